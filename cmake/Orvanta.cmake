@@ -1,0 +1,32 @@
+# orvanta_library(<target> [DEPS <targets...>] [PKG <pkg-config modules...>])
+# Builds every .cpp of the calling folder into one static library. Globbing keeps
+# folders that several people add files to free of list conflicts.
+function(orvanta_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PKG" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PKG)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(${target}_pkg REQUIRED IMPORTED_TARGET ${ARG_PKG})
+    target_link_libraries(${target} PUBLIC PkgConfig::${target}_pkg)
+  endif()
+endfunction()
+
+# orvanta_tests(<target> <folder under tests/> LIBS <targets...>)
+# One test executable per source folder, every .cpp of tests/<folder> in it.
+function(orvanta_tests target folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} orvanta_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ORVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

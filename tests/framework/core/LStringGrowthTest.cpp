@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "framework/core/LStringLongTemplate.h"
+
+TEST(LStringLong, AppendCharGrowthContract) {
+    LLongString s;
+    s.AppendChar('a');
+    EXPECT_EQ(s.capacity, 260u);
+    while (s.length < 258) s.AppendChar('x');
+    s.AppendChar('y');  // length 258 -> 259 fits in 260
+    EXPECT_EQ(s.capacity, 260u);
+    s.AppendChar('z');  // at 259 grows to 259 + 260 + 2
+    EXPECT_EQ(s.capacity, 521u);
+    EXPECT_EQ(s.length, 260u);
+}
+
+TEST(LStringLong, AppendTextGrowthContract) {
+    LLongString s;
+    s.Reserve(305);
+    for (int i = 0; i < 300; i++) s.AppendChar('a');
+    ASSERT_EQ(s.capacity, 305u);
+    s.Append("0123456789");
+    EXPECT_EQ(s.capacity, 616u);
+    LLongString empty;
+    empty.Append("");
+    EXPECT_EQ(empty.capacity, 260u);
+    EXPECT_STREQ(empty.GetText(), "");
+}
