@@ -70,7 +70,6 @@ void* LShellJob::ThreadMain(void* self) {
     job->Execute();
     job->done.Signal();
     job->release.Wait(-1);
-    job->release.Drain();  // a read, so the caller's last look at the job happens before
     delete job;
     return nullptr;
 }
@@ -97,7 +96,7 @@ int LShellRunCommand(LTaskMonitor& monitor, const char* const* argv, unsigned ti
         int wait = timeoutMs > static_cast<unsigned>(INT_MAX) ? -1 : static_cast<int>(timeoutMs);
         result = monitor.WaitForDescriptor(job->done, wait);
         if (result == kWaitReady) {
-            job->done.Drain();  // a read, so the job's results are visible here
+            job->done.Wait(0);  // makes the job's results visible here
             result = job->status;
             if (exitCode) *exitCode = job->exitCode;
         }

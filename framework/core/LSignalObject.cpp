@@ -38,25 +38,37 @@ LSignalObject::LSignalObject() {
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) fds[0] = fds[1] = -1;
 }
 
-LSignalObject::~LSignalObject() { Close(); }
+LSignalObject::~LSignalObject() {
+    Close();
+    pthread_mutex_destroy(&m_mutex);
+}
 
 void LSignalObject::Close() {
+    pthread_mutex_lock(&m_mutex);
     if (fds[0] >= 0) close(fds[0]);
     if (fds[1] >= 0) close(fds[1]);
     fds[0] = fds[1] = -1;
+    pthread_mutex_unlock(&m_mutex);
 }
 
 void LSignalObject::Signal() const {
-    if (fds[1] < 0) return;
-    char byte = 1;
-    ssize_t r;
-    do r = write(fds[1], &byte, 1);
-    while (r < 0 && errno == EINTR);
+    pthread_mutex_lock(&m_mutex);
+    if (fds[1] >= 0) {
+        char byte = 1;
+        ssize_t r;
+        do r = write(fds[1], &byte, 1);
+        while (r < 0 && errno == EINTR);
+    }
+    pthread_mutex_unlock(&m_mutex);
 }
 
-bool LSignalObject::IsSignalled() const { return fds[0] >= 0 && LPollReadable(fds[0], 0) > 0; }
+bool LSignalObject::IsSignalled() const { return Wait(0); }
 
-bool LSignalObject::Wait(int timeoutMs) const { return fds[0] >= 0 && LPollReadable(fds[0], timeoutMs) > 0; }
+bool LSignalObject::Wait(int timeoutMs) const {
+    if (fds[0] < 0 || LPollReadable(fds[0], timeoutMs) <= 0) return false;
+    Acquire();
+    return true;
+}
 
 void LSignalObject::Drain() const {
     if (fds[0] < 0) return;

@@ -79,8 +79,6 @@ void LThread::Stop() {
     stop.Signal();
     if (started.IsSignalled()) {
         finished.Wait(-1);
-        // Pairs with the unlock in ClearAfterRun, so what the thread wrote is visible.
-        LLockGuard guard(lock);
     }
 }
 
