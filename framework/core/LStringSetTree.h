@@ -47,6 +47,6 @@ public:
 
 private:
     void Link(LStringSetTreeNode* below, LStringSetTreeNode* node, LStringSetTreeNode** raisedTop);
-    void Rebuild(LStringSetTreeNode* top);
+    bool Rebuild(LStringSetTreeNode* top);
     void InsertRange(LStringSetTreeNode* below, LStringSetTreeNode** nodes, size_t begin, size_t end);
 };
