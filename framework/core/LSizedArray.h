@@ -36,7 +36,7 @@ public:
     // Replaces the array with n zeroed slots; false (empty array) when refused.
     bool Allocate(size_t n) {
         Free();
-        if (n > (SIZE_MAX - kHeader) / sizeof(T)) return false;
+        if (n > (PTRDIFF_MAX - kHeader) / sizeof(T)) return false;
         size_t bytes = kHeader + n * sizeof(T);
         unsigned char* block = static_cast<unsigned char*>(
             ::operator new(bytes, std::align_val_t(kHeader), std::nothrow));
