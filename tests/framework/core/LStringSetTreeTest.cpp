@@ -33,7 +33,9 @@ std::vector<std::string> Validate(const LStringSetTree& tree) {
         EXPECT_GT(strcmp(names[i - 1].c_str(), names[i].c_str()), 0) << "order at " << names[i];
     size_t i = 0;
     for (Node* at = tree.First(); at; at = LStringSetTree::Next(at), i++)
-        if (i < names.size()) EXPECT_EQ(names[i], at->name.GetText());
+        if (i < names.size()) {
+            EXPECT_EQ(names[i], at->name.GetText());
+        }
     EXPECT_EQ(i, names.size());
     return names;
 }

@@ -55,7 +55,9 @@ std::vector<std::string> Validate(const LStringTreeMap& map) {
     // The walk through parent links visits the same names.
     size_t i = 0;
     for (Node* at = map.First(); at; at = LStringTreeMap::Next(at), i++)
-        if (i < names.size()) EXPECT_EQ(names[i], at->name.GetText());
+        if (i < names.size()) {
+            EXPECT_EQ(names[i], at->name.GetText());
+        }
     EXPECT_EQ(i, names.size());
     if (!names.empty()) {
         EXPECT_LE(Height(map.root), 2 * std::log2(static_cast<double>(names.size()) + 1))
