@@ -41,7 +41,7 @@ public:
     void InsertNode(Node* node);
     // Unlinks the node, restores the red-black properties and frees it with its value.
     void Remove(Node* node);
-    // Frees a subtree, children first.
+    // Frees a subtree, children first; the caller unlinks it from its parent first.
     static void FreeNodes(Node* node);
     void Clear();
 
