@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "framework/core/LThreadNames.h"
+
 namespace {
 
 constexpr size_t kLocaleTextMax = 5;
@@ -19,10 +21,6 @@ int gArgCount = 0;
 
 LLocalePreferenceReader gLocalePreferenceReader = nullptr;
 char gLocaleName[260];
-
-void RegisterMainThread() {
-    // The thread-name table arrives with the threads library; see LThread.
-}
 
 void RaiseOpenFileLimit() {
     struct rlimit limit;
@@ -92,7 +90,7 @@ int LArgsGetCount() { return gArgCount; }
 char** LArgsGetVector() { return gArgs; }
 
 bool LFrameworkInit(int argc, char** argv) {
-    RegisterMainThread();
+    LThreadRegisterName("MAIN");
     umask(kProcessUmask);
     LArgsKeep(argc, argv);
     LLocaleInit(LC_ALL);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LThreadNames.h"
+
 namespace {
 
 // Start-up changes process-wide state (mask, limits, locale, the kept arguments), so
@@ -42,6 +44,8 @@ TEST(LFrameworkInit, PreparesTheProcess) {
         char prog[] = "prog", psn[] = "-psn_0_12345", x[] = "x";
         char* argv[] = {prog, psn, x, nullptr};
         if (!LFrameworkInit(3, argv)) return 1;
+        LThreadNameEntry* entry = LThreadFindNameEntry();
+        if (!entry || strcmp(entry->name, "MAIN") != 0) return 8;
         if (LArgsGetCount() != 2) return 2;
         char** kept = LArgsGetVector();
         if (strcmp(kept[0], "prog") != 0 || strcmp(kept[1], "x") != 0 || kept[2] != nullptr) return 3;
