@@ -1,6 +1,7 @@
 #include "framework/core/LProcess.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -13,7 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LCommandLineTokenizer.h"
+#include "framework/core/LPath.h"
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LTaskMonitor.h"
 
 extern char** environ;
 
@@ -31,6 +35,29 @@ void CloseIfOpen(int& fd) {
 void HandOver(int fd, int& slot) {
     if (slot == -1) slot = fd;
     else close(fd);
+}
+
+// Waits for a started program in the background so that its end leaves no zombie.
+void* ReapChild(void* pid) {
+    pid_t child = static_cast<pid_t>(reinterpret_cast<intptr_t>(pid));
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+// Starts argv with its input at end and lets it run alone; false when it did not start.
+bool StartDetached(const char* const* argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    int error = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return false;
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, ReapChild, reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0)
+        pthread_detach(thread);
+    return true;
 }
 
 int StatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
@@ -193,4 +220,52 @@ bool LCommandLineSplitFirst(char* program, LLongString& rest, const char* line) 
     program[length] = 0;
     if (*after) rest.SetText(after);
     return true;
+}
+
+bool LProcessFindByBundlePath(LTaskMonitor& monitor, pid_t& pid, const char* bundlePath) {
+    pid = 0;
+    if (monitor.IsStopRequested() || !bundlePath || !*bundlePath) return false;
+    DIR* proc = opendir("/proc");
+    if (!proc) return false;
+    while (struct dirent* entry = readdir(proc)) {
+        const char* id = entry->d_name;
+        if (*id < '1' || *id > '9') continue;
+        char link[300], target[kShortTextSize];
+        snprintf(link, sizeof link, "/proc/%s/exe", id);
+        ssize_t n = readlink(link, target, sizeof target - 1);
+        if (n <= 0) continue;  // ended meanwhile, or another user's process
+        target[n] = 0;
+        if (strcmp(target, bundlePath) == 0) {
+            pid = static_cast<pid_t>(atoi(id));
+            break;
+        }
+    }
+    closedir(proc);
+    return pid != 0;
+}
+
+int LApplicationLaunchAndWait(LTaskMonitor& monitor, const char* path, const char* arguments, bool) {
+    if (!path || !*path) return kWaitTimeout;
+    LStringShortTemplate<char> title;
+    LPathGetTitle(title, path);
+    ProgressSetTextF(monitor, 0, "%sを起動", title.GetText());
+    if (monitor.IsStopRequested()) return kWaitStopped;
+
+    int count = 0;
+    for (LCommandLineTokenizer counter(arguments); counter.Next();) count++;
+    LLongString* tokens = new LLongString[count > 0 ? count : 1];
+    const char** argv = new const char*[count + 2];
+    argv[0] = path;
+    LCommandLineTokenizer tokenizer(arguments);
+    int n = 0;
+    while (n < count && tokenizer.Next()) {
+        tokens[n] = tokenizer.GetToken();
+        argv[n + 1] = tokens[n].GetText();
+        n++;
+    }
+    argv[n + 1] = nullptr;
+    bool started = StartDetached(argv);
+    delete[] argv;
+    delete[] tokens;
+    return started ? kWaitReady : kWaitTimeout;
 }

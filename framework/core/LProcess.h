@@ -29,3 +29,15 @@ bool LProcessIsRunning(const char* name);
 // double quotes, else up to the first blank) and the rest after the closing quote or the
 // blank (left unchanged when nothing follows). False for an empty line or a lone quote.
 bool LCommandLineSplitFirst(char* program, LLongString& rest, const char* line);
+
+class LTaskMonitor;
+
+// Finds a running process whose executable is exactly bundlePath; pid receives its id
+// (0 when none). False at once when the monitor asks to stop.
+bool LProcessFindByBundlePath(LTaskMonitor& monitor, pid_t& pid, const char* bundlePath);
+
+// Starts the program at path with the arguments of a command-line text, saying so on
+// status line 0 ("%sを起動" of the program's title). The program runs on alone and is
+// reaped when it ends. 0 started, 1 stop requested before starting, 2 not started.
+// Every start is a new instance here, so newInstance changes nothing.
+int LApplicationLaunchAndWait(LTaskMonitor& monitor, const char* path, const char* arguments, bool newInstance);
