@@ -56,7 +56,7 @@ void LCurrencyFormat::FormatAmount(int64_t amount, char* out, const char* suffix
     }
     if (d >= 1) {
         char text[32];
-        snprintf(text, sizeof text, "%0*llu", d, static_cast<unsigned long long>(fraction));
+        snprintf(text, sizeof text, "%0*llu", d & 15, static_cast<unsigned long long>(fraction));  // d is 1..9
         w.Put(decimalSeparator);
         w.Put(text);
     }

@@ -44,7 +44,7 @@ void LLocaleTextFromName(const char* name, char* out) {
     size_t n = 0;
     if (name)
         while (n < kLocaleTextMax && name[n] && name[n] != '.' && name[n] != '@') n++;
-    memcpy(out, name, n);
+    if (n > 0) memcpy(out, name, n);
     out[n] = 0;
     if (strcmp(out, "C") == 0 || strcmp(out, "POSIX") == 0) out[0] = 0;
 }
