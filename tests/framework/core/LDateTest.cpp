@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "framework/core/ScopedLocale.h"
@@ -35,13 +36,21 @@ time_t At(int y, int m, int d, int h = 12, int mi = 0, int s = 0) {
 TEST(LDate, TextRoundTripInEveryZone) {
     const char* dates[] = {"1970-01-02", "1999-12-31", "2024-02-29", "2024-03-10", "2024-03-31",
                            "2024-11-03", "2024-10-27", "2038-01-20", "2100-02-28", "2999-12-31"};
-    for (const char* zone : kZones) {
-        ScopedTimeZone tz(zone);
-        for (const char* d : dates) {
-            time_t t = 0;
-            LDateFromText(t, d);
-            EXPECT_EQ(DateText(t), d) << zone;
-            EXPECT_EQ(Fields(t).hour, 12) << zone << " " << d;  // noon even on DST change days
+    // The texts are the records' own form: no locale may change them.
+    for (const char* locale : {"C", "ja_JP.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"}) {
+        ScopedLocale scope(locale);
+        if (!scope.Ok()) {
+            printf("locale %s is not installed: skipped\n", locale);
+            continue;
+        }
+        for (const char* zone : kZones) {
+            ScopedTimeZone tz(zone);
+            for (const char* d : dates) {
+                time_t t = 0;
+                LDateFromText(t, d);
+                EXPECT_EQ(DateText(t), d) << zone << " " << locale;
+                EXPECT_EQ(Fields(t).hour, 12) << zone << " " << d;  // noon even on DST change days
+            }
         }
     }
 }
