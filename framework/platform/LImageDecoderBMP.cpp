@@ -174,7 +174,7 @@ int LImageDecodeDIB(LTaskMonitor& monitor, LImageDecodeRequest& request) {
         uint8_t* row = nullptr;
         bool straight = compression == 0 && (bitCount == 24 || bitCount == 32);
         if (!straight) {
-            row = LAllocChecked(static_cast<uint64_t>(fileRow));
+            row = static_cast<uint8_t*>(LAllocChecked(static_cast<uint64_t>(fileRow)));
             if (!row) return 2;
         }
         for (int64_t y = 0; y < height && result == 0; y++) {
@@ -206,7 +206,7 @@ int LImageDecodeDIB(LTaskMonitor& monitor, LImageDecodeRequest& request) {
             }
             if (result == 0 && !progress.Report(static_cast<double>(y + 1) / height)) result = 1;
         }
-        delete[] row;
+        LFreeChecked(row);
         if (result != 0) return result;
     }
     if (format == kPixelBGRA32) {

@@ -58,7 +58,7 @@ int LImageDecodePCX(LTaskMonitor& monitor, LImageDecodeRequest& request) {
     if (!progress.Start()) return 1;
 
     int64_t lineBytes = static_cast<int64_t>(bytesPerLine) * planes;
-    uint8_t* line = LAllocChecked(static_cast<uint64_t>(lineBytes));
+    uint8_t* line = static_cast<uint8_t*>(LAllocChecked(static_cast<uint64_t>(lineBytes)));
     if (!line) return 2;
     PcxRuns runs{in, h[2] != 0};
     int result = 0;
@@ -84,7 +84,7 @@ int LImageDecodePCX(LTaskMonitor& monitor, LImageDecodeRequest& request) {
         }
         if (!progress.Report(static_cast<double>(y + 1) / height)) result = 1;
     }
-    delete[] line;
+    LFreeChecked(line);
     if (result) return result;
     if (runs.pending > 0) return 2;
     if (bits == 8 && planes == 1) {

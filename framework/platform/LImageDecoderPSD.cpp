@@ -81,7 +81,7 @@ int LImageDecodePSD(LTaskMonitor& monitor, LImageDecodeRequest& request) {
 
     int bytes = depth == 16 ? 2 : 1;
     int64_t rowSize = static_cast<int64_t>(width) * bytes;
-    uint8_t* row = LAllocChecked(static_cast<uint64_t>(rowSize));
+    uint8_t* row = static_cast<uint8_t*>(LAllocChecked(static_cast<uint64_t>(rowSize)));
     if (!row) return 2;
     int step = alpha ? 4 : 3;
     uint32_t used = colour + (alpha ? 1 : 0);
@@ -117,6 +117,6 @@ int LImageDecodePSD(LTaskMonitor& monitor, LImageDecodeRequest& request) {
             }
         }
     }
-    delete[] row;
+    LFreeChecked(row);
     return result;
 }

@@ -75,7 +75,7 @@ int LImageDecodeRAS(LTaskMonitor& monitor, LImageDecodeRequest& request) {
     if (!progress.Start()) return 1;
 
     int64_t rowBytes = (static_cast<int64_t>(width) * depth + 15) / 16 * 2;
-    uint8_t* row = LAllocChecked(static_cast<uint64_t>(rowBytes));
+    uint8_t* row = static_cast<uint8_t*>(LAllocChecked(static_cast<uint64_t>(rowBytes)));
     if (!row) return 2;
     RasInput data{in, type == 2};
     int result = 0;
@@ -106,6 +106,6 @@ int LImageDecodeRAS(LTaskMonitor& monitor, LImageDecodeRequest& request) {
         }
         if (result == 0 && !progress.Report(static_cast<double>(y + 1) / height)) result = 1;
     }
-    delete[] row;
+    LFreeChecked(row);
     return result;
 }

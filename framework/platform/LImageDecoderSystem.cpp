@@ -164,7 +164,7 @@ int DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegError* err, LTaskMonitor* 
     int width = static_cast<int>(cinfo->output_width), height = static_cast<int>(cinfo->output_height);
     if (!image->CreateSized(width, height, kPixelBGRA32)) return 2;
     if (cmyk) {
-        *cmykRow = LAllocChecked(static_cast<uint64_t>(width) * 4);
+        *cmykRow = static_cast<uint8_t*>(LAllocChecked(static_cast<uint64_t>(width) * 4));
         if (!*cmykRow) return 2;
     }
     while (cinfo->output_scanline < cinfo->output_height) {
@@ -219,7 +219,7 @@ int DecodeJpeg(LTaskMonitor& monitor, LImageDecodeRequest& request, int& dpiX, i
     int result = DecodeJpegRows(&cinfo, &err, &monitor, request.target, &cmykRow, &bits, &dpiX, &dpiY);
     jpeg_destroy_decompress(&cinfo);
     delete src;
-    delete[] cmykRow;
+    LFreeChecked(cmykRow);
     if (result == 0) request.bitsPerPixel = bits;
     return result;
 }

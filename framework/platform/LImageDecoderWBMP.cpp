@@ -28,7 +28,7 @@ int LImageDecodeWBMP(LTaskMonitor& monitor, LImageDecodeRequest& request) {
     request.bitsPerPixel = 2;
     if (!progress.Start()) return 1;
     int64_t rowBytes = (static_cast<int64_t>(width) + 7) / 8;
-    uint8_t* row = LAllocChecked(static_cast<uint64_t>(rowBytes));
+    uint8_t* row = static_cast<uint8_t*>(LAllocChecked(static_cast<uint64_t>(rowBytes)));
     if (!row) return 2;
     int result = 0;
     for (uint32_t y = 0; y < height; y++) {
@@ -43,6 +43,6 @@ int LImageDecodeWBMP(LTaskMonitor& monitor, LImageDecodeRequest& request) {
             break;
         }
     }
-    delete[] row;
+    LFreeChecked(row);
     return result;
 }

@@ -82,7 +82,11 @@ int LPixelImageLoadFileWithMonitor(LPixelImageLoadRequest& request, LTaskMonitor
     if (monitor.IsStopRequested()) return 1;
     const char* path = request.path.GetText();
     char name[259];
-    snprintf(name, sizeof name, "%s", FileName(path));
+    const char* fileName = FileName(path);
+    size_t n = strlen(fileName);
+    if (n > sizeof name - 1) n = sizeof name - 1;
+    memcpy(name, fileName, n);
+    name[n] = 0;
     char shortName[260];
     LTextShortenMiddle(shortName, name, 21);
     char status[300];

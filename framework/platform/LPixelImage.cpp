@@ -94,14 +94,14 @@ LPixelWriter LPixelFormatWriter(int format) { return KnownFormat(format) ? kWrit
 
 LPixelBuffer::LPixelBuffer(uint64_t size) {
     if (size > kPixelBufferLimit) return;
-    allocation = LAllocChecked(size + 64);
+    allocation = static_cast<uint8_t*>(LAllocChecked(size + 64));
     if (!allocation) return;
     uintptr_t base = reinterpret_cast<uintptr_t>(allocation);
     data = allocation + ((64 - (base & 63)) & 63);
     capacity = size;
 }
 
-LPixelBuffer::~LPixelBuffer() { delete[] allocation; }
+LPixelBuffer::~LPixelBuffer() { LFreeChecked(allocation); }
 
 bool LPixelBuffer::CanTransfer(int mode, uint64_t size) const {
     return mode == 1 && size <= capacity && size >= capacity / 2;

@@ -30,7 +30,7 @@ bool SamePixels(const LPixelImage& a, const LPixelImage& b) {
     return true;
 }
 
-class StopAfter : public LTaskMonitor {
+class StopAfter : public LPlainTaskMonitor {
 public:
     explicit StopAfter(int n) : m_left(n) {}
     bool IsStopRequested() override { return m_left-- <= 0; }
