@@ -8,6 +8,14 @@
 
 #include "framework/platform/LImageCoreSeam.h"
 
+bool LImageByteSource::Skip(int64_t n) {
+    if (n < 0) return false;
+    int64_t size = Size();
+    int64_t at = Tell();
+    if (size >= 0 && n > size - at) return false;
+    return Seek(at + n);
+}
+
 int64_t LImageByteSource::ReadAt(void* buffer, int64_t offset, int64_t n) {
     int64_t back = Tell();
     if (!Seek(offset)) return 0;

@@ -22,7 +22,8 @@ public:
     virtual int64_t Size() const = 0;
 
     bool ReadExact(void* buffer, int64_t n) { return n >= 0 && Read(buffer, n) == n; }
-    bool Skip(int64_t n) { return n >= 0 && Seek(Tell() + n); }
+    // Fails when the skip would pass the end of data of known size.
+    bool Skip(int64_t n);
     // Reads at an offset and returns to where it was; the count read.
     int64_t ReadAt(void* buffer, int64_t offset, int64_t n);
 };

@@ -8,8 +8,10 @@ struct PnmInput {
     LImageByteSource& in;
     bool Byte(uint8_t& b) { return in.ReadExact(&b, 1); }
 
-    // A decimal number after white space (bytes below 33) and '#' comments; the byte
-    // that ends it is consumed. Numbers above 0x7FFFFFFF fail.
+    // A decimal number after white space (bytes below 33) and '#' comments; the white
+    // space byte that ends it is consumed. A number must end in white space, so a file
+    // cut inside its last number fails instead of loading a wrong value. Numbers above
+    // 0x7FFFFFFF fail.
     bool Number(uint32_t& value, bool comments) {
         uint8_t b;
         for (;;) {
@@ -28,10 +30,7 @@ struct PnmInput {
         while (b >= '0' && b <= '9') {
             v = v * 10 + (b - '0');
             if (v > 0x7FFFFFFF) return false;
-            if (!Byte(b)) {
-                b = ' ';  // a number may end the file
-                break;
-            }
+            if (!Byte(b)) return false;
         }
         if (b >= 33) return false;
         value = static_cast<uint32_t>(v);

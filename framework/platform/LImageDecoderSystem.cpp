@@ -190,7 +190,7 @@ int DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegError* err, LTaskMonitor* 
     // A file that ran out early was padded with an end marker: not a whole image.
     if (cinfo->err->num_warnings > 0) return 2;
     jpeg_finish_decompress(cinfo);
-    return 0;
+    return cinfo->err->num_warnings > 0 ? 2 : 0;
 }
 
 int DecodeJpeg(LTaskMonitor& monitor, LImageDecodeRequest& request, int& dpiX, int& dpiY) {
