@@ -227,3 +227,10 @@ TEST(GuiImage, FileLockedTooLongIsNotLoaded) {
     close(holder);
     EXPECT_TRUE(image.LoadFromFile(path.c_str(), 50));
 }
+
+TEST(PlatformLibrary, DrawingCodeLoadsNoGtk) {
+    std::string maps = testsupport::ReadFile("/proc/self/maps");
+    ASSERT_FALSE(maps.empty());
+    EXPECT_EQ(maps.find("libgtk"), std::string::npos);
+    EXPECT_EQ(maps.find("libgdk-3"), std::string::npos);
+}
