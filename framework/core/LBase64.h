@@ -7,7 +7,7 @@
 #include "framework/core/LStringLongTemplate.h"
 
 struct LBoundedTextBuffer;
-struct LByteBuffer;
+class LByteBuffer;
 
 constexpr int kBase64NoPadding = 1;
 constexpr int kBase64NoLineBreaks = 2;
