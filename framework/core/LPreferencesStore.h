@@ -1,6 +1,6 @@
 #pragma once
-// One preference domain kept in its own file, "<domain>.prefs" in the user's
-// configuration folder ($XDG_CONFIG_HOME, else ~/.config), mode 0600. It stands in for
+// One preference domain kept in its own file, "<domain>.prefs" in the program's
+// configuration folder (below $XDG_CONFIG_HOME), mode 0600. It stands in for
 // the system preference store that the windowed application and the background
 // engine share: every change is a read-modify-write under an exclusive lock on a
 // sidecar lock file, written to a temp file and renamed over the old one, so readers
@@ -60,6 +60,9 @@ private:
     int64_t m_mtimeNs = 0;
 };
 
-// The folder that holds the preference files, created (0700) when missing; false when
-// neither XDG_CONFIG_HOME nor HOME names one.
+// The folder that holds the preference files (the program's configuration folder),
+// created when missing; false when it does not exist afterwards.
 bool LPreferencesFolder(LStringLongTemplate<char>& out);
+// Writes text (mode 0600) to a temp file beside path, flushes it and renames it over
+// path, so that a reader sees the old or the new file whole, never a torn one.
+bool LPreferencesReplaceFile(const char* path, const LStringLongTemplate<char>& text);
