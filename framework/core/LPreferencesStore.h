@@ -66,3 +66,5 @@ bool LPreferencesFolder(LStringLongTemplate<char>& out);
 // Writes text (mode 0600) to a temp file beside path, flushes it and renames it over
 // path, so that a reader sees the old or the new file whole, never a torn one.
 bool LPreferencesReplaceFile(const char* path, const LStringLongTemplate<char>& text);
+// Takes an exclusive flock on fd for a writer, waiting at most about timeoutMs.
+bool LPreferencesLockForWrite(int fd, unsigned timeoutMs);

@@ -54,4 +54,25 @@ TEST(LMd5, ContextReusableAfterInit) {
     EXPECT_STREQ(hex, "0cc175b9c0f1b6a831c399e269772661");
 }
 
+TEST(LMd5, FileDigest) {
+    testsupport::TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 5000; i++) bytes += char(i * 31);
+    ASSERT_TRUE(testsupport::WriteFile(dir.Sub("f"), bytes));
+    char fromFile[33], fromBytes[33];
+    LMd5FileHex(dir.Sub("f").c_str(), fromFile);
+    LMd5Context context;
+    LMd5Update(context, bytes.data(), bytes.size());
+    LMd5FinalHex(context, fromBytes);
+    EXPECT_STREQ(fromFile, fromBytes);
+
+    ASSERT_TRUE(testsupport::WriteFile(dir.Sub("abc"), "abc"));
+    LMd5FileHex(dir.Sub("abc").c_str(), fromFile);
+    EXPECT_STREQ(fromFile, "900150983cd24fb0d6963f7d28e17f72");
+
+    char missing[33] = "stale";
+    LMd5FileHex(dir.Sub("none").c_str(), missing);
+    EXPECT_STREQ(missing, "");
+}
+
 }  // namespace
