@@ -112,6 +112,9 @@ TEST(LXmlReader, AttributesAndSpecialNodes) {
     EXPECT_STREQ(Attr(decl, "version"), "1.0");
     EXPECT_STREQ(Attr(decl, "encoding"), "UTF-8");
     EXPECT_EQ(decl->attributes.Count(), 2u);
+    Parsed spaced("<?xml version=\"1.0\" ?><r/>");
+    EXPECT_EQ(spaced.root.FindChild("?xml")->attributes.Count(), 1u);
+    EXPECT_NE(spaced.root.FindChild("r"), nullptr);
     EXPECT_STREQ(p.root.FindChild("!DOCTYPE")->GetText(), " r [<!ENTITY x \"y\">]");
     EXPECT_STREQ(p.root.FindChild("!--")->GetText(), " a <comment> ");
 
