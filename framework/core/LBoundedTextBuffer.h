@@ -10,7 +10,9 @@ struct LBoundedTextBuffer {
     uint64_t limit = 0;
 
     LBoundedTextBuffer() = default;
+    // Over an array of size bytes, leaving room for the NUL.
     LBoundedTextBuffer(char* array, uint64_t size) : data(array), limit(size ? size - 1 : 0) {}
+    LBoundedTextBuffer(char* array, uint64_t written, uint64_t maxBytes) : data(array), length(written), limit(maxBytes) {}
 
     void Put(char byte) {
         if (length < limit) data[length++] = byte;

@@ -23,7 +23,6 @@ struct BoundedSink {
     void Json(const char* text) { LJsonAppendEscaped(buffer, text); }
     void Script(const char* text) { LScriptAppendEscaped(buffer, text); }
     void Url(unsigned char byte) { LUrlAppendEncodedChar(buffer, byte); }
-    uint64_t Length() const { return buffer.length; }
 };
 
 struct LongSink {
@@ -33,7 +32,6 @@ struct LongSink {
     void Json(const char* text) { LJsonAppendEscapedLong(string, text); }
     void Script(const char* text) { LScriptAppendEscapedLong(string, text); }
     void Url(unsigned char byte) { LStringAppendUrlEncodedChar(string, byte); }
-    uint64_t Length() const { return string.length; }
 };
 
 bool IsSpecByte(char c) { return c == '.' || (c >= '0' && c <= '9') || c == 'l' || c == 'L' || c == 'z'; }

@@ -53,8 +53,10 @@ LStringLongTemplate<char>& LStringLongTemplate<char>::AssignFrom(const LStringLo
 bool LStringLongTemplate<char>::Reserve(uint64_t size) {
     if (capacity >= size) return true;
     char* grown = new char[size];
-    if (data) memcpy(grown, data, length + 1);
-    else grown[0] = 0;
+    // A byte-wise builder may have filled the buffer up to capacity, so its NUL is not
+    // there yet: copy the text and write the NUL afresh.
+    if (data) memcpy(grown, data, length);
+    grown[data ? length : 0] = 0;
     delete[] data;
     data = grown;
     capacity = size;
