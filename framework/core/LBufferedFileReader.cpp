@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LPath.h"
 
 namespace {
 constexpr uint64_t kDirectReadThreshold = 256;
@@ -52,10 +53,28 @@ void PutUtf8(char*& out, uint32_t cp) {
     }
 }
 
+// Stand-ins until the file layer lands: replaced by LFileLockWithRetry and
+// LCachesFolderPath.
+int LFileLockWithRetry(int fd, int operation, unsigned timeoutMs) {
+    unsigned waited = 0, pause = timeoutMs / 32 + 1;
+    for (;;) {
+        if (flock(fd, operation) == 0) return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR) return -1;
+        if (waited + pause > timeoutMs) return -1;
+        usleep(pause * 1000);
+        waited += pause;
+        pause *= 2;
+    }
+}
+void LCachesFolderPath(LStringShortTemplate<char>& out) {
+    const char* cache = getenv("XDG_CACHE_HOME");
+    out.Set(cache ? cache : "/tmp");
+}
+
 int OpenLockedShared(const char* path, int lockTimeoutMs) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
-    if (!LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, lockTimeoutMs)) {
+    if (LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, static_cast<unsigned>(lockTimeoutMs)) != 0) {
         close(fd);
         return -1;
     }
@@ -90,8 +109,9 @@ void LBufferedFileReader::OpenWithOptions(const char* path, int lockTimeoutMs, u
 }
 
 void LBufferedFileReader::ConvertUtf16Copy(bool csvTabs) {
-    LStringShortTemplate<char> pattern;
-    LPathJoin(pattern, LCachesFolderPath(), "0XXXXXX", "");
+    LStringShortTemplate<char> caches, pattern;
+    LCachesFolderPath(caches);
+    LPathJoin(pattern, caches, "0XXXXXX", "");
     int copy = mkostemps(pattern.GetText(), 0, O_CLOEXEC);
     if (copy >= 0) copyPath.Set(pattern.GetText());
 
