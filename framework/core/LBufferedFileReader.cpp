@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LFile.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/core/LPath.h"
 
 namespace {
@@ -22,17 +25,6 @@ ssize_t ReadRetry(int fd, void* to, size_t size) {
         n = read(fd, to, size);
     } while (n < 0 && errno == EINTR);
     return n;
-}
-
-bool WriteAll(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 void PutUtf8(char*& out, uint32_t cp) {
@@ -51,24 +43,6 @@ void PutUtf8(char*& out, uint32_t cp) {
         *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-// Stand-ins until the file layer lands: replaced by LFileLockWithRetry and
-// LCachesFolderPath.
-int LFileLockWithRetry(int fd, int operation, unsigned timeoutMs) {
-    unsigned waited = 0, pause = timeoutMs / 32 + 1;
-    for (;;) {
-        if (flock(fd, operation) == 0) return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR) return -1;
-        if (waited + pause > timeoutMs) return -1;
-        usleep(pause * 1000);
-        waited += pause;
-        pause *= 2;
-    }
-}
-void LCachesFolderPath(LStringShortTemplate<char>& out) {
-    const char* cache = getenv("XDG_CACHE_HOME");
-    out.Set(cache ? cache : "/tmp");
 }
 
 int OpenLockedShared(const char* path, int lockTimeoutMs) {
@@ -160,14 +134,14 @@ void LBufferedFileReader::ConvertUtf16Copy(bool csvTabs) {
                 PutUtf8(out, unit);
             }
         }
-        if (copy >= 0) WriteAll(copy, utf8, static_cast<size_t>(out - utf8));
+        if (copy >= 0) LWriteAll(copy, utf8, static_cast<size_t>(out - utf8));
         carried = total % 2;
         if (carried) raw[0] = raw[total - 1];
     }
     if (pendingHigh && copy >= 0) {
         char* out = utf8;
         PutUtf8(out, 0xFFFD);
-        WriteAll(copy, utf8, static_cast<size_t>(out - utf8));
+        LWriteAll(copy, utf8, static_cast<size_t>(out - utf8));
     }
     if (copy >= 0) close(copy);
     close(fd);
