@@ -1,6 +1,6 @@
 #pragma once
 // A keyboard shortcut as the shortcut tables hold it: a character in the low 16 bits or
-// a virtual key code in bits 24..29, plus modifier bits. Plain data; any thread.
+// a virtual key code in the top byte, plus modifier bits. Plain data; any thread.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,9 +9,10 @@ constexpr uint32_t kKeyShift = 0x20000;
 constexpr uint32_t kKeyOption = 0x80000;
 constexpr uint32_t kKeyControl = 0x100000;
 constexpr uint32_t kKeyCharMask = 0xFFFF;
-constexpr uint32_t kKeyVirtualMask = 0x3F000000;
+constexpr uint32_t kKeyVirtualMask = 0xFF000000;
 
-// Virtual key codes, already shifted into bits 24..29.
+// Virtual key codes, already shifted into the top byte (codes up to 0x7F need more than
+// six bits).
 constexpr uint32_t LVirtualKey(uint32_t code) { return code << 24; }
 constexpr uint32_t kKeyReturn = LVirtualKey(0x24);
 constexpr uint32_t kKeyDelete = LVirtualKey(0x33);
