@@ -146,7 +146,6 @@ protected:
         EXPECT_TRUE(WriteFile(path, bytes));
         return path;
     }
-    void SetUp() override { mkdir((home.Home() + "/.cache").c_str(), 0700); }
     testsupport::ScopedUserHome home;
 };
 
@@ -228,7 +227,7 @@ TEST_F(LBufferedFileReaderTest, ByteOrderMarksAndUtf16) {
         csv.Open(Make("late.csv", Utf16Le(late)).c_str(), 500);
         EXPECT_EQ(Lines(csv), (std::vector<std::string>{std::string(1100, 'a') + "\t1"}));
     }
-    EXPECT_EQ(FilesIn(home.Home() + "/.cache"), 0u);
+    EXPECT_EQ(FilesIn(home.Home() + "/.cache/Orvanta"), 0u);
 
     // Without its mark (or big-endian) the file is read as raw bytes.
     LBufferedFileReader raw;
