@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/platform/LImageCoreSeam.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LMemory.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LSubProgress.h"
+#include "framework/core/LTaskMonitor.h"
+#include "framework/core/LUtf.h"
 
 bool LImageByteSource::Skip(int64_t n) {
     if (n < 0) return false;

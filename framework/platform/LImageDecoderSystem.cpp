@@ -8,7 +8,12 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "framework/platform/LImageCoreSeam.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LMemory.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LSubProgress.h"
+#include "framework/core/LTaskMonitor.h"
+#include "framework/core/LUtf.h"
 #include "framework/platform/LImageDecoder.h"
 #include "framework/platform/LPixelImage.h"
 

@@ -4,7 +4,12 @@
 
 #include <cstring>
 
-#include "framework/platform/LImageCoreSeam.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LMemory.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LSubProgress.h"
+#include "framework/core/LTaskMonitor.h"
+#include "framework/core/LUtf.h"
 
 namespace {
 

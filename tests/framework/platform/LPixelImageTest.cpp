@@ -6,7 +6,12 @@
 #include <random>
 
 #include "framework/platform/LBitmapContext.h"
-#include "framework/platform/LImageCoreSeam.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LMemory.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LSubProgress.h"
+#include "framework/core/LTaskMonitor.h"
+#include "framework/core/LUtf.h"
 #include "framework/platform/LPixelConvert.h"
 #include "framework/platform/LPixelCursor.h"
 #include "framework/platform/LPixelResample.h"
