@@ -3,6 +3,7 @@
 // and control bytes become blanks, so a field can never break the line or the quoting.
 // Bytes 0x80 and above pass unchanged (UTF-8 is written as it is). A file header such
 // as a byte-order mark is the caller's.
+#include "framework/core/LFile.h"
 #include "framework/core/LStringLongTemplate.h"
 
 // Appends one field to line: a comma unless the line is empty, then the quoted text with
@@ -21,6 +22,7 @@ public:
     // Appends CR LF and, when fd is not -1, writes the whole line with one write call.
     // A short or failed write is not reported.
     void EndLine(int fd);
+    void EndLine(const LFile& file) { EndLine(file.fd); }
 
     const char* GetText() const { return target->GetText(); }
 
