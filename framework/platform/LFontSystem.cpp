@@ -67,14 +67,17 @@ bool Resolve(const char* family, bool bold, bool italic) {
     FcPattern* match = FcFontMatch(config, pattern, &result);
     bool found = false;
     if (match) {
-        // Found when the matched font is one of the families asked for before the
-        // generic fallbacks that fontconfig appends to every request.
-        FcChar8* wanted;
-        for (int i = 0; !found && FcPatternGetString(pattern, FC_FAMILY, i, &wanted) == FcResultMatch; i++) {
-            if (IsGenericFamily(reinterpret_cast<const char*>(wanted))) break;
+        // Found when the matched font is the family asked for or one that the family
+        // map binds to it; the generic fallbacks fontconfig appends are bound weakly.
+        FcValue wanted;
+        FcValueBinding binding;
+        for (int i = 0; !found && FcPatternGetWithBinding(pattern, FC_FAMILY, i, &wanted, &binding) == FcResultMatch;
+             i++) {
+            if (binding == FcValueBindingWeak || wanted.type != FcTypeString) continue;
+            if (IsGenericFamily(reinterpret_cast<const char*>(wanted.u.s))) continue;
             FcChar8* have;
             for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &have) == FcResultMatch; j++)
-                if (FcStrCmpIgnoreCase(wanted, have) == 0) {
+                if (FcStrCmpIgnoreCase(wanted.u.s, have) == 0) {
                     found = true;
                     break;
                 }
