@@ -3,6 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "framework/core/LFormat.h"
+#include "framework/core/LUtf.h"
+
 namespace {
 constexpr uint64_t kMinimumCapacity = 260;
 // Byte-wise builders stop growing silently once the buffer passed this size.
@@ -50,8 +53,10 @@ LStringLongTemplate<char>& LStringLongTemplate<char>::AssignFrom(const LStringLo
 bool LStringLongTemplate<char>::Reserve(uint64_t size) {
     if (capacity >= size) return true;
     char* grown = new char[size];
-    if (data) memcpy(grown, data, length + 1);
-    else grown[0] = 0;
+    // A byte-wise builder may have filled the buffer up to capacity, so its NUL is not
+    // there yet: copy the text and write the NUL afresh.
+    if (data) memcpy(grown, data, length);
+    grown[data ? length : 0] = 0;
     delete[] data;
     data = grown;
     capacity = size;
@@ -128,4 +133,95 @@ void LStringLongTemplate<char>::Resize(uint64_t n) {
     }
     length = n;
     data[length] = 0;
+}
+
+void LStringLongTemplate<char>::AssignRange(const char* src, uint64_t srcLength, uint64_t offset, uint64_t count) {
+    Free();
+    if (!src || offset >= srcLength || count == 0) return;
+    uint64_t n = srcLength - offset < count ? srcLength - offset : count;
+    data = new char[n + 1];
+    memcpy(data, src + offset, n);
+    data[n] = 0;
+    length = n;
+    capacity = n + 1;
+}
+
+void LStringLongTemplate<char>::ReplaceAll(const char* pattern, const char* replacement) {
+    if (!data || length == 0 || !pattern || !*pattern) return;
+    if (!replacement) replacement = "";
+    uint64_t patternLength = strlen(pattern);
+    uint64_t replacementLength = strlen(replacement);
+    // Count first so the result is built once in an exact buffer; the search resumes
+    // after each match, so a replacement holding the pattern is not replaced again.
+    uint64_t matches = 0;
+    for (const char* p = strstr(data, pattern); p; p = strstr(p + patternLength, pattern)) matches++;
+    if (!matches) return;
+    uint64_t newLength = length - matches * patternLength + matches * replacementLength;
+    char* fresh = new char[newLength + 1];
+    char* out = fresh;
+    const char* in = data;
+    for (const char* p = strstr(in, pattern); p; p = strstr(in, pattern)) {
+        memcpy(out, in, p - in);
+        out += p - in;
+        memcpy(out, replacement, replacementLength);
+        out += replacementLength;
+        in = p + patternLength;
+    }
+    uint64_t rest = data + length - in;
+    memcpy(out, in, rest);
+    out[rest] = 0;
+    delete[] data;
+    data = fresh;
+    length = newLength;
+    capacity = newLength + 1;
+}
+
+void LStringLongTemplate<char>::ToCrLf() {
+    if (!data || !memchr(data, '\n', length)) return;
+    LStringLongTemplate rebuilt;
+    rebuilt.Reserve(kMinimumCapacity);
+    for (uint64_t i = 0; i < length; i++) {
+        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) rebuilt.PutByte('\r');
+        rebuilt.PutByte(data[i]);
+    }
+    rebuilt.Terminate();
+    *this = std::move(rebuilt);
+}
+
+void LStringLongTemplate<char>::SetFromUtf16(const uint16_t* text) {
+    Empty();
+    uint64_t units = 0;
+    if (text)
+        while (text[units]) units++;
+    uint64_t size = 6 * units + 1;
+    Reserve(size);
+    Utf16ToUtf8(data, text, size);
+    length = strlen(data);
+}
+
+int LStringLongTemplate<char>::Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = FormatV(format, args);
+    va_end(args);
+    return n;
+}
+
+int LStringLongTemplate<char>::AppendFormat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = AppendFormatV(format, args);
+    va_end(args);
+    return n;
+}
+
+int LStringLongTemplate<char>::FormatV(const char* format, va_list args) {
+    Reserve(kMinimumCapacity);
+    Empty();
+    return int(LStringFormatCore(*this, format, args));
+}
+
+int LStringLongTemplate<char>::AppendFormatV(const char* format, va_list args) {
+    Reserve(kMinimumCapacity);
+    return int(LStringFormatCore(*this, format, args));
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LTextUtils.h"
 
 TEST(LStringLong, AppendCharGrowthContract) {
     LLongString s;
@@ -25,4 +28,14 @@ TEST(LStringLong, AppendTextGrowthContract) {
     empty.Append("");
     EXPECT_EQ(empty.capacity, 260u);
     EXPECT_STREQ(empty.GetText(), "");
+}
+
+TEST(LStringLong, ByteWiseGrowthContract) {
+    LLongString s;
+    std::string text(300, 'b');
+    LStringAppendText(s, text.c_str());
+    // 260 filled to the brim, then four times that.
+    EXPECT_EQ(s.capacity, 1040u);
+    EXPECT_EQ(s.length, 300u);
+    EXPECT_EQ(std::string(s.GetText()), text);
 }

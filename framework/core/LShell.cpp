@@ -1,0 +1,107 @@
+#include "framework/core/LShell.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <climits>
+#include <cstring>
+
+#include "framework/core/LSignalObject.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LTaskMonitor.h"
+
+extern char** environ;
+
+namespace {
+
+// Shared by the caller and the job thread; the job thread frees it once the caller
+// has released it.
+struct LShellJob {
+    LStringLongTemplate<char> command;  // the arguments, each ended by a NUL
+    int argCount = 0;
+    LSignalObject done;
+    LSignalObject release;
+    int status = 1;
+    int exitCode = -1;
+
+    static void* ThreadMain(void* self);
+    void Execute();
+};
+
+void LShellJob::Execute() {
+    status = 0;
+    exitCode = -1;
+    const char** argv = new const char*[argCount + 1];
+    const char* p = command.GetText();
+    for (int i = 0; i < argCount; i++) {
+        argv[i] = p;
+        p += strlen(p) + 1;
+    }
+    argv[argCount] = nullptr;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    int err = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    delete[] argv;
+    if (err != 0) {
+        status = 2;
+        return;
+    }
+    int wstatus = 0;
+    pid_t r;
+    do r = waitpid(pid, &wstatus, 0);
+    while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        // Somebody else reaped the child (SIGCHLD ignored): it did run.
+        if (errno != ECHILD) status = 2;
+        return;
+    }
+    if (WIFEXITED(wstatus)) exitCode = WEXITSTATUS(wstatus);
+}
+
+void* LShellJob::ThreadMain(void* self) {
+    LShellJob* job = static_cast<LShellJob*>(self);
+    job->Execute();
+    job->done.Signal();
+    job->release.Wait(-1);
+    delete job;
+    return nullptr;
+}
+
+}  // namespace
+
+int LShellRunCommand(LTaskMonitor& monitor, const char* const* argv, unsigned timeoutMs, int* exitCode) {
+    if (exitCode) *exitCode = -1;
+    if (!argv || !argv[0] || !argv[0][0]) return 2;
+    LShellJob* job = new LShellJob;
+    job->done.Drain();
+    job->release.Drain();
+    for (; argv[job->argCount]; job->argCount++) {
+        const char* arg = argv[job->argCount];
+        job->command.Append(arg, strlen(arg) + 1);
+    }
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, LShellJob::ThreadMain, job) != 0) {
+        delete job;
+        return 2;
+    }
+    int result = kWaitReady;
+    if (timeoutMs != 0) {
+        int wait = timeoutMs > static_cast<unsigned>(INT_MAX) ? -1 : static_cast<int>(timeoutMs);
+        result = monitor.WaitForDescriptor(job->done, wait);
+        if (result == kWaitReady) {
+            job->done.Wait(0);  // makes the job's results visible here
+            result = job->status;
+            if (exitCode) *exitCode = job->exitCode;
+        }
+    }
+    job->release.Signal();
+    pthread_detach(thread);
+    return result;
+}

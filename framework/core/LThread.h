@@ -1,0 +1,67 @@
+#pragma once
+// Base of every worker thread: an LTaskMonitor whose stop request is a pipe, so every
+// wait of the thread's work also ends when somebody asks it to stop. Run() must look at
+// the stop request (through the monitor operations) and return. Start, RequestStop and
+// Stop may be called from any thread; the wait operations only from the thread itself.
+#include <pthread.h>
+
+#include <atomic>
+
+#include "framework/core/LLockObject.h"
+#include "framework/core/LSignalObject.h"
+#include "framework/core/LTaskMonitor.h"
+
+class LThread : public LTaskMonitor {
+public:
+    // The time-constraint priority of macOS; on Linux it is only recorded.
+    static constexpr int kTimeConstraintPriority = 91;
+
+    LThread();
+    // A concrete thread stops itself (or knows it finished) in its own destructor,
+    // before it releases anything Run uses; this one only repeats Stop.
+    ~LThread() override;
+    LThread(const LThread&) = delete;
+    LThread& operator=(const LThread&) = delete;
+
+    bool IsStopRequested() override;
+    bool Sleep(unsigned ms) override;
+    int WaitForDescriptor(const LDescriptorPair& pair, int timeoutMs) override;
+    int WaitForDescriptors(LPollSet* set, int timeoutMs) override;
+
+    // A second Start while the thread runs is ignored.
+    void Start(int priority);
+    void RequestStop() { stop.Signal(); }
+    // Sets the stop request and, when the thread had started, waits for it to finish.
+    void Stop();
+    void SetPriority(int priority);
+
+    bool IsRunning();
+    int GetThreadId() const { return machThreadId.load(); }
+    int GetPriority() const { return priority.load(); }
+
+protected:
+    virtual void Run() = 0;
+    // Steps 1 and 2 of a thread entry: records the id, sets started, runs the work.
+    void RunBody();
+    // Step 3: detaches and clears the handle under the lock.
+    void ClearAfterRun();
+
+    pthread_t thread{};
+    bool hasThread = false;
+    std::atomic<int> machThreadId{-1};
+    std::atomic<int> priority{0};
+    bool running = false;
+    LSignalObject stop;
+    LSignalObject finished;
+    LSignalObject started;
+    LLockObject lock;  // guards thread, hasThread, running
+
+private:
+    static void* ThreadMain(void* self);
+};
+
+// The scheduling priority of a thread, or 20 when the system keeps none for it (the
+// normal Linux policy has no static levels).
+int LThreadGetPriority(pthread_t thread);
+// The kernel id of the calling thread.
+int LThreadCurrentId();

@@ -1,0 +1,25 @@
+#pragma once
+// Process-wide table of short thread names and crash tags, at most 64 threads. New
+// entries are added under a process-wide mutex; a thread writes its own entry's name
+// and tag without it (nobody else writes that entry).
+
+struct LThreadNameEntry {
+    int machThreadId;  // kThreadNameFree, kThreadNameFilling or the kernel thread id
+    char tag[32];
+    char name[8];
+};
+
+constexpr int kThreadNameTableSize = 64;
+constexpr int kThreadNameFree = -1;
+constexpr int kThreadNameFilling = -2;
+constexpr int kThreadNameLength = 4;
+
+// Records the calling thread; a null name gives "%.4d" of the thread id modulo 10000.
+// Nothing is recorded when the table is full.
+void LThreadRegisterName(const char* name);
+// Sets (at most 4 characters of) the calling thread's name when it has an entry.
+void LThreadSetName(const char* name);
+// The calling thread's entry, or null.
+LThreadNameEntry* LThreadFindNameEntry();
+// The name of the thread with that id, or "" when it has none.
+const char* LThreadGetName(int threadId);

@@ -1,0 +1,41 @@
+#pragma once
+// One-shot timers on the main loop, identified by (owner, id). Each firing calls the
+// owner's OnTimer(id) on the main thread. A fired timer stays in the map and the next
+// SetTimer of its id arms it again. SetTimer may be called from any thread; kill the
+// timers on the main thread, before the owner goes away.
+#include "framework/core/LLockObject.h"
+
+class LTimerTarget {
+public:
+    virtual void OnTimer(int id) = 0;
+
+protected:
+    ~LTimerTarget() = default;
+};
+
+class LTimerMap {
+public:
+    explicit LTimerMap(LTimerTarget* owner) : m_owner(owner) {}
+    ~LTimerMap() { KillAllTimers(); }
+    LTimerMap(const LTimerMap&) = delete;
+    LTimerMap& operator=(const LTimerMap&) = delete;
+
+    // Fires once after ms; a timer of the same id that has not fired yet is moved to
+    // the new time instead. Ids below 0 are ignored.
+    void SetTimer(int id, unsigned ms);
+    // Disarms the timer of the id; it stays in the map.
+    void KillTimer(int id);
+    // Removes every timer of the map.
+    void KillAllTimers();
+    bool IsTimerArmed(int id);
+
+private:
+    struct Entry;
+    Entry* Find(int id);
+    // Sets the timer of an id, prepending a node when the id is new.
+    void SetEntry(int id, struct _GSource* timer);
+
+    LTimerTarget* m_owner;
+    LLockObject m_lock;  // guards m_entries
+    Entry* m_entries = nullptr;
+};
