@@ -16,6 +16,7 @@ std::once_flag g_configOnce;
 
 FcConfig* Config() {
     std::call_once(g_configOnce, [] {
+        FcInit();
         FcConfig* config = FcInitLoadConfig();
         if (!config) return;
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kOrvantaFontsConf), FcTrue);
@@ -33,10 +34,13 @@ struct ThreadFontMap {
     }
     PangoFontMap* Get() {
         if (!map) {
+            // The configuration is built before the first font map exists: Pango's
+            // font map starts a thread that initialises fontconfig, and fontconfig's
+            // start-up must not run twice at once.
+            FcConfig* config = Config();
             map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
             if (!map) map = pango_cairo_font_map_new();
-            if (FcConfig* config = Config(); config && PANGO_IS_FC_FONT_MAP(map))
-                pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+            if (config && PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
         }
         return map;
     }
