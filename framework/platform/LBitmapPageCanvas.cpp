@@ -2,13 +2,17 @@
 
 #include <cairo.h>
 
-LBitmapPageCanvas::LBitmapPageCanvas(LBitmapHolder* holder) : m_holder(holder) {}
+#include "framework/platform/LGuiImage.h"
+#include "framework/platform/LPixelImage.h"
+
+LBitmapPageCanvas::LBitmapPageCanvas(LGuiImage* holder) : m_holder(holder) {}
 
 LBitmapPageCanvas::~LBitmapPageCanvas() {
     if (m_holder && m_surface) {
         cairo_surface_flush(m_surface);
-        m_holder->SetFromBitmap(cairo_image_surface_get_data(m_surface), width, height,
-                                cairo_image_surface_get_stride(m_surface));
+        LPixelImage bitmap;
+        m_holder->Release();
+        if (bitmap.LoadFromCairoSurface(m_surface)) m_holder->SetFromBitmap(bitmap, 0);
     }
     Destroy();
 }

@@ -8,17 +8,11 @@
 #include "framework/platform/LPageCanvas.h"
 
 typedef struct _cairo_surface cairo_surface_t;
-
-// Receives the finished bitmap of a bitmap canvas.
-class LBitmapHolder {
-public:
-    virtual ~LBitmapHolder() = default;
-    virtual void SetFromBitmap(const uint8_t* pixels, int width, int height, int stride) = 0;
-};
+class LGuiImage;
 
 class LBitmapPageCanvas : public LPageCanvas {
 public:
-    explicit LBitmapPageCanvas(LBitmapHolder* holder = nullptr);
+    explicit LBitmapPageCanvas(LGuiImage* holder = nullptr);
     ~LBitmapPageCanvas() override;
 
     // False, leaving the canvas without a drawing target, when the bitmap cannot be made.
@@ -33,7 +27,7 @@ public:
 private:
     void Destroy();
 
-    LBitmapHolder* m_holder;
+    LGuiImage* m_holder;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
 };

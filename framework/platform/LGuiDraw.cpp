@@ -104,7 +104,7 @@ void LGuiFillArrow(LPaintContext* context, const LRGBColor& colour, bool headAtS
     context->FillPath(LGuiSolidBrush(LGuiColorAlpha{colour, 255}), path);
 }
 
-void LGuiDrawImageAlpha(LPaintContext* context, const LPaintImagePixels& image, float x, float y, float width,
+void LGuiDrawImageAlpha(LPaintContext* context, const LGuiImage& image, float x, float y, float width,
                         float height, float alpha) {
-    context->DrawImageFlipped(image, float(int(x)), float(int(y)), float(int(width)), float(int(height)), alpha);
+    context->DrawGuiImage(image, float(int(x)), float(int(y)), float(int(width)), float(int(height)), alpha);
 }

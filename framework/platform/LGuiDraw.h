@@ -8,7 +8,7 @@
 class LGuiPath;
 class LPaintContext;
 struct LGuiPoint;
-struct LPaintImagePixels;
+class LGuiImage;
 
 // Outline of a rectangle whose flagged corners are rounded with the radius.
 void LGuiDrawRoundedRect(LGuiPath* path, bool topLeft, bool topRight, bool bottomLeft, bool bottomRight, float x,
@@ -28,5 +28,5 @@ void LGuiStrokePolyline(LPaintContext* context, const LRGBColor& colour, const L
                         float lineWidth);
 void LGuiFillArrow(LPaintContext* context, const LRGBColor& colour, bool headAtStart, bool headAtEnd, float x0,
                    float y0, float x1, float y1, float halfWidth, float headSize);
-void LGuiDrawImageAlpha(LPaintContext* context, const LPaintImagePixels& image, float x, float y, float width,
+void LGuiDrawImageAlpha(LPaintContext* context, const LGuiImage& image, float x, float y, float width,
                         float height, float alpha);

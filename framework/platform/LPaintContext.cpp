@@ -8,7 +8,9 @@
 
 #include "framework/platform/LFontSystem.h"
 #include "framework/platform/LGuiBrush.h"
+#include "framework/platform/LGuiImage.h"
 #include "framework/platform/LGuiPath.h"
+#include "framework/platform/LPixelImage.h"
 #include "framework/platform/LTextLayoutManager.h"
 
 namespace {
@@ -33,35 +35,6 @@ void AddStops(cairo_pattern_t* pattern, const LGuiGradientBrush& brush, float gl
                                           LRGBColor::Unit(c.rgb.blue), c.alpha / 255.0 * globalAlpha);
     }
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-}
-
-// A cairo-owned copy of the pixels, premultiplied. A copy, because a PDF target
-// keeps its sources until the page is written, after the caller's buffer is gone.
-cairo_surface_t* SurfaceFor(const LPaintImagePixels& image) {
-    if (!image.data || image.width <= 0 || image.height <= 0 || image.stride < image.width * 4) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    uint8_t* pixels = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; y++) {
-        const uint8_t* src = image.data + size_t(y) * image.stride;
-        uint32_t* dst = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
-        for (int x = 0; x < image.width; x++) {
-            uint32_t b = src[4 * x], g = src[4 * x + 1], r = src[4 * x + 2], a = src[4 * x + 3];
-            if (!image.premultiplied) {
-                b = (b * a + 127) / 255;
-                g = (g * a + 127) / 255;
-                r = (r * a + 127) / 255;
-            }
-            dst[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
 }
 
 }  // namespace
@@ -561,11 +534,9 @@ void LPaintContext::GetDeviceScale(float* sx, float* sy) const {
 
 // ---- images
 
-void LPaintContext::DrawPixels(const LPaintImagePixels& image, float x, float y, float width, float height, int srcX,
-                               int srcY, int srcWidth, int srcHeight, float opacity) {
-    if (!m_cr || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
-    cairo_surface_t* surface = SurfaceFor(image);
-    if (!surface) return;
+void LPaintContext::DrawSurface(cairo_surface_t* surface, float x, float y, float width, float height, int srcX,
+                                int srcY, int srcWidth, int srcHeight, float opacity) {
+    if (!m_cr || !surface || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
     cairo_save(m_cr);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, x, y, width, height);
@@ -577,15 +548,35 @@ void LPaintContext::DrawPixels(const LPaintImagePixels& image, float x, float y,
     cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(m_cr, opacity * alpha);
     cairo_restore(m_cr);
-    cairo_surface_destroy(surface);
 }
 
-void LPaintContext::DrawImagePart(const LPaintImagePixels& image, int x, int y, int width, int height, int srcX,
+// Pixel images are copied into a cairo surface that the target may keep: a PDF
+// page holds its images until the page is written.
+void LPaintContext::DrawImagePart(const LPixelImage& image, int x, int y, int width, int height, int srcX,
                                   int srcY) {
-    DrawPixels(image, float(x), float(y), float(width), float(height), srcX, srcY, width, height, 1.0f);
+    if (!m_cr || width <= 0 || height <= 0) return;
+    cairo_surface_t* surface = image.CreateCairoSurface(false);
+    DrawSurface(surface, float(x), float(y), float(width), float(height), srcX, srcY, width, height, 1.0f);
+    if (surface) cairo_surface_destroy(surface);
 }
 
-void LPaintContext::DrawImageFlipped(const LPaintImagePixels& image, float x, float y, float width, float height,
+void LPaintContext::DrawImageFlipped(const LPixelImage& image, float x, float y, float width, float height,
                                      float opacity) {
-    DrawPixels(image, x, y, width, height, 0, 0, image.width, image.height, opacity);
+    if (!m_cr || width <= 0 || height <= 0) return;
+    cairo_surface_t* surface = image.CreateCairoSurface(false);
+    DrawSurface(surface, x, y, width, height, 0, 0, image.GetWidth(), image.GetHeight(), opacity);
+    if (surface) cairo_surface_destroy(surface);
+}
+
+void LPaintContext::DrawCocoaImage(const LGuiImage& image, int x, int y) {
+    int w = 0, h = 0;
+    if (!image.GetSize(w, h)) return;
+    DrawSurface(image.GetSurface(), float(x), float(y), float(w), float(h), 0, 0, w, h, 1.0f);
+}
+
+void LPaintContext::DrawGuiImage(const LGuiImage& image, float x, float y, float width, float height,
+                                 float opacity) {
+    int w = 0, h = 0;
+    if (!image.GetSize(w, h)) return;
+    DrawSurface(image.GetSurface(), x, y, width, height, 0, 0, w, h, opacity);
 }

@@ -12,8 +12,11 @@
 #include "framework/platform/LGuiFont.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 typedef struct _PangoContext PangoContext;
 class LGuiBrush;
+class LGuiImage;
+class LPixelImage;
 class LGuiPath;
 class LTextLayoutManager;
 
@@ -24,16 +27,6 @@ public:
     virtual ~LListableMatrix() = default;
     float m[16] = {};
     LListableMatrix* next = nullptr;
-};
-
-// Image pixels as the paint context takes them: 32 bits per pixel, bytes blue,
-// green, red, alpha in memory, rows top down.
-struct LPaintImagePixels {
-    const uint8_t* data = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;             // bytes per row
-    bool premultiplied = false;  // colour already multiplied by alpha
 };
 
 enum : int {
@@ -123,10 +116,15 @@ public:
                           int mode);
     void GetDeviceScale(float* sx, float* sy) const;
 
-    // Images: the source rectangle drawn 1:1 at the destination, or the whole image
-    // stretched over the rectangle under an alpha. Empty images draw nothing.
-    void DrawImagePart(const LPaintImagePixels& image, int x, int y, int width, int height, int srcX, int srcY);
-    void DrawImageFlipped(const LPaintImagePixels& image, float x, float y, float width, float height, float alpha);
+    // Images stand upright (their first row at the top). Empty images draw nothing.
+    // The source rectangle (srcX, srcY, width, height) drawn 1:1 at the destination.
+    void DrawImagePart(const LPixelImage& image, int x, int y, int width, int height, int srcX, int srcY);
+    // The whole image stretched over the rectangle under an alpha.
+    void DrawImageFlipped(const LPixelImage& image, float x, float y, float width, float height, float alpha);
+    // An image holder's image at its natural size.
+    void DrawCocoaImage(const LGuiImage& image, int x, int y);
+    // An image holder's whole image stretched over the rectangle under an alpha.
+    void DrawGuiImage(const LGuiImage& image, float x, float y, float width, float height, float alpha = 1.0f);
 
     // Current drawing values; callers save, set and restore them.
     LGuiFont font;
@@ -153,8 +151,8 @@ private:
     void SetSource(const LGuiColorAlpha& colour);
     void FillCurrentPath(const LGuiBrush& brush, bool evenOdd);
     void FillPathTexts(const LGuiPath& path, bool evenOdd);
-    void DrawPixels(const LPaintImagePixels& image, float x, float y, float width, float height, int srcX, int srcY,
-                    int srcWidth, int srcHeight, float opacity);
+    void DrawSurface(cairo_surface_t* surface, float x, float y, float width, float height, int srcX, int srcY,
+                     int srcWidth, int srcHeight, float opacity);
 
     cairo_t* m_cr = nullptr;
     PangoContext* m_pango = nullptr;

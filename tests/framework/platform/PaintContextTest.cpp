@@ -3,7 +3,9 @@
 
 #include "CanvasFixture.h"
 #include "framework/platform/LGuiDraw.h"
+#include "framework/platform/LGuiImage.h"
 #include "framework/platform/LGuiPath.h"
+#include "framework/platform/LPixelImage.h"
 
 TEST_F(BitmapCanvasTest, ColoursUseTheHighByteOfEachChannel) {
     MakeCanvas(20, 20);
@@ -86,17 +88,11 @@ TEST_F(BitmapCanvasTest, ArrowHasItsHeadAtTheEnd) {
 
 TEST_F(BitmapCanvasTest, ImagesStandUpright) {
     MakeCanvas(40, 40);
-    // 4 x 4 image: top half red, bottom half blue, not premultiplied.
-    std::vector<uint8_t> pixels(4 * 4 * 4);
+    // 4 x 4 image: top half red, bottom half blue.
+    LPixelImage image;
+    ASSERT_TRUE(image.CreateSized(4, 4, kPixelBGRA32));
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++) {
-            uint8_t* p = &pixels[(y * 4 + x) * 4];
-            p[0] = y < 2 ? 0 : 255;
-            p[1] = 0;
-            p[2] = y < 2 ? 255 : 0;
-            p[3] = 255;
-        }
-    LPaintImagePixels image{pixels.data(), 4, 4, 16, false};
+        for (int x = 0; x < 4; x++) image.SetPixel(x, y, y < 2 ? 0xFFFF0000u : 0xFF0000FFu);
     ctx().DrawImageFlipped(image, 0, 0, 20, 40, 1.0f);
     EXPECT_RGB_NEAR(At(10, 5), 255, 0, 0, 0);
     EXPECT_RGB_NEAR(At(10, 35), 0, 0, 255, 0);
@@ -108,7 +104,7 @@ TEST_F(BitmapCanvasTest, ImagesStandUpright) {
     ctx().DrawImageFlipped(image, 20, 0, 20, 20, 0.5f);
     EXPECT_RGB_NEAR(At(30, 5), 255, 128, 128, 2);
     // An empty image draws nothing.
-    ctx().DrawImageFlipped(LPaintImagePixels{}, 0, 0, 40, 40, 1.0f);
+    ctx().DrawImageFlipped(LPixelImage{}, 0, 0, 40, 40, 1.0f);
     EXPECT_RGB_NEAR(At(10, 35), 0, 0, 255, 0);
     EXPECT_TRUE(IsWhite(30, 35));
 }
@@ -192,4 +188,24 @@ TEST_F(BitmapCanvasTest, PathTextIsFilledAsOutlines) {
     EXPECT_GE(first, 5);
     EXPECT_GT(last, 40);   // two ideographs of 24 units
     EXPECT_LT(last, 60);
+}
+
+TEST_F(BitmapCanvasTest, FinishedBitmapGoesToItsHolder) {
+    LGuiImage holder;
+    {
+        LBitmapPageCanvas bitmap(&holder);
+        ASSERT_TRUE(bitmap.CreateBitmap(8, 6));
+        bitmap.paintContext.FillRect(LGuiSolidBrush(LGuiColorAlpha::FromBytes(0, 255, 0)), 0, 0, 8, 6);
+    }
+    int w = 0, h = 0;
+    ASSERT_TRUE(holder.GetSize(w, h));
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 6);
+    // The holder's image draws like any other, at its natural size.
+    MakeCanvas(20, 20);
+    ctx().DrawCocoaImage(holder, 2, 2);
+    EXPECT_RGB_NEAR(At(5, 5), 0, 255, 0, 0);
+    EXPECT_TRUE(IsWhite(11, 5));
+    ctx().DrawGuiImage(holder, 10, 10, 10, 10, 1.0f);
+    EXPECT_RGB_NEAR(At(19, 19), 0, 255, 0, 0);
 }

@@ -24,6 +24,11 @@ inline bool RunTool(const std::vector<std::string>& args, std::string* output) {
     argv.push_back(nullptr);
     pid_t pid;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (rc != 0 && args[0].find('/') == std::string::npos) {
+        // Another test may have left PATH without the system folders.
+        std::string fallback = "/usr/bin/" + args[0];
+        rc = posix_spawn(&pid, fallback.c_str(), &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {

@@ -8,25 +8,15 @@
 #include "framework/platform/LGuiDraw.h"
 #include "framework/platform/LGuiFont.h"
 #include "framework/platform/LPaintContext.h"
+#include "framework/platform/LPixelImage.h"
 
 namespace testsupport {
 
-// A 32 x 16 logo: blue left half, orange right half, not premultiplied.
-inline const std::vector<uint8_t>& LogoPixels() {
-    static const std::vector<uint8_t> pixels = [] {
-        std::vector<uint8_t> p(32 * 16 * 4);
-        for (int y = 0; y < 16; y++)
-            for (int x = 0; x < 32; x++) {
-                uint8_t* q = &p[(y * 32 + x) * 4];
-                bool left = x < 16;
-                q[0] = left ? 200 : 0;
-                q[1] = left ? 80 : 140;
-                q[2] = left ? 20 : 255;
-                q[3] = 255;
-            }
-        return p;
-    }();
-    return pixels;
+// A 32 x 16 logo: blue left half, orange right half.
+inline void MakeLogo(LPixelImage* logo) {
+    logo->CreateSized(32, 16, kPixelBGRA32);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 32; x++) logo->SetPixel(x, y, x < 16 ? 0xFF1450C8u : 0xFFFF8C00u);
 }
 
 inline void DrawInvoicePage(LPaintContext* ctx, int page, int rows) {
@@ -34,7 +24,8 @@ inline void DrawInvoicePage(LPaintContext* ctx, int page, int rows) {
     LGuiFont body(11, 400, 0, false, false, "Helvetica", false);
     ctx->font = title;
     ctx->DrawTextF("請求書", 0, 0, 0, 0, 40, 40, 300, 40, true);
-    LPaintImagePixels logo{LogoPixels().data(), 32, 16, 32 * 4, false};
+    LPixelImage logo;
+    MakeLogo(&logo);
     ctx->DrawImageFlipped(logo, 480, 40, 64, 32, 1.0f);
     ctx->font = body;
     char line[128];
