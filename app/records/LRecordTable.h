@@ -14,6 +14,7 @@
 #include "framework/core/LStringShortTemplate.h"
 
 class LRecord;
+struct LRecordValue;
 class LRecordEnumerator;
 
 class LRecordTable {
@@ -76,6 +77,7 @@ public:
     bool AddDouble(const char* id, const char* valueName, double delta, double* newValue = nullptr) const;
 
 private:
+    static void MergeFileValues(LRecord& record, LRecordValue* fileValues);
     bool SaveNamed(LRecord& record) const;
     bool SaveNew(LRecord& record) const;
 
