@@ -81,6 +81,8 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out) {
     out.Reserve(uint64_t(st.st_size) + 1);
     uint64_t offset = 0;
     for (;;) {
+        // Reserve keeps only the first length bytes: account for what was read first.
+        out.length = offset;
         if (out.GetCapacity() < offset + 4096 + 1) out.Reserve((offset + 4096 + 1) * 2);
         ssize_t n = pread(fd, out.data + offset, out.GetCapacity() - offset - 1, off_t(offset));
         if (n < 0) {
