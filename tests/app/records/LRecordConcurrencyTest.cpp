@@ -16,6 +16,7 @@
 #include "app/records/LRecordEnumerator.h"
 #include "app/records/LRecordTable.h"
 #include "app/records/LRecordValue.h"
+#include "framework/core/LStandardFolders.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 namespace {
@@ -206,9 +207,9 @@ TEST_F(RecordProcesses, RenameOntoAnExistingIdKeepsBoth) {
 
 TEST_F(RecordProcesses, SyncNoticeNamesTheChangedFile) {
     testsupport::ScopedUserHome home;
-    std::string cache = home.Home() + "/.cache";
-    mkdir(cache.c_str(), 0700);
-    std::string socketPath = cache + "/.spipe.SolquenOrvanta";
+    LStringShortTemplate<char> caches;
+    LCachesFolderPath(caches);
+    std::string socketPath = std::string(caches.GetText()) + "/.spipe.SolquenOrvanta";
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
