@@ -206,7 +206,6 @@ TEST_F(RecordProcesses, RenameOntoAnExistingIdKeepsBoth) {
 }
 
 TEST_F(RecordProcesses, SyncNoticeNamesTheChangedFile) {
-    testsupport::ScopedUserHome home;
     LStringShortTemplate<char> caches;
     LCachesFolderPath(caches);
     std::string socketPath = std::string(caches.GetText()) + "/.spipe.SolquenOrvanta";
