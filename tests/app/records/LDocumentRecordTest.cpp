@@ -40,7 +40,7 @@ TEST_F(DocumentRecords, DraftRulePerKind) {
         table.BindRecord(doc->record, c.id);
         if (c.isDraft) doc->record.SetString("IsDraft", c.isDraft);
         EXPECT_EQ(c.draft, doc->IsDraft()) << c.kind << " " << c.id;
-        doc->record.Clear();
+        doc->record.Close();
     }
 }
 
