@@ -1,0 +1,30 @@
+#pragma once
+// Walks the record files of one table in the folder's own order, loading each into the
+// caller's record. One thread at a time. The caller loops while its record is bound; a
+// record it changes during the walk is saved by the next step.
+#include <dirent.h>
+
+#include "app/records/LRecordTable.h"
+
+class LRecord;
+
+class LRecordEnumerator {
+public:
+    // Binds record (expected unbound) to the table and loads the first readable record.
+    LRecordEnumerator(const LRecordTable& table, LRecord& record);
+    virtual ~LRecordEnumerator();
+    LRecordEnumerator(const LRecordEnumerator&) = delete;
+    LRecordEnumerator& operator=(const LRecordEnumerator&) = delete;
+
+    virtual void DeleteThis() { delete this; }
+    // Saves a changed record, then loads the next readable one; at the end the record
+    // is reset (unbound). Entries that are missing or stay locked are skipped.
+    virtual void Next(LRecord& record);
+
+private:
+    // The next entry matching "*.dat"; false (folder closed) at the end.
+    bool NextEntry(char* name);
+
+    LRecordTable table;
+    DIR* folder = nullptr;
+};
