@@ -1,7 +1,6 @@
 #include "app/records/LRecordEnumerator.h"
 
 #include <string.h>
-#include <strings.h>
 
 #include "app/records/LRecord.h"
 #include "app/records/LRecordFileFormat.h"
@@ -9,43 +8,23 @@
 #include "app/records/LRecordTableLink.h"
 
 LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record) : table(owner) {
-    folder = opendir(table.GetPath());
+    folder.Open(table.GetPath(), "*.dat");
     record.Bind(new LRecordTableLink(table));
     Next(record);
 }
 
-LRecordEnumerator::~LRecordEnumerator() {
-    if (folder) closedir(folder);
-}
-
-bool LRecordEnumerator::NextEntry(char* name) {
-    while (folder) {
-        struct dirent* entry = readdir(folder);
-        if (!entry) {
-            closedir(folder);
-            folder = nullptr;
-            return false;
-        }
-        const char* entryName = entry->d_name;
-        size_t length = strlen(entryName);
-        if (length < 4 || length >= kShortTextSize || strncmp(entryName, "__MACOSX", 8) == 0 ||
-            strcasecmp(entryName + length - 4, kRecordFileExtension) != 0)
-            continue;
-        memcpy(name, entryName, length + 1);
-        return true;
-    }
-    return false;
-}
+LRecordEnumerator::~LRecordEnumerator() = default;
 
 void LRecordEnumerator::Next(LRecord& record) {
     if (record.IsDirty() && record.IsBound()) {
         if (!record.GetLink()->Save(record))
             RecordStoreLog(1, "Record \"%s\" of %s could not be saved during a walk", record.GetId(), table.GetPath());
     }
-    char entry[kShortTextSize];
-    while (folder) {
+    while (folder.IsOpen()) {
         record.FreeValues();
-        if (!NextEntry(entry)) break;
+        char entry[kShortTextSize];
+        memcpy(entry, folder.GetName(), kShortTextSize);
+        folder.NextAccepted();
         char* dot = strrchr(entry, '.');
         if (dot) *dot = 0;
         char id[kShortTextSize];

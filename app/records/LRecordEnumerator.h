@@ -2,9 +2,8 @@
 // Walks the record files of one table in the folder's own order, loading each into the
 // caller's record. One thread at a time. The caller loops while its record is bound; a
 // record it changes during the walk is saved by the next step.
-#include <dirent.h>
-
 #include "app/records/LRecordTable.h"
+#include "framework/core/LDirectoryIterator.h"
 
 class LRecord;
 
@@ -22,9 +21,6 @@ public:
     virtual void Next(LRecord& record);
 
 private:
-    // The next entry matching "*.dat"; false (folder closed) at the end.
-    bool NextEntry(char* name);
-
     LRecordTable table;
-    DIR* folder = nullptr;
+    LWildcardDirectoryIterator folder;
 };

@@ -16,6 +16,7 @@
 #include <atomic>
 
 #include "app/records/LRecordStoreConfig.h"
+#include "framework/core/LFileLock.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LLockObject.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -29,24 +30,6 @@ constexpr time_t kStaleTempAge = 3600;
 
 std::atomic<unsigned> g_tempCounter{0};
 
-// flock with retries whose pause starts at timeout/32 + 1 ms and doubles, so a short
-// hold costs little and a long one is given up once the budget is spent.
-bool LockWithRetry(int fd, int operation, unsigned timeoutMs) {
-    unsigned pause = timeoutMs / 32 + 1;
-    unsigned waited = 0;
-    for (;;) {
-        if (flock(fd, operation | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (waited >= timeoutMs) return false;
-        unsigned step = pause < timeoutMs - waited ? pause : timeoutMs - waited;
-        struct timespec ts = {time_t(step / 1000), long(step % 1000) * 1000000L};
-        while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-        }
-        waited += step;
-        pause *= 2;
-    }
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 }  // namespace
 
@@ -54,7 +37,7 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd)
     for (int attempt = 0; attempt < kReplacedRetries; attempt++) {
         int f = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (f < 0) return errno == ENOENT ? LRecordOpenResult::kMissing : LRecordOpenResult::kFailed;
-        if (!LockWithRetry(f, operation, RecordStoreGetLockTimeout())) {
+        if (LFileLockWithRetry(f, operation | LOCK_NB, RecordStoreGetLockTimeout()) != 0) {
             close(f);
             return LRecordOpenResult::kLockTimeout;
         }
@@ -81,6 +64,8 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out) {
     out.Reserve(uint64_t(st.st_size) + 1);
     uint64_t offset = 0;
     for (;;) {
+        // Reserve keeps only the first length bytes: account for what was read first.
+        out.length = offset;
         if (out.GetCapacity() < offset + 4096 + 1) out.Reserve((offset + 4096 + 1) * 2);
         ssize_t n = pread(fd, out.data + offset, out.GetCapacity() - offset - 1, off_t(offset));
         if (n < 0) {

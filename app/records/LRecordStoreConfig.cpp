@@ -5,12 +5,18 @@
 
 #include <atomic>
 
+#include "framework/core/LSharedSettings.h"
+
 namespace {
 std::atomic<unsigned> g_lockTimeout{kRecordLockTimeoutMs};
 std::atomic<unsigned> g_noticeBudget{kRecordNoticeBudgetMs};
 std::atomic<LRecordSaveHook> g_saveHook{nullptr};
 
-bool SharedSettingSyncIsActive() { return false; }
+bool SharedSettingSyncIsActive() {
+    char value[260];
+    LSharedSettingsGetString("Settings", "SyncIsActive", "", value);
+    return value[0] && value[0] != '0';
+}
 std::atomic<LRecordSyncActiveProbe> g_syncProbe{SharedSettingSyncIsActive};
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "app/records/LRecordStoreConfig.h"
 #include "app/records/LRecordTable.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 
 namespace {
@@ -18,11 +19,9 @@ constexpr const char* kNoticeSocketName = ".spipe.SolquenOrvanta";
 
 // The sync engine listens in the user's caches folder.
 bool NoticeSocketPath(char* out) {
-    const char* cache = getenv("XDG_CACHE_HOME");
-    const char* home = getenv("HOME");
-    uint64_t n = cache && cache[0] ? LFormatTo260(out, "%s/%s", cache, kNoticeSocketName)
-                                   : LFormatTo260(out, "%s/.cache/%s", home ? home : "", kNoticeSocketName);
-    return n < sizeof(sockaddr_un::sun_path);
+    LStringShortTemplate<char> caches;
+    LCachesFolderPath(caches);
+    return LFormatTo260(out, "%s/%s", caches.GetText(), kNoticeSocketName) < sizeof(sockaddr_un::sun_path);
 }
 
 long long NowMs() {

@@ -55,23 +55,26 @@ void LRecordTable::MergeFileValues(LRecord& record, LRecordValue* fileValues) {
 void LRecordTable::Open(const char* dataFolder, const char* tableName, const char* keyField) {
     LStringShortTemplate<char> joined;
     LPathJoin(joined, dataFolder, tableName, "");
-    CopyShort(path, joined.GetText());
     CopyShort(name, tableName);
+    // A folder path cut at 259 bytes would put the records into another folder: such a
+    // table stays without a path, and every read and save of it fails.
+    if (strlen(dataFolder ? dataFolder : "") + 1 + strlen(tableName ? tableName : "") > kShortTextSize - 1) {
+        path[0] = 0;
+        return;
+    }
+    CopyShort(path, joined.GetText());
     mkdir(path, 0700);
     RecordTempCleanStale(path);
 }
 
 bool LRecordTable::GetRecordPath(char* out, const char* id) const {
     out[0] = 0;
-    if (!id || !id[0]) return false;
+    if (!id || !id[0] || !path[0]) return false;
     char escaped[kShortTextSize];
     uint64_t length = LRecordEscapeId(id, escaped);
     if (length > kRecordEscapedIdMax) return false;
-    uint64_t whole = LFormatTo260(out, "%s/%s%s", path, escaped, kRecordFileExtension);
-    if (whole >= kShortTextSize - 1 || strlen(path) + 1 + length + 4 >= kShortTextSize) {
-        out[0] = 0;
-        return false;
-    }
+    if (strlen(path) + 1 + length + strlen(kRecordFileExtension) > kShortTextSize - 1) return false;
+    LFormatTo260(out, "%s/%s%s", path, escaped, kRecordFileExtension);
     return true;
 }
 

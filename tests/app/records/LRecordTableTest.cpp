@@ -69,6 +69,22 @@ TEST_F(RecordTable, SaveAndReadBack) {
     EXPECT_FALSE(table.OpenRecord(r, ""));
 }
 
+TEST_F(RecordTable, LargeRecordsReadWhole) {
+    std::string big(100000, 'z');
+    {
+        LRecord r;
+        table.BindRecord(r, "Big");
+        r.SetString("Notes", big.c_str());
+        r.SetString("After", "end");
+    }
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "Big"));
+    LStringLongTemplate<char> notes;
+    r.GetLongString("Notes", "", notes);
+    EXPECT_EQ(big, notes.GetText());
+    EXPECT_EQ(1, r.HasValue("After"));
+}
+
 TEST_F(RecordTable, EmptyRecordsAreEmptyFiles) {
     LRecord r;
     table.BindRecord(r, "Blank");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/records/LRecordStoreConfig.h"
+#include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -18,7 +19,10 @@ namespace recordstest {
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { RecordStoreSetLockTimeout(300); }
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        RecordStoreSetLockTimeout(300);
+    }
     void TearDown() override {
         RecordStoreSetLockTimeout(kRecordLockTimeoutMs);
         RecordStoreSetSaveHook(nullptr);
@@ -27,6 +31,8 @@ protected:
     std::string Folder() const { return dir.Path(); }
     std::string TablePath(const char* table) const { return dir.Path() + "/" + table; }
 
+    // Shared settings and caches are looked up in a home of the test's own.
+    testsupport::ScopedUserHome home;
     testsupport::TempDir dir;
 };
 
