@@ -9,7 +9,7 @@ using LRecordsSettingReader = bool (*)(const char* section, const char* key, con
                                        char* out260);
 using LRecordsSettingWriter = bool (*)(const char* section, const char* key, const char* text);
 
-// Null restores the built-in store, which keeps values for the life of the process.
+// Null restores the user's preference store.
 void RecordsSetUserSettingsAccess(LRecordsSettingReader reader, LRecordsSettingWriter writer);
 
 bool RecordsUserSettingGet(const char* section, const char* key, const char* defaultText, char* out260);
