@@ -87,8 +87,12 @@ void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, co
                           static_cast<unsigned long long>(whole % 1000));
     else
         text.AppendFormat("%llu", static_cast<unsigned long long>(whole));
-    if (digits > 0)
-        text.AppendFormat("%s%.*llu", format.decimalSeparator, digits, static_cast<unsigned long long>(minor));
+    if (digits > 0) {
+        char minorText[32];
+        snprintf(minorText, sizeof minorText, "%0*llu", digits, static_cast<unsigned long long>(minor));
+        text.Append(format.decimalSeparator);
+        text.Append(minorText);
+    }
     if (withSymbol && format.symbolPosition == LCurrencyFormat::kSymbolAfter) text.Append(format.currencySymbol);
     if (negative && parentheses) text.Append(")");
     if (suffix && *suffix) text.Append(suffix);
@@ -149,7 +153,7 @@ double ParseNumber(const LCurrencyFormat& format, const char* text) {
 
 void FormatNumberGrouped(const LCurrencyFormat& format, char* out260, double value) {
     LStringLongTemplate<char> printed, text;
-    printed.Format("%.*f", 10, value);
+    printed.Format("%.10f", value);
     const char* digits = printed.GetText();
     size_t point = PointPosition(digits);
     if (value >= 1000 && format.groupSeparator[0]) {
@@ -173,7 +177,7 @@ void FormatQuantity(const LCurrencyFormat& format, char* out260, double value) {
         CopyOut(out260, printed.GetText());
         return;
     }
-    printed.Format("%.*f", 10, value);
+    printed.Format("%.10f", value);
     text.Append(printed.GetText(), PointPosition(printed.GetText()));
     AppendFraction(text, printed.GetText(), format.decimalSeparator, SIZE_MAX);
     CopyOut(out260, text.GetText());
