@@ -13,7 +13,7 @@ struct LayoutFont {
     float size = 12;
     int weight = 400;
     bool italic = false;
-    char face[64] = "Helvetica";
+    char face[260] = "Helvetica";
 };
 
 class LayoutCanvas {
