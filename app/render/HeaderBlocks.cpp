@@ -410,7 +410,9 @@ void InvoiceDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const L
     };
     char date[kShortTextSize], raw[kShortTextSize];
     invoice.GetString("Date", "", raw);
-    FormatPrintedDate(options, raw, date);
+    // An undated invoice has no date row (the formatter would print its "invalid" text).
+    date[0] = 0;
+    if (raw[0]) FormatPrintedDate(options, raw, date);
     char dueDate[kShortTextSize] = {};
     if (invoice.GetInt("PaymentTerms", 2) > 1) {
         char dueText[kShortTextSize];
