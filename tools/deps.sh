@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg-dev libssl-dev libcups2-dev
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   poppler-utils xvfb xauth
+  locales tzdata
 )
 
 missing=()
@@ -23,3 +24,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The date and number tests run under these locales (a comma locale among them).
+for loc in ja_JP en_US de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8" >/dev/null 2>&1 || echo "Could not generate $loc.UTF-8"
+  fi
+done

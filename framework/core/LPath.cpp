@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "framework/core/LFormat.h"
 
 namespace {
 constexpr size_t kMaxText = kShortTextSize - 1;
@@ -125,4 +128,13 @@ bool LFileNameFromText(const char* text, LStringShortTemplate<char>& out) {
     }
     o[n] = 0;
     return n > 0;
+}
+
+void LStringShortFormat(LStringShortTemplate<char>& out, const char* format, ...) {
+    LBoundedTextBuffer buffer(out.GetText(), kShortTextSize);
+    va_list args;
+    va_start(args, format);
+    LFormatToBuffer(buffer, format, args);
+    va_end(args);
+    buffer.Terminate();
 }

@@ -28,3 +28,6 @@ char* LPathMakeUnique(LStringShortTemplate<char>& out, const char* folder, const
 bool LFileNameFromText(const char* text, LStringShortTemplate<char>& out);
 
 inline bool LPathIsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// printf-style text into a 260-byte buffer with the framework's conversions.
+void LStringShortFormat(LStringShortTemplate<char>& out, const char* format, ...);

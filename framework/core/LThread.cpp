@@ -69,7 +69,9 @@ void LThread::Start(int newPriority) {
     if (pthread_create(&thread, nullptr, ThreadMain, this) == 0) {
         hasThread = true;
         // The thread takes the lock only after Run, so waiting here under it is safe.
-        WaitForDescriptorForever(started);
+        // Only started ends the wait: returning before the thread is up would let a
+        // following Stop miss it and the object go away under the running thread.
+        started.Wait(-1);
     }
     lock.Unlock();
     SetPriority(newPriority);

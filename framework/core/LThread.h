@@ -56,7 +56,6 @@ protected:
     LSignalObject started;
     LLockObject lock;  // guards thread, hasThread, running
 
-private:
     static void* ThreadMain(void* self);
 };
 

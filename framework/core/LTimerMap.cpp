@@ -2,12 +2,6 @@
 
 #include <glib.h>
 
-struct LTimerMap::Entry {
-    Entry* next;
-    int id;
-    GSource* timer;
-};
-
 namespace {
 
 struct TimerSource {
@@ -29,27 +23,16 @@ gint64 FireTime(unsigned ms) { return g_get_monotonic_time() + static_cast<gint6
 
 }  // namespace
 
-LTimerMap::Entry* LTimerMap::Find(int id) {
-    for (Entry* e = m_entries; e; e = e->next)
-        if (e->id == id) return e;
-    return nullptr;
-}
-
-void LTimerMap::SetEntry(int id, GSource* timer) {
-    Entry* e = Find(id);
-    if (!e) {
-        e = new Entry{m_entries, id, nullptr};
-        m_entries = e;
-    }
-    e->timer = timer;
+GSource* LTimerMap::Find(int id) {
+    GSource** timer = m_timers.Find(id);
+    return timer ? *timer : nullptr;
 }
 
 void LTimerMap::SetTimer(int id, unsigned ms) {
     if (id < 0) return;
     LLockGuard guard(m_lock);
-    Entry* e = Find(id);
-    if (e && e->timer) {
-        g_source_set_ready_time(e->timer, FireTime(ms));
+    if (GSource* timer = Find(id)) {
+        g_source_set_ready_time(timer, FireTime(ms));
         return;
     }
     GSource* source = g_source_new(&g_timerFuncs, sizeof(TimerSource));
@@ -61,29 +44,25 @@ void LTimerMap::SetTimer(int id, unsigned ms) {
     g_source_set_can_recurse(source, TRUE);
     g_source_set_ready_time(source, FireTime(ms));
     g_source_attach(source, g_main_context_default());
-    SetEntry(id, source);
+    m_timers.Set(id, source);
 }
 
 void LTimerMap::KillTimer(int id) {
     LLockGuard guard(m_lock);
-    Entry* e = Find(id);
-    if (e && e->timer) g_source_set_ready_time(e->timer, -1);
+    if (GSource* timer = Find(id)) g_source_set_ready_time(timer, -1);
 }
 
 bool LTimerMap::IsTimerArmed(int id) {
     LLockGuard guard(m_lock);
-    Entry* e = Find(id);
-    return e && e->timer && g_source_get_ready_time(e->timer) >= 0;
+    GSource* timer = Find(id);
+    return timer && g_source_get_ready_time(timer) >= 0;
 }
 
 void LTimerMap::KillAllTimers() {
     LLockGuard guard(m_lock);
-    while (Entry* e = m_entries) {
-        m_entries = e->next;
-        if (e->timer) {
-            g_source_destroy(e->timer);
-            g_source_unref(e->timer);
-        }
-        delete e;
+    for (auto* node : m_timers) {
+        g_source_destroy(node->value);
+        g_source_unref(node->value);
     }
+    m_timers.DeleteAll();
 }

@@ -4,6 +4,9 @@
 // SetTimer of its id arms it again. SetTimer may be called from any thread; kill the
 // timers on the main thread, before the owner goes away.
 #include "framework/core/LLockObject.h"
+#include "framework/core/LMap.h"
+
+struct _GSource;
 
 class LTimerTarget {
 public:
@@ -30,12 +33,9 @@ public:
     bool IsTimerArmed(int id);
 
 private:
-    struct Entry;
-    Entry* Find(int id);
-    // Sets the timer of an id, prepending a node when the id is new.
-    void SetEntry(int id, struct _GSource* timer);
+    _GSource* Find(int id);
 
     LTimerTarget* m_owner;
-    LLockObject m_lock;  // guards m_entries
-    Entry* m_entries = nullptr;
+    LLockObject m_lock;  // guards m_timers
+    LMap<int, _GSource*> m_timers;
 };

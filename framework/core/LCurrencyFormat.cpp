@@ -1,0 +1,120 @@
+#include "framework/core/LCurrencyFormat.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/LStringShortTemplate.h"
+
+namespace {
+
+int ClampDecimals(int d) { return d < 0 ? 0 : (d > kCurrencyDecimalsMax ? kCurrencyDecimalsMax : d); }
+
+uint64_t PowerOfTen(int d) {
+    uint64_t p = 1;
+    while (d-- > 0) p *= 10;
+    return p;
+}
+
+// Appends to a 260-byte buffer, dropping what does not fit.
+struct Writer {
+    char* out;
+    size_t length = 0;
+    void Put(const char* text) {
+        if (!text) return;
+        while (*text && length < kShortTextSize - 1) out[length++] = *text++;
+        out[length] = 0;
+    }
+};
+
+}  // namespace
+
+void LCurrencyFormat::FormatAmount(int64_t amount, char* out, const char* suffix, bool parentheses) const {
+    Writer w{out};
+    out[0] = 0;
+    bool negative = amount < 0;
+    // Unsigned so that the smallest int64 has a magnitude too.
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+    if (negative) w.Put(parentheses ? "(" : "-");
+    if (symbolPosition == kSymbolBefore) w.Put(currencySymbol);
+
+    int d = ClampDecimals(currencyDecimals);
+    uint64_t scale = PowerOfTen(d);
+    uint64_t whole = magnitude / scale;
+    uint64_t fraction = magnitude % scale;
+
+    // Groups of three from the right, every group separated.
+    char digits[32];
+    int n = snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(whole));
+    char group[4];
+    for (int i = 0; i < n;) {
+        int take = (i == 0) ? (n % 3 == 0 ? 3 : n % 3) : 3;
+        if (i > 0) w.Put(groupSeparator);
+        memcpy(group, digits + i, take);
+        group[take] = 0;
+        w.Put(group);
+        i += take;
+    }
+    if (d >= 1) {
+        char text[32];
+        snprintf(text, sizeof text, "%0*llu", d & 15, static_cast<unsigned long long>(fraction));  // d is 1..9
+        w.Put(decimalSeparator);
+        w.Put(text);
+    }
+    if (symbolPosition == kSymbolAfter) w.Put(currencySymbol);
+    if (negative && parentheses) w.Put(")");
+    w.Put(suffix);
+}
+
+int64_t LCurrencyFormat::ParseAmount(const char* text) const {
+    if (!text) return 0;
+    int d = ClampDecimals(currencyDecimals);
+    const char* symbol = currencySymbol;
+    size_t symbolLength = strlen(symbol);
+    char decimalByte = decimalSeparator[0];
+
+    // Leading zeros are not counted, so "000…0012" is 12, not the clamp.
+    int wholeDigits = 0, fractionDigits = 0;
+    uint64_t whole = 0, fraction = 0;
+    bool negative = false, inFraction = false, tooLarge = false;
+
+    const char* p = text;
+    while (*p) {
+        if (symbolLength > 0 && *p == symbol[0]) {
+            size_t k = 0;
+            while (k < symbolLength && p[k] == symbol[k]) k++;
+            p += k;
+            if (!*p && k < symbolLength) break;
+            continue;
+        }
+        char c = *p++;
+        if (c >= '0' && c <= '9') {
+            if (!inFraction) {
+                if (wholeDigits == 0 && c == '0') continue;
+                if (++wholeDigits > 14) tooLarge = true;
+                else whole = whole * 10 + static_cast<uint64_t>(c - '0');
+            } else {
+                if (fractionDigits >= d) break;
+                fraction = fraction * 10 + static_cast<uint64_t>(c - '0');
+                if (++fractionDigits >= d) break;
+            }
+        } else if (c == '-') {
+            negative = true;
+        } else if (decimalByte && c == decimalByte) {
+            inFraction = true;
+            if (d == 0) break;
+        }
+    }
+
+    uint64_t scale = PowerOfTen(d);
+    uint64_t limit = static_cast<uint64_t>(kAmountParseLimit);
+    uint64_t magnitude;
+    if (tooLarge || whole >= limit / scale + 1) {
+        magnitude = limit;
+    } else {
+        fraction *= PowerOfTen(d - fractionDigits);  // "1.5" with two decimals is 150
+        magnitude = whole * scale + fraction;
+        if (magnitude > limit) magnitude = limit;
+    }
+    int64_t value = static_cast<int64_t>(magnitude);
+    return negative ? -value : value;
+}

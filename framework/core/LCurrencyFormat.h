@@ -1,0 +1,27 @@
+#pragma once
+// Money as display text and back. Amounts are int64 minor units (cents for two
+// decimals). The business data context begins with one of these. Any thread may call.
+#include <cstdint>
+
+#include "framework/core/LNumberFormat.h"
+
+// Largest magnitude, in minor units, that a typed amount can have.
+constexpr int64_t kAmountParseLimit = 10000000000000LL;  // 10^13
+// The scale 10^currencyDecimals must stay a 32-bit int.
+constexpr int kCurrencyDecimalsMax = 9;
+
+struct LCurrencyFormat : LNumberFormat {
+    enum { kSymbolBefore = 0, kSymbolAfter = 1 };  // any other position: no symbol
+
+    char currencySymbol[260];
+    int symbolPosition;
+    int currencyDecimals;
+
+    // "-$1,234.56" or, with parentheses, "($1,234.56)"; then the suffix.
+    // out holds 260 bytes.
+    void FormatAmount(int64_t amount, char* out, const char* suffix, bool parentheses) const;
+    // Reads a typed amount: the symbol and group separators are skipped, '-' anywhere
+    // makes it negative, decimals beyond currencyDecimals are dropped, and the
+    // magnitude is clamped at 10^13.
+    int64_t ParseAmount(const char* text) const;
+};

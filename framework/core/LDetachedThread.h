@@ -1,0 +1,49 @@
+#pragma once
+// A thread that deletes itself when its Run returns, kept in its owner's list until
+// then. The owner's StopAll stops and deletes the threads still listed; every thread
+// is deleted exactly once, by itself or by StopAll.
+#include "framework/core/LList.h"
+#include "framework/core/LLockObject.h"
+#include "framework/core/LThread.h"
+
+class LDetachedThreadList;
+
+class LDetachedThread : public LThread {
+public:
+    LDetachedThread* next = nullptr;
+
+    // The owner links the thread (LDetachedThreadList::Add) before calling Start.
+    // 0 when running; else the pthread_create error, and the thread is no longer
+    // listed: the caller deletes it.
+    int Start(LDetachedThreadList* owner, int priority);
+
+protected:
+    LDetachedThreadList* owner = nullptr;
+
+private:
+    using LThread::Start;
+    static void* ThreadMain(void* self);
+};
+
+// The owner's list of detached threads. Its lock is held only to link, unlink and
+// walk; waiting and deleting happen outside it. Any thread.
+class LDetachedThreadList {
+public:
+    LDetachedThreadList() = default;
+    ~LDetachedThreadList() { StopAll(); }
+    LDetachedThreadList(const LDetachedThreadList&) = delete;
+    LDetachedThreadList& operator=(const LDetachedThreadList&) = delete;
+
+    void Add(LDetachedThread* thread);
+    // Sets every listed thread's stop request.
+    void SignalStopAll();
+    // Stops, waits for and deletes every listed thread, until the list is empty.
+    void StopAll();
+    // Unlinks the thread; true when it was listed.
+    bool Remove(LDetachedThread* thread);
+    size_t Count();
+
+private:
+    LList<LDetachedThread> m_threads;
+    LLockObject m_lock;  // guards m_threads
+};

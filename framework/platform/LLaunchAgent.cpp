@@ -1,0 +1,194 @@
+#include "framework/platform/LLaunchAgent.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/core/LProcess.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LSystem.h"
+
+namespace {
+
+LLaunchAgentSettingsHooks gHooks = {nullptr, nullptr};
+
+const char* HomeFolder() {
+    const char* home = getenv("HOME");
+    if (home && *home) return home;
+    struct passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_dir : "";
+}
+
+void UnitName(char* out) { snprintf(out, kShortTextSize, "%s.service", LBundleGetIdentifier()); }
+
+// Folder and file of the agent of one backend (each 260 bytes); false when too long.
+bool AgentLocation(bool systemd, char* folder, char* path) {
+    const char* config = getenv("XDG_CONFIG_HOME");
+    int n = config && config[0] == '/'
+                ? snprintf(folder, kShortTextSize, "%s/%s", config, systemd ? "systemd/user" : "autostart")
+                : snprintf(folder, kShortTextSize, "%s/.config/%s", HomeFolder(), systemd ? "systemd/user" : "autostart");
+    if (n < 0 || n >= static_cast<int>(kShortTextSize)) return false;
+    n = snprintf(path, kShortTextSize, "%s/%s%s", folder, LBundleGetIdentifier(), systemd ? ".service" : ".desktop");
+    return n > 0 && n < static_cast<int>(kShortTextSize);
+}
+
+int RunSystemctl(const char* a, const char* b = nullptr) {
+    const char* argv[] = {"systemctl", "--user", a, b, nullptr};
+    LLongString ignored;
+    int status = -1;
+    if (!LShellCaptureOutput(ignored, argv, &status)) return -1;
+    return status;
+}
+
+// systemd reads ExecStart with C-like quoting and expands '%' and '$'.
+void AppendSystemdQuoted(LLongString& text, const char* path) {
+    text.AppendChar('"');
+    for (const char* p = path; *p; p++) {
+        if (*p == '"' || *p == '\\') text.AppendChar('\\');
+        if (*p == '%' || *p == '$') text.AppendChar(*p);
+        text.AppendChar(*p);
+    }
+    text.AppendChar('"');
+}
+
+// A desktop entry's Exec quotes the argument for the launcher, then the value is
+// escaped once more as a string; '%' starts a field code.
+void AppendDesktopQuoted(LLongString& text, const char* path) {
+    text.AppendChar('"');
+    for (const char* p = path; *p; p++) {
+        if (*p == '"' || *p == '`' || *p == '$') text.AppendChar('\\');
+        if (*p == '\\') text.Append("\\\\\\");
+        if (*p == '%') text.AppendChar('%');
+        text.AppendChar(*p);
+    }
+    text.AppendChar('"');
+}
+
+bool IsSystemdUnit(const char* path) {
+    size_t n = strlen(path);
+    return n > 8 && strcmp(path + n - 8, ".service") == 0;
+}
+
+bool AgentText(bool systemd, LLongString& text) {
+    char program[kShortTextSize];
+    if (!LProgramGetOwnPath(program)) return false;
+    // Line breaks in the path would start new keys in the file.
+    if (strpbrk(program, "\r\n")) return false;
+    text.Empty();
+    if (systemd) {
+        text.Append("[Unit]\nDescription=Orvanta\n\n[Service]\nType=simple\nExecStart=");
+        AppendSystemdQuoted(text, program);
+        text.Append("\nRestart=no\n\n[Install]\nWantedBy=default.target\n");
+    } else {
+        text.Append("[Desktop Entry]\nType=Application\nName=Orvanta\nExec=");
+        AppendDesktopQuoted(text, program);
+        text.Append("\nX-GNOME-Autostart-enabled=true\n");
+    }
+    return true;
+}
+
+bool MakeFolders(const char* folder) {
+    struct stat st;
+    if (stat(folder, &st) == 0) return S_ISDIR(st.st_mode);
+    char part[kShortTextSize];
+    snprintf(part, sizeof part, "%s", folder);
+    for (size_t i = 1;; i++) {
+        char c = part[i];
+        if (c != '/' && c != 0) continue;
+        part[i] = 0;
+        if (mkdir(part, 0700) != 0 && errno != EEXIST) return false;
+        part[i] = c;
+        if (!c) break;
+    }
+    return chmod(folder, 0700) == 0;
+}
+
+bool ReadWhole(const char* path, LLongString& text) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    text.Empty();
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.GetLength() < 65536)
+        text.Append(buffer, static_cast<uint64_t>(n));
+    close(fd);
+    return n == 0 || text.GetLength() >= 65536;
+}
+
+}  // namespace
+
+void LLaunchAgentSetSettingsHooks(const LLaunchAgentSettingsHooks& hooks) { gHooks = hooks; }
+
+bool LSystemdUserAvailable() {
+    char systemctl[kShortTextSize];
+    if (!LFindProgramPath(systemctl, "systemctl")) return false;
+    return RunSystemctl("show-environment") == 0;
+}
+
+bool LLaunchAgentGetPath(char* out) {
+    char folder[kShortTextSize];
+    return AgentLocation(LSystemdUserAvailable(), folder, out);
+}
+
+bool LLaunchAgentWrite(const char* folder, const char* path) {
+    LLongString text;
+    if (!AgentText(IsSystemdUnit(path), text)) return false;
+    if (!MakeFolders(folder)) return false;
+    // Written beside the target and renamed over it: a reader never sees half a file.
+    char temp[kShortTextSize + 8];
+    snprintf(temp, sizeof temp, "%s.tmp", path);
+    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = write(fd, text.GetText(), text.GetLength()) == static_cast<ssize_t>(text.GetLength());
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = rename(temp, path) == 0;
+    if (!ok) unlink(temp);
+    return ok;
+}
+
+bool LLaunchAgentIsCurrent(const char* path) {
+    LLongString text, want;
+    if (!ReadWhole(path, text) || !AgentText(IsSystemdUnit(path), want)) return false;
+    return strcmp(text.GetText(), want.GetText()) == 0;
+}
+
+bool LLaunchAgentInstall() {
+    bool systemd = LSystemdUserAvailable();
+    char folder[kShortTextSize], path[kShortTextSize], unit[kShortTextSize];
+    if (!AgentLocation(systemd, folder, path)) return false;
+    if (gHooks.clearDisabled) gHooks.clearDisabled();
+    if (!LLaunchAgentWrite(folder, path)) return false;
+    if (!systemd) return true;
+    UnitName(unit);
+    RunSystemctl("daemon-reload");
+    return RunSystemctl("enable", unit) == 0;
+}
+
+bool LLaunchAgentCheck() {
+    bool systemd = LSystemdUserAvailable();
+    char folder[kShortTextSize], path[kShortTextSize], unit[kShortTextSize];
+    if (!AgentLocation(systemd, folder, path) || access(path, F_OK) != 0) return false;
+    UnitName(unit);
+    if (systemd && RunSystemctl("is-enabled", unit) != 0) {
+        LLaunchAgentRemove();
+        return false;
+    }
+    return LLaunchAgentIsCurrent(path);
+}
+
+bool LLaunchAgentRemove() {
+    bool systemd = LSystemdUserAvailable();
+    char folder[kShortTextSize], path[kShortTextSize], unit[kShortTextSize];
+    if (!AgentLocation(systemd, folder, path)) return false;
+    UnitName(unit);
+    if (systemd) RunSystemctl("disable", unit);
+    if (unlink(path) != 0) return false;
+    if (gHooks.storeDisabled) gHooks.storeDisabled();
+    return true;
+}
