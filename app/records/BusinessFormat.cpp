@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"
@@ -334,4 +336,45 @@ void PeriodMonthToDateTexts(char* start260, char* end260, time_t now) {
     localtime_r(&now, &fields);
     LFormatTo260(start260, "%.4d-%.2d-01", fields.tm_year + 1900, fields.tm_mon + 1);
     LDateToText(now, end260);
+}
+
+void FormatMoney(const LProfile& profile, int64_t amount, char* out260, const char* suffix, int digits,
+                 bool parentheses, bool withSymbol, bool grouping) {
+    FormatMoney(profile.currencyFormat, amount, out260, suffix, digits, parentheses, withSymbol, grouping);
+}
+
+int64_t ParseMoney(const LProfile& profile, const char* text, int& count) {
+    return ParseMoney(profile.currencyFormat, text, count);
+}
+
+double ParseNumber(const LProfile& profile, const char* text) { return ParseNumber(profile.currencyFormat, text); }
+
+void FormatQuantity(const LProfile& profile, char* out260, double value) {
+    FormatQuantity(profile.currencyFormat, out260, value);
+}
+
+void FormatPercent(const LProfile& profile, char* out260, double value) {
+    FormatPercent(profile.currencyFormat, out260, value);
+}
+
+namespace {
+
+void ReadOptions(const LProfile& profile, LRecord& options) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    misc.OpenRecord(options, "Options");
+}
+
+}  // namespace
+
+void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, char* out260) {
+    LRecord options;
+    ReadOptions(profile, options);
+    FormatPrintedDate(options, dateText, out260);
+}
+
+void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260) {
+    LRecord options;
+    ReadOptions(profile, options);
+    GetPrintedDatePattern(options, out260);
 }

@@ -52,3 +52,15 @@ void PeriodLastWeek(time_t& start, time_t& end, time_t now = time(nullptr));
 void PeriodThisMonth(time_t& start, time_t& end, time_t now = time(nullptr));
 // The 1st of this month and today as date texts.
 void PeriodMonthToDateTexts(char* start260, char* end260, time_t now = time(nullptr));
+
+// The same in the format of a business data context; printed dates by its
+// "Misc"/"Options".
+class LProfile;
+void FormatMoney(const LProfile& profile, int64_t amount, char* out260, const char* suffix, int digits,
+                 bool parentheses, bool withSymbol, bool grouping);
+int64_t ParseMoney(const LProfile& profile, const char* text, int& count);
+double ParseNumber(const LProfile& profile, const char* text);
+void FormatQuantity(const LProfile& profile, char* out260, double value);
+void FormatPercent(const LProfile& profile, char* out260, double value);
+void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, char* out260);
+void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260);

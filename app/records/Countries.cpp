@@ -1,9 +1,9 @@
 #include "app/records/Countries.h"
 
-#include <clocale>
 #include <cstring>
 
-#include "framework/core/LFrameworkInit.h"
+#include "app/records/LProfile.h"
+#include "framework/core/LStringShortTemplate.h"
 
 namespace {
 
@@ -437,24 +437,9 @@ const char* CountryNameFromCode(const char* code) {
     return "";
 }
 
-void LocaleCountryCodeGet(char* out) {
-    char text[8] = {};
-    const char* name = setlocale(LC_MESSAGES, nullptr);
-    LLocaleTextFromName(name ? name : "", text);
-    // "ja_JP": the country follows the underscore.
-    const char* underscore = strchr(text, '_');
-    if (underscore && strlen(underscore + 1) >= 2) {
-        out[0] = underscore[1];
-        out[1] = underscore[2];
-        out[2] = 0;
-        return;
-    }
-    strcpy(out, "JP");
-}
-
 bool LocaleCountryOutsideUsHk() {
-    char country[8];
-    LocaleCountryCodeGet(country);
+    char country[kShortTextSize];
+    GetLocaleCountryCode(country);
     return country[0] && strcmp(country, "US") != 0 && strcmp(country, "HK") != 0;
 }
 
@@ -468,7 +453,7 @@ const char* GetDefaultCurrencyCodeFor(const char* country) {
 }
 
 const char* GetDefaultCurrencyCode() {
-    char country[8];
-    LocaleCountryCodeGet(country);
+    char country[kShortTextSize];
+    GetLocaleCountryCode(country);
     return GetDefaultCurrencyCodeFor(country);
 }

@@ -23,9 +23,6 @@ const char* CountryCodeFromName(const char* name);
 // The name of the first country whose code is exactly code; "" when none.
 const char* CountryNameFromCode(const char* code);
 
-// The country of the current locale ("ja_JP.UTF-8" gives "JP"); "JP" when the locale
-// names none. out holds at least 3 bytes.
-void LocaleCountryCodeGet(char* out);
 // Whether zero-rated taxes are shown: false when the locale's country is "US" or "HK".
 bool LocaleCountryOutsideUsHk();
 

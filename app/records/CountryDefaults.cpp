@@ -10,7 +10,6 @@
 #include "app/records/RecordsUserSettings.h"
 #include "app/records/TaxPresets.h"
 #include "app/records/TaxSettings.h"
-#include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LNamedStringList.h"
@@ -237,50 +236,17 @@ void ApplyCountryDefaults(const LRecordTable& misc, const char* country, LRecord
     });
 }
 
-void ApplyDefaultDocumentTextsIn(const LRecordTable& misc) {
-    static const char* const kTexts[][2] = {
-        {"Quote", "見積書のオプションに関するご質問は弊社までご連絡ください。"},
-        {"Receipt", "この領収書に関する詳細につきましては、弊社までお問い合わせください。"},
-        {"CreditNote", "この貸方票に関するご質問は弊社までお気軽にお問い合わせください。"},
-        {"PackingSlip", "梱包明細書に関するご質問は弊社までご連絡ください。"},
-    };
-    for (const auto& row : kTexts) {
-        LRecord record;
-        misc.OpenOrCreateRecord(record, row[0]);
-        record.SetString("NotesText", row[1]);
-        record.SetString("FooterText", "ご利用ありがとうございます");
-    }
+void RegionalOptionsCheckTaxUpdates(const LRecordTable& misc, const char* country) {
+    LRecord tax;
+    misc.OpenOrCreateRecord(tax, "Tax");
+    CheckTaxRateUpdates(country, tax, "");
 }
 
-void RegionalOptionsApplyFirstRun(const LRecordTable& misc, LCurrencyFormat& format, const char* country,
-                                  bool metric) {
-    LRecord options, tax;
-    misc.OpenOrCreateRecord(options, "Options");
+void RegionalOptionsApplyCountryDefaults(const LRecordTable& misc, LRecord& options, const char* country) {
+    LRecord tax, invoice, order;
     misc.OpenOrCreateRecord(tax, "Tax");
-    if (options.GetBool("Init", 0)) {
-        CheckTaxRateUpdates(country, tax, "");
-        return;
-    }
-    LRecord invoice, order;
     misc.OpenOrCreateRecord(invoice, "Invoice");
     misc.OpenOrCreateRecord(order, "Order");
-    invoice.SetString("NotesText", "請求書のオプションに関するご質問は弊社までご連絡ください。");
-    invoice.SetString("FooterText", "ご利用ありがとうございます");
-    order.SetString("NotesText", "この注文書のオプションに関するご質問は弊社までご連絡ください");
-    order.SetString("FooterText", "ご利用ありがとうございます");
-    ApplyDefaultDocumentTextsIn(misc);
-
-    if (!format.currencySymbol[0]) strcpy(format.currencySymbol, "$");
-    if (!format.decimalSeparator[0]) strcpy(format.decimalSeparator, ".");
-    if (!format.groupSeparator[0]) strcpy(format.groupSeparator, ",");
     options.SetString("CurrencyType", GetDefaultCurrencyCodeFor(country));
-    options.SetString("CurrencySymbol", format.currencySymbol);
-    options.SetInt("CurrencyOrder", format.symbolPosition);
-    options.SetInt("CurrencyDigits", format.currencyDecimals);
-    options.SetString("DecimalSymbol", format.decimalSeparator);
-    options.SetString("ThousandsSymbol", format.groupSeparator);
-    options.SetInt("MeasurementUnits", metric ? 0 : 1);
-    options.SetString("CountryCode", country);
     ApplyCountryDefaults(misc, country, options, tax, invoice, order);
-    options.SetString("Init", "1");
 }

@@ -6,7 +6,6 @@
 
 class LRecord;
 class LRecordTable;
-struct LCurrencyFormat;
 
 // At most once per this many seconds the rate table is checked again.
 constexpr long kTaxUpdateCheckInterval = 2592001;
@@ -30,12 +29,9 @@ void CheckTaxRateUpdatesAt(const char* country, LRecord& tax, const char* subReg
 void SetPaperSize(LRecord& options, int value);
 int GetPaperSize(const LRecord& options);
 
-// The first-run half of loading a business's regional options: a business whose
-// "Misc"/"Options" "Init" is set only gets the rate check; a new one gets the default
-// document texts, its currency settings from format (empty symbols replaced), the
-// default currency code, the metric flag, the country's presets, and "Init" = "1".
-// Records are opened from misc and saved.
-void RegionalOptionsApplyFirstRun(const LRecordTable& misc, LCurrencyFormat& format, const char* country,
-                                  bool metric);
-// The note and footer texts of quotes, receipts, credit notes and packing slips.
-void ApplyDefaultDocumentTextsIn(const LRecordTable& misc);
+// The two steps that loading a business's regional options takes from the country: an
+// initialised business gets the rate check; a new one ("Init" not yet set) gets
+// "CurrencyType" and the country's presets in "Options", "Tax", "Invoice", "Order" and
+// "Company". Records other than options are opened from misc and saved.
+void RegionalOptionsCheckTaxUpdates(const LRecordTable& misc, const char* country);
+void RegionalOptionsApplyCountryDefaults(const LRecordTable& misc, LRecord& options, const char* country);

@@ -5,6 +5,8 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTaxes.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordTable.h"
 #include "app/records/TaxSettings.h"
@@ -279,4 +281,63 @@ time_t InvoiceGetDueDate(const LRecord& document, time_t now) {
     LDateTimeFromText(due, date, "01:00:00");
     if (document.GetInt("PaymentTerms", 2) >= 2) due += static_cast<time_t>(document.GetInt("PaymentTermsDays", 30)) * 86400;
     return due;
+}
+
+namespace {
+
+void ReadMisc(const LProfile& profile, const char* id, LRecord& record) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    misc.OpenRecord(record, id);
+}
+
+}  // namespace
+
+void InvoiceRecalculateTotals(LProfile& profile, LDocumentRecord& invoice) {
+    InvoiceRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, invoice.record);
+}
+
+void QuoteRecalculateTotals(LProfile& profile, LDocumentRecord& quote) {
+    QuoteRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, quote.record);
+}
+
+void OrderRecalculateTotals(LProfile& profile, LDocumentRecord& order) {
+    OrderRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, order.record);
+}
+
+void CreditNoteRecalculateTotals(LProfile& profile, LDocumentRecord& creditNote) {
+    CreditNoteRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, creditNote.record);
+}
+
+void DocumentAddToCustomerBalance(LProfile& profile, LDocumentRecord& document) {
+    DocumentAddToCustomerBalanceIn(profile.dataFolder, document.record);
+}
+
+void DocumentRemoveFromCustomerBalance(LProfile& profile, LDocumentRecord& document) {
+    DocumentRemoveFromCustomerBalanceIn(profile.dataFolder, document.record);
+}
+
+int64_t DocumentGetLineTotal(LDocumentRecord& document, LProfile& profile, int line) {
+    LRecord options, tax;
+    ReadMisc(profile, "Options", options);
+    ReadMisc(profile, "Tax", tax);
+    return DocumentGetLineTotal(document.record, tax, options.GetBool("DontShowDiscountColumn", 1),
+                                tax.GetBool("TaxInclusive", 0), profile.currencyFormat.currencyDecimals, line);
+}
+
+void DocumentFormatLineTax(LDocumentRecord& document, LProfile& profile, int line, char* out260) {
+    LRecord invoiceSettings;
+    ReadMisc(profile, "Invoice", invoiceSettings);
+    DocumentFormatLineTax(document.record, profile.currencyFormat,
+                          invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1), line, out260);
+}
+
+int64_t InvoiceGetSubtotal(LDocumentRecord& document) { return InvoiceGetSubtotal(document.record); }
+
+bool CustomerUsesTax(LProfile& profile, const char* customerId) {
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord customer;
+    if (!customerId || !customerId[0] || !customers.OpenRecord(customer, customerId)) return false;
+    return customer.GetInt("Tax", 0) == 1;
 }

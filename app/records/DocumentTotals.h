@@ -45,3 +45,19 @@ void DocumentSetItemTaxRate(LRecord& document, int line, bool combined, double r
 int64_t InvoiceGetSubtotal(const LRecord& document);
 // "Date" at 01:00:00 plus the payment terms' days; now for an empty date.
 time_t InvoiceGetDueDate(const LRecord& document, time_t now = time(nullptr));
+
+// The same on the business data context and a document object.
+class LProfile;
+class LDocumentRecord;
+
+void InvoiceRecalculateTotals(LProfile& profile, LDocumentRecord& invoice);
+void QuoteRecalculateTotals(LProfile& profile, LDocumentRecord& quote);
+void OrderRecalculateTotals(LProfile& profile, LDocumentRecord& order);
+void CreditNoteRecalculateTotals(LProfile& profile, LDocumentRecord& creditNote);
+void DocumentAddToCustomerBalance(LProfile& profile, LDocumentRecord& document);
+void DocumentRemoveFromCustomerBalance(LProfile& profile, LDocumentRecord& document);
+int64_t DocumentGetLineTotal(LDocumentRecord& document, LProfile& profile, int line);
+void DocumentFormatLineTax(LDocumentRecord& document, LProfile& profile, int line, char* out260);
+int64_t InvoiceGetSubtotal(LDocumentRecord& document);
+// Whether the customer of that id is charged tax ("Tax" = 1).
+bool CustomerUsesTax(LProfile& profile, const char* customerId);

@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
 #include "app/records/LQVTempRecordStorage.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordEnumerator.h"
@@ -201,4 +204,92 @@ void ClearQuoteReferencesIn(const char* dataFolder, const char* quoteNumber) {
     if (!quoteNumber || !quoteNumber[0]) return;
     ClearReferencesIn(dataFolder, "Invoices", "QuoteNumber", quoteNumber);
     ClearReferencesIn(dataFolder, "Orders", "QuoteNumber", quoteNumber);
+}
+
+namespace {
+
+LRecordTable MiscOf(const LProfile& profile) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    return misc;
+}
+
+bool AssignNumberIn(LProfile& profile, const LRecordTable* recorded, const char* kindRecord,
+                    LDocumentRecord& document, const char* typedNumber) {
+    if (!recorded) return false;
+    return AssignRecordedNumber(MiscOf(profile), kindRecord, *recorded, document.record, typedNumber);
+}
+
+bool AssignIdIn(LProfile& profile, const char* kindRecord, const char* counterKey, const char* idFormat,
+                std::initializer_list<const LRecordTable*> tables, LQVTempRecordStorage* storage,
+                const LRecordTable* bindTable, LDocumentRecord& document) {
+    LCounterIdSpace space;
+    for (const LRecordTable* table : tables) {
+        if (!table) return false;
+        space.tables[space.tableCount++] = table;
+    }
+    space.storage = storage;
+    space.bindTable = bindTable;
+    if (!bindTable && !storage) return false;
+    return AssignCounterId(MiscOf(profile), kindRecord, counterKey, idFormat, space, document.record);
+}
+
+}  // namespace
+
+bool InvoiceAssignNumber(LProfile& profile, LDocumentRecord& document, const char* typedNumber) {
+    return AssignNumberIn(profile, profile.recordedInvoices, "Invoice", document, typedNumber);
+}
+
+bool OrderAssignNumber(LProfile& profile, LDocumentRecord& document) {
+    return AssignNumberIn(profile, profile.recordedOrders, "Order", document, nullptr);
+}
+
+bool QuoteAssignNumber(LProfile& profile, LDocumentRecord& document) {
+    return AssignNumberIn(profile, profile.recordedQuotes, "Quote", document, nullptr);
+}
+
+bool CreditNoteAssignNumber(LProfile& profile, LDocumentRecord& document) {
+    return AssignNumberIn(profile, profile.creditNotes, "CreditNote", document, nullptr);
+}
+
+bool InvoiceAssignTempDraftId(LProfile& profile, LDocumentRecord& document) {
+    return AssignIdIn(profile, "Invoice", "DraftNumber", "DFT%d",
+                      {profile.draftInvoices, profile.recurringInvoices, profile.recordedInvoices},
+                      profile.tempInvoices, nullptr, document);
+}
+
+bool QuoteEditorAssignDraftId(LProfile& profile, LDocumentRecord& document) {
+    return AssignIdIn(profile, "Quote", "DraftNumber", "DFT%d", {profile.draftQuotes, profile.recordedQuotes},
+                      profile.tempQuotes, nullptr, document);
+}
+
+bool CreditNoteAssignDraftId(LProfile& profile, LDocumentRecord& document) {
+    return AssignIdIn(profile, "CreditNote", "DraftNumber", "DFT%d", {profile.draftCreditNotes, profile.creditNotes},
+                      profile.tempCreditNotes, nullptr, document);
+}
+
+bool QuoteAssignDraftId(LProfile& profile, LDocumentRecord& document) {
+    return AssignIdIn(profile, "Quote", "DraftNumber", "DFT%d", {profile.draftQuotes}, nullptr, profile.draftQuotes,
+                      document);
+}
+
+bool OrderAssignDraftId(LProfile& profile, LDocumentRecord& document) {
+    return AssignIdIn(profile, "Order", "DraftNumber", "DFT%d",
+                      {profile.draftOrders, profile.recurringOrders, profile.recordedOrders}, nullptr,
+                      profile.draftOrders, document);
+}
+
+bool OrderAssignRecurringId(LProfile& profile, LDocumentRecord& document) {
+    return AssignIdIn(profile, "Order", "RecurringNumber", "RCR%d", {profile.recurringOrders}, nullptr,
+                      profile.recurringOrders, document);
+}
+
+void DocumentDraftCounterStepBack(LProfile& profile, int kind) { DocumentDraftCounterStepBackIn(MiscOf(profile), kind); }
+
+void ClearOrderReferences(LProfile& profile, const char* orderNumber) {
+    ClearOrderReferencesIn(profile.dataFolder, orderNumber);
+}
+
+void ClearQuoteReferences(LProfile& profile, const char* quoteNumber) {
+    ClearQuoteReferencesIn(profile.dataFolder, quoteNumber);
 }

@@ -49,3 +49,26 @@ void DocumentDraftCounterStepBackIn(const LRecordTable& misc, int kind);
 void ClearOrderReferencesIn(const char* dataFolder, const char* orderNumber);
 // Empties "QuoteNumber" in every invoice and order that carries it.
 void ClearQuoteReferencesIn(const char* dataFolder, const char* quoteNumber);
+
+// The same operations on the business data context and a document object.
+class LProfile;
+class LDocumentRecord;
+
+bool InvoiceAssignNumber(LProfile& profile, LDocumentRecord& document, const char* typedNumber);
+bool OrderAssignNumber(LProfile& profile, LDocumentRecord& document);
+bool QuoteAssignNumber(LProfile& profile, LDocumentRecord& document);
+bool CreditNoteAssignNumber(LProfile& profile, LDocumentRecord& document);
+// Sample documents of previews: ids free in the temporary storage and every table of
+// the kind, bound in the temporary storage.
+bool InvoiceAssignTempDraftId(LProfile& profile, LDocumentRecord& document);
+bool QuoteEditorAssignDraftId(LProfile& profile, LDocumentRecord& document);
+bool CreditNoteAssignDraftId(LProfile& profile, LDocumentRecord& document);
+// Drafts saved from the quote editors: free in and bound to "QuotesDrafts".
+bool QuoteAssignDraftId(LProfile& profile, LDocumentRecord& document);
+// Free in every order table, bound to "OrdersDrafts".
+bool OrderAssignDraftId(LProfile& profile, LDocumentRecord& document);
+// "RCR%d" free in and bound to "OrdersRecurring".
+bool OrderAssignRecurringId(LProfile& profile, LDocumentRecord& document);
+void DocumentDraftCounterStepBack(LProfile& profile, int kind);
+void ClearOrderReferences(LProfile& profile, const char* orderNumber);
+void ClearQuoteReferences(LProfile& profile, const char* quoteNumber);

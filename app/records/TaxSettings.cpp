@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LNumberFormat.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -186,4 +188,27 @@ double StringTreeMapGetDouble(const LStringTreeMap& map, const char* name, doubl
     const char* text = map.Get(name, "");
     if (!text || !*text) return defaultValue;
     return strtod(text, nullptr);
+}
+
+namespace {
+
+void ReadTax(const LProfile& profile, LRecord& tax) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    misc.OpenRecord(tax, "Tax");
+}
+
+}  // namespace
+
+bool TaxFindIndexByName(const LProfile& profile, const char* name, int& index) {
+    LRecord tax;
+    ReadTax(profile, tax);
+    index = TaxFindIndexByName(tax, name);
+    return index > 0;
+}
+
+void GetTaxNameByIndex(const LProfile& profile, int choice, char* out260) {
+    LRecord tax;
+    ReadTax(profile, tax);
+    GetTaxNameByIndex(tax, choice, out260);
 }

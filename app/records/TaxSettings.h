@@ -58,3 +58,9 @@ int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double r
 // The value of name in a name-to-text map read with strtod; the default when the name
 // is missing or its text is empty.
 double StringTreeMapGetDouble(const LStringTreeMap& map, const char* name, double defaultValue);
+
+// The same lookups with the "Misc"/"Tax" record of a business data context.
+class LProfile;
+// The choice number of name, in index; true when the name is a listed choice.
+bool TaxFindIndexByName(const LProfile& profile, const char* name, int& index);
+void GetTaxNameByIndex(const LProfile& profile, int choice, char* out260);
