@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -20,8 +22,13 @@ namespace {
 // Shared by the caller and the job thread; the job thread frees it once the caller
 // has released it.
 struct LShellJob {
+    LStringLongTemplate<char> program;  // the program's path, found in PATH by the caller
     LStringLongTemplate<char> command;  // the arguments, each ended by a NUL
     int argCount = 0;
+    // A copy of the caller's environment, taken on the caller's thread: the job
+    // thread never reads the process environment while others may change it.
+    LStringLongTemplate<char> environment;
+    int envCount = 0;
     LSignalObject done;
     LSignalObject release;
     int status = 1;
@@ -31,24 +38,62 @@ struct LShellJob {
     void Execute();
 };
 
+// Pointers to the NUL-separated texts of a packed buffer, ended by a null pointer.
+const char** Unpack(const LStringLongTemplate<char>& packed, int count) {
+    const char** list = new const char*[count + 1];
+    const char* p = packed.GetText();
+    for (int i = 0; i < count; i++) {
+        list[i] = p;
+        p += strlen(p) + 1;
+    }
+    list[count] = nullptr;
+    return list;
+}
+
+void Pack(LStringLongTemplate<char>& packed, const char* text) { packed.Append(text, strlen(text) + 1); }
+
+// The program as given when it names a path, else the first executable of that name
+// in PATH; "" when there is none.
+void FindProgram(const char* name, LStringLongTemplate<char>& out) {
+    if (strchr(name, '/')) {
+        out.SetText(name);
+        return;
+    }
+    const char* path = getenv("PATH");
+    if (!path || !*path) path = "/usr/local/bin:/usr/bin:/bin";
+    LStringLongTemplate<char> candidate;
+    for (const char* p = path;; p++) {
+        const char* end = strchr(p, ':');
+        size_t n = end ? static_cast<size_t>(end - p) : strlen(p);
+        candidate.SetText("");
+        candidate.Append(n ? p : ".", n ? n : 1);
+        candidate.Append("/");
+        candidate.Append(name);
+        if (access(candidate.GetText(), X_OK) == 0) {
+            out = candidate;
+            return;
+        }
+        if (!end) break;
+        p = end;
+    }
+    out.SetText("");
+}
+
 void LShellJob::Execute() {
     status = 0;
     exitCode = -1;
-    const char** argv = new const char*[argCount + 1];
-    const char* p = command.GetText();
-    for (int i = 0; i < argCount; i++) {
-        argv[i] = p;
-        p += strlen(p) + 1;
-    }
-    argv[argCount] = nullptr;
+    const char** argv = Unpack(command, argCount);
+    const char** envp = Unpack(environment, envCount);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
-    int err = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    int err = posix_spawn(&pid, program.GetText(), &actions, nullptr, const_cast<char* const*>(argv),
+                          const_cast<char* const*>(envp));
     posix_spawn_file_actions_destroy(&actions);
     delete[] argv;
+    delete[] envp;
     if (err != 0) {
         status = 2;
         return;
@@ -82,10 +127,9 @@ int LShellRunCommand(LTaskMonitor& monitor, const char* const* argv, unsigned ti
     LShellJob* job = new LShellJob;
     job->done.Drain();
     job->release.Drain();
-    for (; argv[job->argCount]; job->argCount++) {
-        const char* arg = argv[job->argCount];
-        job->command.Append(arg, strlen(arg) + 1);
-    }
+    FindProgram(argv[0], job->program);
+    for (; argv[job->argCount]; job->argCount++) Pack(job->command, argv[job->argCount]);
+    for (char** e = environ; e && *e; e++, job->envCount++) Pack(job->environment, *e);
     pthread_t thread;
     if (pthread_create(&thread, nullptr, LShellJob::ThreadMain, job) != 0) {
         delete job;

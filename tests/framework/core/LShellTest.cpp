@@ -30,13 +30,19 @@ TEST(LShellRunCommandTest, ExitCodeOfAFinishedProgram) {
     EXPECT_EQ(LShellRunCommand(monitor, argv, 10000, &code), 0);
     EXPECT_EQ(code, 3);
 
+    const char* fromPath[] = {"sh", "-c", "exit 4", nullptr};
+    EXPECT_EQ(LShellRunCommand(monitor, fromPath, 10000, &code), 0);
+    EXPECT_EQ(code, 4);
+
     const char* killed[] = {"/bin/sh", "-c", "kill -9 $$", nullptr};
     EXPECT_EQ(LShellRunCommand(monitor, killed, 10000, &code), 0);
     EXPECT_EQ(code, -1);
 
-    const char* missing[] = {"/nonexistent/program", nullptr};
-    EXPECT_EQ(LShellRunCommand(monitor, missing, 10000, &code), 2);
-    EXPECT_EQ(code, -1);
+    for (const char* name : {"/nonexistent/program", "no-such-program-here"}) {
+        const char* missing[] = {name, nullptr};
+        EXPECT_EQ(LShellRunCommand(monitor, missing, 10000, &code), 2) << name;
+        EXPECT_EQ(code, -1);
+    }
 }
 
 TEST(LShellRunCommandTest, TimeoutZeroReturnsAtOnceAndTheProgramRunsToItsEnd) {
