@@ -7,15 +7,23 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 
 jobs=$(nproc)
+# run_pass <build dir> <build target or "all"> [cmake options...]
 run_pass() {
-  local dir=$1; shift
+  local dir=$1 target=$2; shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+  cmake --build "$dir" -j "$jobs" --target "$target"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"}
 }
 
-run_pass build
+run_pass build all
 if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_pass build-asan -DORVANTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    run_pass build-asan all -DORVANTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  # The thread, lock and main-loop code again under ThreadSanitizer.
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(LThread|LDetachedThread|LSignalObject|LMainLoop|LTimerMap|LTaskMonitor|LSubProgress|LShellRunCommand|LFileLock)' \
+    run_pass build-tsan core_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  # Pages drawn on several threads at once (the font libraries' own suppressions are
+  # compiled into the platform test binary).
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
+    run_pass build-tsan platform_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
 fi

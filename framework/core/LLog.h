@@ -1,0 +1,73 @@
+#pragma once
+// The daily history log: one file per day, "YYYY-MM-DD Orvanta履歴.txt" (the background
+// service writes "... Orvanta Service履歴.txt"), in the Logs folder, one
+// "HH:MM:SS text\r\n" line per event. The open file is held under an exclusive lock,
+// so each process writes its own. Any thread may log; every line is one write call.
+#include <cstdarg>
+
+#include "framework/core/LLockObject.h"
+#include "framework/core/LStringShortTemplate.h"
+
+class LLogView;
+
+enum : int { kLogNormal = 0, kLogError = 1, kLogWarning = 2 };
+
+// Each formatted log line keeps at most this many characters.
+constexpr int kLogFormatSize = 512;
+
+class LLog {
+public:
+    explicit LLog(const char* folder);
+    ~LLog();
+    LLog(const LLog&) = delete;
+    LLog& operator=(const LLog&) = delete;
+
+    // Writes one line (nothing when disabled or the text is empty) and passes it on to
+    // the view or, without one, to the broadcaster.
+    void WriteLine(const char* text, int level);
+    // WriteLine, and for an error while no view is attached, the e-mail queue.
+    void Write(const char* text, int level);
+    // text followed directly by param, then Write.
+    void WriteWithParam(const char* text, const char* param, int level);
+
+    void SetEnabled(bool on) { enabled = on; }
+    bool IsEnabled() const { return enabled; }
+    void SetView(LLogView* newView);
+    LLogView* GetView();
+    // Closes the day's file; the next line opens it again.
+    void CloseFile();
+    // Moves the log to another folder (the next line opens its file there).
+    void SetFolder(const char* newFolder);
+
+    bool enabled = true;
+    char folder[kShortTextSize];
+    int fd = -1;
+    LLogView* view = nullptr;
+    LLockObject lock;  // guards fd, day and view
+    // The day of the open file (year * 1000 + day of the year), 0 before the first line.
+    int day = 0;
+};
+
+// " Service" in the background service's file name; set once at start-up.
+void LLogSetServiceProcess(bool isService);
+// The file name of a day (local date), such as "2024-03-01 Orvanta履歴.txt".
+void LLogFileName(int year, int month, int day, char* out260);
+
+// The background service passes every line it writes (when no view is attached) to its
+// connected clients. Null removes it.
+using LLogBroadcaster = void (*)(const char* time, const char* text, int level);
+void LLogSetBroadcaster(LLogBroadcaster broadcaster);
+
+// The program log (built with the framework's statics).
+LLog& LLogProgram();
+
+// Front ends on the program log.
+void LLogText(const char* text);
+void LLogTextParam(const char* text, const char* param);
+void LLogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Level 1: also queued for the error e-mail.
+void LLogFormatError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Level 2: never e-mailed.
+void LLogFormatWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Level 1 through the error throttle: repeats within windowSeconds are counted, not written.
+void LLogFormatThrottled(int windowSeconds, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,53 @@
+#pragma once
+// The reply scanner: a small, forgiving reader of the name/value pairs of token replies
+// (OAuth2 logins). Values stay raw text (escapes kept, numbers as written); what it
+// cannot read is left out, it never fails. Works on the caller's data; any thread.
+#include "framework/core/LList.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LStringShortTemplate.h"
+
+struct LMiniJsonArray;
+struct LMiniJsonObject;
+
+struct LMiniJsonPair {
+    LMiniJsonPair() = default;
+    ~LMiniJsonPair();
+    LMiniJsonPair(const LMiniJsonPair&) = delete;
+    LMiniJsonPair& operator=(const LMiniJsonPair&) = delete;
+
+    LMiniJsonPair* next = nullptr;
+    LStringShortTemplate<char> name;
+    LStringLongTemplate<char> value;
+    LMiniJsonArray* array = nullptr;
+    LMiniJsonObject* object = nullptr;
+};
+
+struct LMiniJsonObject {
+    LMiniJsonObject* next = nullptr;
+    LList<LMiniJsonPair> pairs;
+
+    // First pair of that name (byte comparison), or null.
+    const LMiniJsonPair* Find(const char* name) const;
+};
+
+struct LMiniJsonArray {
+    LList<LMiniJsonObject> objects;
+    LList<LMiniJsonPair> pairs;
+};
+
+// Nesting of objects and arrays the scanner follows; deeper parts are skipped.
+constexpr int kMiniJsonMaxDepth = 256;
+
+struct LMiniJsonContext {
+    int depth = 0;
+};
+
+// Skips to the next '{' and reads pairs until '}'. cursor moves past what was read.
+void LMiniJsonParseObject(LMiniJsonContext& context, const char*& cursor, LMiniJsonObject& object);
+// Skips to the next '[' and reads elements until ']'.
+void LMiniJsonParseArray(LMiniJsonContext& context, const char*& cursor, LMiniJsonArray& array);
+// Reads one "name": value pair; false when no named pair was found.
+bool LMiniJsonParsePair(LMiniJsonContext& context, const char*& cursor, LMiniJsonPair& pair);
+
+void LMiniJsonNodeListFree(LList<LMiniJsonPair>& pairs);
+void LMiniJsonArrayFree(LMiniJsonArray* array);

@@ -1,0 +1,25 @@
+#pragma once
+// Protected preference values (passwords, tokens): kept under the shadow key "__" +
+// name, as the Base64 (with line breaks) of the Blowfish-ECB encipherment of the text
+// padded with at least one NUL to a multiple of 8 bytes, each block read as two
+// little-endian words. The cipher key comes from the configuration: the first line
+// of "<domain>.key" in the preferences folder, else kSettingsDefaultProtectedKey.
+// Any thread.
+#include "framework/core/LStringLongTemplate.h"
+
+// The key used when the configuration names none; values already stored depend on it.
+constexpr char kSettingsDefaultProtectedKey[] = "solquenorvanta125";
+
+// The cipher key text in force now.
+void LSettingsProtectedKey(char out[260]);
+
+// Protected form of text; an empty or null text gives "".
+void LSettingsEncryptValue(LStringLongTemplate<char>& out, const char* text);
+// Reverses it; the result ends at the first NUL of the deciphered bytes.
+void LSettingsDecryptValue(LStringLongTemplate<char>& value);
+void LSettingsDecryptValueInPlace(char value[260]);
+
+// Stores text in protected form under section/__key for the current user.
+bool LSettingsSetSecret(const char* section, const char* key, const char* text);
+// Reads section/__key ("" when missing) and deciphers it; the third argument is unused.
+bool LSettingsGetSecret(const char* section, const char* key, const char* unused, char out[260]);
