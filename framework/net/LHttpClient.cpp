@@ -13,7 +13,7 @@
 #include <atomic>
 
 #include "framework/core/LByteBuffer.h"
-#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LFileLock.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LSubProgress.h"
 #include "framework/core/LTaskMonitor.h"
@@ -85,7 +85,7 @@ void RemoveFile(int* fd, const char* path) {
 int OpenDownloadFile(const char* path, unsigned lockBudgetMs) {
     int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
-    if (LNetFileLockWithRetry(fd, LOCK_EX, lockBudgetMs) != 0 || ftruncate(fd, 0) != 0) {
+    if (LFileLockWithRetry(fd, LOCK_EX, lockBudgetMs) != 0 || ftruncate(fd, 0) != 0) {
         close(fd);
         return -1;
     }
@@ -131,19 +131,6 @@ int ReadHeaders(LTaskMonitor& monitor, LSocket* socket, unsigned timeoutMs, OnLi
 
 uint64_t LHttpMemoryBodyLimit() { return gMemoryBodyLimit.load(); }
 void LHttpSetMemoryBodyLimit(uint64_t bytes) { gMemoryBodyLimit = bytes; }
-
-int LNetFileLockWithRetry(int fd, int operation, unsigned budgetMs) {
-    if (fd < 0) return -1;
-    unsigned pause = budgetMs / 32 + 1, waited = 0;
-    for (;;) {
-        if (flock(fd, operation | LOCK_NB) == 0) return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR) return -1;
-        if (waited >= budgetMs) return -1;
-        LSleepMs(pause);
-        waited += pause;
-        if (pause < budgetMs) pause *= 2;
-    }
-}
 
 int LHttpConnect(LTaskMonitor& monitor, int* descriptor, const char* hostSpec, unsigned timeoutMs) {
     LNetHostAddresses addresses;
@@ -319,7 +306,7 @@ int LHttpSend(LTaskMonitor& monitor, const char* method, const char* url, const 
     int file = -1;
     if (filePath) {
         file = open(filePath, O_RDONLY | O_CLOEXEC);
-        if (file < 0 || LNetFileLockWithRetry(file, LOCK_SH, 1000) != 0) {
+        if (file < 0 || LFileLockWithRetry(file, LOCK_SH, 1000) != 0) {
             if (file >= 0) close(file);
             return kWaitTimeout;
         }

@@ -63,7 +63,3 @@ int LHttpGetToBufferPlain(LTaskMonitor& monitor, LSocket* socket, const char* ho
                           size_t size, unsigned timeoutMs);
 int LHttpGetToBuffer(LTaskMonitor& monitor, int* descriptor, const char* host, const char* path, char* buffer,
                      size_t size, unsigned timeoutMs);
-
-// flock with retries (the pause grows from budget/32 + 1 ms, doubling) within budgetMs:
-// 0 locked, -1 gave up.
-int LNetFileLockWithRetry(int fd, int operation, unsigned budgetMs);

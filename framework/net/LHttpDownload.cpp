@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "framework/core/LBoundedTextBuffer.h"
+#include "framework/core/LFileLock.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/net/LHttpClient.h"
@@ -90,7 +91,7 @@ int Download(LTaskMonitor& monitor, LSocket* socket, const char* url, const char
 
     int file = open(filePath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0) return kWaitTimeout;
-    if (LNetFileLockWithRetry(file, LOCK_EX, kDownloadLockMs) != 0 || ftruncate(file, 0) != 0) {
+    if (LFileLockWithRetry(file, LOCK_EX, kDownloadLockMs) != 0 || ftruncate(file, 0) != 0) {
         DropFile(&file, filePath);
         return kWaitTimeout;
     }

@@ -1,0 +1,124 @@
+#include "framework/platform/LFontSystem.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "LFontConfigData.h"
+
+namespace {
+
+FcConfig* g_config = nullptr;  // built once under g_configOnce, read-only afterwards
+std::once_flag g_configOnce;
+
+FcConfig* Config() {
+    std::call_once(g_configOnce, [] {
+        FcInit();
+        FcConfig* config = FcInitLoadConfig();
+        if (!config) return;
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kOrvantaFontsConf), FcTrue);
+        FcConfigBuildFonts(config);
+        g_config = config;
+    });
+    return g_config;
+}
+
+// The calling thread's font map; released when the thread ends.
+struct ThreadFontMap {
+    PangoFontMap* map = nullptr;
+    ~ThreadFontMap() {
+        if (map) g_object_unref(map);
+    }
+    PangoFontMap* Get() {
+        if (!map) {
+            // The configuration is built before the first font map exists: Pango's
+            // font map starts a thread that initialises fontconfig, and fontconfig's
+            // start-up must not run twice at once.
+            FcConfig* config = Config();
+            map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+            if (!map) map = pango_cairo_font_map_new();
+            if (config && PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+        }
+        return map;
+    }
+};
+thread_local ThreadFontMap t_fontMap;
+
+std::mutex g_familyCacheLock;  // guards g_familyCache
+std::map<std::string, bool> g_familyCache;
+
+bool IsGenericFamily(const char* name) {
+    static const char* const kGeneric[] = {"sans-serif", "serif", "monospace", "sans",
+                                           "system-ui", "emoji", "math", "cursive", "fantasy"};
+    for (const char* g : kGeneric)
+        if (FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(g), reinterpret_cast<const FcChar8*>(name)) == 0)
+            return true;
+    return false;
+}
+
+bool Resolve(const char* family, bool bold, bool italic) {
+    FcConfig* config = Config();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    bool found = false;
+    if (match) {
+        // Found when the matched font is the family asked for or one that the family
+        // map binds to it; the generic fallbacks fontconfig appends are bound weakly.
+        FcValue wanted;
+        FcValueBinding binding;
+        for (int i = 0; !found && FcPatternGetWithBinding(pattern, FC_FAMILY, i, &wanted, &binding) == FcResultMatch;
+             i++) {
+            if (binding == FcValueBindingWeak || wanted.type != FcTypeString) continue;
+            if (IsGenericFamily(reinterpret_cast<const char*>(wanted.u.s))) continue;
+            FcChar8* have;
+            for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &have) == FcResultMatch; j++)
+                if (FcStrCmpIgnoreCase(wanted.u.s, have) == 0) {
+                    found = true;
+                    break;
+                }
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+}  // namespace
+
+PangoContext* LFontSystemCreateContext() {
+    PangoContext* context = pango_font_map_create_context(t_fontMap.Get());
+    pango_cairo_context_set_resolution(context, 72.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("ja"));
+    return context;
+}
+
+bool LFontSystemHasFamily(const char* family, bool bold, bool italic) {
+    if (!family || !*family) return false;
+    std::string key = std::string(family) + (bold ? "|b" : "|") + (italic ? "i" : "");
+    {
+        std::lock_guard<std::mutex> lock(g_familyCacheLock);
+        auto it = g_familyCache.find(key);
+        if (it != g_familyCache.end()) return it->second;
+    }
+    bool found = Config() && Resolve(family, bold, italic);
+    std::lock_guard<std::mutex> lock(g_familyCacheLock);
+    g_familyCache[key] = found;
+    return found;
+}
+
+const char* LFontSystemUiFamily() { return "Orvanta UI"; }

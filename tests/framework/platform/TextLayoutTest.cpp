@@ -1,0 +1,155 @@
+#include <cmath>
+
+#include "CanvasFixture.h"
+#include "framework/platform/LGuiFont.h"
+
+namespace {
+LBoundingBox2T<float> Unbounded() { return LBoundingBox2T<float>{}; }
+LDrawTextFormat Format(int hAlign, int vAlign, int wrap, int lineBreak) {
+    return LDrawTextFormat{hAlign, vAlign, wrap, lineBreak, 0, true, 0};
+}
+}  // namespace
+
+class TextLayoutTest : public BitmapCanvasTest {
+protected:
+    void SetUp() override {
+        MakeCanvas(240, 80);
+        ctx().SetAntialias(true);
+        ctx().font = LGuiFont(20, 400, 0, false, false, "Helvetica", false);
+    }
+    void Measure(const char* text, LBoundingBox2T<float> box, LDrawTextFormat format, float* w, float* h) {
+        ctx().MeasureText(w, h, text, box, format);
+    }
+};
+
+TEST_F(TextLayoutTest, MeasurementTable) {
+    float w, h;
+    Measure("", Unbounded(), Format(0, 0, 0, 0), &w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    Measure(nullptr, Unbounded(), Format(0, 0, 0, 0), &w, &h);
+    EXPECT_EQ(h, 0);
+
+    float oneW, oneH;
+    Measure("日本", Unbounded(), Format(0, 0, 0, 0), &oneW, &oneH);
+    EXPECT_GT(oneW, 30);
+    Measure("日本\n日本", Unbounded(), Format(0, 0, 0, 0), &w, &h);
+    EXPECT_NEAR(h, 2 * oneH, 0.01);
+    EXPECT_NEAR(w, oneW, 0.01);
+
+    // A box without width measures the natural width; a narrow box wraps.
+    const char* sentence = "Invoice total due on receipt";
+    float natural, naturalH;
+    Measure(sentence, LBoundingBox2T<float>{0, 0, 0, 50}, Format(0, 0, 1, 2), &natural, &naturalH);
+    Measure(sentence, Unbounded(), Format(0, 0, 0, 0), &w, &h);
+    EXPECT_FLOAT_EQ(natural, w);
+    Measure(sentence, LBoundingBox2T<float>{0, 0, natural / 2 + 10, 500}, Format(0, 0, 1, 2), &w, &h);
+    EXPECT_LE(w, natural / 2 + 10);
+    EXPECT_NEAR(h, 2 * naturalH, 0.01);  // the used height, not one line's
+}
+
+TEST_F(TextLayoutTest, DrawingStaysInTheMeasuredBox) {
+    const char* text = "御請求書 Invoice";
+    float w, h;
+    Measure(text, Unbounded(), Format(0, 0, 0, 0), &w, &h);
+    ctx().DrawTextF(text, 0, 0, 1, 2, 10, 10, std::ceil(w), std::ceil(h), false);
+    EXPECT_GE(FirstDarkColumn(0, 80), 10);
+    EXPECT_LE(LastDarkColumn(0, 80), 10 + int(std::ceil(w)));
+    EXPECT_GE(FirstDarkRow(0, 240), 10);
+    EXPECT_LE(LastDarkRow(0, 240), 10 + int(std::ceil(h)));
+    // Wrapped in exactly its measured width it still takes one line.
+    float w2, h2;
+    Measure(text, LBoundingBox2T<float>{0, 0, std::ceil(w), 100}, Format(0, 0, 1, 2), &w2, &h2);
+    EXPECT_FLOAT_EQ(h2, h);
+}
+
+TEST_F(TextLayoutTest, BottomAndMiddleAlignmentOffsetTheText) {
+    float w, h;
+    Measure("Ag", Unbounded(), Format(0, 0, 0, 0), &w, &h);
+    ctx().DrawTextF("Ag", 0, 0, 0, 0, 10, 0, 50, 40, false);
+    int topAligned = FirstDarkRow(0, 80);
+    ctx().DrawTextF("Ag", 0, 2, 0, 0, 80, 0, 50, 40, false);
+    int bottomAligned = FirstDarkRow(80, 140);
+    ctx().DrawTextF("Ag", 0, 1, 0, 0, 150, 0, 50, 40, false);
+    int middleAligned = FirstDarkRow(150, 210);
+    EXPECT_NEAR(bottomAligned - topAligned, 40 - h, 1.0);
+    EXPECT_NEAR(middleAligned - topAligned, (40 - h) / 2, 1.0);
+}
+
+TEST_F(TextLayoutTest, HorizontalAlignmentAndNaturalDirection) {
+    struct Case {
+        const char* text;
+        int hAlign;
+        bool atRight;
+    } cases[] = {
+        {"abc", 0, false}, {"abc", 2, true}, {"abc", 7, false}, {"שלום", 7, true}, {"שלום", 0, false},
+    };
+    for (const Case& c : cases) {
+        MakeCanvas(240, 80);
+        for (int wrap = 0; wrap <= 1; wrap++) {
+            int top = wrap * 40;
+            ctx().DrawTextF(c.text, c.hAlign, 0, wrap, 2, 0, float(top), 240, 40, false);
+            int first = FirstDarkColumn(top, top + 40), last = LastDarkColumn(top, top + 40);
+            ASSERT_GE(first, 0) << c.text;
+            if (c.atRight) {
+                EXPECT_GT(first, 150) << c.text << " align " << c.hAlign << " wrap " << wrap;
+            } else {
+                EXPECT_LT(last, 90) << c.text << " align " << c.hAlign << " wrap " << wrap;
+            }
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, TruncationEndsInsideTheBox) {
+    const char* text = "株式会社オルヴァンタ商事 御中 請求書在中";
+    float w, h;
+    Measure(text, Unbounded(), Format(0, 0, 0, 0), &w, &h);
+    ASSERT_GT(w, 150);
+    for (int wrap = 0; wrap <= 1; wrap++) {
+        MakeCanvas(240, 80);
+        ctx().DrawTextF(text, 0, 0, wrap, 3, 10, 10, 100, std::ceil(h), false);
+        EXPECT_LE(LastDarkColumn(0, 80), 110);
+        EXPECT_GT(LastDarkColumn(0, 80), 80);
+        float tw, th;
+        Measure(text, LBoundingBox2T<float>{0, 0, 100, std::ceil(h)}, Format(0, 0, wrap, 3), &tw, &th);
+        EXPECT_LE(tw, 100);
+        EXPECT_LE(th, h * 1.2f);  // the ellipsis may come from another font
+    }
+    // Clipped lines stop at the box edge.
+    MakeCanvas(240, 80);
+    ctx().DrawTextF(text, 0, 0, 0, 0, 10, 10, 100, std::ceil(h), false);
+    EXPECT_LE(LastDarkColumn(0, 80), 110);
+}
+
+TEST_F(TextLayoutTest, NothingForEmptyTextOrBox) {
+    ctx().DrawTextF("", 0, 0, 0, 0, 0, 0, 100, 40, false);
+    ctx().DrawTextF("abc", 0, 0, 0, 0, 0, 0, 100, 0, false);
+    ctx().DrawTextF("abc", 0, 0, 0, 0, 0, 0, -5, 40, false);
+    EXPECT_EQ(FirstDarkRow(0, 240), -1);
+}
+
+TEST(GuiFont, FamiliesAndSystemFallback) {
+    struct Case {
+        const char* family;
+        bool systemFont;
+    } cases[] = {{"Helvetica", false}, {"DejaVu Serif", false}, {"IPAexMincho", false}, {"MS Gothic", false},
+                 {".AppleSystemUIFont", true}, {"", true}, {nullptr, true}, {"No Such Family 123", true}};
+    for (const Case& c : cases) {
+        LGuiFont font;
+        font.Create(c.family, false, false, 0, 12);
+        EXPECT_EQ(font.systemFont, c.systemFont) << (c.family ? c.family : "(null)");
+        EXPECT_FLOAT_EQ(font.GetPointSize(), 12);
+    }
+    float perPoint = LGuiFontGetHeightPerPoint();
+    EXPECT_GT(perPoint, 0.9f);
+    EXPECT_LT(perPoint, 2.0f);
+    LGuiFont bold;
+    bold.InitWithBoldFlag(17, true, true, false, "Helvetica", false);
+    EXPECT_TRUE(bold.IsBold());
+    EXPECT_TRUE(bold.underline);
+    EXPECT_FLOAT_EQ(bold.GetPointSize(), 17 / perPoint);
+    LGuiFont copy(bold);
+    copy.SetBold(false);
+    EXPECT_FALSE(copy.IsBold());
+    EXPECT_TRUE(bold.IsBold());
+}
