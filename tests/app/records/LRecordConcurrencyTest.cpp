@@ -147,7 +147,7 @@ TEST_F(RecordProcesses, AWriterKilledAnywhereLeavesAWholeRecord) {
         ASSERT_TRUE(table.OpenRecord(r, "R")) << "round " << round;
         std::string why;
         EXPECT_TRUE(WholeHelperRecord(r, &why)) << "round " << round << ": " << why;
-        r.Clear();
+        r.Close();
     }
     EXPECT_GT(kills, 0);
 }

@@ -162,7 +162,7 @@ TEST_F(RecordTable, NewRecordInAMissingFolderFailsAndKeepsItsValues) {
     EXPECT_FALSE(r.Flush());
     EXPECT_TRUE(r.IsDirty());
     EXPECT_TRUE(r.FindValue("a")->dirty);
-    r.Clear();  // drop it without another failing save
+    r.Close();  // tries once more, then lets go
 }
 
 TEST_F(RecordTable, RenameMovesTheFileButNeverOverwrites) {
@@ -199,14 +199,14 @@ TEST_F(RecordTable, LongIdsAreRefusedNotCut) {
     r.SetString("a", "1");
     EXPECT_FALSE(r.Flush());
     EXPECT_TRUE(r.IsDirty());
-    r.Clear();
+    r.Close();
 
     // Two long ids that share their first bytes must not share a file.
     LRecord a;
     table.BindRecord(a, (longest + "a").c_str());
     a.SetString("v", "a");
     EXPECT_FALSE(a.Flush());
-    a.Clear();
+    a.Close();
     EXPECT_TRUE(Entries().empty());
 
     // Whatever the folder, no escaped name beyond 251 bytes is taken as an id.
@@ -214,7 +214,7 @@ TEST_F(RecordTable, LongIdsAreRefusedNotCut) {
     table.BindRecord(named, "short");
     EXPECT_FALSE(named.SetId(std::string(84, '/').c_str()));
     EXPECT_TRUE(named.SetId(std::string(83, '/').c_str()));
-    named.Clear();
+    named.Close();
 }
 
 TEST_F(RecordTable, DeleteRemovesTheFile) {
