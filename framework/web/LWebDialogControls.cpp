@@ -1,4 +1,7 @@
 // The control writers of a dialog: one labelled or spanning table row each.
+#include <strings.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/web/LWebDialog.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The guard in front of every request that changes something: it must be a POST, and
-// carry the session's token when there is a session; without a session (logon, lost
+// The guard in front of every request that changes something: it must carry the
+// session's token when there is a session (the token is never put into an address, so
+// only the page's own form can send it); without a session (logon, lost
 // password) the browser's own origin headers must not name another site. The token is
 // random text kept in the session and written into every form. Connection thread only.
 struct LWebRequest;
