@@ -296,8 +296,6 @@ void LWebDialog::IncludeDateScripts() {
 
 // Errors -------------------------------------------------------------------------------
 
-void LWebDialog::WriteScriptText(const char* script) { Write(script); }
-
 void LWebDialog::SetError(int id, const char* message) {
     invalidControl = id;
     focusControl = unsigned(id);

@@ -4,8 +4,8 @@
 // puts values into the request, the writers read them back while Build writes the
 // form, the browser posts them under the same names and Submit reads them. The reply
 // to a submit is script text the browser runs (a redirect, an error shown at its
-// control, or the submit buttons enabled again). Every submit must be a POST that
-// passes the submit guard (the session's token, or a same-site origin before logon).
+// control, or the submit buttons enabled again). Every submit must pass the submit
+// guard (the session's token, or a same-site origin before logon).
 // Connection thread only.
 #include <cstdint>
 
@@ -150,10 +150,8 @@ public:
 protected:
     // The text/plain reply of a submit: header (with any extra header lines) and script.
     void SendSubmitReply();
-    bool IsSubmitReply() const { return inSubmit; }
 
 private:
-    void WriteScriptText(const char* script);
     void SetParameter(const char* name, const char* text);
     void WriteReturnAddresses();
 };
