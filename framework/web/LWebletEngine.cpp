@@ -38,8 +38,8 @@ private:
     int stopFd;
 };
 
-// A send that never stops early: notifications and log records go out to the end of
-// their budget even while the engine is stopping.
+// A send that never stops early: replies, notifications and log records go out to the
+// end of their budget even while the engine is stopping.
 LPlainTaskMonitor& PlainMonitor() {
     static LPlainTaskMonitor monitor;
     return monitor;
@@ -205,8 +205,8 @@ void LWebletEngine::SendReply(LWebPipeClient* client, uint32_t result, const voi
     header.length = length;
     header.sequence = sequence;
     LLockGuard send(sendLock);
-    EngineMonitor monitor(StopDescriptor());
-    if (!LEngineSendMessage(monitor, client->connection.fd, header, data, kEngineSendBudgetRequest))
+    // The answer to a stop request goes out too, so this send does not look at the stop.
+    if (!LEngineSendMessage(PlainMonitor(), client->connection.fd, header, data, kEngineSendBudgetRequest))
         shutdown(client->connection.fd, SHUT_RDWR);
 }
 
