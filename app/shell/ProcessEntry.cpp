@@ -12,6 +12,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/platform/LLaunchAgent.h"
 #include "framework/web/LEngineServiceLoop.h"
+#include "framework/web/LWebHost.h"
 #include "framework/web/LWebServer.h"
 #include "framework/web/LWebletEngine.h"
 
@@ -34,6 +35,36 @@ void BroadcastLogLine(const char* time, const char* text, int level) {
     if (LWebletEngine* engine = LWebletEngineCurrent()) engine->BroadcastLog(time, text, level);
 }
 
+void HostLog(int level, const char* text) { LLogProgram().Write(text, level); }
+
+// The program has no trace log yet: its lines go to the program log as warnings.
+void HostTrace(int category, const char* text) { LLogProgram().WriteLine(text, kLogWarning); }
+
+int64_t HostGetInt(const char* section, const char* key, int64_t defaultValue) {
+    return LUserSettingsGetInt64(section, key, defaultValue);
+}
+
+bool HostGetText(const char* section, const char* key, char* out) {
+    return LUserSettingsGetString(section, key, "", out);
+}
+
+void HostSetText(const char* section, const char* key, const char* text) {
+    LSettingsSetString(kSettingsCurrentUser, section, key, text);
+}
+
+void HostSendToEngine(int code) { LWebSendToEngine(code, nullptr, 0); }
+
+void InstallWebHost() {
+    LWebHost host;
+    host.log = HostLog;
+    host.trace = HostTrace;
+    host.getInt = HostGetInt;
+    host.getText = HostGetText;
+    host.setText = HostSetText;
+    host.sendToEngine = HostSendToEngine;
+    LWebSetHost(host);
+}
+
 void StopServiceEngine(LWebletEngine& engine) {
     engine.Stop();
     engine.StopClients();
@@ -44,6 +75,7 @@ void StopServiceEngine(LWebletEngine& engine) {
 
 int RunBackgroundService(bool manual) {
     LLogSetServiceProcess(true);
+    InstallWebHost();
     LWebletEngine engine;
     engine.SetPipeName(kEnginePipeName);
     engine.onRequest = ServerEngineOnRequest;
