@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "framework/core/LFormat.h"
+#include "framework/core/LLog.h"
+#include "framework/core/LSettings.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ void LWebLogFormat(int level, const char* format, ...) {
     if (host.log)
         host.log(level, line);
     else
-        fprintf(stderr, "%s\n", line);
+        LLogProgram().Write(line, level);
 }
 
 void LWebTraceFormat(int category, const char* format, ...) {
@@ -64,18 +66,22 @@ void LWebTraceFormat(int category, const char* format, ...) {
 
 int64_t LWebSettingsGetInt(const char* section, const char* key, int64_t defaultValue) {
     LWebHost host = Current();
-    return host.getInt ? host.getInt(section, key, defaultValue) : defaultValue;
+    return host.getInt ? host.getInt(section, key, defaultValue) : LUserSettingsGetInt64(section, key, defaultValue);
 }
 
 void LWebSettingsSetText(const char* section, const char* key, const char* text) {
     LWebHost host = Current();
-    if (host.setText) host.setText(section, key, text);
+    if (host.setText)
+        host.setText(section, key, text);
+    else
+        LSettingsSetString(kSettingsCurrentUser, section, key, text);
 }
 
 bool LWebSettingsIsOn(const char* section, const char* key) {
     LWebHost host = Current();
     char text[260] = {};
-    if (!host.getText || !host.getText(section, key, text)) return false;
+    bool found = host.getText ? host.getText(section, key, text) : LUserSettingsGetString(section, key, "", text);
+    if (!found) return false;
     return text[0] != 0 && strcmp(text, "0") != 0;
 }
 

@@ -19,9 +19,9 @@ void LWebListener::OnAccept(int* holder) {
     uint32_t address = peerAddress.sin_addr.s_addr;
     LWebFormatAddress(address, peerText);
     if (LWebRateLimitCheck(LWebConnectionTable(), address, kWebConnectionShortLimit, kWebConnectionLongLimit)) {
+        LWebTraceFormat(kWebTraceRateLimit, "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", peerText);
         close(*holder);
         *holder = -1;
-        LWebTraceFormat(kWebTraceRateLimit, "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", peerText);
         return;
     }
     LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);

@@ -74,7 +74,7 @@ void LWebParseRequestLine(const char* line, LWebRequestLine* out) {
     out->target.Empty();
     out->versionMajor = out->versionMinor = 0;
     size_t i = CopyWhile(line, out->method, [](char b) { return !IsBlankOrControl(b); });
-    while (line[i] == ' ') i++;
+    while (line[i] && IsBlankOrControl(line[i])) i++;
     size_t begin = i;
     while (line[i] && !IsBlankOrControl(line[i])) i++;
     out->target.Append(line + begin, i - begin);

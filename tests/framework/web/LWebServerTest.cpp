@@ -14,7 +14,9 @@
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebReply.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebServer.h"
 #include "framework/web/LWebSession.h"
+#include "framework/web/LWebStaticFile.h"
 
 namespace {
 
@@ -64,6 +66,12 @@ void AjaxHandler(LWebRequest& request) {
     LWebPrintf(request, "name=%U&count=%d", request.GetParam("x"), 3);
 }
 
+void RedirectHandler(LWebRequest& request) { LWebRedirect(request, request.GetParam("to")); }
+
+void DownloadHandler(LWebRequest& request) {
+    LWebSendDownload(request, "a,b\n", 4, "text/csv", request.GetParam("name"), false);
+}
+
 class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +82,9 @@ protected:
         LWebRegisterHandler("page", PageHandler, true);
         LWebRegisterHandler("login", LoginHandler, true);
         LWebRegisterHandler("ajax", AjaxHandler, true);
+        LWebRegisterHandler("redirect", RedirectHandler, true);
+        LWebRegisterHandler("download", DownloadHandler, true);
+        LWebRegisterFrameworkHandlers();
         g_calls = 0;
         Remember("");
         server = std::make_unique<webtest::Server>();
@@ -228,6 +239,29 @@ TEST_F(WebServerTest, SessionAttemptsOverTheLimitGoOnWithoutSession) {
     std::string limited = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=" + id + "\r\n\r\n");
     EXPECT_NE(limited.find("session=0"), std::string::npos) << limited;
     EXPECT_TRUE(log.Contains("[30] IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック 127.0.0.1"));
+}
+
+TEST_F(WebServerTest, RedirectsDownloadsAndLangFiles) {
+    EXPECT_EQ(webtest::Exchange(server->Port(), "GET /redirect?to=%2Flogon%0D%0ASet-Cookie:+x=1 HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 302 Found\r\nLocation: /logonSet-Cookie: x=1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(webtest::Exchange(server->Port(), "GET /download?name=r%22%0A.csv HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; "
+              "filename=\"r\\\".csv\"\r\nCache-Control: private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\na,b\n");
+
+    std::string lang = server->Dir().Sub("Lang");
+    mkdir(lang.c_str(), 0700);
+    ASSERT_TRUE(testsupport::WriteFile(lang + "/strings.js", "var s;"));
+    ASSERT_TRUE(testsupport::WriteFile(server->Dir().Sub("passwd"), "secret"));
+    LWebSetLangFolderOverride(lang.c_str());
+    std::string served = webtest::Exchange(server->Port(), "GET /_webscriptlxamapdownload?file=x%2Fstrings.js HTTP/1.0\r\n\r\n");
+    EXPECT_NE(served.find("Content-Type: text/javascript"), std::string::npos) << served;
+    EXPECT_EQ(served.substr(served.size() - 6), "var s;");
+    for (const char* file : {"..%2Fpasswd", "..", "", "..%5Cpasswd"}) {
+        std::string reply = webtest::Exchange(
+            server->Port(), std::string("GET /_webscriptlxamapdownload?file=") + file + " HTTP/1.0\r\n\r\n");
+        EXPECT_EQ(reply, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n") << file;
+    }
+    LWebSetLangFolderOverride(nullptr);
 }
 
 }  // namespace
