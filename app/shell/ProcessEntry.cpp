@@ -1,0 +1,139 @@
+#include "app/shell/ProcessEntry.h"
+
+#include <glib-unix.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/LFrameworkInit.h"
+#include "framework/core/LLog.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LSettings.h"
+#include "framework/platform/LLaunchAgent.h"
+#include "framework/web/LEngineServiceLoop.h"
+#include "framework/web/LWebHost.h"
+#include "framework/web/LWebServer.h"
+#include "framework/web/LWebletEngine.h"
+
+namespace {
+
+constexpr int kEnginePriority = 20;
+constexpr int kListenWaitMs = 10000;
+constexpr int64_t kDefaultStartDelayMs = 1000;
+
+gboolean OnTerminate(gpointer data) {
+    static_cast<LWebletEngine*>(data)->RequestStop();
+    return G_SOURCE_CONTINUE;
+}
+
+void BroadcastNotification(int code, const void* data, size_t length) {
+    if (LWebletEngine* engine = LWebletEngineCurrent()) engine->Broadcast(uint32_t(code), data, length);
+}
+
+void BroadcastLogLine(const char* time, const char* text, int level) {
+    if (LWebletEngine* engine = LWebletEngineCurrent()) engine->BroadcastLog(time, text, level);
+}
+
+void HostLog(int level, const char* text) { LLogProgram().Write(text, level); }
+
+// The program has no trace log yet: its lines go to the program log as warnings.
+void HostTrace(int category, const char* text) { LLogProgram().WriteLine(text, kLogWarning); }
+
+int64_t HostGetInt(const char* section, const char* key, int64_t defaultValue) {
+    return LUserSettingsGetInt64(section, key, defaultValue);
+}
+
+bool HostGetText(const char* section, const char* key, char* out) {
+    return LUserSettingsGetString(section, key, "", out);
+}
+
+void HostSetText(const char* section, const char* key, const char* text) {
+    LSettingsSetString(kSettingsCurrentUser, section, key, text);
+}
+
+void HostSendToEngine(int code) { LWebSendToEngine(code, nullptr, 0); }
+
+void InstallWebHost() {
+    LWebHost host;
+    host.log = HostLog;
+    host.trace = HostTrace;
+    host.getInt = HostGetInt;
+    host.getText = HostGetText;
+    host.setText = HostSetText;
+    host.sendToEngine = HostSendToEngine;
+    LWebSetHost(host);
+}
+
+void StopServiceEngine(LWebletEngine& engine) {
+    engine.Stop();
+    engine.StopClients();
+    StopServerEngine();
+}
+
+}  // namespace
+
+int RunBackgroundService(bool manual) {
+    LLogSetServiceProcess(true);
+    InstallWebHost();
+    LWebletEngine engine;
+    engine.SetPipeName(kEnginePipeName);
+    engine.onRequest = ServerEngineOnRequest;
+    LWebServerInstance().hooks.notify = BroadcastNotification;
+    guint terminate = g_unix_signal_add(SIGTERM, OnTerminate, &engine);
+
+    engine.Start(kEnginePriority);
+    if (!engine.WaitListening(kListenWaitMs)) {
+        fprintf(stderr, "orvanta: the engine socket %s cannot be opened\n", engine.GetPipePath());
+        g_source_remove(terminate);
+        return 1;
+    }
+    fputs(kServiceReadyMark, stdout);
+    fflush(stdout);
+
+    if (!manual) {
+        int64_t delay = LUserSettingsGetInt64("Service", "Delay", kDefaultStartDelayMs);
+        if (delay > 0) LSleepMs(unsigned(delay));
+    }
+    StartServerEngine();
+    if (manual) {
+        if (WebServerIsEnabled())
+            printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", unsigned(WebServerGetPort()));
+        else
+            printf("\nOrvanta engine running; the web server is switched off (WebServer/Enabled).\n");
+        fflush(stdout);
+    }
+
+    LLogSetBroadcaster(BroadcastLogLine);
+    RunServiceLoop(engine);
+    LLogSetBroadcaster(nullptr);
+    StopServiceEngine(engine);
+    LWebServerInstance().hooks.notify = nullptr;
+    g_source_remove(terminate);
+    return 0;
+}
+
+int HandleServiceAgentCommand(const char* command) {
+    if (strcmp(command, "-install") == 0) {
+        LLaunchAgentInstall();
+    } else if (strcmp(command, "-uninstall") == 0) {
+        // Without the windowed application only the preference is switched off.
+        LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "0");
+    }
+    return 0;
+}
+
+int OrvantaMain(int argc, char** argv) {
+    LFrameworkInit(argc, argv);
+    int count = LArgsGetCount();
+    char** args = LArgsGetVector();
+    if (count >= 2 && strcmp(args[1], "-service") == 0) {
+        if (count == 2) return RunBackgroundService(false);
+        if (strcmp(args[2], "-manual") == 0) return RunBackgroundService(true);
+        return HandleServiceAgentCommand(args[2]);
+    }
+    fprintf(stderr,
+            "orvanta: the windowed application is not available yet.\n"
+            "Run \"orvanta -service -manual\" to start the background engine and its web server.\n");
+    return 2;
+}

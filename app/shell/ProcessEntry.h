@@ -1,0 +1,18 @@
+#pragma once
+// The process entry: picks the face the program runs as from its arguments. Today the
+// background service ("-service") exists; the windowed application does not yet.
+// Main thread.
+
+// Writes to standard output once the engine's socket listens, for whoever started it.
+constexpr char kServiceReadyMark[] = "<STOP_PIPE_BLOCKING>";
+
+// main: starts the framework and runs the face the arguments ask for; the exit status.
+int OrvantaMain(int argc, char** argv);
+
+// The background service: builds the engine, announces readiness, waits the start
+// delay (Service/Delay ms, 1000 when unset) unless manual, starts the web server and
+// runs until SIGTERM or the engine's stop request. 0 after a clean stop.
+int RunBackgroundService(bool manual);
+
+// "-service" followed by "-install" or "-uninstall"; 0.
+int HandleServiceAgentCommand(const char* command);

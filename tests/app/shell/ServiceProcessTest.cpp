@@ -1,0 +1,164 @@
+// The built program started as the background service in a temporary home: readiness,
+// the engine socket, the web server on a free loopback port, and the stop on SIGTERM.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/web/LEngineProtocol.h"
+#include "framework/web/LNamedPipe.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Reads from fd until text appears or the time runs out.
+bool ReadUntil(int fd, const std::string& text, std::string& seen, int timeoutMs = 10000) {
+    for (int waited = 0; seen.find(text) == std::string::npos; waited += 100) {
+        if (waited > timeoutMs) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[512];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        seen.append(buffer, size_t(n));
+    }
+    return true;
+}
+
+bool ReadBytes(int fd, void* data, size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 5000) <= 0) return false;
+        ssize_t got = read(fd, p, n);
+        if (got <= 0) return false;
+        p += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+bool ReadFrame(int fd, LEngineHeader& header, std::string& payload) {
+    uint8_t bytes[kEngineHeaderSize];
+    if (!ReadBytes(fd, bytes, sizeof bytes) || !LEngineHeaderDecode(bytes, header)) return false;
+    payload.assign(header.length, '\0');
+    return header.length == 0 || ReadBytes(fd, payload.data(), payload.size());
+}
+
+std::string HttpGet(int port, const char* path) {
+    for (int attempt = 0; attempt < 50; attempt++) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            close(fd);
+            usleep(100000);
+            continue;
+        }
+        std::string request = std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        timeval tv{3, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        std::string reply;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, size_t(n));
+        close(fd);
+        return reply;
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    int port = FreePort();
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Port", std::to_string(port).c_str()));
+
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    const char* argv[] = {ORVANTA_EXECUTABLE, "-service", "-manual", nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+
+    std::string seen;
+    EXPECT_TRUE(ReadUntil(out[0], "<STOP_PIPE_BLOCKING>", seen)) << seen;
+
+    int fd = LNamedPipe::Connect(kEnginePipeName);
+    ASSERT_GE(fd, 0);
+    LEngineHeader request;
+    request.kind = kEngineKindRequestData;
+    request.code = kEngineCodeVersion;
+    request.sequence = 1;
+    uint8_t bytes[kEngineHeaderSize];
+    LEngineHeaderEncode(request, bytes);
+    ASSERT_EQ(send(fd, bytes, sizeof bytes, MSG_NOSIGNAL), ssize_t(sizeof bytes));
+    // Notifications and log records of the engine may come first.
+    LEngineHeader answer;
+    std::string payload;
+    do ASSERT_TRUE(ReadFrame(fd, answer, payload));
+    while (answer.kind != kEngineKindReply);
+    EXPECT_EQ(answer.code, 1u);
+    EXPECT_EQ(answer.sequence, 1u);
+    EXPECT_EQ(payload, std::string("12.17JP", 8));
+    close(fd);
+
+    std::string page = HttpGet(port, "/logon");
+    EXPECT_EQ(page.rfind("HTTP/1.", 0), 0u) << page;
+
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(out[0]);
+
+    LStringShortTemplate<char> path;
+    LNamedPipe::GetPath(kEnginePipeName, path);
+    EXPECT_NE(access(path.GetText(), F_OK), 0);
+}
+
+TEST(ServiceProcess, WithoutServiceSaysTheWindowIsNotThereYet) {
+    std::string command = std::string(ORVANTA_EXECUTABLE) + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buffer[512] = {};
+    size_t n = fread(buffer, 1, sizeof buffer - 1, p);
+    int status = pclose(p);
+    EXPECT_NE(std::string(buffer, n).find("not available yet"), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
