@@ -1,5 +1,8 @@
 #include "app/records/LRecordStoreConfig.h"
 
+#include "framework/core/LLog.h"
+#include "framework/core/LStringLongTemplate.h"
+
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -38,9 +41,10 @@ void RecordStoreSetSyncActiveProbe(LRecordSyncActiveProbe probe) {
 bool RecordStoreIsSyncActive() { return g_syncProbe.load()(); }
 
 void RecordStoreLog(int level, const char* format, ...) {
+    LStringLongTemplate<char> line;
     va_list args;
     va_start(args, format);
-    vfprintf(stderr, format, args);
-    fputc('\n', stderr);
+    line.FormatV(format, args);
     va_end(args);
+    LLogProgram().Write(line.GetText(), level);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Downloads into a file and the multipart file upload. A download follows at most one
+// redirect when asked, never from https to plain http, and leaves no partial file: on
+// failure the file is deleted. Results 0 done, 1 stopped, 2 failed.
+#include <cstddef>
+
+class LTaskMonitor;
+struct LSocket;
+
+// On a connected plain descriptor / on a connected LSocket (plain or TLS).
+int LHttpDownloadToFile(LTaskMonitor& monitor, int* descriptor, const char* url, const char* filePath,
+                        bool followRedirects);
+int LHttpsDownloadToFile(LTaskMonitor& monitor, LSocket* socket, const char* url, const char* filePath,
+                         bool followRedirects);
+// Connect (60 s), download, close. HttpDownloadToFile hands an https URL to
+// HttpsDownloadToFile rather than fetching it in the clear.
+int HttpDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects);
+int HttpsDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects);
+
+// Connects with the time-out and stores the raw reply (at most size - 1 bytes, NUL
+// ended); the buffer is empty when the connection failed. 0, 1 stopped, 2 failed.
+int HttpGetToBuffer(LTaskMonitor& monitor, const char* url, char* buffer, size_t size, unsigned timeoutMs);
+
+// Uploads one file as the form field "file"; status gets the reply's status (0 when
+// the reply line matched, whatever the status; the caller judges it).
+int LHttpMultipartUpload(LTaskMonitor& monitor, const char* url, const char* filePath, const char* fileName,
+                         const char* contentType, int* status, unsigned timeoutMs);

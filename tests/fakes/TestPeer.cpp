@@ -1,0 +1,134 @@
+#include "fakes/TestPeer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace testfakes {
+namespace {
+
+constexpr int kIoTimeoutSeconds = 5;
+
+}  // namespace
+
+bool PeerConnection::Send(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        int n = ssl ? SSL_write(ssl, bytes.data() + done, static_cast<int>(bytes.size() - done))
+                    : static_cast<int>(send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL));
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string PeerConnection::ReadUntil(const std::string& marker, size_t max) {
+    std::string got;
+    char c;
+    while (got.size() < max) {
+        int n = ssl ? SSL_read(ssl, &c, 1) : static_cast<int>(recv(fd, &c, 1, 0));
+        if (n <= 0) break;
+        got.push_back(c);
+        if (!marker.empty() && got.size() >= marker.size() &&
+            got.compare(got.size() - marker.size(), marker.size(), marker) == 0)
+            break;
+    }
+    return got;
+}
+
+std::string PeerConnection::ReadToEnd() { return ReadUntil(""); }
+
+void PeerConnection::Close() {
+    if (ssl) SSL_shutdown(ssl);
+    shutdown(fd, SHUT_WR);
+}
+
+void PeerConnection::Reset() {
+    struct linger l = {1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    close(fd);
+    fd = -1;
+}
+
+void PeerConnection::HoldUntilStopped() {
+    while (!peer->Stopping()) SleepMs(10);
+}
+
+void PeerConnection::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TestPeer::TestPeer(Handler handler, const PeerOptions& options, const TestPki* pki)
+    : m_handler(std::move(handler)), m_options(options) {
+    signal(SIGPIPE, SIG_IGN);
+    if (options.tls && pki) {
+        m_ctx = SSL_CTX_new(TLS_server_method());
+        if (options.tls11Only) {
+            // Old protocols need the lowest security level in OpenSSL 3.
+            SSL_CTX_set_security_level(m_ctx, 0);
+            SSL_CTX_set_min_proto_version(m_ctx, TLS1_VERSION);
+            SSL_CTX_set_max_proto_version(m_ctx, TLS1_1_VERSION);
+            SSL_CTX_set_cipher_list(m_ctx, "ALL:@SECLEVEL=0");
+        }
+        SSL_CTX_use_certificate_file(m_ctx, pki->CertFile(options.cert).c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(m_ctx, pki->KeyFile(options.cert).c_str(), SSL_FILETYPE_PEM);
+    }
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (bind(m_listen, reinterpret_cast<struct sockaddr*>(&a), sizeof a) == 0 && listen(m_listen, 16) == 0 &&
+        getsockname(m_listen, reinterpret_cast<struct sockaddr*>(&a), &size) == 0)
+        m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Loop(); });
+}
+
+TestPeer::~TestPeer() {
+    Stop();
+    if (m_listen >= 0) close(m_listen);
+    if (m_ctx) SSL_CTX_free(m_ctx);
+}
+
+void TestPeer::Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+std::string TestPeer::HostSpec(const char* host) const { return std::string(host) + ":" + std::to_string(m_port); }
+
+void TestPeer::Loop() {
+    while (!m_stop) {
+        struct pollfd p = {m_listen, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        m_accepted++;
+        struct timeval tv = {kIoTimeoutSeconds, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        PeerConnection connection;
+        connection.fd = fd;
+        connection.peer = this;
+        bool run = true;
+        if (m_options.tls && m_options.silentHandshake) {
+            connection.HoldUntilStopped();
+            run = false;
+        } else if (m_options.tls) {
+            connection.ssl = m_ctx ? SSL_new(m_ctx) : nullptr;
+            run = connection.ssl && SSL_set_fd(connection.ssl, fd) == 1 && SSL_accept(connection.ssl) == 1;
+            ERR_clear_error();
+        }
+        if (run) m_handler(connection);
+        if (connection.ssl) SSL_free(connection.ssl);
+        if (connection.fd >= 0) close(connection.fd);
+    }
+}
+
+}  // namespace testfakes
