@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg-dev libssl-dev libcups2-dev
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   poppler-utils xvfb xauth
+  clang libclang-rt-dev
   locales tzdata
 )
 

@@ -1,0 +1,20 @@
+# cmake -DOUTPUT=<file.cpp> -DASSETS=<file;file;...> -P EmbedWebAssets.cmake
+# Writes the browser assets of the web access as byte arrays with a name table, so the
+# engine carries them inside its binary and installs them into the web folder.
+set(body "// Generated from framework/web/assets by cmake/EmbedWebAssets.cmake.\n#include \"framework/web/LWebAssets.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(asset IN LISTS ASSETS)
+  get_filename_component(name "${asset}" NAME)
+  file(READ "${asset}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kAsset${index}[] = {${bytes}0};\n")
+  string(APPEND table "    {\"${name}\", kAsset${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst LWebAsset kWebAssets[] = {\n${table}    {nullptr, nullptr, 0},\n};\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

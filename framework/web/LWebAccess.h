@@ -1,0 +1,21 @@
+#pragma once
+// The access checks of the application's pages and handlers, made on the server for
+// every request (a page that hides a button is no check). Connection thread only.
+struct LWebRequest;
+class LWebResponse;
+
+// The check of the application's pages: a session whose account ("user") exists, is
+// enabled and may open the business of the session ("profile"). Otherwise the session
+// is ended, the reply is the redirect to "logon" and the result false.
+bool WebCheckLogin(LWebResponse& page);
+// The account of the session's "user" has "Administrator" set.
+bool WebIsAdministrator(LWebRequest& request);
+// The account of the session's "user" is view only (its changes are refused).
+bool WebIsViewOnly(LWebRequest& request);
+// True when the request has a session; otherwise answers with the session-expired page
+// (return addresses "logon" unless the request has its own) and returns false.
+bool WebRequireSession(LWebRequest& request);
+void WebWriteSessionExpired(LWebRequest& request);
+void WebDialogSetReturnUrls(LWebRequest& request, const char* onok, const char* oncancel);
+// The company name of the session's business ("Name" of "Company" in its "Misc").
+void WebSessionCompanyName(LWebRequest& request, char* out260);

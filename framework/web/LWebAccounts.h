@@ -1,0 +1,62 @@
+#pragma once
+// Web accounts: records of the table "Accounts" in the Shared folder, one per e-mail
+// address (the record id, lower-case). Passwords are kept only as salted slow hashes
+// ("Password"); a clear value left by an older store is accepted once and replaced by
+// its hash at that logon. Six wrong passwords, each within 1200 s of the one before,
+// lock the account until 1200 s after the last. Any thread (each call opens its own
+// table; the failure counters change under the record's lock).
+#include <cstdint>
+#include <ctime>
+
+class LRecord;
+class LRecordTable;
+
+constexpr const char* kWebAccountsTable = "Accounts";
+constexpr time_t kWebLogonFailWindowSeconds = 1199;
+constexpr int kWebLogonMaxFailures = 5;
+constexpr int kWebMinPasswordLength = 6;
+// How long the link of a login-details e-mail may be used to set a password.
+constexpr time_t kWebResetTokenSeconds = 3600;
+constexpr int kWebResetTokenLetters = 32;
+
+enum : int { kWebLogonRight = 0, kWebLogonWrong = 1, kWebLogonNoAccount = 2, kWebLogonLocked = 3 };
+
+// Privileges kept on the account ("Priviligies").
+enum : int { kWebPrivilegeAdministrator = 1, kWebPrivilegeUser = 2, kWebPrivilegeViewOnly = 3 };
+
+// The clock of the lock-out and the reset links (Unix seconds); tests replace it, null
+// restores the wall clock.
+using LWebAccountClock = time_t (*)();
+void WebAccountSetClock(LWebAccountClock clock);
+time_t WebAccountNow();
+
+void WebAccountsOpenTable(LRecordTable& table);
+// The record id of an address: lower-cased, at most 259 bytes.
+void WebAccountIdOf(const char* email, char* out260);
+// Reads the account of email (its lower-case id, else the id as typed).
+bool WebAccountFind(const char* email, LRecord& record, LRecordTable& table);
+// 0 right, 1 wrong, 3 locked; updates the failure values (and migrates a clear value).
+int WebAccountCheckPassword(LRecord& record, const char* password);
+// 0 right, 1 wrong, 2 no such account, 3 locked; the check runs under the record's lock.
+int WebAccountVerifyLogon(const char* email, const char* password);
+// The stored form of the password (a hash); never the password itself.
+void WebAccountGetPassword(const LRecord& record, char* out260);
+// Stores the hash of password; false when no hash could be made.
+bool WebAccountSetPassword(LRecord& record, const char* password);
+// Mails the account a link to set a new password; false when there is no such account.
+// The current password stays valid until the link is used.
+bool WebAccountResetPassword(const char* email);
+// Makes a new set-password link for the account and queues the login-details e-mail.
+bool WebAccessLoginDetailsText(LRecord& record);
+// Sets a new password through a link's token; false when the token is wrong, used or old.
+bool WebAccountSetPasswordWithToken(const char* email, const char* token, const char* password);
+void WebServerLocalAddressText(char* out260);
+void WebServerPublicAddressText(char* out260);
+// The program may install how the server's local and Internet addresses are found
+// (routing); without one both are this computer's name.
+using LWebAddressProvider = void (*)(bool publicAddress, char* out260);
+void WebServerSetAddressProvider(LWebAddressProvider provider);
+bool WebAccountDelete(const char* id);
+// Whether the account's "Enabled" is set, its "Priviligies" code.
+bool WebAccountIsEnabled(const LRecord& record);
+int WebAccountPrivileges(const LRecord& record);

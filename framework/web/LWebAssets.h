@@ -1,0 +1,19 @@
+#pragma once
+// The browser assets the pages rely on (ajax.js, datepicker.js, s.css, cal.gif ...),
+// carried inside the program and written into the web folder that the server serves
+// its static files from. Any thread.
+#include <cstdint>
+
+struct LWebAsset {
+    const char* name;
+    const unsigned char* data;
+    uint64_t size;
+};
+
+// Ends with an entry whose name is null.
+extern const LWebAsset kWebAssets[];
+
+const LWebAsset* LWebFindAsset(const char* name);
+// Writes every asset into folder (created owner-only when missing) where the file is
+// missing or differs; false when one could not be written.
+bool LWebInstallAssets(const char* folder);

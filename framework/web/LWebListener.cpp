@@ -1,0 +1,43 @@
+#include "framework/web/LWebListener.h"
+
+#include <unistd.h>
+
+#include "framework/web/LWebHost.h"
+#include "framework/web/LWebRateTable.h"
+
+LWebListener::LWebListener() { webRoot[0] = 0; }
+
+LWebListener::~LWebListener() { Shutdown(); }
+
+void LWebListener::Shutdown() {
+    connections.SignalStopAll();
+    Stop();
+    connections.StopAll();
+}
+
+void LWebListener::OnAccept(int* holder) {
+    uint32_t address = peerAddress.sin_addr.s_addr;
+    LWebFormatAddress(address, peerText);
+    if (LWebRateLimitCheck(LWebConnectionTable(), address, kWebConnectionShortLimit, kWebConnectionLongLimit)) {
+        LWebTraceFormat(kWebTraceRateLimit, "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", peerText);
+        close(*holder);
+        *holder = -1;
+        return;
+    }
+    LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
+    connection->socket.Adopt(holder);
+    connections.Add(connection);
+    // On failure the thread is off the list again and is ours to delete.
+    if (connection->Start(&connections, kWebConnectionPriority) != 0) delete connection;
+}
+
+void LWebListener::OnBindFailed() {
+    LWebLogFormat(kWebLogError, "Web サーバーはTCP/IPポートにバインドできませんでした。");
+    bindFailed = true;
+    LWebLogFormat(kWebLogError, "ポート%dは他のプログラムが使っている可能性があります。", (int)port);
+}
+
+void LWebListener::OnListening() {
+    bindFailed = false;
+    LWebSendToEngine(kWebEngineMessageListening);
+}

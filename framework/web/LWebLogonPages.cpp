@@ -1,0 +1,312 @@
+#include "framework/web/LWebLogonPages.h"
+
+#include <cstring>
+
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "framework/core/LTextUtils.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebEmailAddress.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebRateTable.h"
+#include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSession.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+namespace {
+
+constexpr const char* kLogonRefused = "ログインに失敗しました。パスワードが正しいかどうか、確認してください。";
+constexpr const char* kEmailEmpty = "電子メールアドレスを入力してください。";
+constexpr const char* kPasswordEmpty = "パスワードが必要です。パスワードを入力してください。";
+constexpr const char* kPasswordShort = "アカウントのパスワードは%d文字以上でなければなりません。";
+constexpr const char* kRetypeDiffers = "再入力したパスワードが新しいパスワードと一致しません。";
+constexpr const char* kResetLinkInvalid =
+    "このリンクは無効か期限切れです。もう一度パスワードのリセットを行ってください。";
+
+const LWebTopLink kLogonLinks[] = {{"help/login.html", "ヘルプ", true}, {nullptr, nullptr, false}};
+const LWebTopLink kChangePasswordLinks[] = {{"main", "メイン", false},
+                                            {"logoff", "ログオフ", false},
+                                            {"help/password.html", "ヘルプ", true},
+                                            {nullptr, nullptr, false}};
+const LWebTopLink kLostPasswordLinks[] = {{"help/password.html", "ヘルプ", true}, {nullptr, nullptr, false}};
+
+void ReadEmail(const LWebDialog& dialog, int id, char* out260) {
+    dialog.GetValueTrimmed(id, out260);
+    LTextToLower(out260);
+}
+
+// The checks shared by the pages that set a new password; false after showing the error.
+bool CheckNewPassword(LWebDialog& dialog, const char* password, const char* retype) {
+    if (!*password) {
+        dialog.SetError(kWebNewPasswordId, kPasswordEmpty);
+        return false;
+    }
+    if (strlen(password) < size_t(kWebMinPasswordLength)) {
+        char message[kShortTextSize];
+        snprintf(message, sizeof message, kPasswordShort, kWebMinPasswordLength);
+        dialog.SetError(kWebNewPasswordId, message);
+        return false;
+    }
+    if (strcmp(password, retype) != 0) {
+        dialog.SetError(kWebRetypePasswordId, kRetypeDiffers);
+        return false;
+    }
+    return true;
+}
+
+void ExpireCookie(LWebResponse& page) {
+    LStringLongTemplate<char> line;
+    line.AppendFormat("Set-Cookie: %s=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0\r\n", kWebSessionCookieName);
+    page.AddHeaderLine(line.GetText());
+}
+
+}  // namespace
+
+// Logon --------------------------------------------------------------------------------
+
+LWebLogonPage::LWebLogonPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0) {
+    okCaption = "  ログイン  ";
+    SetTitle("ログイン");
+    AddTopLinks(kLogonLinks);
+    SetDefaultOkUrl("main");
+    buttonsAtTop = false;
+    buttonRowCheckBox = kWebLogonRememberId;
+    buttonRowCheckBoxCaption.Set("次回から入力を省略");
+}
+
+void LWebLogonPage::Load() {
+    SetControlTitle(kWebLogonEmailId, "ここに電子メールアドレスを入力してください");
+    SetControlTitle(kWebLogonPasswordId, "パスワードを入力してください。パスワードを忘れた場合は、"
+                                         "「パスワードをお忘れですか？」をクリックしてください。");
+}
+
+void LWebLogonPage::Build() {
+    AddTextField(kWebLogonEmailId, "電子メール:", 27);
+    focusControl = kWebLogonEmailId;
+    AddPasswordField(kWebLogonPasswordId, "パスワード:", 27);
+    AddLink(-1, "lostpassword", "パスワードをお忘れですか？");
+}
+
+bool LWebLogonPage::CheckLogon(const char* email, const char* password) {
+    if (LWebLogonAttemptLimit(request.peerAddress)) return false;
+    int result = WebAccountVerifyLogon(email, password);
+    if (result == kWebLogonRight) return true;
+    if (result == kWebLogonWrong || result == kWebLogonNoAccount) LWebRateCountAttempt(LWebLogonTable(), request.peerAddress);
+    return false;
+}
+
+bool LWebLogonPage::Submit() {
+    char email[kShortTextSize], password[kShortTextSize];
+    ReadEmail(*this, kWebLogonEmailId, email);
+    if (!*email) {
+        SetError(kWebLogonEmailId, kEmailEmpty);
+        return false;
+    }
+    if (!LWebEmailIsValidAddress(email)) {
+        SetError(kWebLogonEmailId, "電子メールアドレスを入力してください");
+        return false;
+    }
+    GetValueTrimmed(kWebLogonPasswordId, password);
+    bool accepted = CheckLogon(email, password);
+    memset(password, 0, sizeof password);
+    if (!accepted) {
+        SetError(kWebLogonEmailId, kLogonRefused);
+        return false;
+    }
+    bool remember = *GetValue(kWebLogonRememberId) != 0;
+    // A new session every time: a session id the browser had before is never reused.
+    request.session.Clear();
+    if (!request.session.CreateNew(remember)) {
+        SetError(kWebLogonEmailId, kLogonRefused);
+        return false;
+    }
+    request.session.SetValue("user", email);
+    LWebSessionNewToken(request);
+    // The cookie travels in the reply's header, out of reach of page scripts.
+    LStringLongTemplate<char> cookie;
+    LWebSessionCookieHeader(request.session.id, remember, cookie);
+    AddHeaderLine(cookie.GetText());
+    Redirect(request.GetParam("onok"));
+    return true;
+}
+
+// Log-off ------------------------------------------------------------------------------
+
+LWebLogoffPage::LWebLogoffPage(LWebRequest& webRequest) : LWebPage(webRequest, "ログオフ") {
+    request.session.End();
+    ExpireCookie(*this);
+}
+
+void LWebLogoffPage::Build() {
+    Write("<center>ログアウトしました。Orvanta 請求書作成ソフトをご利用いただきありがとうございました。<br><br>"
+          "再度ログインするには<a href=\"logon\">こちら</a>をクリックしてください。</center>");
+    if (request.HasSession()) request.session.End();
+}
+
+// Change password ----------------------------------------------------------------------
+
+LWebChangePasswordPage::LWebChangePasswordPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0) {
+    SetTitle("パスワードの変更");
+    AddTopLinks(kChangePasswordLinks);
+    SetDefaultOkUrl("changepasswordchanged");
+    SetDefaultCancelUrl("main");
+    buttonsAtTop = false;
+}
+
+void LWebChangePasswordPage::Build() {
+    AddPasswordField(kWebOldPasswordId, "古いパスワード: ", 24);
+    AddPasswordField(kWebNewPasswordId, "新しいパスワード: ", 24);
+    AddPasswordField(kWebRetypePasswordId, "パスワードを再入力: ", 24);
+}
+
+bool LWebChangePasswordPage::Submit() {
+    char oldPassword[kShortTextSize], newPassword[kShortTextSize], retype[kShortTextSize];
+    GetValueTrimmed(kWebOldPasswordId, oldPassword);
+    GetValueTrimmed(kWebNewPasswordId, newPassword);
+    GetValueTrimmed(kWebRetypePasswordId, retype);
+    if (!CheckNewPassword(*this, newPassword, retype)) return false;
+    LRecordTable table;
+    WebAccountsOpenTable(table);
+    LRecord account;
+    if (!WebAccountFind(request.session.GetValue("user"), account, table)) return false;
+    // The old password goes through the logon check, so guessing it here counts toward
+    // the same lock.
+    if (WebAccountCheckPassword(account, oldPassword) != kWebLogonRight) {
+        table.WriteRecord(account);
+        SetError(kWebOldPasswordId, "パスワードが正しくありません。もう一度やり直してください。");
+        return false;
+    }
+    if (!WebAccountSetPassword(account, newPassword) || !table.WriteRecord(account)) {
+        ShowErrorScript("パスワードを保存できませんでした。");
+        return false;
+    }
+    return true;
+}
+
+void LWebPasswordChangedPage::Build() {
+    Write("<center>Your password has been changed.<p>Click <a href='main'>here</a> to return.</center>");
+}
+
+// Lost password ------------------------------------------------------------------------
+
+LWebLostPasswordPage::LWebLostPasswordPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0) {
+    SetTitle("パスワードのリセット");
+    AddTopLinks(kLostPasswordLinks);
+    SetDefaultOkUrl("lostpasswordsent");
+    SetDefaultCancelUrl("logon");
+    buttonsAtTop = false;
+}
+
+void LWebLostPasswordPage::Build() {
+    AddStaticText("電子メールアドレスを入力してください。パスワードをリセットし、新しいパスワードをメールにてお知らせいたします。");
+    AddTextField(kWebLostEmailId, "電子メール：", 24);
+}
+
+bool LWebLostPasswordPage::Submit() {
+    char email[kShortTextSize];
+    ReadEmail(*this, kWebLostEmailId, email);
+    if (!*email) {
+        SetError(kWebLostEmailId, kEmailEmpty);
+        return false;
+    }
+    if (!LWebEmailIsValidAddress(email)) {
+        SetError(kWebLostEmailId, "この電子メールは無効です。もう一度やり直してください。");
+        return false;
+    }
+    if (!WebAccountResetPassword(email)) {
+        SetError(kWebLostEmailId, "このユーザーは Orvanta 請求書作成ソフト システムに存在しません");
+        return false;
+    }
+    return true;
+}
+
+void LWebPasswordSentPage::Build() {
+    Write("<center>パスワードのリセットを行い、メールアドレスに送信しました。<p>パスワードの受け取り後"
+          "<a href=\"logon\">こちら</a> をクリックしてログインしてください。</center>");
+}
+
+// Reset through a link -----------------------------------------------------------------
+
+LWebResetPasswordPage::LWebResetPasswordPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0) {
+    SetTitle("パスワードの設定");
+    AddTopLinks(kLostPasswordLinks);
+    SetDefaultOkUrl("logon");
+    SetDefaultCancelUrl("logon");
+    buttonsAtTop = false;
+}
+
+void LWebResetPasswordPage::Build() {
+    AddReadOnlyField(kWebLostEmailId, "電子メール：", 24);
+    AddPasswordField(kWebNewPasswordId, "新しいパスワード: ", 24);
+    AddPasswordField(kWebRetypePasswordId, "パスワードを再入力: ", 24);
+    AddHiddenField("account", request.GetParam("account"));
+    AddHiddenField("token", request.GetParam("token"));
+}
+
+bool LWebResetPasswordPage::Submit() {
+    char password[kShortTextSize], retype[kShortTextSize];
+    GetValueTrimmed(kWebNewPasswordId, password);
+    GetValueTrimmed(kWebRetypePasswordId, retype);
+    if (!CheckNewPassword(*this, password, retype)) return false;
+    if (!WebAccountSetPasswordWithToken(request.GetParam("account"), request.GetParam("token"), password)) {
+        SetError(kWebNewPasswordId, kResetLinkInvalid);
+        return false;
+    }
+    return true;
+}
+
+// Handlers -----------------------------------------------------------------------------
+
+void LWebHandleLogon(LWebRequest& request) {
+    LWebLogonPage page(request);
+    if (request.HasSession()) {
+        LStringShortTemplate<char> target;
+        LWebSafeReturnUrl(request.GetParam("onok"), "main", target);
+        page.WriteRedirect(target);
+        page.Flush();
+        return;
+    }
+    page.Process();
+}
+
+void LWebHandleLogoff(LWebRequest& request) {
+    LWebLogoffPage page(request);
+    page.Process();
+}
+
+void LWebHandleChangePassword(LWebRequest& request) {
+    LWebChangePasswordPage page(request);
+    page.Process();
+}
+
+void LWebHandlePasswordChanged(LWebRequest& request) {
+    LWebPasswordChangedPage page(request);
+    page.Process();
+}
+
+void LWebHandleLostPassword(LWebRequest& request) {
+    LWebLostPasswordPage page(request);
+    page.Process();
+}
+
+void LWebHandlePasswordSent(LWebRequest& request) {
+    LWebPasswordSentPage page(request);
+    page.Process();
+}
+
+void LWebHandleResetPassword(LWebRequest& request) {
+    LWebResetPasswordPage page(request);
+    if (!*page.GetValue(kWebLostEmailId)) page.SetValue(kWebLostEmailId, request.GetParam("account"));
+    page.Process();
+}
+
+void LWebRegisterAccountPages() {
+    LWebRegisterHandler("logon", LWebHandleLogon, true);
+    LWebRegisterHandler("logoff", LWebHandleLogoff, true);
+    LWebRegisterHandler("changepassword", LWebHandleChangePassword, true);
+    LWebRegisterHandler("changepasswordchanged", LWebHandlePasswordChanged, true);
+    LWebRegisterHandler("lostpassword", LWebHandleLostPassword, true);
+    LWebRegisterHandler("lostpasswordsent", LWebHandlePasswordSent, true);
+    LWebRegisterHandler("resetpassword", LWebHandleResetPassword, true);
+}

@@ -1,0 +1,239 @@
+#include "framework/web/LWebRateTable.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/web/LWebHost.h"
+
+namespace {
+
+constexpr uint32_t kPenaltyShortFloor = 4;
+constexpr uint32_t kPenaltyLongFloor = 16;
+constexpr uint32_t kPenaltyFactor = 4;
+constexpr unsigned kLogonRefusalPauseMs = 20;
+
+std::atomic<LWebRateClock> g_clock{nullptr};
+std::atomic<void*> g_clockContext{nullptr};
+std::atomic<uint32_t> g_limitFactor{1};
+
+uint32_t WallClockMs() {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return (uint32_t)((uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_usec / 1000u);
+}
+
+uint32_t Scaled(uint32_t limit) {
+    uint64_t scaled = (uint64_t)limit * g_limitFactor.load();
+    return scaled > 0xFFFFFFFFu / kWebRateCapFactor ? 0xFFFFFFFFu / kWebRateCapFactor : (uint32_t)scaled;
+}
+
+LWebRateBucket& BucketOf(LWebRateTable& table, uint32_t address) { return table.buckets[address & (kWebRateBuckets - 1)]; }
+
+void AgeWindow(uint32_t& count, uint32_t& start, uint32_t window, uint32_t now) {
+    uint32_t age = now - start;
+    if (age < window) return;
+    if (age < 3 * window) {
+        count /= 2;
+        start += window;
+    } else {
+        count = 0;
+        start = now;
+    }
+}
+
+// Lowers a count that is over its limit to the cap, so a silent address is free
+// again after three windows.
+bool OverCapped(uint32_t& count, uint32_t limit) {
+    if (count <= limit) return false;
+    if (count > kWebRateCapFactor * limit) count = kWebRateCapFactor * limit;
+    return true;
+}
+
+}  // namespace
+
+void LWebRateTable::Reset() {
+    std::lock_guard<std::mutex> guard(lock);
+    memset(buckets, 0, sizeof buckets);
+}
+
+LWebRateRecord* LWebRateTable::FindExisting(uint32_t address) {
+    LWebRateBucket& bucket = BucketOf(*this, address);
+    for (LWebRateRecord& record : bucket.records)
+        if (record.address == address) return &record;
+    return nullptr;
+}
+
+LWebRateRecord* LWebRateTable::FindRecord(uint32_t address, uint32_t now) {
+    if (LWebRateRecord* found = FindExisting(address)) return found;
+    LWebRateBucket& bucket = BucketOf(*this, address);
+    LWebRateRecord* taken = nullptr;
+    for (LWebRateRecord& record : bucket.records)
+        if (now - record.shortStart > kWebRateRecordReuseMs) {
+            taken = &record;
+            break;
+        }
+    if (!taken) {
+        taken = &bucket.records[0];
+        for (LWebRateRecord& record : bucket.records)
+            if (now - record.shortStart > now - taken->shortStart) taken = &record;
+    }
+    taken->address = address;
+    taken->shortCount = 0;
+    taken->longCount = 0;
+    taken->shortStart = now;
+    taken->longStart = now;
+    return taken;
+}
+
+LWebRateRecord* LWebRateTable::CountShortWindow(uint32_t address, uint32_t now) {
+    LWebRateRecord* record = FindRecord(address, now);
+    AgeWindow(record->shortCount, record->shortStart, kWebRateShortWindowMs, now);
+    AgeWindow(record->longCount, record->longStart, kWebRateLongWindowMs, now);
+    record->shortCount++;
+    record->longCount++;
+    return record;
+}
+
+bool LWebRateTable::CheckLongWindow(LWebRateRecord* record, uint32_t shortLimit, uint32_t longLimit, uint32_t now) {
+    if (record->longCount > longLimit) {
+        if (now - record->longStart < kWebRateLongStaleMs) {
+            OverCapped(record->longCount, longLimit);
+            return true;
+        }
+        record->longCount = 0;
+        record->longStart = now;
+    }
+    if (record->shortCount <= shortLimit) return false;
+    if (now - record->shortStart >= kWebRateShortStaleMs) {
+        record->shortCount = 0;
+        record->shortStart = now;
+        return false;
+    }
+    OverCapped(record->shortCount, shortLimit);
+    return true;
+}
+
+bool LWebRateTable::IsTrusted(uint32_t address) const {
+    const LWebRateBucket& bucket = buckets[address & (kWebRateBuckets - 1)];
+    for (const LWebTrustedEntry& entry : bucket.trusted)
+        if (entry.address == address && entry.markedAt != 0) return true;
+    return false;
+}
+
+LWebRateTable& LWebConnectionTable() {
+    static LWebRateTable table;
+    return table;
+}
+
+LWebRateTable& LWebSessionTable() {
+    static LWebRateTable table;
+    return table;
+}
+
+LWebRateTable& LWebLogonTable() {
+    static LWebRateTable table;
+    return table;
+}
+
+void LWebRateTablesReset() {
+    LWebConnectionTable().Reset();
+    LWebSessionTable().Reset();
+    LWebLogonTable().Reset();
+}
+
+void LWebRateSetClock(LWebRateClock clock, void* context) {
+    g_clockContext.store(context);
+    g_clock.store(clock);
+}
+
+uint32_t LWebRateNow() {
+    LWebRateClock clock = g_clock.load();
+    return clock ? clock(g_clockContext.load()) : WallClockMs();
+}
+
+void LWebRateSetLimitFactor(uint32_t factor) { g_limitFactor.store(factor ? factor : 1); }
+
+bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit) {
+    uint32_t now = LWebRateNow();
+    std::lock_guard<std::mutex> guard(table.lock);
+    LWebRateRecord* record = table.CountShortWindow(address, now);
+    shortLimit = Scaled(shortLimit);
+    longLimit = Scaled(longLimit);
+    if (table.IsTrusted(address)) {
+        shortLimit *= kWebRateTrustedFactor;
+        longLimit *= kWebRateTrustedFactor;
+    }
+    if (OverCapped(record->shortCount, shortLimit)) return true;
+    return OverCapped(record->longCount, longLimit);
+}
+
+bool LWebSessionAttemptLimit(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit) {
+    uint32_t now = LWebRateNow();
+    std::lock_guard<std::mutex> guard(table.lock);
+    LWebRateRecord* record = table.FindExisting(address);
+    if (!record) return false;
+    shortLimit = Scaled(shortLimit);
+    longLimit = Scaled(longLimit);
+    if (table.IsTrusted(address)) {
+        shortLimit *= kWebRateTrustedFactor;
+        longLimit *= kWebRateTrustedFactor;
+    }
+    return LWebRateTable::CheckLongWindow(record, shortLimit, longLimit, now);
+}
+
+void LWebRateCountAttempt(LWebRateTable& table, uint32_t address) {
+    uint32_t now = LWebRateNow();
+    std::lock_guard<std::mutex> guard(table.lock);
+    table.CountShortWindow(address, now);
+}
+
+void LWebMarkTrusted(LWebRateTable& table, uint32_t address) {
+    uint32_t now = LWebRateNow();
+    std::lock_guard<std::mutex> guard(table.lock);
+    LWebRateBucket& bucket = BucketOf(table, address);
+    LWebTrustedEntry* entry = nullptr;
+    for (LWebTrustedEntry& candidate : bucket.trusted)
+        if (candidate.address == address && candidate.markedAt != 0) {
+            entry = &candidate;
+            break;
+        }
+    if (!entry) {
+        entry = &bucket.trusted[0];
+        for (LWebTrustedEntry& candidate : bucket.trusted)
+            if (now - candidate.markedAt > now - entry->markedAt) entry = &candidate;
+        entry->address = address;
+    }
+    // 0 marks a free entry, so a mark at clock value 0 is stored as 1.
+    entry->markedAt = now ? now : 1;
+}
+
+void LWebPenaliseIp(LWebRateTable& table, uint32_t address) {
+    uint32_t now = LWebRateNow();
+    std::lock_guard<std::mutex> guard(table.lock);
+    LWebRateRecord* record = table.FindRecord(address, now);
+    uint32_t shortCount = record->shortCount > kPenaltyShortFloor ? record->shortCount : kPenaltyShortFloor;
+    uint32_t longCount = record->longCount > kPenaltyLongFloor ? record->longCount : kPenaltyLongFloor;
+    // Saturate instead of wrapping: a wrapped count would free a hostile address.
+    record->shortCount = shortCount > 0xFFFFFFFFu / kPenaltyFactor ? 0xFFFFFFFFu : shortCount * kPenaltyFactor;
+    record->longCount = longCount > 0xFFFFFFFFu / kPenaltyFactor ? 0xFFFFFFFFu : longCount * kPenaltyFactor;
+}
+
+bool LWebLogonAttemptLimit(uint32_t address) {
+    LWebRateTable& table = LWebLogonTable();
+    if (!LWebSessionAttemptLimit(table, address, kWebLogonShortLimit, kWebLogonLongLimit)) return false;
+    char dotted[16];
+    LWebFormatAddress(address, dotted);
+    LWebTraceFormat(kWebTraceRateLimit, "IPRateLimit: ログインを試みる回数が制限を超えました。IPをブロック %s", dotted);
+    LWebRateCountAttempt(table, address);
+    usleep(kLogonRefusalPauseMs * 1000);
+    return true;
+}
+
+void LWebFormatAddress(uint32_t address, char out[16]) {
+    snprintf(out, 16, "%u.%u.%u.%u", address & 0xFF, (address >> 8) & 0xFF, (address >> 16) & 0xFF,
+             (address >> 24) & 0xFF);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Per-address rate limits of the web server: how often an IPv4 address connects,
+// presents a session that does not load, and fails to log on. Three tables of one
+// fixed layout, no allocation; an address belongs to bucket (address & 63). Addresses
+// are the listener's 32-bit form (network byte order as stored in sockaddr_in).
+// Any thread: each table has its own lock, held for one operation on one bucket.
+#include <cstdint>
+#include <mutex>
+
+constexpr int kWebRateBuckets = 64;
+constexpr int kWebRateRecordsPerBucket = 16;
+constexpr int kWebRateTrustedPerBucket = 96;
+
+constexpr uint32_t kWebRateShortWindowMs = 30000;
+constexpr uint32_t kWebRateShortStaleMs = 90000;
+constexpr uint32_t kWebRateLongWindowMs = 43200000;
+constexpr uint32_t kWebRateLongStaleMs = 129600000;
+constexpr uint32_t kWebRateRecordReuseMs = 129600000;
+constexpr uint32_t kWebRateTrustedFactor = 5;
+constexpr uint32_t kWebRateCapFactor = 8;
+
+constexpr uint32_t kWebConnectionShortLimit = 75;
+constexpr uint32_t kWebConnectionLongLimit = 3000;
+constexpr uint32_t kWebSessionShortLimit = 35;
+constexpr uint32_t kWebSessionLongLimit = 2000;
+constexpr uint32_t kWebLogonShortLimit = 5;
+constexpr uint32_t kWebLogonLongLimit = 25;
+
+struct LWebRateRecord {
+    uint32_t address;
+    uint32_t shortCount;
+    uint32_t shortStart;
+    uint32_t longCount;
+    uint32_t longStart;
+};
+
+struct LWebTrustedEntry {
+    uint32_t address;
+    uint32_t markedAt;
+};
+
+struct LWebRateBucket {
+    LWebRateRecord records[kWebRateRecordsPerBucket];
+    LWebTrustedEntry trusted[kWebRateTrustedPerBucket];
+};
+
+class LWebRateTable {
+public:
+    LWebRateTable() { Reset(); }
+    LWebRateTable(const LWebRateTable&) = delete;
+    LWebRateTable& operator=(const LWebRateTable&) = delete;
+
+    // Empties the table (every record and trusted entry zero).
+    void Reset();
+
+    // The caller holds lock for these three.
+    // The address's record, taking over the stalest record of its bucket when absent.
+    LWebRateRecord* FindRecord(uint32_t address, uint32_t now);
+    // The address's record or null; makes none.
+    LWebRateRecord* FindExisting(uint32_t address);
+    // Finds the record, ages both windows and counts one attempt in each.
+    LWebRateRecord* CountShortWindow(uint32_t address, uint32_t now);
+    // Whether the record is over either limit; resets a stale window, caps the count.
+    static bool CheckLongWindow(LWebRateRecord* record, uint32_t shortLimit, uint32_t longLimit, uint32_t now);
+    bool IsTrusted(uint32_t address) const;
+
+    LWebRateBucket buckets[kWebRateBuckets];
+    std::mutex lock;  // guards buckets
+};
+
+// The process-wide tables; they start empty with the process.
+LWebRateTable& LWebConnectionTable();
+LWebRateTable& LWebSessionTable();
+LWebRateTable& LWebLogonTable();
+void LWebRateTablesReset();
+
+// The tables' millisecond clock: wall-clock seconds * 1000 + microseconds / 1000,
+// wrapping at 2^32. Tests replace it; null restores the wall clock.
+using LWebRateClock = uint32_t (*)(void* context);
+void LWebRateSetClock(LWebRateClock clock, void* context);
+uint32_t LWebRateNow();
+// Tests only: every limit is multiplied by this factor (1 unless set).
+void LWebRateSetLimitFactor(uint32_t factor);
+
+// Counts one attempt, then checks it (the connection table's single step); true when
+// the address is over a limit. A trusted address has five times the limits.
+bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit);
+// Checks without counting; an address without a record is not limited.
+bool LWebSessionAttemptLimit(LWebRateTable& table, uint32_t address, uint32_t shortLimit, uint32_t longLimit);
+// Counts one attempt without checking.
+void LWebRateCountAttempt(LWebRateTable& table, uint32_t address);
+// Enters or refreshes the address among its bucket's trusted entries.
+void LWebMarkTrusted(LWebRateTable& table, uint32_t address);
+// The bot penalty on the address's record.
+void LWebPenaliseIp(LWebRateTable& table, uint32_t address);
+// The logon table's gate: when over 5 / 25, writes the trace line, counts one more
+// attempt, pauses 20 ms and returns true.
+bool LWebLogonAttemptLimit(uint32_t address);
+
+// "%d.%d.%d.%d" from the lowest byte up.
+void LWebFormatAddress(uint32_t address, char out[16]);

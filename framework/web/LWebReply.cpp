@@ -1,0 +1,96 @@
+#include "framework/web/LWebReply.h"
+
+#include <cstring>
+
+#include "framework/core/LFormat.h"
+#include "framework/core/LTextEscape.h"
+#include "framework/net/LSocket.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+constexpr size_t kDownloadHeaderLimit = 2047;
+
+bool SendFormatted(LWebRequest& request, unsigned extraTimeoutMs, const char* format, va_list args) {
+    LStringLongTemplate<char> text;
+    text.Reserve(kWebPrintfStartCapacity);
+    LWebFormat(text, format, args);
+    return LWebSendBytes(request, text.GetText(), text.GetLength(), (unsigned)text.GetLength() + extraTimeoutMs);
+}
+
+// A header value may not end its line: control bytes go, quotes and backslashes are
+// escaped for a quoted string.
+void AppendHeaderQuoted(LStringLongTemplate<char>& out, const char* text) {
+    for (const char* p = text ? text : ""; *p; p++) {
+        unsigned char b = (unsigned char)*p;
+        if (b < 32 || b == 127) continue;
+        if (b == '"' || b == '\\') out.AppendChar('\\');
+        out.AppendChar((char)b);
+    }
+}
+
+void AppendHeaderToken(LStringLongTemplate<char>& out, const char* text) {
+    for (const char* p = text ? text : ""; *p; p++)
+        if ((unsigned char)*p >= 32 && *p != 127) out.AppendChar(*p);
+}
+
+}  // namespace
+
+uint64_t LWebFormat(LStringLongTemplate<char>& out, const char* format, va_list args) {
+    return LStringFormatCore(out, format, args);
+}
+
+bool LWebSendBytes(LWebRequest& request, const void* data, size_t length, unsigned timeoutMs) {
+    if (!request.monitor || !request.socket) return false;
+    return LSocketSendAll(*request.monitor, request.socket, data, length, timeoutMs) == 0;
+}
+
+bool LWebPrintf(LWebRequest& request, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool sent = SendFormatted(request, kWebHeaderSendTimeoutMs, format, args);
+    va_end(args);
+    return sent;
+}
+
+bool LWebPrintfEscaped(LWebRequest& request, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool sent = SendFormatted(request, kWebBodySendTimeoutMs, format, args);
+    va_end(args);
+    return sent;
+}
+
+void LWebHtmlEscapeText(LStringLongTemplate<char>& out, const char* text) { LHtmlAppendEscapedLong(out, text); }
+void LWebJsonEscape(LStringLongTemplate<char>& out, const char* text) { LJsonAppendEscapedLong(out, text); }
+void LWebAttrEscape(LStringLongTemplate<char>& out, const char* text) { LScriptAppendEscapedLong(out, text); }
+
+bool LWebRedirect(LWebRequest& request, const char* location) {
+    LStringLongTemplate<char> clean;
+    AppendHeaderToken(clean, location);
+    return LWebPrintf(request, "HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n", clean.GetText());
+}
+
+bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, const char* contentType,
+                      const char* fileName, bool isInline) {
+    LStringLongTemplate<char> header;
+    header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: ", length);
+    AppendHeaderToken(header, contentType);
+    header.AppendFormat("\r\nContent-Disposition: %s; filename=\"", isInline ? "inline" : "attachment");
+    AppendHeaderQuoted(header, fileName);
+    header.Append("\"\r\nCache-Control: private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\n");
+    if (header.GetLength() > kDownloadHeaderLimit) return false;
+    if (!LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs)) return false;
+    return LWebSendBytes(request, data, length, (unsigned)(length + kWebBodySendTimeoutMs));
+}
+
+bool LWebBeginAjaxReply(LWebRequest& request, bool utf8) {
+    request.keepAlive = false;
+    static const char kPlain[] =
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain\r\n\r\n";
+    static const char kUtf8[] =
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+        "charset=utf-8\r\n\r\n";
+    return utf8 ? LWebSendBytes(request, kUtf8, sizeof kUtf8 - 1, kWebHeaderSendTimeoutMs)
+                : LWebSendBytes(request, kPlain, sizeof kPlain - 1, kWebHeaderSendTimeoutMs);
+}

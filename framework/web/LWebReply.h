@@ -1,0 +1,39 @@
+#pragma once
+// Writing a reply straight onto the request's connection: there is no reply buffer.
+// Every send has a time-out and passes the request's monitor, so a stopped server
+// stops it; a failed send is not retried. The formatters know %H (HTML text), %J (JSON
+// string), %V (script or attribute string) and %U (URL) besides the standard numeric
+// conversions and %s. Connection thread only.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/core/LStringLongTemplate.h"
+
+struct LWebRequest;
+
+constexpr unsigned kWebHeaderSendTimeoutMs = 20000;
+constexpr unsigned kWebBodySendTimeoutMs = 60000;
+constexpr size_t kWebPrintfStartCapacity = 8192;
+
+// Appends the formatted text; returns the new length.
+uint64_t LWebFormat(LStringLongTemplate<char>& out, const char* format, va_list args);
+// Formats and sends with a time-out of the text's length plus 20000 ms.
+bool LWebPrintf(LWebRequest& request, const char* format, ...);
+// The same with a time-out of the length plus 60000 ms (long escaped texts).
+bool LWebPrintfEscaped(LWebRequest& request, const char* format, ...);
+// Sends bytes as they are.
+bool LWebSendBytes(LWebRequest& request, const void* data, size_t length, unsigned timeoutMs);
+
+void LWebHtmlEscapeText(LStringLongTemplate<char>& out, const char* text);
+void LWebJsonEscape(LStringLongTemplate<char>& out, const char* text);
+void LWebAttrEscape(LStringLongTemplate<char>& out, const char* text);
+
+// "302 Found" to location (line breaks in it are dropped: they would end the header).
+bool LWebRedirect(LWebRequest& request, const char* location);
+// A whole download with its length: inline or as an attachment named fileName.
+bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, const char* contentType,
+                      const char* fileName, bool isInline);
+// The header of a text/plain AJAX reply (with "; charset=utf-8" when asked); the
+// connection closes after the reply.
+bool LWebBeginAjaxReply(LWebRequest& request, bool utf8);

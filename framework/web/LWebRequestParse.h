@@ -1,0 +1,59 @@
+#pragma once
+// Reading the parts of an HTTP request from the texts a connection received: the
+// request line, header lines, the target's path and query, cookies and the known
+// attack probes. Pure functions over outside input: every result is bounded (260-byte
+// texts, maps the caller frees). Any thread.
+#include <cstdint>
+
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LStringShortTemplate.h"
+
+class LStringTreeMap;
+
+enum LWebMethod : int {
+    kWebMethodGet = 0,
+    kWebMethodPost = 1,
+    kWebMethodOptions = 2,
+    kWebMethodHead = 3,
+    kWebMethodPropfind = 4,
+    kWebMethodOther = 5,
+};
+
+// Exact, case-sensitive.
+int LWebParseMethod(const char* method);
+
+struct LWebRequestLine {
+    char method[kShortTextSize] = {};
+    LStringLongTemplate<char> target;
+    // "HTTP/1.1" gives 1 and 1; no version gives 0 and 0.
+    int versionMajor = 0;
+    int versionMinor = 0;
+
+    bool AtLeastHttp11() const { return versionMajor > 1 || (versionMajor == 1 && versionMinor >= 1); }
+};
+
+// Method (first word), target (next word) and version (after the first '/' that
+// follows the target). Never fails: missing parts stay empty.
+void LWebParseRequestLine(const char* line, LWebRequestLine* out);
+
+// Splits the target at its first '?': the part before it (at most 259 bytes) is
+// URL-decoded into path (at most 259 bytes, decoded NULs dropped); the part after it
+// is parsed into parameters.
+void LWebDecodeTarget(const char* target, char path[kShortTextSize], LStringTreeMap* parameters);
+
+// Stores value under name, replacing a value stored under the same name; the map takes
+// the value.
+void LWebSetHeader(LStringTreeMap* headers, const char* name, LStringLongTemplate<char>* value);
+// One "Name: value" line into the map; a line without ':' adds nothing.
+void LWebParseHeaderLine(LStringTreeMap* headers, const char* line);
+// The "Cookie" header's pairs; a repeated name replaces the earlier value.
+void LWebParseCookies(LStringTreeMap* cookies, const char* header);
+
+// A path that only attack tools ask for: one of the fixed probe paths, or a last
+// component ending in ".php" (any case).
+bool LWebIsProbePath(const char* decodedPath);
+// The probe paths, in their order, then null.
+extern const char* const gszaWebletURLPathGreyList[];
+
+// "Content-Length" read as a decimal number; missing, empty or negative gives 0.
+int64_t LWebContentLengthOf(const char* text);

@@ -1,0 +1,107 @@
+#include "framework/web/LWebResponse.h"
+
+#include <cstring>
+
+#include "framework/web/LWebReply.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+constexpr const char* kGetOffsetScript =
+    "function getOffset(element) {var x = 0;var y = 0;while (element && !isNaN(element.offsetLeft) && "
+    "!isNaN(element.offsetTop)) {x += element.offsetLeft;y += element.offsetTop;element = "
+    "element.offsetParent;};return {top: y, left: x};}\n";
+}  // namespace
+
+LWebResponse::LWebResponse(LWebRequest& webRequest) : request(webRequest) {}
+
+LWebResponse::~LWebResponse() = default;
+
+bool LWebResponse::CheckAccess() { return request.HasSession(); }
+
+void LWebResponse::Process() {
+    if (CheckAccess()) {
+        WriteStatusHtml();
+        Write("<html><head><title>Orvanta 請求書作成ソフト</title><link href=s.css type='text/css' rel=stylesheet>"
+              "<link href=print.css type='text/css' media=print rel=stylesheet>");
+        if (!style.IsEmpty()) Printf("<style type='text/css'>%s</style>", style.GetText());
+        Write("</head><body>");
+        Build();
+        WriteScripts();
+        Write("</body></html>");
+    }
+    Flush();
+}
+
+void LWebResponse::PrintfV(const char* format, va_list args) { output.AppendFormatV(format, args); }
+
+void LWebResponse::Printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PrintfV(format, args);
+    va_end(args);
+}
+
+void LWebResponse::Write(const char* text) { output.Append(text ? text : ""); }
+
+void LWebResponse::AppendScriptFormat(const char* format, ...) {
+    LStringLongTemplate<char> text;
+    va_list args;
+    va_start(args, format);
+    text.AppendFormatV(format, args);
+    va_end(args);
+    if (text.IsEmpty() || strstr(scripts.GetText(), text.GetText())) return;
+    scripts.AppendString(text);
+}
+
+void LWebResponse::IncludeScriptFile(const char* name) {
+    for (uint64_t i = 0; i < includedScripts.GetCount(); i++)
+        if (strcmp(includedScripts.Get(i), name) == 0) return;
+    includedScripts.Add(name);
+    Printf("<script type='text/javascript' src='%H'></script>", name);
+}
+
+void LWebResponse::WriteScripts() {
+    if (scripts.IsEmpty()) return;
+    Write("<script type='text/javascript'><!--\n");
+    Write(scripts.GetText());
+    Write("\n//-->\n</script>");
+}
+
+void LWebResponse::WriteGetOffsetScript() {
+    if (getOffsetAdded) return;
+    getOffsetAdded = true;
+    AppendScriptFormat("%s", kGetOffsetScript);
+}
+
+void LWebResponse::WriteStatusHtml() {
+    Write("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/html; "
+          "charset=utf-8\r\n");
+    Write(extraHeaders.GetText());
+    Write("\r\n");
+    request.keepAlive = false;
+}
+
+void LWebResponse::WriteRedirect(const char* location) {
+    DiscardOutput();
+    LStringLongTemplate<char> clean;
+    for (const char* p = location ? location : ""; *p; p++)
+        if ((unsigned char)*p >= 32 && *p != 127) clean.AppendChar(*p);
+    Printf("HTTP/1.1 302 Found\r\nLocation: %s\r\nConnection: close\r\nContent-Length: 0\r\n%s\r\n", clean.GetText(),
+           extraHeaders.GetText());
+    request.keepAlive = false;
+}
+
+bool LWebResponse::Flush() {
+    // output stays whole after sending: tests read the reply from it without a socket.
+    if (output.GetLength() <= sentLength) return true;
+    uint64_t from = sentLength;
+    sentLength = output.GetLength();
+    return LWebSendBytes(request, output.GetText() + from, output.GetLength() - from, kWebPageSendTimeoutMs);
+}
+
+void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LStringLongTemplate<char>& extraHeaders) {
+    out.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+               "charset=utf-8\r\n");
+    out.Append(extraHeaders.GetText());
+    out.Append("\r\n");
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The bare HTML reply that every page of the web access builds on. A page object is
+// made by its handler for one request, run once and destroyed; it never owns the
+// request. The page writes its reply into output as it goes and Process sends it in one
+// piece at the end, so a reply can still gain a header line (a cookie) late and a page
+// that is refused halfway never leaves half a document on the wire. Connection thread
+// only.
+#include <cstdarg>
+
+#include "framework/core/LStringListTemplate.h"
+#include "framework/core/LStringLongTemplate.h"
+
+struct LWebRequest;
+
+// Fixed texts written by the page classes go out with this time limit.
+constexpr unsigned kWebPageSendTimeoutMs = 600000;
+
+class LWebResponse {
+public:
+    explicit LWebResponse(LWebRequest& request);
+    virtual ~LWebResponse();
+    LWebResponse(const LWebResponse&) = delete;
+    LWebResponse& operator=(const LWebResponse&) = delete;
+
+    // Runs the page: access check, head, Build, scripts, end; then sends the reply.
+    virtual void Process();
+    // True when the request may see the page; otherwise it has written its answer (the
+    // redirect to the logon page). The default asks for a session.
+    virtual bool CheckAccess();
+    virtual void Build() = 0;
+
+    // Formats with the framework formatter (%H %J %U %V besides the numbers and %s)
+    // onto the reply.
+    void Printf(const char* format, ...);
+    void PrintfV(const char* format, va_list args);
+    void Write(const char* text);
+    // Appends a text to the inline scripts unless exactly that text is there already.
+    void AppendScriptFormat(const char* format, ...);
+    // "<script src>" of a static script file, once per page.
+    void IncludeScriptFile(const char* name);
+    // The collected inline scripts in one script element (nothing when there are none).
+    void WriteScripts();
+    void WriteGetOffsetScript();
+    const char* GetStyle() const { return style.GetText(); }
+
+    // The status line: the reply closes the connection after it.
+    void WriteStatusHtml();
+    // A 302 to location, as the whole reply (line breaks in it are dropped).
+    void WriteRedirect(const char* location);
+    // A header line (with its CR LF) for the text/plain replies built by dialogs.
+    void AddHeaderLine(const char* line) { extraHeaders.Append(line); }
+    // Sends what was written (nothing twice); false when the send failed.
+    bool Flush();
+    // Drops what was written but not sent.
+    void DiscardOutput() { output.Empty(); sentLength = 0; }
+
+    LWebRequest& request;
+    LStringLongTemplate<char> scripts;
+    LStringListTemplate<char> includedScripts;
+    bool getOffsetAdded = false;
+    LStringLongTemplate<char> style;
+    LStringLongTemplate<char> output;
+    LStringLongTemplate<char> extraHeaders;
+    // How much of output has gone out; the rest is sent by the next Flush.
+    uint64_t sentLength = 0;
+};
+
+// The header text of a text/plain reply with the extra header lines.
+void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LStringLongTemplate<char>& extraHeaders);

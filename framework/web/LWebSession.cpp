@@ -1,0 +1,210 @@
+#include "framework/web/LWebSession.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "framework/core/LDirectoryIterator.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LRandom.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/net/LWebParseQueryString.h"
+#include "framework/web/LWebQueryString.h"
+
+namespace {
+
+// Process-wide; the random letters keep ids apart, the counter only adds to them.
+std::atomic<unsigned> g_sessionCounter{0};
+
+std::mutex g_folderLock;  // guards g_folderOverride
+LStringShortTemplate<char> g_folderOverride;
+
+bool IsIdByte(char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+}
+
+bool FormPath(const char* id, char path[kShortTextSize]) {
+    LStringShortTemplate<char> folder;
+    LWebSessionFolder(folder);
+    uint64_t n = LFormatToChars(path, kShortTextSize, "%s/%s.sess", folder.GetText(), id);
+    // A path cut at 259 bytes would name another file.
+    return n < kShortTextSize - 1;
+}
+
+bool WriteAll(int fd, const char* data, uint64_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= (uint64_t)n;
+    }
+    return true;
+}
+
+bool ReadWhole(int fd, LStringLongTemplate<char>& text) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (!text.Reserve((uint64_t)info.st_size + 1)) return false;
+    uint64_t done = 0;
+    while (done < (uint64_t)info.st_size) {
+        ssize_t n = read(fd, text.data + done, (size_t)info.st_size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        done += (uint64_t)n;
+    }
+    text.length = done;
+    text.Terminate();
+    return true;
+}
+
+}  // namespace
+
+bool LWebSessionIdIsValid(const char* id) {
+    if (!id || (id[0] != 's' && id[0] != 'l')) return false;
+    size_t n = 0;
+    for (; id[n]; n++)
+        if (!IsIdByte(id[n]) || n >= kShortTextSize - 1) return false;
+    return n > 1;
+}
+
+void LWebSessionSetFolderOverride(const char* folder) {
+    std::lock_guard<std::mutex> guard(g_folderLock);
+    g_folderOverride.Set(folder);
+}
+
+void LWebSessionFolder(LStringShortTemplate<char>& out) {
+    {
+        std::lock_guard<std::mutex> guard(g_folderLock);
+        out.Set(g_folderOverride.GetText());
+    }
+    if (out.IsEmpty())
+        LSharedSubfolderPath(kWebSessionFolderName, out);
+    else
+        mkdir(out.GetText(), 0700);
+}
+
+void LWebSessionPurge(const char* folder, time_t now) {
+    LWildcardDirectoryIterator files;
+    if (!files.Open(folder, "*.sess")) return;
+    do {
+        const char* name = files.GetName();
+        char path[kShortTextSize];
+        if (LFormatToChars(path, sizeof path, "%s/%s", folder, name) >= sizeof path - 1) continue;
+        struct stat info;
+        if (lstat(path, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        time_t limit = name[0] == 'l' ? kWebRememberedSessionMaxAgeSeconds : kWebSessionMaxAgeSeconds;
+        if (now - info.st_mtime > limit) unlink(path);
+    } while (files.NextAccepted());
+}
+
+bool LWebSession::Load(const char* cookieId) {
+    LStringShortTemplate<char> folder;
+    LWebSessionFolder(folder);
+    LWebSessionPurge(folder.GetText(), time(nullptr));
+    Close();
+    values.Clear();
+    id[0] = path[0] = 0;
+    // Only a plain id may become a file name: no path characters, nothing else either.
+    if (!LWebSessionIdIsValid(cookieId)) return false;
+    LStringShortTemplate<char> copy(cookieId);
+    if (!FormPath(copy.GetText(), path)) {
+        path[0] = 0;
+        return false;
+    }
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 || LFileLockWithRetry(fd, LOCK_SH, kWebSessionLockTimeoutMs) != 0) {
+        if (fd >= 0) close(fd);
+        path[0] = 0;
+        return false;
+    }
+    LStringLongTemplate<char> text;
+    bool read = ReadWhole(fd, text);
+    close(fd);
+    if (!read) {
+        path[0] = 0;
+        return false;
+    }
+    memcpy(id, copy.GetText(), strlen(copy.GetText()) + 1);
+    LWebParseQueryString(&values, text.GetText());
+    return true;
+}
+
+bool LWebSession::Open() {
+    if (descriptor >= 0) return true;
+    if (!path[0]) return false;
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (LFileLockWithRetry(fd, LOCK_EX, kWebSessionLockTimeoutMs) != 0 || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return false;
+    }
+    descriptor = fd;
+    return true;
+}
+
+void LWebSession::SetValue(const char* name, const char* text) {
+    Open();
+    values.SetText(name, text);
+}
+
+void LWebSession::RemoveValue(const char* name) {
+    Open();
+    // A name may have been read twice from a file written by hand.
+    while (LStringTreeMap::Node* node = values.Find(name)) values.Remove(node);
+}
+
+bool LWebSession::CreateNew(bool remember) {
+    values.Clear();
+    Close();
+    id[0] = path[0] = 0;
+    char letters[kWebSessionIdLetters + 1];
+    if (!LRandomSecureLetters(letters, kWebSessionIdLetters)) return false;
+    unsigned counter = ++g_sessionCounter;
+    LFormatToChars(id, kShortTextSize, "%s%s%u", remember ? "l" : "s", letters, counter);
+    if (!FormPath(id, path) || !Open()) {
+        id[0] = path[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+bool LWebSession::Save() {
+    if (descriptor < 0) return false;
+    LStringLongTemplate<char> text;
+    LStringTreeMapToQueryString(values, text);
+    bool written = WriteAll(descriptor, text.GetText(), text.GetLength());
+    Close();
+    return written;
+}
+
+void LWebSession::End() {
+    Close();
+    values.Clear();
+    if (path[0]) unlink(path);
+    id[0] = path[0] = 0;
+}
+
+void LWebSession::Close() {
+    if (descriptor >= 0) close(descriptor);
+    descriptor = -1;
+}
+
+void LWebSession::Clear() {
+    Close();
+    values.Clear();
+    id[0] = path[0] = 0;
+}
+
+void LWebSessionCookieHeader(const char* id, bool remember, LStringLongTemplate<char>& out) {
+    out.AppendFormat("Set-Cookie: %s=%U; Path=/; HttpOnly; SameSite=Lax%s\r\n", kWebSessionCookieName, id,
+                     remember ? "; Expires=Sun, 17 Jan 2038 19:14:07 GMT" : "");
+}

@@ -1,0 +1,285 @@
+#include "framework/web/LWebStaticFile.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "framework/core/LFileLock.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/net/LSocket.h"
+#include "framework/web/LWebHost.h"
+#include "framework/web/LWebRateTable.h"
+#include "framework/web/LWebReply.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+constexpr time_t kEtagTimeModulus = 10000000;
+constexpr int64_t kRecentInstallSeconds = 86400;
+constexpr int64_t kRecentNotFoundSeconds = 259200;
+
+const LWebMimeType kMimeRows[] = {
+    {"text/html", 3600, true},  {"text/css", 3600, true},   {"image/jpeg", 14400, true},
+    {"image/png", 14400, true}, {"image/jpeg", 14400, true}, {"image/gif", 14400, true},
+    {"image/webp", 14400, true}, {"image/x-icon", 14400, true}, {"text/javascript", 3600, true},
+    {"application/pdf", 0, false},
+};
+const char* const kMimeExtensions[] = {"html", "css", "jpg", "png", "jpeg", "gif", "webp", "ico", "js", "pdf"};
+const LWebMimeType kOctetStream = {"application/octet-stream", 0, false};
+
+const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::mutex g_langLock;  // guards g_langOverride
+LStringShortTemplate<char> g_langOverride;
+
+const char* LastComponent(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// The file's own name in the disposition line: once quoted (with nothing that could end
+// the header) and once URL-encoded.
+void AppendDisposition(LStringLongTemplate<char>& out, const char* path, const LWebMimeType& mime) {
+    if (mime.isInline) return;
+    LStringShortTemplate<char> name(LastComponent(path));
+    out.Append("Content-Disposition: attachment; filename=\"");
+    for (const char* p = name.GetText(); *p; p++) {
+        unsigned char b = (unsigned char)*p;
+        if (b < 32 || b == 127) continue;
+        if (b == '"' || b == '\\') out.AppendChar('\\');
+        out.AppendChar((char)b);
+    }
+    out.AppendFormat("\"; filename*=UTF-8''%U\r\n", name.GetText());
+}
+
+int OpenLocked(const char* path, struct stat* info) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return -1;
+    if (LFileLockWithRetry(fd, LOCK_SH, kWebStaticLockTimeoutMs) != 0 || fstat(fd, info) != 0 ||
+        !S_ISREG(info->st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendText(LTaskMonitor& monitor, LSocket* socket, const LStringLongTemplate<char>& text) {
+    return LSocketSendAll(monitor, socket, text.GetText(), text.GetLength(), kWebHeaderSendTimeoutMs) == 0;
+}
+
+bool SendBody(LTaskMonitor& monitor, LSocket* socket, int fd, uint64_t offset, uint64_t length) {
+    char chunk[kWebStaticChunk];
+    while (length > 0) {
+        size_t want = length < sizeof chunk ? (size_t)length : sizeof chunk;
+        ssize_t n = pread(fd, chunk, want, (off_t)offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        if (LSocketSendAll(monitor, socket, chunk, (size_t)n, kWebBodySendTimeoutMs) != 0) return false;
+        offset += (uint64_t)n;
+        length -= (uint64_t)n;
+    }
+    return true;
+}
+
+bool ReadNumber(const char*& p, uint64_t* value) {
+    if (*p < '0' || *p > '9') return false;
+    uint64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; p++) v = v > (UINT64_MAX - 9) / 10 ? UINT64_MAX : v * 10 + (uint64_t)(*p - '0');
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+LWebMimeType LWebMimeTypeOf(const char* path) {
+    const char* name = LastComponent(path);
+    const char* dot = strrchr(name, '.');
+    if (!dot) return kOctetStream;
+    for (size_t i = 0; i < sizeof kMimeExtensions / sizeof kMimeExtensions[0]; i++)
+        if (strcasecmp(dot + 1, kMimeExtensions[i]) == 0) return kMimeRows[i];
+    return kOctetStream;
+}
+
+void LWebHttpDate(time_t modificationTime, uint64_t size, const char* ifNoneMatch, const char* ifModifiedSince,
+                  LWebValidators* out) {
+    snprintf(out->etag, sizeof out->etag, "%x%llx", (unsigned)(modificationTime % kEtagTimeModulus),
+             (unsigned long long)size);
+    struct tm utc = {};
+    gmtime_r(&modificationTime, &utc);
+    snprintf(out->lastModified, sizeof out->lastModified, "%s, %.2d %s %.4d %.2d:%.2d:%.2d GMT",
+             kDayNames[utc.tm_wday % 7], utc.tm_mday, kMonthNames[utc.tm_mon % 12], utc.tm_year + 1900, utc.tm_hour,
+             utc.tm_min, utc.tm_sec);
+    out->modified = true;
+    if (ifNoneMatch && *ifNoneMatch && strstr(ifNoneMatch, out->etag)) {
+        out->modified = false;
+        return;
+    }
+    if (ifModifiedSince && *ifModifiedSince) out->modified = strcasecmp(ifModifiedSince, out->lastModified) != 0;
+}
+
+int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* last) {
+    const char* p = value ? strchr(value, '=') : nullptr;
+    if (!p) return kWebRangeNone;
+    p++;
+    while (*p == ' ') p++;
+    uint64_t a = 0, b = 0;
+    bool hasFirst = ReadNumber(p, &a);
+    while (*p == ' ') p++;
+    if (*p != '-') return kWebRangeNone;
+    p++;
+    while (*p == ' ') p++;
+    bool hasLast = ReadNumber(p, &b);
+    if (!hasFirst && !hasLast) return kWebRangeNone;
+    // An empty file has no byte to give.
+    if (size == 0) return kWebRangeUnsatisfiable;
+    if (!hasFirst) {
+        a = b > size ? 0 : size - b;
+        b = size - 1;
+    } else if (!hasLast || b > size - 1) {
+        b = size - 1;
+    }
+    if (a > b) return kWebRangeUnsatisfiable;
+    *first = a;
+    *last = b;
+    return kWebRangeOk;
+}
+
+bool LWebResolveUnderRoot(const char* root, const char* relativePath, LStringShortTemplate<char>& out) {
+    out.Set("");
+    if (!root || !*root || !relativePath || relativePath[0] == '/' || strstr(relativePath, "..")) return false;
+    char joined[PATH_MAX];
+    if ((size_t)snprintf(joined, sizeof joined, "%s/%s", root, relativePath) >= sizeof joined) return false;
+    char realRoot[PATH_MAX], realFile[PATH_MAX];
+    if (!realpath(root, realRoot) || !realpath(joined, realFile)) return false;
+    size_t rootLength = strlen(realRoot);
+    // Symbolic links are followed by realpath: what they lead to must still lie inside.
+    if (strncmp(realFile, realRoot, rootLength) != 0 || realFile[rootLength] != '/') return false;
+    if (strlen(realFile) >= kShortTextSize) return false;
+    out.Set(realFile);
+    return true;
+}
+
+void LWebSendFileNotFound(LTaskMonitor& monitor, LSocket* socket, const char* path, LWebRequest* request) {
+    char peer[16] = "unknown";
+    if (request) LWebFormatAddress(request->peerAddress, peer);
+    int64_t now = (int64_t)time(nullptr);
+    int64_t installed = LWebSettingsGetInt("Settings", "InstallDateFirst", 0);
+    int64_t lastNotFound = LWebSettingsGetInt("Settings", "LastWebletErrorFileNotFound", 0);
+    bool recent = now - installed < kRecentInstallSeconds || now - lastNotFound < kRecentNotFoundSeconds;
+    LWebLogFormat(recent ? kWebLogError : kWebLogWarning, "Weblet: File not found: %s for connection %s", path, peer);
+    char stamp[32];
+    snprintf(stamp, sizeof stamp, "%lld", (long long)now);
+    LWebSettingsSetText("Settings", "LastWebletErrorFileNotFound", stamp);
+    static const char kReply[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+    LSocketSendAll(monitor, socket, kReply, sizeof kReply - 1, kWebHeaderSendTimeoutMs);
+}
+
+bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* path, const char* ifNoneMatch,
+                        const char* ifModifiedSince, LWebRequest* request) {
+    struct stat info;
+    int fd = OpenLocked(path, &info);
+    if (fd < 0) {
+        LWebSendFileNotFound(monitor, socket, path, request);
+        return false;
+    }
+    LWebMimeType mime = LWebMimeTypeOf(path);
+    uint64_t size = (uint64_t)info.st_size;
+    LWebValidators validators;
+    LWebHttpDate(info.st_mtime, size, ifNoneMatch, ifModifiedSince, &validators);
+    LStringLongTemplate<char> header;
+    if (!validators.modified) {
+        close(fd);
+        header.AppendFormat("HTTP/1.1 304 Not Modified\r\nCache-Control: max-age=%d\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n",
+                            mime.cacheSeconds, validators.lastModified, validators.etag);
+        return SendText(monitor, socket, header);
+    }
+    const char* range = request ? request->GetHeader("Range") : "";
+    uint64_t first = 0, last = 0;
+    int rangeResult = *range ? LWebParseRange(range, size, &first, &last) : kWebRangeNone;
+    if (rangeResult == kWebRangeUnsatisfiable) {
+        close(fd);
+        header.AppendFormat("HTTP/1.1 416 Requested Range Not Satisfiable\r\nContent-Range: bytes */%llu\r\nContent-Length: 0\r\n\r\n",
+                            (unsigned long long)size);
+        SendText(monitor, socket, header);
+        return false;
+    }
+    uint64_t offset = 0, length = size;
+    if (rangeResult == kWebRangeOk) {
+        offset = first;
+        length = last - first + 1;
+        header.AppendFormat("HTTP/1.1 206 Partial Content\r\nContent-Length: %llu\r\nContent-Range: bytes %llu-%llu/%llu\r\nContent-Type: %s\r\n",
+                            (unsigned long long)length, (unsigned long long)first, (unsigned long long)last,
+                            (unsigned long long)size, mime.type);
+    } else {
+        const char* encodings = request ? request->GetHeader("Accept-Encoding") : "";
+        struct stat gzInfo;
+        int gzFd = -1;
+        if (strstr(encodings, "gzip")) {
+            LStringLongTemplate<char> gzPath(path);
+            gzPath.Append(".gz");
+            gzFd = OpenLocked(gzPath.GetText(), &gzInfo);
+        }
+        if (gzFd >= 0) {
+            close(fd);
+            fd = gzFd;
+            length = (uint64_t)gzInfo.st_size;
+            header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %llu\r\nContent-Type: %s\r\n",
+                                (unsigned long long)length, mime.type);
+        } else {
+            header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %llu\r\nContent-Type: %s\r\nAccept-Ranges: bytes\r\n",
+                                (unsigned long long)length, mime.type);
+        }
+    }
+    AppendDisposition(header, path, mime);
+    header.AppendFormat("Cache-Control: max-age=%d\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n", mime.cacheSeconds,
+                        validators.lastModified, validators.etag);
+    bool sent = SendText(monitor, socket, header) && SendBody(monitor, socket, fd, offset, length);
+    close(fd);
+    // A body cut short leaves the client counting bytes that never come.
+    if (!sent && request) request->keepAlive = false;
+    return sent;
+}
+
+void LWebSetLangFolderOverride(const char* folder) {
+    std::lock_guard<std::mutex> guard(g_langLock);
+    g_langOverride.Set(folder);
+}
+
+void LWebSendLangFile(LWebRequest& request) {
+    const char* file = request.GetParam("file");
+    const char* slash = strrchr(file, '/');
+    const char* backslash = strrchr(file, '\\');
+    const char* name = file;
+    if (slash && slash + 1 > name) name = slash + 1;
+    if (backslash && backslash + 1 > name) name = backslash + 1;
+    LStringShortTemplate<char> component(name);
+    LStringShortTemplate<char> folder;
+    {
+        std::lock_guard<std::mutex> guard(g_langLock);
+        folder.Set(g_langOverride.GetText());
+    }
+    if (folder.IsEmpty()) LSharedSubfolderPath("Lang", folder);
+    LStringShortTemplate<char> resolved;
+    if (!request.monitor || !request.socket) return;
+    if (!component.IsEmpty() && LWebResolveUnderRoot(folder.GetText(), component.GetText(), resolved)) {
+        LWebSendStaticFile(*request.monitor, request.socket, resolved.GetText(), "", "", nullptr);
+        return;
+    }
+    LStringLongTemplate<char> shown(folder.GetText());
+    shown.Append("/");
+    shown.Append(component.GetText());
+    LWebSendFileNotFound(*request.monitor, request.socket, shown.GetText(), nullptr);
+}

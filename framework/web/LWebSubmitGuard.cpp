@@ -1,0 +1,46 @@
+#include "framework/web/LWebSubmitGuard.h"
+
+#include <cstring>
+
+#include "framework/core/LRandom.h"
+#include "framework/platform/LPasswordHash.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+// "http://host" or "https://host" where host is the request's own Host header.
+bool OriginIsOwnHost(const char* origin, const char* host) {
+    const char* rest = nullptr;
+    if (strncmp(origin, "http://", 7) == 0) rest = origin + 7;
+    else if (strncmp(origin, "https://", 8) == 0) rest = origin + 8;
+    return rest && *host && strcmp(rest, host) == 0;
+}
+
+}  // namespace
+
+bool LWebSessionNewToken(LWebRequest& request) {
+    if (!request.HasSession()) return false;
+    char token[kWebTokenLetters + 1];
+    if (!LRandomSecureLetters(token, kWebTokenLetters)) return false;
+    request.session.SetValue(kWebTokenName, token);
+    return true;
+}
+
+const char* LWebSessionToken(LWebRequest& request) {
+    if (!request.HasSession()) return "";
+    if (!*request.session.GetValue(kWebTokenName)) LWebSessionNewToken(request);
+    return request.session.GetValue(kWebTokenName);
+}
+
+bool LWebSubmitAllowed(const LWebRequest& request) {
+    if (request.HasSession()) {
+        const char* expected = request.session.GetValue(kWebTokenName);
+        const char* given = request.GetParam(kWebTokenName);
+        size_t length = strlen(expected);
+        return length > 0 && strlen(given) == length && LConstantTimeEquals(expected, given, length);
+    }
+    const char* site = request.GetHeader("Sec-Fetch-Site");
+    if (*site && strcmp(site, "same-origin") != 0 && strcmp(site, "none") != 0) return false;
+    const char* origin = request.GetHeader("Origin");
+    return !*origin || OriginIsOwnHost(origin, request.GetHeader("Host"));
+}

@@ -1,0 +1,267 @@
+// The server over real loopback sockets: request lines, probes, decoding, bodies,
+// keep-alive, caps, and sessions carried by the cookie.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "WebTestSupport.h"
+#include "framework/web/LWebRateTable.h"
+#include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebReply.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebServer.h"
+#include "framework/web/LWebSession.h"
+#include "framework/web/LWebStaticFile.h"
+
+namespace {
+
+std::mutex g_seenLock;  // guards g_seen
+std::string g_seen;
+std::atomic<int> g_calls{0};
+
+void Remember(const std::string& text) {
+    std::lock_guard<std::mutex> guard(g_seenLock);
+    g_seen = text;
+}
+
+std::string Seen() {
+    std::lock_guard<std::mutex> guard(g_seenLock);
+    return g_seen;
+}
+
+// A fixed reply with a length: the connection may stay open after it.
+void EchoHandler(LWebRequest& request) {
+    g_calls++;
+    std::string seen = std::string("path=") + request.path + ";x=" + request.GetParam("x") +
+                       ";user=" + request.session.GetValue("user", "-") + ";session=" + (request.HasSession() ? "1" : "0");
+    Remember(seen);
+    LWebPrintf(request, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", seen.size(), seen.c_str());
+}
+
+// A page: no length, so the connection closes after it.
+void PageHandler(LWebRequest& request) {
+    g_calls++;
+    request.keepAlive = false;
+    LWebPrintf(request, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>%H</p><a href=\"?q=%U\">", request.GetParam("x"),
+               request.GetParam("x"));
+}
+
+void LoginHandler(LWebRequest& request) {
+    g_calls++;
+    request.session.CreateNew(false);
+    request.session.SetValue("user", request.GetParam("user"));
+    LStringLongTemplate<char> cookie;
+    LWebSessionCookieHeader(request.session.id, false, cookie);
+    LWebPrintf(request, "HTTP/1.1 200 OK\r\n%sContent-Length: 2\r\n\r\nok", cookie.GetText());
+}
+
+void AjaxHandler(LWebRequest& request) {
+    g_calls++;
+    LWebBeginAjaxReply(request, true);
+    LWebPrintf(request, "name=%U&count=%d", request.GetParam("x"), 3);
+}
+
+void RedirectHandler(LWebRequest& request) { LWebRedirect(request, request.GetParam("to")); }
+
+void DownloadHandler(LWebRequest& request) {
+    LWebSendDownload(request, "a,b\n", 4, "text/csv", request.GetParam("name"), false);
+}
+
+class WebServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LWebRegistryReset();
+        LWebRegisterHandler("", EchoHandler, true);
+        LWebRegisterHandler("a/b", EchoHandler, true);
+        LWebRegisterHandler("post", EchoHandler, true);
+        LWebRegisterHandler("page", PageHandler, true);
+        LWebRegisterHandler("login", LoginHandler, true);
+        LWebRegisterHandler("ajax", AjaxHandler, true);
+        LWebRegisterHandler("redirect", RedirectHandler, true);
+        LWebRegisterHandler("download", DownloadHandler, true);
+        LWebRegisterFrameworkHandlers();
+        g_calls = 0;
+        Remember("");
+        server = std::make_unique<webtest::Server>();
+        ASSERT_NE(server->Port(), 0);
+    }
+    void TearDown() override {
+        server.reset();
+        LWebRegistryReset();
+    }
+
+    webtest::LogCapture log;
+    std::unique_ptr<webtest::Server> server;
+};
+
+TEST_F(WebServerTest, RawRequestTable) {
+    struct Case {
+        const char* request;
+        const char* replyStart;  // the whole reply when exact is set
+        bool exact;
+        int calls;
+        const char* seen;  // what the handler saw ("" when not called)
+        const char* logPart;
+    };
+    const Case cases[] = {
+        {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", false, 1, "path=;x=;user=-;session=0", nullptr},
+        {"HEAD / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n", true, 0, "", nullptr},
+        {"OPTIONS / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n", true, 0, "", nullptr},
+        {"get / HTTP/1.1\r\n\r\n", "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n", true, 0, "", nullptr},
+        {"GET /wp-admin HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
+         "Weblet: Bot access request URI: 127.0.0.1 /wp-admin"},
+        {"GET /index.PHP HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
+         "Weblet: Bot access request URI: 127.0.0.1 /index.PHP"},
+        {"GET /wp-admin/ HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n",
+         true, 0, "", "Weblet: File not found:"},
+        {"GET /a%2Fb?x=1+2 HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", false, 1, "path=a/b;x=1 2;user=-;session=0", nullptr},
+        {"GET x HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
+         "Weblet: Invalid Request URI: 127.0.0.1 x"},
+        {"GET /../secret HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
+         "Weblet: Bad request: 127.0.0.1 ../secret. If this is a bot"},
+        {"GET /%2E%2E/secret HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
+         "Weblet: Bad request:"},
+        {"POST /post HTTP/1.0\r\nContent-Length: 3000001\r\n\r\n",
+         "HTTP/1.1 500 Content Length Too Long\r\nContent-Length: 0\r\n\r\n", true, 0, "",
+         "Weblet: Content too long: 127.0.0.1 post"},
+        {"POST /post?x=q HTTP/1.0\r\nContent-Length: 7\r\n\r\ny=1&x=b", "HTTP/1.1 200 OK", false, 1, nullptr, nullptr},
+        {"GET /page?x=%3Cb%3E%26 HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>&lt;b&gt;&amp;</p><a href=\"?q=%3Cb%3E%26\">", true, 1, nullptr,
+         nullptr},
+        {"GET /ajax?x=a+b HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+         "charset=utf-8\r\n\r\nname=a%20b&count=3",
+         true, 1, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        g_calls = 0;
+        Remember("");
+        log.Clear();
+        LWebRateTablesReset();
+        std::string reply = webtest::Exchange(server->Port(), c.request);
+        if (c.exact)
+            EXPECT_EQ(reply, c.replyStart);
+        else
+            EXPECT_EQ(reply.rfind(c.replyStart, 0), 0u) << reply;
+        EXPECT_EQ(g_calls.load(), c.calls);
+        if (c.seen) EXPECT_EQ(Seen(), c.seen);
+        if (c.logPart) EXPECT_TRUE(log.Contains(c.logPart)) << c.logPart;
+    }
+}
+
+TEST_F(WebServerTest, KeepAliveServesASecondRequestAndOldVersionsClose) {
+    webtest::Client client(server->Port());
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(client.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    EXPECT_FALSE(client.ServerClosed());
+    // A lower-case "connection" header is not seen: the connection stays open.
+    ASSERT_TRUE(client.Send("GET /a%2Fb?x=2 HTTP/1.1\r\nconnection: close\r\n\r\n"));
+    std::string second = client.ReadReply();
+    EXPECT_NE(second.find("path=a/b;x=2"), std::string::npos) << second;
+    EXPECT_FALSE(client.ServerClosed());
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
+    EXPECT_EQ(client.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    EXPECT_TRUE(client.ServerClosed());
+    EXPECT_EQ(g_calls.load(), 3);
+
+    webtest::Client old(server->Port());
+    ASSERT_TRUE(old.Send("GET / HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(old.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    EXPECT_TRUE(old.ServerClosed());
+}
+
+TEST_F(WebServerTest, QueryAndBodyValuesAreBothKept) {
+    webtest::Client client(server->Port());
+    ASSERT_TRUE(client.Send("POST /post?x=q HTTP/1.1\r\nContent-Length: 7\r\n\r\ny=1&x=b"));
+    std::string reply = client.ReadReply();
+    EXPECT_NE(reply.find("x="), std::string::npos);
+    // The body was read exactly: the next request on the connection is understood.
+    ASSERT_TRUE(client.Send("GET /a%2Fb HTTP/1.1\r\n\r\n"));
+    EXPECT_NE(client.ReadReply().find("path=a/b"), std::string::npos);
+}
+
+TEST_F(WebServerTest, OverlongAndEndlessHeadsAreRefused) {
+    std::string longLine = "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n";
+    EXPECT_EQ(webtest::Exchange(server->Port(), longLine), "");
+    std::string longHeader = "GET / HTTP/1.1\r\nX-Big: " + std::string(17000, 'b') + "\r\n\r\n";
+    EXPECT_EQ(webtest::Exchange(server->Port(), longHeader), "");
+    std::string many = "GET / HTTP/1.1\r\n";
+    for (int i = 0; i < 200; i++) many += "X-H" + std::to_string(i) + ": v\r\n";
+    EXPECT_EQ(webtest::Exchange(server->Port(), many + "\r\n"), "");
+    EXPECT_EQ(g_calls.load(), 0);
+    // The server still answers.
+    EXPECT_EQ(webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\n\r\n").rfind("HTTP/1.1 200 OK", 0), 0u);
+}
+
+TEST_F(WebServerTest, IdleConnectionEndsAfterTheRequestLineTimeout) {
+    server.reset();
+    // A listener whose connections wait only briefly for a request line.
+    webtest::Server quick;
+    quick.Listener().timeouts.requestLineMs = 200;
+    webtest::Client client(quick.Port());
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\n\r\n"));
+    client.ReadReply();
+    EXPECT_TRUE(client.ReadToEnd().empty());
+    EXPECT_TRUE(client.ServerClosed());
+}
+
+TEST_F(WebServerTest, SessionCookieCarriesTheSessionAcrossConnections) {
+    std::string reply = webtest::Exchange(server->Port(), "GET /login?user=a%26b%3Dc+d HTTP/1.0\r\n\r\n");
+    size_t at = reply.find("Set-Cookie: orvanta_sess=");
+    ASSERT_NE(at, std::string::npos) << reply;
+    std::string cookieLine = reply.substr(at, reply.find("\r\n", at) - at);
+    EXPECT_NE(cookieLine.find("; Path=/; HttpOnly; SameSite=Lax"), std::string::npos);
+    std::string id = cookieLine.substr(25, cookieLine.find(';') - 25);
+    EXPECT_EQ(id[0], 's');
+
+    std::string next = webtest::Exchange(server->Port(),
+                                         "GET / HTTP/1.0\r\nCookie: other=1; orvanta_sess=" + id + "\r\n\r\n");
+    EXPECT_NE(next.find("user=a&b=c d;session=1"), std::string::npos) << next;
+    std::string refused = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=../" + id + "\r\n\r\n");
+    EXPECT_NE(refused.find("session=0"), std::string::npos) << refused;
+}
+
+TEST_F(WebServerTest, SessionAttemptsOverTheLimitGoOnWithoutSession) {
+    std::string reply = webtest::Exchange(server->Port(), "GET /login?user=u HTTP/1.0\r\n\r\n");
+    size_t at = reply.find("orvanta_sess=") + 13;
+    std::string id = reply.substr(at, reply.find(';', at) - at);
+    // Each unknown cookie counts one attempt; a trusted address may make five times 35.
+    LWebRateTablesReset();
+    for (int i = 0; i < 36; i++)
+        webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=sunknown\r\n\r\n");
+    log.Clear();
+    std::string limited = webtest::Exchange(server->Port(), "GET / HTTP/1.0\r\nCookie: orvanta_sess=" + id + "\r\n\r\n");
+    EXPECT_NE(limited.find("session=0"), std::string::npos) << limited;
+    EXPECT_TRUE(log.Contains("[30] IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック 127.0.0.1"));
+}
+
+TEST_F(WebServerTest, RedirectsDownloadsAndLangFiles) {
+    EXPECT_EQ(webtest::Exchange(server->Port(), "GET /redirect?to=%2Flogon%0D%0ASet-Cookie:+x=1 HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 302 Found\r\nLocation: /logonSet-Cookie: x=1\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(webtest::Exchange(server->Port(), "GET /download?name=r%22%0A.csv HTTP/1.0\r\n\r\n"),
+              "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; "
+              "filename=\"r\\\".csv\"\r\nCache-Control: private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\na,b\n");
+
+    std::string lang = server->Dir().Sub("Lang");
+    mkdir(lang.c_str(), 0700);
+    ASSERT_TRUE(testsupport::WriteFile(lang + "/strings.js", "var s;"));
+    ASSERT_TRUE(testsupport::WriteFile(server->Dir().Sub("passwd"), "secret"));
+    LWebSetLangFolderOverride(lang.c_str());
+    std::string served = webtest::Exchange(server->Port(), "GET /_webscriptlxamapdownload?file=x%2Fstrings.js HTTP/1.0\r\n\r\n");
+    EXPECT_NE(served.find("Content-Type: text/javascript"), std::string::npos) << served;
+    EXPECT_EQ(served.substr(served.size() - 6), "var s;");
+    for (const char* file : {"..%2Fpasswd", "..", "", "..%5Cpasswd"}) {
+        std::string reply = webtest::Exchange(
+            server->Port(), std::string("GET /_webscriptlxamapdownload?file=") + file + " HTTP/1.0\r\n\r\n");
+        EXPECT_EQ(reply, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n") << file;
+    }
+    LWebSetLangFolderOverride(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Static files: validators, ranges, compressed copies, types, the not-found line and
+// the folder boundary.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "WebTestSupport.h"
+#include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebStaticFile.h"
+
+namespace {
+
+class StaticFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LWebRegistryReset();
+        server = std::make_unique<webtest::Server>();
+        ASSERT_NE(server->Port(), 0);
+        fifty = std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");
+        ASSERT_EQ(fifty.size(), 50u);
+        ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/style.css", fifty));
+    }
+    std::string Get(const std::string& path, const std::string& headers = "") {
+        return webtest::Exchange(server->Port(), "GET " + path + " HTTP/1.1\r\nConnection: close\r\n" + headers + "\r\n");
+    }
+    static std::string HeaderValue(const std::string& reply, const std::string& name) {
+        size_t at = reply.find("\r\n" + name + ": ");
+        if (at == std::string::npos) return "";
+        at += name.size() + 4;
+        return reply.substr(at, reply.find("\r\n", at) - at);
+    }
+    static std::string Body(const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); }
+
+    webtest::LogCapture log;
+    std::unique_ptr<webtest::Server> server;
+    std::string fifty;
+};
+
+TEST_F(StaticFileTest, ServesWithValidatorsAndAnswers304) {
+    std::string reply = Get("/style.css");
+    ASSERT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << reply;
+    EXPECT_EQ(HeaderValue(reply, "Content-Type"), "text/css");
+    EXPECT_EQ(HeaderValue(reply, "Cache-Control"), "max-age=3600");
+    EXPECT_EQ(HeaderValue(reply, "Accept-Ranges"), "bytes");
+    EXPECT_EQ(Body(reply), fifty);
+    std::string etag = HeaderValue(reply, "ETag");
+    ASSERT_GE(etag.size(), 3u);
+    std::string notModified = Get("/style.css", "If-None-Match: W/" + etag + "\r\n");
+    EXPECT_EQ(notModified.rfind("HTTP/1.1 304 Not Modified\r\nCache-Control: max-age=3600\r\n", 0), 0u) << notModified;
+    EXPECT_EQ(Body(notModified), "");
+    std::string lastModified = HeaderValue(reply, "Last-Modified");
+    EXPECT_EQ(Get("/style.css", "If-Modified-Since: " + lastModified + "\r\n").rfind("HTTP/1.1 304", 0), 0u);
+    EXPECT_EQ(Get("/style.css", "If-None-Match: \"other\"\r\n").rfind("HTTP/1.1 200", 0), 0u);
+}
+
+TEST_F(StaticFileTest, Ranges) {
+    struct Case {
+        const char* range;
+        const char* status;
+        const char* contentRange;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"bytes=-10", "HTTP/1.1 206 Partial Content", "bytes 40-49/50", fifty.substr(40)},
+        {"bytes=0-99", "HTTP/1.1 206 Partial Content", "bytes 0-49/50", fifty},
+        {"bytes=5-9", "HTTP/1.1 206 Partial Content", "bytes 5-9/50", fifty.substr(5, 5)},
+        {"bytes=45-", "HTTP/1.1 206 Partial Content", "bytes 45-49/50", fifty.substr(45)},
+        {"bytes=-99", "HTTP/1.1 206 Partial Content", "bytes 0-49/50", fifty},
+        {"bytes=60-", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
+        {"bytes=9-5", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
+        {"bytes=-0", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
+        {"bytes=99999999999999999999999-", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
+        {"bytes=x", "HTTP/1.1 200 OK", "", fifty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        std::string reply = Get("/style.css", std::string("Range: ") + c.range + "\r\n");
+        EXPECT_EQ(reply.rfind(c.status, 0), 0u) << reply;
+        EXPECT_EQ(HeaderValue(reply, "Content-Range"), c.contentRange);
+        EXPECT_EQ(Body(reply), c.body);
+    }
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/empty.css", ""));
+    EXPECT_EQ(Get("/empty.css", "Range: bytes=0-\r\n").rfind("HTTP/1.1 416", 0), 0u);
+}
+
+TEST_F(StaticFileTest, CompressedCopyWhenAccepted) {
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/style.css.gz", "GZDATA"));
+    std::string reply = Get("/style.css", "Accept-Encoding: deflate, gzip\r\n");
+    EXPECT_EQ(HeaderValue(reply, "Content-Encoding"), "gzip");
+    EXPECT_EQ(HeaderValue(reply, "Content-Type"), "text/css");
+    EXPECT_EQ(Body(reply), "GZDATA");
+    EXPECT_EQ(Body(Get("/style.css")), fifty);
+    // A range is served from the plain file.
+    EXPECT_EQ(Body(Get("/style.css", "Accept-Encoding: gzip\r\nRange: bytes=0-1\r\n")), "01");
+}
+
+TEST_F(StaticFileTest, TypesAndAttachments) {
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/doc.pdf", "%PDF"));
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/pic.PNG", "png"));
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/a \"b\".bin", "x"));
+    std::string pdf = Get("/doc.pdf");
+    EXPECT_EQ(HeaderValue(pdf, "Content-Type"), "application/pdf");
+    EXPECT_EQ(HeaderValue(pdf, "Content-Disposition"), "attachment; filename=\"doc.pdf\"; filename*=UTF-8''doc.pdf");
+    std::string png = Get("/pic.PNG");
+    EXPECT_EQ(HeaderValue(png, "Content-Type"), "image/png");
+    EXPECT_EQ(HeaderValue(png, "Cache-Control"), "max-age=14400");
+    EXPECT_EQ(HeaderValue(png, "Content-Disposition"), "");
+    std::string odd = Get("/a%20%22b%22.bin");
+    EXPECT_EQ(HeaderValue(odd, "Content-Type"), "application/octet-stream");
+    EXPECT_EQ(HeaderValue(odd, "Content-Disposition"),
+              "attachment; filename=\"a \\\"b\\\".bin\"; filename*=UTF-8''a%20%22b%22.bin");
+}
+
+TEST_F(StaticFileTest, MissingFileGets404AndTheThrottledLogLine) {
+    std::string reply = Get("/missing.js");
+    EXPECT_EQ(reply, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(log.Contains("Weblet: File not found: " + server->Root() + "/missing.js for connection 127.0.0.1"));
+}
+
+TEST_F(StaticFileTest, NothingOutsideTheWebFolder) {
+    testsupport::TempDir outside;
+    ASSERT_TRUE(testsupport::WriteFile(outside.Sub("secret.txt"), "secret"));
+    ASSERT_TRUE(testsupport::WriteFile(server->Dir().Sub("beside.txt"), "beside"));
+    ASSERT_EQ(symlink(outside.Sub("secret.txt").c_str(), (server->Root() + "/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink(outside.Path().c_str(), (server->Root() + "/dir").c_str()), 0);
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/inside.txt", "inside"));
+    ASSERT_EQ(symlink((server->Root() + "/inside.txt").c_str(), (server->Root() + "/alias.txt").c_str()), 0);
+    const char* refused[] = {
+        "/link.txt", "/dir/secret.txt", "/../beside.txt", "/%2e%2e/beside.txt", "/%2E%2E%2Fbeside.txt",
+        "//etc/passwd", "/%2Fetc%2Fpasswd", "/.", "/",
+    };
+    for (const char* path : refused) {
+        SCOPED_TRACE(path);
+        std::string reply = Get(path);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 404 Not Found", 0), 0u) << reply;
+        EXPECT_EQ(reply.find("secret"), std::string::npos);
+        EXPECT_EQ(reply.find("beside"), std::string::npos);
+    }
+    EXPECT_EQ(Body(Get("/alias.txt")), "inside");
+}
+
+TEST(StaticFileParts, ResolveUnderRoot) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFile(dir.Sub("a.txt"), "a"));
+    LStringShortTemplate<char> out;
+    EXPECT_TRUE(LWebResolveUnderRoot(dir.Path().c_str(), "a.txt", out));
+    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "/a.txt", out));
+    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "x/../a.txt", out));
+    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "", out));
+    EXPECT_FALSE(LWebResolveUnderRoot(dir.Path().c_str(), "b.txt", out));
+}
+
+TEST(StaticFileParts, HttpDateAndEtag) {
+    LWebValidators v;
+    // 2024-03-05 06:07:08 UTC, a Tuesday.
+    LWebHttpDate(1709618828, 50, "", "", &v);
+    EXPECT_STREQ(v.lastModified, "Tue, 05 Mar 2024 06:07:08 GMT");
+    // The time modulo 10000000 (9618828 = 0x92c58c), then the size (0x32).
+    EXPECT_STREQ(v.etag, "92c58c32");
+    EXPECT_TRUE(v.modified);
+    LWebHttpDate(1709618828, 50, "", "tue, 05 mar 2024 06:07:08 gmt", &v);
+    EXPECT_FALSE(v.modified);
+}
+
+}  // namespace

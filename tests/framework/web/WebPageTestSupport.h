@@ -1,0 +1,41 @@
+#pragma once
+// Helpers of the page and form tests: a request built in memory (no socket; pages keep
+// their reply in output), hashes made cheap, and a home of their own so the Shared
+// folder, its "Accounts" and the session files live in a temporary tree.
+#include <string>
+
+#include "framework/core/LStandardFolders.h"
+#include "framework/platform/LPasswordHash.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSession.h"
+#include "support/TempDir.h"
+
+namespace webpagetest {
+
+inline void Param(LWebRequest& request, const char* name, const char* value) { request.parameters.SetText(name, value); }
+inline void Header(LWebRequest& request, const char* name, const char* value) { request.headers.SetText(name, value); }
+
+// The body of a reply (after the blank line that ends the head).
+inline std::string BodyOf(const std::string& reply) {
+    size_t end = reply.find("\r\n\r\n");
+    return end == std::string::npos ? reply : reply.substr(end + 4);
+}
+
+class PageEnvironment {
+public:
+    PageEnvironment() {
+        LSharedFolderPathCachedReset();
+        LPasswordHashSetIterations(1000);
+        sessions = home.Home() + "/sessions";
+        LWebSessionSetFolderOverride(sessions.c_str());
+    }
+    ~PageEnvironment() {
+        LWebSessionSetFolderOverride(nullptr);
+        LPasswordHashSetIterations(0);
+        LSharedFolderPathCachedReset();
+    }
+    testsupport::ScopedUserHome home;
+    std::string sessions;
+};
+
+}  // namespace webpagetest

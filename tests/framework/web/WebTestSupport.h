@@ -1,0 +1,67 @@
+#pragma once
+// What the web server tests share: the captured log lines, a tiny HTTP client on a
+// raw loopback socket, and a listener on 127.0.0.1 with a port the system chooses.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/web/LWebListener.h"
+#include "support/TempDir.h"
+
+namespace webtest {
+
+// Installs sinks that keep every log and trace line (and in-memory preferences) for
+// the life of the object.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    std::vector<std::string> Lines();
+    bool Contains(const std::string& part);
+    void Clear();
+};
+
+// One blocking client connection with a 3-second receive time-out.
+class Client {
+public:
+    explicit Client(uint16_t port);
+    ~Client();
+    bool Connected() const { return m_fd >= 0; }
+    bool Send(const std::string& bytes);
+    // One reply: the head, then a body of Content-Length bytes, or until the server
+    // closes when there is no length. "" when nothing came.
+    std::string ReadReply();
+    // Whatever comes until the server closes (or the time-out).
+    std::string ReadToEnd();
+    // True when the server has closed its side (a read gives end of file).
+    bool ServerClosed();
+
+private:
+    int m_fd = -1;
+    std::string m_pending;
+};
+
+// Sends one request on a new connection and returns everything until the close.
+std::string Exchange(uint16_t port, const std::string& request);
+
+// A listener on 127.0.0.1 serving a temporary web root, with the session folder
+// pointed into the same temporary tree.
+class Server {
+public:
+    Server();
+    ~Server();
+    uint16_t Port() const { return m_port; }
+    const std::string& Root() const { return m_root; }
+    LWebListener& Listener() { return *m_listener; }
+    testsupport::TempDir& Dir() { return m_dir; }
+
+private:
+    testsupport::TempDir m_dir;
+    std::string m_root;
+    std::unique_ptr<LWebListener> m_listener;
+    uint16_t m_port = 0;
+};
+
+}  // namespace webtest
