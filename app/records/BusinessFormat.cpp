@@ -1,6 +1,8 @@
 #include "app/records/BusinessFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <cstring>
 
@@ -377,4 +379,20 @@ void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260) {
     LRecord options;
     ReadOptions(profile, options);
     GetPrintedDatePattern(options, out260);
+}
+
+bool LinkedListSort(LDueNode*& head) {
+    if (!head) return false;
+    size_t count = 0;
+    for (LDueNode* node = head; node; node = node->next) count++;
+    LDueNode** nodes = new (std::nothrow) LDueNode*[count];
+    if (!nodes) return false;
+    size_t i = 0;
+    for (LDueNode* node = head; node; node = node->next) nodes[i++] = node;
+    std::sort(nodes, nodes + count, [](const LDueNode* a, const LDueNode* b) { return a->due < b->due; });
+    for (i = 0; i + 1 < count; i++) nodes[i]->next = nodes[i + 1];
+    nodes[count - 1]->next = nullptr;
+    head = nodes[0];
+    delete[] nodes;
+    return true;
 }

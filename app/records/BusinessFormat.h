@@ -64,3 +64,13 @@ void FormatQuantity(const LProfile& profile, char* out260, double value);
 void FormatPercent(const LProfile& profile, char* out260, double value);
 void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, char* out260);
 void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260);
+
+// A node of the lists of unpaid invoices that are sorted by due time.
+struct LDueNode {
+    LDueNode* next = nullptr;
+    time_t due = 0;
+    int64_t total = 0;
+};
+// Relinks the list in order of due time, earliest first; false for an empty list or
+// when no memory could be had for sorting (the list is then unchanged).
+bool LinkedListSort(LDueNode*& head);

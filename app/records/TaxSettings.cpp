@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordTable.h"
@@ -211,4 +212,22 @@ void GetTaxNameByIndex(const LProfile& profile, int choice, char* out260) {
     LRecord tax;
     ReadTax(profile, tax);
     GetTaxNameByIndex(tax, choice, out260);
+}
+
+void DocumentSetDefaultTaxFromIndex(const LRecord& tax, LDocumentRecord& document, int entry) {
+    if (entry == 0) {
+        document.SetDefaultTaxName("なし");
+        document.SetDefaultCombinedTaxName("");
+        document.SetDefaultTaxRate(0, 0, false);
+        return;
+    }
+    char name[kShortTextSize], combined[kShortTextSize];
+    GetTaxName(tax, entry, name);
+    GetTaxCombined(tax, entry, combined);
+    double rate, secondRate;
+    bool flag;
+    GetTaxRate(tax, entry, rate, secondRate, flag);
+    document.SetDefaultTaxName(name);
+    document.SetDefaultCombinedTaxName(combined);
+    document.SetDefaultTaxRate(rate, secondRate, flag);
 }

@@ -64,3 +64,8 @@ class LProfile;
 // The choice number of name, in index; true when the name is a listed choice.
 bool TaxFindIndexByName(const LProfile& profile, const char* name, int& index);
 void GetTaxNameByIndex(const LProfile& profile, int choice, char* out260);
+
+// Gives the document entry n of the tax list as its default tax (name, combination and
+// rates, through its setters in that order); n = 0 gives "なし" with no rates.
+class LDocumentRecord;
+void DocumentSetDefaultTaxFromIndex(const LRecord& tax, LDocumentRecord& document, int entry);

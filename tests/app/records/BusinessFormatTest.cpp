@@ -189,3 +189,27 @@ TEST_F(PeriodTest, WeeksDaysAndMonths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BusinessFormat, DueListSort) {
+    LDueNode nodes[4];
+    time_t due[4] = {30, 10, 40, 20};
+    for (int i = 0; i < 4; i++) {
+        nodes[i].due = due[i];
+        nodes[i].next = i < 3 ? &nodes[i + 1] : nullptr;
+    }
+    LDueNode* head = &nodes[0];
+    ASSERT_TRUE(LinkedListSort(head));
+    time_t last = 0;
+    int count = 0;
+    for (LDueNode* n = head; n; n = n->next, count++) {
+        EXPECT_GE(n->due, last);
+        last = n->due;
+    }
+    EXPECT_EQ(count, 4);
+    LDueNode* empty = nullptr;
+    EXPECT_FALSE(LinkedListSort(empty));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/records/Countries.h"
 #include "app/records/CountryDefaults.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordTable.h"
 #include "app/records/RecordsUserSettings.h"
@@ -244,6 +245,35 @@ TEST(TaxSettings, ComputeTaxAmount) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeTaxAmount(c.amount, c.inclusive, c.compound, c.rate, c.second), c.expected) << c.amount;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TaxSettings, DocumentDefaultTaxFromAnEntry) {
+    LRecord tax;
+    tax.SetInt("TaxSystem", 1);
+    tax.SetString("TaxName1", "GST+PST");
+    tax.SetString("TaxCombined1", "GST+PST");
+    SetTaxRateEntry(tax, 1, false, 5, 7);
+    LInvoiceRecord invoice;
+    DocumentSetDefaultTaxFromIndex(tax, invoice, 1);
+    char text[260];
+    invoice.GetDefaultTaxName(text);
+    EXPECT_STREQ(text, "GST+PST");
+    invoice.GetDefaultCombinedTaxName(text);
+    EXPECT_STREQ(text, "GST+PST");
+    double r1, r2;
+    bool flag;
+    invoice.GetDefaultTaxRate(r1, r2, flag);
+    EXPECT_DOUBLE_EQ(r1, 5);
+    EXPECT_DOUBLE_EQ(r2, 7);
+    DocumentSetDefaultTaxFromIndex(tax, invoice, 0);
+    invoice.GetDefaultTaxName(text);
+    EXPECT_STREQ(text, "なし");
+    invoice.GetDefaultTaxRate(r1, r2, flag);
+    EXPECT_DOUBLE_EQ(r1, 0);
 }
 
 }  // namespace
