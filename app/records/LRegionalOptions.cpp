@@ -2,6 +2,7 @@
 // business, and the default texts of its documents.
 #include <string.h>
 
+#include "app/records/CountryDefaults.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordTable.h"
@@ -62,7 +63,12 @@ void LoadRegionalOptions(LProfile& profile) {
     LRecord options;
     misc.OpenOrCreateRecord(options, "Options");
     ReadOptions(profile, options);
-    if (options.GetBool("Init", 0)) return;
+    if (options.GetBool("Init", 0)) {
+        char known[kShortTextSize];
+        options.GetString("CountryCode", "", known);
+        RegionalOptionsCheckTaxUpdates(misc, known);
+        return;
+    }
 
     // A new business: its document texts and its money format, written once.
     for (const DocumentTexts& texts : kFirstRunTexts) SetTexts(misc, texts);
@@ -80,6 +86,9 @@ void LoadRegionalOptions(LProfile& profile) {
     char country[kShortTextSize];
     GetLocaleCountryCode(country);
     options.SetString("CountryCode", country);
+    // The country's taxes, currency and paper replace the neutral defaults above.
+    RegionalOptionsApplyCountryDefaults(misc, options, country);
+    ReadOptions(profile, options);
     options.SetString("Init", "1");
     options.Flush();
 }
