@@ -1,5 +1,11 @@
 #include "app/shell/ProcessEntry.h"
 
+#include "framework/core/LStandardFolders.h"
+
+#include "framework/web/LWebLogonPages.h"
+
+#include "framework/web/LWebAssets.h"
+
 #include <glib-unix.h>
 #include <signal.h>
 
@@ -95,6 +101,13 @@ int RunBackgroundService(bool manual) {
         int64_t delay = LUserSettingsGetInt64("Service", "Delay", kDefaultStartDelayMs);
         if (delay > 0) LSleepMs(unsigned(delay));
     }
+    // The pages and the browser files they load must be in place before the first
+    // request can arrive.
+    LStringShortTemplate<char> webFolder;
+    LSharedSubfolderPath("Web", webFolder);
+    if (!LWebInstallAssets(webFolder.GetText())) LLogFormatError("Web files could not be written to %s", webFolder.GetText());
+    LWebRegisterFrameworkHandlers();
+    LWebRegisterAccountPages();
     StartServerEngine();
     if (manual) {
         if (WebServerIsEnabled())
