@@ -27,6 +27,8 @@ trap cleanup EXIT
 mkdir -p "$work/Web" "$work/nginx"
 head -c 1024 /dev/urandom | base64 | head -c 1024 > "$work/Web/small.css"
 printf '<html><body><p>Hello</p></body></html>' > "$work/Web/hello"
+# nginx's workers run as another user: let them read the folder.
+chmod 755 "$work" "$work/Web"; chmod 644 "$work/Web/"*
 port=18096; nginx_port=18097
 
 build/bench/web_serve "$work/Web" "$port" & server_pid=$!
