@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "fakes/TestPeer.h"
 
 #include <arpa/inet.h>
@@ -31,15 +32,35 @@ bool PeerConnection::Send(const std::string& bytes) {
 }
 
 std::string PeerConnection::ReadUntil(const std::string& marker, size_t max) {
+    // Peeks a chunk, then consumes exactly up to the marker, so bytes after it stay
+    // for the next read and large bodies don't cost a call per byte.
     std::string got;
-    char c;
+    char buffer[65536];
     while (got.size() < max) {
-        int n = ssl ? SSL_read(ssl, &c, 1) : static_cast<int>(recv(fd, &c, 1, 0));
+        size_t want = std::min(sizeof buffer, max - got.size());
+        int n = ssl ? SSL_peek(ssl, buffer, static_cast<int>(want))
+                    : static_cast<int>(recv(fd, buffer, want, MSG_PEEK));
         if (n <= 0) break;
-        got.push_back(c);
-        if (!marker.empty() && got.size() >= marker.size() &&
-            got.compare(got.size() - marker.size(), marker.size(), marker) == 0)
-            break;
+        size_t take = static_cast<size_t>(n);
+        bool found = false;
+        if (!marker.empty()) {
+            size_t keep = std::min(got.size(), marker.size() - 1);
+            std::string window = got.substr(got.size() - keep) + std::string(buffer, take);
+            size_t pos = window.find(marker);
+            if (pos != std::string::npos) {
+                take = pos + marker.size() - keep;
+                found = true;
+            }
+        }
+        size_t done = 0;
+        while (done < take) {
+            int r = ssl ? SSL_read(ssl, buffer + done, static_cast<int>(take - done))
+                        : static_cast<int>(recv(fd, buffer + done, take - done, 0));
+            if (r <= 0) return got.append(buffer, done);
+            done += static_cast<size_t>(r);
+        }
+        got.append(buffer, take);
+        if (found) break;
     }
     return got;
 }

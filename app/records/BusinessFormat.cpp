@@ -1,0 +1,380 @@
+#include "app/records/BusinessFormat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "framework/core/LCurrencyFormat.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LStringShortTemplate.h"
+
+namespace {
+
+constexpr int64_t kMoneyParseCap = 10000000000000LL;  // 10^13
+// Whole parts longer than this read as the cap.
+constexpr size_t kMoneyWholeDigitsMax = 14;
+constexpr int kMoneyFractionDigitsMax = 5;
+
+void CopyOut(char* out260, const char* text) {
+    LShortString cut(text);
+    memcpy(out260, cut.GetText(), strlen(cut.GetText()) + 1);
+}
+
+// The position of the decimal point in printf output, whatever the locale made of it.
+size_t PointPosition(const char* text) {
+    size_t i = 0;
+    while (text[i] == '-' || (text[i] >= '0' && text[i] <= '9')) i++;
+    return i;
+}
+
+// Appends the fraction digits after the point (up to trailing zeros removed as asked),
+// with the business's decimal symbol in place of the point.
+void AppendFraction(LStringLongTemplate<char>& out, const char* printed, const char* decimalSymbol,
+                    size_t maxZerosRemoved) {
+    size_t point = PointPosition(printed);
+    if (!printed[point]) return;
+    const char* digits = printed + point;
+    while (*digits && !(*digits >= '0' && *digits <= '9')) digits++;
+    size_t n = strlen(digits);
+    size_t removed = 0;
+    while (n > 0 && digits[n - 1] == '0' && removed < maxZerosRemoved) n--, removed++;
+    if (n == 0) return;
+    out.Append(decimalSymbol);
+    out.Append(digits, n);
+}
+
+uint64_t PowerOfTen(int digits) {
+    uint64_t value = 1;
+    for (int i = 0; i < digits; i++) value *= 10;
+    return value;
+}
+
+const char* const kMonthNames[12] = {"1月", "2月", "3月", "4月",  "5月",  "6月",
+                                     "7月", "8月", "9月", "10月", "11月", "12月"};
+
+time_t LocalDayStart(time_t now, int dayOffset) {
+    struct tm fields;
+    localtime_r(&now, &fields);
+    fields.tm_hour = fields.tm_min = fields.tm_sec = 0;
+    fields.tm_mday += dayOffset;
+    fields.tm_isdst = -1;
+    return mktime(&fields);
+}
+
+}  // namespace
+
+void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, const char* suffix, int digits,
+                 bool parentheses, bool withSymbol, bool grouping) {
+    LStringLongTemplate<char> text;
+    bool negative = amount < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+    if (negative) text.Append(parentheses ? "(" : "-");
+    if (withSymbol && format.symbolPosition == LCurrencyFormat::kSymbolBefore) text.Append(format.currencySymbol);
+    if (digits < 0) digits = 0;
+    if (digits > 18) digits = 18;
+    uint64_t scale = PowerOfTen(digits);
+    uint64_t whole = magnitude / scale, minor = magnitude % scale;
+    const char* separator = grouping ? format.groupSeparator : "";
+    if (whole > 999999)
+        text.AppendFormat("%llu%s%.3llu%s%.3llu", static_cast<unsigned long long>(whole / 1000000), separator,
+                          static_cast<unsigned long long>(whole / 1000 % 1000), separator,
+                          static_cast<unsigned long long>(whole % 1000));
+    else if (whole > 999)
+        text.AppendFormat("%llu%s%.3llu", static_cast<unsigned long long>(whole / 1000), separator,
+                          static_cast<unsigned long long>(whole % 1000));
+    else
+        text.AppendFormat("%llu", static_cast<unsigned long long>(whole));
+    if (digits > 0) {
+        char minorText[32];
+        snprintf(minorText, sizeof minorText, "%0*llu", digits, static_cast<unsigned long long>(minor));
+        text.Append(format.decimalSeparator);
+        text.Append(minorText);
+    }
+    if (withSymbol && format.symbolPosition == LCurrencyFormat::kSymbolAfter) text.Append(format.currencySymbol);
+    if (negative && parentheses) text.Append(")");
+    if (suffix && *suffix) text.Append(suffix);
+    CopyOut(out260, text.GetText());
+}
+
+int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) {
+    const char* symbol = format.currencySymbol;
+    char decimal = format.decimalSeparator[0];
+    char whole[kShortTextSize], fraction[kMoneyFractionDigitsMax + 1];
+    size_t wholeCount = 0, fractionCount = 0;
+    bool negative = false, inFraction = false;
+    for (const char* p = text ? text : ""; *p;) {
+        if (symbol[0] && *p == symbol[0]) {
+            size_t i = 0;
+            while (symbol[i] && p[i] == symbol[i]) i++;
+            p += i;
+            continue;
+        }
+        char c = *p++;
+        if (c == '-') {
+            negative = true;
+        } else if (decimal && c == decimal && !inFraction) {
+            inFraction = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!inFraction) {
+                if (wholeCount < kShortTextSize - 1) whole[wholeCount++] = c;
+            } else {
+                fraction[fractionCount++] = c;
+                if (fractionCount == kMoneyFractionDigitsMax) break;
+            }
+        }
+    }
+    __int128 wholeValue = 0;
+    if (wholeCount > kMoneyWholeDigitsMax) {
+        wholeValue = kMoneyParseCap;
+    } else {
+        for (size_t i = 0; i < wholeCount; i++) wholeValue = wholeValue * 10 + (whole[i] - '0');
+    }
+    int currencyDigits = format.currencyDecimals;
+    if (currencyDigits < 0) currencyDigits = 0;
+    if (currencyDigits > kCurrencyDecimalsMax) currencyDigits = kCurrencyDecimalsMax;
+    int n = static_cast<int>(fractionCount) > currencyDigits ? static_cast<int>(fractionCount) : currencyDigits;
+    count = n;
+    __int128 fractionValue = 0;
+    for (size_t i = 0; i < fractionCount; i++) fractionValue = fractionValue * 10 + (fraction[i] - '0');
+    __int128 result = wholeValue * static_cast<__int128>(PowerOfTen(n)) +
+                      fractionValue * static_cast<__int128>(PowerOfTen(n - static_cast<int>(fractionCount)));
+    if (result > kMoneyParseCap) result = kMoneyParseCap;
+    return negative ? -static_cast<int64_t>(result) : static_cast<int64_t>(result);
+}
+
+double ParseNumber(const LCurrencyFormat& format, const char* text) {
+    LStringLongTemplate<char> copy(text ? text : "");
+    if (format.groupSeparator[0]) copy.ReplaceAll(format.groupSeparator, "");
+    return LNumberParseDouble(format.decimalSeparator, copy.GetText());
+}
+
+void FormatNumberGrouped(const LCurrencyFormat& format, char* out260, double value) {
+    LStringLongTemplate<char> printed, text;
+    printed.Format("%.10f", value);
+    const char* digits = printed.GetText();
+    size_t point = PointPosition(digits);
+    if (value >= 1000 && format.groupSeparator[0]) {
+        size_t first = point % 3 ? point % 3 : 3;
+        text.Append(digits, first);
+        for (size_t i = first; i < point; i += 3) {
+            text.Append(format.groupSeparator);
+            text.Append(digits + i, 3);
+        }
+    } else {
+        text.Append(digits, point);
+    }
+    AppendFraction(text, digits, format.decimalSeparator, SIZE_MAX);
+    CopyOut(out260, text.GetText());
+}
+
+void FormatQuantity(const LCurrencyFormat& format, char* out260, double value) {
+    LStringLongTemplate<char> printed, text;
+    if (value == floor(value)) {
+        printed.Format("%.0f", value);
+        CopyOut(out260, printed.GetText());
+        return;
+    }
+    printed.Format("%.10f", value);
+    text.Append(printed.GetText(), PointPosition(printed.GetText()));
+    AppendFraction(text, printed.GetText(), format.decimalSeparator, SIZE_MAX);
+    CopyOut(out260, text.GetText());
+}
+
+void FormatPercent(const LCurrencyFormat& format, char* out260, double value) {
+    LStringLongTemplate<char> printed, text;
+    if (value == floor(value)) {
+        printed.Format("%.0f%%", value);
+        CopyOut(out260, printed.GetText());
+        return;
+    }
+    printed.Format("%.3f", value);
+    text.Append(printed.GetText(), PointPosition(printed.GetText()));
+    // A value such as 12.0001 has no digits left at three decimals: it prints whole,
+    // never with a bare decimal symbol.
+    AppendFraction(text, printed.GetText(), format.decimalSeparator, 3);
+    text.Append("%");
+    CopyOut(out260, text.GetText());
+}
+
+bool IsDigitsWithout(const char* pattern, const char* text) {
+    LStringLongTemplate<char> rest(text ? text : "");
+    if (pattern && *pattern) {
+        const char* found = strstr(rest.GetText(), pattern);
+        if (found) {
+            LStringLongTemplate<char> joined;
+            joined.Append(rest.GetText(), static_cast<uint64_t>(found - rest.GetText()));
+            joined.Append(found + strlen(pattern));
+            rest = joined;
+        }
+    }
+    for (const char* p = rest.GetText(); *p; p++)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+bool IsPercentNumber(const char* pattern, const char* text) {
+    LStringLongTemplate<char> rest(text ? text : "");
+    const char* percent = strchr(rest.GetText(), '%');
+    if (percent) {
+        LStringLongTemplate<char> joined;
+        joined.Append(rest.GetText(), static_cast<uint64_t>(percent - rest.GetText()));
+        joined.Append(percent + 1);
+        rest = joined;
+    }
+    return IsDigitsWithout(pattern, rest.GetText());
+}
+
+double ParsePercent(const char* decimalSymbol, const char* text) {
+    LStringLongTemplate<char> number;
+    const char* source = text ? text : "";
+    const char* percent = strchr(source, '%');
+    number.Append(source, percent ? static_cast<uint64_t>(percent - source) : strlen(source));
+    return LNumberParseDouble(decimalSymbol, number.GetText());
+}
+
+void FormatDateText(int format, int order, char separator, const char* dateText, char* out260) {
+    time_t t = 0;
+    LDateFromText(t, dateText ? dateText : "");
+    if (t <= 0) {
+        strcpy(out260, kInvalidDateText);
+        return;
+    }
+    struct tm fields;
+    localtime_r(&t, &fields);
+    char day[16], month[32], year[16];
+    int monthIndex = fields.tm_mon >= 0 && fields.tm_mon < 12 ? fields.tm_mon : 0;
+    if (format == 2) {
+        LFormatToChars(day, sizeof day, "%02d", fields.tm_mday);
+        LFormatToChars(month, sizeof month, "%02d", fields.tm_mon + 1);
+        LFormatToChars(year, sizeof year, "%04d", fields.tm_year + 1900);
+    } else if (format == 0 || format == 1) {
+        LFormatToChars(day, sizeof day, "%d", fields.tm_mday);
+        LFormatToChars(month, sizeof month, "%s", kMonthNames[monthIndex]);
+        LFormatToChars(year, sizeof year, "%04d", fields.tm_year + 1900);
+    } else {
+        LFormatToChars(day, sizeof day, "%02d", fields.tm_mday);
+        LFormatToChars(month, sizeof month, "%02d", fields.tm_mon + 1);
+        LFormatToChars(year, sizeof year, "%02d", (fields.tm_year + 1900) % 100);
+    }
+    const char *a = month, *b = day, *c = year;
+    if (order == kDateOrderDMY) a = day, b = month, c = year;
+    if (order == kDateOrderYMD) a = year, b = month, c = day;
+    LFormatTo260(out260, "%s%c%s%c%s", a, separator, b, separator, c);
+}
+
+int GetPrintedDateOrder(const LRecord& settings) {
+    int order = settings.GetInt("PrintedDateOrder", -1);
+    return order == -1 ? LDateGetOrderCached() : order;
+}
+
+char GetPrintedDateSeparator(const LRecord& settings) {
+    char text[kShortTextSize];
+    settings.GetString("PrintedDateSeparator", "", text);
+    if (text[0]) return text[0];
+    int format = settings.GetInt("PrintedDateFormat", 2);
+    return format == 0 || format == 1 ? ' ' : '/';
+}
+
+void FormatPrintedDate(const LRecord& settings, const char* dateText, char* out260) {
+    FormatDateText(settings.GetInt("PrintedDateFormat", 2), GetPrintedDateOrder(settings),
+                   GetPrintedDateSeparator(settings), dateText, out260);
+}
+
+void GetPrintedDatePattern(const LRecord& settings, char* out260) {
+    int format = settings.GetInt("PrintedDateFormat", 2);
+    int order = GetPrintedDateOrder(settings);
+    char separator = GetPrintedDateSeparator(settings);
+    const char* day = "dd";
+    const char* month = format == 0 ? "MMMM" : format == 1 ? "MMM" : "MM";
+    const char* year = format >= 0 && format <= 2 ? "yyyy" : "yy";
+    const char *a = month, *b = day, *c = year;
+    if (order == kDateOrderDMY) a = day, b = month, c = year;
+    if (order == kDateOrderYMD) a = year, b = month, c = day;
+    LFormatTo260(out260, "%s%c%s%c%s", a, separator, b, separator, c);
+}
+
+void PeriodToday(time_t& start, time_t& end, time_t now) {
+    start = LocalDayStart(now, 0);
+    end = LocalDayStart(now, 1) - 1;
+}
+
+void PeriodYesterday(time_t& start, time_t& end, time_t now) {
+    start = LocalDayStart(now, -1);
+    end = LocalDayStart(now, 0) - 1;
+}
+
+void PeriodThisWeek(time_t& start, time_t& end, time_t now) {
+    struct tm fields;
+    localtime_r(&now, &fields);
+    start = LocalDayStart(now, -fields.tm_wday);
+    // The whole Saturday belongs to the week.
+    end = LocalDayStart(now, 7 - fields.tm_wday) - 1;
+}
+
+void PeriodLastWeek(time_t& start, time_t& end, time_t now) {
+    struct tm fields;
+    localtime_r(&now, &fields);
+    start = LocalDayStart(now, -fields.tm_wday - 7);
+    end = LocalDayStart(now, -fields.tm_wday) - 1;
+}
+
+void PeriodThisMonth(time_t& start, time_t& end, time_t now) {
+    struct tm fields;
+    localtime_r(&now, &fields);
+    start = LocalDayStart(now, 1 - fields.tm_mday);
+    int days = LDaysInMonth(fields.tm_year + 1900, fields.tm_mon + 1);
+    end = LocalDayStart(now, days - fields.tm_mday + 1) - 1;
+}
+
+void PeriodMonthToDateTexts(char* start260, char* end260, time_t now) {
+    struct tm fields;
+    localtime_r(&now, &fields);
+    LFormatTo260(start260, "%.4d-%.2d-01", fields.tm_year + 1900, fields.tm_mon + 1);
+    LDateToText(now, end260);
+}
+
+void FormatMoney(const LProfile& profile, int64_t amount, char* out260, const char* suffix, int digits,
+                 bool parentheses, bool withSymbol, bool grouping) {
+    FormatMoney(profile.currencyFormat, amount, out260, suffix, digits, parentheses, withSymbol, grouping);
+}
+
+int64_t ParseMoney(const LProfile& profile, const char* text, int& count) {
+    return ParseMoney(profile.currencyFormat, text, count);
+}
+
+double ParseNumber(const LProfile& profile, const char* text) { return ParseNumber(profile.currencyFormat, text); }
+
+void FormatQuantity(const LProfile& profile, char* out260, double value) {
+    FormatQuantity(profile.currencyFormat, out260, value);
+}
+
+void FormatPercent(const LProfile& profile, char* out260, double value) {
+    FormatPercent(profile.currencyFormat, out260, value);
+}
+
+namespace {
+
+void ReadOptions(const LProfile& profile, LRecord& options) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    misc.OpenRecord(options, "Options");
+}
+
+}  // namespace
+
+void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, char* out260) {
+    LRecord options;
+    ReadOptions(profile, options);
+    FormatPrintedDate(options, dateText, out260);
+}
+
+void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260) {
+    LRecord options;
+    ReadOptions(profile, options);
+    GetPrintedDatePattern(options, out260);
+}

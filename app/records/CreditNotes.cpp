@@ -1,0 +1,158 @@
+#include "app/records/CreditNotes.h"
+
+#include <cstring>
+
+#include "app/records/AllocationLists.h"
+#include "app/records/CustomerBalance.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordEnumerator.h"
+#include "app/records/LRecordTable.h"
+#include "framework/core/LCommaTokenizer.h"
+
+namespace {
+
+void ReadPairs(LRecord& note, LProfile& profile, LAllocationPairs& out) {
+    LStringLongTemplate<char> ids;
+    LStringLongTemplate<char> amounts;
+    CreditNoteGetInvoiceNumbers(note, ids, profile);
+    CreditNoteGetInvoiceAmounts(note, amounts, profile);
+    AllocationListsRead(ids.GetText(), amounts.GetText(), out);
+}
+
+void StorePairs(LRecord& note, const LAllocationPairs& pairs) {
+    LStringLongTemplate<char> ids;
+    LStringLongTemplate<char> amounts;
+    AllocationListsWrite(pairs, ids, amounts);
+    note.SetString("InvoiceNumbers", ids.GetText());
+    note.SetString("InvoiceAmounts", amounts.GetText());
+}
+
+}  // namespace
+
+void CreditNoteRecomputeAllocations(LRecord& note, LStringLongTemplate<char>& ids,
+                                    LStringLongTemplate<char>& amounts, LProfile& profile) {
+    amounts.SetText("");
+    int64_t rest = note.GetInt64("Total", 0);
+    LStringLongTemplate<char> stored;
+    note.GetLongString("InvoiceNumbers", "", stored);
+    LCommaTokenizer reader;
+    LRecord invoice;
+    for (reader.Begin(stored.GetText()); !reader.IsEnd() && rest > 0; reader.Next()) {
+        if (!profile.recordedInvoices->OpenRecord(invoice, reader.GetField())) continue;
+        int64_t total = invoice.GetInt64("Total", 0);
+        int64_t share = total < rest ? total : rest;
+        AllocationAppendAmount(amounts, share);
+        AllocationAppendId(ids, reader.GetField());
+        rest -= share;
+    }
+    note.SetString("InvoiceAmounts", amounts.GetText());
+    note.SetString("InvoiceNumbers", ids.GetText());
+    note.Flush();
+}
+
+void CreditNoteGetInvoiceNumbers(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
+    if (note.HasValue("InvoiceAmounts")) {
+        note.GetLongString("InvoiceNumbers", "", out);
+        return;
+    }
+    out.SetText("");
+    LStringLongTemplate<char> amounts;
+    CreditNoteRecomputeAllocations(note, out, amounts, profile);
+}
+
+void CreditNoteGetInvoiceAmounts(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
+    if (note.HasValue("InvoiceAmounts")) {
+        note.GetLongString("InvoiceAmounts", "", out);
+        return;
+    }
+    LStringLongTemplate<char> ids;
+    CreditNoteRecomputeAllocations(note, ids, out, profile);
+}
+
+int64_t CreditNoteGetAmountForInvoice(LRecord& note, const char* invoiceId, LProfile& profile) {
+    LAllocationPairs pairs;
+    ReadPairs(note, profile, pairs);
+    return AllocationPairsAmountFor(pairs, invoiceId);
+}
+
+int64_t CreditNoteSumAppliedAmounts(LRecord& note, LProfile& profile) {
+    LAllocationPairs pairs;
+    ReadPairs(note, profile, pairs);
+    int64_t sum = 0;
+    for (LAllocationPair* pair : pairs) sum += pair->amount < 0 ? -pair->amount : pair->amount;
+    return sum;
+}
+
+int64_t CreditNoteUnapplyInvoice(LRecord& note, const char* invoiceId, LProfile& profile) {
+    LAllocationPairs pairs;
+    ReadPairs(note, profile, pairs);
+    // Every pair of the invoice goes, so every amount of it comes off the invoice.
+    int64_t removed = AllocationPairsRemove(pairs, invoiceId);
+    StorePairs(note, pairs);
+    note.Flush();
+    if (removed > 0)
+        InvoiceAddToValue(profile, invoiceId, "AmountPaid", -removed);
+    else if (removed < 0)
+        InvoiceAddToValue(profile, invoiceId, "AmountRefunded", -removed);
+    return removed;
+}
+
+int64_t CreditNoteApplyToInvoice(LRecord& note, const char* invoiceId, int64_t amount, LProfile& profile) {
+    if (CreditNoteGetAmountForInvoice(note, invoiceId, profile) != 0) CreditNoteUnapplyInvoice(note, invoiceId, profile);
+    LAllocationPairs pairs;
+    ReadPairs(note, profile, pairs);
+    AllocationPairsAppend(pairs, invoiceId, amount);
+    StorePairs(note, pairs);
+    note.Flush();
+    if (profile.recordedInvoices->RecordExists(invoiceId)) {
+        profile.recordedInvoices->UpdateRecordWith(invoiceId, [&](LRecord& invoice) {
+            if (!invoice.GetValues()) return false;
+            const char* key = invoice.GetInt64("AmountRefunded", 0) >= 1 ? "AmountRefunded" : "AmountPaid";
+            invoice.SetInt64(key, invoice.GetInt64(key, 0) + amount);
+            return true;
+        });
+        // The release walks the stored notes and may change this one.
+        if (InvoiceReleaseOvercredit(invoiceId, profile) && note.GetId()[0])
+            profile.creditNotes->ReadRecord(note.GetId(), note);
+    }
+    return amount;
+}
+
+bool InvoiceReleaseOvercredit(const char* invoiceId, LProfile& profile) {
+    LRecord invoice;
+    if (!profile.recordedInvoices->OpenRecord(invoice, invoiceId)) return false;
+    int64_t excess = invoice.GetInt64("AmountPaid", 0) - invoice.GetInt64("Total", 0);
+    invoice.Reset();
+    if (excess <= 0) return false;
+    bool changed = false;
+    LRecord note;
+    LRecordEnumerator* walk = profile.creditNotes->EnumerateRecords(note);
+    for (; note.IsBound() && excess > 0; walk->Next(note)) {
+        int64_t amount = CreditNoteGetAmountForInvoice(note, invoiceId, profile);
+        // Amounts set against refunds never made the paid amount grow.
+        if (amount <= 0) continue;
+        if (excess < amount) {
+            int64_t keep = amount - excess;
+            excess = 0;
+            CreditNoteApplyToInvoice(note, invoiceId, keep, profile);
+        } else {
+            excess -= CreditNoteUnapplyInvoice(note, invoiceId, profile);
+        }
+        changed = true;
+    }
+    walk->DeleteThis();
+    return changed;
+}
+
+void CreditNoteUpdateLinkedInvoice(LProfile& profile, LRecord& note) {
+    if (!note.HasValue("Invoice")) return;
+    char invoiceId[kShortTextSize];
+    note.GetString("Invoice", "", invoiceId);
+    if (invoiceId[0] && profile.recordedInvoices->RecordExists(invoiceId)) {
+        CreditNoteApplyToInvoice(note, invoiceId, note.GetInt64("Total", 0), profile);
+        DocumentAdjustCustomerBalance(profile, note, 1);
+    }
+    note.RemoveValue("Invoice");
+}

@@ -1,0 +1,285 @@
+#include "app/records/CustomerBalance.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordEnumerator.h"
+#include "app/records/LRecordFileFormat.h"
+#include "app/records/LRecordTable.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LList.h"
+#include "framework/core/LTaskMonitor.h"
+
+namespace {
+
+LRecordTable OpenTable(const LProfile& profile, const char* name) {
+    LRecordTable table;
+    table.OpenFolder(profile.dataFolder, name);
+    return table;
+}
+
+bool SameNameNoCase(const LRecord& record, const char* customerId) {
+    char name[kShortTextSize];
+    record.GetString("Customer", "", name);
+    return strcasecmp(name, customerId) == 0;
+}
+
+struct TallyNode {
+    TallyNode* next = nullptr;
+    char customerId[kShortTextSize] = {};
+    int64_t oldestDue = INT64_MAX;
+    int64_t sum = 0;
+};
+
+TallyNode* FindTally(LList<TallyNode>& tally, const char* customerId) {
+    for (TallyNode* node : tally)
+        if (strcmp(node->customerId, customerId) == 0) return node;
+    return nullptr;
+}
+
+// Walks a table for the recalculation; false when stopped.
+template <typename F>
+bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* status, LList<TallyNode>& tally,
+                  F&& apply) {
+    LRecord record;
+    char customer[kShortTextSize];
+    LRecordEnumerator* walk = table.EnumerateRecords(record);
+    bool stopped = false;
+    for (; record.IsBound(); walk->Next(record)) {
+        if (monitor.IsStopRequested()) {
+            stopped = true;
+            break;
+        }
+        ProgressSetTextF(monitor, 1, status, record.GetId());
+        record.GetString("Customer", "", customer);
+        if (TallyNode* node = FindTally(tally, customer)) apply(*node, record);
+    }
+    record.Reset();
+    walk->DeleteThis();
+    return !stopped;
+}
+
+}  // namespace
+
+bool CustomerAddToBalanceById(LProfile& profile, const char* customerId, int64_t delta) {
+    return CustomerMoveBalance(OpenTable(profile, "Customers"), customerId, delta);
+}
+
+void PaymentAdjustCustomerBalance(LProfile& profile, const LRecord& payment, int sign) {
+    char customer[kShortTextSize];
+    payment.GetString("Customer", "", customer);
+    CustomerAddToBalanceById(profile, customer, -(payment.GetInt64("Amount", 0) * sign));
+}
+
+void DocumentAdjustCustomerBalance(LProfile& profile, const LRecord& document, int sign) {
+    char customer[kShortTextSize];
+    document.GetString("Customer", "", customer);
+    CustomerAddToBalanceById(profile, customer, -(document.GetInt64("Total", 0) * sign));
+}
+
+int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds) {
+    const char* id = customer.GetId();
+    if (!customer.IsBound() || !id[0]) return 0;
+    int64_t balance = 0;
+    LRecord record;
+    LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(record);
+    for (; record.IsBound(); walk->Next(record))
+        if (SameNameNoCase(record, id)) balance += record.GetInt64("Total", 0);
+    walk->DeleteThis();
+    LRecordTable payments = OpenTable(profile, "Payments");
+    walk = payments.EnumerateRecords(record);
+    for (; record.IsBound(); walk->Next(record)) {
+        if (!SameNameNoCase(record, id)) continue;
+        if (!record.GetBool("IsRefund", 0))
+            balance -= record.GetInt64("Amount", 0);
+        else if (withRefunds)
+            balance += record.GetInt64("Amount", 0);
+    }
+    walk->DeleteThis();
+    walk = profile.creditNotes->EnumerateRecords(record);
+    for (; record.IsBound(); walk->Next(record))
+        if (SameNameNoCase(record, id)) balance -= record.GetInt64("Total", 0);
+    walk->DeleteThis();
+    return balance;
+}
+
+void CustomerFindOldestDue(LProfile& profile, const char* customerId, char* out) {
+    if (!out || !customerId || !customerId[0]) return;
+    out[0] = 0;
+    time_t best = time(nullptr);
+    LRecord invoice;
+    LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(invoice);
+    for (; invoice.IsBound(); walk->Next(invoice)) {
+        if (!SameNameNoCase(invoice, customerId) || !InvoiceIsOpen(invoice)) continue;
+        time_t due = InvoiceGetDueDate(invoice);
+        if (due < best || !out[0]) {
+            LDateToText(due, out);
+            best = due;
+        }
+    }
+    walk->DeleteThis();
+}
+
+void CustomerUpdateOldestDue(LProfile& profile, const char* customerId) {
+    LRecordTable customers = OpenTable(profile, "Customers");
+    if (!customerId || !customerId[0] || !customers.RecordExists(customerId)) return;
+    char due[kShortTextSize];
+    CustomerFindOldestDue(profile, customerId, due);
+    customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
+        if (!customer.GetValues()) return false;
+        customer.SetString("OldestDue", due);
+        return true;
+    });
+}
+
+void CustomerFindLastInvoice(LProfile& profile, const char* customerId, char* out) {
+    if (!out || !customerId || !customerId[0]) return;
+    out[0] = 0;
+    time_t best = 0;
+    LRecord invoice;
+    char date[kShortTextSize];
+    LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(invoice);
+    for (; invoice.IsBound(); walk->Next(invoice)) {
+        if (!SameNameNoCase(invoice, customerId)) continue;
+        invoice.GetString("Date", "", date);
+        time_t t = 0;
+        LDateTimeFromText(t, date, "12:00:00");
+        if (t > best || (t == best && strcmp(out, invoice.GetId()) < 0)) {
+            snprintf(out, kShortTextSize, "%s", invoice.GetId());
+            best = t;
+        }
+    }
+    walk->DeleteThis();
+}
+
+void CustomerUpdateLastInvoice(LProfile& profile, const char* customerId) {
+    LRecordTable customers = OpenTable(profile, "Customers");
+    if (!customerId || !customerId[0] || !customers.RecordExists(customerId)) return;
+    char last[kShortTextSize];
+    CustomerFindLastInvoice(profile, customerId, last);
+    customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
+        if (!customer.GetValues()) return false;
+        customer.SetString("LastInvoice", last);
+        return true;
+    });
+}
+
+bool CustomerRecalculateOldestDue(LTaskMonitor& monitor, LProfile& profile, const char* customerName) {
+    monitor.SetStatusText("取引先を再計算", 0);
+    monitor.SetStatusText("お待ちください...", 1);
+    LRecordTable customers = OpenTable(profile, "Customers");
+    LRecord customer;
+    customers.OpenOrCreateRecord(customer, customerName);
+    int64_t balance = customer.GetInt64("Balance", 0);
+    if (balance < 1) {
+        customer.SetString("OldestDue", "");
+        customer.Flush();
+        return false;
+    }
+    struct Due {
+        Due* next = nullptr;
+        time_t due = 0;
+        int64_t total = 0;
+    };
+    LList<Due> collected;
+    int64_t sum = 0;
+    LRecord invoice;
+    LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(invoice);
+    for (; invoice.IsBound(); walk->Next(invoice)) {
+        int64_t total = invoice.GetInt64("Total", 0);
+        if (total != 0 && monitor.IsStopRequested()) {
+            invoice.Reset();
+            walk->DeleteThis();
+            return true;
+        }
+        if (!SameNameNoCase(invoice, customerName)) continue;
+        auto* due = new Due;
+        due->due = InvoiceGetDueDate(invoice);
+        due->total = total;
+        collected.Push(due);
+        sum += total;
+    }
+    walk->DeleteThis();
+    char text[kShortTextSize] = {};
+    if (!collected.IsEmpty() && sum >= balance) {
+        collected.Sort([](const Due* a, const Due* b) { return a->due < b->due; });
+        for (Due* due : collected) {
+            LDateToText(due->due, text);
+            sum -= due->total;
+            if (sum < balance) break;
+        }
+    }
+    customer.SetString("OldestDue", text);
+    customer.Flush();
+    return false;
+}
+
+bool CustomerNameTooLong(const LProfile& profile, const char* name) {
+    char escaped[kShortTextSize];
+    uint64_t length = LRecordEscapeId(name ? name : "", escaped);
+    uint64_t pathLength = strlen(profile.dataFolder) + strlen("/Customers");
+    return pathLength + length > 260;
+}
+
+bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,
+                                         int count) {
+    monitor.SetStatusText("再計算中...", 0);
+    LList<TallyNode> tally;
+    for (int i = 0; i < count; i++) {
+        if (monitor.IsStopRequested()) return true;
+        TallyNode* node = FindTally(tally, customerIds[i]);
+        if (!node) {
+            node = new TallyNode;
+            snprintf(node->customerId, sizeof node->customerId, "%s", customerIds[i]);
+            tally.Append(node);
+        }
+        node->oldestDue = INT64_MAX;
+        node->sum = 0;
+    }
+    monitor.SetProgress(0.2);
+    char date[kShortTextSize];
+    bool done = ScanForTally(monitor, *profile.recordedInvoices, "以下の請求書を調査：%s", tally,
+                             [&](TallyNode& node, LRecord& invoice) {
+                                 node.sum += invoice.GetInt64("Total", 0);
+                                 invoice.GetString("Date", "", date);
+                                 if (InvoiceIsOpen(invoice) && date[0])
+                                     node.oldestDue = std::min<int64_t>(node.oldestDue, InvoiceGetDueDate(invoice));
+                             });
+    if (!done) return true;
+    monitor.SetProgress(0.7);
+    done = ScanForTally(monitor, OpenTable(profile, "Payments"), "以下の支払いを調査：%s", tally,
+                        [](TallyNode& node, LRecord& payment) {
+                            int64_t amount = payment.GetInt64("Amount", 0);
+                            node.sum += payment.GetBool("IsRefund", 0) ? amount : -amount;
+                        });
+    if (!done) return true;
+    monitor.SetProgress(0.8);
+    done = ScanForTally(monitor, *profile.creditNotes, "以下の貸方票を調査：%s", tally,
+                        [](TallyNode& node, LRecord& note) { node.sum -= note.GetInt64("Total", 0); });
+    if (!done) return true;
+    monitor.SetProgress(0.9);
+    LRecordTable customers = OpenTable(profile, "Customers");
+    for (TallyNode* node : tally) {
+        if (!customers.RecordExists(node->customerId)) continue;
+        ProgressSetTextF(monitor, 1, "以下の取引先を調査：%s", node->customerId);
+        char due[kShortTextSize] = {};
+        if (node->oldestDue != INT64_MAX) LDateToText(time_t(node->oldestDue), due);
+        customers.UpdateRecordWith(node->customerId, [&](LRecord& customer) {
+            if (!customer.GetValues()) return false;
+            customer.SetInt64("Balance", customer.GetInt64("OpeningBalance", 0) + node->sum);
+            customer.SetString("OldestDue", due);
+            return true;
+        });
+    }
+    monitor.SetProgress(1.0);
+    return false;
+}

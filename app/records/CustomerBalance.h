@@ -1,0 +1,35 @@
+#pragma once
+// A customer's stored "Balance" (what it owes), "OldestDue" and "LastInvoice", moved by
+// every invoice, payment, refund and credit note and recomputed from the documents on
+// request. Balances move under the customer record's lock. Customer ids are the
+// customers' names.
+#include <cstdint>
+
+class LProfile;
+class LRecord;
+class LTaskMonitor;
+
+// Adds delta to "Balance" when the customer record exists; false otherwise.
+bool CustomerAddToBalanceById(LProfile& profile, const char* customerId, int64_t delta);
+// The payment's customer moves by -("Amount" x sign).
+void PaymentAdjustCustomerBalance(LProfile& profile, const LRecord& payment, int sign);
+// The document's customer moves by -("Total" x sign) (credit notes).
+void DocumentAdjustCustomerBalance(LProfile& profile, const LRecord& document, int sign);
+// Invoices - payments (+ refunds when asked) - credit notes, names compared without
+// case; the opening balance is not part of it. 0 for an unbound customer.
+int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds);
+// The earliest due date of the customer's open invoices as date text (260 bytes), "".
+void CustomerFindOldestDue(LProfile& profile, const char* customerId, char* out);
+void CustomerUpdateOldestDue(LProfile& profile, const char* customerId);
+// The customer's latest invoice (260 bytes); same day: the larger id in byte order.
+void CustomerFindLastInvoice(LProfile& profile, const char* customerId, char* out);
+void CustomerUpdateLastInvoice(LProfile& profile, const char* customerId);
+// "OldestDue" from the balance: the unpaid balance is taken to be the newest invoices.
+// True when stopped by the monitor (nothing stored).
+bool CustomerRecalculateOldestDue(LTaskMonitor& monitor, LProfile& profile, const char* customerName);
+// True when the customer's record path would exceed 260 bytes.
+bool CustomerNameTooLong(const LProfile& profile, const char* name);
+// Recomputes "Balance" and "OldestDue" of the listed customers from the documents.
+// Nothing is written before all three tables were read; true when stopped.
+bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,
+                                         int count);

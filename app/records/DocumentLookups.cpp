@@ -1,0 +1,187 @@
+#include "app/records/DocumentLookups.h"
+
+#include <dirent.h>
+#include <strings.h>
+
+#include <cstring>
+#include <initializer_list>
+
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/LQVTempRecordStorage.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordEnumerator.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/Numbering.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LPath.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LStringShortTemplate.h"
+
+namespace {
+
+bool FindIn(std::initializer_list<const LRecordTable*> tables, LQVTempRecordStorage* storage,
+            LDocumentRecord& document, const char* number) {
+    if (!number || !number[0]) return false;
+    for (const LRecordTable* table : tables)
+        if (table && table->RecordExists(number) && table->OpenRecord(document.record, number)) return true;
+    return storage && storage->OpenRecord(document.record, number);
+}
+
+// Orders of a table that carry the quote number.
+int CountOrdersOfQuote(const LRecordTable* table, const char* quoteNumber) {
+    if (!table) return 0;
+    int count = 0;
+    LRecord order;
+    LRecordEnumerator* walk = table->EnumerateRecords(order);
+    if (!walk) return 0;
+    char value[kShortTextSize];
+    while (order.IsBound()) {
+        order.GetString("QuoteNumber", "", value);
+        if (strcmp(value, quoteNumber) == 0) count++;
+        walk->Next(order);
+    }
+    walk->DeleteThis();
+    return count;
+}
+
+void UndoAndDelete(LProfile& profile, const LRecordTable* table, const char* number, bool recorded) {
+    if (!table || !table->RecordExists(number)) return;
+    {
+        LOrderRecord order;
+        if (table->OpenRecord(order.record, number)) {
+            OrderUpdateLinkedQuote(profile, order, recorded);
+            order.record.Close();
+        }
+    }
+    table->DeleteRecord(number);
+}
+
+}  // namespace
+
+bool ProfileFindInvoice(LProfile& profile, LDocumentRecord& document, const char* number) {
+    return FindIn({profile.recordedInvoices, profile.recurringInvoices, profile.draftInvoices}, profile.tempInvoices,
+                  document, number);
+}
+
+bool ProfileFindOrder(LProfile& profile, LDocumentRecord& document, const char* number) {
+    return FindIn({profile.recordedOrders, profile.recurringOrders, profile.draftOrders}, profile.tempOrders,
+                  document, number);
+}
+
+bool ProfileFindQuote(LProfile& profile, LDocumentRecord& document, const char* number) {
+    return FindIn({profile.recordedQuotes, profile.draftQuotes}, profile.tempQuotes, document, number);
+}
+
+void ProfileDeleteQuote(LProfile& profile, const char* number) {
+    if (!number || !number[0]) return;
+    ClearQuoteReferences(profile, number);
+    for (const LRecordTable* table : {profile.draftQuotes, profile.recordedQuotes})
+        if (table && table->RecordExists(number)) table->DeleteRecord(number);
+    if (profile.tempQuotes) profile.tempQuotes->DeleteRecord(number);
+}
+
+void ProfileDeleteOrder(LProfile& profile, const char* number) {
+    if (!number || !number[0]) return;
+    ClearOrderReferences(profile, number);
+    UndoAndDelete(profile, profile.draftOrders, number, false);
+    if (profile.recurringOrders && profile.recurringOrders->RecordExists(number))
+        profile.recurringOrders->DeleteRecord(number);
+    UndoAndDelete(profile, profile.recordedOrders, number, true);
+    if (profile.tempOrders) profile.tempOrders->DeleteRecord(number);
+}
+
+void OrderUpdateLinkedQuote(LProfile& profile, LDocumentRecord& order, bool returnStock) {
+    // Returning the order's items to stock belongs to the inventory rules; nothing here
+    // changes stock.
+    (void)returnStock;
+    char quoteNumber[kShortTextSize];
+    order.record.GetString("QuoteNumber", "", quoteNumber);
+    if (!quoteNumber[0]) return;
+    int count = CountOrdersOfQuote(profile.draftOrders, quoteNumber) +
+                CountOrdersOfQuote(profile.recordedOrders, quoteNumber);
+    if (count != 1) return;
+    LQuoteRecord quote;
+    if (!ProfileFindQuote(profile, quote, quoteNumber)) return;
+    quote.record.SetInt("Status", 0);
+    quote.record.Flush();
+}
+
+bool OrderRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
+    if (!profile.draftOrders || !id260 || !profile.draftOrders->RecordExists(id260)) return false;
+    LOrderRecord draft;
+    if (!profile.draftOrders->OpenRecord(draft.record, id260)) return false;
+    LOrderRecord order;
+    if (!OrderAssignNumber(profile, order)) return false;
+    order.record.CopyValuesFrom(draft.record);
+    if (!order.record.Flush()) return false;
+    char draftId[kShortTextSize];
+    strcpy(draftId, id260);
+    strcpy(id260, order.record.GetId());
+    draft.record.Reset();
+    if (!keepDraft) {
+        profile.draftOrders->DeleteRecord(draftId);
+        DocumentDraftCounterStepBack(profile, kKindOrder);
+    }
+    return true;
+}
+
+bool TextContainsWord(const char* text, const char* word) {
+    if (!text || !word) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        while (*p && *p <= ' ') p++;
+        if (!*p) break;
+        char current[kShortTextSize];
+        size_t n = 0;
+        while (*p > ' ') {
+            if (n < kShortTextSize - 1) current[n++] = static_cast<char>(*p);
+            p++;
+        }
+        current[n] = 0;
+        if (strcasecmp(current, word) == 0) return true;
+    }
+    return false;
+}
+
+bool CountOtherBusinesses() {
+    LShortString folder;
+    LFormatTo260(folder.GetText(), "%s/MultiBus", LSharedFolderPathCached());
+    DIR* dir = opendir(folder.GetText());
+    if (!dir) return false;
+    bool found = false;
+    while (struct dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.' || strncmp(entry->d_name, "__MACOSX", 8) == 0) continue;
+        // Read without opening the table, which would create folders in the business.
+        LShortString file;
+        LFormatTo260(file.GetText(), "%s/%s/Misc/Company.dat", folder.GetText(), entry->d_name);
+        LRecord company;
+        if (!company.ReadFile(file.GetText())) continue;
+        char name[kShortTextSize];
+        company.GetString("Name", "", name);
+        if (name[0]) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+bool MakeDocumentPdfPath(LProfile& profile, const char* text, const char* folder, const char* prefix,
+                         char* path260) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord company;
+    misc.OpenRecord(company, "Company");
+    char companyName[kShortTextSize];
+    company.GetString("Name", "", companyName);
+    LStringLongTemplate<char> name;
+    name.Format("%s%s %s", companyName, prefix ? prefix : "", text ? text : "");
+    LShortString safe, path;
+    if (!LFileNameFromText(name.GetText(), safe)) return false;
+    LFormatTo260(path.GetText(), "%s/%s.pdf", folder ? folder : "", safe.GetText());
+    if (path260) strcpy(path260, path.GetText());
+    return FileExists(path.GetText());
+}

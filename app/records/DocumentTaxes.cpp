@@ -1,0 +1,294 @@
+#include "app/records/DocumentTaxes.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/records/LRecord.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LStringShortTemplate.h"
+
+namespace {
+
+constexpr const char* kPastDefaultLabel = "過去のデフォルト税率";
+
+void LineKey(char* key, const char* format, int line) { LFormatToChars(key, 64, format, line + 1); }
+
+void LineText(const LRecord& document, const char* format, int line, char* out260) {
+    char key[64];
+    LineKey(key, format, line);
+    document.GetString(key, "", out260);
+}
+
+bool IsDefaultName(const char* name) { return !name[0] || strcmp(name, kTaxNameDefault) == 0; }
+
+void Copy260(char* out, const char* text) {
+    LShortString cut(text);
+    strcpy(out, cut.GetText());
+}
+
+// Registers the components of a combination ("A+B" or "*A+B"); a third is not.
+void RegisterComponents(LTaxTables& tables, const char* combination, double rate, double secondRate) {
+    const char* p = combination;
+    if (*p == '*') p++;
+    if (!*p) return;
+    char first[kShortTextSize], second[kShortTextSize];
+    const char* plus = strchr(p, '+');
+    size_t n = plus ? static_cast<size_t>(plus - p) : strlen(p);
+    if (n > kShortTextSize - 1) n = kShortTextSize - 1;
+    memcpy(first, p, n);
+    first[n] = 0;
+    second[0] = 0;
+    if (plus) {
+        const char* q = plus + 1;
+        const char* end = strchr(q, '+');
+        size_t m = end ? static_cast<size_t>(end - q) : strlen(q);
+        if (m > kShortTextSize - 1) m = kShortTextSize - 1;
+        memcpy(second, q, m);
+        second[m] = 0;
+    }
+    const char* parts[2] = {first, second};
+    double partRates[2] = {rate, secondRate};
+    for (int i = 0; i < 2; i++) {
+        if (!parts[i][0] || tables.rates.Has(parts[i])) continue;
+        tables.rates.Set(parts[i], partRates[i]);
+        tables.amounts.Set(parts[i], 0);
+        tables.bases.Set(parts[i], 0);
+        tables.kinds.Set(parts[i], parts[i]);
+    }
+}
+
+int64_t TruncPercent(int64_t amount, double percent) {
+    return static_cast<int64_t>(static_cast<double>(amount) * percent / 100);
+}
+
+}  // namespace
+
+int DocumentGetItemTaxRate(const LRecord& document, int line, double& rate, double& secondRate, bool& flag) {
+    char text[kShortTextSize];
+    LineText(document, "Item%dTaxRate", line, text);
+    return TaxParseRateText(text, rate, secondRate, flag);
+}
+
+int DocumentGetFixedPercentageDiscountItem(const LRecord& document) {
+    if (!document.HasValue("FixedPercentageDiscountItem")) return -2;
+    int stored = document.GetInt("FixedPercentageDiscountItem", -1);
+    return stored == -1 ? -2 : stored - 1;
+}
+
+int64_t DocumentGetLineAmount(const LRecord& document, int line, bool noDiscount, int power) {
+    char key[64];
+    LineKey(key, "Item%dQty", line);
+    double x = document.GetDouble(key);
+    LineKey(key, "Item%dUnitValue", line);
+    x *= static_cast<double>(document.GetInt64(key, 0));
+    if (line != DocumentGetFixedPercentageDiscountItem(document) && !noDiscount) {
+        LineKey(key, "Item%dDiscount", line);
+        double discount = document.GetDouble(key);
+        if (discount != 0) x = x * (100 - discount) / 100;
+    }
+    // A price stored with fewer decimals than the currency has is scaled up, never
+    // left ten or a hundred times too small.
+    if (power > 0) x /= pow(10.0, power);
+    if (power < 0) x *= pow(10.0, -power);
+    return RoundHalfUp(x);
+}
+
+int DocumentLinePower(const LRecord& document, int line, int currencyDigits) {
+    char key[64];
+    LineKey(key, "Item%dUnitValueDigits", line);
+    int digits = document.GetInt(key, -1);
+    return digits < 0 ? 0 : digits - currencyDigits;
+}
+
+void DocumentBuildTaxList(const LRecord& tax, const LRecord& document, LTaxTables& tables, int defaultEntry,
+                          bool useOldRates, char* label) {
+    if (label) {
+        if (useOldRates) {
+            document.GetString("DefaultTaxName", "", label);
+            if (!label[0]) strcpy(label, kPastDefaultLabel);
+        } else {
+            label[0] = 0;
+        }
+    }
+    int count = document.GetInt("ItemCount", 0);
+    for (int i = 0; i < count; i++) {
+        char name[kShortTextSize], combination[kShortTextSize] = {};
+        double rate = 0, secondRate = 0;
+        bool flag = false;
+        LineText(document, "Item%dTaxName", i, name);
+        if (tables.kinds.Find(name) || strcmp(name, kTaxNameUntaxed) == 0) continue;
+        bool isExplicit = !IsDefaultName(name);
+        if (!isExplicit && !useOldRates) {
+            GetTaxName(tax, defaultEntry, name);
+            GetTaxRate(tax, defaultEntry, rate, secondRate, flag);
+            GetTaxCombined(tax, defaultEntry, combination);
+        } else {
+            if (!isExplicit && label) Copy260(name, label);
+            int entry = useOldRates ? DocumentGetItemTaxRate(document, i, rate, secondRate, flag)
+                                    : FindTaxIndexByName(tax, name);
+            if (entry >= 0) {
+                entry = TaxFindIndexByName(tax, name) - 1;
+                double ignored;
+                GetTaxRate(tax, entry, rate, ignored, flag);
+                secondRate = 0;
+            }
+            if (useOldRates) {
+                LineText(document, "Item%dCombinedTaxName", i, combination);
+            } else {
+                int k = FindTaxIndexByName(tax, name);
+                GetTaxCombined(tax, k, combination);
+                if (combination[0]) GetTaxRate(tax, k, rate, secondRate, flag);
+            }
+            if (entry == -1 && rate == 0 && secondRate == 0) {
+                int k = TaxFindIndexByName(tax, name);
+                entry = k > 0 ? k - 1 : defaultEntry;
+                GetTaxName(tax, entry, name);
+                GetTaxCombined(tax, entry, combination);
+                GetTaxRate(tax, entry, rate, secondRate, flag);
+            }
+        }
+        if (strchr(combination, '+')) {
+            tables.bases.Set(name, 0);
+            tables.kinds.Set(name, combination);
+            RegisterComponents(tables, combination, rate, secondRate);
+        } else if (!tables.rates.Has(name) && strcmp(name, kTaxNameUntaxed) != 0) {
+            tables.rates.Set(name, rate);
+            tables.bases.Set(name, 0);
+            tables.amounts.Set(name, 0);
+            tables.kinds.Set(name, name);
+        }
+    }
+}
+
+int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LRecord& document,
+                                LTaxTables& tables, int defaultEntry, bool discountsOff, const char* label) {
+    for (auto* node = tables.bases.GetHead(); node; node = node->next) node->value = 0;
+    int discountLine = DocumentGetFixedPercentageDiscountItem(document);
+    double discount = 0;
+    if (discountLine != -2) {
+        char key[64];
+        LineKey(key, "Item%dDiscount", discountLine);
+        discount = document.GetDouble(key);
+    }
+    int64_t untaxed = 0;
+    int count = document.GetInt("ItemCount", 0);
+    for (int i = 0; i < count; i++) {
+        int64_t amount = DocumentGetLineAmount(document, i, discountsOff, DocumentLinePower(document, i, currencyDigits));
+        char name[kShortTextSize];
+        double rate, secondRate;
+        bool flag;
+        int choice = DocumentGetItemTaxRate(document, i, rate, secondRate, flag);
+        if (choice == 1) {
+            // The choice "no tax" names no entry: the line stays untaxed.
+            strcpy(name, kTaxNameNone);
+        } else if (choice >= 0) {
+            GetTaxName(tax, choice == 0 ? defaultEntry : choice - 1, name);
+        } else {
+            LineText(document, "Item%dTaxName", i, name);
+        }
+        if (IsDefaultName(name)) {
+            if (label && label[0])
+                Copy260(name, label);
+            else
+                GetTaxName(tax, defaultEntry, name);
+            int k = TaxFindIndexByName(tax, name);
+            int entry = k > 0 ? k - 1 : defaultEntry;
+            GetTaxName(tax, entry, name);
+            if (!name[0]) GetTaxCombined(tax, entry, name);
+        }
+        if (i == discountLine) continue;
+        int64_t* base = tables.bases.Find(name);
+        if (base) {
+            if (discountLine != -2) amount -= TruncPercent(amount, discount);
+            *base += amount;
+        } else {
+            untaxed += amount;
+        }
+    }
+    if (discountLine != -2) untaxed -= TruncPercent(untaxed, discount);
+    return untaxed;
+}
+
+void DocumentComputeTaxAmounts(int64_t& total, LTaxTables& tables, bool inclusive, bool separate) {
+    tables.componentOnly.Clear();
+    for (auto* entry = tables.bases.GetHead(); entry; entry = entry->next) {
+        int64_t base = entry->value;
+        if (base == 0) continue;
+        const char* name = entry->name.GetText();
+        const char* spec = tables.kinds.Get(name, "");
+        double b = static_cast<double>(base);
+        if (!strchr(spec, '+')) {
+            double r = tables.rates.Get(name, 0);
+            if (r > 0) {
+                double x = inclusive ? b / (100 / r + 1) : r * b * 0.01;
+                tables.amounts.Add(name, RoundHalfUp(x));
+            }
+            continue;
+        }
+        bool compound = spec[0] == '*';
+        char components[8][kShortTextSize];
+        int componentCount = 0;
+        for (const char* p = compound ? spec + 1 : spec; componentCount < 8;) {
+            const char* plus = strchr(p, '+');
+            size_t n = plus ? static_cast<size_t>(plus - p) : strlen(p);
+            if (n > kShortTextSize - 1) n = kShortTextSize - 1;
+            memcpy(components[componentCount], p, n);
+            components[componentCount++][n] = 0;
+            if (!plus) break;
+            p = plus + 1;
+        }
+        if (!separate) {
+            for (int c = 0; c < componentCount; c++)
+                if (tables.bases.Get(components[c], 0) == 0 &&
+                    StringArrayIndexOf(tables.componentOnly, components[c]) < 0)
+                    tables.componentOnly.Add(components[c]);
+        }
+        if (!inclusive) {
+            double running = b;
+            for (int c = 0; c < componentCount; c++) {
+                double r = tables.rates.Get(components[c], 0);
+                if (r <= 0) continue;
+                int64_t t = RoundHalfUp(r * running * 0.01);
+                tables.amounts.Add(separate ? components[c] : name, t);
+                if (compound) running += static_cast<double>(t);
+            }
+            continue;
+        }
+        double product = 1, sum = 0;
+        int used = 0;
+        for (int c = 0; c < componentCount; c++) {
+            double r = tables.rates.Get(components[c], 0);
+            if (r <= 0) continue;
+            if (compound) {
+                product *= r + 100;
+                used++;
+            } else {
+                sum += r;
+            }
+        }
+        double net = compound ? b * pow(100.0, used) / product : b * 100 / (sum + 100);
+        for (int c = 0; c < componentCount; c++) {
+            double r = tables.rates.Get(components[c], 0);
+            if (r <= 0) continue;
+            int64_t t = RoundHalfUp(r * net * 0.01);
+            tables.amounts.Add(separate ? components[c] : name, t);
+            if (compound) net += static_cast<double>(t);
+        }
+    }
+    if (!inclusive)
+        for (auto* node = tables.amounts.GetHead(); node; node = node->next) total += node->value;
+}
+
+int64_t StringArrayIndexOf(const LStringListTemplate<char>& list, const char* text) {
+    for (uint64_t i = 0; i < list.GetCount(); i++)
+        if (strcmp(list.Get(i), text) == 0) return static_cast<int64_t>(i);
+    return -1;
+}
+
+bool TaxRowIsListed(const LRecord& tax, const LTaxTables& tables, const char* name, int64_t amount,
+                    bool outsideUsHk) {
+    if (StringArrayIndexOf(tables.componentOnly, name) >= 0) return false;
+    if (amount == 0) return outsideUsHk && TaxIsZeroRate(tax, name);
+    return true;
+}

@@ -1,0 +1,343 @@
+#include "app/records/DocumentTotals.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/records/BusinessFormat.h"
+#include "app/records/DocumentTaxes.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LCurrencyFormat.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LNumberFormat.h"
+#include "framework/core/LStringShortTemplate.h"
+
+namespace {
+
+constexpr int64_t kDefaultTaxRowCount = 3;
+constexpr double kRateEpsilon = 0x1p-52;
+
+void LineKey(char* key, const char* format, int line) { LFormatToChars(key, 64, format, line + 1); }
+
+// Lists the shipping charge's tax (when no line uses it) and adds the charge to its base.
+void AddShipping(const LRecord& tax, const LRecord& document, LTaxTables& tables) {
+    char name[kShortTextSize], combination[kShortTextSize], rateText[kShortTextSize];
+    document.GetString("ShippingTaxName", "", name);
+    document.GetString("ShippingCombinedTaxName", "", combination);
+    document.GetString("ShippingTaxRate", "", rateText);
+    if (!name[0] || strcmp(name, kTaxNameNone) == 0) return;
+    double rate = 0, secondRate = 0;
+    bool flag = false;
+    int choice = TaxParseRateText(rateText, rate, secondRate, flag);
+    if (choice >= 2) GetTaxRate(tax, choice - 1, rate, secondRate, flag);
+    if (strchr(combination, '+')) {
+        const char* p = combination[0] == '*' ? combination + 1 : combination;
+        const char* plus = strchr(p, '+');
+        char parts[2][kShortTextSize];
+        size_t n = static_cast<size_t>(plus - p);
+        if (n > kShortTextSize - 1) n = kShortTextSize - 1;
+        memcpy(parts[0], p, n);
+        parts[0][n] = 0;
+        const char* q = plus + 1;
+        const char* end = strchr(q, '+');
+        n = end ? static_cast<size_t>(end - q) : strlen(q);
+        if (n > kShortTextSize - 1) n = kShortTextSize - 1;
+        memcpy(parts[1], q, n);
+        parts[1][n] = 0;
+        double partRates[2] = {rate, secondRate};
+        for (int i = 0; i < 2; i++) {
+            if (!parts[i][0] || tables.kinds.Find(parts[i])) continue;
+            tables.rates.Set(parts[i], partRates[i]);
+            tables.amounts.Set(parts[i], 0);
+            tables.bases.Set(parts[i], 0);
+            tables.kinds.Set(parts[i], parts[i]);
+        }
+        if (!tables.kinds.Find(name)) {
+            tables.kinds.Set(name, combination);
+            tables.bases.Set(name, 0);
+        }
+    } else if (!tables.kinds.Find(name)) {
+        tables.rates.Set(name, rate);
+        tables.amounts.Set(name, 0);
+        tables.bases.Set(name, 0);
+        tables.kinds.Set(name, name);
+    }
+    tables.bases.Add(name, document.GetInt64("ShippingCosts", 0));
+}
+
+// The rows in ascending byte order of their names, from 1.
+void WriteTaxRows(LRecord& document, LNamedValueList<int64_t>& amounts, bool none, const char* countKey,
+                  const char* amountKey, const char* nameKey) {
+    int count = 0;
+    if (!none) {
+        amounts.SortQ();
+        for (auto* node = amounts.GetHead(); node; node = node->next) {
+            count++;
+            char key[64];
+            LFormatToChars(key, sizeof key, amountKey, count);
+            document.SetInt64(key, node->value);
+            LFormatToChars(key, sizeof key, nameKey, count);
+            document.SetString(key, node->name.GetText());
+        }
+    }
+    document.SetInt(countKey, count);
+}
+
+struct BusinessRecords {
+    LRecordTable misc;
+    LRecord options;
+    LRecord tax;
+    explicit BusinessRecords(const char* dataFolder) {
+        misc.OpenFolder(dataFolder, "Misc");
+        misc.OpenRecord(options, "Options");
+        misc.OpenRecord(tax, "Tax");
+    }
+};
+
+bool RecordedIn(const char* dataFolder, const char* tableName, const LRecord& document) {
+    if (!document.GetId()[0]) return false;
+    LRecordTable table;
+    table.OpenFolder(dataFolder, tableName);
+    return table.RecordExists(document.GetId());
+}
+
+void MoveBalanceIn(const char* dataFolder, const LRecord& document, int64_t delta) {
+    if (delta == 0) return;
+    char customer[kShortTextSize];
+    document.GetString("Customer", "", customer);
+    if (!customer[0]) return;
+    LRecordTable customers;
+    customers.OpenFolder(dataFolder, "Customers");
+    CustomerMoveBalance(customers, customer, delta);
+}
+
+int64_t RecalculateIn(const char* dataFolder, int currencyDigits, LRecord& document, bool withShipping,
+                      int64_t& oldTotal) {
+    BusinessRecords business(dataFolder);
+    return DocumentRecalculateTotalsWith(business.options, business.tax, currencyDigits, document, withShipping,
+                                         oldTotal);
+}
+
+}  // namespace
+
+int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                      LRecord& document, bool withShipping, int64_t& oldTotal) {
+    oldTotal = document.GetInt64("Total", 0);
+    bool discountsOff = options.GetBool("DontShowDiscountColumn", 1);
+    int taxChoice = document.GetInt("TaxRate", 0);
+    int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
+    bool useOldRates = document.GetBool("UseOldTaxRates", 1);
+    bool inclusive = tax.GetBool("TaxInclusive", 0);
+    bool untaxed = taxChoice == 1;
+    char label[kShortTextSize];
+
+    LTaxTables tables;
+    DocumentBuildTaxList(tax, document, tables, defaultEntry, useOldRates, label);
+    int64_t sum =
+        DocumentCollectTaxBases(tax, currencyDigits, document, tables, defaultEntry, discountsOff, label);
+    for (auto* node = tables.bases.GetHead(); node; node = node->next) sum += node->value;
+    if (withShipping) {
+        AddShipping(tax, document, tables);
+        sum += document.GetInt64("ShippingCosts", 0);
+    }
+
+    int64_t total = sum;
+    if (!untaxed) DocumentComputeTaxAmounts(total, tables, inclusive, true);
+    WriteTaxRows(document, tables.amounts, untaxed, "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d");
+
+    tables.amounts.DeleteAll();
+    total = sum;
+    if (!untaxed) DocumentComputeTaxAmounts(total, tables, inclusive, false);
+    WriteTaxRows(document, tables.amounts, untaxed, "TaxAmountCountCombined", "TaxAmountCombined%d",
+                 "TaxAmountNameCombined%d");
+
+    if (total != oldTotal) document.SetInt64("Total", total);
+    return total;
+}
+
+void InvoiceRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& invoice) {
+    int64_t oldTotal = 0;
+    int64_t total = RecalculateIn(dataFolder, currencyDigits, invoice, true, oldTotal);
+    if (total == oldTotal) return;
+    invoice.Flush();
+    if (RecordedIn(dataFolder, "Invoices", invoice)) MoveBalanceIn(dataFolder, invoice, total - oldTotal);
+}
+
+void QuoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& quote) {
+    int64_t oldTotal = 0;
+    RecalculateIn(dataFolder, currencyDigits, quote, false, oldTotal);
+}
+
+void OrderRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& order) {
+    int64_t oldTotal = 0;
+    RecalculateIn(dataFolder, currencyDigits, order, false, oldTotal);
+}
+
+void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& creditNote) {
+    int64_t oldTotal = 0;
+    int64_t total = RecalculateIn(dataFolder, currencyDigits, creditNote, false, oldTotal);
+    if (total != oldTotal && RecordedIn(dataFolder, "CreditNotes", creditNote))
+        MoveBalanceIn(dataFolder, creditNote, oldTotal - total);
+}
+
+bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, int64_t delta) {
+    if (!customerId || !customerId[0] || !customers.RecordExists(customerId)) return false;
+    bool moved = false;
+    customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
+        // Removed meanwhile: a balance move never creates a customer.
+        if (!customer.GetValues()) return false;
+        customer.SetInt64("Balance", customer.GetInt64("Balance", 0) + delta);
+        moved = true;
+        return true;
+    });
+    return moved;
+}
+
+void DocumentAddToCustomerBalanceIn(const char* dataFolder, const LRecord& document) {
+    MoveBalanceIn(dataFolder, document, document.GetInt64("Total", 0));
+}
+
+void DocumentRemoveFromCustomerBalanceIn(const char* dataFolder, const LRecord& document) {
+    MoveBalanceIn(dataFolder, document, -document.GetInt64("Total", 0));
+}
+
+int64_t DocumentGetLineTotal(const LRecord& document, const LRecord& tax, bool discountsOff, bool taxInclusive,
+                             int currencyDigits, int line) {
+    if (document.GetInt("TaxRate", 0) != 0) return 0;
+    int64_t amount =
+        DocumentGetLineAmount(document, line, discountsOff, DocumentLinePower(document, line, currencyDigits));
+    double rate = 0, secondRate = 0;
+    bool compound = false;
+    int choice = DocumentGetItemTaxRate(document, line, rate, secondRate, compound);
+    if (choice >= 1) {
+        double ignored;
+        GetTaxRate(tax, choice - 1, rate, ignored, compound);
+        secondRate = 0;
+        compound = false;
+    } else if (choice == 0 || (rate == 0 && secondRate == 0)) {
+        char name[kShortTextSize], key[64];
+        LineKey(key, "Item%dTaxName", line);
+        document.GetString(key, "", name);
+        int index = TaxFindIndexByName(tax, name);
+        GetTaxRate(tax, index >= 1 ? index - 1 : tax.GetInt("DefaultRate", 0), rate, secondRate, compound);
+    }
+    return ComputeTaxAmount(amount, taxInclusive, compound, rate, secondRate);
+}
+
+void DocumentFormatLineTax(const LRecord& document, const LCurrencyFormat& format, bool displaySeparately,
+                           int line, char* out260) {
+    char key[64], text[kShortTextSize];
+    LineKey(key, "Item%dTaxRate", line);
+    document.GetString(key, "", text);
+    double rate = 0, secondRate = 0;
+    bool compound = false;
+    if (strchr(text, '/')) TaxParseRateText(text, rate, secondRate, compound);
+    bool hasFirst = fabs(rate) > kRateEpsilon, hasSecond = fabs(secondRate) > kRateEpsilon;
+    char first[kShortTextSize], second[kShortTextSize];
+    if (hasFirst && hasSecond) {
+        if (displaySeparately) {
+            FormatPercent(format, first, rate);
+            FormatPercent(format, second, secondRate);
+            LFormatTo260(out260, "%s, %s", first, second);
+        } else {
+            FormatPercent(format, out260, rate + secondRate + (compound ? rate * secondRate / 100 : 0));
+        }
+    } else if (hasFirst || hasSecond) {
+        FormatPercent(format, out260, hasFirst ? rate : secondRate);
+    } else {
+        FormatPercent(format, out260, 0);
+    }
+}
+
+void DocumentSetItemTaxRate(LRecord& document, int line, bool combined, double rate, double secondRate) {
+    char key[64], first[kShortTextSize], second[kShortTextSize], text[kShortTextSize];
+    LDoubleToText(first, rate);
+    LDoubleToText(second, secondRate);
+    LFormatTo260(text, "%s/%s/%d", first, second, combined ? 1 : 0);
+    LineKey(key, "Item%dTaxRate", line);
+    document.SetString(key, text);
+}
+
+int64_t InvoiceGetSubtotal(const LRecord& document) {
+    int64_t subtotal = document.GetInt64("Total", 0) - document.GetInt64("ShippingCosts", 0);
+    int64_t count = document.GetInt("TaxAmountCount", kDefaultTaxRowCount);
+    for (int64_t m = 1; m <= count; m++) {
+        char key[64];
+        LFormatToChars(key, sizeof key, "TaxAmount%lld", static_cast<long long>(m));
+        subtotal -= document.GetInt64(key, 0);
+    }
+    return subtotal;
+}
+
+time_t InvoiceGetDueDate(const LRecord& document, time_t now) {
+    char date[kShortTextSize];
+    document.GetString("Date", "", date);
+    if (!date[0]) return now;
+    time_t due = 0;
+    LDateTimeFromText(due, date, "01:00:00");
+    if (document.GetInt("PaymentTerms", 2) >= 2) due += static_cast<time_t>(document.GetInt("PaymentTermsDays", 30)) * 86400;
+    return due;
+}
+
+namespace {
+
+void ReadMisc(const LProfile& profile, const char* id, LRecord& record) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    misc.OpenRecord(record, id);
+}
+
+}  // namespace
+
+void InvoiceRecalculateTotals(LProfile& profile, LDocumentRecord& invoice) {
+    InvoiceRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, invoice.record);
+}
+
+void QuoteRecalculateTotals(LProfile& profile, LDocumentRecord& quote) {
+    QuoteRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, quote.record);
+}
+
+void OrderRecalculateTotals(LProfile& profile, LDocumentRecord& order) {
+    OrderRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, order.record);
+}
+
+void CreditNoteRecalculateTotals(LProfile& profile, LDocumentRecord& creditNote) {
+    CreditNoteRecalculateTotalsIn(profile.dataFolder, profile.currencyFormat.currencyDecimals, creditNote.record);
+}
+
+void DocumentAddToCustomerBalance(LProfile& profile, LDocumentRecord& document) {
+    DocumentAddToCustomerBalanceIn(profile.dataFolder, document.record);
+}
+
+void DocumentRemoveFromCustomerBalance(LProfile& profile, LDocumentRecord& document) {
+    DocumentRemoveFromCustomerBalanceIn(profile.dataFolder, document.record);
+}
+
+int64_t DocumentGetLineTotal(LDocumentRecord& document, LProfile& profile, int line) {
+    LRecord options, tax;
+    ReadMisc(profile, "Options", options);
+    ReadMisc(profile, "Tax", tax);
+    return DocumentGetLineTotal(document.record, tax, options.GetBool("DontShowDiscountColumn", 1),
+                                tax.GetBool("TaxInclusive", 0), profile.currencyFormat.currencyDecimals, line);
+}
+
+void DocumentFormatLineTax(LDocumentRecord& document, LProfile& profile, int line, char* out260) {
+    LRecord invoiceSettings;
+    ReadMisc(profile, "Invoice", invoiceSettings);
+    DocumentFormatLineTax(document.record, profile.currencyFormat,
+                          invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1), line, out260);
+}
+
+int64_t InvoiceGetSubtotal(LDocumentRecord& document) { return InvoiceGetSubtotal(document.record); }
+
+bool CustomerUsesTax(LProfile& profile, const char* customerId) {
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord customer;
+    if (!customerId || !customerId[0] || !customers.OpenRecord(customer, customerId)) return false;
+    return customer.GetInt("Tax", 0) == 1;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A document's money values derived from its lines and stored in its record, so that
+// lists, reports and the other process read them without computing: the line's tax
+// amount and tax column text, the tax rows (each tax on its own, and combined taxes as
+// one), "Total", and the move of the customer's "Balance" by a change of total.
+// The caller's thread; the records are the caller's.
+#include <cstdint>
+#include <ctime>
+
+class LRecord;
+class LRecordTable;
+struct LCurrencyFormat;
+
+// Writes "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d", the combined rows and,
+// when it changed, "Total"; a document whose "TaxRate" is 1 gets no tax rows. Invoices
+// add "ShippingCosts" (taxed by "ShippingTaxName"). Returns the new total; the old one
+// in oldTotal.
+int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax, int currencyDigits,
+                                      LRecord& document, bool withShipping, int64_t& oldTotal);
+
+// The same with the settings of the business in dataFolder. A recorded invoice (one in
+// "Invoices") whose total changed is saved and moves its customer's balance by the
+// change; a recorded credit note moves it the other way; quotes and orders and drafts
+// move nothing. Nothing is written when the total did not change.
+void InvoiceRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& invoice);
+void QuoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& quote);
+void OrderRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& order);
+void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& creditNote);
+
+// Adds delta to the customer's "Balance" under the record's lock; nothing (false) when
+// the customer has no record.
+bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, int64_t delta);
+void DocumentAddToCustomerBalanceIn(const char* dataFolder, const LRecord& document);
+void DocumentRemoveFromCustomerBalanceIn(const char* dataFolder, const LRecord& document);
+
+// The line's tax amount ("Item%dVATAmount"); 0 for a document without tax.
+int64_t DocumentGetLineTotal(const LRecord& document, const LRecord& tax, bool discountsOff, bool taxInclusive,
+                             int currencyDigits, int line);
+// The line's tax column text ("Item%dVATPercentage") from its explicit rates.
+void DocumentFormatLineTax(const LRecord& document, const LCurrencyFormat& format, bool displaySeparately,
+                           int line, char* out260);
+// "Item%dTaxRate" = "%s/%s/%d" of the two rates (six decimals) and the flag.
+void DocumentSetItemTaxRate(LRecord& document, int line, bool combined, double rate, double secondRate);
+// "Total" less shipping and the tax rows.
+int64_t InvoiceGetSubtotal(const LRecord& document);
+// "Date" at 01:00:00 plus the payment terms' days; now for an empty date.
+time_t InvoiceGetDueDate(const LRecord& document, time_t now = time(nullptr));
+
+// The same on the business data context and a document object.
+class LProfile;
+class LDocumentRecord;
+
+void InvoiceRecalculateTotals(LProfile& profile, LDocumentRecord& invoice);
+void QuoteRecalculateTotals(LProfile& profile, LDocumentRecord& quote);
+void OrderRecalculateTotals(LProfile& profile, LDocumentRecord& order);
+void CreditNoteRecalculateTotals(LProfile& profile, LDocumentRecord& creditNote);
+void DocumentAddToCustomerBalance(LProfile& profile, LDocumentRecord& document);
+void DocumentRemoveFromCustomerBalance(LProfile& profile, LDocumentRecord& document);
+int64_t DocumentGetLineTotal(LDocumentRecord& document, LProfile& profile, int line);
+void DocumentFormatLineTax(LDocumentRecord& document, LProfile& profile, int line, char* out260);
+int64_t InvoiceGetSubtotal(LDocumentRecord& document);
+// Whether the customer of that id is charged tax ("Tax" = 1).
+bool CustomerUsesTax(LProfile& profile, const char* customerId);

@@ -1,0 +1,42 @@
+#include "app/records/InvoiceAmounts.h"
+
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+
+namespace {
+
+int64_t StoredAmount(LProfile& profile, const char* invoiceId, const char* valueName) {
+    if (!invoiceId || !invoiceId[0] || !profile.recordedInvoices) return 0;
+    LRecord invoice;
+    if (!profile.recordedInvoices->OpenRecord(invoice, invoiceId)) return 0;
+    return invoice.GetInt64(valueName, 0);
+}
+
+}  // namespace
+
+int64_t DocumentGetAmountPaid(LProfile& profile, const char* invoiceId) {
+    return StoredAmount(profile, invoiceId, "AmountPaid");
+}
+
+int64_t DocumentGetAmountRefunded(LProfile& profile, const char* invoiceId) {
+    return StoredAmount(profile, invoiceId, "AmountRefunded");
+}
+
+bool InvoiceAddToValue(LProfile& profile, const char* invoiceId, const char* valueName, int64_t delta) {
+    if (!invoiceId || !invoiceId[0] || !profile.recordedInvoices) return false;
+    if (!profile.recordedInvoices->RecordExists(invoiceId)) return false;
+    bool done = false;
+    profile.recordedInvoices->UpdateRecordWith(invoiceId, [&](LRecord& invoice) {
+        // Removed meanwhile: an amount never brings an invoice back.
+        if (!invoice.GetValues()) return false;
+        invoice.SetInt64(valueName, invoice.GetInt64(valueName, 0) + delta);
+        done = true;
+        return true;
+    });
+    return done;
+}
+
+bool InvoiceIsOpen(const LRecord& invoice) {
+    return invoice.GetInt64("AmountPaid", 0) < invoice.GetInt64("Total", 0);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// One record: named text values read from and written back to its file as a whole.
+// Usually a stack object of the code that needs it; one thread at a time. Closing or
+// resetting a changed record saves it, and every save merges with what the file holds
+// at that moment (this object's changed values win).
+#include <cstdint>
+
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LStringShortTemplate.h"
+
+struct LRecordValue;
+class LRecordLink;
+
+class LRecord {
+public:
+    LRecord() = default;
+    ~LRecord() { Close(); }
+    LRecord(const LRecord&) = delete;
+    LRecord& operator=(const LRecord&) = delete;
+
+    // Saves when bound and dirty, drops the link and frees the values.
+    void Close();
+    // Close, then clears ids and the dirty mark so the object can be used again.
+    void Reset();
+    // Forgets everything without saving or freeing (an object never initialised).
+    void Clear();
+    // Saves when dirty and bound; the save's result, true when nothing was to save.
+    bool Flush();
+    // A new id (not empty, different): the next save moves the file to it. False, with
+    // a log line, for an id too long for a record file name.
+    bool SetId(const char* newId);
+    // Reads any file of the record format under a shared lock; does not bind.
+    bool ReadFile(const char* path);
+
+    bool IsBound() const { return link != nullptr; }
+    bool IsDirty() const { return dirty; }
+    const char* GetId() const { return id; }
+    const char* GetLoadedId() const { return loadedId; }
+    LRecordLink* GetLink() const { return link; }
+    LRecordValue* GetValues() const { return values; }
+
+    // Writers: the record becomes dirty only when something changed.
+    void SetString(const char* name, const char* text);
+    void SetInt(const char* name, int value);
+    void SetInt64(const char* name, int64_t value);
+    void SetDouble(const char* name, double value);
+    void SetBool(const char* name, bool value) { SetInt(name, value ? 1 : 0); }
+    void RemoveValue(const char* name);
+    // Replaces every value by copies of other's live values, all dirty.
+    void CopyValuesFrom(const LRecord& other);
+
+    // Readers: a missing or removed value gives the default.
+    void GetString(const char* name, const char* defaultText, char* out) const;
+    void GetLongString(const char* name, const char* defaultText, LStringLongTemplate<char>& out) const;
+    int GetInt(const char* name, int defaultValue) const;
+    bool GetBool(const char* name, int defaultValue) const;
+    int64_t GetInt64(const char* name, int64_t defaultValue) const;
+    int64_t GetInt64Alt(const char* name, int64_t defaultValue) const { return GetInt64(name, defaultValue); }
+    double GetDouble(const char* name) const { return GetDoubleOr(name, 0.0); }
+    double GetDoubleOr(const char* name, double defaultValue) const;
+    bool HasValue(const char* name) const;
+
+    // The first value of that name, live or removed; null when there is none.
+    LRecordValue* FindValue(const char* name) const;
+
+private:
+    friend class LRecordTable;
+    friend class LRecordEnumerator;
+    friend class LQVTempRecordStorage;
+
+    // Takes ownership of the link (the previous one must have been dropped).
+    void Bind(LRecordLink* newLink) { link = newLink; }
+    void SetIds(const char* newId, const char* newLoadedId);
+    void FreeValues();
+    void AppendValue(LRecordValue* value);
+    // The text of a live text value, or null.
+    const char* LiveText(const char* name, bool& binary) const;
+
+    LRecordLink* link = nullptr;
+    char id[kShortTextSize] = {};
+    char loadedId[kShortTextSize] = {};
+    LRecordValue* values = nullptr;
+    LRecordValue* lastValue = nullptr;
+    bool dirty = false;
+};
+
+// Reads three record files into temporary records and releases them; changes no file.
+bool SyncReadRecordFiles(const char* pathA, const char* pathB, const char* pathC);

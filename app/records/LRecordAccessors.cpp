@@ -1,0 +1,137 @@
+#include <stdlib.h>
+#include <string.h>
+
+#include "app/records/LRecord.h"
+#include "app/records/LRecordNumberText.h"
+#include "app/records/LRecordValue.h"
+#include "framework/core/LFormat.h"
+
+namespace {
+// Numbers are read from the first 259 bytes only, as through a 260-byte buffer.
+void CutTo260(char* out, const char* text) {
+    LStringShortTemplate<char> cut(text);
+    memcpy(out, cut.GetText(), kShortTextSize);
+}
+}  // namespace
+
+void LRecord::SetString(const char* name, const char* text) {
+    if (!text) text = "";
+    LRecordValue* v = FindValue(name);
+    if (!v) {
+        v = new LRecordValue;
+        v->InitText(name, text);
+        AppendValue(v);
+        dirty = true;
+        return;
+    }
+    if (v->isBinary) return;
+    if (!v->deleted && strcmp(v->text.GetText(), text) == 0 && strlen(text) == v->text.GetLength()) return;
+    v->text.SetText(text);
+    v->dirty = true;
+    v->deleted = false;
+    dirty = true;
+}
+
+void LRecord::SetInt(const char* name, int value) {
+    char text[32];
+    LFormatToChars(text, sizeof text, "%d", value);
+    SetString(name, text);
+}
+
+void LRecord::SetInt64(const char* name, int64_t value) {
+    char text[32];
+    LFormatToChars(text, sizeof text, "%lld", static_cast<long long>(value));
+    SetString(name, text);
+}
+
+void LRecord::SetDouble(const char* name, double value) {
+    char text[kShortTextSize];
+    RecordDoubleToText(text, value);
+    SetString(name, text);
+}
+
+void LRecord::RemoveValue(const char* name) {
+    LRecordValue* v = FindValue(name);
+    if (!v) return;
+    v->deleted = true;
+    v->dirty = true;
+    dirty = true;
+}
+
+void LRecord::CopyValuesFrom(const LRecord& other) {
+    if (&other == this) {
+        dirty = true;
+        return;
+    }
+    FreeValues();
+    for (const LRecordValue* v = other.values; v; v = v->next) {
+        if (v->deleted) continue;
+        LRecordValue* copy = new LRecordValue;
+        if (v->isBinary) {
+            LRecordBinary bytes;
+            bytes.size = v->binary.size;
+            bytes.data = new uint8_t[bytes.size ? bytes.size : 1];
+            if (bytes.size) memcpy(bytes.data, v->binary.data, bytes.size);
+            copy->InitBinary(v->name, bytes);
+        } else {
+            copy->InitText(v->name, v->text.GetText(), v->text.GetLength());
+        }
+        AppendValue(copy);
+    }
+    dirty = true;
+}
+
+void LRecord::GetString(const char* name, const char* defaultText, char* out) const {
+    bool binary;
+    const char* text = LiveText(name, binary);
+    CutTo260(out, text ? text : binary ? "" : defaultText);
+}
+
+void LRecord::GetLongString(const char* name, const char* defaultText, LStringLongTemplate<char>& out) const {
+    bool binary;
+    LRecordValue* v = FindValue(name);
+    const char* text = LiveText(name, binary);
+    if (text) {
+        out.SetText("");
+        out.Append(text, v->text.GetLength());
+    } else if (binary) {
+        out.Empty();
+    } else {
+        out.SetText(defaultText ? defaultText : "");
+    }
+}
+
+int LRecord::GetInt(const char* name, int defaultValue) const {
+    bool binary;
+    const char* text = LiveText(name, binary);
+    if (!text || !text[0]) return defaultValue;
+    char cut[kShortTextSize];
+    CutTo260(cut, text);
+    // A value beyond 32 bits keeps its low 32 bits.
+    return static_cast<int>(static_cast<uint32_t>(strtol(cut, nullptr, 10)));
+}
+
+bool LRecord::GetBool(const char* name, int defaultValue) const { return GetInt(name, defaultValue) != 0; }
+
+int64_t LRecord::GetInt64(const char* name, int64_t defaultValue) const {
+    bool binary;
+    const char* text = LiveText(name, binary);
+    if (!text || !text[0]) return defaultValue;
+    char cut[kShortTextSize];
+    CutTo260(cut, text);
+    return RecordTextToInt64(cut);
+}
+
+double LRecord::GetDoubleOr(const char* name, double defaultValue) const {
+    bool binary;
+    const char* text = LiveText(name, binary);
+    if (!text || !text[0]) return defaultValue;
+    char cut[kShortTextSize];
+    CutTo260(cut, text);
+    return RecordTextToDouble(cut);
+}
+
+bool LRecord::HasValue(const char* name) const {
+    LRecordValue* v = FindValue(name);
+    return v && !v->deleted;
+}

@@ -1,0 +1,38 @@
+#include "app/records/LRecordEnumerator.h"
+
+#include <string.h>
+
+#include "app/records/LRecord.h"
+#include "app/records/LRecordFileFormat.h"
+#include "app/records/LRecordStoreConfig.h"
+#include "app/records/LRecordTableLink.h"
+
+LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record) : table(owner) {
+    folder.Open(table.GetPath(), "*.dat");
+    record.Bind(new LRecordTableLink(table));
+    Next(record);
+}
+
+LRecordEnumerator::~LRecordEnumerator() = default;
+
+void LRecordEnumerator::Next(LRecord& record) {
+    if (record.IsDirty() && record.IsBound()) {
+        if (!record.GetLink()->Save(record))
+            RecordStoreLog(1, "Record \"%s\" of %s could not be saved during a walk", record.GetId(), table.GetPath());
+    }
+    while (folder.IsOpen()) {
+        record.FreeValues();
+        char entry[kShortTextSize];
+        memcpy(entry, folder.GetName(), kShortTextSize);
+        folder.NextAccepted();
+        char* dot = strrchr(entry, '.');
+        if (dot) *dot = 0;
+        char id[kShortTextSize];
+        LRecordUnescapeFileName(entry, id);
+        if (table.ReadRecord(id, record)) {
+            record.SetIds(id, id);
+            return;
+        }
+    }
+    record.Reset();
+}

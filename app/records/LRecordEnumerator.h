@@ -1,0 +1,26 @@
+#pragma once
+// Walks the record files of one table in the folder's own order, loading each into the
+// caller's record. One thread at a time. The caller loops while its record is bound; a
+// record it changes during the walk is saved by the next step.
+#include "app/records/LRecordTable.h"
+#include "framework/core/LDirectoryIterator.h"
+
+class LRecord;
+
+class LRecordEnumerator {
+public:
+    // Binds record (expected unbound) to the table and loads the first readable record.
+    LRecordEnumerator(const LRecordTable& table, LRecord& record);
+    virtual ~LRecordEnumerator();
+    LRecordEnumerator(const LRecordEnumerator&) = delete;
+    LRecordEnumerator& operator=(const LRecordEnumerator&) = delete;
+
+    virtual void DeleteThis() { delete this; }
+    // Saves a changed record, then loads the next readable one; at the end the record
+    // is reset (unbound). Entries that are missing or stay locked are skipped.
+    virtual void Next(LRecord& record);
+
+private:
+    LRecordTable table;
+    LWildcardDirectoryIterator folder;
+};

@@ -1,0 +1,152 @@
+#include "app/records/LRecordFileIo.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "app/records/LRecordStoreConfig.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LLockObject.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LStringSetTree.h"
+
+namespace {
+constexpr const char* kTempPrefix = ".~orv.";
+constexpr const char* kTempSuffix = ".tmp";
+constexpr int kReplacedRetries = 1000;
+constexpr time_t kStaleTempAge = 3600;
+
+std::atomic<unsigned> g_tempCounter{0};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+}  // namespace
+
+LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd) {
+    for (int attempt = 0; attempt < kReplacedRetries; attempt++) {
+        int f = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (f < 0) return errno == ENOENT ? LRecordOpenResult::kMissing : LRecordOpenResult::kFailed;
+        if (LFileLockWithRetry(f, operation | LOCK_NB, RecordStoreGetLockTimeout()) != 0) {
+            close(f);
+            return LRecordOpenResult::kLockTimeout;
+        }
+        struct stat locked, current;
+        if (fstat(f, &locked) != 0) {
+            close(f);
+            return LRecordOpenResult::kFailed;
+        }
+        if (lstat(path, &current) == 0 && SameFile(locked, current)) {
+            fd = f;
+            return LRecordOpenResult::kLocked;
+        }
+        // Another writer replaced or removed the file while this one waited: the lock
+        // is on a file nobody reads any more.
+        close(f);
+    }
+    return LRecordOpenResult::kFailed;
+}
+
+bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    out.Empty();
+    out.Reserve(uint64_t(st.st_size) + 1);
+    uint64_t offset = 0;
+    for (;;) {
+        // Reserve keeps only the first length bytes: account for what was read first.
+        out.length = offset;
+        if (out.GetCapacity() < offset + 4096 + 1) out.Reserve((offset + 4096 + 1) * 2);
+        ssize_t n = pread(fd, out.data + offset, out.GetCapacity() - offset - 1, off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        offset += uint64_t(n);
+    }
+    out.length = offset;
+    out.data[offset] = 0;
+    return true;
+}
+
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath) {
+    unsigned serial = g_tempCounter.fetch_add(1);
+    uint64_t n = LFormatTo260(tempPath, "%s/%s%d.%ld.%u%s", folder, kTempPrefix, int(getpid()),
+                              long(syscall(SYS_gettid)), serial, kTempSuffix);
+    if (n >= kShortTextSize - 1) return false;
+    int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const char* p = text.GetText();
+    uint64_t left = text.GetLength();
+    bool ok = true;
+    while (left) {
+        ssize_t w = write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= uint64_t(w);
+    }
+    if (ok && fdatasync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (!ok) unlink(tempPath);
+    return ok;
+}
+
+bool RecordRenameNoReplace(const char* from, const char* to) {
+#ifdef SYS_renameat2
+    if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1 /* RENAME_NOREPLACE */) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system without the flag: a hard link never replaces an existing name.
+    if (link(from, to) != 0) return false;
+    if (unlink(from) != 0) {
+        int saved = errno;
+        unlink(to);
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+void RecordTempCleanStale(const char* folder) {
+    static LLockObject cleanedLock;
+    static LStringSetTree cleaned;
+    {
+        LLockGuard guard(cleanedLock);
+        if (cleaned.Find(folder)) return;
+        cleaned.Insert(new LStringSetTreeNode(folder));
+    }
+    DIR* dir = opendir(folder);
+    if (!dir) return;
+    size_t prefixLength = strlen(kTempPrefix), suffixLength = strlen(kTempSuffix);
+    time_t now = time(nullptr);
+    while (struct dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        size_t length = strlen(name);
+        if (length <= prefixLength + suffixLength || strncmp(name, kTempPrefix, prefixLength) != 0 ||
+            strcmp(name + length - suffixLength, kTempSuffix) != 0)
+            continue;
+        long pid = strtol(name + prefixLength, nullptr, 10);
+        char path[kShortTextSize];
+        if (LFormatTo260(path, "%s/%s", folder, name) >= kShortTextSize - 1) continue;
+        struct stat st;
+        if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        bool ownerGone = pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        if (ownerGone || now - st.st_mtime > kStaleTempAge) unlink(path);
+    }
+    closedir(dir);
+}

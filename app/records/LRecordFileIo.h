@@ -1,0 +1,29 @@
+#pragma once
+// The file steps under the record store's write protocol. A record file is never
+// written in place: the new text goes to a temp file in the same folder, is flushed to
+// disk and renamed over the record (or linked to a new name), so a reader or a crash
+// sees the whole old or the whole new record. Locks are taken on the record file and
+// checked to still be on the file at the path, since a save replaces that file.
+// Any thread; no state beyond a counter for temp names.
+#include "framework/core/LStringLongTemplate.h"
+
+enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed };
+
+// Opens the record file without following a symbolic link and takes flock operation
+// (LOCK_SH or LOCK_EX) within the store's lock budget, reopening when the locked file
+// was replaced or removed meanwhile. fd is set only for kLocked.
+LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd);
+
+// Reads the whole of an open file from its start.
+bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out);
+
+// Writes text into a new temp file of folder and flushes it to disk; the temp name
+// never ends in ".dat". False (and nothing left behind) on failure.
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath);
+
+// Moves from onto to unless to exists; errno EEXIST when it does.
+bool RecordRenameNoReplace(const char* from, const char* to);
+
+// Removes temp files of writers that are gone (their process no longer runs, or the
+// file is an hour old). Done once per folder and process.
+void RecordTempCleanStale(const char* folder);

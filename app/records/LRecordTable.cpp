@@ -1,0 +1,337 @@
+#include "app/records/LRecordTable.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/records/LRecord.h"
+#include "app/records/LRecordEnumerator.h"
+#include "app/records/LRecordFileFormat.h"
+#include "app/records/LRecordFileIo.h"
+#include "app/records/LRecordNumberText.h"
+#include "app/records/LRecordStoreConfig.h"
+#include "app/records/LRecordTableLink.h"
+#include "app/records/LRecordValue.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LPath.h"
+
+namespace {
+// Tries of one save against writers that keep replacing or creating the file under it.
+constexpr int kSaveAttempts = 100;
+
+void CopyShort(char* out, const char* text) {
+    LStringShortTemplate<char> cut(text ? text : "");
+    memcpy(out, cut.GetText(), kShortTextSize);
+}
+
+void ClearMarks(LRecordValue* values) {
+    for (LRecordValue* v = values; v; v = v->next) v->dirty = false;
+}
+
+void NoticeIfActive(const char* path) {
+    if (RecordStoreIsSyncActive()) RecordStoreSendSyncNotice(path);
+}
+}  // namespace
+
+// Takes the file's values into the record: values this object changed stay as they
+// are, the others take the file's text, and names it does not hold are appended clean.
+void LRecordTable::MergeFileValues(LRecord& record, LRecordValue* fileValues) {
+    for (LRecordValue* f = fileValues; f; f = f->next) {
+        LRecordValue* mine = record.FindValue(f->name);
+        if (mine) {
+            if (!mine->dirty && !mine->isBinary) mine->text = static_cast<LStringLongTemplate<char>&&>(f->text);
+            continue;
+        }
+        LRecordValue* copy = new LRecordValue;
+        copy->InitText(f->name, f->text.GetText(), f->text.GetLength());
+        copy->dirty = false;
+        record.AppendValue(copy);
+    }
+}
+
+void LRecordTable::Open(const char* dataFolder, const char* tableName, const char* keyField) {
+    LStringShortTemplate<char> joined;
+    LPathJoin(joined, dataFolder, tableName, "");
+    CopyShort(name, tableName);
+    // A folder path cut at 259 bytes would put the records into another folder: such a
+    // table stays without a path, and every read and save of it fails.
+    if (strlen(dataFolder ? dataFolder : "") + 1 + strlen(tableName ? tableName : "") > kShortTextSize - 1) {
+        path[0] = 0;
+        return;
+    }
+    CopyShort(path, joined.GetText());
+    mkdir(path, 0700);
+    RecordTempCleanStale(path);
+}
+
+bool LRecordTable::GetRecordPath(char* out, const char* id) const {
+    out[0] = 0;
+    if (!id || !id[0] || !path[0]) return false;
+    char escaped[kShortTextSize];
+    uint64_t length = LRecordEscapeId(id, escaped);
+    if (length > kRecordEscapedIdMax) return false;
+    if (strlen(path) + 1 + length + strlen(kRecordFileExtension) > kShortTextSize - 1) return false;
+    LFormatTo260(out, "%s/%s%s", path, escaped, kRecordFileExtension);
+    return true;
+}
+
+bool LRecordTable::RecordExists(const char* id) const {
+    char file[kShortTextSize];
+    return GetRecordPath(file, id) && FileExists(file);
+}
+
+void LRecordTable::NewRecord(LRecord& record) const {
+    record.Reset();
+    record.Bind(new LRecordTableLink(*this));
+}
+
+void LRecordTable::BindRecord(LRecord& record, const char* id) const {
+    record.Reset();
+    if (!id || !id[0]) return;
+    record.Bind(new LRecordTableLink(*this));
+    record.SetIds(id, "");
+}
+
+bool LRecordTable::OpenRecord(LRecord& record, const char* id) const {
+    record.Reset();
+    if (!ReadRecord(id, record)) return false;
+    record.Bind(new LRecordTableLink(*this));
+    record.SetIds(id, id);
+    return true;
+}
+
+void LRecordTable::OpenOrCreateRecord(LRecord& record, const char* id) const {
+    record.Reset();
+    bool read = ReadRecord(id, record);
+    record.Bind(new LRecordTableLink(*this));
+    record.SetIds(id, read ? id : "");
+}
+
+bool LRecordTable::ReadRecord(const char* id, LRecord& record) const {
+    char file[kShortTextSize];
+    if (!GetRecordPath(file, id)) return false;
+    return record.ReadFile(file);
+}
+
+bool LRecordTable::WriteRecord(LRecord& record) const {
+    bool saved = record.id[0] ? SaveNamed(record) : SaveNew(record);
+    if (saved) {
+        ClearMarks(record.values);
+        record.dirty = false;
+    }
+    return saved;
+}
+
+bool LRecordTable::SaveNew(LRecord& record) const {
+    LStringLongTemplate<char> text;
+    LRecordSerialise(record.values, text);
+    char temp[kShortTextSize];
+    if (!RecordTempWrite(path, text, temp)) {
+        RecordStoreLog(1, "Could not write a new record in %s", path);
+        return false;
+    }
+    RecordStoreCallSaveHook("temp-written", temp);
+    char file[kShortTextSize], number[32];
+    for (unsigned long n = 1;; n++) {
+        LFormatToChars(number, sizeof number, "%lu", n);
+        if (!GetRecordPath(file, number)) {
+            unlink(temp);
+            return false;
+        }
+        // A link never replaces a file, so two creators can never get the same number,
+        // and the new name only ever shows a finished record.
+        if (link(temp, file) == 0) break;
+        if (errno != EEXIST) {
+            RecordStoreLog(1, "Could not create a new record in %s: %s", path, strerror(errno));
+            unlink(temp);
+            return false;
+        }
+    }
+    unlink(temp);
+    record.SetIds(number, number);
+    NoticeIfActive(file);
+    return true;
+}
+
+bool LRecordTable::SaveNamed(LRecord& record) const {
+    const char* target = record.id;
+    char file[kShortTextSize];
+    int fd = -1;
+    if (record.loadedId[0] && strcmp(record.loadedId, record.id) != 0) {
+        char oldFile[kShortTextSize], newFile[kShortTextSize];
+        if (!GetRecordPath(oldFile, record.loadedId)) return false;
+        target = record.loadedId;
+        if (!GetRecordPath(newFile, record.id)) {
+            RecordStoreLog(1, "Record id refused: its file name would be too long: %s", record.id);
+        } else {
+            // The rename happens under the old file's lock, and the save goes on with
+            // that lock: after a rename it is the same file under the new name.
+            LRecordOpenResult opened = RecordFileOpenLocked(oldFile, LOCK_EX, fd);
+            if (opened == LRecordOpenResult::kLockTimeout || opened == LRecordOpenResult::kFailed) {
+                RecordStoreLog(1, "Record %s could not be locked for saving", oldFile);
+                return false;
+            }
+            if (opened == LRecordOpenResult::kLocked && RecordRenameNoReplace(oldFile, newFile)) {
+                CopyShort(record.loadedId, record.id);
+                target = record.id;
+                NoticeIfActive(oldFile);
+                NoticeIfActive(newFile);
+            }
+        }
+    }
+    if (!GetRecordPath(file, target)) {
+        if (fd >= 0) close(fd);
+        RecordStoreLog(1, "Record id refused: its file name would be longer than %d bytes: %s",
+                       int(kRecordEscapedIdMax), target);
+        return false;
+    }
+
+    LStringLongTemplate<char> text;
+    char temp[kShortTextSize];
+    for (int attempt = 0; attempt < kSaveAttempts; attempt++) {
+        if (fd < 0) {
+            LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd);
+            if (opened == LRecordOpenResult::kMissing) {
+                LRecordSerialise(record.values, text);
+                if (!RecordTempWrite(path, text, temp)) break;
+                RecordStoreCallSaveHook("temp-written", temp);
+                bool linked = link(temp, file) == 0;
+                int error = errno;
+                unlink(temp);
+                if (linked) {
+                    if (!record.loadedId[0]) CopyShort(record.loadedId, target);
+                    NoticeIfActive(file);
+                    return true;
+                }
+                // Another process created the record meanwhile: merge with it instead.
+                if (error == EEXIST) continue;
+                break;
+            }
+            if (opened != LRecordOpenResult::kLocked) {
+                RecordStoreLog(1, "Record %s could not be locked for saving", file);
+                return false;
+            }
+        }
+        LStringLongTemplate<char> current;
+        bool ok = RecordFileReadAll(fd, current);
+        if (ok) {
+            LRecordValue* fileValues = nullptr;
+            LRecordParseText(current.GetText(), fileValues, nullptr);
+            MergeFileValues(record, fileValues);
+            LRecordValueListFree(fileValues);
+            LRecordSerialise(record.values, text);
+            ok = RecordTempWrite(path, text, temp);
+        }
+        if (ok) {
+            RecordStoreCallSaveHook("temp-written", temp);
+            ok = rename(temp, file) == 0;
+            if (!ok) unlink(temp);
+        }
+        close(fd);
+        fd = -1;
+        if (!ok) break;
+        if (!record.loadedId[0]) CopyShort(record.loadedId, target);
+        NoticeIfActive(file);
+        return true;
+    }
+    if (fd >= 0) close(fd);
+    RecordStoreLog(1, "Record %s could not be written", file);
+    return false;
+}
+
+bool LRecordTable::DeleteRecord(const char* id) const {
+    char file[kShortTextSize];
+    if (!GetRecordPath(file, id)) return false;
+    if (unlink(file) != 0) return false;
+    NoticeIfActive(file);
+    return true;
+}
+
+LRecordEnumerator* LRecordTable::EnumerateRecords(LRecord& record) const { return new LRecordEnumerator(*this, record); }
+
+void LRecordTable::NotifyChange(const char* id) const {
+    char file[kShortTextSize];
+    if (GetRecordPath(file, id)) RecordStoreSendSyncNotice(file);
+}
+
+bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* context) const {
+    char file[kShortTextSize];
+    if (!GetRecordPath(file, id)) {
+        RecordStoreLog(1, "Record id refused: its file name would be too long or is empty: %s", id ? id : "");
+        return false;
+    }
+    LStringLongTemplate<char> text;
+    char temp[kShortTextSize];
+    for (int attempt = 0; attempt < kSaveAttempts; attempt++) {
+        int fd = -1;
+        LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd);
+        if (opened == LRecordOpenResult::kLockTimeout || opened == LRecordOpenResult::kFailed) {
+            RecordStoreLog(1, "Record %s could not be locked for an update", file);
+            return false;
+        }
+        LRecord fresh;
+        fresh.SetIds(id, id);
+        if (opened == LRecordOpenResult::kLocked) {
+            LStringLongTemplate<char> current;
+            if (!RecordFileReadAll(fd, current)) {
+                close(fd);
+                return false;
+            }
+            fresh.lastValue = LRecordParseText(current.GetText(), fresh.values, nullptr);
+        }
+        if (!update(fresh, context)) {
+            if (fd >= 0) close(fd);
+            return false;
+        }
+        LRecordSerialise(fresh.values, text);
+        bool ok = RecordTempWrite(path, text, temp);
+        if (ok) RecordStoreCallSaveHook("temp-written", temp);
+        if (ok && fd >= 0) {
+            ok = rename(temp, file) == 0;
+            if (!ok) unlink(temp);
+            close(fd);
+        } else if (ok) {
+            bool linked = link(temp, file) == 0;
+            int error = errno;
+            unlink(temp);
+            // Created by someone else meanwhile: update what they wrote.
+            if (!linked && error == EEXIST) continue;
+            ok = linked;
+        } else if (fd >= 0) {
+            close(fd);
+        }
+        if (!ok) {
+            RecordStoreLog(1, "Record %s could not be written", file);
+            return false;
+        }
+        NoticeIfActive(file);
+        return true;
+    }
+    return false;
+}
+
+bool LRecordTable::AddInt64(const char* id, const char* valueName, int64_t delta, int64_t* newValue) const {
+    int64_t result = 0;
+    bool done = UpdateRecordWith(id, [&](LRecord& record) {
+        result = record.GetInt64(valueName, 0) + delta;
+        record.SetInt64(valueName, result);
+        return true;
+    });
+    if (done && newValue) *newValue = result;
+    return done;
+}
+
+bool LRecordTable::AddDouble(const char* id, const char* valueName, double delta, double* newValue) const {
+    double result = 0;
+    bool done = UpdateRecordWith(id, [&](LRecord& record) {
+        result = record.GetDouble(valueName) + delta;
+        record.SetDouble(valueName, result);
+        result = record.GetDouble(valueName);
+        return true;
+    });
+    if (done && newValue) *newValue = result;
+    return done;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// One table of the record store: a folder of the business's data folder holding one
+// ".dat" file per record. A plain value, freely copied; it holds no descriptor, so it
+// is opened on the stack wherever a table is needed. Any thread may use its own copy.
+//
+// Writes follow one protocol: the record file is locked exclusively (and checked to
+// still be the file at its path), re-read and merged, and the new text is written to a
+// temp file that is flushed and renamed over the record. New numeric records are made
+// by linking a finished temp file to the first free "N.dat". A read or save that cannot
+// get its lock within the store's budget fails and leaves the caller's record as it was.
+#include <cstdint>
+#include <type_traits>
+
+#include "framework/core/LStringShortTemplate.h"
+
+class LRecord;
+struct LRecordValue;
+class LRecordEnumerator;
+
+class LRecordTable {
+public:
+    LRecordTable() = default;
+
+    // Joins folder and table name and creates the table folder (errors ignored); the
+    // key field name is not used. Stale temp files of dead writers are removed.
+    void Open(const char* dataFolder, const char* tableName, const char* keyField);
+    void OpenFolder(const char* dataFolder, const char* tableName) { Open(dataFolder, tableName, nullptr); }
+
+    const char* GetPath() const { return path; }
+    const char* GetName() const { return name; }
+
+    // The record's file path. False (path empty, a log line) when the id's escaped name
+    // or the whole path would not fit: such ids are refused, never cut.
+    bool GetRecordPath(char* out, const char* id) const;
+    bool RecordExists(const char* id) const;
+
+    // Resets the record and binds it with an empty id; the first save numbers it.
+    void NewRecord(LRecord& record) const;
+    // Resets the record and binds it under id without reading (empty id: unbound).
+    void BindRecord(LRecord& record, const char* id) const;
+    // Resets the record and reads it; false and unbound when missing or locked.
+    bool OpenRecord(LRecord& record, const char* id) const;
+    // Resets the record, reads it when it can, and binds it under id either way.
+    void OpenOrCreateRecord(LRecord& record, const char* id) const;
+    // Replaces the record's values by the file's; false (values untouched) when the id
+    // is empty, the file is missing or stays locked.
+    bool ReadRecord(const char* id, LRecord& record) const;
+    // Saves the record (rename first when its id changed). False when the file could
+    // not be locked or written, or no numeric id could be had: the record then keeps
+    // its changes marked and nothing of them was written.
+    bool WriteRecord(LRecord& record) const;
+    // Removes the record's file; true when it was removed.
+    bool DeleteRecord(const char* id) const;
+    // Binds record to the table and loads the first readable record; the caller owns
+    // (and deletes) the enumerator and loops while the record is bound.
+    LRecordEnumerator* EnumerateRecords(LRecord& record) const;
+    void NotifyChange(const char* id) const;
+
+    // Changes one record under its exclusive lock: reads it (empty when it does not
+    // exist yet), lets update change the values and writes the result, all while the
+    // lock is held, so two processes never lose each other's change. The way to change
+    // counters and running sums. update returns false to write nothing. True when the
+    // update ran and its result is on disk.
+    using UpdateFunction = bool (*)(LRecord& record, void* context);
+    bool UpdateRecord(const char* id, UpdateFunction update, void* context) const;
+    template <typename F>
+    bool UpdateRecordWith(const char* id, F&& update) const {
+        using Function = std::remove_reference_t<F>;
+        return UpdateRecord(
+            id, [](LRecord& record, void* context) { return bool((*static_cast<Function*>(context))(record)); },
+            const_cast<void*>(static_cast<const void*>(&update)));
+    }
+    // Adds delta to an int64 value under the lock (a missing value counts as 0); the
+    // new value in newValue when given.
+    bool AddInt64(const char* id, const char* valueName, int64_t delta, int64_t* newValue = nullptr) const;
+    // Adds delta to a double value (six decimals) under the lock.
+    bool AddDouble(const char* id, const char* valueName, double delta, double* newValue = nullptr) const;
+
+private:
+    static void MergeFileValues(LRecord& record, LRecordValue* fileValues);
+    bool SaveNamed(LRecord& record) const;
+    bool SaveNew(LRecord& record) const;
+
+    char path[kShortTextSize] = {};
+    char name[kShortTextSize] = {};
+};
+
+// True when the shared setting "Settings"/"SyncIsActive" is on.
+bool RecordStoreIsSyncActive();
+// Tells the sync engine that the file at path changed (bounded wait, then dropped).
+void RecordStoreSendSyncNotice(const char* path);

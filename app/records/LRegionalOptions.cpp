@@ -1,0 +1,110 @@
+// The business options that the data context reads, with the first-run set-up of a new
+// business, and the default texts of its documents.
+#include <string.h>
+
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "framework/core/LUtf.h"
+
+namespace {
+constexpr int kOptionSymbolBytes = 10;
+constexpr const char* kThanks = "ご利用ありがとうございます";
+
+struct DocumentTexts {
+    const char* record;
+    const char* notes;
+};
+constexpr DocumentTexts kFirstRunTexts[] = {
+    {"Invoice", "請求書のオプションに関するご質問は弊社までご連絡ください。"},
+    {"Order", "この注文書のオプションに関するご質問は弊社までご連絡ください"},
+};
+constexpr DocumentTexts kDefaultTexts[] = {
+    {"Quote", "見積書のオプションに関するご質問は弊社までご連絡ください。"},
+    {"Receipt", "この領収書に関する詳細につきましては、弊社までお問い合わせください。"},
+    {"CreditNote", "この貸方票に関するご質問は弊社までお気軽にお問い合わせください。"},
+    {"PackingSlip", "梱包明細書に関するご質問は弊社までご連絡ください。"},
+};
+
+void SetTexts(const LRecordTable& misc, const DocumentTexts& texts) {
+    LRecord record;
+    misc.OpenOrCreateRecord(record, texts.record);
+    record.SetString("NotesText", texts.notes);
+    record.SetString("FooterText", kThanks);
+}
+
+void ReadSymbol(const LRecord& options, const char* name, const char* defaultText, char* out) {
+    char value[kShortTextSize];
+    options.GetString(name, defaultText, value);
+    LTextCopyUtf8(out, value, kOptionSymbolBytes + 1);
+}
+
+void ReadOptions(LProfile& profile, const LRecord& options) {
+    LCurrencyFormat& format = profile.currencyFormat;
+    ReadSymbol(options, "CurrencySymbol", "$", format.currencySymbol);
+    format.symbolPosition = options.GetInt("CurrencyOrder", 0);
+    format.currencyDecimals = options.GetInt("CurrencyDigits", 2);
+    ReadSymbol(options, "DecimalSymbol", ".", format.decimalSeparator);
+    ReadSymbol(options, "ThousandsSymbol", ",", format.groupSeparator);
+    profile.measurementUnits = options.GetInt("MeasurementUnits", 1);
+}
+}  // namespace
+
+void ApplyDefaultDocumentTexts(LProfile& profile) {
+    LRecordTable misc;
+    misc.Open(profile.dataFolder, "Misc", "ID");
+    for (const DocumentTexts& texts : kDefaultTexts) SetTexts(misc, texts);
+}
+
+void LoadRegionalOptions(LProfile& profile) {
+    LRecordTable misc;
+    misc.Open(profile.dataFolder, "Misc", "ID");
+    LRecord options;
+    misc.OpenOrCreateRecord(options, "Options");
+    ReadOptions(profile, options);
+    if (options.GetBool("Init", 0)) return;
+
+    // A new business: its document texts and its money format, written once.
+    for (const DocumentTexts& texts : kFirstRunTexts) SetTexts(misc, texts);
+    ApplyDefaultDocumentTexts(profile);
+    LCurrencyFormat& format = profile.currencyFormat;
+    if (!format.currencySymbol[0]) strcpy(format.currencySymbol, "$");
+    if (!format.decimalSeparator[0]) strcpy(format.decimalSeparator, ".");
+    if (!format.groupSeparator[0]) strcpy(format.groupSeparator, ",");
+    options.SetString("CurrencySymbol", format.currencySymbol);
+    options.SetInt("CurrencyOrder", format.symbolPosition);
+    options.SetInt("CurrencyDigits", format.currencyDecimals);
+    options.SetString("DecimalSymbol", format.decimalSeparator);
+    options.SetString("ThousandsSymbol", format.groupSeparator);
+    options.SetInt("MeasurementUnits", profile.measurementUnits);
+    char country[kShortTextSize];
+    GetLocaleCountryCode(country);
+    options.SetString("CountryCode", country);
+    options.SetString("Init", "1");
+    options.Flush();
+}
+
+void CurrencySymbolToText(const char* symbol, char* mainUnit, char* fractionalUnit) {
+    struct Unit {
+        const char* main;
+        const char* fraction;
+    };
+    char country[kShortTextSize];
+    GetLocaleCountryCode(country);
+    const char* s = symbol ? symbol : "";
+    Unit unit = {"ドル", "セント"};
+    // This system's Japanese locale writes the yen as the full-width sign.
+    if (strcmp(s, "€") == 0) {
+        unit = {"ユーロ", "セント"};
+    } else if (strcmp(s, "£") == 0) {
+        unit = {"Pound", "Pence"};
+    } else if (strcmp(s, "¥") == 0 || strcmp(s, "￥") == 0) {
+        unit = strcmp(country, "CN") == 0 ? Unit{"人民元", ""} : Unit{"円", "銭"};
+    } else if (strcmp(country, "IL") == 0) {
+        unit = {"Shekel", "Agora"};
+    } else if (strcmp(country, "PH") == 0) {
+        unit = {"Peso", "Sentimo"};
+    }
+    strcpy(mainUnit, unit.main);
+    strcpy(fractionalUnit, unit.fraction);
+}

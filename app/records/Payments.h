@@ -1,0 +1,48 @@
+#pragma once
+// Payments and refunds (records of "Payments") and their applications to invoices:
+// "InvoiceNumber" and "InvoiceAmounts" on the payment, "AmountPaid" or "AmountRefunded"
+// on the invoice, kept in step by every operation here. Plain functions on the caller's
+// thread; invoice amounts and balances move under their record's lock.
+#include <cstdint>
+
+#include "app/records/AllocationLists.h"
+#include "framework/core/LStringLongTemplate.h"
+
+class LProfile;
+class LRecord;
+struct LAllocationList;
+
+// The stored lists; an older payment (no "InvoiceAmounts" value at all) gets them
+// rebuilt and set in the record (not flushed).
+void PaymentGetInvoiceNumbers(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
+void PaymentGetInvoiceAmounts(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
+// ids is appended to, so the caller passes it empty.
+void PaymentRecomputeAllocations(LRecord& payment, LStringLongTemplate<char>& ids,
+                                 LStringLongTemplate<char>& amounts, LProfile& profile);
+void PaymentReadAllocations(LRecord& payment, LProfile& profile, LAllocationPairs& out);
+int64_t PaymentGetUnappliedAmount(LRecord& payment, LProfile& profile);
+int64_t PaymentGetAmountForInvoice(LRecord& payment, const char* invoiceId, LProfile& profile);
+
+// Takes the invoice off the payment's lists (payment flushed) and its amount off the
+// invoice's paid (refund: refunded) amount; the amount removed.
+int64_t PaymentRemoveInvoiceAllocation(LRecord& payment, const char* invoiceId, LProfile& profile, bool refund);
+// Replaces the payment's application to the invoice by amount. The payment is left for
+// the caller to write. Returns amount.
+int64_t PaymentApplyToInvoice(LRecord& payment, const char* invoiceId, int64_t amount, LProfile& profile,
+                              bool refund);
+// Reduces or removes payment applications while the invoice's paid amount exceeds its
+// total; true when something changed.
+bool InvoiceReleaseOverpayment(LProfile& profile, const char* invoiceId);
+void PaymentRemoveAllocations(LRecord& payment, LProfile& profile, bool refund);
+void PaymentApplyToCustomerBalance(LProfile& profile, LRecord& payment, bool apply);
+void PaymentApplyToInvoices(LRecord& payment, LProfile& profile, LAllocationList& list);
+void PaymentAllocate(LRecord& payment, LProfile& profile);
+// The next free receipt id (260 bytes); false when the counter could not be locked.
+bool PaymentGetNextNumber(LProfile& profile, char* out);
+int64_t InvoiceRemovePaymentAllocations(LProfile& profile, const char* invoiceId);
+// Adds the unapplied amounts of the customer's payments (not refunds); returns 0.
+int CustomerSumPayments(LProfile& profile, const LRecord& customer, int64_t& total);
+int64_t PaymentApplyOverpayment(LProfile& profile, const char* invoiceId);
+void PaymentDelete(const char* paymentId, LProfile& profile, bool refund);
+// Appends the ids of the payments applied to the invoice (comma list, case-blind).
+void PaymentsFindByInvoice(LProfile& profile, const char* invoiceId, LStringLongTemplate<char>& out);

@@ -1,0 +1,214 @@
+#include "app/records/TaxSettings.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LNumberFormat.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LStringTreeMap.h"
+
+namespace {
+
+void EntryKey(char* key, const char* format, int entry) { LFormatToChars(key, 64, format, entry); }
+
+// Copies at most 259 bytes of the text between from and to.
+void CopyField(char* out, const char* from, const char* to) {
+    size_t n = static_cast<size_t>(to - from);
+    if (n > kShortTextSize - 1) n = kShortTextSize - 1;
+    memcpy(out, from, n);
+    out[n] = 0;
+}
+
+}  // namespace
+
+void GetTaxName(const LRecord& tax, int entry, char* out260) {
+    char key[64];
+    EntryKey(key, "TaxName%d", entry);
+    if (entry == 1) {
+        tax.GetString(key, "消費税", out260);
+        return;
+    }
+    if (tax.HasValue(key)) {
+        tax.GetString(key, "", out260);
+        return;
+    }
+    EntryKey(key, "TaxName%d", tax.GetInt("DefaultRate", 0));
+    tax.GetString(key, "", out260);
+}
+
+int TaxParseRateText(const char* text, double& rate, double& secondRate, bool& compound) {
+    if (!text || !*text) {
+        rate = 0;
+        secondRate = 0;
+        compound = false;
+        return -1;
+    }
+    const char* slash = strchr(text, '/');
+    if (!slash) return static_cast<int>(strtol(text, nullptr, 10));
+    char field[kShortTextSize];
+    CopyField(field, text, slash);
+    rate = LDecimalParse(field).value;
+    const char* second = slash + 1;
+    const char* slash2 = strchr(second, '/');
+    CopyField(field, second, slash2 ? slash2 : second + strlen(second));
+    secondRate = LDecimalParse(field).value;
+    compound = slash2 && strtol(slash2 + 1, nullptr, 10) == 1;
+    return -1;
+}
+
+void GetTaxRate(const LRecord& tax, int entry, double& rate, double& secondRate, bool& combined) {
+    char key[64], text[kShortTextSize];
+    EntryKey(key, "TaxRate%d", entry);
+    tax.GetString(key, "", text);
+    rate = 0;
+    secondRate = 0;
+    combined = false;
+    if (!text[0]) return;
+    if (!strchr(text, '/')) {
+        rate = LDecimalParse(text).value;
+        return;
+    }
+    TaxParseRateText(text, rate, secondRate, combined);
+}
+
+void GetTaxCombined(const LRecord& tax, int entry, char* out260) {
+    char key[64];
+    EntryKey(key, "TaxCombined%d", entry);
+    tax.GetString(key, "", out260);
+}
+
+int FindTaxIndexByName(const LRecord& tax, const char* name) {
+    if (!name) return 0;
+    int count = tax.GetInt("TaxSystem", 0);
+    char entryName[kShortTextSize];
+    for (int n = 1; n <= count; n++) {
+        GetTaxName(tax, n, entryName);
+        if (strcmp(entryName, name) == 0) return n;
+    }
+    return 0;
+}
+
+int TaxFindIndexByName(const LRecord& tax, const char* name) {
+    if (!name || !*name) return 0;
+    if (strcmp(name, kTaxNameNone) == 0) return 1;
+    int entry = FindTaxIndexByName(tax, name);
+    return entry > 0 ? entry + 1 : 0;
+}
+
+void GetTaxNameByIndex(const LRecord& tax, int choice, char* out260) {
+    if (choice <= 0) {
+        out260[0] = 0;
+    } else if (choice == 1) {
+        strcpy(out260, kTaxNameNone);
+    } else {
+        GetTaxName(tax, choice - 1, out260);
+    }
+}
+
+bool TaxIsZeroRate(const LRecord& tax, const char* name) {
+    if (!name || !*name) return false;
+    char key[64];
+    EntryKey(key, "ZeroRate%d", FindTaxIndexByName(tax, name));
+    return tax.GetBool(key, 0);
+}
+
+void SetTaxRateEntry(LRecord& tax, int entry, bool combined, double rate, double secondRate) {
+    char key[64], first[kShortTextSize], second[kShortTextSize], text[kShortTextSize];
+    LDoubleToText(first, rate);
+    LDoubleToText(second, secondRate);
+    LFormatTo260(text, "%s/%s/%d", first, second, combined ? 1 : 0);
+    EntryKey(key, "TaxRate%d", entry);
+    tax.SetString(key, text);
+}
+
+void TaxRemoveEntry(LRecord& tax, int entry) {
+    char key[64];
+    EntryKey(key, "TaxRate%d", entry);
+    tax.RemoveValue(key);
+    EntryKey(key, "TaxName%d", entry);
+    tax.RemoveValue(key);
+    EntryKey(key, "TaxCombined%d", entry);
+    tax.RemoveValue(key);
+}
+
+void TaxResetSystem(LRecord& tax) {
+    int count = tax.GetInt("TaxSystem", 0);
+    for (int n = 1; n <= count; n++) TaxRemoveEntry(tax, n);
+    tax.SetInt("DefaultRate", 0);
+    tax.SetInt("TaxSystem", 0);
+}
+
+void TaxSetPeriod(LRecord& tax, int entry, const char* startDate, const char* endDate) {
+    char key[64];
+    EntryKey(key, "StartDate%d", entry);
+    tax.SetString(key, startDate ? startDate : "");
+    EntryKey(key, "EndDate%d", entry);
+    tax.SetString(key, endDate ? endDate : "");
+}
+
+void TrimTrailingZeros(char* text) {
+    size_t n = strlen(text);
+    while (n > 1 && text[n - 1] == '0') text[--n] = 0;
+    if (n > 1 && text[n - 1] == '.') text[--n] = 0;
+}
+
+int64_t RoundHalfUp(double x) { return static_cast<int64_t>(floor(x + 0.5)); }
+
+int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double rate, double secondRate) {
+    if (amount == 0) return 0;
+    bool useFirst = rate > 0, useSecond = secondRate > 0;
+    double value = static_cast<double>(amount);
+    if (!inclusive) {
+        int64_t tax1 = useFirst ? RoundHalfUp(value * rate / 100) : 0;
+        double base = compound ? value + static_cast<double>(tax1) : value;
+        int64_t tax2 = useSecond ? RoundHalfUp(base * secondRate / 100) : 0;
+        return tax1 + tax2;
+    }
+    if (!compound) {
+        double net = value * 100 / (100 + (useFirst ? rate : 0) + (useSecond ? secondRate : 0));
+        return (useSecond ? RoundHalfUp(secondRate * net / 100) : 0) + (useFirst ? RoundHalfUp(rate * net / 100) : 0);
+    }
+    double divisor = 1, scale = 1;
+    if (useFirst) divisor *= 100 + rate, scale *= 100;
+    if (useSecond) divisor *= 100 + secondRate, scale *= 100;
+    double net = value * scale / divisor;
+    int64_t tax2 = useSecond ? RoundHalfUp(secondRate * net / 100) : 0;
+    net += static_cast<double>(tax2);
+    int64_t tax1 = useFirst ? RoundHalfUp(rate * net / 100) : 0;
+    return tax1 + tax2;
+}
+
+double StringTreeMapGetDouble(const LStringTreeMap& map, const char* name, double defaultValue) {
+    if (!map.Find(name)) return defaultValue;
+    const char* text = map.Get(name, "");
+    if (!text || !*text) return defaultValue;
+    return strtod(text, nullptr);
+}
+
+namespace {
+
+void ReadTax(const LProfile& profile, LRecord& tax) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    misc.OpenRecord(tax, "Tax");
+}
+
+}  // namespace
+
+bool TaxFindIndexByName(const LProfile& profile, const char* name, int& index) {
+    LRecord tax;
+    ReadTax(profile, tax);
+    index = TaxFindIndexByName(tax, name);
+    return index > 0;
+}
+
+void GetTaxNameByIndex(const LProfile& profile, int choice, char* out260) {
+    LRecord tax;
+    ReadTax(profile, tax);
+    GetTaxNameByIndex(tax, choice, out260);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The business's tax list (record "Tax" of table "Misc") read and written entry by
+// entry, and the tax arithmetic shared by documents, totals panels and reports.
+//
+// Two numberings meet here. A tax entry n counts 1.."TaxSystem" and is the %d of the
+// keys "TaxName%d", "TaxRate%d", "TaxCombined%d". A tax choice (a document's or
+// customer's choice, a line's plain "Item%dTaxRate") counts 0 = use the default,
+// 1 = no tax ("無し"), n + 1 = entry n. Rates are percentages.
+// Any thread; the caller owns the record.
+#include <cstdint>
+
+class LRecord;
+class LStringTreeMap;
+
+// Name of the choice "no tax".
+inline constexpr const char* kTaxNameNone = "無し";
+
+// Entry 1 defaults to "消費税"; a missing name of another entry falls back to the name
+// of the "DefaultRate" entry.
+void GetTaxName(const LRecord& tax, int entry, char* out260);
+// "TaxRate%d": empty gives 0, 0, false; a plain number is the first rate; otherwise
+// "rate/second rate/flag" with the flag set when the third field is 1.
+void GetTaxRate(const LRecord& tax, int entry, double& rate, double& secondRate, bool& combined);
+// "TaxCombined%d" (the two component names joined by "+"), "" for a simple tax.
+void GetTaxCombined(const LRecord& tax, int entry, char* out260);
+// The smallest entry whose name is exactly name; 0 when none.
+int FindTaxIndexByName(const LRecord& tax, const char* name);
+// The choice number of a name: "" 0, "無し" 1, the name of entry n gives n + 1, else 0.
+int TaxFindIndexByName(const LRecord& tax, const char* name);
+// The name of a choice: "" for 0 or less, "無し" for 1, else the name of entry choice - 1.
+void GetTaxNameByIndex(const LRecord& tax, int choice, char* out260);
+// "ZeroRate%d" of the entry of that name: a zero-rated tax still listed with 0.
+bool TaxIsZeroRate(const LRecord& tax, const char* name);
+
+// "TaxRate%d" = "%s/%s/%d" of the two rates (six decimals, '.') and the flag.
+void SetTaxRateEntry(LRecord& tax, int entry, bool combined, double rate, double secondRate);
+// Marks the name, rate and combination of the entry removed (its period stays).
+void TaxRemoveEntry(LRecord& tax, int entry);
+// Removes entries 1.."TaxSystem", then "DefaultRate" = 0 and "TaxSystem" = 0.
+void TaxResetSystem(LRecord& tax);
+void TaxSetPeriod(LRecord& tax, int entry, const char* startDate, const char* endDate);
+
+// Reads a rate text: "" gives 0, 0, false and -1; a text without "/" gives its integer
+// value (a choice) and leaves the outputs alone; a triple fills them and gives -1.
+int TaxParseRateText(const char* text, double& rate, double& secondRate, bool& compound);
+
+// Removes trailing '0's and then a trailing '.', never the first character.
+void TrimTrailingZeros(char* text);
+
+// floor(x + 0.5): how every line and tax amount returns to minor units.
+int64_t RoundHalfUp(double x);
+
+// The tax of an amount: exclusive simple or compound (the second rate charged on the
+// amount plus the first tax), or the tax contained in an inclusive amount. Rates of 0
+// or less are skipped; an amount of 0 gives 0.
+int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double rate, double secondRate);
+
+// The value of name in a name-to-text map read with strtod; the default when the name
+// is missing or its text is empty.
+double StringTreeMapGetDouble(const LStringTreeMap& map, const char* name, double defaultValue);
+
+// The same lookups with the "Misc"/"Tax" record of a business data context.
+class LProfile;
+// The choice number of name, in index; true when the name is a listed choice.
+bool TaxFindIndexByName(const LProfile& profile, const char* name, int& index);
+void GetTaxNameByIndex(const LProfile& profile, int choice, char* out260);

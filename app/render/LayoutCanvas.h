@@ -1,0 +1,56 @@
+#pragma once
+// The surface every document layout routine draws on. The PDF, print, preview and
+// thumbnail renderers hand the same routines a different canvas, so each layout is
+// written once. Coordinates are canvas units, y growing downwards from the page top.
+// Alignment codes here are the paint context's (0 left, 1 centre, 2 right).
+#include <cstdint>
+
+#include "framework/platform/LGuiColorAlpha.h"
+
+class LGuiImage;
+
+struct LayoutFont {
+    float size = 12;
+    int weight = 400;
+    bool italic = false;
+    char face[260] = "Helvetica";
+};
+
+class LayoutCanvas {
+public:
+    virtual ~LayoutCanvas() = default;
+
+    virtual float UnitsPerInch() const = 0;
+    virtual float PageWidth() const = 0;
+    virtual float PageHeight() const = 0;
+
+    // Pages: false when the target makes no pages or has no open page.
+    virtual bool BeginPage() = 0;
+    virtual bool EndPage() = 0;
+    virtual int OpenPages() const = 0;
+
+    virtual void SaveState() = 0;
+    virtual void RestoreState() = 0;
+    virtual void Translate(float tx, float ty) = 0;
+
+    virtual void FillRect(const LGuiColorAlpha& colour, float x, float y, float width, float height) = 0;
+    virtual void SetStrokeColor(const LGuiColorAlpha& colour) = 0;
+    virtual void SetStrokeWidth(float width) = 0;
+    virtual void SetSolidLine() = 0;
+    virtual void StrokeRect(float x, float y, float width, float height) = 0;
+
+    virtual void SetFont(const LayoutFont& font) = 0;
+    virtual const LayoutFont& GetFont() const = 0;
+    virtual void SetTextColor(const LGuiColorAlpha& colour) = 0;
+    // Top-aligned text in the box; wrap breaks at words.
+    virtual void DrawText(const char* text, float x, float y, float width, float height, int align, bool wrap) = 0;
+    // Size of the text in the current font; a width of 0 measures on one line.
+    virtual void MeasureText(const char* text, float width, float* outWidth, float* outHeight) = 0;
+
+    virtual void DrawImage(const LGuiImage& image, float x, float y, float width, float height) = 0;
+};
+
+// Truncated units of an inch length: every product on its own.
+inline int InchToUnits(const LayoutCanvas* canvas, double inches) {
+    return int(double(canvas->UnitsPerInch()) * inches);
+}

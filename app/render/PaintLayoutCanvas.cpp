@@ -1,0 +1,72 @@
+#include "app/render/PaintLayoutCanvas.h"
+
+#include "framework/platform/LGuiBrush.h"
+#include "framework/platform/LPdfPageCanvas.h"
+
+PaintLayoutCanvas::PaintLayoutCanvas(LPageCanvas* canvas, float unitsPerInch)
+    : m_canvas(canvas), m_unitsPerInch(unitsPerInch) {
+    SetFont(m_font);
+}
+
+PaintLayoutCanvas::PaintLayoutCanvas(LPdfPageCanvas* canvas)
+    : m_canvas(canvas), m_pdf(canvas), m_unitsPerInch(canvas->unitsPerInch) {
+    SetFont(m_font);
+}
+
+float PaintLayoutCanvas::PageWidth() const { return m_pdf ? m_pdf->pageWidth : float(m_canvas->width); }
+float PaintLayoutCanvas::PageHeight() const { return m_pdf ? m_pdf->pageHeight : float(m_canvas->height); }
+
+bool PaintLayoutCanvas::BeginPage() { return m_pdf ? m_pdf->BeginPage() : false; }
+bool PaintLayoutCanvas::EndPage() { return m_pdf ? m_pdf->EndPage() : false; }
+int PaintLayoutCanvas::OpenPages() const { return m_pdf ? m_pdf->openPages : 0; }
+
+void PaintLayoutCanvas::SaveState() { m_canvas->GetPaintContext()->SaveGState(); }
+void PaintLayoutCanvas::RestoreState() { m_canvas->GetPaintContext()->RestoreGState(); }
+void PaintLayoutCanvas::Translate(float tx, float ty) { m_canvas->GetPaintContext()->Translate(tx, ty); }
+
+void PaintLayoutCanvas::FillRect(const LGuiColorAlpha& colour, float x, float y, float width, float height) {
+    if (width <= 0 || height <= 0) return;
+    m_canvas->GetPaintContext()->FillRect(LGuiSolidBrush(colour), x, y, width, height);
+}
+
+void PaintLayoutCanvas::SetStrokeColor(const LGuiColorAlpha& colour) {
+    m_canvas->GetPaintContext()->SetStrokeColor(colour);
+}
+void PaintLayoutCanvas::SetStrokeWidth(float width) { m_canvas->GetPaintContext()->SetStrokeWidth(width); }
+void PaintLayoutCanvas::SetSolidLine() { m_canvas->GetPaintContext()->SetLineDash(nullptr, 0, 0); }
+
+void PaintLayoutCanvas::StrokeRect(float x, float y, float width, float height) {
+    // The page frame already shifts by half a unit; the context must not add its own.
+    LPaintContext* context = m_canvas->GetPaintContext();
+    bool saved = context->noPixelOffset;
+    context->noPixelOffset = true;
+    context->StrokeRect(x, y, width, height);
+    context->noPixelOffset = saved;
+}
+
+void PaintLayoutCanvas::SetFont(const LayoutFont& font) {
+    m_font = font;
+    LGuiFont made;
+    made.Create(font.face, font.weight >= 700, font.italic, font.weight, font.size);
+    m_canvas->GetPaintContext()->font = made;
+}
+
+void PaintLayoutCanvas::SetTextColor(const LGuiColorAlpha& colour) { m_canvas->GetPaintContext()->textColor = colour; }
+
+void PaintLayoutCanvas::DrawText(const char* text, float x, float y, float width, float height, int align,
+                                 bool wrap) {
+    m_canvas->GetPaintContext()->DrawTextF(text, align, kTextAlignTop, wrap ? 1 : 0, wrap ? kTextBreakWord : 0, x,
+                                           y, width, height, true);
+}
+
+void PaintLayoutCanvas::MeasureText(const char* text, float width, float* outWidth, float* outHeight) {
+    LDrawTextFormat format;
+    format.wrap = width > 0 ? 1 : 0;
+    format.lineBreak = width > 0 ? kTextBreakWord : 0;
+    LBoundingBox2T<float> box{0, 0, width > 0 ? width : 0, 0};
+    m_canvas->GetPaintContext()->MeasureText(outWidth, outHeight, text, box, format);
+}
+
+void PaintLayoutCanvas::DrawImage(const LGuiImage& image, float x, float y, float width, float height) {
+    m_canvas->GetPaintContext()->DrawGuiImage(image, x, y, width, height, 1.0f);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Layout canvas over a page canvas's paint context. With a PDF canvas, pages are
+// begun and ended on it; other page canvases draw one page.
+#include "app/render/LayoutCanvas.h"
+
+class LPageCanvas;
+class LPdfPageCanvas;
+
+class PaintLayoutCanvas : public LayoutCanvas {
+public:
+    // unitsPerInch: the page canvas's resolution (72 for bitmaps unless told).
+    PaintLayoutCanvas(LPageCanvas* canvas, float unitsPerInch);
+    explicit PaintLayoutCanvas(LPdfPageCanvas* canvas);
+
+    float UnitsPerInch() const override { return m_unitsPerInch; }
+    float PageWidth() const override;
+    float PageHeight() const override;
+    bool BeginPage() override;
+    bool EndPage() override;
+    int OpenPages() const override;
+    void SaveState() override;
+    void RestoreState() override;
+    void Translate(float tx, float ty) override;
+    void FillRect(const LGuiColorAlpha& colour, float x, float y, float width, float height) override;
+    void SetStrokeColor(const LGuiColorAlpha& colour) override;
+    void SetStrokeWidth(float width) override;
+    void SetSolidLine() override;
+    void StrokeRect(float x, float y, float width, float height) override;
+    void SetFont(const LayoutFont& font) override;
+    const LayoutFont& GetFont() const override { return m_font; }
+    void SetTextColor(const LGuiColorAlpha& colour) override;
+    void DrawText(const char* text, float x, float y, float width, float height, int align, bool wrap) override;
+    void MeasureText(const char* text, float width, float* outWidth, float* outHeight) override;
+    void DrawImage(const LGuiImage& image, float x, float y, float width, float height) override;
+
+private:
+    LPageCanvas* m_canvas;
+    LPdfPageCanvas* m_pdf = nullptr;
+    float m_unitsPerInch;
+    LayoutFont m_font;
+};

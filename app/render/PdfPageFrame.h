@@ -1,0 +1,29 @@
+#pragma once
+// What every document renderer shares: beginning and ending pages, the content box
+// derived from the margins, and the template images drawn by page area.
+#include "app/render/LayoutCanvas.h"
+
+class LRecord;
+class TemplateRecord;
+
+struct PdfPageBox {
+    int top = 0;
+    int side = 0;
+    int contentWidth = 0;
+    int halfWidth = 0;
+    int bottom = 0;
+    int contentHeight = 0;
+    bool small = false;
+};
+
+// Begins a page with y growing downwards and a half-unit shift so one-unit lines at
+// whole positions cover whole pixels. The first page also gets the drawing defaults
+// (opaque black stroke, width 1, solid).
+bool PdfLayoutBeginPage(LayoutCanvas* canvas, bool firstPage);
+// Draws the every-page images (with a template), undoes the shift and ends the page.
+void PdfLayoutEndPage(LayoutCanvas* canvas, const TemplateRecord* templ);
+void PdfLayoutDrawTemplateImages(const TemplateRecord* templ, int area, LayoutCanvas* canvas);
+// options: Misc/Options (may be null: default margins); templ may be null.
+void PdfLayoutGetMargins(PdfPageBox& box, const LRecord* options, LayoutCanvas* canvas, bool small,
+                         const TemplateRecord* templ);
+double BorderStyleLineWidth(const TemplateRecord* templ);

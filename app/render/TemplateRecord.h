@@ -1,0 +1,99 @@
+#pragma once
+// A document template as the renderers hold it: the template's record with its colour
+// table and positioned images, and the readers and writers of its keys. The business's
+// current style is Misc/InvoiceStyle; saved templates live in the shared Templates table
+// with their image files beside them.
+#include "app/records/LRecord.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/platform/LRGBColor.h"
+
+class LGuiImage;
+class LRecordTable;
+class LProfile;
+
+// Image rectangles are inches on the A4 reference page until scaled to the paper.
+struct TemplateImage {
+    LGuiImage* pixels = nullptr;
+    double x = 0;
+    double y = 0;
+    int area = 0;  // 1 first page, 2 last page, 3 every page
+    double width = 0;
+    double height = 0;
+};
+
+struct TemplateTextAttributes {
+    int fontSize = 12;
+    int weight = 400;
+    char face[260] = {};
+    bool italic = false;
+    int alignment = 0;  // 0 left, 1 right, 2 centre
+    LRGBColor color;
+};
+
+class TemplateRecord : public LRecord {
+public:
+    TemplateRecord() = default;
+    ~TemplateRecord();
+    void FreeColors();
+    void FreeImages();
+
+    int colorCount = 0;
+    LRGBColor* colors = nullptr;  // entry n-1 is colour number n
+    int imageCount = 0;
+    TemplateImage* images = nullptr;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    bool savedTemplate = false;  // read from the shared Templates table
+};
+
+constexpr const char* kDefaultTemplateName = "デフォルト";
+
+// The shared folder that holds the Templates table (made once per process).
+const char* GetTemplatesStore();
+// Opens the shared Templates table into table.
+void OpenTemplatesTable(LRecordTable& table);
+
+// Loads the first template whose Name equals name ignoring ASCII case; false (record
+// untouched) when none does.
+bool TemplateFindByName(const LRecordTable& table, LRecord& record, const char* name);
+// Opens the business's style (a saved template named by templateName when there is one)
+// with its colours and images, scaled to the paper-size setting.
+void TemplateOpenForDocument(LProfile* business, const char* templateName, int paperSetting,
+                             TemplateRecord& record);
+
+void TemplateLoadColors(TemplateRecord& record);
+void TemplateAdoptDefaultValues(TemplateRecord& record);
+const LRGBColor& TemplateGetColor(const TemplateRecord* record, int n);
+bool TemplateGetColorRgb(const TemplateRecord* record, int n, LRGBColor& out);
+void TemplateSaveColors(TemplateRecord& record, int n, const LRGBColor& colour);
+void TemplateSetColorKey(TemplateRecord& record, const char* key, const LRGBColor& colour);
+
+// Image names are files of the Templates folder: names that climb out of it ("..") or
+// absolute paths elsewhere are refused, which leaves the template without images.
+void TemplateLoadImages(TemplateRecord& record);
+// The image file of a name inside folder; false for names that would leave it.
+bool TemplateImagePath(const char* folder, const char* name, LStringLongTemplate<char>& out);
+
+void TemplateReadGlobalText(const TemplateRecord& record, TemplateTextAttributes& out);
+void TemplateReadCompanyNameText(const TemplateRecord& record, TemplateTextAttributes& out);
+void TemplateReadInvoiceTitleText(const TemplateRecord& record, TemplateTextAttributes& out);
+void TemplateReadOtherText(const TemplateRecord& record, TemplateTextAttributes& out);
+void TemplateReadHeaderText(const TemplateRecord& record, TemplateTextAttributes& out);
+void TemplateReadTableHeadingText(const TemplateRecord& record, TemplateTextAttributes& out);
+void TemplateReadBodyText(TemplateTextAttributes& out, const TemplateRecord* record);
+void TemplateWriteGlobalText(TemplateRecord& record, const TemplateTextAttributes& in);
+void TemplateWriteCompanyNameText(TemplateRecord& record, const TemplateTextAttributes& in);
+void TemplateWriteInvoiceTitleText(TemplateRecord& record, const TemplateTextAttributes& in);
+void TemplateWriteHeaderText(TemplateRecord& record, const TemplateTextAttributes& in);
+void TemplateWriteOtherText(TemplateRecord& record, const TemplateTextAttributes& in);
+
+// Moved image files: a path that no longer exists is pointed at the shared Images folder.
+void TemplateFixImagePath(LRecord& record, const char* key);
+void TemplateFixLogoPath(LRecord& company);
+void TemplateFixLeftStampPath(LRecord& invoiceSettings);
+void TemplateFixMiddleStampPath(LRecord& invoiceSettings);
+void TemplateFixRightStampPath(LRecord& invoiceSettings);
+bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char* prefix);
+
+// "%NUMBER%", "%AMT%" and "%CUSTOMER%" of a comment text, when the business asks for it.
+void ApplyInvoiceCommentPlaceholders(LProfile* business, const LRecord& document, LStringLongTemplate<char>& text);

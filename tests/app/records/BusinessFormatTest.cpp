@@ -1,0 +1,191 @@
+// Money, number, percent and date texts in the business's format; filter periods.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/records/BusinessFormat.h"
+#include "app/records/LRecord.h"
+#include "framework/core/LCurrencyFormat.h"
+
+namespace {
+
+LCurrencyFormat Format(const char* symbol, int digits, int position = 0, const char* group = ",",
+                       const char* decimal = ".") {
+    LCurrencyFormat f{};
+    strcpy(f.decimalSeparator, decimal);
+    strcpy(f.groupSeparator, group);
+    f.decimals = 2;
+    strcpy(f.currencySymbol, symbol);
+    f.symbolPosition = position;
+    f.currencyDecimals = digits;
+    return f;
+}
+
+TEST(BusinessFormat, FormatMoneyTable) {
+    struct Case {
+        int64_t amount;
+        int digits;
+        bool parentheses, symbol, grouping;
+        int position;
+        const char* suffix;
+        const char* expected;
+    } cases[] = {
+        {-123456, 2, true, true, true, 0, "", "(¥1,234.56)"},
+        {-123456, 2, false, true, true, 0, "", "-¥1,234.56"},
+        {123456, 2, false, true, true, 1, " 税込", "1,234.56¥ 税込"},
+        {1234567890, 0, false, false, true, 0, "", "1234,567,890"},
+        {1234567, 0, false, false, false, 0, "", "1234567"},
+        {5, 2, false, false, true, 0, "", "0.05"},
+        {999, 0, false, true, true, 0, "", "¥999"},
+        {INT64_MIN, 0, false, false, true, 0, "", "-9223372036854,775,808"},
+    };
+    for (const Case& c : cases) {
+        LCurrencyFormat f = Format("¥", c.digits, c.position);
+        char out[260];
+        FormatMoney(f, c.amount, out, c.suffix, c.digits, c.parentheses, c.symbol, c.grouping);
+        EXPECT_STREQ(out, c.expected) << c.amount;
+    }
+}
+
+TEST(BusinessFormat, ParseMoneyTable) {
+    struct Case {
+        const char* symbol;
+        int digits;
+        const char* text;
+        int64_t expected;
+        int count;
+    } cases[] = {
+        {"¥", 0, "-¥1,000", -1000, 0},
+        {"$", 2, "1,234.5", 123450, 2},
+        {"$", 2, "12.345", 12345, 3},
+        {"$", 2, "1.1234567", 112345, 5},
+        {"$", 2, "$ 99999999999999999", 1000000000000LL * 10, 2},
+        {"$", 2, "", 0, 2},
+        {"US$", 0, "U12", 12, 0},  // a partial symbol is skipped as far as it matches
+    };
+    for (const Case& c : cases) {
+        LCurrencyFormat f = Format(c.symbol, c.digits);
+        int count = -1;
+        EXPECT_EQ(ParseMoney(f, c.text, count), c.expected) << c.text;
+        EXPECT_EQ(count, c.count) << c.text;
+    }
+}
+
+TEST(BusinessFormat, GroupedNumbersQuantitiesAndPercents) {
+    LCurrencyFormat f = Format("$", 2);
+    char out[260];
+    FormatNumberGrouped(f, out, 1234567.25);
+    EXPECT_STREQ(out, "1,234,567.25");
+    FormatNumberGrouped(f, out, -1234.5);
+    EXPECT_STREQ(out, "-1234.5");
+    FormatNumberGrouped(f, out, 999);
+    EXPECT_STREQ(out, "999");
+    FormatNumberGrouped(f, out, 123456);
+    EXPECT_STREQ(out, "123,456");
+
+    LCurrencyFormat comma = Format("€", 2, 1, ".", ",");
+    FormatQuantity(comma, out, 2.5);
+    EXPECT_STREQ(out, "2,5");
+    FormatQuantity(comma, out, 3);
+    EXPECT_STREQ(out, "3");
+    FormatPercent(comma, out, 8.5);
+    EXPECT_STREQ(out, "8,5%");
+    FormatPercent(f, out, 12.125);
+    EXPECT_STREQ(out, "12.125%");
+    FormatPercent(f, out, 10);
+    EXPECT_STREQ(out, "10%");
+    FormatPercent(f, out, 12.0001);
+    EXPECT_STREQ(out, "12%");
+    EXPECT_DOUBLE_EQ(ParseNumber(comma, "1.234,5"), 1234.5);
+}
+
+TEST(BusinessFormat, PercentEntry) {
+    EXPECT_TRUE(IsPercentNumber(".", "12.5%"));
+    EXPECT_TRUE(IsPercentNumber(".", ""));
+    EXPECT_FALSE(IsPercentNumber(".", "1.2.5%"));
+    EXPECT_FALSE(IsDigitsWithout(",", "1a"));
+    EXPECT_DOUBLE_EQ(ParsePercent(",", "7,5%"), 7.5);
+    EXPECT_DOUBLE_EQ(ParsePercent(".", "8"), 8);
+}
+
+TEST(BusinessFormat, PrintedDates) {
+    char out[260];
+    FormatDateText(2, 2, '/', "", out);
+    EXPECT_STREQ(out, "日付が無効です");
+    FormatDateText(2, 2, '/', "2024-03-05", out);
+    EXPECT_STREQ(out, "2024/03/05");
+    FormatDateText(0, 1, ' ', "2024-03-05", out);
+    EXPECT_STREQ(out, "5 3月 2024");
+    FormatDateText(3, 0, '-', "2024-03-05", out);
+    EXPECT_STREQ(out, "03-05-24");
+
+    LRecord settings;
+    settings.SetInt("PrintedDateFormat", 1);
+    settings.SetInt("PrintedDateOrder", 2);
+    FormatPrintedDate(settings, "2024-12-31", out);
+    EXPECT_STREQ(out, "2024 12月 31");
+    GetPrintedDatePattern(settings, out);
+    EXPECT_STREQ(out, "yyyy MMM dd");
+    settings.SetString("PrintedDateSeparator", ".x");
+    settings.SetInt("PrintedDateFormat", 2);
+    FormatPrintedDate(settings, "2024-12-31", out);
+    EXPECT_STREQ(out, "2024.12.31");
+}
+
+class PeriodTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tz = getenv("TZ");
+        hadTz = tz != nullptr;
+        if (tz) savedTz = tz;
+        setenv("TZ", "Asia/Tokyo", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (hadTz)
+            setenv("TZ", savedTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    static time_t At(int y, int m, int d, int hh, int mm, int ss) {
+        struct tm t {};
+        t.tm_year = y - 1900, t.tm_mon = m - 1, t.tm_mday = d, t.tm_hour = hh, t.tm_min = mm, t.tm_sec = ss;
+        t.tm_isdst = -1;
+        return mktime(&t);
+    }
+    bool hadTz = false;
+    std::string savedTz;
+};
+
+TEST_F(PeriodTest, WeeksDaysAndMonths) {
+    time_t now = At(2024, 3, 6, 15, 30, 0);  // a Wednesday
+    time_t start, end;
+    PeriodThisWeek(start, end, now);
+    EXPECT_EQ(start, At(2024, 3, 3, 0, 0, 0));
+    EXPECT_EQ(end, At(2024, 3, 9, 23, 59, 59));
+    PeriodLastWeek(start, end, now);
+    EXPECT_EQ(start, At(2024, 2, 25, 0, 0, 0));
+    EXPECT_EQ(end, At(2024, 3, 2, 23, 59, 59));
+    PeriodToday(start, end, now);
+    EXPECT_EQ(start, At(2024, 3, 6, 0, 0, 0));
+    EXPECT_EQ(end, At(2024, 3, 6, 23, 59, 59));
+    PeriodYesterday(start, end, now);
+    EXPECT_EQ(start, At(2024, 3, 5, 0, 0, 0));
+    EXPECT_EQ(end, At(2024, 3, 5, 23, 59, 59));
+    PeriodThisMonth(start, end, At(2024, 2, 10, 12, 0, 0));
+    EXPECT_EQ(end, At(2024, 2, 29, 23, 59, 59));
+    // 2100 is not a leap year: February ends on the 28th.
+    PeriodThisMonth(start, end, At(2100, 2, 10, 12, 0, 0));
+    EXPECT_EQ(start, At(2100, 2, 1, 0, 0, 0));
+    EXPECT_EQ(end, At(2100, 2, 28, 23, 59, 59));
+    char a[260], b[260];
+    PeriodMonthToDateTexts(a, b, now);
+    EXPECT_STREQ(a, "2024-03-01");
+    EXPECT_STREQ(b, "2024-03-06");
+}
+
+}  // namespace

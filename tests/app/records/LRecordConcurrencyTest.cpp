@@ -1,0 +1,239 @@
+// Several processes on one data folder: merges, numbering, counters, crashes in the
+// middle of a save and locks held too long.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "app/records/LRecord.h"
+#include "app/records/LRecordEnumerator.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/LRecordValue.h"
+#include "framework/core/LStandardFolders.h"
+#include "tests/app/records/RecordsTestSupport.h"
+
+namespace {
+using namespace recordstest;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// Every save of the helper writes A = B = n and a Check naming n and the pad length:
+// a record that is mixed or cut fails this.
+bool WholeHelperRecord(const LRecord& r, std::string* why) {
+    char a[260], b[260], check[260];
+    r.GetString("A", "", a);
+    r.GetString("B", "", b);
+    r.GetString("Check", "", check);
+    LStringLongTemplate<char> pad;
+    r.GetLongString("Pad", "", pad);
+    std::string expected = std::string(a) + ":" + std::to_string(pad.GetLength());
+    if (!a[0] || strcmp(a, b) != 0 || expected != check) {
+        *why = std::string("A=") + a + " B=" + b + " Check=" + check + " pad=" + std::to_string(pad.GetLength());
+        return false;
+    }
+    return true;
+}
+
+class RecordProcesses : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        table.Open(Folder().c_str(), "Invoices", "ID");
+    }
+    std::vector<std::string> Args(std::initializer_list<std::string> rest) const {
+        std::vector<std::string> args = {Folder(), "Invoices"};
+        args.insert(args.end(), rest);
+        return args;
+    }
+    LRecordTable table;
+};
+
+TEST_F(RecordProcesses, MergeKeepsTheOtherProcessesChanges) {
+    int status = -1;
+    RunHelper(Args({"set", "R", "x=1", "z=1"}), &status);
+    ASSERT_EQ(0, status);
+    LRecord a;
+    ASSERT_TRUE(table.OpenRecord(a, "R"));
+    RunHelper(Args({"set", "R", "x=fromB", "y=added"}), &status);
+    ASSERT_EQ(0, status);
+    a.SetString("z", "fromA");
+    ASSERT_TRUE(a.Flush());
+    EXPECT_EQ("x=fromB&z=fromA&y=added", ReadFile(Folder() + "/Invoices/R.dat"));
+}
+
+TEST_F(RecordProcesses, ConcurrentCreatorsGetDistinctIdsAndReadersSeeWholeRecords) {
+    Helper first = StartHelper(Args({"create", "500"}));
+    Helper second = StartHelper(Args({"create", "500"}));
+    std::atomic<bool> done{false};
+    std::string torn;
+    int walks = 0, seen = 0;
+    std::thread reader([&] {
+        while (!done && torn.empty()) {
+            LRecord r;
+            LRecordEnumerator walk(table, r);
+            while (r.IsBound()) {
+                std::string why;
+                if (!WholeHelperRecord(r, &why)) torn = std::string(r.GetId()) + ": " + why ;
+                seen++;
+                walk.Next(r);
+            }
+            walks++;
+        }
+    });
+    int s1 = -1, s2 = -1;
+    std::string ids1 = FinishHelper(first, &s1), ids2 = FinishHelper(second, &s2);
+    done = true;
+    reader.join();
+    EXPECT_EQ(0, s1);
+    EXPECT_EQ(0, s2);
+    EXPECT_EQ("", torn);
+    std::set<std::string> ids;
+    size_t lines = 0;
+    for (const std::string* text : {&ids1, &ids2}) {
+        size_t start = 0, end;
+        while ((end = text->find('\n', start)) != std::string::npos) {
+            ids.insert(text->substr(start, end - start));
+            lines++;
+            start = end + 1;
+        }
+    }
+    EXPECT_EQ(1000u, lines);
+    EXPECT_EQ(1000u, ids.size());
+    EXPECT_TRUE(ids.count("1") && ids.count("1000"));
+    EXPECT_GT(walks, 0);
+    // Nothing but records is left behind.
+    LRecord r;
+    int records = 0;
+    for (LRecordEnumerator walk(table, r); r.IsBound(); walk.Next(r)) records++;
+    EXPECT_EQ(1000, records);
+}
+
+TEST_F(RecordProcesses, CountersUpdatedUnderLockLoseNothing) {
+    // Long enough never to run out under this contention, short enough for quick retries.
+    RecordStoreSetLockTimeout(5000);
+    Helper first = StartHelper(Args({"add", "Misc", "Number", "300"}));
+    Helper second = StartHelper(Args({"add", "Misc", "Number", "300"}));
+    for (int i = 0; i < 100; i++) ASSERT_TRUE(table.AddInt64("Misc", "Number", 1));
+    int s1 = -1, s2 = -1;
+    FinishHelper(first, &s1);
+    FinishHelper(second, &s2);
+    EXPECT_EQ(0, s1);
+    EXPECT_EQ(0, s2);
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "Misc"));
+    EXPECT_EQ(700, r.GetInt64("Number", 0));
+}
+
+TEST_F(RecordProcesses, AWriterKilledAnywhereLeavesAWholeRecord) {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delay(1, 40);
+    std::string path = Folder() + "/Invoices/R.dat";
+    int kills = 0;
+    for (int round = 0; round < 25; round++) {
+        Helper writer = StartHelper(Args({"savemany", "R", "1000"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        if (kill(writer.pid, SIGKILL) == 0) kills++;
+        int status = -1;
+        FinishHelper(writer, &status);
+        if (access(path.c_str(), F_OK) != 0) continue;  // killed before its first save
+        LRecord r;
+        ASSERT_TRUE(table.OpenRecord(r, "R")) << "round " << round;
+        std::string why;
+        EXPECT_TRUE(WholeHelperRecord(r, &why)) << "round " << round << ": " << why;
+        r.Close();
+    }
+    EXPECT_GT(kills, 0);
+}
+
+TEST_F(RecordProcesses, AKillBetweenTempAndRenameKeepsTheOldRecordAndTheTempIsCleaned) {
+    int status = -1;
+    RunHelper(Args({"set", "R", "v=old"}), &status);
+    ASSERT_EQ(0, status);
+    RunHelper(Args({"set", "R", "v=new"}), &status, {"ORVANTA_RECORDS_KILL_AT=temp-written"});
+    EXPECT_EQ(128 + SIGKILL, status);
+    EXPECT_EQ("v=old", ReadFile(Folder() + "/Invoices/R.dat"));
+    RunHelper(Args({"create", "1"}), &status, {"ORVANTA_RECORDS_KILL_AT=temp-written"});
+    EXPECT_EQ(128 + SIGKILL, status);
+    EXPECT_FALSE(table.RecordExists("1"));
+    // The next process to open the table removes what the dead writers left.
+    RunHelper(Args({"read", "R"}), &status);
+    EXPECT_EQ(0, status);
+    size_t entries = 0;
+    DIR* d = opendir((Folder() + "/Invoices").c_str());
+    while (dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) entries++;
+    closedir(d);
+    EXPECT_EQ(1u, entries);
+}
+
+TEST_F(RecordProcesses, ALockHeldBeyondTheBudgetFailsTheSaveAndKeepsTheChanges) {
+    int status = -1;
+    RunHelper(Args({"set", "R", "v=1"}), &status);
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "R"));
+    Helper holder = StartHelper(Args({"hold", "R", "1500"}));
+    ASSERT_EQ("locked", ReadLine(holder));
+    r.SetString("v", "2");
+    EXPECT_FALSE(r.Flush());
+    EXPECT_TRUE(r.IsDirty());
+    EXPECT_TRUE(r.FindValue("v")->dirty);
+    LRecord reader;
+    EXPECT_FALSE(table.OpenRecord(reader, "R"));
+    EXPECT_FALSE(table.AddInt64("R", "n", 1));
+    FinishHelper(holder, &status);
+    EXPECT_TRUE(r.Flush());
+    EXPECT_EQ("v=2", ReadFile(Folder() + "/Invoices/R.dat"));
+}
+
+TEST_F(RecordProcesses, RenameOntoAnExistingIdKeepsBoth) {
+    int status = -1;
+    RunHelper(Args({"set", "A", "v=a"}), &status);
+    RunHelper(Args({"set", "B", "v=b"}), &status);
+    RunHelper(Args({"rename", "A", "B"}), &status);
+    EXPECT_EQ("v=a", ReadFile(Folder() + "/Invoices/A.dat"));
+    EXPECT_EQ("v=b", ReadFile(Folder() + "/Invoices/B.dat"));
+    RunHelper(Args({"rename", "A", "C"}), &status);
+    EXPECT_EQ(0, status);
+    EXPECT_FALSE(table.RecordExists("A"));
+    EXPECT_EQ("v=a", ReadFile(Folder() + "/Invoices/C.dat"));
+}
+
+TEST_F(RecordProcesses, SyncNoticeNamesTheChangedFile) {
+    LStringShortTemplate<char> caches;
+    LCachesFolderPath(caches);
+    std::string socketPath = std::string(caches.GetText()) + "/.spipe.SolquenOrvanta";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    ASSERT_EQ(0, listen(listener, 8));
+    RecordStoreSetSyncActiveProbe([] { return true; });
+    LRecord r;
+    table.BindRecord(r, "N 1");
+    r.SetString("a", "1");
+    ASSERT_TRUE(r.Flush());
+    int client = accept(listener, nullptr, nullptr);
+    ASSERT_GE(client, 0);
+    char message[260];
+    size_t got = 0;
+    ssize_t n;
+    while (got < sizeof message && (n = read(client, message + got, sizeof message - got)) > 0) got += size_t(n);
+    EXPECT_EQ(260u, got);
+    EXPECT_EQ(Folder() + "/Invoices/N%201.dat", std::string(message));
+    close(client);
+    close(listener);
+    // With nobody listening a save goes on as before.
+    unlink(socketPath.c_str());
+    r.SetString("a", "2");
+    EXPECT_TRUE(r.Flush());
+}
+
+}  // namespace

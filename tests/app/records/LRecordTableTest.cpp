@@ -1,0 +1,337 @@
+// Reading, saving, merging, numbering, renaming, deleting and walking records of one
+// table within one process.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+
+#include "app/records/LRecord.h"
+#include "app/records/LRecordEnumerator.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/LRecordValue.h"
+#include "tests/app/records/RecordsTestSupport.h"
+
+namespace {
+using recordstest::StoreTest;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class RecordTable : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        table.Open(Folder().c_str(), "Customers", "ID");
+    }
+    std::string FileOf(const char* escapedName) const { return TablePath("Customers") + "/" + escapedName + ".dat"; }
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        DIR* d = opendir(table.GetPath());
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (e->d_name[0] != '.' || strlen(e->d_name) > 2) names.insert(e->d_name);
+        if (d) closedir(d);
+        names.erase(".");
+        names.erase("..");
+        return names;
+    }
+    LRecordTable table;
+};
+
+TEST_F(RecordTable, OpenMakesAPrivateFolder) {
+    struct stat st;
+    ASSERT_EQ(0, stat(table.GetPath(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    EXPECT_STREQ("Customers", table.GetName());
+}
+
+TEST_F(RecordTable, SaveAndReadBack) {
+    {
+        LRecord r;
+        table.BindRecord(r, "A&B 1");
+        r.SetString("Name", "山田");
+        r.SetInt("Terms", 30);
+        EXPECT_TRUE(r.Flush());
+        EXPECT_STREQ("A&B 1", r.GetLoadedId());
+    }
+    EXPECT_EQ("Name=%E5%B1%B1%E7%94%B0&Terms=30", ReadFile(FileOf("A%26B%201")));
+    struct stat st;
+    ASSERT_EQ(0, stat(FileOf("A%26B%201").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "A&B 1"));
+    EXPECT_EQ(30, r.GetInt("Terms", 0));
+    EXPECT_FALSE(r.IsDirty());
+    EXPECT_TRUE(table.RecordExists("A&B 1"));
+    EXPECT_FALSE(table.OpenRecord(r, "missing"));
+    EXPECT_FALSE(r.IsBound());
+    EXPECT_FALSE(table.OpenRecord(r, ""));
+}
+
+TEST_F(RecordTable, LargeRecordsReadWhole) {
+    std::string big(100000, 'z');
+    {
+        LRecord r;
+        table.BindRecord(r, "Big");
+        r.SetString("Notes", big.c_str());
+        r.SetString("After", "end");
+    }
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "Big"));
+    LStringLongTemplate<char> notes;
+    r.GetLongString("Notes", "", notes);
+    EXPECT_EQ(big, notes.GetText());
+    EXPECT_EQ(1, r.HasValue("After"));
+}
+
+TEST_F(RecordTable, EmptyRecordsAreEmptyFiles) {
+    LRecord r;
+    table.BindRecord(r, "Blank");
+    r.SetString("X", "1");
+    r.RemoveValue("X");
+    ASSERT_TRUE(r.Flush());
+    EXPECT_EQ("", ReadFile(FileOf("Blank")));
+    ASSERT_TRUE(table.OpenRecord(r, "Blank"));
+    EXPECT_EQ(nullptr, r.GetValues());
+}
+
+TEST_F(RecordTable, UnchangedSetWritesNothing) {
+    ASSERT_TRUE(WriteFile(FileOf("R"), "A=1"));
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "R"));
+    r.SetString("A", "1");
+    r.SetInt("A", 1);
+    EXPECT_FALSE(r.IsDirty());
+    // Another writer changes the file; closing the untouched record must not undo it.
+    ASSERT_TRUE(WriteFile(FileOf("R"), "A=2"));
+    r.Close();
+    EXPECT_EQ("A=2", ReadFile(FileOf("R")));
+}
+
+TEST_F(RecordTable, MergeKeepsOtherWritersValues) {
+    ASSERT_TRUE(WriteFile(FileOf("R"), "x=1&z=1&gone=1"));
+    LRecord mine;
+    ASSERT_TRUE(table.OpenRecord(mine, "R"));
+    // Another writer changes x, adds y and drops "gone" meanwhile.
+    ASSERT_TRUE(WriteFile(FileOf("R"), "x=2&z=1&y=new"));
+    mine.SetString("z", "mine");
+    ASSERT_TRUE(mine.Flush());
+    EXPECT_EQ("x=2&z=mine&gone=1&y=new", ReadFile(FileOf("R")));
+    EXPECT_EQ(2, mine.GetInt("x", 0));
+    EXPECT_FALSE(mine.IsDirty());
+}
+
+TEST_F(RecordTable, RemovedValueStaysOutAcrossSaves) {
+    ASSERT_TRUE(WriteFile(FileOf("R"), "a=1&b=2"));
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "R"));
+    r.RemoveValue("a");
+    ASSERT_TRUE(r.Flush());
+    EXPECT_EQ("b=2", ReadFile(FileOf("R")));
+    r.SetString("b", "3");
+    ASSERT_TRUE(r.Flush());
+    EXPECT_EQ("b=3", ReadFile(FileOf("R")));
+}
+
+TEST_F(RecordTable, NewRecordsTakeTheFirstFreeNumber) {
+    ASSERT_TRUE(WriteFile(FileOf("1"), "a=1"));
+    ASSERT_TRUE(WriteFile(FileOf("3"), "a=3"));
+    const char* expected[] = {"2", "4", "5"};
+    for (const char* id : expected) {
+        LRecord r;
+        table.NewRecord(r);
+        EXPECT_TRUE(r.IsBound());
+        EXPECT_STREQ("", r.GetId());
+        r.SetString("a", "new");
+        ASSERT_TRUE(r.Flush());
+        EXPECT_STREQ(id, r.GetId());
+        EXPECT_STREQ(id, r.GetLoadedId());
+    }
+    EXPECT_EQ("a=new", ReadFile(FileOf("2")));
+    // Nothing but records is left in the folder.
+    EXPECT_EQ((std::set<std::string>{"1.dat", "2.dat", "3.dat", "4.dat", "5.dat"}), Entries());
+}
+
+TEST_F(RecordTable, NewRecordInAMissingFolderFailsAndKeepsItsValues) {
+    LRecordTable gone;
+    gone.Open((Folder() + "/no/such").c_str(), "T", "ID");
+    LRecord r;
+    gone.NewRecord(r);
+    r.SetString("a", "1");
+    EXPECT_FALSE(r.Flush());
+    EXPECT_TRUE(r.IsDirty());
+    EXPECT_TRUE(r.FindValue("a")->dirty);
+    r.Close();  // tries once more, then lets go
+}
+
+TEST_F(RecordTable, RenameMovesTheFileButNeverOverwrites) {
+    ASSERT_TRUE(WriteFile(FileOf("Old"), "a=1"));
+    ASSERT_TRUE(WriteFile(FileOf("Taken"), "t=1"));
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "Old"));
+    EXPECT_TRUE(r.SetId("Taken"));
+    r.SetString("a", "2");
+    ASSERT_TRUE(r.Flush());
+    EXPECT_EQ("a=2", ReadFile(FileOf("Old")));
+    EXPECT_EQ("t=1", ReadFile(FileOf("Taken")));
+    EXPECT_STREQ("Old", r.GetLoadedId());
+    EXPECT_STREQ("Taken", r.GetId());
+
+    EXPECT_TRUE(r.SetId("New/Name"));
+    ASSERT_TRUE(r.Flush());
+    EXPECT_FALSE(table.RecordExists("Old"));
+    EXPECT_EQ("a=2", ReadFile(FileOf("New%2FName")));
+    EXPECT_STREQ("New/Name", r.GetLoadedId());
+}
+
+TEST_F(RecordTable, LongIdsAreRefusedNotCut) {
+    // Paths are 260-byte texts: the longest id is what still fits whole with ".dat".
+    size_t room = 259 - strlen(table.GetPath()) - 1 - 4;
+    std::string longest(room, 'x'), tooLong(room + 1, 'x');
+    char path[260];
+    EXPECT_TRUE(table.GetRecordPath(path, longest.c_str()));
+    EXPECT_FALSE(table.GetRecordPath(path, tooLong.c_str()));
+    EXPECT_STREQ("", path);
+
+    LRecord r;
+    table.BindRecord(r, tooLong.c_str());
+    r.SetString("a", "1");
+    EXPECT_FALSE(r.Flush());
+    EXPECT_TRUE(r.IsDirty());
+    r.Close();
+
+    // Two long ids that share their first bytes must not share a file.
+    LRecord a;
+    table.BindRecord(a, (longest + "a").c_str());
+    a.SetString("v", "a");
+    EXPECT_FALSE(a.Flush());
+    a.Close();
+    EXPECT_TRUE(Entries().empty());
+
+    // Whatever the folder, no escaped name beyond 251 bytes is taken as an id.
+    LRecord named;
+    table.BindRecord(named, "short");
+    EXPECT_FALSE(named.SetId(std::string(84, '/').c_str()));
+    EXPECT_TRUE(named.SetId(std::string(83, '/').c_str()));
+    named.Close();
+}
+
+TEST_F(RecordTable, DeleteRemovesTheFile) {
+    ASSERT_TRUE(WriteFile(FileOf("R"), "a=1"));
+    EXPECT_TRUE(table.DeleteRecord("R"));
+    EXPECT_FALSE(table.RecordExists("R"));
+    EXPECT_FALSE(table.DeleteRecord("R"));
+}
+
+TEST_F(RecordTable, OpenOrCreateBindsEitherWay) {
+    LRecord r;
+    table.OpenOrCreateRecord(r, "New");
+    EXPECT_TRUE(r.IsBound());
+    EXPECT_STREQ("", r.GetLoadedId());
+    r.Close();  // nothing changed: no file
+    EXPECT_FALSE(table.RecordExists("New"));
+    ASSERT_TRUE(WriteFile(FileOf("Old"), "a=1"));
+    table.OpenOrCreateRecord(r, "Old");
+    EXPECT_STREQ("Old", r.GetLoadedId());
+    EXPECT_EQ(1, r.GetInt("a", 0));
+}
+
+TEST_F(RecordTable, EnumerationGivesBackEveryId) {
+    const char* ids[] = {"plain", "with space", "a/b", "1+1", "50%", "A&B=C", "請求書-1", "!-._~"};
+    for (const char* id : ids) {
+        LRecord r;
+        table.BindRecord(r, id);
+        r.SetString("Id", id);
+    }
+    ASSERT_TRUE(WriteFile(TablePath("Customers") + "/notes.txt", "x"));
+    ASSERT_TRUE(WriteFile(TablePath("Customers") + "/__MACOSX.dat", "x=1"));
+    std::set<std::string> seen;
+    LRecord r;
+    LRecordEnumerator* walk = table.EnumerateRecords(r);
+    while (r.IsBound()) {
+        char stored[260];
+        r.GetString("Id", "", stored);
+        EXPECT_STREQ(stored, r.GetId());
+        seen.insert(r.GetId());
+        walk->Next(r);
+    }
+    walk->DeleteThis();
+    EXPECT_EQ(std::set<std::string>(std::begin(ids), std::end(ids)), seen);
+}
+
+TEST_F(RecordTable, EnumerationSavesChangesAndEndsUnbound) {
+    LRecord r;
+    {
+        LRecordEnumerator empty(table, r);
+        EXPECT_FALSE(r.IsBound());
+    }
+    ASSERT_TRUE(WriteFile(FileOf("1"), "n=1"));
+    ASSERT_TRUE(WriteFile(FileOf("2"), "n=2"));
+    LRecordEnumerator walk(table, r);
+    while (r.IsBound()) {
+        r.SetInt("n", r.GetInt("n", 0) * 10);
+        walk.Next(r);
+    }
+    EXPECT_EQ("n=10", ReadFile(FileOf("1")));
+    EXPECT_EQ("n=20", ReadFile(FileOf("2")));
+}
+
+TEST_F(RecordTable, StaleTempFilesAreRemovedWhenATableIsFirstOpened) {
+    std::string folder = TablePath("Items");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    // A writer that is gone (pid far beyond any running process) and one still running.
+    ASSERT_TRUE(WriteFile(folder + "/.~orv.999999999.1.1.tmp", "half"));
+    std::string mine = folder + "/.~orv." + std::to_string(getpid()) + ".1.7.tmp";
+    ASSERT_TRUE(WriteFile(mine, "in flight"));
+    ASSERT_TRUE(WriteFile(folder + "/keep.dat", "a=1"));
+    LRecordTable items;
+    items.Open(Folder().c_str(), "Items", "ID");
+    EXPECT_EQ("", ReadFile(folder + "/.~orv.999999999.1.1.tmp"));
+    EXPECT_EQ("in flight", ReadFile(mine));
+    EXPECT_EQ("a=1", ReadFile(folder + "/keep.dat"));
+}
+
+TEST_F(RecordTable, UpdateUnderLockCreatesAndAdds) {
+    int64_t value = 0;
+    EXPECT_TRUE(table.AddInt64("Counter", "Number", 5, &value));
+    EXPECT_EQ(5, value);
+    EXPECT_TRUE(table.AddInt64("Counter", "Number", -2, &value));
+    EXPECT_EQ(3, value);
+    double quantity = 0;
+    EXPECT_TRUE(table.AddDouble("Counter", "Qty", 1.25, &quantity));
+    EXPECT_DOUBLE_EQ(1.25, quantity);
+    EXPECT_EQ("Number=3&Qty=1.250000", ReadFile(FileOf("Counter")));
+    // A declined update writes nothing.
+    EXPECT_FALSE(table.UpdateRecordWith("Counter", [](LRecord& r) {
+        r.SetString("Number", "99");
+        return false;
+    }));
+    EXPECT_EQ("Number=3&Qty=1.250000", ReadFile(FileOf("Counter")));
+}
+
+TEST_F(RecordTable, AnUpdateIsNotUndoneByAnOlderObject) {
+    ASSERT_TRUE(WriteFile(FileOf("Inv"), "AmountPaid=0&Note=a"));
+    LRecord editor;
+    ASSERT_TRUE(table.OpenRecord(editor, "Inv"));
+    ASSERT_TRUE(table.AddInt64("Inv", "AmountPaid", 500));
+    editor.SetString("Note", "b");
+    ASSERT_TRUE(editor.Flush());
+    EXPECT_EQ("AmountPaid=500&Note=b", ReadFile(FileOf("Inv")));
+}
+
+TEST_F(RecordTable, SyncNoticeOnlyWhileActive) {
+    static int calls;
+    calls = 0;
+    RecordStoreSetSyncActiveProbe([] {
+        calls++;
+        return false;
+    });
+    LRecord r;
+    table.BindRecord(r, "R");
+    r.SetString("a", "1");
+    ASSERT_TRUE(r.Flush());
+    EXPECT_GE(calls, 1);
+}
+
+}  // namespace

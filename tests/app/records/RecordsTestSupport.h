@@ -1,0 +1,99 @@
+#pragma once
+// Shared pieces of the record store tests: a data folder per test with a short lock
+// budget, file helpers, and the helper program run as another process.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/records/LRecordStoreConfig.h"
+#include "framework/core/LStandardFolders.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace recordstest {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        RecordStoreSetLockTimeout(300);
+    }
+    void TearDown() override {
+        RecordStoreSetLockTimeout(kRecordLockTimeoutMs);
+        RecordStoreSetSaveHook(nullptr);
+        RecordStoreSetSyncActiveProbe(nullptr);
+    }
+    std::string Folder() const { return dir.Path(); }
+    std::string TablePath(const char* table) const { return dir.Path() + "/" + table; }
+
+    // Shared settings and caches are looked up in a home of the test's own.
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir dir;
+};
+
+// A running helper process; its standard output goes to a pipe read by Finish.
+struct Helper {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+inline Helper StartHelper(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> all = {ORVANTA_RECORDS_HELPER};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; e++) envText.push_back(*e);
+    envText.insert(envText.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int pipes[2];
+    Helper h;
+    if (pipe(pipes) != 0) return h;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipes[0]);
+    if (posix_spawn(&h.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) h.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipes[1]);
+    h.out = pipes[0];
+    return h;
+}
+
+// Reads the helper's output to its end and waits for it; the exit code (or 128 + the
+// signal that ended it) goes to status.
+inline std::string FinishHelper(Helper& h, int* status = nullptr) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(h.out, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    close(h.out);
+    int raw = 0;
+    waitpid(h.pid, &raw, 0);
+    if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return text;
+}
+
+inline std::string RunHelper(const std::vector<std::string>& args, int* status = nullptr,
+                             const std::vector<std::string>& env = {}) {
+    Helper h = StartHelper(args, env);
+    return FinishHelper(h, status);
+}
+
+// Reads one line of the helper's output (blocking).
+inline std::string ReadLine(Helper& h) {
+    std::string line;
+    char c;
+    while (read(h.out, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+}  // namespace recordstest

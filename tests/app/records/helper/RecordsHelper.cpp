@@ -1,0 +1,111 @@
+// A small program the record store tests start several times at once, so that real
+// processes read, save, create and rename records of one folder against each other.
+//   records_helper <data folder> <table> <command> [arguments]
+// Commands: read <id> | set <id> <name=value>... | create <count> | rename <old> <new>
+//           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
+// ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
+// ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/records/LRecord.h"
+#include "app/records/LRecordFileFormat.h"
+#include "app/records/LRecordStoreConfig.h"
+#include "app/records/LRecordTable.h"
+
+namespace {
+void KillAtPoint(const char* point, const char*) {
+    const char* wanted = getenv("ORVANTA_RECORDS_KILL_AT");
+    if (wanted && strcmp(wanted, point) == 0) raise(SIGKILL);
+}
+
+// The consistent content of save number i: every value names i, so a reader can tell a
+// whole record from a mixed or cut one.
+void FillSave(LRecord& record, int i) {
+    std::string n = std::to_string(i);
+    record.SetString("A", n.c_str());
+    record.SetString("B", n.c_str());
+    record.SetString("Pad", std::string(size_t(i % 700) * 7, 'x').c_str());
+    record.SetString("Check", (n + ":" + std::to_string((i % 700) * 7)).c_str());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return 2;
+    if (getenv("ORVANTA_RECORDS_KILL_AT")) RecordStoreSetSaveHook(KillAtPoint);
+    if (const char* ms = getenv("ORVANTA_RECORDS_LOCK_MS")) RecordStoreSetLockTimeout(unsigned(atoi(ms)));
+    LRecordTable table;
+    table.Open(argv[1], argv[2], "ID");
+    std::string command = argv[3];
+    if (command == "read" && argc == 5) {
+        LRecord record;
+        if (!table.OpenRecord(record, argv[4])) return 3;
+        LStringLongTemplate<char> text;
+        LRecordSerialise(record.GetValues(), text);
+        printf("%s\n", text.GetText());
+        return 0;
+    }
+    if (command == "set" && argc >= 5) {
+        LRecord record;
+        table.OpenOrCreateRecord(record, argv[4]);
+        for (int i = 5; i < argc; i++) {
+            std::string pair = argv[i];
+            size_t eq = pair.find('=');
+            if (eq == std::string::npos) continue;
+            record.SetString(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str());
+        }
+        return record.Flush() ? 0 : 3;
+    }
+    if (command == "create" && argc == 5) {
+        int count = atoi(argv[4]);
+        for (int i = 0; i < count; i++) {
+            LRecord record;
+            table.NewRecord(record);
+            FillSave(record, i + getpid());
+            if (!record.Flush()) return 3;
+            printf("%s\n", record.GetId());
+        }
+        fflush(stdout);
+        return 0;
+    }
+    if (command == "rename" && argc == 6) {
+        LRecord record;
+        if (!table.OpenRecord(record, argv[4])) return 3;
+        record.SetId(argv[5]);
+        return record.Flush() ? 0 : 3;
+    }
+    if (command == "add" && argc == 7) {
+        int count = atoi(argv[6]);
+        for (int i = 0; i < count; i++)
+            if (!table.AddInt64(argv[4], argv[5], 1)) return 3;
+        return 0;
+    }
+    if (command == "savemany" && argc == 6) {
+        int count = atoi(argv[5]);
+        for (int i = 1; i <= count; i++) {
+            LRecord record;
+            table.OpenOrCreateRecord(record, argv[4]);
+            FillSave(record, i);
+            if (!record.Flush()) return 3;
+        }
+        return 0;
+    }
+    if (command == "hold" && argc == 6) {
+        char path[260];
+        if (!table.GetRecordPath(path, argv[4])) return 3;
+        int fd = open(path, O_RDONLY);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) return 3;
+        printf("locked\n");
+        fflush(stdout);
+        usleep(useconds_t(atoi(argv[5])) * 1000);
+        return 0;
+    }
+    return 2;
+}

@@ -1,0 +1,3 @@
+// Fontconfig keeps its configuration for the whole process; the leak checker would
+// report it at exit on every test that lays out text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
