@@ -1,5 +1,8 @@
 #include "framework/web/LWebListener.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "framework/web/LWebHost.h"
@@ -24,6 +27,10 @@ void LWebListener::OnAccept(int* holder) {
         *holder = -1;
         return;
     }
+    // Replies are written in several pieces; none should wait for the client's
+    // delayed acknowledgement of the one before.
+    int on = 1;
+    setsockopt(*holder, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
     connection->socket.Adopt(holder);
     connections.Add(connection);

@@ -80,14 +80,32 @@ bool SendText(LTaskMonitor& monitor, LSocket* socket, const LStringLongTemplate<
     return LSocketSendAll(monitor, socket, text.GetText(), text.GetLength(), kWebHeaderSendTimeoutMs) == 0;
 }
 
-bool SendBody(LTaskMonitor& monitor, LSocket* socket, int fd, uint64_t offset, uint64_t length) {
+// The head goes out together with the first piece of the body: one packet for a small
+// file, and no wait on the client's delayed acknowledgement between head and body.
+bool SendHeadAndBody(LTaskMonitor& monitor, LSocket* socket, const LStringLongTemplate<char>& head, int fd,
+                     uint64_t offset, uint64_t length) {
     char chunk[kWebStaticChunk];
-    while (length > 0) {
+    LStringLongTemplate<char> first;
+    first.Reserve(head.GetLength() + sizeof chunk + 1);
+    first.Append(head.GetText(), head.GetLength());
+    bool headSent = false;
+    while (!headSent || length > 0) {
         size_t want = length < sizeof chunk ? (size_t)length : sizeof chunk;
-        ssize_t n = pread(fd, chunk, want, (off_t)offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        if (LSocketSendAll(monitor, socket, chunk, (size_t)n, kWebBodySendTimeoutMs) != 0) return false;
+        ssize_t n = 0;
+        if (want > 0) {
+            n = pread(fd, chunk, want, (off_t)offset);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+        }
+        int result;
+        if (!headSent) {
+            first.Append(chunk, (uint64_t)n);
+            result = LSocketSendAll(monitor, socket, first.GetText(), first.GetLength(), kWebHeaderSendTimeoutMs);
+            headSent = true;
+        } else {
+            result = LSocketSendAll(monitor, socket, chunk, (size_t)n, kWebBodySendTimeoutMs);
+        }
+        if (result != 0) return false;
         offset += (uint64_t)n;
         length -= (uint64_t)n;
     }
@@ -246,7 +264,7 @@ bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* path
     AppendDisposition(header, path, mime);
     header.AppendFormat("Cache-Control: max-age=%d\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n", mime.cacheSeconds,
                         validators.lastModified, validators.etag);
-    bool sent = SendText(monitor, socket, header) && SendBody(monitor, socket, fd, offset, length);
+    bool sent = SendHeadAndBody(monitor, socket, header, fd, offset, length);
     close(fd);
     // A body cut short leaves the client counting bytes that never come.
     if (!sent && request) request->keepAlive = false;
