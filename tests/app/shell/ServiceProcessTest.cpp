@@ -138,7 +138,8 @@ TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     close(fd);
 
     std::string page = HttpGet(port, "/logon");
-    EXPECT_EQ(page.rfind("HTTP/1.", 0), 0u) << page;
+    EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page;
+    EXPECT_NE(page.find("<title>Orvanta - ログイン</title>"), std::string::npos) << page;
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     int status = 0;
