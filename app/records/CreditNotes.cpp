@@ -2,73 +2,37 @@
 
 #include <cstring>
 
-#include "app/records/AllocationLists.h"
+#include "app/records/AllocationRecords.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordEnumerator.h"
 #include "app/records/LRecordTable.h"
-#include "framework/core/LCommaTokenizer.h"
 
 namespace {
 
 void ReadPairs(LRecord& note, LProfile& profile, LAllocationPairs& out) {
-    LStringLongTemplate<char> ids;
-    LStringLongTemplate<char> amounts;
-    CreditNoteGetInvoiceNumbers(note, ids, profile);
-    CreditNoteGetInvoiceAmounts(note, amounts, profile);
-    AllocationListsRead(ids.GetText(), amounts.GetText(), out);
+    AllocationReadPairs(note, kCreditNoteAllocationKeys, profile, out);
 }
 
 void StorePairs(LRecord& note, const LAllocationPairs& pairs) {
-    LStringLongTemplate<char> ids;
-    LStringLongTemplate<char> amounts;
-    AllocationListsWrite(pairs, ids, amounts);
-    note.SetString("InvoiceNumbers", ids.GetText());
-    note.SetString("InvoiceAmounts", amounts.GetText());
+    AllocationStorePairs(note, kCreditNoteAllocationKeys, pairs);
 }
 
 }  // namespace
 
 void CreditNoteRecomputeAllocations(LRecord& note, LStringLongTemplate<char>& ids,
                                     LStringLongTemplate<char>& amounts, LProfile& profile) {
-    amounts.SetText("");
-    int64_t rest = note.GetInt64("Total", 0);
-    LStringLongTemplate<char> stored;
-    note.GetLongString("InvoiceNumbers", "", stored);
-    LCommaTokenizer reader;
-    LRecord invoice;
-    for (reader.Begin(stored.GetText()); !reader.IsEnd() && rest > 0; reader.Next()) {
-        if (!profile.recordedInvoices->OpenRecord(invoice, reader.GetField())) continue;
-        int64_t total = invoice.GetInt64("Total", 0);
-        int64_t share = total < rest ? total : rest;
-        AllocationAppendAmount(amounts, share);
-        AllocationAppendId(ids, reader.GetField());
-        rest -= share;
-    }
-    note.SetString("InvoiceAmounts", amounts.GetText());
-    note.SetString("InvoiceNumbers", ids.GetText());
-    note.Flush();
+    AllocationRecompute(note, kCreditNoteAllocationKeys, ids, amounts, profile);
 }
 
 void CreditNoteGetInvoiceNumbers(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
-    if (note.HasValue("InvoiceAmounts")) {
-        note.GetLongString("InvoiceNumbers", "", out);
-        return;
-    }
-    out.SetText("");
-    LStringLongTemplate<char> amounts;
-    CreditNoteRecomputeAllocations(note, out, amounts, profile);
+    AllocationGetIds(note, kCreditNoteAllocationKeys, out, profile);
 }
 
 void CreditNoteGetInvoiceAmounts(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile) {
-    if (note.HasValue("InvoiceAmounts")) {
-        note.GetLongString("InvoiceAmounts", "", out);
-        return;
-    }
-    LStringLongTemplate<char> ids;
-    CreditNoteRecomputeAllocations(note, ids, out, profile);
+    AllocationGetAmounts(note, kCreditNoteAllocationKeys, out, profile);
 }
 
 int64_t CreditNoteGetAmountForInvoice(LRecord& note, const char* invoiceId, LProfile& profile) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/AllocationRecords.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/InvoiceAmounts.h"
@@ -27,60 +28,26 @@ LRecordTable OpenPayments(const LProfile& profile) {
 const char* AmountKey(bool refund) { return refund ? "AmountRefunded" : "AmountPaid"; }
 
 void StorePairs(LRecord& payment, const LAllocationPairs& pairs) {
-    LStringLongTemplate<char> ids;
-    LStringLongTemplate<char> amounts;
-    AllocationListsWrite(pairs, ids, amounts);
-    payment.SetString("InvoiceNumber", ids.GetText());
-    payment.SetString("InvoiceAmounts", amounts.GetText());
+    AllocationStorePairs(payment, kPaymentAllocationKeys, pairs);
 }
 
 }  // namespace
 
 void PaymentRecomputeAllocations(LRecord& payment, LStringLongTemplate<char>& ids,
                                  LStringLongTemplate<char>& amounts, LProfile& profile) {
-    amounts.SetText("");
-    int64_t rest = payment.GetInt64("Amount", 0);
-    LStringLongTemplate<char> stored;
-    payment.GetLongString("InvoiceNumber", "", stored);
-    LCommaTokenizer reader;
-    LRecord invoice;
-    for (reader.Begin(stored.GetText()); !reader.IsEnd() && rest > 0; reader.Next()) {
-        if (!profile.recordedInvoices->OpenRecord(invoice, reader.GetField())) continue;
-        int64_t total = invoice.GetInt64("Total", 0);
-        int64_t share = total < rest ? total : rest;
-        AllocationAppendAmount(amounts, share);
-        AllocationAppendId(ids, reader.GetField());
-        rest -= share;
-    }
-    payment.SetString("InvoiceAmounts", amounts.GetText());
-    payment.SetString("InvoiceNumber", ids.GetText());
+    AllocationRecompute(payment, kPaymentAllocationKeys, ids, amounts, profile);
 }
 
 void PaymentGetInvoiceNumbers(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile) {
-    if (payment.HasValue("InvoiceAmounts")) {
-        payment.GetLongString("InvoiceNumber", "", out);
-        return;
-    }
-    out.SetText("");
-    LStringLongTemplate<char> amounts;
-    PaymentRecomputeAllocations(payment, out, amounts, profile);
+    AllocationGetIds(payment, kPaymentAllocationKeys, out, profile);
 }
 
 void PaymentGetInvoiceAmounts(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile) {
-    if (payment.HasValue("InvoiceAmounts")) {
-        payment.GetLongString("InvoiceAmounts", "", out);
-        return;
-    }
-    LStringLongTemplate<char> ids;
-    PaymentRecomputeAllocations(payment, ids, out, profile);
+    AllocationGetAmounts(payment, kPaymentAllocationKeys, out, profile);
 }
 
 void PaymentReadAllocations(LRecord& payment, LProfile& profile, LAllocationPairs& out) {
-    LStringLongTemplate<char> ids;
-    LStringLongTemplate<char> amounts;
-    PaymentGetInvoiceNumbers(payment, ids, profile);
-    PaymentGetInvoiceAmounts(payment, amounts, profile);
-    AllocationListsRead(ids.GetText(), amounts.GetText(), out);
+    AllocationReadPairs(payment, kPaymentAllocationKeys, profile, out);
 }
 
 int64_t PaymentGetUnappliedAmount(LRecord& payment, LProfile& profile) {
