@@ -485,10 +485,9 @@ bool LPaintContext::PopTransform() {
     return true;
 }
 
-// Modes 0 and 2 start again from the target's own axes at the current origin;
-// modes 2 and 3 keep the aspect ratio.
-void LPaintContext::ScaleToFit(float* px, float* py, int mode, float width, float height) {
-    if (!m_cr || width == 0 || height == 0) return;
+// Reports where the unit point lands now; modes 0 and 2 then start again from the
+// target's own axes at the current origin.
+void LPaintContext::ResetAxesForScale(float* px, float* py, int mode) {
     cairo_matrix_t m;
     cairo_get_matrix(m_cr, &m);
     if (px) *px = float(m.xx + m.xy + m.x0);
@@ -497,6 +496,13 @@ void LPaintContext::ScaleToFit(float* px, float* py, int mode, float width, floa
         cairo_identity_matrix(m_cr);
         cairo_translate(m_cr, m.x0, m.y0);
     }
+}
+
+// Modes 0 and 2 start again from the target's own axes at the current origin;
+// modes 2 and 3 keep the aspect ratio.
+void LPaintContext::ScaleToFit(float* px, float* py, int mode, float width, float height) {
+    if (!m_cr || width == 0 || height == 0) return;
+    ResetAxesForScale(px, py, mode);
     if (mode == 2 || mode == 3) {
         float s = 1.0f / (width < height ? width : height);
         cairo_scale(m_cr, s, s);
@@ -508,14 +514,7 @@ void LPaintContext::ScaleToFit(float* px, float* py, int mode, float width, floa
 void LPaintContext::ScaleLogicalSize(int ownWidth, int ownHeight, int logicalWidth, int logicalHeight, float* px,
                                      float* py, int mode) {
     if (!m_cr || logicalWidth == 0 || logicalHeight == 0) return;
-    cairo_matrix_t m;
-    cairo_get_matrix(m_cr, &m);
-    if (px) *px = float(m.xx + m.xy + m.x0);
-    if (py) *py = float(m.yx + m.yy + m.y0);
-    if (mode == 0 || mode == 2) {
-        cairo_identity_matrix(m_cr);
-        cairo_translate(m_cr, m.x0, m.y0);
-    }
+    ResetAxesForScale(px, py, mode);
     if (mode == 2 || mode == 3) {
         double own = ownWidth < ownHeight ? ownWidth : ownHeight;
         double logical = logicalWidth > logicalHeight ? logicalWidth : logicalHeight;

@@ -142,6 +142,7 @@ public:
     float rectX = 0, rectY = 0, rectWidth = 0, rectHeight = 0;
 
 private:
+    void ResetAxesForScale(float* px, float* py, int mode);
     struct GState {
         LGuiColorAlpha stroke;
         LGuiColorAlpha fill;
