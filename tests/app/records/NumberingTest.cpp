@@ -15,22 +15,15 @@
 #include "app/records/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecordsUserSettings.h"
+#include "app/records/MemoryUserSettings.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::map<std::string, std::string> g_settings;
+std::map<std::string, std::string>& g_settings = testsupport::MemoryUserSettings();
 bool g_syncActive = false;
-
-bool ReadSetting(const char* section, const char* key, const char* defaultText, char* out) {
-    auto it = g_settings.find(std::string(section) + "/" + key);
-    strcpy(out, it == g_settings.end() ? defaultText : it->second.c_str());
-    return it != g_settings.end();
-}
-bool WriteSetting(const char* section, const char* key, const char* text) {
-    g_settings[std::string(section) + "/" + key] = text;
-    return true;
-}
+constexpr auto ReadSetting = testsupport::MemoryUserSettingsRead;
+constexpr auto WriteSetting = testsupport::MemoryUserSettingsWrite;
 
 class NumberingTest : public ::testing::Test {
 protected:

@@ -13,23 +13,16 @@
 #include "app/records/LRecord.h"
 #include "app/records/LRecordTable.h"
 #include "app/records/RecordsUserSettings.h"
+#include "app/records/MemoryUserSettings.h"
 #include "app/records/TaxPresets.h"
 #include "app/records/TaxSettings.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::map<std::string, std::string> g_settings;
-
-bool ReadSetting(const char* section, const char* key, const char* defaultText, char* out) {
-    auto it = g_settings.find(std::string(section) + "/" + key);
-    strcpy(out, it == g_settings.end() ? defaultText : it->second.c_str());
-    return it != g_settings.end();
-}
-bool WriteSetting(const char* section, const char* key, const char* text) {
-    g_settings[std::string(section) + "/" + key] = text;
-    return true;
-}
+std::map<std::string, std::string>& g_settings = testsupport::MemoryUserSettings();
+constexpr auto ReadSetting = testsupport::MemoryUserSettingsRead;
+constexpr auto WriteSetting = testsupport::MemoryUserSettingsWrite;
 
 class TaxPresetsTest : public ::testing::Test {
 protected:
