@@ -1,6 +1,8 @@
 #pragma once
-// The paper table (27 rows, the row id is the paper kind) and the mapping of the
-// business's paper-size setting to a paper. Read-only data: safe from any thread.
+// The paper kinds pages are drawn on (the first 27 rows of the core's paper table)
+// and the mapping of the business's paper-size setting to a paper. Read-only data:
+// safe from any thread.
+#include "framework/core/LPaperSize.h"
 
 enum : int {
     kPaperKindInvalid = 0,
@@ -12,23 +14,8 @@ enum : int {
     kPaperKindUnknown = 28,  // an id no row carries; canvases take A4 for it
 };
 
-enum : int {
-    kPaperGroupNone = 0,
-    kPaperGroupIsoA = 1,
-    kPaperGroupIsoB = 2,
-    kPaperGroupNorthAmerican = 3,
-    kPaperGroupManual = 4,
-    kPaperGroupThermalRoll = 5,
-};
-
-struct LPaperSizeRow {
-    int id;
-    double widthMm;
-    double heightMm;
-    int group;
-    const char* key;
-    const char* displayName;
-};
+// The rows are the core's paper table; a paper kind is a row id.
+using LPaperSizeRow = LPaperSize;
 
 // Row of a paper kind 0..26; null for any other value.
 const LPaperSizeRow* LPaperSizeTableRow(int kind);
