@@ -1,5 +1,7 @@
 #include "framework/core/LShell.h"
 
+#include "framework/core/LProcess.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "framework/core/LSignalObject.h"
+#include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTaskMonitor.h"
 
@@ -54,31 +57,6 @@ void Pack(LStringLongTemplate<char>& packed, const char* text) { packed.Append(t
 
 // The program as given when it names a path, else the first executable of that name
 // in PATH; "" when there is none.
-void FindProgram(const char* name, LStringLongTemplate<char>& out) {
-    if (strchr(name, '/')) {
-        out.SetText(name);
-        return;
-    }
-    const char* path = getenv("PATH");
-    if (!path || !*path) path = "/usr/local/bin:/usr/bin:/bin";
-    LStringLongTemplate<char> candidate;
-    for (const char* p = path;; p++) {
-        const char* end = strchr(p, ':');
-        size_t n = end ? static_cast<size_t>(end - p) : strlen(p);
-        candidate.SetText("");
-        candidate.Append(n ? p : ".", n ? n : 1);
-        candidate.Append("/");
-        candidate.Append(name);
-        if (access(candidate.GetText(), X_OK) == 0) {
-            out = candidate;
-            return;
-        }
-        if (!end) break;
-        p = end;
-    }
-    out.SetText("");
-}
-
 void LShellJob::Execute() {
     status = 0;
     exitCode = -1;
@@ -124,10 +102,14 @@ void* LShellJob::ThreadMain(void* self) {
 int LShellRunCommand(LTaskMonitor& monitor, const char* const* argv, unsigned timeoutMs, int* exitCode) {
     if (exitCode) *exitCode = -1;
     if (!argv || !argv[0] || !argv[0][0]) return 2;
+    // Found before the job starts, so that a program that cannot be run is a failure
+    // even when the caller does not wait for it.
+    char program[kShortTextSize];
+    if (!LFindProgramPath(program, argv[0]) || access(program, X_OK) != 0) return 2;
     LShellJob* job = new LShellJob;
     job->done.Drain();
     job->release.Drain();
-    FindProgram(argv[0], job->program);
+    job->program.SetText(program);
     for (; argv[job->argCount]; job->argCount++) Pack(job->command, argv[job->argCount]);
     for (char** e = environ; e && *e; e++, job->envCount++) Pack(job->environment, *e);
     pthread_t thread;

@@ -58,6 +58,21 @@ TEST(LShellRunCommandTest, TimeoutZeroReturnsAtOnceAndTheProgramRunsToItsEnd) {
     EXPECT_TRUE(AppearsWithin(mark, 10000));
 }
 
+TEST(LShellRunCommandTest, AProgramThatCannotRunFailsEvenWithoutAWait) {
+    testsupport::TempDir dir;
+    std::string plainFile = dir.Sub("notes.txt");
+    ASSERT_TRUE(testsupport::WriteFile(plainFile, "not a program"));
+    const char* missing[] = {"orvanta-no-such-program", nullptr};
+    const char* notExecutable[] = {plainFile.c_str(), nullptr};
+    LPlainTaskMonitor monitor;
+    for (unsigned timeout : {0u, 5000u}) {
+        int code = 99;
+        EXPECT_EQ(LShellRunCommand(monitor, missing, timeout, &code), 2) << timeout;
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(LShellRunCommand(monitor, notExecutable, timeout, &code), 2) << timeout;
+    }
+}
+
 TEST(LShellRunCommandTest, TimeoutLeavesTheProgramRunning) {
     testsupport::TempDir dir;
     std::string mark = dir.Sub("mark");
