@@ -2,8 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -120,4 +123,21 @@ void LFile::WriteLine(const char* text) {
     if (fd < 0) return;
     WriteText(text);
     WriteText("\n");
+}
+
+bool LFileReplaceContents(const char* path, const void* data, size_t n) {
+    size_t length = strlen(path);
+    char* temp = new char[length + 8];
+    memcpy(temp, path, length);
+    memcpy(temp + length, ".XXXXXX", 8);
+    int fd = mkostemp(temp, O_CLOEXEC);
+    bool ok = fd >= 0;
+    if (ok) {
+        ok = fchmod(fd, 0600) == 0 && LWriteAll(fd, data, n) && fdatasync(fd) == 0;
+        ok = close(fd) == 0 && ok;
+        if (ok) ok = rename(temp, path) == 0;
+        if (!ok) unlink(temp);
+    }
+    delete[] temp;
+    return ok;
 }

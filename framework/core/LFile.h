@@ -46,3 +46,8 @@ private:
 
 // write(2) of all n bytes, resumed after interruptions and short writes.
 bool LWriteAll(int fd, const void* data, size_t n);
+
+// Replaces the file at path with the bytes, mode 0600: written to a temp file beside
+// it, flushed to disk and renamed over it, so a reader sees the old file or the new
+// one and never half of one. False (and the old file kept) on any failure.
+bool LFileReplaceContents(const char* path, const void* data, size_t n);

@@ -1,5 +1,7 @@
 #include "framework/core/LPreferencesStore.h"
 
+#include "framework/core/LFile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -91,31 +93,12 @@ bool ReadAll(int fd, LStringLongTemplate<char>& out, uint64_t sizeHint) {
     }
 }
 
-bool WriteAll(int fd, const char* data, uint64_t n) {
-    while (n > 0) {
-        ssize_t written = write(fd, data, n);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        n -= uint64_t(written);
-    }
-    return true;
-}
-
 int64_t ToNs(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 }  // namespace
 
 bool LPreferencesReplaceFile(const char* path, const LStringLongTemplate<char>& text) {
-    LStringLongTemplate<char> temp(path);
-    temp.Append(".XXXXXX");
-    int fd = mkostemp(temp.data, O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text.GetText(), text.length) && fdatasync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.data, path) == 0) return true;
-    unlink(temp.data);
-    return false;
+    return LFileReplaceContents(path, text.GetText(), text.length);
 }
 
 // Writers hold the lock for a few milliseconds: short retry rounds keep a waiting

@@ -1,5 +1,7 @@
 #include "framework/platform/LLaunchAgent.h"
 
+#include "framework/core/LFile.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -140,16 +142,7 @@ bool LLaunchAgentWrite(const char* folder, const char* path) {
     LLongString text;
     if (!AgentText(IsSystemdUnit(path), text)) return false;
     if (!MakeFolders(folder)) return false;
-    // Written beside the target and renamed over it: a reader never sees half a file.
-    char temp[kShortTextSize + 8];
-    snprintf(temp, sizeof temp, "%s.tmp", path);
-    int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = write(fd, text.GetText(), text.GetLength()) == static_cast<ssize_t>(text.GetLength());
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(temp, path) == 0;
-    if (!ok) unlink(temp);
-    return ok;
+    return LFileReplaceContents(path, text.GetText(), text.GetLength());
 }
 
 bool LLaunchAgentIsCurrent(const char* path) {

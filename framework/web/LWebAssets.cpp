@@ -1,5 +1,7 @@
 #include "framework/web/LWebAssets.h"
 
+#include "framework/core/LFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,15 +26,8 @@ bool FileHolds(const std::string& path, const LWebAsset& asset) {
 }
 
 bool WriteWhole(const std::string& path, const LWebAsset& asset) {
-    // A temp file renamed over the old one: the server never serves half a script.
-    std::string temp = path + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = write(fd, asset.data, asset.size) == ssize_t(asset.size);
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    // The server never serves half a script.
+    return LFileReplaceContents(path.c_str(), asset.data, asset.size);
 }
 
 }  // namespace

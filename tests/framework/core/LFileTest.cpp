@@ -89,6 +89,23 @@ TEST(LFileTest, WriteTextAndLines) {
     EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
+TEST(LFileTest, ReplaceContentsSwapsTheWholeFileAndLeavesNoTemp) {
+    testsupport::TempDir dir;
+    std::string path = dir.Sub("settings.txt");
+    ASSERT_TRUE(testsupport::WriteFile(path, "old and longer text"));
+    ASSERT_TRUE(LFileReplaceContents(path.c_str(), "new", 3));
+    EXPECT_EQ(testsupport::ReadFile(path), "new");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::vector<std::string> names;
+    LWildcardDirectoryIterator it;
+    for (bool open = it.Open(dir.Path().c_str(), "*"); open; open = it.NextAccepted())
+        names.push_back(it.GetName());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.txt"});
+    EXPECT_FALSE(LFileReplaceContents(dir.Sub("missing/folder.txt").c_str(), "x", 1));
+}
+
 TEST(LFileCopyTest, CopiesDataModeAndTimesAndReplacesWhole) {
     testsupport::TempDir dir;
     std::string src = dir.Sub("src.txt"), dst = dir.Sub("dst.txt");
