@@ -1,5 +1,7 @@
 #include "framework/core/LTaskMonitorRunInThread.h"
 
+#include "framework/core/LForwardingTaskMonitor.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -25,19 +27,10 @@ class LImageDecodeThread;
 
 // The job's monitor on the worker: waits and stops go to the worker, reports are
 // posted to the main thread.
-class LNotifyForwardingMonitor : public LTaskMonitor {
+class LNotifyForwardingMonitor : public LForwardingTaskMonitor {
 public:
-    LNotifyForwardingMonitor(LThread* parent, LQueuedNotifyDataHandler* handler) : m_parent(parent), m_handler(handler) {}
-
-    bool IsStopRequested() override { return m_parent->IsStopRequested(); }
-    bool Sleep(unsigned ms) override { return m_parent->Sleep(ms); }
-    int WaitForDescriptor(const LDescriptorPair& pair, int timeoutMs) override {
-        return m_parent->WaitForDescriptor(pair, timeoutMs);
-    }
-    int WaitForDescriptors(LPollSet* set, int timeoutMs) override { return m_parent->WaitForDescriptors(set, timeoutMs); }
-    bool WaitForStop() override { return m_parent->WaitForStop(); }
-    int WaitForDescriptorForever(const LDescriptorPair& pair) override { return m_parent->WaitForDescriptorForever(pair); }
-    int WaitForDescriptorsForever(LPollSet* set) override { return m_parent->WaitForDescriptorsForever(set); }
+    LNotifyForwardingMonitor(LThread* parent, LQueuedNotifyDataHandler* handler)
+        : LForwardingTaskMonitor(parent), m_handler(handler) {}
 
     void ShowMessage(const char* text) override {
         m_parent->ShowMessage(text);
@@ -64,7 +57,6 @@ public:
     }
 
 private:
-    LThread* m_parent;
     LQueuedNotifyDataHandler* m_handler;
 };
 
