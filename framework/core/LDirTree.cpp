@@ -106,9 +106,13 @@ bool LDirCreateWithParents(const char* path) {
     if (!path || !*path) return false;
     LStringShortTemplate<char> parent;
     LPathGetFolder(parent, path);
-    if (!parent.IsEmpty() && strcmp(parent.GetText(), path) != 0 && !FileExists(parent.GetText()) &&
-        !LDirCreateWithParents(parent.GetText()))
-        return false;
+    if (!parent.IsEmpty() && strcmp(parent.GetText(), path) != 0 && !FileExists(parent.GetText())) {
+        // Another process may make the same parent at this moment: what counts is that
+        // it is there when this folder is made in it.
+        struct stat st;
+        if (!LDirCreateWithParents(parent.GetText()) && !(stat(parent.GetText(), &st) == 0 && S_ISDIR(st.st_mode)))
+            return false;
+    }
     return mkdir(path, kFolderMode) == 0;
 }
 

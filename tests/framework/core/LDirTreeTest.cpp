@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,39 @@ TEST(LDirCreateWithParentsTest, ReportsWhetherItMadeTheFolder) {
     EXPECT_TRUE(LDirCreateWithParents(deep.c_str()));
     EXPECT_FALSE(LDirCreateWithParents(deep.c_str()));
     EXPECT_EQ(ModeOf(dir.Sub("a")) & 07777, 0700u);
+}
+
+TEST(LDirCreateWithParentsTest, TwoProcessesMakingOneTreeBothSeeItMade) {
+    testsupport::TempDir dir;
+    constexpr int kRounds = 200;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int missing = 0;
+            for (int round = 0; round < kRounds; round++) {
+                char byte;
+                if (read(go[0], &byte, 1) != 1) _exit(100);
+                std::string leaf = dir.Sub("r" + std::to_string(round) + "/a/b/c");
+                LDirCreateWithParents(leaf.c_str());
+                struct stat st;
+                if (stat(leaf.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) missing++;
+            }
+            _exit(missing > 99 ? 99 : missing);
+        }
+    }
+    for (int round = 0; round < kRounds; round++) ASSERT_EQ(write(go[1], "gg", 2), 2);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    close(go[0]);
+    close(go[1]);
 }
 
 }  // namespace
