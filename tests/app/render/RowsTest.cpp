@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/Countries.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
@@ -315,6 +316,22 @@ TEST_F(Rows, SummaryPaidInFullAndUnpaid) {
     BuildInvoiceSummaryRows(small, plain, &profile, false);
     ASSERT_EQ(ReportRowCount(small), 1);
     EXPECT_EQ(Cells(small.rows), (std::vector<std::string>{"合計", Money(700)}));
+
+    // A zero-rated tax row of its own name is listed at 0 and brings the subtotal.
+    Setting("Tax", "TaxSystem", "1");
+    Setting("Tax", "TaxName1", "非課税");
+    Setting("Tax", "ZeroRate1", "1");
+    plain.record.SetInt("TaxAmountCount", 2);
+    plain.record.SetString("TaxAmountName1", "非課税");
+    plain.record.SetString("TaxAmountName2", "消費税");
+    ReportTable zero;
+    BuildInvoiceSummaryRows(zero, plain, &profile, false);
+    rows.clear();
+    for (const ReportRow* row = zero.rows; row; row = row->next) rows.push_back(Cells(row));
+    if (LocaleCountryOutsideUsHk()) {
+        expected = {{"小計", Money(700)}, {"非課税", Money(0)}, {"合計", Money(700)}};
+        EXPECT_EQ(rows, expected);
+    }
 }
 
 TEST_F(Rows, RemittanceSlip) {
