@@ -262,6 +262,14 @@ TEST_F(PaymentsTest, CreditNoteAppliedTwiceCountsOnceAndUnappliesCleanly) {
     EXPECT_EQ(3000, CreditNoteUnapplyInvoice(note, "I", profile));
     EXPECT_EQ(0, Value(*profile.recordedInvoices, "I", "AmountPaid"));
     EXPECT_EQ("", Text(*profile.creditNotes, "N", "InvoiceAmounts"));
+
+    // A paying credit on an invoice with refunds comes off the same amount it went on.
+    CreditNoteApplyToInvoice(note, "R", 400, profile);
+    EXPECT_EQ(400, Value(*profile.recordedInvoices, "R", "AmountPaid"));
+    EXPECT_EQ(2000, Value(*profile.recordedInvoices, "R", "AmountRefunded"));
+    EXPECT_EQ(400, CreditNoteUnapplyInvoice(note, "R", profile));
+    EXPECT_EQ(0, Value(*profile.recordedInvoices, "R", "AmountPaid"));
+    EXPECT_EQ(2000, Value(*profile.recordedInvoices, "R", "AmountRefunded"));
 }
 
 TEST_F(PaymentsTest, ACreditBeyondTheTotalIsReleased) {
