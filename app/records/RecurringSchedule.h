@@ -1,0 +1,33 @@
+#pragma once
+// The schedule of a recurring invoice or order profile: "RecurStart", "RecurInterval"
+// (the codes of kRecurIntervalNames), "RecurLast", and the rule that gives the next run.
+// Month steps keep the day of "RecurStart" and clamp it to the end of a shorter month
+// (31 January, 29 February 2024, 31 March, 30 April), so a schedule never drifts. Any
+// thread; the profile object is the caller's.
+#include <climits>
+#include <ctime>
+
+class LDocumentRecord;
+class LRecord;
+
+// The next run of a profile that is never due.
+inline constexpr time_t kRecurNever = LLONG_MAX;
+inline constexpr int kRecurIntervalDefault = 2;
+
+// Pull-down texts in code order, each table ending in null.
+extern const char* const kRecurIntervalNames[];
+extern const char* const kRecurActionNames[];
+
+enum LRecurAction : int { kRecurRecordOnly = 0, kRecurPrint = 1, kRecurEmail = 2, kRecurFax = 3 };
+
+// The next run from the schedule values: local midnight of the run date, or kRecurNever
+// (no dates, an interval code outside 0..7).
+time_t RecurringNextRun(const char* startDate, int interval, const char* lastDate);
+time_t RecurringGetNextRecurrence(const LRecord& profile);
+time_t InvoiceGetNextRecurrence(LDocumentRecord& profile);
+time_t OrderGetNextRecurrence(LDocumentRecord& profile);
+
+// The clock of the recurring runs; tests set their own (null restores time()).
+using LRecurringClock = time_t (*)();
+void RecurringSetClock(LRecurringClock clock);
+time_t RecurringNow();
