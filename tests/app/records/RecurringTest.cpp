@@ -434,6 +434,8 @@ TEST_F(RecurringTest, TwoProcessesRunningOneProfileMakeOneInvoicePerPeriod) {
 
     int go[2];
     ASSERT_EQ(0, pipe(go));
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
     int counts[2];
     ASSERT_EQ(0, pipe(counts));
     std::vector<pid_t> children;
@@ -442,12 +444,14 @@ TEST_F(RecurringTest, TwoProcessesRunningOneProfileMakeOneInvoicePerPeriod) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(go[1]);
-            char byte;
-            if (read(go[0], &byte, 1) != 0) _exit(9);  // both start when the pipe closes
+            // Both read the due profile, then start together when the pipe closes.
             LProfile own;
             SelectBusiness(own, Folder().c_str());
             LInvoiceRecord mine;
-            own.recurringInvoices->OpenRecord(mine.record, "RCR1");
+            if (!own.recurringInvoices->OpenRecord(mine.record, "RCR1")) _exit(7);
+            char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(6);
+            if (read(go[0], &byte, 1) != 0) _exit(9);
             LPlainTaskMonitor plain;
             int made = RunDueRecurringInvoice(plain, own, mine);
             mine.record.Close();
@@ -456,6 +460,10 @@ TEST_F(RecurringTest, TwoProcessesRunningOneProfileMakeOneInvoicePerPeriod) {
         }
         children.push_back(pid);
     }
+    close(ready[1]);
+    char byte;
+    for (size_t i = 0; i < children.size(); i++) ASSERT_EQ(1, read(ready[0], &byte, 1));
+    close(ready[0]);
     close(go[0]);
     close(go[1]);
     close(counts[1]);
