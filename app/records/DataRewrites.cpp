@@ -323,9 +323,11 @@ int RenameCustomerEverywhere(LTaskMonitor& monitor, LCustomerRenameArgs& args) {
     LProfile& p = *args.profile;
     LRecordTable payments;
     payments.OpenFolder(p.dataFolder, "Payments");
-    const LRecordTable* tables[] = {p.recordedInvoices, p.draftInvoices, p.recordedQuotes, p.draftQuotes,
-                                    p.recordedOrders,   p.draftOrders,   p.creditNotes,    p.draftCreditNotes,
-                                    &payments};
+    // Recurring templates follow too: one left on the old id would generate documents
+    // for a customer that no longer exists.
+    const LRecordTable* tables[] = {p.recordedInvoices, p.draftInvoices,    p.recurringInvoices, p.recordedQuotes,
+                                    p.draftQuotes,      p.recordedOrders,   p.draftOrders,       p.recurringOrders,
+                                    p.creditNotes,      p.draftCreditNotes, &payments};
     for (const LRecordTable* table : tables) RenameCustomerInTable(*table, args.oldId, args.newId);
     return 0;
 }

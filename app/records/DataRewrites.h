@@ -41,8 +41,8 @@ struct LSalesPersonRenameArgs {
 // Line tax names of every document table and the shipping tax names of the invoice
 // tables: an exact name is replaced, and every occurrence inside a combined name.
 int RenameTaxEverywhere(LTaskMonitor& monitor, LTaxRenameArgs& args);
-// Every document and payment of the old customer id (exact match) gets the new id;
-// recurring templates keep theirs.
+// Every document, recurring template and payment of the old customer id (exact match)
+// gets the new id.
 int RenameCustomerEverywhere(LTaskMonitor& monitor, LCustomerRenameArgs& args);
 // Every document, recurring template and customer naming the old sales person.
 int RenameSalesPersonEverywhere(LTaskMonitor& monitor, LSalesPersonRenameArgs& args);
