@@ -99,5 +99,8 @@ int CorbelleExportTransaction(LTaskMonitor& monitor, const char* date, int64_t a
         return result;
     }
     const char* const arguments[] = {"--deleteimportfile", "--importtransaction", args.path, nullptr};
-    return LRunNamedProgram(monitor, kCorbelleProgramName, arguments);
+    result = LRunNamedProgram(monitor, kCorbelleProgramName, arguments);
+    // Only a started Corbelle deletes the file.
+    if (result != 0) unlink(args.path);
+    return result;
 }

@@ -29,5 +29,6 @@ bool CorbelleCreateExportFile(char* path);
 // not be opened, locked or written, or the date is not a date (said through the monitor).
 int ExportTransactionXml(LTaskMonitor& monitor, LTransactionExportArgs& args);
 // Exports the transaction and starts Corbelle on the file; Corbelle is not started
-// when the export failed (the file is removed then). 0 started, otherwise the failure.
+// when the export failed. The file is removed unless Corbelle was started to take it.
+// 0 started, otherwise the failure.
 int CorbelleExportTransaction(LTaskMonitor& monitor, const char* date, int64_t amount, int currencyDigits);
