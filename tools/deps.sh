@@ -12,9 +12,14 @@ packages=(
   poppler-utils xvfb xauth
   clang libclang-rt-dev
   locales tzdata
+  chromium
 )
 
 missing=()
+# The browser test runs node and npm; a node installed otherwise (which may carry its
+# own npm and conflict with Debian's) is left as it is.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

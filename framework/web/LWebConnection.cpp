@@ -120,6 +120,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
         SendFixed(kNotImplemented);
         return false;
     }
+    request.method = method;
     request.target = requestLine.target;
     char decoded[kShortTextSize];
     LWebDecodeTarget(request.target.GetText(), decoded, &request.parameters);

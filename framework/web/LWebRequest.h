@@ -7,6 +7,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LStringTreeMap.h"
+#include "framework/web/LWebRequestParse.h"
 #include "framework/web/LWebSession.h"
 
 class LTaskMonitor;
@@ -32,6 +33,9 @@ struct LWebRequest {
     // The decoded path without its leading '/' ("" for the main page).
     char path[kShortTextSize];
     uint32_t peerAddress = 0;
+    // From the request line (kWebMethod...); only a POST may submit a form, so a link
+    // or an image address can never change anything.
+    int method = kWebMethodGet;
     // The target as sent, with its query string.
     LStringLongTemplate<char> target;
     LWebSession session;

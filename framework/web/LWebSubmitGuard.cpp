@@ -33,6 +33,7 @@ const char* LWebSessionToken(LWebRequest& request) {
 }
 
 bool LWebSubmitAllowed(const LWebRequest& request) {
+    if (request.method != kWebMethodPost) return false;
     if (request.HasSession()) {
         const char* expected = request.session.GetValue(kWebTokenName);
         const char* given = request.GetParam(kWebTokenName);

@@ -15,5 +15,5 @@ constexpr int kWebTokenLetters = 32;
 const char* LWebSessionToken(LWebRequest& request);
 // Gives a new session its token (done at logon).
 bool LWebSessionNewToken(LWebRequest& request);
-// True when the request may change state.
+// True when the request may change state: a POST, carrying the token.
 bool LWebSubmitAllowed(const LWebRequest& request);

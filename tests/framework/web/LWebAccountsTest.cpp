@@ -20,6 +20,7 @@
 
 using webpagetest::BodyOf;
 using webpagetest::Param;
+using webpagetest::Press;
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(AccountsTest, SixFailuresLockUntilTwentyMinutesAfterTheLast) {
 
 TEST_F(AccountsTest, LogonSetsANewSessionWithAnHttpOnlyCookie) {
     LWebRequest request;
-    Param(request, "submit", "  ログイン  ");
+    Press(request, "  ログイン  ");
     Param(request, "101", "  Alice@Example.JP ");
     Param(request, "102", "secret1");
     Param(request, "103", "on");
@@ -146,7 +147,7 @@ TEST_F(AccountsTest, LogonSetsANewSessionWithAnHttpOnlyCookie) {
     EXPECT_EQ(access(request.session.path, F_OK), 0);
     // The reply of that submit is not kept in the request; run the page again to see it.
     LWebRequest again;
-    Param(again, "submit", "  ログイン  ");
+    Press(again, "  ログイン  ");
     Param(again, "101", "alice@example.jp");
     Param(again, "102", "secret1");
     LWebLogonPage page(again);
@@ -176,7 +177,7 @@ TEST_F(AccountsTest, LogonRefusalsShowTheirMessageAtTheAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.email);
         LWebRequest request;
-        Param(request, "submit", "  ログイン  ");
+        Press(request, "  ログイン  ");
         Param(request, "101", c.email);
         Param(request, "102", c.password);
         LWebLogonPage page(request);
@@ -225,7 +226,7 @@ TEST_F(AccountsTest, ChangePasswordMessagesAndSuccess) {
         request.session.SetValue("user", "alice@example.jp");
         LWebSessionNewToken(request);
         Param(request, kWebTokenName, request.session.GetValue(kWebTokenName));
-        Param(request, "submit", "  OK  ");
+        Press(request, "  OK  ");
         Param(request, "101", c.oldPassword);
         Param(request, "102", c.newPassword);
         Param(request, "103", c.retype);
@@ -286,7 +287,7 @@ TEST_F(AccountsTest, LostPasswordQueuesALinkNeverThePassword) {
     };
     for (const Case& c : cases) {
         LWebRequest request;
-        Param(request, "submit", "  OK  ");
+        Press(request, "  OK  ");
         Param(request, "101", c.email);
         LWebLostPasswordPage page(request);
         page.Process();
@@ -295,7 +296,7 @@ TEST_F(AccountsTest, LostPasswordQueuesALinkNeverThePassword) {
     EXPECT_EQ(BackgroundEmailQueueCount(), 0u);
 
     LWebRequest request;
-    Param(request, "submit", "  OK  ");
+    Press(request, "  OK  ");
     Param(request, "101", "Alice@example.jp");
     LWebLostPasswordPage page(request);
     page.Process();

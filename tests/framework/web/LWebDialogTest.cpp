@@ -12,6 +12,7 @@
 using webpagetest::BodyOf;
 using webpagetest::Header;
 using webpagetest::Param;
+using webpagetest::Press;
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(DialogTest, ErrorSetInLoadIsShownAboveItsControl) {
 }
 
 TEST_F(DialogTest, AjaxSubmitRoundTripsValues) {
-    Param(request, "submit", "  OK  ");
+    Press(request, "  OK  ");
     Param(request, "101", "a&b <c>");
     Param(request, "106", "line1\nline2");
     Param(request, "111", "1$ABC");
@@ -156,7 +157,7 @@ TEST_F(DialogTest, AjaxSubmitRoundTripsValues) {
 }
 
 TEST_F(DialogTest, SubmitErrorWithQuoteAndLineFeedTravelsEscaped) {
-    Param(request, "submitdef", "  OK  ");
+    Press(request, "  OK  ", "submitdef");
     EveryControlDialog dialog(request);
     dialog.failWith = "He said \"no\"\nthen '</script>' \\ left";
     dialog.Process();
@@ -193,7 +194,7 @@ TEST_F(DialogTest, ReturnAddressesStayInsideTheApplication) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.onok);
         LWebRequest submit;
-        Param(submit, "submit", "  OK  ");
+        Press(submit, "  OK  ");
         Param(submit, "onok", c.onok);
         EveryControlDialog dialog(submit);
         dialog.Process();
@@ -212,7 +213,7 @@ TEST_F(DialogTest, ButtonsAndSubmitFlow) {
     {
         // Cancel goes to oncancel; an unknown button gets an empty script.
         LWebRequest cancel;
-        Param(cancel, "submit", "キャンセル");
+        Press(cancel, "キャンセル");
         Param(cancel, "oncancel", "list");
         EveryControlDialog dialog(cancel);
         dialog.Process();
@@ -220,7 +221,7 @@ TEST_F(DialogTest, ButtonsAndSubmitFlow) {
     }
     {
         LWebRequest unknown;
-        Param(unknown, "submit", "nothing");
+        Press(unknown, "nothing");
         EveryControlDialog dialog(unknown);
         dialog.Process();
         EXPECT_EQ(BodyOf(dialog.output.GetText()), "");
@@ -229,7 +230,7 @@ TEST_F(DialogTest, ButtonsAndSubmitFlow) {
     {
         // A Submit that redirects itself is not redirected a second time.
         LWebRequest own;
-        Param(own, "submit", "  OK  ");
+        Press(own, "  OK  ");
         EveryControlDialog dialog(own);
         dialog.redirectItself = true;
         dialog.Process();
@@ -239,7 +240,7 @@ TEST_F(DialogTest, ButtonsAndSubmitFlow) {
         // An extra button matches without case and goes to its url; its confirm question
         // is escaped for the script inside the attribute.
         LWebRequest extra;
-        Param(extra, "submit", "delete");
+        Press(extra, "delete");
         EveryControlDialog dialog(extra);
         dialog.AddConfirmButton("Delete", "deleted", "Really \"delete\" 'it'?");
         dialog.Process();
@@ -293,7 +294,7 @@ TEST_F(DialogTest, SubmitWithSessionNeedsItsToken) {
     for (const char* given : {"", "wrong", token.c_str()}) {
         SCOPED_TRACE(given);
         request.parameters.Clear();
-        Param(request, "submit", "  OK  ");
+        Press(request, "  OK  ");
         if (*given) Param(request, kWebTokenName, given);
         EveryControlDialog dialog(request);
         dialog.Process();
@@ -301,6 +302,12 @@ TEST_F(DialogTest, SubmitWithSessionNeedsItsToken) {
         EXPECT_EQ(dialog.seen.empty(), !right);
         EXPECT_EQ(std::string(dialog.output.GetText()).rfind(right ? "HTTP/1.1 200" : "HTTP/1.1 403", 0), 0u);
     }
+    // The right token in a GET (a link, an image) still changes nothing.
+    request.method = kWebMethodGet;
+    EveryControlDialog viaGet(request);
+    viaGet.Process();
+    EXPECT_TRUE(viaGet.seen.empty());
+    EXPECT_EQ(std::string(viaGet.output.GetText()).rfind("HTTP/1.1 403", 0), 0u);
     request.session.End();
 }
 
@@ -320,6 +327,7 @@ TEST_F(DialogTest, SubmitWithoutSessionRefusesOtherSites) {
     };
     for (const Case& c : cases) {
         LWebRequest post;
+        post.method = kWebMethodPost;
         Header(post, "Host", "127.0.0.1:1096");
         if (c.origin) Header(post, "Origin", c.origin);
         if (c.fetchSite) Header(post, "Sec-Fetch-Site", c.fetchSite);

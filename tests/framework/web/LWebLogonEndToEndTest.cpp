@@ -84,6 +84,11 @@ TEST_F(LogonEndToEndTest, LogonChangePasswordAndLogoff) {
     EXPECT_NE(refused.find("ログインに失敗しました。パスワードが正しいかどうか、確認してください。"), std::string::npos);
     EXPECT_EQ(refused.find("Set-Cookie"), std::string::npos);
 
+    // A link or an image address carrying the form's fields is no submit.
+    std::string viaGet = Get(port, "logon?" + LogonBody("secret1"));
+    EXPECT_EQ(viaGet.rfind("HTTP/1.1 403", 0), 0u) << viaGet;
+    EXPECT_EQ(viaGet.find("Set-Cookie"), std::string::npos);
+
     std::string crossSite = Post(port, "logon", LogonBody("secret1"), "Origin: http://evil.example\r\n");
     EXPECT_EQ(crossSite.rfind("HTTP/1.1 403", 0), 0u);
 
@@ -101,6 +106,7 @@ TEST_F(LogonEndToEndTest, LogonChangePasswordAndLogoff) {
 
     std::string changeBody = "101=secret1&102=newpass1&103=newpass1&submit=++OK++";
     EXPECT_EQ(Post(port, "changepassword", changeBody, cookie).rfind("HTTP/1.1 403", 0), 0u);
+    EXPECT_EQ(Get(port, "changepassword?" + changeBody + "&csrftoken=" + token, cookie).rfind("HTTP/1.1 403", 0), 0u);
     std::string changed = Post(port, "changepassword", changeBody + "&csrftoken=" + token, cookie);
     EXPECT_NE(changed.find("window.location = 'changepasswordchanged';"), std::string::npos) << changed;
     EXPECT_EQ(WebAccountVerifyLogon("alice@example.jp", "newpass1"), kWebLogonRight);

@@ -13,6 +13,11 @@
 namespace webpagetest {
 
 inline void Param(LWebRequest& request, const char* name, const char* value) { request.parameters.SetText(name, value); }
+// A form's button pressed: posted, as a browser sends it.
+inline void Press(LWebRequest& request, const char* caption, const char* name = "submit") {
+    request.method = kWebMethodPost;
+    request.parameters.SetText(name, caption);
+}
 inline void Header(LWebRequest& request, const char* name, const char* value) { request.headers.SetText(name, value); }
 
 // The body of a reply (after the blank line that ends the head).

@@ -1,0 +1,240 @@
+#include "app/render/DocumentRows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/BusinessFormat.h"
+#include "app/records/Countries.h"
+#include "app/records/DocumentTaxes.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/TaxSettings.h"
+#include "app/render/ItemColumns.h"
+#include "framework/core/LFormat.h"
+
+namespace {
+
+constexpr const char* kDiscountItemCode = "割引";
+constexpr int kDefaultTaxRowCount = 3;
+
+void ReadMisc(LProfile* business, const char* id, LRecord& out) {
+    if (!business) return;
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    misc.OpenRecord(out, id);
+}
+
+int CurrencyDigits(LProfile* business) { return business ? business->currencyFormat.currencyDecimals : 2; }
+
+void FormatAmount(LProfile* business, int64_t amount, char* out260, const char* suffix) {
+    if (business) {
+        business->currencyFormat.FormatAmount(amount, out260, suffix, false);
+    } else {
+        LFormatTo260(out260, "%lld%s", static_cast<long long>(amount), suffix);
+    }
+}
+
+void AddTwoCellRow(ReportTable& table, int style, const char* first, const char* second) {
+    ReportAddRow(table, 2, style, 0, 0, false, first, second);
+}
+
+}  // namespace
+
+int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount) {
+    char code[kShortTextSize];
+    document.GetItemCode(line, code);
+    double total = double(document.GetItemUnitValue(line)) * document.GetItemQty(line);
+    double discount = document.GetItemDiscount(line);
+    if (applyDiscount && strcmp(code, kDiscountItemCode) != 0 && discount != 0)
+        total = total * (100 - discount) / 100;
+    int digits = document.GetItemUnitValueDigits(line);
+    if (digits < 0) digits = currencyDigits;
+    // A price kept with fewer decimals than the currency (the currency changed since)
+    // is scaled up like the document's total, never printed ten times too small.
+    int power = digits - currencyDigits;
+    if (power > 0) total /= pow(10.0, power);
+    if (power < 0) total *= pow(10.0, -power);
+    return RoundHalfUp(total);
+}
+
+void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kinds, LProfile* business,
+                   bool subRows) {
+    LRecord invoiceSettings;
+    ReadMisc(business, "Invoice", invoiceSettings);
+    bool separately = invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1);
+    bool hasDiscountColumn = PrintedKindsContain(kinds, kColumnDiscount);
+    int kindCount = PrintedKindCount(kinds);
+    int currencyDigits = CurrencyDigits(business);
+    LCurrencyFormat format{};
+    if (business) format = business->currencyFormat;
+
+    int lines = document.GetItemCount();
+    for (int n = 0; n < lines; n++) {
+        char code[kShortTextSize], taxName[kShortTextSize], rateText[kShortTextSize], taxAmount[kShortTextSize];
+        document.GetItemCode(n, code);
+        bool itemLine = code[0] != 0;
+        double quantity = document.GetItemQty(n);
+        int64_t unitValue = document.GetItemUnitValue(n);
+        int digits = document.GetItemUnitValueDigits(n);
+        if (digits < 0) digits = currencyDigits;
+        double discount = document.GetItemDiscount(n);
+        document.GetItemTaxName(n, taxName);
+        if (!taxName[0]) snprintf(taxName, sizeof taxName, "%s", kTaxNameDefault);
+        if (strcmp(taxName, kTaxNameDefault) == 0) document.GetDefaultTaxName(taxName);
+        document.GetItemVATPercentage(n, rateText);
+        if (!rateText[0]) DocumentFormatLineTax(document.record, format, separately, n, rateText);
+        FormatAmount(business, document.GetItemVATAmount(n), taxAmount, "");
+
+        char quantityText[kShortTextSize] = {}, priceText[kShortTextSize] = {}, discountText[kShortTextSize] = {},
+             totalText[kShortTextSize] = {};
+        if (itemLine || quantity != 0) {
+            if (business) FormatNumberGrouped(business->currencyFormat, quantityText, quantity);
+            else LFormatTo260(quantityText, "%g", quantity);
+        }
+        if (itemLine || unitValue != 0) {
+            if (business) FormatMoney(*business, unitValue, priceText, " ", digits, false, true, true);
+            else LFormatTo260(priceText, "%lld ", static_cast<long long>(unitValue));
+        }
+        if (itemLine || discount != 0) {
+            if (business) FormatPercent(*business, discountText, discount);
+            else LFormatTo260(discountText, "%g%%", discount);
+        }
+        int64_t total = ItemRowLineTotal(document, n, currencyDigits, subRows || hasDiscountColumn);
+        if (itemLine || total != 0) FormatAmount(business, total, totalText, " ");
+        if (!itemLine) taxName[0] = rateText[0] = taxAmount[0] = 0;
+
+        ReportRow* row = ReportAddRow(table, 0, kRowNormal, 0, 0, false);
+        for (int k = 0; k < kindCount; k++) {
+            switch (kinds[k]) {
+                case kColumnQuantity: ReportRowAddCell(row, quantityText); break;
+                case kColumnItemCode: ReportRowAddCell(row, code); break;
+                case kColumnDescription: {
+                    LStringLongTemplate<char> description;
+                    document.GetItemDescription(n, description);
+                    ReportRowAddCell(row, description.GetText());
+                    break;
+                }
+                case kColumnUnitPrice: ReportRowAddCell(row, priceText); break;
+                case kColumnDiscount: if (!subRows) ReportRowAddCell(row, discountText); break;
+                case kColumnTaxName: if (!subRows) ReportRowAddCell(row, taxName); break;
+                case kColumnTaxRate: if (!subRows) ReportRowAddCell(row, rateText); break;
+                case kColumnTaxAmount: ReportRowAddCell(row, taxAmount); break;
+                case kColumnTotal: ReportRowAddCell(row, totalText); break;
+                default: break;
+            }
+        }
+        if (!subRows) continue;
+        for (int k = 0; k < kindCount; k++) {
+            char text[kShortTextSize * 2];
+            if (kinds[k] == kColumnDiscount && discountText[0]) {
+                snprintf(text, sizeof text, "%s 割引", discountText);
+                AddTwoCellRow(table, kRowNormal, "", text);
+            } else if (kinds[k] == kColumnTaxName && taxName[0]) {
+                AddTwoCellRow(table, kRowNormal, "", taxName);
+            } else if (kinds[k] == kColumnTaxRate && rateText[0] && rateText[0] != '0') {
+                snprintf(text, sizeof text, "%s 税金", rateText);
+                AddTwoCellRow(table, kRowNormal, "", text);
+            }
+        }
+    }
+}
+
+void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business, bool withPayments) {
+    if (!table.columns) table.columns = kSummaryColumns;
+    LRecord settings, tax;
+    ReadMisc(business, "Invoice", settings);
+    ReadMisc(business, "Tax", tax);
+    const LRecord& record = document.record;
+    char title[kShortTextSize], amount[kShortTextSize];
+
+    int64_t discount = record.GetInt64("RecordDiscountAmount", 0);
+    if (discount >= 1) {
+        settings.GetString("DiscountColumnTitle", "割引", title);
+        FormatAmount(business, -discount, amount, "");
+        AddTwoCellRow(table, kRowNormal, title, amount);
+    }
+
+    // The tax rows are decided first: any shown tax row brings the subtotal above them.
+    bool separately = settings.GetBool("DisplayCombinedTaxSeparately", 1);
+    int count = record.GetInt(separately ? "TaxAmountCount" : "TaxAmountCountCombined", kDefaultTaxRowCount);
+    if (count < 0) count = 0;
+    bool outsideUsHk = LocaleCountryOutsideUsHk();
+    struct TaxRow {
+        char name[kShortTextSize];
+        int64_t amount;
+    };
+    int shownCount = 0;
+    TaxRow* shown = count > 0 ? new TaxRow[count] : nullptr;
+    for (int i = 1; i <= count; i++) {
+        char amountKey[64], nameKey[64];
+        snprintf(amountKey, sizeof amountKey, separately ? "TaxAmount%d" : "TaxAmountCombined%d", i);
+        snprintf(nameKey, sizeof nameKey, separately ? "TaxAmountName%d" : "TaxAmountNameCombined%d", i);
+        TaxRow& row = shown[shownCount];
+        row.amount = record.GetInt64(amountKey, 0);
+        record.GetString(nameKey, "", row.name);
+        // The row's own tax decides whether a zero amount is listed.
+        if (row.amount != 0 || (outsideUsHk && TaxIsZeroRate(tax, row.name))) shownCount++;
+    }
+
+    int64_t shipping = record.GetInt64("ShippingCosts", 0);
+    if (shownCount > 0 || shipping != 0) {
+        settings.GetString("SubtotalTitle", "小計", title);
+        FormatAmount(business, InvoiceGetSubtotal(record), amount, "");
+        AddTwoCellRow(table, kRowNormal, title, amount);
+    }
+    if (shipping != 0) {
+        settings.GetString("ShippingCostsTitle", "送料", title);
+        FormatAmount(business, shipping, amount, "");
+        AddTwoCellRow(table, kRowNormal, title, amount);
+    }
+    for (int i = 0; i < shownCount; i++) {
+        FormatAmount(business, shown[i].amount, amount, "");
+        AddTwoCellRow(table, kRowNormal, shown[i].name, amount);
+    }
+    delete[] shown;
+
+    int64_t total = record.GetInt64("Total", 0);
+    settings.GetString("TotalTitle", "合計", title);
+    FormatAmount(business, total, amount, "");
+    AddTwoCellRow(table, kRowTotal, title, amount);
+    if (!withPayments) return;
+    int64_t paid = business ? DocumentGetAmountPaid(*business, record.GetId()) : 0;
+    if (paid > 0) {
+        settings.GetString("PaidTitle", "入金済み", title);
+        FormatAmount(business, paid, amount, "");
+        AddTwoCellRow(table, kRowTotal, title, amount);
+    }
+    if (total - paid != 0) {
+        settings.GetString("BalanceTitle", "残高", title);
+        FormatAmount(business, total - paid, amount, "");
+        AddTwoCellRow(table, kRowTotal, title, amount);
+    }
+}
+
+void BuildRemittanceSlipRows(ReportTable& table, LDocumentRecord& document, const LRecord& invoiceSettings,
+                             const LRecord& options, LProfile* business) {
+    table.columns = kRemittanceSlipColumns;
+    const LRecord& record = document.record;
+    int64_t paid = business ? DocumentGetAmountPaid(*business, record.GetId()) : 0;
+    char amount[kShortTextSize], date[kShortTextSize], dateText[kShortTextSize], customer[kShortTextSize],
+        title[kShortTextSize];
+    FormatAmount(business, record.GetInt64("Total", 0) - paid, amount, "");
+    record.GetString("Date", "", dateText);
+    date[0] = 0;
+    // A document without a date prints an empty cell, not the invalid-date text.
+    if (dateText[0]) FormatPrintedDate(options, dateText, date);
+    record.GetString("Customer", "", customer);
+    const char* number = document.IsDraft() ? "[下書き]" : (record.GetId() ? record.GetId() : "");
+
+    invoiceSettings.GetString("InvoiceNoTitle", "請求書番号：", title);
+    AddTwoCellRow(table, kRowLarger, title, number);
+    AddTwoCellRow(table, kRowLarger, "お客様名：", customer);
+    invoiceSettings.GetString("InvoiceDateTitle", "日付：", title);
+    AddTwoCellRow(table, kRowLarger, title, date);
+    AddTwoCellRow(table, kRowLarger, "同封金額：", amount);
+}
