@@ -8,6 +8,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
+#include "app/records/Inventory.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -157,6 +158,20 @@ bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const ch
             return true;
         });
     }
+    return true;
+}
+
+bool InvoiceApplyStock(LProfile& profile, const char* invoiceId) {
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, invoiceId)) return false;
+    InvoiceAdjustStock(profile, invoice, -1);
+    return true;
+}
+
+bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId) {
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, invoiceId)) return false;
+    InvoiceAdjustStock(profile, invoice, +1);
     return true;
 }
 

@@ -43,6 +43,11 @@ void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entr
 bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
                         bool skipRecurring);
 
+// The invoice of that id (any invoice table or the unsaved ones) takes its quantities
+// out of stock / puts them back; false when there is no such invoice.
+bool InvoiceApplyStock(LProfile& profile, const char* invoiceId);
+bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId);
+
 // "Status" = status for every quote / order of the comma list (CSV quoting) that exists.
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status);
 void OrderListSetStatus(LProfile& profile, const char* ids, int status);

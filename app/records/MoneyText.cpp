@@ -4,6 +4,7 @@
 
 #include "app/records/LProfile.h"
 #include "framework/core/LCurrencyFormat.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 
 namespace {
@@ -71,10 +72,10 @@ bool IsValidMoneyText(const LCurrencyFormat& format, const char* text) {
     if (!checked) checked = strchr(text, '+');
     checked = checked ? checked + 1 : text;
     if (strchr(checked, '-') || strchr(checked, '+')) return false;
-    LShortString work;
-    work.Set(checked);
-    if (strlen(checked) >= kShortTextSize) return false;
-    char* rest = work.GetText();
+    LStringLongTemplate<char> work;
+    work.Append(checked);
+    char* rest = work.GetBuffer();
+    if (!rest) return true;  // nothing after the sign
     RemoveFirst(rest, format.currencySymbol);
     RemoveFirst(rest, format.decimalSeparator);
     RemoveEvery(rest, format.groupSeparator);

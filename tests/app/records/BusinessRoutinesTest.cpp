@@ -360,6 +360,23 @@ TEST_F(BusinessRoutines, RecurringProfilesTakeCurrentItemPrices) {
     EXPECT_FALSE(OrderRecurUpdatePrices(profile, order));  // already current
 }
 
+TEST_F(BusinessRoutines, InvoiceStockOutAndBack) {
+    Put(items, "A", {{"ManageInventory", "1"}, {"Quantity", "10"}});
+    Put(items, "B", {{"Quantity", "10"}});  // not stocked
+    Put(*profile.recordedInvoices, "300",
+        {{"ItemCount", "2"}, {"Item1Code", "A"}, {"Item1Qty", "3"}, {"Item2Code", "B"}, {"Item2Qty", "4"}});
+    ASSERT_TRUE(InvoiceApplyStock(profile, "300"));
+    LRecord item;
+    ASSERT_TRUE(items.OpenRecord(item, "A"));
+    EXPECT_DOUBLE_EQ(7, item.GetDouble("Quantity"));
+    ASSERT_TRUE(items.OpenRecord(item, "B"));
+    EXPECT_DOUBLE_EQ(10, item.GetDouble("Quantity"));
+    ASSERT_TRUE(InvoiceRestoreStock(profile, "300"));
+    ASSERT_TRUE(items.OpenRecord(item, "A"));
+    EXPECT_DOUBLE_EQ(10, item.GetDouble("Quantity"));
+    EXPECT_FALSE(InvoiceApplyStock(profile, "404"));
+}
+
 TEST_F(BusinessRoutines, QuoteAndOrderListsGetTheirStatus) {
     Put(*profile.recordedQuotes, "Q1", "Status", "0");
     Put(*profile.draftQuotes, "Q 2", "Status", "0");
