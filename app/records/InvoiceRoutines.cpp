@@ -1,5 +1,7 @@
 #include "app/records/InvoiceRoutines.h"
 
+#include "app/records/RecurringGeneration.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -117,10 +119,14 @@ bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const ch
                         bool skipRecurring) {
     if (!id260 || !id260[0] || !profile.draftInvoices) return false;
     if (!profile.draftInvoices->RecordExists(id260)) {
-        // Issuing from a recurring profile belongs to the recurring schedule, which is
-        // not part of the records layer yet.
-        (void)skipRecurring;
-        return false;
+        if (skipRecurring || !profile.recurringInvoices || !profile.recurringInvoices->RecordExists(id260))
+            return false;
+        LInvoiceRecord recurring;
+        if (!profile.recurringInvoices->OpenRecord(recurring.record, id260)) return false;
+        char number[kShortTextSize] = {};
+        if (!CreateInvoiceFromRecurring(profile, recurring, number)) return false;
+        strcpy(id260, number);
+        return true;
     }
     LInvoiceRecord draft;
     if (!profile.draftInvoices->OpenRecord(draft.record, id260)) return false;

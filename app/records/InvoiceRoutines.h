@@ -38,8 +38,8 @@ void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entr
 // Records the draft of id260 under a new invoice number (typedNumber when given; id260
 // receives the number): the customer's balance grows by the total, its "OldestDue",
 // "LastInvoice" and "SalesPerson" follow, and the draft goes unless keepDraft. An id
-// of a recurring profile issues an invoice from it unless skipRecurring (not possible
-// yet: false). False when nothing was recorded.
+// of a recurring profile issues the invoice of its due period unless skipRecurring
+// (the new number goes to id260). False when nothing was recorded.
 bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
                         bool skipRecurring);
 

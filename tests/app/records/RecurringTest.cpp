@@ -15,6 +15,7 @@
 #include "app/records/LRecord.h"
 #include "app/records/LRecordEnumerator.h"
 #include "app/records/LRecordTable.h"
+#include "app/records/InvoiceRoutines.h"
 #include "app/records/RecurringGeneration.h"
 #include "app/records/RecurringOutput.h"
 #include "app/records/RecurringRuns.h"
@@ -261,6 +262,20 @@ TEST_F(RecurringTest, ThreeDuePeriodsMakeThreeInvoicesWithTheirPeriodsBalanceAnd
     EXPECT_TRUE(Ids("SyncItems").empty());  // the inventory link is off
     EXPECT_EQ(0, RunDueRecurringInvoice(monitor, context, profile));
     EXPECT_TRUE(output.messages.empty());
+}
+
+TEST_F(RecurringTest, RecordingTheIdOfAProfileIssuesItsDuePeriodUnlessSkipped) {
+    {
+        LInvoiceRecord profile;
+        MakeProfile(profile, "InvoicesRecurring");
+    }
+    char id[kShortTextSize] = "RCR1";
+    EXPECT_FALSE(InvoiceRecordDraft(context, id, false, "", true));
+    EXPECT_TRUE(Ids("Invoices").empty());
+    EXPECT_TRUE(InvoiceRecordDraft(context, id, false, "", false));
+    EXPECT_STREQ("10000", id);
+    EXPECT_EQ((std::vector<std::string>{"10000"}), Ids("Invoices"));
+    EXPECT_EQ("2024-02-15", Value("InvoicesRecurring", "RCR1", "RecurLast"));
 }
 
 TEST_F(RecurringTest, FirstRunCardChargePricesAndInventoryQueue) {
