@@ -91,6 +91,7 @@ void FlowText(LayoutCanvas* canvas, const ReportTable& table, const char* text, 
         canvas->SetFont(font);
         canvas->SetTextColor(colour);
         PdfLayoutSplitTextToFit(canvas, rest, box.contentWidth, std::max(0, limit - y), head);
+        if (!head.IsEmpty()) DropLeadingLineBreak(rest);
         if (head.IsEmpty()) {
             if (!fresh) {
                 TailPageBreak(canvas, table, y, box, pageNumber);

@@ -52,6 +52,14 @@ bool AnyTitle(const ReportTable& table, int n) {
 
 }  // namespace
 
+void DropLeadingLineBreak(LStringLongTemplate<char>& rest) {
+    const char* text = rest.GetText();
+    uint64_t skip = text[0] == '\n' ? 1 : (text[0] == '\r' && text[1] == '\n') ? 2 : 0;
+    if (skip == 0) return;
+    LStringLongTemplate<char> tail(text + skip);
+    tail.MoveTo(rest);
+}
+
 TableFonts::TableFonts(LayoutCanvas* canvas, const TemplateRecord* templ, bool small) {
     TemplateTextAttributes body;
     TemplateReadBodyText(body, templ);
@@ -369,6 +377,7 @@ void PdfLayoutDrawItemTable(LayoutCanvas* canvas, const ReportTable& table, int&
                 drawnH = 0;
                 for (int i = 0; i < n; i++) {
                     PdfLayoutSplitTextToFit(canvas, rest[i], ColumnTextWidth(geometry[i]), std::max(0, h), part[i]);
+                    if (!part[i].IsEmpty()) DropLeadingLineBreak(rest[i]);
                     drawnH = std::max(drawnH, MeasureTextHeight(canvas, part[i].GetText(), ColumnTextWidth(geometry[i])));
                     if (!rest[i].IsEmpty()) remains = true;
                 }

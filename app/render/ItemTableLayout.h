@@ -37,6 +37,9 @@ void PdfLayoutDrawItemTable(LayoutCanvas* canvas, const ReportTable& table, int&
                             const ColumnGeometry* geometry, uint64_t& pageNumber, int followingHeight,
                             int reserveBelow, bool closeFrame, const TemplateRecord* templ, bool small);
 
+// A text cut at a line break continues without an empty first line.
+void DropLeadingLineBreak(LStringLongTemplate<char>& rest);
+
 // The fonts and line metrics a table is laid out in.
 struct TableFonts {
     TableFonts(LayoutCanvas* canvas, const TemplateRecord* templ, bool small);
