@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -237,6 +239,163 @@ TEST_F(InvoicePdf, Watermarks) {
             }
         EXPECT_GT(red, 10);
     }
+}
+
+}  // namespace
+
+namespace {
+
+int PageOf(const RecordingLayoutCanvas& canvas, size_t index) {
+    int page = 0;
+    for (size_t i = 0; i < index; i++) page += canvas[i].kind == kRecBeginPage;
+    return page;
+}
+
+TEST_F(InvoicePdf, FooterTextContinuesOverPages) {
+    std::string footer;
+    for (int i = 1; i <= 150; i++) footer += "フッター行" + std::to_string(i) + "\n";
+    footer.pop_back();
+    WriteInvoice("3001", 3, nullptr);
+    {
+        LRecord r;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(r, "3001"));
+        r.SetString("CommonFootNotes", footer.c_str());
+        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+    }
+    std::string pdf = Render("3001", "footer.pdf");
+    int pages = PageCount(pdf);
+    EXPECT_GE(pages, 3);
+    std::string all = Text(pdf);
+    for (int i = 1; i <= 150; i++) {
+        std::string line = "フッター行" + std::to_string(i) + "\n";
+        size_t at = all.find(line);
+        EXPECT_NE(at, std::string::npos) << i;
+        EXPECT_EQ(all.find(line, at + 1), std::string::npos) << i;
+    }
+    for (int page = 1; page <= pages; page++) {
+        std::string text = Text(pdf, page);
+        EXPECT_TRUE(Has(text, "請求書番号3001 ページ " + std::to_string(page))) << page;
+        EXPECT_TRUE(Has(text, "フッター行")) << page;
+    }
+}
+
+TEST_F(InvoicePdf, RemittanceSlipAlwaysWhole) {
+    Setting("Invoice", "RemittanceSlip", "1");
+    bool moved = false;
+    // Footers of growing length end at every height of a page; the slip then either
+    // fits below or starts the next page, never running past the bottom.
+    for (int lines = 1; lines <= 60; lines += 3) {
+        SCOPED_TRACE(lines);
+        std::string footer;
+        for (int i = 0; i < lines; i++) footer += "フッター\n";
+        WriteInvoice("4001", 3, nullptr);
+        LRecord r;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(r, "4001"));
+        r.SetString("CommonFootNotes", footer.c_str());
+        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+        RecordingLayoutCanvas canvas;
+        DocumentRef ref;
+        ref.business = &profile;
+        ref.id = "4001";
+        InvoiceRenderLayout(&canvas, &ref, 0);
+        EXPECT_EQ(canvas.OpenPages(), 0);
+        size_t heading = 0, lastFooter = 0;
+        for (size_t i = 0; i < canvas.Count(); i++) {
+            if (canvas[i].kind != kRecText) continue;
+            if (!strcmp(canvas[i].text, "送金伝票")) heading = i;
+            if (!strncmp(canvas[i].text, "フッター", strlen("フッター"))) lastFooter = i;
+        }
+        ASSERT_GT(heading, 0u);
+        const RecordedOp* instruction = canvas.FindText("切り離してお支払いと一緒にご送付ください");
+        ASSERT_NE(instruction, nullptr);
+        EXPECT_LE(instruction->y + instruction->height, 842 - 54);
+        EXPECT_EQ(PageOf(canvas, heading), canvas.CountOf(kRecBeginPage));
+        if (PageOf(canvas, heading) != PageOf(canvas, lastFooter)) {
+            moved = true;
+            EXPECT_LT(canvas[heading].y, 54 + 40);
+        }
+    }
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(InvoicePdf, SameTextAt150UnitsPerInch) {
+    WriteInvoice("5001", 40);
+    std::string at72 = Render("5001", "72.pdf"), at150 = Render("5001", "150.pdf", 150);
+    EXPECT_EQ(PageCount(at72), PageCount(at150));
+    auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::string word;
+        for (char c : text + " ") {
+            if (c == ' ' || c == '\n' || c == '\f') {
+                if (!word.empty()) out.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(words(Text(at72)), words(Text(at150)));
+    std::string prefix = out.Sub("p150");
+    ASSERT_EQ(system(("pdftoppm -r 150 -png -f 1 -l 1 -singlefile '" + at150 + "' '" + prefix + "'").c_str()), 0);
+    LGuiImage image;
+    ASSERT_TRUE(image.LoadFromFile((prefix + ".png").c_str()));
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    EXPECT_EQ(w, 1240);
+    EXPECT_NEAR(h, 1753, 1);
+}
+
+TEST_F(InvoicePdf, HugeFontsAndNoRoomStillEnd) {
+    WriteInvoice("6001", 12);
+    {
+        LRecord r;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(r, "6001"));
+        r.SetString("CommonFootNotes", "お支払いは月末までにお願いいたします。");
+        r.SetString("CommonNotes", "いつもありがとうございます。");
+        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+    }
+    Setting("Invoice", "RemittanceSlip", "1");
+    struct Case {
+        const char* size;
+        float height;
+    } cases[] = {{"2000", 842}, {"12", 0}, {"2000", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + std::to_string(c.height));
+        for (const char* key : {"OtherTextFontSize", "GlobalFontSize", "TableHeadingTextFontSize"})
+            Setting("InvoiceStyle", key, c.size);
+        RecordingLayoutCanvas canvas(595, c.height, 72);
+        DocumentRef ref;
+        ref.business = &profile;
+        ref.id = "6001";
+        InvoiceRenderLayout(&canvas, &ref, 0);
+        EXPECT_EQ(canvas.OpenPages(), 0);
+        // One page per row, text and block at most.
+        EXPECT_LE(canvas.CountOf(kRecBeginPage), 40);
+        EXPECT_NE(canvas.FindText("A012"), nullptr);
+    }
+}
+
+TEST_F(InvoicePdf, MoreThanSixColumnsOneSizeSmaller) {
+    WriteInvoice("7001", 2, [](LRecord& r) { r.SetDouble("Item1Discount", 5); });
+    float sizes[2] = {};
+    for (int wide = 0; wide < 2; wide++) {
+        Setting("Options", "DisplayRowTaxAmount", wide ? "1" : "0");
+        RecordingLayoutCanvas canvas;
+        DocumentRef ref;
+        ref.business = &profile;
+        ref.id = "7001";
+        InvoiceRenderLayout(&canvas, &ref, 0);
+        // quantity, code, description, unit price, discount (+ tax amount), total
+        int font = 0;
+        for (size_t i = 0; i < canvas.Count(); i++) {
+            if (canvas[i].kind == kRecFont) font = int(i);
+            if (canvas[i].kind == kRecText && !strcmp(canvas[i].text, "A001")) break;
+        }
+        sizes[wide] = canvas[font].font.size;
+    }
+    EXPECT_EQ(sizes[1], sizes[0] - 1);
 }
 
 }  // namespace
