@@ -399,3 +399,73 @@ TEST_F(InvoicePdf, MoreThanSixColumnsOneSizeSmaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// Share of pixels that differ by more than a small amount in any channel; -1 when the
+// sizes differ or an image cannot be read.
+double DifferentPixels(const std::string& a, const std::string& b) {
+    LGuiImage first, second;
+    if (!first.LoadFromFile(a.c_str()) || !second.LoadFromFile(b.c_str())) return -1;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    first.GetSize(w1, h1);
+    second.GetSize(w2, h2);
+    if (w1 != w2 || h1 != h2 || w1 == 0) return -1;
+    cairo_surface_flush(first.GetSurface());
+    cairo_surface_flush(second.GetSurface());
+    const unsigned char* p = cairo_image_surface_get_data(first.GetSurface());
+    const unsigned char* q = cairo_image_surface_get_data(second.GetSurface());
+    int s1 = cairo_image_surface_get_stride(first.GetSurface()), s2 = cairo_image_surface_get_stride(second.GetSurface());
+    long differing = 0;
+    for (int y = 0; y < h1; y++)
+        for (int x = 0; x < w1 * 4; x++)
+            if (std::abs(int(p[y * s1 + x]) - int(q[y * s2 + x])) > 64) {
+                differing++;
+                x = (x / 4) * 4 + 3;
+            }
+    return double(differing) / (double(w1) * h1);
+}
+
+TEST_F(InvoicePdf, GoldenPages) {
+    const char* source = getenv("ORVANTA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::string folder = std::string(source) + "/tests/app/render/golden/";
+    bool update = getenv("ORVANTA_UPDATE_GOLDEN") != nullptr;
+    Setting("Invoice", "RemittanceSlip", "1");
+    Setting("Invoice", "NotesText", "");
+    WriteInvoice("8001", 3, [](LRecord& r) {
+        r.SetString("CommonNotes", "毎度ありがとうございます。");
+        r.SetString("CommonFootNotes", "お振込手数料はご負担ください。");
+        r.SetInt("CustomFieldsBottomCount", 1);
+        r.SetString("CustomFieldsBottomName1", "担当");
+        r.SetString("CustomFieldsBottomValue1", "佐藤");
+        r.SetInt64("AmountPaid", r.GetInt64("Total", 0));
+    });
+    WriteInvoice("8002", 45);
+    struct Case {
+        const char* id;
+        int page;
+        const char* golden;
+    } cases[] = {{"8001", 1, "invoice-paid-slip.png"}, {"8002", 1, "invoice-long-1.png"},
+                 {"8002", 2, "invoice-long-2.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        std::string pdf = Render(c.id, std::string(c.id) + ".pdf");
+        std::string prefix = out.Sub(std::string("g") + c.id + "-" + std::to_string(c.page));
+        std::string page = std::to_string(c.page);
+        ASSERT_EQ(system(("pdftoppm -r 50 -png -singlefile -f " + page + " -l " + page + " '" + pdf + "' '" + prefix +
+                          "'")
+                             .c_str()),
+                  0);
+        if (update) {
+            ASSERT_EQ(system(("mkdir -p '" + folder + "' && cp '" + prefix + ".png' '" + folder + c.golden + "'").c_str()),
+                      0);
+            continue;
+        }
+        double share = DifferentPixels(prefix + ".png", folder + c.golden);
+        EXPECT_GE(share, 0);
+        EXPECT_LT(share, 0.002);
+    }
+}
+
+}  // namespace
