@@ -73,7 +73,10 @@ int64_t CreditNoteApplyToInvoice(LRecord& note, const char* invoiceId, int64_t a
     if (profile.recordedInvoices->RecordExists(invoiceId)) {
         profile.recordedInvoices->UpdateRecordWith(invoiceId, [&](LRecord& invoice) {
             if (!invoice.GetValues()) return false;
-            const char* key = invoice.GetInt64("AmountRefunded", 0) >= 1 ? "AmountRefunded" : "AmountPaid";
+            // Booked by its sign, the side that unapplying takes it off again: a credit
+            // that pays the invoice raises its paid amount, one set against its refunds
+            // lowers the refunded amount.
+            const char* key = amount < 0 ? "AmountRefunded" : "AmountPaid";
             invoice.SetInt64(key, invoice.GetInt64(key, 0) + amount);
             return true;
         });

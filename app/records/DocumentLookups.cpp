@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/records/Inventory.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/LQVTempRecordStorage.h"
@@ -93,9 +94,8 @@ void ProfileDeleteOrder(LProfile& profile, const char* number) {
 }
 
 void OrderUpdateLinkedQuote(LProfile& profile, LDocumentRecord& order, bool returnStock) {
-    // Returning the order's items to stock belongs to the inventory rules; nothing here
-    // changes stock.
-    (void)returnStock;
+    // An order of status 1 has become an invoice, which carries the stock move now.
+    if (returnStock && order.record.GetInt("Status", 0) != 1) OrderAdjustStock(profile, order, 1);
     char quoteNumber[kShortTextSize];
     order.record.GetString("QuoteNumber", "", quoteNumber);
     if (!quoteNumber[0]) return;

@@ -19,8 +19,9 @@ void ProfileDeleteQuote(LProfile& profile, const char* number);
 // Clears the order's number in invoices, undoes its effect on its quote, then deletes
 // it from every table and the temporary storage.
 void ProfileDeleteOrder(LProfile& profile, const char* number);
-// When the order being removed is the only one made from its quote, the quote's
-// "Status" goes back to 0.
+// Undoes a removed order: with returnStock its items go back to stock unless its
+// "Status" is 1; when it is the only order made from its quote, the quote's "Status"
+// goes back to 0.
 void OrderUpdateLinkedQuote(LProfile& profile, LDocumentRecord& order, bool returnStock);
 // Records the draft order of that id under a new number (id receives it), deleting the
 // draft and stepping its counter back unless keepDraft. False when id is no draft.

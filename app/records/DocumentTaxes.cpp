@@ -1,5 +1,7 @@
 #include "app/records/DocumentTaxes.h"
 
+#include "app/records/LDocumentRecord.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -68,12 +70,6 @@ int DocumentGetItemTaxRate(const LRecord& document, int line, double& rate, doub
     char text[kShortTextSize];
     LineText(document, "Item%dTaxRate", line, text);
     return TaxParseRateText(text, rate, secondRate, flag);
-}
-
-int DocumentGetFixedPercentageDiscountItem(const LRecord& document) {
-    if (!document.HasValue("FixedPercentageDiscountItem")) return -2;
-    int stored = document.GetInt("FixedPercentageDiscountItem", -1);
-    return stored == -1 ? -2 : stored - 1;
 }
 
 int64_t DocumentGetLineAmount(const LRecord& document, int line, bool noDiscount, int power) {

@@ -37,8 +37,6 @@ int64_t DocumentGetLineAmount(const LRecord& document, int line, bool noDiscount
 // The power that brings a line's unit value to minor units: its stored digits less the
 // currency's (0 when the digits are absent).
 int DocumentLinePower(const LRecord& document, int line, int currencyDigits);
-// "FixedPercentageDiscountItem" as a 0-based line; -2 when absent.
-int DocumentGetFixedPercentageDiscountItem(const LRecord& document);
 
 // Step 1. label (260 bytes or null) receives the name that lines without a tax of
 // their own stand under when old rates are used.

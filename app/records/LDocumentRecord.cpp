@@ -80,7 +80,14 @@ int LDocumentRecord::GetShippingTaxRate(double& rate, double& secondRate, bool& 
 
 double LDocumentRecord::GetItemDiscount(int n) { return record.GetDouble(ItemKey(n, "Discount")); }
 void LDocumentRecord::SetFixedPercentageDiscountItem(int n) { record.SetInt("FixedPercentageDiscountItem", n + 1); }
-int LDocumentRecord::GetFixedPercentageDiscountItem() { return record.GetInt("FixedPercentageDiscountItem", -1) - 1; }
+int LDocumentRecord::GetFixedPercentageDiscountItem() { return DocumentGetFixedPercentageDiscountItem(record); }
+
+int DocumentGetFixedPercentageDiscountItem(const LRecord& document) {
+    // Stored 1-based; a missing value, "-1" and "-2" (the "no line" mark itself, not
+    // line -3) all mean no line.
+    int stored = document.GetInt("FixedPercentageDiscountItem", -1);
+    return stored == -1 || stored == -2 ? -2 : stored - 1;
+}
 
 void LDocumentRecord::GetItemVATPercentage(int n, char* out) { record.GetString(ItemKey(n, "VATPercentage"), "", out); }
 

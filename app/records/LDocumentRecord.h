@@ -83,3 +83,6 @@ public:
 int ParseTaxRateTriple(const char* text, double& rate, double& secondRate, bool& compound);
 // True as soon as one line has a discount.
 bool DocumentHasDiscountRows(LDocumentRecord& document);
+
+// "FixedPercentageDiscountItem" of a document record as a 0-based line; -2 for none.
+int DocumentGetFixedPercentageDiscountItem(const LRecord& document);

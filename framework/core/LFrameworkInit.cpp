@@ -1,5 +1,9 @@
 #include "framework/core/LFrameworkInit.h"
 
+#include "framework/core/LStringLongTemplate.h"
+
+#include "framework/core/LPreferencesStore.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -19,7 +23,15 @@ char* gEmptyArgs[1] = {nullptr};
 char** gArgs = gEmptyArgs;
 int gArgCount = 0;
 
-LLocalePreferenceReader gLocalePreferenceReader = nullptr;
+// The program's own preferences, unless a caller installs another reader.
+bool ReadLocalePreference(char* out, unsigned size) {
+    LStringLongTemplate<char> value;
+    if (!LPreferencesStore::App().Get("AppleLocale", value) || value.IsEmpty()) return false;
+    snprintf(out, size, "%s", value.GetText());
+    return true;
+}
+
+LLocalePreferenceReader gLocalePreferenceReader = ReadLocalePreference;
 char gLocaleName[260];
 
 void RaiseOpenFileLimit() {
@@ -49,7 +61,9 @@ void LLocaleTextFromName(const char* name, char* out) {
     if (strcmp(out, "C") == 0 || strcmp(out, "POSIX") == 0) out[0] = 0;
 }
 
-void LLocaleSetPreferenceReader(LLocalePreferenceReader reader) { gLocalePreferenceReader = reader; }
+void LLocaleSetPreferenceReader(LLocalePreferenceReader reader) {
+    gLocalePreferenceReader = reader ? reader : ReadLocalePreference;
+}
 
 const char* LLocaleInit(int category) {
     static std::once_flag once;

@@ -20,9 +20,9 @@ int LArgsGetCount();
 char** LArgsGetVector();
 
 // Where the locale comes from when the environment names none: the "AppleLocale"
-// preference of the program's own domain, else the user's global one. The preference
-// store installs its reader here; without one the step is skipped. The reader writes
-// at most size bytes and returns false when neither value exists.
+// preference of the program's own domain. The preference store is the reader unless
+// another is installed (null puts it back). The reader writes at most size bytes and
+// returns false when there is no value.
 using LLocalePreferenceReader = bool (*)(char* out, unsigned size);
 void LLocaleSetPreferenceReader(LLocalePreferenceReader reader);
 

@@ -244,6 +244,8 @@ bool LProcessFindByBundlePath(LTaskMonitor& monitor, pid_t& pid, const char* bun
     return pid != 0;
 }
 
+bool LProcessStartDetached(const char* const argv[]) { return argv && argv[0] && StartDetached(argv); }
+
 int LApplicationLaunchAndWait(LTaskMonitor& monitor, const char* path, const char* arguments, bool) {
     if (!path || !*path) return kWaitTimeout;
     LStringShortTemplate<char> title;

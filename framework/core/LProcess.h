@@ -12,6 +12,10 @@
 // are close-on-exec. False when a pipe cannot be made or the program cannot be started.
 bool LShellSpawn(pid_t& pid, int& readFd, int& writeFd, const char* const argv[]);
 
+// Starts argv[0] (a path) with argv and lets it run alone, its standard input at end;
+// it is reaped when it ends. False when it could not be started.
+bool LProcessStartDetached(const char* const argv[]);
+
 // Runs argv to its end and collects everything it writes on standard output (its
 // standard input is closed at once). exitStatus, when given, receives the exit status,
 // or -1 when the program did not exit normally. False when it could not be started.

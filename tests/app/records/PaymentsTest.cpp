@@ -3,14 +3,20 @@
 // balance rule and its cancellable recalculation.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/LAllocationList.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LRecalcBalancesTask.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordTable.h"
+#include "app/records/Numbering.h"
 #include "app/records/Payments.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -256,6 +262,14 @@ TEST_F(PaymentsTest, CreditNoteAppliedTwiceCountsOnceAndUnappliesCleanly) {
     EXPECT_EQ(3000, CreditNoteUnapplyInvoice(note, "I", profile));
     EXPECT_EQ(0, Value(*profile.recordedInvoices, "I", "AmountPaid"));
     EXPECT_EQ("", Text(*profile.creditNotes, "N", "InvoiceAmounts"));
+
+    // A paying credit on an invoice with refunds comes off the same amount it went on.
+    CreditNoteApplyToInvoice(note, "R", 400, profile);
+    EXPECT_EQ(400, Value(*profile.recordedInvoices, "R", "AmountPaid"));
+    EXPECT_EQ(2000, Value(*profile.recordedInvoices, "R", "AmountRefunded"));
+    EXPECT_EQ(400, CreditNoteUnapplyInvoice(note, "R", profile));
+    EXPECT_EQ(0, Value(*profile.recordedInvoices, "R", "AmountPaid"));
+    EXPECT_EQ(2000, Value(*profile.recordedInvoices, "R", "AmountRefunded"));
 }
 
 TEST_F(PaymentsTest, ACreditBeyondTheTotalIsReleased) {
@@ -336,6 +350,165 @@ TEST_F(PaymentsTest, OldestDueIsTheOldestInvoiceNotCoveredByNewerOnes) {
     customers.AddInt64("C1", "Balance", -300);
     EXPECT_FALSE(CustomerRecalculateOldestDue(plain, profile, "C1"));
     EXPECT_EQ("", Text(customers, "C1", "OldestDue"));
+}
+
+TEST_F(PaymentsTest, TheRecalculationTaskRunsOnTheMonitorItIsGiven) {
+    {
+        LRecord customer;
+        customers.OpenRecord(customer, "C1");
+        customer.SetInt64("Balance", 1);
+    }
+    Invoice("I1", 5000);
+    Payment("P1", 1500);
+    const char* ids[] = {"C1"};
+    LRecalcBalancesArguments arguments{&profile, ids, 1};
+    StopAfter stop(2);
+    LRecalcBalancesTask stopped(stop, &arguments);
+    EXPECT_EQ(2, stopped.result);
+    EXPECT_TRUE(stopped.Run());
+    EXPECT_EQ(1, stopped.result);
+    EXPECT_EQ(1, Value(customers, "C1", "Balance"));
+
+    LPlainTaskMonitor plain;
+    LRecalcBalancesTask task(plain, &arguments);
+    EXPECT_TRUE(task.Run());
+    EXPECT_EQ(0, task.result);
+    EXPECT_EQ(3500, Value(customers, "C1", "Balance"));
+
+    LRecalcBalancesTask none(plain, nullptr);
+    EXPECT_FALSE(none.Run());
+    EXPECT_EQ(2, none.result);
+}
+
+TEST_F(PaymentsTest, RefundsComeOffTheRefundedAmountOnly) {
+    Invoice("A", 5000, "2024-01-01", 5000);
+    LRecord refund;
+    payments.OpenOrCreateRecord(refund, "R");
+    refund.SetString("Customer", "C1");
+    refund.SetInt64("Amount", 800);
+    refund.SetBool("IsRefund", true);
+    refund.SetString("InvoiceAmounts", "");
+    PaymentApplyToInvoice(refund, "A", 800, profile, true);
+    refund.Flush();
+    EXPECT_EQ(800, Value(*profile.recordedInvoices, "A", "AmountRefunded"));
+    PaymentRemoveAllocations(refund, profile, true);
+    EXPECT_EQ(0, Value(*profile.recordedInvoices, "A", "AmountRefunded"));
+    EXPECT_EQ(5000, Value(*profile.recordedInvoices, "A", "AmountPaid"));
+    EXPECT_EQ("", Text(payments, "R", "InvoiceNumber"));
+    EXPECT_EQ("", Text(payments, "R", "InvoiceAmounts"));
+}
+
+TEST_F(PaymentsTest, AnOpenInvoiceTakesTheCustomersUnappliedPaymentsInTableOrder) {
+    Invoice("A", 5000, "2024-01-01", 1000);
+    Invoice("Other", 9000, "2024-01-01", 0, "C2");
+    Payment("P1", 1500);
+    Payment("P2", 500, true);  // refunds never pay an invoice
+    {
+        LRecord foreign;
+        payments.OpenOrCreateRecord(foreign, "P3");
+        foreign.SetString("Customer", "C2");
+        foreign.SetInt64("Amount", 9000);
+    }
+    Payment("P4", 6000);
+    EXPECT_EQ(4000, PaymentApplyOverpayment(profile, "A"));
+    // The folder's order decides which payment comes first; together they fill the room.
+    LRecord p1, p4;
+    payments.OpenRecord(p1, "P1");
+    payments.OpenRecord(p4, "P4");
+    int64_t fromP1 = PaymentGetAmountForInvoice(p1, "A", profile);
+    int64_t fromP4 = PaymentGetAmountForInvoice(p4, "A", profile);
+    EXPECT_EQ(4000, fromP1 + fromP4);
+    EXPECT_TRUE(fromP1 == 1500 || fromP4 == 4000) << fromP1 << " " << fromP4;
+    EXPECT_EQ("", Text(payments, "P2", "InvoiceNumber"));
+    EXPECT_EQ("", Text(payments, "P3", "InvoiceNumber"));
+    EXPECT_EQ(5000, Value(*profile.recordedInvoices, "A", "AmountPaid"));
+    EXPECT_EQ(0, PaymentApplyOverpayment(profile, "A"));  // paid in full
+    EXPECT_EQ(0, PaymentApplyOverpayment(profile, "Nowhere"));
+}
+
+TEST_F(PaymentsTest, DeletingAPaymentOrRefundUndoesItAndRespreadsTheOthers) {
+    Invoice("A", 5000, "2024-01-01");
+    customers.AddInt64("C1", "Balance", 5000);
+    auto record = [&](const char* id, int64_t amount, bool refund, int64_t applied) {
+        LRecord payment;
+        payments.OpenOrCreateRecord(payment, id);
+        payment.SetString("Customer", "C1");
+        payment.SetInt64("Amount", amount);
+        payment.SetBool("IsRefund", refund);
+        payment.SetString("InvoiceAmounts", "");
+        if (applied) PaymentApplyToInvoice(payment, "A", applied, profile, refund);
+        PaymentApplyToCustomerBalance(profile, payment, !refund);
+    };
+    record("P1", 3000, false, 3000);
+    record("P2", 4000, false, 2000);
+    ASSERT_EQ(-2000, Value(customers, "C1", "Balance"));
+    PaymentDelete("P1", profile, false);
+    EXPECT_FALSE(payments.RecordExists("P1"));
+    EXPECT_EQ(1000, Value(customers, "C1", "Balance"));
+    // P2's unapplied 2000 fills the room P1 left.
+    EXPECT_EQ("\"4000\"", Text(payments, "P2", "InvoiceAmounts"));
+    EXPECT_EQ(4000, Value(*profile.recordedInvoices, "A", "AmountPaid"));
+
+    record("R1", 700, true, 700);
+    EXPECT_EQ(1700, Value(customers, "C1", "Balance"));
+    LRecord note;
+    profile.creditNotes->OpenOrCreateRecord(note, "N");
+    note.SetString("Customer", "C1");
+    note.SetInt64("Total", 300);
+    note.SetString("InvoiceAmounts", "");
+    CreditNoteApplyToInvoice(note, "A", -300, profile);
+    note.Close();
+    EXPECT_EQ(400, Value(*profile.recordedInvoices, "A", "AmountRefunded"));
+    PaymentDelete("R1", profile, true);
+    EXPECT_EQ(1000, Value(customers, "C1", "Balance"));
+    EXPECT_EQ(0, Value(*profile.recordedInvoices, "A", "AmountRefunded"));
+    EXPECT_EQ("", Text(*profile.creditNotes, "N", "InvoiceNumbers"));
+    PaymentDelete("Nowhere", profile, false);
+    EXPECT_EQ(1000, Value(customers, "C1", "Balance"));
+}
+
+TEST_F(PaymentsTest, EightThreadsRecordingKeepNumbersUniqueAndTheBalanceExact) {
+    constexpr int kThreads = 8, kEach = 6;
+    std::vector<std::string> invoiceIds[kThreads], paymentIds[kThreads];
+    std::vector<std::thread> threads;
+    std::string folder = profile.dataFolder;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&, t] {
+            LProfile own;
+            SelectBusiness(own, folder.c_str());
+            for (int i = 0; i < kEach; i++) {
+                LInvoiceRecord invoice;
+                invoice.record.SetString("Customer", "C1");
+                invoice.record.SetInt64("Total", 1000 + t);
+                if (!InvoiceAssignNumber(own, invoice, nullptr)) continue;
+                invoiceIds[t].push_back(invoice.record.GetId());
+                CustomerAddToBalanceById(own, "C1", 1000 + t);
+                char id[260];
+                if (!PaymentGetNextNumber(own, id)) continue;
+                LRecord payment;
+                LRecordTable table;
+                table.OpenFolder(own.dataFolder, "Payments");
+                table.BindRecord(payment, id);
+                payment.SetString("Customer", "C1");
+                payment.SetInt64("Amount", 300 + i);
+                PaymentApplyToCustomerBalance(own, payment, true);
+                paymentIds[t].push_back(id);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::set<std::string> invoices, receipts;
+    for (int t = 0; t < kThreads; t++) {
+        invoices.insert(invoiceIds[t].begin(), invoiceIds[t].end());
+        receipts.insert(paymentIds[t].begin(), paymentIds[t].end());
+    }
+    EXPECT_EQ(size_t(kThreads * kEach), invoices.size());
+    EXPECT_EQ(size_t(kThreads * kEach), receipts.size());
+    for (const std::string& id : receipts) EXPECT_TRUE(payments.RecordExists(id.c_str())) << id;
+    LRecord customer;
+    customers.OpenRecord(customer, "C1");
+    EXPECT_EQ(CustomerComputeBalance(profile, customer, true), customer.GetInt64("Balance", -1));
+    EXPECT_EQ(kEach * (8 * 1000 + 28) - kThreads * (6 * 300 + 15), customer.GetInt64("Balance", -1));
 }
 
 }  // namespace

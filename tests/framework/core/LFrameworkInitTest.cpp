@@ -1,4 +1,6 @@
 #include "framework/core/LFrameworkInit.h"
+#include "support/TempDir.h"
+#include "framework/core/LPreferencesStore.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -74,6 +76,18 @@ TEST(LFrameworkInit, LocaleFromThePreferenceWhenTheEnvironmentNamesNone) {
         if (strcmp(LLocaleInit(LC_NUMERIC), "de_DE.UTF-8") != 0) return 1;
         if (strcmp(LLocaleInit(LC_ALL), "de_DE.UTF-8") != 0) return 2;  // cached from the first call
         return 0;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST(LFrameworkInit, LocaleFromTheProgramsPreferencesFile) {
+    if (!LocaleInstalled("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    testsupport::ScopedUserHome home;
+    int result = InChild([] {
+        unsetenv("LC_ALL");
+        setenv("LANG", "C.UTF-8", 1);
+        if (!LPreferencesStore::App().Set("AppleLocale", "de_DE")) return 1;
+        return strcmp(LLocaleInit(LC_ALL), "de_DE.UTF-8") == 0 ? 0 : 2;
     });
     EXPECT_EQ(result, 0);
 }

@@ -3,6 +3,7 @@
 //   records_helper <data folder> <table> <command> [arguments]
 // Commands: read <id> | set <id> <name=value>... | create <count> | rename <old> <new>
 //           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
+//           | stock <item code> <delta> <count>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include <string>
 
+#include "app/records/Inventory.h"
 #include "app/records/LRecord.h"
 #include "app/records/LRecordFileFormat.h"
 #include "app/records/LRecordStoreConfig.h"
@@ -85,6 +87,12 @@ int main(int argc, char** argv) {
         int count = atoi(argv[6]);
         for (int i = 0; i < count; i++)
             if (!table.AddInt64(argv[4], argv[5], 1)) return 3;
+        return 0;
+    }
+    if (command == "stock" && argc == 7) {
+        int count = atoi(argv[6]);
+        for (int i = 0; i < count; i++)
+            if (!ItemAdjustQuantity(table, argv[4], atof(argv[5]))) return 3;
         return 0;
     }
     if (command == "savemany" && argc == 6) {

@@ -1,0 +1,84 @@
+#include "app/records/CreditNoteRoutines.h"
+
+#include <cstring>
+
+#include "app/records/AllocationLists.h"
+#include "app/records/CreditNotes.h"
+#include "app/records/CustomerBalance.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/LQVTempRecordStorage.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/Numbering.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LCommaTokenizer.h"
+
+bool ProfileFindCreditNote(LProfile& profile, LDocumentRecord& note, const char* id) {
+    note.record.Reset();
+    if (!id || !id[0]) return false;
+    for (const LRecordTable* table : {profile.creditNotes, profile.draftCreditNotes})
+        if (table && table->RecordExists(id) && table->OpenRecord(note.record, id)) return true;
+    if (profile.tempCreditNotes && profile.tempCreditNotes->OpenRecord(note.record, id)) return true;
+    note.record.Reset();
+    return false;
+}
+
+bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note) {
+    if (!profile.draftCreditNotes) return false;
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LCounterIdSpace space;
+    space.tables[space.tableCount++] = profile.draftCreditNotes;
+    space.bindTable = profile.draftCreditNotes;
+    return AssignCounterId(misc, "CreditNote", "DraftNumber", "DFT%d", space, note.record);
+}
+
+bool CreditNoteRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
+    if (!id260 || !id260[0] || !profile.draftCreditNotes || !profile.draftCreditNotes->RecordExists(id260))
+        return false;
+    LCreditNoteRecord draft;
+    if (!profile.draftCreditNotes->OpenRecord(draft.record, id260)) return false;
+    LCreditNoteRecord note;
+    if (!CreditNoteAssignNumber(profile, note)) return false;
+    note.record.CopyValuesFrom(draft.record);
+    if (!note.record.Flush()) return false;
+    char draftId[kShortTextSize];
+    strcpy(draftId, id260);
+    strcpy(id260, note.record.GetId());
+    draft.record.Reset();
+    DocumentRemoveFromCustomerBalance(profile, note);
+    if (!keepDraft) {
+        profile.draftCreditNotes->DeleteRecord(draftId);
+        DocumentDraftCounterStepBack(profile, kKindCreditNote);
+    }
+    return true;
+}
+
+void CreditNoteDelete(LProfile& profile, const char* id) {
+    if (!id || !id[0]) return;
+    if (profile.draftCreditNotes && profile.draftCreditNotes->RecordExists(id))
+        profile.draftCreditNotes->DeleteRecord(id);
+    if (profile.creditNotes && profile.creditNotes->RecordExists(id)) {
+        LCreditNoteRecord note;
+        if (profile.creditNotes->OpenRecord(note.record, id)) {
+            DocumentAdjustCustomerBalance(profile, note.record, -1);
+            LStringLongTemplate<char> invoices;
+            CreditNoteGetInvoiceNumbers(note.record, invoices, profile);
+            LCommaTokenizer reader;
+            for (reader.Begin(invoices.GetText()); !reader.IsEnd(); reader.Next())
+                CreditNoteUnapplyInvoice(note.record, reader.GetField(), profile);
+            note.record.Close();
+        }
+        profile.creditNotes->DeleteRecord(id);
+    }
+    if (profile.tempCreditNotes) profile.tempCreditNotes->DeleteRecord(id);
+}
+
+bool CreditNoteHasOldTaxRates(LProfile& profile, LDocumentRecord& note) { return DocumentHasOldTaxRates(profile, note); }
+
+void CreditNoteSetDefaultTax(const LRecord& tax, LDocumentRecord& note, int entry) {
+    DocumentSetDefaultTaxFromIndex(tax, note, entry);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Finding, numbering, recording and deleting credit notes, and their tax rules (the
+// invoice rules applied to a credit note). The applied-invoice lists themselves are in
+// CreditNotes.h. The caller's thread.
+class LProfile;
+class LRecord;
+class LDocumentRecord;
+
+// "CreditNotes", then "CreditNotesDrafts", then the temporary storage; false (note
+// unbound and empty) when found nowhere.
+bool ProfileFindCreditNote(LProfile& profile, LDocumentRecord& note, const char* id);
+// Binds the note to the first free "DFT%d" of "CreditNotesDrafts" from "DraftNumber" of
+// "Misc"/"CreditNote".
+bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note);
+// Records the draft of id260 under a new credit note number (id260 receives it): the
+// customer's balance drops by the total, and the draft goes unless keepDraft. False
+// when id260 names no draft or nothing could be recorded.
+bool CreditNoteRecordDraft(LProfile& profile, char* id260, bool keepDraft);
+// Removes the note wherever it is; a recorded one first gives its total back to the
+// customer's balance and its applications back to the invoices.
+void CreditNoteDelete(LProfile& profile, const char* id);
+bool CreditNoteHasOldTaxRates(LProfile& profile, LDocumentRecord& note);
+void CreditNoteSetDefaultTax(const LRecord& tax, LDocumentRecord& note, int entry);

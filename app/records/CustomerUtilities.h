@@ -1,0 +1,93 @@
+#pragma once
+// Routines shared by the windows, web pages and renderers for customer records (table
+// "Customers", record id = the customer's name): the list of names, the printed full
+// address, the customer target of the CSV import and the statement e-mail job.
+// The caller's thread.
+#include "app/records/LRecordImporter.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LStringShortTemplate.h"
+
+class LProfile;
+class LRecord;
+class LTaskMonitor;
+template <typename C>
+class LStringListTemplate;
+
+// Appends every customer id in the store's order; activeOnly leaves out "Active" = 0.
+void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, bool activeOnly);
+
+// The address joined as street, city with state and zip, country on lines ended by CR
+// LF (none after the last); cached under cacheKey in the record (flushed), and the
+// cached text returned as it is once there.
+void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
+                          const char* zipKey, const char* countryKey, const char* cacheKey,
+                          LStringLongTemplate<char>& out);
+
+class LCustomerImporter : public LRecordImporter {
+public:
+    explicit LCustomerImporter(LProfile& profile) : m_profile(profile) {}
+
+    enum Field {
+        kName, kContact, kContactFirst, kFullAddress, kFullShipAddress, kPhone,
+        kPhone2, kFax, kEmail, kNotes, kSalesPerson, kAdditionalInfo,
+    };
+
+    // Fixed fields take the text (cut to 259 bytes, trimmed); the two addresses and the
+    // notes append it, so several columns mapped to one of them are joined.
+    void SetField(int number, const char* text) override;
+    void ClearFields() override;
+    // 2 without a name; else the customer (new or existing) gets every field, empty
+    // ones included, an unknown sales person is added, and 0.
+    int StoreRecord() override;
+
+private:
+    char* FixedField(int number);
+
+    LProfile& m_profile;
+    char m_name[kShortTextSize] = {};
+    char m_contact[kShortTextSize] = {};
+    char m_contactFirst[kShortTextSize] = {};
+    char m_phone[kShortTextSize] = {};
+    char m_phone2[kShortTextSize] = {};
+    char m_fax[kShortTextSize] = {};
+    char m_email[kShortTextSize] = {};
+    char m_salesPerson[kShortTextSize] = {};
+    char m_additionalInfo[kShortTextSize] = {};
+    LStringLongTemplate<char> m_fullAddress;
+    LStringLongTemplate<char> m_fullShipAddress;
+    LStringLongTemplate<char> m_notes;
+};
+
+// What the statement e-mail hands to the mail transport.
+struct LStatementEmailMessage {
+    const char* recipient;
+    const char* subject;
+    const char* body;
+    const char* preparedAttachment;  // "" when none
+    const char* renderedPdf;         // "" when none was rendered
+    const char* replyTo;
+};
+
+struct LStatementEmailJob {
+    char recipient[kShortTextSize] = {};
+    LStringLongTemplate<char> subject;
+    LStringLongTemplate<char> body;
+    // "" renders the statement into a PDF of its own.
+    char attachmentPath[kShortTextSize] = {};
+    // The rendered file's name without ".pdf"; "" names it after the thread.
+    char pdfBaseName[kShortTextSize] = {};
+    const void* statementData = nullptr;
+    int paperSize = 0;
+    // Draws the statement into a PDF at path; false when no file was made.
+    bool (*render)(const char* path, const LStatementEmailJob& job) = nullptr;
+    // The mail transport; its result is the job's.
+    int (*send)(LTaskMonitor& monitor, const LStatementEmailMessage& message) = nullptr;
+};
+
+// The path the statement is rendered to in the caches folder (260 bytes): the base name
+// + ".pdf", or "Orvanta<thread id>.pdf" without one. A base name that would leave the
+// caches folder cannot: each '/' in it becomes '-'.
+void StatementAttachmentPath(const char* baseName, char* out);
+// Renders the statement when needed, sends it and removes the rendered file whatever
+// happened: 1 when stopped before starting, else the transport's result (2 without one).
+int EmailDocumentPdfToCustomer(LTaskMonitor& monitor, LStatementEmailJob& job);

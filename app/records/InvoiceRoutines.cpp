@@ -1,0 +1,186 @@
+#include "app/records/InvoiceRoutines.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTaxes.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/Inventory.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/Numbering.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LFormat.h"
+
+namespace {
+
+bool RatesDiffer(double rate, double secondRate, bool flag, double currentRate, double currentSecond,
+                 bool currentFlag) {
+    return std::fabs(rate - currentRate) > DBL_EPSILON || std::fabs(secondRate - currentSecond) > DBL_EPSILON ||
+           flag != currentFlag;
+}
+
+// The rates the tax list gives a name today; a name it does not hold reads as zeros.
+void CurrentRatesOf(const LRecord& tax, const char* name, double& rate, double& secondRate, bool& flag) {
+    rate = 0;
+    secondRate = 0;
+    flag = false;
+    int entry = FindTaxIndexByName(tax, name);
+    if (entry > 0) GetTaxRate(tax, entry, rate, secondRate, flag);
+}
+
+void ListSetStatus(const char* ids, int status, LProfile& profile,
+                   bool (*find)(LProfile&, LDocumentRecord&, const char*), LDocumentRecord& document) {
+    LCommaTokenizer reader;
+    for (reader.Begin(ids ? ids : ""); !reader.IsEnd(); reader.Next()) {
+        if (!find(profile, document, reader.GetField())) continue;
+        document.record.SetInt("Status", status);
+        document.record.Close();
+    }
+}
+
+}  // namespace
+
+int InvoiceGetPaymentStatus(LDocumentRecord& invoice, LProfile& profile) {
+    int64_t total = invoice.record.GetInt64("Total", 0);
+    if (total == 0) return kPaymentNoTotal;
+    int64_t paid = invoice.IsDraft() ? 0 : DocumentGetAmountPaid(profile, invoice.record.GetId());
+    if (paid == 0) return kPaymentUnpaid;
+    return paid >= total ? kPaymentPaid : kPaymentPartPaid;
+}
+
+const char* PaymentStatusText(int status) {
+    switch (status) {
+        case kPaymentUnpaid: return "未払い";
+        case kPaymentPaid: return "入金済み";
+        case kPaymentPartPaid: return "一部未払い";
+        case kPaymentNoTotal: return "完了";
+        default: return "";
+    }
+}
+
+bool DocumentHasOldTaxRates(LProfile& profile, LDocumentRecord& document) {
+    if (document.IsDraft() || document.record.GetInt("TaxRate", 0) == 1) return false;
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    bool inclusive = tax.GetBool("TaxInclusive", 0);
+    double rate, secondRate, currentRate, currentSecond;
+    bool flag, currentFlag;
+    char name[kShortTextSize];
+    for (int n = 0; n < document.GetItemCount(); n++) {
+        if (DocumentGetItemTaxRate(document.record, n, rate, secondRate, flag) >= 0) return false;
+        document.GetItemTaxName(n, name);
+        if (!name[0] || strcmp(name, kTaxNameUntaxed) == 0) {
+            document.GetDefaultTaxName(name);
+            if (FindTaxIndexByName(tax, name) != tax.GetInt("DefaultRate", 0)) return true;
+        }
+        if (strcmp(name, kTaxNameUntaxed) == 0) continue;
+        if (document.IsTaxInclusive() != inclusive) return true;
+        CurrentRatesOf(tax, name, currentRate, currentSecond, currentFlag);
+        if (RatesDiffer(rate, secondRate, flag, currentRate, currentSecond, currentFlag)) return true;
+    }
+    document.GetShippingTaxName(name);
+    if (strcmp(name, kTaxNameUntaxed) == 0) return false;
+    if (document.GetShippingTaxRate(rate, secondRate, flag) >= 0) return false;
+    CurrentRatesOf(tax, name, currentRate, currentSecond, currentFlag);
+    return RatesDiffer(rate, secondRate, flag, currentRate, currentSecond, currentFlag);
+}
+
+bool InvoiceHasOldTaxRates(LProfile& profile, LDocumentRecord& invoice) {
+    return DocumentHasOldTaxRates(profile, invoice);
+}
+
+bool InvoiceGetNextDraftNumber(LProfile& profile, LDocumentRecord& invoice) {
+    if (!profile.draftInvoices) return false;
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LCounterIdSpace space;
+    space.tables[space.tableCount++] = profile.draftInvoices;
+    space.bindTable = profile.draftInvoices;
+    return AssignCounterId(misc, "Invoice", "DraftNumber", "DFT%d", space, invoice.record);
+}
+
+void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entry) {
+    DocumentSetDefaultTaxFromIndex(tax, invoice, entry);
+}
+
+bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
+                        bool skipRecurring) {
+    if (!id260 || !id260[0] || !profile.draftInvoices) return false;
+    if (!profile.draftInvoices->RecordExists(id260)) {
+        // Issuing from a recurring profile belongs to the recurring schedule, which is
+        // not part of the records layer yet.
+        (void)skipRecurring;
+        return false;
+    }
+    LInvoiceRecord draft;
+    if (!profile.draftInvoices->OpenRecord(draft.record, id260)) return false;
+    LInvoiceRecord invoice;
+    if (!InvoiceAssignNumber(profile, invoice, typedNumber)) return false;
+    invoice.record.CopyValuesFrom(draft.record);
+    if (!invoice.record.Flush()) return false;
+    char draftId[kShortTextSize];
+    strcpy(draftId, id260);
+    strcpy(id260, invoice.record.GetId());
+    draft.record.Reset();
+    DocumentAddToCustomerBalance(profile, invoice);
+    if (!keepDraft) {
+        profile.draftInvoices->DeleteRecord(draftId);
+        DocumentDraftCounterStepBack(profile, kKindInvoice);
+    }
+
+    char customerId[kShortTextSize], salesPerson[kShortTextSize], due[kShortTextSize];
+    invoice.record.GetString("Customer", "", customerId);
+    invoice.record.GetString("SalesPerson", "", salesPerson);
+    time_t dueTime = InvoiceGetDueDate(invoice.record);
+    struct tm local = {};
+    localtime_r(&dueTime, &local);
+    LFormatTo260(due, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    if (customerId[0] && customers.RecordExists(customerId)) {
+        customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
+            if (!customer.GetValues()) return false;
+            customer.SetString("SalesPerson", salesPerson);
+            char oldest[kShortTextSize];
+            customer.GetString("OldestDue", "", oldest);
+            if (!oldest[0] || strcmp(oldest, due) > 0) customer.SetString("OldestDue", due);
+            customer.SetString("LastInvoice", id260);
+            return true;
+        });
+    }
+    return true;
+}
+
+bool InvoiceApplyStock(LProfile& profile, const char* invoiceId) {
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, invoiceId)) return false;
+    InvoiceAdjustStock(profile, invoice, -1);
+    return true;
+}
+
+bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId) {
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, invoiceId)) return false;
+    InvoiceAdjustStock(profile, invoice, +1);
+    return true;
+}
+
+void QuoteListSetStatus(LProfile& profile, const char* ids, int status) {
+    LQuoteRecord quote;
+    ListSetStatus(ids, status, profile, ProfileFindQuote, quote);
+}
+
+void OrderListSetStatus(LProfile& profile, const char* ids, int status) {
+    LOrderRecord order;
+    ListSetStatus(ids, status, profile, ProfileFindOrder, order);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Invoice rules shared by the invoice window, lists, renderers, reports and the web
+// pages: the payment status, whether an invoice was stored under other tax rates than
+// today's, draft ids, the default tax, recording a draft, and the status of the quotes
+// and orders an invoice was made from. Every routine opens and saves what it needs and
+// keeps nothing between calls. The caller's thread.
+class LProfile;
+class LRecord;
+class LDocumentRecord;
+
+enum LPaymentStatus : int {
+    kPaymentUnpaid = 0,    // "未払い"
+    kPaymentPaid = 1,      // "入金済み"
+    kPaymentPartPaid = 2,  // "一部未払い"
+    kPaymentNoTotal = 3,   // "完了": nothing to pay
+};
+
+// From "Total" and the amount paid (the recorded invoice's; 0 for a draft).
+int InvoiceGetPaymentStatus(LDocumentRecord& invoice, LProfile& profile);
+// The list text of a status code; "" for an unknown one.
+const char* PaymentStatusText(int status);
+
+// True when a recorded document's stored line or shipping rates, tax names or
+// inclusive flag no longer match the business's tax list. The first line that names a
+// tax by its choice number ends the test with false, since such a line follows the
+// current rates anyway.
+bool DocumentHasOldTaxRates(LProfile& profile, LDocumentRecord& document);
+bool InvoiceHasOldTaxRates(LProfile& profile, LDocumentRecord& invoice);
+
+// Binds the invoice to the first free "DFT%d" of "InvoicesDrafts" from "DraftNumber"
+// of "Misc"/"Invoice" (default 1); numbers found taken are skipped for good.
+bool InvoiceGetNextDraftNumber(LProfile& profile, LDocumentRecord& invoice);
+
+// Tax entry n of tax (the "Misc"/"Tax" record) becomes the invoice's default tax;
+// 0 gives "なし" with no rates.
+void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entry);
+
+// Records the draft of id260 under a new invoice number (typedNumber when given; id260
+// receives the number): the customer's balance grows by the total, its "OldestDue",
+// "LastInvoice" and "SalesPerson" follow, and the draft goes unless keepDraft. An id
+// of a recurring profile issues an invoice from it unless skipRecurring (not possible
+// yet: false). False when nothing was recorded.
+bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
+                        bool skipRecurring);
+
+// The invoice of that id (any invoice table or the unsaved ones) takes its quantities
+// out of stock / puts them back; false when there is no such invoice.
+bool InvoiceApplyStock(LProfile& profile, const char* invoiceId);
+bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId);
+
+// "Status" = status for every quote / order of the comma list (CSV quoting) that exists.
+void QuoteListSetStatus(LProfile& profile, const char* ids, int status);
+void OrderListSetStatus(LProfile& profile, const char* ids, int status);

@@ -1,0 +1,71 @@
+#include "app/records/ItemRoutines.h"
+
+#include <strings.h>
+
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/LRecord.h"
+#include "app/records/LRecordEnumerator.h"
+#include "app/records/LRecordTable.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LFormat.h"
+
+void ItemGetTaxName(LProfile& profile, const char* itemId, char* out260) {
+    out260[0] = 0;
+    if (!itemId || !itemId[0]) return;
+    LRecordTable items;
+    items.OpenFolder(profile.dataFolder, "Items");
+    LRecord item;
+    if (!items.RecordExists(itemId) || !items.OpenRecord(item, itemId)) return;
+    int choice = item.GetInt("TaxRate", 0);
+    if (choice <= 0) return;
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    GetTaxNameByIndex(tax, choice, out260);
+}
+
+bool ItemExistsByName(LProfile& profile, const char* name) {
+    if (!name || !name[0]) return false;
+    LRecordTable items;
+    items.OpenFolder(profile.dataFolder, "Items");
+    if (items.RecordExists(name)) return true;
+    LRecord item;
+    LRecordEnumerator* walk = items.EnumerateRecords(item);
+    if (!walk) return false;
+    bool found = false;
+    while (item.IsBound() && !found) {
+        found = strcasecmp(item.GetId(), name) == 0;
+        walk->Next(item);
+    }
+    walk->DeleteThis();
+    return found;
+}
+
+bool DocumentRecurUpdatePrices(LProfile& profile, LDocumentRecord& profileDocument) {
+    if (!profileDocument.record.GetBool("RecurUpdatePrices", 0)) return false;
+    LRecordTable items;
+    items.OpenFolder(profile.dataFolder, "Items");
+    bool changed = false;
+    char code[kShortTextSize], key[64];
+    for (int n = 0; n < profileDocument.GetItemCount(); n++) {
+        profileDocument.GetItemCode(n, code);
+        LRecord item;
+        if (!code[0] || !items.RecordExists(code) || !items.OpenRecord(item, code)) continue;
+        int64_t value = item.GetInt64("Value", 0);
+        if (value == profileDocument.GetItemUnitValue(n)) continue;
+        LFormatToChars(key, sizeof key, "Item%dUnitValue", n + 1);
+        profileDocument.record.SetInt64(key, value);
+        changed = true;
+    }
+    return changed;
+}
+
+bool InvoiceRecurUpdatePrices(LProfile& profile, LDocumentRecord& invoice) {
+    return DocumentRecurUpdatePrices(profile, invoice);
+}
+
+bool OrderRecurUpdatePrices(LProfile& profile, LDocumentRecord& order) {
+    return DocumentRecurUpdatePrices(profile, order);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The order and quote members of the per-kind document rules whose invoice members are
+// in InvoiceRoutines.h: draft ids, the old-rate test, the default tax and recording a
+// quote draft. The caller's thread.
+class LProfile;
+class LRecord;
+class LDocumentRecord;
+
+// Binds the order to the first free "DFT%d" of "OrdersDrafts" from "DraftNumber" of
+// "Misc"/"Order".
+bool OrderGetNextDraftNumber(LProfile& profile, LDocumentRecord& order);
+bool OrderHasOldTaxRates(LProfile& profile, LDocumentRecord& order);
+void OrderSetDefaultTax(const LRecord& tax, LDocumentRecord& order, int entry);
+
+bool QuoteHasOldTaxRates(LProfile& profile, LDocumentRecord& quote);
+void QuoteSetDefaultTax(const LRecord& tax, LDocumentRecord& quote, int entry);
+// Records the quote draft of id260 under a new quote number (id260 receives it),
+// deleting the draft and stepping its counter back unless keepDraft. No balance moves.
+// False when id260 names no draft or nothing could be recorded.
+bool QuoteRecordDraft(LProfile& profile, char* id260, bool keepDraft);
