@@ -6,7 +6,7 @@
 
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
-#include "app/records/InvoiceAmounts.h"
+#include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/LRecordTable.h"
@@ -46,7 +46,7 @@ void DrawWatermark(LayoutCanvas* canvas, const PdfPageBox& box, int& y, LProfile
                    const char* id, const LRecord& settings, time_t now) {
     bool drawn = false;
     if (strncmp(id, "RCR", 3) != 0) {
-        int state = InvoicePaymentState(business, id, invoice.record.GetInt64("Total", 0));
+        int state = business ? InvoiceGetPaymentStatus(invoice, *business) : 0;
         if (state == 1) {
             if (settings.GetBool("PaidWatermark", 1)) {
                 PdfLayoutDrawWatermark(canvas, box.side, box.contentWidth, "入金済み", y, HighBytes(230, 72, 72));
@@ -68,13 +68,6 @@ void DrawWatermark(LayoutCanvas* canvas, const PdfPageBox& box, int& y, LProfile
 void OpenMisc(const LRecordTable& misc, LRecord& record, const char* id) { misc.OpenOrCreateRecord(record, id); }
 
 }  // namespace
-
-int InvoicePaymentState(LProfile* business, const char* id, long long total) {
-    if (total == 0) return 3;
-    int64_t paid = business ? DocumentGetAmountPaid(*business, id) : 0;
-    if (paid == 0) return 0;
-    return paid < total ? 2 : 1;
-}
 
 void InvoiceRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
     PaintLayoutCanvas layout(canvas);

@@ -7,11 +7,8 @@
 class LayoutCanvas;
 class LPdfPageCanvas;
 struct DocumentRef;
-class LProfile;
 
 // Begins and ends every page on the canvas; the caller closes the file.
 void InvoiceRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref);
 // The same page flow on any layout canvas; now decides whether the invoice is overdue.
 void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now);
-// 0 nothing paid, 1 paid in full, 2 part paid, 3 a total of 0.
-int InvoicePaymentState(LProfile* business, const char* id, long long total);
