@@ -46,8 +46,10 @@ void PaintLayoutCanvas::StrokeRect(float x, float y, float width, float height) 
 
 void PaintLayoutCanvas::SetFont(const LayoutFont& font) {
     m_font = font;
+    // Sizes are points; a canvas of more units per inch sets the same text in more units,
+    // so a page at 150 units per inch reads as it does at 72.
     LGuiFont made;
-    made.Create(font.face, font.weight >= 700, font.italic, font.weight, font.size);
+    made.Create(font.face, font.weight >= 700, font.italic, font.weight, font.size * m_unitsPerInch / 72.0f);
     m_canvas->GetPaintContext()->font = made;
 }
 

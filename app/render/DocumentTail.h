@@ -1,0 +1,39 @@
+#pragma once
+// What follows the item table on a document page, and the foot of every page: the
+// summary columns, the notes, comment and footer texts (which continue over pages),
+// the bottom custom fields, the remittance slip and the page footer with its number.
+#include <cstdint>
+
+#include "app/render/ItemTableLayout.h"
+
+class LDocumentRecord;
+class LProfile;
+class LRecord;
+class TemplateRecord;
+
+// Label column then value column, the values ending where the item table's last
+// printed column ends.
+void PdfLayoutLayoutSummaryColumns(LayoutCanvas* canvas, const TemplateRecord* templ, const ReportTable& summary,
+                                   ColumnGeometry out[2], const ColumnGeometry* itemGeometry, const int* kinds);
+// settings: the document kind's record of Misc. Heights include their gap; 0 when empty.
+void InvoiceMeasureNotesFooterPdf(LProfile* business, LayoutCanvas* canvas, const LRecord& settings,
+                                  LDocumentRecord& document, const PdfPageBox& box, int& footerHeight,
+                                  int& commentsHeight, int& notesHeight, const TemplateRecord* templ);
+// documentText: the document's own comment and footer (else the settings record's).
+void InvoiceDrawNotesFooterPdf(LProfile* business, LayoutCanvas* canvas, const ReportTable& itemTable, int& y,
+                               const PdfPageBox& box, const LRecord& settings, LDocumentRecord& document,
+                               uint64_t& pageNumber, bool footer, bool comments, bool documentText,
+                               const TemplateRecord* templ);
+void InvoiceMeasureCustomFieldsBottomPdf(LayoutCanvas* canvas, const LRecord& settings, LDocumentRecord& document,
+                                         const PdfPageBox& box, int& height, const TemplateRecord* templ);
+void InvoiceDrawCustomFieldsBottomPdf(LayoutCanvas* canvas, const ReportTable& itemTable, int& y,
+                                      const PdfPageBox& box, const LRecord& settings, LDocumentRecord& document,
+                                      uint64_t& pageNumber, const TemplateRecord* templ);
+// Returns the slip's height. The page number is a copy: the slip's own page breaks do
+// not advance the caller's counter.
+int InvoiceDrawRemittanceSlipPdf(LayoutCanvas* canvas, int& y, const PdfPageBox& box, const ReportTable& slip,
+                                 uint64_t pageNumber, const TemplateRecord* templ, bool measureOnly);
+// Page border (with a template), the table's heading text at the top and
+// "<title> ページ <n>" at the foot (nothing for page 0); then the counter goes up.
+void PdfLayoutDrawPageFooter(LayoutCanvas* canvas, const ReportTable& table, uint64_t& pageNumber,
+                             const PdfPageBox& box, const TemplateRecord* templ);

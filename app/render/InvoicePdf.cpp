@@ -1,0 +1,312 @@
+#include "app/render/InvoicePdf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/LRecordTable.h"
+#include "app/render/DocumentRef.h"
+#include "app/render/DocumentRows.h"
+#include "app/render/DocumentTail.h"
+#include "app/render/HeaderBlocks.h"
+#include "app/render/ItemColumns.h"
+#include "app/render/ItemTableLayout.h"
+#include "app/render/PageDrawing.h"
+#include "app/render/PaintLayoutCanvas.h"
+#include "app/render/PaperGeometry.h"
+#include "app/render/PdfPageFrame.h"
+#include "app/render/TemplateRecord.h"
+#include "framework/core/LStringShortTemplate.h"
+
+namespace {
+
+constexpr double kStampInches = 0.5118110236220472;  // 13 mm
+
+// The grid's content codes by row and cell, with their template keys and defaults.
+struct GridKey {
+    const char* key;
+    int fallback;
+};
+constexpr GridKey kGridKeys[4][3] = {
+    {{"TextBlockLeftHeader", 0}, {"TextBlockMiddleHeader", 0}, {"TextBlockRightHeader", 1}},
+    {{"TextBlockTopLeft", 0}, {"TextBlockTopMiddle", 0}, {"TextBlockTopRight", 0}},
+    {{"TextBlockMiddleLeft", 2}, {"TextBlockCenter", 0}, {"TextBlockMiddleRight", 3}},
+    {{"TextBlockBottomLeft", 5}, {nullptr, 0}, {"TextBlockBottomRight", 6}},
+};
+
+LRGBColor HighBytes(int r, int g, int b) { return LRGBColor{uint16_t(r << 8), uint16_t(g << 8), uint16_t(b << 8)}; }
+
+// The first-page watermark word, or none.
+void DrawWatermark(LayoutCanvas* canvas, const PdfPageBox& box, int& y, LProfile* business, LDocumentRecord& invoice,
+                   const char* id, const LRecord& settings, time_t now) {
+    bool drawn = false;
+    if (strncmp(id, "RCR", 3) != 0) {
+        int state = business ? InvoiceGetPaymentStatus(invoice, *business) : 0;
+        if (state == 1) {
+            if (settings.GetBool("PaidWatermark", 1)) {
+                PdfLayoutDrawWatermark(canvas, box.side, box.contentWidth, "入金済み", y, HighBytes(230, 72, 72));
+                drawn = true;
+            }
+        } else if (settings.GetBool("OverdueWatermark", 1) && invoice.record.GetInt("PaymentTerms", 2) != 1 &&
+                   now > InvoiceGetDueDate(invoice.record, now)) {
+            PdfLayoutDrawWatermark(canvas, box.side, box.contentWidth, "支払期限超過", y, HighBytes(255, 0, 0));
+            drawn = true;
+        }
+    }
+    if (drawn || !settings.GetBool("CopyWatermark", 0)) return;
+    LStringLongTemplate<char> log;
+    invoice.record.GetLongString("InvLog", "", log);
+    if (invoice.record.GetBool("InvoiceWasPrinted", 0) || strstr(log.GetText(), "印刷済み"))
+        PdfLayoutDrawWatermark(canvas, box.side, box.contentWidth, "コピー", y, HighBytes(255, 0, 0));
+}
+
+void OpenMisc(const LRecordTable& misc, LRecord& record, const char* id) { misc.OpenOrCreateRecord(record, id); }
+
+}  // namespace
+
+void InvoiceRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
+    PaintLayoutCanvas layout(canvas);
+    InvoiceRenderLayout(&layout, ref, time(nullptr));
+}
+
+void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now) {
+    LProfile* business = ref->business;
+    const char* id = ref->id ? ref->id : "";
+    // 1-2. Page, settings and template.
+    PdfLayoutBeginPage(canvas, true);
+    LRecordTable misc;
+    if (business) misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord options, settings, company;
+    OpenMisc(misc, options, "Options");
+    OpenMisc(misc, settings, "Invoice");
+    TemplateRecord templ;
+    if (business) TemplateOpenForDocument(business, ref->templateName, DocumentGetPaperSize(ref), templ);
+    PdfLayoutDrawTemplateImages(&templ, 1, canvas);
+    OpenMisc(misc, company, "Company");
+    // 3-5.
+    PdfPageBox box;
+    PdfLayoutGetMargins(box, &options, canvas, false, &templ);
+    int codes[4][3];
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 3; c++)
+            codes[r][c] = kGridKeys[r][c].key ? templ.GetInt(kGridKeys[r][c].key, kGridKeys[r][c].fallback) : 0;
+    LInvoiceRecord invoice;
+    if (business) ProfileFindInvoice(*business, invoice, id);
+    // 6. Paddings.
+    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
+    int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
+    // 7.
+    DrawWatermark(canvas, box, y, business, invoice, id, settings, now);
+    // 8-9.
+    int cw = box.contentWidth / 3 + (box.contentWidth % 3 != 0 ? 1 : 0);
+    int x = box.side;
+    LStringShortTemplate<char> title;
+    char text[kShortTextSize];
+    settings.GetString("Title", "請求書", text);
+    PdfLayoutDrawBorder(canvas, box.side, box.top, box.contentWidth, box.contentHeight, &templ);
+    // 10. Header border.
+    int headerStyle = templ.GetInt("HeaderBorderStyle", 0);
+    int rowTop = y;
+    bool titleInRow0 = codes[0][0] == 1 || codes[0][1] == 1 || codes[0][2] == 1;
+    if (templ.GetBool("HeaderBorderStyleInline", 0) && titleInRow0) {
+        int h = PdfLayoutDrawTitleHeader(canvas, &templ, text, x, y, cw, true);
+        double m = headerStyle >= 1 && headerStyle <= 8 ? HeaderFooterBorderHalf(headerStyle) : -0.045;
+        PdfLayoutDrawHeaderFooterBorder(canvas, x, y + h / 2 - InchToUnits(canvas, m), box.contentWidth, true, &templ);
+        rowTop = y;
+    } else {
+        PdfLayoutDrawHeaderFooterBorder(canvas, x, y, box.contentWidth, true, &templ);
+        y += InchToUnits(canvas, HeaderFooterBorderSpace(headerStyle));
+        rowTop = y;
+    }
+    // 11-12. Draft flag and address texts.
+    bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
+    bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
+    char billHeading[kShortTextSize] = {}, shipHeading[kShortTextSize] = {}, customer[kShortTextSize];
+    if (!hideLabels) {
+        settings.GetString("BillingAddressTitle", "請求先：", billHeading);
+        settings.GetString("ShippingAddressTitle", "送付先：", shipHeading);
+    }
+    invoice.record.GetString("Customer", "", customer);
+    LStringLongTemplate<char> billAddress, shipAddress, additional;
+    invoice.record.GetLongString("Address", "", billAddress);
+    if (customer[0] && business) {
+        LRecordTable customers;
+        customers.OpenFolder(business->dataFolder, "Customers");
+        LRecord customerRecord;
+        if (customers.OpenRecord(customerRecord, customer))
+            customerRecord.GetLongString("AdditionalInfo", "", additional);
+    }
+    if (invoice.record.GetBool("ShippingAddressRequired", 0))
+        invoice.record.GetLongString("ShippingAddress", "", shipAddress);
+    else
+        shipAddress = billAddress;
+    auto rowHolds = [&](int code) { return codes[3][0] == code || codes[3][2] == code; };
+    int billHeight = 0, shipHeight = 0;
+    if (rowHolds(5))
+        billHeight = PdfLayoutDrawBillShipHeader(canvas, billHeading, customer, billAddress.GetText(),
+                                                 additional.GetText(), &templ, x, y, cw, 0, true);
+    if (rowHolds(6))
+        shipHeight = PdfLayoutDrawBillShipHeader(canvas, shipHeading, "", shipAddress.GetText(), "", &templ, x, y,
+                                                 cw, 0, true);
+    bool shipSameAsBill = shipAddress.GetLength() == billAddress.GetLength() &&
+                          memcmp(shipAddress.GetText(), billAddress.GetText(), billAddress.GetLength()) == 0;
+    bool skipShipping = shipSameAsBill && settings.GetBool("HideBillLabelSameAsShip", 1);
+    bool positionedCompany = options.GetBool("CompanyInfoPositioningEnabled", 0);
+    bool positionedAddress = options.GetBool("AddressPositioningEnabled", 0);
+    int companyLeft = InchToUnits(canvas, templ.GetDoubleOr("CompanyInfoLeft", 0));
+    int companyTop = InchToUnits(canvas, templ.GetDoubleOr("CompanyInfoTop", 0));
+    bool withLogo = templ.GetBool("CompanyInfoIncludesLogo", 1);
+    double logoHeight = settings.GetDoubleOr("LogoHeight", 0.75);
+    // 13. Header grid.
+    int lowest = rowTop;
+    for (int r = 0; r < 4; r++) {
+        for (int c = 0; c < 3; c++) {
+            x = box.side + c * cw;
+            y = rowTop;
+            int cellWidth = cw;
+            PdfLayoutFitHeaderColumns(codes[r], c, canvas, &templ, cw, x, cellWidth);
+            switch (codes[r][c]) {
+                case 1: PdfLayoutDrawTitleHeader(canvas, &templ, text, x, y, cellWidth, false); break;
+                case 2:
+                    if (companyLeft == 0 && companyTop == 0 && !positionedCompany)
+                        PdfLayoutDrawCompanyInfo(canvas, company, &templ, x, y, cellWidth, logoHeight,
+                                                 ref->smallFormat, withLogo);
+                    break;
+                case 3:
+                    InvoiceDrawDetailsPdf(canvas, invoice.record, options, settings, &templ, draft, x, y, cellWidth);
+                    break;
+                case 4:
+                    if (!positionedCompany) PdfLayoutDrawLogo(canvas, company, x, y, cellWidth, true, logoHeight);
+                    break;
+                case 5:
+                    if (!positionedAddress)
+                        PdfLayoutDrawBillShipHeader(canvas, billHeading, customer, billAddress.GetText(),
+                                                    additional.GetText(), &templ, x, y, cellWidth, billHeight, false);
+                    break;
+                case 6:
+                    if (!positionedAddress && !skipShipping)
+                        PdfLayoutDrawBillShipHeader(canvas, shipHeading, "", shipAddress.GetText(), "", &templ, x, y,
+                                                    cellWidth, shipHeight, false);
+                    break;
+                default: break;
+            }
+            if (r == 3 && c == 2 && settings.GetBool("StampsEnabled", 0)) {
+                y += InchToUnits(canvas, 0.1);
+                InvoiceDrawStampsPdf(canvas, settings, x, y, kStampInches, kStampInches);
+                InvoiceDrawStampFramesPdf(canvas, settings, x, y, kStampInches, kStampInches);
+            }
+            lowest = std::max(lowest, y);
+        }
+        rowTop = lowest + InchToUnits(canvas, 0.1);
+    }
+    // 14. Company block at a fixed place.
+    bool fixedCompany = companyLeft != 0 || companyTop != 0;
+    if (fixedCompany || positionedCompany) {
+        x = fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75));
+        y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
+        int w = InchToUnits(canvas, templ.GetDoubleOr("CompanyInfoWidth", 0));
+        if (w == 0) w = cw;
+        if (w > cw) w = int(1.5 * cw);
+        PdfLayoutDrawCompanyInfo(canvas, company, &templ, x, y, w, logoHeight, ref->smallFormat, withLogo);
+    }
+    // 15. Addresses at fixed places.
+    if (positionedAddress) {
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0));
+        y = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginTop", 2.25));
+        PdfLayoutDrawBillShipHeader(canvas, billHeading, customer, billAddress.GetText(), additional.GetText(), &templ,
+                                    x, y, cw, billHeight, false);
+        lowest = std::max(lowest, y);
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5));
+        y = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25));
+        if (!skipShipping)
+            PdfLayoutDrawBillShipHeader(canvas, shipHeading, "", shipAddress.GetText(), "", &templ, x, y, cw,
+                                        shipHeight, false);
+        lowest = std::max(lowest, y);
+        rowTop = lowest + InchToUnits(canvas, 0.1);
+    }
+    // 16. Item table, summary and what they keep room for.
+    int tablePadding = InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
+    int taxCount = settings.GetBool("DisplayCombinedTaxSeparately", 1)
+                       ? invoice.record.GetInt("TaxAmountCount", 3)
+                       : invoice.record.GetInt("TaxAmountCountCombined", 3);
+    bool taxColumns = taxCount != 0;
+    bool rateColumn = taxColumns && options.GetBool("DisplayTaxRateColumn", 0);
+    int kinds[kMaxPrintedKinds];
+    GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), DocumentHasDiscountRows(invoice), true,
+                          rateColumn && options.GetBool("DisplayRowTaxPercentage", 1),
+                          taxColumns && options.GetBool("DisplayRowTaxAmount", 0),
+                          rateColumn && options.GetBool("DisplayRowTaxName", 0));
+    ReportColumn columns[kMaxPrintedKinds] = {};
+    char titles[kMaxPrintedKinds][260];
+    GetItemColumnTitles(columns, titles, kinds, business, false);
+    ReportTable items, summary, slip;
+    ReportTableReset(items, business, columns);
+    items.framed = true;
+    items.shadeRows = true;
+    snprintf(items.title, sizeof items.title, "請求書番号%s", id);
+    BuildItemRows(items, invoice, kinds, business, false);
+    bool small = ReportColumnCount(columns) > 6;
+    PdfLayoutComputeItemColumns(canvas, items, columns, kinds, &templ, small);
+    int footerHeight = 0, commentsHeight = 0, notesHeight = 0;
+    InvoiceMeasureNotesFooterPdf(business, canvas, settings, invoice, box, footerHeight, commentsHeight, notesHeight,
+                                 &templ);
+    BuildInvoiceSummaryRows(summary, invoice, business, !ref->smallFormat);
+    summary.trailing = true;
+    ColumnGeometry itemGeometry[kMaxColumnGeometry], summaryGeometry[2];
+    PdfLayoutComputeColumnPositions(canvas, items, box.side + tablePadding, box.side + tablePadding, itemGeometry,
+                                    &templ, small);
+    PdfLayoutLayoutSummaryColumns(canvas, &templ, summary, summaryGeometry, itemGeometry, kinds);
+    int customHeight = 0;
+    InvoiceMeasureCustomFieldsBottomPdf(canvas, settings, invoice, box, customHeight, &templ);
+    BuildRemittanceSlipRows(slip, invoice, settings, options, business);
+    int summaryHeight = PdfLayoutMeasureTableHeight(canvas, summary, summaryGeometry, &templ, small);
+    bool remittance = !box.small && settings.GetBool("RemittanceSlip", 0);
+    int gap = InchToUnits(canvas, 0.09);
+    int footerBorder = InchToUnits(canvas, HeaderFooterBorderSpace(templ.GetInt("FooterBorderStyle", 0)));
+    int reserved = commentsHeight + footerHeight + notesHeight + customHeight + footerBorder;
+    int slipHeight = 0;
+    if (remittance) {
+        int scratch = 0;
+        slipHeight = InvoiceDrawRemittanceSlipPdf(canvas, scratch, box, slip, 0, &templ, true);
+        reserved += slipHeight + gap;
+    }
+    int pageBottom = box.small ? int(canvas->PageHeight()) : box.bottom;
+    // 17-18. Tables and tail.
+    y = rowTop;
+    uint64_t page = 1;
+    PdfLayoutDrawItemTable(canvas, items, y, box, itemGeometry, page, summaryHeight, reserved, true, &templ, small);
+    PdfLayoutDrawItemTable(canvas, summary, y, box, summaryGeometry, page, summaryHeight, reserved, false, &templ,
+                           false);
+    InvoiceDrawNotesFooterPdf(business, canvas, items, y, box, settings, invoice, page, true, true, true, &templ);
+    InvoiceDrawCustomFieldsBottomPdf(canvas, items, y, box, settings, invoice, page, &templ);
+    auto newPage = [&] {
+        PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
+        PdfLayoutEndPage(canvas, &templ);
+        PdfLayoutBeginPage(canvas, false);
+        y = box.small ? 0 : box.top;
+    };
+    // 19. Remittance slip.
+    if (remittance) {
+        if (slipHeight > pageBottom - footerBorder - y)
+            newPage();
+        else
+            y += gap;
+        InvoiceDrawRemittanceSlipPdf(canvas, y, box, slip, page, &templ, false);
+    }
+    // 20-23. Footer line, page footer, last-page images.
+    int f = pageBottom - footerBorder + gap;
+    if (y > f) newPage();
+    PdfLayoutDrawHeaderFooterBorder(canvas, box.side, f, box.contentWidth, false, &templ);
+    if (page == 1) page = 0;
+    PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
+    PdfLayoutDrawTemplateImages(&templ, 2, canvas);
+    PdfLayoutEndPage(canvas, &templ);
+    ReportFreeRows(items);
+    ReportFreeRows(summary);
+    ReportFreeRows(slip);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The invoice as pages: watermark, header grid, item table, summary, notes and footer
+// texts, custom fields, remittance slip and page footers, over as many pages as the
+// content needs.
+#include <ctime>
+
+class LayoutCanvas;
+class LPdfPageCanvas;
+struct DocumentRef;
+
+// Begins and ends every page on the canvas; the caller closes the file.
+void InvoiceRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref);
+// The same page flow on any layout canvas; now decides whether the invoice is overdue.
+void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now);

@@ -1,0 +1,455 @@
+#include "app/render/ItemTableLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/render/DocumentTail.h"
+#include "app/render/ItemColumns.h"
+#include "app/render/PageDrawing.h"
+#include "app/render/TemplateRecord.h"
+
+namespace {
+
+constexpr const char* kDigits = "1234567890";
+
+bool UsesHeadingGroup(const TemplateRecord* templ) {
+    return templ && templ->GetInt("UseGlobalTextAttributes", 0) == 0;
+}
+
+int ColumnCount(const ReportTable& table) {
+    return table.columns ? std::min(ReportColumnCount(table.columns), kMaxColumnGeometry) : 0;
+}
+
+// A cell's text with the row's indents: "   " before the first cell, after the last.
+void CellText(const ReportRow* row, int index, int columns, LStringLongTemplate<char>& out) {
+    out.Empty();
+    if (index == 0)
+        for (int i = 0; i < row->indentBefore; i++) out.Append("   ");
+    out.Append(ReportCellText(row, index));
+    if (index == columns - 1)
+        for (int i = 0; i < row->padAfter; i++) out.Append("   ");
+}
+
+int ColumnTextWidth(const ColumnGeometry& g) { return g.textRight - g.textLeft; }
+
+// A zero-length axis line; the canvas strokes it in the current stroke colour.
+void Line(LayoutCanvas* canvas, int x1, int y1, int x2, int y2) {
+    canvas->StrokeRect(float(x1), float(y1), float(x2 - x1), float(y2 - y1));
+}
+
+int TallestTitle(LayoutCanvas* canvas, const ReportTable& table, const ColumnGeometry* geometry, int n) {
+    int tallest = 0;
+    for (int i = 0; i < n; i++)
+        tallest = std::max(tallest, MeasureTextHeight(canvas, table.columns[i].title, ColumnTextWidth(geometry[i])));
+    return tallest;
+}
+
+bool AnyTitle(const ReportTable& table, int n) {
+    for (int i = 0; i < n; i++)
+        if (table.columns[i].title && *table.columns[i].title) return true;
+    return false;
+}
+
+}  // namespace
+
+void DropLeadingLineBreak(LStringLongTemplate<char>& rest) {
+    const char* text = rest.GetText();
+    uint64_t skip = text[0] == '\n' ? 1 : (text[0] == '\r' && text[1] == '\n') ? 2 : 0;
+    if (skip == 0) return;
+    LStringLongTemplate<char> tail(text + skip);
+    tail.MoveTo(rest);
+}
+
+TableFonts::TableFonts(LayoutCanvas* canvas, const TemplateRecord* templ, bool small) {
+    TemplateTextAttributes body;
+    TemplateReadBodyText(body, templ);
+    LayoutFont base = TemplateFont(body);
+    float s = base.size - (small ? 1 : 0);
+    larger = base;
+    larger.size = s;
+    normal = base;
+    normal.size = s - 1;
+    total = normal;
+    total.weight = 700;
+    rowColour = templ ? LGuiColorAlpha{body.color, 255} : LGuiColorAlpha::FromBytes(0, 0, 0);
+    if (UsesHeadingGroup(templ)) {
+        TemplateTextAttributes group;
+        TemplateReadTableHeadingText(*templ, group);
+        heading = TemplateFont(group);
+        if (small) heading.size -= 1;
+        headingColour = LGuiColorAlpha{group.color, 255};
+    } else {
+        heading = total;
+        headingColour = rowColour;
+    }
+    LayoutFont previous = canvas->GetFont();
+    canvas->SetFont(total);
+    lineH = std::max(1, MeasureTextHeight(canvas, "0", int(canvas->PageWidth())));
+    canvas->SetFont(previous);
+    halfLine = lineH / 2;
+}
+
+const LayoutFont& TableFonts::ForRow(int style) const {
+    return style == kRowLarger ? larger : style == kRowTotal ? total : normal;
+}
+
+void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table, ReportColumn* columns,
+                                 const int* kinds, const TemplateRecord* templ, bool small) {
+    static const int kCaps[9] = {10, 14, 15, 12, 10, 14, 14, 14, 13};
+    TableFonts fonts(canvas, templ, small);
+    LayoutFont previous = canvas->GetFont();
+    int widest[9] = {};
+    canvas->SetFont(fonts.larger);
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        int i = 0;
+        for (const ReportCell* cell = row->cells; cell && i < kMaxPrintedKinds && kinds[i] != kColumnEnd;
+             cell = cell->next, i++) {
+            int kind = kinds[i];
+            if (kind < 0 || kind > 8 || kind == kColumnDescription) continue;
+            widest[kind] = std::max(widest[kind], MeasureTextWidth(canvas, cell->text.GetText()));
+        }
+    }
+    LayoutFont titleFont = fonts.larger;
+    titleFont.weight = 700;
+    canvas->SetFont(UsesHeadingGroup(templ) ? fonts.heading : titleFont);
+    int digit = std::max(1, MeasureTextWidth(canvas, kDigits) / 10);
+    for (int i = 0; i < kMaxPrintedKinds && kinds[i] != kColumnEnd && columns[i].title; i++) {
+        int kind = kinds[i];
+        if (kind < 0 || kind > 8) continue;
+        int w = std::max(widest[kind], MeasureTextWidth(canvas, columns[i].title));
+        int chars = std::min(w / digit + 3, kCaps[kind]);
+        columns[i].width = std::max(columns[i].width, chars);
+    }
+    canvas->SetFont(previous);
+}
+
+void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& table, int leftInset, int rightInset,
+                                     ColumnGeometry* geometry, const TemplateRecord* templ, bool small) {
+    int n = ColumnCount(table);
+    if (n == 0) return;
+    TableFonts fonts(canvas, templ, small);
+    LayoutFont previous = canvas->GetFont();
+    canvas->SetFont(fonts.larger);
+    int digit = MeasureTextWidth(canvas, kDigits) / 10;
+    canvas->SetFont(previous);
+    int64_t sum = 0, expandableWidth = 0;
+    for (int i = 0; i < n; i++) {
+        sum += int64_t(digit) * table.columns[i].width;
+        if (table.columns[i].expandable) expandableWidth += table.columns[i].width;
+    }
+    int64_t needed = 2 * int64_t(digit) * n + sum;
+    int64_t free = int64_t(canvas->PageWidth()) - leftInset - rightInset - needed;
+    int padding = digit;
+    bool distribute = true;
+    if (free < 0) {
+        int64_t shrink = (-free + 2 * n - 1) / (2 * n);
+        padding = int(std::max<int64_t>(digit - shrink, (digit + n - 1) / n));
+        distribute = false;
+    }
+    int x = leftInset;
+    for (int i = 0; i < n; i++) {
+        const ReportColumn& column = table.columns[i];
+        int64_t textWidth = int64_t(digit) * column.width;
+        if (column.expandable && distribute && expandableWidth > 0) {
+            int64_t share = free * column.width / expandableWidth;
+            textWidth += share;
+            free -= share;
+            expandableWidth -= column.width;
+        }
+        ColumnGeometry& g = geometry[i];
+        g.left = x;
+        g.textLeft = x + padding;
+        g.textRight = g.textLeft + int(textWidth);
+        g.right = g.textRight + padding;
+        x = g.right;
+    }
+}
+
+namespace {
+
+// Tallest of the given cell texts, each wrapped in its column in the row's font.
+int TallestCell(LayoutCanvas* canvas, const LStringLongTemplate<char>* texts, const ColumnGeometry* geometry, int n) {
+    int tallest = 0;
+    for (int i = 0; i < n; i++)
+        tallest = std::max(tallest, MeasureTextHeight(canvas, texts[i].GetText(), ColumnTextWidth(geometry[i])));
+    return tallest;
+}
+
+void RowTexts(const ReportRow* row, int n, LStringLongTemplate<char>* texts) {
+    for (int i = 0; i < n; i++) CellText(row, i, n, texts[i]);
+}
+
+}  // namespace
+
+int PdfLayoutMeasureTableHeight(LayoutCanvas* canvas, const ReportTable& table, const ColumnGeometry* geometry,
+                                const TemplateRecord* templ, bool small) {
+    int n = ColumnCount(table);
+    TableFonts fonts(canvas, templ, small);
+    LayoutFont previous = canvas->GetFont();
+    int hLine = templ && templ->GetInt("TableHorizontalColor", 0) != 0 ? 1 : 0;
+    int height = table.framed ? fonts.lineH : 2 * fonts.lineH;
+    if (table.framed && AnyTitle(table, n)) {
+        canvas->SetFont(fonts.total);
+        height += TallestTitle(canvas, table, geometry, n) + 2 * fonts.halfLine;
+    }
+    LStringLongTemplate<char> texts[kMaxColumnGeometry];
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        if (row->style == kRowHidden) continue;
+        canvas->SetFont(fonts.ForRow(row->style));
+        RowTexts(row, n, texts);
+        height += fonts.lineH + hLine + TallestCell(canvas, texts, geometry, n);
+    }
+    canvas->SetFont(previous);
+    return height;
+}
+
+void PickDeliveryColumnPair(ColumnGeometry out[2], const ColumnGeometry* geometry, const int* kinds) {
+    int count = PrintedKindCount(kinds);
+    if (count < 2) return;
+    out[0] = geometry[count - 2];
+    out[1] = geometry[count - 1];
+}
+
+namespace {
+
+// One call of the table drawer: what stays the same across its pages.
+struct TableDrawer {
+    LayoutCanvas* canvas;
+    const ReportTable& table;
+    const PdfPageBox& box;
+    const ColumnGeometry* geometry;
+    const TemplateRecord* templ;
+    uint64_t& pageNumber;
+    TableFonts fonts;
+    int n = 0;
+    int limit = 0;
+    bool closeFrame = false;
+    bool headingShown = false;
+    bool headingFilled = false;
+    int headingH = 0;
+    int headingPad = 0;
+    bool hLines = true, vLines = true;
+    LGuiColorAlpha hColour = LGuiColorAlpha::FromBytes(0, 0, 0), vColour = LGuiColorAlpha::FromBytes(0, 0, 0);
+    int tableTop = 0;
+
+    TableDrawer(LayoutCanvas* c, const ReportTable& t, const PdfPageBox& b, const ColumnGeometry* g,
+                const TemplateRecord* tr, uint64_t& page, bool small)
+        : canvas(c), table(t), box(b), geometry(g), templ(tr), pageNumber(page), fonts(c, tr, small) {}
+
+    int Left() const { return geometry[0].left; }
+    int Right() const {
+        int right = geometry[0].right;
+        for (int i = 1; i < n; i++) right = std::max(right, geometry[i].right);
+        return right;
+    }
+
+    void ReadGrid() {
+        if (!templ) return;
+        int h = templ->GetInt("TableHorizontalColor", -1), v = templ->GetInt("TableVerticalColor", -1);
+        hLines = h != 0;
+        vLines = v != 0;
+        if (h > 0) hColour = LGuiColorAlpha{TemplateGetColor(templ, h), 255};
+        if (v > 0) vColour = LGuiColorAlpha{TemplateGetColor(templ, v), 255};
+    }
+
+    void FrameLines(int bottom) {
+        if (hLines) {
+            canvas->SetStrokeColor(hColour);
+            Line(canvas, Left(), tableTop, Right(), tableTop);
+            Line(canvas, Left(), bottom, Right(), bottom);
+        }
+        if (vLines) {
+            canvas->SetStrokeColor(vColour);
+            for (int i = 0; i < n; i++) Line(canvas, geometry[i].left, tableTop, geometry[i].left, bottom);
+            Line(canvas, Right(), tableTop, Right(), bottom);
+        }
+        canvas->SetStrokeColor(LGuiColorAlpha::FromBytes(0, 0, 0));
+    }
+
+    void StartPage(int& y) {
+        tableTop = y;
+        y += fonts.halfLine;
+        if (!headingShown) return;
+        int fill = templ ? templ->GetInt("ItemTableHeaderColor", 0) : 0;
+        if (fill != 0)
+            canvas->FillRect(LGuiColorAlpha{TemplateGetColor(templ, fill), 255}, Left(), tableTop, Right() - Left(),
+                             fonts.lineH + headingH);
+        int separators = templ ? templ->GetInt("TableHeaderSeparators", 0) : 0;
+        if (separators != 0) {
+            PdfLayoutSetStrokeColorRgb(canvas, TemplateGetColor(templ, separators));
+            int bottom = tableTop + fonts.lineH + headingH - 1;
+            for (int i = 0; i < n; i++) Line(canvas, geometry[i].left, tableTop, geometry[i].left, bottom);
+            Line(canvas, Right(), tableTop, Right(), bottom);
+            canvas->SetStrokeColor(LGuiColorAlpha::FromBytes(0, 0, 0));
+        }
+        canvas->SetFont(fonts.heading);
+        canvas->SetTextColor(fonts.headingColour);
+        for (int i = 0; i < n; i++) {
+            const ReportColumn& column = table.columns[i];
+            const ColumnGeometry& g = geometry[i];
+            if (fill != 0)
+                CanvasDrawTextAfterParen(canvas, column.title, g.textLeft, y + headingPad / 2, ColumnTextWidth(g),
+                                         headingH, column.alignment);
+            else
+                PdfLayoutDrawText(canvas, column.title, g.textLeft, y + headingPad / 2, ColumnTextWidth(g), headingH,
+                                  column.alignment);
+        }
+        y += headingH + fonts.halfLine;
+        if (hLines) {
+            canvas->SetStrokeColor(hColour);
+            Line(canvas, Left(), tableTop, Right(), tableTop);
+            Line(canvas, Left(), y, Right(), y);
+            canvas->SetStrokeColor(LGuiColorAlpha::FromBytes(0, 0, 0));
+        }
+    }
+
+    void BreakPage(int& y) {
+        if (!box.small && table.framed && closeFrame) FrameLines(limit);
+        if (!box.small) PdfLayoutDrawPageFooter(canvas, table, pageNumber, box, templ);
+        PdfLayoutEndPage(canvas, templ);
+        PdfLayoutBeginPage(canvas, false);
+        y = box.small ? 0 : box.top;
+        StartPage(y);
+    }
+};
+
+}  // namespace
+
+void PdfLayoutDrawItemTable(LayoutCanvas* canvas, const ReportTable& table, int& y, const PdfPageBox& box,
+                            const ColumnGeometry* geometry, uint64_t& pageNumber, int followingHeight,
+                            int reserveBelow, bool closeFrame, const TemplateRecord* templ, bool small) {
+    int n = ColumnCount(table);
+    if (n == 0) return;
+    LayoutFont previous = canvas->GetFont();
+    TableDrawer d(canvas, table, box, geometry, templ, pageNumber, small);
+    d.n = n;
+    d.closeFrame = closeFrame;
+    d.limit = box.small ? int(canvas->PageHeight()) : box.bottom;
+    d.ReadGrid();
+    const int lineH = d.fonts.lineH, S = d.fonts.halfLine, B = d.limit;
+    const int fifth = InchToUnits(canvas, 0.2);
+    const int following = table.trailing ? 0 : followingHeight;
+    const int R = reserveBelow + fifth + following;
+    d.headingShown = table.framed && AnyTitle(table, n);
+    if (d.headingShown) {
+        d.headingPad = templ ? templ->GetInt("HeaderVerticalPadding", 0) : 0;
+        canvas->SetFont(d.fonts.heading);
+        d.headingH = TallestTitle(canvas, table, geometry, n) + d.headingPad;
+    }
+    bool shade = !box.small && table.shadeRows && (!templ || templ->GetInt("ShadeAlternateLines", 0) == 1);
+    int dataRows = 0;
+    for (const ReportRow* row = table.rows; row; row = row->next)
+        if (row->style != kRowHidden) dataRows++;
+
+    d.StartPage(y);
+    // Nothing of the table has been drawn on this page yet: a break here would only
+    // start another page that can hold no more, so the row is drawn instead.
+    bool freshPage = true;
+    bool shaded = false;
+    int seen = 0;
+    LStringLongTemplate<char> rest[kMaxColumnGeometry], part[kMaxColumnGeometry];
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        if (row->style == kRowHidden) continue;
+        bool last = ++seen == dataRows;
+        RowTexts(row, n, rest);
+        const LayoutFont& font = d.fonts.ForRow(row->style);
+        for (;;) {
+            y += S;
+            canvas->SetFont(font);
+            int rowH = TallestCell(canvas, rest, geometry, n);
+            int h = B - y;
+            int reserve = 0;
+            if (last) {
+                reserve = R;
+                if (h < R + rowH) reserve = table.trailing ? 0 : fifth + following;
+            }
+            bool moveRow = h < lineH + S || (rowH < h && h < rowH + reserve && dataRows > 1 && !table.trailing);
+            if (moveRow && !freshPage) {
+                d.BreakPage(y);
+                freshPage = true;
+                continue;
+            }
+            canvas->SetFont(font);
+            bool split = h + lineH < rowH + reserve + S;
+            bool remains = false;
+            int drawnH = rowH;
+            if (split) {
+                drawnH = 0;
+                for (int i = 0; i < n; i++) {
+                    PdfLayoutSplitTextToFit(canvas, rest[i], ColumnTextWidth(geometry[i]), std::max(0, h), part[i]);
+                    if (!part[i].IsEmpty()) DropLeadingLineBreak(rest[i]);
+                    drawnH = std::max(drawnH, MeasureTextHeight(canvas, part[i].GetText(), ColumnTextWidth(geometry[i])));
+                    if (!rest[i].IsEmpty()) remains = true;
+                }
+                if (drawnH == 0 && remains) {
+                    if (!freshPage) {
+                        // Nothing fits: put the texts back and go on on the next page.
+                        for (int i = 0; i < n; i++) {
+                            part[i].AppendString(rest[i]);
+                            part[i].MoveTo(rest[i]);
+                        }
+                        d.BreakPage(y);
+                        freshPage = true;
+                        continue;
+                    }
+                    for (int i = 0; i < n; i++) {
+                        part[i].AppendString(rest[i]);
+                        rest[i].Empty();
+                    }
+                    remains = false;
+                    drawnH = TallestCell(canvas, part, geometry, n);
+                }
+            } else {
+                for (int i = 0; i < n; i++) {
+                    rest[i].MoveTo(part[i]);
+                    rest[i].Empty();
+                }
+            }
+            if (shade && shaded)
+                canvas->FillRect(LGuiColorAlpha{LRGBColor{0xE000, 0xE000, 0xE000}, 255}, d.Left() + 1, y - S,
+                                 d.Right() - d.Left() - 1, drawnH + lineH);
+            canvas->SetTextColor(d.fonts.rowColour);
+            for (int i = 0; i < n; i++) {
+                const ColumnGeometry& g = geometry[i];
+                int alignment = table.columns[i].alignment;
+                if (shade && shaded)
+                    CanvasDrawTextAfterParen(canvas, part[i].GetText(), g.textLeft, y, ColumnTextWidth(g), drawnH,
+                                             alignment);
+                else
+                    PdfLayoutDrawText(canvas, part[i].GetText(), g.textLeft, y, ColumnTextWidth(g), drawnH, alignment);
+                const ReportCell* cell = ReportRowCell(row, i);
+                if (box.small || !cell || part[i].IsEmpty()) continue;
+                if (cell->flags & kCellUnderline) Line(canvas, g.textLeft, y + drawnH + 2, g.textRight, y + drawnH + 2);
+                if (cell->flags & kCellDoubleUnderline) {
+                    Line(canvas, g.textLeft, y + drawnH + 2, g.textRight, y + drawnH + 2);
+                    Line(canvas, g.textLeft, y + drawnH + 4, g.textRight, y + drawnH + 4);
+                }
+                if (cell->flags & kCellLineAbove) Line(canvas, g.textLeft, y - 2, g.textRight, y - 2);
+            }
+            freshPage = false;
+            if (remains) {
+                d.BreakPage(y);
+                freshPage = true;
+                continue;
+            }
+            if (!box.small && row->underlineLastColumn)
+                Line(canvas, geometry[n - 1].left, y + drawnH + 2, geometry[n - 1].right, y + drawnH + 2);
+            y += drawnH + S;
+            if (d.hLines) {
+                canvas->SetStrokeColor(d.hColour);
+                Line(canvas, d.Left(), y, d.Right(), y);
+                canvas->SetStrokeColor(LGuiColorAlpha::FromBytes(0, 0, 0));
+                y += 1;
+            }
+            shaded = !shaded;
+            break;
+        }
+    }
+    if (table.framed && !box.small) {
+        int X = R < B - y ? B - R : y;
+        if (closeFrame) d.FrameLines(X);
+        y = X;
+    }
+    canvas->SetFont(previous);
+    canvas->SetTextColor(LGuiColorAlpha::FromBytes(0, 0, 0));
+}
