@@ -1,8 +1,8 @@
 #include "app/records/AllocationRecords.h"
 
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LCommaTokenizer.h"
 
 void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,

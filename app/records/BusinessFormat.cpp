@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/records/Countries.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/RecordsUserSettings.h"
 #include "app/records/TaxPresets.h"
 #include "app/records/TaxSettings.h"

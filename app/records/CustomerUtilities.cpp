@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/RecordsUserSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringListTemplate.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LStringShortTemplate.h"

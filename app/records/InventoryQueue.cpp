@@ -2,8 +2,8 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 
 void DocumentSumQtyByItemCode(LDocumentRecord& document, LNamedDoubleList& sums) {
     char code[kShortTextSize];

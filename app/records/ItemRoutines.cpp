@@ -4,9 +4,9 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LFormat.h"
 

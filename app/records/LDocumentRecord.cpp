@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/records/LRecordNumberText.h"
+#include "framework/store/LRecordNumberText.h"
 #include "framework/core/LFormat.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // kinds differ only in how they tell a draft. One thread at a time, like its record.
 #include <cstdint>
 
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 
 class LDocumentRecord {
 public:

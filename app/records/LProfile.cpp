@@ -7,9 +7,9 @@
 
 #include <climits>
 
-#include "app/records/LFileStoreDataStore.h"
-#include "app/records/LQVTempRecordStorage.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LFileStoreDataStore.h"
+#include "framework/store/LQVTempRecordStorage.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LUtf.h"

@@ -4,8 +4,8 @@
 
 #include "app/records/CountryDefaults.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LUtf.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // The counter step, the test and the creation of the new document's file happen under
 // the exclusive lock of the "Misc" record, so two processes never get the same number.
 // The thread that edits the document.
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordTable.h"
 
 class LRecord;
 class LQVTempRecordStorage;

@@ -11,9 +11,9 @@
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LAllocationList.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "framework/core/LCommaTokenizer.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LLog.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "app/records/LDocumentRecord.h"
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStringShortTemplate.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LNumberFormat.h"
 #include "framework/core/LStringShortTemplate.h"

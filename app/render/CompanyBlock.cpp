@@ -1,8 +1,8 @@
 #include "app/render/CompanyBlock.h"
 
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/TemplateRecord.h"
 
 void ReadCompanyBlock(LProfile* business, char* name, char* number, LStringLongTemplate<char>& address,

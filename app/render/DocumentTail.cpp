@@ -8,7 +8,7 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/HeaderBlocks.h"
 #include "app/render/ItemColumns.h"
 #include "app/render/PageDrawing.h"

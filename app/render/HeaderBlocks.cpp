@@ -6,7 +6,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LDate.h"

@@ -9,7 +9,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"

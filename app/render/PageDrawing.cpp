@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/platform/LDrawTextFormat.h"
 #include "framework/platform/LGuiImage.h"

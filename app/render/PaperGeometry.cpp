@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/TemplateRecord.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/PaperGeometry.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LStandardFolders.h"

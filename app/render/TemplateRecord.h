@@ -3,7 +3,7 @@
 // table and positioned images, and the readers and writers of its keys. The business's
 // current style is Misc/InvoiceStyle; saved templates live in the shared Templates table
 // with their image files beside them.
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/platform/LRGBColor.h"
 

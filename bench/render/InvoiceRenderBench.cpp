@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
 #include "framework/core/LStandardFolders.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/web/LWebAccounts.h"

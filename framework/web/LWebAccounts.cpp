@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LRandom.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebEmailAddress.h"

@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LSettings.h"
 #include "framework/web/LWebAccounts.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/records/BusinessFormat.h"
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "framework/core/LCurrencyFormat.h"
 
 namespace {

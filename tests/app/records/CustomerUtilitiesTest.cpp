@@ -9,8 +9,8 @@
 
 #include "app/records/CustomerUtilities.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringListTemplate.h"
 #include "tests/app/records/RecordsTestSupport.h"

@@ -11,9 +11,9 @@
 
 #include "app/records/DataRewrites.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "tests/app/records/RecordsTestSupport.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LCurrencyFormat.h"
 

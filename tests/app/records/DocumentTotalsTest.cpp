@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/records/DocumentTotals.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/TaxSettings.h"
 #include "support/TempDir.h"
 

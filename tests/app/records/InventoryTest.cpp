@@ -10,8 +10,8 @@
 #include "app/records/Inventory.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 namespace {

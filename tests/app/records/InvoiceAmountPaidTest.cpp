@@ -4,8 +4,8 @@
 #include "app/records/InvoicePayments.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/Payments.h"
 #include "tests/app/records/RecordsTestSupport.h"
 

@@ -9,9 +9,9 @@
 #include "app/records/InvoiceRemoval.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LQVTempRecordStorage.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LQVTempRecordStorage.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/Payments.h"
 #include "tests/app/records/RecordsTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/records/LDocumentRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 namespace {

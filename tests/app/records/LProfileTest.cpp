@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/records/LFileStoreDataStore.h"
+#include "framework/store/LFileStoreDataStore.h"
 #include "app/records/LProfile.h"
-#include "app/records/LQVTempRecordStorage.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LQVTempRecordStorage.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/store/LRecordValue.h"
 #include "framework/core/LStandardFolders.h"
 #include "tests/app/records/RecordsTestSupport.h"
 

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/store/LRecordValue.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 namespace {

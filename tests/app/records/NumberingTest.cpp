@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "app/records/LQVTempRecordStorage.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordStoreConfig.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LQVTempRecordStorage.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecordsUserSettings.h"
 #include "app/records/MemoryUserSettings.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records/LRecordStoreConfig.h"
+#include "framework/store/LRecordStoreConfig.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
 

@@ -12,9 +12,9 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/RecurringGeneration.h"
 #include "app/records/RecurringOutput.h"

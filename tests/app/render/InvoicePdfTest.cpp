@@ -12,8 +12,8 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/RecordingLayoutCanvas.h"

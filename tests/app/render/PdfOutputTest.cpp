@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/HeaderBlocks.h"
 #include "app/render/PaintLayoutCanvas.h"
 #include "app/render/PdfPageFrame.h"

@@ -5,8 +5,8 @@
 
 #include "support/TempDir.h"
 #include "app/records/LProfile.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/TemplateRecord.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "WebPageTestSupport.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/platform/LPasswordHash.h"
 #include "framework/web/LBackgroundEmailItem.h"
 #include "framework/web/LWebAccess.h"

@@ -8,8 +8,8 @@
 
 #include "WebPageTestSupport.h"
 #include "WebTestSupport.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebAssets.h"
 #include "framework/web/LWebLogonPages.h"

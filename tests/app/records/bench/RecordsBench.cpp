@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "app/records/Inventory.h"
-#include "app/records/LRecord.h"
-#include "app/records/LRecordFileFormat.h"
-#include "app/records/LRecordStoreConfig.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTable.h"
 
 namespace {
 void KillAtPoint(const char* point, const char*) {

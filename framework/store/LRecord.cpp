@@ -1,14 +1,14 @@
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 
 #include <string.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "app/records/LRecordFileFormat.h"
-#include "app/records/LRecordFileIo.h"
-#include "app/records/LRecordLink.h"
-#include "app/records/LRecordStoreConfig.h"
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordFileIo.h"
+#include "framework/store/LRecordLink.h"
+#include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordValue.h"
 
 namespace {
 void CopyId(char* out, const char* text) {

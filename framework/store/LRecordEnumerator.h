@@ -2,7 +2,7 @@
 // Walks the record files of one table in the folder's own order, loading each into the
 // caller's record. One thread at a time. The caller loops while its record is bound; a
 // record it changes during the walk is saved by the next step.
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LDirectoryIterator.h"
 
 class LRecord;

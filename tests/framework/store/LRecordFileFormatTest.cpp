@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordFileFormat.h"
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordValue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/records/LRecordFileFormat.h"
+#include "framework/store/LRecordFileFormat.h"
 
 #include <cstring>
 
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecordValue.h"
 #include "framework/core/LBoundedTextBuffer.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LTextEscape.h"

@@ -1,4 +1,4 @@
-#include "app/records/LRecordFileIo.h"
+#include "framework/store/LRecordFileIo.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -15,7 +15,7 @@
 
 #include <atomic>
 
-#include "app/records/LRecordStoreConfig.h"
+#include "framework/store/LRecordStoreConfig.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LLockObject.h"

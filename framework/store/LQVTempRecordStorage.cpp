@@ -1,8 +1,8 @@
-#include "app/records/LQVTempRecordStorage.h"
+#include "framework/store/LQVTempRecordStorage.h"
 
 #include <string.h>
 
-#include "app/records/LRecord.h"
+#include "framework/store/LRecord.h"
 #include "framework/core/LStringShortTemplate.h"
 
 LQVTempRecordStorage::~LQVTempRecordStorage() {

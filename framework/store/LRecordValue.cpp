@@ -1,4 +1,4 @@
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecordValue.h"
 
 void LRecordValue::SetName(const char* valueName) {
     int i = 0;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordValue.h"
 
 namespace {
 

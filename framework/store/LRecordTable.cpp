@@ -1,4 +1,4 @@
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordTable.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -7,14 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordEnumerator.h"
-#include "app/records/LRecordFileFormat.h"
-#include "app/records/LRecordFileIo.h"
-#include "app/records/LRecordNumberText.h"
-#include "app/records/LRecordStoreConfig.h"
-#include "app/records/LRecordTableLink.h"
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordFileIo.h"
+#include "framework/store/LRecordNumberText.h"
+#include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTableLink.h"
+#include "framework/store/LRecordValue.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LPath.h"
 

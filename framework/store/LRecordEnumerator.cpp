@@ -1,11 +1,11 @@
-#include "app/records/LRecordEnumerator.h"
+#include "framework/store/LRecordEnumerator.h"
 
 #include <string.h>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordFileFormat.h"
-#include "app/records/LRecordStoreConfig.h"
-#include "app/records/LRecordTableLink.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTableLink.h"
 
 LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record) : table(owner) {
     folder.Open(table.GetPath(), "*.dat");

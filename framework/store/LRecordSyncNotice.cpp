@@ -8,8 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "app/records/LRecordStoreConfig.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"

@@ -1,9 +1,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/records/LRecord.h"
-#include "app/records/LRecordNumberText.h"
-#include "app/records/LRecordValue.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordNumberText.h"
+#include "framework/store/LRecordValue.h"
 #include "framework/core/LFormat.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // Binds a record to the table it was read from; saving writes it back there. Keeps its
 // own copy of the table, so a record may outlive the table object it came from.
-#include "app/records/LRecordLink.h"
-#include "app/records/LRecordTable.h"
+#include "framework/store/LRecordLink.h"
+#include "framework/store/LRecordTable.h"
 
 class LRecordTableLink : public LRecordLink {
 public:

@@ -1,4 +1,4 @@
-#include "app/records/LRecordNumberText.h"
+#include "framework/store/LRecordNumberText.h"
 
 #include "framework/core/LNumberFormat.h"
 #include "framework/core/LSettings.h"

@@ -5,7 +5,7 @@
 // business data context; one thread at a time.
 #include <cstdint>
 
-#include "app/records/LRecordLink.h"
+#include "framework/store/LRecordLink.h"
 
 class LRecord;
 

@@ -1,4 +1,4 @@
-#include "app/records/LRecordStoreConfig.h"
+#include "framework/store/LRecordStoreConfig.h"
 
 #include "framework/core/LLog.h"
 #include "framework/core/LStringLongTemplate.h"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Fails when a framework library includes application code, or when a library
+# includes a layer above it: the libraries point one way, from the application
+# down to the framework (see the Layout section of the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+status=0
+if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/' framework/); then
+  echo "framework/ includes app/:"; echo "$hits"; status=1
+fi
+# Libraries that must stay free of windows and of the web: no GTK and nothing above them.
+for dir in framework/core framework/store framework/net app/records app/render; do
+  if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include [<"](gtk/|gdk/)' "$dir"); then
+    echo "$dir includes GTK:"; echo "$hits"; status=1
+  fi
+done
+for dir in framework/core framework/store; do
+  if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "framework/(web|net|gui|cocoa)/' "$dir"); then
+    echo "$dir includes a library above it:"; echo "$hits"; status=1
+  fi
+done
+if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "(framework/web|framework/gui|framework/cocoa)/' app/records app/render); then
+  echo "business rules or renderers include the web or window layer:"; echo "$hits"; status=1
+fi
+[ $status -eq 0 ] && echo "layers: no include points up"
+exit $status
