@@ -38,6 +38,9 @@ class RecordingLayoutCanvas : public LayoutCanvas {
 public:
     RecordingLayoutCanvas(float pageWidth = 595, float pageHeight = 842, float unitsPerInch = 72)
         : m_width(pageWidth), m_height(pageHeight), m_upi(unitsPerInch) {}
+    // A canvas of the print family at 72 x scale units per inch; recorded fonts carry
+    // the family's font height.
+    static void MakePrintFamily(RecordingLayoutCanvas& canvas, double scale, int originX = 0, int originY = 0);
 
     float UnitsPerInch() const override { return m_upi; }
     float PageWidth() const override { return m_width; }
@@ -76,6 +79,7 @@ private:
     LVector<RecordedOp> m_ops;
     float m_width, m_height, m_upi;
     int m_open = 0;
-    LayoutFont m_font;
+    LayoutFont m_font;      // as the layout set it
+    LayoutFont m_drawFont;  // as drawn and measured
     LGuiColorAlpha m_textColour = LGuiColorAlpha::FromBytes(0, 0, 0);
 };
