@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "InvoiceFixture.h"
+#include "app/render/InvoicePdf.h"
+#include "app/render/LInvoicePageSource.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/core/LLog.h"
+#include "framework/platform/LCupsPrintBackend.h"
+#include "framework/platform/LPageSetup.h"
+#include "framework/platform/LPdfPageCanvas.h"
+#include "framework/platform/LPrinterPageCanvas.h"
+
+namespace {
+
+std::mutex g_logLock;
+std::vector<std::string> g_log;
+
+void Capture(const char*, const char* text, int) {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_log.push_back(text);
+}
+
+std::string Command(std::vector<std::string> args) {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    std::string out;
+    testfakes::RunProgram(argv.data(), &out);
+    return out;
+}
+
+int Pages(const std::string& pdf) {
+    std::string info = Command({"/usr/bin/pdfinfo", pdf});
+    size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : atoi(info.c_str() + at + 6);
+}
+
+struct Word {
+    double xMin, yMin;
+    std::string text;
+};
+
+std::vector<Word> Words(const std::string& pdf, int page) {
+    std::string p = std::to_string(page);
+    std::string html = Command({"/usr/bin/pdftotext", "-bbox", "-f", p, "-l", p, pdf, "-"});
+    std::vector<Word> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        Word w;
+        double xMax, yMax;
+        sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin, &w.yMin, &xMax,
+               &yMax);
+        size_t open = html.find('>', at) + 1;
+        w.text = html.substr(open, html.find("</word>", open) - open);
+        words.push_back(w);
+    }
+    return words;
+}
+
+class CupsPrint : public InvoiceFixture {
+protected:
+    void SetUp() override {
+        InvoiceFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(server.Start(&error)) << error;
+        ASSERT_TRUE(server.AddFileQueue("orvanta", &queueFile, &error)) << error;
+        ASSERT_TRUE(server.SetDefault("orvanta"));
+        {
+            std::lock_guard<std::mutex> lock(g_logLock);
+            g_log.clear();
+        }
+        LLogSetBroadcaster(Capture);
+    }
+    void TearDown() override {
+        EXPECT_EQ(server.ErrorLog().find("Unknown directive"), std::string::npos) << server.ErrorLog();
+        LLogSetBroadcaster(nullptr);
+        server.Stop();
+        InvoiceFixture::TearDown();
+    }
+    static bool Logged(const std::string& part) {
+        std::lock_guard<std::mutex> lock(g_logLock);
+        for (const std::string& line : g_log)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::string PdfOf(const char* id) {
+        std::string path = out.Sub(std::string(id) + ".pdf");
+        LPdfPageCanvas pdf(path.c_str(), 5, 0, 72);
+        DocumentRef ref = Ref(id);
+        InvoiceRenderPdf(&pdf, &ref);
+        EXPECT_TRUE(pdf.Close());
+        return path;
+    }
+
+    testfakes::CupsTestServer server;
+    std::string queueFile;
+};
+
+TEST_F(CupsPrint, InvoiceLandsInTheQueueAsThePdfPages) {
+    WriteInvoice("7001", 40);  // two pages of rows with their codes
+    DocumentRef ref = Ref("7001");
+    LInvoicePageSource source(&ref);
+    auto* cups = static_cast<LCupsPrintBackend*>(LPrintBackendGetDefault());
+    cups->SetJobWaitMs(30000);
+    ASSERT_TRUE(LPrintDocumentDefault(&source)) << cups->LastError() << server.ErrorLog();
+    ASSERT_EQ(Pages(queueFile), 2) << server.ErrorLog();
+    EXPECT_NE(Command({"/usr/bin/pdfinfo", queueFile}).find("595 x 842 pts"), std::string::npos);
+
+    std::string pdf = PdfOf("7001");
+    ASSERT_EQ(Pages(pdf), 2);
+    for (int page = 1; page <= 2; page++) {
+        SCOPED_TRACE(page);
+        std::string p = std::to_string(page);
+        std::string printed = Command({"/usr/bin/pdftotext", "-f", p, "-l", p, queueFile, "-"});
+        EXPECT_EQ(printed, Command({"/usr/bin/pdftotext", "-f", p, "-l", p, pdf, "-"}));
+        EXPECT_NE(printed.find("請求書番号7001 ページ " + p), std::string::npos) << printed;
+        // Every word sits where the PDF has it: the printer's margins (18, 36) came off
+        // the layout and the canvas put them back. The page footer keeps its place
+        // above the printable area's bottom edge, 36 points higher than on the PDF page.
+        std::vector<Word> a = Words(pdf, page), b = Words(queueFile, page);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GT(a.size(), 20u);
+        for (size_t i = 0; i < a.size(); i++) {
+            SCOPED_TRACE(a[i].text);
+            EXPECT_EQ(a[i].text, b[i].text);
+            bool footer = a[i].yMin > 800;
+            EXPECT_NEAR(b[i].xMin, a[i].xMin, 1);
+            EXPECT_NEAR(b[i].yMin, a[i].yMin - (footer ? 36 : 0), 1);
+        }
+    }
+}
+
+TEST_F(CupsPrint, PageRangeAndFailures) {
+    WriteInvoice("7002", 60);
+    DocumentRef ref = Ref("7002");
+    LInvoicePageSource source(&ref);
+    std::string rangeFile, error;
+    ASSERT_TRUE(server.AddFileQueue("range", &rangeFile, &error)) << error;
+    {
+        LCupsPrintBackend range("range");
+        range.SetJobWaitMs(30000);
+        LPageSetup setup;
+        setup.firstPage = setup.lastPage = 2;
+        ASSERT_TRUE(LPrintDocument(nullptr, &setup, &source, &range)) << range.LastError();
+        EXPECT_EQ(Pages(rangeFile), 1);
+        EXPECT_NE(Command({"/usr/bin/pdftotext", rangeFile, "-"}).find("ページ 2"), std::string::npos);
+    }
+    {
+        LCupsPrintBackend unknown("no-such-queue");
+        EXPECT_FALSE(LPrintDocumentDefault(&source, &unknown));
+        EXPECT_STRNE(unknown.LastError(), "");
+        EXPECT_TRUE(Logged("no-such-queue")) << unknown.LastError();
+    }
+    {
+        std::string address = "127.0.0.1:" + std::to_string(server.Port());
+        server.Stop();
+        setenv("CUPS_SERVER", address.c_str(), 1);
+        LCupsPrintBackend stopped;
+        EXPECT_FALSE(LPrintDocumentDefault(&source, &stopped));
+        EXPECT_STRNE(stopped.LastError(), "");
+        EXPECT_TRUE(Logged(stopped.LastError())) << stopped.LastError();
+        unsetenv("CUPS_SERVER");
+    }
+}
+
+}  // namespace
