@@ -9,6 +9,9 @@
 #include "InvoiceFixture.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/LInvoicePageSource.h"
+#include "app/render/LReportPageSource.h"
+#include "app/render/ReportRef.h"
+#include "app/render/ReportRender.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/core/LLog.h"
 #include "framework/platform/LCupsPrintBackend.h"
@@ -39,6 +42,13 @@ int Pages(const std::string& pdf) {
     std::string info = Command({"/usr/bin/pdfinfo", pdf});
     size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : atoi(info.c_str() + at + 6);
+}
+
+std::string Collapsed(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\n' || out.empty() || out.back() != '\n') out += c;
+    return out;
 }
 
 struct Word {
@@ -166,6 +176,56 @@ TEST_F(CupsPrint, PageRangeAndFailures) {
         EXPECT_TRUE(Logged(stopped.LastError())) << stopped.LastError();
         unsetenv("CUPS_SERVER");
     }
+}
+
+}  // namespace
+
+namespace {
+
+const ReportColumn kReportColumns[] = {{"顧客", 20, 0, true}, {"残高", 12, 1, false}, {}};
+
+TEST_F(CupsPrint, ReportOnPaperHasThePdfRowsAndPages) {
+    ReportTable table;
+    ReportTableReset(table, &profile, kReportColumns);
+    table.framed = true;
+    for (int i = 1; i <= 90; i++) {
+        std::string name = "顧客" + std::to_string(i), balance = std::to_string(i * 1000);
+        ReportAddRow(table, 2, kRowNormal, 0, 0, false, name.c_str(), balance.c_str());
+    }
+    ReportRef report;
+    report.business = &profile;
+    report.table = &table;
+    snprintf(report.title, sizeof report.title, "顧客残高");
+    snprintf(report.subtitleLabel, sizeof report.subtitleLabel, "期間:");
+    snprintf(report.subtitle, sizeof report.subtitle, "2026年11月");
+    for (int k = 0; k < 3; k++) {
+        snprintf(report.label[k], sizeof report.label[k], "項目%d:", k + 1);
+        snprintf(report.value[k], sizeof report.value[k], "値%d", k + 1);
+    }
+    LReportPageSource source(&report);
+    auto* cups = static_cast<LCupsPrintBackend*>(LPrintBackendGetDefault());
+    cups->SetJobWaitMs(30000);
+    ASSERT_TRUE(LPrintDocumentDefault(&source)) << cups->LastError();
+    std::string pdf = out.Sub("report.pdf");
+    {
+        LPdfPageCanvas canvas(pdf.c_str(), 5, 0, 72);
+        ReportRenderPdf(&canvas, &report);
+        EXPECT_EQ(canvas.openPages, 0);
+        ASSERT_TRUE(canvas.Close());
+    }
+    int pages = Pages(pdf);
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(Pages(queueFile), pages);
+    for (int page = 1; page <= pages; page++) {
+        std::string p = std::to_string(page);
+        // The footer stands higher on paper, which only moves its blank lines.
+        std::string printed = Collapsed(Command({"/usr/bin/pdftotext", "-f", p, "-l", p, queueFile, "-"}));
+        EXPECT_EQ(printed, Collapsed(Command({"/usr/bin/pdftotext", "-f", p, "-l", p, pdf, "-"}))) << page;
+        EXPECT_NE(printed.find("ページ " + p), std::string::npos) << printed;
+    }
+    std::string all = Command({"/usr/bin/pdftotext", queueFile, "-"});
+    for (const char* part : {"顧客残高", "期間:", "2026年11月", "項目3: 値3", "顧客90"})
+        EXPECT_NE(all.find(part), std::string::npos) << part;
 }
 
 }  // namespace
