@@ -16,11 +16,3 @@ int PdfLayoutDrawHeaderText(LayoutCanvas* canvas, const char* text, int x, int y
 // its Misc/InvoiceStyle template.
 int ReportGetPageBoxPdf(LayoutCanvas* canvas, LProfile* business);
 
-// The print family's names for the same routines.
-inline void PrintLayoutDrawReportHeader(LayoutCanvas* canvas, LProfile* business, int& x, int& y, bool logoAbove,
-                                        int textWidth, double logoHeight) {
-    PdfLayoutDrawReportHeader(canvas, business, x, y, logoAbove, textWidth, logoHeight);
-}
-inline int ReportGetPageBoxPrint(LayoutCanvas* canvas, LProfile* business) {
-    return ReportGetPageBoxPdf(canvas, business);
-}

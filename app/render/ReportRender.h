@@ -18,7 +18,3 @@ void ReportRenderLayout(LayoutCanvas* canvas, const ReportRef* report);
 // The rows from y across the page box, breaking pages as needed.
 void ReportDrawRowsPdf(LayoutCanvas* canvas, const ReportTable* table, int* y, const PdfPageBox* box,
                        uint64_t* pageCounter);
-inline void ReportDrawRowsPrint(LayoutCanvas* canvas, const ReportTable* table, int* y, const PdfPageBox* box,
-                                uint64_t* pageCounter) {
-    ReportDrawRowsPdf(canvas, table, y, box, pageCounter);
-}
