@@ -64,8 +64,7 @@ void InvoiceLogRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     if (ref->business && ref->id && ProfileFindInvoice(*ref->business, invoice, ref->id))
         invoice.record.GetLongString("InvLog", "", rest);
     LayoutFont previous = canvas->GetFont();
-    LayoutFont font;
-    font.size = 11;
+    LayoutFont font = HelveticaFont(11);
     canvas->SetFont(font);
     int width = box.contentWidth;
     if (rest.GetLength() > 0 && MeasureTextHeight(canvas, rest.GetText(), width) > 0) {

@@ -17,13 +17,6 @@
 
 namespace {
 
-LayoutFont Helvetica(float size, int weight) {
-    LayoutFont font;
-    font.size = size;
-    font.weight = weight;
-    return font;
-}
-
 bool IsFile(const char* path) {
     struct stat st;
     return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
@@ -78,9 +71,9 @@ void PdfLayoutDrawReportHeader(LayoutCanvas* canvas, LProfile* business, int& x,
     }
     int floor = y + lh;
     LayoutFont previous = canvas->GetFont();
-    canvas->SetFont(Helvetica(12, 700));
+    canvas->SetFont(HelveticaFont(12, 700));
     y += PdfLayoutDrawHeaderText(canvas, name, x, y, w);
-    canvas->SetFont(Helvetica(11, 400));
+    canvas->SetFont(HelveticaFont(11, 400));
     if (number[0]) y += PdfLayoutDrawHeaderText(canvas, number, x, y, w);
     y += PdfLayoutDrawHeaderText(canvas, address.GetText(), x, y, w);
     y += PdfLayoutDrawHeaderText(canvas, contact.GetText(), x, y, w);

@@ -13,17 +13,6 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
-namespace {
-
-LayoutFont Helvetica(float size, int weight) {
-    LayoutFont font;
-    font.size = size;
-    font.weight = weight;
-    return font;
-}
-
-}  // namespace
-
 void ReportDrawRowsPdf(LayoutCanvas* canvas, const ReportTable* table, int* y, const PdfPageBox* box,
                        uint64_t* pageCounter) {
     ColumnGeometry geometry[kMaxColumnGeometry];
@@ -63,14 +52,14 @@ void ReportRenderLayout(LayoutCanvas* canvas, const ReportRef* report) {
     // The title, right-aligned in the right column.
     int tw = 0;
     if (report->title[0]) {
-        canvas->SetFont(Helvetica(18, 700));
+        canvas->SetFont(HelveticaFont(18, 700));
         int h = MeasureTextHeight(canvas, report->title, cw);
         tw = MeasureTextWidth(canvas, report->title);
         canvas->DrawText(report->title, xR, y, cw, h, kTextAlignRight, true);
         y += h + lineGap;
     }
     // The subtitle and labelled lines, as a block against the content's right edge.
-    canvas->SetFont(Helvetica(14, 400));
+    canvas->SetFont(HelveticaFont(14, 400));
     char lines[4][600];
     bool present[4] = {};
     if (report->subtitle[0]) {
@@ -135,7 +124,7 @@ void ReportRenderLayout(LayoutCanvas* canvas, const ReportRef* report) {
                               invoiceSettings.GetDoubleOr("LogoHeight", 0.75));
     y = std::max(y, yRight) + lineGap;
     // The rows; every page, a single one too, carries its number.
-    canvas->SetFont(Helvetica(14, 400));
+    canvas->SetFont(HelveticaFont(14, 400));
     uint64_t page = 1;
     static const ReportTable empty;
     const ReportTable* table = report->table ? report->table : &empty;

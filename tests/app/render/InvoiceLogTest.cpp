@@ -106,7 +106,7 @@ TEST_F(InvoiceLog, BoundedPagesForHugeFontsNoRoomAndUnbrokenText) {
         else
             InvoiceRenderLayout(&canvas, &ref, 0);
         EXPECT_EQ(canvas.OpenPages(), 0);
-        EXPECT_LE(canvas.pagesBegun, id[3] == '3' ? 100001 : 200);
+        EXPECT_LE(canvas.pagesBegun, id[3] == '3' ? 2000 : 200);  // a line a page at worst
     }
     // A 2000-point template text on paper.
     Setting("Options", "MarginTopBottom", "0.75");

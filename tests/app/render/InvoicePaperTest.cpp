@@ -23,12 +23,6 @@ std::vector<const RecordedOp*> Frames(const RecordingLayoutCanvas& canvas, int s
     return frames;
 }
 
-time_t Noon(int year, int month, int day) {
-    struct tm t = {};
-    t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day, t.tm_hour = 12;
-    return mktime(&t);
-}
-
 class InvoicePaper : public InvoiceFixture {
 protected:
     void Render(const char* id, RecordingLayoutCanvas& canvas, time_t now) {

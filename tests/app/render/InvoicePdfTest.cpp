@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "InvoiceFixture.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
@@ -58,65 +59,8 @@ int PageCount(const std::string& pdf) {
     return at == std::string::npos ? -1 : atoi(info.c_str() + at + 6);
 }
 
-class InvoicePdf : public ::testing::Test {
+class InvoicePdf : public InvoiceFixture {
 protected:
-    void SetUp() override {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
-        profile.OpenTables();
-        LCurrencyFormat& f = profile.currencyFormat;
-        snprintf(f.currencySymbol, sizeof f.currencySymbol, "¥");
-        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
-        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
-        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
-        f.currencyDecimals = 0;
-        f.decimals = 0;
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        Setting("Company", "Name", "オルバンタ商事株式会社");
-        Setting("Company", "Address", "東京都千代田区丸の内1-1");
-        Setting("Options", "PaperSize", "1");
-    }
-    void TearDown() override { LSharedFolderPathCachedReset(); }
-
-    void Setting(const char* id, const char* key, const char* value) {
-        LRecord r;
-        misc.OpenOrCreateRecord(r, id);
-        r.SetString(key, value);
-        ASSERT_TRUE(misc.WriteRecord(r));
-    }
-
-    // A recorded invoice of n lines of 1,000 yen each with 10% tax.
-    void WriteInvoice(const char* id, int lines, void (*extra)(LRecord&) = nullptr) {
-        LRecord r;
-        profile.recordedInvoices->BindRecord(r, id);
-        r.SetString("Customer", "山田商店");
-        r.SetString("Address", "大阪府大阪市北区梅田2-2");
-        r.SetString("Date", "2026-11-20");
-        r.SetInt("PaymentTerms", 1);
-        r.SetInt("ItemCount", lines);
-        char key[64], text[64];
-        for (int n = 1; n <= lines; n++) {
-            snprintf(key, sizeof key, "Item%dCode", n);
-            snprintf(text, sizeof text, "A%03d", n);
-            r.SetString(key, text);
-            snprintf(key, sizeof key, "Item%dQty", n);
-            r.SetDouble(key, 1);
-            snprintf(key, sizeof key, "Item%dUnitValue", n);
-            r.SetInt64(key, 1000);
-            snprintf(key, sizeof key, "Item%dUnitValueDigits", n);
-            r.SetInt(key, 0);
-            snprintf(key, sizeof key, "Item%dDescription", n);
-            snprintf(text, sizeof text, "商品その%d", n);
-            r.SetString(key, text);
-        }
-        r.SetInt("TaxAmountCount", 1);
-        r.SetString("TaxAmountName1", "消費税");
-        r.SetInt64("TaxAmount1", lines * 100);
-        r.SetInt64("Total", lines * 1100);
-        if (extra) extra(r);
-        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
-    }
-
     std::string Render(const char* id, const std::string& name, float upi = 72) {
         std::string path = out.Sub(name);
         LPdfPageCanvas pdf(path.c_str(), 5, 0, upi);
@@ -141,11 +85,6 @@ protected:
         std::string range = page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
         return Shell("pdftotext -layout" + range + " '" + pdf + "' -");
     }
-
-    testsupport::ScopedUserHome home;
-    testsupport::TempDir business, out;
-    LProfile profile;
-    LRecordTable misc;
 };
 
 TEST_F(InvoicePdf, ThreeLineInvoiceOnOnePage) {
