@@ -95,7 +95,18 @@ TEST_F(InvoiceLog, BoundedPagesForHugeFontsNoRoomAndUnbrokenText) {
     }
     // A page box of zero height: 5.85 inches of margin on a 842-unit page.
     Setting("Options", "MarginTopBottom", "5.85");
-    WriteInvoice("8004", 20);
+    // Its notes, footer and custom fields flow over pages too.
+    WriteInvoice("8004", 20, [](LRecord& r) {
+        std::string footer;
+        for (int i = 1; i <= 40; i++) footer += "フッター行" + std::to_string(i) + "\n";
+        r.SetString("CommonFootNotes", footer.c_str());
+        r.SetString("CommonNotes", footer.c_str());
+        r.SetInt("CustomFieldsBottomCount", 3);
+        for (int i = 1; i <= 3; i++) {
+            r.SetString(("CustomFieldsBottomName" + std::to_string(i)).c_str(), "項目");
+            r.SetString(("CustomFieldsBottomValue" + std::to_string(i)).c_str(), "値");
+        }
+    });
     for (const char* id : {"8003", "8004"}) {
         SCOPED_TRACE(id);
         RecordingLayoutCanvas canvas;
