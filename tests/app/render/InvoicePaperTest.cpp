@@ -138,3 +138,31 @@ TEST_F(InvoicePaper, ShipToLabelAndRecordedNotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every header row that holds nothing still moves the grid down 0.1 inch.
+TEST_F(InvoicePaper, EmptyHeaderRowsAddATenthOfAnInch) {
+    WriteInvoice("H1", 1);
+    Setting("InvoiceStyle", "TextBlockRightHeader", "0");
+    float y[2];
+    for (int rows = 0; rows < 2; rows++) {
+        // Second pass: the middle row empty as well, the company block moves to the last row.
+        if (rows == 1) {
+            Setting("InvoiceStyle", "TextBlockMiddleLeft", "0");
+            Setting("InvoiceStyle", "TextBlockMiddleRight", "0");
+            Setting("InvoiceStyle", "TextBlockBottomLeft", "2");
+        }
+        RecordingLayoutCanvas canvas;
+        RecordingLayoutCanvas::MakePrintFamily(canvas, 1.0);
+        DocumentRef ref = Ref("H1");
+        InvoiceRenderLayout(&canvas, &ref, 0);
+        const RecordedOp* name = canvas.FindText("オルバンタ商事株式会社");
+        ASSERT_TRUE(name);
+        y[rows] = name->y;
+    }
+    // One more empty row above the company block: 7 units at 72 per inch.
+    EXPECT_EQ(y[1], y[0] + 7);
+}
+
+}  // namespace
