@@ -33,6 +33,24 @@ long long NowMs() {
     return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
+// The scheduler's message about a job ("Job stopped due to filter errors; ..."), else
+// its state reasons.
+void JobMessage(int jobId, char* out, size_t size) {
+    snprintf(out, size, "stopped");
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[128];
+    snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response) return;
+    ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
+    ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+    if (!text || !*text) text = reasons ? ippGetString(reasons, 0, nullptr) : nullptr;
+    if (text && *text) snprintf(out, size, "%s", text);
+    ippDelete(response);
+}
+
 }  // namespace
 
 LCupsPrintBackend::LCupsPrintBackend(const char* destination) {
@@ -196,6 +214,15 @@ bool LCupsPrintBackend::WaitForJob(const char* queue) {
             char what[128];
             snprintf(what, sizeof what, "job %d", m_jobId);
             return Fail(what, state == IPP_JSTATE_ABORTED ? "aborted" : "cancelled");
+        }
+        if (state == IPP_JSTATE_STOPPED) {
+            // The scheduler stops a job its filters or device failed. Reported as not
+            // printed, it must not come out later: it is cancelled.
+            char what[128], message[512];
+            snprintf(what, sizeof what, "job %d stopped", m_jobId);
+            JobMessage(m_jobId, message, sizeof message);
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, queue, m_jobId, 0);
+            return Fail(what, message);
         }
         if (NowMs() >= end) return true;
         SleepMs(50);

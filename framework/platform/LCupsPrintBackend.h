@@ -24,7 +24,7 @@ public:
     cairo_t* BeginPage() override;
     bool EndPage() override;
     // Finishes the document and submits it; false when CUPS refused it, or when the
-    // job was aborted or cancelled within the job wait.
+    // job was aborted, cancelled or stopped (then cancelled) within the job wait.
     bool EndDocument() override;
 
     // How long EndDocument follows the job towards completion, in milliseconds; a job

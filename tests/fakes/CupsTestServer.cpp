@@ -54,8 +54,6 @@ void SleepMs(int ms) {
     nanosleep(&t, nullptr);
 }
 
-std::string PrinterDescription() { return std::string(ORVANTA_TEST_FAKES_DIR) + "/cups/OrvantaTestPrinter.ppd"; }
-
 }  // namespace
 
 int RunProgram(const char* const argv[], std::string* output) {
@@ -82,6 +80,10 @@ int RunProgram(const char* const argv[], std::string* output) {
 }
 
 CupsTestServer::~CupsTestServer() { Stop(); }
+
+std::string CupsTestServer::PrinterDescription() {
+    return std::string(ORVANTA_TEST_FAKES_DIR) + "/cups/OrvantaTestPrinter.ppd";
+}
 
 bool CupsTestServer::Start(std::string* error) {
     if (access(kCupsd, X_OK) != 0) {

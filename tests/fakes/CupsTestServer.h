@@ -27,6 +27,8 @@ public:
     // A queue printing into <folder>/<name>.pdf through the test printer description
     // (A4 and Letter, imageable area inset 18 points at the sides and 36 at top and bottom).
     bool AddFileQueue(const std::string& name, std::string* outputPath, std::string* error);
+    // The test printer's description file.
+    static std::string PrinterDescription();
     // Makes a queue the server's default destination.
     bool SetDefault(const std::string& name);
 

@@ -161,6 +161,27 @@ TEST_F(CupsPrint, PageRangeAndFailures) {
         EXPECT_NE(Command({"/usr/bin/pdftotext", rangeFile, "-"}).find("ページ 2"), std::string::npos);
     }
     {
+        // A queue whose filter fails: the scheduler stops the job, which is not printed.
+        std::string ppd = server.Folder() + "/failing.ppd";
+        std::string text = testsupport::ReadFile(testfakes::CupsTestServer::PrinterDescription());
+        size_t at = text.find("*cupsFilter2:");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, text.find('\n', at) - at, "*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 /bin/false\"");
+        ASSERT_TRUE(testsupport::WriteFile(ppd, text));
+        std::string device = "file://" + server.Folder() + "/broken.pdf";
+        const char* add[] = {"/usr/sbin/lpadmin", "-p", "broken", "-E", "-v", device.c_str(), "-P", ppd.c_str(),
+                             nullptr};
+        ASSERT_EQ(testfakes::RunProgram(add), 0);
+        LCupsPrintBackend broken("broken");
+        broken.SetJobWaitMs(30000);
+        EXPECT_FALSE(LPrintDocumentDefault(&source, &broken));
+        EXPECT_STREQ(broken.LastError(), "Filter failed");  // the scheduler's own words
+        EXPECT_TRUE(Logged(broken.LastError()));
+        // Cancelled, so it never comes out later.
+        std::string jobs = Command({"/usr/bin/lpstat", "-o", "broken"});
+        EXPECT_EQ(jobs, "") << jobs;
+    }
+    {
         LCupsPrintBackend unknown("no-such-queue");
         EXPECT_FALSE(LPrintDocumentDefault(&source, &unknown));
         EXPECT_STRNE(unknown.LastError(), "");
