@@ -79,6 +79,8 @@ bool LogCapture::Contains(const std::string& part) {
 }
 
 void LogCapture::Clear() {
+    // Each test starts with no line of any kind written yet.
+    LWebLogThrottleReset();
     std::lock_guard<std::mutex> guard(g_lock);
     g_lines.clear();
     g_settings.clear();
