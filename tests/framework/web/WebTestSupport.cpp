@@ -86,10 +86,20 @@ void LogCapture::Clear() {
     g_settings.clear();
 }
 
-Client::Client(uint16_t port) {
+Client::Client(uint16_t port) { Connect(port, 0); }
+
+Client::Client(uint16_t port, uint32_t sourceAddress) { Connect(port, sourceAddress); }
+
+void Client::Connect(uint16_t port, uint32_t sourceAddress) {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     struct timeval timeout = {3, 0};
     setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (sourceAddress) {
+        struct sockaddr_in source = {};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(sourceAddress);
+        bind(m_fd, (struct sockaddr*)&source, sizeof source);
+    }
     struct sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -150,6 +160,7 @@ std::string Client::ReadToEnd() {
     char buffer[8192];
     for (;;) {
         ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == ECONNRESET) m_reset = true;
         if (n <= 0) return data;
         data.append(buffer, (size_t)n);
     }
