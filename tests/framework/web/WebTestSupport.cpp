@@ -184,12 +184,15 @@ std::string Exchange(uint16_t port, const std::string& request) {
     return client.ReadToEnd();
 }
 
-Server::Server() {
+Server::Server() : Server(LWebConnectionTimeouts()) {}
+
+Server::Server(const LWebConnectionTimeouts& timeouts) {
     m_root = m_dir.Sub("Web");
     mkdir(m_root.c_str(), 0700);
     LWebSessionSetFolderOverride(m_dir.Sub("SessionData").c_str());
     LWebRateTablesReset();
     m_listener = std::make_unique<LWebListener>();
+    m_listener->timeouts = timeouts;
     snprintf(m_listener->webRoot, sizeof m_listener->webRoot, "%s", m_root.c_str());
     m_listener->port = 0;
     m_listener->bindAddress = htonl(INADDR_LOOPBACK);

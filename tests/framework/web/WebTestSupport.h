@@ -62,6 +62,8 @@ std::string Exchange(uint16_t port, const std::string& request);
 class Server {
 public:
     Server();
+    // With the connections' waits set before the listener starts.
+    explicit Server(const LWebConnectionTimeouts& timeouts);
     ~Server();
     uint16_t Port() const { return m_port; }
     const std::string& Root() const { return m_root; }
