@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebSession.h"
 
@@ -191,6 +192,8 @@ Server::Server(const LWebConnectionTimeouts& timeouts) {
     mkdir(m_root.c_str(), 0700);
     LWebSessionSetFolderOverride(m_dir.Sub("SessionData").c_str());
     LWebRateTablesReset();
+    // No test looks a Host name up in a real DNS; a test may install its own answer.
+    LWebHostSetResolver([](const char*, unsigned*, int) { return 0; });
     m_listener = std::make_unique<LWebListener>();
     m_listener->timeouts = timeouts;
     snprintf(m_listener->webRoot, sizeof m_listener->webRoot, "%s", m_root.c_str());
@@ -207,6 +210,7 @@ Server::~Server() {
     m_listener.reset();
     LWebSessionSetFolderOverride(nullptr);
     LWebRateTablesReset();
+    LWebHostSetResolver(nullptr);
 }
 
 }  // namespace webtest
