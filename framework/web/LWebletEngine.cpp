@@ -63,7 +63,9 @@ bool LWebPipeClient::Queue(const LEngineHeader& message, const void* data) {
         std::lock_guard<std::mutex> guard(outLock);
         if (cutOff || connection.fd < 0) return false;
         if (out.GetLength() - outSent + sizeof bytes + length > kEngineClientQueueBytes) {
-            LLogFormatWarning("エンジン: 応答しないクライアントを切断しました");
+            // Logged by the client's own thread: a log line here would come back to this
+            // queue through the log broadcast, under the locks held now.
+            overflowed = true;
             CutOffLocked();
             return false;
         }
@@ -168,10 +170,15 @@ void LWebPipeClient::Run() {
         handledDeadline = LSocketNowMs() + uint64_t(engine->handledTimeoutMs);
     }
     engine->RemoveConnection(&connection);
-    std::lock_guard<std::mutex> guard(outLock);
-    cutOff = true;
-    close(connection.fd);
-    connection.fd = -1;
+    bool stalled;
+    {
+        std::lock_guard<std::mutex> guard(outLock);
+        cutOff = true;
+        stalled = overflowed;
+        close(connection.fd);
+        connection.fd = -1;
+    }
+    if (stalled) LLogFormatWarning("エンジン: 応答しないクライアントを切断しました");
 }
 
 LWebletEngine::LWebletEngine() : allowedUid(geteuid()) { g_engine.store(this); }

@@ -63,10 +63,11 @@ private:
     bool FlushLocked();
     void CutOffLocked();
 
-    std::mutex outLock;  // guards out, outSent and cutOff
+    std::mutex outLock;  // guards out, outSent, cutOff and overflowed
     LStringLongTemplate<char> out;
     uint64_t outSent = 0;
     bool cutOff = false;
+    bool overflowed = false;
     LSignalObject wake;
 };
 
