@@ -11,6 +11,7 @@
 #include "framework/core/LBase64.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LTaskMonitor.h"
+#include "framework/net/LEmailAddressCursor.h"
 #include "framework/net/LMailConfig.h"
 #include "framework/net/LSocketFd.h"
 #include "framework/net/MailTransports.h"
@@ -65,7 +66,8 @@ int WritePipePiece(void* context, const char* piece, size_t length, bool lineEnd
 }
 
 bool SenderIsSafe(const char* sender) {
-    if (sender[0] == '-') return false;
+    if (sender[0] == 0) return true;
+    if (sender[0] == '-' || !LEmailIsValidAddress(sender)) return false;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(sender); *p; p++)
         if (*p < 0x20 || *p == 0x7f) return false;
     return true;
@@ -155,7 +157,8 @@ int SendEmailViaSendmail(LTaskMonitor& monitor, const char* to, const char* send
     sender = sender ? sender : "";
     monitor.SetStatusText("電子メールを送信中", 0);
     monitor.SetStatusText(to, 1);
-    // sendmail reads an argument starting with '-' as an option of its own.
+    // sendmail reads an argument starting with '-' as an option of its own, and the
+    // sender must be one address, nothing a shell or a header could read more into.
     if (!SenderIsSafe(sender)) {
         monitor.ShowMessageFormat("以下の送信先の電子メールアドレスが無効です：: %s", sender);
         return kWaitTimeout;

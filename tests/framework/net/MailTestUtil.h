@@ -30,8 +30,10 @@ inline uint16_t UnusedPort() {
 
 class MailTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!s_pki) s_pki = new testfakes::TestPki();
+    static void SetUpTestSuite() { s_pki = new testfakes::TestPki(); }
+    static void TearDownTestSuite() {
+        delete s_pki;
+        s_pki = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(s_pki->Ok());
