@@ -273,3 +273,46 @@ TEST_F(SmtpClientTest, MissingOrEmptyAttachmentFailsBeforeAnyServer) {
     }
     EXPECT_EQ(sink.Accepted(), 0);
 }
+
+TEST_F(SmtpClientTest, SettingsCheckAsksWithoutSending) {
+    struct Case {
+        const char* name;
+        Hook hook;
+        const char* password;
+        int result;
+        const char* message;
+    } cases[] = {
+        {"accepted", nullptr, "pw", 0, ""},
+        {"password refused", ReplyTo("AUTH-PASS", "535 no\r\n"), "pw", 2,
+         "電子メールの認証用ユーザー名またはパスワードが承認されません"},
+        {"test recipient refused", ReplyTo("RCPT", "550 5.1.1 recipient: unknown user\r\n"), "pw", 2,
+         "電子メールを送信中にエラーが発生しました:\r\n[unknown user]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpSinkOptions options;
+        options.hook = c.hook;
+        FakeSmtpServer sink(*s_pki, options);
+        std::string host = sink.HostSpec();
+        SmtpSettings settings;
+        settings.host = host.c_str();
+        settings.userName = "user";
+        settings.password = c.password;
+        settings.replyAddress = "shop@acme.test";
+        settings.useTls = true;
+        TestMonitor monitor;
+        EXPECT_EQ(SmtpCheckSettings(monitor, settings), c.result);
+        std::string messages = Messages(monitor);
+        if (c.message[0]) EXPECT_TRUE(Contains(messages, c.message)) << messages;
+        else EXPECT_EQ(messages, "");
+        auto sessions = sink.Sessions();
+        ASSERT_EQ(sessions.size(), 1u);
+        EXPECT_TRUE(sessions[0].tls);
+        EXPECT_FALSE(Contains(sessions[0].transcript, "DATA"));
+    }
+    SmtpSettings nowhere;
+    nowhere.host = "127.0.0.1";
+    TestMonitor monitor;
+    EXPECT_EQ(SmtpCheckSettings(monitor, nowhere), 2);
+    EXPECT_EQ(Messages(monitor), "メールサーバー「127.0.0.1」に接続できません。\n");
+}
