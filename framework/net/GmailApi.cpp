@@ -37,18 +37,6 @@ bool ReadWholeFile(const char* path, LLongString& out) {
     return ok;
 }
 
-// The header form with LF folds, as the rest of this message uses LF line ends.
-void EncodeHeaderLf(char* out, const char* text, size_t size) {
-    char cut[kMimeSubjectLimit + 1];
-    size_t n = MimeUtf8PrefixLength(text ? text : "", kMimeSubjectLimit);
-    memcpy(cut, text, n);
-    cut[n] = 0;
-    MimeEncodeHeader(out, cut, size);
-    LLongString folded(out);
-    folded.ReplaceAll("\r\n", "\n");
-    memcpy(out, folded.GetText(), folded.GetLength() + 1);
-}
-
 }  // namespace
 
 int GmailSendViaApi(LTaskMonitor& monitor, const LSmtpSendRequest& request) {
@@ -65,7 +53,7 @@ int GmailSendViaApi(LTaskMonitor& monitor, const LSmtpSendRequest& request) {
     LSettingsGetSecretLong(kOAuthMailApiSection, "AccessToken", token);
 
     char subject[kMimeEncodedHeaderSize];
-    EncodeHeaderLf(subject, request.subject, sizeof subject);
+    MimeEncodeSubjectLf(subject, request.subject);
     const char* html = request.htmlBody ? request.htmlBody : "";
     const char* text = html[0] ? html : (request.body ? request.body : "");
     bool hasAttachments = request.attachments && request.attachmentCount > 0;
@@ -84,8 +72,7 @@ int GmailSendViaApi(LTaskMonitor& monitor, const LSmtpSendRequest& request) {
         LLongString folded(name);
         folded.ReplaceAll("\r\n", "\n");
         LLongString encoded;
-        Base64EncodeToString(content.GetText(), content.GetLength(), encoded, 0);
-        encoded.ReplaceAll("\r\n", "\n");
+        MimeBase64Lines(content.GetText(), content.GetLength(), "\n", encoded);
         message.AppendFormat("\n\n--boundarymixed\nContent-Type: %s\nContent-Disposition: attachment; filename=\"%s\"\n"
                              "Content-Transfer-Encoding: base64\n\n%s\n\n",
                              MimeAttachmentType(path, true), folded.GetText(), encoded.GetText());

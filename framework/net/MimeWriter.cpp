@@ -263,17 +263,33 @@ int SmtpSendTextPart(LTaskMonitor& monitor, LSocket* socket, const char* text) {
     return SmtpSendText(monitor, socket, text);
 }
 
-int SmtpSendBase64(LTaskMonitor& monitor, LSocket* socket, const void* bytes, size_t length) {
+void MimeBase64Lines(const void* bytes, size_t length, const char* lineEnd, LLongString& out) {
     LLongString encoded;
     Base64EncodeToString(bytes, length, encoded, kBase64NoLineBreaks);
-    LLongString lines;
-    lines.Reserve(encoded.GetLength() + encoded.GetLength() / kMimeBase64LineLength * 2 + 3);
+    out.Empty();
+    out.Reserve(encoded.GetLength() + encoded.GetLength() / kMimeBase64LineLength * 2 + 3);
     for (uint64_t at = 0; at < encoded.GetLength(); at += kMimeBase64LineLength) {
         uint64_t n = encoded.GetLength() - at;
         if (n > kMimeBase64LineLength) n = kMimeBase64LineLength;
-        lines.Append(encoded.GetText() + at, n);
-        lines.Append("\r\n");
+        out.Append(encoded.GetText() + at, n);
+        out.Append(lineEnd);
     }
+}
+
+void MimeEncodeSubjectLf(char out[kMimeEncodedHeaderSize], const char* subject) {
+    char cut[kMimeSubjectLimit + 1];
+    size_t n = MimeUtf8PrefixLength(subject ? subject : "", kMimeSubjectLimit);
+    memcpy(cut, subject, n);
+    cut[n] = 0;
+    MimeEncodeHeader(out, cut, kMimeEncodedHeaderSize);
+    LLongString folded(out);
+    folded.ReplaceAll("\r\n", "\n");
+    memcpy(out, folded.GetText(), folded.GetLength() + 1);
+}
+
+int SmtpSendBase64(LTaskMonitor& monitor, LSocket* socket, const void* bytes, size_t length) {
+    LLongString lines;
+    MimeBase64Lines(bytes, length, "\r\n", lines);
     return SendString(monitor, socket, lines, kMimeBase64SendMs);
 }
 

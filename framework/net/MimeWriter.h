@@ -33,6 +33,11 @@ void MimeNumberedBoundary(const char* format, const char* text, char out[260]);
 // characters, each holding whole UTF-8 characters, joined by folds (CR LF blank). The
 // output is cut between words to fit size - 1 bytes.
 void MimeEncodeHeader(char* destination, const char* source, size_t size);
+// A subject for a message written with LF line ends (sendmail, the mail API): cut to
+// kMimeSubjectLimit bytes on a character boundary, encoded, folded with LF blank.
+void MimeEncodeSubjectLf(char out[kMimeEncodedHeaderSize], const char* subject);
+// The Base64 of bytes in lines of at most 76 characters, each followed by lineEnd.
+void MimeBase64Lines(const void* bytes, size_t length, const char* lineEnd, LStringLongTemplate<char>& out);
 // At most max bytes of text, cut before a partial UTF-8 character.
 size_t MimeUtf8PrefixLength(const char* text, size_t max);
 // Content type for an attachment by its extension (case-insensitive).

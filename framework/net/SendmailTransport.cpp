@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "framework/core/LBase64.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/net/LEmailAddressCursor.h"
@@ -73,13 +72,6 @@ bool SenderIsSafe(const char* sender) {
     return true;
 }
 
-void EncodeHeaderLf(char* out, const char* text, size_t size) {
-    MimeEncodeHeader(out, text, size);
-    LLongString folded(out);
-    folded.ReplaceAll("\r\n", "\n");
-    memcpy(out, folded.GetText(), folded.GetLength() + 1);
-}
-
 // Starts the program with its standard input on a pipe whose write end comes back
 // non-blocking; its output goes nowhere.
 bool Spawn(const char* const* argv, pid_t* pid, int* writeFd) {
@@ -112,14 +104,8 @@ int WaitExit(pid_t pid) {
 }  // namespace
 
 int SendmailWriteBase64(LTaskMonitor& monitor, int pipe, const void* bytes, size_t length) {
-    LLongString encoded;
-    Base64EncodeToString(bytes, length, encoded, kBase64NoLineBreaks);
     LLongString lines;
-    for (uint64_t at = 0; at < encoded.GetLength(); at += kMimeBase64LineLength) {
-        uint64_t n = encoded.GetLength() - at;
-        lines.Append(encoded.GetText() + at, n > kMimeBase64LineLength ? kMimeBase64LineLength : n);
-        lines.Append("\n");
-    }
+    MimeBase64Lines(bytes, length, "\n", lines);
     return WriteText(monitor, pipe, lines);
 }
 
@@ -176,11 +162,7 @@ int SendEmailViaSendmail(LTaskMonitor& monitor, const char* to, const char* send
     }
 
     char encodedSubject[kMimeEncodedHeaderSize];
-    char cut[kMimeSubjectLimit + 1];
-    size_t n = MimeUtf8PrefixLength(subject ? subject : "", kMimeSubjectLimit);
-    memcpy(cut, subject, n);
-    cut[n] = 0;
-    EncodeHeaderLf(encodedSubject, cut, sizeof encodedSubject);
+    MimeEncodeSubjectLf(encodedSubject, subject);
     bool hasAttachments = attachments && attachmentCount > 0;
     char boundary[260];
     MimeNumberedBoundary(kSendmailBoundary, body, boundary);

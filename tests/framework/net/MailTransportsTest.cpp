@@ -20,41 +20,9 @@ using testfakes::TestMonitor;
 
 namespace {
 
-std::string Join(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-}
-
 bool MakeScript(const std::string& path, const std::string& text) {
     return testsupport::WriteFile(path, "#!/bin/sh\n" + text) && chmod(path.c_str(), 0700) == 0;
 }
-
-// aiosmtpd from the fakes folder, as in the SendEmail tests.
-struct Spool {
-    explicit Spool(const testfakes::TestPki& pki) {
-        mkdir(dir.Sub("spool").c_str(), 0700);
-        std::string script = std::string(ORVANTA_FAKES_DIR) + "/smtp_sink.py";
-        std::string cert = pki.CertFile(testfakes::CertKind::Valid), key = pki.KeyFile(testfakes::CertKind::Valid);
-        std::string spool = dir.Sub("spool");
-        const char* argv[] = {"/usr/bin/python3", "-W", "ignore", script.c_str(), "--cert", cert.c_str(), "--key", key.c_str(),
-                              "--dir", spool.c_str(), "--user", "mailer", "--password", "S3cr3t-PW", nullptr};
-        if (!LShellSpawn(pid, out, in, argv)) return;
-        char line[32] = {};
-        size_t n = 0;
-        while (n < sizeof line - 1 && read(out, line + n, 1) == 1 && line[n] != '\n') n++;
-        port = atoi(line);
-    }
-    ~Spool() {
-        close(in);
-        close(out);
-        if (pid > 0) waitpid(pid, nullptr, 0);
-    }
-    testsupport::TempDir dir;
-    pid_t pid = -1;
-    int out = -1, in = -1;
-    int port = 0;
-};
 
 }  // namespace
 
@@ -107,7 +75,7 @@ TEST_F(MailTransportsTest, SendmailGetsArgumentsAndOnePart) {
 }
 
 TEST_F(MailTransportsTest, MsmtpDeliversThroughSendmailInterface) {
-    Spool spool(*s_pki);
+    AioSmtpd spool(*s_pki);
     ASSERT_GT(spool.port, 0);
     testsupport::TempDir dir;
     std::string conf = dir.Sub("msmtprc");
@@ -134,15 +102,9 @@ TEST_F(MailTransportsTest, MsmtpDeliversThroughSendmailInterface) {
     message.attachmentCount = 1;
     TestMonitor monitor;
     ASSERT_EQ(SendEmail(monitor, message), 0) << Join(monitor.messages);
-    LLongString report;
-    std::string checker = std::string(ORVANTA_FAKES_DIR) + "/mail_check.py";
-    std::string stored = spool.dir.Sub("spool/1.eml");
-    const char* argv[] = {"/usr/bin/python3", checker.c_str(), stored.c_str(), nullptr};
-    int status = -1;
-    ASSERT_TRUE(LShellCaptureOutput(report, argv, &status));
-    EXPECT_TRUE(Contains(report.GetText(), "subject:請求書のご送付（ACME株式会社）\nplain:請求書をお送りします。\\n\n"))
-        << report.GetText();
-    EXPECT_TRUE(Contains(report.GetText(), "attachment:ACME-請求書-10001.pdf:")) << report.GetText();
+    std::string report = spool.Check(1);
+    EXPECT_TRUE(Contains(report, "subject:請求書のご送付（ACME株式会社）\nplain:請求書をお送りします。\\n\n")) << report;
+    EXPECT_TRUE(Contains(report, "attachment:ACME-請求書-10001.pdf:")) << report;
 
     // A stop in the middle of the attachment kills msmtp before it could send.
     std::string big = dir.Sub("big.pdf");
@@ -158,7 +120,7 @@ TEST_F(MailTransportsTest, MsmtpDeliversThroughSendmailInterface) {
                                    1),
               1);
     usleep(200000);
-    EXPECT_FALSE(FileExists(spool.dir.Sub("spool/2.eml").c_str()));
+    EXPECT_FALSE(FileExists(spool.Message(2).c_str()));
 }
 
 TEST_F(MailTransportsTest, MailClientRefusals) {

@@ -110,7 +110,9 @@ TEST(MimeWriter, Base64Lines) {
         LLongString out("head:");
         Base64EncodeLines(data.data(), data.size(), out, 0);
         EXPECT_EQ(out.GetLength(), 5 + c.expectedLength);
-        if (c.bytes >= 57) EXPECT_EQ(std::string(out.GetText() + 5 + 76, 2), "\r\n");
+        if (c.bytes >= 57) {
+            EXPECT_EQ(std::string(out.GetText() + 5 + 76, 2), "\r\n");
+        }
     }
     EXPECT_STREQ(MimeAttachmentType("/x/SOUND.WAV", false), "audio/wav");
     EXPECT_STREQ(MimeAttachmentType("/x/a.mp3", false), "audio/mpeg");

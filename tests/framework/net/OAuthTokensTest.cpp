@@ -39,12 +39,6 @@ void Set(const char* section, const char* key, const std::string& value) {
     LSettingsSetString(kSettingsCurrentUser, section, key, value.c_str());
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-}
-
 }  // namespace
 
 class OAuthTokensTest : public MailTest {

@@ -52,33 +52,6 @@ std::string RunProgram(const std::vector<std::string>& args) {
 
 std::string Sha256(const std::string& path) { return RunProgram({"sha256sum", path}).substr(0, 64); }
 
-// Debian's aiosmtpd, run by the system's Python, for one test.
-class AioSmtpd {
-public:
-    AioSmtpd(const testfakes::TestPki& pki, const std::string& folder) {
-        std::string script = std::string(ORVANTA_FAKES_DIR) + "/smtp_sink.py";
-        std::string cert = pki.CertFile(testfakes::CertKind::Valid), key = pki.KeyFile(testfakes::CertKind::Valid);
-        const char* argv[] = {"/usr/bin/python3", "-W", "ignore", script.c_str(), "--cert", cert.c_str(), "--key", key.c_str(),
-                              "--dir", folder.c_str(), "--user", "mailer", "--password", "S3cr3t-PW", nullptr};
-        if (!LShellSpawn(m_pid, m_out, m_in, argv)) return;
-        char line[32] = {};
-        size_t n = 0;
-        while (n < sizeof line - 1 && read(m_out, line + n, 1) == 1 && line[n] != '\n') n++;
-        port = atoi(line);
-    }
-    ~AioSmtpd() {
-        if (m_in >= 0) close(m_in);
-        if (m_out >= 0) close(m_out);
-        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-    }
-    int port = 0;
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    int m_in = -1;
-};
-
 // The background sender's way of reporting: every status and message into the log.
 class LoggingMonitor : public TestMonitor {
 public:
@@ -91,12 +64,6 @@ public:
         LLogText(text);
     }
 };
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-}
 
 struct PortMap {
     static inline std::map<std::string, uint16_t> ports;
@@ -116,14 +83,12 @@ class SendEmailTest : public MailTest {};
 
 TEST_F(SendEmailTest, DebianSmtpServerReadsBackWhatWasSent) {
     testsupport::TempDir dir;
-    std::string spool = dir.Sub("spool");
-    ASSERT_EQ(mkdir(spool.c_str(), 0700), 0);
     std::string pdf = dir.Sub("ACME-請求書-10001.pdf");
     ASSERT_EQ(RunProgram({ORVANTA_INVOICE_PDF_HELPER, pdf}), "");
     std::string digest = Sha256(pdf);
     ASSERT_EQ(digest.size(), 64u);
 
-    AioSmtpd server(*s_pki, spool);
+    AioSmtpd server(*s_pki);
     ASSERT_GT(server.port, 0);
     UseSmtpHost("127.0.0.1:" + std::to_string(server.port), true);
     SetEmail("SMTPUserName", "mailer");
@@ -156,9 +121,7 @@ TEST_F(SendEmailTest, DebianSmtpServerReadsBackWhatWasSent) {
         TestMonitor monitor;
         ASSERT_EQ(SendEmail(monitor, message), 0) << Join(monitor.messages);
         EXPECT_TRUE(Contains(Join(monitor.statusTexts), "1:電子メールが送信されました"));
-        std::string stored = spool + "/" + std::to_string(++n) + ".eml";
-        std::string report = RunProgram({"/usr/bin/python3", std::string(ORVANTA_FAKES_DIR) + "/mail_check.py", stored});
-        EXPECT_EQ(report, "subject:" + c.expected +
+        EXPECT_EQ(server.Check(++n), "subject:" + c.expected +
                               "\nplain:いつもお世話になっております。\\n請求書をお送りします。\\n\n"
                               "html:<p>いつもお世話になっております。</p>\n"
                               "attachment:ACME-請求書-10001.pdf:" + digest + "\n");

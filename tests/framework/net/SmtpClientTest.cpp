@@ -123,10 +123,12 @@ TEST_F(SmtpClientTest, ScriptedPeers) {
 }
 
 TEST_F(SmtpClientTest, PortsAndImplicitTls) {
-    {
-        SCOPED_TRACE("465 speaks TLS before the greeting");
+    // The TLS port gets TLS before the greeting; a plain server there is never spoken
+    // to in clear.
+    for (bool serverSpeaksTls : {true, false}) {
+        SCOPED_TRACE(serverSpeaksTls ? "TLS server" : "plain server");
         SmtpSinkOptions options;
-        options.implicitTls = true;
+        options.implicitTls = serverSpeaksTls;
         FakeSmtpServer sink(*s_pki, options);
         config.implicitTlsPort = sink.Port();
         std::string host = sink.HostSpec();
@@ -136,30 +138,18 @@ TEST_F(SmtpClientTest, PortsAndImplicitTls) {
         request.userName = "user";
         request.password = "pw";
         TestMonitor monitor;
-        EXPECT_EQ(SmtpSendMessage(monitor, request), 0);
+        EXPECT_EQ(SmtpSendMessage(monitor, request), serverSpeaksTls ? 0 : 2);
         auto sessions = sink.Sessions();
         ASSERT_EQ(sessions.size(), 1u);
-        EXPECT_TRUE(sessions[0].tls);
-        EXPECT_EQ(sessions[0].authSecret, "pw");
-        // The made-up sender names the host without its port.
-        EXPECT_EQ(sessions[0].mailFrom, "<Orvanta@127.0.0.1>");
-    }
-    {
-        SCOPED_TRACE("a plain server on the TLS port is never spoken to in clear");
-        FakeSmtpServer sink(*s_pki);
-        config.implicitTlsPort = sink.Port();
-        std::string host = sink.HostSpec();
-        LSmtpSendRequest request;
-        request.to = "a@x.test";
-        request.host = host.c_str();
-        request.userName = "user";
-        request.password = "pw";
-        TestMonitor monitor;
-        EXPECT_EQ(SmtpSendMessage(monitor, request), 2);
-        EXPECT_TRUE(Contains(Messages(monitor), "暗号化された接続を確立できませんでした"));
-        auto sessions = sink.Sessions();
-        ASSERT_EQ(sessions.size(), 1u);
-        EXPECT_FALSE(Contains(sessions[0].transcript, "AUTH"));
+        if (serverSpeaksTls) {
+            EXPECT_TRUE(sessions[0].tls);
+            EXPECT_EQ(sessions[0].authSecret, "pw");
+            // The made-up sender names the host without its port.
+            EXPECT_EQ(sessions[0].mailFrom, "<Orvanta@127.0.0.1>");
+        } else {
+            EXPECT_TRUE(Contains(Messages(monitor), "暗号化された接続を確立できませんでした"));
+            EXPECT_FALSE(Contains(sessions[0].transcript, "AUTH"));
+        }
     }
     {
         SCOPED_TRACE("no port: the submission port, then the relay port");
