@@ -19,8 +19,12 @@ struct LMailConfig {
     LMailExchangerLookup exchangerLookup = nullptr;  // null: the DNS, on relayPort
     unsigned exchangerRetryPauseMs = 5000;  // between the two tries on an exchanger
     const char* sendmailProgram = "/usr/sbin/sendmail";
+    // The name the client greets with; null asks the system (which may ask the DNS).
+    const char* helloName = nullptr;
+    // The recipient the settings check asks the server about (never sent to).
+    const char* checkRecipient = "smtpcheck@solquen.com";
     // The second name of the X-Mailer line.
-    const char* mailerHost = "orvanta.invalid";
+    const char* mailerHost = "www.solquen.com";
 };
 
 const LMailConfig& LMailGetConfig();

@@ -32,8 +32,6 @@ constexpr char kEncryptionRequiredMessage[] =
     "要求した電子メールサーバには暗号化が必要です。電子メール設定を確認してください。";
 constexpr char kNoRecipientAcceptedMessage[] =
     "電子メールを送信中にエラーが発生しました。アドレスが間違っているか、SMTPサーバーがユーザー名とパスワードを要求している可能性があります。電子メール設定を確認してください。";
-// The settings check asks the server about this recipient and never sends to it.
-constexpr char kSmtpCheckRecipient[] = "smtpcheck@solquen.com";
 
 bool IsEmpty(const char* text) { return !text || text[0] == 0; }
 
@@ -90,7 +88,9 @@ int SendCommand(LTaskMonitor& monitor, LSocket* socket, const char* command) {
 // "EHLO name" or "HELO name".
 void HelloCommand(LLongString& out, bool extended) {
     char name[260];
-    LNetGetComputerName(name);
+    const char* configured = LMailGetConfig().helloName;
+    if (configured) snprintf(name, sizeof name, "%s", configured);
+    else LNetGetComputerName(name);
     out.Format("%s %s\r\n", extended ? "EHLO" : "HELO", name);
 }
 
@@ -523,7 +523,7 @@ int SmtpCheckSettings(LTaskMonitor& monitor, const SmtpSettings& settings) {
             "メールホストサーバーエラー（MAIL FROMが承認されません）。電子メール設定を確認してください。 (%d)", code);
         return kWaitTimeout;
     }
-    command.Format("RCPT TO:<%s>\r\n", kSmtpCheckRecipient);
+    command.Format("RCPT TO:<%s>\r\n", config.checkRecipient);
     if ((r = SendCommand(monitor, &socket, command)) != kWaitReady) return r;
     char text[260];
     if (SmtpReadReply(monitor, &socket, &code, text) == kWaitStopped) return kWaitStopped;

@@ -50,6 +50,8 @@ protected:
         config.implicitTlsPort = UnusedPort();
         config.exchangerRetryPauseMs = 10;
         config.sendmailProgram = "/nonexistent/sendmail";
+        config.checkRecipient = "check@sink.test";
+        config.helloName = "client.test";
         LMailSetConfig(&config);
     }
     void TearDown() override {

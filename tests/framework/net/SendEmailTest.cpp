@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MailTestUtil.h"
+#include "fakes/FakeHttpServer.h"
 #include "fakes/FakeSmtpServer.h"
 #include "fakes/TestMonitor.h"
 #include "framework/core/LBase64.h"
@@ -222,8 +223,16 @@ TEST_F(SendEmailTest, NoSecretReachesLogStatusOrMessages) {
     };
     FakeSmtpServer sink(*s_pki, options);
     std::string host = sink.HostSpec();
+    testfakes::PeerOptions tls;
+    tls.tls = true;
+    testfakes::FakeHttpServer accounts(tls, s_pki);
+    accounts.SetReply("/v1.0/me", testfakes::HttpReply(200, "{}"));
+    std::string accountUrl = accounts.BaseUrl() + "/v1.0/me";
     LOAuthProviders providers;
     providers.consumerSmtpHost = "127.0.0.1:1";  // not this host yet
+    providers.businessSmtpHost = "";
+    providers.mailApiSmtpHost = "";
+    providers.smtpAccountUrl = accountUrl.c_str();
     LOAuthSetProviders(&providers);
 
     LoggingMonitor monitor;
@@ -240,12 +249,14 @@ TEST_F(SendEmailTest, NoSecretReachesLogStatusOrMessages) {
     LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessToken", token.c_str());
     LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessTokenExpires",
                        std::to_string(OAuthNow() + 100000).c_str());
-    EXPECT_EQ(SendEmail(monitor, message), 2);  // the account check cannot reach its host
+    EXPECT_EQ(SendEmail(monitor, message), 2);
     LOAuthSetProviders(nullptr);
 
-    auto sessions = sink.Sessions(1);
-    ASSERT_GE(sessions.size(), 1u);
-    EXPECT_EQ(sessions[0].authSecret, password);  // it did go to the server
+    // Both secrets did go to the server.
+    auto sessions = sink.Sessions(2);
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(sessions[0].authSecret, password);
+    EXPECT_TRUE(Contains(sessions[1].authSecret, "auth=Bearer " + token));
     LLogProgram().CloseFile();
     std::string logged = RunProgram({"sh", "-c", "cat \"$0\"/*", logs.Path()});
     std::string shown = logged + Join(monitor.messages) + Join(monitor.statusTexts);
