@@ -68,7 +68,8 @@ TEST_F(MailTransportsTest, SendmailGetsArgumentsAndOnePart) {
     }
     EXPECT_FALSE(FileExists(dir.Sub("x").c_str()));
 
-    config.sendmailProgram = dir.Sub("missing").c_str();
+    std::string absent = dir.Sub("missing");
+    config.sendmailProgram = absent.c_str();
     TestMonitor missing;
     EXPECT_EQ(SendEmailViaSendmail(missing, "a@b.test", "", "s", "b", nullptr, 0), 2);
     EXPECT_TRUE(Contains(Join(missing.messages), "\"sendmail\"ツールを起動できません"));
