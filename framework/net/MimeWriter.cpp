@@ -277,8 +277,9 @@ void MimeBase64Lines(const void* bytes, size_t length, const char* lineEnd, LLon
 }
 
 void MimeEncodeSubjectLf(char out[kMimeEncodedHeaderSize], const char* subject) {
+    if (!subject) subject = "";
     char cut[kMimeSubjectLimit + 1];
-    size_t n = MimeUtf8PrefixLength(subject ? subject : "", kMimeSubjectLimit);
+    size_t n = MimeUtf8PrefixLength(subject, kMimeSubjectLimit);
     memcpy(cut, subject, n);
     cut[n] = 0;
     MimeEncodeHeader(out, cut, kMimeEncodedHeaderSize);
@@ -329,9 +330,10 @@ int MimeWriteMessage(LTaskMonitor& monitor, const LSmtpSendRequest& request, LSo
     monitor.SetStatusText("メッセージを送っています", 1);
     char date[64];
     MimeFormatDate(date);
+    const char* fullSubject = request.subject ? request.subject : "";
     char subject[kMimeSubjectLimit + 1];
-    size_t cut = MimeUtf8PrefixLength(request.subject ? request.subject : "", kMimeSubjectLimit);
-    memcpy(subject, request.subject, cut);
+    size_t cut = MimeUtf8PrefixLength(fullSubject, kMimeSubjectLimit);
+    memcpy(subject, fullSubject, cut);
     subject[cut] = 0;
     char encodedSubject[kMimeEncodedHeaderSize];
     MimeEncodeHeader(encodedSubject, subject, sizeof encodedSubject);

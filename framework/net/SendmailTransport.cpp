@@ -150,6 +150,8 @@ int SendEmailViaSendmail(LTaskMonitor& monitor, const char* to, const char* send
         return kWaitTimeout;
     }
     if (!MimeCheckAttachments(monitor, attachments, attachmentCount)) return kWaitTimeout;
+    // A sendmail that ends early must fail the write, not the program.
+    LNetIgnoreSigPipe();
     const char* program = LMailGetConfig().sendmailProgram;
     const char* argvWithSender[] = {program, "-f", sender, "-oi", "-t", nullptr};
     const char* argvPlain[] = {program, "-oi", "-t", nullptr};
