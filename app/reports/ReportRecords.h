@@ -1,0 +1,22 @@
+#pragma once
+// Walks every readable record of one table of the business in the folder's order,
+// loading each into record and calling visit(record). The caller's thread.
+#include "app/records/LProfile.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+
+template <typename Visit>
+void ReportForEachRecord(LProfile& profile, const char* tableName, LRecord& record, Visit&& visit) {
+    LRecordTable table;
+    table.OpenFolder(profile.dataFolder, tableName);
+    LRecordEnumerator* walk = table.EnumerateRecords(record);
+    while (record.IsBound()) {
+        visit(record);
+        walk->Next(record);
+    }
+    walk->DeleteThis();
+}
+
+// The sum of the document's first count values "TaxAmount%d" (missing ones 0).
+int64_t ReportDocumentTaxSum(const LRecord& document);
