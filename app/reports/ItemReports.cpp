@@ -225,7 +225,9 @@ void LInventoryReport::Build() {
     char quantity[kReportTextSize], value[kReportTextSize];
     FormatQuantity(quantitySum, quantity);
     int64_t scale = PowerOfTen(Profile().currencyFormat.currencyDecimals);
-    FormatAmount(int64_t(std::trunc(valueSum * double(scale) + 0.5)), value, false);
+    // Rounded half away from zero: adding 0.5 and truncating would show a negative
+    // stock value one minor unit too high.
+    FormatAmount(int64_t(std::llround(valueSum * double(scale))), value, false);
     ReportRow* total = AddRowOf(kRowTotal, "合計", "", quantity, value);
     SetColumnStyles(total, 2, 3, kReportRuleAbove);
     SetSummary(1, "総数：", quantity);
