@@ -58,6 +58,9 @@ protected:
         // Ages and periods are whole days only where no clock change falls.
         setenv("TZ", "UTC", 1);
         tzset();
+        // Reports are built where no window can be opened.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         LSharedFolderPathCachedReset();
         RecordStoreSetLockTimeout(300);
         SelectBusiness(profile, dir.Path().c_str());
