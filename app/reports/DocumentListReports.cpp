@@ -40,6 +40,14 @@ const char* QuoteStateText(int status) {
 
 }  // namespace
 
+int64_t ReportInvoiceAmountPaid(LDocumentRecord& invoice) {
+    return invoice.IsDraft() ? 0 : invoice.record.GetInt64("AmountPaid", 0);
+}
+
+int ReportInvoicePaymentStatus(LDocumentRecord& invoice) {
+    return InvoicePaymentStatusOf(invoice.record.GetInt64("Total", 0), ReportInvoiceAmountPaid(invoice));
+}
+
 int64_t ReportDocumentTaxSum(const LRecord& document) {
     int count = document.GetInt("TaxAmountCount", 3);
     int64_t sum = 0;
@@ -82,7 +90,7 @@ void LInvoicesReport::Build() {
         FormatAmount(record.GetInt64("ShippingCosts", 0), shipping, parentheses);
         FormatAmount(tax, taxText, parentheses);
         FormatAmount(total, totalText, parentheses);
-        const char* state = PaymentStatusText(InvoiceGetPaymentStatus(invoice, Profile()));
+        const char* state = PaymentStatusText(ReportInvoicePaymentStatus(invoice));
         AddRowOf(kRowNormal, date, record.GetId(), customer, salesPerson, state, shipping, taxText, totalText);
         table.rowCount++;
         amountSum += total;

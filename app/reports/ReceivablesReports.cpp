@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "app/records/CreditNotes.h"
-#include "app/records/InvoiceAmounts.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/reports/LAgedReceivablesReport.h"
@@ -48,7 +47,7 @@ void LAgedReceivablesReport::AddInvoice(LDocumentRecord& invoice, const char* cu
     record.GetString("Date", "", date);
     time_t t = 0;
     if (date[0]) LDateTimeFromText(t, date, "00:00:00");
-    int64_t due = record.GetInt64("Total", 0) - DocumentGetAmountPaid(Profile(), record.GetId());
+    int64_t due = record.GetInt64("Total", 0) - ReportInvoiceAmountPaid(invoice);
     int64_t terms = record.GetInt("PaymentTerms", 2) == 1
                         ? kSecondsPerDay
                         : int64_t(record.GetInt("PaymentTermsDays", 30)) * kSecondsPerDay;
@@ -76,7 +75,7 @@ void LAgedReceivablesReport::Build() {
     ReportCustomerSelection selection(customers);
     LInvoiceRecord invoice;
     ReportForEachRecord(Profile(), "Invoices", invoice.record, [&](LRecord& record) {
-        int status = InvoiceGetPaymentStatus(invoice, Profile());
+        int status = ReportInvoicePaymentStatus(invoice);
         if (status == kPaymentPaid || status == kPaymentNoTotal) return;
         char customer[kReportTextSize];
         record.GetString("Customer", "", customer);

@@ -1,6 +1,7 @@
 #pragma once
 // Walks every readable record of one table of the business in the folder's order,
 // loading each into record and calling visit(record). The caller's thread.
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -20,3 +21,10 @@ void ReportForEachRecord(LProfile& profile, const char* tableName, LRecord& reco
 
 // The sum of the document's first count values "TaxAmount%d" (missing ones 0).
 int64_t ReportDocumentTaxSum(const LRecord& document);
+
+// The amount paid of a recorded invoice the walk has just read: its stored
+// "AmountPaid", 0 for a draft. The same figure DocumentGetAmountPaid reads, without
+// opening the invoice a second time.
+int64_t ReportInvoiceAmountPaid(LDocumentRecord& invoice);
+// Its payment status (InvoicePaymentStatusOf on its total and that amount).
+int ReportInvoicePaymentStatus(LDocumentRecord& invoice);

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/records/InvoiceAmounts.h"
 #include "app/reports/LSalesByCustomerReport.h"
 #include "app/reports/LSalesPersonsReport.h"
 #include "app/reports/ReportCustomerSelection.h"
@@ -36,15 +35,15 @@ void LSalesByCustomerReport::Build() {
     table.rowCount = 0;
     customerTotals.Clear();
     ReportCustomerSelection selection(customers);
-    LRecord invoice;
-    ReportForEachRecord(Profile(), "Invoices", invoice, [&](LRecord& record) {
+    LInvoiceRecord invoice;
+    ReportForEachRecord(Profile(), "Invoices", invoice.record, [&](LRecord& record) {
         char date[kReportTextSize], customer[kReportTextSize];
         record.GetString("Date", "", date);
         if (!ReportPeriodContains(*period, date)) return;
         record.GetString("Customer", "", customer);
         if (!customer[0] || !selection.Contains(customer)) return;
         ReportAccumulateByName(customerTotals, customer, record.GetInt64("Total", 0),
-                               DocumentGetAmountPaid(Profile(), record.GetId()));
+                               ReportInvoiceAmountPaid(invoice));
     });
     int64_t invoiced = 0, paid = 0;
     for (ReportNameTotal* node = customerTotals.GetHead(); node; node = node->next) {
