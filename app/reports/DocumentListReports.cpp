@@ -16,9 +16,9 @@
 namespace {
 
 const ReportColumn kInvoiceColumns[] = {
-    {"日付", 11, 0, false},       {"請求書", 7, 0, false}, {"取引先", 7, 0, true}, {"営業担当者", 11, 0, true},
-    {"状況", 10, 0, false},       {"送料", 9, 0, false},   {"税金", 12, 1, false}, {"金額", 10, 1, true},
-    {nullptr, -1, 4, false},
+    {"日付", 11, 0, false},      {"請求書", 7, 0, false}, {"取引先", 7, 0, true},
+    {"営業担当者", 11, 0, true}, {"状況", 10, 0, false},  {"送料", 9, 0, false},
+    {"税金", 12, 1, false},      {"金額", 10, 1, true},   {nullptr, -1, 4, false},
 };
 const ReportColumn kOrderColumns[] = {
     {"日付", 10, 0, false}, {"注文書", 10, 0, false}, {"取引先", 12, 0, true}, {"営業担当者", 12, 0, true},
@@ -29,14 +29,12 @@ const ReportColumn kQuoteColumns[] = {
     {"状況", 10, 0, true},  {"金額", 11, 1, true},    {nullptr, -1, 4, false},
 };
 const ReportColumn kPaymentColumns[] = {
-    {"日付", 12, 0, false},  {"取引先", 11, 0, true}, {"請求書", 12, 0, true},
-    {"入金方法", 12, 0, false}, {"金額", 11, 1, true}, {nullptr, -1, 4, false},
+    {"日付", 12, 0, false},     {"取引先", 11, 0, true}, {"請求書", 12, 0, true},
+    {"入金方法", 12, 0, false}, {"金額", 11, 1, true},   {nullptr, -1, 4, false},
 };
 
 const char* OrderStateText(int status) { return status == 1 ? "請求済み" : "未処理"; }
-const char* QuoteStateText(int status) {
-    return status == 2 ? "請求済み" : status == 1 ? "注文済み" : "未処理";
-}
+const char* QuoteStateText(int status) { return status == 2 ? "請求済み" : status == 1 ? "注文済み" : "未処理"; }
 
 }  // namespace
 
@@ -61,13 +59,8 @@ int64_t ReportDocumentTaxSum(const LRecord& document) {
 
 LInvoicesReport::LInvoicesReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
                                  const LStringListTemplate<char>* customers, LReportClock clock)
-    : LReportGenerator(profile, kInvoiceColumns, true, true, clock),
-      period(period),
-      customers(customers),
-      ascending(ascending) {
+    : LDocumentListReport(profile, kInvoiceColumns, period, sortColumn, ascending, customers, clock) {
     SetTitle("請求書");
-    SetPeriodDateLine(*period);
-    table.sortColumn = sortColumn;
     landscape = true;
 }
 
@@ -106,9 +99,9 @@ void LInvoicesReport::Build() {
     SetSummaryAmount(2, "合計：", amountSum, parentheses);
 }
 
-LStateListReport::LStateListReport(LProfile* profile, const ReportColumn* columns, const ReportPeriod* period,
-                                   int sortColumn, bool ascending, const LStringListTemplate<char>* customers,
-                                   LReportClock clock)
+LDocumentListReport::LDocumentListReport(LProfile* profile, const ReportColumn* columns, const ReportPeriod* period,
+                                         int sortColumn, bool ascending, const LStringListTemplate<char>* customers,
+                                         LReportClock clock)
     : LReportGenerator(profile, columns, true, true, clock),
       period(period),
       customers(customers),
@@ -117,8 +110,8 @@ LStateListReport::LStateListReport(LProfile* profile, const ReportColumn* column
     table.sortColumn = sortColumn;
 }
 
-void LStateListReport::BuildStateList(const char* tableName, const char* (*stateText)(int status),
-                                      const char* countLabel) {
+void LDocumentListReport::BuildStateList(const char* tableName, const char* (*stateText)(int status),
+                                         const char* countLabel) {
     table.rowCount = 0;
     bool parentheses = ReadUseParentheses();
     ReportCustomerSelection selection(customers);
@@ -150,7 +143,7 @@ void LStateListReport::BuildStateList(const char* tableName, const char* (*state
 
 LOrdersReport::LOrdersReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
                              const LStringListTemplate<char>* customers, LReportClock clock)
-    : LStateListReport(profile, kOrderColumns, period, sortColumn, ascending, customers, clock) {
+    : LDocumentListReport(profile, kOrderColumns, period, sortColumn, ascending, customers, clock) {
     SetTitle("注文書");
 }
 
@@ -158,7 +151,7 @@ void LOrdersReport::Build() { BuildStateList("Orders", OrderStateText, "注文�
 
 LQuotesReport::LQuotesReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
                              const LStringListTemplate<char>* customers, LReportClock clock)
-    : LStateListReport(profile, kQuoteColumns, period, sortColumn, ascending, customers, clock) {
+    : LDocumentListReport(profile, kQuoteColumns, period, sortColumn, ascending, customers, clock) {
     SetTitle("見積書");
 }
 
@@ -166,13 +159,8 @@ void LQuotesReport::Build() { BuildStateList("Quotes", QuoteStateText, "見積�
 
 LPaymentsReport::LPaymentsReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
                                  const LStringListTemplate<char>* customers, LReportClock clock)
-    : LReportGenerator(profile, kPaymentColumns, true, true, clock),
-      period(period),
-      customers(customers),
-      ascending(ascending) {
+    : LDocumentListReport(profile, kPaymentColumns, period, sortColumn, ascending, customers, clock) {
     SetTitle("入金/返金レポート");
-    SetPeriodDateLine(*period);
-    table.sortColumn = sortColumn;
 }
 
 void LPaymentsReport::Build() {

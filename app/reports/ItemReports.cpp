@@ -20,15 +20,19 @@ const ReportColumn kItemSalesColumns[] = {
     {"価格", 18, 1, false},       {"売上価格", 18, 1, false}, {nullptr, -1, 4, false},
 };
 const ReportColumn kItemsPerCustomerColumns[] = {
-    {"品目コード", 10, 0, false}, {"品名", 20, 0, true}, {"数量", 10, 2, false}, {nullptr, -1, 4, false},
+    {"品目コード", 10, 0, false},
+    {"品名", 20, 0, true},
+    {"数量", 10, 2, false},
+    {nullptr, -1, 4, false},
 };
 const ReportColumn kInventoryColumns[] = {
-    {"品目コード", 10, 0, false}, {"品名", 20, 0, true}, {"数量", 10, 2, false},
+    {"品目コード", 10, 0, false}, {"品名", 20, 0, true},   {"数量", 10, 2, false},
     {"価格", 13, 1, false},       {nullptr, -1, 4, false},
 };
 const ReportColumn kCustomerColumns[] = {
-    {"取引先名", 12, 0, false},   {"住所", 12, 0, true},     {"残高", 12, 1, true}, {"支払い期日", 11, 2, false},
-    {"直近の請求書", 12, 0, false}, {"電話番号", 12, 0, false}, {nullptr, -1, 4, false},
+    {"取引先名", 12, 0, false},   {"住所", 12, 0, true},          {"残高", 12, 1, true},
+    {"支払い期日", 11, 2, false}, {"直近の請求書", 12, 0, false}, {"電話番号", 12, 0, false},
+    {nullptr, -1, 4, false},
 };
 
 int64_t PowerOfTen(int digits) {

@@ -13,8 +13,8 @@ struct ReportItemQuantity {
 
 class LItemsPerCustomerReport : public LReportGenerator {
 public:
-    LItemsPerCustomerReport(LProfile* profile, const ReportPeriod* period, const char* customerName,
-                            int sortColumn, bool ascending, LReportClock clock = nullptr);
+    LItemsPerCustomerReport(LProfile* profile, const ReportPeriod* period, const char* customerName, int sortColumn,
+                            bool ascending, LReportClock clock = nullptr);
     void Build() override;
 
     const char* customerName;

@@ -24,8 +24,8 @@ bool ReportPeriodContains(const ReportPeriod& period, const char* dateText) {
     return t != 0 && period.start <= t && t <= period.end;
 }
 
-LReportGenerator::LReportGenerator(LProfile* profile, const ReportColumn* columns, bool tableFlag1,
-                                   bool tableFlag2, LReportClock clock)
+LReportGenerator::LReportGenerator(LProfile* profile, const ReportColumn* columns, bool tableFlag1, bool tableFlag2,
+                                   LReportClock clock)
     : m_clock(clock ? clock : ReportSystemClock) {
     ReportTableReset(table, profile, columns);
     table.framed = tableFlag1;

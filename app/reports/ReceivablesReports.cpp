@@ -15,11 +15,11 @@
 namespace {
 
 const ReportColumn kAgedColumns[] = {
-    {"取引先", 10, 0, true},  {"当月", 11, 1, false},   {"1～31日", 11, 1, false}, {"32～60日", 11, 1, false},
+    {"取引先", 10, 0, true},    {"当月", 11, 1, false},   {"1～31日", 11, 1, false}, {"32～60日", 11, 1, false},
     {"61～90日", 11, 1, false}, {"90日超", 11, 1, false}, {"合計", 11, 1, true},     {nullptr, -1, 4, false},
 };
 const ReportColumn kUnpaidColumns[] = {
-    {"取引先", 12, 0, true},  {"残高", 16, 1, false},         {"支払い期日", 12, 2, false},
+    {"取引先", 12, 0, true},    {"残高", 16, 1, false},         {"支払い期日", 12, 2, false},
     {"超過日数", 12, 1, false}, {"直近の請求書", 12, 0, false}, {"営業担当者", 12, 0, true},
     {nullptr, -1, 4, false},
 };
@@ -143,7 +143,8 @@ void LUnpaidReceivablesReport::Build() {
         time_t t = 0;
         if (oldestDue[0]) LDateTimeFromText(t, oldestDue, "12:00:00");
         char days[32] = "0";
-        if (t != 0 && now > t) snprintf(days, sizeof days, "%lld", (long long)((int64_t(now) - int64_t(t)) / kSecondsPerDay));
+        if (t != 0 && now > t)
+            snprintf(days, sizeof days, "%lld", (long long)((int64_t(now) - int64_t(t)) / kSecondsPerDay));
         char balanceText[kReportTextSize];
         FormatAmount(balance, balanceText, false);
         AddRowOf(kRowNormal, record.GetId(), balanceText, oldestDue, days, lastInvoice, salesPerson);

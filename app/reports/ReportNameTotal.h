@@ -74,5 +74,4 @@ struct ReportNameTotal {
 using ReportNameTotalList = ReportNamedList<ReportNameTotal>;
 
 // Adds the amounts into the node of that name, or appends a new node. Returns the node.
-ReportNameTotal* ReportAccumulateByName(ReportNameTotalList& list, const char* name, int64_t first,
-                                        int64_t second);
+ReportNameTotal* ReportAccumulateByName(ReportNameTotalList& list, const char* name, int64_t first, int64_t second);

@@ -11,10 +11,16 @@
 namespace {
 
 const ReportColumn kSalesByCustomerColumns[] = {
-    {"取引先", 10, 0, true}, {"請求書総計", 30, 1, false}, {"入金額合計", 30, 1, false}, {nullptr, -1, 4, false},
+    {"取引先", 10, 0, true},
+    {"請求書総計", 30, 1, false},
+    {"入金額合計", 30, 1, false},
+    {nullptr, -1, 4, false},
 };
 const ReportColumn kSalesPersonColumns[] = {
-    {"営業担当者", 30, 0, true}, {"売上比率", 12, 2, false}, {"売上", 18, 1, false}, {nullptr, -1, 4, false},
+    {"営業担当者", 30, 0, true},
+    {"売上比率", 12, 2, false},
+    {"売上", 18, 1, false},
+    {nullptr, -1, 4, false},
 };
 
 }  // namespace

@@ -144,8 +144,7 @@ int64_t TaxCashShare(int64_t tax, int64_t total, int64_t paidBefore, int64_t pai
     return int64_t(__int128(tax) * (upTo - before) / total);
 }
 
-LTaxCashReport::LTaxCashReport(LProfile* profile, const ReportPeriod* period, int taxReportKind,
-                               LReportClock clock)
+LTaxCashReport::LTaxCashReport(LProfile* profile, const ReportPeriod* period, int taxReportKind, LReportClock clock)
     : LTaxReport(profile, period, taxReportKind, "%s報告書- 現金", clock) {}
 
 namespace {

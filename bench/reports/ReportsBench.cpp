@@ -74,14 +74,15 @@ struct Business {
 
         std::string dbPath = folder.Sub("bench.sqlite");
         sqlite3_open(dbPath.c_str(), &db);
-        Exec(db, "CREATE TABLE invoices(id TEXT PRIMARY KEY, date TEXT, day INTEGER, customer TEXT, "
-                 "sales_person TEXT, total INTEGER, paid INTEGER, tax INTEGER, shipping INTEGER, "
-                 "terms_seconds INTEGER);"
-                 "CREATE TABLE credit_notes(id TEXT PRIMARY KEY, customer TEXT, total INTEGER, applied INTEGER);"
-                 "CREATE TABLE customers(id TEXT PRIMARY KEY, balance INTEGER, oldest_due TEXT, "
-                 "last_invoice TEXT, sales_person TEXT);"
-                 "CREATE TABLE selection(customer TEXT PRIMARY KEY);"
-                 "BEGIN;");
+        Exec(db,
+             "CREATE TABLE invoices(id TEXT PRIMARY KEY, date TEXT, day INTEGER, customer TEXT, "
+             "sales_person TEXT, total INTEGER, paid INTEGER, tax INTEGER, shipping INTEGER, "
+             "terms_seconds INTEGER);"
+             "CREATE TABLE credit_notes(id TEXT PRIMARY KEY, customer TEXT, total INTEGER, applied INTEGER);"
+             "CREATE TABLE customers(id TEXT PRIMARY KEY, balance INTEGER, oldest_due TEXT, "
+             "last_invoice TEXT, sales_person TEXT);"
+             "CREATE TABLE selection(customer TEXT PRIMARY KEY);"
+             "BEGIN;");
         sqlite3_stmt* addInvoice;
         sqlite3_prepare_v2(db, "INSERT INTO invoices VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &addInvoice, nullptr);
 
@@ -190,9 +191,11 @@ struct Business {
             r.SetString("SalesPerson", "佐藤");
             customerTable.WriteRecord(r);
             char sql[512];
-            snprintf(sql, sizeof sql, "INSERT INTO customers VALUES('%s',%lld,'%s','100000','佐藤');"
+            snprintf(sql, sizeof sql,
+                     "INSERT INTO customers VALUES('%s',%lld,'%s','100000','佐藤');"
                      "INSERT INTO selection VALUES('%s')",
-                     CustomerName(c).c_str(), (long long)balances[c], oldestDue[c].c_str(), CustomerName(c).c_str());
+                     CustomerName(c).c_str(), (long long)balances[c], oldestDue[c].c_str(),
+                     CustomerName(c).c_str());
             Exec(db, sql);
         }
         Exec(db, "COMMIT; CREATE INDEX invoices_date ON invoices(date); ANALYZE;");
@@ -218,8 +221,10 @@ std::vector<int64_t> Query(sqlite3* db, const char* sql, int* rows = nullptr) {
     int count = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         if (count++ == 0)
-            for (int i = 0; i < sqlite3_column_count(statement); i++) first.push_back(sqlite3_column_int64(statement, i));
-        for (int i = 0; i < sqlite3_column_count(statement); i++) benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+            for (int i = 0; i < sqlite3_column_count(statement); i++)
+                first.push_back(sqlite3_column_int64(statement, i));
+        for (int i = 0; i < sqlite3_column_count(statement); i++)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
     }
     sqlite3_finalize(statement);
     if (rows) *rows = count;
@@ -270,8 +275,8 @@ std::string AgedSums() {
                   strlen("current - IFNULL(credit, 0), d31, d60, d90, over90, balance - IFNULL(credit, 0)"),
                   "current - IFNULL(credit, 0) AS c1, d31 AS c2, d60 AS c3, d90 AS c4, over90 AS c5, "
                   "balance - IFNULL(credit, 0) AS c6");
-    std::vector<int64_t> sums = Query(Data().db, ("SELECT SUM(c1), SUM(c2), SUM(c3), SUM(c4), SUM(c5), SUM(c6) FROM (" +
-                                                  inner + ")").c_str());
+    std::vector<int64_t> sums = Query(
+        Data().db, ("SELECT SUM(c1), SUM(c2), SUM(c3), SUM(c4), SUM(c5), SUM(c6) FROM (" + inner + ")").c_str());
     std::string text = "9|合計：";
     for (int64_t s : sums) text += "|" + Money(s);
     return text;
@@ -302,7 +307,8 @@ void CheckSums() {
     LSalesByCustomerReport sales(&data.profile, &data.period, 0, true, &data.customers, Clock);
     sales.Build();
     sums = Query(data.db, kSqlSalesSums);
-    ok = ok && sales.GetCount() == sums[0] && LastRow(sales.table) == "9|合計|" + Money(sums[1]) + "|" + Money(sums[2]);
+    ok = ok && sales.GetCount() == sums[0] &&
+         LastRow(sales.table) == "9|合計|" + Money(sums[1]) + "|" + Money(sums[2]);
 
     LAgedReceivablesReport aged(&data.profile, 0, true, &data.customers, Clock);
     aged.Build();
@@ -317,8 +323,9 @@ void CheckSums() {
     std::vector<int64_t> unpaidSum = Query(data.db, "SELECT SUM(balance) FROM customers WHERE balance > 0");
     ok = ok && unpaid.GetCount() == unpaidRows && LastRow(unpaid.table) == "9|合計|" + Money(unpaidSum[0]) + "||||";
     if (!ok) {
-        fprintf(stderr, "the reports and SQLite disagree:\n  %s\n  %s\n  %s\n  %s\n", LastRow(invoices.table).c_str(),
-                LastRow(sales.table).c_str(), LastRow(aged.table).c_str(), LastRow(unpaid.table).c_str());
+        fprintf(stderr, "the reports and SQLite disagree:\n  %s\n  %s\n  %s\n  %s\n",
+                LastRow(invoices.table).c_str(), LastRow(sales.table).c_str(), LastRow(aged.table).c_str(),
+                LastRow(unpaid.table).c_str());
         exit(1);
     }
     fprintf(stderr, "sums agree: %d invoices in the period, %d customers aged, %d unpaid\n", invoices.GetCount(),

@@ -29,7 +29,8 @@ protected:
     // Rows of kind 1 keyed by their first cell; the second cell tells them apart.
     void AddKeys(std::initializer_list<const char*> keys) {
         int n = 0;
-        for (const char* key : keys) ReportAddRow(table, 2, kRowNormal, 0, 0, false, key, std::to_string(n++).c_str());
+        for (const char* key : keys)
+            ReportAddRow(table, 2, kRowNormal, 0, 0, false, key, std::to_string(n++).c_str());
     }
     std::vector<std::string> Order() const {
         std::vector<std::string> out;
@@ -49,14 +50,9 @@ TEST_F(ReportRowOrderTest, KeysCompareAsMoneyNumbersOrTextIgnoringCase) {
         const char* b;
         int order;  // -1 a first, 0 equal, 1 b first
     } cases[] = {
-        {"¥999", "¥1,000", -1},  // by amount, not by text
-        {"-¥5", "¥1", -1},
-        {"¥1,000", "1000", 0},
-        {"5%", "10%", -1},       // percentages by value
-        {"abc", "ABD", -1},
-        {"Abc", "aBC", 0},
-        {"", "", 0},
-        {"b", "", 1},
+        {"¥999", "¥1,000", -1},                                            // by amount, not by text
+        {"-¥5", "¥1", -1},      {"¥1,000", "1000", 0}, {"5%", "10%", -1},  // percentages by value
+        {"abc", "ABD", -1},     {"Abc", "aBC", 0},     {"", "", 0},       {"b", "", 1},
     };
     for (const Case& c : cases) {
         ReportFreeRows(table);
@@ -98,7 +94,8 @@ TEST_F(ReportRowOrderTest, BothDirectionsKeepEqualKeysInTheirOrder) {
 }
 
 TEST_F(ReportRowOrderTest, TenThousandEqualKeysSortInPlaceAndStayInOrder) {
-    for (int i = 0; i < 10000; i++) ReportAddRow(table, 2, kRowNormal, 0, 0, false, "same", std::to_string(i).c_str());
+    for (int i = 0; i < 10000; i++)
+        ReportAddRow(table, 2, kRowNormal, 0, 0, false, "same", std::to_string(i).c_str());
     ReportSortRows(table, true);
     int expected = 0;
     for (const ReportRow* row = table.rows; row; row = row->next, expected++)

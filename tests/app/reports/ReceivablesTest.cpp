@@ -36,8 +36,12 @@ TEST_F(ReceivablesTest, EachOpenInvoiceLandsInOneAgeColumnByItsDueTime) {
     };
     Select({"Acme"});
     for (const Case& c : cases) {
-        Put("Invoices", "1", {{"Date", "2024-01-01"}, {"Customer", "Acme"}, {"Total", "1000"},
-                              {"PaymentTerms", c.terms}, {"PaymentTermsDays", c.termsDays}});
+        Put("Invoices", "1",
+            {{"Date", "2024-01-01"},
+             {"Customer", "Acme"},
+             {"Total", "1000"},
+             {"PaymentTerms", c.terms},
+             {"PaymentTermsDays", c.termsDays}});
         reportstest::gNow = At("2024-01-01") + c.sinceDate;
         LAgedReceivablesReport report(&profile, 0, true, &selection, FixedClock);
         report.Build();
@@ -51,7 +55,8 @@ TEST_F(ReceivablesTest, TwoSpellingsOfANameShareTheFirstMetRowAndCreditMatchesIt
     Select({"Delta", "DELTA"});
     Put("Invoices", "D1", {{"Date", "2024-04-20"}, {"Customer", "Delta"}, {"Total", "1000"}});
     Put("Invoices", "D2", {{"Date", "2024-04-20"}, {"Customer", "DELTA"}, {"Total", "2000"}});
-    Put("CreditNotes", "C1", {{"Customer", "DELTA"}, {"Total", "500"}, {"InvoiceNumbers", ""}, {"InvoiceAmounts", ""}});
+    Put("CreditNotes", "C1",
+        {{"Customer", "DELTA"}, {"Total", "500"}, {"InvoiceNumbers", ""}, {"InvoiceAmounts", ""}});
     // The first spelling met is the one of the first invoice in the folder's order.
     LRecordTable invoices;
     invoices.OpenFolder(profile.dataFolder, "Invoices");

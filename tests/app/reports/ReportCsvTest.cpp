@@ -30,8 +30,11 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         Select({"Acme"});
-        Put("Orders", "O1", {{"Date", "2024-01-10"}, {"Customer", "Acme"}, {"SalesPerson", "Ann \"A\"\tB\r\nC"},
-                             {"Total", "1000"}});
+        Put("Orders", "O1",
+            {{"Date", "2024-01-10"},
+             {"Customer", "Acme"},
+             {"SalesPerson", "Ann \"A\"\tB\r\nC"},
+             {"Total", "1000"}});
     }
     std::string Write(const char* name, bool* ok = nullptr) {
         LOrdersReport report(&profile, &period, 0, true, &selection, FixedClock);
@@ -58,8 +61,10 @@ TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
     EXPECT_EQ(testsupport::ReadFile(path), std::string("\xEF\xBB\xBF") + kGolden);
 
     // Python's reader sees the cells as written (control characters as blanks).
-    std::string command = "python3 -c 'import csv,sys,json; print(json.dumps(list(csv.reader(open(sys.argv[1], "
-                          "newline=\"\", encoding=\"utf-8-sig\"))), ensure_ascii=False))' " + path;
+    std::string command =
+        "python3 -c 'import csv,sys,json; print(json.dumps(list(csv.reader(open(sys.argv[1], "
+        "newline=\"\", encoding=\"utf-8-sig\"))), ensure_ascii=False))' " +
+        path;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string json;

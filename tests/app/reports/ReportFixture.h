@@ -39,7 +39,8 @@ inline std::vector<std::string> Rows(const ReportTable& table) {
     std::vector<std::string> rows;
     for (const ReportRow* row = table.rows; row; row = row->next) {
         std::string text = std::to_string(row->style);
-        for (const ReportCell* cell = row->cells; cell; cell = cell->next) text += "|" + std::string(cell->text.GetText());
+        for (const ReportCell* cell = row->cells; cell; cell = cell->next)
+            text += "|" + std::string(cell->text.GetText());
         rows.push_back(text);
     }
     return rows;
