@@ -38,6 +38,12 @@ const char* QuoteStateText(int status) { return status == 2 ? "請求済み" : s
 
 }  // namespace
 
+void ReportGetText(const LRecord& record, const char* name, char* out260) {
+    LStringLongTemplate<char> text;
+    record.GetLongString(name, "", text);
+    ReportCopyText(out260, text.GetText());
+}
+
 int64_t ReportInvoiceAmountPaid(LDocumentRecord& invoice) {
     return invoice.IsDraft() ? 0 : invoice.record.GetInt64("AmountPaid", 0);
 }
@@ -72,11 +78,11 @@ void LInvoicesReport::Build() {
     LInvoiceRecord invoice;
     ReportForEachRecord(Profile(), "Invoices", invoice.record, [&](LRecord& record) {
         char date[kReportTextSize], customer[kReportTextSize], salesPerson[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
-        record.GetString("Customer", "", customer);
+        ReportGetText(record, "Customer", customer);
         if (!selection.Contains(customer)) return;
-        record.GetString("SalesPerson", "", salesPerson);
+        ReportGetText(record, "SalesPerson", salesPerson);
         int64_t total = record.GetInt64("Total", 0);
         int64_t tax = ReportDocumentTaxSum(record);
         char shipping[kReportTextSize], taxText[kReportTextSize], totalText[kReportTextSize];
@@ -119,11 +125,11 @@ void LDocumentListReport::BuildStateList(const char* tableName, const char* (*st
     LRecord document;
     ReportForEachRecord(Profile(), tableName, document, [&](LRecord& record) {
         char date[kReportTextSize], customer[kReportTextSize], salesPerson[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
-        record.GetString("Customer", "", customer);
+        ReportGetText(record, "Customer", customer);
         if (!selection.Contains(customer)) return;
-        record.GetString("SalesPerson", "", salesPerson);
+        ReportGetText(record, "SalesPerson", salesPerson);
         int64_t total = record.GetInt64("Total", 0);
         char totalText[kReportTextSize];
         FormatAmount(total, totalText, parentheses);
@@ -171,11 +177,11 @@ void LPaymentsReport::Build() {
     LRecord payment;
     ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
         char date[kReportTextSize], customer[kReportTextSize], method[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
-        record.GetString("Customer", "", customer);
+        ReportGetText(record, "Customer", customer);
         if (!selection.Contains(customer)) return;
-        record.GetString("PaymentMethod", "", method);
+        ReportGetText(record, "PaymentMethod", method);
         LStringLongTemplate<char> invoices;
         PaymentGetInvoiceNumbers(record, invoices, Profile());
         int64_t amount = record.GetInt64("Amount", 0);

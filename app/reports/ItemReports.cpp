@@ -72,11 +72,11 @@ void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const cha
     LInvoiceRecord invoice;
     ReportForEachRecord(profile, "Invoices", invoice.record, [&](LRecord& record) {
         char date[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(period, date)) return;
         if (customer) {
             char name[kReportTextSize];
-            record.GetString("Customer", "", name);
+            ReportGetText(record, "Customer", name);
             if (strcmp(name, customer) != 0) return;
         }
         int count = invoice.GetItemCount();
@@ -254,9 +254,9 @@ void LCustomersReport::Build() {
         char balance[kReportTextSize], oldestDue[kReportTextSize], lastInvoice[kReportTextSize],
             phone[kReportTextSize];
         FormatAmount(record.GetInt64("Balance", 0), balance, false);
-        record.GetString("OldestDue", "", oldestDue);
-        record.GetString("LastInvoice", "", lastInvoice);
-        record.GetString("Phone", "", phone);
+        ReportGetText(record, "OldestDue", oldestDue);
+        ReportGetText(record, "LastInvoice", lastInvoice);
+        ReportGetText(record, "Phone", phone);
         AddRowOf(kRowSummary, record.GetId(), address.GetText(), balance, oldestDue, lastInvoice, phone);
         table.rowCount++;
     });

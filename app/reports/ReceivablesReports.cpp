@@ -44,7 +44,7 @@ LAgedReceivablesReport::LAgedReceivablesReport(LProfile* profile, int sortColumn
 void LAgedReceivablesReport::AddInvoice(LDocumentRecord& invoice, const char* customer, time_t now) {
     LRecord& record = invoice.record;
     char date[kReportTextSize];
-    record.GetString("Date", "", date);
+    ReportGetText(record, "Date", date);
     time_t t = 0;
     if (date[0]) LDateTimeFromText(t, date, "00:00:00");
     int64_t due = record.GetInt64("Total", 0) - ReportInvoiceAmountPaid(invoice);
@@ -78,7 +78,7 @@ void LAgedReceivablesReport::Build() {
         int status = ReportInvoicePaymentStatus(invoice);
         if (status == kPaymentPaid || status == kPaymentNoTotal) return;
         char customer[kReportTextSize];
-        record.GetString("Customer", "", customer);
+        ReportGetText(record, "Customer", customer);
         if (!customer[0] || !selection.Contains(customer)) return;
         AddInvoice(invoice, customer, now);
     });
@@ -90,7 +90,7 @@ void LAgedReceivablesReport::Build() {
         LRecord note;
         ReportForEachRecord(Profile(), "CreditNotes", note, [&](LRecord& record) {
             char customer[kReportTextSize];
-            record.GetString("Customer", "", customer);
+            ReportGetText(record, "Customer", customer);
             credits[customer] += record.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(record, Profile());
         });
     }
@@ -136,9 +136,9 @@ void LUnpaidReceivablesReport::Build() {
         int64_t balance = record.GetInt64("Balance", 0);
         if (balance <= 0) return;
         char oldestDue[kReportTextSize], lastInvoice[kReportTextSize], salesPerson[kReportTextSize];
-        record.GetString("OldestDue", "", oldestDue);
-        record.GetString("LastInvoice", "", lastInvoice);
-        record.GetString("SalesPerson", "", salesPerson);
+        ReportGetText(record, "OldestDue", oldestDue);
+        ReportGetText(record, "LastInvoice", lastInvoice);
+        ReportGetText(record, "SalesPerson", salesPerson);
         // A customer without a due day has nothing overdue (not the days since 1970).
         time_t t = 0;
         if (oldestDue[0]) LDateTimeFromText(t, oldestDue, "12:00:00");

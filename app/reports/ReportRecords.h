@@ -19,6 +19,9 @@ void ReportForEachRecord(LProfile& profile, const char* tableName, LRecord& reco
     walk->DeleteThis();
 }
 
+// A text value cut to 259 bytes between characters (out holds 260 bytes).
+void ReportGetText(const LRecord& record, const char* name, char* out260);
+
 // The sum of the document's first count values "TaxAmount%d" (missing ones 0).
 int64_t ReportDocumentTaxSum(const LRecord& document);
 

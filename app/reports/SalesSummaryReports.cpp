@@ -44,9 +44,9 @@ void LSalesByCustomerReport::Build() {
     LInvoiceRecord invoice;
     ReportForEachRecord(Profile(), "Invoices", invoice.record, [&](LRecord& record) {
         char date[kReportTextSize], customer[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
-        record.GetString("Customer", "", customer);
+        ReportGetText(record, "Customer", customer);
         if (!customer[0] || !selection.Contains(customer)) return;
         ReportAccumulateByName(customerTotals, customer, record.GetInt64("Total", 0),
                                ReportInvoiceAmountPaid(invoice));
@@ -87,9 +87,9 @@ void LSalesPersonsReport::Build() {
     LRecord invoice;
     ReportForEachRecord(Profile(), "Invoices", invoice, [&](LRecord& record) {
         char date[kReportTextSize], person[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
-        record.GetString("SalesPerson", "", person);
+        ReportGetText(record, "SalesPerson", person);
         int64_t sales = record.GetInt64("Total", 0) - record.GetInt64("ShippingCosts", 0);
         ReportAccumulateByName(personTotals, person, sales, 0);
         sum += sales;

@@ -42,7 +42,9 @@ LTaxReport::LTaxReport(LProfile* profile, const ReportPeriod* period, int taxRep
     : LReportGenerator(profile, kTaxColumns, true, true, clock), period(period), taxReportKind(taxReportKind) {
     LRecord options;
     ReadSettingsRecord(Profile(), "Options", options);
-    options.GetString("SalesTaxLabel", "税率", label);
+    LStringLongTemplate<char> stored;
+    options.GetLongString("SalesTaxLabel", "税率", stored);
+    ReportCopyText(label, stored.GetText());
     char text[kReportTextSize];
     FormatWithLabel(text, titlePattern, label);
     SetTitle(text);
@@ -58,7 +60,7 @@ void LTaxReport::ReadTaxAmounts(const LRecord& document, Add&& add) const {
     char key[64], name[kReportTextSize];
     for (int k = 1; k <= count; k++) {
         snprintf(key, sizeof key, separately ? "TaxAmountName%d" : "TaxAmountNameCombined%d", k);
-        document.GetString(key, "", name);
+        ReportGetText(document, key, name);
         snprintf(key, sizeof key, separately ? "TaxAmount%d" : "TaxAmountCombined%d", k);
         add(name, document.GetInt64(key, 0));
     }
@@ -91,7 +93,7 @@ void LTaxReport::FinishRows(LNamedAmountList& totals, int64_t invoiceSum) {
     LRecord note;
     ReportForEachRecord(Profile(), "CreditNotes", note, [&](LRecord& record) {
         char date[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
         creditSum += AddTaxAmounts(record, totals);
     });
@@ -130,7 +132,7 @@ void LTaxAccrualReport::Build() {
     LRecord invoice;
     ReportForEachRecord(Profile(), "Invoices", invoice, [&](LRecord& record) {
         char date[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
         invoiceSum += AddTaxAmounts(record, totals);
     });
@@ -179,7 +181,7 @@ void LTaxCashReport::Build() {
     LRecord payment;
     ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
         char date[kReportTextSize];
-        record.GetString("Date", "", date);
+        ReportGetText(record, "Date", date);
         if (!ReportPeriodContains(*period, date)) return;
         ForEachPaymentPair(record, Profile(), [&](const char* number, int64_t amount) {
             auto [slot, added] = paidInPeriod.emplace(number, 0);
@@ -190,7 +192,7 @@ void LTaxCashReport::Build() {
     if (!invoicesPaid.empty()) {
         ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
             char date[kReportTextSize];
-            record.GetString("Date", "", date);
+            ReportGetText(record, "Date", date);
             time_t t = 0;
             if (date[0]) LDateTimeFromText(t, date, "12:00:00");
             if (t > period->start) return;

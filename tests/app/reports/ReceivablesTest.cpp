@@ -2,6 +2,8 @@
 // names in two spellings; and the sales person shares.
 #include "app/reports/LAgedReceivablesReport.h"
 #include "app/reports/LSalesPersonsReport.h"
+#include "app/reports/LTaxAccrualReport.h"
+#include "framework/core/LUtf.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "tests/app/reports/ReportFixture.h"
 
@@ -88,6 +90,21 @@ TEST_F(ReceivablesTest, SalesPersonSharesAreRoundedOneByOne) {
     EXPECT_EQ(none.GetCount(), 0);
     EXPECT_EQ(Rows(none), (Table{"9|合計|100%|$0.00"}));
     EXPECT_EQ(Summary(none), (Table{"人数：0", "総売上高：$0.00", ""}));
+}
+
+TEST_F(ReceivablesTest, LongNamesAndLabelsAreCutBetweenCharacters) {
+    std::string longName;
+    for (int i = 0; i < 100; i++) longName += "営";  // 300 bytes
+    Put("Invoices", "1", {{"Date", "2024-02-01"}, {"SalesPerson", longName}, {"Total", "1000"}});
+    Options({{"SalesTaxLabel", longName}});
+    LSalesPersonsReport persons(&profile, &period, 0, true, FixedClock);
+    persons.Build();
+    const char* name = ReportCellText(persons.table.rows, 0);
+    EXPECT_EQ(strlen(name), 258u);
+    EXPECT_TRUE(LUtf8IsValid(name, strlen(name)));
+    LTaxAccrualReport taxes(&profile, &period, 0, FixedClock);
+    EXPECT_EQ(strlen(taxes.title), 258u);
+    EXPECT_TRUE(LUtf8IsValid(taxes.title, strlen(taxes.title)));
 }
 
 }  // namespace
