@@ -73,15 +73,10 @@ LInvoicesReport::LInvoicesReport(LProfile* profile, const ReportPeriod* period, 
 void LInvoicesReport::Build() {
     table.rowCount = 0;
     bool parentheses = ReadUseParentheses();
-    ReportCustomerSelection selection(customers);
     int64_t amountSum = 0, taxSum = 0;
     LInvoiceRecord invoice;
-    ReportForEachRecord(Profile(), "Invoices", invoice.record, [&](LRecord& record) {
-        char date[kReportTextSize], customer[kReportTextSize], salesPerson[kReportTextSize];
-        ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
-        ReportGetText(record, "Customer", customer);
-        if (!selection.Contains(customer)) return;
+    ForEachListedRecord("Invoices", invoice.record, [&](LRecord& record, const char* date, const char* customer) {
+        char salesPerson[kReportTextSize];
         ReportGetText(record, "SalesPerson", salesPerson);
         int64_t total = record.GetInt64("Total", 0);
         int64_t tax = ReportDocumentTaxSum(record);
@@ -120,15 +115,10 @@ void LDocumentListReport::BuildStateList(const char* tableName, const char* (*st
                                          const char* countLabel) {
     table.rowCount = 0;
     bool parentheses = ReadUseParentheses();
-    ReportCustomerSelection selection(customers);
     int64_t amountSum = 0;
     LRecord document;
-    ReportForEachRecord(Profile(), tableName, document, [&](LRecord& record) {
-        char date[kReportTextSize], customer[kReportTextSize], salesPerson[kReportTextSize];
-        ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
-        ReportGetText(record, "Customer", customer);
-        if (!selection.Contains(customer)) return;
+    ForEachListedRecord(tableName, document, [&](LRecord& record, const char* date, const char* customer) {
+        char salesPerson[kReportTextSize];
         ReportGetText(record, "SalesPerson", salesPerson);
         int64_t total = record.GetInt64("Total", 0);
         char totalText[kReportTextSize];
@@ -172,15 +162,10 @@ LPaymentsReport::LPaymentsReport(LProfile* profile, const ReportPeriod* period, 
 void LPaymentsReport::Build() {
     table.rowCount = 0;
     methodTotals.Clear();
-    ReportCustomerSelection selection(customers);
     int64_t amountSum = 0;
     LRecord payment;
-    ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
-        char date[kReportTextSize], customer[kReportTextSize], method[kReportTextSize];
-        ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
-        ReportGetText(record, "Customer", customer);
-        if (!selection.Contains(customer)) return;
+    ForEachListedRecord("Payments", payment, [&](LRecord& record, const char* date, const char* customer) {
+        char method[kReportTextSize];
         ReportGetText(record, "PaymentMethod", method);
         LStringLongTemplate<char> invoices;
         PaymentGetInvoiceNumbers(record, invoices, Profile());
