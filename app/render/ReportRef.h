@@ -1,15 +1,19 @@
 #pragma once
-// What a report page shows besides its rows: the report engine fills it from its
-// generator, the renderers only read it. Texts hold up to 259 bytes.
-class LProfile;
-struct ReportTable;
+// What the report drawers need of a built report: its table, the heading texts, the
+// summary pairs under the table and the paper orientation. The report engine fills one
+// from a built report; the texts stay the report's and live as long as it does.
+#include "app/render/ReportTable.h"
 
 struct ReportRef {
-    LProfile* business = nullptr;
+    static constexpr int kSummaryPairs = 3;
+
     const ReportTable* table = nullptr;
-    char title[260] = {};
-    char subtitle[260] = {};
-    char subtitleLabel[260] = {};
-    char label[3][260] = {};
-    char value[3][260] = {};
+    const char* title = "";
+    const char* dateLine = "";
+    // Shown before the date line; empty in most reports.
+    const char* dateLineLabel = "";
+    // A pair is shown only when its value is not empty.
+    const char* summaryLabels[kSummaryPairs] = {"", "", ""};
+    const char* summaryValues[kSummaryPairs] = {"", "", ""};
+    bool landscape = false;
 };

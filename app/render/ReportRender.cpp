@@ -33,11 +33,17 @@ void ReportRenderPrint(LPrinterPageCanvas* canvas, const ReportRef* report) {
 }
 
 void ReportRenderLayout(LayoutCanvas* canvas, const ReportRef* report) {
+    static const ReportTable empty;
+    const ReportTable* table = report->table ? report->table : &empty;
+    LProfile* business = table->business;
+    const char* title = report->title ? report->title : "";
+    const char* subtitle = report->dateLine ? report->dateLine : "";
+    const char* subtitleLabel = report->dateLineLabel ? report->dateLineLabel : "";
     PdfLayoutBeginPage(canvas, false);
     LRecord options, invoiceSettings;
-    if (report->business) {
+    if (business) {
         LRecordTable misc;
-        misc.OpenFolder(report->business->dataFolder, "Misc");
+        misc.OpenFolder(business->dataFolder, "Misc");
         misc.OpenOrCreateRecord(options, "Options");
         misc.OpenOrCreateRecord(invoiceSettings, "Invoice");
     }
@@ -51,29 +57,32 @@ void ReportRenderLayout(LayoutCanvas* canvas, const ReportRef* report) {
     LayoutFont previous = canvas->GetFont();
     // The title, right-aligned in the right column.
     int tw = 0;
-    if (report->title[0]) {
+    if (title[0]) {
         canvas->SetFont(HelveticaFont(18, 700));
-        int h = MeasureTextHeight(canvas, report->title, cw);
-        tw = MeasureTextWidth(canvas, report->title);
-        canvas->DrawText(report->title, xR, y, cw, h, kTextAlignRight, true);
+        int h = MeasureTextHeight(canvas, title, cw);
+        tw = MeasureTextWidth(canvas, title);
+        canvas->DrawText(title, xR, y, cw, h, kTextAlignRight, true);
         y += h + lineGap;
     }
     // The subtitle and labelled lines, as a block against the content's right edge.
     canvas->SetFont(HelveticaFont(14, 400));
     char lines[4][600];
     bool present[4] = {};
-    if (report->subtitle[0]) {
+    if (subtitle[0]) {
         present[0] = true;
-        if (report->subtitleLabel[0])
-            snprintf(lines[0], sizeof lines[0], "%s %s", report->subtitleLabel, report->subtitle);
+        if (subtitleLabel[0])
+            snprintf(lines[0], sizeof lines[0], "%s %s", subtitleLabel, subtitle);
         else
-            snprintf(lines[0], sizeof lines[0], "%s", report->subtitle);
+            snprintf(lines[0], sizeof lines[0], "%s", subtitle);
     }
-    for (int k = 0; k < 3; k++)
-        if (report->value[k][0]) {
+    for (int k = 0; k < ReportRef::kSummaryPairs; k++) {
+        const char* label = report->summaryLabels[k] ? report->summaryLabels[k] : "";
+        const char* value = report->summaryValues[k] ? report->summaryValues[k] : "";
+        if (value[0]) {
             present[k + 1] = true;
-            snprintf(lines[k + 1], sizeof lines[k + 1], "%s %s", report->label[k], report->value[k]);
+            snprintf(lines[k + 1], sizeof lines[k + 1], "%s %s", label, value);
         }
+    }
     int bw = 0;
     for (int k = 0; k < 4; k++) {
         if (!present[k]) continue;
@@ -87,23 +96,23 @@ void ReportRenderLayout(LayoutCanvas* canvas, const ReportRef* report) {
     if (bw > 0) {
         int x = box.side + box.contentWidth - bw;
         if (present[0]) {
-            if (report->subtitleLabel[0]) {
+            if (subtitleLabel[0]) {
                 char label[300];
-                snprintf(label, sizeof label, "%s ", report->subtitleLabel);
+                snprintf(label, sizeof label, "%s ", subtitleLabel);
                 int labelWidth = MeasureTextWidth(canvas, label);
                 int lineH = MeasureTextHeight(canvas, "0", int(canvas->PageWidth()));
-                canvas->DrawText(report->subtitleLabel, x, y, canvas->PageWidth(), lineH, kTextAlignLeft, false);
+                canvas->DrawText(subtitleLabel, x, y, canvas->PageWidth(), lineH, kTextAlignLeft, false);
                 // Each part's width is rounded up on its own; a line measured whole
                 // as fitting must not wrap for that.
                 int width = bw - labelWidth;
                 if (MeasureTextWidth(canvas, lines[0]) <= bw)
-                    width = std::max(width, MeasureTextWidth(canvas, report->subtitle));
-                int h = MeasureTextHeight(canvas, report->subtitle, width);
-                canvas->DrawText(report->subtitle, x + labelWidth, y, width, h, kTextAlignLeft, true);
+                    width = std::max(width, MeasureTextWidth(canvas, subtitle));
+                int h = MeasureTextHeight(canvas, subtitle, width);
+                canvas->DrawText(subtitle, x + labelWidth, y, width, h, kTextAlignLeft, true);
                 y += h;
             } else {
-                int h = MeasureTextHeight(canvas, report->subtitle, bw);
-                canvas->DrawText(report->subtitle, x, y, bw, h, kTextAlignLeft, true);
+                int h = MeasureTextHeight(canvas, subtitle, bw);
+                canvas->DrawText(subtitle, x, y, bw, h, kTextAlignLeft, true);
                 y += h;
             }
         }
@@ -120,14 +129,12 @@ void ReportRenderLayout(LayoutCanvas* canvas, const ReportRef* report) {
     y = box.top;
     int bracket = box.halfWidth - gap - std::max(tw, bw);
     int textWidth = bracket >= 0 ? cw + bracket : cw;
-    PdfLayoutDrawReportHeader(canvas, report->business, x, y, false, textWidth,
+    PdfLayoutDrawReportHeader(canvas, business, x, y, false, textWidth,
                               invoiceSettings.GetDoubleOr("LogoHeight", 0.75));
     y = std::max(y, yRight) + lineGap;
     // The rows; every page, a single one too, carries its number.
     canvas->SetFont(HelveticaFont(14, 400));
     uint64_t page = 1;
-    static const ReportTable empty;
-    const ReportTable* table = report->table ? report->table : &empty;
     ReportDrawRowsPdf(canvas, table, &y, &box, &page);
     PdfLayoutDrawPageFooter(canvas, *table, page, box, nullptr);
     PdfLayoutEndPage(canvas, nullptr);

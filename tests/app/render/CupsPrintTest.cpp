@@ -214,14 +214,15 @@ TEST_F(CupsPrint, ReportOnPaperHasThePdfRowsAndPages) {
         ReportAddRow(table, 2, kRowNormal, 0, 0, false, name.c_str(), balance.c_str());
     }
     ReportRef report;
-    report.business = &profile;
     report.table = &table;
-    snprintf(report.title, sizeof report.title, "顧客残高");
-    snprintf(report.subtitleLabel, sizeof report.subtitleLabel, "期間:");
-    snprintf(report.subtitle, sizeof report.subtitle, "2026年11月");
+    report.title = "顧客残高";
+    report.dateLineLabel = "期間:";
+    report.dateLine = "2026年11月";
+    const char* labels[3] = {"項目1:", "項目2:", "項目3:"};
+    const char* values[3] = {"値1", "値2", "値3"};
     for (int k = 0; k < 3; k++) {
-        snprintf(report.label[k], sizeof report.label[k], "項目%d:", k + 1);
-        snprintf(report.value[k], sizeof report.value[k], "値%d", k + 1);
+        report.summaryLabels[k] = labels[k];
+        report.summaryValues[k] = values[k];
     }
     LReportPageSource source(&report);
     auto* cups = static_cast<LCupsPrintBackend*>(LPrintBackendGetDefault());

@@ -24,16 +24,15 @@ protected:
             std::string name = "顧客" + std::to_string(i), balance = std::to_string(i * 1000);
             ReportAddRow(table, 3, kRowNormal, 0, 0, false, name.c_str(), "関東", balance.c_str());
         }
-        report.business = &profile;
-        report.table = &table;
-        snprintf(report.title, sizeof report.title, "顧客一覧");
-        snprintf(report.subtitleLabel, sizeof report.subtitleLabel, "期間:");
-        snprintf(report.subtitle, sizeof report.subtitle, "2026年11月");
+        report.table = &table;  // its business is the fixture's
+        report.title = "顧客一覧";
+        report.dateLineLabel = "期間:";
+        report.dateLine = "2026年11月";
         const char* labels[3] = {"地域:", "担当:", "並び順:"};
         const char* values[3] = {"全地域", "全員", "名前"};
         for (int k = 0; k < 3; k++) {
-            snprintf(report.label[k], sizeof report.label[k], "%s", labels[k]);
-            snprintf(report.value[k], sizeof report.value[k], "%s", values[k]);
+            report.summaryLabels[k] = labels[k];
+            report.summaryValues[k] = values[k];
         }
     }
     ReportTable table;
@@ -42,7 +41,7 @@ protected:
 
 TEST_F(Reports, OnePageCarriesItsNumberAndEmptyValuesAreLeftOut) {
     Fill(3);
-    report.value[1][0] = 0;
+    report.summaryValues[1] = "";
     RecordingLayoutCanvas canvas(612, 792);
     ReportRenderLayout(&canvas, &report);
     EXPECT_EQ(canvas.pagesBegun, 1);
