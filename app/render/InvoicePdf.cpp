@@ -10,6 +10,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecordTable.h"
+#include "app/render/DocumentHeader.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
@@ -26,18 +27,6 @@
 namespace {
 
 constexpr double kStampInches = 0.5118110236220472;  // 13 mm
-
-// The grid's content codes by row and cell, with their template keys and defaults.
-struct GridKey {
-    const char* key;
-    int fallback;
-};
-constexpr GridKey kGridKeys[4][3] = {
-    {{"TextBlockLeftHeader", 0}, {"TextBlockMiddleHeader", 0}, {"TextBlockRightHeader", 1}},
-    {{"TextBlockTopLeft", 0}, {"TextBlockTopMiddle", 0}, {"TextBlockTopRight", 0}},
-    {{"TextBlockMiddleLeft", 2}, {"TextBlockCenter", 0}, {"TextBlockMiddleRight", 3}},
-    {{"TextBlockBottomLeft", 5}, {nullptr, 0}, {"TextBlockBottomRight", 6}},
-};
 
 LRGBColor HighBytes(int r, int g, int b) { return LRGBColor{uint16_t(r << 8), uint16_t(g << 8), uint16_t(b << 8)}; }
 
@@ -92,9 +81,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     PdfPageBox box;
     PdfLayoutGetMargins(box, &options, canvas, false, &templ);
     int codes[4][3];
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 3; c++)
-            codes[r][c] = kGridKeys[r][c].key ? templ.GetInt(kGridKeys[r][c].key, kGridKeys[r][c].fallback) : 0;
+    ReadHeaderGridCodes(&templ, codes);
     LInvoiceRecord invoice;
     if (business) ProfileFindInvoice(*business, invoice, id);
     // 6. Paddings.
