@@ -6,6 +6,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/PageDrawing.h"
+#include "app/render/PaperGeometry.h"
 #include "app/render/RecordingLayoutCanvas.h"
 #include "app/render/SalesDocumentPdf.h"
 #include "tests/app/render/RenderTestSupport.h"
@@ -156,6 +157,24 @@ TEST_F(SalesDocumentPdf, FooterPaddingMovesTheTableNotTheFooterLine) {
         EXPECT_LE(lowest[padded], 842 - 54 - (padded ? 36 : 0));
     }
     EXPECT_GT(lowest[0], 842 - 54 - 36);
+}
+
+TEST_F(SalesDocumentPdf, SmallPaperSettingsMakeA5AndA6Pages) {
+    Write(profile.recordedOrders, "5006", 2);
+    struct Case {
+        const char* setting;
+        const char* size;
+    } cases[] = {{"24", "(A5)"}, {"25", "(A6)"}};
+    for (const Case& c : cases) {
+        Setting("Options", "PaperSize", c.setting);
+        DocumentRef ref;
+        ref.business = &profile;
+        std::string pdf = RenderWith(OrderRenderPdf, "5006", std::string("paper") + c.setting + ".pdf", 72,
+                                     DocumentGetPdfPaperKind(&ref));
+        std::string info = Shell("pdfinfo '" + pdf + "'");
+        EXPECT_TRUE(Has(info, c.size)) << info;
+        EXPECT_TRUE(Has(PdfText(pdf), "5006"));
+    }
 }
 
 TEST(KindSummaryRows, SubtotalWithTheFirstTaxCountDefault) {
