@@ -164,7 +164,7 @@ TEST_F(SalesDocumentPdf, SmallPaperSettingsMakeA5AndA6Pages) {
     struct Case {
         const char* setting;
         const char* size;
-    } cases[] = {{"24", "(A5)"}, {"25", "(A6)"}};
+    } cases[] = {{"24", "420 x 595 pts (A5)"}, {"25", "298 x 420 pts"}};
     for (const Case& c : cases) {
         Setting("Options", "PaperSize", c.setting);
         DocumentRef ref;
