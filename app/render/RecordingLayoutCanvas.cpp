@@ -47,6 +47,11 @@ void RecordingLayoutCanvas::StrokeRect(float x, float y, float width, float heig
     op.x = x, op.y = y, op.width = width, op.height = height;
 }
 
+void RecordingLayoutCanvas::DrawLine(float x0, float y0, float x1, float y1) {
+    RecordedOp& op = Add(kRecLine);
+    op.x = x0, op.y = y0, op.width = x1 - x0, op.height = y1 - y0;
+}
+
 void RecordingLayoutCanvas::SetFont(const LayoutFont& font) {
     m_font = font;
     Add(kRecFont);
