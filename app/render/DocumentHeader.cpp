@@ -116,7 +116,8 @@ int DrawDocumentHeader(LayoutCanvas* canvas, const PdfPageBox& box, const Docume
     }
     bool fixedCompany = companyLeft != 0 || companyTop != 0;
     if (fixedCompany || positionedCompany) {
-        x = fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75));
+        x = (fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75))) -
+            PrintableOriginX(canvas);
         y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
         int w = templ ? InchToUnits(canvas, templ->GetDoubleOr("CompanyInfoWidth", 0)) : 0;
         if (w == 0) w = cw;
@@ -126,12 +127,12 @@ int DrawDocumentHeader(LayoutCanvas* canvas, const PdfPageBox& box, const Docume
     }
     if (positionedAddress) {
         int lower = parts.lowerPositionedAddresses ? titleHeight : 0;
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0));
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - PrintableOriginX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginTop", 2.25)) + lower;
         DrawBill(canvas, parts, x, y, cw, addressHeight, false);
         lowest = std::max(lowest, y);
         if (parts.shipBlock) {
-            x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5));
+            x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5)) - PrintableOriginX(canvas);
             y = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25)) + lower;
             DrawShip(canvas, parts, x, y, cw, addressHeight, false);
             lowest = std::max(lowest, y);

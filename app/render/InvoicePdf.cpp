@@ -194,7 +194,8 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     // 14. Company block at a fixed place.
     bool fixedCompany = companyLeft != 0 || companyTop != 0;
     if (fixedCompany || positionedCompany) {
-        x = fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75));
+        x = (fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75))) -
+            PrintableOriginX(canvas);
         y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
         int w = InchToUnits(canvas, templ.GetDoubleOr("CompanyInfoWidth", 0));
         if (w == 0) w = cw;
@@ -203,12 +204,12 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     }
     // 15. Addresses at fixed places.
     if (positionedAddress) {
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0));
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - PrintableOriginX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginTop", 2.25));
         PdfLayoutDrawBillShipHeader(canvas, billHeading, customer, billAddress.GetText(), additional.GetText(), &templ,
                                     x, y, cw, billHeight, false);
         lowest = std::max(lowest, y);
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5));
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5)) - PrintableOriginX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25));
         if (!skipShipping)
             PdfLayoutDrawBillShipHeader(canvas, shipHeading, "", shipAddress.GetText(), "", &templ, x, y, cw,

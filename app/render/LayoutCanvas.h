@@ -16,6 +16,19 @@ struct LayoutFont {
     char face[260] = "Helvetica";
 };
 
+// What the printer family of pages (printers, previews, template thumbnails) does
+// differently from PDF pages, kept on the canvas so that every section drawer sees it:
+// font heights are round(size x fontScale), halves away from zero; the printable-area
+// origin, int(origin x fontScale), comes off the page box and off the x (not the y) of
+// blocks placed at fixed positions; texts that PDF pages move right by a closing
+// parenthesis are drawn plainly. PDF pages keep the defaults.
+struct LayoutFlavour {
+    double fontScale = 1.0;
+    int originX = 0;
+    int originY = 0;
+    bool plainText = false;
+};
+
 class LayoutCanvas {
 public:
     virtual ~LayoutCanvas() = default;
@@ -41,8 +54,10 @@ public:
     // A straight line in the stroke colour and width, from point to point.
     virtual void DrawLine(float x0, float y0, float x1, float y1) = 0;
 
-    virtual void SetFont(const LayoutFont& font) = 0;
-    virtual const LayoutFont& GetFont() const = 0;
+    // Makes font current with the flavour's scale applied; GetFont gives it unscaled,
+    // so a drawer can put back what it found.
+    void SetFont(const LayoutFont& font);
+    const LayoutFont& GetFont() const { return m_requestedFont; }
     virtual void SetTextColor(const LGuiColorAlpha& colour) = 0;
     // Top-aligned text in the box; wrap breaks at words.
     virtual void DrawText(const char* text, float x, float y, float width, float height, int align, bool wrap) = 0;
@@ -50,7 +65,38 @@ public:
     virtual void MeasureText(const char* text, float width, float* outWidth, float* outHeight) = 0;
 
     virtual void DrawImage(const LGuiImage& image, float x, float y, float width, float height) = 0;
+
+    LayoutFlavour flavour;
+
+protected:
+    // The font as it is to be drawn and measured.
+    virtual void ApplyFont(const LayoutFont& font) = 0;
+
+private:
+    LayoutFont m_requestedFont;
 };
+
+// round(size x scale) with halves away from zero; the size itself at scale 1.
+float ScaledFontSize(float size, double scale);
+
+inline void LayoutCanvas::SetFont(const LayoutFont& font) {
+    m_requestedFont = font;
+    if (flavour.fontScale == 1.0) {
+        ApplyFont(font);
+        return;
+    }
+    LayoutFont scaled = font;
+    scaled.size = ScaledFontSize(font.size, flavour.fontScale);
+    ApplyFont(scaled);
+}
+
+// The printable-area origin in canvas units, as positions lose it.
+inline int PrintableOriginX(const LayoutCanvas* canvas) {
+    return int(canvas->flavour.originX * canvas->flavour.fontScale);
+}
+inline int PrintableOriginY(const LayoutCanvas* canvas) {
+    return int(canvas->flavour.originY * canvas->flavour.fontScale);
+}
 
 // Truncated units of an inch length: every product on its own.
 inline int InchToUnits(const LayoutCanvas* canvas, double inches) {

@@ -47,6 +47,10 @@ int ClosingParenShift(LayoutCanvas* canvas, const char* text) {
 
 void CanvasDrawTextAfterParen(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment) {
+    if (canvas->flavour.plainText) {
+        CanvasDrawText(canvas, text, x, y, width, height, alignment);
+        return;
+    }
     PdfLayoutDrawText(canvas, text, x + ClosingParenShift(canvas, text), y, width, height, alignment);
 }
 

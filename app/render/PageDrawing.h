@@ -26,7 +26,8 @@ LayoutFont TemplateFont(const TemplateTextAttributes& attributes, double sizeFac
 void PdfLayoutDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
 // Right-aligned text is not wrapped.
 void CanvasDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
-// Text ending in a parenthesised remark starts one ")" width further right.
+// Text ending in a parenthesised remark starts one ")" width further right; the printer
+// family draws it as CanvasDrawText does.
 void CanvasDrawTextAfterParen(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment);
 int ClosingParenShift(LayoutCanvas* canvas, const char* text);

@@ -5,12 +5,12 @@
 
 PaintLayoutCanvas::PaintLayoutCanvas(LPageCanvas* canvas, float unitsPerInch)
     : m_canvas(canvas), m_unitsPerInch(unitsPerInch) {
-    SetFont(m_font);
+    SetFont(LayoutFont());
 }
 
 PaintLayoutCanvas::PaintLayoutCanvas(LPdfPageCanvas* canvas)
     : m_canvas(canvas), m_pdf(canvas), m_unitsPerInch(canvas->unitsPerInch) {
-    SetFont(m_font);
+    SetFont(LayoutFont());
 }
 
 float PaintLayoutCanvas::PageWidth() const { return m_pdf ? m_pdf->pageWidth : float(m_canvas->width); }
@@ -49,8 +49,7 @@ void PaintLayoutCanvas::DrawLine(float x0, float y0, float x1, float y1) {
     m_canvas->GetPaintContext()->StrokeLine(x0, y0, x1, y1);
 }
 
-void PaintLayoutCanvas::SetFont(const LayoutFont& font) {
-    m_font = font;
+void PaintLayoutCanvas::ApplyFont(const LayoutFont& font) {
     // Sizes are points; a canvas of more units per inch sets the same text in more units,
     // so a page at 150 units per inch reads as it does at 72.
     LGuiFont made;

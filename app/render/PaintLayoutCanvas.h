@@ -27,16 +27,16 @@ public:
     void SetSolidLine() override;
     void StrokeRect(float x, float y, float width, float height) override;
     void DrawLine(float x0, float y0, float x1, float y1) override;
-    void SetFont(const LayoutFont& font) override;
-    const LayoutFont& GetFont() const override { return m_font; }
     void SetTextColor(const LGuiColorAlpha& colour) override;
     void DrawText(const char* text, float x, float y, float width, float height, int align, bool wrap) override;
     void MeasureText(const char* text, float width, float* outWidth, float* outHeight) override;
     void DrawImage(const LGuiImage& image, float x, float y, float width, float height) override;
 
+protected:
+    void ApplyFont(const LayoutFont& font) override;
+
 private:
     LPageCanvas* m_canvas;
     LPdfPageCanvas* m_pdf = nullptr;
     float m_unitsPerInch;
-    LayoutFont m_font;
 };

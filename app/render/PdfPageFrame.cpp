@@ -57,8 +57,8 @@ void PdfLayoutGetMargins(PdfPageBox& box, const LRecord* options, LayoutCanvas* 
     int border = InchToUnits(canvas, BorderStyleLineWidth(templ));
     int pageWidth = int(canvas->PageWidth());
     int pageHeight = int(canvas->PageHeight());
-    box.top = InchToUnits(canvas, topInches) + border;
-    box.side = InchToUnits(canvas, sideInches) + border;
+    box.top = InchToUnits(canvas, topInches) - PrintableOriginY(canvas) + border;
+    box.side = InchToUnits(canvas, sideInches) - PrintableOriginX(canvas) + border;
     box.contentWidth = pageWidth - 2 * box.side;
     box.halfWidth = box.contentWidth / 2;
     box.bottom = pageHeight - box.top;

@@ -52,7 +52,7 @@ void RecordingLayoutCanvas::DrawLine(float x0, float y0, float x1, float y1) {
     op.x = x0, op.y = y0, op.width = x1 - x0, op.height = y1 - y0;
 }
 
-void RecordingLayoutCanvas::SetFont(const LayoutFont& font) {
+void RecordingLayoutCanvas::ApplyFont(const LayoutFont& font) {
     m_font = font;
     Add(kRecFont);
 }

@@ -55,8 +55,6 @@ public:
     void SetSolidLine() override { Add(kRecSolidLine); }
     void StrokeRect(float x, float y, float width, float height) override;
     void DrawLine(float x0, float y0, float x1, float y1) override;
-    void SetFont(const LayoutFont& font) override;
-    const LayoutFont& GetFont() const override { return m_font; }
     void SetTextColor(const LGuiColorAlpha& colour) override;
     void DrawText(const char* text, float x, float y, float width, float height, int align, bool wrap) override;
     void MeasureText(const char* text, float width, float* outWidth, float* outHeight) override;
@@ -72,6 +70,9 @@ public:
     const RecordedOp* FindText(const char* text) const;
     void Clear() { m_ops.ResetCount(0); }
     int pagesBegun = 0;
+
+protected:
+    void ApplyFont(const LayoutFont& font) override;
 
 private:
     RecordedOp& Add(int kind);
