@@ -64,6 +64,14 @@ void InvoiceRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
 }
 
 void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now) {
+    InvoiceRenderLayout(canvas, ref, now, nullptr);
+}
+
+void InvoiceRenderSample(LayoutCanvas* canvas, const DocumentRef* ref, LDocumentRecord* sample) {
+    InvoiceRenderLayout(canvas, ref, time(nullptr), sample);
+}
+
+void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now, LDocumentRecord* preset) {
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
     // 1-2. Page, settings and template.
@@ -82,8 +90,9 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     PdfLayoutGetMargins(box, &options, canvas, false, &templ);
     int codes[4][3];
     ReadHeaderGridCodes(&templ, codes);
-    LInvoiceRecord invoice;
-    if (business) ProfileFindInvoice(*business, invoice, id);
+    LInvoiceRecord found;
+    LDocumentRecord& invoice = preset ? *preset : found;
+    if (!preset && business) ProfileFindInvoice(*business, found, id);
     // 6. Paddings.
     box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
     int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
