@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/render/HeaderBlocks.h"
+#include "app/records/LProfile.h"
 #include "app/render/TemplateRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/store/LRecord.h"
 
 namespace {
@@ -33,12 +35,66 @@ int DrawShip(LayoutCanvas* canvas, const DocumentHeaderParts& parts, int& x, int
 
 }  // namespace
 
+void ReadCustomerAdditionalInfo(LProfile* business, const char* customer, LStringLongTemplate<char>& out) {
+    out.Empty();
+    if (!business || !customer || !*customer) return;
+    LRecordTable customers;
+    customers.OpenFolder(business->dataFolder, "Customers");
+    LRecord record;
+    if (customers.OpenRecord(record, customer)) record.GetLongString("AdditionalInfo", "", out);
+}
+
+void DrawPlacedCompanyBlock(LayoutCanvas* canvas, const TemplateRecord* templ, const LRecord& options,
+                            LRecord& company, int columnWidth, double logoHeight, bool smallFormat) {
+    int companyLeft = templ ? InchToUnits(canvas, templ->GetDoubleOr("CompanyInfoLeft", 0)) : 0;
+    int companyTop = templ ? InchToUnits(canvas, templ->GetDoubleOr("CompanyInfoTop", 0)) : 0;
+    bool fixedCompany = companyLeft != 0 || companyTop != 0;
+    if (!fixedCompany && !options.GetBool("CompanyInfoPositioningEnabled", 0)) return;
+    int x = (fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75))) -
+            PrintableOriginX(canvas);
+    int y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
+    int w = templ ? InchToUnits(canvas, templ->GetDoubleOr("CompanyInfoWidth", 0)) : 0;
+    if (w == 0) w = columnWidth;
+    if (w > columnWidth) w = int(1.5 * columnWidth);
+    bool withLogo = !templ || templ->GetBool("CompanyInfoIncludesLogo", 1);
+    PdfLayoutDrawCompanyInfo(canvas, company, templ, x, y, w, logoHeight, smallFormat, withLogo);
+}
+
+DocumentHeaderParts::DocumentHeaderParts(const TemplateRecord* templ_, const LRecord& options_, LRecord& company_,
+                                         const LRecord& invoiceSettings, const char* title_, bool smallFormat_,
+                                         HeaderDetailsDrawer* details_)
+    : templ(templ_), options(&options_), company(&company_), title(title_), smallFormat(smallFormat_),
+      logoHeight(invoiceSettings.GetDoubleOr("LogoHeight", 0.75)), details(details_) {
+    if (!invoiceSettings.GetBool("HideBillShipLabels", 0)) {
+        invoiceSettings.GetString("BillingAddressTitle", "請求先：", headings[0]);
+        invoiceSettings.GetString("ShippingAddressTitle", "送付先：", headings[1]);
+    }
+    billHeading = headings[0];
+    shipHeading = headings[1];
+}
+
 void ReadHeaderGridCodes(const TemplateRecord* templ, int codes[4][3]) {
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 3; c++) {
             const GridKey& key = kGridKeys[r][c];
             codes[r][c] = key.key && templ ? templ->GetInt(key.key, key.fallback) : (key.key ? key.fallback : 0);
         }
+}
+
+int DrawHeaderLineBlock(LayoutCanvas* canvas, const PdfPageBox& box, const TemplateRecord* templ,
+                        const int codes[4][3], const char* title, int columnWidth, int& y) {
+    int headerStyle = templ ? templ->GetInt("HeaderBorderStyle", 0) : 0;
+    bool titleInRow0 = codes[0][0] == 1 || codes[0][1] == 1 || codes[0][2] == 1;
+    int x = box.side;
+    if (templ && templ->GetBool("HeaderBorderStyleInline", 0) && titleInRow0) {
+        int h = PdfLayoutDrawTitleHeader(canvas, templ, title, x, y, columnWidth, true);
+        double m = headerStyle >= 1 && headerStyle <= 8 ? HeaderFooterBorderHalf(headerStyle) : -0.045;
+        PdfLayoutDrawHeaderFooterBorder(canvas, x, y + h / 2 - InchToUnits(canvas, m), box.contentWidth, true, templ);
+        return h;
+    }
+    PdfLayoutDrawHeaderFooterBorder(canvas, x, y, box.contentWidth, true, templ);
+    y += InchToUnits(canvas, HeaderFooterBorderSpace(headerStyle));
+    return 0;
 }
 
 int MeasureEqualAddressBlocks(LayoutCanvas* canvas, const DocumentHeaderParts& parts, const int codes[4][3],
@@ -56,20 +112,8 @@ int DrawDocumentHeader(LayoutCanvas* canvas, const PdfPageBox& box, const Docume
     int cw = box.contentWidth / 3 + (box.contentWidth % 3 != 0 ? 1 : 0);
     int x = box.side;
     PdfLayoutDrawBorder(canvas, box.side, box.top, box.contentWidth, box.contentHeight, templ);
-    int headerStyle = templ ? templ->GetInt("HeaderBorderStyle", 0) : 0;
+    int titleHeight = DrawHeaderLineBlock(canvas, box, templ, codes, parts.title, cw, y);
     int rowTop = y;
-    int titleHeight = 0;
-    bool titleInRow0 = codes[0][0] == 1 || codes[0][1] == 1 || codes[0][2] == 1;
-    if (templ && templ->GetBool("HeaderBorderStyleInline", 0) && titleInRow0) {
-        titleHeight = PdfLayoutDrawTitleHeader(canvas, templ, parts.title, x, y, cw, true);
-        double m = headerStyle >= 1 && headerStyle <= 8 ? HeaderFooterBorderHalf(headerStyle) : -0.045;
-        PdfLayoutDrawHeaderFooterBorder(canvas, x, y + titleHeight / 2 - InchToUnits(canvas, m), box.contentWidth,
-                                        true, templ);
-    } else {
-        PdfLayoutDrawHeaderFooterBorder(canvas, x, y, box.contentWidth, true, templ);
-        y += InchToUnits(canvas, HeaderFooterBorderSpace(headerStyle));
-        rowTop = y;
-    }
     int addressHeight = MeasureEqualAddressBlocks(canvas, parts, codes, cw);
     const LRecord& options = *parts.options;
     bool positionedCompany = options.GetBool("CompanyInfoPositioningEnabled", 0);
@@ -114,17 +158,7 @@ int DrawDocumentHeader(LayoutCanvas* canvas, const PdfPageBox& box, const Docume
         }
         rowTop = lowest + InchToUnits(canvas, 0.1);
     }
-    bool fixedCompany = companyLeft != 0 || companyTop != 0;
-    if (fixedCompany || positionedCompany) {
-        x = (fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75))) -
-            PrintableOriginX(canvas);
-        y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
-        int w = templ ? InchToUnits(canvas, templ->GetDoubleOr("CompanyInfoWidth", 0)) : 0;
-        if (w == 0) w = cw;
-        if (w > cw) w = int(1.5 * cw);
-        PdfLayoutDrawCompanyInfo(canvas, *parts.company, templ, x, y, w, parts.logoHeight, parts.smallFormat,
-                                 withLogo);
-    }
+    DrawPlacedCompanyBlock(canvas, templ, options, *parts.company, cw, parts.logoHeight, parts.smallFormat);
     if (positionedAddress) {
         int lower = parts.lowerPositionedAddresses ? titleHeight : 0;
         x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - PrintableOriginX(canvas);

@@ -106,19 +106,8 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     settings.GetString("Title", "請求書", text);
     PdfLayoutDrawBorder(canvas, box.side, box.top, box.contentWidth, box.contentHeight, &templ);
     // 10. Header border.
-    int headerStyle = templ.GetInt("HeaderBorderStyle", 0);
+    DrawHeaderLineBlock(canvas, box, &templ, codes, text, cw, y);
     int rowTop = y;
-    bool titleInRow0 = codes[0][0] == 1 || codes[0][1] == 1 || codes[0][2] == 1;
-    if (templ.GetBool("HeaderBorderStyleInline", 0) && titleInRow0) {
-        int h = PdfLayoutDrawTitleHeader(canvas, &templ, text, x, y, cw, true);
-        double m = headerStyle >= 1 && headerStyle <= 8 ? HeaderFooterBorderHalf(headerStyle) : -0.045;
-        PdfLayoutDrawHeaderFooterBorder(canvas, x, y + h / 2 - InchToUnits(canvas, m), box.contentWidth, true, &templ);
-        rowTop = y;
-    } else {
-        PdfLayoutDrawHeaderFooterBorder(canvas, x, y, box.contentWidth, true, &templ);
-        y += InchToUnits(canvas, HeaderFooterBorderSpace(headerStyle));
-        rowTop = y;
-    }
     // 11-12. Draft flag and address texts.
     bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
     bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
@@ -130,13 +119,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     invoice.record.GetString("Customer", "", customer);
     LStringLongTemplate<char> billAddress, shipAddress, additional;
     invoice.record.GetLongString("Address", "", billAddress);
-    if (customer[0] && business) {
-        LRecordTable customers;
-        customers.OpenFolder(business->dataFolder, "Customers");
-        LRecord customerRecord;
-        if (customers.OpenRecord(customerRecord, customer))
-            customerRecord.GetLongString("AdditionalInfo", "", additional);
-    }
+    ReadCustomerAdditionalInfo(business, customer, additional);
     if (invoice.record.GetBool("ShippingAddressRequired", 0))
         invoice.record.GetLongString("ShippingAddress", "", shipAddress);
     else
@@ -201,16 +184,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
         rowTop = lowest + InchToUnits(canvas, 0.1);
     }
     // 14. Company block at a fixed place.
-    bool fixedCompany = companyLeft != 0 || companyTop != 0;
-    if (fixedCompany || positionedCompany) {
-        x = (fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75))) -
-            PrintableOriginX(canvas);
-        y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
-        int w = InchToUnits(canvas, templ.GetDoubleOr("CompanyInfoWidth", 0));
-        if (w == 0) w = cw;
-        if (w > cw) w = int(1.5 * cw);
-        PdfLayoutDrawCompanyInfo(canvas, company, &templ, x, y, w, logoHeight, ref->smallFormat, withLogo);
-    }
+    DrawPlacedCompanyBlock(canvas, &templ, options, company, cw, logoHeight, ref->smallFormat);
     // 15. Addresses at fixed places.
     if (positionedAddress) {
         x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - PrintableOriginX(canvas);

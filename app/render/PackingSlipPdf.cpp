@@ -75,37 +75,18 @@ void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     const LRecord& record = invoice.record;
     bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
 
-    char billHeading[kShortTextSize] = {}, shipHeading[kShortTextSize] = {}, customer[kShortTextSize];
-    if (!settings.GetBool("HideBillShipLabels", 0)) {
-        settings.GetString("BillingAddressTitle", "請求先：", billHeading);
-        settings.GetString("ShippingAddressTitle", "送付先：", shipHeading);
-    }
+    char customer[kShortTextSize];
     record.GetString("Customer", "", customer);
     LStringLongTemplate<char> billAddress, shipAddress, additional;
     record.GetLongString("Address", "", billAddress);
     record.GetLongString("ShippingAddress", "", shipAddress);
-    if (customer[0] && business) {
-        LRecordTable customers;
-        customers.OpenFolder(business->dataFolder, "Customers");
-        LRecord customerRecord;
-        if (customers.OpenRecord(customerRecord, customer))
-            customerRecord.GetLongString("AdditionalInfo", "", additional);
-    }
+    ReadCustomerAdditionalInfo(business, customer, additional);
 
     SlipDetails details(canvas, record, options, settings, &templ, draft);
-    DocumentHeaderParts parts;
-    parts.templ = &templ;
-    parts.options = &options;
-    parts.company = &company;
-    parts.title = title;
-    parts.smallFormat = ref->smallFormat;
-    parts.logoHeight = settings.GetDoubleOr("LogoHeight", 0.75);
-    parts.details = &details;
-    parts.billHeading = billHeading;
+    DocumentHeaderParts parts(&templ, options, company, settings, title, ref->smallFormat, &details);
     parts.customer = customer;
     parts.billAddress = billAddress.GetText();
     parts.additional = additional.GetText();
-    parts.shipHeading = shipHeading;
     parts.shipAddress = shipAddress.GetText();
     parts.lowerPositionedAddresses = true;
     int rowTop = DrawDocumentHeader(canvas, box, parts, codes, y);

@@ -139,30 +139,18 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
     const LRecordTable* drafts = DraftTable(business, kind);
     bool draft = drafts && *id && drafts->RecordExists(id);
 
-    char billHeading[kShortTextSize] = {}, shipHeading[kShortTextSize] = {}, customer[kShortTextSize];
-    if (!creditNote && !settings.GetBool("HideBillShipLabels", 0)) {
-        settings.GetString("BillingAddressTitle", "請求先：", billHeading);
-        settings.GetString("ShippingAddressTitle", "送付先：", shipHeading);
-    }
+    char customer[kShortTextSize];
     record.GetString("Customer", "", customer);
     LStringLongTemplate<char> billAddress, shipAddress;
     record.GetLongString("Address", "", billAddress);
     if (!creditNote) record.GetLongString("ShippingAddress", "", shipAddress);
 
     KindDetails details(canvas, kind, record, options, kindSettings, settings, &templ, draft);
-    DocumentHeaderParts parts;
-    parts.templ = &templ;
-    parts.options = &options;
-    parts.company = &company;
-    parts.title = title;
-    parts.smallFormat = ref->smallFormat;
-    parts.logoHeight = settings.GetDoubleOr("LogoHeight", 0.75);
-    parts.details = &details;
-    parts.billHeading = billHeading;
+    DocumentHeaderParts parts(&templ, options, company, settings, title, ref->smallFormat, &details);
+    if (creditNote) parts.billHeading = "";  // a credit note's one block has no heading
     parts.customer = customer;
     parts.billAddress = billAddress.GetText();
     parts.shipBlock = !creditNote;
-    parts.shipHeading = shipHeading;
     parts.shipAddress = shipAddress.GetText();
     int rowTop = DrawDocumentHeader(canvas, box, parts, codes, y);
 
