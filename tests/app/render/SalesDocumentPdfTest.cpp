@@ -69,11 +69,13 @@ TEST_F(SalesDocumentPdf, TitlesNumbersAndSummaries) {
         r.SetInt64("TaxAmount1", 0);
         r.SetInt64("Total", 1000);
     });
+    Write(profile.draftCreditNotes, "DFT9", 1, [](LRecord& r) { r.SetString("OrderNumber", "5009"); });
     std::string order = Render(SalesDocumentKind::kOrder, "5001", "order.pdf");
     std::string quote = Render(SalesDocumentKind::kQuote, "6001", "quote.pdf");
     std::string zero = Render(SalesDocumentKind::kOrder, "5002", "zero.pdf");
     Setting("InvoiceStyle", "TextBlockBottomLeft", "6");  // a credit note still draws no ship-to
     std::string note = Render(SalesDocumentKind::kCreditNote, "7001", "note.pdf");
+    std::string draftNote = Render(SalesDocumentKind::kCreditNote, "DFT9", "draft-note.pdf");
     struct Case {
         std::string pdf;
         std::vector<std::string> present, absent;
@@ -87,6 +89,7 @@ TEST_F(SalesDocumentPdf, TitlesNumbersAndSummaries) {
          {"貸方票", "貸方票番号：", "7001", "注文番号：", "小計", Money(1000), "消費税", Money(1100)},
          {"ページ", "送付先：", "請求先：", "ゼロ税"}},
         {zero, {"合計", Money(1000)}, {"小計", "消費税"}},
+        {draftNote, {"[下書き]", "注文番号：", "5009"}, {"DFT9"}},
     };
     for (const Case& c : cases) {
         std::string text = PdfText(c.pdf);
