@@ -51,7 +51,7 @@ void DrawPlacedCompanyBlock(LayoutCanvas* canvas, const TemplateRecord* templ, c
     bool fixedCompany = companyLeft != 0 || companyTop != 0;
     if (!fixedCompany && !options.GetBool("CompanyInfoPositioningEnabled", 0)) return;
     int x = (fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75))) -
-            PrintableOriginX(canvas);
+            LayoutOriginOffsetX(canvas);
     int y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
     int w = templ ? InchToUnits(canvas, templ->GetDoubleOr("CompanyInfoWidth", 0)) : 0;
     if (w == 0) w = columnWidth;
@@ -161,12 +161,12 @@ int DrawDocumentHeader(LayoutCanvas* canvas, const PdfPageBox& box, const Docume
     DrawPlacedCompanyBlock(canvas, templ, options, *parts.company, cw, parts.logoHeight, parts.smallFormat);
     if (positionedAddress) {
         int lower = parts.lowerPositionedAddresses ? titleHeight : 0;
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - PrintableOriginX(canvas);
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - LayoutOriginOffsetX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginTop", 2.25)) + lower;
         DrawBill(canvas, parts, x, y, cw, addressHeight, false);
         lowest = std::max(lowest, y);
         if (parts.shipBlock) {
-            x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5)) - PrintableOriginX(canvas);
+            x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5)) - LayoutOriginOffsetX(canvas);
             y = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25)) + lower;
             DrawShip(canvas, parts, x, y, cw, addressHeight, false);
             lowest = std::max(lowest, y);

@@ -41,7 +41,7 @@ int HeaderBlockStyle(const TemplateRecord* templ, const char* ownKey) {
 void HeaderBlockDrawText(LayoutCanvas* canvas, const HeaderBoxPadding& padding, const char* text, int x, int y,
                           int width, int height, int alignment) {
     if (padding.boxed)
-        CanvasDrawTextAfterParen(canvas, text, x, y, width, height, alignment);
+        LayoutDrawBandText(canvas, text, x, y, width, height, alignment);
     else
         PdfLayoutDrawText(canvas, text, x, y, width, height, alignment);
 }

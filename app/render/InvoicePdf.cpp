@@ -187,12 +187,12 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     DrawPlacedCompanyBlock(canvas, &templ, options, company, cw, logoHeight, ref->smallFormat);
     // 15. Addresses at fixed places.
     if (positionedAddress) {
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - PrintableOriginX(canvas);
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - LayoutOriginOffsetX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginTop", 2.25));
         PdfLayoutDrawBillShipHeader(canvas, billHeading, customer, billAddress.GetText(), additional.GetText(), &templ,
                                     x, y, cw, billHeight, false);
         lowest = std::max(lowest, y);
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5)) - PrintableOriginX(canvas);
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5)) - LayoutOriginOffsetX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25));
         if (!skipShipping)
             PdfLayoutDrawBillShipHeader(canvas, shipHeading, "", shipAddress.GetText(), "", &templ, x, y, cw,

@@ -15,7 +15,7 @@ void InvoiceRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref);
 void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now);
 // With preset, that document is drawn instead of the one ref->id finds.
 void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now, LDocumentRecord* preset);
-// The template chooser's picture: the invoice on a printer-flavour canvas (a template
+// The template chooser's picture: the invoice on a print-family canvas (a template
 // thumbnail canvas), in the template ref->templateName names. sample, when given, is
 // the document drawn (it need not be stored anywhere).
 void InvoiceRenderSample(LayoutCanvas* canvas, const DocumentRef* ref, LDocumentRecord* sample = nullptr);

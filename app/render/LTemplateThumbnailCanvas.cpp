@@ -14,20 +14,23 @@ ThumbnailBitmapHolder::~ThumbnailBitmapHolder() { delete bitmap; }
 
 LTemplateThumbnailCanvas::LTemplateThumbnailCanvas()
     : ThumbnailBitmapHolder(kPageWidth, kPageHeight), PaintLayoutCanvas(bitmap, 72) {
-    flavour.plainText = true;
+    SetFamily(LayoutFamily{true, 1.0, 0, 0});
     LayoutFont font;
     font.size = 11;
     SetFont(font);
 }
 
+// Shapes at whole units cover whole pixels with the half-unit shift, as on a PDF page.
 bool LTemplateThumbnailCanvas::BeginPage() {
     if (!made) return false;
     m_open++;
+    Translate(0.5f, 0.5f);
     return true;
 }
 
 bool LTemplateThumbnailCanvas::EndPage() {
     if (m_open <= 0) return false;
+    Translate(-0.5f, -0.5f);
     m_open--;
     return true;
 }

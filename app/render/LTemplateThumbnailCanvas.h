@@ -1,8 +1,8 @@
 #pragma once
 // The page the template chooser's pictures are drawn on: a white A4 page at 72 units per
-// inch (595 x 842) over an off-screen bitmap, of the printer family (texts drawn
-// plainly, font scale 1, printable-area origin 0). Its pages never clear the bitmap, so
-// a second page is drawn over the first. One thread.
+// inch (595 x 842) over an off-screen bitmap, of the print family (band texts drawn
+// plainly, scale 1, printable-area origin 0). Its pages never clear the bitmap, so a
+// second page is drawn over the first. One thread.
 #include "app/render/PaintLayoutCanvas.h"
 
 class LBitmapPageCanvas;

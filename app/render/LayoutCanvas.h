@@ -11,27 +11,36 @@ class LGuiImage;
 
 struct LayoutFont {
     float size = 12;
+    // A size made fractional by a factor (a title at 1.75 times), before the PDF
+    // family rounded it into size; 0 when size is exact. The print family scales this
+    // one, so the height is rounded once.
+    float exactSize = 0;
     int weight = 400;
     bool italic = false;
     char face[260] = "Helvetica";
 };
 
-// What the printer family of pages (printers, previews, template thumbnails) does
-// differently from PDF pages, kept on the canvas so that every section drawer sees it:
-// font heights are round(size x fontScale), halves away from zero; the printable-area
-// origin, int(origin x fontScale), comes off the page box and off the x (not the y) of
-// blocks placed at fixed positions; texts that PDF pages move right by a closing
-// parenthesis are drawn plainly. PDF pages keep the defaults.
-struct LayoutFlavour {
-    double fontScale = 1.0;
-    int originX = 0;
+// The switches that tell the print family from the PDF family; one set of layout
+// routines serves both. The PDF family (the default) draws at 72 units per inch with
+// template point sizes as they stand, shifts every page by half a unit and draws texts
+// in band-styled boxes one ")" width right when they end in a parenthesised remark.
+// The print family begins and ends pages through the printer or preview canvas with no
+// half-unit shift, builds fonts at round(size x scale) units (halves away from zero),
+// takes int(origin x scale) of the printable-area origin off the page box and off the x
+// of blocks positioned from the paper's edge, and draws band texts plainly.
+struct LayoutFamily {
+    bool print = false;
+    double scale = 1.0;  // units per inch / 72
+    int originX = 0;     // printable-area origin inside the paper, points
     int originY = 0;
-    bool plainText = false;
 };
 
 class LayoutCanvas {
 public:
     virtual ~LayoutCanvas() = default;
+
+    const LayoutFamily& Family() const { return m_family; }
+    void SetFamily(const LayoutFamily& family) { m_family = family; }
 
     virtual float UnitsPerInch() const = 0;
     virtual float PageWidth() const = 0;
@@ -54,10 +63,8 @@ public:
     // A straight line in the stroke colour and width, from point to point.
     virtual void DrawLine(float x0, float y0, float x1, float y1) = 0;
 
-    // Makes font current with the flavour's scale applied; GetFont gives it unscaled,
-    // so a drawer can put back what it found.
-    void SetFont(const LayoutFont& font);
-    const LayoutFont& GetFont() const { return m_requestedFont; }
+    virtual void SetFont(const LayoutFont& font) = 0;
+    virtual const LayoutFont& GetFont() const = 0;
     virtual void SetTextColor(const LGuiColorAlpha& colour) = 0;
     // Top-aligned text in the box; wrap breaks at words.
     virtual void DrawText(const char* text, float x, float y, float width, float height, int align, bool wrap) = 0;
@@ -66,36 +73,19 @@ public:
 
     virtual void DrawImage(const LGuiImage& image, float x, float y, float width, float height) = 0;
 
-    LayoutFlavour flavour;
-
-protected:
-    // The font as it is to be drawn and measured.
-    virtual void ApplyFont(const LayoutFont& font) = 0;
-
 private:
-    LayoutFont m_requestedFont;
+    LayoutFamily m_family;
 };
 
-// round(size x scale) with halves away from zero; the size itself at scale 1.
-float ScaledFontSize(float size, double scale);
-
-inline void LayoutCanvas::SetFont(const LayoutFont& font) {
-    m_requestedFont = font;
-    if (flavour.fontScale == 1.0) {
-        ApplyFont(font);
-        return;
-    }
-    LayoutFont scaled = font;
-    scaled.size = ScaledFontSize(font.size, flavour.fontScale);
-    ApplyFont(scaled);
+// Font height of the print family: size x scale rounded, halves away from zero; the
+// PDF family keeps the size.
+float LayoutFamilyFontSize(const LayoutFamily& family, const LayoutFont& font);
+// int(origin x scale): what a position measured from the paper's edge loses on a printer.
+inline int LayoutOriginOffsetX(const LayoutCanvas* canvas) {
+    return int(canvas->Family().originX * canvas->Family().scale);
 }
-
-// The printable-area origin in canvas units, as positions lose it.
-inline int PrintableOriginX(const LayoutCanvas* canvas) {
-    return int(canvas->flavour.originX * canvas->flavour.fontScale);
-}
-inline int PrintableOriginY(const LayoutCanvas* canvas) {
-    return int(canvas->flavour.originY * canvas->flavour.fontScale);
+inline int LayoutOriginOffsetY(const LayoutCanvas* canvas) {
+    return int(canvas->Family().originY * canvas->Family().scale);
 }
 
 // Truncated units of an inch length: every product on its own.

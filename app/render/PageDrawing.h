@@ -26,11 +26,13 @@ LayoutFont TemplateFont(const TemplateTextAttributes& attributes, double sizeFac
 void PdfLayoutDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
 // Right-aligned text is not wrapped.
 void CanvasDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
-// Text ending in a parenthesised remark starts one ")" width further right; the printer
-// family draws it as CanvasDrawText does.
+// Text ending in a parenthesised remark starts one ")" width further right.
 void CanvasDrawTextAfterParen(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment);
 int ClosingParenShift(LayoutCanvas* canvas, const char* text);
+// Text inside a band-styled box or a filled title row. The print family draws it with
+// CanvasDrawText; the PDF family with CanvasDrawTextAfterParen (its ")" shift).
+void LayoutDrawBandText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
 // alignment here: 0 left, 1 centre, 2 right (not wrapped); too wide: wrapped, left.
 void PdfLayoutDrawTextInWidth(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment);

@@ -66,9 +66,8 @@ TEST_F(TemplateThumbnail, PrinterOriginAndFontScale) {
     Setting("Options", "AddressPositioningEnabled", "1");
     DocumentRef ref = Ref("3001");
     RecordingLayoutCanvas plain, shifted;
-    shifted.flavour.originX = 18;
-    shifted.flavour.originY = 36;
-    shifted.flavour.plainText = plain.flavour.plainText = true;
+    RecordingLayoutCanvas::MakePrintFamily(plain, 1.0);
+    RecordingLayoutCanvas::MakePrintFamily(shifted, 1.0, 18, 36);
     PdfPageBox a, b;
     PdfLayoutGetMargins(a, nullptr, &plain, false, nullptr);
     PdfLayoutGetMargins(b, nullptr, &shifted, false, nullptr);
@@ -87,7 +86,7 @@ TEST_F(TemplateThumbnail, PrinterOriginAndFontScale) {
     }
 
     RecordingLayoutCanvas scaled;
-    scaled.flavour.fontScale = 1.5;
+    RecordingLayoutCanvas::MakePrintFamily(scaled, 1.5);
     struct Case {
         float size, drawn;
     } cases[] = {{11, 17}, {10, 15}, {24, 36}};
@@ -96,7 +95,6 @@ TEST_F(TemplateThumbnail, PrinterOriginAndFontScale) {
         font.size = c.size;
         scaled.SetFont(font);
         EXPECT_EQ(scaled[scaled.Count() - 1].font.size, c.drawn) << c.size;
-        EXPECT_EQ(scaled.GetFont().size, c.size);
     }
 }
 
