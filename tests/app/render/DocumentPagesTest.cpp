@@ -24,20 +24,13 @@ protected:
         BusinessFixture::SetUp();
         Setting("InvoiceStyle", "HeaderBorderStyle", "3");
         Setting("InvoiceStyle", "FooterBorderStyle", "1");
-        Write(profile.recordedOrders, "5100", 4, [](LRecord& r) { r.SetString("ShippingAddress", "京都府京都市1-1"); });
-        Write(profile.recordedQuotes, "6100", 3, nullptr);
-        Write(profile.creditNotes, "7100", 2, [](LRecord& r) { r.SetString("OrderNumber", "5100"); });
-        Write(profile.recordedInvoices, "1100", 1, [](LRecord& r) {
+        WriteDocument(profile.recordedOrders, "5100", 4, [](LRecord& r) { r.SetString("ShippingAddress", "京都府京都市1-1"); });
+        WriteDocument(profile.recordedQuotes, "6100", 3, nullptr);
+        WriteDocument(profile.creditNotes, "7100", 2, [](LRecord& r) { r.SetString("OrderNumber", "5100"); });
+        WriteDocument(profile.recordedInvoices, "1100", 1, [](LRecord& r) {
             r.SetString("OrderNumber", "A-1");
             r.SetString("Address", "大阪府大阪市北区梅田2-2\n梅田ビル3階");
         });
-    }
-    void Write(LRecordTable* table, const char* id, int lines, void (*extra)(LRecord&)) {
-        LRecord r;
-        table->BindRecord(r, id);
-        FillLines(r, lines);
-        if (extra) extra(r);
-        ASSERT_TRUE(table->WriteRecord(r));
     }
 };
 

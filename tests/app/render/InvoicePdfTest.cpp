@@ -29,16 +29,6 @@ using namespace rendertest;
 
 class InvoicePdf : public BusinessFixture {
 protected:
-    // A recorded invoice of n lines of 1,000 yen each with 10% tax.
-    void WriteInvoice(const char* id, int lines, void (*extra)(LRecord&) = nullptr) {
-        LRecord r;
-        profile.recordedInvoices->BindRecord(r, id);
-        FillLines(r, lines);
-        r.SetInt("PaymentTerms", 1);
-        if (extra) extra(r);
-        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
-    }
-
     std::string Render(const char* id, const std::string& name, float upi = 72) {
         return RenderWith(InvoiceRenderPdf, id, name, upi);
     }

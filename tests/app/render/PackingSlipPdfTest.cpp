@@ -28,13 +28,11 @@ std::string FileBytes(const std::string& path) {
 
 class PackingSlipPdf : public BusinessFixture {
 protected:
-    void WriteInvoice(LRecordTable* table, const char* id, int lines) {
-        LRecord r;
-        table->BindRecord(r, id);
-        FillLines(r, lines);
-        r.SetInt("PaymentTerms", 0);
-        r.SetString("Notes", "請求書だけの備考");
-        ASSERT_TRUE(table->WriteRecord(r));
+    void WriteSlipInvoice(LRecordTable* table, const char* id, int lines) {
+        WriteDocument(table, id, lines, [](LRecord& r) {
+            r.SetInt("PaymentTerms", 0);
+            r.SetString("Notes", "請求書だけの備考");
+        });
     }
     std::string Render(const char* id, const std::string& name) { return RenderWith(PackingSlipRenderPdf, id, name); }
     std::string MiscFile(const char* id) {
@@ -56,8 +54,8 @@ TEST_F(PackingSlipPdf, FixedColumnsNoPricesAndBlankInvoiceNumber) {
         snprintf(key, sizeof key, "ColumnHeader%d", i);
         ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "InvoiceOption", key, codes[i]));
     }
-    WriteInvoice(profile.recordedInvoices, "9001", 3);
-    WriteInvoice(profile.draftInvoices, "DFT3", 2);
+    WriteSlipInvoice(profile.recordedInvoices, "9001", 3);
+    WriteSlipInvoice(profile.draftInvoices, "DFT3", 2);
     std::string before = FileBytes(MiscFile("Invoice"));
     ASSERT_FALSE(before.empty());
 
@@ -82,7 +80,7 @@ TEST_F(PackingSlipPdf, FixedColumnsNoPricesAndBlankInvoiceNumber) {
 }
 
 TEST_F(PackingSlipPdf, LongSlipNumbersItsPages) {
-    WriteInvoice(profile.recordedInvoices, "9002", 60);
+    WriteSlipInvoice(profile.recordedInvoices, "9002", 60);
     std::string slip = Render("9002", "long.pdf");
     ASSERT_GE(PageCount(slip), 2);
     EXPECT_TRUE(Has(PdfText(slip, 2), "請求書番号9002 ページ 2")) << PdfText(slip, 2);
@@ -94,7 +92,7 @@ TEST_F(PackingSlipPdf, RendersNeverTouchTheDraftCounter) {
     Setting("Invoice", "InvoiceCommentsReplaceText", "1");
     Setting("PackingSlip", "NotesText", "%NUMBER%");
     Setting("Invoice", "DraftNumber", "1");
-    WriteInvoice(profile.recordedInvoices, "9003", 2);
+    WriteSlipInvoice(profile.recordedInvoices, "9003", 2);
     constexpr int kDrafts = 200;
     pid_t child = fork();
     ASSERT_GE(child, 0);

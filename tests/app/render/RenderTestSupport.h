@@ -17,6 +17,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
+#include "tests/app/render/InvoiceFixture.h"
 
 namespace rendertest {
 
@@ -128,59 +129,22 @@ inline void ExpectGoldenPage(const std::string& pdf, int page, const std::string
     EXPECT_LT(share, 0.002);
 }
 
-// A business with a company, yen without decimals and A4 (or Letter) paper.
-class BusinessFixture : public ::testing::Test {
+// The invoice fixture's business (a company, yen without decimals, Letter paper in the
+// settings) with documents of every kind and rendering into PDF files.
+class BusinessFixture : public InvoiceFixture {
 protected:
-    void SetUp() override {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
-        profile.OpenTables();
-        LCurrencyFormat& f = profile.currencyFormat;
-        snprintf(f.currencySymbol, sizeof f.currencySymbol, "¥");
-        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
-        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
-        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
-        f.currencyDecimals = 0;
-        f.decimals = 0;
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        Setting("Company", "Name", "オルバンタ商事株式会社");
-        Setting("Company", "Address", "東京都千代田区丸の内1-1");
-        Setting("Options", "PaperSize", "1");
-    }
-    void TearDown() override { LSharedFolderPathCachedReset(); }
-
-    void Setting(const char* id, const char* key, const char* value) {
-        LRecord r;
-        misc.OpenOrCreateRecord(r, id);
-        r.SetString(key, value);
-        ASSERT_TRUE(misc.WriteRecord(r));
-    }
-
-    // n lines of 1,000 yen with 10% tax in table, under id.
-    static void FillLines(LRecord& r, int lines) {
-        r.SetString("Customer", "山田商店");
-        r.SetString("Address", "大阪府大阪市北区梅田2-2");
-        r.SetString("Date", "2026-11-20");
-        r.SetInt("ItemCount", lines);
-        char key[64], text[64];
-        for (int n = 1; n <= lines; n++) {
-            snprintf(key, sizeof key, "Item%dCode", n);
-            snprintf(text, sizeof text, "A%03d", n);
-            r.SetString(key, text);
-            snprintf(key, sizeof key, "Item%dQty", n);
-            r.SetDouble(key, 1);
-            snprintf(key, sizeof key, "Item%dUnitValue", n);
-            r.SetInt64(key, 1000);
-            snprintf(key, sizeof key, "Item%dUnitValueDigits", n);
-            r.SetInt(key, 0);
-            snprintf(key, sizeof key, "Item%dDescription", n);
-            snprintf(text, sizeof text, "商品その%d", n);
-            r.SetString(key, text);
-        }
-        r.SetInt("TaxAmountCount", 1);
-        r.SetString("TaxAmountName1", "消費税");
-        r.SetInt64("TaxAmount1", lines * 100);
-        r.SetInt64("Total", lines * 1100);
+    // The fixture's invoice of n lines of 1,000 yen with 10% tax, written into table
+    // (a table of any document kind) under id; extra adjusts it.
+    void WriteDocument(LRecordTable* table, const char* id, int lines, void (*extra)(LRecord&) = nullptr) {
+        WriteInvoice(id, lines, extra);
+        if (table == profile.recordedInvoices) return;
+        LRecord from, to;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(from, id));
+        table->BindRecord(to, id);
+        to.CopyValuesFrom(from);
+        ASSERT_TRUE(table->WriteRecord(to));
+        from.Reset();
+        ASSERT_TRUE(profile.recordedInvoices->DeleteRecord(id));
     }
 
     // Renders with render into a fixed-date A4 (paper kind 5) PDF under out.
@@ -205,11 +169,6 @@ protected:
         profile.currencyFormat.FormatAmount(amount, text, "", false);
         return text;
     }
-
-    testsupport::ScopedUserHome home;
-    testsupport::TempDir business, out;
-    LProfile profile;
-    LRecordTable misc;
 };
 
 }  // namespace rendertest

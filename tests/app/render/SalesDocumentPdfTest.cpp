@@ -17,15 +17,6 @@ using namespace rendertest;
 
 class SalesDocumentPdf : public BusinessFixture {
 protected:
-    // Writes a document of n lines into table under id; extra adjusts it.
-    void Write(LRecordTable* table, const char* id, int lines, void (*extra)(LRecord&) = nullptr) {
-        LRecord r;
-        table->BindRecord(r, id);
-        FillLines(r, lines);
-        if (extra) extra(r);
-        ASSERT_TRUE(table->WriteRecord(r));
-    }
-
     std::string Render(SalesDocumentKind kind, const char* id, const std::string& name) {
         auto render = kind == SalesDocumentKind::kOrder   ? OrderRenderPdf
                       : kind == SalesDocumentKind::kQuote ? QuoteRenderPdf
@@ -51,25 +42,25 @@ protected:
 };
 
 TEST_F(SalesDocumentPdf, TitlesNumbersAndSummaries) {
-    Write(profile.recordedOrders, "5001", 3, [](LRecord& r) {
+    WriteDocument(profile.recordedOrders, "5001", 3, [](LRecord& r) {
         r.RemoveValue("Date");
         r.SetString("ShippingAddress", "京都府京都市下京区1-1");
         r.SetString("QuoteNumber", "Q77");
     });
-    Write(profile.recordedQuotes, "6001", 2);
+    WriteDocument(profile.recordedQuotes, "6001", 2);
     // Total 1100 with a tax of 100 and one of 0: subtotal 1,000; the zero tax has no row.
-    Write(profile.creditNotes, "7001", 1, [](LRecord& r) {
+    WriteDocument(profile.creditNotes, "7001", 1, [](LRecord& r) {
         r.SetInt("TaxAmountCount", 2);
         r.SetString("TaxAmountName2", "ゼロ税");
         r.SetInt64("TaxAmount2", 0);
         r.SetString("OrderNumber", "5001");
     });
     // Every tax 0: only the total.
-    Write(profile.recordedOrders, "5002", 1, [](LRecord& r) {
+    WriteDocument(profile.recordedOrders, "5002", 1, [](LRecord& r) {
         r.SetInt64("TaxAmount1", 0);
         r.SetInt64("Total", 1000);
     });
-    Write(profile.draftCreditNotes, "DFT9", 1, [](LRecord& r) { r.SetString("OrderNumber", "5009"); });
+    WriteDocument(profile.draftCreditNotes, "DFT9", 1, [](LRecord& r) { r.SetString("OrderNumber", "5009"); });
     std::string order = Render(SalesDocumentKind::kOrder, "5001", "order.pdf");
     std::string quote = Render(SalesDocumentKind::kQuote, "6001", "quote.pdf");
     std::string zero = Render(SalesDocumentKind::kOrder, "5002", "zero.pdf");
@@ -102,8 +93,8 @@ TEST_F(SalesDocumentPdf, TitlesNumbersAndSummaries) {
 }
 
 TEST_F(SalesDocumentPdf, PageFooterCaptions) {
-    Write(profile.recordedOrders, "5003", 60);
-    Write(profile.creditNotes, "7003", 60);
+    WriteDocument(profile.recordedOrders, "5003", 60);
+    WriteDocument(profile.creditNotes, "7003", 60);
     std::string order = Render(SalesDocumentKind::kOrder, "5003", "long-order.pdf");
     ASSERT_GE(PageCount(order), 2);
     EXPECT_TRUE(Has(PdfText(order, 2), "注文番号5003の ページ 2")) << PdfText(order, 2);
@@ -118,9 +109,9 @@ TEST_F(SalesDocumentPdf, PageFooterCaptions) {
 
 TEST_F(SalesDocumentPdf, HeaderAndDetailsGeometry) {
     Setting("InvoiceStyle", "HeaderBorderStyle", "3");
-    Write(profile.recordedOrders, "5004", 2);
-    Write(profile.recordedQuotes, "6004", 2);
-    Write(profile.creditNotes, "7004", 2);
+    WriteDocument(profile.recordedOrders, "5004", 2);
+    WriteDocument(profile.recordedQuotes, "6004", 2);
+    WriteDocument(profile.creditNotes, "7004", 2);
     std::string order = BoxHtml(Render(SalesDocumentKind::kOrder, "5004", "o.pdf"));
     std::string quote = BoxHtml(Render(SalesDocumentKind::kQuote, "6004", "q.pdf"));
     std::string note = BoxHtml(Render(SalesDocumentKind::kCreditNote, "7004", "c.pdf"));
@@ -140,7 +131,7 @@ TEST_F(SalesDocumentPdf, HeaderAndDetailsGeometry) {
 
 TEST_F(SalesDocumentPdf, FooterPaddingMovesTheTableNotTheFooterLine) {
     Setting("InvoiceStyle", "FooterBorderStyle", "1");
-    Write(profile.recordedOrders, "5005", 60);
+    WriteDocument(profile.recordedOrders, "5005", 60);
     // yF = 842 - 54 + trunc(0.09 x 72) - trunc(0.15 x 72) on a 0.75-inch top margin.
     const float footerLine = 842 - 54 + 6 - 10;
     float lowest[2];
@@ -163,7 +154,7 @@ TEST_F(SalesDocumentPdf, FooterPaddingMovesTheTableNotTheFooterLine) {
 }
 
 TEST_F(SalesDocumentPdf, SmallPaperSettingsMakeA5AndA6Pages) {
-    Write(profile.recordedOrders, "5006", 2);
+    WriteDocument(profile.recordedOrders, "5006", 2);
     struct Case {
         const char* setting;
         const char* size;

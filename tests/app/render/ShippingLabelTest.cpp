@@ -14,13 +14,6 @@ using namespace rendertest;
 
 class ShippingLabel : public BusinessFixture {
 protected:
-    void WriteInvoice(const char* id, void (*extra)(LRecord&)) {
-        LRecord r;
-        profile.recordedInvoices->BindRecord(r, id);
-        FillLines(r, 1);
-        extra(r);
-        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
-    }
     void WriteCustomer(const char* name, const char* key, const char* value) {
         LRecordTable customers;
         customers.OpenFolder(profile.dataFolder, "Customers");
@@ -54,7 +47,7 @@ protected:
 };
 
 TEST_F(ShippingLabel, RulesAndBoxesAt72And150UnitsPerInch) {
-    WriteInvoice("1001", [](LRecord& r) { r.SetString("OrderNumber", "A-55"); });
+    WriteInvoice("1001", 1, [](LRecord& r) { r.SetString("OrderNumber", "A-55"); });
     RecordingLayoutCanvas canvas;
     Record(canvas, "1001", "取扱注意");
     EXPECT_EQ(Lines(canvas), (std::vector<std::vector<float>>{{135, 9, 135, 81},
@@ -88,7 +81,7 @@ TEST_F(ShippingLabel, RulesAndBoxesAt72And150UnitsPerInch) {
 TEST_F(ShippingLabel, BlocksShrinkWhenTall) {
     Setting("Company", "Address", "一\n二\n三\n四\n五");
     WriteCustomer("山田商店", "ContactFirst", "太郎");
-    WriteInvoice("1002", [](LRecord& r) {
+    WriteInvoice("1002", 1, [](LRecord& r) {
         r.SetString("Address", "一\n二\n三\n四\n五");
         r.SetInt("ShippingAddressRequired", 1);  // with an empty shipping address: the billing one
     });
@@ -123,7 +116,7 @@ TEST_F(ShippingLabel, MissingInvoiceAndLongInstructions) {
 }
 
 TEST_F(ShippingLabel, PdfPage) {
-    WriteInvoice("1003", [](LRecord& r) {
+    WriteInvoice("1003", 1, [](LRecord& r) {
         r.SetString("OrderNumber", "Z9");
         r.SetInt("ShippingAddressRequired", 1);
         r.SetString("ShippingAddress", "福岡県福岡市中央区3-3");

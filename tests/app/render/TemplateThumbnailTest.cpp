@@ -23,17 +23,7 @@ protected:
     void SetUp() override {
         BusinessFixture::SetUp();
         Setting("Options", "PaperSize", "0");
-        LRecord r;
-        profile.recordedInvoices->BindRecord(r, "3001");
-        FillLines(r, 5);
-        r.SetInt("PaymentTerms", 1);
-        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
-    }
-    DocumentRef Ref(const char* id) {
-        DocumentRef ref;
-        ref.business = &profile;
-        ref.id = id;
-        return ref;
+        WriteInvoice("3001", 5);
     }
 };
 
