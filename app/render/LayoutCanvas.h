@@ -60,6 +60,8 @@ public:
     virtual void SetStrokeWidth(float width) = 0;
     virtual void SetSolidLine() = 0;
     virtual void StrokeRect(float x, float y, float width, float height) = 0;
+    // A straight line in the stroke colour and width, from point to point.
+    virtual void DrawLine(float x0, float y0, float x1, float y1) = 0;
 
     virtual void SetFont(const LayoutFont& font) = 0;
     virtual const LayoutFont& GetFont() const = 0;

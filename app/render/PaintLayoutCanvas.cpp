@@ -68,6 +68,11 @@ void PaintLayoutCanvas::StrokeRect(float x, float y, float width, float height) 
     context->noPixelOffset = saved;
 }
 
+void PaintLayoutCanvas::DrawLine(float x0, float y0, float x1, float y1) {
+    // Without the context's own half-unit offset, as for rectangles.
+    m_canvas->GetPaintContext()->StrokeLine(x0, y0, x1, y1);
+}
+
 void PaintLayoutCanvas::SetFont(const LayoutFont& font) {
     m_font = font;
     // Sizes are points; a canvas of more units per inch sets the same text in more units,

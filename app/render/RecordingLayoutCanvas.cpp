@@ -54,6 +54,11 @@ void RecordingLayoutCanvas::MakePrintFamily(RecordingLayoutCanvas& canvas, doubl
     canvas.m_drawFont.size = LayoutFamilyFontSize(canvas.Family(), canvas.m_font);
 }
 
+void RecordingLayoutCanvas::DrawLine(float x0, float y0, float x1, float y1) {
+    RecordedOp& op = Add(kRecLine);
+    op.x = x0, op.y = y0, op.width = x1 - x0, op.height = y1 - y0;
+}
+
 void RecordingLayoutCanvas::SetFont(const LayoutFont& font) {
     m_font = font;
     m_drawFont = font;

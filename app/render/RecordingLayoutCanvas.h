@@ -22,6 +22,7 @@ enum RecordedKind : int {
     kRecTextColor,
     kRecText,
     kRecImage,
+    kRecLine,  // from (x, y) to (x + width, y + height)
 };
 
 struct RecordedOp {
@@ -56,6 +57,7 @@ public:
     void SetStrokeWidth(float width) override;
     void SetSolidLine() override { Add(kRecSolidLine); }
     void StrokeRect(float x, float y, float width, float height) override;
+    void DrawLine(float x0, float y0, float x1, float y1) override;
     void SetFont(const LayoutFont& font) override;
     const LayoutFont& GetFont() const override { return m_font; }
     void SetTextColor(const LGuiColorAlpha& colour) override;
