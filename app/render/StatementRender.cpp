@@ -50,6 +50,31 @@ private:
     time_t m_now;
 };
 
+// The seven ledger columns ask for more digit widths than A4 or Letter holds in the
+// usual body sizes; rather than run past the paper's edge, their text widths shrink in
+// proportion until the last one ends at right (the paddings stay).
+void FitColumnsToPage(ColumnGeometry* geometry, int count, int right) {
+    if (count <= 0 || geometry[count - 1].right <= right) return;
+    int64_t pads = 0, texts = 0;
+    for (int i = 0; i < count; i++) {
+        pads += geometry[i].right - geometry[i].left - (geometry[i].textRight - geometry[i].textLeft);
+        texts += geometry[i].textRight - geometry[i].textLeft;
+    }
+    int64_t room = right - geometry[0].left - pads;
+    if (room <= 0 || texts <= 0) return;
+    int x = geometry[0].left;
+    for (int i = 0; i < count; i++) {
+        ColumnGeometry& g = geometry[i];
+        int leftPad = g.textLeft - g.left, rightPad = g.right - g.textRight;
+        int text = int(int64_t(g.textRight - g.textLeft) * room / texts);
+        g.left = x;
+        g.textLeft = x + leftPad;
+        g.textRight = g.textLeft + text;
+        g.right = g.textRight + rightPad;
+        x = g.right;
+    }
+}
+
 void PrintedPeriodDate(time_t t, const LRecord& options, char* out) {
     char raw[kShortTextSize];
     LDateToText(t, raw);
@@ -147,6 +172,7 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
     int tableLeft = box.side + InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
     ColumnGeometry geometry[kMaxColumnGeometry];
     PdfLayoutComputeColumnPositions(canvas, table, tableLeft, tableLeft, geometry, &templ, false);
+    FitColumnsToPage(geometry, ReportColumnCount(kLedgerColumns), int(canvas->PageWidth()) - tableLeft);
     PdfLayoutDrawItemTable(canvas, table, y, box, geometry, page, 0, footerBorder + commentsHeight, true, &templ,
                            false);
     StatementDrawCommentsPdf(canvas, table, y, box, settings, page, &templ);
