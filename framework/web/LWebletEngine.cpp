@@ -45,7 +45,23 @@ LPlainTaskMonitor& PlainMonitor() {
     return monitor;
 }
 
+// Header, then the payload when there is one; the first failure cuts the client off.
+void SendMessageTo(LPipeConnection& connection, const LEngineHeader& header, const void* data, int budget) {
+    uint8_t bytes[kEngineHeaderSize];
+    LEngineHeaderEncode(header, bytes);
+    if (!connection.SendAll(PlainMonitor(), bytes, sizeof bytes, budget)) return;
+    if (data && header.length && (header.kind & kEngineKindValueFlag) == 0)
+        connection.SendAll(PlainMonitor(), data, header.length, budget);
+}
+
 }  // namespace
+
+bool LPipeConnection::SendAll(LTaskMonitor& monitor, const void* data, size_t length, int budget) {
+    if (LEngineSendAll(monitor, fd, data, length, budget)) return true;
+    // Its thread sees the closed socket and ends.
+    shutdown(fd, SHUT_RDWR);
+    return false;
+}
 
 LWebPipeClient::LWebPipeClient(LWebletEngine* owner, int fd) : engine(owner) {
     connection.fd = fd;
@@ -93,36 +109,6 @@ void LWebletEngine::SetPipeName(const char* name) {
     SetPipePath(made.GetText());
 }
 
-void LWebletEngine::SetPipePath(const char* newPath) {
-    LStringShortTemplate<char> copy(newPath);
-    memcpy(path, copy.GetText(), strlen(copy.GetText()) + 1);
-}
-
-bool LWebletEngine::WaitListening(int timeoutMs) { return listening.Wait(timeoutMs) && !listenFailed.load(); }
-
-void LWebletEngine::Run() {
-    int fd = LNamedPipe::Listen(path);
-    if (fd < 0) {
-        LLogFormatError("エンジン: ソケット %s を開けません (%s)", path, strerror(errno));
-        listenFailed.store(true);
-        listening.Signal();
-        return;
-    }
-    listening.Signal();
-    while (!IsStopRequested()) {
-        if (WaitForDescriptor(LDescriptorPair(fd, fd), -1) != kWaitReady) break;
-        int accepted = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (accepted >= 0) {
-            OnConnection(accepted);
-            continue;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
-        break;
-    }
-    close(fd);
-    unlink(path);
-}
-
 void LWebletEngine::OnConnection(int fd) {
     // The socket file is private already; the peer check also refuses a descriptor
     // that reached another user some other way.
@@ -131,9 +117,7 @@ void LWebletEngine::OnConnection(int fd) {
         close(fd);
         return;
     }
-    LWebPipeClient* client = new LWebPipeClient(this, fd);
-    clientThreads.Add(client);
-    if (client->Start(&clientThreads, kClientPriority) != 0) delete client;
+    StartClientThread(new LWebPipeClient(this, fd), kClientPriority);
 }
 
 void LWebletEngine::AddConnection(LPipeConnection* connection) {
@@ -165,15 +149,9 @@ size_t LWebletEngine::ClientCount() {
     return n;
 }
 
-void LWebletEngine::StopClients() { clientThreads.StopAll(); }
-
 void LWebletEngine::SendToAll(const LEngineHeader& header, const void* data) {
     LLockGuard send(sendLock);
-    for (LPipeConnection* c = clients; c; c = c->next) {
-        // A client that cannot take the message is cut off; its thread then ends.
-        if (!LEngineSendMessage(PlainMonitor(), c->fd, header, data, kEngineSendBudgetBroadcast))
-            shutdown(c->fd, SHUT_RDWR);
-    }
+    for (LPipeConnection* c = clients; c; c = c->next) SendMessageTo(*c, header, data, kEngineSendBudgetBroadcast);
 }
 
 void LWebletEngine::Broadcast(uint32_t code, const void* data, size_t length) {
@@ -206,8 +184,7 @@ void LWebletEngine::SendReply(LWebPipeClient* client, uint32_t result, const voi
     header.sequence = sequence;
     LLockGuard send(sendLock);
     // The answer to a stop request goes out too, so this send does not look at the stop.
-    if (!LEngineSendMessage(PlainMonitor(), client->connection.fd, header, data, kEngineSendBudgetRequest))
-        shutdown(client->connection.fd, SHUT_RDWR);
+    SendMessageTo(client->connection, header, data, kEngineSendBudgetRequest);
 }
 
 void LWebletEngine::HandleClient(LWebPipeClient* client) {

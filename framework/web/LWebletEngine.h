@@ -14,10 +14,12 @@
 
 #include "framework/core/LDetachedThread.h"
 #include "framework/core/LLockObject.h"
+#include "framework/web/LPipeListener.h"
 #include "framework/core/LSignalObject.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/web/LEngineProtocol.h"
 
+class LTaskMonitor;
 class LWebletEngine;
 class LWebPipeClient;
 
@@ -26,6 +28,10 @@ struct LPipeConnection {
     int fd = -1;
     LPipeConnection* next = nullptr;
     LWebPipeClient* client = nullptr;
+
+    // Sends the bytes whole (a would-block waits 200 ms, at most budget such waits);
+    // a client that cannot take them is cut off. Callers hold the engine's send lock.
+    bool SendAll(LTaskMonitor& monitor, const void* data, size_t length, int budget);
 };
 
 class LWebPipeClient : public LDetachedThread {
@@ -44,15 +50,13 @@ protected:
     void Run() override;
 };
 
-class LWebletEngine : public LThread {
+class LWebletEngine : public LPipeListenerWithThreads {
 public:
     LWebletEngine();
     ~LWebletEngine() override;
 
     // Names the pipe (its socket path, LNamedPipe::GetPath); before Start.
     void SetPipeName(const char* name);
-    void SetPipePath(const char* newPath);
-    const char* GetPipePath() const { return path; }
 
     // Sends a notification to every client.
     void Broadcast(uint32_t code, const void* data, size_t length);
@@ -62,16 +66,12 @@ public:
     void HandleClient(LWebPipeClient* client);
     // Drains the message signal and handles every client with a pending message.
     void HandlePendingClients();
-    // Stops every client thread and waits for them.
-    void StopClients();
     size_t ClientCount();
 
     // Readable when a client has connected or has a message for the main thread.
     const LSignalObject& MessageSignal() const { return messageSignal; }
     // Readable once the engine is asked to stop (a stop request or SIGTERM).
     int StopDescriptor() const { return stop.ReadFd(); }
-    // True once Run has listened on the socket, false when binding failed.
-    bool WaitListening(int timeoutMs);
 
     // Receives kind-1 requests (code, payload, length); set before Start.
     void (*onRequest)(int code, const void* data, size_t length) = nullptr;
@@ -89,20 +89,15 @@ public:
     void SendReply(LWebPipeClient* client, uint32_t result, const void* data, uint32_t length, uint32_t sequence);
 
 protected:
-    void Run() override;
-    void OnConnection(int fd);
+    void OnConnection(int fd) override;
 
 private:
     void SendToAll(const LEngineHeader& header, const void* data);
 
-    char path[kShortTextSize] = {};
-    LDetachedThreadList clientThreads;
     LLockObject listLock;
     LLockObject sendLock;
     LPipeConnection* clients = nullptr;
     LSignalObject messageSignal;
-    LSignalObject listening;
-    std::atomic<bool> listenFailed{false};
 };
 
 // The engine of this process while one exists.
