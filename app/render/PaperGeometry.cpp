@@ -7,6 +7,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/ReportRef.h"
 #include "app/render/TemplateRecord.h"
 
 int GetPaperSize(LProfile* business) {
@@ -23,6 +24,11 @@ int PaperSizeLandscape(int setting, bool landscape) {
 }
 
 int DocumentGetPaperSize(const DocumentRef* ref) {
+    if (!ref) return 0;
+    return PaperSizeLandscape(GetPaperSize(ref->business), ref->landscape);
+}
+
+int ReportGetPaperSize(const ReportRef* ref) {
     if (!ref) return 0;
     return PaperSizeLandscape(GetPaperSize(ref->business), ref->landscape);
 }

@@ -1,0 +1,175 @@
+// Item rows whose descriptions wrap: every row is as tall as its tallest wrapped cell at
+// any canvas resolution, checked on the PDF's own text boxes. Also the paper setting of
+// a report.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/records/LProfile.h"
+#include "app/render/DocumentRef.h"
+#include "app/render/InvoicePdf.h"
+#include "app/render/PaperGeometry.h"
+#include "app/render/ReportRef.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/platform/LPdfPageCanvas.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+struct TextLine {
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;  // its words without blanks
+};
+
+// The text lines of pdftotext -bbox-layout, page by page.
+std::vector<TextLine> Lines(const std::string& pdf) {
+    std::string html = Shell("pdftotext -bbox-layout '" + pdf + "' -");
+    std::vector<TextLine> lines;
+    int page = 0;
+    for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; at++) {
+        if (html.compare(at, 6, "<page ") == 0) {
+            page++;
+        } else if (html.compare(at, 6, "<line ") == 0) {
+            TextLine line;
+            line.page = page;
+            sscanf(html.c_str() + at, "<line xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &line.xMin,
+                   &line.yMin, &line.xMax, &line.yMax);
+            lines.push_back(line);
+        } else if (html.compare(at, 6, "<word ") == 0 && !lines.empty()) {
+            size_t open = html.find('>', at) + 1;
+            lines.back().text += html.substr(open, html.find("</word>", open) - open);
+        }
+    }
+    return lines;
+}
+
+class InvoiceRowHeight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
+        profile.OpenTables();
+        LCurrencyFormat& f = profile.currencyFormat;
+        snprintf(f.currencySymbol, sizeof f.currencySymbol, "¥");
+        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
+        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
+        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        Setting("Company", "Name", "オルバンタ商事株式会社");
+        Setting("Options", "PaperSize", "0");
+    }
+    void TearDown() override { LSharedFolderPathCachedReset(); }
+    void Setting(const char* id, const char* key, const char* value) {
+        LRecord r;
+        misc.OpenOrCreateRecord(r, id);
+        r.SetString(key, value);
+        ASSERT_TRUE(misc.WriteRecord(r));
+    }
+    static std::string Description(int n) {
+        return "コンサルティング作業 第" + std::to_string(n) + "回 打ち合わせおよび資料作成";
+    }
+    void WriteInvoice(const char* id, int lines) {
+        LRecord r;
+        profile.recordedInvoices->BindRecord(r, id);
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-20");
+        r.SetInt("ItemCount", lines);
+        char key[64];
+        for (int n = 1; n <= lines; n++) {
+            snprintf(key, sizeof key, "Item%dQty", n);
+            r.SetDouble(key, 1);
+            snprintf(key, sizeof key, "Item%dUnitValue", n);
+            r.SetInt64(key, 50000);
+            snprintf(key, sizeof key, "Item%dDescription", n);
+            r.SetString(key, Description(n).c_str());
+        }
+        r.SetInt64("Total", lines * 50000);
+        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+    }
+    std::string Render(const char* id, float upi) {
+        std::string path = out.Sub(std::string(id) + "-" + std::to_string(int(upi)) + ".pdf");
+        LPdfPageCanvas pdf(path.c_str(), 5, 0, upi);
+        EXPECT_TRUE(pdf.IsValid());
+        DocumentRef ref;
+        ref.business = &profile;
+        ref.id = id;
+        InvoiceRenderPdf(&pdf, &ref);
+        EXPECT_TRUE(pdf.Close());
+        return path;
+    }
+
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir business, out;
+    LProfile profile;
+    LRecordTable misc;
+};
+
+TEST_F(InvoiceRowHeight, WrappedDescriptionsNeverRunIntoTheNextRow) {
+    WriteInvoice("9001", 20);
+    for (float upi : {72.0f, 150.0f}) {
+        SCOPED_TRACE(upi);
+        std::vector<TextLine> lines = Lines(Render("9001", upi));
+        ASSERT_FALSE(lines.empty());
+        bool wrapped = false;
+        for (size_t i = 0; i < lines.size(); i++) {
+            const TextLine& a = lines[i];
+            if (a.text.find("打ち合わせ") != std::string::npos && a.text.find("コンサルティング") == std::string::npos)
+                wrapped = true;
+            for (size_t j = i + 1; j < lines.size(); j++) {
+                const TextLine& b = lines[j];
+                if (a.page != b.page) continue;
+                double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                EXPECT_FALSE(w > 0.5 && h > 0.5) << a.text << " / " << b.text << " on page " << a.page;
+            }
+        }
+        EXPECT_TRUE(wrapped) << "the descriptions should wrap in this layout";
+        // Every description is there whole, its pieces in order.
+        std::string all;
+        for (const TextLine& line : lines) all += line.text + "\n";
+        for (int n = 1; n <= 20; n++) {
+            std::string joined;
+            std::string description = Description(n);
+            for (char c : description)
+                if (c != ' ') joined += c;
+            std::string flat;
+            for (char c : all)
+                if (c != '\n') flat += c;
+            EXPECT_NE(flat.find(joined), std::string::npos) << n;
+        }
+    }
+}
+
+TEST_F(InvoiceRowHeight, ReportPaperFollowsTheBusinessAndItsOrientation) {
+    struct Case {
+        const char* stored;
+        bool landscape;
+        int setting;
+    } cases[] = {{"0", false, 0}, {"0", true, 12}, {"2", true, 14}, {"7", true, 12}, {"24", true, 24}};
+    for (const Case& c : cases) {
+        Setting("Options", "PaperSize", c.stored);
+        ReportRef ref;
+        ref.business = &profile;
+        ref.landscape = c.landscape;
+        EXPECT_EQ(c.setting, ReportGetPaperSize(&ref)) << c.stored;
+    }
+    EXPECT_EQ(0, ReportGetPaperSize(nullptr));
+}
+
+}  // namespace
