@@ -1,6 +1,6 @@
-// Item rows whose descriptions wrap: every row is as tall as its tallest wrapped cell at
-// any canvas resolution, checked on the PDF's own text boxes. Also the paper setting of
-// a report.
+// Invoice pages read back from the PDF: rows whose descriptions wrap are as tall as their
+// tallest wrapped cell at any canvas resolution, and large amounts are grouped the way
+// every other money writer groups them. Also the paper setting of a report.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -59,7 +59,7 @@ std::vector<TextLine> Lines(const std::string& pdf) {
     return lines;
 }
 
-class InvoiceRowHeight : public ::testing::Test {
+class InvoicePages : public ::testing::Test {
 protected:
     void SetUp() override {
         LSharedFolderPathCachedReset();
@@ -120,7 +120,7 @@ protected:
     LRecordTable misc;
 };
 
-TEST_F(InvoiceRowHeight, WrappedDescriptionsNeverRunIntoTheNextRow) {
+TEST_F(InvoicePages, WrappedDescriptionsNeverRunIntoTheNextRow) {
     WriteInvoice("9001", 20);
     for (float upi : {72.0f, 150.0f}) {
         SCOPED_TRACE(upi);
@@ -156,7 +156,7 @@ TEST_F(InvoiceRowHeight, WrappedDescriptionsNeverRunIntoTheNextRow) {
     }
 }
 
-TEST_F(InvoiceRowHeight, ReportPaperFollowsTheBusinessAndItsOrientation) {
+TEST_F(InvoicePages, ReportPaperFollowsTheBusinessAndItsOrientation) {
     struct Case {
         const char* stored;
         bool landscape;
@@ -170,6 +170,48 @@ TEST_F(InvoiceRowHeight, ReportPaperFollowsTheBusinessAndItsOrientation) {
         EXPECT_EQ(c.setting, ReportGetPaperSize(&ref)) << c.stored;
     }
     EXPECT_EQ(0, ReportGetPaperSize(nullptr));
+}
+
+TEST_F(InvoicePages, LargeTotalsGroupEveryThreeDigits) {
+    struct Case {
+        const char* group;
+        const char* decimal;
+        int digits;
+        const char* total;
+    } cases[] = {
+        {",", ".", 0, "¥1,234,567,890"}, {".", ",", 0, "¥1.234.567.890"},
+        {" ", ",", 0, "¥1 234 567 890"}, {",", ".", 2, "¥12,345,678.90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + std::to_string(c.digits));
+        LCurrencyFormat& f = profile.currencyFormat;
+        snprintf(f.groupSeparator, sizeof f.groupSeparator, "%s", c.group);
+        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, "%s", c.decimal);
+        f.currencyDecimals = c.digits;
+        LRecord r;
+        profile.recordedInvoices->BindRecord(r, "9100");
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-20");
+        r.SetInt("ItemCount", 1);
+        r.SetDouble("Item1Qty", 1);
+        r.SetInt64("Item1UnitValue", 1234567890);
+        r.SetInt("Item1UnitValueDigits", c.digits);
+        r.SetString("Item1Description", "大型案件");
+        r.SetInt64("Total", 1234567890);
+        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+        r.Reset();
+        std::string text = Shell("pdftotext '" + Render("9100", 72) + "' -");
+        auto flat = [](std::string t) {
+            std::string out;
+            for (char ch : t)
+                if (ch != ' ' && ch != '\n') out += ch;
+            return out;
+        };
+        EXPECT_NE(flat(text).find(flat(c.total)), std::string::npos) << text;
+        // No writer (unit price, line amount, totals) keeps the millions together.
+        if (c.group[0] != ' ')
+            EXPECT_EQ(text.find(std::string(c.digits ? "12345" : "1234") + c.group), std::string::npos) << text;
+    }
 }
 
 }  // namespace
