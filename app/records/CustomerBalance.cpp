@@ -304,18 +304,23 @@ void CustomerSumCreditNotes(LProfile& profile, const LRecord& customer, int64_t&
     walk->DeleteThis();
 }
 
-void CustomerSumCreditNotesById(LProfile& profile, const char* customerId, int64_t& sum) {
+namespace {
+
+// Runs add on the customer record of that id; nothing when there is none.
+template <typename F>
+void WithCustomer(LProfile& profile, const char* customerId, F&& add) {
     if (!customerId || !customerId[0]) return;
     LRecordTable customers = OpenTable(profile, "Customers");
     LRecord customer;
-    if (!customers.OpenRecord(customer, customerId)) return;
-    CustomerSumCreditNotes(profile, customer, sum);
+    if (customers.OpenRecord(customer, customerId)) add(customer);
+}
+
+}  // namespace
+
+void CustomerSumCreditNotesById(LProfile& profile, const char* customerId, int64_t& sum) {
+    WithCustomer(profile, customerId, [&](const LRecord& customer) { CustomerSumCreditNotes(profile, customer, sum); });
 }
 
 void CustomerSumUnappliedPaymentsById(LProfile& profile, const char* customerId, int64_t& sum) {
-    if (!customerId || !customerId[0]) return;
-    LRecordTable customers = OpenTable(profile, "Customers");
-    LRecord customer;
-    if (!customers.OpenRecord(customer, customerId)) return;
-    CustomerSumPayments(profile, customer, sum);
+    WithCustomer(profile, customerId, [&](const LRecord& customer) { CustomerSumPayments(profile, customer, sum); });
 }

@@ -128,30 +128,27 @@ bool LLaunchAgentFolder(bool systemd, char* folder) {
 }
 
 bool LLaunchAgentFileText(bool systemd, const char* program, const char* argument, bool atLogin, LLongString& text) {
-    // Line breaks in the path would start new keys in the file.
+    // Line breaks in the path would start new keys in the file; the argument is one
+    // plain word.
     if (!program || !*program || strpbrk(program, "\r\n")) return false;
+    if (argument && (!*argument || strpbrk(argument, " \t\r\n\"'\\%$`"))) return false;
+    const char* name = atLogin ? "Orvanta" : "Orvanta engine";
     text.Empty();
     if (systemd) {
-        text.Append(atLogin ? "[Unit]\nDescription=Orvanta\n\n[Service]\nType=simple\nExecStart="
-                            : "[Unit]\nDescription=Orvanta engine\n\n[Service]\nType=simple\nExecStart=");
+        text.AppendFormat("[Unit]\nDescription=%s\n\n[Service]\nType=simple\nExecStart=", name);
         AppendSystemdQuoted(text, program);
-        if (argument) {
-            text.AppendChar(' ');
-            text.Append(argument);
-        }
-        // An engine that ends on request stays ended; one that crashed comes back.
-        text.Append(atLogin ? "\nRestart=no\n\n[Install]\nWantedBy=default.target\n" : "\nRestart=on-failure\n");
     } else {
-        text.Append(atLogin ? "[Desktop Entry]\nType=Application\nName=Orvanta\nExec="
-                            : "[Desktop Entry]\nType=Application\nName=Orvanta engine\nExec=");
+        text.AppendFormat("[Desktop Entry]\nType=Application\nName=%s\nExec=", name);
         AppendDesktopQuoted(text, program);
-        if (argument) {
-            text.AppendChar(' ');
-            text.Append(argument);
-        }
-        // The engine is started by the application, never by the session.
-        text.Append(atLogin ? "\nX-GNOME-Autostart-enabled=true\n" : "\nX-GNOME-Autostart-enabled=false\nHidden=true\n");
     }
+    if (argument) {
+        text.AppendChar(' ');
+        text.Append(argument);
+    }
+    if (systemd)  // an engine that ends on request stays ended; one that crashed comes back
+        text.Append(atLogin ? "\nRestart=no\n\n[Install]\nWantedBy=default.target\n" : "\nRestart=on-failure\n");
+    else  // the engine is started by the application, never by the session
+        text.Append(atLogin ? "\nX-GNOME-Autostart-enabled=true\n" : "\nX-GNOME-Autostart-enabled=false\nHidden=true\n");
     return true;
 }
 

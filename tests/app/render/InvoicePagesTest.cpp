@@ -20,16 +20,7 @@
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using testsupport::ShellOutput;
 
 struct TextLine {
     int page = 0;
@@ -39,7 +30,7 @@ struct TextLine {
 
 // The text lines of pdftotext -bbox-layout, page by page.
 std::vector<TextLine> Lines(const std::string& pdf) {
-    std::string html = Shell("pdftotext -bbox-layout '" + pdf + "' -");
+    std::string html = ShellOutput("pdftotext -bbox-layout '" + pdf + "' -");
     std::vector<TextLine> lines;
     int page = 0;
     for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; at++) {
@@ -200,7 +191,7 @@ TEST_F(InvoicePages, LargeTotalsGroupEveryThreeDigits) {
         r.SetInt64("Total", 1234567890);
         ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
         r.Reset();
-        std::string text = Shell("pdftotext '" + Render("9100", 72) + "' -");
+        std::string text = ShellOutput("pdftotext '" + Render("9100", 72) + "' -");
         auto flat = [](std::string t) {
             std::string out;
             for (char ch : t)

@@ -165,20 +165,7 @@ TEST(ServiceProcess, WithoutServiceSaysTheWindowIsNotThereYet) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-}
-
-}  // namespace
+using testsupport::ReadFile;
 
 TEST(ServiceProcess, InstallPutsTheEngineAgentInPlaceAndLeavesTheLogInAgent) {
     const char* source = getenv("ORVANTA_SOURCE_DIR");
@@ -201,15 +188,15 @@ TEST(ServiceProcess, InstallPutsTheEngineAgentInPlaceAndLeavesTheLogInAgent) {
 
         std::string program = home.Path() + "/.local/share/Solquen/Orvanta/OrvantaAgent";
         EXPECT_EQ(access(program.c_str(), X_OK), 0);
-        EXPECT_EQ(ReadAll(program), ReadAll(ORVANTA_EXECUTABLE));
-        std::string agent = ReadAll(units + kBundleIdentifier + ".agent" + extension);
+        EXPECT_EQ(ReadFile(program), ReadFile(ORVANTA_EXECUTABLE));
+        std::string agent = ReadFile(units + kBundleIdentifier + ".agent" + extension);
         EXPECT_NE(agent.find("OrvantaAgent\" -service\n"), std::string::npos) << agent;
         if (systemd) {
             EXPECT_EQ(agent.find("[Install]"), std::string::npos) << "installing must not start it at log-in";
-            EXPECT_NE(ReadAll(home.Path() + "/systemctl.log").find("daemon-reload"), std::string::npos);
+            EXPECT_NE(ReadFile(home.Path() + "/systemctl.log").find("daemon-reload"), std::string::npos);
         } else {
             EXPECT_NE(agent.find("Hidden=true"), std::string::npos) << agent;
         }
-        EXPECT_EQ(ReadAll(logIn), "log-in agent as the user left it\n");
+        EXPECT_EQ(ReadFile(logIn), "log-in agent as the user left it\n");
     }
 }
