@@ -17,6 +17,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ std::vector<TextLine> Lines(const std::string& pdf) {
 class InvoicePages : public ::testing::Test {
 protected:
     void SetUp() override {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
-        profile.OpenTables();
-        LCurrencyFormat& f = profile.currencyFormat;
-        snprintf(f.currencySymbol, sizeof f.currencySymbol, "¥");
-        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
-        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
-        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
+        rendertest::OpenBusiness(profile, business.Path(), "¥");
         misc.OpenFolder(profile.dataFolder, "Misc");
         Setting("Company", "Name", "オルバンタ商事株式会社");
         Setting("Options", "PaperSize", "0");
@@ -200,8 +194,9 @@ TEST_F(InvoicePages, LargeTotalsGroupEveryThreeDigits) {
         };
         EXPECT_NE(flat(text).find(flat(c.total)), std::string::npos) << text;
         // No writer (unit price, line amount, totals) keeps the millions together.
-        if (c.group[0] != ' ')
+        if (c.group[0] != ' ') {
             EXPECT_EQ(text.find(std::string(c.digits ? "12345" : "1234") + c.group), std::string::npos) << text;
+        }
     }
 }
 

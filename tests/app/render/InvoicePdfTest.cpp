@@ -21,19 +21,11 @@
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "support/TempDir.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+std::string Shell(const std::string& command) { return testsupport::ShellOutput(command); }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -61,16 +53,7 @@ int PageCount(const std::string& pdf) {
 class InvoicePdf : public ::testing::Test {
 protected:
     void SetUp() override {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
-        profile.OpenTables();
-        LCurrencyFormat& f = profile.currencyFormat;
-        snprintf(f.currencySymbol, sizeof f.currencySymbol, "¥");
-        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
-        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
-        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
-        f.currencyDecimals = 0;
-        f.decimals = 0;
+        rendertest::OpenBusiness(profile, business.Path(), "¥");
         misc.OpenFolder(profile.dataFolder, "Misc");
         Setting("Company", "Name", "オルバンタ商事株式会社");
         Setting("Company", "Address", "東京都千代田区丸の内1-1");
