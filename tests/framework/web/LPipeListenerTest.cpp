@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LPipeListener.h"
 #include "framework/web/LWebletEngine.h"
@@ -97,20 +96,24 @@ TEST(PipeListener, EveryConnectionGetsItsOwnThreadAndTheFileGoesAtTheEnd) {
     EXPECT_FALSE(nowhere.WaitListening(3000));
 }
 
-TEST(PipeListener, SendAllCutsOffAClientThatIsGone) {
+TEST(PipeListener, SendAllQueuesWholeBuffersAndCutsOffAClientThatIsGone) {
     signal(SIGPIPE, SIG_IGN);
     int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
-    LPipeConnection connection;
-    connection.fd = pair[0];
-    LPlainTaskMonitor monitor;
-    EXPECT_TRUE(connection.SendAll(monitor, "hello", 5, 5));
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
+    LWebletEngine engine;
+    // Not started: the client's own thread would read the socket; the queue writes what
+    // the socket takes at once.
+    LWebPipeClient* client = new LWebPipeClient(&engine, pair[0]);
+    EXPECT_TRUE(client->connection.SendAll("hello", 5));
     char text[6] = {};
     ASSERT_EQ(read(pair[1], text, 5), 5);
     EXPECT_STREQ(text, "hello");
     close(pair[1]);
-    EXPECT_FALSE(connection.SendAll(monitor, "again", 5, 5));
-    close(pair[0]);
+    EXPECT_FALSE(client->connection.SendAll("again", 5));
+    EXPECT_FALSE(client->connection.SendAll("more", 4));  // cut off for good
+    LPipeConnection unowned;
+    EXPECT_FALSE(unowned.SendAll("x", 1));
+    delete client;
 }
 
 }  // namespace
