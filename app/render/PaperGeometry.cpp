@@ -30,7 +30,8 @@ int DocumentGetPaperSize(const DocumentRef* ref) {
 
 int ReportGetPaperSize(const ReportRef* ref) {
     if (!ref) return 0;
-    return PaperSizeLandscape(GetPaperSize(ref->business), ref->landscape);
+    // The report's business is the one its table was built from.
+    return PaperSizeLandscape(GetPaperSize(ref->table ? ref->table->business : nullptr), ref->landscape);
 }
 
 int GetPdfPaperKind(LProfile* business) {
@@ -38,6 +39,8 @@ int GetPdfPaperKind(LProfile* business) {
         case 0: return kPaperKindA4;
         case 1: return kPaperKindLetter;
         case 2: return kPaperKindLegal;
+        case 24: return kPaperKindA5;
+        case 25: return kPaperKindA6;
         default: return kPaperKindUnknown;
     }
 }

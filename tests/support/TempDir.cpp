@@ -70,15 +70,4 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-std::string ShellOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 }  // namespace testsupport

@@ -36,7 +36,5 @@ private:
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; "" when it cannot be read.
 std::string ReadFile(const std::string& path);
-// What a shell command writes on its standard output ("" when it cannot run).
-std::string ShellOutput(const std::string& command);
 
 }  // namespace testsupport

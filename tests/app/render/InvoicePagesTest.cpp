@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/records/LProfile.h"
-#include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/ReportRef.h"
-#include "framework/core/LStandardFolders.h"
-#include "framework/platform/LPdfPageCanvas.h"
-#include "framework/store/LRecord.h"
-#include "framework/store/LRecordTable.h"
-#include "support/TempDir.h"
 #include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
-using testsupport::ShellOutput;
+using rendertest::Shell;
 
 struct TextLine {
     int page = 0;
@@ -31,7 +24,7 @@ struct TextLine {
 
 // The text lines of pdftotext -bbox-layout, page by page.
 std::vector<TextLine> Lines(const std::string& pdf) {
-    std::string html = ShellOutput("pdftotext -bbox-layout '" + pdf + "' -");
+    std::string html = Shell("pdftotext -bbox-layout '" + pdf + "' -");
     std::vector<TextLine> lines;
     int page = 0;
     for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; at++) {
@@ -51,25 +44,17 @@ std::vector<TextLine> Lines(const std::string& pdf) {
     return lines;
 }
 
-class InvoicePages : public ::testing::Test {
+// The shared business, on A4, with invoices whose descriptions wrap.
+class InvoicePages : public rendertest::BusinessFixture {
 protected:
     void SetUp() override {
-        rendertest::OpenBusiness(profile, business.Path(), "¥");
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        Setting("Company", "Name", "オルバンタ商事株式会社");
+        BusinessFixture::SetUp();
         Setting("Options", "PaperSize", "0");
-    }
-    void TearDown() override { LSharedFolderPathCachedReset(); }
-    void Setting(const char* id, const char* key, const char* value) {
-        LRecord r;
-        misc.OpenOrCreateRecord(r, id);
-        r.SetString(key, value);
-        ASSERT_TRUE(misc.WriteRecord(r));
     }
     static std::string Description(int n) {
         return "コンサルティング作業 第" + std::to_string(n) + "回 打ち合わせおよび資料作成";
     }
-    void WriteInvoice(const char* id, int lines) {
+    void WriteWrappingInvoice(const char* id, int lines) {
         LRecord r;
         profile.recordedInvoices->BindRecord(r, id);
         r.SetString("Customer", "山田商店");
@@ -88,25 +73,12 @@ protected:
         ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
     }
     std::string Render(const char* id, float upi) {
-        std::string path = out.Sub(std::string(id) + "-" + std::to_string(int(upi)) + ".pdf");
-        LPdfPageCanvas pdf(path.c_str(), 5, 0, upi);
-        EXPECT_TRUE(pdf.IsValid());
-        DocumentRef ref;
-        ref.business = &profile;
-        ref.id = id;
-        InvoiceRenderPdf(&pdf, &ref);
-        EXPECT_TRUE(pdf.Close());
-        return path;
+        return RenderWith(InvoiceRenderPdf, id, std::string(id) + "-" + std::to_string(int(upi)) + ".pdf", upi);
     }
-
-    testsupport::ScopedUserHome home;
-    testsupport::TempDir business, out;
-    LProfile profile;
-    LRecordTable misc;
 };
 
 TEST_F(InvoicePages, WrappedDescriptionsNeverRunIntoTheNextRow) {
-    WriteInvoice("9001", 20);
+    WriteWrappingInvoice("9001", 20);
     for (float upi : {72.0f, 150.0f}) {
         SCOPED_TRACE(upi);
         std::vector<TextLine> lines = Lines(Render("9001", upi));
@@ -149,8 +121,10 @@ TEST_F(InvoicePages, ReportPaperFollowsTheBusinessAndItsOrientation) {
     } cases[] = {{"0", false, 0}, {"0", true, 12}, {"2", true, 14}, {"7", true, 12}, {"24", true, 24}};
     for (const Case& c : cases) {
         Setting("Options", "PaperSize", c.stored);
+        ReportTable table;
+        table.business = &profile;
         ReportRef ref;
-        ref.business = &profile;
+        ref.table = &table;
         ref.landscape = c.landscape;
         EXPECT_EQ(c.setting, ReportGetPaperSize(&ref)) << c.stored;
     }
@@ -185,7 +159,7 @@ TEST_F(InvoicePages, LargeTotalsGroupEveryThreeDigits) {
         r.SetInt64("Total", 1234567890);
         ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
         r.Reset();
-        std::string text = ShellOutput("pdftotext '" + Render("9100", 72) + "' -");
+        std::string text = Shell("pdftotext '" + Render("9100", 72) + "' -");
         auto flat = [](std::string t) {
             std::string out;
             for (char ch : t)

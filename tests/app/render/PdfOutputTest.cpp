@@ -15,10 +15,11 @@
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
-std::string RunCommand(const std::string& command) { return testsupport::ShellOutput(command); }
+std::string RunCommand(const std::string& command) { return rendertest::Shell(command); }
 
 // A stub renderer: the page frame with n pages and a template.
 void RenderStub(LPdfPageCanvas* pdf, int pages, const TemplateRecord* templ) {

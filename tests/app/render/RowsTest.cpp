@@ -16,7 +16,6 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
-#include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
@@ -99,7 +98,16 @@ TEST(ColumnOrder, PreferencesAndFlags) {
 class Rows : public ::testing::Test {
 protected:
     void SetUp() override {
-        rendertest::OpenBusiness(profile, business.Path(), "$", 2);
+        LSharedFolderPathCachedReset();
+        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
+        profile.OpenTables();
+        LCurrencyFormat& f = profile.currencyFormat;
+        snprintf(f.currencySymbol, sizeof f.currencySymbol, "$");
+        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
+        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
+        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
+        f.currencyDecimals = 2;
+        f.decimals = 2;
         misc.OpenFolder(profile.dataFolder, "Misc");
         invoices.OpenFolder(profile.dataFolder, "Invoices");
     }
