@@ -84,21 +84,17 @@ int Fail(InventoryLinkState* state, const char* text, int r) {
 void InventoryLinkApplyItemFile(LTaskMonitor* monitor, InventoryLinkState* state, const char* path, bool full) {
     const LProfile& profile = *state->profile;
     LBufferedFileReader reader;
-    char line[LBufferedFileReader::kLineSize];
     size_t n = 0;
-    reader.Open(path, kFileLockMs);
-    while (reader.ReadLine(line, sizeof line))
-        if (line[0]) n++;
+    for (reader.Open(path, kFileLockMs); reader.HasLine(); reader.NextNonEmptyLine()) n++;
     reader.Close();
     double step = n ? 1.0 / static_cast<double>(n) : 1.0, progress = 0;
 
     LRecordTable items;
     items.OpenFolder(profile.dataFolder, "Items");
     LStringIntList received;
-    reader.Open(path, kFileLockMs);
     ItemLine fields;
-    while (reader.ReadLine(line, sizeof line)) {
-        if (!line[0]) continue;
+    for (reader.Open(path, kFileLockMs); reader.HasLine(); reader.NextNonEmptyLine()) {
+        const char* line = reader.GetLine();
         SplitLine(line, fields);
         for (int i = fields.count; i < 8; i++) fields.fields[i].Empty();
         const char* code = fields.fields[0].GetText();

@@ -99,9 +99,9 @@ void FakeInventoryServer::Serve(PeerConnection& connection) {
             m_secondRequests.push_back(second);
         }
         std::string reply = "HTTP/1.0 200 OK\r\n";
-        if (kind != Body::WithoutLength) reply += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        if (kind == Body::WithLength || kind == Body::ResetMidBody) reply += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         reply += "\r\n";
-        if (kind == Body::ResetMidBody) {
+        if (kind == Body::ResetMidBody || kind == Body::ResetWithoutLength) {
             connection.Send(reply + body.substr(0, body.size() / 2));
             connection.SleepMs(50);
             return connection.Reset();

@@ -17,7 +17,7 @@ class FakeInventoryServer {
 public:
     // A quantity reply that resets the connection instead of answering.
     static constexpr const char* kReset = "<reset>";
-    enum class Body { WithLength, WithoutLength, ResetMidBody };
+    enum class Body { WithLength, WithoutLength, ResetMidBody, ResetWithoutLength };
 
     FakeInventoryServer();
 
