@@ -22,6 +22,7 @@ public:
     FakeInventoryServer();
 
     uint16_t Port() const { return m_peer.Port(); }
+    int Accepted() const { return m_peer.Accepted(); }
     // Replies to quantity requests (also tests), in order; then "Quantity Change Successful\n".
     void QueueQuantityReply(const std::string& reply);
     void SetSyncReply(const std::string& firstLine, const std::string& body = "", Body kind = Body::WithLength);
