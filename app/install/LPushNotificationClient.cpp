@@ -146,14 +146,13 @@ bool LPushNotificationClient::OnCommand(int command) {
             ShowNotice();
             return true;
         case kPushNoticeButton1:
-            OnButton(current.btn1);
+            OnButton1();
             return true;
         case kPushNoticeButton2:
-            OnButton(current.btn2);
+            OnButton2();
             return true;
         case kPushNoticeClose:
-            PushNoticeMarkViewed(current, Now());
-            current.Reset();
+            OnClose();
             return true;
         default:
             return false;
@@ -169,6 +168,15 @@ void LPushNotificationClient::ShowNotice() {
         if (current.btn2.act != LPushNotificationData::Button::kNone) label2 = current.btn2.label;
     }
     host->ShowNotice(current.body, label1, kPushNoticeButton1, label2, kPushNoticeButton2, kPushNoticeClose);
+}
+
+void LPushNotificationClient::OnButton1() { OnButton(current.btn1); }
+
+void LPushNotificationClient::OnButton2() { OnButton(current.btn2); }
+
+void LPushNotificationClient::OnClose() {
+    PushNoticeMarkViewed(current, Now());
+    current.Reset();
 }
 
 void LPushNotificationClient::OnButton(const LPushNotificationData::Button& button) {

@@ -53,6 +53,9 @@ protected:
 private:
     time_t Now() const;
     void ShowNotice();
+    void OnButton1();
+    void OnButton2();
+    void OnClose();
     void OnButton(const LPushNotificationData::Button& button);
     void DoButtonAction(const LPushNotificationData::Button& button);
     bool RunInstallAction(const char* key);

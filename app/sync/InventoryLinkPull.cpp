@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr unsigned kConnectMs = 10000;
 constexpr int kSendMs = 20000;
 constexpr unsigned kFirstLineMs = 60000;
 constexpr int64_t kFullEverySeconds = 86400;
@@ -122,16 +121,9 @@ int InventoryLinkPullItems(LTaskMonitor* monitor, InventoryLinkState* state) {
     InventoryLinkReadSettings(*state->profile, settings);
     ProgressSetTextF(*monitor, 0, kInventoryLinkConnectingText, settings.address.GetText(), settings.port);
 
-    LNetHostAddresses addresses;
-    LNetResolveHostPort(&addresses, settings.addressEncoded.GetText(), static_cast<uint16_t>(settings.port));
-    addresses.port = static_cast<uint16_t>(settings.port);
     int fd = -1;
-    int r = addresses.count ? LSocketFdConnectAny(*monitor, &fd, &addresses, kConnectMs) : 2;
-    if (r != 0) {
-        InventoryLinkSetNoConnect(state->message, settings.address.GetText(), settings.port);
-        if (fd >= 0) close(fd);
-        return r;
-    }
+    int r = InventoryLinkConnect(*monitor, settings, &fd, state->message);
+    if (r != 0) return r;
     struct Closer {
         int& fd;
         ~Closer() {

@@ -3,12 +3,19 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "app/records/LProfile.h"
 #include "app/sync/InventoryLinkState.h"
 #include "framework/core/LTextEscape.h"
+#include "framework/net/LNetHostAddresses.h"
+#include "framework/net/LSocketFd.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+
+namespace {
+constexpr unsigned kInventoryLinkConnectMs = 10000;
+}  // namespace
 
 const char* const kInventoryLinkTooLongText = "設定が長すぎるため、サーバーに送信できません。";
 const char* const kInventoryLinkConnectingText = "%sをポート%d経由で接続しようとしています。";
@@ -40,6 +47,19 @@ void InventoryLinkSetMessage(char* message260, const char* text) { snprintf(mess
 
 void InventoryLinkSetNoConnect(char* message260, const char* address, int port) {
     snprintf(message260, 260, kInventoryLinkNoConnectText, address, port);
+}
+
+int InventoryLinkConnect(LTaskMonitor& monitor, const InventoryLinkSettings& settings, int* fd, char* message260) {
+    LNetHostAddresses addresses;
+    LNetResolveHostPort(&addresses, settings.addressEncoded.GetText(), static_cast<uint16_t>(settings.port));
+    addresses.port = static_cast<uint16_t>(settings.port);
+    *fd = -1;
+    int r = addresses.count ? LSocketFdConnectAny(monitor, fd, &addresses, kInventoryLinkConnectMs) : 2;
+    if (r == 0) return 0;
+    InventoryLinkSetNoConnect(message260, settings.address.GetText(), settings.port);
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+    return r;
 }
 
 int64_t InventoryLinkNow(const InventoryLinkState& state) {

@@ -32,6 +32,9 @@ struct InventoryLinkSettings {
 void InventoryLinkReadSettings(const LProfile& profile, InventoryLinkSettings& settings);
 // Letters, digits and ! - . _ ~ as they are, every other byte as "%XX", appended whole.
 void InventoryLinkEncode(LStringLongTemplate<char>& out, const char* value);
+// Resolves the server and connects (10 s); on failure the can't-connect text goes to
+// message260 and no descriptor stays open. 0, 1 stopped, 2 failed.
+int InventoryLinkConnect(LTaskMonitor& monitor, const InventoryLinkSettings& settings, int* fd, char* message260);
 // The can't-connect text for the address and port into a 260-byte message.
 void InventoryLinkSetNoConnect(char* message260, const char* address, int port);
 void InventoryLinkSetMessage(char* message260, const char* text);

@@ -13,7 +13,6 @@
 #include "framework/net/LSocketReadLine.h"
 
 namespace {
-constexpr unsigned kConnectMs = 10000;
 constexpr int kSendMs = 20000;
 constexpr unsigned kReplyMs = 10000;
 }  // namespace
@@ -29,15 +28,9 @@ int InventoryLinkRequestLocations(LTaskMonitor* monitor, InventoryLocationReques
     InventoryLinkReadSettings(*request->profile, settings);
     request->locations.Empty();
 
-    LNetHostAddresses addresses;
-    LNetResolveHostPort(&addresses, settings.addressEncoded.GetText(), static_cast<uint16_t>(settings.port));
-    addresses.port = static_cast<uint16_t>(settings.port);
     int fd = -1;
-    int r = addresses.count ? LSocketFdConnectAny(*monitor, &fd, &addresses, kConnectMs) : 2;
-    if (r != 0) {
-        InventoryLinkSetNoConnect(request->message, settings.address.GetText(), settings.port);
-        return r;
-    }
+    int r = InventoryLinkConnect(*monitor, settings, &fd, request->message);
+    if (r != 0) return r;
     LStringLongTemplate<char> line;
     LStringLongTemplate<char> head;
     if (!InventoryLinkFormatRequest(head, request->message, "GET /link-locreq?auth=%s HTTP/1.0\r\nHost: %s\r\n\r\n",

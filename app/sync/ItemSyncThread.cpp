@@ -55,7 +55,7 @@ ItemSyncThread::~ItemSyncThread() {
     wake.Close();
 }
 
-void ItemSyncThread::Restart(LQueuedNotifyDataHandler* handler) {
+void ItemSyncThread::RestartInventorySync(LQueuedNotifyDataHandler* handler) {
     Stop();
     state.lastFullTime = 0;
     state.lastPullTime = 0;

@@ -25,7 +25,7 @@ public:
     // Stops a running thread and forgets the download times; then, when the business
     // has the link on, binds the handler and starts again (the first pass downloads the
     // whole list).
-    void Restart(LQueuedNotifyDataHandler* handler);
+    void RestartInventorySync(LQueuedNotifyDataHandler* handler);
     // Starts a pass now (stock changes were queued).
     void Wake() { wake.Signal(); }
     // One pass: push, then pull; the summary (empty when all went well) into summary520.

@@ -71,7 +71,7 @@ TEST_F(SyncThread, PostsOneSummaryLineWhenBothStagesFailAlike) {
     Queue("A", -1);
     Notices notices;
     ItemSyncThread thread(&profile);
-    thread.Restart(&notices);
+    thread.RestartInventorySync(&notices);
     ASSERT_TRUE(PumpUntil([&] { return !notices.received.empty(); }));
     thread.Stop();
     EXPECT_EQ(notices.received[0].first, kItemSyncErrorNotice);
@@ -82,14 +82,14 @@ TEST_F(SyncThread, PostsOneSummaryLineWhenBothStagesFailAlike) {
 TEST_F(SyncThread, WakeStartsAPassAtOnceAndRestartDownloadsInFull) {
     server.SetSyncReply("Connection Accepted", "A1,x,1.00,d,1,,,\n");
     ItemSyncThread thread(&profile);
-    thread.Restart(nullptr);
+    thread.RestartInventorySync(nullptr);
     ASSERT_TRUE(PumpUntil([&] { return SyncRequests() == 1; }));
     Queue("A1", -2);
     thread.Wake();
     ASSERT_TRUE(PumpUntil([&] { return QuantityRequests() == 1; }));
     // The pass after the wake came within 15 minutes of a full download: no request.
     ASSERT_TRUE(PumpUntil([&] { return server.Accepted() >= 3; }));
-    thread.Restart(nullptr);
+    thread.RestartInventorySync(nullptr);
     ASSERT_TRUE(PumpUntil([&] { return SyncRequests() == 2; }));
     thread.Stop();
     for (auto& t : server.Targets()) EXPECT_EQ(t.find("sinceseconds"), std::string::npos) << t;
@@ -98,7 +98,7 @@ TEST_F(SyncThread, WakeStartsAPassAtOnceAndRestartDownloadsInFull) {
 TEST_F(SyncThread, StopEndsAPassHeldBySilentServer) {
     server.SetSilent(true);
     ItemSyncThread thread(&profile);
-    thread.Restart(nullptr);
+    thread.RestartInventorySync(nullptr);
     ASSERT_TRUE(PumpUntil([&] { return server.Accepted() >= 1; }));
     auto start = std::chrono::steady_clock::now();
     thread.Stop();
@@ -110,7 +110,7 @@ TEST_F(SyncThread, StopEndsAPassHeldBySilentServer) {
 TEST_F(SyncThread, DisabledLinkDoesNotStart) {
     SetOptions(kAuth, server.Port(), "W 1", false);
     ItemSyncThread thread(&profile);
-    thread.Restart(nullptr);
+    thread.RestartInventorySync(nullptr);
     EXPECT_FALSE(thread.IsRunning());
 }
 
