@@ -54,7 +54,9 @@ bool UpnpBuildDevice(const char* host, const char* description, const char* serv
     char marker[300];
     snprintf(marker, sizeof marker, "<serviceType>urn:schemas-upnp-org:service:%s", service);
     const char* at = strstr(description, marker);
-    return at && ReplyField(at + strlen(marker), "<controlURL>", device->controlURL);
+    // Both go into the request head: a line break there would add lines of the router's choosing.
+    return at && ReplyField(at + strlen(marker), "<controlURL>", device->controlURL) && device->controlURL[0] &&
+           !LHttpHasUnsafeBytes(device->controlURL) && !LHttpHasUnsafeBytes(device->host);
 }
 
 int UpnpSoapCall(LTaskMonitor& monitor, const UpnpDevice& device, const char* action, const char* arguments,
