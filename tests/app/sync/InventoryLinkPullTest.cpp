@@ -52,7 +52,11 @@ const char* kList =
     "A1,x,\"1,234.50\",Blue+%2C+100%25,7,1,,\r\n"
     "\n"
     "B2 , x ,3.00,Plain,2,0,5,6\n"
-    "C3,x,4,\"He said \"\"hi\"\"\",1,,,\n";
+    "C3,x,4,\"He said \"\"hi\"\"\",1,,,\n"
+    // A code too long for a record id is passed over, never cut into another item's.
+    "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"
+    "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"
+    "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ,x,1,d,1,,,\n";
 
 TEST_F(InventoryPull, FullListWritesFieldsAndDropsUnlistedLinkedItems) {
     PutItem("B2", {{"TaxRate", "3"}, {"IdealQuantity", "9"}, {"WarnQuantity", "8"}, {"Sync", "1"}});
@@ -78,6 +82,7 @@ TEST_F(InventoryPull, FullListWritesFieldsAndDropsUnlistedLinkedItems) {
         {"C3", "WarnQuantity", "3"},    {"C3", "Sync", "<none>"},             {"Z9", "Sync", "<missing>"},
         {"Y8", "Description", "mine"},
     };
+    EXPECT_EQ(ItemFiles().size(), 4u);  // A1, B2, C3 and Y8: nothing for the long code
     for (const Expect& e : expected) EXPECT_EQ(ItemValue(e.id, e.key), e.value) << e.id << "/" << e.key;
     EXPECT_DOUBLE_EQ(atof(ItemValue("A1", "Quantity").c_str()), 7);
     EXPECT_EQ(state.lastFullTime, g_now);
