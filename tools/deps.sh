@@ -9,7 +9,7 @@ packages=(
   libglib2.0-dev libcairo2-dev libpango1.0-dev libgtk-3-dev
   libpng-dev libjpeg-dev libssl-dev libcups2-dev
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth libxtst-dev
   clang libclang-rt-dev
   locales tzdata
   chromium

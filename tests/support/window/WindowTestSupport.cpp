@@ -1,5 +1,6 @@
 #include "support/window/WindowTestSupport.h"
 
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -63,30 +64,70 @@ bool PumpUntil(const std::function<bool()>& condition, int ms) {
     return true;
 }
 
+namespace {
+// Synthesised input only reaches a window the X server shows.
+bool WaitUntilMapped(GtkWindow* window) {
+    return window && PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, 2000) &&
+           (PumpUntilIdle(), true);
+}
+}  // namespace
+
+namespace {
+// Input goes through the X server's own input path (XTest), as a user's would: the
+// pointer moves to the point, and the key goes to the window under it.
+bool MovePointerTo(GtkWindow* window, int x, int y) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    int scale = gdk_window_get_scale_factor(gdkWindow);
+    int rootX = 0, rootY = 0;
+    gdk_window_get_root_coords(gdkWindow, x, y, &rootX, &rootY);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gdkWindow));
+    return XTestFakeMotionEvent(display, -1, rootX * scale, rootY * scale, CurrentTime);
+}
+
+Display* XDisplayOf(GtkWindow* window) { return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(GTK_WIDGET(window))); }
+
+void FakeKey(Display* display, KeySym keysym, bool press) {
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code) XTestFakeKeyEvent(display, code, press, CurrentTime);
+}
+}  // namespace
+
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers) {
     GtkWindow* gtkWindow = GtkWindowOf(window);
-    GdkWindow* gdkWindow = gtkWindow ? gtk_widget_get_window(GTK_WIDGET(gtkWindow)) : nullptr;
-    if (!gdkWindow) return false;
-    GdkModifierType mods = GdkModifierType(modifiers);
-    bool ok = gdk_test_simulate_key(gdkWindow, -1, -1, keyval, mods, GDK_KEY_PRESS) &&
-              gdk_test_simulate_key(gdkWindow, -1, -1, keyval, mods, GDK_KEY_RELEASE);
+    if (!WaitUntilMapped(gtkWindow)) return false;
+    int w, h;
+    gtk_window_get_size(gtkWindow, &w, &h);
+    if (!MovePointerTo(gtkWindow, w / 2, h / 2)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(gtkWindow))), RevertToPointerRoot,
+                   CurrentTime);
+    if (modifiers & GDK_SHIFT_MASK) FakeKey(display, XK_Shift_L, true);
+    if (modifiers & GDK_CONTROL_MASK) FakeKey(display, XK_Control_L, true);
+    FakeKey(display, keyval, true);
+    FakeKey(display, keyval, false);
+    if (modifiers & GDK_CONTROL_MASK) FakeKey(display, XK_Control_L, false);
+    if (modifiers & GDK_SHIFT_MASK) FakeKey(display, XK_Shift_L, false);
+    XFlush(display);
     PumpUntilIdle();
-    return ok;
+    return true;
 }
 
 bool ClickControl(LWindow* window, int controlId) {
     LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
     GtkWindow* gtkWindow = GtkWindowOf(window);
-    if (!view || !gtkWindow || !gtk_widget_get_realized(view->Widget())) return false;
+    if (!view || !WaitUntilMapped(gtkWindow)) return false;
     GtkAllocation a;
     gtk_widget_get_allocation(view->Widget(), &a);
     int x = 0, y = 0;
     gtk_widget_translate_coordinates(view->Widget(), GTK_WIDGET(gtkWindow), a.width / 2, a.height / 2, &x, &y);
-    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(gtkWindow));
-    bool ok = gdk_test_simulate_button(gdkWindow, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS) &&
-              gdk_test_simulate_button(gdkWindow, x, y, 1, GDK_BUTTON1_MASK, GDK_BUTTON_RELEASE);
+    if (!MovePointerTo(gtkWindow, x, y)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    PumpUntilIdle();  // the button sees the pointer come in first
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
     PumpUntilIdle();
-    return ok;
+    return true;
 }
 
 std::string ButtonFontFamilies(LWindow* window, int controlId) {
