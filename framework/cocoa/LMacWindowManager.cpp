@@ -127,9 +127,13 @@ int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
 }
 
 int LMacWindowManager::OnWindowState(GtkWidget*, GdkEvent* event, void* self) {
+    // Only the flags that changed count: focus changes arrive as state events too.
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
     GdkWindowState state = event->window_state.new_window_state;
-    static_cast<LMacWindowManager*>(self)->WindowStateChanged(
-        state & GDK_WINDOW_STATE_FULLSCREEN, state & GDK_WINDOW_STATE_MAXIMIZED, state & GDK_WINDOW_STATE_ICONIFIED);
+    GdkWindowState changed = event->window_state.changed_mask;
+    auto flag = [&](GdkWindowState bit, bool current) { return (changed & bit) ? (state & bit) != 0 : current; };
+    m->WindowStateChanged(flag(GDK_WINDOW_STATE_FULLSCREEN, m->m_fullScreen), flag(GDK_WINDOW_STATE_MAXIMIZED, m->m_zoomed),
+                          flag(GDK_WINDOW_STATE_ICONIFIED, m->m_miniaturized));
     return FALSE;
 }
 
