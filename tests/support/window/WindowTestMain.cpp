@@ -6,6 +6,13 @@
 
 #include "framework/cocoa/LCocoaApplication.h"
 
+// The font and toolkit libraries keep caches for the life of the process; what they
+// hold at exit is theirs, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+           "leak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libcairo.so\nleak:libX11.so\n";
+}
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!LCocoaInitialize()) {
