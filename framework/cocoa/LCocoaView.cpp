@@ -99,3 +99,11 @@ LCocoaView* LCocoaView::GetAssociatedView(const void* key) const {
     const Association* a = FindAssociation(key);
     return a ? a->view : nullptr;
 }
+
+void LCocoaViewInvalidateTree(LCocoaView* view) {
+    if (!view) return;
+    gtk_widget_queue_draw(view->Widget());
+    // A copy: a redraw request must not see the list change under it.
+    std::vector<LCocoaView*> subviews = view->Subviews();
+    for (LCocoaView* child : subviews) LCocoaViewInvalidateTree(child);
+}

@@ -82,6 +82,9 @@ private:
     std::vector<Association> m_associations;
 };
 
+// Marks the view and every view below it for redrawing.
+void LCocoaViewInvalidateTree(LCocoaView* view);
+
 // A widget that gives each child view exactly its frame (GtkFixed would grow children
 // to their minimum size). The content view reports its own frame as its natural size.
 GtkWidget* LCocoaViewContainerNew();

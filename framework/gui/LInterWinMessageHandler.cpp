@@ -99,7 +99,26 @@ bool LInterWinDispatchMessage(LViewHandle view, int id, int64_t data1, int64_t d
         LWindow::LWindowSendCommand(window, int(data1), int(data2));
         return true;
     }
-    if (LMainLoopIsMainThread()) return DeliverNow(view, id, data1, data2);
+    return LIOSEventHandlerPost(view, id, data1, data2, true, false);
+}
+
+bool LIOSEventHandlerPost(LViewHandle view, int id, int64_t data1, int64_t data2, bool wait, bool forceAsync) {
+    bool onMain = LMainLoopIsMainThread();
+    if (onMain && !forceAsync) return DeliverNow(view, id, data1, data2);
+    if (!wait || onMain) {
+        // Nobody waits: the message owns itself until the main thread has run it.
+        PendingMessage* m = new PendingMessage;
+        m->view = view;
+        m->id = id;
+        m->data1 = data1;
+        m->data2 = data2;
+        LMainThreadPost([](void* data) {
+            PendingMessage* pending = static_cast<PendingMessage*>(data);
+            DeliverNow(pending->view, pending->id, pending->data1, pending->data2);
+            delete pending;
+        }, m);
+        return true;
+    }
     PendingMessage m;
     m.view = view;
     m.id = id;

@@ -38,6 +38,12 @@ bool LIOSEventHandlerRemoveWindow(LWindow* window);
 // attached.
 void LIOSEventHandlerDeliver(LIOSEventHandlerRecord* record, int id, int64_t data1, int64_t data2);
 
+// Any thread. Hands (id, data1, data2) to the handler of the view's window. On the
+// main thread without forceAsync it is delivered at once; otherwise it is queued for
+// the main thread, and with wait the call returns once it was delivered or dropped.
+// True when a record was found (always true for a queued message without wait).
+bool LIOSEventHandlerPost(LViewHandle view, int id, int64_t data1, int64_t data2, bool wait, bool forceAsync);
+
 // Any thread. Id -1 sends the command data1 (extra detail data2) to the view's window.
 // Any other id goes to the handler of the view's window; from a worker the call waits
 // until the main thread has delivered or dropped the message. False when the view has

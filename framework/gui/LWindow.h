@@ -84,6 +84,9 @@ public:
     LViewHandle GetViewHandle() const { return m_viewHandle.load(std::memory_order_acquire); }
     LWindowPeer* GetWindowManager() const { return m_peer; }
     LWindow* GetParentWindow() const { return m_parent; }
+    // The window whose native window shows this one: itself for a top-level window
+    // (embedded windows come later); null without a native side.
+    LWindow* GetTopLevelWindow() { return m_peer ? this : nullptr; }
     int GetPlacement() const { return m_placement; }
 
     // --- geometry (pixels)
