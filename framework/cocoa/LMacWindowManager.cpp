@@ -285,6 +285,16 @@ void LMacWindowManager::UpdateCharacterSize() {
     m_charWidthPixels = float(m_backingScale) * m_charWidthPoints;
     m_charHeightPixels = float(m_backingScale) * m_charHeightPoints;
     m_window->SetCharacterCell(m_charWidthPixels, m_charHeightPixels, m_charWidthPoints, m_charHeightPoints);
+    for (LWindow* embedded : m_embeddedWindows)
+        if (embedded)
+            embedded->SetCharacterCell(m_charWidthPixels, m_charHeightPixels, m_charWidthPoints, m_charHeightPoints);
+}
+
+void LMacWindowManager::AddEmbeddedWindow(LWindow* window) { m_embeddedWindows.push_back(window); }
+
+void LMacWindowManager::RemoveEmbeddedWindow(LWindow* window) {
+    auto found = std::find(m_embeddedWindows.begin(), m_embeddedWindows.end(), window);
+    if (found != m_embeddedWindows.end()) m_embeddedWindows.erase(found);
 }
 
 // --- peer ----------------------------------------------------------------------------
@@ -310,6 +320,12 @@ void LMacWindowManager::CloseWindow() {
 
 void LMacWindowManager::FinishClose() {
     GtkWindow* window = GetGtkWindow();
+    // Child windows (panels, tips) stay: they lose their parent, not their life.
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next)
+        if (gtk_window_get_transient_for(GTK_WINDOW(l->data)) == window)
+            gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
+    g_list_free(toplevels);
     g_signal_handlers_disconnect_by_data(window, this);
     g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
     m_contentView->SetInWindow(false);

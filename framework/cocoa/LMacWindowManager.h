@@ -7,6 +7,7 @@
 // The operations named after the window system's notifications are public so that a
 // caller (and a test) can drive the delegate the way the window system does.
 #include <cstdint>
+#include <vector>
 
 #include "framework/cocoa/LCocoaWindowImpl.h"
 #include "framework/gui/LResizable.h"
@@ -50,6 +51,9 @@ public:
     float CharWidthPixels() const { return m_charWidthPixels; }
     float CharHeightPixels() const { return m_charHeightPixels; }
     bool GetCloseWindowByEsc() const { return m_closeWindowByEsc; }
+    // Windows shown inside this one share its character cell.
+    void AddEmbeddedWindow(LWindow* window);
+    void RemoveEmbeddedWindow(LWindow* window);
 
     // --- LWindowPeer
     bool IsContentViewInWindow() const override;
@@ -119,4 +123,5 @@ private:
     bool m_closeWindowByEsc = false;
     bool m_closing = false;
     uint64_t m_serial;
+    std::vector<LWindow*> m_embeddedWindows;  // not owned
 };

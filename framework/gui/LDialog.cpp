@@ -72,11 +72,3 @@ bool LDialog::DoModal(LViewHandle parentView, const LDialogGenData& desc) {
     if (!CreateWindowFromGenData(desc)) return false;
     return RunModal(FromViewHandle(parentView), kPlacementCentreOnScreen);
 }
-
-void LWindowLayoutStatusBar(LViewHandle view, int* width, int* height) {
-    LWindow* window = LWindow::FromViewHandle(view);
-    if (!window || !window->HasControl(kControlIdStatusBar)) return;
-    int bar = int(30 * window->GetBackingScale());
-    window->MoveControl(kControlIdStatusBar, 0, *height - bar, *width, bar);
-    if (window->GetWindowManager()->IsControlShown(kControlIdStatusBar)) *height -= bar;
-}

@@ -31,7 +31,3 @@ public:
 private:
     bool m_panel = false;
 };
-
-// Places the status bar (control 800) along the bottom of view's window and takes its
-// height off *height while it is shown.
-void LWindowLayoutStatusBar(LViewHandle view, int* width, int* height);

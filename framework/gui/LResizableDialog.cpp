@@ -2,7 +2,7 @@
 
 void LResizableDialog::OnResize(int clientWidth, int clientHeight) {
     int y = LWindowGetContentTopInset(GetViewHandle());
-    LWindowLayoutStatusBar(GetViewHandle(), &clientWidth, &clientHeight);
+    LayoutStatusBar(GetViewHandle(), &clientWidth, &clientHeight);
     ArrangeControls(0, y, clientWidth, clientHeight);
 }
 

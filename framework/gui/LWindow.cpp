@@ -225,6 +225,14 @@ bool LWindow::HasControl(int id) const { return m_peer && m_peer->HasControl(id)
 
 int LWindow::GetButtonWidth(int id) const { return m_peer ? m_peer->GetControlNaturalWidth(id) : 0; }
 
+void LWindow::LayoutStatusBar(LViewHandle view, int* width, int* height) {
+    LWindow* window = FromViewHandle(view);
+    if (!window || !window->HasControl(kControlIdStatusBar)) return;
+    int bar = int(30 * window->GetBackingScale());
+    window->MoveControl(kControlIdStatusBar, 0, *height - bar, *width, bar);
+    if (window->m_peer->IsControlShown(kControlIdStatusBar)) *height -= bar;
+}
+
 int LWindowGetContentTopInset(LViewHandle view) {
     LWindow* window = LWindow::FromViewHandle(view);
     return window && window->GetWindowManager() ? window->GetWindowManager()->GetContentTopInset() : 0;

@@ -114,6 +114,9 @@ public:
     bool MoveControl(int id, int x, int y, int width, int height);
     bool HasControl(int id) const;
     int GetButtonWidth(int id) const;
+    // Places the status bar (control 800) along the bottom of view's window and takes
+    // its height off *height while it is shown.
+    static void LayoutStatusBar(LViewHandle view, int* width, int* height);
 
 private:
     void ForgetPeer();

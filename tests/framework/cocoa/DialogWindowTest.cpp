@@ -71,6 +71,12 @@ TEST(DialogWindow, DescriptionMakesAGtkWindowWithItsButtonsInIPAexGothic) {
         EXPECT_GE(cancel.width, 96);
         EXPECT_LE(ok.x + ok.width, 480);
         EXPECT_LE(ok.y + ok.height, 125);
+        // Each control gets exactly its frame, not the toolkit's minimum size.
+        GtkAllocation a;
+        gtk_widget_get_allocation(LCocoaFindControlView(content, kCommandOK)->Widget(), &a);
+        EXPECT_EQ(a.x, int(ok.x));
+        EXPECT_EQ(a.width, int(ok.width));
+        EXPECT_EQ(a.height, int(ok.height));
         EXPECT_TRUE(MatchesGolden(d, scale == 1 ? "text-entry-dialog" : "text-entry-dialog@2x"));
     };
     EXPECT_FALSE(dialog.DoModal(0, Description()));

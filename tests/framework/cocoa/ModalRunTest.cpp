@@ -96,6 +96,21 @@ TEST(ModalRun, RefusedOkAndCancelKeepTheWindow) {
     EXPECT_EQ(dialog.closes, 0);
 }
 
+TEST(ModalRun, EndingAWindowStopsItsOwnRunNotTheInnermost) {
+    ScriptedDialog outer, inner;
+    bool innerResult = true, innerAliveAfterOuterEnded = false;
+    inner.onReady = [&](ScriptedDialog* d) {
+        outer.EndDialog(kCommandOK);  // the outer run ends once the inner one is done
+        PumpFor(30);
+        innerAliveAfterOuterEnded = d->IsAlive();
+        d->EndDialog(kCommandCancel);
+    };
+    outer.onReady = [&](ScriptedDialog*) { innerResult = inner.Run(); };
+    EXPECT_TRUE(outer.Run());
+    EXPECT_FALSE(innerResult);
+    EXPECT_TRUE(innerAliveAfterOuterEnded);
+}
+
 TEST(ModalRun, TheCloseBoxEndsTheRunThroughClose) {
     ScriptedDialog dialog;
     dialog.onReady = [](ScriptedDialog* d) { SendDeleteEvent(d); };

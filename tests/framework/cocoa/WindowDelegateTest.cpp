@@ -90,3 +90,23 @@ TEST(WindowDelegate, TheCloseBoxInFullScreenClosesThroughCloseAfterTheExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowDelegate, PanelsStayAboveTheirParentAndAreDetachedWhenItCloses) {
+    Window parent;
+    ASSERT_TRUE(parent.Open());
+    LWindow panels[2];
+    for (LWindow& panel : panels) {
+        ASSERT_TRUE(panel.CreateCocoaWindow(120, 80, kWindowStyleTitled, true, parent.GetViewHandle()));
+        EXPECT_EQ(gtk_window_get_transient_for(GtkWindowOf(&panel)), GtkWindowOf(&parent));
+    }
+    parent.Destroy();
+    for (LWindow& panel : panels) {
+        EXPECT_TRUE(panel.IsAlive());
+        EXPECT_EQ(gtk_window_get_transient_for(GtkWindowOf(&panel)), nullptr);
+        panel.Destroy();
+    }
+}
+
+}  // namespace
