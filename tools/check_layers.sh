@@ -21,8 +21,12 @@ for dir in framework/core framework/store; do
     echo "$dir includes a library above it:"; echo "$hits"; status=1
   fi
 done
-if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "(framework/web|framework/gui|framework/cocoa)/' app/records app/render); then
+if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "(framework/web|framework/gui|framework/cocoa)/' app/records app/render app/reports); then
   echo "business rules or renderers include the web or window layer:"; echo "$hits"; status=1
+fi
+# The renderers draw what the reports build, through their own report reference.
+if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/reports/' app/records app/render); then
+  echo "business rules or renderers include the reports:"; echo "$hits"; status=1
 fi
 [ $status -eq 0 ] && echo "layers: no include points up"
 exit $status
