@@ -83,7 +83,8 @@ bool ReadFrame(int fd, LEngineHeader& header, std::string& payload) {
 }
 
 std::string HttpGet(int port, const char* path) {
-    for (int attempt = 0; attempt < 50; attempt++) {
+    // Up to 15 s: under a loaded sanitizer run the server can take more than 5 s to listen.
+    for (int attempt = 0; attempt < 150; attempt++) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
