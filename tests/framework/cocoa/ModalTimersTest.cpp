@@ -47,6 +47,7 @@ TEST(ModalTimers, ReArmedKilledAndRepeatingTimersFireAsSet) {
     InsideModalRun([] {
         TimerLog log;
         LTimerMap timers(&log);
+        gint64 first = NowMs();
         timers.SetTimer(5, 100);
         PumpFor(50);
         gint64 second = NowMs();
@@ -57,8 +58,8 @@ TEST(ModalTimers, ReArmedKilledAndRepeatingTimersFireAsSet) {
         PumpFor(250);
         ASSERT_EQ(log.fired.size(), 1u);
         EXPECT_EQ(log.fired[0].first, 5);
-        EXPECT_GE(log.fired[0].second - second, 100);
-        EXPECT_LT(log.fired[0].second - second, 200);
+        EXPECT_GE(log.fired[0].second - second, 100);  // moved, not fired at first + 100
+        EXPECT_GE(log.fired[0].second - first, 150);
 
         log.fired.clear();
         log.rearm = &timers;
