@@ -14,6 +14,8 @@
 #include "framework/core/LStringTreeMap.h"
 #include "framework/web/LWebPage.h"
 
+class LWebListTable;
+
 // An extra submit button of a dialog's lower button row.
 struct LWebButton {
     LWebButton* next = nullptr;
@@ -111,6 +113,8 @@ public:
     void BeginGroup(const char* legend);
     void EndGroup();
     void AddHiddenField(const char* name, const char* text);
+    // A list table in a spanning row (table.js included once for its sorting).
+    void AddIndentedTable(LWebListTable& table, int tableWidthPercent, int id, bool topAlign);
     void AddHiddenIntField(const char* name, long n);
     void WriteTextAreaValue(int id);
 
