@@ -59,6 +59,10 @@ public:
     virtual void Cancel() {}
     virtual void WriteControlScripts() {}
     virtual void WriteButtonRow(const char* position);
+    // Asked after the submit guard, before Submit or a button's action runs: false
+    // stores nothing and sends the browser on to "onok" (pages whose accounts may only
+    // read say so here, once for every submit).
+    virtual bool SubmitPermitted() { return true; }
 
     // Values.
     const char* GetValueOr(int id, const char* fallback) const;
