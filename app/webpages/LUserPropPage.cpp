@@ -157,7 +157,7 @@ bool LUserPropPage::Submit() {
         LTextToLower(email);
     }
     if (!LWebEmailIsValidAddress(email)) {
-        SetError(kUserEmailId, "電子メールアドレスが無効です。\\n新規アカウントを作成するには、有効なメール"
+        SetError(kUserEmailId, "電子メールアドレスが無効です。\n新規アカウントを作成するには、有効なメール"
                                "アドレスを入力してください。");
         return false;
     }
@@ -173,11 +173,11 @@ bool LUserPropPage::Submit() {
     bool keepPassword = existing && !*password && !*retype;
     if (!keepPassword) {
         if (strlen(password) <= 5) {
-            SetError(kUserPasswordId, "アカウントのパスワードを入力してください。\\nパスワードは最低6文字必要です。");
+            SetError(kUserPasswordId, "アカウントのパスワードを入力してください。\nパスワードは最低6文字必要です。");
             return false;
         }
         if (strcmp(password, retype) != 0) {
-            SetError(kUserRetypeId, "アカウントのパスワードを2度入力してください。\\n2度とも同じパスワードを入力"
+            SetError(kUserRetypeId, "アカウントのパスワードを2度入力してください。\n2度とも同じパスワードを入力"
                                     "する必要があります。");
             return false;
         }
