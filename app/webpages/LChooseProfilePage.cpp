@@ -1,11 +1,5 @@
 #include "app/webpages/LChooseProfilePage.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include <cstring>
 #include <vector>
 

@@ -1,9 +1,6 @@
 #include "app/webpages/LCustomerListPage.h"
 
-#include <strings.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "app/records/LProfile.h"

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
-
 #include <cstring>
 
 #include "app/records/CountryLookup.h"

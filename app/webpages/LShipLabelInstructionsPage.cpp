@@ -1,11 +1,5 @@
 #include "app/webpages/LShipLabelInstructionsPage.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include "app/webpages/LWebRecordEditorPage.h"
 #include "framework/web/LWebRequest.h"
 

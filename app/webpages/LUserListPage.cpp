@@ -1,11 +1,5 @@
 #include "app/webpages/LUserListPage.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"

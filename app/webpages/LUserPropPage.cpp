@@ -1,12 +1,6 @@
 #include "app/webpages/LUserPropPage.h"
 
-#include <strings.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
-#include <cctype>
 #include <cstring>
 
 #include "app/records/BusinessList.h"

@@ -1,16 +1,6 @@
 #include "app/webpages/LWebDocumentListPage.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
-#include <cstring>
-
 #include "framework/web/LWebAccess.h"
-#include "framework/web/LWebEscape.h"
-#include "framework/web/LWebFrame.h"
 #include "framework/web/LWebRequest.h"
 
 namespace {
@@ -34,13 +24,7 @@ void LWebDocumentListPage::Process() {
     if (CheckAccess() && !AnswerAjax()) {
         WriteHead();
         WriteNavigationBar(tabs, subLinks);
-        const char* agent = request.GetHeader("User-Agent");
-        Printf("<div class=contenttable%s%s>", strstr(agent, "MSIE") ? " style='width:100%;'" : "",
-               LWebIsMobileBrowser(agent) ? " style='margin:0px'" : "");
-        Build();
-        Write("</div>");
-        WriteScripts();
-        LWebEndHtml(*this);
+        WriteFramedBody();
     }
     Flush();
 }

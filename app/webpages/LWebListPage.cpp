@@ -1,11 +1,5 @@
 #include "app/webpages/LWebListPage.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/web/LWebSubmitGuard.h"

@@ -1,11 +1,5 @@
 #include "app/webpages/LWebMainPage.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include "app/webpages/LWebListPage.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"

@@ -1,11 +1,5 @@
 #include "app/webpages/WebFilterControls.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include <cstdio>
 
 #include "framework/web/LWebPage.h"

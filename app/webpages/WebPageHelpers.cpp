@@ -1,11 +1,6 @@
 #include "app/webpages/WebPageHelpers.h"
 
-#include <strings.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include <cstring>
 
 #include "app/records/LProfile.h"

@@ -1,11 +1,5 @@
 #include "app/webpages/WebUrlTable.h"
 
-#include <strings.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
 #include "app/records/LProfile.h"
 #include "app/webpages/LChooseProfilePage.h"
 #include "app/webpages/LCustomerListPage.h"

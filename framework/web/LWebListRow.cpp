@@ -43,26 +43,32 @@ const LWebListCell* LWebListRow::CellAt(int index) const {
     return index < 0 ? nullptr : cell;
 }
 
-void LWebListRow::AddCell(const char* format, ...) {
+namespace {
+
+// A cell of formatted text, keyed by key (its own text when key is null).
+LWebListCell* FormattedCell(const char* key, const char* format, va_list args) {
     LStringLongTemplate<char> text;
+    text.AppendFormatV(format, args);
+    LWebListCell* cell = new LWebListCell;
+    if (key) cell->InitWithKey(key, text.GetText());
+    else cell->Init(text.GetText());
+    return cell;
+}
+
+}  // namespace
+
+void LWebListRow::AddCell(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    text.AppendFormatV(format, args);
+    AppendCell(FormattedCell(nullptr, format, args));
     va_end(args);
-    LWebListCell* cell = new LWebListCell;
-    cell->Init(text.GetText());
-    AppendCell(cell);
 }
 
 void LWebListRow::AddCellWithSortKey(const char* key, const char* format, ...) {
-    LStringLongTemplate<char> text;
     va_list args;
     va_start(args, format);
-    text.AppendFormatV(format, args);
+    AppendCell(FormattedCell(key, format, args));
     va_end(args);
-    LWebListCell* cell = new LWebListCell;
-    cell->InitWithKey(key, text.GetText());
-    AppendCell(cell);
 }
 
 void LWebListRow::AddNumberCell(int64_t n, const char* text) {

@@ -39,6 +39,8 @@ public:
     virtual void Redirect(const char* url);
     virtual void WriteHead();
 
+    // The content frame around Build, the page's scripts and the end of the document.
+    void WriteFramedBody();
     void AddTopLinks(const LWebTopLink* entries);
     // The tabs of a list page and the row of sub-links under them (subLinks may be null;
     // nothing at all without tabs). Urls are the page's own, captions are escaped.
