@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-dev
   locales tzdata
   chromium
+  python3-aiosmtpd msmtp
 )
 
 missing=()

@@ -118,3 +118,9 @@ uint64_t LBase64Decode(const char* text, uint64_t length, LByteBuffer& buffer) {
     buffer.size = produced;
     return produced;
 }
+
+void Base64EncodeLines(const void* data, uint64_t n, LStringLongTemplate<char>& out, int flags) {
+    LStringLongTemplate<char> encoded;
+    Base64EncodeToString(data, n, encoded, flags);
+    out.AppendString(encoded);
+}

@@ -16,6 +16,8 @@ constexpr int kBase64NoLineBreaks = 2;
 uint64_t LBase64EncodedLength(uint64_t n, int flags);
 // Empties out, then encodes into it; nothing for null data.
 void Base64EncodeToString(const void* data, uint64_t n, LStringLongTemplate<char>& out, int flags);
+// The same encoding appended to out.
+void Base64EncodeLines(const void* data, uint64_t n, LStringLongTemplate<char>& out, int flags);
 // At most 259 characters and a NUL; "" for null data or n = 0.
 void LBase64EncodeToBuffer(const void* data, uint64_t n, char buffer[260], int flags);
 // Appends to the bounded buffer, dropping what does not fit; adds no NUL.

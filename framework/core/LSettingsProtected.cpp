@@ -118,3 +118,16 @@ bool LSettingsGetSecret(const char* section, const char* key, const char*, char 
     LTextCopyUtf8(out, value.GetText(), 260);
     return found;
 }
+
+bool LSettingsSetSecretLong(const char* section, const char* key, const char* text) {
+    return LSettingsSetSecret(section, key, text);
+}
+
+bool LSettingsGetSecretLong(const char* section, const char* key, LStringLongTemplate<char>& out) {
+    char shadow[260];
+    snprintf(shadow, sizeof shadow, "__%s", key ? key : "");
+    out.Empty();
+    bool found = LSettingsGetLongString(kSettingsCurrentUser, section, shadow, "", out);
+    if (!out.IsEmpty()) LSettingsDecryptValue(out);
+    return found;
+}

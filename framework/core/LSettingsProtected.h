@@ -23,3 +23,6 @@ void LSettingsDecryptValueInPlace(char value[260]);
 bool LSettingsSetSecret(const char* section, const char* key, const char* text);
 // Reads section/__key ("" when missing) and deciphers it; the third argument is unused.
 bool LSettingsGetSecret(const char* section, const char* key, const char* unused, char out[260]);
+// The same for texts of any length (tokens): nothing is cut on the way in or out.
+bool LSettingsSetSecretLong(const char* section, const char* key, const char* text);
+bool LSettingsGetSecretLong(const char* section, const char* key, LStringLongTemplate<char>& out);

@@ -1,6 +1,6 @@
 #pragma once
 // A task monitor for tests: stops when asked (from any thread) or once a deadline
-// passes, and keeps the status texts and progress it was shown.
+// passes, and keeps the status texts, messages and progress it was shown.
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -25,6 +25,10 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         statusTexts.push_back(std::to_string(line) + ":" + text);
     }
+    void ShowMessage(const char* text) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        messages.push_back(text);
+    }
     void SetProgress(double fraction) override {
         std::lock_guard<std::mutex> guard(m_lock);
         progress.push_back(fraction);
@@ -33,6 +37,7 @@ public:
     std::mutex m_lock;
     std::vector<std::string> statusTexts;
     std::vector<double> progress;
+    std::vector<std::string> messages;
 
 private:
     std::atomic<bool> m_stop{false};
