@@ -19,7 +19,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
-#include "framework/web/LWebEmailAddress.h"
+#include "framework/net/LEmailAddressCursor.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebRequest.h"
 
@@ -87,23 +87,6 @@ bool IsDigitsOnly(const char* text) {
     for (; *text; text++)
         if (*text < '0' || *text > '9') return false;
     return true;
-}
-
-// Every address of a comma or semicolon list must be valid.
-bool IsValidAddressList(const char* text) {
-    LStringLongTemplate<char> address;
-    for (const char* c = text;; c++) {
-        if (*c == ',' || *c == ';' || !*c) {
-            char one[kShortTextSize];
-            snprintf(one, sizeof one, "%s", address.GetText());
-            LStringTrim(one);
-            if (!*one || !LWebEmailIsValidAddress(one)) return false;
-            address.Empty();
-            if (!*c) return true;
-        } else {
-            address.AppendChar(*c);
-        }
-    }
 }
 
 void JoinIds(const char* folder, const char* tableName, LStringLongTemplate<char>& out) {
@@ -321,7 +304,7 @@ bool LCustomerPropPage::Submit() {
         return false;
     }
     GetValueTrimmed(kCustomerEmailId, email);
-    if (*email && !IsValidAddressList(email)) {
+    if (*email && !LEmailIsValidAddressList(email)) {
         SetError(kCustomerEmailId, "電子メールアドレスが、無効です。電子メールアドレスは、name@example.jp "
                                    "の形式でなければなりません。");
         return false;
