@@ -15,7 +15,6 @@
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringListTemplate.h"
-#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
