@@ -87,6 +87,13 @@ void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile) {
     LoadRegionalOptions(profile);
 }
 
+bool WebIsSafeDocumentId(const char* id) {
+    if (!id || !*id || strcmp(id, ".") == 0 || strcmp(id, "..") == 0) return false;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(id); *c; c++)
+        if (*c < 0x20 || *c == 0x7f || *c == '/' || *c == '\\') return false;
+    return true;
+}
+
 void WebDiscardWorkingDraft(LWebRequest& request, int type) {
     const char* folder = request.session.GetValue("profile");
     if (!*folder) return;

@@ -27,6 +27,11 @@ bool WebRefuseViewOnly(LWebRequest& request);
 // Opens the business of the session value "profile" (the Shared folder when empty).
 void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile);
 
+// Whether a document id from the request may name a record: ids holding "/", "\\" or
+// control bytes, and "." or ".." alone, are refused like a missing record (the store
+// escapes every id, but a document id also names files beside its record).
+bool WebIsSafeDocumentId(const char* id);
+
 void WebDiscardWorkingDraft(LWebRequest& request, int type);
 void WebDiscardAllWorkingDrafts(LWebRequest& request);
 

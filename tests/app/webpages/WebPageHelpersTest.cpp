@@ -95,6 +95,12 @@ TEST(WebMainPage, OpeningItDropsTheSessionsWorkingDrafts) {
     EXPECT_NE(std::string(page.output.GetText()).find("tasktable"), std::string::npos) << "the page was shown";
 }
 
+TEST(WebIsSafeDocumentId, PathCharactersAreRefused) {
+    for (const char* id : {"1001", "INV-7.2", "請求書1", "..x", "a.b"}) EXPECT_TRUE(WebIsSafeDocumentId(id)) << id;
+    for (const char* id : {"", ".", "..", "a/b", "../x", "a\\b", "a\nb", "a\x01", "a\x7f"})
+        EXPECT_FALSE(WebIsSafeDocumentId(id)) << id;
+}
+
 TEST(AccountProfiles, FieldsMatchExactly) {
     struct Case {
         const char* profiles;
