@@ -27,8 +27,9 @@ bool WebRefuseViewOnly(LWebRequest& request);
 // Opens the business of the session value "profile" (the Shared folder when empty).
 void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile);
 
-// Whether a document id from the request may name a record: ids holding "/", "\\" or
-// control bytes, and "." or ".." alone, are refused like a missing record (the store
+// Whether a document id from the request may name a record: ids holding "/", a
+// backslash or control bytes, and "." or ".." alone, are refused like a missing record
+// (the store escapes every id, but a document id also names files beside its record).
 // escapes every id, but a document id also names files beside its record).
 bool WebIsSafeDocumentId(const char* id);
 

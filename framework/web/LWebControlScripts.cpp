@@ -1,4 +1,4 @@
-#include "framework/web/WebWriteEnableScript.h"
+#include "framework/web/LWebControlScripts.h"
 
 #include "framework/web/LWebResponse.h"
 
