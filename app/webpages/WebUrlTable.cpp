@@ -34,7 +34,8 @@ void RunPage(LWebRequest& request) {
 // A handler without a page whose account may only read ends with an empty reply.
 void AnswerNothing(LWebRequest& request) {
     request.keepAlive = false;
-    LWebSendBytes(request, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 59, 20000);
+    static const char kEmptyReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    LWebSendBytes(request, kEmptyReply, sizeof kEmptyReply - 1, kWebHeaderSendTimeoutMs);
 }
 
 struct UrlEntry {
