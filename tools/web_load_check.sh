@@ -2,8 +2,8 @@
 # Load, robustness and speed check of the web server on loopback (not part of CI):
 #  - wrk -t2 -c32 on a small static file and on a handler page: no errors, and the
 #    server's descriptor and thread counts back at their baseline afterwards;
-#  - slowhttptest (slowloris) holding connections open while a plain request must
-#    still be answered within a second;
+#  - slowhttptest (slowloris) holding connections open from 127.0.0.1 while a plain
+#    request from another address (127.0.0.2) must still be answered within a second;
 #  - the same wrk runs against nginx serving the same folder, and the ratio.
 # Usage: tools/web_load_check.sh [seconds per wrk run, default 30]
 # Needs: wrk slowhttptest nginx-light curl (Debian).
@@ -52,7 +52,7 @@ echo "server: static ${static_rps} req/s, handler ${handler_rps} req/s; fds/thre
 slowhttptest -H -c 300 -r 150 -i 10 -l 25 -u "http://127.0.0.1:$port/small.css" -p 3 >/dev/null 2>&1 &
 slow_pid=$!
 sleep 5
-answer=$(curl -s -o /dev/null -w '%{time_total}' --max-time 5 "http://127.0.0.1:$port/small.css")
+answer=$(curl -s -o /dev/null -w '%{time_total}' --max-time 5 --interface 127.0.0.2 "http://127.0.0.1:$port/small.css")
 wait "$slow_pid" || true
 echo "plain request during slowloris answered in ${answer}s"
 awk -v t="$answer" 'BEGIN { exit !(t < 1.0) }' || { echo "too slow during slowloris"; exit 1; }

@@ -52,6 +52,20 @@ int LSocketReadLine(LTaskMonitor& monitor, LSocket* socket, LStringLongTemplate<
         timeoutMs, maxLength);
 }
 
+int LSocketReadLineBy(LTaskMonitor& monitor, LSocket* socket, LStringLongTemplate<char>* line, uint64_t deadlineMs,
+                      uint64_t maxLength) {
+    return ReadLineCore(
+        [&](char* b, size_t n, size_t* count, unsigned) {
+            uint64_t now = LSocketNowMs();
+            if (now >= deadlineMs) return (int)kWaitTimeout;
+            return LSocketReadUntil(monitor, socket, b, n, count, "\n", (unsigned)(deadlineMs - now));
+        },
+        [&](const char* bytes, size_t n) {
+            if (n) line->Append(bytes, n);
+        },
+        0, maxLength);
+}
+
 int LSocketReadLineBounded(LTaskMonitor& monitor, LSocket* socket, LBoundedTextBuffer* buffer, unsigned timeoutMs,
                            uint64_t maxLength) {
     int r = ReadLineCore(

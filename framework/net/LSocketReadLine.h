@@ -25,6 +25,10 @@ constexpr uint64_t kSocketLineMaxLength = 16384;
 // Appends to line.
 int LSocketReadLine(LTaskMonitor& monitor, LSocket* socket, LStringLongTemplate<char>* line, unsigned timeoutMs,
                     uint64_t maxLength = kSocketLineMaxLength);
+// The same with one deadline (LSocketNowMs) for the whole line in place of a time-out
+// per chunk: a peer that sends a byte now and then cannot hold the line open longer.
+int LSocketReadLineBy(LTaskMonitor& monitor, LSocket* socket, LStringLongTemplate<char>* line, uint64_t deadlineMs,
+                      uint64_t maxLength = kSocketLineMaxLength);
 // Into a bounded text: what does not fit is dropped (the line is still read whole).
 int LSocketReadLineBounded(LTaskMonitor& monitor, LSocket* socket, LBoundedTextBuffer* buffer, unsigned timeoutMs,
                            uint64_t maxLength = kSocketLineMaxLength);

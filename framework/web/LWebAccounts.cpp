@@ -99,7 +99,14 @@ int WebAccountVerifyLogon(const char* email, const char* password) {
     LRecordTable table;
     WebAccountsOpenTable(table);
     LRecord probe;
-    if (!WebAccountFind(email, probe, table)) return kWebLogonNoAccount;
+    if (!WebAccountFind(email, probe, table)) {
+        // The same slow hash as for a wrong password: the answer's time must not tell
+        // which addresses have an account.
+        // (Making a hash costs what checking one does.)
+        LStringLongTemplate<char> scratch;
+        LPasswordHashMake(password ? password : "", scratch);
+        return kWebLogonNoAccount;
+    }
     LStringShortTemplate<char> id(probe.GetId());
     probe.Reset();
     int result = kWebLogonNoAccount;
@@ -149,6 +156,11 @@ bool WebAccountResetPassword(const char* email) {
     WebAccountsOpenTable(table);
     LRecord record;
     if (!WebAccountFind(email, record, table)) return false;
+    // A link sent moments ago stays the valid one: asking again neither cancels it nor
+    // sends another e-mail.
+    int64_t expires = record.GetInt64("ResetExpires", 0);
+    if (record.HasValue("ResetToken") && expires - kWebResetTokenSeconds + kWebResetRepeatSeconds > int64_t(WebAccountNow()))
+        return true;
     if (!WebAccessLoginDetailsText(record)) return false;
     return table.WriteRecord(record);
 }

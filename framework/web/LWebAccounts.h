@@ -18,6 +18,8 @@ constexpr int kWebMinPasswordLength = 6;
 // How long the link of a login-details e-mail may be used to set a password.
 constexpr time_t kWebResetTokenSeconds = 3600;
 constexpr int kWebResetTokenLetters = 32;
+// Within this time of a link being sent, asking again sends nothing new.
+constexpr time_t kWebResetRepeatSeconds = 300;
 
 enum : int { kWebLogonRight = 0, kWebLogonWrong = 1, kWebLogonNoAccount = 2, kWebLogonLocked = 3 };
 
@@ -44,7 +46,8 @@ void WebAccountGetPassword(const LRecord& record, char* out260);
 // Stores the hash of password; false when no hash could be made.
 bool WebAccountSetPassword(LRecord& record, const char* password);
 // Mails the account a link to set a new password; false when there is no such account.
-// The current password stays valid until the link is used.
+// The current password stays valid until the link is used; a link sent within
+// kWebResetRepeatSeconds stays the one (nothing new is sent).
 bool WebAccountResetPassword(const char* email);
 // Makes a new set-password link for the account and queues the login-details e-mail.
 bool WebAccessLoginDetailsText(LRecord& record);

@@ -1,14 +1,20 @@
 #include "framework/web/LWebConnection.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "framework/core/LFormat.h"
 #include "framework/core/LThreadNames.h"
+#include "framework/net/LSocketFd.h"
 #include "framework/net/LSocketReadLine.h"
 #include "framework/net/LWebParseQueryString.h"
+#include "framework/web/LWebBodyBudget.h"
+#include "framework/web/LWebConnectionCaps.h"
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebRequest.h"
@@ -19,7 +25,13 @@ namespace {
 
 const char kNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\n\r\n";
 const char kNotFoundClose[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
-const char kContentTooLong[] = "HTTP/1.1 500 Content Length Too Long\r\nContent-Length: 0\r\n\r\n";
+const char kBadRequest[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kMisdirected[] = "HTTP/1.1 421 Misdirected Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kContentTooLong[] =
+    "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+
+constexpr size_t kBodyChunk = 65536;
 
 }  // namespace
 
@@ -30,12 +42,33 @@ LWebConnection::LWebConnection(uint32_t peer, const char* root, const LWebConnec
     LWebFormatAddress(peer, peerText);
 }
 
-LWebConnection::~LWebConnection() { socket.Close(); }
+LWebConnection::~LWebConnection() {
+    socket.Close();
+    if (caps) caps->Remove(peerAddress);
+}
 
 void LWebConnection::ShowMessage(const char* text) { lastMessage.SetText(text); }
 
 bool LWebConnection::SendFixed(const char* reply) {
     return LSocketSendAll(*this, &socket, reply, strlen(reply), kWebFixedReplyTimeoutMs) == 0;
+}
+
+void LWebConnection::CloseGracefully() {
+    if (!socket.IsOpen()) return;
+    shutdown(socket.fd, SHUT_WR);
+    uint64_t deadline = LSocketNowMs() + timeouts.lingerMs;
+    uint64_t dropped = 0;
+    char buffer[4096];
+    while (dropped < kWebLingerBytes && !IsStopRequested()) {
+        uint64_t now = LSocketNowMs();
+        if (now >= deadline) break;
+        size_t count = 0;
+        if (LSocketReceive(*this, &socket, buffer, sizeof buffer, &count, (unsigned)(deadline - now)) != 0 ||
+            count == 0)
+            break;
+        dropped += count;
+    }
+    socket.Close();
 }
 
 void LWebConnection::Run() {
@@ -52,20 +85,24 @@ void LWebConnection::Run() {
         request.session.Close();
         if (!keepAlive || IsStopRequested()) break;
     }
-    socket.Close();
+    CloseGracefully();
 }
 
-bool LWebConnection::ReadHeaders(LWebRequest& request) {
+int LWebConnection::ReadHeaders(LWebRequest& request, uint64_t deadlineMs) {
     LStringLongTemplate<char> line;
     uint64_t total = 0;
     for (int count = 0;; count++) {
         line.Empty();
-        if (LSocketReadLine(*this, &socket, &line, timeouts.headerLineMs) != 0) return false;
-        if (line.IsEmpty()) return true;
+        if (LSocketReadLineBy(*this, &socket, &line, deadlineMs) != 0) return 1;
+        if (line.IsEmpty()) return 0;
         total += line.GetLength();
         // A head without end is an attack on memory: drop the connection.
-        if (count >= kWebMaxHeaderLines || total > kWebMaxHeaderBytes) return false;
-        LWebParseHeaderLine(&request.headers, line.GetText());
+        if (count >= kWebMaxHeaderLines || total > kWebMaxHeaderBytes) return 1;
+        if (LWebParseHeaderLine(&request.headers, line.GetText(), (size_t)line.GetLength()) != kWebHeaderOk) {
+            LWebLogThrottled(kWebLogError, "Weblet: Bad header", "Weblet: Bad header: %s", peerText);
+            SendFixed(kBadRequest);
+            return 2;
+        }
     }
 }
 
@@ -73,13 +110,16 @@ void LWebConnection::LoadSession(LWebRequest& request) {
     const char* cookie = request.cookies.Get(kWebSessionCookieName, nullptr);
     LWebRateTable& sessions = LWebSessionTable();
     if (LWebSessionAttemptLimit(sessions, peerAddress, kWebSessionShortLimit, kWebSessionLongLimit)) {
+        // Only a cookie is an attempt: pages loaded before logging on are not.
+        if (!cookie) return;
         LWebRateCountAttempt(sessions, peerAddress);
-        LWebTraceFormat(kWebTraceRateLimit,
-                        "IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック %s", peerText);
-        if (cookie) Sleep(timeouts.refusedSessionPauseMs);
+        LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: session",
+                           "IPRateLimit: セッションログインを試みる回数が制限を超えました。IPをブロック %s", peerText);
+        Sleep(timeouts.refusedSessionPauseMs);
         return;
     }
-    if (request.session.Load(cookie ? cookie : "")) {
+    if (!cookie) return;
+    if (request.session.Load(cookie)) {
         LWebMarkTrusted(LWebConnectionTable(), peerAddress);
         LWebMarkTrusted(sessions, peerAddress);
     } else {
@@ -88,30 +128,80 @@ void LWebConnection::LoadSession(LWebRequest& request) {
 }
 
 bool LWebReadContentLength(LWebConnection& connection, LWebRequest& request) {
-    int64_t length = LWebContentLengthOf(request.GetHeader("Content-Length"));
+    int64_t length = 0;
+    const char* text = request.GetHeader("Content-Length", nullptr);
+    if (text && !LWebParseContentLength(text, &length)) return false;
     if (length <= 0) return true;
     if (length > kWebMaxContentLength) {
-        LWebLogFormat(kWebLogError, "Weblet: Content too long: %s %s", connection.peerText, request.path);
+        LWebLogThrottled(kWebLogError, "Weblet: Content too long", "Weblet: Content too long: %s %s",
+                         connection.peerText, request.path);
         LSocketSendAll(connection, &connection.socket, kContentTooLong, sizeof kContentTooLong - 1,
                        kWebFixedReplyTimeoutMs);
         return false;
     }
-    char* body = (char*)malloc((size_t)length + 1);
-    if (!body) return false;
-    size_t count = 0;
-    int result = LSocketReceiveExact(connection, &connection.socket, body, (size_t)length, &count,
-                                     (unsigned)length + kWebBodyTimeoutExtraMs);
-    if (result == 0) {
-        body[length] = 0;
-        LWebParseQueryString(&request.parameters, body);
+    const LWebConnectionTimeouts& limits = connection.timeouts;
+    uint64_t rate = limits.bodyMinBytesPerSecond ? limits.bodyMinBytesPerSecond : 1;
+    uint64_t deadline = LSocketNowMs() + limits.bodyExtraMs + (uint64_t)length * 1000 / rate;
+    LStringLongTemplate<char> body;
+    int64_t reserved = 0;
+    bool ok = true;
+    while ((int64_t)body.GetLength() < length) {
+        int64_t want = length - (int64_t)body.GetLength();
+        if (want > (int64_t)kBodyChunk) want = kBodyChunk;
+        // What the buffer may grow to before these bytes fit, with its terminator.
+        int64_t need = (int64_t)body.GetLength() + want + 1;
+        if (need > reserved) {
+            int64_t more = need - reserved;
+            if (body.GetLength() > 0 && more < (int64_t)body.GetLength()) more = (int64_t)body.GetLength();
+            if (reserved + more > length + 1) more = length + 1 - reserved;
+            if (!LWebBodyBudgetReserve(more)) {
+                LWebLogThrottled(kWebLogError, "Weblet: Server busy", "Weblet: Server busy: %s %s",
+                                 connection.peerText, request.path);
+                LSocketSendAll(connection, &connection.socket, kBusy, sizeof kBusy - 1, kWebFixedReplyTimeoutMs);
+                ok = false;
+                break;
+            }
+            reserved += more;
+            if (!body.Reserve((uint64_t)reserved)) {
+                ok = false;
+                break;
+            }
+        }
+        uint64_t now = LSocketNowMs();
+        size_t count = 0;
+        if (now >= deadline ||
+            LSocketReceive(connection, &connection.socket, body.data + body.length, (size_t)want, &count,
+                           (unsigned)(deadline - now)) != 0 ||
+            count == 0) {
+            ok = false;
+            break;
+        }
+        body.length += count;
+        body.Terminate();
     }
-    free(body);
-    return result == 0;
+    if (ok) LWebParseQueryString(&request.parameters, body.GetText());
+    body.Free();
+    LWebBodyBudgetRelease(reserved);
+    return ok;
+}
+
+bool LWebConnection::CheckHost(LWebRequest& request) {
+    const char* host = request.GetHeader("Host");
+    if (LWebHostIsOwn(host)) return true;
+    // A page may be asked for under a name this machine also answers to; a change may
+    // not, and nothing may under a name that leads elsewhere (DNS rebinding).
+    if (request.method == kWebMethodGet && LWebHostResolvesHere(host)) return true;
+    LWebLogThrottled(kWebLogWarning, "Weblet: Misdirected request", "Weblet: Misdirected request: %s %s", peerText,
+                     host);
+    SendFixed(kMisdirected);
+    return false;
 }
 
 bool LWebConnection::ServeRequest(LWebRequest& request) {
+    if (LSocketWaitReadable(*this, &socket, timeouts.requestLineMs) != 0) return false;
+    uint64_t headDeadline = LSocketNowMs() + timeouts.headerLineMs;
     LStringLongTemplate<char> line;
-    if (LSocketReadLine(*this, &socket, &line, timeouts.requestLineMs) != 0) return false;
+    if (LSocketReadLineBy(*this, &socket, &line, headDeadline) != 0) return false;
 
     LWebRequestLine requestLine;
     LWebParseRequestLine(line.GetText(), &requestLine);
@@ -125,27 +215,41 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
     char decoded[kShortTextSize];
     LWebDecodeTarget(request.target.GetText(), decoded, &request.parameters);
     if (decoded[0] != '/') {
-        LWebLogFormat(kWebLogError, "Weblet: Invalid Request URI: %s %s", peerText, decoded);
+        LWebLogThrottled(kWebLogError, "Weblet: Invalid Request URI", "Weblet: Invalid Request URI: %s %s", peerText,
+                         decoded);
         SendFixed(kNotFoundClose);
         return false;
     }
     if (LWebIsProbePath(decoded)) {
         LWebPenaliseIp(LWebConnectionTable(), peerAddress);
-        LWebLogFormat(kWebLogNormal, "Weblet: Bot access request URI: %s %s", peerText, decoded);
+        LWebLogThrottled(kWebLogNormal, "Weblet: Bot access request URI", "Weblet: Bot access request URI: %s %s",
+                         peerText, decoded);
         SendFixed(kNotFoundClose);
         return false;
     }
     memcpy(request.path, decoded + 1, strlen(decoded + 1) + 1);
 
-    if (!ReadHeaders(request)) return false;
+    if (ReadHeaders(request, headDeadline) != 0) return false;
+    // The server reads no chunked or otherwise encoded body: what it would leave unread
+    // would be taken for the next request.
+    if (request.headers.Find("transfer-encoding")) {
+        SendFixed(kNotImplemented);
+        return false;
+    }
+    int64_t contentLength = 0;
+    const char* lengthText = request.GetHeader("Content-Length", nullptr);
+    if (lengthText && !LWebParseContentLength(lengthText, &contentLength)) {
+        LWebLogThrottled(kWebLogError, "Weblet: Bad header", "Weblet: Bad header: %s", peerText);
+        SendFixed(kBadRequest);
+        return false;
+    }
     const char* connectionHeader = request.GetHeader("Connection");
-    request.keepAlive = requestLine.AtLeastHttp11() && !strstr(connectionHeader, "close");
-    // A body this server does not read would be taken for the next request.
-    if (request.headers.Find("Transfer-Encoding")) request.keepAlive = false;
+    request.keepAlive = requestLine.AtLeastHttp11() && !strcasestr(connectionHeader, "close");
 
     bool readBody = false;
     const LWebHandlerEntry* entry = LWebFindHandler(request, method, &readBody);
     if (entry) {
+        if (!CheckHost(request)) return false;
         char threadName[kShortTextSize];
         LFormatToChars(threadName, sizeof threadName, "WEB-%s", request.path);
         LThreadSetName(threadName);
@@ -155,18 +259,20 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
             LThreadSetName("WEBC");
             return false;
         }
+        // A body the handler does not read would be taken for the next request.
+        if (!readBody && contentLength > 0) request.keepAlive = false;
         entry->handler(request);
         LThreadSetName("WEBC");
         return request.keepAlive;
     }
     if (strstr(request.path, "..")) {
-        LWebLogFormat(kWebLogError,
-                      "Weblet: Bad request: %s %s. If this is a bot, please add the filepath to gszaWebletURLPathGreyList.",
-                      peerText, request.path);
+        LWebLogThrottled(kWebLogError, "Weblet: Bad request",
+                         "Weblet: Bad request: %s %s. If this is a bot, please add the filepath to gszaWebletURLPathGreyList.",
+                         peerText, request.path);
         SendFixed(kNotFoundClose);
         return false;
     }
-    if (LWebContentLengthOf(request.GetHeader("Content-Length")) > 0) request.keepAlive = false;
+    if (contentLength > 0) request.keepAlive = false;
     LStringShortTemplate<char> file;
     if (LWebResolveUnderRoot(webRoot, request.path, file)) {
         LWebSendStaticFile(*this, &socket, file.GetText(), request.GetHeader("If-None-Match"),

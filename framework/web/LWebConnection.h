@@ -17,6 +17,14 @@ constexpr unsigned kWebRequestLineTimeoutMs = 30000;
 constexpr unsigned kWebHeaderLineTimeoutMs = 20000;
 constexpr unsigned kWebFixedReplyTimeoutMs = 20000;
 constexpr unsigned kWebBodyTimeoutExtraMs = 40000;
+// A body must keep arriving at this rate on average (after the extra time above): a
+// client that trickles bytes is cut off in proportion to what it sends, not to what it
+// announces.
+constexpr unsigned kWebBodyMinBytesPerSecond = 16384;
+// After a reply that closes, what the client still sends is read and dropped for this
+// long (or this much), so the close does not reset the connection under the reply.
+constexpr unsigned kWebLingerMs = 2000;
+constexpr uint64_t kWebLingerBytes = 262144;
 constexpr int64_t kWebMaxContentLength = 3000000;
 constexpr unsigned kWebRefusedSessionPauseMs = 550;
 // Bounds on what one request's head may hold (each line has its own 16 KiB cap).
@@ -25,10 +33,17 @@ constexpr uint64_t kWebMaxHeaderBytes = 65536;
 
 // What the connection's waits take; tests shorten them.
 struct LWebConnectionTimeouts {
+    // The wait for the first byte of a request (the idle time of a kept-alive connection).
     unsigned requestLineMs = kWebRequestLineTimeoutMs;
+    // The whole head (request line and header lines) from its first byte on.
     unsigned headerLineMs = kWebHeaderLineTimeoutMs;
     unsigned refusedSessionPauseMs = kWebRefusedSessionPauseMs;
+    unsigned bodyExtraMs = kWebBodyTimeoutExtraMs;
+    unsigned bodyMinBytesPerSecond = kWebBodyMinBytesPerSecond;
+    unsigned lingerMs = kWebLingerMs;
 };
+
+class LWebConnectionCaps;
 
 class LWebConnection : public LDetachedThread {
 public:
@@ -44,6 +59,8 @@ public:
     uint32_t peerAddress;
     char peerText[16];
     LWebConnectionTimeouts timeouts;
+    // Counted in at accept; the connection counts itself out when it ends (null: none).
+    LWebConnectionCaps* caps = nullptr;
 
 protected:
     void Run() override;
@@ -51,11 +68,17 @@ protected:
 private:
     // One request; true when the connection stays open for the next.
     bool ServeRequest(LWebRequest& request);
-    bool ReadHeaders(LWebRequest& request);
+    // 0 read, 1 no request (time-out, close), 2 malformed framing (400 sent).
+    int ReadHeaders(LWebRequest& request, uint64_t deadlineMs);
     void LoadSession(LWebRequest& request);
     bool SendFixed(const char* reply);
+    // The Host check of a request that reaches a handler; false when 421 was sent.
+    bool CheckHost(LWebRequest& request);
+    // Ends the sending side, drops what the client still sends (bounded), then closes.
+    void CloseGracefully();
 };
 
 // Reads the body named by "Content-Length" into the request's parameters; false when
-// it sent the 500 reply (body too long) or could not read the body.
+// it sent the 500 reply (body too long), the 503 reply (the server's body budget is
+// spent) or could not read the body in time. The buffer grows as bytes arrive.
 bool LWebReadContentLength(LWebConnection& connection, LWebRequest& request);

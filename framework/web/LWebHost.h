@@ -30,8 +30,22 @@ void LWebSetHost(const LWebHost& host);
 const LWebHost& LWebGetHost();
 
 // printf-style, at most 511 characters, with the framework's conversions. Control
-// bytes become blanks: a line of the log stays one line whatever a client sent.
+// bytes become blanks and the line is made valid UTF-8: a line of the log stays one
+// readable line whatever a client sent.
 void LWebLogFormat(int level, const char* format, ...);
+// Lines a client can cause once per connection (refusals, probes, bad requests): the
+// first line of a kind (named by key, a fixed text) within a window of
+// kWebLogThrottleSeconds is written, later ones only counted; the count goes out with
+// the next line of the kind after the window (" [n]"), or as "<key> [~n]" once the kind
+// has been quiet for two windows. trace picks the trace log (category) over the
+// program log (level).
+constexpr int kWebLogThrottleSeconds = 60;
+void LWebLogThrottled(int level, const char* key, const char* format, ...);
+void LWebTraceThrottled(int category, const char* key, const char* format, ...);
+// Tests: the throttle's clock in milliseconds (null restores the steady clock) and a
+// fresh start.
+void LWebLogSetThrottleClock(uint64_t (*clock)());
+void LWebLogThrottleReset();
 void LWebTraceFormat(int category, const char* format, ...);
 int64_t LWebSettingsGetInt(const char* section, const char* key, int64_t defaultValue);
 void LWebSettingsSetText(const char* section, const char* key, const char* text);

@@ -22,7 +22,17 @@ void LWebListener::OnAccept(int* holder) {
     uint32_t address = peerAddress.sin_addr.s_addr;
     LWebFormatAddress(address, peerText);
     if (LWebRateLimitCheck(LWebConnectionTable(), address, kWebConnectionShortLimit, kWebConnectionLongLimit)) {
-        LWebTraceFormat(kWebTraceRateLimit, "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", peerText);
+        LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: connection",
+                           "IPRateLimit: HTTP接続が制限を超えました。IPをブロック %s", peerText);
+        close(*holder);
+        *holder = -1;
+        return;
+    }
+    // Closed before it costs a thread: a client holding many slow connections must not
+    // take the descriptors every other client needs.
+    if (!caps.TryAdd(address)) {
+        LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: open connections",
+                           "IPRateLimit: 同時接続数が制限を超えました。接続を拒否 %s", peerText);
         close(*holder);
         *holder = -1;
         return;
@@ -32,6 +42,7 @@ void LWebListener::OnAccept(int* holder) {
     int on = 1;
     setsockopt(*holder, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     LWebConnection* connection = new LWebConnection(address, webRoot, timeouts);
+    connection->caps = &caps;
     connection->socket.Adopt(holder);
     connections.Add(connection);
     // On failure the thread is off the list again and is ours to delete.
@@ -45,6 +56,7 @@ void LWebListener::OnBindFailed() {
 }
 
 void LWebListener::OnListening() {
+    caps.SetLimits(maxConnections, maxConnectionsPerAddress);
     bindFailed = false;
     LWebSendToEngine(kWebEngineMessageListening);
 }

@@ -10,6 +10,7 @@
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/net/LTCPListener.h"
 #include "framework/web/LWebConnection.h"
+#include "framework/web/LWebConnectionCaps.h"
 
 constexpr uint16_t kWebDefaultPort = 1096;
 constexpr int kWebConnectionPriority = 20;
@@ -31,6 +32,11 @@ public:
     std::atomic<bool> bindFailed{false};
     LDetachedThreadList connections;
     LWebConnectionTimeouts timeouts;
+    // The caps on open connections; tests set them, otherwise each start derives them
+    // from the open-file limit.
+    LWebConnectionCaps caps;
+    size_t maxConnections = 0;
+    size_t maxConnectionsPerAddress = 0;
 
 protected:
     void OnAccept(int* holder) override;

@@ -5,6 +5,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LTextUtils.h"
+#include "framework/web/LBackgroundEmailItem.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebEmailAddress.h"
 #include "framework/web/LWebEscape.h"
@@ -21,6 +22,10 @@ constexpr const char* kEmailEmpty = "電子メールアドレスを入力して�
 constexpr const char* kPasswordEmpty = "パスワードが必要です。パスワードを入力してください。";
 constexpr const char* kPasswordShort = "アカウントのパスワードは%d文字以上でなければなりません。";
 constexpr const char* kRetypeDiffers = "再入力したパスワードが新しいパスワードと一致しません。";
+constexpr const char* kTooManyRequests = "リクエストが多すぎます。しばらくしてからもう一度やり直してください。";
+// Reset e-mails waiting to go out at most: a sender that cannot send must not let
+// requests pile up mail without end.
+constexpr uint64_t kMaxQueuedMails = 100;
 constexpr const char* kResetLinkInvalid =
     "このリンクは無効か期限切れです。もう一度パスワードのリセットを行ってください。";
 
@@ -181,6 +186,8 @@ bool LWebChangePasswordPage::Submit() {
         ShowErrorScript("パスワードを保存できませんでした。");
         return false;
     }
+    // Whoever knew the old password is logged off everywhere but here.
+    LWebSessionEndUserSessions(account.GetId(), request.session.id);
     return true;
 }
 
@@ -214,6 +221,12 @@ bool LWebLostPasswordPage::Submit() {
         SetError(kWebLostEmailId, "この電子メールは無効です。もう一度やり直してください。");
         return false;
     }
+    // Each request may cost a slow hash and an e-mail: it counts toward the logon limit.
+    if (LWebLogonAttemptLimit(request.peerAddress) || BackgroundEmailQueueCount() >= kMaxQueuedMails) {
+        SetError(kWebLostEmailId, kTooManyRequests);
+        return false;
+    }
+    LWebRateCountAttempt(LWebLogonTable(), request.peerAddress);
     if (!WebAccountResetPassword(email)) {
         SetError(kWebLostEmailId, "このユーザーは Orvanta 請求書作成ソフト システムに存在しません");
         return false;
@@ -253,6 +266,9 @@ bool LWebResetPasswordPage::Submit() {
         SetError(kWebNewPasswordId, kResetLinkInvalid);
         return false;
     }
+    char id[kShortTextSize];
+    WebAccountIdOf(request.GetParam("account"), id);
+    LWebSessionEndUserSessions(id, nullptr);
     return true;
 }
 

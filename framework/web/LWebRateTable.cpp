@@ -67,6 +67,12 @@ LWebRateRecord* LWebRateTable::FindExisting(uint32_t address) {
     return nullptr;
 }
 
+bool LWebRateTable::IsBlocked(const LWebRateRecord& record, uint32_t now) const {
+    if (!record.address || !shortLimit) return false;
+    if (record.shortCount > Scaled(shortLimit) && now - record.shortStart < kWebRateShortStaleMs) return true;
+    return record.longCount > Scaled(longLimit) && now - record.longStart < kWebRateLongStaleMs;
+}
+
 LWebRateRecord* LWebRateTable::FindRecord(uint32_t address, uint32_t now) {
     if (LWebRateRecord* found = FindExisting(address)) return found;
     LWebRateBucket& bucket = BucketOf(*this, address);
@@ -77,9 +83,13 @@ LWebRateRecord* LWebRateTable::FindRecord(uint32_t address, uint32_t now) {
             break;
         }
     if (!taken) {
-        taken = &bucket.records[0];
-        for (LWebRateRecord& record : bucket.records)
-            if (now - record.shortStart > now - taken->shortStart) taken = &record;
+        for (LWebRateRecord& record : bucket.records) {
+            if (IsBlocked(record, now)) continue;
+            if (!taken || now - record.shortStart > now - taken->shortStart) taken = &record;
+        }
+        // Every record holds a blocked address: the newcomer goes uncounted rather than
+        // freeing one of them.
+        if (!taken) return nullptr;
     }
     taken->address = address;
     taken->shortCount = 0;
@@ -91,6 +101,7 @@ LWebRateRecord* LWebRateTable::FindRecord(uint32_t address, uint32_t now) {
 
 LWebRateRecord* LWebRateTable::CountShortWindow(uint32_t address, uint32_t now) {
     LWebRateRecord* record = FindRecord(address, now);
+    if (!record) return nullptr;
     AgeWindow(record->shortCount, record->shortStart, kWebRateShortWindowMs, now);
     AgeWindow(record->longCount, record->longStart, kWebRateLongWindowMs, now);
     record->shortCount++;
@@ -125,17 +136,17 @@ bool LWebRateTable::IsTrusted(uint32_t address) const {
 }
 
 LWebRateTable& LWebConnectionTable() {
-    static LWebRateTable table;
+    static LWebRateTable table(kWebConnectionShortLimit, kWebConnectionLongLimit);
     return table;
 }
 
 LWebRateTable& LWebSessionTable() {
-    static LWebRateTable table;
+    static LWebRateTable table(kWebSessionShortLimit, kWebSessionLongLimit);
     return table;
 }
 
 LWebRateTable& LWebLogonTable() {
-    static LWebRateTable table;
+    static LWebRateTable table(kWebLogonShortLimit, kWebLogonLongLimit);
     return table;
 }
 
@@ -161,6 +172,7 @@ bool LWebRateLimitCheck(LWebRateTable& table, uint32_t address, uint32_t shortLi
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
     LWebRateRecord* record = table.CountShortWindow(address, now);
+    if (!record) return false;
     shortLimit = Scaled(shortLimit);
     longLimit = Scaled(longLimit);
     if (table.IsTrusted(address)) {
@@ -215,6 +227,7 @@ void LWebPenaliseIp(LWebRateTable& table, uint32_t address) {
     uint32_t now = LWebRateNow();
     std::lock_guard<std::mutex> guard(table.lock);
     LWebRateRecord* record = table.FindRecord(address, now);
+    if (!record) return;
     uint32_t shortCount = record->shortCount > kPenaltyShortFloor ? record->shortCount : kPenaltyShortFloor;
     uint32_t longCount = record->longCount > kPenaltyLongFloor ? record->longCount : kPenaltyLongFloor;
     // Saturate instead of wrapping: a wrapped count would free a hostile address.

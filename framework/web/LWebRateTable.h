@@ -47,6 +47,9 @@ struct LWebRateBucket {
 class LWebRateTable {
 public:
     LWebRateTable() { Reset(); }
+    // The table's own limits: a record over them is never taken over for another address
+    // before its window ends (that would lift the block).
+    LWebRateTable(uint32_t shortLimit, uint32_t longLimit) : shortLimit(shortLimit), longLimit(longLimit) { Reset(); }
     LWebRateTable(const LWebRateTable&) = delete;
     LWebRateTable& operator=(const LWebRateTable&) = delete;
 
@@ -54,18 +57,24 @@ public:
     void Reset();
 
     // The caller holds lock for these three.
-    // The address's record, taking over the stalest record of its bucket when absent.
+    // The address's record, taking over the stalest record of its bucket when absent;
+    // null when every record of the bucket holds an address over its limit.
     LWebRateRecord* FindRecord(uint32_t address, uint32_t now);
     // The address's record or null; makes none.
     LWebRateRecord* FindExisting(uint32_t address);
-    // Finds the record, ages both windows and counts one attempt in each.
+    // Finds the record, ages both windows and counts one attempt in each (null as above).
     LWebRateRecord* CountShortWindow(uint32_t address, uint32_t now);
     // Whether the record is over either limit; resets a stale window, caps the count.
     static bool CheckLongWindow(LWebRateRecord* record, uint32_t shortLimit, uint32_t longLimit, uint32_t now);
     bool IsTrusted(uint32_t address) const;
 
+    // Whether the record is over the table's limits within its windows.
+    bool IsBlocked(const LWebRateRecord& record, uint32_t now) const;
+
     LWebRateBucket buckets[kWebRateBuckets];
     std::mutex lock;  // guards buckets
+    const uint32_t shortLimit = 0;
+    const uint32_t longLimit = 0;
 };
 
 // The process-wide tables; they start empty with the process.

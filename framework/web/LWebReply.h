@@ -15,6 +15,8 @@ struct LWebRequest;
 constexpr unsigned kWebHeaderSendTimeoutMs = 20000;
 constexpr unsigned kWebBodySendTimeoutMs = 60000;
 constexpr size_t kWebPrintfStartCapacity = 8192;
+// The header lines of every HTML page: no other site may show the pages in a frame.
+constexpr const char kWebFrameHeaders[] = "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n";
 
 // Appends the formatted text; returns the new length.
 uint64_t LWebFormat(LStringLongTemplate<char>& out, const char* format, va_list args);

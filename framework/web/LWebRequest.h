@@ -28,7 +28,7 @@ struct LWebRequest {
     // Query string and URL-encoded form body; a name given twice is stored twice.
     LStringTreeMap parameters;
     LStringTreeMap cookies;
-    // Names exactly as sent: lookups are case-sensitive.
+    // Names in lower case; GetHeader and SetHeader take a name in any case.
     LStringTreeMap headers;
     // The decoded path without its leading '/' ("" for the main page).
     char path[kShortTextSize];
@@ -43,7 +43,14 @@ struct LWebRequest {
     bool keepAlive = false;
 
     const char* GetParam(const char* name, const char* fallback = "") const { return parameters.Get(name, fallback); }
-    const char* GetHeader(const char* name, const char* fallback = "") const { return headers.Get(name, fallback); }
+    const char* GetHeader(const char* name, const char* fallback = "") const {
+        return LWebFindHeader(headers, name, fallback);
+    }
+    void SetHeader(const char* name, const char* value) {
+        char key[kShortTextSize];
+        LWebHeaderKey(name, key);
+        headers.SetText(key, value);
+    }
     const char* GetCookie(const char* name, const char* fallback = "") const { return cookies.Get(name, fallback); }
     bool HasSession() const { return session.HasSession(); }
 };

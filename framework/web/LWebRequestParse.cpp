@@ -100,24 +100,70 @@ void LWebDecodeTarget(const char* target, char path[kShortTextSize], LStringTree
     if (query && parameters) LWebParseQueryString(parameters, query + 1);
 }
 
-void LWebSetHeader(LStringTreeMap* headers, const char* name, LStringLongTemplate<char>* value) {
-    headers->Set(name, value);
+void LWebHeaderKey(const char* name, char out[kShortTextSize]) {
+    size_t i = 0;
+    for (; name[i] && i < kShortTextSize - 1; i++) {
+        char c = name[i];
+        out[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    out[i] = 0;
 }
 
-void LWebParseHeaderLine(LStringTreeMap* headers, const char* line) {
+void LWebSetHeader(LStringTreeMap* headers, const char* name, LStringLongTemplate<char>* value) {
+    char key[kShortTextSize];
+    LWebHeaderKey(name, key);
+    headers->Set(key, value);
+}
+
+const char* LWebFindHeader(const LStringTreeMap& headers, const char* name, const char* fallback) {
+    char key[kShortTextSize];
+    LWebHeaderKey(name, key);
+    return headers.Get(key, fallback);
+}
+
+namespace {
+
+// RFC 9110 token characters: what a field name may hold.
+bool IsTokenByte(unsigned char c) {
+    if (c >= '0' && c <= '9') return true;
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+    return c && strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+}  // namespace
+
+int LWebParseHeaderLine(LStringTreeMap* headers, const char* line, size_t length) {
+    // A folded line continues the one before: obsolete, and a smuggling tool.
+    if (line[0] == ' ' || line[0] == '\t') return kWebHeaderMalformed;
+    if (strlen(line) != length) return kWebHeaderMalformed;
     const char* colon = strchr(line, ':');
-    if (!colon) return;
+    if (!colon || colon == line) return kWebHeaderMalformed;
+    for (const char* p = line; p < colon; p++)
+        if (!IsTokenByte((unsigned char)*p)) return kWebHeaderMalformed;
     char name[kShortTextSize];
     size_t nameLength = (size_t)(colon - line);
-    if (nameLength > kShortTextSize - 1) nameLength = kShortTextSize - 1;
+    if (nameLength > kShortTextSize - 1) return kWebHeaderMalformed;
     memcpy(name, line, nameLength);
     name[nameLength] = 0;
     const char* value = colon + 1;
-    while (*value && IsBlankOrControl(*value)) value++;
+    while (*value == ' ' || *value == '\t') value++;
     size_t valueLength = strcspn(value, "\r\n");
+    while (valueLength && (value[valueLength - 1] == ' ' || value[valueLength - 1] == '\t')) valueLength--;
+    char key[kShortTextSize];
+    LWebHeaderKey(name, key);
+    if (strcmp(key, "content-length") == 0) {
+        const char* earlier = headers->Get(key, nullptr);
+        if (earlier && (strlen(earlier) != valueLength || memcmp(earlier, value, valueLength) != 0))
+            return kWebHeaderMalformed;
+    }
     LStringLongTemplate<char>* text = new LStringLongTemplate<char>();
     text->Append(value, valueLength);
-    LWebSetHeader(headers, name, text);
+    headers->Set(key, text);
+    return kWebHeaderOk;
+}
+
+int LWebParseHeaderLine(LStringTreeMap* headers, const char* line) {
+    return LWebParseHeaderLine(headers, line, strlen(line));
 }
 
 void LWebParseCookies(LStringTreeMap* cookies, const char* header) {
@@ -162,4 +208,16 @@ int64_t LWebContentLengthOf(const char* text) {
         value = value * 10 + (*p++ - '0');
     }
     return negative ? 0 : value;
+}
+
+bool LWebParseContentLength(const char* text, int64_t* out) {
+    if (!text || !*text) return false;
+    int64_t value = 0;
+    for (const char* p = text; *p; p++) {
+        if (*p < '0' || *p > '9') return false;
+        if (value > (INT64_MAX - 9) / 10) return false;
+        value = value * 10 + (*p - '0');
+    }
+    *out = value;
+    return true;
 }

@@ -41,11 +41,25 @@ void LWebParseRequestLine(const char* line, LWebRequestLine* out);
 // is parsed into parameters.
 void LWebDecodeTarget(const char* target, char path[kShortTextSize], LStringTreeMap* parameters);
 
+// Header names compare without case (RFC 9110): the map keeps them in lower case.
+// Copies name lower-cased into out (at most 259 bytes).
+void LWebHeaderKey(const char* name, char out[kShortTextSize]);
 // Stores value under name, replacing a value stored under the same name; the map takes
 // the value.
 void LWebSetHeader(LStringTreeMap* headers, const char* name, LStringLongTemplate<char>* value);
-// One "Name: value" line into the map; a line without ':' adds nothing.
-void LWebParseHeaderLine(LStringTreeMap* headers, const char* line);
+// The value stored under name in any case, or fallback.
+const char* LWebFindHeader(const LStringTreeMap& headers, const char* name, const char* fallback = "");
+
+enum LWebHeaderResult : int {
+    kWebHeaderOk = 0,
+    // Framing the server must refuse with 400: no ':', a name that is not a token (a
+    // blank before the colon, control bytes), a folded line, or a second Content-Length
+    // that differs from the first.
+    kWebHeaderMalformed = 1,
+};
+// One "Name: value" line into the map (length bytes: a NUL inside is malformed).
+int LWebParseHeaderLine(LStringTreeMap* headers, const char* line, size_t length);
+int LWebParseHeaderLine(LStringTreeMap* headers, const char* line);
 // The "Cookie" header's pairs; a repeated name replaces the earlier value.
 void LWebParseCookies(LStringTreeMap* cookies, const char* header);
 
@@ -57,3 +71,6 @@ extern const char* const gszaWebletURLPathGreyList[];
 
 // "Content-Length" read as a decimal number; missing, empty or negative gives 0.
 int64_t LWebContentLengthOf(const char* text);
+// The strict form for framing: only plain digits (no sign, no blank, no list) that fit
+// in 63 bits give true.
+bool LWebParseContentLength(const char* text, int64_t* out);

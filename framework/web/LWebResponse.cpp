@@ -76,6 +76,7 @@ void LWebResponse::WriteGetOffsetScript() {
 void LWebResponse::WriteStatusHtml() {
     Write("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/html; "
           "charset=utf-8\r\n");
+    Write(kWebFrameHeaders);
     Write(extraHeaders.GetText());
     Write("\r\n");
     request.keepAlive = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/core/LStandardFolders.h"
+#include "framework/web/LWebConnectionCaps.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebStaticFile.h"
@@ -39,6 +40,8 @@ void LWebServer::Start() {
 
 void LWebServer::StartEngine() {
     LWebLogFormat(kWebLogNormal, "サーバーエンジンを起動しています...");
+    // Every connection costs descriptors: the cap on them follows this limit.
+    LWebRaiseFileLimit();
     if (!WebServerIsEnabled()) return;
     LWebLogFormat(kWebLogNormal, "Webサーバーを起動しています...");
     Start();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 
 #include "framework/core/LDirectoryIterator.h"
@@ -104,6 +105,33 @@ void LWebSessionPurge(const char* folder, time_t now) {
         time_t limit = name[0] == 'l' ? kWebRememberedSessionMaxAgeSeconds : kWebSessionMaxAgeSeconds;
         if (now - info.st_mtime > limit) unlink(path);
     } while (files.NextAccepted());
+}
+
+int LWebSessionEndUserSessions(const char* user, const char* keepId) {
+    if (!user || !*user) return 0;
+    LStringShortTemplate<char> folder;
+    LWebSessionFolder(folder);
+    LWildcardDirectoryIterator files;
+    if (!files.Open(folder.GetText(), "*.sess")) return 0;
+    int ended = 0;
+    do {
+        const char* name = files.GetName();
+        char path[kShortTextSize];
+        if (LFormatToChars(path, sizeof path, "%s/%s", folder.GetText(), name) >= sizeof path - 1) continue;
+        size_t idLength = strlen(name) - 5;
+        if (keepId && *keepId && strlen(keepId) == idLength && strncmp(name, keepId, idLength) == 0) continue;
+        int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        LStringLongTemplate<char> text;
+        bool read = LFileLockWithRetry(fd, LOCK_SH, kWebSessionLockTimeoutMs) == 0 && ReadWhole(fd, text);
+        close(fd);
+        if (!read) continue;
+        LStringTreeMap values;
+        LWebParseQueryString(&values, text.GetText());
+        if (strcasecmp(values.Get("user", ""), user) != 0) continue;
+        if (unlink(path) == 0) ended++;
+    } while (files.NextAccepted());
+    return ended;
 }
 
 bool LWebSession::Load(const char* cookieId) {

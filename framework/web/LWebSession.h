@@ -64,6 +64,10 @@ bool LWebSessionIdIsValid(const char* id);
 // a test may point it elsewhere (null restores the default).
 void LWebSessionSetFolderOverride(const char* folder);
 void LWebSessionFolder(LStringShortTemplate<char>& out);
+// Ends every session whose "user" is user (any case), except the one named keepId
+// ("" or null keeps none): after a password change nobody stays logged on with the
+// old one. Returns how many were ended.
+int LWebSessionEndUserSessions(const char* user, const char* keepId);
 // Deletes the "*.sess" files of the folder whose last change lies too far back.
 void LWebSessionPurge(const char* folder, time_t now);
 // The Set-Cookie header line (with its CR LF) that hands the session id to the browser:

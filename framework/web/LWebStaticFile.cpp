@@ -66,8 +66,13 @@ void AppendDisposition(LStringLongTemplate<char>& out, const char* path, const L
 }
 
 int OpenLocked(const char* path, struct stat* info) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Non-blocking: opening a FIFO or a device for reading must not wait for a writer.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return -1;
+    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        close(fd);
+        return -1;
+    }
     if (LFileLockWithRetry(fd, LOCK_SH, kWebStaticLockTimeoutMs) != 0 || fstat(fd, info) != 0 ||
         !S_ISREG(info->st_mode)) {
         close(fd);
@@ -149,9 +154,16 @@ void LWebHttpDate(time_t modificationTime, uint64_t size, const char* ifNoneMatc
 }
 
 int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* last) {
-    const char* p = value ? strchr(value, '=') : nullptr;
-    if (!p) return kWebRangeNone;
+    if (!value) return kWebRangeNone;
+    while (*value == ' ') value++;
+    // Only byte ranges are known; any other unit is ignored.
+    if (strncasecmp(value, "bytes", 5) != 0) return kWebRangeNone;
+    const char* p = value + 5;
+    while (*p == ' ') p++;
+    if (*p != '=') return kWebRangeNone;
     p++;
+    // Several ranges would need a multipart reply: the whole file is served instead.
+    if (strchr(p, ',')) return kWebRangeNone;
     while (*p == ' ') p++;
     uint64_t a = 0, b = 0;
     bool hasFirst = ReadNumber(p, &a);
@@ -160,10 +172,14 @@ int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* 
     p++;
     while (*p == ' ') p++;
     bool hasLast = ReadNumber(p, &b);
-    if (!hasFirst && !hasLast) return kWebRangeNone;
+    while (*p == ' ') p++;
+    if (*p || (!hasFirst && !hasLast)) return kWebRangeNone;
+    // A range that ends before it starts is invalid, and an invalid range is ignored.
+    if (hasFirst && hasLast && a > b) return kWebRangeNone;
     // An empty file has no byte to give.
     if (size == 0) return kWebRangeUnsatisfiable;
     if (!hasFirst) {
+        if (b == 0) return kWebRangeUnsatisfiable;
         a = b > size ? 0 : size - b;
         b = size - 1;
     } else if (!hasLast || b > size - 1) {
@@ -262,6 +278,7 @@ bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* path
         }
     }
     AppendDisposition(header, path, mime);
+    if (strcmp(mime.type, "text/html") == 0) header.Append(kWebFrameHeaders);
     header.AppendFormat("Cache-Control: max-age=%d\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n", mime.cacheSeconds,
                         validators.lastModified, validators.etag);
     bool sent = SendHeadAndBody(monitor, socket, header, fd, offset, length);

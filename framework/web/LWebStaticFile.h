@@ -39,8 +39,9 @@ void LWebHttpDate(time_t modificationTime, uint64_t size, const char* ifNoneMatc
                   LWebValidators* out);
 
 enum LWebRangeResult : int { kWebRangeNone = 0, kWebRangeOk = 1, kWebRangeUnsatisfiable = 2 };
-// The first range of a "Range" value against a file of size bytes: first and last
-// byte (inclusive). A value without a readable range is none (the whole file).
+// The one byte range of a "Range" value against a file of size bytes: first and last
+// byte (inclusive). Another unit, several ranges, a range whose start lies after its
+// end or anything unreadable is none (the whole file).
 int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* last);
 
 // Joins root and a relative request path into out when the path stays inside root:

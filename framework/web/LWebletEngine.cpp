@@ -1,5 +1,6 @@
 #include "framework/web/LWebletEngine.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,8 +9,7 @@
 #include <cstring>
 
 #include "framework/core/LLog.h"
-#include "framework/core/LPlainTaskMonitor.h"
-#include "framework/core/LPollSet.h"
+#include "framework/net/LSocketFd.h"
 #include "framework/web/LNamedPipe.h"
 
 namespace {
@@ -18,32 +18,7 @@ constexpr int kClientPriority = 20;
 
 std::atomic<LWebletEngine*> g_engine{nullptr};
 
-// Waits of the main thread and of senders on other threads: they end early once the
-// engine is asked to stop.
-class EngineMonitor : public LPlainTaskMonitor {
-public:
-    explicit EngineMonitor(int stopFd) : stopFd(stopFd) {}
-    bool IsStopRequested() override { return LPollReadable(stopFd, 0) > 0; }
-    int WaitForDescriptor(const LDescriptorPair& pair, int timeoutMs) override {
-        LPollSet set;
-        set.Add(pair.ReadFd());
-        set.Add(stopFd);
-        int n = LPollRetry(set.fds, set.count, timeoutMs);
-        if (n <= 0) return kWaitTimeout;
-        if (set.IsReady(1)) return kWaitStopped;
-        return kWaitReady;
-    }
-
-private:
-    int stopFd;
-};
-
-// A send that never stops early: replies, notifications and log records go out to the
-// end of their budget even while the engine is stopping.
-LPlainTaskMonitor& PlainMonitor() {
-    static LPlainTaskMonitor monitor;
-    return monitor;
-}
+enum : int { kPollSocket = 0, kPollStop = 1, kPollWake = 2, kPollHandled = 3 };
 
 }  // namespace
 
@@ -56,26 +31,154 @@ LWebPipeClient::~LWebPipeClient() {
     if (connection.fd >= 0) close(connection.fd);
 }
 
+void LWebPipeClient::CutOffLocked() {
+    cutOff = true;
+    out.Free();
+    outSent = 0;
+    if (connection.fd >= 0) shutdown(connection.fd, SHUT_RDWR);
+}
+
+bool LWebPipeClient::FlushLocked() {
+    while (outSent < out.GetLength()) {
+        ssize_t sent = send(connection.fd, out.GetText() + outSent, size_t(out.GetLength() - outSent),
+                            MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            outSent += uint64_t(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        return sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    out.Empty();
+    outSent = 0;
+    return true;
+}
+
+bool LWebPipeClient::Queue(const LEngineHeader& message, const void* data) {
+    uint8_t bytes[kEngineHeaderSize];
+    LEngineHeaderEncode(message, bytes);
+    uint64_t length = LEngineHeaderHasPayload(message) && data ? message.length : 0;
+    bool waiting;
+    {
+        std::lock_guard<std::mutex> guard(outLock);
+        if (cutOff || connection.fd < 0) return false;
+        if (out.GetLength() - outSent + sizeof bytes + length > kEngineClientQueueBytes) {
+            // Logged by the client's own thread: a log line here would come back to this
+            // queue through the log broadcast, under the locks held now.
+            overflowed = true;
+            CutOffLocked();
+            return false;
+        }
+        out.Append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        if (length) out.Append(static_cast<const char*>(data), length);
+        if (!FlushLocked()) {
+            CutOffLocked();
+            return false;
+        }
+        waiting = outSent < out.GetLength();
+    }
+    // The rest goes out from the client's own thread as the socket takes it.
+    if (waiting) wake.Signal();
+    return true;
+}
+
+uint64_t LWebPipeClient::QueuedBytes() {
+    std::lock_guard<std::mutex> guard(outLock);
+    return out.GetLength() - outSent;
+}
+
 void LWebPipeClient::Run() {
     engine->AddConnection(&connection);
     uint8_t bytes[kEngineHeaderSize];
-    while (!IsStopRequested()) {
-        if (LEngineReadAll(*this, connection.fd, bytes, sizeof bytes, -1) != kWaitReady) break;
-        LEngineHeader received;
-        if (!LEngineHeaderDecode(bytes, received)) break;
-        if (!LEngineHeaderPayloadAllowed(received)) {
-            LLogFormatWarning("エンジン: 長すぎるメッセージ (%u バイト) を拒否しました", received.length);
-            break;
+    size_t headerRead = 0;
+    uint64_t payloadRead = 0;
+    bool readingPayload = false;
+    bool waitingForMain = false;
+    uint64_t frameDeadline = 0, handledDeadline = 0;
+    bool broken = false;
+    while (!broken && !IsStopRequested()) {
+        bool inFrame = headerRead > 0 || readingPayload;
+        uint64_t now = LSocketNowMs();
+        int timeout = -1;
+        if (waitingForMain || inFrame) {
+            uint64_t deadline = waitingForMain ? handledDeadline : frameDeadline;
+            // A message begun and not finished in time leaves the stream out of step.
+            if (now >= deadline) break;
+            timeout = deadline - now > 0x7fffffff ? 0x7fffffff : int(deadline - now);
         }
-        header = received;
+        bool wantWrite = QueuedBytes() > 0;
+        struct pollfd fds[4] = {
+            {connection.fd, short((waitingForMain ? 0 : POLLIN) | (wantWrite ? POLLOUT : 0)), 0},
+            {stop.ReadFd(), POLLIN, 0},
+            {wake.ReadFd(), POLLIN, 0},
+            {handled.ReadFd(), POLLIN, 0},
+        };
+        int ready = poll(fds, waitingForMain ? 4 : 3, timeout);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        if (fds[kPollStop].revents) break;
+        if (fds[kPollWake].revents) wake.Drain();
+        if (fds[kPollSocket].revents & POLLOUT) {
+            std::lock_guard<std::mutex> guard(outLock);
+            if (!FlushLocked()) CutOffLocked();
+            if (cutOff) broken = true;
+        }
+        if (waitingForMain && fds[kPollHandled].revents) {
+            handled.Drain();
+            waitingForMain = false;
+            headerRead = 0;
+            payloadRead = 0;
+            readingPayload = false;
+            continue;
+        }
+        if (waitingForMain || !(fds[kPollSocket].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (headerRead == 0 && !readingPayload) frameDeadline = LSocketNowMs() + uint64_t(engine->payloadTimeoutMs);
+        ssize_t got;
+        if (!readingPayload) {
+            got = recv(connection.fd, bytes + headerRead, sizeof bytes - headerRead, MSG_DONTWAIT);
+        } else {
+            got = recv(connection.fd, payload.data + payloadRead, size_t(header.length - payloadRead), MSG_DONTWAIT);
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (got <= 0) break;
+        if (!readingPayload) {
+            headerRead += size_t(got);
+            if (headerRead < sizeof bytes) continue;
+            LEngineHeader received;
+            if (!LEngineHeaderDecode(bytes, received)) break;
+            if (!LEngineHeaderPayloadAllowed(received)) {
+                LLogFormatWarning("エンジン: 長すぎるメッセージ (%u バイト) を拒否しました", received.length);
+                break;
+            }
+            header = received;
+            payload.Empty();
+            if (LEngineHeaderHasPayload(received)) {
+                if (!payload.Reserve(uint64_t(received.length) + 1)) break;
+                readingPayload = true;
+                continue;
+            }
+        } else {
+            payloadRead += uint64_t(got);
+            if (payloadRead < header.length) continue;
+            payload.length = payloadRead;
+            payload.Terminate();
+        }
         handled.Drain();
         pending.store(true);
         engine->MessageSignal().Signal();
-        if (WaitForDescriptor(handled, engine->handledTimeoutMs) != kWaitReady) break;
+        waitingForMain = true;
+        handledDeadline = LSocketNowMs() + uint64_t(engine->handledTimeoutMs);
     }
     engine->RemoveConnection(&connection);
-    close(connection.fd);
-    connection.fd = -1;
+    bool stalled;
+    {
+        std::lock_guard<std::mutex> guard(outLock);
+        cutOff = true;
+        stalled = overflowed;
+        close(connection.fd);
+        connection.fd = -1;
+    }
+    if (stalled) LLogFormatWarning("エンジン: 応答しないクライアントを切断しました");
 }
 
 LWebletEngine::LWebletEngine() : allowedUid(geteuid()) { g_engine.store(this); }
@@ -169,11 +272,8 @@ void LWebletEngine::StopClients() { clientThreads.StopAll(); }
 
 void LWebletEngine::SendToAll(const LEngineHeader& header, const void* data) {
     LLockGuard send(sendLock);
-    for (LPipeConnection* c = clients; c; c = c->next) {
-        // A client that cannot take the message is cut off; its thread then ends.
-        if (!LEngineSendMessage(PlainMonitor(), c->fd, header, data, kEngineSendBudgetBroadcast))
-            shutdown(c->fd, SHUT_RDWR);
-    }
+    // Never waits: a client that cannot keep up is cut off by its queue; its thread ends.
+    for (LPipeConnection* c = clients; c; c = c->next) c->client->Queue(header, data);
 }
 
 void LWebletEngine::Broadcast(uint32_t code, const void* data, size_t length) {
@@ -204,53 +304,40 @@ void LWebletEngine::SendReply(LWebPipeClient* client, uint32_t result, const voi
     header.code = result;
     header.length = length;
     header.sequence = sequence;
-    LLockGuard send(sendLock);
-    // The answer to a stop request goes out too, so this send does not look at the stop.
-    if (!LEngineSendMessage(PlainMonitor(), client->connection.fd, header, data, kEngineSendBudgetRequest))
-        shutdown(client->connection.fd, SHUT_RDWR);
+    // Queued like everything else: the answer to a stop request goes out too, written
+    // by the client's thread until that thread is stopped.
+    client->Queue(header, data);
 }
 
 void LWebletEngine::HandleClient(LWebPipeClient* client) {
     LEngineHeader header = client->header;
     uint16_t kind = header.kind & uint16_t(~kEngineKindValueFlag);
-    char stackPayload[kEngineStackPayload];
-    char* payload = nullptr;
-    bool ok = true;
-    if (LEngineHeaderHasPayload(header)) {
-        payload = header.length <= sizeof stackPayload ? stackPayload : static_cast<char*>(malloc(header.length));
-        EngineMonitor monitor(StopDescriptor());
-        ok = payload && LEngineReadAll(monitor, client->connection.fd, payload, header.length, payloadTimeoutMs) ==
-                            kWaitReady;
-        // A half-read payload leaves the stream out of step: the connection goes.
-        if (!ok) shutdown(client->connection.fd, SHUT_RDWR);
+    // The client's thread has read the whole payload: nothing here waits on the client.
+    const char* payload = LEngineHeaderHasPayload(header) ? client->payload.GetText() : nullptr;
+    switch (kind) {
+    case kEngineKindRequestData:
+        if (header.code == kEngineCodeVersion)
+            SendReply(client, 1, kEngineVersionText, sizeof kEngineVersionText, header.sequence);
+        else
+            SendReply(client, 0, nullptr, 0, header.sequence);
+        break;
+    case kEngineKindRequestResult: {
+        uint32_t result = 0;
+        if (header.code == kEngineCodeAlive) result = 1;
+        if (header.code == kEngineCodeStop) {
+            RequestStop();
+            result = 1;
+        }
+        SendReply(client, result, nullptr, 0, header.sequence);
+        break;
     }
-    if (ok) {
-        switch (kind) {
-        case kEngineKindRequestData:
-            if (header.code == kEngineCodeVersion)
-                SendReply(client, 1, kEngineVersionText, sizeof kEngineVersionText, header.sequence);
-            else
-                SendReply(client, 0, nullptr, 0, header.sequence);
-            break;
-        case kEngineKindRequestResult: {
-            uint32_t result = 0;
-            if (header.code == kEngineCodeAlive) result = 1;
-            if (header.code == kEngineCodeStop) {
-                RequestStop();
-                result = 1;
-            }
-            SendReply(client, result, nullptr, 0, header.sequence);
-            break;
-        }
-        case kEngineKindRequest:
-            if (onRequest) onRequest(int(header.code), payload, header.length);
-            break;
-        default:
-            break;
-        }
+    case kEngineKindRequest:
+        if (onRequest) onRequest(int(header.code), payload, header.length);
+        break;
+    default:
+        break;
     }
     client->pending.store(false);
-    if (payload && payload != stackPayload) free(payload);
     client->handled.Signal();
 }
 

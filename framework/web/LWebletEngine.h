@@ -1,25 +1,33 @@
 #pragma once
 // The background engine's end of the engine link: the pipe server thread, one client
 // thread per connected application, the broadcast of notifications and log records,
-// and the handling of the applications' requests. Client threads only read headers;
-// every message is handled on the service's main thread (HandlePendingClients), one at
-// a time, so requests from several applications are serialised. Sends to clients hold
-// the send lock so messages never interleave; the client list changes under the list
-// lock and then the send lock.
+// and the handling of the applications' requests. Client threads read whole messages
+// (header and payload, each message within its deadline); every message is handled on
+// the service's main thread (HandlePendingClients), one at a time, so requests from
+// several applications are serialised, and the main thread never waits on a client.
+// Whatever goes to a client (replies, notifications, log records) is put whole into
+// that client's bounded queue, which its own thread writes out: no sender ever waits
+// for a client, and a client whose queue overflows is disconnected. The client list
+// changes under the list lock and then the send lock.
 #include <sys/types.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "framework/core/LDetachedThread.h"
 #include "framework/core/LLockObject.h"
 #include "framework/core/LSignalObject.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/web/LEngineProtocol.h"
 
 class LWebletEngine;
 class LWebPipeClient;
+
+// What may wait in one client's queue before the client counts as stalled.
+constexpr uint64_t kEngineClientQueueBytes = 2u << 20;
 
 // One connected application's socket in the engine's client list.
 struct LPipeConnection {
@@ -35,13 +43,32 @@ public:
 
     LWebletEngine* engine;
     LPipeConnection connection;
-    // A received header waits for the main thread.
+    // A received message (header and its whole payload) waits for the main thread.
     std::atomic<bool> pending{false};
     LEngineHeader header;
+    LStringLongTemplate<char> payload;
     LSignalObject handled;
+
+    // Puts one whole message into the queue and writes what the socket takes now, never
+    // waiting; false when the client is gone or its queue is full (it is then cut off).
+    bool Queue(const LEngineHeader& message, const void* data);
+    // Bytes queued and not yet written.
+    uint64_t QueuedBytes();
 
 protected:
     void Run() override;
+
+private:
+    // Writes queued bytes while the socket takes them; false on a broken socket.
+    bool FlushLocked();
+    void CutOffLocked();
+
+    std::mutex outLock;  // guards out, outSent, cutOff and overflowed
+    LStringLongTemplate<char> out;
+    uint64_t outSent = 0;
+    bool cutOff = false;
+    bool overflowed = false;
+    LSignalObject wake;
 };
 
 class LWebletEngine : public LThread {
@@ -79,13 +106,13 @@ public:
     uid_t allowedUid;
     // How long a client thread waits for the main thread to handle its message.
     int handledTimeoutMs = 600000;
-    // How long the main thread waits for each piece of a payload.
+    // How long a client may take to send one whole message once it has begun.
     int payloadTimeoutMs = 10000;
 
     // Client bookkeeping, for the client threads.
     void AddConnection(LPipeConnection* connection);
     void RemoveConnection(LPipeConnection* connection);
-    // A connected client's stop: closes its socket (send lock held).
+    // Queues a reply to the client.
     void SendReply(LWebPipeClient* client, uint32_t result, const void* data, uint32_t length, uint32_t sequence);
 
 protected:

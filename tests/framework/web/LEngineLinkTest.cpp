@@ -300,6 +300,50 @@ TEST_F(EngineFixture, BadFramesDropTheClientOnly) {
     EXPECT_EQ(m.header.code, 1u);
 }
 
+TEST_F(EngineFixture, StalledClientIsCutOffWithoutHoldingUpSenders) {
+    int stalled = Client(), reader = Client();
+    ASSERT_TRUE(WaitClients(2));
+    int small = 4096;
+    setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    // The reader drains what it gets, as an application does.
+    std::atomic<bool> reading{true};
+    std::thread drain([&] {
+        char buffer[65536];
+        while (reading) {
+            pollfd pfd{reader, POLLIN, 0};
+            if (poll(&pfd, 1, 20) > 0 && recv(reader, buffer, sizeof buffer, 0) <= 0) break;
+        }
+    });
+    // Far more log records than the stalled client's queue holds: every call returns
+    // without waiting for it (a web thread writing a log line), and it is cut off.
+    std::string line(200, 'x');
+    for (int i = 0; i < 20000 && engine->ClientCount() > 1; i++) engine->BroadcastLog("12:00:00", line.c_str(), 0);
+    EXPECT_TRUE(WaitClients(1));
+    reading = false;
+    drain.join();
+    Message m;
+    SendRaw(reader, kEngineKindRequestResult, kEngineCodeAlive, 0, 9);
+    for (int i = 0; i < 100000; i++) {
+        ASSERT_TRUE(ReadMessage(reader, m));
+        if (m.header.kind == kEngineKindReply) break;
+    }
+    EXPECT_EQ(m.header.sequence, 9u);
+}
+
+TEST_F(EngineFixture, SlowPayloadDoesNotHoldTheMainThread) {
+    int slow = Client(), other = Client();
+    ASSERT_TRUE(WaitClients(2));
+    // A payload announced and sent a few bytes at a time: only that client waits on it.
+    SendRaw(slow, kEngineKindRequest, 1, 1000, 1, "some");
+    Message m;
+    SendRaw(other, kEngineKindRequestResult, kEngineCodeAlive, 0, 5);
+    ASSERT_TRUE(ReadMessage(other, m, 3000));
+    EXPECT_EQ(m.header.sequence, 5u);
+    // Stopping the engine does not wait for the slow client either.
+    StopEngine();
+    EXPECT_TRUE(PeerClosed(slow));
+}
+
 TEST_F(EngineFixture, StopCodeEndsTheEngineAndRemovesTheSocket) {
     int fd = Client();
     Message m;

@@ -324,6 +324,85 @@ TEST_F(AccountsTest, LostPasswordQueuesALinkNeverThePassword) {
     EXPECT_EQ(WebAccountVerifyLogon("alice@example.jp", "newpass1"), kWebLogonRight);
 }
 
+// A session of user saved to its file, as a logon leaves it; returns its file.
+std::string SavedSession(const char* user) {
+    LWebRequest request;
+    EXPECT_TRUE(request.session.CreateNew(false));
+    request.session.SetValue("user", user);
+    request.session.Save();
+    return request.session.path;
+}
+
+TEST_F(AccountsTest, PasswordChangeAndResetEndTheAccountsOtherSessions) {
+    std::string otherDevice = SavedSession("alice@example.jp");
+    std::string someoneElse = SavedSession("bob@example.jp");
+    LWebRequest request;
+    ASSERT_TRUE(request.session.CreateNew(false));
+    request.session.SetValue("user", "alice@example.jp");
+    LWebSessionNewToken(request);
+    request.session.Save();
+    std::string own = request.session.path;
+    std::string ownId = request.session.id;
+    ASSERT_TRUE(request.session.Load(ownId.c_str()));
+    Param(request, kWebTokenName, request.session.GetValue(kWebTokenName));
+    Press(request, "  OK  ");
+    Param(request, "101", "secret1");
+    Param(request, "102", "abcdef");
+    Param(request, "103", "abcdef");
+    LWebChangePasswordPage page(request);
+    page.Process();
+    ASSERT_EQ(BodyOf(page.output.GetText()), "window.location = 'changepasswordchanged';\n");
+    EXPECT_NE(access(otherDevice.c_str(), F_OK), 0);
+    EXPECT_EQ(access(own.c_str(), F_OK), 0);
+    EXPECT_EQ(access(someoneElse.c_str(), F_OK), 0);
+
+    // A reset through the e-mailed link ends every session of the account.
+    ASSERT_TRUE(WebAccountResetPassword("alice@example.jp"));
+    LBackgroundEmailItem* item = BackgroundEmailTakeQueue();
+    ASSERT_NE(item, nullptr);
+    std::string body = item->body.GetText();
+    delete item;
+    std::string token = body.substr(body.find("token=") + 6, kWebResetTokenLetters);
+    LWebRequest reset;
+    Press(reset, "  OK  ");
+    Param(reset, "account", "Alice@example.jp");
+    Param(reset, "token", token.c_str());
+    Param(reset, "102", "newpass1");
+    Param(reset, "103", "newpass1");
+    LWebResetPasswordPage resetPage(reset);
+    resetPage.Process();
+    EXPECT_EQ(WebAccountVerifyLogon("alice@example.jp", "newpass1"), kWebLogonRight);
+    EXPECT_NE(access(own.c_str(), F_OK), 0);
+    EXPECT_EQ(access(someoneElse.c_str(), F_OK), 0);
+}
+
+TEST_F(AccountsTest, LostPasswordIsRateLimitedAndDoesNotResendAFreshLink) {
+    auto ask = [](const char* email, uint32_t peer) {
+        LWebRequest request;
+        request.peerAddress = peer;
+        Press(request, "  OK  ");
+        Param(request, "101", email);
+        LWebLostPasswordPage page(request);
+        page.Process();
+        return BodyOf(page.output.GetText());
+    };
+    const uint32_t peer = 0x0200007f;
+    EXPECT_EQ(ask("alice@example.jp", peer), "window.location = 'lostpasswordsent';\n");
+    // Asking again within minutes keeps the first link and sends nothing new.
+    EXPECT_EQ(ask("alice@example.jp", peer), "window.location = 'lostpasswordsent';\n");
+    EXPECT_EQ(BackgroundEmailQueueCount(), 1u);
+    int refusedAt = 0;
+    for (int i = 3; i <= 200 && !refusedAt; i++)
+        if (ask("alice@example.jp", peer).find("リクエストが多すぎます") != std::string::npos) refusedAt = i;
+    EXPECT_EQ(refusedAt, 7);  // six requests counted, as six wrong passwords are
+    EXPECT_EQ(BackgroundEmailQueueCount(), 1u);
+    // Another address is not held back by this one.
+    EXPECT_EQ(ask("alice@example.jp", 0x0300007f), "window.location = 'lostpasswordsent';\n");
+    gNow += kWebResetRepeatSeconds + 1;
+    EXPECT_EQ(ask("alice@example.jp", 0x0300007f), "window.location = 'lostpasswordsent';\n");
+    EXPECT_EQ(BackgroundEmailQueueCount(), 2u);
+}
+
 TEST_F(AccountsTest, AccessCheckFollowsEnabledAdministratorAndProfiles) {
     SetCompany("Acme <Co>");
     AddAccount("other@example.jp", "secret1", "1", "0", "\"Someone Else\",");

@@ -136,6 +136,23 @@ TEST_F(RateTableTest, SeventeenthAddressOfABucketTakesTheOldestRecord) {
     for (int i = 1; i < 17; i++) EXPECT_NE(table.FindExisting(addresses[i]), nullptr) << i;
 }
 
+TEST_F(RateTableTest, BlockedAddressKeepsItsRecordAgainstNewcomers) {
+    const uint32_t bot = inet_addr("10.0.0.200");
+    for (int i = 0; i < 3; i++) LWebPenaliseIp(LWebConnectionTable(), bot);
+    ASSERT_TRUE(Connect(bot));
+    // Seventeen other addresses of the same bucket each connect once.
+    for (int i = 0; i < 17; i++) {
+        g_now += 10;
+        uint32_t other = (bot & 0x00FFFFFFu) | (uint32_t)(i + 1) << 24;
+        EXPECT_FALSE(Connect(other)) << i;
+    }
+    EXPECT_TRUE(Connect(bot));
+    // Its window over, the record may go to another address again.
+    g_now += kWebRateShortStaleMs + 1;
+    for (int i = 0; i < 16; i++) Connect((bot & 0x00FFFFFFu) | (uint32_t)(i + 100) << 24);
+    EXPECT_EQ(LWebConnectionTable().FindExisting(bot), nullptr);
+}
+
 TEST_F(RateTableTest, LimitFactorScalesEveryLimit) {
     LWebRateSetLimitFactor(2);
     EXPECT_EQ(FirstRefusal(address, 500), 151);

@@ -72,15 +72,15 @@ TEST(RequestParse, TargetsDecodeIntoPathAndParameters) {
 
 TEST(RequestParse, HeadersAndCookies) {
     LStringTreeMap headers;
-    LWebParseHeaderLine(&headers, "Connection: keep-alive");
-    LWebParseHeaderLine(&headers, "Connection:\t close");
-    LWebParseHeaderLine(&headers, "connection: other");
-    LWebParseHeaderLine(&headers, "no colon here");
-    LWebParseHeaderLine(&headers, "Empty:");
-    EXPECT_STREQ(headers.Get("Connection"), "close");
-    EXPECT_STREQ(headers.Get("connection"), "other");
-    EXPECT_STREQ(headers.Get("Empty", "absent"), "");
-    EXPECT_EQ(headers.Count(), 3u);
+    EXPECT_EQ(LWebParseHeaderLine(&headers, "Connection: keep-alive"), kWebHeaderOk);
+    EXPECT_EQ(LWebParseHeaderLine(&headers, "Connection:\t close \t"), kWebHeaderOk);
+    EXPECT_EQ(LWebParseHeaderLine(&headers, "Empty:"), kWebHeaderOk);
+    // Names compare without case: a later header in another case replaces the earlier.
+    EXPECT_STREQ(LWebFindHeader(headers, "CONNECTION"), "close");
+    EXPECT_EQ(LWebParseHeaderLine(&headers, "connection: other"), kWebHeaderOk);
+    EXPECT_STREQ(LWebFindHeader(headers, "Connection"), "other");
+    EXPECT_STREQ(LWebFindHeader(headers, "Empty", "absent"), "");
+    EXPECT_EQ(headers.Count(), 2u);
 
     LStringTreeMap cookies;
     LWebParseCookies(&cookies, " a=1; orvanta_sess=s%61b; =x; flag; a=2;\t b=c=d");
@@ -89,6 +89,51 @@ TEST(RequestParse, HeadersAndCookies) {
     EXPECT_STREQ(cookies.Get("flag", "absent"), "");
     EXPECT_STREQ(cookies.Get("b"), "c=d");
     EXPECT_EQ(cookies.Count(), 4u);
+}
+
+TEST(RequestParse, MalformedHeaderLinesAreRefused) {
+    struct Case {
+        std::string line;
+        int result;
+    };
+    const Case cases[] = {
+        {"no colon here", kWebHeaderMalformed},
+        {": no name", kWebHeaderMalformed},
+        {"Content-Length : 5", kWebHeaderMalformed},
+        {"Content-Length\t: 5", kWebHeaderMalformed},
+        {" folded continuation", kWebHeaderMalformed},
+        {"\tfolded continuation", kWebHeaderMalformed},
+        {std::string("X-Na\0me: v", 11), kWebHeaderMalformed},
+        {"X-\x01: v", kWebHeaderMalformed},
+        {"X-(comment): v", kWebHeaderMalformed},
+        {"X-Fine_Name.1~: v", kWebHeaderOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LStringTreeMap headers;
+        EXPECT_EQ(LWebParseHeaderLine(&headers, c.line.data(), c.line.size()), c.result);
+    }
+    // A second Content-Length must say the same, whatever the case of its name.
+    LStringTreeMap headers;
+    EXPECT_EQ(LWebParseHeaderLine(&headers, "Content-Length: 5"), kWebHeaderOk);
+    EXPECT_EQ(LWebParseHeaderLine(&headers, "content-length: 5"), kWebHeaderOk);
+    EXPECT_EQ(LWebParseHeaderLine(&headers, "CONTENT-LENGTH: 6"), kWebHeaderMalformed);
+
+    struct Length {
+        const char* text;
+        bool valid;
+        int64_t value;
+    };
+    const Length lengths[] = {{"0", true, 0},        {"37", true, 37},      {"-1", false, 0},
+                              {"+37", false, 0},     {"0x25", false, 0},    {"37abc", false, 0},
+                              {"", false, 0},        {"3 7", false, 0},     {"37, 37", false, 0},
+                              {"99999999999999999999", false, 0}};
+    for (const Length& l : lengths) {
+        SCOPED_TRACE(l.text);
+        int64_t value = -5;
+        EXPECT_EQ(LWebParseContentLength(l.text, &value), l.valid);
+        if (l.valid) EXPECT_EQ(value, l.value);
+    }
 }
 
 TEST(RequestParse, ProbesAndContentLengths) {

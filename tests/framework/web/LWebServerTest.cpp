@@ -127,7 +127,7 @@ TEST_F(WebServerTest, RawRequestTable) {
         {"GET /%2E%2E/secret HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
          "Weblet: Bad request:"},
         {"POST /post HTTP/1.0\r\nContent-Length: 3000001\r\n\r\n",
-         "HTTP/1.1 500 Content Length Too Long\r\nContent-Length: 0\r\n\r\n", true, 0, "",
+         "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true, 0, "",
          "Weblet: Content too long: 127.0.0.1 post"},
         {"POST /post?x=q HTTP/1.0\r\nContent-Length: 7\r\n\r\ny=1&x=b", "HTTP/1.1 200 OK", false, 1, nullptr, nullptr},
         {"GET /page?x=%3Cb%3E%26 HTTP/1.1\r\n\r\n",
@@ -160,12 +160,12 @@ TEST_F(WebServerTest, KeepAliveServesASecondRequestAndOldVersionsClose) {
     ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\n\r\n"));
     EXPECT_EQ(client.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
     EXPECT_FALSE(client.ServerClosed());
-    // A lower-case "connection" header is not seen: the connection stays open.
-    ASSERT_TRUE(client.Send("GET /a%2Fb?x=2 HTTP/1.1\r\nconnection: close\r\n\r\n"));
+    ASSERT_TRUE(client.Send("GET /a%2Fb?x=2 HTTP/1.1\r\nKeep-Alive: 5\r\n\r\n"));
     std::string second = client.ReadReply();
     EXPECT_NE(second.find("path=a/b;x=2"), std::string::npos) << second;
     EXPECT_FALSE(client.ServerClosed());
-    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
+    // Header names compare without case: a lower-case "connection" closes too.
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nconnection: Close\r\n\r\n"));
     EXPECT_EQ(client.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
     EXPECT_TRUE(client.ServerClosed());
     EXPECT_EQ(g_calls.load(), 3);

@@ -69,7 +69,12 @@ TEST_F(StaticFileTest, Ranges) {
         {"bytes=45-", "HTTP/1.1 206 Partial Content", "bytes 45-49/50", fifty.substr(45)},
         {"bytes=-99", "HTTP/1.1 206 Partial Content", "bytes 0-49/50", fifty},
         {"bytes=60-", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
-        {"bytes=9-5", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
+        // Ignored (the whole file): a range ending before its start, another unit, and
+        // several ranges.
+        {"bytes=9-5", "HTTP/1.1 200 OK", "", fifty},
+        {"items=0-5", "HTTP/1.1 200 OK", "", fifty},
+        {"bytes=0-1,5-6", "HTTP/1.1 200 OK", "", fifty},
+        {"bytes=0-1x", "HTTP/1.1 200 OK", "", fifty},
         {"bytes=-0", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
         {"bytes=99999999999999999999999-", "HTTP/1.1 416 Requested Range Not Satisfiable", "bytes */50", ""},
         {"bytes=x", "HTTP/1.1 200 OK", "", fifty},
@@ -83,6 +88,21 @@ TEST_F(StaticFileTest, Ranges) {
     }
     ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/empty.css", ""));
     EXPECT_EQ(Get("/empty.css", "Range: bytes=0-\r\n").rfind("HTTP/1.1 416", 0), 0u);
+}
+
+TEST_F(StaticFileTest, FifoIsNotServedAndShutdownCompletes) {
+    ASSERT_EQ(mkfifo((server->Root() + "/pipe.css").c_str(), 0600), 0);
+    std::string reply = Get("/pipe.css");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 404 Not Found", 0), 0u) << reply;
+    // A connection left waiting on the FIFO would hold this up for ever.
+    server.reset();
+}
+
+TEST_F(StaticFileTest, HtmlFilesRefuseFraming) {
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/help.html", "<p>x</p>"));
+    std::string reply = Get("/help.html");
+    EXPECT_EQ(HeaderValue(reply, "X-Frame-Options"), "DENY");
+    EXPECT_EQ(HeaderValue(reply, "Content-Security-Policy"), "frame-ancestors 'none'");
 }
 
 TEST_F(StaticFileTest, CompressedCopyWhenAccepted) {

@@ -18,7 +18,7 @@ inline void Press(LWebRequest& request, const char* caption, const char* name = 
     request.method = kWebMethodPost;
     request.parameters.SetText(name, caption);
 }
-inline void Header(LWebRequest& request, const char* name, const char* value) { request.headers.SetText(name, value); }
+inline void Header(LWebRequest& request, const char* name, const char* value) { request.SetHeader(name, value); }
 
 // The body of a reply (after the blank line that ends the head).
 inline std::string BodyOf(const std::string& reply) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebSession.h"
 
@@ -79,15 +80,27 @@ bool LogCapture::Contains(const std::string& part) {
 }
 
 void LogCapture::Clear() {
+    // Each test starts with no line of any kind written yet.
+    LWebLogThrottleReset();
     std::lock_guard<std::mutex> guard(g_lock);
     g_lines.clear();
     g_settings.clear();
 }
 
-Client::Client(uint16_t port) {
+Client::Client(uint16_t port) { Connect(port, 0); }
+
+Client::Client(uint16_t port, uint32_t sourceAddress) { Connect(port, sourceAddress); }
+
+void Client::Connect(uint16_t port, uint32_t sourceAddress) {
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     struct timeval timeout = {3, 0};
     setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (sourceAddress) {
+        struct sockaddr_in source = {};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(sourceAddress);
+        bind(m_fd, (struct sockaddr*)&source, sizeof source);
+    }
     struct sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -148,6 +161,7 @@ std::string Client::ReadToEnd() {
     char buffer[8192];
     for (;;) {
         ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == ECONNRESET) m_reset = true;
         if (n <= 0) return data;
         data.append(buffer, (size_t)n);
     }
@@ -171,12 +185,17 @@ std::string Exchange(uint16_t port, const std::string& request) {
     return client.ReadToEnd();
 }
 
-Server::Server() {
+Server::Server() : Server(LWebConnectionTimeouts()) {}
+
+Server::Server(const LWebConnectionTimeouts& timeouts) {
     m_root = m_dir.Sub("Web");
     mkdir(m_root.c_str(), 0700);
     LWebSessionSetFolderOverride(m_dir.Sub("SessionData").c_str());
     LWebRateTablesReset();
+    // No test looks a Host name up in a real DNS; a test may install its own answer.
+    LWebHostSetResolver([](const char*, unsigned*, int) { return 0; });
     m_listener = std::make_unique<LWebListener>();
+    m_listener->timeouts = timeouts;
     snprintf(m_listener->webRoot, sizeof m_listener->webRoot, "%s", m_root.c_str());
     m_listener->port = 0;
     m_listener->bindAddress = htonl(INADDR_LOOPBACK);
@@ -191,6 +210,7 @@ Server::~Server() {
     m_listener.reset();
     LWebSessionSetFolderOverride(nullptr);
     LWebRateTablesReset();
+    LWebHostSetResolver(nullptr);
 }
 
 }  // namespace webtest

@@ -27,6 +27,8 @@ public:
 class Client {
 public:
     explicit Client(uint16_t port);
+    // From another loopback address (127.0.0.x, host order), as a different client.
+    Client(uint16_t port, uint32_t sourceAddress);
     ~Client();
     bool Connected() const { return m_fd >= 0; }
     bool Send(const std::string& bytes);
@@ -41,6 +43,15 @@ public:
 private:
     int m_fd = -1;
     std::string m_pending;
+    void Connect(uint16_t port, uint32_t sourceAddress);
+
+public:
+    int Fd() const { return m_fd; }
+    // True when the server ended the connection with a reset rather than an orderly close.
+    bool WasReset() const { return m_reset; }
+
+private:
+    bool m_reset = false;
 };
 
 // Sends one request on a new connection and returns everything until the close.
@@ -51,6 +62,8 @@ std::string Exchange(uint16_t port, const std::string& request);
 class Server {
 public:
     Server();
+    // With the connections' waits set before the listener starts.
+    explicit Server(const LWebConnectionTimeouts& timeouts);
     ~Server();
     uint16_t Port() const { return m_port; }
     const std::string& Root() const { return m_root; }

@@ -12,6 +12,7 @@
 #include "framework/core/LDetachedThread.h"
 #include "framework/web/LWebConnection.h"
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebHostCheck.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebReply.h"
@@ -49,6 +50,8 @@ void SetUpOnce() {
     host.getText = [](const char*, const char*, char*) { return false; };
     host.setText = [](const char*, const char*, const char*) {};
     LWebSetHost(host);
+    // Names in Host headers are never looked up in a real DNS from here.
+    LWebHostSetResolver([](const char*, unsigned*, int) { return 0; });
     LWebRegisterHandler("", Echo, true);
     LWebRegisterHandler("p", Echo, true);
 }
@@ -76,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     timeouts.requestLineMs = 100;
     timeouts.headerLineMs = 100;
     timeouts.refusedSessionPauseMs = 0;
+    timeouts.bodyExtraMs = 100;
+    timeouts.lingerMs = 100;
     LDetachedThreadList connections;
     LWebConnection* connection = new LWebConnection(0x0100007f, g_root.c_str(), timeouts);
     connection->socket.Adopt(&pair[1]);

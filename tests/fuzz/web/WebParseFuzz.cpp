@@ -31,9 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string one = text.substr(start, end - start);
+        // With its real length too: a NUL inside a line is malformed, never cut short.
+        if (LWebParseHeaderLine(&headers, one.data(), one.size()) == kWebHeaderOk &&
+            one.find('\0') != std::string::npos)
+            __builtin_trap();
         LWebParseHeaderLine(&headers, one.c_str());
         start = end + 1;
     }
+    int64_t strict = -1;
+    if (LWebParseContentLength(p, &strict) && (strict < 0 || strict != LWebContentLengthOf(p))) __builtin_trap();
     LWebParseCookies(&cookies, p);
     LWebContentLengthOf(p);
     LWebSessionIdIsValid(p);

@@ -1,0 +1,48 @@
+#pragma once
+// How many connections the server holds open at once, in all and per client address.
+// A connection over either cap is closed at accept, before it costs a thread, so slow
+// clients from one address cannot take every descriptor of the process. The listener
+// counts a connection in at accept and the connection counts itself out when it ends.
+// Any thread.
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+// What one connection may cost in descriptors (its socket, a file or session being
+// read, the thread's stop signal, the log), and what the rest of the process keeps.
+constexpr uint64_t kWebDescriptorsPerConnection = 8;
+constexpr uint64_t kWebDescriptorReserve = 64;
+constexpr size_t kWebMaxConnectionsPerAddress = 32;
+
+// The total cap for an open-file limit, and the per-address cap that goes with it.
+size_t LWebConnectionCapForFileLimit(uint64_t openFileLimit);
+size_t LWebPerAddressCapFor(size_t totalCap);
+// Raises the process's open-file limit to its hard limit; returns the limit now in force.
+uint64_t LWebRaiseFileLimit();
+// The soft open-file limit now in force.
+uint64_t LWebCurrentFileLimit();
+
+class LWebConnectionCaps {
+public:
+    // Both 0: derived from the open-file limit at each SetLimits(0, 0).
+    void SetLimits(size_t total, size_t perAddress);
+    // Counts the connection in; false (nothing counted) when a cap is reached.
+    bool TryAdd(uint32_t address);
+    void Remove(uint32_t address);
+    size_t Open();
+    size_t OpenFrom(uint32_t address);
+    size_t TotalCap();
+    size_t PerAddressCap();
+
+private:
+    struct Entry {
+        uint32_t address;
+        uint32_t count;
+    };
+    std::mutex lock;  // guards everything below
+    std::vector<Entry> entries;
+    size_t open = 0;
+    size_t totalCap = 0;
+    size_t perAddressCap = 0;
+};

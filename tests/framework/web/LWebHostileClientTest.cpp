@@ -1,0 +1,309 @@
+// The server against hostile clients on loopback (127.0.0.x addresses stand for
+// different clients): slow heads, framing that could smuggle a request, slow bodies,
+// floods of refusals, replies followed by unread bytes, cookie-less page loads and
+// foreign Host names. Every load loop is bounded in count and time.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WebTestSupport.h"
+#include "framework/core/LUtf.h"
+#include "framework/web/LWebBodyBudget.h"
+#include "framework/web/LWebHostCheck.h"
+#include "framework/web/LWebRateTable.h"
+#include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebReply.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebResponse.h"
+#include "framework/web/LWebSession.h"
+
+namespace {
+
+std::atomic<int> g_calls{0};
+
+void Echo(LWebRequest& request) {
+    g_calls++;
+    std::string seen = std::string("session=") + (request.HasSession() ? "1" : "0") + ";x=" + request.GetParam("x");
+    LWebPrintf(request, "HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n%s", seen.size(), seen.c_str());
+}
+
+void Login(LWebRequest& request) {
+    request.session.CreateNew(false);
+    request.session.SetValue("user", "u");
+    LStringLongTemplate<char> cookie;
+    LWebSessionCookieHeader(request.session.id, false, cookie);
+    LWebPrintf(request, "HTTP/1.1 200 OK\r\n%sContent-Length: 2\r\n\r\nok", cookie.GetText());
+}
+
+class PlainPage : public LWebResponse {
+public:
+    using LWebResponse::LWebResponse;
+    bool CheckAccess() override { return true; }
+    void Build() override { Write("<p>page</p>"); }
+};
+
+void Page(LWebRequest& request) {
+    PlainPage page(request);
+    page.Process();
+}
+
+constexpr uint32_t Loopback(int last) { return 0x7f000000u | (uint32_t)last; }
+
+int CountOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+class HostileClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LWebRegistryReset();
+        LWebRegisterHandler("", Echo, true);
+        LWebRegisterHandler("post", Echo, true);
+        LWebRegisterHandler("login", Login, true);
+        LWebRegisterHandler("page", Page, true);
+        g_calls = 0;
+    }
+    void TearDown() override {
+        server.reset();
+        LWebRegistryReset();
+        LWebBodyBudgetSetLimit(0);
+        LWebHostSetResolver(nullptr);
+    }
+    void Start(const LWebConnectionTimeouts& timeouts = LWebConnectionTimeouts()) {
+        server = std::make_unique<webtest::Server>(timeouts);
+        ASSERT_NE(server->Port(), 0);
+    }
+
+    webtest::LogCapture log;
+    std::unique_ptr<webtest::Server> server;
+};
+
+TEST_F(HostileClientTest, SlowConnectionsFromOneAddressLeaveRoomForOthers) {
+    // The cap follows the open-file limit as the engine has it: 1,024 here.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit lowered = saved;
+    if (lowered.rlim_cur > 1024) lowered.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    Start();
+    std::vector<std::unique_ptr<webtest::Client>> slow;
+    for (int i = 0; i < 300; i++) {
+        auto client = std::make_unique<webtest::Client>(server->Port(), Loopback(2));
+        // A head begun and never ended, as a slow client keeps it.
+        client->Send("GET / HTTP/1.1\r\nX-Slow: 1\r\n");
+        slow.push_back(std::move(client));
+    }
+    LWebConnectionCaps& caps = server->Listener().caps;
+    EXPECT_LE(caps.OpenFrom(htonl(Loopback(2))), caps.PerAddressCap());
+    EXPECT_LT(caps.PerAddressCap(), caps.TotalCap());
+    webtest::Client other(server->Port(), Loopback(3));
+    ASSERT_TRUE(other.Send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n"));
+    EXPECT_EQ(other.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u);
+    slow.clear();
+    server.reset();
+    setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST_F(HostileClientTest, HeadTrickledLineByLineEndsAtItsDeadline) {
+    LWebConnectionTimeouts timeouts;
+    timeouts.headerLineMs = 300;
+    Start(timeouts);
+    webtest::Client client(server->Port());
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\n"));
+    bool closed = false;
+    // Each header line comes in time for a per-line wait; the whole head does not.
+    for (int i = 0; i < 30 && !closed; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        closed = !client.Send("X-Line: " + std::to_string(i) + "\r\n") || client.ServerClosed();
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(g_calls.load(), 0);
+}
+
+TEST_F(HostileClientTest, LowerCaseContentLengthCannotSmuggleASecondRequest) {
+    Start();
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/style.css", "body{}"));
+    std::string hidden = "GET / HTTP/1.1\r\nX: 12345678\r\n\r\n";
+    std::string reply = webtest::Exchange(server->Port(), "GET /style.css HTTP/1.1\r\ncontent-length: " +
+                                                              std::to_string(hidden.size()) + "\r\n\r\n" + hidden);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK", 0), 0u) << reply;
+    EXPECT_EQ(CountOf(reply, "HTTP/1.1 "), 1) << reply;
+    EXPECT_EQ(g_calls.load(), 0);
+}
+
+TEST_F(HostileClientTest, MalformedFramingGets400OrTransferEncoding501AndClose) {
+    Start();
+    struct Case {
+        std::string head;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Content-Length: 5\r\nContent-Length: 6\r\n", "HTTP/1.1 400 "},
+        {"Content-Length: -1\r\n", "HTTP/1.1 400 "},
+        {"Content-Length: 0x25\r\n", "HTTP/1.1 400 "},
+        {"Content-Length: +37\r\n", "HTTP/1.1 400 "},
+        {"Content-Length: 37abc\r\n", "HTTP/1.1 400 "},
+        {"Content-Length : 5\r\n", "HTTP/1.1 400 "},
+        {"X-A: 1\r\n folded: 2\r\nContent-Length: 5\r\n", "HTTP/1.1 400 "},
+        {std::string("X-N\0ul: 1\r\nContent-Length: 5\r\n", 30), "HTTP/1.1 400 "},
+        {"Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", "HTTP/1.1 501 "},
+        {"transfer-encoding: chunked\r\n", "HTTP/1.1 501 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        webtest::Client client(server->Port());
+        ASSERT_TRUE(client.Send("POST /post HTTP/1.1\r\n" + c.head + "\r\nx=abc\r\n0\r\n\r\n"));
+        std::string reply = client.ReadToEnd();
+        EXPECT_EQ(reply.rfind(c.status, 0), 0u) << reply;
+        EXPECT_EQ(CountOf(reply, "HTTP/1.1 "), 1) << reply;
+        EXPECT_FALSE(client.WasReset());
+    }
+    EXPECT_EQ(g_calls.load(), 0);
+}
+
+TEST_F(HostileClientTest, SlowLargeBodiesHoldOnlyWhatArrivedWithinTheBudget) {
+    Start();
+    LWebBodyBudgetResetPeak();
+    const std::string chunk(65536, 'a');
+    std::vector<std::unique_ptr<webtest::Client>> clients;
+    // A hundred clients, each from its own address, announce almost the largest body
+    // and send only its first 64 KiB.
+    for (int i = 0; i < 100; i++) {
+        auto client = std::make_unique<webtest::Client>(server->Port(), Loopback(10 + i));
+        client->Send("POST /post HTTP/1.1\r\nContent-Length: 2999999\r\n\r\nx=" + chunk);
+        clients.push_back(std::move(client));
+    }
+    for (int i = 0; i < 300 && LWebBodyBudgetInUse() < 100 * 65536; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(LWebBodyBudgetInUse(), 100 * 65536);
+    EXPECT_LT(LWebBodyBudgetPeak(), 64 * 1024 * 1024);
+    clients.clear();
+    server.reset();
+    EXPECT_EQ(LWebBodyBudgetInUse(), 0);
+
+    // A body that does not fit what is left of the budget is refused whole.
+    LWebBodyBudgetSetLimit(1 << 20);
+    Start();
+    webtest::Client big(server->Port());
+    big.Send("POST /post HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n" + std::string(2000000, 'b'));
+    EXPECT_EQ(big.ReadToEnd().rfind("HTTP/1.1 503 ", 0), 0u);
+    EXPECT_EQ(g_calls.load(), 0);
+}
+
+TEST_F(HostileClientTest, RefusalFloodWritesAHandfulOfLines) {
+    Start();
+    for (int i = 0; i < 1000; i++) {
+        webtest::Client client(server->Port(), Loopback(2));
+        if (i < 80) client.Send("GET /wp-admin HTTP/1.1\r\n\r\n");
+    }
+    int lines = 0;
+    uint64_t bytes = 0;
+    for (const std::string& line : log.Lines()) {
+        lines++;
+        bytes += line.size();
+    }
+    EXPECT_LE(lines, 4);
+    EXPECT_LT(bytes, 1000u);
+    EXPECT_TRUE(log.Contains("IPRateLimit: HTTP接続が制限を超えました。IPをブロック 127.0.0.2"));
+
+    // What a client sent reaches the log as valid UTF-8 without control bytes.
+    log.Clear();
+    webtest::Exchange(server->Port(), "GET /a%FF%C3%01b/../c HTTP/1.1\r\n\r\n");
+    std::vector<std::string> written = log.Lines();
+    ASSERT_FALSE(written.empty());
+    for (const std::string& line : written) {
+        EXPECT_TRUE(LUtf8IsValid(line.c_str(), line.size())) << line;
+        for (unsigned char c : line) EXPECT_GE(c, 32) << line;
+    }
+}
+
+TEST_F(HostileClientTest, FixedRepliesArriveWholeBeforeAnOrderlyClose) {
+    Start();
+    const std::string unread(200000, 'z');
+    const std::string cases[] = {
+        "HEAD / HTTP/1.1\r\nContent-Length: 200000\r\n\r\n",
+        "GET /wp-admin HTTP/1.1\r\nContent-Length: 200000\r\n\r\n",
+        "POST /post HTTP/1.1\r\nContent-Length: 3000001\r\n\r\n",
+    };
+    const char* expected[] = {"HTTP/1.1 501 ", "HTTP/1.1 404 ", "HTTP/1.1 500 "};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(cases[i]);
+        LWebRateTablesReset();
+        webtest::Client client(server->Port());
+        std::thread sender([&] { client.Send(cases[i] + unread); });
+        std::string reply = client.ReadToEnd();
+        sender.join();
+        EXPECT_EQ(reply.rfind(expected[i], 0), 0u) << reply;
+        EXPECT_NE(reply.find("\r\n\r\n"), std::string::npos);
+        EXPECT_FALSE(client.WasReset());
+    }
+}
+
+TEST_F(HostileClientTest, CookieLessPageLoadsDoNotRefuseAValidSession) {
+    Start();
+    std::string reply = webtest::Exchange(server->Port(), "GET /login HTTP/1.0\r\n\r\n");
+    size_t at = reply.find("orvanta_sess=");
+    ASSERT_NE(at, std::string::npos);
+    at += 13;
+    std::string id = reply.substr(at, reply.find(';', at) - at);
+    LWebRateTablesReset();
+    webtest::Client client(server->Port(), Loopback(2));
+    for (int i = 0; i < 500; i++) {
+        ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\n\r\n"));
+        ASSERT_EQ(client.ReadReply().rfind("HTTP/1.1 200 OK", 0), 0u) << i;
+    }
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nCookie: orvanta_sess=" + id + "\r\n\r\n"));
+    EXPECT_NE(client.ReadReply().find("session=1"), std::string::npos);
+}
+
+int ResolveElsewhere(const char*, unsigned* addresses, int) {
+    addresses[0] = inet_addr("203.0.113.5");
+    return 1;
+}
+int ResolveHere(const char*, unsigned* addresses, int) {
+    addresses[0] = htonl(INADDR_LOOPBACK);
+    return 1;
+}
+
+TEST_F(HostileClientTest, ForeignHostGets421AndPagesRefuseFraming) {
+    Start();
+    std::string port = std::to_string(server->Port());
+    struct Case {
+        const char* method;
+        std::string host;
+        LWebHostResolver resolver;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"GET", "127.0.0.1:" + port, ResolveElsewhere, "HTTP/1.1 200 "},
+        {"GET", "LOCALHOST:" + port, ResolveElsewhere, "HTTP/1.1 200 "},
+        {"POST", "[::1]:" + port, ResolveElsewhere, "HTTP/1.1 200 "},
+        {"POST", "rebind.example:" + port, ResolveHere, "HTTP/1.1 421 "},
+        {"GET", "rebind.example:" + port, ResolveElsewhere, "HTTP/1.1 421 "},
+        {"GET", "alias.example", ResolveHere, "HTTP/1.1 200 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        LWebHostSetResolver(c.resolver);
+        std::string reply = webtest::Exchange(server->Port(), std::string(c.method) + " /page HTTP/1.1\r\nHost: " +
+                                                                  c.host + "\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(reply.rfind(c.status, 0), 0u) << reply;
+        if (reply.rfind("HTTP/1.1 200 ", 0) == 0) {
+            EXPECT_NE(reply.find("\r\nX-Frame-Options: DENY\r\n"), std::string::npos);
+            EXPECT_NE(reply.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
