@@ -14,6 +14,7 @@
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebEmailAddress.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSession.h"
 
 namespace {
 
@@ -205,6 +206,8 @@ bool LUserPropPage::Submit() {
         ShowErrorScript("ユーザーを保存できませんでした。もう一度お試しください。");
         return false;
     }
+    // Whoever knew the old password is logged off, as when the user changes it.
+    if (existing && !keepPassword) LWebSessionEndUserSessions(email, request.session.id);
     return true;
 }
 

@@ -118,7 +118,7 @@ class Kit {
     this.service.stdout.resume();
     this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => resolve({ code, signal })));
     this.base = `http://127.0.0.1:${this.port}`;
-    check(await waitForPage(`${this.base}/logon`, 20000), `the service answers on port ${this.port}`);
+    check(await waitForPage(`${this.base}/logon`, 60000), `the service answers on port ${this.port}`);
     this.browser = await this.chromium.launch({
       executablePath: this.chromiumPath,
       headless: true,

@@ -52,6 +52,16 @@ runBrowserTest(async (kit) => {
   check(created && created.DisplayName === 'New Person' && created.Enabled === '1' && created.Priviligies === '2' &&
         created.Profiles === `"${kDefaultCompany}",`, `six characters create the user (${JSON.stringify(created)})`);
 
+  // A new password set by the administrator logs the user off elsewhere.
+  const newcomer = await kit.logOn(kNew, { password: 'abcdef' });
+  check(newcomer.page.url().endsWith('/main'), 'the new user can log on');
+  await page.goto(`${kit.base}/userprop?id=${encodeURIComponent(kNew)}`);
+  await page.locator('input[name="103"]').fill('ghijkl');
+  await page.locator('input[name="104"]').fill('ghijkl');
+  await Promise.all([page.waitForURL(/\/userlist$/), save(page)]);
+  await newcomer.page.goto(`${kit.base}/main`);
+  check(newcomer.page.url().includes('/logon'), 'a password changed by the administrator ends the user\'s sessions');
+
   await page.goto(`${kit.base}/userprop?onok=userlist&oncancel=userlist`);
   await page.locator('input[name="101"]').fill('Again');
   await page.locator('input[name="102"]').fill(kNew);
@@ -65,7 +75,7 @@ runBrowserTest(async (kit) => {
   await page.goto(`${kit.base}/userprop?id=${encodeURIComponent(kNew)}`);
   const html = await page.content();
   const stored = kit.record('', 'Accounts', kNew).Password;
-  check(!html.includes('abcdef') && !html.includes(stored) &&
+  check(!html.includes('abcdef') && !html.includes('ghijkl') && !html.includes(stored) &&
         (await page.locator('input[type="password"]').evaluateAll((inputs) => inputs.every((i) => i.value === ''))),
         'the editor holds no password, stored or typed');
   check(await page.locator('input[name="102"]').getAttribute('readonly') !== null, 'the address cannot be changed');
