@@ -144,6 +144,8 @@ class Kit {
 
   async newContext(label, options = {}) {
     const context = await this.browser.newContext(options);
+    // A machine shared with many builds can be slow; no wait here depends on a time.
+    context.setDefaultTimeout(30000);
     const page = this.watch(await context.newPage(), label);
     return { context, page };
   }
@@ -160,7 +162,7 @@ class Kit {
     await page.locator('input[name="101"]').fill(email);
     await page.locator('input[name="102"]').fill(password);
     await Promise.all([
-      page.waitForURL((url) => !url.pathname.endsWith('/logon'), { timeout: 15000 }),
+      page.waitForURL((url) => !url.pathname.endsWith('/logon'), { timeout: 30000 }),
       page.locator('input[type="submit"][value="  ログイン  "]').click(),
     ]);
     await page.waitForLoadState('load');
