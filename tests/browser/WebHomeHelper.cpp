@@ -1,7 +1,5 @@
 // Prepares and reads the home (from HOME and the XDG variables) that the browser tests
 // start the service in.
-//   web_home_helper <port> <e-mail> <password>
-//       the web server switched on at port and one enabled user account
 //   web_home_helper --script
 //       reads commands from standard input, one a line, fields separated by tabs:
 //       port <port>
@@ -14,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -126,19 +123,6 @@ int RunScript() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && strcmp(argv[1], "--script") == 0) return RunScript();
-    if (argc != 4 || atoi(argv[1]) <= 0) {
-        fprintf(stderr, "usage: web_home_helper <port> <e-mail> <password> | --script\n");
-        return 2;
-    }
-    if (!SetPort(argv[1])) {
-        fprintf(stderr, "the web server settings could not be written\n");
-        return 3;
-    }
-    // The default business has a name, and the account may open it.
-    if (!WriteRecord({"record", "", "Misc", "Company", "Name=既定の会社"}) ||
-        !WriteAccount(argv[2], argv[3], "2", "1", "\"既定の会社\",", "")) {
-        fprintf(stderr, "the account could not be written\n");
-        return 3;
-    }
-    return 0;
+    fprintf(stderr, "usage: web_home_helper --script (commands on standard input)\n");
+    return 2;
 }
