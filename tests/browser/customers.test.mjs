@@ -50,6 +50,8 @@ runBrowserTest(async (kit) => {
   check((await names(page)).join() === 'big,small,abc,neg', '"bAsc" 0 sorts descending');
   await page.goto(`${kit.base}/customerlist`);
   check((await names(page)).join() === 'abc,big,neg,small', 'by default the names ascending');
+  check(await page.locator('table.hltbl img').evaluateAll((images) => images.length > 0 &&
+        images.every((img) => img.complete && img.naturalWidth === 16)), 'the list icons load');
   const balanceHeader = page.locator('th[data-sort="true"]', { hasText: '残高' });
   await balanceHeader.click();
   check((await names(page)).join() === 'neg,abc,small,big', 'a click on "残高" sorts as numbers in the browser');
