@@ -127,4 +127,21 @@ runBrowserTest(async (kit) => {
   check((await empty.innerText()).trim() === 'まだ何も入力されていません', 'an empty list says so');
   check(Number(await empty.getAttribute('colspan')) === (await admin.page.locator('table.hltbl th').count()),
         'across all columns');
+
+  // A hidden column has cells but no header: the browser counts columns as the server does.
+  const sorted = await admin.page.evaluate(() => {
+    const table = document.createElement('table');
+    table.className = 'hltbl';
+    table.id = 'hiddencolumn';
+    table.innerHTML = "<thead><tr><th data-sort='true'>A</th><th data-sort='true'>B</th></tr></thead><tbody>" +
+      [['x', 'h3', '100'], ['y', 'h1', '20'], ['z', 'h2', '3']].map((r) =>
+        `<tr><td data-order="${r[0]}">${r[0]}</td><td data-order="${r[1]}" style="display:none">${r[1]}</td>` +
+        `<td data-order="${r[2]}">${r[2]}</td></tr>`).join('') + '</tbody>';
+    document.body.appendChild(table);
+    TableInitSorting();
+    table.tHead.rows[0].cells[1].click();
+    return { order: [...table.tBodies[0].rows].map((r) => r.cells[0].textContent).join(''),
+             column: table.getAttribute('data-sortcolumn') };
+  });
+  check(sorted.order === 'zyx' && sorted.column === '2', `a header after a hidden column sorts its own cells (${JSON.stringify(sorted)})`);
 }, { setup });

@@ -7,10 +7,10 @@ function TableSelectRow(row) {
 
 // Sorting of list tables in the browser, by the attributes the server writes: the table's
 // data-sortcolumn and data-asc, the data-sort='true' headers and each cell's data-order
-// key. Hidden columns have cells but no header, so a header's position is counted among
-// the visible cells. Keys made of digits and signs only compare as numbers (amounts and
-// dates); others without regard to case. The sort is stable, and a row lacking the cell
-// comes first, as on the server.
+// key. Columns are counted as the server counts them: by cell position, hidden cells
+// included (hidden columns have cells but no header). Keys made of digits and signs only
+// compare as numbers (amounts and dates); others without regard to case. The sort is
+// stable, and a row lacking the cell comes first, as on the server.
 function TableKeyNumber(key) {
   if (!/\d/.test(key) || /[A-Za-z]/.test(key)) return null;
   var text = key.replace(/^\s+/, '');
@@ -18,16 +18,6 @@ function TableKeyNumber(key) {
   var digits = text.replace(/\D/g, '');
   var n = digits.length ? parseInt(digits, 10) : 0;
   return negative ? -n : n;
-}
-
-function TableCellAt(row, visibleIndex) {
-  var seen = -1;
-  for (var i = 0; i < row.cells.length; i++) {
-    if (row.cells[i].style.display == 'none') continue;
-    seen++;
-    if (seen == visibleIndex) return row.cells[i];
-  }
-  return null;
 }
 
 function TableCompareKeys(a, b) {
@@ -38,15 +28,29 @@ function TableCompareKeys(a, b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-function TableSortBy(table, visibleIndex, ascending) {
+// The cell position of each header: the visible cells of a row without spans, in order.
+function TableHeaderColumns(table, headerCount) {
   var body = table.tBodies[0];
-  if (!body) return;
+  for (var r = 0; body && r < body.rows.length; r++) {
+    var cells = body.rows[r].cells, columns = [], spans = false;
+    for (var i = 0; i < cells.length; i++) {
+      if (cells[i].colSpan > 1) spans = true;
+      if (cells[i].style.display != 'none') columns.push(i);
+    }
+    if (!spans && columns.length == headerCount) return columns;
+  }
+  var identity = [];
+  for (var h = 0; h < headerCount; h++) identity.push(h);
+  return identity;
+}
+
+function TableSortBy(table, column, ascending) {
+  var body = table.tBodies[0];
+  if (!body || body.rows.length < 2) return;
   var rows = [];
   for (var i = 0; i < body.rows.length; i++) {
-    var cell = TableCellAt(body.rows[i], visibleIndex);
-    // The empty-table row has no keys and stays alone.
-    if (body.rows.length == 1 && !cell) return;
-    rows.push({ row: body.rows[i], key: cell ? cell.getAttribute('data-order') : null, index: i });
+    var cell = body.rows[i].cells[column];
+    rows.push({ row: body.rows[i], key: cell ? (cell.getAttribute('data-order') || '') : null, index: i });
   }
   rows.sort(function (a, b) {
     if (a.key === null || b.key === null) {
@@ -59,7 +63,7 @@ function TableSortBy(table, visibleIndex, ascending) {
     return c != 0 ? c : a.index - b.index;
   });
   for (var j = 0; j < rows.length; j++) body.appendChild(rows[j].row);
-  table.setAttribute('data-sortcolumn', String(visibleIndex));
+  table.setAttribute('data-sortcolumn', String(column));
   table.setAttribute('data-asc', ascending ? '1' : '0');
 }
 
@@ -68,15 +72,16 @@ function TableInitSorting() {
   for (var t = 0; t < tables.length; t++) {
     var table = tables[t];
     var headers = table.tHead ? table.tHead.rows[0].cells : [];
+    var columns = TableHeaderColumns(table, headers.length);
     for (var h = 0; h < headers.length; h++) {
       if (headers[h].getAttribute('data-sort') != 'true') continue;
-      (function (table, index) {
-        headers[index].addEventListener('click', function () {
+      (function (table, header, column) {
+        header.addEventListener('click', function () {
           var current = table.getAttribute('data-sortcolumn');
-          var ascending = !(current == String(index) && table.getAttribute('data-asc') == '1');
-          TableSortBy(table, index, ascending);
+          var ascending = !(current == String(column) && table.getAttribute('data-asc') == '1');
+          TableSortBy(table, column, ascending);
         });
-      })(table, h);
+      })(table, headers[h], columns[h]);
     }
   }
 }
