@@ -26,6 +26,8 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   # compiled into the platform test binary).
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
     run_pass build-tsan platform_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
+    run_pass build-tsan render_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The web server's parsers and request reader under libFuzzer, a bounded time each.
   tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-60}"
 fi

@@ -30,6 +30,9 @@ void CanvasDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int wi
 void CanvasDrawTextAfterParen(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment);
 int ClosingParenShift(LayoutCanvas* canvas, const char* text);
+// Text inside a band-styled box or a filled title row. The print family draws it with
+// CanvasDrawText; the PDF family with CanvasDrawTextAfterParen (its ")" shift).
+void LayoutDrawBandText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
 // alignment here: 0 left, 1 centre, 2 right (not wrapped); too wide: wrapped, left.
 void PdfLayoutDrawTextInWidth(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment);
