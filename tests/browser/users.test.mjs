@@ -83,7 +83,13 @@ runBrowserTest(async (kit) => {
   await Promise.all([page.waitForURL(/\/userlist$/), save(page)]);
   const edited = kit.record('', 'Accounts', kNew);
   check(edited.Enabled === '0' && edited.Password === stored, 'unticking stores "Enabled" 0 and keeps the password');
-  check(historyText(kit).includes(`アカウントは無効になりました： ${kNew}`), 'the history log names the disabled account');
+  // The service may write its history a moment after the reply.
+  let logged = false;
+  for (let i = 0; i < 100 && !logged; i++) {
+    logged = historyText(kit).includes(`アカウントは無効になりました： ${kNew}`);
+    if (!logged) await page.waitForTimeout(100);
+  }
+  check(logged, 'the history log names the disabled account');
 
   // Deleting asks first; only the answer posted from the question deletes.
   await page.goto(`${kit.base}/userdelete?id=${encodeURIComponent(kNew)}&confirmed=yes`);
