@@ -20,14 +20,14 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/customerslistweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-const LWebListColumnSpec kDesktopColumns[] = {
+const LWebListColumnDef kDesktopColumns[] = {
     {"取引先", 17, kWebAlignLeft, true, nullptr},         {"残高", 12, kWebAlignRight, true, nullptr},
     {"支払い期日", 14, kWebAlignCenter, true, nullptr},   {"直近の請求書", 14, kWebAlignCenter, true, nullptr},
     {"営業担当者", 16, kWebAlignLeft, true, nullptr},     {"グループ", 16, kWebAlignLeft, true, nullptr},
     {"明細書", 2, kWebAlignCenter, false, nullptr},       {"編集", 2, kWebAlignCenter, false, nullptr},
     {nullptr, 0, 0, false, nullptr},
 };
-const LWebListColumnSpec kPhoneColumns[] = {
+const LWebListColumnDef kPhoneColumns[] = {
     {"取引先", 45, kWebAlignLeft, true, nullptr},
     {"残高", 12, kWebAlignRight, true, nullptr},
     {"支払い期日", 25, kWebAlignCenter, true, nullptr},

@@ -15,7 +15,7 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/userslistweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-const LWebListColumnSpec kColumns[] = {
+const LWebListColumnDef kColumns[] = {
     {"有効にする", 10, kWebAlignCenterPlain, false, nullptr}, {"表示名", 71, kWebAlignLeft, true, nullptr},
     {"電子メールアドレス", 18, kWebAlignLeft, true, nullptr}, {"編集", 2, kWebAlignCenter, false, nullptr},
     {"削除", 2, kWebAlignCenter, false, nullptr},             {nullptr, 0, 0, false, nullptr},

@@ -70,10 +70,10 @@ void LWebListTable::AppendColumn(LWebListColumn* column) {
     *end = column;
 }
 
-void LWebListTable::SetColumns(const LWebListColumnSpec* specs) {
+void LWebListTable::SetColumns(const LWebListColumnDef* definitions) {
     FreeColumns();
-    for (const LWebListColumnSpec* spec = specs; spec && spec->name; spec++)
-        AddColumn(spec->name, spec->width, spec->align, spec->sortable, spec->tooltip);
+    for (const LWebListColumnDef* column = definitions; column && column->name; column++)
+        AddColumn(column->name, column->width, column->align, column->sortable, column->tooltip);
 }
 
 void LWebListTable::AddColumn(const char* name, int width, unsigned char align, bool sortable, const char* tooltip) {

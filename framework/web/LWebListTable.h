@@ -27,8 +27,8 @@ struct LWebListColumn {
     char tooltip[kShortTextSize] = {};
 };
 
-struct LWebListColumnSpec {
-    const char* name;  // null ends a table of specs
+struct LWebListColumnDef {
+    const char* name;  // null ends a table of definitions
     int width;
     unsigned char align;
     bool sortable;
@@ -49,7 +49,7 @@ public:
     void SetSort(const LWebRequest& request, int defaultColumn, bool defaultAscending) {
         SetSortFromRequest(request, defaultColumn, defaultAscending);
     }
-    void SetColumns(const LWebListColumnSpec* specs);
+    void SetColumns(const LWebListColumnDef* definitions);
     void AddColumn(const char* name, int width, unsigned char align, bool sortable, const char* tooltip);
     void AddEscapedColumn(const char* title, int width, unsigned char align, bool sortable, const char* tooltip);
     void AddColumnFormat(const char* format, unsigned char align, bool sortable, int width, ...);
