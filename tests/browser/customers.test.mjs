@@ -31,7 +31,7 @@ async function save(page) {
 async function refusal(page, controlId) {
   await save(page);
   const message = page.locator('#invalidTag');
-  await message.waitFor({ timeout: 30000 });
+  await message.waitFor({ timeout: 60000 });
   const placed = await page.evaluate((id) => {
     let row = document.getElementById('invalidTag');
     while (row && row.tagName !== 'TR') row = row.parentNode;
@@ -114,7 +114,7 @@ runBrowserTest(async (kit) => {
   await Promise.all([other.page.waitForURL(/\/customerlist$/), save(other.page)]);
   await page.locator('input[name="2002"]').fill('second edit');
   await save(page);
-  await page.locator('#errorTag').waitFor({ timeout: 30000 });
+  await page.locator('#errorTag').waitFor({ timeout: 60000 });
   check((await page.locator('#errorTag').innerText()).trim() === kChanged, 'the later save shows the changed-record message');
   check(kit.record('', 'Customers', 'big').Contact === 'first edit', 'and the earlier edit stays');
 

@@ -145,7 +145,7 @@ class Kit {
   async newContext(label, options = {}) {
     const context = await this.browser.newContext(options);
     // A machine shared with many builds can be slow; no wait here depends on a time.
-    context.setDefaultTimeout(30000);
+    context.setDefaultTimeout(60000);
     const page = this.watch(await context.newPage(), label);
     return { context, page };
   }
@@ -162,7 +162,7 @@ class Kit {
     await page.locator('input[name="101"]').fill(email);
     await page.locator('input[name="102"]').fill(password);
     await Promise.all([
-      page.waitForURL((url) => !url.pathname.endsWith('/logon'), { timeout: 30000 }),
+      page.waitForURL((url) => !url.pathname.endsWith('/logon'), { timeout: 60000 }),
       page.locator('input[type="submit"][value="  ログイン  "]').click(),
     ]);
     await page.waitForLoadState('load');
@@ -225,7 +225,7 @@ class Kit {
 
 export { Kit };
 
-export async function runBrowserTest(body, { setup = standardHome(), timeoutMs = 170000 } = {}) {
+export async function runBrowserTest(body, { setup = standardHome(), timeoutMs = 290000 } = {}) {
   const [orvanta, helper, workDir] = process.argv.slice(2);
   if (!orvanta || !helper || !workDir) {
     console.error('usage: node <test> <orvanta> <web_home_helper> <work folder>');

@@ -50,7 +50,7 @@ runBrowserTest(async (kit) => {
   await nobody.page.locator('input[name="101"]').fill(kNobody);
   await nobody.page.locator('input[name="102"]').fill(kPassword);
   await nobody.page.locator('input[type="submit"][value="  ログイン  "]').click();
-  await nobody.page.locator('#invalidTag').waitFor({ timeout: 30000 });
+  await nobody.page.locator('#invalidTag').waitFor({ timeout: 60000 });
   check((await nobody.page.locator('#invalidTag').innerText()).trim() === 'このユーザーにはアクセス権がありません',
         'an account with empty "Profiles" is told it has no access');
   check((await nobody.context.cookies()).every((c) => c.name !== 'orvanta_sess'), 'and gets no session');

@@ -13,7 +13,7 @@ async function save(page) {
 }
 
 async function messageAt(page, controlId) {
-  await page.locator('#invalidTag').waitFor({ timeout: 30000 });
+  await page.locator('#invalidTag').waitFor({ timeout: 60000 });
   return page.evaluate((id) => {
     const node = document.getElementById('invalidTag');
     let row = node;
