@@ -26,6 +26,14 @@ LayoutFont TemplateFont(const TemplateTextAttributes& attributes, double sizeFac
     return font;
 }
 
+LayoutFont HelveticaFont(float size, int weight) {
+    LayoutFont font;
+    font.size = size;
+    font.weight = weight;
+    snprintf(font.face, sizeof font.face, "Helvetica");
+    return font;
+}
+
 void PdfLayoutDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment) {
     canvas->DrawText(text, x, y, width, height, TemplateAlignToCanvas(alignment), true);
 }

@@ -22,6 +22,8 @@ struct HeaderBoxPadding {
 int TemplateAlignToCanvas(int alignment);
 // Font of a text group: its size rounded, weight, italic flag and face.
 LayoutFont TemplateFont(const TemplateTextAttributes& attributes, double sizeFactor = 1.0);
+// The fixed Helvetica of report headers, report pages and the invoice log.
+LayoutFont HelveticaFont(float size, int weight = 400);
 
 void PdfLayoutDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
 // Right-aligned text is not wrapped.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/records/LProfile.h"
@@ -70,6 +71,13 @@ protected:
         r.SetInt64("Total", lines * 1100);
         if (extra) extra(r);
         ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+    }
+
+    // Noon of a local date, for an injected clock.
+    static time_t Noon(int year, int month, int day) {
+        struct tm t = {};
+        t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day, t.tm_hour = 12;
+        return mktime(&t);
     }
 
     DocumentRef Ref(const char* id) {

@@ -26,12 +26,6 @@ std::vector<RecordedOp> DrawnOps(const RecordingLayoutCanvas& canvas) {
     return ops;
 }
 
-time_t Noon(int year, int month, int day) {
-    struct tm t = {};
-    t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day, t.tm_hour = 12;
-    return mktime(&t);
-}
-
 class PrintFamily : public InvoiceFixture {
 protected:
     // Everything the page flow can draw: band-styled header boxes, a page border, an
