@@ -1,5 +1,6 @@
 #pragma once
-// The two webmail providers whose SMTP hosts take OAuth2 tokens: their hosts,
+// The two webmail providers whose SMTP hosts take OAuth2 tokens and the cloud storage
+// provider: their hosts,
 // endpoints, scopes and the program's client registrations, as one table of
 // configuration. Registrations are empty until the program is given its own; tests
 // point every address at local fakes. Set before use; any thread reads.
@@ -23,6 +24,15 @@ struct LOAuthProviders {
     const char* smtpScopes = "https://outlook.office.com/SMTP.Send offline_access";
     const char* smtpClientId = "";
     const char* smtpClientSecret = "";
+
+    // The cloud storage provider: its app key (client id), an optional client secret
+    // (sent only when set) and the base addresses of its four hosts ("https://host").
+    const char* cloudAppKey = "";
+    const char* cloudAppSecret = "";
+    const char* cloudWebUrl = "";
+    const char* cloudApiUrl = "";
+    const char* cloudContentUrl = "";
+    const char* cloudNotifyUrl = "";
 };
 
 const LOAuthProviders& LOAuthGetProviders();

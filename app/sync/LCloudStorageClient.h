@@ -1,0 +1,85 @@
+#pragma once
+// The one door to cloud storage: the data-folder sync engine and the device-sync page
+// reach the provider only through this interface. Every operation that does work
+// returns 0 done, 1 stopped (or, for WaitForChanges, no change), 2 failed or not
+// supported; other codes of the HTTP client and JSON reader pass through unchanged.
+// Network operations take the caller's monitor first. One client is used by one thread
+// at a time and keeps no connection open between operations.
+#include <cstdint>
+#include <ctime>
+
+class LTaskMonitor;
+
+// One entry of a folder, change or shared-folder listing; lists are linked through
+// next and owned by the caller, who deletes the entries one by one.
+struct LCloudFileEntry {
+    LCloudFileEntry(const char* name, const char* path, bool isFolder, uint64_t size, const char* sharedFolderId);
+
+    LCloudFileEntry* next = nullptr;
+    char name[260] = {};
+    char path[260] = {};
+    bool isFolder = false;
+    uint64_t size = 0;
+    bool deleted = false;
+    char sharedFolderId[260] = {};
+};
+
+// One member of a shared folder; access 0 owner or other, 1 editor, 2 viewer.
+struct LCloudMember {
+    LCloudMember* next = nullptr;
+    char email[260] = {};
+    int access = 0;
+};
+
+void LCloudFileEntryListFree(LCloudFileEntry** head);
+void LCloudMemberListFree(LCloudMember** head);
+
+class LCloudStorageClient {
+public:
+    virtual ~LCloudStorageClient() = default;
+
+    // authState: 0 signed in and the account answered, 1 other failure, 2 sign-in needed.
+    virtual int CheckAccount(LTaskMonitor& monitor, int* authState) = 0;
+    virtual int Login(LTaskMonitor& monitor) = 0;
+    virtual void SignOut() = 0;
+    virtual int UploadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath, bool overwrite,
+                           const char* revision) = 0;
+    virtual int DownloadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                             const char* revision) = 0;
+    virtual int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) = 0;
+    // 0 present, 2 deleted, absent or failed, 1 stopped.
+    virtual int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) = 0;
+    virtual int GetMetadata(LTaskMonitor& monitor, const char* cloudPath);
+    // The default clears url.
+    virtual int CreateSharedLink(LTaskMonitor& monitor, const char* cloudPath, char url[260]);
+    // Lists replace what the caller's list held.
+    virtual int ListFolder(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) = 0;
+    virtual int ListSharedFolders(LTaskMonitor& monitor, LCloudFileEntry** list);
+    virtual int ListSharedFoldersForward(LTaskMonitor& monitor, LCloudFileEntry** list);
+    virtual int CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
+    virtual int MoveFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
+    virtual int MoveFileForward(LTaskMonitor& monitor, const char* fromPath, const char* toPath);
+    virtual int CreateFolder(LTaskMonitor& monitor, const char* folderPath);
+    virtual int ShareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email,
+                                const char* customMessage, bool viewOnly);
+    virtual int UnshareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email);
+    virtual int MountSharedFolder(LTaskMonitor& monitor, const LCloudFileEntry& folder, const char* destinationPath);
+    // Adds to the caller's list without clearing it.
+    virtual int ListFolderMembers(LTaskMonitor& monitor, const char* folderPath, LCloudMember** list);
+    virtual int GetServerModified(LTaskMonitor& monitor, time_t* out, const char* cloudPath);
+    virtual int GetRevision(LTaskMonitor& monitor, const char* cloudPath, char revision[260]);
+    virtual int ListChanges(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list);
+    // backoffMs is set only when the server asks for a pause.
+    virtual int WaitForChanges(LTaskMonitor& monitor, int* backoffMs);
+    virtual int GetLatestCursor(LTaskMonitor& monitor);
+    virtual int SaveCursor(const char* cursor);
+    // Whether the provider can carry the data-folder sync.
+    virtual bool SupportsSharing();
+};
+
+// Makes a new provider client (its stored token read) the application's client,
+// deleting the one held before. The application's client is deleted at exit.
+void CreateCloudStorageClient();
+// The application's client; null until CreateCloudStorageClient.
+LCloudStorageClient* LCloudStorageClientGet();
+bool LCloudSyncIsSupported();

@@ -1,0 +1,379 @@
+#include "fakes/FakeCloudServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+#include <openssl/ssl.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace testfakes {
+namespace {
+
+std::string Reply(int status, const std::string& body, const std::string& extraHeaders = "") {
+    return "HTTP/1.1 " + std::to_string(status) + " X\r\n" + extraHeaders +
+           "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string Base64Url(const unsigned char* data, size_t n) {
+    std::string out(4 * ((n + 2) / 3) + 1, '\0');
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(n));
+    out.resize(static_cast<size_t>(length));
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    for (char& c : out) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return out;
+}
+
+std::string UrlDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string UrlEncode(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (isalnum(c) || strchr("-._~", c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FormValue(const std::string& form, const std::string& name) {
+    size_t at = 0;
+    while (at <= form.size()) {
+        size_t end = form.find('&', at);
+        if (end == std::string::npos) end = form.size();
+        std::string pair = form.substr(at, end - at);
+        size_t equals = pair.find('=');
+        if (equals != std::string::npos && UrlDecode(pair.substr(0, equals)) == name)
+            return UrlDecode(pair.substr(equals + 1));
+        at = end + 1;
+    }
+    return "";
+}
+
+std::string CloudRequest::Header(const char* name) const {
+    size_t at = 0;
+    size_t n = strlen(name);
+    while ((at = head.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        if (strncasecmp(head.c_str() + at, name, n) == 0 && head[at + n] == ':') {
+            size_t start = head.find_first_not_of(' ', at + n + 1);
+            size_t end = head.find("\r\n", at);
+            return head.substr(start, end - start);
+        }
+    }
+    return "";
+}
+
+FakeCloudServer::FakeCloudServer(const TestPki& pki) {
+    PeerOptions options;
+    options.tls = true;
+    options.threadPerConnection = true;
+    for (int role = 0; role < 4; role++) {
+        m_peers.push_back(std::make_unique<TestPeer>(
+            [this, role](PeerConnection& c) { Serve(static_cast<CloudRole>(role), c); }, options, &pki));
+    }
+}
+
+FakeCloudServer::~FakeCloudServer() {
+    for (auto& peer : m_peers) peer->Stop();
+}
+
+std::string FakeCloudServer::Url(CloudRole role) const {
+    return "https://" + m_peers[static_cast<int>(role)]->HostSpec();
+}
+
+void FakeCloudServer::SetClient(const std::string& appKey, const std::string& appSecret) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_appKey = appKey;
+    m_appSecret = appSecret;
+}
+
+void FakeCloudServer::SetNow(int64_t now) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_now = now;
+}
+
+void FakeCloudServer::AddToken(const std::string& token, int64_t expiry) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_tokens[token] = expiry;
+}
+
+void FakeCloudServer::AddRefreshToken(const std::string& refreshToken) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_refreshTokens.insert(refreshToken);
+}
+
+void FakeCloudServer::SetAuthorizeError(const std::string& error) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_authorizeError = error;
+}
+
+void FakeCloudServer::SetForgeState(bool forge) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_forgeState = forge;
+}
+
+void FakeCloudServer::SetTokenReplyBody(const std::string& body) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_tokenReplyBody = body;
+}
+
+void FakeCloudServer::SetIssuedLifetime(int64_t seconds, bool withRefreshToken) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_lifetime = seconds;
+    m_issueRefresh = withRefreshToken;
+}
+
+void FakeCloudServer::AddFault(const std::string& path, const CloudFault& fault) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_faults[path].push_back(fault);
+}
+
+std::vector<CloudRequest> FakeCloudServer::Requests() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_requests;
+}
+
+std::vector<std::string> FakeCloudServer::IssuedTokens() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_issued;
+}
+
+void FakeCloudServer::Serve(CloudRole role, PeerConnection& connection) {
+    CloudRequest request;
+    request.role = role;
+    request.head = connection.ReadUntil("\r\n\r\n", 65536);
+    size_t space = request.head.find(' ');
+    size_t space2 = request.head.find(' ', space + 1);
+    if (space == std::string::npos || space2 == std::string::npos) return;
+    request.method = request.head.substr(0, space);
+    std::string target = request.head.substr(space + 1, space2 - space - 1);
+    size_t question = target.find('?');
+    request.path = target.substr(0, question);
+    if (question != std::string::npos) request.query = target.substr(question + 1);
+    std::string length = request.Header("Content-Length");
+    if (!length.empty()) {
+        size_t want = std::stoull(length);
+        while (request.body.size() < want) {
+            std::string more = connection.ReadUntil("", want - request.body.size());
+            if (more.empty()) break;
+            request.body += more;
+        }
+    }
+    CloudFault fault;
+    bool faulted = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_requests.push_back(request);
+        auto it = m_faults.find(request.path);
+        if (it != m_faults.end() && !it->second.empty()) {
+            fault = it->second.front();
+            it->second.pop_front();
+            faulted = true;
+        }
+    }
+    if (faulted && fault.stallMs > 0) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(fault.stallMs);
+        while (!connection.peer->Stopping() && std::chrono::steady_clock::now() < until) connection.SleepMs(5);
+    }
+    if (faulted && fault.close) {
+        connection.Reset();
+        return;
+    }
+    if (faulted && fault.status) {
+        std::string headers = fault.retryAfter >= 0 ? "Retry-After: " + std::to_string(fault.retryAfter) + "\r\n" : "";
+        connection.Send(Reply(fault.status, fault.errorBody, headers));
+    } else if (faulted && fault.badJson) {
+        connection.Send(Reply(200, "{\"entries\":[{\".tag\":"));
+    } else if (faulted && !fault.errorSummary.empty()) {
+        connection.Send(Reply(200, "{\"error_summary\":\"" + fault.errorSummary + "\"}"));
+    } else {
+        std::string reply = Answer(request);
+        if (faulted && (fault.cutBody || fault.cutNoLength)) {
+            size_t bodyAt = reply.find("\r\n\r\n") + 4;
+            std::string body = reply.substr(bodyAt);
+            std::string head = reply.substr(0, bodyAt);
+            if (fault.cutNoLength) {
+                size_t at = head.find("Content-Length:");
+                head.erase(at, head.find("\r\n", at) + 2 - at);
+            }
+            reply = head + body.substr(0, body.size() / 2);
+        }
+        connection.Send(reply);
+    }
+    connection.Close();
+}
+
+bool FakeCloudServer::Authorized(const CloudRequest& request) {
+    std::string header = request.Header("Authorization");
+    if (header.rfind("Bearer ", 0) != 0) return false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_tokens.find(header.substr(7));
+    return it != m_tokens.end() && (it->second == 0 || it->second > m_now);
+}
+
+std::string FakeCloudServer::Answer(const CloudRequest& request) {
+    if (request.role == CloudRole::Web && request.path == "/oauth2/authorize") return Authorize(request);
+    if (request.role == CloudRole::Api && request.path == "/oauth2/token") return Token(request);
+    if (request.role == CloudRole::Api && request.path == "/2/users/get_current_account") {
+        if (!Authorized(request)) return Reply(401, "{\"error_summary\":\"invalid_access_token/\"}");
+        return Reply(200, "{\"account_id\":\"dbid:fake\",\"email\":\"owner@example.test\"}");
+    }
+    return Reply(404, "{\"error_summary\":\"not_found/\"}");
+}
+
+std::string FakeCloudServer::Authorize(const CloudRequest& request) {
+    const std::string& q = request.query;
+    std::string redirect = FormValue(q, "redirect_uri");
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (FormValue(q, "client_id") != m_appKey || FormValue(q, "response_type") != "code" ||
+        FormValue(q, "code_challenge_method") != "S256" || FormValue(q, "code_challenge").empty() ||
+        redirect.rfind("http://127.0.0.1:", 0) != 0)
+        return Reply(400, "{\"error_summary\":\"invalid_request/\"}");
+    std::string state = m_forgeState ? "forged" + FormValue(q, "state") : FormValue(q, "state");
+    std::string location = redirect + "?state=" + UrlEncode(state);
+    if (!m_authorizeError.empty()) {
+        location += "&error=" + UrlEncode(m_authorizeError) + "&error_description=refused";
+    } else {
+        std::string code = "code-" + std::to_string(++m_serial);
+        m_codes[code] = {FormValue(q, "code_challenge"), redirect};
+        location += "&code=" + code;
+    }
+    return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+std::string FakeCloudServer::IssueToken(bool withRefresh) {
+    std::string token = "at-" + std::to_string(++m_serial) + std::string(1200, 'x');
+    m_tokens[token] = m_lifetime > 0 ? m_now + m_lifetime : 0;
+    m_issued.push_back(token);
+    std::string body = "{\"access_token\":\"" + token + "\",\"token_type\":\"bearer\",\"expires_in\":" +
+                       std::to_string(m_lifetime);
+    if (withRefresh) {
+        std::string refresh = "rt-" + std::to_string(++m_serial);
+        m_refreshTokens.insert(refresh);
+        body += ",\"refresh_token\":\"" + refresh + "\"";
+    }
+    return body + "}";
+}
+
+std::string FakeCloudServer::Token(const CloudRequest& request) {
+    const std::string& form = request.body;
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::string bad = "{\"error\":\"invalid_grant\"}";
+    if (FormValue(form, "client_id") != m_appKey || FormValue(form, "client_secret") != m_appSecret)
+        return Reply(400, "{\"error\":\"invalid_client\"}");
+    std::string grant = FormValue(form, "grant_type");
+    if (grant == "refresh_token") {
+        if (!m_refreshTokens.count(FormValue(form, "refresh_token"))) return Reply(400, bad);
+        return Reply(200, IssueToken(false));
+    }
+    if (grant != "authorization_code") return Reply(400, bad);
+    auto it = m_codes.find(FormValue(form, "code"));
+    if (it == m_codes.end()) return Reply(400, bad);
+    PendingCode pending = it->second;
+    m_codes.erase(it);  // a code is good once
+    std::string verifier = FormValue(form, "code_verifier");
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
+    if (verifier.size() < 43 || Base64Url(digest, sizeof digest) != pending.challenge ||
+        FormValue(form, "redirect_uri") != pending.redirectUri)
+        return Reply(400, bad);
+    if (!m_tokenReplyBody.empty()) return Reply(200, m_tokenReplyBody);
+    return Reply(200, IssueToken(m_issueRefresh));
+}
+
+namespace {
+
+// One GET of an http(s)://127.0.0.1:port/... address; the raw reply.
+std::string Fetch(const std::string& url, const std::string& caFile) {
+    bool tls = url.rfind("https://", 0) == 0;
+    size_t hostAt = url.find("://") + 3;
+    size_t pathAt = url.find('/', hostAt);
+    std::string hostPort = url.substr(hostAt, pathAt - hostAt);
+    std::string path = pathAt == std::string::npos ? "/" : url.substr(pathAt);
+    size_t colon = hostPort.find(':');
+    if (hostPort.substr(0, colon) != "127.0.0.1" || colon == std::string::npos) return "";
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(hostPort.substr(colon + 1))));
+    struct timeval tv = {5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return "";
+    }
+    SSL_CTX* ctx = nullptr;
+    SSL* ssl = nullptr;
+    if (tls) {
+        ctx = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr);
+        SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+        ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, fd);
+        if (SSL_connect(ssl) != 1) {
+            SSL_free(ssl);
+            SSL_CTX_free(ctx);
+            close(fd);
+            return "";
+        }
+    }
+    std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + hostPort + "\r\nConnection: close\r\n\r\n";
+    std::string reply;
+    char buffer[4096];
+    if (ssl) {
+        SSL_write(ssl, request.data(), static_cast<int>(request.size()));
+        int n;
+        while ((n = SSL_read(ssl, buffer, sizeof buffer)) > 0) reply.append(buffer, static_cast<size_t>(n));
+        SSL_free(ssl);
+        SSL_CTX_free(ctx);
+    } else {
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return reply;
+}
+
+}  // namespace
+
+std::string FakeBrowserFollow(const std::string& url, const std::string& caFile) {
+    std::string reply = Fetch(url, caFile);
+    if (reply.rfind("HTTP/1.1 302", 0) != 0) return reply;
+    size_t at = reply.find("Location: ");
+    if (at == std::string::npos) return reply;
+    size_t end = reply.find("\r\n", at);
+    return Fetch(reply.substr(at + 10, end - at - 10), caFile);
+}
+
+}  // namespace testfakes

@@ -1,0 +1,118 @@
+#pragma once
+// A fake cloud storage provider on 127.0.0.1, written from the provider's published HTTP
+// contract: one TLS listener per host role (web, API, content, notify), a thread per
+// connection, the authorize page (redirecting to the caller's loopback address with the
+// state echoed, or forged on request), the token endpoint (authorization code with PKCE
+// S256, refresh), the account request, and a per-request fault script. Times come from a
+// settable clock. Every request is recorded.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fakes/TestPeer.h"
+
+namespace testfakes {
+
+enum class CloudRole { Web = 0, Api = 1, Content = 2, Notify = 3 };
+
+struct CloudRequest {
+    CloudRole role = CloudRole::Api;
+    std::string method;
+    std::string path;   // without the query
+    std::string query;  // after '?'
+    std::string head;   // request line and headers
+    std::string body;
+    // The value of a header (case-insensitive name), "" when absent.
+    std::string Header(const char* name) const;
+};
+
+// What the next request to a path gets instead of its normal answer.
+struct CloudFault {
+    int status = 0;           // nonzero: this status with errorBody
+    int retryAfter = -1;      // >= 0: a Retry-After header
+    std::string errorBody = "{\"error_summary\":\"too_many_requests/\"}";
+    bool cutBody = false;     // the normal reply announced whole but cut in half
+    bool cutNoLength = false; // the normal reply without a length, cut in half
+    bool badJson = false;     // 200 with text that is not JSON
+    std::string errorSummary; // 200 carrying {"error_summary":...}
+    bool close = false;       // the connection closed without any reply
+    int stallMs = 0;          // wait this long (or until stopped) before answering
+};
+
+class FakeCloudServer {
+public:
+    explicit FakeCloudServer(const TestPki& pki);
+    ~FakeCloudServer();
+
+    // "https://127.0.0.1:<port>" of a role.
+    std::string Url(CloudRole role) const;
+
+    // The registration the authorize and token endpoints expect; an empty secret means
+    // the client sends none.
+    void SetClient(const std::string& appKey, const std::string& appSecret);
+    // The clock of token expiry (Unix seconds).
+    void SetNow(int64_t now);
+    // A bearer token accepted until expiry (0: never expires).
+    void AddToken(const std::string& token, int64_t expiry = 0);
+    // A refresh token the token endpoint accepts.
+    void AddRefreshToken(const std::string& refreshToken);
+    // Authorize: answer with error=<error> instead of a code ("" for a code).
+    void SetAuthorizeError(const std::string& error);
+    // Authorize: redirect with a state other than the one asked for.
+    void SetForgeState(bool forge);
+    // Token endpoint: the body of a successful reply instead of a fresh token ("" for normal).
+    void SetTokenReplyBody(const std::string& body);
+    // Lifetime of issued access tokens, and whether a refresh token goes with them.
+    void SetIssuedLifetime(int64_t seconds, bool withRefreshToken);
+
+    void AddFault(const std::string& path, const CloudFault& fault);
+    std::vector<CloudRequest> Requests();
+    // The access tokens issued so far, in order.
+    std::vector<std::string> IssuedTokens();
+
+private:
+    struct PendingCode {
+        std::string challenge;
+        std::string redirectUri;
+    };
+
+    void Serve(CloudRole role, PeerConnection& connection);
+    std::string Answer(const CloudRequest& request);
+    std::string Authorize(const CloudRequest& request);
+    std::string Token(const CloudRequest& request);
+    std::string IssueToken(bool withRefresh);
+    bool Authorized(const CloudRequest& request);
+
+    std::mutex m_lock;  // guards everything below
+    std::string m_appKey = "appkey";
+    std::string m_appSecret;
+    int64_t m_now = 1700000000;
+    std::map<std::string, int64_t> m_tokens;
+    std::set<std::string> m_refreshTokens;
+    std::map<std::string, PendingCode> m_codes;
+    std::string m_authorizeError;
+    bool m_forgeState = false;
+    std::string m_tokenReplyBody;
+    int64_t m_lifetime = 14400;
+    bool m_issueRefresh = true;
+    int m_serial = 0;
+    std::vector<std::string> m_issued;
+    std::map<std::string, std::deque<CloudFault>> m_faults;
+    std::vector<CloudRequest> m_requests;
+    std::vector<std::unique_ptr<TestPeer>> m_peers;
+};
+
+// A stand-in for the user's browser: fetches url (http or https on loopback, trusting
+// caFile), and when the reply is a redirect, fetches its Location once. The last
+// reply's raw text; "" when a fetch failed.
+std::string FakeBrowserFollow(const std::string& url, const std::string& caFile);
+
+// URL decoding of one form or query value.
+std::string FormValue(const std::string& form, const std::string& name);
+
+}  // namespace testfakes
