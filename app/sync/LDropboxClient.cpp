@@ -1,5 +1,7 @@
 #include "app/sync/LDropboxClient.h"
 
+#include "app/sync/LDropboxApi.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -46,9 +48,8 @@ void LDropboxClient::AuthorizationHeader(LLongString& out) const {
 }
 
 int LDropboxClient::StoreTokenReply(LTaskMonitor& monitor, const char* reply) {
-    LJsonParseState state;
     LJsonMember root;
-    int r = LJsonParse(state, monitor, root, reply);
+    int r = DropboxParseReply(monitor, reply, root);
     if (r == 2) monitor.ShowMessage(kTokenParseMessage);
     if (r != 0) return r;
     LJsonMember* access = root.node.FindMember("access_token");

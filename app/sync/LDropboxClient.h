@@ -42,8 +42,28 @@ public:
                      const char* revision) override;
     int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) override;
     int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) override;
+    int GetMetadata(LTaskMonitor& monitor, const char* cloudPath) override { return IsDeleted(monitor, cloudPath); }
     int ListFolder(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) override;
+    int CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) override;
+    int MoveFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) override;
+    int MoveFileForward(LTaskMonitor& monitor, const char* fromPath, const char* toPath) override {
+        return MoveFile(monitor, fromPath, toPath);
+    }
+    int CreateFolder(LTaskMonitor& monitor, const char* folderPath) override;
+    // Unix seconds of the server's UTC stamp.
+    int GetServerModified(LTaskMonitor& monitor, time_t* out, const char* cloudPath) override;
+    int GetRevision(LTaskMonitor& monitor, const char* cloudPath, char revision[260]) override;
+    int ListChanges(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list) override;
+    // One page of changes. With cursorOut the stored cursor is left alone: the caller
+    // stores the new cursor (cursorOut) itself once it has applied the page.
+    int ListChangesPage(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list,
+                        LStringLongTemplate<char>* cursorOut, bool* hasMore);
+    int WaitForChanges(LTaskMonitor& monitor, int* backoffMs) override;
+    int GetLatestCursor(LTaskMonitor& monitor) override;
+    int SaveCursor(const char* cursor) override;
     bool SupportsSharing() override { return true; }
+
+    int RequestMetadata(LTaskMonitor& monitor, const char* cloudPath, LStringLongTemplate<char>& reply);
 
     // The bearer token in force (empty when signed out).
     const char* Token() const { return token.GetText(); }
@@ -57,6 +77,11 @@ protected:
     // Keeps a token reply: access token, and refresh token and expiry when present.
     // 0 stored; 2 (with the parse message) when the reply holds no usable token.
     int StoreTokenReply(LTaskMonitor& monitor, const char* reply);
+    // One JSON request to a host of the provider: argument as body, reply into reply.
+    // 429 and 503 are retried after the pause the server names (through the monitor);
+    // a cut or oversized reply fails (2).
+    int ApiCall(LTaskMonitor& monitor, const char* baseUrl, const char* path, const char* argument,
+                LStringLongTemplate<char>& reply, bool withAuthorization = true);
     // "Authorization: Bearer <token>".
     void AuthorizationHeader(LStringLongTemplate<char>& out) const;
 

@@ -1,4 +1,8 @@
+#include <strings.h>
+
 #include <cstring>
+
+#include "framework/core/LSettings.h"
 
 #include "framework/core/LSubProgress.h"
 #include "framework/core/LTaskMonitor.h"
@@ -16,9 +20,10 @@ constexpr uint64_t kHeadLineLimit = 16384;
 }  // namespace
 
 int LHttpPost(LTaskMonitor& monitor, const char* address, const char* body, LLongString& reply, unsigned timeoutMs,
-              const char* contentType, const char* extraHeaders, int* status) {
+              const char* contentType, const char* extraHeaders, int* status, LHttpReplyInfo* info) {
     reply.Empty();
     if (status) *status = 0;
+    LHttpReplyInfo seen;
     LHttpTarget target;
     const char* headers = extraHeaders ? extraHeaders : "";
     // Header values come from the program, but a line break in one would add lines.
@@ -40,6 +45,12 @@ int LHttpPost(LTaskMonitor& monitor, const char* address, const char* body, LLon
         line.Empty();
         if ((r = LSocketReadLine(monitor, &socket, &line, timeoutMs, kHeadLineLimit)) != kWaitReady) return r;
         if (line.IsEmpty()) break;
+        if (strncasecmp(line.GetText(), "Retry-After:", 12) == 0) {
+            int64_t seconds = LTextToInt64(line.GetText() + 12);
+            seen.retryAfterSeconds = seconds < 0 ? 0 : seconds > 86400 ? 86400 : static_cast<int>(seconds);
+        } else if (strncasecmp(line.GetText(), "Content-Length:", 15) == 0) {
+            seen.contentLength = LTextToInt64(line.GetText() + 15);
+        }
     }
     size_t want = kFirstRead;
     for (;;) {
@@ -53,5 +64,7 @@ int LHttpPost(LTaskMonitor& monitor, const char* address, const char* body, LLon
         want = kLaterRead;
     }
     socket.Close();
+    seen.complete = seen.contentLength < 0 || static_cast<int64_t>(reply.GetLength()) >= seen.contentLength;
+    if (info) *info = seen;
     return kWaitReady;
 }

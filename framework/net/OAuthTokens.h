@@ -48,8 +48,16 @@ void LUrlEncodeAppend(LStringLongTemplate<char>& out, const char* text);
 
 // HTTPS POST of body; the reply body (of any status) into reply. status (optional)
 // gets the reply's status code (0 when none was read).
+// info (optional) gets what the head said beyond the status: Retry-After in seconds (-1
+// when absent) and whether the body arrived as long as Content-Length announced.
+struct LHttpReplyInfo {
+    int retryAfterSeconds = -1;
+    int64_t contentLength = -1;
+    bool complete = true;
+};
 int LHttpPost(LTaskMonitor& monitor, const char* address, const char* body, LStringLongTemplate<char>& reply,
-              unsigned timeoutMs, const char* contentType, const char* extraHeaders, int* status = nullptr);
+              unsigned timeoutMs, const char* contentType, const char* extraHeaders, int* status = nullptr,
+              LHttpReplyInfo* info = nullptr);
 // Posts the message to the first provider's mail API: 0 only for a 2xx reply that
 // lists the message as sent.
 int GmailSendViaApi(LTaskMonitor& monitor, const LSmtpSendRequest& request);

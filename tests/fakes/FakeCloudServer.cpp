@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace testfakes {
@@ -63,6 +66,46 @@ std::string UrlEncode(const std::string& text) {
 }
 
 }  // namespace
+
+std::string JsonArgument(const std::string& json, const std::string& name) {
+    size_t at = json.find("\"" + name + "\":\"");
+    if (at == std::string::npos) return "";
+    std::string out;
+    for (size_t i = at + name.size() + 4; i < json.size() && json[i] != '"'; i++) {
+        if (json[i] != '\\') {
+            out += json[i];
+            continue;
+        }
+        char e = json[++i];
+        if (e != 'u') {
+            out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
+            continue;
+        }
+        unsigned code = std::stoul(json.substr(i + 1, 4), nullptr, 16);
+        i += 4;
+        if (code >= 0xD800 && code < 0xDC00 && json.compare(i + 1, 2, "\\u") == 0) {
+            unsigned low = std::stoul(json.substr(i + 3, 4), nullptr, 16);
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i += 6;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
 
 std::string FormValue(const std::string& form, const std::string& name) {
     size_t at = 0;
@@ -157,6 +200,50 @@ void FakeCloudServer::AddFault(const std::string& path, const CloudFault& fault)
     m_faults[path].push_back(fault);
 }
 
+void FakeCloudServer::SetRawReply(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_raw[path] = body;
+}
+
+namespace {
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+}  // namespace
+
+void FakeCloudServer::PutFile(const std::string& path, const std::string& content) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    Item& item = m_items[Lower(path)];
+    item.display = path;
+    item.content = content;
+    item.rev = "0" + std::to_string(++m_serial) + "a1b2c3";
+    item.modified = m_now;
+}
+
+void FakeCloudServer::PutFolder(const std::string& path) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    Item& item = m_items[Lower(path)];
+    item.display = path;
+    item.folder = true;
+}
+
+bool FakeCloudServer::Exists(const std::string& path) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_items.count(Lower(path)) > 0;
+}
+
+std::string FakeCloudServer::Content(const std::string& path) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_items.find(Lower(path));
+    return it == m_items.end() ? "" : it->second.content;
+}
+
+void FakeCloudServer::SetPageSize(size_t entries) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pageSize = entries;
+}
+
 std::vector<CloudRequest> FakeCloudServer::Requests() {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_requests;
@@ -246,6 +333,112 @@ std::string FakeCloudServer::Answer(const CloudRequest& request) {
     if (request.role == CloudRole::Api && request.path == "/2/users/get_current_account") {
         if (!Authorized(request)) return Reply(401, "{\"error_summary\":\"invalid_access_token/\"}");
         return Reply(200, "{\"account_id\":\"dbid:fake\",\"email\":\"owner@example.test\"}");
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto raw = m_raw.find(request.path);
+        if (raw != m_raw.end()) return Reply(200, raw->second);
+    }
+    if (request.role == CloudRole::Notify && request.path == "/2/files/list_folder/longpoll")
+        return Reply(200, "{\"changes\":false}");
+    if (request.role == CloudRole::Api && request.path.rfind("/2/files/", 0) == 0) {
+        if (!Authorized(request)) return Reply(401, "{\"error_summary\":\"invalid_access_token/\"}");
+        return Files(request);
+    }
+    return Reply(404, "{\"error_summary\":\"not_found/\"}");
+}
+
+namespace {
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Utc(int64_t when) {
+    time_t t = static_cast<time_t>(when);
+    struct tm fields;
+    gmtime_r(&t, &fields);
+    char text[32];
+    strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &fields);
+    return text;
+}
+
+std::string Name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+}  // namespace
+
+std::string FakeCloudServer::Metadata(const Item& item) {
+    if (item.folder)
+        return "{\".tag\":\"folder\",\"name\":" + Quote(Name(item.display)) + ",\"path_display\":" +
+               Quote(item.display) + ",\"path_lower\":" + Quote(Lower(item.display)) + "}";
+    return "{\".tag\":\"file\",\"name\":" + Quote(Name(item.display)) + ",\"path_display\":" + Quote(item.display) +
+           ",\"path_lower\":" + Quote(Lower(item.display)) + ",\"rev\":" + Quote(item.rev) + ",\"size\":" +
+           std::to_string(item.content.size()) + ",\"server_modified\":" + Quote(Utc(item.modified)) + "}";
+}
+
+std::string FakeCloudServer::ListPage(const std::string& folder, bool recursive, size_t offset) {
+    std::vector<const Item*> inside;
+    std::string prefix = Lower(folder) + "/";
+    for (const auto& [key, item] : m_items) {
+        if (key.rfind(prefix, 0) != 0) continue;
+        if (!recursive && key.find('/', prefix.size()) != std::string::npos) continue;
+        inside.push_back(&item);
+    }
+    std::string body = "{\"entries\":[";
+    size_t end = std::min(inside.size(), offset + m_pageSize);
+    for (size_t i = offset; i < end; i++) body += (i > offset ? "," : "") + Metadata(*inside[i]);
+    std::string cursor = "c|" + folder + "|" + (recursive ? "r" : "n") + "|" + std::to_string(end);
+    return body + "],\"cursor\":" + Quote(cursor) + ",\"has_more\":" + (end < inside.size() ? "true" : "false") + "}";
+}
+
+std::string FakeCloudServer::Files(const CloudRequest& request) {
+    const std::string& arg = request.body;
+    const std::string& op = request.path;
+    const std::string notFound = "{\"error_summary\":\"path/not_found/..\"}";
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (op == "/2/files/get_metadata" || op == "/2/files/delete") {
+        auto it = m_items.find(Lower(JsonArgument(arg, "path")));
+        if (it == m_items.end()) return Reply(409, notFound);
+        std::string meta = Metadata(it->second);
+        if (op == "/2/files/delete") m_items.erase(it);
+        return Reply(200, meta);
+    }
+    if (op == "/2/files/create_folder_v2") {
+        std::string path = JsonArgument(arg, "path");
+        if (m_items.count(Lower(path))) return Reply(409, "{\"error_summary\":\"path/conflict/folder/..\"}");
+        m_items[Lower(path)] = Item{path, true, "", "", 0};
+        return Reply(200, "{\"metadata\":" + Metadata(m_items[Lower(path)]) + "}");
+    }
+    if (op == "/2/files/copy_v2" || op == "/2/files/move_v2") {
+        auto from = m_items.find(Lower(JsonArgument(arg, "from_path")));
+        std::string to = JsonArgument(arg, "to_path");
+        if (from == m_items.end()) return Reply(409, notFound);
+        if (m_items.count(Lower(to))) return Reply(409, "{\"error_summary\":\"to/conflict/file/..\"}");
+        Item copy = from->second;
+        copy.display = to;
+        if (op == "/2/files/move_v2") m_items.erase(from);
+        m_items[Lower(to)] = copy;
+        return Reply(200, "{\"metadata\":" + Metadata(copy) + "}");
+    }
+    if (op == "/2/files/list_folder") {
+        std::string path = JsonArgument(arg, "path");
+        if (!path.empty() && !m_items.count(Lower(path))) return Reply(409, notFound);
+        return Reply(200, ListPage(path, arg.find("\"recursive\":true") != std::string::npos, 0));
+    }
+    if (op == "/2/files/list_folder/continue") {
+        std::string cursor = JsonArgument(arg, "cursor");
+        size_t a = cursor.find('|'), b = cursor.find('|', a + 1), c = cursor.find('|', b + 1);
+        if (cursor.rfind("c|", 0) != 0 || c == std::string::npos) return Reply(409, "{\"error_summary\":\"reset/\"}");
+        return Reply(200, ListPage(cursor.substr(a + 1, b - a - 1), cursor[b + 1] == 'r', std::stoul(cursor.substr(c + 1))));
+    }
+    if (op == "/2/files/list_folder/get_latest_cursor") {
+        std::string path = JsonArgument(arg, "path");
+        size_t count = 0;
+        for (const auto& [key, item] : m_items) count += key.rfind(Lower(path) + "/", 0) == 0;
+        return Reply(200, "{\"cursor\":" + Quote("c|" + path + "|r|" + std::to_string(count)) + "}");
     }
     return Reply(404, "{\"error_summary\":\"not_found/\"}");
 }

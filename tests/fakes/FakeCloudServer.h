@@ -71,11 +71,29 @@ public:
     void SetIssuedLifetime(int64_t seconds, bool withRefreshToken);
 
     void AddFault(const std::string& path, const CloudFault& fault);
+    // A fixed 200 JSON body for every request to path (hostile or scripted listings).
+    void SetRawReply(const std::string& path, const std::string& body);
+
+    // The stored tree: files and folders by display path ("/a/b.dat"), each change giving
+    // a new revision and the clock's time.
+    void PutFile(const std::string& path, const std::string& content);
+    void PutFolder(const std::string& path);
+    bool Exists(const std::string& path);
+    std::string Content(const std::string& path);
+    // Entries per listing page (cursor pages).
+    void SetPageSize(size_t entries);
     std::vector<CloudRequest> Requests();
     // The access tokens issued so far, in order.
     std::vector<std::string> IssuedTokens();
 
 private:
+    struct Item {
+        std::string display;
+        bool folder = false;
+        std::string content;
+        std::string rev;
+        int64_t modified = 0;
+    };
     struct PendingCode {
         std::string challenge;
         std::string redirectUri;
@@ -87,6 +105,9 @@ private:
     std::string Token(const CloudRequest& request);
     std::string IssueToken(bool withRefresh);
     bool Authorized(const CloudRequest& request);
+    std::string Files(const CloudRequest& request);
+    std::string Metadata(const Item& item);
+    std::string ListPage(const std::string& folder, bool recursive, size_t offset);
 
     std::mutex m_lock;  // guards everything below
     std::string m_appKey = "appkey";
@@ -104,6 +125,9 @@ private:
     std::vector<std::string> m_issued;
     std::map<std::string, std::deque<CloudFault>> m_faults;
     std::vector<CloudRequest> m_requests;
+    std::map<std::string, std::string> m_raw;
+    std::map<std::string, Item> m_items;  // by lower-case path
+    size_t m_pageSize = 1000;
     std::vector<std::unique_ptr<TestPeer>> m_peers;
 };
 
@@ -111,6 +135,9 @@ private:
 // caFile), and when the reply is a redirect, fetches its Location once. The last
 // reply's raw text; "" when a fetch failed.
 std::string FakeBrowserFollow(const std::string& url, const std::string& caFile);
+
+// The string value of a top-level member of a JSON argument, escapes decoded ("" when absent).
+std::string JsonArgument(const std::string& json, const std::string& name);
 
 // URL decoding of one form or query value.
 std::string FormValue(const std::string& form, const std::string& name);

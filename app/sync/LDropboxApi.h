@@ -1,0 +1,33 @@
+#pragma once
+// The provider's wire forms: API paths, JSON strings that stay ASCII (they also travel in
+// an HTTP header), and the listing entry check. Any thread.
+#include <ctime>
+
+#include "framework/core/LStringLongTemplate.h"
+
+class LTaskMonitor;
+struct LJsonMember;
+
+// Replies above this are refused.
+constexpr uint64_t kDropboxReplyLimit = 16ull * 1024 * 1024;
+// Retries of a 429 or 503 reply, and the pause bounds in seconds.
+constexpr int kDropboxRetries = 3;
+constexpr int kDropboxDefaultRetryAfter = 5;
+constexpr int kDropboxMaxRetryAfter = 300;
+
+// "/" and "" become "" (the root); a leading '/' is added when missing. False for a path
+// longer than 259 bytes, which would otherwise be cut into another file's name.
+bool DropboxApiPath(const char* path, char out[260]);
+// Appends text as a JSON string: quotes, backslash and controls escaped, and every
+// character above ASCII as \uXXXX (surrogate pairs above the BMP). False for text that
+// is not UTF-8.
+bool DropboxJsonAppendString(LStringLongTemplate<char>& out, const char* text);
+// A listing's path is used when none of its components is empty, "." or "..", and it
+// holds no backslash, no byte below 0x20 nor 0x7F, and at most 259 bytes.
+bool DropboxEntryPathIsSafe(const char* path);
+// Parses a reply into root (0, else the reader's code).
+int DropboxParseReply(LTaskMonitor& monitor, const char* reply, LJsonMember& root);
+// A member's text ("" when missing or not a string).
+const char* DropboxJsonText(const LJsonMember& root, const char* name);
+// "YYYY-MM-DDTHH:MM:SSZ" as Unix seconds; false when malformed.
+bool DropboxParseUtcStamp(const char* text, time_t* out);
