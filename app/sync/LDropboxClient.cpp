@@ -1,10 +1,9 @@
 #include "app/sync/LDropboxClient.h"
 
-#include "app/sync/LDropboxApi.h"
-
 #include <cstdio>
 #include <cstring>
 
+#include "app/sync/LDropboxApi.h"
 #include "framework/core/LForwardingTaskMonitor.h"
 #include "framework/core/LJson.h"
 #include "framework/core/LSettings.h"
