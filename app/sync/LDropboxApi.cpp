@@ -147,3 +147,74 @@ bool DropboxParseUtcStamp(const char* text, time_t* out) {
     *out = timegm(&fields);
     return true;
 }
+
+namespace {
+uint64_t g_chunkSize = kDropboxChunkSize;
+
+void AppendMode(LStringLongTemplate<char>& out, bool overwrite, const char* revision) {
+    if (overwrite) {
+        out.Append("\"overwrite\"");
+    } else if (revision && revision[0]) {
+        out.Append("{\".tag\":\"update\",\"update\":");
+        DropboxJsonAppendString(out, revision);
+        out.AppendChar('}');
+    } else {
+        out.Append("\"add\"");
+    }
+}
+}  // namespace
+
+uint64_t DropboxChunkSize() { return g_chunkSize; }
+void DropboxSetChunkSize(uint64_t bytes) { g_chunkSize = bytes ? bytes : kDropboxChunkSize; }
+
+void DropboxNextUpload(uint64_t size, uint64_t sent, uint64_t chunk, int* kind, uint64_t* length) {
+    uint64_t remaining = size - sent;
+    if (size <= chunk) {
+        *kind = kUploadWhole;
+        *length = size;
+    } else if (sent == 0) {
+        *kind = kUploadStart;
+        *length = chunk;
+    } else if (remaining > chunk) {
+        *kind = kUploadAppend;
+        *length = chunk;
+    } else {
+        *kind = kUploadFinish;
+        *length = remaining;
+    }
+}
+
+bool DropboxUploadArgument(LStringLongTemplate<char>& out, int kind, const char* apiPath, bool overwrite,
+                           const char* revision, const char* sessionId, uint64_t offset) {
+    out.Empty();
+    if (kind == kUploadStart) {
+        out.SetText("{\"close\":false}");
+        return true;
+    }
+    if (kind == kUploadAppend || kind == kUploadFinish) {
+        char number[32];
+        snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(offset));
+        out.SetText("{\"cursor\":{\"session_id\":");
+        if (!DropboxJsonAppendString(out, sessionId)) return false;
+        out.Append(",\"offset\":");
+        out.Append(number);
+        out.AppendChar('}');
+        if (kind == kUploadAppend) {
+            out.Append(",\"close\":false}");
+            return true;
+        }
+        out.Append(",\"commit\":{\"path\":");
+        if (!DropboxJsonAppendString(out, apiPath)) return false;
+        out.Append(",\"mode\":");
+        AppendMode(out, overwrite, revision);
+        out.Append(",\"autorename\":false,\"mute\":false}}");
+        return true;
+    }
+    out.SetText("{\"path\":");
+    if (!DropboxJsonAppendString(out, apiPath)) return false;
+    out.Append(",\"mode\":");
+    AppendMode(out, overwrite, revision);
+    if (!overwrite) out.Append(",\"autorename\":false");
+    out.AppendChar('}');
+    return true;
+}

@@ -31,3 +31,18 @@ int DropboxParseReply(LTaskMonitor& monitor, const char* reply, LJsonMember& roo
 const char* DropboxJsonText(const LJsonMember& root, const char* name);
 // "YYYY-MM-DDTHH:MM:SSZ" as Unix seconds; false when malformed.
 bool DropboxParseUtcStamp(const char* text, time_t* out);
+
+// Files up to this size go in one request; larger ones in an upload session of
+// requests of this size, the last one carrying the rest.
+constexpr uint64_t kDropboxChunkSize = 157286400;
+uint64_t DropboxChunkSize();
+// Tests move smaller files through sessions; 0 restores kDropboxChunkSize.
+void DropboxSetChunkSize(uint64_t bytes);
+
+enum DropboxUploadKind : int { kUploadWhole = 0, kUploadStart = 1, kUploadAppend = 2, kUploadFinish = 3 };
+// The request that carries a file of size once sent bytes went: its kind and length.
+void DropboxNextUpload(uint64_t size, uint64_t sent, uint64_t chunk, int* kind, uint64_t* length);
+// The Dropbox-API-Arg of an upload request (ASCII). apiPath in the provider's form;
+// sessionId and offset only for append and finish. False for text that is not UTF-8.
+bool DropboxUploadArgument(LStringLongTemplate<char>& out, int kind, const char* apiPath, bool overwrite,
+                           const char* revision, const char* sessionId, uint64_t offset);

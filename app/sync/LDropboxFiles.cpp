@@ -379,5 +379,4 @@ int LDropboxClient::SaveCursor(const char* cursor) {
                                                                                                               : 2;
 }
 
-int LDropboxClient::UploadFile(LTaskMonitor&, const char*, const char*, bool, const char*) { return 2; }
 int LDropboxClient::DownloadFile(LTaskMonitor&, const char*, const char*, const char*) { return 2; }

@@ -341,6 +341,10 @@ std::string FakeCloudServer::Answer(const CloudRequest& request) {
     }
     if (request.role == CloudRole::Notify && request.path == "/2/files/list_folder/longpoll")
         return Reply(200, "{\"changes\":false}");
+    if (request.role == CloudRole::Content) {
+        if (!Authorized(request)) return Reply(401, "{\"error_summary\":\"invalid_access_token/\"}");
+        return ContentHost(request);
+    }
     if (request.role == CloudRole::Api && request.path.rfind("/2/files/", 0) == 0) {
         if (!Authorized(request)) return Reply(401, "{\"error_summary\":\"invalid_access_token/\"}");
         return Files(request);
@@ -392,6 +396,77 @@ std::string FakeCloudServer::ListPage(const std::string& folder, bool recursive,
     for (size_t i = offset; i < end; i++) body += (i > offset ? "," : "") + Metadata(*inside[i]);
     std::string cursor = "c|" + folder + "|" + (recursive ? "r" : "n") + "|" + std::to_string(end);
     return body + "],\"cursor\":" + Quote(cursor) + ",\"has_more\":" + (end < inside.size() ? "true" : "false") + "}";
+}
+
+std::string FakeCloudServer::Sha256(const std::string& path) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_items.find(Lower(path));
+    if (it == m_items.end()) return "";
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(it->second.content.data()), it->second.content.size(), digest);
+    std::string hex;
+    char two[3];
+    for (unsigned char b : digest) {
+        snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+std::string FakeCloudServer::Commit(const std::string& arg, const std::string& data) {
+    std::string path = JsonArgument(arg, "path");
+    auto it = m_items.find(Lower(path));
+    bool overwrite = arg.find("\"mode\":\"overwrite\"") != std::string::npos;
+    bool update = arg.find("\".tag\":\"update\"") != std::string::npos;
+    if (update && (it == m_items.end() || it->second.rev != JsonArgument(arg, "update")))
+        return Reply(409, "{\"error_summary\":\"path/conflict/file/..\"}");
+    if (!overwrite && !update && it != m_items.end())
+        return Reply(409, "{\"error_summary\":\"path/conflict/file/..\"}");
+    Item& item = m_items[Lower(path)];
+    item.display = path;
+    item.content = data;
+    item.rev = "0" + std::to_string(++m_serial) + "ffee";
+    item.modified = m_now;
+    return Reply(200, Metadata(item));
+}
+
+std::string FakeCloudServer::ContentHost(const CloudRequest& request) {
+    std::string arg = request.Header("Dropbox-API-Arg");
+    for (unsigned char c : arg)
+        if (c >= 0x80) return Reply(400, "{\"error_summary\":\"bad header/\"}");
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::string& op = request.path;
+    if (op == "/2/files/upload") return Commit(arg, request.body);
+    if (op == "/2/files/upload_session/start") {
+        std::string id = "session-" + std::to_string(++m_serial);
+        m_sessions[id] = request.body;
+        return Reply(200, "{\"session_id\":\"" + id + "\"}");
+    }
+    if (op == "/2/files/upload_session/append_v2" || op == "/2/files/upload_session/finish") {
+        auto it = m_sessions.find(JsonArgument(arg, "session_id"));
+        size_t at = arg.find("\"offset\":");
+        if (it == m_sessions.end() || at == std::string::npos) return Reply(404, "{\"error_summary\":\"not_found/\"}");
+        if (std::stoull(arg.substr(at + 9)) != it->second.size())
+            return Reply(409, "{\"error_summary\":\"incorrect_offset/\"}");
+        it->second += request.body;
+        if (op == "/2/files/upload_session/append_v2") return Reply(200, "null");
+        std::string data = it->second;
+        m_sessions.erase(it);
+        size_t commit = arg.find("\"commit\":");
+        return Commit(arg.substr(commit), data);
+    }
+    if (op == "/2/files/download") {
+        std::string path = JsonArgument(arg, "path");
+        for (const auto& [key, item] : m_items) {
+            if (item.folder) continue;
+            if (key == Lower(path) || "rev:" + item.rev == path)
+                return "HTTP/1.1 200 OK\r\nDropbox-API-Result: " + Metadata(item) +
+                       "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                       std::to_string(item.content.size()) + "\r\n\r\n" + item.content;
+        }
+        return Reply(409, "{\"error_summary\":\"path/not_found/..\"}");
+    }
+    return Reply(404, "{\"error_summary\":\"not_found/\"}");
 }
 
 std::string FakeCloudServer::Files(const CloudRequest& request) {

@@ -80,6 +80,8 @@ public:
     void PutFolder(const std::string& path);
     bool Exists(const std::string& path);
     std::string Content(const std::string& path);
+    // SHA-256 (hex) of a stored file; "" when there is none.
+    std::string Sha256(const std::string& path);
     // Entries per listing page (cursor pages).
     void SetPageSize(size_t entries);
     std::vector<CloudRequest> Requests();
@@ -106,6 +108,8 @@ private:
     std::string IssueToken(bool withRefresh);
     bool Authorized(const CloudRequest& request);
     std::string Files(const CloudRequest& request);
+    std::string ContentHost(const CloudRequest& request);
+    std::string Commit(const std::string& arg, const std::string& data);
     std::string Metadata(const Item& item);
     std::string ListPage(const std::string& folder, bool recursive, size_t offset);
 
@@ -128,6 +132,7 @@ private:
     std::map<std::string, std::string> m_raw;
     std::map<std::string, Item> m_items;  // by lower-case path
     size_t m_pageSize = 1000;
+    std::map<std::string, std::string> m_sessions;
     std::vector<std::unique_ptr<TestPeer>> m_peers;
 };
 
