@@ -40,6 +40,9 @@ public:
                    const char* revision) override;
     int DownloadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
                      const char* revision) override;
+    // The same, giving the revision that was fetched (may be null).
+    int DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                             const char* revision, char fetchedRevision[260]);
     int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) override;
     int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) override;
     int GetMetadata(LTaskMonitor& monitor, const char* cloudPath) override { return IsDeleted(monitor, cloudPath); }

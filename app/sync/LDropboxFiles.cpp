@@ -8,16 +8,25 @@
 
 #include "app/sync/LDropboxApi.h"
 #include "app/sync/LDropboxClient.h"
+#include "framework/core/LForwardingTaskMonitor.h"
 #include "framework/core/LJson.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LTaskMonitor.h"
+#include "framework/net/LHttpClient.h"
 #include "framework/net/LOAuthProviders.h"
 #include "framework/net/OAuthTokens.h"
 
 namespace {
 
 constexpr char kLockFileName[] = "orvanta.lock";
+
+// Metadata that does not parse is a refused body, not a message for the user.
+class LForwardingQuiet : public LForwardingTaskMonitor {
+public:
+    explicit LForwardingQuiet(LTaskMonitor* parent) : LForwardingTaskMonitor(parent) {}
+    void ShowMessage(const char*) override {}
+};
 
 // {"<name>":<path>} with the path in the provider's form; false for an unusable path.
 bool PathArgument(LLongString& out, const char* name, const char* path, const char* tail = "") {
@@ -379,4 +388,67 @@ int LDropboxClient::SaveCursor(const char* cursor) {
                                                                                                               : 2;
 }
 
-int LDropboxClient::DownloadFile(LTaskMonitor&, const char*, const char*, const char*) { return 2; }
+namespace {
+
+struct DownloadCheck {
+    LTaskMonitor* monitor;
+    char revision[260];
+};
+
+// The body is taken only when it is as long as the metadata sent with it says.
+bool AcceptDownload(void* context, const char* metadata, uint64_t bytes) {
+    DownloadCheck& check = *static_cast<DownloadCheck*>(context);
+    LForwardingQuiet quiet(check.monitor);
+    LJsonMember root;
+    if (DropboxParseReply(quiet, metadata, root) != 0) return false;
+    LJsonMember* size = root.node.FindMember("size");
+    if (!size || size->node.type != kJsonNumber || size->node.GetInt64() < 0 ||
+        static_cast<uint64_t>(size->node.GetInt64()) != bytes)
+        return false;
+    snprintf(check.revision, sizeof check.revision, "%s", DropboxJsonText(root, "rev"));
+    return true;
+}
+
+}  // namespace
+
+int LDropboxClient::DownloadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                                 const char* revision) {
+    return DownloadFileRevision(monitor, cloudPath, localPath, revision, nullptr);
+}
+
+int LDropboxClient::DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                                         const char* revision, char fetchedRevision[260]) {
+    if (fetchedRevision) fetchedRevision[0] = 0;
+    monitor.SetStatusText("ダウンロードするファイル", 0);
+    monitor.SetStatusText("リクエストの準備中...", 1);
+    monitor.SetProgress(0);
+    LLongString argument, headers, metadata;
+    if (revision && revision[0]) {
+        LLongString rev("rev:");
+        rev.Append(revision);
+        argument.SetText("{\"path\":");
+        if (!DropboxJsonAppendString(argument, rev.GetText())) return 2;
+        argument.AppendChar('}');
+    } else if (!PathArgument(argument, "path", cloudPath)) {
+        return 2;
+    }
+    AuthorizationHeader(headers);
+    headers.Append("\r\nDropbox-API-Arg: ");
+    headers.AppendString(argument);
+    LLongString url(LOAuthGetProviders().cloudContentUrl);
+    url.Append("/2/files/download");
+    DownloadCheck context{&monitor, {}};
+    LHttpGetCheck check;
+    check.headerName = "Dropbox-API-Result";
+    check.headerValue = &metadata;
+    check.accept = &AcceptDownload;
+    check.context = &context;
+    int status = 0;
+    int r = LHttpGet(monitor, url.GetText(), nullptr, headers.GetText(), localPath, nullptr, &status, false, nullptr,
+                     &check);
+    if (r != 0) return r;
+    if (fetchedRevision) snprintf(fetchedRevision, 260, "%s", context.revision);
+    monitor.SetStatusText("ダウンロードが完了しました", 1);
+    monitor.SetProgress(1);
+    return 0;
+}

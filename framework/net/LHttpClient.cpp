@@ -153,8 +153,10 @@ int LHttpsConnect(LTaskMonitor& monitor, LSocket* socket, const char* hostSpec, 
 
 int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const char* extraHeaders,
              const char* filePath, LStringLongTemplate<char>* toBuffer, int* status, bool followRedirects,
-             char* etag260) {
+             char* etag260, const LHttpGetCheck* check) {
     if (toBuffer) toBuffer->Empty();
+    if (check && check->headerValue) check->headerValue->Empty();
+    const char* filePathTarget = filePath;
     if (status) *status = 0;
     monitor.SetProgress(0);
     LHttpTarget target;
@@ -194,6 +196,12 @@ int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const ch
                 known = true;
             } else if (const char* e = LHttpHeaderValue(text, "ETag:")) {
                 if (etag260) snprintf(etag260, 260, "%s", e);
+            } else if (check && check->headerName && check->headerValue &&
+                       strncasecmp(text, check->headerName, strlen(check->headerName)) == 0 &&
+                       text[strlen(check->headerName)] == ':') {
+                const char* v = text + strlen(check->headerName) + 1;
+                while (*v == ' ' || *v == '\t') v++;
+                check->headerValue->SetText(v);
             }
         });
         if (r != kWaitReady) return r;
@@ -223,10 +231,15 @@ int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const ch
     }
 
     int file = -1;
+    // The body goes beside the target first, so a failure never leaves it half written.
+    LStringLongTemplate<char> temp;
     if (filePath) {
-        file = OpenDownloadFile(filePath, 1000);
+        temp.Format("%s.partXXXXXX", filePath);
+        file = mkostemp(temp.GetBuffer(), O_CLOEXEC);
         if (file < 0) return kWaitTimeout;
+        filePath = temp.GetText();
     }
+    uint64_t received = 0;
     if (toBuffer && known && !FitsInMemory(0, length)) {
         if (file >= 0) RemoveFile(&file, filePath);
         return kWaitTimeout;
@@ -246,6 +259,7 @@ int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const ch
             }
             toBuffer->Append(chunk, got);
         }
+        if (r != kWaitReady) received += got;
         if (file >= 0 && got && !WriteWhole(file, chunk, got)) {
             RemoveFile(&file, filePath);
             return kWaitTimeout;
@@ -258,11 +272,24 @@ int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const ch
             break;  // without a length the peer's close ends the body
         }
         remaining -= got;
+        received += got;
         progress += step;
         monitor.SetProgress(progress < 0.95 ? progress : 0.95);
     }
-    if (file >= 0) close(file);
-    if (toBuffer && !ok2xx) return kWaitTimeout;
+    bool accepted = !check || !check->accept ||
+                    check->accept(check->context, check->headerValue ? check->headerValue->GetText() : "", received);
+    if (file >= 0) {
+        if (!accepted || fsync(file) != 0) {
+            RemoveFile(&file, filePath);
+            return kWaitTimeout;
+        }
+        close(file);
+        if (rename(filePath, filePathTarget) != 0) {
+            unlink(filePath);
+            return kWaitTimeout;
+        }
+    }
+    if (!accepted || (toBuffer && !ok2xx)) return kWaitTimeout;
     return kWaitReady;
 }
 

@@ -29,9 +29,20 @@ int LHttpsConnect(LTaskMonitor& monitor, LSocket* socket, const char* hostSpec, 
 // extraHeaders (header lines joined by CRLF, no final CRLF), status and etag260).
 // With a file and followRedirects, a 3xx reply is followed to its target (one more
 // redirect after that); an https request is never followed to plain http.
+// A file is written to a temporary file beside it and renamed over it only when the
+// whole body arrived (and check, when given, accepts it); otherwise the file stays as it
+// was and the temporary file is removed.
+struct LHttpGetCheck {
+    // A reply header whose value is kept in headerValue (e.g. the body's metadata).
+    const char* headerName = nullptr;
+    LStringLongTemplate<char>* headerValue = nullptr;
+    // Called with the kept header and the bytes received; false refuses the body (2).
+    bool (*accept)(void* context, const char* headerValue, uint64_t bytes) = nullptr;
+    void* context = nullptr;
+};
 int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const char* extraHeaders,
              const char* filePath, LStringLongTemplate<char>* toBuffer, int* status, bool followRedirects,
-             char* etag260);
+             char* etag260, const LHttpGetCheck* check = nullptr);
 // POST or PUT of a body (body, bodyLength) or of a file; the reply body (plain, with a
 // length or chunked) goes into reply. 0 only for a 2xx status. A file upload shows its
 // progress on status line 1.

@@ -4,6 +4,7 @@
 #include <openssl/sha.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -178,6 +179,72 @@ TEST_F(DropboxUploadTest, ConnectionCutMidSessionCommitsNothing) {
     EXPECT_NE(r, 1);
     EXPECT_FALSE(server->Exists("/cut.dat"));
     EXPECT_EQ(ContentPaths().back(), "/2/files/upload_session/append_v2") << "no finish after the failure";
+}
+
+}  // namespace synctest
+
+namespace synctest {
+
+class DropboxDownloadTest : public DropboxUploadTest {
+protected:
+    std::string Target() {
+        std::string path = home->Home() + "/target.dat";
+        std::ofstream(path, std::ios::binary) << "ORIGINAL";
+        return path;
+    }
+    std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    int FilesInHome() {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(home->Home())) n += entry.is_regular_file();
+        return n;
+    }
+};
+
+TEST_F(DropboxDownloadTest, ByPathAndByRevision) {
+    std::string first = Pattern(5000);
+    server->PutFile("/請求書/12.dat", first);
+    char revision[260];
+    ASSERT_EQ(client->GetRevision(monitor, "/請求書/12.dat", revision), 0);
+    server->PutFile("/請求書/12.dat", "second");
+    std::string target = Target();
+    char fetched[260];
+    ASSERT_EQ(client->DownloadFileRevision(monitor, "請求書/12.dat", target.c_str(), nullptr, fetched), 0);
+    EXPECT_EQ(Read(target), "second");
+    EXPECT_STRNE(fetched, revision);
+    // The old revision still answers through "rev:" (the fake keeps no history, so
+    // the current revision stands in for it).
+    ASSERT_EQ(client->DownloadFile(monitor, "ignored", target.c_str(), fetched), 0);
+    auto requests = server->Requests();
+    EXPECT_EQ(requests.back().Header("Dropbox-API-Arg"), std::string("{\"path\":\"rev:") + fetched + "\"}");
+    EXPECT_EQ(Read(target), "second");
+}
+
+TEST_F(DropboxDownloadTest, FailuresLeaveTheTargetAsItWas) {
+    server->PutFile("/a.dat", Pattern(20000));
+    struct Case {
+        const char* name;
+        CloudFault fault;
+    } cases[3];
+    cases[0].name = "cut with a length";
+    cases[0].fault.cutBody = true;
+    cases[1].name = "cut without a length";
+    cases[1].fault.cutNoLength = true;
+    cases[2].name = "server error";
+    cases[2].fault.status = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target = Target();
+        server->AddFault("/2/files/download", c.fault);
+        EXPECT_EQ(client->DownloadFile(monitor, "/a.dat", target.c_str(), nullptr), 2);
+        EXPECT_EQ(Read(target), "ORIGINAL");
+        EXPECT_EQ(FilesInHome(), 1) << "no temporary file left";
+    }
+    std::string target = Target();
+    EXPECT_EQ(client->DownloadFile(monitor, "/missing.dat", target.c_str(), nullptr), 2);
+    EXPECT_EQ(Read(target), "ORIGINAL");
 }
 
 }  // namespace synctest
