@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "app/render/LayoutCanvas.h"
+#include "app/render/PackingSlipPdf.h"
+#include "app/render/ReceiptLayout.h"
+#include "app/render/RecordingLayoutCanvas.h"
+#include "app/render/SalesDocumentPdf.h"
+
+namespace {
+
+using Layout = std::function<void(LayoutCanvas*, const DocumentRef*)>;
+
+bool Drawn(int kind) { return kind != kRecSave && kind != kRecRestore && kind != kRecTranslate; }
+
+std::vector<RecordedOp> DrawnOps(const RecordingLayoutCanvas& canvas) {
+    std::vector<RecordedOp> ops;
+    for (size_t i = 0; i < canvas.Count(); i++)
+        if (Drawn(canvas[i].kind)) ops.push_back(canvas[i]);
+    return ops;
+}
+
+bool EndsWithParen(const char* text) {
+    std::string t(text);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return !t.empty() && t.back() == ')';
+}
+
+struct Twin {
+    const char* name;
+    const char* id;
+    bool small;
+    Layout layout;
+};
+
+class DocumentPrint : public rendertest::BusinessFixture {
+protected:
+    // Band-styled header boxes (texts ending in ")" among them), a page border, footer
+    // lines, tax columns and positioned blocks, with documents of every kind.
+    void RichBusiness() {
+        Setting("InvoiceStyle", "GlobalHeaderStyle", "1");
+        Setting("InvoiceStyle", "BorderStyle", "5");
+        Setting("InvoiceStyle", "HeaderBorderStyle", "3");
+        Setting("InvoiceStyle", "FooterBorderStyle", "8");
+        Setting("Options", "DisplayTaxRateColumn", "1");
+        Setting("Options", "DisplayRowTaxAmount", "1");
+        Setting("Order", "FooterText", "注文の控え");
+        auto extra = [](LRecord& r) {
+            r.SetString("ShippingAddress", "大阪府大阪市北区梅田2-2");
+            r.SetString("OrderNumber", "PO-7");
+            r.SetString("CustomerPO", "取引先(本社)");
+            r.SetString("SalesPerson", "佐藤");
+        };
+        WriteDocument(profile.recordedOrders, "O-1", 30, extra);
+        WriteDocument(profile.recordedOrders, "O-S", 3, extra);
+        WriteDocument(profile.recordedQuotes, "Q-1", 3, extra);
+        WriteDocument(profile.creditNotes, "C-1", 3, extra);
+        WriteInvoice("I-1", 3, extra);
+        LRecordTable payments;
+        payments.OpenFolder(profile.dataFolder, "Payments");
+        LRecord r;
+        payments.BindRecord(r, "R-1");
+        r.SetInt64("Amount", 3300);
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-25");
+        r.SetString("PaymentMethod", "現金(窓口)");
+        r.SetString("PayRefNumber", "REF9");
+        r.SetString("InvoiceNumber", "I-1");
+        r.SetString("InvoiceAmounts", "3300");
+        ASSERT_TRUE(payments.WriteRecord(r));
+    }
+
+    // orderId: the thirty-line order of two pages, or the short one.
+    std::vector<Twin> Twins(const char* orderId = "O-1") {
+        return {
+            {"order", orderId, false,
+             [](LayoutCanvas* c, const DocumentRef* r) { SalesDocumentRenderLayout(c, r, SalesDocumentKind::kOrder); }},
+            {"quote", "Q-1", false,
+             [](LayoutCanvas* c, const DocumentRef* r) { SalesDocumentRenderLayout(c, r, SalesDocumentKind::kQuote); }},
+            {"credit note", "C-1", false,
+             [](LayoutCanvas* c, const DocumentRef* r) {
+                 SalesDocumentRenderLayout(c, r, SalesDocumentKind::kCreditNote);
+             }},
+            {"packing slip", "I-1", false, PackingSlipRenderLayout},
+            {"receipt", "R-1", false, ReceiptRenderLayout},
+            {"small receipt", "R-1", true, ReceiptRenderLayout},
+        };
+    }
+
+    void Render(const Twin& twin, RecordingLayoutCanvas& canvas) {
+        DocumentRef ref = Ref(twin.id);
+        ref.smallFormat = twin.small;
+        twin.layout(&canvas, &ref);
+        EXPECT_EQ(canvas.OpenPages(), 0);
+    }
+};
+
+TEST_F(DocumentPrint, BothFamiliesDrawTheSameAtScaleOne) {
+    RichBusiness();
+    for (const Twin& twin : Twins()) {
+        SCOPED_TRACE(twin.name);
+        RecordingLayoutCanvas pdf, print;
+        RecordingLayoutCanvas::MakePrintFamily(print, 1.0);
+        Render(twin, pdf);
+        Render(twin, print);
+        EXPECT_EQ(print.pagesBegun, pdf.pagesBegun);
+        std::vector<RecordedOp> a = DrawnOps(pdf), b = DrawnOps(print);
+        ASSERT_EQ(a.size(), b.size());
+        int shifted = 0;
+        for (size_t i = 0; i < a.size(); i++) {
+            SCOPED_TRACE(std::to_string(i) + " " + a[i].text);
+            ASSERT_EQ(a[i].kind, b[i].kind);
+            EXPECT_STREQ(a[i].text, b[i].text);
+            EXPECT_EQ(a[i].y, b[i].y);
+            EXPECT_EQ(a[i].width, b[i].width);
+            EXPECT_EQ(a[i].height, b[i].height);
+            EXPECT_EQ(a[i].font.size, b[i].font.size);
+            if (a[i].x != b[i].x) {
+                // Only band-styled texts ending in ")" move, and only in the PDF.
+                EXPECT_TRUE(a[i].kind == kRecText && EndsWithParen(a[i].text));
+                EXPECT_GT(a[i].x, b[i].x);
+                shifted++;
+            }
+        }
+        if (std::string(twin.name) == "receipt") EXPECT_GT(shifted, 0);  // the payment method
+        if (std::string(twin.name) == "order") EXPECT_GE(pdf.pagesBegun, 2);
+    }
+}
+
+TEST_F(DocumentPrint, ScaleTwoDoublesPositionsAndFontHeights) {
+    RichBusiness();
+    // Six columns at most: a wide table's smaller odd font size makes whole digit
+    // widths round apart (5 units at scale 1, 11 at scale 2).
+    Setting("Options", "DisplayRowTaxAmount", "0");
+    // One page each: the table's row pitch keeps a few fixed units, so where a long
+    // table breaks may differ by a row between the scales.
+    for (const Twin& twin : Twins("O-S")) {
+        SCOPED_TRACE(twin.name);
+        RecordingLayoutCanvas one, two(1190, 1684);
+        RecordingLayoutCanvas::MakePrintFamily(one, 1.0);
+        RecordingLayoutCanvas::MakePrintFamily(two, 2.0);
+        Render(twin, one);
+        Render(twin, two);
+        EXPECT_EQ(two.pagesBegun, one.pagesBegun);
+        std::vector<RecordedOp> a = DrawnOps(one), b = DrawnOps(two);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); i++) {
+            SCOPED_TRACE(std::to_string(i) + " " + a[i].text);
+            ASSERT_EQ(a[i].kind, b[i].kind);
+            EXPECT_EQ(b[i].font.size, 2 * a[i].font.size);
+            if (a[i].kind != kRecText) continue;
+            EXPECT_STREQ(a[i].text, b[i].text);
+            // Inch lengths truncate on each canvas: a few units' drift per step.
+            EXPECT_NEAR(b[i].x, 2 * a[i].x, 8 + 0.08 * a[i].x);
+            EXPECT_NEAR(b[i].y, 2 * a[i].y, 8 + 0.04 * a[i].y);
+        }
+    }
+}
+
+// The band box drawn just before a text: the last fill before it.
+const RecordedOp* BoxBefore(const RecordingLayoutCanvas& canvas, const char* text) {
+    const RecordedOp* box = nullptr;
+    for (size_t i = 0; i < canvas.Count(); i++) {
+        if (canvas[i].kind == kRecFill) box = &canvas[i];
+        if (canvas[i].kind == kRecText && std::string(canvas[i].text) == text) return box;
+    }
+    return nullptr;
+}
+
+int Count(const RecordingLayoutCanvas& canvas, const char* text) {
+    int n = 0;
+    for (size_t i = 0; i < canvas.Count(); i++)
+        n += canvas[i].kind == kRecText && std::string(canvas[i].text) == text;
+    return n;
+}
+
+TEST_F(DocumentPrint, PaperDetailsDifferWhereNamed) {
+    Setting("InvoiceStyle", "GlobalHeaderStyle", "1");
+    // No date, no order number, a draft: the date row and the credit note's rows.
+    WriteDocument(profile.recordedOrders, "O-2", 1, [](LRecord& r) { r.SetString("Date", ""); });
+    WriteDocument(profile.draftCreditNotes, "C-2", 1, [](LRecord& r) { r.SetString("OrderNumber", "PO-9"); });
+    WriteDocument(profile.creditNotes, "C-3", 1, [](LRecord& r) { r.SetString("Date", ""); });
+    auto render = [&](const char* id, SalesDocumentKind kind, bool print, RecordingLayoutCanvas& canvas) {
+        if (print) RecordingLayoutCanvas::MakePrintFamily(canvas, 1.0);
+        DocumentRef ref = Ref(id);
+        SalesDocumentRenderLayout(&canvas, &ref, kind);
+    };
+    {
+        RecordingLayoutCanvas pdf, paper;
+        render("O-2", SalesDocumentKind::kOrder, false, pdf);
+        render("O-2", SalesDocumentKind::kOrder, true, paper);
+        EXPECT_EQ(Count(pdf, "日付："), 1);
+        EXPECT_EQ(Count(paper, "日付："), 0);
+    }
+    {
+        RecordingLayoutCanvas pdf, paper;
+        render("C-2", SalesDocumentKind::kCreditNote, false, pdf);
+        render("C-2", SalesDocumentKind::kCreditNote, true, paper);
+        EXPECT_EQ(Count(pdf, "[下書き]"), 1);
+        EXPECT_EQ(Count(paper, "[下書き]"), 2);
+        EXPECT_EQ(Count(paper, "PO-9"), 0);
+    }
+    {
+        // Paper keeps the absent date's and order number's room at the foot of the box:
+        // one row taller than the PDF's, which prints the invalid-date text instead.
+        RecordingLayoutCanvas pdf, paper;
+        render("C-3", SalesDocumentKind::kCreditNote, false, pdf);
+        render("C-3", SalesDocumentKind::kCreditNote, true, paper);
+        const RecordedOp* a = BoxBefore(pdf, "日付：");
+        const RecordedOp* b = BoxBefore(paper, "貸方票番号：");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        const RecordedOp* number = paper.FindText("貸方票番号：");
+        EXPECT_EQ(b->height - a->height, number->height);
+        EXPECT_EQ(Count(paper, "注文番号："), 0);
+    }
+}
+
+}  // namespace
