@@ -220,4 +220,103 @@ TEST_F(DocumentPrint, PaperDetailsDifferWhereNamed) {
     }
 }
 
+// Pages (from 1) on which the page border's wide bars are drawn.
+std::vector<int> BorderPages(const RecordingLayoutCanvas& canvas, float contentWidth) {
+    std::vector<int> pages;
+    int page = 0;
+    for (size_t i = 0; i < canvas.Count(); i++) {
+        if (canvas[i].kind == kRecBeginPage) page++;
+        if (canvas[i].kind == kRecFill && canvas[i].width > contentWidth && (pages.empty() || pages.back() != page))
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+const RecordedOp* TextOnPage(const RecordingLayoutCanvas& canvas, const std::string& part, int wanted) {
+    int page = 0;
+    for (size_t i = 0; i < canvas.Count(); i++) {
+        if (canvas[i].kind == kRecBeginPage) page++;
+        if (page == wanted && canvas[i].kind == kRecText && std::string(canvas[i].text).find(part) != std::string::npos)
+            return &canvas[i];
+    }
+    return nullptr;
+}
+
+TEST_F(DocumentPrint, OrderPagesBordersAndAddressBoxes) {
+    RichBusiness();
+    for (const char* id : {"O-1", "O-S"}) {
+        SCOPED_TRACE(id);
+        RecordingLayoutCanvas paper;
+        RecordingLayoutCanvas::MakePrintFamily(paper, 1.0);
+        DocumentRef ref = Ref(id);
+        SalesDocumentRenderLayout(&paper, &ref, SalesDocumentKind::kOrder);
+        // The border of the first page comes with it and of the pages the table ends;
+        // the last page of a longer order has none.
+        bool longOrder = std::string(id) == "O-1";
+        ASSERT_EQ(paper.pagesBegun, longOrder ? 2 : 1);
+        EXPECT_EQ(BorderPages(paper, 595 - 2 * 54), std::vector<int>{1});
+        if (longOrder) {
+            EXPECT_NE(TextOnPage(paper, "注文番号O-1の ページ 1", 1), nullptr);
+            EXPECT_NE(TextOnPage(paper, "注文番号O-1の ページ 2", 2), nullptr);
+        } else {
+            EXPECT_EQ(TextOnPage(paper, "ページ", 1), nullptr);
+        }
+        // The ship-to equal to the bill-to is printed, and both boxes share a height.
+        EXPECT_EQ(Count(paper, "大阪府大阪市北区梅田2-2"), 2);
+        const RecordedOp* bill = BoxBefore(paper, "請求先：");
+        const RecordedOp* ship = BoxBefore(paper, "送付先：");
+        ASSERT_NE(bill, nullptr);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_NE(bill, ship);
+        EXPECT_EQ(bill->height, ship->height);
+        EXPECT_NE(paper.FindText("注文の控え"), nullptr);
+    }
+}
+
+TEST_F(DocumentPrint, QuoteHeaderSpaceAndFooterSetting) {
+    Setting("InvoiceStyle", "HeaderBorderStyle", "3");
+    Setting("InvoiceStyle", "HeaderPadding", "0.5");
+    WriteDocument(profile.recordedQuotes, "Q-2", 1);
+    WriteDocument(profile.recordedOrders, "O-2", 1);
+    WriteDocument(profile.draftQuotes, "Q-3", 1);
+    auto render = [&](const char* id, SalesDocumentKind kind, RecordingLayoutCanvas& canvas) {
+        RecordingLayoutCanvas::MakePrintFamily(canvas, 1.0);
+        DocumentRef ref = Ref(id);
+        SalesDocumentRenderLayout(&canvas, &ref, kind);
+    };
+    RecordingLayoutCanvas quote, order;
+    render("Q-2", SalesDocumentKind::kQuote, quote);
+    render("O-2", SalesDocumentKind::kOrder, order);
+    // The header line sits one header space (25 units) lower, and the grid under it
+    // starts 2 x 25 + 36 below the box top (54).
+    const RecordedOp* line = quote.Find(kRecFill, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->y, 54 + 25 + 36);
+    EXPECT_EQ(quote.FindText("見積書")->y - order.FindText("注文書")->y, 25);
+    EXPECT_GE(quote.FindText("見積書")->y, 54 + 50 + 36);
+    // A footer set afterwards reaches recorded and draft quotes alike.
+    Setting("Quote", "FooterText", "見積有効期限30日");
+    for (const char* id : {"Q-2", "Q-3"}) {
+        RecordingLayoutCanvas again;
+        render(id, SalesDocumentKind::kQuote, again);
+        EXPECT_NE(again.FindText("見積有効期限30日"), nullptr) << id;
+    }
+}
+
+TEST_F(DocumentPrint, CreditNoteHasOneHeadlessAddressAndABlankCaption) {
+    Setting("Invoice", "BillingAddressTitle", "ご請求先：");
+    WriteDocument(profile.creditNotes, "C-4", 40,
+                  [](LRecord& r) { r.SetString("ShippingAddress", "北海道札幌市中央区"); });
+    RecordingLayoutCanvas paper;
+    RecordingLayoutCanvas::MakePrintFamily(paper, 1.0);
+    DocumentRef ref = Ref("C-4");
+    SalesDocumentRenderLayout(&paper, &ref, SalesDocumentKind::kCreditNote);
+    ASSERT_GE(paper.pagesBegun, 2);
+    EXPECT_EQ(paper.FindText("ご請求先："), nullptr);
+    EXPECT_EQ(paper.FindText("請求先："), nullptr);
+    EXPECT_EQ(paper.FindText("北海道札幌市中央区"), nullptr);  // cell 6 stays empty
+    EXPECT_NE(paper.FindText("大阪府大阪市北区梅田2-2"), nullptr);
+    EXPECT_NE(paper.FindText(" ページ 1"), nullptr);
+}
+
 }  // namespace
