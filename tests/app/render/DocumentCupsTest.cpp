@@ -149,15 +149,7 @@ TEST_F(DocumentCups, PackingSlipAndReceiptOnPaper) {
     ASSERT_TRUE(misc.OpenRecord(settings, "Invoice"));
     EXPECT_EQ(settings.GetInt("DraftNumber", 0), 41);
 
-    LRecordTable payments;
-    payments.OpenFolder(profile.dataFolder, "Payments");
-    LRecord payment;
-    payments.BindRecord(payment, "R-1");
-    payment.SetInt64("Amount", 2200);
-    payment.SetString("Customer", "山田商店");
-    payment.SetString("InvoiceNumber", "I-1");
-    payment.SetString("InvoiceAmounts", "2200");
-    ASSERT_TRUE(payments.WriteRecord(payment));
+    WritePayment("R-1", 2200, "I-1", "2200");
     DocumentRef receipt = Ref("R-1");
     LReceiptPageSource receiptSource(&receipt);
     printed = Print(&receiptSource, "receipt");

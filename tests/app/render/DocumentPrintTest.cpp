@@ -15,14 +15,7 @@ namespace {
 
 using Layout = std::function<void(LayoutCanvas*, const DocumentRef*)>;
 
-bool Drawn(int kind) { return kind != kRecSave && kind != kRecRestore && kind != kRecTranslate; }
-
-std::vector<RecordedOp> DrawnOps(const RecordingLayoutCanvas& canvas) {
-    std::vector<RecordedOp> ops;
-    for (size_t i = 0; i < canvas.Count(); i++)
-        if (Drawn(canvas[i].kind)) ops.push_back(canvas[i]);
-    return ops;
-}
+using rendertest::DrawnOps;
 
 bool EndsWithParen(const char* text) {
     std::string t(text);
@@ -60,18 +53,10 @@ protected:
         WriteDocument(profile.recordedQuotes, "Q-1", 3, extra);
         WriteDocument(profile.creditNotes, "C-1", 3, extra);
         WriteInvoice("I-1", 3, extra);
-        LRecordTable payments;
-        payments.OpenFolder(profile.dataFolder, "Payments");
-        LRecord r;
-        payments.BindRecord(r, "R-1");
-        r.SetInt64("Amount", 3300);
-        r.SetString("Customer", "山田商店");
-        r.SetString("Date", "2026-11-25");
-        r.SetString("PaymentMethod", "現金(窓口)");
-        r.SetString("PayRefNumber", "REF9");
-        r.SetString("InvoiceNumber", "I-1");
-        r.SetString("InvoiceAmounts", "3300");
-        ASSERT_TRUE(payments.WriteRecord(r));
+        WritePayment("R-1", 3300, "I-1", "3300", [](LRecord& r) {
+            r.SetString("PaymentMethod", "現金(窓口)");
+            r.SetString("PayRefNumber", "REF9");
+        });
     }
 
     // orderId: the thirty-line order of two pages, or the short one.

@@ -38,23 +38,6 @@ int CountOf(const std::vector<std::string>& texts, const std::string& text) {
 
 class Receipt : public rendertest::BusinessFixture {
 protected:
-    // A payment (or refund) of amount from the fixture's customer on the listed invoices.
-    void WritePayment(const char* id, int64_t amount, const char* invoices, const char* amounts,
-                      void (*extra)(LRecord&) = nullptr) {
-        LRecordTable payments;
-        payments.OpenFolder(profile.dataFolder, "Payments");
-        LRecord r;
-        payments.BindRecord(r, id);
-        r.SetInt64("Amount", amount);
-        r.SetString("Customer", "山田商店");
-        r.SetString("Date", "2026-11-25");
-        r.SetString("PaymentMethod", "銀行振込");
-        r.SetString("InvoiceNumber", invoices);
-        r.SetString("InvoiceAmounts", amounts);
-        if (extra) extra(r);
-        ASSERT_TRUE(payments.WriteRecord(r));
-    }
-
     std::vector<std::string> Record(const char* id, bool small, RecordingLayoutCanvas* keep = nullptr) {
         RecordingLayoutCanvas canvas;
         RecordingLayoutCanvas& c = keep ? *keep : canvas;
