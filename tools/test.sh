@@ -22,12 +22,20 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   # The thread, lock and main-loop code again under ThreadSanitizer.
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(LThread|LDetachedThread|LSignalObject|LMainLoop|LTimerMap|LTaskMonitor|LSubProgress|LShellRunCommand|LFileLock)' \
     run_pass build-tsan core_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  # Commands and messages that worker threads post to real windows (under Xvfb).
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^window_CommandDelivery$' \
+    run_pass build-tsan cocoa_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # Pages drawn on several threads at once (the font libraries' own suppressions are
   # compiled into the platform test binary).
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
     run_pass build-tsan platform_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
     run_pass build-tsan render_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  # The notice poller and the item sync thread with their owners' threads.
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^PushClient' \
+    run_pass build-tsan install_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(SyncThread|InventoryPull\.TwoPulls)' \
+    run_pass build-tsan sync_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The web server's parsers and request reader under libFuzzer, a bounded time each.
   tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-60}"
 fi
