@@ -58,3 +58,8 @@ void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, con
 void PackingSlipDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
                                  const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x,
                                  int& y, int width);
+// The invoice's number and dates on its delivery statement: the delivery date only with
+// "PrintDueDate"; labels of the number and sales person from Misc/Invoice.
+void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
+                                     const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int& x,
+                                     int& y, int width);
