@@ -43,19 +43,11 @@ int LCustomerImporter::ClearFields(LTaskMonitor&) {
 
 int LCustomerImporter::StoreRecord(LTaskMonitor&) {
     if (!Require(kName, m_name)) return 2;
-    if (m_stored.Contains(m_name)) {
-        SetErrorText("取引先名「%s」はこのファイルの前の行で読み込まれています", m_name);
-        return 2;
-    }
     LRecordTable customers;
     customers.OpenFolder(m_profile.dataFolder, "Customers");
     LRecord customer;
-    bool existing = customers.OpenRecord(customer, m_name);
-    if (!existing) customers.BindRecord(customer, m_name);
-    if (!customer.IsBound()) {
-        SetErrorText("取引先名「%s」は使えない名前です", m_name);
-        return 2;
-    }
+    bool existing = false;
+    if (m_stored.OpenOrBind(customers, m_name, "取引先名", customer, existing, errorText)) return 2;
     struct {
         int field;
         const char* key;

@@ -39,19 +39,11 @@ int LItemImporter::ClearFields(LTaskMonitor&) {
 
 int LItemImporter::StoreRecord(LTaskMonitor&) {
     if (!Require(kCode, m_code)) return 2;
-    if (m_stored.Contains(m_code)) {
-        SetErrorText("品目コード「%s」はこのファイルの前の行で読み込まれています", m_code);
-        return 2;
-    }
     LRecordTable items;
     items.OpenFolder(m_profile.dataFolder, "Items");
     LRecord item;
-    bool existing = items.OpenRecord(item, m_code);
-    if (!existing) items.BindRecord(item, m_code);
-    if (!item.IsBound()) {
-        SetErrorText("品目コード「%s」は使えない名前です", m_code);
-        return 2;
-    }
+    bool existing = false;
+    if (m_stored.OpenOrBind(items, m_code, "品目コード", item, existing, errorText)) return 2;
     // A new item takes every value; an existing one keeps what no column brings.
     auto wanted = [&](int field) { return !existing || IsFieldAssigned(field); };
     if (wanted(kName)) item.SetString("Description", m_name);
