@@ -9,7 +9,7 @@ if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/' framework/
   echo "framework/ includes app/:"; echo "$hits"; status=1
 fi
 # Libraries that must stay free of windows and of the web: no GTK and nothing above them.
-for dir in framework/core framework/store framework/net app/records app/render app/reports; do
+for dir in framework/core framework/store framework/net app/records app/render app/reports app/sync app/install; do
   if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include [<"](gtk/|gdk/)' "$dir"); then
     echo "$dir includes GTK:"; echo "$hits"; status=1
   fi

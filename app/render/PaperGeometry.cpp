@@ -32,6 +32,8 @@ int GetPdfPaperKind(LProfile* business) {
         case 0: return kPaperKindA4;
         case 1: return kPaperKindLetter;
         case 2: return kPaperKindLegal;
+        case 24: return kPaperKindA5;
+        case 25: return kPaperKindA6;
         default: return kPaperKindUnknown;
     }
 }
