@@ -7,6 +7,7 @@
 #include "app/reports/ImportFieldTables.h"
 #include "app/reports/LCustomerImporter.h"
 #include "app/reports/LItemImporter.h"
+#include "app/reports/LTaskRunner.h"
 #include "tests/app/reports/CsvImportFixture.h"
 
 namespace reportstest {
@@ -129,6 +130,16 @@ TEST_F(CsvImportTest, LinesAreNumberedOverNonEmptyLinesAndOnlyUsefulFieldsAreFed
                                          "1:3行目（計3行）を読み込み中。", "1:4行目（計3行）を読み込み中。",
                                          "0:インポート完了"};
     EXPECT_EQ(monitor.texts, expected);
+
+    // The same run as a task: the plain runner hands it the caller's monitor.
+    SpyImporter task;
+    snprintf(task.path, sizeof task.path, "%s", path.c_str());
+    task.Assign(0, 0);
+    monitor.texts.clear();
+    LPlainTaskRunner runner(monitor);
+    EXPECT_EQ(task.RunAsTask(runner), 0);
+    EXPECT_EQ(monitor.texts.front(), "0:作業をインポートしています");
+    EXPECT_EQ(task.importedCount, 3);
 
     SpyImporter beyond;
     monitor.texts.clear();
