@@ -92,6 +92,21 @@ TEST_F(DocumentImportTest, ShortStockIsWarnedOnceAndTheShortInvoiceCanBeDeleted)
     EXPECT_EQ(Get("Invoices", "INV-1", "ItemCount"), "1");
 }
 
+TEST_F(DocumentImportTest, AShortOrderIsListedAndDeletedAsAnOrder) {
+    Options({{"WarnAboutQty", "1"}, {"CurrencyDigits", "2"}, {"DecimalSymbol", "."}});
+    Put("Items", "P1", {{"ManageInventory", "1"}, {"Quantity", "1"}});
+    LOrderImporter orders(profile, &lowStock, &shortDocuments, "OrdersCSVImport", kOrderImportFields);
+    // Columns: code, customer, quantity, item code, item name.
+    ASSERT_EQ(Run(orders, File("o.csv", "O-1,Acme,4,P1,Pen\n"), {0, 2, 13, 14, 15}), 0);
+    EXPECT_EQ(std::stod(Get("Orders", "O-1", "Item1Qty")), 0.0);
+    EXPECT_EQ(std::stod(Get("Items", "P1", "Quantity")), 1.0) << "a zeroed line moves no stock";
+    LStringLongTemplate<char> text;
+    CsvImportStockWarningText(lowStock, shortDocuments, true, text);
+    EXPECT_NE(std::string(text.GetText()).find("注文書を削除しますか？\nO-1"), std::string::npos) << text.GetText();
+    CsvImportDeleteShortDocuments(profile, shortDocuments, true);
+    EXPECT_EQ(Get("Orders", "O-1", "ItemCount"), "<missing>");
+}
+
 TEST_F(DocumentImportTest, WarningTextBreaksEveryTenCodes) {
     LStringListTemplate<char> low, none;
     for (int i = 1; i <= 11; i++) low.Add(("C" + std::to_string(i)).c_str());
