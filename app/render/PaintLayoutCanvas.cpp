@@ -4,6 +4,12 @@
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/platform/LPrinterPageCanvas.h"
 
+namespace {
+
+constexpr float kUnboundedMeasureHeight = 1e7f;
+
+}  // namespace
+
 PaintLayoutCanvas::PaintLayoutCanvas(LPageCanvas* canvas, float unitsPerInch)
     : m_canvas(canvas), m_unitsPerInch(unitsPerInch) {
     SetFont(m_font);
@@ -96,7 +102,9 @@ void PaintLayoutCanvas::MeasureText(const char* text, float width, float* outWid
     LDrawTextFormat format;
     format.wrap = width > 0 ? 1 : 0;
     format.lineBreak = width > 0 ? kTextBreakWord : 0;
-    LBoundingBox2T<float> box{0, 0, width > 0 ? width : 0, 0};
+    // The text layout wraps only in a box with a height as well; a row measured on one
+    // line would be drawn over by the row after it.
+    LBoundingBox2T<float> box{0, 0, width > 0 ? width : 0, width > 0 ? kUnboundedMeasureHeight : 0};
     m_canvas->GetPaintContext()->MeasureText(outWidth, outHeight, text, box, format);
 }
 

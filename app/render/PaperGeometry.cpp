@@ -7,6 +7,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/ReportRef.h"
 #include "app/render/TemplateRecord.h"
 
 int GetPaperSize(LProfile* business) {
@@ -25,6 +26,12 @@ int PaperSizeLandscape(int setting, bool landscape) {
 int DocumentGetPaperSize(const DocumentRef* ref) {
     if (!ref) return 0;
     return PaperSizeLandscape(GetPaperSize(ref->business), ref->landscape);
+}
+
+int ReportGetPaperSize(const ReportRef* ref) {
+    if (!ref) return 0;
+    // The report's business is the one its table was built from.
+    return PaperSizeLandscape(GetPaperSize(ref->table ? ref->table->business : nullptr), ref->landscape);
 }
 
 int GetPdfPaperKind(LProfile* business) {

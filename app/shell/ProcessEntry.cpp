@@ -16,7 +16,8 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
-#include "framework/platform/LLaunchAgent.h"
+#include "framework/platform/LEngineAgent.h"
+#include "app/webpages/WebUrlTable.h"
 #include "framework/web/LEngineServiceLoop.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebServer.h"
@@ -105,9 +106,13 @@ int RunBackgroundService(bool manual) {
     // request can arrive.
     LStringShortTemplate<char> webFolder;
     LSharedSubfolderPath("Web", webFolder);
-    if (!LWebInstallAssets(webFolder.GetText())) LLogFormatError("Web files could not be written to %s", webFolder.GetText());
+    if (!LWebInstallAssets(webFolder.GetText()) || !WebInstallPageAssets(webFolder.GetText()))
+        LLogFormatError("Web files could not be written to %s", webFolder.GetText());
     LWebRegisterFrameworkHandlers();
     LWebRegisterAccountPages();
+    // The application's pages, "logon" and "logoff" among them, take over from the
+    // framework's each time the server starts.
+    LWebServerInstance().hooks.registerUrlTable = WebRegisterUrlTable;
     StartServerEngine();
     if (manual) {
         if (WebServerIsEnabled())
@@ -128,7 +133,8 @@ int RunBackgroundService(bool manual) {
 
 int HandleServiceAgentCommand(const char* command) {
     if (strcmp(command, "-install") == 0) {
-        LLaunchAgentInstall();
+        // The engine's agent; the log-in agent of the windowed application is its own.
+        AgentInstall();
     } else if (strcmp(command, "-uninstall") == 0) {
         // Without the windowed application only the preference is switched off.
         LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "0");

@@ -14,5 +14,5 @@ int OrvantaMain(int argc, char** argv);
 // runs until SIGTERM or the engine's stop request. 0 after a clean stop.
 int RunBackgroundService(bool manual);
 
-// "-service" followed by "-install" or "-uninstall"; 0.
+// "-service" followed by "-install" (installs the engine's agent) or "-uninstall"; 0.
 int HandleServiceAgentCommand(const char* command);

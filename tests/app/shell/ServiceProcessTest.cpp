@@ -11,10 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/core/LSystem.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LNamedPipe.h"
 #include "support/TempDir.h"
@@ -22,6 +27,15 @@
 extern char** environ;
 
 namespace {
+
+bool ReadWholeFile(const char* path, std::string& text) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
 
 int FreePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -70,7 +84,9 @@ bool ReadFrame(int fd, LEngineHeader& header, std::string& payload) {
 }
 
 std::string HttpGet(int port, const char* path) {
-    for (int attempt = 0; attempt < 50; attempt++) {
+    // The server starts after the engine announces itself and after the web files are
+    // written: a loaded machine (sanitizers, parallel tests) needs its while.
+    for (int attempt = 0; attempt < 300; attempt++) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -83,7 +99,7 @@ std::string HttpGet(int port, const char* path) {
         }
         std::string request = std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        timeval tv{3, 0};
+        timeval tv{15, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         std::string reply;
         char buffer[4096];
@@ -110,13 +126,22 @@ TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     const char* argv[] = {ORVANTA_EXECUTABLE, "-service", "-manual", nullptr};
+    // The service runs where no display is, and never loads the window toolkit.
+    std::vector<char*> env;
+    for (char** e = environ; *e; e++)
+        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
+    env.push_back(nullptr);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 
     std::string seen;
     EXPECT_TRUE(ReadUntil(out[0], "<STOP_PIPE_BLOCKING>", seen)) << seen;
+    std::string maps;
+    ASSERT_TRUE(ReadWholeFile(("/proc/" + std::to_string(pid) + "/maps").c_str(), maps));
+    EXPECT_EQ(maps.find("libgtk-3"), std::string::npos);
+    EXPECT_EQ(maps.find("libgdk-3"), std::string::npos);
 
     int fd = LNamedPipe::Connect(kEnginePipeName);
     ASSERT_GE(fd, 0);
@@ -162,4 +187,40 @@ TEST(ServiceProcess, WithoutServiceSaysTheWindowIsNotThereYet) {
     int status = pclose(p);
     EXPECT_NE(std::string(buffer, n).find("not available yet"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+using testsupport::ReadFile;
+
+TEST(ServiceProcess, InstallPutsTheEngineAgentInPlaceAndLeavesTheLogInAgent) {
+    const char* source = getenv("ORVANTA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    // systemctl answering (a user unit) and not answering (a desktop entry).
+    for (const char* userManager : {"0", "1"}) {
+        SCOPED_TRACE(userManager);
+        testsupport::TempDir home;
+        bool systemd = userManager[0] == '0';
+        std::string units = home.Path() + (systemd ? "/.config/systemd/user/" : "/.config/autostart/");
+        std::string extension = systemd ? ".service" : ".desktop";
+        std::string logIn = units + kBundleIdentifier + extension;
+        ASSERT_EQ(system(("mkdir -p '" + units + "'").c_str()), 0);
+        ASSERT_TRUE(testsupport::WriteFile(logIn, "log-in agent as the user left it\n"));
+        std::string command = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='" + home.Path() +
+                              "' FAKE_SYSTEMCTL_USER=" + userManager + " FAKE_SYSTEMCTL_LOG='" + home.Path() +
+                              "/systemctl.log' PATH='" + source + "/tests/fakes:" + getenv("PATH") + "' " +
+                              ORVANTA_EXECUTABLE + " -service -install";
+        ASSERT_EQ(system(command.c_str()), 0);
+
+        std::string program = home.Path() + "/.local/share/Solquen/Orvanta/OrvantaAgent";
+        EXPECT_EQ(access(program.c_str(), X_OK), 0);
+        EXPECT_EQ(ReadFile(program), ReadFile(ORVANTA_EXECUTABLE));
+        std::string agent = ReadFile(units + kBundleIdentifier + ".agent" + extension);
+        EXPECT_NE(agent.find("OrvantaAgent\" -service\n"), std::string::npos) << agent;
+        if (systemd) {
+            EXPECT_EQ(agent.find("[Install]"), std::string::npos) << "installing must not start it at log-in";
+            EXPECT_NE(ReadFile(home.Path() + "/systemctl.log").find("daemon-reload"), std::string::npos);
+        } else {
+            EXPECT_NE(agent.find("Hidden=true"), std::string::npos) << agent;
+        }
+        EXPECT_EQ(ReadFile(logIn), "log-in agent as the user left it\n");
+    }
 }
