@@ -62,14 +62,16 @@ void CopyFolder(int source, int target, const std::string& relative) {
 
 }  // namespace
 
-void GetInstallResourcesPath(char* out260) {
+void GetResourcesSubfolder(const char* name, char* out260) {
     char resources[260];
     if (!LBundleGetResourcesPath(resources, sizeof resources)) {
         out260[0] = 0;
         return;
     }
-    snprintf(out260, 260, "%s/install", resources);
+    snprintf(out260, 260, "%s/%s", resources, name);
 }
+
+void GetInstallResourcesPath(char* out260) { GetResourcesSubfolder("install", out260); }
 
 void CopyInstallTree(const char* root, const char* source, const char* target) {
     if (!root || !source || !target) return;

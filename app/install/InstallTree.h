@@ -14,6 +14,8 @@ extern const RefreshedInstallFile kRefreshedInstallFiles[kRefreshedInstallFileCo
 
 // "folder/name" relative to the install tree's root.
 bool IsRefreshedInstallFile(const char* relativePath);
+// The resources folder joined with name ("" without resources).
+void GetResourcesSubfolder(const char* name, char* out260);
 // The resources folder's "install" folder ("" without resources).
 void GetInstallResourcesPath(char* out260);
 // Copies the source folder into the target folder (made when missing): missing files

@@ -45,14 +45,6 @@ void MakeCounterParameter(char* out, const char* section, const char* key, const
 
 }  // namespace
 
-uint64_t AppendFormatToString(LBoundedTextBuffer& url, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    uint64_t length = LFormatToBuffer(url, format, args);
-    va_end(args);
-    return length;
-}
-
 void AppendLinkUsageQuery(LBoundedTextBuffer& url) {
     AppendFormatToString(url, "?software=%s&appname=%s&version=%s&appbits=64&base=invoice&domain=%s",
                          kProductSoftwareName, kProductSoftwareName, kProductLinkVersion, kProductDomainKey);

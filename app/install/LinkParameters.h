@@ -4,17 +4,17 @@
 // buffers through a bounded buffer (limit 8,193): what does not fit is dropped. Every
 // stored value is URL-encoded, so a stored "&" or "#" cannot add or hide parameters.
 // Any thread; the builders only read preferences and call rand().
-#include <cstdarg>
 #include <cstdint>
 #include <ctime>
 
 #include "framework/core/LBoundedTextBuffer.h"
+#include "framework/core/LFormat.h"
 #include "framework/core/LStringLongTemplate.h"
 
 constexpr int kUrlBufferSize = 8194;
 
 // Bounded append through the framework formatter (%U URL-encodes a text).
-uint64_t AppendFormatToString(LBoundedTextBuffer& url, const char* format, ...);
+inline constexpr auto& AppendFormatToString = LFormatToBufferVarArgs;
 
 // "?software=…&appname=…&version=…&appbits=64&base=invoice&domain=…[&ref=…]&instby=…
 // &iid=…&help=…&osver=…[&svar=…]".

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/install/InstallTree.h"
 #include "app/install/MakerSites.h"
 #include "app/install/OpenURL.h"
-#include "framework/core/LDesktopServices.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LSettings.h"
 
@@ -27,14 +27,7 @@ void OpenMakerPage(const char* key) {
 
 void OpenProductPage() { OpenMakerPage(kProductPageKey); }
 
-void GetLocalHelpFolder(char* out260) {
-    char resources[260];
-    if (!LBundleGetResourcesPath(resources, sizeof resources)) {
-        out260[0] = 0;
-        return;
-    }
-    snprintf(out260, 260, "%s/help", resources);
-}
+void GetLocalHelpFolder(char* out260) { GetResourcesSubfolder("help", out260); }
 
 bool IsValidHelpTopic(const char* topic) {
     if (!topic || !topic[0]) return false;

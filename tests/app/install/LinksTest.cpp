@@ -19,6 +19,7 @@
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
+#include "OpenRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,11 +27,8 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-std::vector<std::string> g_opened;
-bool RecordOpen(const char* url) {
-    g_opened.push_back(url);
-    return true;
-}
+using installtest::g_opened;
+using installtest::RecordOpen;
 
 time_t g_now = 1800000000;
 time_t FixedNow() { return g_now; }

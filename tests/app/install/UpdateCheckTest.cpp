@@ -12,6 +12,7 @@
 #include "framework/core/LDate.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LSettings.h"
+#include "OpenRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,11 +20,8 @@ namespace {
 using testfakes::FakeHttpServer;
 using testfakes::HttpReply;
 
-std::vector<std::string> g_opened;
-bool RecordOpen(const char* url) {
-    g_opened.push_back(url);
-    return true;
-}
+using installtest::g_opened;
+using installtest::RecordOpen;
 
 struct Asked {
     std::string headline, text, button1, button2;
@@ -71,12 +69,7 @@ protected:
         ASSERT_TRUE(testsupport::WriteFile(osRelease.Sub("os-release"), "NAME=\"Debian\"\nVERSION_ID=\"12\"\n"));
         LDateTimeFromFields(build, 2025, 7, 10, 0, 0, 0);
         osReleasePath = osRelease.Sub("os-release");
-        UpdateCheckHooks hooks;
-        hooks.ask = ScriptedAsk;
-        hooks.now = Now;
-        hooks.buildDate = build;
-        hooks.osReleasePath = osReleasePath.c_str();
-        UpdateCheckSetHooks(hooks);
+        SetHooks(false);
     }
     void TearDown() override {
         OpenURLSetHandler(nullptr);
@@ -84,9 +77,10 @@ protected:
         UpdateCheckSetHooks(UpdateCheckHooks());
         KeepArgs({"orvanta"});
     }
-    void ScriptTask() {
+    // The real fetch against the fake host, or the scripted task.
+    void SetHooks(bool scriptedTask) {
         UpdateCheckHooks hooks;
-        hooks.runTask = ScriptedTask;
+        hooks.runTask = scriptedTask ? ScriptedTask : nullptr;
         hooks.ask = ScriptedAsk;
         hooks.now = Now;
         hooks.buildDate = build;
@@ -152,7 +146,7 @@ TEST_F(UpdateCheck, VersionFileAnswersAndTheStoredHundredths) {
 }
 
 TEST_F(UpdateCheck, InteractiveTextsAndButtons) {
-    ScriptTask();
+    SetHooks(true);
     g_taskResult = 2;
     CheckForUpdatesInteractive();
     ASSERT_EQ(g_asked.size(), 1u);
@@ -200,7 +194,7 @@ TEST_F(UpdateCheck, InteractiveTextsAndButtons) {
 }
 
 TEST_F(UpdateCheck, StartUpConditions) {
-    ScriptTask();
+    SetHooks(true);
     const time_t young = build + 30 * 86400;
     const time_t old = LDateAddMonths(build, 19);
     struct Case {
