@@ -82,12 +82,11 @@ void StopServiceEngine(LWebletEngine& engine) {
     StopServerEngine();
 }
 
-// The web pages' help links: the online help with the link parameters, cut to what the
-// page's link holds.
-void MakeWebHelpUrl(LStringShortTemplate<char>& out, const char* topic) {
+// The web pages' help links: the online help with the link parameters, whole.
+void MakeWebHelpUrl(LStringLongTemplate<char>& out, const char* topic) {
     char url[kUrlBufferSize];
     MakeHelpUrl(url, topic);
-    out.Set(url);
+    out.SetText(url);
 }
 
 }  // namespace
