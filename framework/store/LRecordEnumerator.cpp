@@ -29,7 +29,8 @@ void LRecordEnumerator::Next(LRecord& record) {
         if (dot) *dot = 0;
         char id[kShortTextSize];
         LRecordUnescapeFileName(entry, id);
-        if (table.ReadRecord(id, record)) {
+        char file[kShortTextSize];
+        if (table.GetRecordPath(file, id) && record.ReadFileCached(file)) {
             record.SetIds(id, id);
             return;
         }

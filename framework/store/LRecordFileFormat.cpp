@@ -48,21 +48,71 @@ void LRecordAppendEncoded(LStringLongTemplate<char>& out, const char* text, uint
     }
 }
 
+namespace {
+int HexDigit(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// URL-decodes from s up to a stop byte (or the end) into out, which has room for the
+// whole rest of the text; returns the bytes consumed. Follows the store's decoding
+// rules exactly: '+' is a space, an escape takes its three bytes whatever they are, a
+// non-digit counts as 0 first and is ignored second, a decoded 0 is dropped, and an
+// escape cut by the end of the text is dropped.
+uint64_t DecodeSpan(const unsigned char* s, char stopA, char stopB, char* out, uint64_t& written) {
+    uint64_t i = 0, n = 0;
+    for (;;) {
+        unsigned char b = s[i];
+        if (!b || b == (unsigned char)stopA || b == (unsigned char)stopB) break;
+        if (b == '%') {
+            if (!s[i + 1]) {
+                i++;
+                break;
+            }
+            if (!s[i + 2]) {
+                i += 2;
+                break;
+            }
+            int high = HexDigit(s[i + 1]), low = HexDigit(s[i + 2]);
+            int value = (high < 0 ? 0 : high) * 16 + (low < 0 ? 0 : low);
+            if (value) out[n++] = char(value);
+            i += 3;
+        } else {
+            out[n++] = b == '+' ? ' ' : char(b);
+            i++;
+        }
+    }
+    out[n] = 0;
+    written = n;
+    return i;
+}
+
+// One decoding buffer per thread, grown to the largest record text seen.
+thread_local LStringLongTemplate<char> t_scratch;
+}  // namespace
+
 LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordValue* tail) {
-    const char* p = text ? text : "";
-    LStringLongTemplate<char> name;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    if (!*p) return tail;
+    uint64_t total = strlen(reinterpret_cast<const char*>(p));
+    t_scratch.Reserve(total + 1);
+    char* scratch = t_scratch.data;
     while (*p) {
-        name.Empty();
-        p += LUrlDecodeUntilAny(name, p, "=&");
+        uint64_t length = 0;
+        p += DecodeSpan(p, '=', '&', scratch, length);
         LRecordValue* value = nullptr;
-        if (name.GetLength() && name.GetText()[0]) {
-            value = new LRecordValue;
-            value->SetName(name.GetText());
+        if (length) {
+            value = LRecordValueAcquire();
+            value->SetName(scratch);
         }
         if (*p == '=') {
             p++;
             if (value) {
-                p += LUrlDecodeUntil(value->text, p, '&');
+                p += DecodeSpan(p, '&', '&', scratch, length);
+                value->text.Empty();
+                value->text.Append(scratch, length);
             } else {
                 // The value of a nameless pair is skipped unread.
                 while (*p && *p != '&') p++;
