@@ -14,6 +14,7 @@ packages=(
   locales tzdata
   chromium
   python3-aiosmtpd msmtp
+  libsqlite3-dev wrk
 )
 
 missing=()

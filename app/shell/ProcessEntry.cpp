@@ -79,7 +79,7 @@ void StopServiceEngine(LWebletEngine& engine) {
 
 }  // namespace
 
-int RunBackgroundService(bool manual) {
+int RunBackgroundService(bool manual, bool anyPort) {
     LLogSetServiceProcess(true);
     InstallWebHost();
     LWebletEngine engine;
@@ -108,10 +108,21 @@ int RunBackgroundService(bool manual) {
     if (!LWebInstallAssets(webFolder.GetText())) LLogFormatError("Web files could not be written to %s", webFolder.GetText());
     LWebRegisterFrameworkHandlers();
     LWebRegisterAccountPages();
+    // A port the system picks, told on the manual line: a test's port can then never
+    // be taken by another program between choosing it and binding it.
+    if (anyPort) LWebServerInstance().portOverride = 0;
     StartServerEngine();
     if (manual) {
+        unsigned port = WebServerGetPort();
+        if (anyPort) {
+            port = 0;
+            for (unsigned waited = 0; !port && waited < kListenWaitMs; waited += 10) {
+                port = LWebServerInstance().listener.ListeningPort();
+                if (!port) LSleepMs(10);
+            }
+        }
         if (WebServerIsEnabled())
-            printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", unsigned(WebServerGetPort()));
+            printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", port);
         else
             printf("\nOrvanta engine running; the web server is switched off (WebServer/Enabled).\n");
         fflush(stdout);
@@ -141,8 +152,9 @@ int OrvantaMain(int argc, char** argv) {
     int count = LArgsGetCount();
     char** args = LArgsGetVector();
     if (count >= 2 && strcmp(args[1], "-service") == 0) {
-        if (count == 2) return RunBackgroundService(false);
-        if (strcmp(args[2], "-manual") == 0) return RunBackgroundService(true);
+        if (count == 2) return RunBackgroundService(false, false);
+        if (strcmp(args[2], "-manual") == 0)
+            return RunBackgroundService(true, count >= 4 && strcmp(args[3], "-anyport") == 0);
         return HandleServiceAgentCommand(args[2]);
     }
     fprintf(stderr,
