@@ -1,6 +1,7 @@
 #include "framework/store/LRecord.h"
 
 #include <string.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,7 +131,7 @@ bool LRecord::ReadFile(const char* path) {
     LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
     LRecordValue* head = nullptr;
     LRecordValue* tail = nullptr;
-    if (RecordCacheParse(path, identity, head, tail)) {
+    if (RecordCacheLoad(path, identity, head, tail)) {
         close(fd);
         FreeValues();
         values = head;
@@ -141,18 +142,18 @@ bool LRecord::ReadFile(const char* path) {
     bool read = RecordFileReadAll(fd, text);
     close(fd);
     if (!read) return false;
-    RecordCacheStore(path, identity, RecordWallClockNs(), text);
     FreeValues();
     lastValue = LRecordParseText(text.GetText(), values, nullptr);
+    RecordCacheStore(path, identity, RecordWallClockNs(), values);
     return true;
 }
 
-bool LRecord::ReadFileCached(const char* path) {
+bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileName) {
     struct stat st;
-    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstatat(folderFd, fileName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
     LRecordValue* head = nullptr;
     LRecordValue* tail = nullptr;
-    if (RecordCacheParse(path, LRecordFileIdentity::Of(st), head, tail)) {
+    if (RecordCacheLoad(path, LRecordFileIdentity::Of(st), head, tail)) {
         FreeValues();
         values = head;
         lastValue = tail;

@@ -33,8 +33,9 @@ public:
     // Reads any file of the record format under a shared lock; does not bind.
     bool ReadFile(const char* path);
     // The same, but a file that is still the one this process read before is taken from
-    // the process's record cache without opening it (a walk of a table).
-    bool ReadFileCached(const char* path);
+    // the process's record cache without opening it (a walk of a table). The file is
+    // looked at as fileName in the open folder folderFd, which must be path's folder.
+    bool ReadFileCached(const char* path, int folderFd, const char* fileName);
 
     bool IsBound() const { return link != nullptr; }
     bool IsDirty() const { return dirty; }

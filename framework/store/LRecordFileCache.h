@@ -32,15 +32,15 @@ struct LRecordFileIdentity {
 // The wall clock in nanoseconds (file times are wall-clock times).
 int64_t RecordWallClockNs();
 
-// Parses the cached text of path into a list appended after tail when the entry was
+// Appends clean copies of the cached values of path after tail when the entry was
 // read from the file with that identity; false (nothing appended) otherwise.
-bool RecordCacheParse(const char* path, const LRecordFileIdentity& identity, LRecordValue*& head,
-                      LRecordValue*& tail);
-// Keeps text as the content of path's file with that identity, when the file was
-// settled at readNs (the time taken after the file was read and closed) and the
-// cache has room.
+bool RecordCacheLoad(const char* path, const LRecordFileIdentity& identity, LRecordValue*& head,
+                     LRecordValue*& tail);
+// Keeps the values parsed from path's file with that identity (already decoded, so a
+// hit costs no decoding), when the file was settled at readNs (the time taken after
+// the file was read and closed) and the cache has room.
 void RecordCacheStore(const char* path, const LRecordFileIdentity& identity, int64_t readNs,
-                      const LStringLongTemplate<char>& text);
+                      const LRecordValue* values);
 // Drops the entry of path (a deleted record).
 void RecordCacheForget(const char* path);
 // Bytes of text the cache keeps at most (0 turns it off); drops every entry.
