@@ -9,7 +9,7 @@ if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/' framework/
   echo "framework/ includes app/:"; echo "$hits"; status=1
 fi
 # Libraries that must stay free of windows and of the web: no GTK and nothing above them.
-for dir in framework/core framework/store framework/net app/records app/render; do
+for dir in framework/core framework/store framework/net app/records app/render app/reports app/sync app/install; do
   if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include [<"](gtk/|gdk/)' "$dir"); then
     echo "$dir includes GTK:"; echo "$hits"; status=1
   fi
@@ -19,8 +19,12 @@ for dir in framework/core framework/store; do
     echo "$dir includes a library above it:"; echo "$hits"; status=1
   fi
 done
-if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "(framework/web|framework/gui|framework/cocoa)/' app/records app/render); then
+if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "(framework/web|framework/gui|framework/cocoa)/' app/records app/render app/reports); then
   echo "business rules or renderers include the web or window layer:"; echo "$hits"; status=1
+fi
+# The renderers draw what the reports build, through their own report reference.
+if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/reports/' app/records app/render); then
+  echo "business rules or renderers include the reports:"; echo "$hits"; status=1
 fi
 [ $status -eq 0 ] && echo "layers: no include points up"
 exit $status

@@ -26,6 +26,13 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   # compiled into the platform test binary).
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
     run_pass build-tsan platform_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
+    run_pass build-tsan render_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  # The notice poller and the item sync thread with their owners' threads.
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^PushClient' \
+    run_pass build-tsan install_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(SyncThread|InventoryPull\.TwoPulls)' \
+    run_pass build-tsan sync_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The web server's parsers and request reader under libFuzzer, a bounded time each.
   tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-60}"
 fi

@@ -82,15 +82,11 @@ void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, co
     uint64_t scale = PowerOfTen(digits);
     uint64_t whole = magnitude / scale, minor = magnitude % scale;
     const char* separator = grouping ? format.groupSeparator : "";
-    if (whole > 999999)
-        text.AppendFormat("%llu%s%.3llu%s%.3llu", static_cast<unsigned long long>(whole / 1000000), separator,
-                          static_cast<unsigned long long>(whole / 1000 % 1000), separator,
-                          static_cast<unsigned long long>(whole % 1000));
-    else if (whole > 999)
-        text.AppendFormat("%llu%s%.3llu", static_cast<unsigned long long>(whole / 1000), separator,
-                          static_cast<unsigned long long>(whole % 1000));
-    else
-        text.AppendFormat("%llu", static_cast<unsigned long long>(whole));
+    // Every three digits, as the amount writer of the number format does: an amount
+    // prints the same wherever it appears.
+    char grouped[128] = {};
+    LFormatGroupedDigits(whole, separator, grouped, sizeof grouped);
+    text.Append(grouped);
     if (digits > 0) {
         char minorText[32];
         snprintf(minorText, sizeof minorText, "%0*llu", digits, static_cast<unsigned long long>(minor));

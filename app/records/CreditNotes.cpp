@@ -5,6 +5,7 @@
 #include "app/records/AllocationRecords.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/InvoiceAmounts.h"
+#include "app/records/LAllocationList.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -122,4 +123,18 @@ void CreditNoteUpdateLinkedInvoice(LProfile& profile, LRecord& note) {
         DocumentAdjustCustomerBalance(profile, note, 1);
     }
     note.RemoveValue("Invoice");
+}
+
+void CreditNoteAllocateToInvoices(LRecord& note, LProfile& profile, LAllocationList& list) {
+    int64_t rest = note.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(note, profile);
+    for (LAllocationNode* node : list.nodes) {
+        if (rest < 1) break;
+        bool againstRefunds = node->refundAllocated >= 1;
+        int64_t room = againstRefunds ? node->refundAllocated : node->total - node->paid;
+        int64_t share = rest < room ? rest : room;
+        if (share <= 0 || !profile.recordedInvoices->RecordExists(node->invoiceId)) continue;
+        int64_t earlier = CreditNoteGetAmountForInvoice(note, node->invoiceId, profile);
+        CreditNoteApplyToInvoice(note, node->invoiceId, againstRefunds ? earlier - share : earlier + share, profile);
+        rest -= share;
+    }
 }

@@ -9,6 +9,7 @@
 
 class LProfile;
 class LRecord;
+struct LAllocationList;
 
 // Stored lists, or for an older note (no "InvoiceAmounts") the rebuilt ones.
 void CreditNoteGetInvoiceNumbers(LRecord& note, LStringLongTemplate<char>& out, LProfile& profile);
@@ -31,3 +32,7 @@ int64_t CreditNoteUnapplyInvoice(LRecord& note, const char* invoiceId, LProfile&
 bool InvoiceReleaseOvercredit(const char* invoiceId, LProfile& profile);
 // The older single link "Invoice": applied as a whole and removed.
 void CreditNoteUpdateLinkedInvoice(LProfile& profile, LRecord& note);
+// Spreads the note's unapplied credit over the list's invoices in list order: open room
+// (total - paid) as payment, or against the refunds of an invoice that has refunds
+// allocated.
+void CreditNoteAllocateToInvoices(LRecord& note, LProfile& profile, LAllocationList& list);

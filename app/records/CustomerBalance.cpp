@@ -8,9 +8,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/records/CreditNotes.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LProfile.h"
+#include "app/records/Payments.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileFormat.h"
@@ -69,6 +71,11 @@ bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* 
 }
 
 }  // namespace
+
+bool CustomerAddToBalance(LRecord& customer, int64_t delta) {
+    customer.SetInt64("Balance", customer.GetInt64("Balance", 0) + delta);
+    return customer.Flush();
+}
 
 bool CustomerAddToBalanceById(LProfile& profile, const char* customerId, int64_t delta) {
     return CustomerMoveBalance(OpenTable(profile, "Customers"), customerId, delta);
@@ -282,4 +289,38 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
     }
     monitor.SetProgress(1.0);
     return false;
+}
+
+void CustomerSumCreditNotes(LProfile& profile, const LRecord& customer, int64_t& sum) {
+    if (!customer.GetId()[0]) return;
+    LRecord note;
+    char name[kShortTextSize];
+    LRecordEnumerator* walk = profile.creditNotes->EnumerateRecords(note);
+    for (; note.IsBound(); walk->Next(note)) {
+        note.GetString("Customer", "", name);
+        if (strcmp(name, customer.GetId()) != 0) continue;
+        sum += note.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(note, profile);
+    }
+    walk->DeleteThis();
+}
+
+namespace {
+
+// Runs add on the customer record of that id; nothing when there is none.
+template <typename F>
+void WithCustomer(LProfile& profile, const char* customerId, F&& add) {
+    if (!customerId || !customerId[0]) return;
+    LRecordTable customers = OpenTable(profile, "Customers");
+    LRecord customer;
+    if (customers.OpenRecord(customer, customerId)) add(customer);
+}
+
+}  // namespace
+
+void CustomerSumCreditNotesById(LProfile& profile, const char* customerId, int64_t& sum) {
+    WithCustomer(profile, customerId, [&](const LRecord& customer) { CustomerSumCreditNotes(profile, customer, sum); });
+}
+
+void CustomerSumUnappliedPaymentsById(LProfile& profile, const char* customerId, int64_t& sum) {
+    WithCustomer(profile, customerId, [&](const LRecord& customer) { CustomerSumPayments(profile, customer, sum); });
 }

@@ -9,6 +9,8 @@ class LProfile;
 class LRecord;
 class LTaskMonitor;
 
+// Adds delta to the open customer's "Balance" and flushes it; false when not saved.
+bool CustomerAddToBalance(LRecord& customer, int64_t delta);
 // Adds delta to "Balance" when the customer record exists; false otherwise.
 bool CustomerAddToBalanceById(LProfile& profile, const char* customerId, int64_t delta);
 // The payment's customer moves by -("Amount" x sign).
@@ -33,3 +35,11 @@ bool CustomerNameTooLong(const LProfile& profile, const char* name);
 // Nothing is written before all three tables were read; true when stopped.
 bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,
                                          int count);
+// Available credit: adds each recorded credit note's unapplied part (its "Total" less
+// its applied amount) for notes whose "Customer" is exactly the customer's id.
+void CustomerSumCreditNotes(LProfile& profile, const LRecord& customer, int64_t& sum);
+// The same by id; nothing when the customer does not exist.
+void CustomerSumCreditNotesById(LProfile& profile, const char* customerId, int64_t& sum);
+// Adds the unapplied amounts of the customer's payments (not refunds); nothing when
+// the customer does not exist.
+void CustomerSumUnappliedPaymentsById(LProfile& profile, const char* customerId, int64_t& sum);

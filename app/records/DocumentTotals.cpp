@@ -147,7 +147,10 @@ int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax
 
     int64_t total = sum;
     if (!untaxed) DocumentComputeTaxAmounts(total, tables, inclusive, true);
-    WriteTaxRows(document, tables.amounts, untaxed, "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d");
+    // An untaxed invoice lists no tax rows; the other kinds list every tax their lines
+    // use, each at 0.
+    bool invoice = withShipping;
+    WriteTaxRows(document, tables.amounts, untaxed && invoice, "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d");
 
     tables.amounts.DeleteAll();
     total = sum;

@@ -54,6 +54,11 @@ int InvoiceGetPaymentStatus(LDocumentRecord& invoice, LProfile& profile) {
     int64_t total = invoice.record.GetInt64("Total", 0);
     if (total == 0) return kPaymentNoTotal;
     int64_t paid = invoice.IsDraft() ? 0 : DocumentGetAmountPaid(profile, invoice.record.GetId());
+    return InvoicePaymentStatusOf(total, paid);
+}
+
+int InvoicePaymentStatusOf(int64_t total, int64_t paid) {
+    if (total == 0) return kPaymentNoTotal;
     if (paid == 0) return kPaymentUnpaid;
     return paid >= total ? kPaymentPaid : kPaymentPartPaid;
 }

@@ -4,6 +4,8 @@
 // today's, draft ids, the default tax, recording a draft, and the status of the quotes
 // and orders an invoice was made from. Every routine opens and saves what it needs and
 // keeps nothing between calls. The caller's thread.
+#include <cstdint>
+
 class LProfile;
 class LRecord;
 class LDocumentRecord;
@@ -17,6 +19,9 @@ enum LPaymentStatus : int {
 
 // From "Total" and the amount paid (the recorded invoice's; 0 for a draft).
 int InvoiceGetPaymentStatus(LDocumentRecord& invoice, LProfile& profile);
+// The same rule on amounts a caller already holds (a walk over the recorded invoices
+// has each invoice's stored "AmountPaid" in hand).
+int InvoicePaymentStatusOf(int64_t total, int64_t paid);
 // The list text of a status code; "" for an unknown one.
 const char* PaymentStatusText(int status);
 

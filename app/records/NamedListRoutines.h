@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "app/records/NamedValueList.h"
@@ -18,11 +19,11 @@ inline double NamedDoubleListUpdate(LNamedDoubleList& list, const char* name, do
     return list.Set(name, value);
 }
 
-// Relinks the list in order of name, case-blind over at most 260 bytes; equal names keep
-// no particular order. False for fewer than two nodes, or when no memory could be had
-// (the list is then unchanged).
-template <typename V>
-bool NamedListSortByName(LNamedValueList<V>& list) {
+// Relinks the list in the order less gives its nodes; nodes that compare equal keep
+// their order. False for fewer than two nodes, or when no memory could be had (the list
+// is then unchanged).
+template <typename V, typename Less>
+bool NamedListSortWith(LNamedValueList<V>& list, Less less) {
     using Node = LNamedValueNode<V>;
     size_t count = list.Count();
     if (count < 2) return false;
@@ -30,13 +31,29 @@ bool NamedListSortByName(LNamedValueList<V>& list) {
     if (!nodes) return false;
     Node* head = list.Detach();
     for (size_t i = 0; head; i++, head = head->next) nodes[i] = head;
-    std::sort(nodes, nodes + count, [](const Node* a, const Node* b) {
-        return strncasecmp(a->name.GetText(), b->name.GetText(), 260) < 0;
-    });
+    std::stable_sort(nodes, nodes + count, less);
     for (size_t i = count; i-- > 0;) {
         nodes[i]->next = nullptr;
         list.Push(nodes[i]);
     }
     delete[] nodes;
     return true;
+}
+
+// Relinks the list in order of name, case-blind over at most 260 bytes.
+template <typename V>
+bool NamedListSortByName(LNamedValueList<V>& list) {
+    return NamedListSortWith(list, [](const LNamedValueNode<V>* a, const LNamedValueNode<V>* b) {
+        return strncasecmp(a->name.GetText(), b->name.GetText(), 260) < 0;
+    });
+}
+
+// Relinks the list in ascending byte order of name ("B" before "a"). A comparison that
+// never calls two names equal would leave std::sort undefined; a strict one with a
+// stable sort keeps equal names in their order.
+template <typename V>
+bool SortNamedList(LNamedValueList<V>& list) {
+    return NamedListSortWith(list, [](const LNamedValueNode<V>* a, const LNamedValueNode<V>* b) {
+        return strcmp(a->name.GetText(), b->name.GetText()) < 0;
+    });
 }

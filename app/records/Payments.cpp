@@ -8,8 +8,10 @@
 #include "app/records/AllocationRecords.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LAllocationList.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -292,4 +294,19 @@ void PaymentsFindByInvoice(LProfile& profile, const char* invoiceId, LStringLong
         if (LCommaListContains(ids.GetText(), invoiceId)) AllocationAppendId(out, payment.GetId());
     }
     walk->DeleteThis();
+}
+
+bool PaymentAnyInvoiceHasDiscount(LProfile& profile, LRecord& payment) {
+    LStringLongTemplate<char> ids;
+    PaymentGetInvoiceNumbers(payment, ids, profile);
+    LCommaTokenizer reader;
+    reader.BeginFromString(ids);
+    char id[kShortTextSize];
+    while (!reader.IsEnd()) {
+        reader.TakeField(id);
+        if (!id[0]) continue;
+        LInvoiceRecord invoice;
+        if (ProfileFindInvoice(profile, invoice, id) && DocumentHasDiscountRows(invoice)) return true;
+    }
+    return false;
 }

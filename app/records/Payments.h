@@ -46,3 +46,6 @@ int64_t PaymentApplyOverpayment(LProfile& profile, const char* invoiceId);
 void PaymentDelete(const char* paymentId, LProfile& profile, bool refund);
 // Appends the ids of the payments applied to the invoice (comma list, case-blind).
 void PaymentsFindByInvoice(LProfile& profile, const char* invoiceId, LStringLongTemplate<char>& out);
+// Whether one of the payment's invoices (recorded, recurring, draft or unsaved) has a
+// discounted line: the receipts show a discount column then.
+bool PaymentAnyInvoiceHasDiscount(LProfile& profile, LRecord& payment);

@@ -43,6 +43,14 @@ void AddTwoCellRow(ReportTable& table, int style, const char* first, const char*
     ReportAddRow(table, 2, style, 0, 0, false, first, second);
 }
 
+void AddTaxRows(ReportTable& table, LProfile* business, const SummaryTaxRows& taxes) {
+    char amount[kShortTextSize];
+    for (int i = 0; i < taxes.count; i++) {
+        FormatAmount(business, taxes.rows[i].amount, amount, "");
+        AddTwoCellRow(table, kRowNormal, taxes.rows[i].name, amount);
+    }
+}
+
 }  // namespace
 
 int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount) {
@@ -146,9 +154,8 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
 
 void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business, bool withPayments) {
     if (!table.columns) table.columns = kSummaryColumns;
-    LRecord settings, tax;
+    LRecord settings;
     ReadMisc(business, "Invoice", settings);
-    ReadMisc(business, "Tax", tax);
     const LRecord& record = document.record;
     char title[kShortTextSize], amount[kShortTextSize];
 
@@ -160,26 +167,9 @@ void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LPro
     }
 
     // The tax rows are decided first: any shown tax row brings the subtotal above them.
-    bool separately = settings.GetBool("DisplayCombinedTaxSeparately", 1);
-    int count = record.GetInt(separately ? "TaxAmountCount" : "TaxAmountCountCombined", kDefaultTaxRowCount);
-    if (count < 0) count = 0;
-    bool outsideUsHk = LocaleCountryOutsideUsHk();
-    struct TaxRow {
-        char name[kShortTextSize];
-        int64_t amount;
-    };
-    int shownCount = 0;
-    TaxRow* shown = count > 0 ? new TaxRow[count] : nullptr;
-    for (int i = 1; i <= count; i++) {
-        char amountKey[64], nameKey[64];
-        snprintf(amountKey, sizeof amountKey, separately ? "TaxAmount%d" : "TaxAmountCombined%d", i);
-        snprintf(nameKey, sizeof nameKey, separately ? "TaxAmountName%d" : "TaxAmountNameCombined%d", i);
-        TaxRow& row = shown[shownCount];
-        row.amount = record.GetInt64(amountKey, 0);
-        record.GetString(nameKey, "", row.name);
-        // The row's own tax decides whether a zero amount is listed.
-        if (row.amount != 0 || (outsideUsHk && TaxIsZeroRate(tax, row.name))) shownCount++;
-    }
+    SummaryTaxRows taxes;
+    CollectSummaryTaxRows(business, settings, record, taxes);
+    int shownCount = taxes.count;
 
     int64_t shipping = record.GetInt64("ShippingCosts", 0);
     if (shownCount > 0 || shipping != 0) {
@@ -192,11 +182,7 @@ void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LPro
         FormatAmount(business, shipping, amount, "");
         AddTwoCellRow(table, kRowNormal, title, amount);
     }
-    for (int i = 0; i < shownCount; i++) {
-        FormatAmount(business, shown[i].amount, amount, "");
-        AddTwoCellRow(table, kRowNormal, shown[i].name, amount);
-    }
-    delete[] shown;
+    AddTaxRows(table, business, taxes);
 
     int64_t total = record.GetInt64("Total", 0);
     settings.GetString("TotalTitle", "合計", title);
@@ -214,6 +200,80 @@ void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LPro
         FormatAmount(business, total - paid, amount, "");
         AddTwoCellRow(table, kRowTotal, title, amount);
     }
+}
+
+SummaryTaxRows::~SummaryTaxRows() { delete[] rows; }
+
+void CollectSummaryTaxRows(LProfile* business, const LRecord& invoiceSettings, const LRecord& document,
+                           SummaryTaxRows& out) {
+    bool separately = invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1);
+    int count = document.GetInt(separately ? "TaxAmountCount" : "TaxAmountCountCombined", kDefaultTaxRowCount);
+    if (count <= 0) return;
+    LRecord tax;
+    ReadMisc(business, "Tax", tax);
+    bool outsideUsHk = LocaleCountryOutsideUsHk();
+    out.rows = new SummaryTaxRow[count];
+    for (int i = 1; i <= count; i++) {
+        char amountKey[64], nameKey[64];
+        snprintf(amountKey, sizeof amountKey, separately ? "TaxAmount%d" : "TaxAmountCombined%d", i);
+        snprintf(nameKey, sizeof nameKey, separately ? "TaxAmountName%d" : "TaxAmountNameCombined%d", i);
+        SummaryTaxRow& row = out.rows[out.count];
+        row.amount = document.GetInt64(amountKey, 0);
+        document.GetString(nameKey, "", row.name);
+        // The row's own tax decides whether a zero amount is listed.
+        if (row.amount != 0 || (outsideUsHk && TaxIsZeroRate(tax, row.name))) out.count++;
+    }
+}
+
+int64_t DocumentSubtotalBeforeTaxes(const LRecord& document) {
+    int count = document.GetInt("TaxAmountCount", kDefaultTaxRowCount);
+    int64_t subtotal = document.GetInt64("Total", 0);
+    for (int i = 1; i <= count; i++) {
+        char key[64];
+        snprintf(key, sizeof key, "TaxAmount%d", i);
+        subtotal -= document.GetInt64(key, 0);
+    }
+    return subtotal;
+}
+
+int64_t OrderGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
+int64_t QuoteGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
+int64_t CreditNoteGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
+
+bool CreditNoteHasTaxRows(LDocumentRecord& note, LProfile* business) {
+    LRecord settings;
+    ReadMisc(business, "Invoice", settings);
+    SummaryTaxRows taxes;
+    CollectSummaryTaxRows(business, settings, note.record, taxes);
+    return taxes.count > 0;
+}
+
+void BuildKindSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business) {
+    if (!table.columns) table.columns = kSummaryColumns;
+    LRecord settings;
+    ReadMisc(business, "Invoice", settings);
+    char title[kShortTextSize], amount[kShortTextSize];
+    SummaryTaxRows taxes;
+    CollectSummaryTaxRows(business, settings, document.record, taxes);
+    if (taxes.count > 0) {
+        settings.GetString("SubtotalTitle", "小計", title);
+        FormatAmount(business, DocumentSubtotalBeforeTaxes(document.record), amount, "");
+        AddTwoCellRow(table, kRowNormal, title, amount);
+        AddTaxRows(table, business, taxes);
+    }
+    settings.GetString("TotalTitle", "合計", title);
+    FormatAmount(business, document.record.GetInt64("Total", 0), amount, "");
+    AddTwoCellRow(table, kRowTotal, title, amount);
+}
+
+void BuildOrderSummaryRows(ReportTable& table, LDocumentRecord& order, LProfile* business) {
+    BuildKindSummaryRows(table, order, business);
+}
+void BuildQuoteSummaryRows(ReportTable& table, LDocumentRecord& quote, LProfile* business) {
+    BuildKindSummaryRows(table, quote, business);
+}
+void CreditNoteDrawSummaryBlock(ReportTable& table, LDocumentRecord& note, LProfile* business) {
+    BuildKindSummaryRows(table, note, business);
 }
 
 void BuildRemittanceSlipRows(ReportTable& table, LDocumentRecord& document, const LRecord& invoiceSettings,

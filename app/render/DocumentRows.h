@@ -24,6 +24,40 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
 // Gives a table without columns the summary columns. The paid and balance rows only
 // withPayments.
 void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business, bool withPayments);
+
+// The tax rows a summary shows: those with an amount, and, outside the US and Hong
+// Kong, those whose own tax is a zero rate. The presentation (separate or combined
+// rows) follows Misc/Invoice "DisplayCombinedTaxSeparately".
+struct SummaryTaxRow {
+    char name[260];
+    int64_t amount;
+};
+struct SummaryTaxRows {
+    SummaryTaxRows() = default;
+    ~SummaryTaxRows();
+    SummaryTaxRows(const SummaryTaxRows&) = delete;
+    SummaryTaxRows& operator=(const SummaryTaxRows&) = delete;
+    SummaryTaxRow* rows = nullptr;
+    int count = 0;
+};
+void CollectSummaryTaxRows(LProfile* business, const LRecord& invoiceSettings, const LRecord& document,
+                           SummaryTaxRows& out);
+
+// "Total" less "TaxAmount1".."TaxAmount<TaxAmountCount>" (3 when the count is missing),
+// whatever the presentation; shipping is not taken off.
+int64_t DocumentSubtotalBeforeTaxes(const LRecord& document);
+int64_t OrderGetSubtotal(LDocumentRecord& document);
+int64_t QuoteGetSubtotal(LDocumentRecord& document);
+int64_t CreditNoteGetSubtotal(LDocumentRecord& document);
+bool CreditNoteHasTaxRows(LDocumentRecord& note, LProfile* business);
+// Orders, quotes and credit notes: the subtotal and tax rows when some tax row shows,
+// then the total. Titles from Misc/Invoice; a table without columns gets the summary
+// columns.
+void BuildKindSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business);
+void BuildOrderSummaryRows(ReportTable& table, LDocumentRecord& order, LProfile* business);
+void BuildQuoteSummaryRows(ReportTable& table, LDocumentRecord& quote, LProfile* business);
+void CreditNoteDrawSummaryBlock(ReportTable& table, LDocumentRecord& note, LProfile* business);
+
 // invoiceSettings: Misc/Invoice; options: Misc/Options.
 void BuildRemittanceSlipRows(ReportTable& table, LDocumentRecord& document, const LRecord& invoiceSettings,
                              const LRecord& options, LProfile* business);

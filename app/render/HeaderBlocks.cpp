@@ -20,7 +20,7 @@ static bool UseGlobalText(const TemplateRecord* templ) {
     return templ && templ->GetInt("UseGlobalTextAttributes", 0) != 0;
 }
 
-static void ReadGroup(const TemplateRecord* templ, void (*reader)(const TemplateRecord&, TemplateTextAttributes&),
+void HeaderBlockTextGroup(const TemplateRecord* templ, void (*reader)(const TemplateRecord&, TemplateTextAttributes&),
                       TemplateTextAttributes& out) {
     if (!templ) {
         TemplateReadBodyText(out, nullptr);
@@ -32,16 +32,16 @@ static void ReadGroup(const TemplateRecord* templ, void (*reader)(const Template
         reader(*templ, out);
 }
 
-static int BlockStyle(const TemplateRecord* templ, const char* ownKey) {
+int HeaderBlockStyle(const TemplateRecord* templ, const char* ownKey) {
     if (!templ) return 0;
     if (templ->GetInt("UseGlobalHeaderStyle", 1) != 0) return templ->GetInt("GlobalHeaderStyle", 0);
     return templ->GetInt(ownKey, 0);
 }
 
-static void DrawBlockText(LayoutCanvas* canvas, const HeaderBoxPadding& padding, const char* text, int x, int y,
+void HeaderBlockDrawText(LayoutCanvas* canvas, const HeaderBoxPadding& padding, const char* text, int x, int y,
                           int width, int height, int alignment) {
     if (padding.boxed)
-        CanvasDrawTextAfterParen(canvas, text, x, y, width, height, alignment);
+        LayoutDrawBandText(canvas, text, x, y, width, height, alignment);
     else
         PdfLayoutDrawText(canvas, text, x, y, width, height, alignment);
 }
@@ -170,9 +170,9 @@ void PdfLayoutFitHeaderColumns(const int* codes, int cell, LayoutCanvas* canvas,
 int PdfLayoutDrawTitleHeader(LayoutCanvas* canvas, const TemplateRecord* templ, const char* title, int& x, int& y,
                              int width, bool measureOnly) {
     TemplateTextAttributes group;
-    ReadGroup(templ, TemplateReadInvoiceTitleText, group);
-    HeaderBoxPadding padding = HeaderPaddingForStyle(canvas, BlockStyle(templ, "InvoiceTitleHeaderStyle"));
-    int style = BlockStyle(templ, "InvoiceTitleHeaderStyle");
+    HeaderBlockTextGroup(templ, TemplateReadInvoiceTitleText, group);
+    HeaderBoxPadding padding = HeaderPaddingForStyle(canvas, HeaderBlockStyle(templ, "InvoiceTitleHeaderStyle"));
+    int style = HeaderBlockStyle(templ, "InvoiceTitleHeaderStyle");
     int avail = width - padding.left - padding.right;
     canvas->SetFont(TemplateFont(group, 2.0));
     int lineWidth = MeasureTextWidth(canvas, title);
@@ -196,7 +196,7 @@ int PdfLayoutDrawTitleHeader(LayoutCanvas* canvas, const TemplateRecord* templ, 
     y += padding.top;
     canvas->SetTextColor(LGuiColorAlpha{group.color, 255});
     int drawWidth = !padding.boxed && lineWidth > avail ? avail + 5 : avail;
-    DrawBlockText(canvas, padding, title, x, y, drawWidth, textH, group.alignment);
+    HeaderBlockDrawText(canvas, padding, title, x, y, drawWidth, textH, group.alignment);
     canvas->SetTextColor(kOpaqueBlack);
     y += textH + padding.bottom;
     return height;
@@ -210,9 +210,9 @@ int PdfLayoutDrawBillShipHeader(LayoutCanvas* canvas, const char* heading, const
     auto empty = [](const char* t) { return !t || !*t; };
     if (empty(customer) && empty(address) && empty(additional)) return 0;
     TemplateTextAttributes head, body;
-    ReadGroup(templ, TemplateReadHeaderText, head);
-    ReadGroup(templ, TemplateReadOtherText, body);
-    int style = BlockStyle(templ, "BillToShipToHeaderStyle");
+    HeaderBlockTextGroup(templ, TemplateReadHeaderText, head);
+    HeaderBlockTextGroup(templ, TemplateReadOtherText, body);
+    int style = HeaderBlockStyle(templ, "BillToShipToHeaderStyle");
     HeaderBoxPadding padding = HeaderPaddingForStyle(canvas, style);
     int tw = width - padding.left - padding.right;
     canvas->SetFont(TemplateFont(head));
@@ -230,7 +230,7 @@ int PdfLayoutDrawBillShipHeader(LayoutCanvas* canvas, const char* heading, const
     if (!empty(heading)) {
         canvas->SetFont(TemplateFont(head));
         canvas->SetTextColor(LGuiColorAlpha{head.color, 255});
-        DrawBlockText(canvas, padding, heading, x, y, tw, headingH, head.alignment);
+        HeaderBlockDrawText(canvas, padding, heading, x, y, tw, headingH, head.alignment);
         y += headingH;
     }
     y += padding.belowHeading;
@@ -240,7 +240,7 @@ int PdfLayoutDrawBillShipHeader(LayoutCanvas* canvas, const char* heading, const
     int heights[3] = {customerH, additionalH, addressH};
     for (int i = 0; i < 3; i++) {
         if (empty(texts[i])) continue;
-        DrawBlockText(canvas, padding, texts[i], x, y, tw, heights[i], body.alignment);
+        HeaderBlockDrawText(canvas, padding, texts[i], x, y, tw, heights[i], body.alignment);
         y += heights[i];
     }
     canvas->SetTextColor(kOpaqueBlack);
@@ -270,13 +270,13 @@ static bool StyleHeadingBars(int style) { return style >= 7 && style <= 10; }
 
 void PdfLayoutDrawCompanyInfo(LayoutCanvas* canvas, LRecord& company, const TemplateRecord* templ, int& x, int& y,
                               int width, double logoHeightInches, bool smallFormat, bool withLogo) {
-    int style = BlockStyle(templ, "CompanyInfoHeaderStyle");
+    int style = HeaderBlockStyle(templ, "CompanyInfoHeaderStyle");
     HeaderBoxPadding padding = HeaderPaddingForStyle(canvas, style);
     int W = 0, H = 0;
     if (withLogo) PdfLayoutMeasureLogoImage(canvas, company, width, W, H, logoHeightInches);
     TemplateTextAttributes nameGroup, otherGroup;
-    ReadGroup(templ, TemplateReadCompanyNameText, nameGroup);
-    ReadGroup(templ, TemplateReadOtherText, otherGroup);
+    HeaderBlockTextGroup(templ, TemplateReadCompanyNameText, nameGroup);
+    HeaderBlockTextGroup(templ, TemplateReadOtherText, otherGroup);
     char name[kShortTextSize], number[kShortTextSize];
     company.GetString("Name", "", name);
     company.GetString("Number", "", number);
@@ -347,7 +347,7 @@ void PdfLayoutDrawCompanyInfo(LayoutCanvas* canvas, LRecord& company, const Temp
     }
     canvas->SetFont(TemplateFont(nameGroup));
     canvas->SetTextColor(LGuiColorAlpha{nameGroup.color, 255});
-    DrawBlockText(canvas, padding, name, x, y, tw, nameH, nameGroup.alignment);
+    HeaderBlockDrawText(canvas, padding, name, x, y, tw, nameH, nameGroup.alignment);
     y += nameH + padding.belowHeading + 5;
     canvas->SetFont(TemplateFont(otherGroup));
     canvas->SetTextColor(LGuiColorAlpha{otherGroup.color, 255});
@@ -357,7 +357,7 @@ void PdfLayoutDrawCompanyInfo(LayoutCanvas* canvas, LRecord& company, const Temp
             if (!joined.IsEmpty()) joined.Append("\r\n");
             joined.AppendString(*part);
         }
-        DrawBlockText(canvas, padding, joined.GetText(), x, y, tw, others, otherGroup.alignment);
+        HeaderBlockDrawText(canvas, padding, joined.GetText(), x, y, tw, others, otherGroup.alignment);
         y += others;
     } else {
         int yy = y;
@@ -365,7 +365,7 @@ void PdfLayoutDrawCompanyInfo(LayoutCanvas* canvas, LRecord& company, const Temp
         int heights[3] = {numberH, addressH, contactH};
         for (int i = 0; i < 3; i++) {
             if (!*texts[i]) continue;
-            DrawBlockText(canvas, padding, texts[i], x, yy, tw, heights[i], otherGroup.alignment);
+            HeaderBlockDrawText(canvas, padding, texts[i], x, yy, tw, heights[i], otherGroup.alignment);
             yy += heights[i];
         }
         y += others;
@@ -383,8 +383,8 @@ void InvoiceDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const L
                            const LRecord& settings, const TemplateRecord* templ, bool draft, int& x, int& y,
                            int width) {
     TemplateTextAttributes group;
-    ReadGroup(templ, TemplateReadOtherText, group);
-    int style = BlockStyle(templ, "InvoiceDetailsHeaderStyle");
+    HeaderBlockTextGroup(templ, TemplateReadOtherText, group);
+    int style = HeaderBlockStyle(templ, "InvoiceDetailsHeaderStyle");
     HeaderBoxPadding padding = HeaderPaddingForStyle(canvas, style);
     int labelX = x + padding.left;
     int inner = width - padding.left - padding.right;
@@ -466,10 +466,10 @@ void InvoiceDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const L
     canvas->SetTextColor(LGuiColorAlpha{group.color, 255});
     for (int i = 0; i < count; i++) {
         Row& row = rows[i];
-        DrawBlockText(canvas, padding, row.label.GetText(), labelX, y, row.labelWidth, row.labelH, group.alignment);
+        HeaderBlockDrawText(canvas, padding, row.label.GetText(), labelX, y, row.labelWidth, row.labelH, group.alignment);
         int valueY = row.labelH > row.valueH ? y + row.labelH - row.valueH : y;
         int valueWidth = !padding.boxed && row.wider ? vw + 5 : vw;
-        DrawBlockText(canvas, padding, row.value.GetText(), labelX + row.labelWidth, valueY, valueWidth, row.valueH,
+        HeaderBlockDrawText(canvas, padding, row.value.GetText(), labelX + row.labelWidth, valueY, valueWidth, row.valueH,
                       group.alignment);
         y += row.height;
     }

@@ -6,6 +6,18 @@
 
 class LRecord;
 class TemplateRecord;
+struct HeaderBoxPadding;
+struct TemplateTextAttributes;
+
+// A block's text group: the template's global group when it asks for one, else the
+// group reader gives (the body text without a template).
+void HeaderBlockTextGroup(const TemplateRecord* templ, void (*reader)(const TemplateRecord&, TemplateTextAttributes&),
+                          TemplateTextAttributes& out);
+// The global header style when the template uses one, else the block's own key.
+int HeaderBlockStyle(const TemplateRecord* templ, const char* ownKey);
+// Boxed paddings draw with the closing-parenthesis rule, the others plainly.
+void HeaderBlockDrawText(LayoutCanvas* canvas, const HeaderBoxPadding& padding, const char* text, int x, int y,
+                         int width, int height, int alignment);
 
 void PdfLayoutDrawBorder(LayoutCanvas* canvas, int x, int y, int width, int height, const TemplateRecord* templ);
 void PdfLayoutDrawHeaderFooterBorder(LayoutCanvas* canvas, int x, int y, int width, bool header,

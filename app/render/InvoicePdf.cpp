@@ -10,6 +10,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecordTable.h"
+#include "app/render/DocumentHeader.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
@@ -26,18 +27,6 @@
 namespace {
 
 constexpr double kStampInches = 0.5118110236220472;  // 13 mm
-
-// The grid's content codes by row and cell, with their template keys and defaults.
-struct GridKey {
-    const char* key;
-    int fallback;
-};
-constexpr GridKey kGridKeys[4][3] = {
-    {{"TextBlockLeftHeader", 0}, {"TextBlockMiddleHeader", 0}, {"TextBlockRightHeader", 1}},
-    {{"TextBlockTopLeft", 0}, {"TextBlockTopMiddle", 0}, {"TextBlockTopRight", 0}},
-    {{"TextBlockMiddleLeft", 2}, {"TextBlockCenter", 0}, {"TextBlockMiddleRight", 3}},
-    {{"TextBlockBottomLeft", 5}, {nullptr, 0}, {"TextBlockBottomRight", 6}},
-};
 
 LRGBColor HighBytes(int r, int g, int b) { return LRGBColor{uint16_t(r << 8), uint16_t(g << 8), uint16_t(b << 8)}; }
 
@@ -75,6 +64,14 @@ void InvoiceRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
 }
 
 void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now) {
+    InvoiceRenderLayout(canvas, ref, now, nullptr);
+}
+
+void InvoiceRenderSample(LayoutCanvas* canvas, const DocumentRef* ref, LDocumentRecord* sample) {
+    InvoiceRenderLayout(canvas, ref, time(nullptr), sample);
+}
+
+void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t now, LDocumentRecord* preset) {
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
     // 1-2. Page, settings and template.
@@ -92,11 +89,10 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     PdfPageBox box;
     PdfLayoutGetMargins(box, &options, canvas, false, &templ);
     int codes[4][3];
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 3; c++)
-            codes[r][c] = kGridKeys[r][c].key ? templ.GetInt(kGridKeys[r][c].key, kGridKeys[r][c].fallback) : 0;
-    LInvoiceRecord invoice;
-    if (business) ProfileFindInvoice(*business, invoice, id);
+    ReadHeaderGridCodes(&templ, codes);
+    LInvoiceRecord found;
+    LDocumentRecord& invoice = preset ? *preset : found;
+    if (!preset && business) ProfileFindInvoice(*business, found, id);
     // 6. Paddings.
     box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
     int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
@@ -110,19 +106,8 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     settings.GetString("Title", "請求書", text);
     PdfLayoutDrawBorder(canvas, box.side, box.top, box.contentWidth, box.contentHeight, &templ);
     // 10. Header border.
-    int headerStyle = templ.GetInt("HeaderBorderStyle", 0);
+    DrawHeaderLineBlock(canvas, box, &templ, codes, text, cw, y);
     int rowTop = y;
-    bool titleInRow0 = codes[0][0] == 1 || codes[0][1] == 1 || codes[0][2] == 1;
-    if (templ.GetBool("HeaderBorderStyleInline", 0) && titleInRow0) {
-        int h = PdfLayoutDrawTitleHeader(canvas, &templ, text, x, y, cw, true);
-        double m = headerStyle >= 1 && headerStyle <= 8 ? HeaderFooterBorderHalf(headerStyle) : -0.045;
-        PdfLayoutDrawHeaderFooterBorder(canvas, x, y + h / 2 - InchToUnits(canvas, m), box.contentWidth, true, &templ);
-        rowTop = y;
-    } else {
-        PdfLayoutDrawHeaderFooterBorder(canvas, x, y, box.contentWidth, true, &templ);
-        y += InchToUnits(canvas, HeaderFooterBorderSpace(headerStyle));
-        rowTop = y;
-    }
     // 11-12. Draft flag and address texts.
     bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
     bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
@@ -134,13 +119,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     invoice.record.GetString("Customer", "", customer);
     LStringLongTemplate<char> billAddress, shipAddress, additional;
     invoice.record.GetLongString("Address", "", billAddress);
-    if (customer[0] && business) {
-        LRecordTable customers;
-        customers.OpenFolder(business->dataFolder, "Customers");
-        LRecord customerRecord;
-        if (customers.OpenRecord(customerRecord, customer))
-            customerRecord.GetLongString("AdditionalInfo", "", additional);
-    }
+    ReadCustomerAdditionalInfo(business, customer, additional);
     if (invoice.record.GetBool("ShippingAddressRequired", 0))
         invoice.record.GetLongString("ShippingAddress", "", shipAddress);
     else
@@ -205,23 +184,15 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
         rowTop = lowest + InchToUnits(canvas, 0.1);
     }
     // 14. Company block at a fixed place.
-    bool fixedCompany = companyLeft != 0 || companyTop != 0;
-    if (fixedCompany || positionedCompany) {
-        x = fixedCompany ? companyLeft : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginLeft", 0.75));
-        y = fixedCompany ? companyTop : InchToUnits(canvas, options.GetDoubleOr("CompanyInfoMarginTop", 0.75));
-        int w = InchToUnits(canvas, templ.GetDoubleOr("CompanyInfoWidth", 0));
-        if (w == 0) w = cw;
-        if (w > cw) w = int(1.5 * cw);
-        PdfLayoutDrawCompanyInfo(canvas, company, &templ, x, y, w, logoHeight, ref->smallFormat, withLogo);
-    }
+    DrawPlacedCompanyBlock(canvas, &templ, options, company, cw, logoHeight, ref->smallFormat);
     // 15. Addresses at fixed places.
     if (positionedAddress) {
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0));
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginLeft", 1.0)) - LayoutOriginOffsetX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerAddressMarginTop", 2.25));
         PdfLayoutDrawBillShipHeader(canvas, billHeading, customer, billAddress.GetText(), additional.GetText(), &templ,
                                     x, y, cw, billHeight, false);
         lowest = std::max(lowest, y);
-        x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5));
+        x = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginLeft", 5.5)) - LayoutOriginOffsetX(canvas);
         y = InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25));
         if (!skipShipping)
             PdfLayoutDrawBillShipHeader(canvas, shipHeading, "", shipAddress.GetText(), "", &templ, x, y, cw,

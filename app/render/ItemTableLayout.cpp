@@ -288,7 +288,7 @@ struct TableDrawer {
             const ReportColumn& column = table.columns[i];
             const ColumnGeometry& g = geometry[i];
             if (fill != 0)
-                CanvasDrawTextAfterParen(canvas, column.title, g.textLeft, y + headingPad / 2, ColumnTextWidth(g),
+                LayoutDrawBandText(canvas, column.title, g.textLeft, y + headingPad / 2, ColumnTextWidth(g),
                                          headingH, column.alignment);
             else
                 PdfLayoutDrawText(canvas, column.title, g.textLeft, y + headingPad / 2, ColumnTextWidth(g), headingH,
@@ -413,7 +413,7 @@ void PdfLayoutDrawItemTable(LayoutCanvas* canvas, const ReportTable& table, int&
                 const ColumnGeometry& g = geometry[i];
                 int alignment = table.columns[i].alignment;
                 if (shade && shaded)
-                    CanvasDrawTextAfterParen(canvas, part[i].GetText(), g.textLeft, y, ColumnTextWidth(g), drawnH,
+                    LayoutDrawBandText(canvas, part[i].GetText(), g.textLeft, y, ColumnTextWidth(g), drawnH,
                                              alignment);
                 else
                     PdfLayoutDrawText(canvas, part[i].GetText(), g.textLeft, y, ColumnTextWidth(g), drawnH, alignment);

@@ -19,9 +19,18 @@ int TemplateAlignToCanvas(int alignment) {
 LayoutFont TemplateFont(const TemplateTextAttributes& attributes, double sizeFactor) {
     LayoutFont font;
     font.size = float(std::lround(attributes.fontSize * sizeFactor));
+    if (sizeFactor != 1.0) font.exactSize = float(attributes.fontSize * sizeFactor);
     font.weight = attributes.weight;
     font.italic = attributes.italic;
     snprintf(font.face, sizeof font.face, "%s", attributes.face);
+    return font;
+}
+
+LayoutFont HelveticaFont(float size, int weight) {
+    LayoutFont font;
+    font.size = size;
+    font.weight = weight;
+    snprintf(font.face, sizeof font.face, "Helvetica");
     return font;
 }
 
@@ -48,6 +57,19 @@ int ClosingParenShift(LayoutCanvas* canvas, const char* text) {
 void CanvasDrawTextAfterParen(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment) {
     PdfLayoutDrawText(canvas, text, x + ClosingParenShift(canvas, text), y, width, height, alignment);
+}
+
+void LayoutDrawBandText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment) {
+    if (canvas->Family().print)
+        CanvasDrawText(canvas, text, x, y, width, height, alignment);
+    else
+        CanvasDrawTextAfterParen(canvas, text, x, y, width, height, alignment);
+}
+
+float LayoutFamilyFontSize(const LayoutFamily& family, const LayoutFont& font) {
+    if (!family.print) return font.size;
+    double v = double(font.exactSize != 0 ? font.exactSize : font.size) * family.scale;
+    return float(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
 }
 
 int MeasureTextHeight(LayoutCanvas* canvas, const char* text, int width) {

@@ -22,6 +22,8 @@ struct HeaderBoxPadding {
 int TemplateAlignToCanvas(int alignment);
 // Font of a text group: its size rounded, weight, italic flag and face.
 LayoutFont TemplateFont(const TemplateTextAttributes& attributes, double sizeFactor = 1.0);
+// The fixed Helvetica of report headers, report pages and the invoice log.
+LayoutFont HelveticaFont(float size, int weight = 400);
 
 void PdfLayoutDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
 // Right-aligned text is not wrapped.
@@ -30,6 +32,9 @@ void CanvasDrawText(LayoutCanvas* canvas, const char* text, int x, int y, int wi
 void CanvasDrawTextAfterParen(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment);
 int ClosingParenShift(LayoutCanvas* canvas, const char* text);
+// Text inside a band-styled box or a filled title row. The print family draws it with
+// CanvasDrawText; the PDF family with CanvasDrawTextAfterParen (its ")" shift).
+void LayoutDrawBandText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, int alignment);
 // alignment here: 0 left, 1 centre, 2 right (not wrapped); too wide: wrapped, left.
 void PdfLayoutDrawTextInWidth(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height,
                               int alignment);

@@ -7,6 +7,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/ReportRef.h"
 #include "app/render/TemplateRecord.h"
 
 int GetPaperSize(LProfile* business) {
@@ -27,11 +28,19 @@ int DocumentGetPaperSize(const DocumentRef* ref) {
     return PaperSizeLandscape(GetPaperSize(ref->business), ref->landscape);
 }
 
+int ReportGetPaperSize(const ReportRef* ref) {
+    if (!ref) return 0;
+    // The report's business is the one its table was built from.
+    return PaperSizeLandscape(GetPaperSize(ref->table ? ref->table->business : nullptr), ref->landscape);
+}
+
 int GetPdfPaperKind(LProfile* business) {
     switch (GetPaperSize(business)) {
         case 0: return kPaperKindA4;
         case 1: return kPaperKindLetter;
         case 2: return kPaperKindLegal;
+        case 24: return kPaperKindA5;
+        case 25: return kPaperKindA6;
         default: return kPaperKindUnknown;
     }
 }

@@ -7,13 +7,16 @@
 class LProfile;
 class TemplateRecord;
 struct DocumentRef;
+struct ReportRef;
 
 // "PaperSize" of Misc/Options, keeping only 1, 2, 24 and 25 (anything else is 0).
 int GetPaperSize(LProfile* business);
 // Adds 12 to a setting of 0, 1 or 2 when landscape is asked for.
 int PaperSizeLandscape(int setting, bool landscape);
 int DocumentGetPaperSize(const DocumentRef* ref);
-// Row id for a PDF canvas taking a paper kind: 5, 18, 19, else 28 (the canvas takes A4).
+int ReportGetPaperSize(const ReportRef* ref);
+// Row id for a PDF canvas taking a paper kind: A4, Letter, Legal, A5 or A6 (5, 18, 19,
+// 6, 7).
 int GetPdfPaperKind(LProfile* business);
 int DocumentGetPdfPaperKind(const DocumentRef* ref);
 // Scales image rectangles by paper / A4. A setting without a paper leaves them as they

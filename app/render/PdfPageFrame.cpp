@@ -7,7 +7,18 @@
 #include "framework/platform/LGuiImage.h"
 
 bool PdfLayoutBeginPage(LayoutCanvas* canvas, bool firstPage) {
-    if (!canvas->BeginPage()) return false;
+    // A printer or preview page fails to begin without stopping the run: the page's
+    // drawing then has no target (the canvas ignores it).
+    bool begun = canvas->BeginPage();
+    if (canvas->Family().print) {
+        if (begun && firstPage) {
+            canvas->SetStrokeColor(LGuiColorAlpha::FromBytes(0, 0, 0));
+            canvas->SetStrokeWidth(1);
+            canvas->SetSolidLine();
+        }
+        return begun;
+    }
+    if (!begun) return false;
     canvas->SaveState();
     canvas->Translate(0.5f, 0.5f);
     if (firstPage) {
@@ -20,8 +31,10 @@ bool PdfLayoutBeginPage(LayoutCanvas* canvas, bool firstPage) {
 
 void PdfLayoutEndPage(LayoutCanvas* canvas, const TemplateRecord* templ) {
     if (templ) PdfLayoutDrawTemplateImages(templ, 3, canvas);
-    canvas->Translate(-0.5f, -0.5f);
-    canvas->RestoreState();
+    if (!canvas->Family().print) {
+        canvas->Translate(-0.5f, -0.5f);
+        canvas->RestoreState();
+    }
     canvas->EndPage();
 }
 
@@ -57,8 +70,10 @@ void PdfLayoutGetMargins(PdfPageBox& box, const LRecord* options, LayoutCanvas* 
     int border = InchToUnits(canvas, BorderStyleLineWidth(templ));
     int pageWidth = int(canvas->PageWidth());
     int pageHeight = int(canvas->PageHeight());
-    box.top = InchToUnits(canvas, topInches) + border;
-    box.side = InchToUnits(canvas, sideInches) + border;
+    // On a printer the canvas starts at the printable area, so margins measured from
+    // the paper's edge lose its origin (zero in the PDF family).
+    box.top = InchToUnits(canvas, topInches) - LayoutOriginOffsetY(canvas) + border;
+    box.side = InchToUnits(canvas, sideInches) - LayoutOriginOffsetX(canvas) + border;
     box.contentWidth = pageWidth - 2 * box.side;
     box.halfWidth = box.contentWidth / 2;
     box.bottom = pageHeight - box.top;

@@ -6,7 +6,7 @@
 RecordedOp& RecordingLayoutCanvas::Add(int kind) {
     RecordedOp op;
     op.kind = kind;
-    op.font = m_font;
+    op.font = m_drawFont;
     m_ops.Add(op);
     return m_ops[m_ops.GetCount() - 1];
 }
@@ -47,8 +47,22 @@ void RecordingLayoutCanvas::StrokeRect(float x, float y, float width, float heig
     op.x = x, op.y = y, op.width = width, op.height = height;
 }
 
+void RecordingLayoutCanvas::MakePrintFamily(RecordingLayoutCanvas& canvas, double scale, int originX,
+                                            int originY) {
+    canvas.m_upi = float(72.0 * scale);
+    canvas.SetFamily(LayoutFamily{true, scale, originX, originY});
+    canvas.m_drawFont.size = LayoutFamilyFontSize(canvas.Family(), canvas.m_font);
+}
+
+void RecordingLayoutCanvas::DrawLine(float x0, float y0, float x1, float y1) {
+    RecordedOp& op = Add(kRecLine);
+    op.x = x0, op.y = y0, op.width = x1 - x0, op.height = y1 - y0;
+}
+
 void RecordingLayoutCanvas::SetFont(const LayoutFont& font) {
     m_font = font;
+    m_drawFont = font;
+    m_drawFont.size = LayoutFamilyFontSize(Family(), font);
     Add(kRecFont);
 }
 
@@ -69,7 +83,7 @@ void RecordingLayoutCanvas::DrawText(const char* text, float x, float y, float w
 }
 
 void RecordingLayoutCanvas::MeasureText(const char* text, float width, float* outWidth, float* outHeight) {
-    float half = m_font.size / 2, widest = 0, line = 0;
+    float half = m_drawFont.size / 2, widest = 0, line = 0;
     int lines = 0;
     bool any = text && *text;
     for (const unsigned char* p = (const unsigned char*)(text ? text : ""); *p;) {
@@ -80,7 +94,7 @@ void RecordingLayoutCanvas::MeasureText(const char* text, float width, float* ou
             p++;
             continue;
         }
-        float advance = *p < 0x80 ? half : m_font.size;
+        float advance = *p < 0x80 ? half : m_drawFont.size;
         // skip the continuation bytes of a multi-byte character
         p++;
         while ((*p & 0xC0) == 0x80) p++;
@@ -94,7 +108,7 @@ void RecordingLayoutCanvas::MeasureText(const char* text, float width, float* ou
     if (any) lines++;
     if (line > widest) widest = line;
     if (outWidth) *outWidth = widest;
-    if (outHeight) *outHeight = any ? lines * m_font.size : 0;
+    if (outHeight) *outHeight = any ? lines * m_drawFont.size : 0;
 }
 
 void RecordingLayoutCanvas::DrawImage(const LGuiImage&, float x, float y, float width, float height) {

@@ -22,6 +22,7 @@ enum RecordedKind : int {
     kRecTextColor,
     kRecText,
     kRecImage,
+    kRecLine,  // from (x, y) to (x + width, y + height)
 };
 
 struct RecordedOp {
@@ -38,6 +39,9 @@ class RecordingLayoutCanvas : public LayoutCanvas {
 public:
     RecordingLayoutCanvas(float pageWidth = 595, float pageHeight = 842, float unitsPerInch = 72)
         : m_width(pageWidth), m_height(pageHeight), m_upi(unitsPerInch) {}
+    // A canvas of the print family at 72 x scale units per inch; recorded fonts carry
+    // the family's font height.
+    static void MakePrintFamily(RecordingLayoutCanvas& canvas, double scale, int originX = 0, int originY = 0);
 
     float UnitsPerInch() const override { return m_upi; }
     float PageWidth() const override { return m_width; }
@@ -53,6 +57,7 @@ public:
     void SetStrokeWidth(float width) override;
     void SetSolidLine() override { Add(kRecSolidLine); }
     void StrokeRect(float x, float y, float width, float height) override;
+    void DrawLine(float x0, float y0, float x1, float y1) override;
     void SetFont(const LayoutFont& font) override;
     const LayoutFont& GetFont() const override { return m_font; }
     void SetTextColor(const LGuiColorAlpha& colour) override;
@@ -76,6 +81,7 @@ private:
     LVector<RecordedOp> m_ops;
     float m_width, m_height, m_upi;
     int m_open = 0;
-    LayoutFont m_font;
+    LayoutFont m_font;      // as the layout set it
+    LayoutFont m_drawFont;  // as drawn and measured
     LGuiColorAlpha m_textColour = LGuiColorAlpha::FromBytes(0, 0, 0);
 };

@@ -25,8 +25,10 @@ ReportRow* ReportAddRowTexts(ReportTable& table, int count, int style, int inden
     row->table = &table;
     for (int i = 0; i < count; i++) ReportRowAddCell(row, texts[i]);
     ReportRow** tail = &table.rows;
+    if (table.rows && table.lastAdded && !table.lastAdded->next) tail = &table.lastAdded->next;
     while (*tail) tail = &(*tail)->next;
     *tail = row;
+    table.lastAdded = row;
     return row;
 }
 
@@ -59,6 +61,7 @@ void ReportFreeRows(ReportTable& table) {
         row = next;
     }
     table.rows = nullptr;
+    table.lastAdded = nullptr;
 }
 
 int ReportRowCount(const ReportTable& table) {

@@ -18,7 +18,7 @@ struct ReportColumn {
 };
 
 enum ReportCellFlags : int { kCellUnderline = 1, kCellDoubleUnderline = 2, kCellLineAbove = 8 };
-enum ReportRowStyle : int { kRowNormal = 1, kRowLarger = 5, kRowTotal = 9, kRowHidden = 10 };
+enum ReportRowStyle : int { kRowSeparator = 0, kRowNormal = 1, kRowSummary = 2, kRowLarger = 5, kRowTotal = 9, kRowHidden = 10 };
 
 struct ReportTable;
 
@@ -34,6 +34,8 @@ struct ReportRow {
     int indentBefore = 0;
     int padAfter = 0;
     bool underlineLastColumn = false;
+    // Text colour in the report view: 0 default, 1 dark red, 2 dark green.
+    int colour = 0;
     ReportCell* cells = nullptr;
     // The text of the cell at the table's sort column; empty until there is one.
     const char* sortText = "";
@@ -48,6 +50,9 @@ struct ReportTable {
     ReportTable& operator=(const ReportTable&) = delete;
 
     ReportRow* rows = nullptr;
+    // The row last appended, so appending stays quick on long tables; checked against
+    // the list before use (it is the last row only while nothing follows it).
+    ReportRow* lastAdded = nullptr;
     bool trailing = false;   // follows another table on the page: keeps no room below
     bool framed = false;     // heading row and frame drawn
     bool shadeRows = false;  // rows may be shaded

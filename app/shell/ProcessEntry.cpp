@@ -16,7 +16,7 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
-#include "framework/platform/LLaunchAgent.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/web/LEngineServiceLoop.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebServer.h"
@@ -139,7 +139,8 @@ int RunBackgroundService(bool manual, bool anyPort) {
 
 int HandleServiceAgentCommand(const char* command) {
     if (strcmp(command, "-install") == 0) {
-        LLaunchAgentInstall();
+        // The engine's agent; the log-in agent of the windowed application is its own.
+        AgentInstall();
     } else if (strcmp(command, "-uninstall") == 0) {
         // Without the windowed application only the preference is switched off.
         LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "0");

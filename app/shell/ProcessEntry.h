@@ -16,5 +16,5 @@ int OrvantaMain(int argc, char** argv);
 // picks and the manual line names it.
 int RunBackgroundService(bool manual, bool anyPort);
 
-// "-service" followed by "-install" or "-uninstall"; 0.
+// "-service" followed by "-install" (installs the engine's agent) or "-uninstall"; 0.
 int HandleServiceAgentCommand(const char* command);

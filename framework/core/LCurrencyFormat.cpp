@@ -42,18 +42,9 @@ void LCurrencyFormat::FormatAmount(int64_t amount, char* out, const char* suffix
     uint64_t whole = magnitude / scale;
     uint64_t fraction = magnitude % scale;
 
-    // Groups of three from the right, every group separated.
-    char digits[32];
-    int n = snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(whole));
-    char group[4];
-    for (int i = 0; i < n;) {
-        int take = (i == 0) ? (n % 3 == 0 ? 3 : n % 3) : 3;
-        if (i > 0) w.Put(groupSeparator);
-        memcpy(group, digits + i, take);
-        group[take] = 0;
-        w.Put(group);
-        i += take;
-    }
+    char grouped[128] = {};
+    LFormatGroupedDigits(whole, groupSeparator, grouped, sizeof grouped);
+    w.Put(grouped);
     if (d >= 1) {
         char text[32];
         snprintf(text, sizeof text, "%0*llu", d & 15, static_cast<unsigned long long>(fraction));  // d is 1..9
@@ -117,4 +108,22 @@ int64_t LCurrencyFormat::ParseAmount(const char* text) const {
     }
     int64_t value = static_cast<int64_t>(magnitude);
     return negative ? -value : value;
+}
+
+void LFormatGroupedDigits(uint64_t whole, const char* separator, char* out, size_t size) {
+    if (!out || size == 0) return;
+    size_t length = strlen(out);
+    auto put = [&](const char* text, size_t n) {
+        for (size_t i = 0; i < n && text[i] && length + 1 < size; i++) out[length++] = text[i];
+        out[length] = 0;
+    };
+    char digits[32];
+    int n = snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(whole));
+    size_t separatorLength = separator ? strlen(separator) : 0;
+    for (int i = 0; i < n;) {
+        int take = (i == 0) ? (n % 3 == 0 ? 3 : n % 3) : 3;
+        if (i > 0) put(separator, separatorLength);
+        put(digits + i, size_t(take));
+        i += take;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Money as display text and back. Amounts are int64 minor units (cents for two
 // decimals). The business data context begins with one of these. Any thread may call.
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/LNumberFormat.h"
@@ -25,3 +26,8 @@ struct LCurrencyFormat : LNumberFormat {
     // magnitude is clamped at 10^13.
     int64_t ParseAmount(const char* text) const;
 };
+
+// The decimal digits of whole in groups of three from the right, every group separated
+// by separator (null or "" for none), appended to out (a NUL-terminated text of size
+// bytes; what does not fit is dropped). Every money and number writer groups this way.
+void LFormatGroupedDigits(uint64_t whole, const char* separator, char* out, size_t size);

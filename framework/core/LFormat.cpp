@@ -160,10 +160,9 @@ void FormatCore(Sink& sink, const char* format, va_list* args) {
         case 'G':
         case 'a':
         case 'A':
-            // Not written, but the caller passed a floating-point value: consuming it as
-            // one keeps the following arguments in step.
-            if (lastSpecByte == 'L') (void)va_arg(*args, long double);
-            else (void)va_arg(*args, double);
+            // Not floating-point conversions here: each takes one 64-bit integer-class
+            // argument and writes nothing, like the other conversions it does not write.
+            (void)va_arg(*args, long long);
             break;
         default:
             // Unknown conversions (flags, '*', 'n', 'h'...) never reach the system

@@ -51,3 +51,15 @@ bool LMiniJsonParsePair(LMiniJsonContext& context, const char*& cursor, LMiniJso
 
 void LMiniJsonNodeListFree(LList<LMiniJsonPair>& pairs);
 void LMiniJsonArrayFree(LMiniJsonArray* array);
+
+struct LBoundedTextBuffer;
+
+// Value text at a path inside object: "a/b" is member b of the nested object a, "a[1]/b"
+// member b of the second element of the array a, a plain name a member of object itself.
+// root is passed along for the callers that keep it. False when the path leads nowhere.
+// A text already above 512 MiB that cannot take the value is left as it is (still true).
+bool LMiniJsonAppendValue(const LMiniJsonObject* root, const LMiniJsonObject* object, const char* path,
+                          LStringLongTemplate<char>* out);
+// The same, copied as far as the buffer takes it (the caller terminates it).
+bool LMiniJsonCopyValue(const LMiniJsonObject* root, const LMiniJsonObject* object, const char* path,
+                        LBoundedTextBuffer* out);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/core/LTextEscape.h"
+
 namespace {
 
 using Node = LStringTreeMapNode;
@@ -284,4 +286,24 @@ size_t LStringTreeMap::Count() const {
     size_t n = 0;
     for (Node* at = First(); at; at = Next(at)) n++;
     return n;
+}
+
+namespace {
+
+void AppendUrlEncoded(LStringLongTemplate<char>& out, const char* text) {
+    for (const char* p = text; *p; p++) LStringAppendUrlEncodedChar(out, (unsigned char)*p);
+}
+
+}  // namespace
+
+void LStringTreeMap::ToQueryString(LStringLongTemplate<char>& out) const {
+    bool first = true;
+    for (Node* node = First(); node; node = Next(node)) {
+        if (!first) out.AppendChar('&');
+        first = false;
+        AppendUrlEncoded(out, node->name.GetText());
+        out.AppendChar('=');
+        AppendUrlEncoded(out, node->value ? node->value->GetText() : "");
+    }
+    out.Terminate();
 }

@@ -52,6 +52,9 @@ public:
     static Node* Next(Node* node);
     size_t Count() const;
     bool IsEmpty() const { return root == nullptr; }
+    // Appends the pairs as a query text (session files, links): name=value joined by '&'
+    // in name order, names and values URL-encoded byte by byte.
+    void ToQueryString(LStringLongTemplate<char>& out) const;
 
     Node* root = nullptr;
 

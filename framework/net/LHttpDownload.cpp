@@ -7,6 +7,7 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,17 @@ void DropFile(int* fd, const char* path) {
     unlink(path);
 }
 
+// A body without a length ends only at the peer's orderly close; a reset or a
+// time-out cuts it. Only a plain connection can tell (a TLS one keeps its old rule).
+bool PeerClosedCleanly(LSocket* socket) {
+    if (socket->tls) return true;
+    char byte;
+    ssize_t n = recv(socket->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0;
+}
+
+int ReadReply(LTaskMonitor& monitor, LSocket* socket, const char* url, const char* filePath, bool followRedirects);
+
 int Download(LTaskMonitor& monitor, LSocket* socket, const char* url, const char* filePath, bool followRedirects) {
     if (!socket->IsOpen() || !filePath) return kWaitTimeout;
     char host[260];
@@ -62,6 +74,11 @@ int Download(LTaskMonitor& monitor, LSocket* socket, const char* url, const char
     head.Format("GET %s HTTP/1.0\r\nHost: %s\r\n\r\n", path.GetText(), host);
     int r = LSocketSendAll(monitor, socket, head.GetText(), head.GetLength(), kDownloadHeadMs);
     if (r != kWaitReady) return r;
+    return ReadReply(monitor, socket, url, filePath, followRedirects);
+}
+
+int ReadReply(LTaskMonitor& monitor, LSocket* socket, const char* url, const char* filePath, bool followRedirects) {
+    int r;
 
     char line[260];
     LBoundedTextBuffer text(line, sizeof line);
@@ -124,7 +141,7 @@ int Download(LTaskMonitor& monitor, LSocket* socket, const char* url, const char
         size_t want = length < kDownloadChunk ? static_cast<size_t>(length) : kDownloadChunk;
         size_t got = 0;
         r = LSocketReceiveExact(monitor, socket, chunk, want, &got, kDownloadChunkMs);
-        if (r != kWaitReady && (known || r == kWaitStopped)) {
+        if (r != kWaitReady && (known || r == kWaitStopped || !PeerClosedCleanly(socket))) {
             DropFile(&file, filePath);
             return r;
         }
@@ -161,6 +178,21 @@ int LHttpDownloadToFile(LTaskMonitor& monitor, int* descriptor, const char* url,
         socket.Adopt(&lent);
     }
     int r = Download(monitor, &socket, url, filePath, followRedirects);
+    socket.fd = -1;  // the descriptor stays the caller's
+    return r;
+}
+
+int LHttpDownloadRequestToFile(LTaskMonitor& monitor, int* descriptor, const char* path, const char* host,
+                               const char* filePath) {
+    if (*descriptor < 0 || !filePath || !path || !host || LHttpHasUnsafeBytes(path) || LHttpHasUnsafeBytes(host))
+        return kWaitTimeout;
+    LSocket socket;
+    int lent = *descriptor;
+    socket.Adopt(&lent);
+    LStringLongTemplate<char> head;
+    head.Format("GET %s HTTP/1.0\r\nHost: %s\r\n\r\n", path, host);
+    int r = LSocketSendAll(monitor, &socket, head.GetText(), head.GetLength(), kDownloadHeadMs);
+    if (r == kWaitReady) r = ReadReply(monitor, &socket, "", filePath, false);
     socket.fd = -1;  // the descriptor stays the caller's
     return r;
 }

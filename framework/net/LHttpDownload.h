@@ -12,6 +12,11 @@ int LHttpDownloadToFile(LTaskMonitor& monitor, int* descriptor, const char* url,
                         bool followRedirects);
 int LHttpsDownloadToFile(LTaskMonitor& monitor, LSocket* socket, const char* url, const char* filePath,
                          bool followRedirects);
+// Sends "GET <path> HTTP/1.0\r\nHost: <host>\r\n\r\n" exactly as given (either may be
+// empty, for peers that expect a bare second request on a connection they opened) and
+// reads the reply as a download, without redirects. Line breaks in either are refused.
+int LHttpDownloadRequestToFile(LTaskMonitor& monitor, int* descriptor, const char* path, const char* host,
+                               const char* filePath);
 // Connect (60 s), download, close. HttpDownloadToFile hands an https URL to
 // HttpsDownloadToFile rather than fetching it in the clear.
 int HttpDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects);

@@ -31,22 +31,24 @@ void UnitName(char* out) { snprintf(out, kShortTextSize, "%s.service", LBundleGe
 
 // Folder and file of the agent of one backend (each 260 bytes); false when too long.
 bool AgentLocation(bool systemd, char* folder, char* path) {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    int n = config && config[0] == '/'
-                ? snprintf(folder, kShortTextSize, "%s/%s", config, systemd ? "systemd/user" : "autostart")
-                : snprintf(folder, kShortTextSize, "%s/.config/%s", HomeFolder(), systemd ? "systemd/user" : "autostart");
-    if (n < 0 || n >= static_cast<int>(kShortTextSize)) return false;
-    n = snprintf(path, kShortTextSize, "%s/%s%s", folder, LBundleGetIdentifier(), systemd ? ".service" : ".desktop");
+    if (!LLaunchAgentFolder(systemd, folder)) return false;
+    int n = snprintf(path, kShortTextSize, "%s/%s%s", folder, LBundleGetIdentifier(), systemd ? ".service" : ".desktop");
     return n > 0 && n < static_cast<int>(kShortTextSize);
 }
 
-int RunSystemctl(const char* a, const char* b = nullptr) {
+}  // namespace
+
+int LSystemctlUser(const char* a, const char* b) {
     const char* argv[] = {"systemctl", "--user", a, b, nullptr};
     LLongString ignored;
     int status = -1;
     if (!LShellCaptureOutput(ignored, argv, &status)) return -1;
     return status;
 }
+
+namespace {
+
+int RunSystemctl(const char* a, const char* b = nullptr) { return LSystemctlUser(a, b); }
 
 // systemd reads ExecStart with C-like quoting and expands '%' and '$'.
 void AppendSystemdQuoted(LLongString& text, const char* path) {
@@ -80,22 +82,12 @@ bool IsSystemdUnit(const char* path) {
 bool AgentText(bool systemd, LLongString& text) {
     char program[kShortTextSize];
     if (!LProgramGetOwnPath(program)) return false;
-    // Line breaks in the path would start new keys in the file.
-    if (strpbrk(program, "\r\n")) return false;
-    text.Empty();
-    if (systemd) {
-        text.Append("[Unit]\nDescription=Orvanta\n\n[Service]\nType=simple\nExecStart=");
-        AppendSystemdQuoted(text, program);
-        text.Append("\nRestart=no\n\n[Install]\nWantedBy=default.target\n");
-    } else {
-        text.Append("[Desktop Entry]\nType=Application\nName=Orvanta\nExec=");
-        AppendDesktopQuoted(text, program);
-        text.Append("\nX-GNOME-Autostart-enabled=true\n");
-    }
-    return true;
+    return LLaunchAgentFileText(systemd, program, nullptr, true, text);
 }
 
-bool MakeFolders(const char* folder) {
+}  // namespace
+
+bool LLaunchAgentMakeFolders(const char* folder) {
     struct stat st;
     if (stat(folder, &st) == 0) return S_ISDIR(st.st_mode);
     char part[kShortTextSize];
@@ -111,6 +103,8 @@ bool MakeFolders(const char* folder) {
     return chmod(folder, 0700) == 0;
 }
 
+namespace {
+
 bool ReadWhole(const char* path, LLongString& text) {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
@@ -124,6 +118,39 @@ bool ReadWhole(const char* path, LLongString& text) {
 }
 
 }  // namespace
+
+bool LLaunchAgentFolder(bool systemd, char* folder) {
+    const char* config = getenv("XDG_CONFIG_HOME");
+    int n = config && config[0] == '/'
+                ? snprintf(folder, kShortTextSize, "%s/%s", config, systemd ? "systemd/user" : "autostart")
+                : snprintf(folder, kShortTextSize, "%s/.config/%s", HomeFolder(), systemd ? "systemd/user" : "autostart");
+    return n > 0 && n < static_cast<int>(kShortTextSize);
+}
+
+bool LLaunchAgentFileText(bool systemd, const char* program, const char* argument, bool atLogin, LLongString& text) {
+    // Line breaks in the path would start new keys in the file; the argument is one
+    // plain word.
+    if (!program || !*program || strpbrk(program, "\r\n")) return false;
+    if (argument && (!*argument || strpbrk(argument, " \t\r\n\"'\\%$`"))) return false;
+    const char* name = atLogin ? "Orvanta" : "Orvanta engine";
+    text.Empty();
+    if (systemd) {
+        text.AppendFormat("[Unit]\nDescription=%s\n\n[Service]\nType=simple\nExecStart=", name);
+        AppendSystemdQuoted(text, program);
+    } else {
+        text.AppendFormat("[Desktop Entry]\nType=Application\nName=%s\nExec=", name);
+        AppendDesktopQuoted(text, program);
+    }
+    if (argument) {
+        text.AppendChar(' ');
+        text.Append(argument);
+    }
+    if (systemd)  // an engine that ends on request stays ended; one that crashed comes back
+        text.Append(atLogin ? "\nRestart=no\n\n[Install]\nWantedBy=default.target\n" : "\nRestart=on-failure\n");
+    else  // the engine is started by the application, never by the session
+        text.Append(atLogin ? "\nX-GNOME-Autostart-enabled=true\n" : "\nX-GNOME-Autostart-enabled=false\nHidden=true\n");
+    return true;
+}
 
 void LLaunchAgentSetSettingsHooks(const LLaunchAgentSettingsHooks& hooks) { gHooks = hooks; }
 
@@ -141,7 +168,7 @@ bool LLaunchAgentGetPath(char* out) {
 bool LLaunchAgentWrite(const char* folder, const char* path) {
     LLongString text;
     if (!AgentText(IsSystemdUnit(path), text)) return false;
-    if (!MakeFolders(folder)) return false;
+    if (!LLaunchAgentMakeFolders(folder)) return false;
     return LFileReplaceContents(path, text.GetText(), text.GetLength());
 }
 

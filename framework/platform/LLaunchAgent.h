@@ -4,6 +4,8 @@
 // enabled; elsewhere a desktop autostart entry is written, which the session starts at
 // log-in. Main thread.
 
+#include "framework/core/LStringLongTemplate.h"
+
 // The agent file of the current backend (out holds 260 bytes).
 bool LLaunchAgentGetPath(char* out);
 // Writes the agent file for this program into path, making folder (0700) when missing.
@@ -29,3 +31,14 @@ void LLaunchAgentSetSettingsHooks(const LLaunchAgentSettingsHooks& hooks);
 
 // True when `systemctl --user` reaches the user's service manager.
 bool LSystemdUserAvailable();
+
+// The folder agent files of a backend live in (260 bytes): the user units of systemd,
+// else the desktop autostart folder.
+bool LLaunchAgentFolder(bool systemd, char* folder);
+// The text of an agent file that runs program (with argument when not null). atLogin:
+// started at log-in; otherwise only when asked for, and kept running after a crash.
+bool LLaunchAgentFileText(bool systemd, const char* program, const char* argument, bool atLogin, LLongString& text);
+// Makes folder and its missing parents with owner-only access.
+bool LLaunchAgentMakeFolders(const char* folder);
+// Runs `systemctl --user a [b]`; its exit status, -1 when it could not run.
+int LSystemctlUser(const char* a, const char* b = nullptr);

@@ -7,13 +7,14 @@ struct SettingPaper {
     bool landscape;
 };
 
-// Settings 12..14 are the landscape forms of 0..2; 24 and 25 have no paper here.
+// Settings 12..14 are the landscape forms of 0..2; 24 and 25 are A5 and A6, as the
+// printers take them.
 const SettingPaper kSettings[30] = {
     {5, false},  {18, false}, {19, false}, {18, false}, {18, true},  {18, false},
     {18, true},  {15, false}, {22, false}, {5, false},  {18, false}, {19, false},
     {5, true},   {18, true},  {19, true},  {8, false},  {1, false},  {1, true},
     {2, false},  {2, true},   {3, false},  {3, true},   {4, false},  {4, true},
-    {0, false},  {0, false},  {23, false}, {24, false}, {25, false}, {26, false},
+    {6, false},  {7, false},  {23, false}, {24, false}, {25, false}, {26, false},
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 enum : int {
     kPaperKindInvalid = 0,
     kPaperKindA4 = 5,
+    kPaperKindA5 = 6,
+    kPaperKindA6 = 7,
     kPaperKindA7 = 8,
     kPaperKindLetter = 18,
     kPaperKindLegal = 19,

@@ -18,11 +18,11 @@ float UnitsPerInchForOption(int option) {
     if (option <= 6) return 600;
     if (option <= 8) return 72;
     if (option <= 11) return 96;
-    if (option <= 23) return 72;
+    if (option <= 25) return 72;
     return 96;
 }
 
-bool IsValidOption(int option) { return (option >= 0 && option <= 23) || (option >= 26 && option <= 29); }
+bool IsValidOption(int option) { return option >= 0 && option <= 29; }
 
 // Page size in canvas units, rounded half away from zero.
 float ToUnits(double mm, double unitsPerInch) { return float(std::round(mm / kMmPerInch * unitsPerInch)); }

@@ -15,7 +15,8 @@ constexpr const char* kPdfCreator = "Solquen";
 
 class LPdfPageCanvas : public LPageCanvas {
 public:
-    // Paper-size option 0..23 or 26..29; another value makes no file (IsValid false).
+    // Paper-size option 0..29 (24 and 25: A5 and A6); another value makes no file
+    // (IsValid false).
     LPdfPageCanvas(const char* path, int paperSizeOption);
     // Paper kind of the paper table (kinds without a size give A4); orientation 1 is
     // landscape.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LPdfPageCanvas.h"
 
 namespace {
@@ -21,7 +22,10 @@ void LPrintBackendSetDefault(LPrintBackend* backend) {
 
 LPrintBackend* LPrintBackendGetDefault() {
     std::lock_guard<std::mutex> lock(g_defaultBackendLock);
-    return g_defaultBackend;
+    if (g_defaultBackend) return g_defaultBackend;
+    // The CUPS default destination, until the window layer installs its own.
+    static LCupsPrintBackend cups;
+    return &cups;
 }
 
 LPdfFilePrintBackend::LPdfFilePrintBackend(const char* path) {

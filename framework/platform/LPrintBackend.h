@@ -35,7 +35,7 @@ public:
     virtual bool EndDocument() = 0;
 };
 
-// The process's printer; null until the window layer installs one.
+// The process's printer: the one installed, else the CUPS default destination.
 void LPrintBackendSetDefault(LPrintBackend* backend);
 LPrintBackend* LPrintBackendGetDefault();
 

@@ -84,8 +84,10 @@ bool RunPrintJob(LPrinterPageCanvas* canvas, LWindow* parent, LPageSource* sourc
     setup->paperWidthMm = float(choice.paperWidthMm);
     setup->paperHeightMm = float(choice.paperHeightMm);
     setup->paperKnown = true;
-    canvas->imageableX = int(choice.imageableXMm / kMmPerInch * kPointsPerInch);
-    canvas->imageableY = int(choice.imageableYMm / kMmPerInch * kPointsPerInch);
+    // Printers state their margins in points; millimetres only carry them here, so
+    // the nearest point is the printer's own value.
+    canvas->imageableX = int(std::lround(choice.imageableXMm / kMmPerInch * kPointsPerInch));
+    canvas->imageableY = int(std::lround(choice.imageableYMm / kMmPerInch * kPointsPerInch));
     setup->imageableXMm = float(std::trunc(canvas->imageableX * canvas->scale) / kPointsPerInch * kMmPerInch);
     setup->imageableYMm = float(std::trunc(canvas->imageableY * canvas->scale) / kPointsPerInch * kMmPerInch);
     setup->imageableWidthMm = float(choice.imageableWidthMm);

@@ -285,7 +285,7 @@ void LWebDialog::Redirect(const char* url) {
     if (inSubmit) redirected = true;
 }
 
-void LWebDialog::IncludeDateScripts() {
+void LWebDialog::IncludeScripts() {
     WriteGetOffsetScript();
     IncludeScriptFile("popup.js");
     IncludeScriptFile("datetime.js");

@@ -51,7 +51,11 @@ public:
     // How every dialog page is run: the form on a first request, else an AJAX submit.
     void Process() override;
     void Redirect(const char* url) override;
-    void IncludeDateScripts() override;
+    // A dialog's date scripts are IncludeScripts.
+    void IncludeDateScripts() override { IncludeScripts(); }
+    // The date picker's scripts and names, and the hidden "gmtzone" field that every
+    // dialog posts with the browser's time-zone offset in minutes.
+    void IncludeScripts();
     virtual void Load() {}
     virtual bool Submit() { return true; }
     virtual void Cancel() {}

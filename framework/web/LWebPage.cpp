@@ -124,7 +124,7 @@ void LWebPage::Redirect(const char* url) { WriteRedirect(url); }
 
 void LWebPage::RedirectToLogon() {
     LStringLongTemplate<char> query;
-    LStringTreeMapToQueryString(request.parameters, query);
+    request.parameters.ToQueryString(query);
     if (query.GetLength() >= kRedirectQueryLimit) {
         WriteRedirect("logon");
         return;

@@ -208,7 +208,7 @@ bool LWebSession::CreateNew(bool remember) {
 bool LWebSession::Save() {
     if (descriptor < 0) return false;
     LStringLongTemplate<char> text;
-    LStringTreeMapToQueryString(values, text);
+    values.ToQueryString(text);
     bool written = WriteAll(descriptor, text.GetText(), text.GetLength());
     Close();
     return written;

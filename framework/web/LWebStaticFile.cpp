@@ -117,6 +117,15 @@ bool SendHeadAndBody(LTaskMonitor& monitor, LSocket* socket, const LStringLongTe
     return true;
 }
 
+// The disposition line of a file that is not shown inline, then the validators.
+void AppendCacheLines(LStringLongTemplate<char>& header, const char* path, const LWebMimeType& mime,
+                      const LWebValidators& validators) {
+    AppendDisposition(header, path, mime);
+    if (strcmp(mime.type, "text/html") == 0) header.Append(kWebFrameHeaders);
+    header.AppendFormat("Cache-Control: max-age=%d\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n", mime.cacheSeconds,
+                        validators.lastModified, validators.etag);
+}
+
 bool ReadNumber(const char*& p, uint64_t* value) {
     if (*p < '0' || *p > '9') return false;
     uint64_t v = 0;
@@ -241,10 +250,33 @@ bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* path
         return SendText(monitor, socket, header);
     }
     const char* range = request ? request->GetHeader("Range") : "";
+    const char* encodings = request ? request->GetHeader("Accept-Encoding") : "";
+    bool sent;
+    int gzip = kWebGzipMissing;
+    if (!*range && strstr(encodings, "gzip")) gzip = LWebSendGzipFile(monitor, socket, path, mime, validators);
+    if (gzip != kWebGzipMissing) {
+        sent = gzip == kWebGzipSent;
+    } else {
+        uint64_t first = 0, last = 0;
+        sent = LWebSendFileRange(monitor, socket, fd, path, size, mime, validators, range);
+        // A refused range is an answer, not a cut-short body.
+        if (!sent && *range && LWebParseRange(range, size, &first, &last) == kWebRangeUnsatisfiable) {
+            close(fd);
+            return false;
+        }
+    }
+    close(fd);
+    // A body cut short leaves the client counting bytes that never come.
+    if (!sent && request) request->keepAlive = false;
+    return sent;
+}
+
+bool LWebSendFileRange(LTaskMonitor& monitor, LSocket* socket, int fd, const char* path, uint64_t size,
+                       const LWebMimeType& mime, const LWebValidators& validators, const char* rangeValue) {
     uint64_t first = 0, last = 0;
-    int rangeResult = *range ? LWebParseRange(range, size, &first, &last) : kWebRangeNone;
+    int rangeResult = rangeValue && *rangeValue ? LWebParseRange(rangeValue, size, &first, &last) : kWebRangeNone;
+    LStringLongTemplate<char> header;
     if (rangeResult == kWebRangeUnsatisfiable) {
-        close(fd);
         header.AppendFormat("HTTP/1.1 416 Requested Range Not Satisfiable\r\nContent-Range: bytes */%llu\r\nContent-Length: 0\r\n\r\n",
                             (unsigned long long)size);
         SendText(monitor, socket, header);
@@ -258,34 +290,28 @@ bool LWebSendStaticFile(LTaskMonitor& monitor, LSocket* socket, const char* path
                             (unsigned long long)length, (unsigned long long)first, (unsigned long long)last,
                             (unsigned long long)size, mime.type);
     } else {
-        const char* encodings = request ? request->GetHeader("Accept-Encoding") : "";
-        struct stat gzInfo;
-        int gzFd = -1;
-        if (strstr(encodings, "gzip")) {
-            LStringLongTemplate<char> gzPath(path);
-            gzPath.Append(".gz");
-            gzFd = OpenLocked(gzPath.GetText(), &gzInfo);
-        }
-        if (gzFd >= 0) {
-            close(fd);
-            fd = gzFd;
-            length = (uint64_t)gzInfo.st_size;
-            header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %llu\r\nContent-Type: %s\r\n",
-                                (unsigned long long)length, mime.type);
-        } else {
-            header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %llu\r\nContent-Type: %s\r\nAccept-Ranges: bytes\r\n",
-                                (unsigned long long)length, mime.type);
-        }
+        header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %llu\r\nContent-Type: %s\r\nAccept-Ranges: bytes\r\n",
+                            (unsigned long long)length, mime.type);
     }
-    AppendDisposition(header, path, mime);
-    if (strcmp(mime.type, "text/html") == 0) header.Append(kWebFrameHeaders);
-    header.AppendFormat("Cache-Control: max-age=%d\r\nLast-Modified: %s\r\nETag: \"%s\"\r\n\r\n", mime.cacheSeconds,
-                        validators.lastModified, validators.etag);
-    bool sent = SendHeadAndBody(monitor, socket, header, fd, offset, length);
+    AppendCacheLines(header, path, mime, validators);
+    return SendHeadAndBody(monitor, socket, header, fd, offset, length);
+}
+
+int LWebSendGzipFile(LTaskMonitor& monitor, LSocket* socket, const char* path, const LWebMimeType& mime,
+                     const LWebValidators& validators) {
+    LStringLongTemplate<char> gzPath(path);
+    gzPath.Append(".gz");
+    struct stat info;
+    int fd = OpenLocked(gzPath.GetText(), &info);
+    if (fd < 0) return kWebGzipMissing;
+    uint64_t length = (uint64_t)info.st_size;
+    LStringLongTemplate<char> header;
+    header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: %llu\r\nContent-Type: %s\r\n",
+                        (unsigned long long)length, mime.type);
+    AppendCacheLines(header, path, mime, validators);
+    bool sent = SendHeadAndBody(monitor, socket, header, fd, 0, length);
     close(fd);
-    // A body cut short leaves the client counting bytes that never come.
-    if (!sent && request) request->keepAlive = false;
-    return sent;
+    return sent ? kWebGzipSent : kWebGzipFailed;
 }
 
 void LWebSetLangFolderOverride(const char* folder) {

@@ -49,6 +49,19 @@ int LWebParseRange(const char* value, uint64_t size, uint64_t* first, uint64_t* 
 // False otherwise (also for a missing file).
 bool LWebResolveUnderRoot(const char* root, const char* relativePath, LStringShortTemplate<char>& out);
 
+// The reply of a plain file opened as fd (size bytes): 206 with the first range of the
+// "Range" value (rangeValue, "" for none), else 200 with the whole file, each followed by
+// the bytes; or the 416 reply when the range lies outside. True when a 200 or 206 went
+// out whole.
+bool LWebSendFileRange(LTaskMonitor& monitor, LSocket* socket, int fd, const char* path, uint64_t size,
+                       const LWebMimeType& mime, const LWebValidators& validators, const char* rangeValue);
+enum LWebGzipResult : int { kWebGzipFailed = 0, kWebGzipSent = 1, kWebGzipMissing = 2 };
+// The 200 reply of the pre-compressed copy path + ".gz" with the plain file's type,
+// disposition and validators. Missing (nothing sent) when the copy cannot be opened and
+// share-locked, so the caller serves the plain file.
+int LWebSendGzipFile(LTaskMonitor& monitor, LSocket* socket, const char* path, const LWebMimeType& mime,
+                     const LWebValidators& validators);
+
 // Serves the file at path (already resolved under its root); request (null allowed)
 // gives the peer for the log line, "Range" and "Accept-Encoding". True when a reply
 // other than 404 or 416 went out. keepAlive is cleared when the reply failed midway.

@@ -22,6 +22,10 @@ enum : int { kPollSocket = 0, kPollStop = 1, kPollWake = 2, kPollHandled = 3 };
 
 }  // namespace
 
+bool LPipeConnection::SendAll(const void* data, size_t length) {
+    return client && client->QueueParts(data, length, nullptr, 0);
+}
+
 LWebPipeClient::LWebPipeClient(LWebletEngine* owner, int fd) : engine(owner) {
     connection.fd = fd;
     connection.client = this;
@@ -58,19 +62,24 @@ bool LWebPipeClient::Queue(const LEngineHeader& message, const void* data) {
     uint8_t bytes[kEngineHeaderSize];
     LEngineHeaderEncode(message, bytes);
     uint64_t length = LEngineHeaderHasPayload(message) && data ? message.length : 0;
+    return QueueParts(bytes, sizeof bytes, data, length);
+}
+
+bool LWebPipeClient::QueueParts(const void* first, uint64_t firstLength, const void* second, uint64_t secondLength) {
+    if (!second) secondLength = 0;
     bool waiting;
     {
         std::lock_guard<std::mutex> guard(outLock);
         if (cutOff || connection.fd < 0) return false;
-        if (out.GetLength() - outSent + sizeof bytes + length > kEngineClientQueueBytes) {
+        if (out.GetLength() - outSent + firstLength + secondLength > kEngineClientQueueBytes) {
             // Logged by the client's own thread: a log line here would come back to this
             // queue through the log broadcast, under the locks held now.
             overflowed = true;
             CutOffLocked();
             return false;
         }
-        out.Append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-        if (length) out.Append(static_cast<const char*>(data), length);
+        if (firstLength) out.Append(static_cast<const char*>(first), firstLength);
+        if (secondLength) out.Append(static_cast<const char*>(second), secondLength);
         if (!FlushLocked()) {
             CutOffLocked();
             return false;
@@ -196,36 +205,6 @@ void LWebletEngine::SetPipeName(const char* name) {
     SetPipePath(made.GetText());
 }
 
-void LWebletEngine::SetPipePath(const char* newPath) {
-    LStringShortTemplate<char> copy(newPath);
-    memcpy(path, copy.GetText(), strlen(copy.GetText()) + 1);
-}
-
-bool LWebletEngine::WaitListening(int timeoutMs) { return listening.Wait(timeoutMs) && !listenFailed.load(); }
-
-void LWebletEngine::Run() {
-    int fd = LNamedPipe::Listen(path);
-    if (fd < 0) {
-        LLogFormatError("エンジン: ソケット %s を開けません (%s)", path, strerror(errno));
-        listenFailed.store(true);
-        listening.Signal();
-        return;
-    }
-    listening.Signal();
-    while (!IsStopRequested()) {
-        if (WaitForDescriptor(LDescriptorPair(fd, fd), -1) != kWaitReady) break;
-        int accepted = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (accepted >= 0) {
-            OnConnection(accepted);
-            continue;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) continue;
-        break;
-    }
-    close(fd);
-    unlink(path);
-}
-
 void LWebletEngine::OnConnection(int fd) {
     // The socket file is private already; the peer check also refuses a descriptor
     // that reached another user some other way.
@@ -234,9 +213,7 @@ void LWebletEngine::OnConnection(int fd) {
         close(fd);
         return;
     }
-    LWebPipeClient* client = new LWebPipeClient(this, fd);
-    clientThreads.Add(client);
-    if (client->Start(&clientThreads, kClientPriority) != 0) delete client;
+    StartClientThread(new LWebPipeClient(this, fd), kClientPriority);
 }
 
 void LWebletEngine::AddConnection(LPipeConnection* connection) {
@@ -267,8 +244,6 @@ size_t LWebletEngine::ClientCount() {
     for (LPipeConnection* c = clients; c; c = c->next) n++;
     return n;
 }
-
-void LWebletEngine::StopClients() { clientThreads.StopAll(); }
 
 void LWebletEngine::SendToAll(const LEngineHeader& header, const void* data) {
     LLockGuard send(sendLock);

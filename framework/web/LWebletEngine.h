@@ -18,6 +18,7 @@
 
 #include "framework/core/LDetachedThread.h"
 #include "framework/core/LLockObject.h"
+#include "framework/web/LPipeListener.h"
 #include "framework/core/LSignalObject.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -34,6 +35,11 @@ struct LPipeConnection {
     int fd = -1;
     LPipeConnection* next = nullptr;
     LWebPipeClient* client = nullptr;
+
+    // Puts the bytes whole into the client's queue, written out by its own thread;
+    // never waits. False when the client is gone or its queue overflows (it is then cut
+    // off).
+    bool SendAll(const void* data, size_t length);
 };
 
 class LWebPipeClient : public LDetachedThread {
@@ -52,6 +58,9 @@ public:
     // Puts one whole message into the queue and writes what the socket takes now, never
     // waiting; false when the client is gone or its queue is full (it is then cut off).
     bool Queue(const LEngineHeader& message, const void* data);
+    // The same for the bytes of first and then second (either may be empty), kept
+    // together in the queue.
+    bool QueueParts(const void* first, uint64_t firstLength, const void* second, uint64_t secondLength);
     // Bytes queued and not yet written.
     uint64_t QueuedBytes();
 
@@ -71,15 +80,13 @@ private:
     LSignalObject wake;
 };
 
-class LWebletEngine : public LThread {
+class LWebletEngine : public LPipeListenerWithThreads {
 public:
     LWebletEngine();
     ~LWebletEngine() override;
 
     // Names the pipe (its socket path, LNamedPipe::GetPath); before Start.
     void SetPipeName(const char* name);
-    void SetPipePath(const char* newPath);
-    const char* GetPipePath() const { return path; }
 
     // Sends a notification to every client.
     void Broadcast(uint32_t code, const void* data, size_t length);
@@ -89,16 +96,12 @@ public:
     void HandleClient(LWebPipeClient* client);
     // Drains the message signal and handles every client with a pending message.
     void HandlePendingClients();
-    // Stops every client thread and waits for them.
-    void StopClients();
     size_t ClientCount();
 
     // Readable when a client has connected or has a message for the main thread.
     const LSignalObject& MessageSignal() const { return messageSignal; }
     // Readable once the engine is asked to stop (a stop request or SIGTERM).
     int StopDescriptor() const { return stop.ReadFd(); }
-    // True once Run has listened on the socket, false when binding failed.
-    bool WaitListening(int timeoutMs);
 
     // Receives kind-1 requests (code, payload, length); set before Start.
     void (*onRequest)(int code, const void* data, size_t length) = nullptr;
@@ -116,20 +119,15 @@ public:
     void SendReply(LWebPipeClient* client, uint32_t result, const void* data, uint32_t length, uint32_t sequence);
 
 protected:
-    void Run() override;
-    void OnConnection(int fd);
+    void OnConnection(int fd) override;
 
 private:
     void SendToAll(const LEngineHeader& header, const void* data);
 
-    char path[kShortTextSize] = {};
-    LDetachedThreadList clientThreads;
     LLockObject listLock;
     LLockObject sendLock;
     LPipeConnection* clients = nullptr;
     LSignalObject messageSignal;
-    LSignalObject listening;
-    std::atomic<bool> listenFailed{false};
 };
 
 // The engine of this process while one exists.

@@ -36,11 +36,11 @@ TEST(BusinessFormat, FormatMoneyTable) {
         {-123456, 2, true, true, true, 0, "", "(¥1,234.56)"},
         {-123456, 2, false, true, true, 0, "", "-¥1,234.56"},
         {123456, 2, false, true, true, 1, " 税込", "1,234.56¥ 税込"},
-        {1234567890, 0, false, false, true, 0, "", "1234,567,890"},
+        {1234567890, 0, false, false, true, 0, "", "1,234,567,890"},
         {1234567, 0, false, false, false, 0, "", "1234567"},
         {5, 2, false, false, true, 0, "", "0.05"},
         {999, 0, false, true, true, 0, "", "¥999"},
-        {INT64_MIN, 0, false, false, true, 0, "", "-9223372036854,775,808"},
+        {INT64_MIN, 0, false, false, true, 0, "", "-9,223,372,036,854,775,808"},
     };
     for (const Case& c : cases) {
         LCurrencyFormat f = Format("¥", c.digits, c.position);
@@ -48,6 +48,31 @@ TEST(BusinessFormat, FormatMoneyTable) {
         FormatMoney(f, c.amount, out, c.suffix, c.digits, c.parentheses, c.symbol, c.grouping);
         EXPECT_STREQ(out, c.expected) << c.amount;
     }
+}
+
+TEST(BusinessFormat, MoneyAndAmountWritersGroupAlike) {
+    struct Case {
+        const char* group;
+        const char* decimal;
+        int digits;
+        const char* expected;
+    } cases[] = {
+        {",", ".", 0, "¥1,234,567,890"},   {",", ".", 2, "¥12,345,678.90"},
+        {".", ",", 0, "¥1.234.567.890"},   {".", ",", 2, "¥12.345.678,90"},
+        {" ", ",", 0, "¥1 234 567 890"},   {" ", ",", 2, "¥12 345 678,90"},
+        {"", ".", 0, "¥1234567890"},
+    };
+    for (const Case& c : cases) {
+        LCurrencyFormat f = Format("¥", c.digits, 0, c.group, c.decimal);
+        char money[260], amount[260];
+        FormatMoney(f, 1234567890, money, "", c.digits, false, true, true);
+        f.FormatAmount(1234567890, amount, "", false);
+        EXPECT_STREQ(money, c.expected) << c.group << c.digits;
+        EXPECT_STREQ(amount, c.expected) << c.group << c.digits;
+    }
+    char small[8] = {};
+    LFormatGroupedDigits(1234567890, ",", small, sizeof small);
+    EXPECT_STREQ(small, "1,234,5");
 }
 
 TEST(BusinessFormat, ParseMoneyTable) {

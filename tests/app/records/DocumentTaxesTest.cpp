@@ -9,6 +9,8 @@
 #include "framework/store/LRecord.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LCurrencyFormat.h"
+#include "framework/store/LRecordTable.h"
+#include "support/TempDir.h"
 
 #include <cstring>
 
@@ -170,7 +172,8 @@ TEST(DocumentTaxes, DocumentDiscountAndUntaxedLines) {
     EXPECT_EQ(DocumentRecalculateTotalsWith(options, tax, 0, doc, false, oldTotal), 900 + 900 + 90);
     doc.SetInt("TaxRate", 1);
     EXPECT_EQ(DocumentRecalculateTotalsWith(options, tax, 0, doc, false, oldTotal), 1800);
-    EXPECT_EQ(doc.GetInt("TaxAmountCount", -1), 0);
+    EXPECT_EQ(doc.GetInt("TaxAmountCount", -1), 1);
+    EXPECT_EQ(Row(doc, "TaxAmount%d", 1), "0");
     EXPECT_EQ(doc.GetInt("TaxAmountCountCombined", -1), 0);
     EXPECT_EQ(doc.GetInt64("Total", 0), 1800);
 }
@@ -198,6 +201,46 @@ TEST(DocumentTaxes, LineTaxAmountsAndTexts) {
     EXPECT_STREQ(out, "0%");
     DocumentSetItemTaxRate(doc, 0, false, 8, 0);
     EXPECT_EQ(Row(doc, "Item%dTaxRate", 1), "8.000000/0.000000/0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentTaxes, UntaxedDocumentsOfEveryKind) {
+    testsupport::TempDir folder;
+    LRecordTable misc;
+    misc.OpenFolder(folder.Path().c_str(), "Misc");
+    {
+        LRecord tax;
+        misc.OpenOrCreateRecord(tax, "Tax");
+        JapaneseTax(tax);
+    }
+    struct Case {
+        const char* kind;
+        void (*recalculate)(const char*, int, LRecord&);
+        int rows;  // an invoice lists no tax rows, the others one per tax at 0
+    } cases[] = {
+        {"invoice", InvoiceRecalculateTotalsIn, 0},
+        {"quote", QuoteRecalculateTotalsIn, 2},
+        {"order", OrderRecalculateTotalsIn, 2},
+        {"credit note", CreditNoteRecalculateTotalsIn, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        LRecord doc;
+        SetLine(doc, 1, 2, 1000, "消費税");
+        SetLine(doc, 2, 1, 500, "軽減税率");
+        doc.SetInt("UseOldTaxRates", 0);
+        doc.SetInt("TaxRate", 1);
+        doc.SetInt("TaxAmountCountCombined", 9);
+        c.recalculate(folder.Path().c_str(), 0, doc);
+        EXPECT_EQ(doc.GetInt("TaxAmountCount", -1), c.rows);
+        for (int m = 1; m <= c.rows; m++) EXPECT_EQ(Row(doc, "TaxAmount%d", m), "0") << m;
+        if (c.rows) EXPECT_EQ(Row(doc, "TaxAmountName%d", 1), "消費税");
+        EXPECT_EQ(doc.GetInt("TaxAmountCountCombined", -1), 0);
+        EXPECT_EQ(doc.GetInt64("Total", 0), 2500);
+    }
 }
 
 }  // namespace

@@ -512,3 +512,155 @@ TEST_F(PaymentsTest, EightThreadsRecordingKeepNumbersUniqueAndTheBalanceExact) {
 }
 
 }  // namespace
+
+namespace {
+
+class CreditAllocationTest : public PaymentsTest {
+protected:
+    void Note(const char* id, int64_t total, const char* customer = "C1") {
+        LRecord note;
+        profile.creditNotes->OpenOrCreateRecord(note, id);
+        note.SetString("Customer", customer);
+        note.SetInt64("Total", total);
+        note.SetString("InvoiceAmounts", "");
+        note.SetString("InvoiceNumbers", "");
+    }
+    void Allocate(const char* noteId, const char* invoiceIds) {
+        LAllocationList list(profile);
+        AllocationListAddInvoices(list, invoiceIds);
+        LRecord note;
+        profile.creditNotes->OpenRecord(note, noteId);
+        CreditNoteAllocateToInvoices(note, profile, list);
+    }
+    int64_t Applied(const char* noteId, const char* invoiceId) {
+        LRecord note;
+        profile.creditNotes->OpenRecord(note, noteId);
+        return CreditNoteGetAmountForInvoice(note, invoiceId, profile);
+    }
+};
+
+}  // namespace
+
+TEST_F(CreditAllocationTest, CreditNotesFillOpenInvoicesInListOrder) {
+    struct Case {
+        int64_t noteTotal;
+        int64_t alreadyOnA;  // applied before the allocation
+        int64_t onA, onB, unapplied;
+    } cases[] = {
+        {1000, 0, 1000, 0, 0},       // all of it on the first invoice
+        {5000, 0, 2000, 2000, 1000}, // both filled, the rest stays on the note
+        {4000, 500, 2000, 2000, 0},  // what was applied before counts towards the note
+        {0, 0, 0, 0, 0},             // nothing to give
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noteTotal);
+        profile.recordedInvoices->DeleteRecord("A");
+        profile.recordedInvoices->DeleteRecord("B");
+        profile.creditNotes->DeleteRecord("N");
+        Invoice("A", 3000, "2024-01-01", 1000);
+        Invoice("B", 2000, "2024-02-01");
+        Note("N", c.noteTotal);
+        if (c.alreadyOnA) {
+            LRecord note;
+            profile.creditNotes->OpenRecord(note, "N");
+            CreditNoteApplyToInvoice(note, "A", c.alreadyOnA, profile);
+        }
+        Allocate("N", "A,B");
+        EXPECT_EQ(c.onA, Applied("N", "A"));
+        EXPECT_EQ(c.onB, Applied("N", "B"));
+        EXPECT_EQ(1000 + c.onA, Value(*profile.recordedInvoices, "A", "AmountPaid"));
+        EXPECT_EQ(c.onB, Value(*profile.recordedInvoices, "B", "AmountPaid"));
+        int64_t available = 0;
+        CustomerSumCreditNotesById(profile, "C1", available);
+        EXPECT_EQ(c.unapplied, available);
+    }
+}
+
+TEST_F(CreditAllocationTest, CreditGoesAgainstRefundsAndOverCreditIsReleased) {
+    Invoice("R", 3000, "2024-01-01", 3000);
+    {
+        LRecord refunded;
+        profile.recordedInvoices->OpenRecord(refunded, "R");
+        refunded.SetInt64("AmountRefunded", 700);
+    }
+    Note("N", 1000);
+    Allocate("N", "R");
+    EXPECT_EQ(-700, Applied("N", "R"));
+    EXPECT_EQ(0, Value(*profile.recordedInvoices, "R", "AmountRefunded"));
+    EXPECT_EQ(3000, Value(*profile.recordedInvoices, "R", "AmountPaid"));
+
+    // A list read before another note paid part of the invoice over-credits it; the
+    // excess comes off the notes again.
+    Invoice("A", 3000, "2024-01-01", 1000);
+    Note("N1", 1500);
+    Note("N2", 5000);
+    LAllocationList stale(profile);
+    AllocationListAddInvoices(stale, "A");
+    {
+        LRecord note;
+        profile.creditNotes->OpenRecord(note, "N1");
+        CreditNoteApplyToInvoice(note, "A", 1500, profile);
+    }
+    LRecord second;
+    profile.creditNotes->OpenRecord(second, "N2");
+    CreditNoteAllocateToInvoices(second, profile, stale);
+    second.Reset();
+    EXPECT_EQ(3000, Value(*profile.recordedInvoices, "A", "AmountPaid"));
+    EXPECT_EQ(2000, Applied("N1", "A") + Applied("N2", "A"));
+}
+
+TEST_F(CreditAllocationTest, AvailableCreditAndUnappliedPaymentsOfACustomer) {
+    Invoice("A", 3000);
+    Note("N1", 1000);
+    Note("N2", 500);
+    Note("X", 9000, "C1 ");  // another customer: the id must match exactly
+    {
+        LRecord note;
+        profile.creditNotes->OpenRecord(note, "N1");
+        CreditNoteApplyToInvoice(note, "A", 400, profile);
+    }
+    int64_t credit = 10;
+    CustomerSumCreditNotesById(profile, "C1", credit);
+    EXPECT_EQ(10 + 600 + 500, credit);
+    int64_t none = 0;
+    CustomerSumCreditNotesById(profile, "Nobody", none);
+    EXPECT_EQ(0, none);
+
+    Payment("P1", 2000);
+    Payment("P2", 800, true);  // a refund is no credit
+    {
+        LRecord payment;
+        payments.OpenRecord(payment, "P1");
+        PaymentApplyToInvoice(payment, "A", 1500, profile, false);
+    }
+    int64_t unapplied = 0;
+    CustomerSumUnappliedPaymentsById(profile, "C1", unapplied);
+    EXPECT_EQ(500, unapplied);
+    CustomerSumUnappliedPaymentsById(profile, "Nobody", none);
+    EXPECT_EQ(0, none);
+
+    LRecord customer;
+    customers.OpenRecord(customer, "C1");
+    EXPECT_TRUE(CustomerAddToBalance(customer, 250));
+    EXPECT_TRUE(CustomerAddToBalance(customer, -100));
+    customer.Reset();
+    EXPECT_EQ(150, Value(customers, "C1", "Balance"));
+}
+
+TEST_F(PaymentsTest, ADiscountOnAnyPaidInvoiceShowsOnTheReceipt) {
+    Invoice("A", 1000);
+    Invoice("B", 1000);
+    Payment("P1", 2000);
+    LRecord payment;
+    payments.OpenRecord(payment, "P1");
+    payment.SetString("InvoiceNumber", "A,B,Gone");
+    payment.SetString("InvoiceAmounts", "1000,1000,0");
+    EXPECT_FALSE(PaymentAnyInvoiceHasDiscount(profile, payment));
+    {
+        LRecord invoice;
+        profile.recordedInvoices->OpenRecord(invoice, "B");
+        invoice.SetInt("ItemCount", 2);
+        invoice.SetDouble("Item2Discount", 10.0);
+    }
+    EXPECT_TRUE(PaymentAnyInvoiceHasDiscount(profile, payment));
+}

@@ -21,131 +21,19 @@
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "support/TempDir.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using namespace rendertest;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-struct Box {
-    double xMin = -1, yMin = -1, xMax = -1, yMax = -1;
-};
-
-// The bounding box of the first word of pdftotext -bbox output equal to word.
-Box WordBox(const std::string& html, const std::string& word) {
-    Box box;
-    size_t at = html.find(">" + word + "</word>");
-    if (at == std::string::npos) return box;
-    size_t open = html.rfind("<word", at);
-    sscanf(html.c_str() + open, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &box.xMin, &box.yMin,
-           &box.xMax, &box.yMax);
-    return box;
-}
-
-int PageCount(const std::string& pdf) {
-    std::string info = Shell("pdfinfo '" + pdf + "'");
-    size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : atoi(info.c_str() + at + 6);
-}
-
-class InvoicePdf : public ::testing::Test {
+class InvoicePdf : public BusinessFixture {
 protected:
-    void SetUp() override {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
-        profile.OpenTables();
-        LCurrencyFormat& f = profile.currencyFormat;
-        snprintf(f.currencySymbol, sizeof f.currencySymbol, "¥");
-        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
-        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
-        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
-        f.currencyDecimals = 0;
-        f.decimals = 0;
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        Setting("Company", "Name", "オルバンタ商事株式会社");
-        Setting("Company", "Address", "東京都千代田区丸の内1-1");
-        Setting("Options", "PaperSize", "1");
-    }
-    void TearDown() override { LSharedFolderPathCachedReset(); }
-
-    void Setting(const char* id, const char* key, const char* value) {
-        LRecord r;
-        misc.OpenOrCreateRecord(r, id);
-        r.SetString(key, value);
-        ASSERT_TRUE(misc.WriteRecord(r));
-    }
-
-    // A recorded invoice of n lines of 1,000 yen each with 10% tax.
-    void WriteInvoice(const char* id, int lines, void (*extra)(LRecord&) = nullptr) {
-        LRecord r;
-        profile.recordedInvoices->BindRecord(r, id);
-        r.SetString("Customer", "山田商店");
-        r.SetString("Address", "大阪府大阪市北区梅田2-2");
-        r.SetString("Date", "2026-11-20");
-        r.SetInt("PaymentTerms", 1);
-        r.SetInt("ItemCount", lines);
-        char key[64], text[64];
-        for (int n = 1; n <= lines; n++) {
-            snprintf(key, sizeof key, "Item%dCode", n);
-            snprintf(text, sizeof text, "A%03d", n);
-            r.SetString(key, text);
-            snprintf(key, sizeof key, "Item%dQty", n);
-            r.SetDouble(key, 1);
-            snprintf(key, sizeof key, "Item%dUnitValue", n);
-            r.SetInt64(key, 1000);
-            snprintf(key, sizeof key, "Item%dUnitValueDigits", n);
-            r.SetInt(key, 0);
-            snprintf(key, sizeof key, "Item%dDescription", n);
-            snprintf(text, sizeof text, "商品その%d", n);
-            r.SetString(key, text);
-        }
-        r.SetInt("TaxAmountCount", 1);
-        r.SetString("TaxAmountName1", "消費税");
-        r.SetInt64("TaxAmount1", lines * 100);
-        r.SetInt64("Total", lines * 1100);
-        if (extra) extra(r);
-        ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
-    }
-
     std::string Render(const char* id, const std::string& name, float upi = 72) {
-        std::string path = out.Sub(name);
-        LPdfPageCanvas pdf(path.c_str(), 5, 0, upi);
-        EXPECT_TRUE(pdf.IsValid());
-        pdf.SetCreationDate("2026-12-01T00:00:00Z");
-        DocumentRef ref;
-        ref.business = &profile;
-        ref.id = id;
-        InvoiceRenderPdf(&pdf, &ref);
-        EXPECT_EQ(pdf.openPages, 0);
-        EXPECT_TRUE(pdf.Close());
-        return path;
+        return RenderWith(InvoiceRenderPdf, id, name, upi);
     }
 
-    std::string Money(int64_t amount) {
-        char text[260];
-        profile.currencyFormat.FormatAmount(amount, text, "", false);
-        return text;
-    }
-
-    static std::string Text(const std::string& pdf, int page = 0) {
-        std::string range = page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
-        return Shell("pdftotext -layout" + range + " '" + pdf + "' -");
-    }
-
-    testsupport::ScopedUserHome home;
-    testsupport::TempDir business, out;
-    LProfile profile;
-    LRecordTable misc;
+    static std::string Text(const std::string& pdf, int page = 0) { return PdfText(pdf, page); }
 };
 
 TEST_F(InvoicePdf, ThreeLineInvoiceOnOnePage) {
@@ -160,17 +48,8 @@ TEST_F(InvoicePdf, ThreeLineInvoiceOnOnePage) {
     EXPECT_TRUE(Has(text, Money(3000))) << text;
     EXPECT_TRUE(Has(text, Money(3300))) << text;
     EXPECT_FALSE(Has(text, "ページ")) << text;
-    // Every font is embedded.
-    std::string fonts = Shell("pdffonts '" + pdf + "'");
-    int lines = 0;
-    size_t at = fonts.find("-----");
-    for (size_t p = fonts.find('\n', at); p != std::string::npos && p + 1 < fonts.size(); p = fonts.find('\n', p + 1)) {
-        std::string line = fonts.substr(p + 1, fonts.find('\n', p + 1) - p - 1);
-        if (line.empty()) continue;
-        lines++;
-        EXPECT_TRUE(Has(line, " yes ")) << line;
-    }
-    EXPECT_GT(lines, 0) << fonts;
+    std::string fonts;
+    EXPECT_TRUE(AllFontsEmbedded(pdf, &fonts)) << fonts;
 }
 
 TEST_F(InvoicePdf, LongInvoiceRepeatsTitlesAndNumbersPages) {
@@ -402,35 +281,7 @@ TEST_F(InvoicePdf, MoreThanSixColumnsOneSizeSmaller) {
 
 namespace {
 
-// Share of pixels that differ by more than a small amount in any channel; -1 when the
-// sizes differ or an image cannot be read.
-double DifferentPixels(const std::string& a, const std::string& b) {
-    LGuiImage first, second;
-    if (!first.LoadFromFile(a.c_str()) || !second.LoadFromFile(b.c_str())) return -1;
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    first.GetSize(w1, h1);
-    second.GetSize(w2, h2);
-    if (w1 != w2 || h1 != h2 || w1 == 0) return -1;
-    cairo_surface_flush(first.GetSurface());
-    cairo_surface_flush(second.GetSurface());
-    const unsigned char* p = cairo_image_surface_get_data(first.GetSurface());
-    const unsigned char* q = cairo_image_surface_get_data(second.GetSurface());
-    int s1 = cairo_image_surface_get_stride(first.GetSurface()), s2 = cairo_image_surface_get_stride(second.GetSurface());
-    long differing = 0;
-    for (int y = 0; y < h1; y++)
-        for (int x = 0; x < w1 * 4; x++)
-            if (std::abs(int(p[y * s1 + x]) - int(q[y * s2 + x])) > 64) {
-                differing++;
-                x = (x / 4) * 4 + 3;
-            }
-    return double(differing) / (double(w1) * h1);
-}
-
 TEST_F(InvoicePdf, GoldenPages) {
-    const char* source = getenv("ORVANTA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::string folder = std::string(source) + "/tests/app/render/golden/";
-    bool update = getenv("ORVANTA_UPDATE_GOLDEN") != nullptr;
     Setting("Invoice", "RemittanceSlip", "1");
     Setting("Invoice", "NotesText", "");
     WriteInvoice("8001", 3, [](LRecord& r) {
@@ -449,22 +300,8 @@ TEST_F(InvoicePdf, GoldenPages) {
     } cases[] = {{"8001", 1, "invoice-paid-slip.png"}, {"8002", 1, "invoice-long-1.png"},
                  {"8002", 2, "invoice-long-2.png"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.golden);
         std::string pdf = Render(c.id, std::string(c.id) + ".pdf");
-        std::string prefix = out.Sub(std::string("g") + c.id + "-" + std::to_string(c.page));
-        std::string page = std::to_string(c.page);
-        ASSERT_EQ(system(("pdftoppm -r 50 -png -singlefile -f " + page + " -l " + page + " '" + pdf + "' '" + prefix +
-                          "'")
-                             .c_str()),
-                  0);
-        if (update) {
-            ASSERT_EQ(system(("mkdir -p '" + folder + "' && cp '" + prefix + ".png' '" + folder + c.golden + "'").c_str()),
-                      0);
-            continue;
-        }
-        double share = DifferentPixels(prefix + ".png", folder + c.golden);
-        EXPECT_GE(share, 0);
-        EXPECT_LT(share, 0.002);
+        ExpectGoldenPage(pdf, c.page, out.Sub(std::string("g") + c.id + "-" + std::to_string(c.page)), c.golden);
     }
 }
 

@@ -15,19 +15,11 @@
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+std::string RunCommand(const std::string& command) { return rendertest::Shell(command); }
 
 // A stub renderer: the page frame with n pages and a template.
 void RenderStub(LPdfPageCanvas* pdf, int pages, const TemplateRecord* templ) {

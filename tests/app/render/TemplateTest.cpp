@@ -233,7 +233,7 @@ TEST(Paper, SettingsAndScaling) {
     TemplateScaleToPaper(t, 12);
     EXPECT_NEAR(t.images[0].x, 2.97, 1e-9);
     EXPECT_NEAR(t.images[0].y, 2.1, 1e-9);
-    TemplateScaleToPaper(t, 24);  // no paper: nothing shrinks to zero
+    TemplateScaleToPaper(t, 30);  // no paper: nothing shrinks to zero
     EXPECT_NEAR(t.images[0].x, 2.97, 1e-9);
     DocumentRef ref;
     ref.smallFormat = true;

@@ -15,6 +15,7 @@
 
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/core/LSystem.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LNamedPipe.h"
 #include "support/TempDir.h"
@@ -156,4 +157,40 @@ TEST(ServiceProcess, WithoutServiceSaysTheWindowIsNotThereYet) {
     int status = pclose(p);
     EXPECT_NE(std::string(buffer, n).find("not available yet"), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+using testsupport::ReadFile;
+
+TEST(ServiceProcess, InstallPutsTheEngineAgentInPlaceAndLeavesTheLogInAgent) {
+    const char* source = getenv("ORVANTA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    // systemctl answering (a user unit) and not answering (a desktop entry).
+    for (const char* userManager : {"0", "1"}) {
+        SCOPED_TRACE(userManager);
+        testsupport::TempDir home;
+        bool systemd = userManager[0] == '0';
+        std::string units = home.Path() + (systemd ? "/.config/systemd/user/" : "/.config/autostart/");
+        std::string extension = systemd ? ".service" : ".desktop";
+        std::string logIn = units + kBundleIdentifier + extension;
+        ASSERT_EQ(system(("mkdir -p '" + units + "'").c_str()), 0);
+        ASSERT_TRUE(testsupport::WriteFile(logIn, "log-in agent as the user left it\n"));
+        std::string command = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='" + home.Path() +
+                              "' FAKE_SYSTEMCTL_USER=" + userManager + " FAKE_SYSTEMCTL_LOG='" + home.Path() +
+                              "/systemctl.log' PATH='" + source + "/tests/fakes:" + getenv("PATH") + "' " +
+                              ORVANTA_EXECUTABLE + " -service -install";
+        ASSERT_EQ(system(command.c_str()), 0);
+
+        std::string program = home.Path() + "/.local/share/Solquen/Orvanta/OrvantaAgent";
+        EXPECT_EQ(access(program.c_str(), X_OK), 0);
+        EXPECT_EQ(ReadFile(program), ReadFile(ORVANTA_EXECUTABLE));
+        std::string agent = ReadFile(units + kBundleIdentifier + ".agent" + extension);
+        EXPECT_NE(agent.find("OrvantaAgent\" -service\n"), std::string::npos) << agent;
+        if (systemd) {
+            EXPECT_EQ(agent.find("[Install]"), std::string::npos) << "installing must not start it at log-in";
+            EXPECT_NE(ReadFile(home.Path() + "/systemctl.log").find("daemon-reload"), std::string::npos);
+        } else {
+            EXPECT_NE(agent.find("Hidden=true"), std::string::npos) << agent;
+        }
+        EXPECT_EQ(ReadFile(logIn), "log-in agent as the user left it\n");
+    }
 }

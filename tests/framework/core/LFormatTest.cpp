@@ -44,7 +44,11 @@ TEST(LFormat, NumbersAndTexts) {
 TEST(LFormat, OnlyStandardNumericConversionsReachTheSystem) {
     int count = 0;
     // %n, %a, %E and %* consume their argument and write nothing.
-    EXPECT_EQ(Both("a%nb%Ec%d", &count, 2.5, 9), "abc9");
+    EXPECT_EQ(Both("a%nb%Ec%d", &count, (long long)2, 9), "abc9");
+    // E, F, G, a and A each take one integer-class argument.
+    for (const char* format : {"[%E|%d]", "[%F|%d]", "[%G|%d]", "[%a|%d]", "[%A|%d]", "[%.2E|%d]"})
+        EXPECT_EQ(Both(format, 3, 7), "[|7]") << format;
+    EXPECT_EQ(Both("[%lE|%lld]", (long long)1 << 40, (long long)1 << 41), "[|2199023255552]");
     EXPECT_EQ(count, 0);
     EXPECT_EQ(Both("%*|%s", 5, "x"), "|x");
     // Absurd widths are clamped rather than handed to the system formatter.

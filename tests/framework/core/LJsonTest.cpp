@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/core/LJson.h"
+#include "framework/core/LBoundedTextBuffer.h"
 #include "framework/core/LMiniJson.h"
 #include "framework/core/LPlainTaskMonitor.h"
 
@@ -237,4 +238,34 @@ TEST(LMiniJson, ArraysOfObjectsAndDeepInput) {
     LMiniJsonParseObject(context, cursor, object);
     EXPECT_EQ(context.depth, 0);
     EXPECT_NE(object.Find("a"), nullptr);
+}
+
+TEST(LMiniJson, ValueByPath) {
+    const char* reply =
+        "{\"token\": \"t1\", \"account\": {\"name\": \"山田\", \"inner\": {\"id\": \"42\"}},"
+        " \"list\": [{\"v\": \"a\"}, {\"v\": \"b\"}]}";
+    const char* cursor = reply;
+    LMiniJsonContext context;
+    LMiniJsonObject root;
+    LMiniJsonParseObject(context, cursor, root);
+    struct Case {
+        const char* path;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"token", true, "t1"},        {"account/name", true, "山田"}, {"account/inner/id", true, "42"},
+        {"list[1]/v", true, "b"},     {"list[0]/v", true, "a"},       {"list[2]/v", false, ""},
+        {"account/none", false, ""},  {"token/x", false, ""},         {"missing", false, ""},
+    };
+    for (const Case& c : cases) {
+        LStringLongTemplate<char> text;
+        text.Append(">");
+        EXPECT_EQ(c.found, LMiniJsonAppendValue(&root, &root, c.path, &text)) << c.path;
+        EXPECT_EQ(std::string(">") + c.value, text.GetText()) << c.path;
+        char small[4];
+        LBoundedTextBuffer bounded(small, sizeof small);
+        EXPECT_EQ(c.found, LMiniJsonCopyValue(&root, &root, c.path, &bounded)) << c.path;
+        bounded.Terminate();
+        EXPECT_EQ(std::string(c.value).substr(0, 3), small) << c.path;
+    }
 }

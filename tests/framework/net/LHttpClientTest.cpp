@@ -1,5 +1,6 @@
 // The HTTP client against a local fake server: body framings, redirects, caps, uploads.
 #include "framework/net/LHttpClient.h"
+#include "framework/net/LHttpGetUrl.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -253,4 +254,23 @@ TEST_F(HttpClientTest, StopBeforeStartingGivesOne) {
     LStringLongTemplate<char> text;
     EXPECT_EQ(LHttpGet(stopped, "http://127.0.0.1:1/x", nullptr, nullptr, nullptr, &text, nullptr, false, nullptr), 1);
     EXPECT_EQ(LHttpGet(monitor, "http://bad host/x", nullptr, nullptr, nullptr, &text, nullptr, false, nullptr), 2);
+}
+
+TEST_F(HttpClientTest, GetUrlReadsTheRawReplyOverTls) {
+    FakeHttpServer secure(Tls(), s_pki);
+    secure.SetReply("/referral", HttpReply(200, "ref=abc"));
+    char buffer[200];
+    EXPECT_EQ(LHttpGetUrl(monitor, (secure.BaseUrl("localhost") + "/referral").c_str(), buffer, sizeof buffer, 0), 0);
+    std::string reply(buffer);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find("\r\n\r\nref=abc"), std::string::npos) << reply;
+    ASSERT_FALSE(secure.Requests().empty());
+    EXPECT_EQ(secure.Requests()[0].target, "/referral");
+
+    EXPECT_EQ(LHttpGetUrl(monitor, "https://127.0.0.1:1/x", buffer, sizeof buffer, 0, 1000), 2);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(LHttpGetUrl(monitor, "https:///nohost", buffer, sizeof buffer, 0), 2);
+    // A plain server cannot finish the handshake.
+    FakeHttpServer plain;
+    EXPECT_EQ(LHttpGetUrl(monitor, (plain.BaseUrl() + "/x").c_str(), buffer, sizeof buffer, 0, 300), 2);
 }

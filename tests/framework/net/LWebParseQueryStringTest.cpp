@@ -22,3 +22,21 @@ TEST(LWebParseQueryString, RepeatedNamesKeepEveryValue) {
     for (auto* node = map.First(); node; node = LStringTreeMap::Next(node)) values += node->value->GetText();
     EXPECT_EQ(values, "123");
 }
+
+TEST(LWebParseQueryString, MapWritesBackInNameOrderAndReadsTheSame) {
+    LStringTreeMap map;
+    map.SetText("z", "a b&c=d");
+    map.SetText("a", "請求書");
+    map.SetText("m~!", "");
+    LStringLongTemplate<char> text;
+    map.ToQueryString(text);
+    EXPECT_STREQ(text.GetText(), "a=%E8%AB%8B%E6%B1%82%E6%9B%B8&m~!=&z=a%20b%26c%3Dd");
+    LStringTreeMap back;
+    LWebParseQueryString(&back, text.GetText());
+    EXPECT_STREQ(back.Get("z", "?"), "a b&c=d");
+    EXPECT_STREQ(back.Get("a", "?"), "請求書");
+    LStringTreeMap empty;
+    LStringLongTemplate<char> none;
+    empty.ToQueryString(none);
+    EXPECT_STREQ(none.GetText(), "");
+}

@@ -11,7 +11,7 @@ TEST(PaperSizeTable, SettingsMapToPaper) {
         {0, true, 210, 297},   {1, true, 216, 279},         {2, true, 216, 356},  {4, true, 279, 216},
         {7, true, 125, 176},   {8, true, 127.54, 178.54},    {9, true, 210, 297},  {12, true, 297, 210},
         {13, true, 279, 216},  {14, true, 356, 216},         {15, true, 75, 105},  {17, true, 1189, 841},
-        {23, true, 420, 297},  {24, false, 0, 0},            {25, false, 0, 0},    {26, true, 56, 5000},
+        {23, true, 420, 297},  {24, true, 148, 210},          {25, true, 105, 148},    {26, true, 56, 5000},
         {29, true, 80, 5000},  {-1, false, 0, 0},            {30, false, 0, 0},
     };
     for (const Case& c : cases) {

@@ -98,7 +98,8 @@ TEST(PdfPageCanvas, PaperOptionsAndKinds) {
         float unitsPerInch, width, height;
     } cases[] = {
         {0, true, 72, 595, 842},         {5, true, 600, 5102, 6591}, {12, true, 72, 842, 595},
-        {24, false, 0, 0, 0},            {-1, false, 0, 0, 0},       {29, true, 96, 302, 18898},
+        {24, true, 72, 420, 595},         {-1, false, 0, 0, 0},       {30, false, 0, 0, 0},
+        {25, true, 72, 298, 420},       {29, true, 96, 302, 18898},
     };
     for (const Case& c : cases) {
         std::string path = dir.Sub("option" + std::to_string(c.option) + ".pdf");

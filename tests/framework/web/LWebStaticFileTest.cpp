@@ -114,6 +114,12 @@ TEST_F(StaticFileTest, CompressedCopyWhenAccepted) {
     EXPECT_EQ(Body(Get("/style.css")), fifty);
     // A range is served from the plain file.
     EXPECT_EQ(Body(Get("/style.css", "Accept-Encoding: gzip\r\nRange: bytes=0-1\r\n")), "01");
+    // Without a compressed copy the plain file goes out, whole and unencoded.
+    ASSERT_TRUE(testsupport::WriteFile(server->Root() + "/plain.js", "var a;"));
+    std::string plain = Get("/plain.js", "Accept-Encoding: gzip\r\n");
+    EXPECT_EQ(HeaderValue(plain, "Content-Encoding"), "");
+    EXPECT_EQ(HeaderValue(plain, "Accept-Ranges"), "bytes");
+    EXPECT_EQ(Body(plain), "var a;");
 }
 
 TEST_F(StaticFileTest, TypesAndAttachments) {

@@ -1,0 +1,89 @@
+#include "app/records/BusinessChecks.h"
+
+#include <cstdio>
+
+#include "app/records/LProfile.h"
+#include "framework/core/LDate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+bool TableIsEmpty(const LRecordTable& table) {
+    LRecord record;
+    LRecordEnumerator* walk = table.EnumerateRecords(record);
+    bool empty = !record.IsBound();
+    record.Reset();
+    if (walk) walk->DeleteThis();
+    return empty;
+}
+
+// The fixed month lengths of the statement rule: February always counts 28 days.
+constexpr int kStatementMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+void LastDayOfPreviousMonth(time_t now, char* out) {
+    struct tm local = {};
+    localtime_r(&now, &local);
+    int year = local.tm_year + 1900;
+    int month = local.tm_mon;  // the previous month, 1-based
+    if (month == 0) {
+        month = 12;
+        year--;
+    }
+    snprintf(out, kShortTextSize, "%.4d-%.2d-%.2d", year, month, kStatementMonthDays[month - 1]);
+}
+
+bool CustomerQualifies(const LRecord& customer, int option, time_t now) {
+    if (option != 1) return customer.GetInt64("Balance", 0) > 0;
+    char due[kShortTextSize];
+    customer.GetString("OldestDue", "", due);
+    if (!due[0]) return false;
+    time_t endOfDay = 0;
+    LDateTimeFromText(endOfDay, due, "23:59:59");
+    return now >= endOfDay;
+}
+
+}  // namespace
+
+bool IsOrderTableEmpty(const LRecordTable& table) { return TableIsEmpty(table); }
+
+bool IsPaymentsTableEmpty(const LRecordTable& table) { return TableIsEmpty(table); }
+
+bool AreAutomaticStatementsDue(LProfile& business, time_t now) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    int option = 1;
+    char last[kShortTextSize] = {};
+    {
+        LRecord company;
+        if (misc.OpenRecord(company, "Company")) {
+            option = company.GetInt("AutoStatementOption", 1);
+            company.GetString("LastAutoStatement", "", last);
+        }
+    }
+    if (option == 0) return false;
+    char reference[kShortTextSize];
+    LastDayOfPreviousMonth(now, reference);
+    if (!last[0]) {
+        misc.UpdateRecordWith("Company", [&](LRecord& company) {
+            company.SetString("LastAutoStatement", reference);
+            return true;
+        });
+        return false;
+    }
+    time_t lastTime = 0, referenceTime = 0;
+    LDateTimeFromText(lastTime, last, "00:00:00");
+    LDateTimeFromText(referenceTime, reference, "00:00:00");
+    if (lastTime >= referenceTime) return false;
+
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    LRecordEnumerator* walk = customers.EnumerateRecords(customer);
+    bool due = false;
+    for (; customer.IsBound() && !due; walk->Next(customer)) due = CustomerQualifies(customer, option, now);
+    customer.Reset();
+    walk->DeleteThis();
+    return due;
+}

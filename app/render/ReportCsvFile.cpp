@@ -1,0 +1,60 @@
+#include "app/render/ReportCsvFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "app/records/LProfile.h"
+#include "framework/core/LCsvWriter.h"
+#include "framework/core/LFile.h"
+#include "framework/core/LFileLock.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+constexpr unsigned kCsvLockTimeoutMs = 1000;
+
+bool BomIncluded(const LProfile* business) {
+    if (!business || !business->dataFolder[0]) return false;
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord options;
+    if (!misc.OpenRecord(options, "Options")) return false;
+    return options.GetBool("CSVBOMIncluded", 0);
+}
+
+void AppendLine(LStringLongTemplate<char>& file, LCsvLineWriter& line) {
+    line.EndLine(-1);
+    file.Append(line.GetText(), line.line.GetLength());
+}
+
+}  // namespace
+
+bool WriteCsvFile(const ReportTable& table, const char* path, const LFileLockClock* clock) {
+    if (!path || !path[0]) return false;
+    // The whole text first, so the file is emptied only when there is something to put
+    // in its place.
+    LStringLongTemplate<char> text;
+    if (BomIncluded(table.business)) text.Append("\xEF\xBB\xBF");
+    {
+        LCsvLineWriter header;
+        for (const ReportColumn* column = table.columns; column && column->title; column++)
+            header.AddField(column->title);
+        AppendLine(text, header);
+    }
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        LCsvLineWriter line;
+        for (const ReportCell* cell = row->cells; cell; cell = cell->next) line.AddField(cell->text.GetText());
+        AppendLine(text, line);
+    }
+
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    int locked = clock ? LFileLockWithRetry(fd, LOCK_EX, kCsvLockTimeoutMs, *clock)
+                       : LFileLockWithRetry(fd, LOCK_EX, kCsvLockTimeoutMs);
+    bool written = locked == 0 && ftruncate(fd, 0) == 0 && LWriteAll(fd, text.GetText(), text.GetLength());
+    if (locked == 0) flock(fd, LOCK_UN);
+    if (close(fd) != 0) written = false;
+    return written;
+}

@@ -1,0 +1,194 @@
+// The invoices, orders, quotes and payments reports: one row per record of the period
+// and of the chosen customers.
+#include <cstdio>
+
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/Payments.h"
+#include "app/reports/LInvoicesReport.h"
+#include "app/reports/LOrdersReport.h"
+#include "app/reports/LPaymentsReport.h"
+#include "app/reports/LQuotesReport.h"
+#include "app/reports/ReportCustomerSelection.h"
+#include "app/reports/ReportPeriod.h"
+#include "app/reports/ReportRecords.h"
+
+namespace {
+
+const ReportColumn kInvoiceColumns[] = {
+    {"日付", 11, 0, false},      {"請求書", 7, 0, false}, {"取引先", 7, 0, true},
+    {"営業担当者", 11, 0, true}, {"状況", 10, 0, false},  {"送料", 9, 0, false},
+    {"税金", 12, 1, false},      {"金額", 10, 1, true},   {nullptr, -1, 4, false},
+};
+const ReportColumn kOrderColumns[] = {
+    {"日付", 10, 0, false}, {"注文書", 10, 0, false}, {"取引先", 12, 0, true}, {"営業担当者", 12, 0, true},
+    {"状況", 10, 0, true},  {"金額", 11, 1, true},    {nullptr, -1, 4, false},
+};
+const ReportColumn kQuoteColumns[] = {
+    {"日付", 10, 0, false}, {"見積書", 11, 0, false}, {"取引先", 11, 0, true}, {"営業担当者", 12, 0, true},
+    {"状況", 10, 0, true},  {"金額", 11, 1, true},    {nullptr, -1, 4, false},
+};
+const ReportColumn kPaymentColumns[] = {
+    {"日付", 12, 0, false},     {"取引先", 11, 0, true}, {"請求書", 12, 0, true},
+    {"入金方法", 12, 0, false}, {"金額", 11, 1, true},   {nullptr, -1, 4, false},
+};
+
+const char* OrderStateText(int status) { return status == 1 ? "請求済み" : "未処理"; }
+const char* QuoteStateText(int status) { return status == 2 ? "請求済み" : status == 1 ? "注文済み" : "未処理"; }
+
+}  // namespace
+
+void ReportGetText(const LRecord& record, const char* name, char* out260) {
+    LStringLongTemplate<char> text;
+    record.GetLongString(name, "", text);
+    ReportCopyText(out260, text.GetText());
+}
+
+int64_t ReportInvoiceAmountPaid(LDocumentRecord& invoice) {
+    return invoice.IsDraft() ? 0 : invoice.record.GetInt64("AmountPaid", 0);
+}
+
+int ReportInvoicePaymentStatus(LDocumentRecord& invoice) {
+    return InvoicePaymentStatusOf(invoice.record.GetInt64("Total", 0), ReportInvoiceAmountPaid(invoice));
+}
+
+int64_t ReportDocumentTaxSum(const LRecord& document) {
+    int count = document.GetInt("TaxAmountCount", 3);
+    int64_t sum = 0;
+    char name[32];
+    for (int k = 1; k <= count; k++) {
+        snprintf(name, sizeof name, "TaxAmount%d", k);
+        sum += document.GetInt64(name, 0);
+    }
+    return sum;
+}
+
+LInvoicesReport::LInvoicesReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
+                                 const LStringListTemplate<char>* customers, LReportClock clock)
+    : LDocumentListReport(profile, kInvoiceColumns, period, sortColumn, ascending, customers, clock) {
+    SetTitle("請求書");
+    landscape = true;
+}
+
+void LInvoicesReport::Build() {
+    table.rowCount = 0;
+    bool parentheses = ReadUseParentheses();
+    int64_t amountSum = 0, taxSum = 0;
+    LInvoiceRecord invoice;
+    ForEachListedRecord("Invoices", invoice.record, [&](LRecord& record, const char* date, const char* customer) {
+        char salesPerson[kReportTextSize];
+        ReportGetText(record, "SalesPerson", salesPerson);
+        int64_t total = record.GetInt64("Total", 0);
+        int64_t tax = ReportDocumentTaxSum(record);
+        char shipping[kReportTextSize], taxText[kReportTextSize], totalText[kReportTextSize];
+        FormatAmount(record.GetInt64("ShippingCosts", 0), shipping, parentheses);
+        FormatAmount(tax, taxText, parentheses);
+        FormatAmount(total, totalText, parentheses);
+        const char* state = PaymentStatusText(ReportInvoicePaymentStatus(invoice));
+        AddRowOf(kRowNormal, date, record.GetId(), customer, salesPerson, state, shipping, taxText, totalText);
+        table.rowCount++;
+        amountSum += total;
+        taxSum += tax;
+    });
+    SortRows(ascending);
+    char taxText[kReportTextSize], amountText[kReportTextSize];
+    FormatAmount(taxSum, taxText, parentheses);
+    FormatAmount(amountSum, amountText, parentheses);
+    ReportRow* total = AddRowOf(kRowTotal, "合計", "", "", "", "", "", taxText, amountText);
+    SetColumnStyles(total, 6, 7, kReportRuleAbove);
+    SetSummaryCount(1, "請求書数：", table.rowCount);
+    SetSummaryAmount(2, "合計：", amountSum, parentheses);
+}
+
+LDocumentListReport::LDocumentListReport(LProfile* profile, const ReportColumn* columns, const ReportPeriod* period,
+                                         int sortColumn, bool ascending, const LStringListTemplate<char>* customers,
+                                         LReportClock clock)
+    : LReportGenerator(profile, columns, true, true, clock),
+      period(period),
+      customers(customers),
+      ascending(ascending) {
+    SetPeriodDateLine(*period);
+    table.sortColumn = sortColumn;
+}
+
+void LDocumentListReport::BuildStateList(const char* tableName, const char* (*stateText)(int status),
+                                         const char* countLabel) {
+    table.rowCount = 0;
+    bool parentheses = ReadUseParentheses();
+    int64_t amountSum = 0;
+    LRecord document;
+    ForEachListedRecord(tableName, document, [&](LRecord& record, const char* date, const char* customer) {
+        char salesPerson[kReportTextSize];
+        ReportGetText(record, "SalesPerson", salesPerson);
+        int64_t total = record.GetInt64("Total", 0);
+        char totalText[kReportTextSize];
+        FormatAmount(total, totalText, parentheses);
+        AddRowOf(kRowNormal, date, record.GetId(), customer, salesPerson, stateText(record.GetInt("Status", 0)),
+                 totalText);
+        table.rowCount++;
+        amountSum += total;
+    });
+    SortRows(ascending);
+    char amountText[kReportTextSize];
+    FormatAmount(amountSum, amountText, parentheses);
+    ReportRow* total = AddRowOf(kRowTotal, "合計", "", "", "", "", amountText);
+    SetColumnStyle(total, 5, kReportRuleAbove);
+    SetSummaryCount(1, countLabel, table.rowCount);
+    SetSummaryAmount(2, "合計：", amountSum, parentheses);
+}
+
+LOrdersReport::LOrdersReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
+                             const LStringListTemplate<char>* customers, LReportClock clock)
+    : LDocumentListReport(profile, kOrderColumns, period, sortColumn, ascending, customers, clock) {
+    SetTitle("注文書");
+}
+
+void LOrdersReport::Build() { BuildStateList("Orders", OrderStateText, "注文書数："); }
+
+LQuotesReport::LQuotesReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
+                             const LStringListTemplate<char>* customers, LReportClock clock)
+    : LDocumentListReport(profile, kQuoteColumns, period, sortColumn, ascending, customers, clock) {
+    SetTitle("見積書");
+}
+
+void LQuotesReport::Build() { BuildStateList("Quotes", QuoteStateText, "見積書数："); }
+
+LPaymentsReport::LPaymentsReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
+                                 const LStringListTemplate<char>* customers, LReportClock clock)
+    : LDocumentListReport(profile, kPaymentColumns, period, sortColumn, ascending, customers, clock) {
+    SetTitle("入金/返金レポート");
+}
+
+void LPaymentsReport::Build() {
+    table.rowCount = 0;
+    methodTotals.Clear();
+    int64_t amountSum = 0;
+    LRecord payment;
+    ForEachListedRecord("Payments", payment, [&](LRecord& record, const char* date, const char* customer) {
+        char method[kReportTextSize];
+        ReportGetText(record, "PaymentMethod", method);
+        LStringLongTemplate<char> invoices;
+        PaymentGetInvoiceNumbers(record, invoices, Profile());
+        int64_t amount = record.GetInt64("Amount", 0);
+        if (record.GetBool("IsRefund", 0)) amount = -amount;
+        char amountText[kReportTextSize];
+        FormatAmount(amount, amountText, false);
+        AddRowOf(kRowNormal, date, customer, invoices.GetText(), method, amountText);
+        table.rowCount++;
+        amountSum += amount;
+        ReportAccumulateByName(methodTotals, method, amount, 0);
+    });
+    SortRows(ascending);
+    AddRowOf(kRowSummary, "", "", "", "", "");
+    for (ReportNameTotal* node = methodTotals.GetHead(); node; node = node->next) {
+        char sum[kReportTextSize];
+        FormatAmount(node->first, sum, false);
+        AddRowOf(kRowSummary, "小計", "", node->name, "", sum);
+    }
+    char amountText[kReportTextSize];
+    FormatAmount(amountSum, amountText, false);
+    ReportRow* total = AddRowOf(kRowTotal, "合計", "", "", "", amountText);
+    SetColumnStyle(total, 4, kReportRuleAbove);
+    SetSummaryCount(1, "入金件数：", table.rowCount);
+    SetSummaryAmount(2, "合計入金額：", amountSum, false);
+}

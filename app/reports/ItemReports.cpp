@@ -1,0 +1,264 @@
+// Sales by item, items per customer, the inventory list and the customer list.
+#include <cmath>
+#include <cstring>
+
+#include "app/records/BusinessFormat.h"
+#include "app/records/CustomerUtilities.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/reports/LCustomersReport.h"
+#include "app/reports/LInventoryReport.h"
+#include "app/reports/LItemSalesReport.h"
+#include "app/reports/LItemsPerCustomerReport.h"
+#include "app/reports/ReportNameTotal.h"
+#include "app/reports/ReportPeriod.h"
+#include "app/reports/ReportRecords.h"
+
+namespace {
+
+const ReportColumn kItemSalesColumns[] = {
+    {"品目コード", 10, 0, false}, {"品名", 20, 0, true},      {"数量", 10, 2, false},
+    {"価格", 18, 1, false},       {"売上価格", 18, 1, false}, {nullptr, -1, 4, false},
+};
+const ReportColumn kItemsPerCustomerColumns[] = {
+    {"品目コード", 10, 0, false},
+    {"品名", 20, 0, true},
+    {"数量", 10, 2, false},
+    {nullptr, -1, 4, false},
+};
+const ReportColumn kInventoryColumns[] = {
+    {"品目コード", 10, 0, false}, {"品名", 20, 0, true},   {"数量", 10, 2, false},
+    {"価格", 13, 1, false},       {nullptr, -1, 4, false},
+};
+const ReportColumn kCustomerColumns[] = {
+    {"取引先名", 12, 0, false},   {"住所", 12, 0, true},          {"残高", 12, 1, true},
+    {"支払い期日", 11, 2, false}, {"直近の請求書", 12, 0, false}, {"電話番号", 12, 0, false},
+    {nullptr, -1, 4, false},
+};
+
+int64_t PowerOfTen(int digits) {
+    int64_t scale = 1;
+    for (int i = 0; i < digits && i < 18; i++) scale *= 10;
+    return scale;
+}
+
+int ResolveDigits(int digits, const LProfile& profile) {
+    return digits < 0 ? profile.currencyFormat.currencyDecimals : digits;
+}
+
+// The node a line joins: by code ignoring case, or, without a code, the first node
+// (coded or not) of the same description ignoring case.
+template <typename Node>
+Node* FindItemNode(LList<Node>& list, const char* code, const char* description) {
+    for (Node* node = list.GetHead(); node; node = node->next) {
+        if (code[0] ? ReportTextEqualsNoCase(node->code, code)
+                    : ReportTextEqualsNoCase(node->description.GetText(), description))
+            return node;
+    }
+    return nullptr;
+}
+
+template <typename Node>
+Node* AppendItemNode(LList<Node>& list, const char* code, const char* description) {
+    Node* node = new Node;
+    ReportCopyName(node->code, code);
+    node->description.SetText(description);
+    list.Append(node);
+    return node;
+}
+
+// Visits every line of the invoices of the period (and of the customer when given).
+template <typename Visit>
+void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const char* customer, Visit&& visit) {
+    LInvoiceRecord invoice;
+    ReportForEachRecord(profile, "Invoices", invoice.record, [&](LRecord& record) {
+        char date[kReportTextSize];
+        ReportGetText(record, "Date", date);
+        if (!ReportPeriodContains(period, date)) return;
+        if (customer) {
+            char name[kReportTextSize];
+            ReportGetText(record, "Customer", name);
+            if (strcmp(name, customer) != 0) return;
+        }
+        int count = invoice.GetItemCount();
+        char code[kReportTextSize];
+        LStringLongTemplate<char> description;
+        for (int i = 0; i < count; i++) {
+            invoice.GetItemCode(i, code);
+            invoice.GetItemDescription(i, description);
+            visit(invoice, i, code, description.GetText());
+        }
+    });
+}
+
+}  // namespace
+
+int64_t ReportCurrencyUnitsToMinor(double value, int currencyDecimals) {
+    double scaled = double(PowerOfTen(currencyDecimals)) * value;
+    // Products such as 1 × 1.15 land a hair below the amount they stand for; rounding at
+    // the ninth decimal first keeps truncation for truly fractional amounts only.
+    double cleaned = std::nearbyint(scaled * 1e9) / 1e9;
+    return int64_t(std::trunc(std::isfinite(cleaned) ? cleaned : scaled));
+}
+
+double ReportUnitPrice(int64_t unitValue, int digits) {
+    if (digits <= 0) return double(unitValue);
+    int64_t scale = PowerOfTen(digits);
+    return double(unitValue / scale) + double(unitValue % scale) / double(scale);
+}
+
+LItemSalesReport::LItemSalesReport(LProfile* profile, const ReportPeriod* period, int sortColumn, bool ascending,
+                                   LReportClock clock)
+    : LReportGenerator(profile, kItemSalesColumns, true, true, clock), period(period), ascending(ascending) {
+    SetTitle("品目別売上");
+    SetPeriodDateLine(*period);
+    table.sortColumn = sortColumn;
+}
+
+void LItemSalesReport::Build() {
+    itemTotals.DeleteAll();
+    table.rowCount = 0;
+    ForEachInvoiceLine(Profile(), *period, nullptr,
+                       [&](LDocumentRecord& invoice, int i, const char* code, const char* description) {
+                           double quantity = invoice.GetItemQty(i);
+                           int digits = ResolveDigits(invoice.GetItemUnitValueDigits(i), Profile());
+                           double gross = quantity * ReportUnitPrice(invoice.GetItemUnitValue(i), digits);
+                           double net = gross - invoice.GetItemDiscount(i) * gross / 100.0;
+                           ReportItemTotal* node = FindItemNode(itemTotals, code, description);
+                           if (!node)
+                               node = AppendItemNode(itemTotals, code, description);
+                           else if (code[0])
+                               node->description.SetText(description);
+                           node->quantity += quantity;
+                           node->gross += gross;
+                           node->net += net;
+                       });
+    int decimals = Profile().currencyFormat.currencyDecimals;
+    int64_t grossSum = 0, netSum = 0;
+    for (ReportItemTotal* node = itemTotals.GetHead(); node; node = node->next) {
+        int64_t gross = ReportCurrencyUnitsToMinor(node->gross, decimals);
+        int64_t net = ReportCurrencyUnitsToMinor(node->net, decimals);
+        char quantity[kReportTextSize], grossText[kReportTextSize], netText[kReportTextSize];
+        FormatQuantity(node->quantity, quantity);
+        FormatAmount(gross, grossText, false);
+        FormatAmount(net, netText, false);
+        AddRowOf(kRowSummary, node->code, node->description.GetText(), quantity, grossText, netText);
+        table.rowCount++;
+        grossSum += gross;
+        netSum += net;
+    }
+    SortRows(ascending);
+    char grossText[kReportTextSize], netText[kReportTextSize];
+    FormatAmount(grossSum, grossText, false);
+    FormatAmount(netSum, netText, false);
+    ReportRow* total = AddRowOf(kRowTotal, "合計", "", "", grossText, netText);
+    SetColumnStyles(total, 3, 4, kReportRuleAbove);
+    SetSummaryCount(1, "品目数：", table.rowCount);
+    SetSummaryAmount(2, "総売上高：", grossSum, false);
+}
+
+LItemsPerCustomerReport::LItemsPerCustomerReport(LProfile* profile, const ReportPeriod* period,
+                                                 const char* customerName, int sortColumn, bool ascending,
+                                                 LReportClock clock)
+    : LReportGenerator(profile, kItemsPerCustomerColumns, true, true, clock),
+      customerName(customerName ? customerName : ""),
+      ascending(ascending),
+      period(period) {
+    SetTitle("取引先別品目");
+    SetPeriodDateLine(*period);
+    table.sortColumn = sortColumn;
+}
+
+void LItemsPerCustomerReport::Build() {
+    itemQuantities.DeleteAll();
+    table.rowCount = 0;
+    ForEachInvoiceLine(Profile(), *period, customerName,
+                       [&](LDocumentRecord& invoice, int i, const char* code, const char* description) {
+                           ReportItemQuantity* node = FindItemNode(itemQuantities, code, description);
+                           if (!node) node = AppendItemNode(itemQuantities, code, description);
+                           node->quantity += invoice.GetItemQty(i);
+                       });
+    for (ReportItemQuantity* node = itemQuantities.GetHead(); node; node = node->next) {
+        char quantity[kReportTextSize];
+        FormatQuantity(node->quantity, quantity);
+        AddRowOf(kRowSummary, node->code, node->description.GetText(), quantity);
+        table.rowCount++;
+    }
+    SortRows(ascending);
+    SetSummaryCount(1, "品目数：", table.rowCount);
+    SetSummary(2, "取引先：", customerName);
+}
+
+LInventoryReport::LInventoryReport(LProfile* profile, int sortColumn, bool ascending, bool onlyManaged,
+                                   LReportClock clock)
+    : LReportGenerator(profile, kInventoryColumns, true, true, clock),
+      ascending(ascending),
+      onlyManaged(onlyManaged) {
+    SetTitle("在庫");
+    SetTodayDateLine("日付：%s");
+    table.sortColumn = sortColumn;
+}
+
+void LInventoryReport::Build() {
+    stockLines.DeleteAll();
+    table.rowCount = 0;
+    double quantitySum = 0, valueSum = 0;
+    LRecord item;
+    ReportForEachRecord(Profile(), "Items", item, [&](LRecord& record) {
+        if (onlyManaged && !record.GetBool("ManageInventory", 0)) return;
+        ReportStockLine* line = new ReportStockLine;
+        ReportCopyName(line->code, record.GetId());
+        record.GetLongString("Description", "", line->description);
+        line->quantity = record.GetDoubleOr("Quantity", 0);
+        // The item's own digits, or the currency's: the stock value is in currency
+        // units either way.
+        line->digits = ResolveDigits(record.GetInt("ValueDigits", -1), Profile());
+        line->unitValue = record.GetInt64("Value", 0);
+        int64_t x = int64_t(std::trunc(double(line->unitValue) * line->quantity));
+        quantitySum += line->quantity;
+        valueSum += ReportUnitPrice(x, line->digits);
+        stockLines.Append(line);
+    });
+    for (ReportStockLine* line = stockLines.GetHead(); line; line = line->next) {
+        char quantity[kReportTextSize], value[kReportTextSize];
+        FormatQuantity(line->quantity, quantity);
+        FormatMoney(Profile(), line->unitValue, value, "", line->digits, false, true, true);
+        AddRowOf(kRowSummary, line->code, line->description.GetText(), quantity, value);
+        table.rowCount++;
+    }
+    SortRows(ascending);
+    char quantity[kReportTextSize], value[kReportTextSize];
+    FormatQuantity(quantitySum, quantity);
+    int64_t scale = PowerOfTen(Profile().currencyFormat.currencyDecimals);
+    // Rounded half away from zero: adding 0.5 and truncating would show a negative
+    // stock value one minor unit too high.
+    FormatAmount(int64_t(std::llround(valueSum * double(scale))), value, false);
+    ReportRow* total = AddRowOf(kRowTotal, "合計", "", quantity, value);
+    SetColumnStyles(total, 2, 3, kReportRuleAbove);
+    SetSummary(1, "総数：", quantity);
+}
+
+LCustomersReport::LCustomersReport(LProfile* profile, int sortColumn, bool ascending, LReportClock clock)
+    : LReportGenerator(profile, kCustomerColumns, true, true, clock), ascending(ascending) {
+    SetTitle("取引先");
+    SetTodayDateLine("日付：%s");
+    table.sortColumn = sortColumn;
+}
+
+void LCustomersReport::Build() {
+    table.rowCount = 0;
+    LRecord customer;
+    ReportForEachRecord(Profile(), "Customers", customer, [&](LRecord& record) {
+        LStringLongTemplate<char> address;
+        RecordGetFullAddress(record, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
+        address.ReplaceAll("\r\n", " ");
+        char balance[kReportTextSize], oldestDue[kReportTextSize], lastInvoice[kReportTextSize],
+            phone[kReportTextSize];
+        FormatAmount(record.GetInt64("Balance", 0), balance, false);
+        ReportGetText(record, "OldestDue", oldestDue);
+        ReportGetText(record, "LastInvoice", lastInvoice);
+        ReportGetText(record, "Phone", phone);
+        AddRowOf(kRowSummary, record.GetId(), address.GetText(), balance, oldestDue, lastInvoice, phone);
+        table.rowCount++;
+    });
+    SortRows(ascending);
+}

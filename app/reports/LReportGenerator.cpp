@@ -1,0 +1,137 @@
+#include "app/reports/LReportGenerator.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/BusinessFormat.h"
+#include "app/records/LProfile.h"
+#include "app/render/ReportRowOrder.h"
+#include "app/reports/ReportPeriod.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LStringListTemplate.h"
+#include "framework/core/LUtf.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+time_t ReportSystemClock() { return time(nullptr); }
+
+void ReportCopyText(char* out260, const char* text) { LTextCopyUtf8(out260, text ? text : "", kReportTextSize); }
+
+bool ReportPeriodContains(const ReportPeriod& period, const char* dateText) {
+    time_t t = 0;
+    if (dateText && dateText[0]) LDateTimeFromText(t, dateText, "12:00:00");
+    return t != 0 && period.start <= t && t <= period.end;
+}
+
+LReportGenerator::LReportGenerator(LProfile* profile, const ReportColumn* columns, bool tableFlag1, bool tableFlag2,
+                                   LReportClock clock)
+    : m_clock(clock ? clock : ReportSystemClock) {
+    ReportTableReset(table, profile, columns);
+    table.framed = tableFlag1;
+    table.shadeRows = tableFlag2;
+}
+
+LReportGenerator::~LReportGenerator() { ReportFreeRows(table); }
+
+void LReportGenerator::SetColumnStyle(ReportRow* row, int n, int style) {
+    ReportCell* cell = row ? row->cells : nullptr;
+    for (; cell && n > 0; n--) cell = cell->next;
+    if (cell && n == 0) cell->flags = style;
+}
+
+void LReportGenerator::SetColumnStyles(ReportRow* row, int first, int last, int style) {
+    for (int n = first; n <= last; n++) SetColumnStyle(row, n, style);
+}
+
+ReportRef LReportGenerator::GetRef() const {
+    ReportRef ref;
+    ref.table = &table;
+    ref.title = title;
+    ref.dateLine = dateLine;
+    ref.dateLineLabel = dateLineLabel;
+    ref.summaryLabels[0] = summaryLabel1;
+    ref.summaryLabels[1] = summaryLabel2;
+    ref.summaryLabels[2] = summaryLabel3;
+    ref.summaryValues[0] = summaryValue1;
+    ref.summaryValues[1] = summaryValue2;
+    ref.summaryValues[2] = summaryValue3;
+    ref.landscape = landscape;
+    return ref;
+}
+
+bool LReportGenerator::ReadUseParentheses() const {
+    LRecordTable misc;
+    misc.OpenFolder(Profile().dataFolder, "Misc");
+    LRecord options;
+    if (!misc.OpenRecord(options, "Options")) return false;
+    return options.GetBool("UseParenthesesForNegative", 0);
+}
+
+void LReportGenerator::FormatAmount(int64_t amount, char* out, bool parentheses) const {
+    Profile().currencyFormat.FormatAmount(amount, out, "", parentheses);
+}
+
+void LReportGenerator::FormatQuantity(double value, char* out) const {
+    FormatNumberGrouped(Profile().currencyFormat, out, value);
+}
+
+void LReportGenerator::FormatDay(time_t day, char* out) const {
+    char text[kReportTextSize];
+    LDateToText(day, text);
+    ProfileFormatPrintedDate(Profile(), text, out);
+}
+
+void LReportGenerator::SetTitle(const char* text) {
+    ReportCopyText(title, text);
+    ReportCopyText(table.title, text);
+}
+
+namespace {
+void FormatInto(char* out260, const char* pattern, const char* a, const char* b = "") {
+    LStringLongTemplate<char> text;
+    text.Format(pattern, a, b);
+    ReportCopyText(out260, text.GetText());
+}
+}  // namespace
+
+void LReportGenerator::SetPeriodDateLine(const ReportPeriod& period, const char* pattern) {
+    char start[kReportTextSize], end[kReportTextSize];
+    FormatDay(period.start, start);
+    FormatDay(period.end, end);
+    FormatInto(dateLine, pattern, start, end);
+    ReportCopyText(table.subtitle, dateLine);
+}
+
+void LReportGenerator::SetTodayDateLine(const char* pattern) {
+    char today[kReportTextSize];
+    FormatDay(Now(), today);
+    FormatInto(dateLine, pattern, today);
+    ReportCopyText(table.subtitle, dateLine);
+}
+
+void LReportGenerator::SetSummary(int pair, const char* label, const char* value) {
+    char* labels[] = {summaryLabel1, summaryLabel2, summaryLabel3};
+    char* values[] = {summaryValue1, summaryValue2, summaryValue3};
+    if (pair < 1 || pair > 3) return;
+    ReportCopyText(labels[pair - 1], label);
+    ReportCopyText(values[pair - 1], value);
+}
+
+void LReportGenerator::SetSummaryCount(int pair, const char* label, int count) {
+    char value[32];
+    snprintf(value, sizeof value, "%d", count);
+    SetSummary(pair, label, value);
+}
+
+void LReportGenerator::SetSummaryAmount(int pair, const char* label, int64_t amount, bool parentheses) {
+    char value[kReportTextSize];
+    FormatAmount(amount, value, parentheses);
+    SetSummary(pair, label, value);
+}
+
+ReportRow* LReportGenerator::AddRow(int kind, int count, const char* const* texts) {
+    return ReportAddRowTexts(table, count, kind, 0, 0, false, texts);
+}
+
+void LReportGenerator::SortRows(bool ascending) { ReportSortRows(table, ascending); }

@@ -1,0 +1,12 @@
+#include "app/reports/ReportCustomerSelection.h"
+
+#include "framework/core/LStringListTemplate.h"
+
+ReportCustomerSelection::ReportCustomerSelection(const LStringListTemplate<char>* names) {
+    if (!names) return;
+    for (uint64_t i = 0; i < names->GetCount(); i++) m_names.emplace(names->Get(i));
+}
+
+bool ReportCustomerSelection::Contains(const char* customer) const {
+    return !m_names.empty() && m_names.count(customer ? customer : "") > 0;
+}

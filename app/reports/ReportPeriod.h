@@ -1,0 +1,14 @@
+#pragma once
+// The period a report covers, {start, end} in local time as the option dialogs give it
+// (00:00:00 of the first day to 23:59:59 of the last). The caller owns it and keeps it
+// alive while the report exists.
+#include <ctime>
+
+struct ReportPeriod {
+    time_t start = 0;
+    time_t end = 0;
+};
+
+// Whether the stored day dateText, taken at noon, lies in the period, both ends
+// included. A record without a date is outside any real period.
+bool ReportPeriodContains(const ReportPeriod& period, const char* dateText);

@@ -1,0 +1,223 @@
+// The tax reports on accrual and on cash basis.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/records/Payments.h"
+#include "app/reports/LTaxAccrualReport.h"
+#include "app/reports/LTaxCashReport.h"
+#include "app/reports/ReportPeriod.h"
+#include "app/reports/ReportRecords.h"
+#include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LSettings.h"
+
+namespace {
+
+const ReportColumn kTaxColumns[] = {
+    {"税金", 32, 0, true},
+    {"合計", 15, 1, false},
+    {nullptr, -1, 4, false},
+};
+
+void ReadSettingsRecord(LProfile& profile, const char* recordId, LRecord& out) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    misc.OpenRecord(out, recordId);
+}
+
+void FormatWithLabel(char* out260, const char* pattern, const char* label) {
+    LStringLongTemplate<char> text;
+    text.Format(pattern, label);
+    ReportCopyText(out260, text.GetText());
+}
+
+}  // namespace
+
+LTaxReport::LTaxReport(LProfile* profile, const ReportPeriod* period, int taxReportKind, const char* titlePattern,
+                       LReportClock clock)
+    : LReportGenerator(profile, kTaxColumns, true, true, clock), period(period), taxReportKind(taxReportKind) {
+    LRecord options;
+    ReadSettingsRecord(Profile(), "Options", options);
+    LStringLongTemplate<char> stored;
+    options.GetLongString("SalesTaxLabel", "税率", stored);
+    ReportCopyText(label, stored.GetText());
+    char text[kReportTextSize];
+    FormatWithLabel(text, titlePattern, label);
+    SetTitle(text);
+    ReportCopyText(dateLineLabel, "期間：");
+    SetPeriodDateLine(*period, "%s～%s");
+    table.sortColumn = 1;
+}
+
+template <typename Add>
+void LTaxReport::ReadTaxAmounts(const LRecord& document, Add&& add) const {
+    if (document.GetInt("TaxRate", 0) == 1) return;
+    int count = document.GetInt(separately ? "TaxAmountCount" : "TaxAmountCountCombined", 3);
+    char key[64], name[kReportTextSize];
+    for (int k = 1; k <= count; k++) {
+        snprintf(key, sizeof key, separately ? "TaxAmountName%d" : "TaxAmountNameCombined%d", k);
+        ReportGetText(document, key, name);
+        snprintf(key, sizeof key, separately ? "TaxAmount%d" : "TaxAmountCombined%d", k);
+        add(name, document.GetInt64(key, 0));
+    }
+}
+
+int64_t LTaxReport::AddTaxAmounts(const LRecord& document, LNamedAmountList& totals) const {
+    int64_t sum = 0;
+    ReadTaxAmounts(document, [&](const char* name, int64_t amount) {
+        totals.Add(name, amount);
+        sum += amount;
+    });
+    return sum;
+}
+
+void LTaxReport::FinishRows(LNamedAmountList& totals, int64_t invoiceSum) {
+    bool parentheses = ReadUseParentheses();
+    std::unordered_set<std::string> seenNames;
+    char amount[kReportTextSize], text[kReportTextSize];
+    for (auto* node = totals.GetHead(); node; node = node->next) {
+        FormatAmount(node->value, amount, false);
+        AddRowOf(kRowNormal, node->name.GetText(), amount);
+        seenNames.emplace(node->name.GetText());
+    }
+    FormatWithLabel(text, "請求書から回収済みの%s", label);
+    FormatAmount(invoiceSum, amount, false);
+    AddRowOf(kRowTotal, text, amount);
+
+    totals.DeleteAll();
+    int64_t creditSum = 0;
+    LRecord note;
+    ReportForEachRecord(Profile(), "CreditNotes", note, [&](LRecord& record) {
+        char date[kReportTextSize];
+        ReportGetText(record, "Date", date);
+        if (!ReportPeriodContains(*period, date)) return;
+        creditSum += AddTaxAmounts(record, totals);
+    });
+    for (auto* node = totals.GetHead(); node; node = node->next) {
+        FormatAmount(node->value, amount, parentheses);
+        AddRowOf(kRowNormal, node->name.GetText(), amount);
+        seenNames.emplace(node->name.GetText());
+    }
+    totals.DeleteAll();
+    FormatWithLabel(text, "貸方票から支払済みの%s", label);
+    FormatAmount(-creditSum, amount, parentheses);
+    AddRowOf(kRowTotal, text, amount);
+    AddRowOf(kRowSeparator, "", "");
+    FormatWithLabel(text, "今期の売上等産出額中、未払いの%s", label);
+    FormatAmount(invoiceSum - creditSum, amount, parentheses);
+    ReportRow* net = AddRowOf(kRowTotal, text, amount);
+    SetColumnStyle(net, 1, kReportRuleAbove);
+
+    table.rowCount = int(seenNames.size());
+    SetSummaryCount(1, "税金の種類：", table.rowCount);
+    FormatWithLabel(text, "回収済み%s合計：", label);
+    SetSummaryAmount(2, text, invoiceSum - creditSum, parentheses);
+}
+
+LTaxAccrualReport::LTaxAccrualReport(LProfile* profile, const ReportPeriod* period, int taxReportKind,
+                                     LReportClock clock)
+    : LTaxReport(profile, period, taxReportKind, "%s報告書- 見越計上", clock) {}
+
+void LTaxAccrualReport::Build() {
+    table.rowCount = 0;
+    LRecord invoiceSettings;
+    ReadSettingsRecord(Profile(), "Invoice", invoiceSettings);
+    separately = invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1);
+    LNamedAmountList totals;
+    int64_t invoiceSum = 0;
+    LRecord invoice;
+    ReportForEachRecord(Profile(), "Invoices", invoice, [&](LRecord& record) {
+        char date[kReportTextSize];
+        ReportGetText(record, "Date", date);
+        if (!ReportPeriodContains(*period, date)) return;
+        invoiceSum += AddTaxAmounts(record, totals);
+    });
+    FinishRows(totals, invoiceSum);
+}
+
+int64_t TaxCashShare(int64_t tax, int64_t total, int64_t paidBefore, int64_t paidInPeriod) {
+    if (total <= 0) return paidInPeriod > 0 ? tax : 0;
+    __int128 upTo = std::min<__int128>(__int128(paidBefore) + paidInPeriod, total);
+    __int128 before = std::min<__int128>(paidBefore, total);
+    return int64_t(__int128(tax) * (upTo - before) / total);
+}
+
+LTaxCashReport::LTaxCashReport(LProfile* profile, const ReportPeriod* period, int taxReportKind, LReportClock clock)
+    : LTaxReport(profile, period, taxReportKind, "%s報告書- 現金", clock) {}
+
+namespace {
+
+// Walks a payment's invoice numbers and amounts in step while both lists still yield
+// a field.
+template <typename Visit>
+void ForEachPaymentPair(LRecord& payment, LProfile& profile, Visit&& visit) {
+    LStringLongTemplate<char> numbers, amounts;
+    PaymentGetInvoiceNumbers(payment, numbers, profile);
+    PaymentGetInvoiceAmounts(payment, amounts, profile);
+    LCommaTokenizer numberFields, amountFields;
+    numberFields.BeginFromString(numbers);
+    amountFields.BeginFromString(amounts);
+    while (!numberFields.IsEnd() && !amountFields.IsEnd()) {
+        visit(numberFields.GetField(), LTextToInt64(amountFields.GetField()));
+        numberFields.NextField();
+        amountFields.NextField();
+    }
+}
+
+}  // namespace
+
+void LTaxCashReport::Build() {
+    table.rowCount = 0;
+    LRecord invoiceSettings;
+    ReadSettingsRecord(Profile(), "Invoice", invoiceSettings);
+    separately = invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1);
+
+    std::vector<std::string> invoicesPaid;  // first-met order
+    std::unordered_map<std::string, int64_t> paidInPeriod, paidBefore;
+    LRecord payment;
+    ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
+        char date[kReportTextSize];
+        ReportGetText(record, "Date", date);
+        if (!ReportPeriodContains(*period, date)) return;
+        ForEachPaymentPair(record, Profile(), [&](const char* number, int64_t amount) {
+            auto [slot, added] = paidInPeriod.emplace(number, 0);
+            if (added) invoicesPaid.emplace_back(number);
+            slot->second += amount;
+        });
+    });
+    if (!invoicesPaid.empty()) {
+        ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
+            char date[kReportTextSize];
+            ReportGetText(record, "Date", date);
+            time_t t = 0;
+            if (date[0]) LDateTimeFromText(t, date, "12:00:00");
+            if (t > period->start) return;
+            ForEachPaymentPair(record, Profile(), [&](const char* number, int64_t amount) {
+                if (paidInPeriod.count(number)) paidBefore[number] += amount;
+            });
+        });
+    }
+
+    LNamedAmountList totals;
+    int64_t invoiceSum = 0;
+    LRecordTable invoices;
+    invoices.OpenFolder(Profile().dataFolder, "Invoices");
+    for (const std::string& number : invoicesPaid) {
+        LRecord invoice;
+        if (!invoices.OpenRecord(invoice, number.c_str())) continue;
+        int64_t total = invoice.GetInt64("Total", 0);
+        int64_t h = paidInPeriod[number];
+        auto before = paidBefore.find(number);
+        int64_t b = before == paidBefore.end() ? 0 : before->second;
+        ReadTaxAmounts(invoice, [&](const char* name, int64_t tax) {
+            int64_t share = TaxCashShare(tax, total, b, h);
+            totals.Add(name, share);
+            invoiceSum += share;
+        });
+    }
+    FinishRows(totals, invoiceSum);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Printing through CUPS: the chosen destination's media gives the paper's imageable
+// area, the pages are drawn by cairo into one PDF document (a 0600 temporary file,
+// removed afterwards) and that document is submitted as the job with copies and page
+// range as job options. The server is libcups's: CUPS_SERVER, client.conf or the
+// local scheduler. Failures are logged with CUPS's own error text. Main thread only.
+#include "framework/platform/LPrintBackend.h"
+
+struct LCupsDestination;
+
+class LCupsPrintBackend : public LPrintBackend {
+public:
+    // destination: a queue name; null or empty prints to the CUPS default destination.
+    explicit LCupsPrintBackend(const char* destination = nullptr);
+    ~LCupsPrintBackend() override;
+    LCupsPrintBackend(const LCupsPrintBackend&) = delete;
+    LCupsPrintBackend& operator=(const LCupsPrintBackend&) = delete;
+
+    // Until the windows bring a print dialog, the caller's choice is taken as it is;
+    // the destination fills in the imageable area of its media for that paper. False
+    // (and a log line) without a destination or server.
+    bool RunPrintDialog(LWindow* parent, LPrintChoice* choice) override;
+    bool BeginDocument(const LPrintChoice& choice) override;
+    cairo_t* BeginPage() override;
+    bool EndPage() override;
+    // Finishes the document and submits it; false when CUPS refused it, or when the
+    // job was aborted, cancelled or stopped (then cancelled) within the job wait.
+    bool EndDocument() override;
+
+    // How long EndDocument follows the job towards completion, in milliseconds; a job
+    // still queued or printing after that counts as submitted. 0 does not wait.
+    void SetJobWaitMs(int ms) { m_jobWaitMs = ms; }
+    int LastJobId() const { return m_jobId; }
+    // CUPS's text of the last failure ("" after a success).
+    const char* LastError() const { return m_error; }
+
+private:
+    bool Fail(const char* what, const char* detail);
+    bool WaitForJob(const char* queue);
+
+    char m_destination[260] = {};
+    char m_queue[260] = {};   // the destination resolved by the dialog or the document
+    char m_media[128] = {};   // the media name of the chosen paper, when the destination has it
+    char m_tempPath[4096] = {};
+    char m_error[512] = {};
+    LPrintChoice m_choice;
+    LPdfFilePrintBackend* m_file = nullptr;
+    int m_jobId = 0;
+    int m_jobWaitMs = 5000;
+};

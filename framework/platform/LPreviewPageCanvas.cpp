@@ -1,0 +1,64 @@
+#include "framework/platform/LPreviewPageCanvas.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+LPreviewPageCanvas::LPreviewPageCanvas(double paperWidthPoints, double paperHeightPoints, double backingScale) {
+    double s = backingScale > 1 ? backingScale : 1.0;
+    unitsPerInch = 72.0 * s;
+    scale = s;
+    width = int(std::lround(paperWidthPoints * s));
+    height = int(std::lround(paperHeightPoints * s));
+}
+
+LPreviewPageCanvas::~LPreviewPageCanvas() {
+    if (m_open) EndPage();
+    ClearPages();
+}
+
+void LPreviewPageCanvas::BeginPage() {
+    if (m_open) EndPage();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width > 0 ? width : 1,
+                                                          height > 0 ? height : 1);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        // Like a printer page that cannot begin: the renderer draws on no target.
+        cairo_surface_destroy(surface);
+        return;
+    }
+    m_open = surface;
+    m_cr = cairo_create(surface);
+    cairo_set_source_rgb(m_cr, 1, 1, 1);
+    cairo_paint(m_cr);
+    paintContext.SetTarget(m_cr, 0, 0, float(width), float(height));
+    paintContext.SaveGState();
+    openPages++;
+    pagesBegun++;
+}
+
+bool LPreviewPageCanvas::EndPage() {
+    if (!m_open) return false;
+    while (paintContext.GetGStateDepth() > 0) paintContext.RestoreGState();
+    paintContext.SetTarget(nullptr, 0, 0, float(width), float(height));
+    cairo_destroy(m_cr);
+    m_cr = nullptr;
+    cairo_surface_flush(m_open);
+    m_pages.Add(m_open);
+    m_open = nullptr;
+    openPages--;
+    return true;
+}
+
+cairo_surface_t* LPreviewPageCanvas::GetPage(int index) const {
+    return index >= 0 && size_t(index) < m_pages.GetCount() ? m_pages[size_t(index)] : nullptr;
+}
+
+bool LPreviewPageCanvas::WritePagePng(int index, const char* path) const {
+    cairo_surface_t* page = GetPage(index);
+    return page && path && cairo_surface_write_to_png(page, path) == CAIRO_STATUS_SUCCESS;
+}
+
+void LPreviewPageCanvas::ClearPages() {
+    for (size_t i = 0; i < m_pages.GetCount(); i++) cairo_surface_destroy(m_pages[i]);
+    m_pages.ResetCount(0);
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "InvoiceFixture.h"
+#include "app/render/ReportHeader.h"
+#include "app/render/ReportRef.h"
+#include "app/render/ReportRender.h"
+#include "app/render/RecordingLayoutCanvas.h"
+#include "framework/platform/LPdfPageCanvas.h"
+
+namespace {
+
+const ReportColumn kColumns[] = {{"顧客", 20, 0, true}, {"地域", 10, 0, false}, {"残高", 12, 1, false}, {}};
+
+class Reports : public InvoiceFixture {
+protected:
+    void Fill(int rows) {
+        ReportTableReset(table, &profile, kColumns);
+        table.framed = true;
+        for (int i = 1; i <= rows; i++) {
+            std::string name = "顧客" + std::to_string(i), balance = std::to_string(i * 1000);
+            ReportAddRow(table, 3, kRowNormal, 0, 0, false, name.c_str(), "関東", balance.c_str());
+        }
+        report.table = &table;  // its business is the fixture's
+        report.title = "顧客一覧";
+        report.dateLineLabel = "期間:";
+        report.dateLine = "2026年11月";
+        const char* labels[3] = {"地域:", "担当:", "並び順:"};
+        const char* values[3] = {"全地域", "全員", "名前"};
+        for (int k = 0; k < 3; k++) {
+            report.summaryLabels[k] = labels[k];
+            report.summaryValues[k] = values[k];
+        }
+    }
+    ReportTable table;
+    ReportRef report;
+};
+
+TEST_F(Reports, OnePageCarriesItsNumberAndEmptyValuesAreLeftOut) {
+    Fill(3);
+    report.summaryValues[1] = "";
+    RecordingLayoutCanvas canvas(612, 792);
+    ReportRenderLayout(&canvas, &report);
+    EXPECT_EQ(canvas.pagesBegun, 1);
+    EXPECT_EQ(canvas.OpenPages(), 0);
+    EXPECT_NE(canvas.FindText(" ページ 1"), nullptr);
+    EXPECT_NE(canvas.FindText("地域: 全地域"), nullptr);
+    EXPECT_EQ(canvas.FindText("担当: "), nullptr);
+    EXPECT_NE(canvas.FindText("顧客3"), nullptr);
+    // The title stands right-aligned in the right column: 54 + 252 + 14.
+    const RecordedOp* title = canvas.FindText("顧客一覧");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->x, 54 + 252 + 14);
+    EXPECT_EQ(title->font.size, 18);
+}
+
+TEST_F(Reports, HeaderTextsAndTheirParenthesis) {
+    Setting("Company", "Number", "T1234567890123");
+    RecordingLayoutCanvas pdf(612, 792), print(612, 792);
+    RecordingLayoutCanvas::MakePrintFamily(print, 1.0);
+    for (RecordingLayoutCanvas* canvas : {&pdf, &print}) {
+        int x = 54, y = 54;
+        PdfLayoutDrawReportHeader(canvas, &profile, x, y, false, 0, 0.75);
+        const RecordedOp* name = canvas->FindText("オルバンタ商事株式会社");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->width, 252);  // 612 / 2 - 54
+        EXPECT_EQ(name->font.size, 12);
+        EXPECT_EQ(name->font.weight, 700);
+        EXPECT_EQ(canvas->FindText("T1234567890123")->font.size, 11);
+        EXPECT_EQ(y, 54 + 12 + 11 + 11);  // no logo, no contact
+    }
+    struct Case {
+        const char* text;
+        bool shifted;
+    } cases[] = {{"オルバンタ(本社))", true}, {"オルバンタ(本社)  ", true}, {"(株)オルバンタ)", false}, {"オルバンタ", false}};
+    for (const Case& c : cases) {
+        RecordingLayoutCanvas canvas;
+        EXPECT_GT(PdfLayoutDrawHeaderText(&canvas, c.text, 10, 0, 300), 0);
+        EXPECT_EQ(canvas.Find(kRecText)->x > 10, c.shifted) << c.text;
+    }
+}
+
+TEST_F(Reports, ScaleTwoDoublesTheReport) {
+    Fill(5);
+    RecordingLayoutCanvas one(612, 792), two(1224, 1584);
+    RecordingLayoutCanvas::MakePrintFamily(one, 1.0);
+    RecordingLayoutCanvas::MakePrintFamily(two, 2.0);
+    ReportRenderLayout(&one, &report);
+    ReportRenderLayout(&two, &report);
+    ASSERT_EQ(one.CountOf(kRecText), two.CountOf(kRecText));
+    for (int i = 0; i < one.CountOf(kRecText); i++) {
+        const RecordedOp* a = one.Find(kRecText, i);
+        const RecordedOp* b = two.Find(kRecText, i);
+        EXPECT_EQ(b->font.size, 2 * a->font.size) << a->text;
+        EXPECT_NEAR(b->x, 2 * a->x, 8 + 0.08 * a->x) << a->text;
+        EXPECT_NEAR(b->y, 2 * a->y, 8 + 0.04 * a->y) << a->text;
+    }
+}
+
+}  // namespace

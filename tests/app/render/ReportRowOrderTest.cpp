@@ -1,0 +1,106 @@
+// The order of report rows: kinds first, money by amount, numbers and percentages by
+// value, text without ASCII case; both directions keep rows of equal keys in order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/records/LProfile.h"
+#include "app/render/ReportRowOrder.h"
+#include "app/render/ReportTable.h"
+#include "framework/core/LStandardFolders.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class ReportRowOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        strcpy(business.currencyFormat.currencySymbol, "¥");
+        strcpy(business.currencyFormat.decimalSeparator, ".");
+        strcpy(business.currencyFormat.groupSeparator, ",");
+        business.currencyFormat.symbolPosition = 0;
+        business.currencyFormat.currencyDecimals = 0;
+        ReportTableReset(table, &business, nullptr);
+        table.sortColumn = 0;
+    }
+    // Rows of kind 1 keyed by their first cell; the second cell tells them apart.
+    void AddKeys(std::initializer_list<const char*> keys) {
+        int n = 0;
+        for (const char* key : keys)
+            ReportAddRow(table, 2, kRowNormal, 0, 0, false, key, std::to_string(n++).c_str());
+    }
+    std::vector<std::string> Order() const {
+        std::vector<std::string> out;
+        for (const ReportRow* row = table.rows; row; row = row->next)
+            out.push_back(std::string(ReportCellText(row, 0)) + "#" + ReportCellText(row, 1));
+        return out;
+    }
+
+    testsupport::ScopedUserHome home;
+    LProfile business;
+    ReportTable table;
+};
+
+TEST_F(ReportRowOrderTest, KeysCompareAsMoneyNumbersOrTextIgnoringCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;  // -1 a first, 0 equal, 1 b first
+    } cases[] = {
+        {"¥999", "¥1,000", -1},                                            // by amount, not by text
+        {"-¥5", "¥1", -1},      {"¥1,000", "1000", 0}, {"5%", "10%", -1},  // percentages by value
+        {"abc", "ABD", -1},     {"Abc", "aBC", 0},     {"", "", 0},       {"b", "", 1},
+    };
+    for (const Case& c : cases) {
+        ReportFreeRows(table);
+        AddKeys({c.a, c.b});
+        const ReportRow* a = table.rows;
+        const ReportRow* b = a->next;
+        EXPECT_EQ(ListRowLess(a, b), c.order < 0) << c.a << " / " << c.b;
+        EXPECT_EQ(ListRowEqual(a, b), c.order == 0) << c.a << " / " << c.b;
+        EXPECT_EQ(ListRowGreater(a, b), c.order > 0) << c.a << " / " << c.b;
+    }
+    // Kinds decide first: a data row comes before a total row whatever their texts say.
+    ReportFreeRows(table);
+    ReportAddRow(table, 1, kRowTotal, 0, 0, false, "a");
+    ReportAddRow(table, 1, kRowNormal, 0, 0, false, "z");
+    EXPECT_TRUE(ListRowLess(table.rows->next, table.rows));
+    EXPECT_TRUE(ListRowGreater(table.rows, table.rows->next));
+}
+
+TEST_F(ReportRowOrderTest, BothDirectionsKeepEqualKeysInTheirOrder) {
+    AddKeys({"b", "¥1,000", "a", "B", "¥999", "A", "b"});
+    ReportSortRows(table, false);
+    // Money texts and words do not make one order; the words and the amounts each
+    // still come out largest first with equal keys in their first order.
+    std::vector<std::string> down = Order();
+    std::vector<std::string> words, amounts;
+    for (const std::string& key : down) (key[0] == '\xC2' ? amounts : words).push_back(key);
+    EXPECT_EQ(words, (std::vector<std::string>{"b#0", "B#3", "b#6", "a#2", "A#5"}));
+    EXPECT_EQ(amounts, (std::vector<std::string>{"¥1,000#1", "¥999#4"}));
+
+    ReportFreeRows(table);
+    AddKeys({"b", "a", "B", "c", "A"});
+    ReportSortRows(table, true);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"a#1", "A#4", "b#0", "B#2", "c#3"}));
+    // The row added last before the sort now stands second; a new row still goes to
+    // the end.
+    ReportAddRow(table, 2, kRowTotal, 0, 0, false, "total", "5");
+    EXPECT_EQ(Order().back(), "total#5");
+    EXPECT_EQ(ReportRowCount(table), 6);
+}
+
+TEST_F(ReportRowOrderTest, TenThousandEqualKeysSortInPlaceAndStayInOrder) {
+    for (int i = 0; i < 10000; i++)
+        ReportAddRow(table, 2, kRowNormal, 0, 0, false, "same", std::to_string(i).c_str());
+    ReportSortRows(table, true);
+    int expected = 0;
+    for (const ReportRow* row = table.rows; row; row = row->next, expected++)
+        ASSERT_EQ(std::string(ReportCellText(row, 1)), std::to_string(expected));
+    EXPECT_EQ(expected, 10000);
+}
+
+}  // namespace
