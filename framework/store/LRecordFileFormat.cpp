@@ -49,46 +49,6 @@ void LRecordAppendEncoded(LStringLongTemplate<char>& out, const char* text, uint
 }
 
 namespace {
-int HexDigit(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// URL-decodes from s up to a stop byte (or the end) into out, which has room for the
-// whole rest of the text; returns the bytes consumed. Follows the store's decoding
-// rules exactly: '+' is a space, an escape takes its three bytes whatever they are, a
-// non-digit counts as 0 first and is ignored second, a decoded 0 is dropped, and an
-// escape cut by the end of the text is dropped.
-uint64_t DecodeSpan(const unsigned char* s, char stopA, char stopB, char* out, uint64_t& written) {
-    uint64_t i = 0, n = 0;
-    for (;;) {
-        unsigned char b = s[i];
-        if (!b || b == (unsigned char)stopA || b == (unsigned char)stopB) break;
-        if (b == '%') {
-            if (!s[i + 1]) {
-                i++;
-                break;
-            }
-            if (!s[i + 2]) {
-                i += 2;
-                break;
-            }
-            int high = HexDigit(s[i + 1]), low = HexDigit(s[i + 2]);
-            int value = (high < 0 ? 0 : high) * 16 + (low < 0 ? 0 : low);
-            if (value) out[n++] = char(value);
-            i += 3;
-        } else {
-            out[n++] = b == '+' ? ' ' : char(b);
-            i++;
-        }
-    }
-    out[n] = 0;
-    written = n;
-    return i;
-}
-
 // One decoding buffer per thread, grown to the largest record text seen.
 thread_local LStringLongTemplate<char> t_scratch;
 }  // namespace
@@ -101,7 +61,7 @@ LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordVal
     char* scratch = t_scratch.data;
     while (*p) {
         uint64_t length = 0;
-        p += DecodeSpan(p, '=', '&', scratch, length);
+        p += LUrlDecodeToRaw(reinterpret_cast<const char*>(p), "=&", scratch, length);
         LRecordValue* value = nullptr;
         if (length) {
             value = LRecordValueAcquire();
@@ -110,7 +70,7 @@ LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordVal
         if (*p == '=') {
             p++;
             if (value) {
-                p += DecodeSpan(p, '&', '&', scratch, length);
+                p += LUrlDecodeToRaw(reinterpret_cast<const char*>(p), "&", scratch, length);
                 value->text.Empty();
                 value->text.Append(scratch, length);
             } else {
