@@ -231,6 +231,13 @@ int main(int argc, char** argv) {
     LRecordTable invoices;
     invoices.Open(large.c_str(), "Invoices", "ID");
     double walks[3];
+    // Profiling aids: repeated reads by id or walks of the large table.
+    if (getenv("STORE_BENCH_READS"))
+        for (int pass = atoi(getenv("STORE_BENCH_READS")); pass > 0; pass--)
+            for (int i = 1; i <= kLargeTable; i++) {
+                LRecord r;
+                if (invoices.OpenRecord(r, std::to_string(i).c_str())) g_sink += r.HasValue("Field3");
+            }
     if (getenv("STORE_BENCH_WALKS")) for (int i = atoi(getenv("STORE_BENCH_WALKS")); i > 0; i--) {
         LRecord r;
         LRecordEnumerator* walk = invoices.EnumerateRecords(r);
