@@ -13,6 +13,9 @@ const kSkip = 77;
 const kEmail = 'alice@example.jp';
 const kPassword = 'secret1';
 const kRefused = 'ログインに失敗しました。パスワードが正しいかどうか、確認してください。';
+// How long any one step (the service starting, chromium starting, a page loading or
+// answering) may take: generous for a loaded machine, since only a failing run waits it out.
+const kStepMs = 60000;
 
 const [orvanta, helper, workDir] = process.argv.slice(2);
 if (!orvanta || !helper || !workDir) {
@@ -51,8 +54,10 @@ function freePort() {
   });
 }
 
-async function waitForPage(url, timeoutMs) {
-  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
+// Waits for the page to answer 200; gives up early once stopped() says the service
+// has ended (it will never answer then).
+async function waitForPage(url, timeoutMs, stopped) {
+  for (const end = Date.now() + timeoutMs; Date.now() < end && !stopped();) {
     try {
       const reply = await fetch(url);
       if (reply.status === 200) return true;
@@ -79,7 +84,7 @@ const watchdog = setTimeout(() => {
   console.error('timed out');
   service?.kill('SIGKILL');
   process.exit(1);
-}, 150000);
+}, 240000);
 
 try {
   const port = await freePort();
@@ -88,16 +93,24 @@ try {
 
   service = spawn(orvanta, ['-service', '-manual'], { env, stdio: ['ignore', 'pipe', 'inherit'] });
   service.stdout.resume();
-  const exited = new Promise((resolve) => service.once('exit', (code, signal) => resolve({ code, signal })));
+  let ended = null;
+  const exited = new Promise((resolve) => service.once('exit', (code, signal) => {
+    ended = { code, signal };
+    resolve(ended);
+  }));
   const base = `http://127.0.0.1:${port}`;
-  check(await waitForPage(`${base}/logon`, 20000), `the service answers on port ${port}`);
+  check(await waitForPage(`${base}/logon`, kStepMs, () => ended !== null),
+        `the service answers on port ${port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
 
   browser = await chromium.launchPersistentContext(path.join(home, 'chromium-profile'), {
     executablePath: chromiumPath,
     headless: true,
+    timeout: kStepMs,
     args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
            '--disable-sync', '--no-first-run'],
   });
+  browser.setDefaultTimeout(kStepMs);
+  browser.setDefaultNavigationTimeout(kStepMs);
   const page = browser.pages()[0] || (await browser.newPage());
   page.on('pageerror', (error) => { failed = true; console.error(`page script error: ${error.message}`); });
 
@@ -116,7 +129,7 @@ try {
   await password.fill('wrong-password');
   await logon.click();
   const message = page.locator('#invalidTag');
-  await message.waitFor({ timeout: 10000 });
+  await message.waitFor({ timeout: kStepMs });
   check((await message.innerText()).trim() === kRefused, 'a wrong password shows the refusal');
   check(await page.evaluate(() => window.notReloaded === true), 'the refusal comes without a reload');
   check(await page.evaluate(() => {
@@ -129,7 +142,7 @@ try {
   await page.screenshot({ path: path.join(workDir, 'browser_logon.png'), fullPage: true });
 
   await password.fill(kPassword);
-  await Promise.all([page.waitForURL(/\/changepassword$/, { timeout: 15000 }), logon.click()]);
+  await Promise.all([page.waitForURL(/\/changepassword$/, { timeout: kStepMs }), logon.click()]);
   check(true, 'the right password lands on the next page');
   await page.waitForLoadState('load');
   check((await page.content()).includes(`ログイン ${kEmail}`), 'the next page names the logged-on account');
