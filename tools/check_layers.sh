@@ -8,12 +8,14 @@ status=0
 if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/' framework/); then
   echo "framework/ includes app/:"; echo "$hits"; status=1
 fi
-# Libraries that must stay free of windows and of the web: no GTK and nothing above them.
-for dir in framework/core framework/store framework/net app/records app/render app/reports app/sync app/install; do
-  if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include [<"](gtk/|gdk/)' "$dir"); then
-    echo "$dir includes GTK:"; echo "$hits"; status=1
-  fi
-done
+# GTK lives in the window back-end only (and in the tests that drive real windows).
+if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include [<"](gtk/|gdk/|gdk-pixbuf/)' framework app | grep -v '^framework/cocoa/'); then
+  echo "GTK included outside framework/cocoa:"; echo "$hits"; status=1
+fi
+# The window layer reaches the back-end only through its own interfaces.
+if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "framework/cocoa/' framework/gui framework/web framework/platform); then
+  echo "the window layer includes the GTK back-end:"; echo "$hits"; status=1
+fi
 for dir in framework/core framework/store; do
   if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "framework/(web|net|gui|cocoa)/' "$dir"); then
     echo "$dir includes a library above it:"; echo "$hits"; status=1

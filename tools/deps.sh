@@ -10,7 +10,7 @@ packages=(
   libpng-dev libjpeg-dev libssl-dev libcups2-dev
   cups-daemon cups-client cups-filters-core-drivers cups-core-drivers
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth libxtst-dev
   clang libclang-rt-dev
   locales tzdata
   chromium

@@ -22,6 +22,9 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   # The thread, lock and main-loop code again under ThreadSanitizer.
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(LThread|LDetachedThread|LSignalObject|LMainLoop|LTimerMap|LTaskMonitor|LSubProgress|LShellRunCommand|LFileLock)' \
     run_pass build-tsan core_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  # Commands and messages that worker threads post to real windows (under Xvfb).
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^window_CommandDelivery$' \
+    run_pass build-tsan cocoa_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # Pages drawn on several threads at once (the font libraries' own suppressions are
   # compiled into the platform test binary).
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \

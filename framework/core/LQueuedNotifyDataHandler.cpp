@@ -24,9 +24,9 @@ struct LQueuedNotifyDataHandler::Impl {
 namespace {
 struct Message {
     LQueuedNotifyDataHandler::Impl* impl;
-    int id;
-    size_t length;
-    char* bytes;
+    uint32_t code;
+    uint64_t lengthOrInt;
+    char* bytes;  // null when an integer was posted
 };
 }  // namespace
 
@@ -43,16 +43,16 @@ void LQueuedNotifyDataHandler::Destroy() {
     pthread_mutex_unlock(&m_impl->mutex);
 }
 
-void LQueuedNotifyDataHandler::PostData(int id, const void* bytes, size_t length) {
+void LQueuedNotifyDataHandler::PostData(uint32_t code, const void* bytes, uint64_t lengthOrInt) {
     pthread_mutex_lock(&m_impl->mutex);
     bool attached = m_impl->handler != nullptr;
     if (attached) m_impl->references++;
     pthread_mutex_unlock(&m_impl->mutex);
     if (!attached) return;
-    Message* m = new Message{m_impl, id, length, nullptr};
-    if (length) {
-        m->bytes = new char[length];
-        memcpy(m->bytes, bytes, length);
+    Message* m = new Message{m_impl, code, lengthOrInt, nullptr};
+    if (bytes && lengthOrInt) {
+        m->bytes = new char[lengthOrInt];
+        memcpy(m->bytes, bytes, lengthOrInt);
     }
     LMainThreadPost(Deliver, m);
 }
@@ -63,7 +63,7 @@ void LQueuedNotifyDataHandler::Deliver(void* message) {
     pthread_mutex_lock(&m->impl->mutex);
     LQueuedNotifyDataHandler* handler = m->impl->handler;
     pthread_mutex_unlock(&m->impl->mutex);
-    if (handler) handler->OnNotify(m->id, m->bytes, m->length);
+    if (handler) handler->OnNotifyData(m->code, m->bytes, m->lengthOrInt);
     m->impl->Release();
     delete[] m->bytes;
     delete m;

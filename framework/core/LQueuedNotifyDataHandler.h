@@ -1,8 +1,9 @@
 #pragma once
-// A handler whose OnNotify runs on the main thread: PostData copies the bytes and
+// A handler whose OnNotifyData runs on the main thread: PostData copies the bytes and
 // queues them from any thread; notifications arrive in the order they were posted.
 // After Destroy (main thread) nothing more arrives, also what was still queued.
 #include <cstddef>
+#include <cstdint>
 
 class LQueuedNotifyDataHandler {
 public:
@@ -11,10 +12,13 @@ public:
     LQueuedNotifyDataHandler(const LQueuedNotifyDataHandler&) = delete;
     LQueuedNotifyDataHandler& operator=(const LQueuedNotifyDataHandler&) = delete;
 
-    // Main thread.
-    virtual void OnNotify(int id, const void* data, size_t length) = 0;
+    // Main thread. With bytes, lengthOrInt is their count; without (null), it is the
+    // integer that was posted.
+    virtual void OnNotifyData(uint32_t code, const void* bytes, uint64_t lengthOrInt) = 0;
 
-    void PostData(int id, const void* bytes, size_t length);
+    // Any thread. A null bytes pointer posts lengthOrInt as a plain integer: nothing
+    // is read from the caller, so (7, nullptr, 42) arrives as (7, nullptr, 42).
+    void PostData(uint32_t code, const void* bytes, uint64_t lengthOrInt);
     void Destroy();
 
     struct Impl;

@@ -68,7 +68,7 @@ public:
     LSignalObject done;
     std::atomic<int> result{2};
 
-    void OnNotify(int id, const void* data, size_t length) override {
+    void OnNotifyData(uint32_t id, const void* data, uint64_t length) override {
         if (IsStopRequested()) return;
         switch (id) {
         case kNotifyMessage: m_caller.ShowMessage(static_cast<const char*>(data)); break;

@@ -6,7 +6,7 @@ namespace {
 
 struct TimerSource {
     GSource base;
-    LTimerTarget* owner;
+    LTimerReceiver* owner;
     int id;
 };
 

@@ -8,17 +8,18 @@
 
 struct _GSource;
 
-class LTimerTarget {
+class LTimerReceiver {
 public:
     virtual void OnTimer(int id) = 0;
 
 protected:
-    ~LTimerTarget() = default;
+    ~LTimerReceiver() = default;
 };
+using LTimerTarget = LTimerReceiver;
 
 class LTimerMap {
 public:
-    explicit LTimerMap(LTimerTarget* owner) : m_owner(owner) {}
+    explicit LTimerMap(LTimerReceiver* owner) : m_owner(owner) {}
     ~LTimerMap() { KillAllTimers(); }
     LTimerMap(const LTimerMap&) = delete;
     LTimerMap& operator=(const LTimerMap&) = delete;
@@ -35,7 +36,7 @@ public:
 private:
     _GSource* Find(int id);
 
-    LTimerTarget* m_owner;
+    LTimerReceiver* m_owner;
     LLockObject m_lock;  // guards m_timers
     LMap<int, _GSource*> m_timers;
 };

@@ -113,7 +113,9 @@ int LEngineProxy::SendRequestAndWait(uint32_t code, const void* data, uint32_t l
 
 void LEngineProxy::PostNotifyData(int code, const void* data, size_t length) { PostData(code, data, length); }
 
-void LEngineProxy::OnNotify(int code, const void* data, size_t length) {
+void LEngineProxy::OnNotifyData(uint32_t notifyCode, const void* data, uint64_t lengthOrInt) {
+    int code = int(notifyCode);
+    size_t length = data ? size_t(lengthOrInt) : 0;
     if (code == int(kEngineCodeConnect)) Connect();
     if (handler) handler->OnEngineNotify(code, data, length);
     if (code == int(kEngineCodeStop)) Disconnect();

@@ -4,7 +4,7 @@
 // the engine's replies, relays its notifications to the main thread and writes its log
 // records into the application's log view. A lost connection is retried by the receive
 // thread every 100 ms until Disconnect. Requests may come from any thread; one reply is
-// awaited at a time per proxy. Connect, Disconnect and OnNotify run on the main thread.
+// awaited at a time per proxy. Connect, Disconnect and OnNotifyData run on the main thread.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +58,7 @@ public:
     virtual void PostNotifyData(int code, const void* data, size_t length);
     // Main thread: 0x100000d connects first, every code goes to the handler, 0x100000e
     // disconnects after.
-    void OnNotify(int code, const void* data, size_t length) override;
+    void OnNotifyData(uint32_t code, const void* data, uint64_t lengthOrInt) override;
 
     LEngineNotifyHandler* handler;
     // Where log records go; the program log's view when null.

@@ -11,7 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
@@ -23,6 +27,15 @@
 extern char** environ;
 
 namespace {
+
+bool ReadWholeFile(const char* path, std::string& text) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
 
 int FreePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -71,7 +84,9 @@ bool ReadFrame(int fd, LEngineHeader& header, std::string& payload) {
 }
 
 std::string HttpGet(int port, const char* path) {
-    for (int attempt = 0; attempt < 50; attempt++) {
+    // The server starts after the engine announces itself and after the web files are
+    // written: a loaded machine (sanitizers, parallel tests) needs its while.
+    for (int attempt = 0; attempt < 300; attempt++) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -84,7 +99,7 @@ std::string HttpGet(int port, const char* path) {
         }
         std::string request = std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        timeval tv{3, 0};
+        timeval tv{15, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         std::string reply;
         char buffer[4096];
@@ -111,13 +126,22 @@ TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     const char* argv[] = {ORVANTA_EXECUTABLE, "-service", "-manual", nullptr};
+    // The service runs where no display is, and never loads the window toolkit.
+    std::vector<char*> env;
+    for (char** e = environ; *e; e++)
+        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
+    env.push_back(nullptr);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 
     std::string seen;
     EXPECT_TRUE(ReadUntil(out[0], "<STOP_PIPE_BLOCKING>", seen)) << seen;
+    std::string maps;
+    ASSERT_TRUE(ReadWholeFile(("/proc/" + std::to_string(pid) + "/maps").c_str(), maps));
+    EXPECT_EQ(maps.find("libgtk-3"), std::string::npos);
+    EXPECT_EQ(maps.find("libgdk-3"), std::string::npos);
 
     int fd = LNamedPipe::Connect(kEnginePipeName);
     ASSERT_GE(fd, 0);

@@ -17,9 +17,9 @@ namespace {
 
 class Notices : public LQueuedNotifyDataHandler {
 public:
-    void OnNotify(int id, const void* data, size_t length) override {
-        received.push_back({id, std::string(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), length))});
-        lengths.push_back(length);
+    void OnNotifyData(uint32_t id, const void* data, uint64_t length) override {
+        received.push_back({int(id), std::string(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), length))});
+        lengths.push_back(size_t(length));
     }
     std::vector<std::pair<int, std::string>> received;
     std::vector<size_t> lengths;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/LMainLoop.h"
@@ -11,6 +12,7 @@
 #include "framework/core/LSignalObject.h"
 #include "framework/core/LTaskMonitorRunInThread.h"
 #include "framework/core/LThread.h"
+#include "framework/core/LThreadQueuedNotify.h"
 #include "framework/core/LTimerMap.h"
 
 namespace {
@@ -23,7 +25,7 @@ void PumpFor(int ms) {
     LMainLoopWaitForDescriptors(&none, static_cast<int>(end - NowMs()));
 }
 
-struct TimerCounter : LTimerTarget {
+struct TimerCounter : LTimerReceiver {
     std::vector<gint64> fired;
     int rearmEveryMs = 0;
     LTimerMap* map = nullptr;
@@ -86,7 +88,7 @@ TEST(LMainLoopTest, PostsFromAnotherThreadRunInOrderOnTheMainThread) {
 TEST(LMainLoopTest, NotificationsAfterDestroyAreDropped) {
     struct Handler : LQueuedNotifyDataHandler {
         std::vector<std::string> got;
-        void OnNotify(int id, const void* data, size_t length) override {
+        void OnNotifyData(uint32_t, const void* data, uint64_t length) override {
             got.push_back(std::string(static_cast<const char*>(data), length));
         }
     } handler;
@@ -98,6 +100,61 @@ TEST(LMainLoopTest, NotificationsAfterDestroyAreDropped) {
     handler.PostData(0, "late", 4);
     PumpFor(20);
     EXPECT_EQ(handler.got, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(LMainLoopTest, NotificationsCarryBytesOrAnInteger) {
+    struct Got {
+        uint32_t code;
+        bool hadBytes;
+        std::string bytes;
+        uint64_t lengthOrInt;
+    };
+    struct Handler : LQueuedNotifyDataHandler {
+        std::vector<Got> got;
+        void OnNotifyData(uint32_t code, const void* data, uint64_t n) override {
+            got.push_back({code, data != nullptr, data ? std::string(static_cast<const char*>(data), n) : "", n});
+        }
+    } handler;
+    // From a worker: the caller's buffer is gone once PostData returns.
+    std::thread worker([&] {
+        char text[] = "abc";
+        handler.PostData(7, text, 3);
+        text[0] = 'X';
+        handler.PostData(7, nullptr, 42);  // an integer, never bytes read from null
+        handler.PostData(8, nullptr, 0);
+    });
+    worker.join();
+    PumpFor(20);
+    ASSERT_EQ(handler.got.size(), 3u);
+    EXPECT_TRUE(handler.got[0].hadBytes);
+    EXPECT_EQ(handler.got[0].bytes, "abc");
+    EXPECT_EQ(handler.got[0].lengthOrInt, 3u);
+    EXPECT_FALSE(handler.got[1].hadBytes);
+    EXPECT_EQ(handler.got[1].lengthOrInt, 42u);
+    EXPECT_EQ(handler.got[2].code, 8u);
+    EXPECT_EQ(handler.got[2].lengthOrInt, 0u);
+}
+
+TEST(LMainLoopTest, ThreadNotifyCallsAtOnceOnTheMainThreadAndLaterFromAWorker) {
+    struct Notified : LThreadQueuedNotify {
+        int calls = 0;
+        bool allOnMain = true;
+        void OnNotify() override {
+            calls++;
+            allOnMain &= LMainLoopIsMainThread();
+        }
+    } n;
+    n.Notify();
+    EXPECT_EQ(n.calls, 1);
+    std::thread([&] { n.Notify(); }).join();
+    EXPECT_EQ(n.calls, 1);
+    PumpFor(20);
+    EXPECT_EQ(n.calls, 2);
+    std::thread([&] { n.Notify(); }).join();
+    n.Destroy();
+    PumpFor(20);
+    EXPECT_EQ(n.calls, 2);
+    EXPECT_TRUE(n.allOnMain);
 }
 
 // A main-thread monitor without a window: its waits keep the main loop running, the
@@ -167,7 +224,7 @@ TEST(LTaskMonitorRunInThreadTest, MainLoopTimerKeepsFiringWhileTheWorkerRuns) {
 }
 
 TEST(LTaskMonitorRunInThreadTest, StopGivesOneWithTheWaitText) {
-    struct Stopper : LTimerTarget {
+    struct Stopper : LTimerReceiver {
         MainLoopMonitor* caller;
         void OnTimer(int) override { caller->stopSignal.Signal(); }
     } stopper;

@@ -1,0 +1,88 @@
+#include "framework/cocoa/LCocoaApplication.h"
+
+#include <gtk/gtk.h>
+
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LMainLoop.h"
+#include "framework/gui/LWindowBackend.h"
+
+namespace {
+
+// Windows show Japanese text in the same face as the printed pages.
+const char kWindowFont[] = "IPAexGothic 10";
+
+bool g_initialized = false;
+
+bool IsUserInput(GdkEventType type) {
+    switch (type) {
+    case GDK_MOTION_NOTIFY:
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+    case GDK_TOUCHPAD_SWIPE:
+    case GDK_TOUCHPAD_PINCH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every GDK event passes here: during a modal run, user input meant for another
+// window is dropped; everything else reaches GTK.
+void FilterEvent(GdkEvent* event, gpointer) {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (modal && event->any.window && IsUserInput(event->type)) {
+        GdkWindow* target = gdk_window_get_toplevel(event->any.window);
+        GdkWindow* modalWindow = gtk_widget_get_window(GTK_WIDGET(modal->GetGtkWindow()));
+        if (target != modalWindow) return;
+    }
+    gtk_main_do_event(event);
+}
+
+class LCocoaBackend : public LWindowBackend {
+public:
+    LWindowPeer* CreateWindowPeer(LWindow* window, int widthPx, int heightPx, unsigned styleMask, bool isPanel,
+                                  LWindowPeer* parent) override {
+        return new LMacWindowManager(window, widthPx, heightPx, styleMask, isPanel,
+                                     static_cast<LMacWindowManager*>(parent));
+    }
+    void PumpPendingEvents() override { LCocoaPumpPendingEvents(); }
+    float GetMainScreenBackingScale() override {
+        GdkScreen* screen = gdk_screen_get_default();
+        GdkWindow* root = screen ? gdk_screen_get_root_window(screen) : nullptr;
+        int scale = root ? gdk_window_get_scale_factor(root) : 1;
+        return scale < 1 ? 1.0f : float(scale);
+    }
+};
+
+LCocoaBackend g_backend;
+
+}  // namespace
+
+bool LCocoaInitialize() {
+    if (g_initialized) return true;
+    if (!LMainLoopIsMainThread()) return false;
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    g_object_set(gtk_settings_get_default(), "gtk-font-name", kWindowFont, nullptr);
+    gdk_event_handler_set(FilterEvent, nullptr, nullptr);
+    LWindowBackend::Set(&g_backend);
+    g_initialized = true;
+    return true;
+}
+
+bool LCocoaIsInitialized() { return g_initialized; }
+
+void LCocoaPumpPendingEvents() {
+    while (LMainLoopIterate(false)) {
+    }
+}

@@ -1,0 +1,24 @@
+#include "framework/cocoa/LCocoaWindowImpl.h"
+
+#include <gtk/gtk.h>
+
+void LCocoaWindowImpl::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    gtk_window_set_accept_focus(m_window, enabled);
+}
+
+void LCocoaWindowImpl::SetLevel(int level) {
+    m_level = level;
+    gtk_window_set_keep_above(m_window, level > kWindowLevelNormal && level != kWindowLevelModalPanel);
+}
+
+void LCocoaPanelImpl::SetAutoCloseOnFocusLost(bool autoClose) {
+    if (autoClose == m_autoCloseOnFocusLost) return;
+    m_autoCloseOnFocusLost = autoClose;
+    if (autoClose) {
+        m_nonAutoCloseLevel = Level();
+        SetLevel(kWindowLevelPopUpMenu);
+    } else {
+        SetLevel(m_nonAutoCloseLevel >= 1 ? m_nonAutoCloseLevel : kWindowLevelFloating);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The native windows: an ordinary window or dialog, and a panel (transient for its
+// parent). Window levels are kept as values; a level above the normal one is shown
+// with keep-above. Main thread.
+typedef struct _GtkWindow GtkWindow;
+
+// Window levels, lowest first.
+enum LCocoaWindowLevel { kWindowLevelNormal = 0, kWindowLevelFloating = 3, kWindowLevelModalPanel = 8, kWindowLevelPopUpMenu = 101 };
+
+class LCocoaWindowImpl {
+public:
+    // Takes the window (a new toplevel).
+    explicit LCocoaWindowImpl(GtkWindow* window) : m_window(window) {}
+    virtual ~LCocoaWindowImpl() = default;
+    LCocoaWindowImpl(const LCocoaWindowImpl&) = delete;
+    LCocoaWindowImpl& operator=(const LCocoaWindowImpl&) = delete;
+
+    GtkWindow* Window() const { return m_window; }
+    virtual bool IsPanel() const { return false; }
+    // A disabled window takes no key status.
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    int Level() const { return m_level; }
+    void SetLevel(int level);
+
+private:
+    GtkWindow* m_window;
+    bool m_enabled = true;
+    int m_level = kWindowLevelNormal;
+};
+
+class LCocoaPanelImpl : public LCocoaWindowImpl {
+public:
+    explicit LCocoaPanelImpl(GtkWindow* window) : LCocoaWindowImpl(window) {}
+    bool IsPanel() const override { return true; }
+    bool IsAutoCloseOnFocusLost() const { return m_autoCloseOnFocusLost; }
+    // On: raised to the pop-up menu level (the previous level kept); off: back to it,
+    // or to the floating level when none was kept.
+    void SetAutoCloseOnFocusLost(bool autoClose);
+    bool IsTopMost() const { return m_isTopMost; }
+    void SetIsTopMost(bool topMost) { m_isTopMost = topMost; }
+
+private:
+    bool m_autoCloseOnFocusLost = false;
+    int m_nonAutoCloseLevel = 0;
+    bool m_isTopMost = false;
+};

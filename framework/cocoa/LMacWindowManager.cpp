@@ -1,0 +1,498 @@
+#include "framework/cocoa/LMacWindowManager.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/core/LMainLoop.h"
+#include "framework/gui/LWindow.h"
+#include "framework/platform/LRectangle.h"
+
+namespace {
+const char kManagerKey[] = "LMacWindowManager";
+// Measured in the window's font to give the character cell.
+const char kCharacterSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::vector<LMacWindowManager*> g_modalRuns;                 // innermost last
+std::unordered_map<uint64_t, LMacWindowManager*> g_managers;  // live managers by serial
+uint64_t g_lastSerial = 0;
+
+int ScaleOf(GtkWidget* widget) { return std::max(1, gtk_widget_get_scale_factor(widget)); }
+
+GdkMonitor* MonitorOf(GtkWindow* window) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    GdkMonitor* monitor = gdkWindow ? gdk_display_get_monitor_at_window(display, gdkWindow) : nullptr;
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    return monitor;
+}
+
+GdkRectangle WorkAreaPoints(GtkWindow* window) {
+    GdkRectangle area = {0, 0, 0, 0};
+    if (GdkMonitor* monitor = MonitorOf(window)) gdk_monitor_get_workarea(monitor, &area);
+    return area;
+}
+
+// The frame with y growing upwards from the bottom of the screen, as resize steps are
+// compared.
+LResizableFrame UpwardFrame(const LResizableFrame& frame, double screenHeight) {
+    return {frame.x, screenHeight - (frame.y + frame.height), frame.width, frame.height};
+}
+}  // namespace
+
+LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx, unsigned styleMask, bool isPanel,
+                                     LMacWindowManager* parent)
+    : m_window(window), m_serial(++g_lastSerial) {
+    GtkWindow* gtkWindow = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    m_impl = isPanel ? new LCocoaPanelImpl(gtkWindow) : new LCocoaWindowImpl(gtkWindow);
+    g_object_set_data(G_OBJECT(gtkWindow), kManagerKey, this);
+    g_managers[m_serial] = this;
+    m_titled = styleMask & kWindowStyleTitled;
+    m_resizableStyle = styleMask & kWindowStyleResizable;
+    m_backingScale = parent ? parent->m_backingScale : ScaleOf(GTK_WIDGET(gtkWindow));
+    int width = std::max(1, int(lround(double(widthPx ? widthPx : 1) / m_backingScale)));
+    int height = std::max(1, int(lround(double(heightPx ? heightPx : 1) / m_backingScale)));
+    gtk_window_set_decorated(gtkWindow, m_titled);
+    gtk_window_set_deletable(gtkWindow, (styleMask & kWindowStyleClosable) != 0);
+    // Always resizable for GTK; a fixed size is kept through equal minimum and maximum
+    // hints, so that the program can still set the size itself.
+    gtk_window_set_resizable(gtkWindow, TRUE);
+    gtk_window_set_default_size(gtkWindow, width, height);
+    if (isPanel && parent) gtk_window_set_transient_for(gtkWindow, parent->GetGtkWindow());
+
+    m_contentView = new LCocoaWindowContentView;
+    m_contentView->SetFrame({0, 0, double(width), double(height)});
+    gtk_container_add(GTK_CONTAINER(gtkWindow), m_contentView->Widget());
+    gtk_widget_show(m_contentView->Widget());
+    m_contentView->SetInWindow(true);
+    LAssociatedData::SetData(reinterpret_cast<uint64_t>(window), m_contentView, &kLAssociationWindow);
+    if (parent) LAssociatedData::SetDataDirect(parent->m_contentView, m_contentView, &kLAssociationRouting);
+    m_frame = {0, 0, double(width), double(height)};
+    ApplyGeometryHints();
+    GdkRectangle area = WorkAreaPoints(gtkWindow);
+    gtk_window_move(gtkWindow, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+
+    g_signal_connect(gtkWindow, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(gtkWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(gtkWindow, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(gtkWindow, "window-state-event", G_CALLBACK(OnWindowState), this);
+    g_signal_connect(gtkWindow, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
+    g_signal_connect(gtkWindow, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
+    UpdateCharacterSize();
+}
+
+LMacWindowManager::~LMacWindowManager() {
+    g_managers.erase(m_serial);
+    g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
+}
+
+LMacWindowManager* LMacWindowManager::FromGtkWindow(GtkWindow* window) {
+    return window ? static_cast<LMacWindowManager*>(g_object_get_data(G_OBJECT(window), kManagerKey)) : nullptr;
+}
+
+LMacWindowManager* LMacWindowManager::CurrentModal() { return g_modalRuns.empty() ? nullptr : g_modalRuns.back(); }
+
+// --- signals ---------------------------------------------------------------------
+
+int LMacWindowManager::OnDelete(GtkWidget*, GdkEvent*, void* self) {
+    static_cast<LMacWindowManager*>(self)->WindowShouldClose();
+    return TRUE;  // the native close never proceeds by itself
+}
+
+int LMacWindowManager::OnKeyPress(GtkWidget*, GdkEvent* event, void* self) {
+    if (event->key.keyval == GDK_KEY_Escape && (event->key.state & gtk_accelerator_get_default_mod_mask()) == 0)
+        return static_cast<LMacWindowManager*>(self)->Cancel();
+    return FALSE;
+}
+
+int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    LResizableFrame after = {double(event->configure.x), double(event->configure.y), double(event->configure.width),
+                             double(event->configure.height)};
+    LResizableFrame before = m->m_frame;
+    m->m_frame = after;
+    if (!m->m_haveFrame) {
+        m->m_haveFrame = true;
+        return FALSE;
+    }
+    if (before.width != after.width || before.height != after.height) m->WindowDidResize(before, after);
+    return FALSE;
+}
+
+int LMacWindowManager::OnWindowState(GtkWidget*, GdkEvent* event, void* self) {
+    // Only the flags that changed count: focus changes arrive as state events too.
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    GdkWindowState state = event->window_state.new_window_state;
+    GdkWindowState changed = event->window_state.changed_mask;
+    auto flag = [&](GdkWindowState bit, bool current) { return (changed & bit) ? (state & bit) != 0 : current; };
+    m->WindowStateChanged(flag(GDK_WINDOW_STATE_FULLSCREEN, m->m_fullScreen), flag(GDK_WINDOW_STATE_MAXIMIZED, m->m_zoomed),
+                          flag(GDK_WINDOW_STATE_ICONIFIED, m->m_miniaturized));
+    return FALSE;
+}
+
+void LMacWindowManager::OnActiveChanged(void* object, void*, void* self) {
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    if (gtk_window_is_active(GTK_WINDOW(object))) m->WindowDidBecomeKey();
+    else m->WindowDidResignKey();
+}
+
+void LMacWindowManager::OnScaleChanged(void* object, void*, void* self) {
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    m->WindowDidChangeBackingScale(m->m_backingScale, ScaleOf(GTK_WIDGET(object)));
+}
+
+// --- delegate operations -----------------------------------------------------------
+
+bool LMacWindowManager::WindowShouldClose() {
+    if (!m_window) return true;
+    gtk_window_present(GetGtkWindow());
+    if (!m_window->OnCancel()) return false;
+    if (m_fullScreen) {
+        m_closeOnExitingFullScreen = true;
+        ToggleFullScreen();
+    } else {
+        m_window->Close();  // may delete this manager
+    }
+    return false;
+}
+
+bool LMacWindowManager::Cancel() {
+    if (!m_window || !m_closeWindowByEsc) return false;
+    LWindow::LWindowSendCommand(m_window, kCommandCancel, 0);
+    return true;
+}
+
+void LMacWindowManager::WindowDidBecomeKey() {
+    if (!m_window) return;
+    if (m_window->IsCreated()) {
+        m_window->UpdateControls();
+        Invalidate();
+    }
+    m_window->OnActivate();
+}
+
+void LMacWindowManager::WindowDidResignKey() {
+    if (!m_window) return;
+    if (!m_miniaturized) {
+        m_window->UpdateControls();
+        Invalidate();
+    }
+    m_window->OnDeactivate();
+}
+
+void LMacWindowManager::WindowDidResize(const LResizableFrame& before, const LResizableFrame& after) {
+    if (!m_resizable || !m_resizable->HasLiveWindow() || m_resizable->GetResizableWindow()->GetWindowManager() != this)
+        return;
+    if (m_resizable->m_sizingMessageId >= 0) {
+        GdkRectangle screen = {0, 0, 0, 0};
+        if (GdkMonitor* monitor = MonitorOf(GetGtkWindow())) gdk_monitor_get_geometry(monitor, &screen);
+        double screenHeight = screen.y + screen.height;
+        int edge = LResizableEdgeFromFrames(UpwardFrame(before, screenHeight), UpwardFrame(after, screenHeight));
+        int s = m_backingScale;
+        LRectangle rect = {int(after.x) * s, int(after.y) * s, int(after.x + after.width) * s,
+                           int(after.y + after.height) * s};
+        if (m_resizable->OfferSizingRect(edge, &rect) && m_window)
+            SetWindowRectPixels(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    if (m_resizable) m_resizable->AfterResizeStep();
+}
+
+void LMacWindowManager::WindowStateChanged(bool fullScreen, bool zoomed, bool miniaturized) {
+    uint64_t serial = m_serial;
+    if (miniaturized != m_miniaturized) {
+        m_miniaturized = miniaturized;
+        if (m_window) {
+            if (miniaturized) {
+                m_window->OnHide();
+                if (m_resizable) m_resizable->WillMiniaturize();
+            } else {
+                m_window->OnUnhide();
+            }
+        }
+    }
+    if (!g_managers.count(serial)) return;
+    if (zoomed != m_zoomed) {
+        m_zoomed = zoomed;
+        // The window manager zoomed on its own: a zoom command takes its place.
+        if (zoomed && m_resizable && !m_resizable->ShouldZoom(false) && g_managers.count(serial))
+            gtk_window_unmaximize(GetGtkWindow());
+    }
+    if (!g_managers.count(serial)) return;
+    if (fullScreen != m_fullScreen) {
+        m_fullScreen = fullScreen;
+        if (fullScreen) {
+            if (m_resizable) m_resizable->FitWindowToScreen();
+        } else {
+            WindowDidExitFullScreen();
+        }
+    }
+}
+
+void LMacWindowManager::WindowDidExitFullScreen() {
+    m_togglingFullScreenOut = false;
+    LMainThreadPost(RunExitAction, reinterpret_cast<void*>(m_serial));
+}
+
+void LMacWindowManager::RunExitAction(void* data) {
+    auto found = g_managers.find(reinterpret_cast<uint64_t>(data));
+    if (found == g_managers.end()) return;
+    LMacWindowManager* m = found->second;
+    if (m->m_closeOnExitingFullScreen) {
+        m->m_closeOnExitingFullScreen = false;
+        if (m->m_window && m->m_window->IsAlive()) m->m_window->Close();
+        else m->FinishClose();
+    } else if (m->m_hideOnExitingFullScreen) {
+        m->m_hideOnExitingFullScreen = false;
+        gtk_widget_hide(GTK_WIDGET(m->GetGtkWindow()));
+    } else if (m->m_redrawOnExitingFullScreen) {
+        m->m_redrawOnExitingFullScreen = false;
+        m->Invalidate();
+    }
+}
+
+void LMacWindowManager::ToggleFullScreen() {
+    if (m_fullScreen) {
+        m_togglingFullScreenOut = true;
+        gtk_window_unfullscreen(GetGtkWindow());
+    } else {
+        gtk_window_fullscreen(GetGtkWindow());
+    }
+}
+
+void LMacWindowManager::WindowDidChangeBackingScale(int oldScale, int newScale) {
+    if (oldScale == newScale) return;
+    m_backingScale = std::max(1, newScale);
+    UpdateCharacterSize();
+    if (m_resizable) m_resizable->FitWindowToScreen();
+    Invalidate();
+}
+
+void LMacWindowManager::UpdateCharacterSize() {
+    if (!m_window) return;
+    PangoLayout* layout = gtk_widget_create_pango_layout(m_contentView->Widget(), kCharacterSample);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    m_charWidthPoints = roundf(float(width) / 62.0f);
+    m_charHeightPoints = roundf(float(height));
+    m_charWidthPixels = float(m_backingScale) * m_charWidthPoints;
+    m_charHeightPixels = float(m_backingScale) * m_charHeightPoints;
+    m_window->SetCharacterCell(m_charWidthPixels, m_charHeightPixels, m_charWidthPoints, m_charHeightPoints);
+    for (LWindow* embedded : m_embeddedWindows)
+        if (embedded)
+            embedded->SetCharacterCell(m_charWidthPixels, m_charHeightPixels, m_charWidthPoints, m_charHeightPoints);
+}
+
+void LMacWindowManager::AddEmbeddedWindow(LWindow* window) { m_embeddedWindows.push_back(window); }
+
+void LMacWindowManager::RemoveEmbeddedWindow(LWindow* window) {
+    auto found = std::find(m_embeddedWindows.begin(), m_embeddedWindows.end(), window);
+    if (found != m_embeddedWindows.end()) m_embeddedWindows.erase(found);
+}
+
+// --- peer ----------------------------------------------------------------------------
+
+bool LMacWindowManager::IsContentViewInWindow() const { return !m_closing && m_contentView->IsInSuperview(); }
+
+void LMacWindowManager::CloseWindow() {
+    m_window = nullptr;
+    m_resizable = nullptr;
+    m_closing = true;
+    g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
+    if (m_fullScreen) {
+        m_closeOnExitingFullScreen = true;
+        ToggleFullScreen();
+        return;
+    }
+    if (m_togglingFullScreenOut) {
+        m_closeOnExitingFullScreen = true;
+        return;
+    }
+    FinishClose();
+}
+
+void LMacWindowManager::FinishClose() {
+    GtkWindow* window = GetGtkWindow();
+    // Child windows (panels, tips) stay: they lose their parent, not their life.
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next)
+        if (gtk_window_get_transient_for(GTK_WINDOW(l->data)) == window)
+            gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
+    g_list_free(toplevels);
+    g_signal_handlers_disconnect_by_data(window, this);
+    g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
+    m_contentView->SetInWindow(false);
+    m_contentView->RemoveAssociation(&kLAssociationWindow);
+    gtk_widget_destroy(GTK_WIDGET(window));
+    delete m_contentView;
+    delete m_impl;
+    delete this;
+}
+
+bool LMacWindowManager::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(GetGtkWindow())); }
+
+bool LMacWindowManager::IsActive() const { return m_impl->IsEnabled() && gtk_window_is_active(GetGtkWindow()); }
+
+void LMacWindowManager::Show(bool show) {
+    if (show) {
+        gtk_widget_show(GTK_WIDGET(GetGtkWindow()));
+        return;
+    }
+    if (m_fullScreen) ToggleFullScreen();
+    if (m_togglingFullScreenOut) m_hideOnExitingFullScreen = true;
+    else gtk_widget_hide(GTK_WIDGET(GetGtkWindow()));
+}
+
+void LMacWindowManager::SetTitle(const char* utf8) {
+    if (m_titled) gtk_window_set_title(GetGtkWindow(), utf8 ? utf8 : "");
+}
+
+void LMacWindowManager::SetClosable(bool closable) { gtk_window_set_deletable(GetGtkWindow(), closable); }
+
+void LMacWindowManager::SetEnabled(bool enabled) { m_impl->SetEnabled(enabled); }
+
+void LMacWindowManager::ResignFirstResponder() { gtk_window_set_focus(GetGtkWindow(), nullptr); }
+
+void LMacWindowManager::Invalidate() {
+    if (m_togglingFullScreenOut) m_redrawOnExitingFullScreen = true;
+    gtk_widget_queue_draw(GTK_WIDGET(GetGtkWindow()));
+}
+
+void LMacWindowManager::GetWindowSizePixels(int* width, int* height) const {
+    int w, h;
+    gtk_window_get_size(GetGtkWindow(), &w, &h);
+    *width = w * m_backingScale;
+    *height = h * m_backingScale;
+}
+
+void LMacWindowManager::GetClientSizePixels(int* width, int* height) const { GetWindowSizePixels(width, height); }
+
+void LMacWindowManager::GetWindowPosPixels(int* x, int* y) const {
+    int px, py;
+    gtk_window_get_position(GetGtkWindow(), &px, &py);
+    *x = px * m_backingScale;
+    *y = py * m_backingScale;
+}
+
+void LMacWindowManager::SetWindowRectPixels(int x, int y, int width, int height) {
+    int s = m_backingScale;
+    int w = std::max(1, width / s), h = std::max(1, height / s);
+    m_contentView->SetFrame({0, 0, double(w), double(h)});
+    gtk_window_move(GetGtkWindow(), x / s, y / s);
+    gtk_window_resize(GetGtkWindow(), w, h);
+    if (!m_resizableStyle) {
+        m_frame.width = w;
+        m_frame.height = h;
+        ApplyGeometryHints();
+    }
+}
+
+void LMacWindowManager::ApplyGeometryHints() {
+    GdkGeometry hints = {};
+    if (m_resizableStyle) {
+        hints.min_width = m_minWidth;
+        hints.min_height = m_minHeight;
+        gtk_window_set_geometry_hints(GetGtkWindow(), nullptr, &hints, GDK_HINT_MIN_SIZE);
+        return;
+    }
+    hints.min_width = hints.max_width = int(m_contentView->Frame().width);
+    hints.min_height = hints.max_height = int(m_contentView->Frame().height);
+    gtk_window_set_geometry_hints(GetGtkWindow(), nullptr, &hints, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
+void LMacWindowManager::GetScreenWorkArea(int* left, int* top, int* right, int* bottom) const {
+    GdkRectangle area = WorkAreaPoints(GetGtkWindow());
+    int s = m_backingScale;
+    *left = area.x * s;
+    *top = area.y * s;
+    *right = (area.x + area.width) * s;
+    *bottom = (area.y + area.height) * s;
+}
+
+void LMacWindowManager::CenterOnScreen() {
+    GdkRectangle area = WorkAreaPoints(GetGtkWindow());
+    int w, h;
+    gtk_window_get_size(GetGtkWindow(), &w, &h);
+    gtk_window_move(GetGtkWindow(), int(area.x + area.width / 2.0f - w / 2.0f), int(area.y + area.height / 2.0f - h / 2.0f));
+}
+
+void LMacWindowManager::CenterOnPeer(LWindowPeer* parentPeer) {
+    LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);
+    if (!parent) return;
+    int px, py, pw, ph, w, h;
+    gtk_window_get_position(parent->GetGtkWindow(), &px, &py);
+    gtk_window_get_size(parent->GetGtkWindow(), &pw, &ph);
+    gtk_window_get_size(GetGtkWindow(), &w, &h);
+    GdkRectangle area = WorkAreaPoints(GetGtkWindow());
+    auto axis = [](float origin, float size, float own, float visible, float visibleSize) {
+        float c = origin + size / 2.0f - own / 2.0f;
+        return visible < c ? std::min(c, visible + visibleSize - own) : visible;
+    };
+    gtk_window_move(GetGtkWindow(), int(axis(px, pw, w, area.x, area.width)), int(axis(py, ph, h, area.y, area.height)));
+}
+
+void LMacWindowManager::SetMinSizePixels(int width, int height) {
+    m_minWidth = std::max(1, width / m_backingScale);
+    m_minHeight = std::max(1, height / m_backingScale);
+    if (m_resizableStyle) ApplyGeometryHints();
+}
+
+void LMacWindowManager::Zoom(bool zoom) {
+    if (zoom) gtk_window_maximize(GetGtkWindow());
+    else gtk_window_unmaximize(GetGtkWindow());
+}
+
+void LMacWindowManager::Miniaturize() { gtk_window_iconify(GetGtkWindow()); }
+
+void LMacWindowManager::SetParentPeer(LWindowPeer* parentPeer) {
+    LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);
+    gtk_window_set_transient_for(GetGtkWindow(), parent ? parent->GetGtkWindow() : nullptr);
+    LAssociatedData::SetDataDirect(parent ? parent->m_contentView : nullptr, m_contentView, &kLAssociationRouting);
+}
+
+void LMacWindowManager::SetModalLevel(bool modal) { m_impl->SetLevel(modal ? kWindowLevelModalPanel : kWindowLevelNormal); }
+
+void LMacWindowManager::BeginModalRun() { g_modalRuns.push_back(this); }
+
+void LMacWindowManager::EndModalRun() {
+    g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
+}
+
+bool LMacWindowManager::CreateButton(int id, const char* utf8Text, int x, int y, int width, int height) {
+    LCocoaButtonImpl* button = new LCocoaButtonImpl(utf8Text);
+    button->SetTag(id);
+    double s = m_backingScale;
+    button->SetFrame({x / s, y / s, width / s, height / s});
+    m_contentView->AddSubview(button);
+    return true;
+}
+
+bool LMacWindowManager::MoveControl(int id, int x, int y, int width, int height) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (!view) return false;
+    double s = m_backingScale;
+    view->SetFrame({x / s, y / s, width / s, height / s});
+    return true;
+}
+
+bool LMacWindowManager::HasControl(int id) const { return LCocoaFindControlView(m_contentView, id) != nullptr; }
+
+bool LMacWindowManager::IsControlShown(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    return view && view->IsShown();
+}
+
+int LMacWindowManager::GetControlNaturalWidth(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (!view) return 0;
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(view->Widget(), &minimum, &natural);
+    return natural * m_backingScale;
+}

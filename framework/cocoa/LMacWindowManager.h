@@ -1,0 +1,127 @@
+#pragma once
+// The delegate of one native window: turns GTK's signals (delete-event,
+// notify::is-active, window-state-event, configure-event, notify::scale-factor,
+// key-press-event) into the LWindow's operations, keeps the window's character cell,
+// and is the window layer's LWindowPeer for it. Main thread only.
+//
+// The operations named after the window system's notifications are public so that a
+// caller (and a test) can drive the delegate the way the window system does.
+#include <cstdint>
+#include <vector>
+
+#include "framework/cocoa/LCocoaWindowImpl.h"
+#include "framework/gui/LResizable.h"
+#include "framework/gui/LWindowPeer.h"
+
+class LCocoaWindowContentView;
+class LWindow;
+typedef struct _GtkWidget GtkWidget;
+typedef union _GdkEvent GdkEvent;
+
+class LMacWindowManager : public LWindowPeer {
+public:
+    LMacWindowManager(LWindow* window, int widthPx, int heightPx, unsigned styleMask, bool isPanel,
+                      LMacWindowManager* parent);
+    ~LMacWindowManager() override;
+
+    GtkWindow* GetGtkWindow() const { return m_impl->Window(); }
+    LCocoaWindowImpl* GetWindowImpl() const { return m_impl; }
+    LCocoaWindowContentView* GetContentView() const { return m_contentView; }
+    LWindow* GetLWindow() const { return m_window; }
+    static LMacWindowManager* FromGtkWindow(GtkWindow* window);
+    // The modal run innermost now, or null.
+    static LMacWindowManager* CurrentModal();
+
+    // --- delegate operations
+    // The close box: asks OnCancel; the window closes only through LWindow::Close.
+    bool WindowShouldClose();
+    // Escape: 'not!' to the window when it closes by Escape.
+    bool Cancel();
+    void WindowDidBecomeKey();
+    void WindowDidResignKey();
+    void WindowDidResize(const LResizableFrame& before, const LResizableFrame& after);
+    // Window-state changes as GTK reports them (fullscreen, maximised, iconified).
+    void WindowStateChanged(bool fullScreen, bool zoomed, bool miniaturized);
+    void WindowDidExitFullScreen();
+    void WindowDidChangeBackingScale(int oldScale, int newScale);
+    void ToggleFullScreen();
+    bool IsWindowInFullScreen() const { return m_fullScreen; }
+    bool IsWindowTogglingFullScreen() const { return m_togglingFullScreenOut; }
+    void UpdateCharacterSize();
+    float CharWidthPixels() const { return m_charWidthPixels; }
+    float CharHeightPixels() const { return m_charHeightPixels; }
+    bool GetCloseWindowByEsc() const { return m_closeWindowByEsc; }
+    // Windows shown inside this one share its character cell.
+    void AddEmbeddedWindow(LWindow* window);
+    void RemoveEmbeddedWindow(LWindow* window);
+
+    // --- LWindowPeer
+    bool IsContentViewInWindow() const override;
+    void CloseWindow() override;
+    bool IsVisible() const override;
+    bool IsActive() const override;
+    void Show(bool show) override;
+    void SetTitle(const char* utf8) override;
+    void SetClosable(bool closable) override;
+    void SetEnabled(bool enabled) override;
+    float GetBackingScale() const override { return float(m_backingScale); }
+    void ResignFirstResponder() override;
+    void Invalidate() override;
+    void GetWindowSizePixels(int* width, int* height) const override;
+    void GetClientSizePixels(int* width, int* height) const override;
+    void GetWindowPosPixels(int* x, int* y) const override;
+    void SetWindowRectPixels(int x, int y, int width, int height) override;
+    void GetScreenWorkArea(int* left, int* top, int* right, int* bottom) const override;
+    void CenterOnScreen() override;
+    void CenterOnPeer(LWindowPeer* parent) override;
+    int GetContentTopInset() const override { return 0; }
+    void SetMinSizePixels(int width, int height) override;
+    void SetResizableHandler(LResizable* handler) override { m_resizable = handler; }
+    bool IsZoomed() const override { return m_zoomed; }
+    void Zoom(bool zoom) override;
+    void Miniaturize() override;
+    void SetParentPeer(LWindowPeer* parent) override;
+    void SetModalLevel(bool modal) override;
+    void SetCloseWindowByEsc(bool close) override { m_closeWindowByEsc = close; }
+    void BeginModalRun() override;
+    void EndModalRun() override;
+    bool CreateButton(int id, const char* utf8Text, int x, int y, int width, int height) override;
+    bool MoveControl(int id, int x, int y, int width, int height) override;
+    bool HasControl(int id) const override;
+    bool IsControlShown(int id) const override;
+    int GetControlNaturalWidth(int id) const override;
+
+private:
+    static int OnDelete(GtkWidget*, GdkEvent*, void* self);
+    static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
+    static int OnConfigure(GtkWidget*, GdkEvent*, void* self);
+    static int OnWindowState(GtkWidget*, GdkEvent*, void* self);
+    static void OnActiveChanged(void* object, void* spec, void* self);
+    static void OnScaleChanged(void* object, void* spec, void* self);
+    static void RunExitAction(void* data);
+    void FinishClose();
+    void ApplyGeometryHints();
+
+    LWindow* m_window;
+    LResizable* m_resizable = nullptr;
+    LCocoaWindowImpl* m_impl;
+    LCocoaWindowContentView* m_contentView;
+    bool m_resizableStyle;
+    bool m_titled;
+    int m_backingScale = 1;
+    float m_charWidthPixels = 0, m_charHeightPixels = 0, m_charWidthPoints = 0, m_charHeightPoints = 0;
+    LResizableFrame m_frame;  // points, y down, as GTK last reported it
+    bool m_haveFrame = false;
+    int m_minWidth = 1, m_minHeight = 1;  // points
+    bool m_fullScreen = false;
+    bool m_zoomed = false;
+    bool m_miniaturized = false;
+    bool m_togglingFullScreenOut = false;
+    bool m_closeOnExitingFullScreen = false;
+    bool m_hideOnExitingFullScreen = false;
+    bool m_redrawOnExitingFullScreen = false;
+    bool m_closeWindowByEsc = false;
+    bool m_closing = false;
+    uint64_t m_serial;
+    std::vector<LWindow*> m_embeddedWindows;  // not owned
+};

@@ -1,0 +1,33 @@
+#pragma once
+// A window with the standard button row at its bottom (help at the left, OK and
+// Cancel at the right) and the creation paths that turn a dialog object into a running
+// modal window. Main thread.
+#include "framework/gui/LDialogGenData.h"
+#include "framework/gui/LWindow.h"
+
+class LDialog : public LWindow {
+public:
+    LDialog() = default;
+    // A panel still alive is destroyed here; other dialogs are destroyed by their run.
+    ~LDialog() override;
+
+    // LWindow::RunModal; true for OK.
+    virtual bool RunModal(LWindow* parent, int placementMode) { return LWindow::RunModal(parent, placementMode); }
+    // Places the dialog's layout in the rectangle (the layout engine fills this in).
+    virtual void ArrangeControls(int x, int y, int width, int height) {}
+    // The gap above the button row plus the height of a button, in pixels.
+    virtual int GetButtonRowHeight();
+
+    void LayoutButtonRow(int x, int y, int width, int height);
+    int GetCancelButtonWidth();
+    // Creates the window from desc and runs it centred on the screen over the window
+    // of parentView (none when 0); true for OK.
+    bool DoModal(LViewHandle parentView, const LDialogGenData& desc);
+    bool CreateWindowFromGenData(const LDialogGenData& desc);
+
+    void SetPanel(bool panel) { m_panel = panel; }
+    bool GetPanel() const { return m_panel; }
+
+private:
+    bool m_panel = false;
+};

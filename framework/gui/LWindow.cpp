@@ -1,0 +1,239 @@
+#include "framework/gui/LWindow.h"
+
+#include "framework/core/LMainLoop.h"
+#include "framework/gui/LWindowBackend.h"
+#include "framework/gui/LWindowPeer.h"
+#include "framework/gui/LWindowRegistry.h"
+
+LWindow::LWindow() {
+    float scale = LWindowBackend::Get() ? LWindowBackend::Get()->GetMainScreenBackingScale() : 1.0f;
+    m_charWidthPx *= scale;
+    m_charHeightPx *= scale;
+}
+
+LWindow::~LWindow() {
+    // Owners destroy the native side first; a window deleted alive must not leave its
+    // handle pointing at freed memory.
+    if (m_peer) Destroy();
+}
+
+bool LWindow::CreateCocoaWindow(int widthPx, int heightPx, unsigned styleMask, bool isPanel, LViewHandle parentView) {
+    LWindowBackend* backend = LWindowBackend::Get();
+    if (!backend || m_peer) return false;
+    LWindow* parent = FromViewHandle(parentView);
+    m_isPanel = isPanel;
+    LWindowPeer* peer = backend->CreateWindowPeer(this, widthPx, heightPx, styleMask, isPanel,
+                                                  parent ? parent->m_peer : nullptr);
+    if (!peer) return false;
+    m_peer = peer;
+    m_parent = parent;
+    m_isTopLevel = true;
+    m_viewHandle.store(LWindowRegistry::Add(this), std::memory_order_release);
+    return true;
+}
+
+void LWindow::CompleteCreation(int placementMode, bool show) {
+    m_placement = kPlacementNone;
+    OnInit();
+    PostCommand(kCommandWindowReady);
+    if (m_placement == kPlacementNone) {
+        if (placementMode == kPlacementCentreOnScreen) CenterOnScreen();
+        else if (placementMode == kPlacementCentreOnParent) CenterOnParent();
+    }
+    UpdateControls();
+    if (!IsAlive()) return;
+    m_created = true;
+    if (!IsVisible()) Show(show);
+}
+
+bool LWindow::RunModal(LWindow* parent, int placementMode) {
+    if (m_peer) {
+        if (parent && parent->m_peer) {
+            m_parent = parent;
+            m_peer->SetParentPeer(parent->m_peer);
+        }
+        m_peer->SetModalLevel(true);
+    }
+    CompleteCreation(placementMode, true);
+    if (parent && parent->IsAlive() && (!parent->IsActive() || !parent->IsVisible())) parent->Show(true);
+    if (m_peer) m_peer->SetCloseWindowByEsc(true);
+    int result = kCommandCancel;
+    if (m_peer && !m_destroying) {
+        m_modal = true;
+        m_modalEnded = false;
+        m_peer->BeginModalRun();
+        // A nested run of the one main loop that ends when this window is ended, not
+        // when an inner or outer run ends.
+        while (!m_modalEnded) LMainLoopIterate(true);
+        if (m_peer) m_peer->EndModalRun();
+        m_modal = false;
+        result = m_modalResult;
+    }
+    if (m_peer && m_parent) m_peer->SetParentPeer(nullptr);
+    Destroy();
+    return result == kCommandOK;
+}
+
+void LWindow::EndDialog(int code) {
+    m_destroying = true;
+    if (!m_modal) {
+        Destroy();
+        return;
+    }
+    m_modalResult = code;
+    m_modalEnded = true;
+    m_modal = false;
+}
+
+void LWindow::Destroy() {
+    m_created = false;
+    if (!m_peer) {
+        m_destroying = false;
+        return;
+    }
+    m_peer->ResignFirstResponder();
+    OnDestroy();
+    LWindow* owner = m_parent;
+    ForgetPeer();
+    m_destroying = false;
+    // The run this window belonged to must not spin on: it ended with the window.
+    if (m_modal) {
+        m_modalEnded = true;
+        m_modal = false;
+    }
+    if (owner && owner->IsAlive()) owner->m_peer->SetEnabled(true);
+}
+
+void LWindow::ForgetPeer() {
+    LWindowRegistry::Remove(m_viewHandle.exchange(0, std::memory_order_acq_rel));
+    LWindowPeer* peer = m_peer;
+    m_peer = nullptr;
+    m_parent = nullptr;
+    peer->CloseWindow();
+}
+
+bool LWindow::IsAlive() const { return m_peer && m_peer->IsContentViewInWindow() && !m_destroying; }
+
+void LWindow::OnCommand(int id, int extraDetail) {
+    switch (id) {
+    case kCommandHelp:
+        OnHelp();
+        return;
+    case kCommandCancel:
+        if (OnCancel()) EndDialog(kCommandCancel);
+        break;
+    case kCommandOK:
+        if (m_peer) m_peer->ResignFirstResponder();
+        if (OnOK()) EndDialog(kCommandOK);
+        break;
+    case kCommandWindowReady:
+        OnWindowReady();
+        break;
+    default:
+        break;
+    }
+    if (IsAlive() && IsVisible()) UpdateControls();
+}
+
+void LWindow::SendCommandToTarget(int id) {
+    if (m_parent && m_parent->IsAlive()) LWindowSendCommand(m_parent, id, 0);
+}
+
+void LWindow::PostCommandToTarget(int id) {
+    if (m_parent) LWindowPostCommand(m_parent->GetViewHandle(), id, 0);
+}
+
+void LWindow::Show(bool show) {
+    if (m_peer) m_peer->Show(show);
+}
+
+bool LWindow::IsVisible() const { return m_peer && m_peer->IsVisible(); }
+
+bool LWindow::IsActive() const { return m_peer && m_peer->IsActive(); }
+
+void LWindow::SetTitle(const char* utf8) {
+    if (m_peer) m_peer->SetTitle(utf8);
+}
+
+void LWindow::Invalidate() {
+    if (m_peer) m_peer->Invalidate();
+}
+
+float LWindow::GetBackingScale() const {
+    if (m_peer) return m_peer->GetBackingScale();
+    return LWindowBackend::Get() ? LWindowBackend::Get()->GetMainScreenBackingScale() : 1.0f;
+}
+
+void LWindow::CenterOnScreen() {
+    if (!m_peer) return;
+    m_placement = kPlacementCentreOnScreen;
+    m_peer->CenterOnScreen();
+}
+
+void LWindow::CenterOnParent() {
+    if (!m_peer) return;
+    if (!m_parent || !m_parent->m_peer) {
+        CenterOnScreen();
+        return;
+    }
+    m_placement = kPlacementCentreOnParent;
+    m_peer->CenterOnPeer(m_parent->m_peer);
+}
+
+void LWindow::GetWindowSizePixels(int* width, int* height) const {
+    *width = *height = 0;
+    if (m_peer) m_peer->GetWindowSizePixels(width, height);
+}
+
+void LWindow::GetClientSizePixels(int* width, int* height) const {
+    *width = *height = 0;
+    if (m_peer) m_peer->GetClientSizePixels(width, height);
+}
+
+void LWindow::SetWindowRect(int x, int y, int width, int height) {
+    if (!m_peer) return;
+    m_placement = kPlacementExplicit;
+    m_peer->SetWindowRectPixels(x, y, width, height);
+}
+
+void LWindow::SetMinSize(int width, int height) {
+    if (m_peer) m_peer->SetMinSizePixels(width, height);
+}
+
+void LWindow::SetResizableHandler(LResizable* handler) {
+    if (m_peer) m_peer->SetResizableHandler(handler);
+}
+
+void LWindow::SetCharacterCell(float widthPx, float heightPx, float widthPt, float heightPt) {
+    m_charWidthPx = widthPx;
+    m_charHeightPx = heightPx;
+    m_charWidthPt = widthPt;
+    m_charHeightPt = heightPt;
+}
+
+bool LWindow::CreateButton(int id, const char* utf8Text) {
+    if (!m_peer) return false;
+    float scale = m_peer->GetBackingScale();
+    return m_peer->CreateButton(id, utf8Text, 0, 0, int(96 * scale), int(1.23f * m_charHeightPx + 0.5f));
+}
+
+bool LWindow::MoveControl(int id, int x, int y, int width, int height) {
+    return m_peer && m_peer->MoveControl(id, x, y, width, height);
+}
+
+bool LWindow::HasControl(int id) const { return m_peer && m_peer->HasControl(id); }
+
+int LWindow::GetButtonWidth(int id) const { return m_peer ? m_peer->GetControlNaturalWidth(id) : 0; }
+
+void LWindow::LayoutStatusBar(LViewHandle view, int* width, int* height) {
+    LWindow* window = FromViewHandle(view);
+    if (!window || !window->HasControl(kControlIdStatusBar)) return;
+    int bar = int(30 * window->GetBackingScale());
+    window->MoveControl(kControlIdStatusBar, 0, *height - bar, *width, bar);
+    if (window->m_peer->IsControlShown(kControlIdStatusBar)) *height -= bar;
+}
+
+int LWindowGetContentTopInset(LViewHandle view) {
+    LWindow* window = LWindow::FromViewHandle(view);
+    return window && window->GetWindowManager() ? window->GetWindowManager()->GetContentTopInset() : 0;
+}

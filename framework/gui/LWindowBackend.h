@@ -1,0 +1,25 @@
+#pragma once
+// The process-wide back-end of the window layer: it makes the native side of windows
+// and pumps pending events. The GTK back-end registers itself when it initialises
+// (LCocoaInitialize); without one, windows cannot be created and every window
+// operation does nothing. Main thread only.
+class LWindow;
+class LWindowPeer;
+
+class LWindowBackend {
+public:
+    static LWindowBackend* Get();
+    static void Set(LWindowBackend* backend);
+
+    // Makes the native window of a top-level window: a content rectangle centred on
+    // the screen, the style bits of LWindowCommands.h. Null on failure.
+    virtual LWindowPeer* CreateWindowPeer(LWindow* window, int widthPx, int heightPx, unsigned styleMask,
+                                          bool isPanel, LWindowPeer* parent) = 0;
+    // Dispatches what is pending without waiting.
+    virtual void PumpPendingEvents() = 0;
+    // Backing scale of the main screen (at least 1).
+    virtual float GetMainScreenBackingScale() = 0;
+
+protected:
+    ~LWindowBackend() = default;
+};

@@ -1,0 +1,112 @@
+// Timers and queued notifications keep working inside a modal run of a window.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/core/LQueuedNotifyDataHandler.h"
+#include "framework/core/LThreadQueuedNotify.h"
+#include "framework/core/LTimerMap.h"
+#include "framework/gui/LDialog.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+gint64 NowMs() { return g_get_monotonic_time() / 1000; }
+
+// Runs body inside the modal run of a small dialog.
+void InsideModalRun(const std::function<void()>& body) {
+    struct Dialog : LDialog {
+        const std::function<void()>* body;
+        void OnWindowReady() override {
+            (*body)();
+            EndDialog(kCommandOK);
+        }
+    } dialog;
+    dialog.body = &body;
+    ASSERT_TRUE(dialog.CreateCocoaWindow(200, 80, kWindowStyleTitled, false, 0));
+    EXPECT_TRUE(dialog.RunModal(nullptr, kPlacementCentreOnScreen));
+}
+
+struct TimerLog : LTimerReceiver {
+    std::vector<std::pair<int, gint64>> fired;
+    LTimerMap* rearm = nullptr;
+    int rearmTimes = 0;
+    void OnTimer(int id) override {
+        fired.push_back({id, NowMs()});
+        if (rearm && rearmTimes-- > 0) rearm->SetTimer(id, 20);
+    }
+};
+
+TEST(ModalTimers, ReArmedKilledAndRepeatingTimersFireAsSet) {
+    InsideModalRun([] {
+        TimerLog log;
+        LTimerMap timers(&log);
+        gint64 first = NowMs();
+        timers.SetTimer(5, 100);
+        PumpFor(50);
+        gint64 second = NowMs();
+        timers.SetTimer(5, 100);
+        timers.SetTimer(6, 30);
+        timers.KillTimer(6);
+        timers.KillTimer(9);  // never set
+        PumpFor(250);
+        ASSERT_EQ(log.fired.size(), 1u);
+        EXPECT_EQ(log.fired[0].first, 5);
+        EXPECT_GE(log.fired[0].second - second, 100);  // moved, not fired at first + 100
+        EXPECT_GE(log.fired[0].second - first, 150);
+
+        log.fired.clear();
+        log.rearm = &timers;
+        log.rearmTimes = 2;
+        timers.SetTimer(7, 10);
+        PumpFor(200);
+        EXPECT_EQ(log.fired.size(), 3u);  // once, then twice more from OnTimer
+        timers.KillAllTimers();
+    });
+}
+
+struct Notices : LQueuedNotifyDataHandler {
+    struct Got {
+        uint32_t code;
+        bool hadBytes;
+        std::string bytes;
+        uint64_t lengthOrInt;
+        bool operator==(const Got&) const = default;
+    };
+    std::vector<Got> got;
+    void OnNotifyData(uint32_t code, const void* data, uint64_t n) override {
+        got.push_back({code, data != nullptr, data ? std::string(static_cast<const char*>(data), n) : "", n});
+    }
+};
+
+TEST(ModalTimers, NotificationsArriveAsPostedAndNeverAfterDestroy) {
+    InsideModalRun([] {
+        Notices notices;
+        std::thread([&] {
+            notices.PostData(7, "abc", 3);
+            notices.PostData(7, nullptr, 42);
+        }).join();
+        EXPECT_TRUE(PumpUntil([&] { return notices.got.size() == 2; }, 2000));
+        EXPECT_EQ(notices.got, (std::vector<Notices::Got>{{7, true, "abc", 3}, {7, false, "", 42}}));
+
+        std::thread([&] { notices.PostData(8, "late", 4); }).join();
+        notices.Destroy();
+        PumpFor(30);
+        EXPECT_EQ(notices.got.size(), 2u);
+
+        struct Ping : LThreadQueuedNotify {
+            int calls = 0;
+            void OnNotify() override { calls++; }
+        } ping;
+        ping.Notify();
+        EXPECT_EQ(ping.calls, 1);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The main of window test programs: GTK must come up on a display (ctest starts Xvfb
+// through tools/with-xvfb.sh); without one the run fails rather than skips.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "framework/cocoa/LCocoaApplication.h"
+
+// The font and toolkit libraries keep caches for the life of the process; what they
+// hold at exit is theirs, not a leak of ours. They are not built with the sanitizers:
+// Pango loads fonts on a helper thread and hands them over with GLib's futex locks,
+// which ThreadSanitizer cannot see, so those hand-overs read as races. Our own
+// threads meet the main thread through pthread locks, which it does see.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+           "leak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libcairo.so\nleak:libX11.so\n";
+}
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\nrace:libharfbuzz.so.0\nrace:libcairo.so.2\nrace:libgtk-3.so\nrace:libgdk-3.so\n";
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (!LCocoaInitialize()) {
+        fprintf(stderr, "No display: window tests need an X server (ctest starts one through tools/with-xvfb.sh).\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,230 @@
+#include "support/window/WindowTestSupport.h"
+
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LMainLoop.h"
+#include "framework/gui/LWindow.h"
+
+namespace windowtest {
+
+namespace {
+LMacWindowManager* ManagerOf(LWindow* window) {
+    return window ? static_cast<LMacWindowManager*>(window->GetWindowManager()) : nullptr;
+}
+
+gint64 NowMs() { return g_get_monotonic_time() / 1000; }
+
+void DrainPending() {
+    while (LMainLoopIterate(false)) {
+    }
+}
+}  // namespace
+
+GtkWindow* GtkWindowOf(LWindow* window) {
+    LMacWindowManager* m = ManagerOf(window);
+    return m ? m->GetGtkWindow() : nullptr;
+}
+
+LCocoaView* ContentViewOf(LWindow* window) {
+    LMacWindowManager* m = ManagerOf(window);
+    return m ? m->GetContentView() : nullptr;
+}
+
+void PumpUntilIdle() {
+    for (int round = 0; round < 3; round++) {
+        gdk_display_sync(gdk_display_get_default());
+        DrainPending();
+        g_usleep(5000);
+        DrainPending();
+    }
+}
+
+void PumpFor(int ms) {
+    gint64 end = NowMs() + ms;
+    while (NowMs() < end) {
+        if (!LMainLoopIterate(false)) g_usleep(1000);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int ms) {
+    gint64 end = NowMs() + ms;
+    while (!condition()) {
+        if (NowMs() >= end) return false;
+        if (!LMainLoopIterate(false)) g_usleep(1000);
+    }
+    return true;
+}
+
+namespace {
+// Synthesised input only reaches a window the X server shows.
+bool WaitUntilMapped(GtkWindow* window) {
+    return window && PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, 2000) &&
+           (PumpUntilIdle(), true);
+}
+}  // namespace
+
+namespace {
+// Input goes through the X server's own input path (XTest), as a user's would: the
+// pointer moves to the point, and the key goes to the window under it.
+bool MovePointerTo(GtkWindow* window, int x, int y) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    int scale = gdk_window_get_scale_factor(gdkWindow);
+    int rootX = 0, rootY = 0;
+    gdk_window_get_root_coords(gdkWindow, x, y, &rootX, &rootY);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gdkWindow));
+    return XTestFakeMotionEvent(display, -1, rootX * scale, rootY * scale, CurrentTime);
+}
+
+Display* XDisplayOf(GtkWindow* window) { return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(GTK_WIDGET(window))); }
+
+void FakeKey(Display* display, KeySym keysym, bool press) {
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code) XTestFakeKeyEvent(display, code, press, CurrentTime);
+}
+}  // namespace
+
+bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers) {
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    if (!WaitUntilMapped(gtkWindow)) return false;
+    int w, h;
+    gtk_window_get_size(gtkWindow, &w, &h);
+    if (!MovePointerTo(gtkWindow, w / 2, h / 2)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(gtkWindow))), RevertToPointerRoot,
+                   CurrentTime);
+    if (modifiers & GDK_SHIFT_MASK) FakeKey(display, XK_Shift_L, true);
+    if (modifiers & GDK_CONTROL_MASK) FakeKey(display, XK_Control_L, true);
+    FakeKey(display, keyval, true);
+    FakeKey(display, keyval, false);
+    if (modifiers & GDK_CONTROL_MASK) FakeKey(display, XK_Control_L, false);
+    if (modifiers & GDK_SHIFT_MASK) FakeKey(display, XK_Shift_L, false);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+bool ClickControl(LWindow* window, int controlId) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    if (!view || !WaitUntilMapped(gtkWindow)) return false;
+    GtkAllocation a;
+    gtk_widget_get_allocation(view->Widget(), &a);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(view->Widget(), GTK_WIDGET(gtkWindow), a.width / 2, a.height / 2, &x, &y);
+    if (!MovePointerTo(gtkWindow, x, y)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    PumpUntilIdle();  // the button sees the pointer come in first
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+std::string ButtonFontFamilies(LWindow* window, int controlId) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    if (!view || view->Kind() != LCocoaViewKind::Button) return "";
+    GtkWidget* label = static_cast<LCocoaButtonImpl*>(view)->Label();
+    if (!GTK_IS_LABEL(label)) return "";
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+    std::set<std::string> families;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) continue;
+        PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+        families.insert(pango_font_description_get_family(d));
+        pango_font_description_free(d);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    std::string all;
+    for (const std::string& f : families) all += (all.empty() ? "" : ",") + f;
+    return all;
+}
+
+testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance,
+                                       double maxDifferentFraction) {
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    GdkWindow* gdkWindow = gtkWindow ? gtk_widget_get_window(GTK_WIDGET(gtkWindow)) : nullptr;
+    if (!gdkWindow) return testing::AssertionFailure() << "the window is not on screen";
+    PumpUntilIdle();
+    int scale = gdk_window_get_scale_factor(gdkWindow);
+    GdkPixbuf* actual = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow),
+                                                   gdk_window_get_height(gdkWindow));
+    if (!actual) return testing::AssertionFailure() << "could not read the window from the X server";
+    if (gdk_pixbuf_get_width(actual) != gdk_window_get_width(gdkWindow) * scale && scale > 1) {
+        g_object_unref(actual);
+        return testing::AssertionFailure() << "the picture is not in device pixels";
+    }
+    const char* source = getenv("ORVANTA_SOURCE_DIR");
+    std::string golden = std::string(source ? source : ".") + "/tests/framework/cocoa/golden/" + name + ".png";
+    const char* update = getenv("ORVANTA_UPDATE_GOLDEN");
+    if (update && *update == '1') {
+        gdk_pixbuf_save(actual, golden.c_str(), "png", nullptr, "compression", "9", nullptr);
+        g_object_unref(actual);
+        return testing::AssertionSuccess() << "golden written";
+    }
+    GdkPixbuf* expected = gdk_pixbuf_new_from_file(golden.c_str(), nullptr);
+    std::string actualPath = name + "-actual.png";
+    std::string diffPath = name + "-diff.png";
+    auto keep = [&](GdkPixbuf* diff) {
+        gdk_pixbuf_save(actual, actualPath.c_str(), "png", nullptr, nullptr);
+        if (diff) gdk_pixbuf_save(diff, diffPath.c_str(), "png", nullptr, nullptr);
+    };
+    if (!expected) {
+        keep(nullptr);
+        g_object_unref(actual);
+        return testing::AssertionFailure() << "no golden " << golden << "; actual kept in " << actualPath;
+    }
+    int w = gdk_pixbuf_get_width(actual), h = gdk_pixbuf_get_height(actual);
+    if (w != gdk_pixbuf_get_width(expected) || h != gdk_pixbuf_get_height(expected)) {
+        keep(nullptr);
+        testing::AssertionResult r = testing::AssertionFailure()
+                                     << "size " << w << "x" << h << " differs from the golden "
+                                     << gdk_pixbuf_get_width(expected) << "x" << gdk_pixbuf_get_height(expected)
+                                     << "; actual kept in " << actualPath;
+        g_object_unref(actual);
+        g_object_unref(expected);
+        return r;
+    }
+    GdkPixbuf* diff = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+    gdk_pixbuf_fill(diff, 0xffffffff);
+    long differing = 0;
+    int na = gdk_pixbuf_get_n_channels(actual), ne = gdk_pixbuf_get_n_channels(expected);
+    for (int y = 0; y < h; y++) {
+        const guchar* a = gdk_pixbuf_get_pixels(actual) + y * gdk_pixbuf_get_rowstride(actual);
+        const guchar* e = gdk_pixbuf_get_pixels(expected) + y * gdk_pixbuf_get_rowstride(expected);
+        guchar* d = gdk_pixbuf_get_pixels(diff) + y * gdk_pixbuf_get_rowstride(diff);
+        for (int x = 0; x < w; x++) {
+            int worst = 0;
+            for (int c = 0; c < 3; c++) worst = std::max(worst, std::abs(int(a[x * na + c]) - int(e[x * ne + c])));
+            if (worst > channelTolerance) {
+                differing++;
+                d[x * 3] = 255;
+                d[x * 3 + 1] = d[x * 3 + 2] = 0;
+            }
+        }
+    }
+    double fraction = double(differing) / (double(w) * h);
+    testing::AssertionResult r = testing::AssertionSuccess();
+    if (fraction > maxDifferentFraction) {
+        keep(diff);
+        r = testing::AssertionFailure() << differing << " of " << w * h << " pixels differ from " << golden
+                                        << "; kept " << actualPath << " and " << diffPath;
+    }
+    g_object_unref(diff);
+    g_object_unref(actual);
+    g_object_unref(expected);
+    return r;
+}
+
+}  // namespace windowtest

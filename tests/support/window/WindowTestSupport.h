@@ -1,0 +1,43 @@
+#pragma once
+// Helpers for tests that open real windows (under the Xvfb that ctest starts): pump
+// the main loop, synthesise keys and clicks, read the fonts a control uses, and
+// compare a window's picture from the X server with a golden PNG.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+class LWindow;
+class LCocoaView;
+typedef struct _GtkWindow GtkWindow;
+
+namespace windowtest {
+
+GtkWindow* GtkWindowOf(LWindow* window);
+LCocoaView* ContentViewOf(LWindow* window);
+
+// Dispatches until nothing is pending, after a round trip to the X server, so that
+// requests made so far (maps, resizes, synthesised events) have come back.
+void PumpUntilIdle();
+// Runs the main loop for ms (timers fire, posted work runs).
+void PumpFor(int ms);
+// Runs the main loop until condition() or ms have passed; the condition's value.
+bool PumpUntil(const std::function<bool()>& condition, int ms);
+
+// A key press and release (GDK key value) at the window, and a left click in the
+// middle of a control, both through the X server.
+bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers = 0);
+bool ClickControl(LWindow* window, int controlId);
+
+// The font families that the text of a button actually uses, comma-separated.
+std::string ButtonFontFamilies(LWindow* window, int controlId);
+
+// Compares the window's current picture (device pixels, read from the X server) with
+// tests/framework/cocoa/golden/<name>.png: a pixel differs when a channel differs by
+// more than channelTolerance; at most maxDifferentFraction of the pixels may differ.
+// On a mismatch the actual picture and a difference picture are kept in the working
+// folder. ORVANTA_UPDATE_GOLDEN=1 writes the golden instead.
+testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance = 24,
+                                       double maxDifferentFraction = 0.002);
+
+}  // namespace windowtest
