@@ -55,8 +55,10 @@ export function standardHome() {
   ];
 }
 
-async function waitForPage(url, timeoutMs) {
-  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
+// Waits for the page to answer; gives up at once when stopped() says the service has
+// ended (it will never answer then).
+async function waitForPage(url, timeoutMs, stopped) {
+  for (const end = Date.now() + timeoutMs; Date.now() < end && !stopped();) {
     try {
       const reply = await fetch(url, { redirect: 'manual' });
       if (reply.status < 500) return true;
@@ -116,12 +118,19 @@ class Kit {
     this.helper([['port', String(this.port)], ...setup]);
     this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
     this.service.stdout.resume();
-    this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => resolve({ code, signal })));
+    let ended = null;
+    this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => {
+      ended = { code, signal };
+      resolve(ended);
+    }));
     this.base = `http://127.0.0.1:${this.port}`;
-    check(await waitForPage(`${this.base}/logon`, 60000), `the service answers on port ${this.port}`);
+    check(await waitForPage(`${this.base}/logon`, 60000, () => ended !== null),
+          `the service answers on port ${this.port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
     this.browser = await this.chromium.launch({
       executablePath: this.chromiumPath,
       headless: true,
+      // Chromium itself starts slowly on a loaded machine (the library's default is 30 s).
+      timeout: 60000,
       args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
              '--disable-sync', '--no-first-run'],
     });
