@@ -124,8 +124,9 @@ class Kit {
       resolve(ended);
     }));
     this.base = `http://127.0.0.1:${this.port}`;
-    check(await waitForPage(`${this.base}/logon`, 60000, () => ended !== null),
-          `the service answers on port ${this.port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
+    const answers = await waitForPage(`${this.base}/logon`, 60000, () => ended !== null);
+    if (!answers) this.printLogs();
+    check(answers, `the service answers on port ${this.port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
     this.browser = await this.chromium.launch({
       executablePath: this.chromiumPath,
       headless: true,
@@ -134,6 +135,19 @@ class Kit {
       args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
              '--disable-sync', '--no-first-run'],
     });
+  }
+
+  // The service's log files, for a start that failed.
+  printLogs() {
+    const walk = (folder) => {
+      for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+        const full = path.join(folder, entry.name);
+        if (entry.isDirectory() && entry.name !== 'chromium-profile') walk(full);
+        else if (entry.isFile() && /(\.log|履歴\.txt)$/i.test(entry.name))
+          console.error(`--- ${path.relative(this.home, full)}\n${fs.readFileSync(full, 'utf8').slice(-4000)}`);
+      }
+    };
+    walk(this.home);
   }
 
   // Fails the test on script errors, console errors and 5xx replies of the page.
