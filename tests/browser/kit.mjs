@@ -70,6 +70,43 @@ async function waitForPage(url, timeoutMs, stopped) {
   return false;
 }
 
+async function waitFor(condition, timeoutMs) {
+  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
+    if (condition()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return condition();
+}
+
+// True when process pid itself listens on the TCP port (its socket in /proc/net/tcp*).
+function listensOn(pid, port) {
+  const inodes = new Set();
+  try {
+    for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+      const link = fs.readlinkSync(`/proc/${pid}/fd/${fd}`);
+      const match = /^socket:\[(\d+)\]$/.exec(link);
+      if (match) inodes.add(match[1]);
+    }
+  } catch {
+    return false;
+  }
+  const hexPort = port.toString(16).toUpperCase().padStart(4, '0');
+  for (const table of ['/proc/net/tcp', '/proc/net/tcp6']) {
+    let lines = [];
+    try {
+      lines = fs.readFileSync(table, 'utf8').trim().split('\n').slice(1);
+    } catch {
+      continue;
+    }
+    for (const line of lines) {
+      const fields = line.trim().split(/\s+/);
+      // Local address, state (0A: listening) and inode.
+      if (fields[1].endsWith(`:${hexPort}`) && fields[3] === '0A' && inodes.has(fields[9])) return true;
+    }
+  }
+  return false;
+}
+
 class Kit {
   constructor(orvanta, helper, workDir, chromium, chromiumPath) {
     this.orvanta = orvanta;
@@ -114,19 +151,36 @@ class Kit {
   }
 
   async start(setup) {
-    this.port = await freePort();
-    this.helper([['port', String(this.port)], ...setup]);
-    this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
-    this.service.stdout.resume();
-    let ended = null;
-    this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => {
-      ended = { code, signal };
-      resolve(ended);
-    }));
-    this.base = `http://127.0.0.1:${this.port}`;
-    const answers = await waitForPage(`${this.base}/logon`, 60000, () => ended !== null);
-    if (!answers) this.printLogs();
-    check(answers, `the service answers on port ${this.port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
+    this.helper(setup);
+    // A free port may be taken by another program (another test's service) before this
+    // one binds it, and a page would then come from that program: the service counts as
+    // started only once it listens on the port itself; else it starts again on another.
+    for (let attempt = 1; ; attempt++) {
+      this.port = await freePort();
+      this.helper([['port', String(this.port)]]);
+      this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
+      this.service.stdout.resume();
+      let ended = null;
+      this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => {
+        ended = { code, signal };
+        resolve(ended);
+      }));
+      this.base = `http://127.0.0.1:${this.port}`;
+      const pid = this.service.pid;
+      const listening = await waitFor(() => ended !== null || this.bindFailed() || listensOn(pid, this.port), 60000) &&
+        ended === null && listensOn(pid, this.port);
+      if (!listening && ended === null && this.bindFailed() && attempt < 3) {
+        console.log(`port ${this.port} was taken by another program; starting again on another`);
+        this.service.kill('SIGTERM');
+        await this.exited;
+        fs.rmSync(path.join(this.shared, 'Logs'), { recursive: true, force: true });
+        continue;
+      }
+      const answers = listening && (await waitForPage(`${this.base}/logon`, 60000, () => ended !== null));
+      if (!answers) this.printLogs();
+      check(answers, `the service answers on port ${this.port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
+      break;
+    }
     this.browser = await this.chromium.launch({
       executablePath: this.chromiumPath,
       headless: true,
@@ -135,6 +189,17 @@ class Kit {
       args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
              '--disable-sync', '--no-first-run'],
     });
+  }
+
+  // True when the service's log says its web server could not bind its port.
+  bindFailed() {
+    const folder = path.join(this.shared, 'Logs');
+    try {
+      return fs.readdirSync(folder).some((name) =>
+        fs.readFileSync(path.join(folder, name), 'utf8').includes('TCP/IPポートにバインドできませんでした'));
+    } catch {
+      return false;  // no log yet
+    }
   }
 
   // The service's log files, for a start that failed.
