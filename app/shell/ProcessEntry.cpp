@@ -7,11 +7,14 @@
 #include "framework/web/LWebAssets.h"
 
 #include <glib-unix.h>
+#include <sys/prctl.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/install/AgentChecks.h"
+#include "app/install/MakerLinks.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -20,6 +23,7 @@
 #include "app/webpages/WebUrlTable.h"
 #include "framework/web/LEngineServiceLoop.h"
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebPage.h"
 #include "framework/web/LWebServer.h"
 #include "framework/web/LWebletEngine.h"
 
@@ -78,10 +82,22 @@ void StopServiceEngine(LWebletEngine& engine) {
     StopServerEngine();
 }
 
+// The web pages' help links: the online help with the link parameters, cut to what the
+// page's link holds.
+void MakeWebHelpUrl(LStringShortTemplate<char>& out, const char* topic) {
+    char url[kUrlBufferSize];
+    MakeHelpUrl(url, topic);
+    out.Set(url);
+}
+
 }  // namespace
 
 int RunBackgroundService(bool manual) {
+    // Whether started by hand or as the agent, the windowed application sees the engine
+    // by this name.
+    prctl(PR_SET_NAME, kHelperAgentProcessName, 0, 0, 0);
     LLogSetServiceProcess(true);
+    LWebSetHelpUrlMaker(MakeWebHelpUrl);
     InstallWebHost();
     LWebletEngine engine;
     engine.SetPipeName(kEnginePipeName);
