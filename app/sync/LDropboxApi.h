@@ -3,10 +3,16 @@
 // an HTTP header), and the listing entry check. Any thread.
 #include <ctime>
 
+#include "framework/core/LForwardingTaskMonitor.h"
 #include "framework/core/LStringLongTemplate.h"
-
-class LTaskMonitor;
 struct LJsonMember;
+
+// Passes everything on except messages: for replies whose failure is not the user's business.
+class DropboxQuietMonitor : public LForwardingTaskMonitor {
+public:
+    explicit DropboxQuietMonitor(LTaskMonitor& parent) : LForwardingTaskMonitor(&parent) {}
+    void ShowMessage(const char*) override {}
+};
 
 // Replies above this are refused.
 constexpr uint64_t kDropboxReplyLimit = 16ull * 1024 * 1024;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/sync/LDropboxApi.h"
-#include "framework/core/LForwardingTaskMonitor.h"
 #include "framework/core/LJson.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSettingsProtected.h"
@@ -16,13 +15,6 @@ namespace {
 
 constexpr char kFormContentType[] = "application/x-www-form-urlencoded";
 constexpr char kTokenParseMessage[] = "応答からアクセストークンを解析できませんでした。";
-
-// Passes everything on except messages.
-class QuietMonitor : public LForwardingTaskMonitor {
-public:
-    explicit QuietMonitor(LTaskMonitor& parent) : LForwardingTaskMonitor(&parent) {}
-    void ShowMessage(const char*) override {}
-};
 
 void StoreExpiry(int64_t expiry) {
     char text[32];
@@ -95,7 +87,7 @@ int LDropboxClient::RefreshToken(LTaskMonitor& monitor) {
     if (r != 0) return r;
     if (status < 200 || status > 299) return 2;
     // A refresh that fails to parse is not the user's business: no message.
-    QuietMonitor quiet(monitor);
+    DropboxQuietMonitor quiet(monitor);
     return StoreTokenReply(quiet, reply.GetText()) == 0 ? 0 : 2;
 }
 

@@ -85,6 +85,9 @@ protected:
     // a cut or oversized reply fails (2).
     int ApiCall(LTaskMonitor& monitor, const char* baseUrl, const char* path, const char* argument,
                 LStringLongTemplate<char>& reply, bool withAuthorization = true);
+    // Copy or move: {"from_path":F,"to_path":T}; a reply's "error_summary" is shown and fails.
+    int TransferFile(LTaskMonitor& monitor, const char* status, const char* endpoint, const char* fromPath,
+                     const char* toPath);
     // "Authorization: Bearer <token>".
     void AuthorizationHeader(LStringLongTemplate<char>& out) const;
 

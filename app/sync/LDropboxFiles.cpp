@@ -8,7 +8,6 @@
 
 #include "app/sync/LDropboxApi.h"
 #include "app/sync/LDropboxClient.h"
-#include "framework/core/LForwardingTaskMonitor.h"
 #include "framework/core/LJson.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
@@ -21,12 +20,6 @@ namespace {
 
 constexpr char kLockFileName[] = "orvanta.lock";
 
-// Metadata that does not parse is a refused body, not a message for the user.
-class LForwardingQuiet : public LForwardingTaskMonitor {
-public:
-    explicit LForwardingQuiet(LTaskMonitor* parent) : LForwardingTaskMonitor(parent) {}
-    void ShowMessage(const char*) override {}
-};
 
 // {"<name>":<path>} with the path in the provider's form; false for an unusable path.
 bool PathArgument(LLongString& out, const char* name, const char* path, const char* tail = "") {
@@ -179,8 +172,9 @@ int SummaryCheck(LTaskMonitor& monitor, const LLongString& reply) {
 
 }  // namespace
 
-int LDropboxClient::CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) {
-    monitor.SetStatusText("ファイルをコピー", 0);
+int LDropboxClient::TransferFile(LTaskMonitor& monitor, const char* status, const char* endpoint,
+                                 const char* fromPath, const char* toPath) {
+    monitor.SetStatusText(status, 0);
     monitor.SetProgress(0);
     char to[260];
     LLongString argument, reply;
@@ -189,22 +183,16 @@ int LDropboxClient::CopyFile(LTaskMonitor& monitor, const char* fromPath, const 
     argument.Append(",\"to_path\":");
     if (!DropboxJsonAppendString(argument, to)) return 2;
     argument.AppendChar('}');
-    int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, "/2/files/copy_v2", argument.GetText(), reply);
+    int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, endpoint, argument.GetText(), reply);
     return r != 0 ? r : SummaryCheck(monitor, reply);
 }
 
+int LDropboxClient::CopyFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) {
+    return TransferFile(monitor, "ファイルをコピー", "/2/files/copy_v2", fromPath, toPath);
+}
+
 int LDropboxClient::MoveFile(LTaskMonitor& monitor, const char* fromPath, const char* toPath) {
-    monitor.SetStatusText("ファイルを移動中", 0);
-    monitor.SetProgress(0);
-    char to[260];
-    LLongString argument, reply;
-    if (!PathArgument(argument, "from_path", fromPath) || !DropboxApiPath(toPath, to)) return 2;
-    argument.Resize(argument.GetLength() - 1);
-    argument.Append(",\"to_path\":");
-    if (!DropboxJsonAppendString(argument, to)) return 2;
-    argument.AppendChar('}');
-    int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, "/2/files/move_v2", argument.GetText(), reply);
-    return r != 0 ? r : SummaryCheck(monitor, reply);
+    return TransferFile(monitor, "ファイルを移動中", "/2/files/move_v2", fromPath, toPath);
 }
 
 int LDropboxClient::CreateFolder(LTaskMonitor& monitor, const char* folderPath) {
@@ -398,7 +386,8 @@ struct DownloadCheck {
 // The body is taken only when it is as long as the metadata sent with it says.
 bool AcceptDownload(void* context, const char* metadata, uint64_t bytes) {
     DownloadCheck& check = *static_cast<DownloadCheck*>(context);
-    LForwardingQuiet quiet(check.monitor);
+    // Metadata that does not parse is a refused body, not a message for the user.
+    DropboxQuietMonitor quiet(*check.monitor);
     LJsonMember root;
     if (DropboxParseReply(quiet, metadata, root) != 0) return false;
     LJsonMember* size = root.node.FindMember("size");

@@ -138,7 +138,6 @@ std::string CloudRequest::Header(const char* name) const {
 FakeCloudServer::FakeCloudServer(const TestPki& pki) {
     PeerOptions options;
     options.tls = true;
-    options.threadPerConnection = true;
     for (int role = 0; role < 4; role++) {
         m_peers.push_back(std::make_unique<TestPeer>(
             [this, role](PeerConnection& c) { Serve(static_cast<CloudRole>(role), c); }, options, &pki));

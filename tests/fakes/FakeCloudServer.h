@@ -1,7 +1,7 @@
 #pragma once
 // A fake cloud storage provider on 127.0.0.1, written from the provider's published HTTP
-// contract: one TLS listener per host role (web, API, content, notify), a thread per
-// connection, the authorize page (redirecting to the caller's loopback address with the
+// contract: one TLS listener per host role (web, API, content, notify; each serves one
+// connection at a time), the authorize page (redirecting to the caller's loopback address with the
 // state echoed, or forged on request), the token endpoint (authorization code with PKCE
 // S256, refresh), the account request, and a per-request fault script. Times come from a
 // settable clock. Every request is recorded.

@@ -131,40 +131,25 @@ void TestPeer::Loop() {
         int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         m_accepted++;
-        if (m_options.threadPerConnection) {
-            std::lock_guard<std::mutex> guard(m_workersLock);
-            m_workers.emplace_back([this, fd] { Serve(fd); });
-        } else {
-            Serve(fd);
+        struct timeval tv = {kIoTimeoutSeconds, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        PeerConnection connection;
+        connection.fd = fd;
+        connection.peer = this;
+        bool run = true;
+        if (m_options.tls && m_options.silentHandshake) {
+            connection.HoldUntilStopped();
+            run = false;
+        } else if (m_options.tls) {
+            connection.ssl = m_ctx ? SSL_new(m_ctx) : nullptr;
+            run = connection.ssl && SSL_set_fd(connection.ssl, fd) == 1 && SSL_accept(connection.ssl) == 1;
+            ERR_clear_error();
         }
+        if (run) m_handler(connection);
+        if (connection.ssl) SSL_free(connection.ssl);
+        if (connection.fd >= 0) close(connection.fd);
     }
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard<std::mutex> guard(m_workersLock);
-        workers.swap(m_workers);
-    }
-    for (std::thread& worker : workers) worker.join();
-}
-
-void TestPeer::Serve(int fd) {
-    struct timeval tv = {kIoTimeoutSeconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    PeerConnection connection;
-    connection.fd = fd;
-    connection.peer = this;
-    bool run = true;
-    if (m_options.tls && m_options.silentHandshake) {
-        connection.HoldUntilStopped();
-        run = false;
-    } else if (m_options.tls) {
-        connection.ssl = m_ctx ? SSL_new(m_ctx) : nullptr;
-        run = connection.ssl && SSL_set_fd(connection.ssl, fd) == 1 && SSL_accept(connection.ssl) == 1;
-        ERR_clear_error();
-    }
-    if (run) m_handler(connection);
-    if (connection.ssl) SSL_free(connection.ssl);
-    if (connection.fd >= 0) close(connection.fd);
 }
 
 }  // namespace testfakes

@@ -6,10 +6,8 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "fakes/TestPki.h"
 
@@ -25,9 +23,6 @@ struct PeerOptions {
     bool tls11Only = false;
     // Accepts TCP but never answers the TLS handshake (the handler is not run).
     bool silentHandshake = false;
-    // Runs each connection's handler on a thread of its own, so that a held connection
-    // (a long poll) does not keep the next one waiting.
-    bool threadPerConnection = false;
 };
 
 class TestPeer;
@@ -69,7 +64,6 @@ public:
 
 private:
     void Loop();
-    void Serve(int fd);
 
     Handler m_handler;
     PeerOptions m_options;
@@ -79,8 +73,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_accepted{0};
     std::thread m_thread;
-    std::mutex m_workersLock;  // guards m_workers
-    std::vector<std::thread> m_workers;
 };
 
 }  // namespace testfakes
