@@ -90,7 +90,8 @@ const char kCompactStyle[] =
     "entry { min-height: 0; padding: 0 4px; }"
     "scale { min-height: 0; min-width: 0; padding: 0; }"
     "progressbar trough, progressbar progress { min-height: 6px; }"
-    "frame > border { border-radius: 4px; }";
+    "frame > border { border-radius: 4px; }"
+    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }";
 
 void InstallCompactStyle() {
     GtkCssProvider* provider = gtk_css_provider_new();

@@ -134,6 +134,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlSpec& spec) {
         control->AddSubview(text);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
+        gtk_style_context_add_class(gtk_widget_get_style_context(box), "updown-arrows");
         for (const char* arrow : {"▴", "▾"}) {
             GtkWidget* button = gtk_button_new_with_label(arrow);
             gtk_widget_set_sensitive(button, !spec.edit.readOnly);
