@@ -1,6 +1,10 @@
-# cmake -DOUTPUT=<file.cpp> -DASSETS=<file;file;...> -P EmbedWebAssets.cmake
+# cmake -DOUTPUT=<file.cpp> -DASSETS=<file;file;...> [-DTABLE=<name>] -P EmbedWebAssets.cmake
+# (TABLE names the table; kWebAssets when not given.)
 # Writes the browser assets of the web access as byte arrays with a name table, so the
 # engine carries them inside its binary and installs them into the web folder.
+if(NOT TABLE)
+  set(TABLE kWebAssets)
+endif()
 set(body "// Generated from framework/web/assets by cmake/EmbedWebAssets.cmake.\n#include \"framework/web/LWebAssets.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
@@ -14,7 +18,7 @@ foreach(asset IN LISTS ASSETS)
   string(APPEND table "    {\"${name}\", kAsset${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-string(APPEND body "}  // namespace\n\nconst LWebAsset kWebAssets[] = {\n${table}    {nullptr, nullptr, 0},\n};\n")
+string(APPEND body "}  // namespace\n\nextern const LWebAsset ${TABLE}[];\nconst LWebAsset ${TABLE}[] = {\n${table}    {nullptr, nullptr, 0},\n};\n")
 file(WRITE "${OUTPUT}.tmp" "${body}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

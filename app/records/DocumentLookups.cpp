@@ -169,6 +169,14 @@ bool CountOtherBusinesses() {
     return found;
 }
 
+void BusinessGetCompanyName(const char* dataFolder, char* out260) {
+    out260[0] = 0;
+    LShortString file;
+    LFormatTo260(file.GetText(), "%s/Misc/Company.dat", dataFolder);
+    LRecord company;
+    if (company.ReadFile(file.GetText())) company.GetString("Name", "", out260);
+}
+
 bool MakeDocumentPdfPath(LProfile& profile, const char* text, const char* folder, const char* prefix,
                          char* path260) {
     LRecordTable misc;

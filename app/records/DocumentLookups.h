@@ -32,6 +32,9 @@ bool OrderRecordDraft(LProfile& profile, char* id260, bool keepDraft);
 bool TextContainsWord(const char* text, const char* word);
 // Whether the "MultiBus" folder of the Shared folder holds a business with a company name.
 bool CountOtherBusinesses();
+// The company name of the business kept in dataFolder ("Name" of "Misc"/"Company"), ""
+// when it has none. Read without opening the table, which would create folders.
+void BusinessGetCompanyName(const char* dataFolder, char* out260);
 // Whether the PDF "<company><prefix> <text>.pdf" exists in folder; its path in path260
 // when given.
 bool MakeDocumentPdfPath(LProfile& profile, const char* text, const char* folder, const char* prefix,

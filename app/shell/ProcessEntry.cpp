@@ -17,6 +17,7 @@
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/platform/LEngineAgent.h"
+#include "app/webpages/WebUrlTable.h"
 #include "framework/web/LEngineServiceLoop.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebServer.h"
@@ -105,9 +106,13 @@ int RunBackgroundService(bool manual) {
     // request can arrive.
     LStringShortTemplate<char> webFolder;
     LSharedSubfolderPath("Web", webFolder);
-    if (!LWebInstallAssets(webFolder.GetText())) LLogFormatError("Web files could not be written to %s", webFolder.GetText());
+    if (!LWebInstallAssets(webFolder.GetText()) || !WebInstallPageAssets(webFolder.GetText()))
+        LLogFormatError("Web files could not be written to %s", webFolder.GetText());
     LWebRegisterFrameworkHandlers();
     LWebRegisterAccountPages();
+    // The application's pages, "logon" and "logoff" among them, take over from the
+    // framework's each time the server starts.
+    LWebServerInstance().hooks.registerUrlTable = WebRegisterUrlTable;
     StartServerEngine();
     if (manual) {
         if (WebServerIsEnabled())

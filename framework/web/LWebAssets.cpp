@@ -38,10 +38,12 @@ const LWebAsset* LWebFindAsset(const char* name) {
     return nullptr;
 }
 
-bool LWebInstallAssets(const char* folder) {
+bool LWebInstallAssets(const char* folder) { return LWebInstallAssetTable(folder, kWebAssets); }
+
+bool LWebInstallAssetTable(const char* folder, const LWebAsset* assets) {
     mkdir(folder, 0700);
     bool ok = true;
-    for (const LWebAsset* asset = kWebAssets; asset->name; asset++) {
+    for (const LWebAsset* asset = assets; asset->name; asset++) {
         std::string path = std::string(folder) + "/" + asset->name;
         if (!FileHolds(path, *asset) && !WriteWhole(path, *asset)) ok = false;
     }

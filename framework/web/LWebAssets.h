@@ -17,3 +17,5 @@ const LWebAsset* LWebFindAsset(const char* name);
 // Writes every asset into folder (created owner-only when missing) where the file is
 // missing or differs; false when one could not be written.
 bool LWebInstallAssets(const char* folder);
+// The same for another table of assets (the application's own).
+bool LWebInstallAssetTable(const char* folder, const LWebAsset* assets);

@@ -231,6 +231,13 @@ void LWebDialog::Process() {
         return;
     }
     LStringShortTemplate<char> pressedText(pressed);
+    bool isCancel = cancelCaption && strcmp(pressedText, cancelCaption) == 0;
+    if (!isCancel && !SubmitPermitted()) {
+        inSubmit = true;
+        Redirect(request.GetParam("onok"));
+        SendSubmitReply();
+        return;
+    }
     if (okCaption && strcmp(pressedText, okCaption) == 0) {
         inSubmit = true;
         bool accepted = Submit();

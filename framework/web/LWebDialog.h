@@ -14,6 +14,8 @@
 #include "framework/core/LStringTreeMap.h"
 #include "framework/web/LWebPage.h"
 
+class LWebListTable;
+
 // An extra submit button of a dialog's lower button row.
 struct LWebButton {
     LWebButton* next = nullptr;
@@ -61,6 +63,10 @@ public:
     virtual void Cancel() {}
     virtual void WriteControlScripts() {}
     virtual void WriteButtonRow(const char* position);
+    // Asked after the submit guard, before Submit or a button's action runs: false
+    // stores nothing and sends the browser on to "onok" (pages whose accounts may only
+    // read say so here, once for every submit).
+    virtual bool SubmitPermitted() { return true; }
 
     // Values.
     const char* GetValueOr(int id, const char* fallback) const;
@@ -115,6 +121,8 @@ public:
     void BeginGroup(const char* legend);
     void EndGroup();
     void AddHiddenField(const char* name, const char* text);
+    // A list table in a spanning row (table.js included once for its sorting).
+    void AddIndentedTable(LWebListTable& table, int tableWidthPercent, int id, bool topAlign);
     void AddHiddenIntField(const char* name, long n);
     void WriteTextAreaValue(int id);
 

@@ -57,15 +57,19 @@ bool LWebPage::CheckAccess() {
 void LWebPage::Process() {
     if (CheckAccess() && !AnswerAjax()) {
         WriteHead();
-        const char* agent = request.GetHeader("User-Agent");
-        Printf("<div class=contenttable%s%s>", strstr(agent, "MSIE") ? " style='width:100%;'" : "",
-               LWebIsMobileBrowser(agent) ? " style='margin:0px'" : "");
-        Build();
-        Write("</div>");
-        WriteScripts();
-        LWebEndHtml(*this);
+        WriteFramedBody();
     }
     Flush();
+}
+
+void LWebPage::WriteFramedBody() {
+    const char* agent = request.GetHeader("User-Agent");
+    Printf("<div class=contenttable%s%s>", strstr(agent, "MSIE") ? " style='width:100%;'" : "",
+           LWebIsMobileBrowser(agent) ? " style='margin:0px'" : "");
+    Build();
+    Write("</div>");
+    WriteScripts();
+    LWebEndHtml(*this);
 }
 
 void LWebPage::WriteHead() {

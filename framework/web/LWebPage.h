@@ -13,6 +13,14 @@ struct LWebTopLink {
     bool newWindow;
 };
 
+// A tab of a navigation bar, and a link of the row under it; tables of them end with a
+// null url.
+struct LWebTab {
+    const char* url;
+    const char* caption;
+    bool active;
+};
+
 class LWebPage : public LWebResponse {
 public:
     LWebPage(LWebRequest& request, const char* title);
@@ -31,7 +39,12 @@ public:
     virtual void Redirect(const char* url);
     virtual void WriteHead();
 
+    // The content frame around Build, the page's scripts and the end of the document.
+    void WriteFramedBody();
     void AddTopLinks(const LWebTopLink* entries);
+    // The tabs of a list page and the row of sub-links under them (subLinks may be null;
+    // nothing at all without tabs). Urls are the page's own, captions are escaped.
+    void WriteNavigationBar(const LWebTab* tabs, const LWebTab* subLinks);
     // Answers an AJAX control event ("isComAJAX" and "MainControlId"); true when it did.
     bool AnswerAjax();
     // The 302 to "logon" that brings the user back to this path and its parameters.

@@ -1,37 +1,128 @@
-// Prepares the home (from HOME and the XDG variables) that the browser test starts the
-// service in: the web server switched on at a port, and one enabled web account.
-//   web_home_helper <port> <e-mail> <password>
+// Prepares and reads the home (from HOME and the XDG variables) that the browser tests
+// start the service in.
+//   web_home_helper --script
+//       reads commands from standard input, one a line, fields separated by tabs:
+//       port <port>
+//       business <folder> <company name>    ("" the default business, else MultiBus/<folder>)
+//       account <e-mail> <password> <privileges 1|2|3> <enabled 0|1> <Profiles> [<LastUsedProfiles>]
+//       record <business folder> <table> <id> [<name>=<value>]...
+//       dump <business folder> <table> <id>  (prints "<name>=<value>" lines, or "missing")
+//       shared                               (prints the Shared folder's path)
 // Exit 0 on success, 2 on wrong arguments, 3 on a failed step.
-#include <stdio.h>
-#include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
-#include "framework/core/LSettings.h"
+#include "framework/store/LRecordValue.h"
 #include "framework/web/LWebAccounts.h"
 
-int main(int argc, char** argv) {
-    if (argc != 4 || atoi(argv[1]) <= 0) {
-        fprintf(stderr, "usage: web_home_helper <port> <e-mail> <password>\n");
-        return 2;
-    }
-    if (!LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1") ||
-        !LSettingsSetString(kSettingsCurrentUser, "WebServer", "Port", argv[1])) {
-        fprintf(stderr, "the web server settings could not be written\n");
-        return 3;
-    }
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, '\t')) fields.push_back(field);
+    if (!line.empty() && line.back() == '\t') fields.emplace_back();
+    return fields;
+}
+
+std::string BusinessFolder(const std::string& name) {
+    std::string shared = LSharedFolderPathCached();
+    if (name.empty()) return shared;
+    mkdir((shared + "/MultiBus").c_str(), 0700);
+    std::string folder = shared + "/MultiBus/" + name;
+    mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+bool SetPort(const char* port) {
+    return LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1") &&
+           LSettingsSetString(kSettingsCurrentUser, "WebServer", "Port", port);
+}
+
+bool WriteAccount(const char* email, const char* password, const char* privileges, const char* enabled,
+                  const char* profiles, const char* lastUsed) {
     char id[260];
-    WebAccountIdOf(argv[2], id);
+    WebAccountIdOf(email, id);
     LRecordTable table;
     WebAccountsOpenTable(table);
     LRecord record;
     table.BindRecord(record, id);
-    if (!WebAccountSetPassword(record, argv[3])) return 3;
-    record.SetString("Enabled", "1");
-    record.SetString("Priviligies", "2");
-    if (!table.WriteRecord(record)) {
-        fprintf(stderr, "the account could not be written\n");
-        return 3;
+    if (!WebAccountSetPassword(record, password)) return false;
+    record.SetString("Enabled", enabled);
+    record.SetString("Priviligies", privileges);
+    record.SetString("Administrator", strcmp(privileges, "1") == 0 ? "1" : "0");
+    record.SetString("Profiles", profiles);
+    record.SetString("LastUsedProfiles", lastUsed);
+    return table.WriteRecord(record);
+}
+
+bool WriteRecord(const std::vector<std::string>& f) {
+    LRecordTable table;
+    table.OpenFolder(BusinessFolder(f[1]).c_str(), f[2].c_str());
+    LRecord record;
+    table.OpenOrCreateRecord(record, f[3].c_str());
+    for (size_t i = 4; i < f.size(); i++) {
+        size_t equals = f[i].find('=');
+        if (equals == std::string::npos) return false;
+        record.SetString(f[i].substr(0, equals).c_str(), f[i].substr(equals + 1).c_str());
+    }
+    return table.WriteRecord(record);
+}
+
+void Dump(const std::vector<std::string>& f) {
+    LRecordTable table;
+    table.OpenFolder(BusinessFolder(f[1]).c_str(), f[2].c_str());
+    LRecord record;
+    if (!table.OpenRecord(record, f[3].c_str())) {
+        printf("missing\n");
+        return;
+    }
+    for (const LRecordValue* value = record.GetValues(); value; value = value->next)
+        if (value->IsLive() && !value->isBinary) printf("%s=%s\n", value->name, value->text.GetText());
+}
+
+int RunScript() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> f = Split(line);
+        const std::string& command = f[0];
+        bool ok = true;
+        if (command == "port" && f.size() == 2) ok = SetPort(f[1].c_str());
+        else if (command == "business" && f.size() == 3) ok = WriteRecord({"record", f[1], "Misc", "Company", "Name=" + f[2]});
+        else if (command == "account" && f.size() >= 6)
+            ok = WriteAccount(f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str(), f[5].c_str(),
+                              f.size() > 6 ? f[6].c_str() : "");
+        else if (command == "record" && f.size() >= 4) ok = WriteRecord(f);
+        else if (command == "dump" && f.size() == 4) Dump(f);
+        else if (command == "shared") printf("%s\n", LSharedFolderPathCached());
+        else {
+            fprintf(stderr, "unknown or short command: %s\n", line.c_str());
+            return 2;
+        }
+        if (!ok) {
+            fprintf(stderr, "failed: %s\n", line.c_str());
+            return 3;
+        }
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--script") == 0) return RunScript();
+    fprintf(stderr, "usage: web_home_helper --script (commands on standard input)\n");
+    return 2;
 }

@@ -4,3 +4,87 @@ function TableSelectRow(row) {
   for (var i = 0; i < body.rows.length; i++) body.rows[i].classList.remove('selectedrow');
   row.classList.add('selectedrow');
 }
+
+// Sorting of list tables in the browser, by the attributes the server writes: the table's
+// data-sortcolumn and data-asc, the data-sort='true' headers and each cell's data-order
+// key. Columns are counted as the server counts them: by cell position, hidden cells
+// included (hidden columns have cells but no header). Keys made of digits and signs only
+// compare as numbers (amounts and dates); others without regard to case. The sort is
+// stable, and a row lacking the cell comes first, as on the server.
+function TableKeyNumber(key) {
+  if (!/\d/.test(key) || /[A-Za-z]/.test(key)) return null;
+  var text = key.replace(/^\s+/, '');
+  var negative = text.charAt(0) == '-';
+  var digits = text.replace(/\D/g, '');
+  var n = digits.length ? parseInt(digits, 10) : 0;
+  return negative ? -n : n;
+}
+
+function TableCompareKeys(a, b) {
+  var x = TableKeyNumber(a), y = TableKeyNumber(b);
+  if (x !== null && y !== null) return x < y ? -1 : (x > y ? 1 : 0);
+  x = a.toLowerCase();
+  y = b.toLowerCase();
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// The cell position of each header: the visible cells of a row without spans, in order.
+function TableHeaderColumns(table, headerCount) {
+  var body = table.tBodies[0];
+  for (var r = 0; body && r < body.rows.length; r++) {
+    var cells = body.rows[r].cells, columns = [], spans = false;
+    for (var i = 0; i < cells.length; i++) {
+      if (cells[i].colSpan > 1) spans = true;
+      if (cells[i].style.display != 'none') columns.push(i);
+    }
+    if (!spans && columns.length == headerCount) return columns;
+  }
+  var identity = [];
+  for (var h = 0; h < headerCount; h++) identity.push(h);
+  return identity;
+}
+
+function TableSortBy(table, column, ascending) {
+  var body = table.tBodies[0];
+  if (!body || body.rows.length < 2) return;
+  var rows = [];
+  for (var i = 0; i < body.rows.length; i++) {
+    var cell = body.rows[i].cells[column];
+    rows.push({ row: body.rows[i], key: cell ? (cell.getAttribute('data-order') || '') : null, index: i });
+  }
+  rows.sort(function (a, b) {
+    if (a.key === null || b.key === null) {
+      if (a.key === null && b.key !== null) return -1;
+      if (b.key === null && a.key !== null) return 1;
+      return a.index - b.index;
+    }
+    var c = TableCompareKeys(a.key, b.key);
+    if (!ascending) c = -c;
+    return c != 0 ? c : a.index - b.index;
+  });
+  for (var j = 0; j < rows.length; j++) body.appendChild(rows[j].row);
+  table.setAttribute('data-sortcolumn', String(column));
+  table.setAttribute('data-asc', ascending ? '1' : '0');
+}
+
+function TableInitSorting() {
+  var tables = document.querySelectorAll('table.hltbl');
+  for (var t = 0; t < tables.length; t++) {
+    var table = tables[t];
+    var headers = table.tHead ? table.tHead.rows[0].cells : [];
+    var columns = TableHeaderColumns(table, headers.length);
+    for (var h = 0; h < headers.length; h++) {
+      if (headers[h].getAttribute('data-sort') != 'true') continue;
+      (function (table, header, column) {
+        header.addEventListener('click', function () {
+          var current = table.getAttribute('data-sortcolumn');
+          var ascending = !(current == String(column) && table.getAttribute('data-asc') == '1');
+          TableSortBy(table, column, ascending);
+        });
+      })(table, headers[h], columns[h]);
+    }
+  }
+}
+
+if (document.readyState == 'loading') document.addEventListener('DOMContentLoaded', TableInitSorting);
+else TableInitSorting();

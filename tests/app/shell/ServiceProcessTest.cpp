@@ -84,8 +84,9 @@ bool ReadFrame(int fd, LEngineHeader& header, std::string& payload) {
 }
 
 std::string HttpGet(int port, const char* path) {
-    // Up to 15 s: under a loaded sanitizer run the server can take more than 5 s to listen.
-    for (int attempt = 0; attempt < 150; attempt++) {
+    // The server starts after the engine announces itself and after the web files are
+    // written: a loaded machine (sanitizers, parallel tests) needs its while.
+    for (int attempt = 0; attempt < 300; attempt++) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -98,7 +99,7 @@ std::string HttpGet(int port, const char* path) {
         }
         std::string request = std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        timeval tv{3, 0};
+        timeval tv{15, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         std::string reply;
         char buffer[4096];

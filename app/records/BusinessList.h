@@ -1,0 +1,27 @@
+#pragma once
+// The businesses a web account may work in: the default business, whose data folder is
+// the Shared folder, then every sub-folder of its "MultiBus" folder, each shown and
+// compared by its company name. Any thread (reads files only).
+#include <cstdint>
+
+#include "framework/core/LStringListTemplate.h"
+#include "framework/core/LStringLongTemplate.h"
+
+struct LBusinessList {
+    LStringListTemplate<char> folders;
+    LStringListTemplate<char> names;
+    uint64_t GetCount() const { return folders.GetCount(); }
+    // The index of the first business of that company name, or -1.
+    int64_t FindByName(const char* companyName) const;
+};
+
+// The default business first, then the MultiBus folders sorted by folder name (so a
+// page built and the form it posts number the businesses alike), leaving out names that
+// begin with "." or "__MACOSX".
+void BusinessCollectList(LBusinessList& list);
+
+// Whether one field of an account's "Profiles" (a comma list of company names in double
+// quotes, a doubled quote standing for one) equals companyName exactly.
+bool AccountProfilesContain(const char* profiles, const char* companyName);
+// Appends a company name to a "Profiles" text as the account editor writes it.
+void AccountProfilesAppend(LStringLongTemplate<char>& profiles, const char* companyName);

@@ -1,0 +1,146 @@
+#include "app/webpages/WebPageHelpers.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/LProfile.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebFrame.h"
+#include "framework/web/LWebPage.h"
+#include "framework/web/LWebQueryString.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+namespace {
+
+const char* const kDraftTables[] = {"InvoicesDrafts", "OrdersDrafts", "QuotesDrafts", "CreditNotesDrafts"};
+
+// A whole page written by the helpers below.
+class LHelperPage : public LWebPage {
+public:
+    explicit LHelperPage(LWebRequest& request) : LWebPage(request, "") {}
+    bool CheckAccess() override { return true; }
+    void Build() override {}
+    void Run(const char* html) {
+        WebWriteTopLinks(*this);
+        Write(html);
+        LWebEndHtml(*this);
+        Flush();
+    }
+};
+
+// "yes" posts back to yesUrl?id=<id>&<extraQuery> with the answer and the token.
+bool Confirm(LWebRequest& request, const char* answerName, const char* yesUrl, const char* noUrl,
+             const char* question, const char* yesCaption, const char* noCaption, const char* extraQuery) {
+    if (*request.GetParam(answerName) && LWebSubmitAllowed(request)) return false;
+    LStringShortTemplate<char> id(request.GetParam("id"));
+    LStringLongTemplate<char> action, html;
+    action.AppendFormat("%s?id=%U", yesUrl, id.GetText());
+    if (extraQuery && *extraQuery) action.AppendFormat("&%s", extraQuery);
+    LStringShortTemplate<char> no;
+    LWebSafeReturnUrl(noUrl, "main", no);
+    html.AppendFormat("<center><font color=#a00000>%H</font><p><form method=post action=\"%H\" style='margin:0'>"
+                      "<input type=hidden name=%s value=yes><input type=hidden name=%s value=\"%H\">"
+                      "<button type=submit id=confirmyes>%H</button></form><br><a href=\"%H\" id=confirmno>%H</a><p>"
+                      "</center>",
+                      question, action.GetText(), answerName, kWebTokenName, LWebSessionToken(request), yesCaption,
+                      no.GetText(), noCaption);
+    LHelperPage page(request);
+    page.Run(html.GetText());
+    return true;
+}
+
+}  // namespace
+
+void WebPageSetControlValue(LWebPage& page, int id, const char* text) {
+    char name[16];
+    snprintf(name, sizeof name, "%d", id);
+    page.request.parameters.SetText(name, text ? text : "");
+}
+
+bool WebSessionOpenUserRecord(LWebRequest& request, LRecord& record) {
+    const char* user = request.session.GetValue("user");
+    if (!*user) return false;
+    LRecordTable table;
+    WebAccountsOpenTable(table);
+    return WebAccountFind(user, record, table);
+}
+
+int WebSessionPrivileges(LWebRequest& request) {
+    LRecord account;
+    return WebSessionOpenUserRecord(request, account) ? account.GetInt("Priviligies", 0) : 0;
+}
+
+bool WebRefuseViewOnly(LWebRequest& request) {
+    if (WebSessionPrivileges(request) != kWebPrivilegeViewOnly) return false;
+    request.keepAlive = false;
+    return true;
+}
+
+void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile) {
+    SelectBusiness(profile, request.session.GetValue("profile"));
+    LoadRegionalOptions(profile);
+}
+
+bool WebIsSafeDocumentId(const char* id) {
+    if (!id || !*id || strcmp(id, ".") == 0 || strcmp(id, "..") == 0) return false;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(id); *c; c++)
+        if (*c < 0x20 || *c == 0x7f || *c == '/' || *c == '\\') return false;
+    return true;
+}
+
+void WebDiscardWorkingDraft(LWebRequest& request, int type) {
+    const char* folder = request.session.GetValue("profile");
+    if (!*folder) return;
+    const char* draftId = request.session.GetValue("draftid");
+    if (*draftId && type >= 0 && type <= 3) {
+        LRecordTable drafts;
+        drafts.OpenFolder(folder, kDraftTables[type]);
+        if (drafts.RecordExists(draftId)) {
+            drafts.DeleteRecord(draftId);
+            request.session.RemoveValue("draftid");
+        }
+    }
+    request.session.RemoveValue("oldid");
+}
+
+void WebDiscardAllWorkingDrafts(LWebRequest& request) {
+    for (int type = 0; type <= 3; type++) WebDiscardWorkingDraft(request, type);
+}
+
+void WebWriteTopLinks(LWebResponse& page) {
+    LWebWriteFrameHead(page, "", "", "", "");
+    page.Write("<a href=\"main\" class=toptext>メイン</a>&nbsp;|&nbsp;<a href=\"logoff\" class=toptext>ログオフ</a>"
+               "&nbsp;|&nbsp;<a href=\"help/index.html\" target=\"_blank\" class=toptext>ヘルプ</a>");
+}
+
+bool WebConfirmDelete(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* extraQuery) {
+    return Confirm(request, "confirmed", yesUrl, noUrl, "選択した項目を削除します。よろしいですか？",
+                   "はい、削除します。", "いいえ、削除しません。", extraQuery);
+}
+
+bool WebConfirm(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* question,
+                const char* extraQuery) {
+    return Confirm(request, "confirmed", yesUrl, noUrl, question, "はい", "いいえ", extraQuery);
+}
+
+bool WebConfirmDeletePaid(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* extraQuery) {
+    return Confirm(request, "confirmeddelpaid", yesUrl, noUrl,
+                   "この請求書は入金処理済みです。この請求書を削除してもよろしいですか？", "はい、削除します。",
+                   "いいえ、削除しません。", extraQuery);
+}
+
+void WebWriteMessageOk(LWebRequest& request, const char* url, const char* message) {
+    LStringShortTemplate<char> target;
+    LWebSafeReturnUrl(url, "main", target);
+    LStringLongTemplate<char> html;
+    html.AppendFormat("<center><font color=#a00000>%H</font><p><a href=\"%H\">OK</a><br><p></center>", message,
+                      target.GetText());
+    LHelperPage page(request);
+    page.Run(html.GetText());
+}

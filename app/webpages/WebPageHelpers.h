@@ -1,0 +1,52 @@
+#pragma once
+// Small operations the pages and handlers of the web access share: the session's
+// account and business, working drafts, the confirmation and message pages and the
+// refusal of accounts that may only read. They write into the reply of the request they
+// are given and keep no state. Connection thread only.
+#include <cstdint>
+
+class LProfile;
+class LRecord;
+class LWebPage;
+class LWebResponse;
+struct LWebRequest;
+
+// Document types of the working drafts.
+enum : int { kWebDraftInvoice = 0, kWebDraftOrder = 1, kWebDraftQuote = 2, kWebDraftCreditNote = 3 };
+
+// Sets the request parameter of control id (in decimal) to text.
+void WebPageSetControlValue(LWebPage& page, int id, const char* text);
+
+// Reads the account named by the session value "user"; false when there is none.
+bool WebSessionOpenUserRecord(LWebRequest& request, LRecord& record);
+// Its "Priviligies" (0 when the account or the value is missing).
+int WebSessionPrivileges(LWebRequest& request);
+// True (having answered) when the session's account may only read: a writing handler
+// then ends at once. Handlers without a page answer an empty reply.
+bool WebRefuseViewOnly(LWebRequest& request);
+// Opens the business of the session value "profile" (the Shared folder when empty).
+void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile);
+
+// Whether a document id from the request may name a record: ids holding "/", a
+// backslash or control bytes, and "." or ".." alone, are refused like a missing record
+// (the store escapes every id, but a document id also names files beside its record).
+// escapes every id, but a document id also names files beside its record).
+bool WebIsSafeDocumentId(const char* id);
+
+void WebDiscardWorkingDraft(LWebRequest& request, int type);
+void WebDiscardAllWorkingDrafts(LWebRequest& request);
+
+// The frame head with the links to the main page, log-off and help (no session id in
+// any link: the session travels in its cookie only).
+void WebWriteTopLinks(LWebResponse& page);
+// The confirmation pages before a deletion or another change: false when the request is
+// the confirmed answer (a POST with the session's token and "confirmed" set), and the
+// caller goes on; otherwise writes the question as a small form that posts the answer
+// back to yesUrl with the "id" and extraQuery, and returns true. A link or a GET that
+// names "confirmed" only asks again.
+bool WebConfirmDelete(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* extraQuery);
+bool WebConfirm(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* question,
+                const char* extraQuery);
+bool WebConfirmDeletePaid(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* extraQuery);
+// A message with an OK link to url.
+void WebWriteMessageOk(LWebRequest& request, const char* url, const char* message);

@@ -1,0 +1,123 @@
+#include "app/webpages/WebUrlTable.h"
+
+#include "app/records/LProfile.h"
+#include "app/webpages/LChooseProfilePage.h"
+#include "app/webpages/LCustomerListPage.h"
+#include "app/webpages/LCustomerPropPage.h"
+#include "app/webpages/LLogonPage.h"
+#include "app/webpages/LShipLabelInstructionsPage.h"
+#include "app/webpages/LUserListPage.h"
+#include "app/webpages/LUserPropPage.h"
+#include "app/webpages/LWebMainPage.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LLog.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccess.h"
+#include "framework/web/LWebAssets.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebLogonPages.h"
+#include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebReply.h"
+#include "framework/web/LWebRequest.h"
+
+extern const LWebAsset kWebPagesAssets[];
+
+namespace {
+
+template <typename Page>
+void RunPage(LWebRequest& request) {
+    Page page(request);
+    page.Process();
+}
+
+// A handler without a page whose account may only read ends with an empty reply.
+void AnswerNothing(LWebRequest& request) {
+    request.keepAlive = false;
+    static const char kEmptyReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    LWebSendBytes(request, kEmptyReply, sizeof kEmptyReply - 1, kWebHeaderSendTimeoutMs);
+}
+
+struct UrlEntry {
+    const char* path;
+    LWebHandler handler;
+};
+
+// In the positions of the whole table; the paths of later pages join it in theirs.
+const UrlEntry kUrlTable[] = {
+    {"", WebHandleMain},
+    {"logon", WebHandleLogon},
+    {"logoff", WebHandleLogoff},
+    {"main", WebHandleMain},
+    {"shiplabelinstructions", WebHandleShipLabelInstructions},
+    {"userlist", WebHandleUserList},
+    {"userprop", WebHandleUserProp},
+    {"userdelete", WebHandleUserDelete},
+    {"customerlist", WebHandleCustomerList},
+    {"customerprop", WebHandleCustomerProp},
+    {"customerdelete", WebHandleCustomerDelete},
+    {"chooseprofile", WebHandleChooseProfile},
+};
+
+}  // namespace
+
+void WebHandleMain(LWebRequest& request) { RunPage<LWebMainPage>(request); }
+
+void WebHandleLogon(LWebRequest& request) {
+    if (request.HasSession()) {
+        LStringShortTemplate<char> target;
+        LWebSafeReturnUrl(request.GetParam("onok"), "main", target);
+        LWebRedirect(request, target);
+        return;
+    }
+    RunPage<LLogonPage>(request);
+}
+
+void WebHandleLogoff(LWebRequest& request) {
+    LLogFormat("Webユーザー「%s」はログアウトしました。", request.session.GetValue("user"));
+    RunPage<LWebLogoffPage>(request);
+}
+
+void WebHandleShipLabelInstructions(LWebRequest& request) { RunPage<LShipLabelInstructionsPage>(request); }
+void WebHandleUserList(LWebRequest& request) { RunPage<LUserListPage>(request); }
+void WebHandleUserProp(LWebRequest& request) { RunPage<LUserPropPage>(request); }
+void WebHandleCustomerList(LWebRequest& request) { RunPage<LCustomerListPage>(request); }
+void WebHandleCustomerProp(LWebRequest& request) { RunPage<LCustomerPropPage>(request); }
+void WebHandleChooseProfile(LWebRequest& request) { RunPage<LChooseProfilePage>(request); }
+
+void WebHandleCustomerDelete(LWebRequest& request) {
+    {
+        LCustomerListPage check(request);
+        if (!check.CheckAccess()) {
+            check.Flush();
+            return;
+        }
+    }
+    if (WebRefuseViewOnly(request)) {
+        AnswerNothing(request);
+        return;
+    }
+    LProfile profile;
+    WebOpenSessionBusiness(request, profile);
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    const char* id = request.GetParam("id");
+    LRecord customer;
+    bool found = *id && customers.OpenRecord(customer, id);
+    if (found && customer.GetInt64("Balance", 0) >= 1) {
+        LStringLongTemplate<char> question;
+        question.AppendFormat("%sには未払金があります。この取引先を削除します。よろしいですか？", id);
+        if (WebConfirm(request, "customerdelete", "customerlist", question.GetText(), "")) return;
+    } else if (WebConfirmDelete(request, "customerdelete", "customerlist", "")) {
+        return;
+    }
+    customer.Close();
+    if (found) customers.DeleteRecord(id);
+    RunPage<LCustomerListPage>(request);
+}
+
+void WebRegisterUrlTable() {
+    for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true);
+}
+
+bool WebInstallPageAssets(const char* folder) { return LWebInstallAssetTable(folder, kWebPagesAssets); }

@@ -1,0 +1,232 @@
+#include "framework/web/LWebListTable.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include "framework/web/LWebParams.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebResponse.h"
+
+namespace {
+
+constexpr const char* kEmptyTableText = "まだ何も入力されていません";
+
+const char* AlignText(unsigned char align) {
+    if (align == kWebAlignLeft) return "left";
+    if (align == kWebAlignRight) return "right";
+    return "center";
+}
+
+void CopyCut(char* out260, const char* text) {
+    LStringShortTemplate<char> cut(text ? text : "");
+    memcpy(out260, cut.GetText(), kShortTextSize);
+}
+
+}  // namespace
+
+LWebListTable::~LWebListTable() {
+    FreeColumns();
+    FreeRows();
+}
+
+void LWebListTable::FreeColumns() {
+    while (columns) {
+        LWebListColumn* following = columns->next;
+        delete columns;
+        columns = following;
+    }
+}
+
+void LWebListTable::FreeRows() {
+    while (rows) {
+        LWebListRow* following = rows->next;
+        delete rows;
+        rows = following;
+    }
+}
+
+void LWebListTable::Init() {
+    FreeColumns();
+    FreeRows();
+    sortColumn = 0;
+    ascending = true;
+    sorting = false;
+    topAlign = false;
+    rowsWritten = 0;
+}
+
+void LWebListTable::SetSortFromRequest(const LWebRequest& request, int defaultColumn, bool defaultAscending) {
+    Init();
+    sortColumn = int(LWebGetIntParam(request.parameters, "iCol", defaultColumn));
+    ascending = LWebGetIntParam(request.parameters, "bAsc", defaultAscending ? 1 : 0) == 1;
+    sorting = true;
+}
+
+void LWebListTable::AppendColumn(LWebListColumn* column) {
+    LWebListColumn** end = &columns;
+    while (*end) end = &(*end)->next;
+    *end = column;
+}
+
+void LWebListTable::SetColumns(const LWebListColumnDef* definitions) {
+    FreeColumns();
+    for (const LWebListColumnDef* column = definitions; column && column->name; column++)
+        AddColumn(column->name, column->width, column->align, column->sortable, column->tooltip);
+}
+
+void LWebListTable::AddColumn(const char* name, int width, unsigned char align, bool sortable, const char* tooltip) {
+    LWebListColumn* column = new LWebListColumn;
+    CopyCut(column->name, name);
+    CopyCut(column->tooltip, tooltip);
+    column->width = width;
+    column->align = align;
+    column->sortable = sortable;
+    AppendColumn(column);
+}
+
+void LWebListTable::AddEscapedColumn(const char* title, int width, unsigned char align, bool sortable,
+                                     const char* tooltip) {
+    LStringLongTemplate<char> name;
+    name.AppendFormat("%H", title);
+    AddColumn(name.GetText(), width, align, sortable, tooltip);
+}
+
+void LWebListTable::AddColumnFormat(const char* format, unsigned char align, bool sortable, int width, ...) {
+    LStringLongTemplate<char> name;
+    va_list args;
+    va_start(args, width);
+    name.AppendFormatV(format, args);
+    va_end(args);
+    AddColumn(name.GetText(), width, align, sortable, nullptr);
+}
+
+void LWebListTable::AddRow(LWebListRow* row) {
+    // Rows always keep the order they were added in; sorting happens at write time,
+    // stably, so equal keys stay in this order.
+    row->next = nullptr;
+    if (sorting) {
+        row->sortColumn = sortColumn;
+        row->ascending = ascending;
+    }
+    LWebListRow** end = &rows;
+    while (*end) end = &(*end)->next;
+    *end = row;
+}
+
+int LWebListTable::ColumnCount() const {
+    int n = 0;
+    for (const LWebListColumn* column = columns; column; column = column->next) n++;
+    return n;
+}
+
+int LWebListTable::RowCount() const {
+    int n = 0;
+    for (const LWebListRow* row = rows; row; row = row->next) n++;
+    return n;
+}
+
+int LWebListTable::WriteHead(LWebResponse& page, int widthPercent, int id) {
+    page.Printf("<table style='width:%d%%' class='hltbl'", widthPercent);
+    if (sorting) page.Printf(" data-sortcolumn=%d data-asc=%d", sortColumn, ascending ? 1 : 0);
+    if (id != -1) page.Printf(" id=%d", id);
+    page.Write("><thead><tr style='height:25px' class=hlhtr>");
+    int written = 0;
+    for (const LWebListColumn* column = columns; column; column = column->next) {
+        if (column->width <= 0) continue;
+        LStringLongTemplate<char> title;
+        if (column->tooltip[0]) title.AppendFormat(" title=\"%H\"", column->tooltip);
+        if (column->align == kWebAlignCenterPlain)
+            page.Printf("<th style='text-align:center; width:%d%%;' class=hlhtd%s>%s</th>", column->width,
+                        title.GetText(), column->name);
+        else if (column->sortable)
+            page.Printf("<th data-sort='true' style='width:%d%%; text-align:%s; cursor:pointer'><span "
+                        "class=hlhtd%s>%s</span></th>",
+                        column->width, AlignText(column->align), title.GetText(), column->name);
+        else
+            page.Printf("<th style='width:%d%%; text-align:%s;' class=hlhtd%s>%s</th>", column->width,
+                        AlignText(column->align), title.GetText(), column->name);
+        written++;
+    }
+    page.Write("</tr></thead>");
+    return written;
+}
+
+void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
+    int cellCount = row.CellCount();
+    int columnCount = ColumnCount();
+    const LWebListCell* cell = row.cells;
+    for (const LWebListColumn* column = columns; column && cell; column = column->next, cell = cell->next) {
+        LStringLongTemplate<char> colspan;
+        if (!cell->next && cellCount < columnCount) colspan.AppendFormat(" colspan=%d", columnCount - cellCount + 1);
+        bool hidden = column->width <= 0;
+        LStringLongTemplate<char> style;
+        if (hidden || topAlign)
+            style.AppendFormat(" style='%s%s'", topAlign ? "vertical-align:top; " : "", hidden ? "display:none" : "");
+        LStringLongTemplate<char> key;
+        if (column->sortable) key.AppendFormat("data-order=\"%H\" ", cell->sortKey.GetText());
+        LStringLongTemplate<char> title;
+        if (column->tooltip[0]) title.AppendFormat(" title=\"%H\"", column->tooltip);
+        page.Printf("<td %salign=%s class=hltd%s%s%s>", key.GetText(), AlignText(column->align), style.GetText(),
+                    title.GetText(), colspan.GetText());
+        page.Write(cell->text.GetText());
+        page.Write("</td>");
+    }
+}
+
+void LWebListTable::WriteRow(LWebResponse& page, const LWebListRow& row) {
+    page.Write("<tr>");
+    WriteCells(page, row);
+    page.Write("</tr>");
+    rowsWritten++;
+}
+
+void LWebListTable::SortRows() {
+    std::vector<LWebListRow*> order;
+    for (LWebListRow* row = rows; row; row = row->next) order.push_back(row);
+    std::stable_sort(order.begin(), order.end(), [](const LWebListRow* a, const LWebListRow* b) { return a->Compare(*b); });
+    rows = nullptr;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        (*it)->next = rows;
+        rows = *it;
+    }
+}
+
+void LWebListTable::WriteEmptyRow(LWebResponse& page) {
+    if (rowsWritten == 0)
+        page.Printf("<tr style='height:20px'><td colspan=%d style='text-align:center' class=hltd>%s</td></tr>",
+                    ColumnCount(), kEmptyTableText);
+    page.Write("</tbody></table>");
+}
+
+void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool alignTop) {
+    topAlign = alignTop;
+    rowsWritten = 0;
+    WriteHead(page, widthPercent, id);
+    page.Write("<tbody>");
+    if (sorting) SortRows();
+    for (const LWebListRow* row = rows; row; row = row->next) WriteRow(page, *row);
+    WriteEmptyRow(page);
+}
+
+void WebWriteScrollTable(LWebListTable& table, LWebResponse& page, int widthPercent, int id,
+                         const char* rowAttributes) {
+    page.Printf("<div style='overflow: auto; height: %d; border: 1px solid #963; padding-bottom: 8px;'>",
+                table.scrollHeight);
+    int headerCells = id != 0 ? table.WriteHead(page, widthPercent, id) : table.WriteHeadNoId(page, widthPercent);
+    table.topAlign = false;
+    page.Write("<tbody>");
+    bool odd = true;
+    int written = 0;
+    for (const LWebListRow* row = table.rows; row; row = row->next, odd = !odd, written++) {
+        if (rowAttributes && *rowAttributes) page.Printf("<tr class=%s %s>", odd ? "tr1" : "tr0", rowAttributes);
+        else page.Printf("<tr class=%s>", odd ? "tr1" : "tr0");
+        table.WriteCells(page, *row);
+        page.Write("</tr>");
+    }
+    if (written == 0)
+        page.Printf("<tr height=20><td colspan=%d align=center class=hltd>まだ何も入力されていません</td></tr>",
+                    headerCells);
+    page.Write("</tbody></table></div>");
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The list of records of a web page as an HTML table. The page declares the columns,
+// adds one row per record and writes the table; the server sorts by the column and
+// direction the request names, and the written table carries the sort state and keys
+// so that table.js re-sorts it on a click without asking the server. The sort is stable:
+// rows that compare equal keep the order they were added in. Connection thread only.
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/web/LWebListRow.h"
+
+class LWebResponse;
+struct LWebRequest;
+
+enum : unsigned char {
+    kWebAlignLeft = 0,
+    kWebAlignCenter = 1,
+    kWebAlignRight = 2,
+    // Centred under a plain header that is never sortable.
+    kWebAlignCenterPlain = 3,
+};
+
+struct LWebListColumn {
+    LWebListColumn* next = nullptr;
+    char name[kShortTextSize] = {};  // HTML
+    int width = 0;                   // percent; 0 hides the column
+    unsigned char align = kWebAlignLeft;
+    bool sortable = false;
+    char tooltip[kShortTextSize] = {};
+};
+
+struct LWebListColumnDef {
+    const char* name;  // null ends a table of definitions
+    int width;
+    unsigned char align;
+    bool sortable;
+    const char* tooltip;
+};
+
+class LWebListTable {
+public:
+    LWebListTable() = default;
+    ~LWebListTable();
+    LWebListTable(const LWebListTable&) = delete;
+    LWebListTable& operator=(const LWebListTable&) = delete;
+
+    void Init();
+    // Sort column "iCol" and direction "bAsc" (1 ascending, anything else descending) of
+    // the request, the defaults when missing or empty.
+    void SetSortFromRequest(const LWebRequest& request, int defaultColumn, bool defaultAscending);
+    void SetSort(const LWebRequest& request, int defaultColumn, bool defaultAscending) {
+        SetSortFromRequest(request, defaultColumn, defaultAscending);
+    }
+    void SetColumns(const LWebListColumnDef* definitions);
+    void AddColumn(const char* name, int width, unsigned char align, bool sortable, const char* tooltip);
+    void AddEscapedColumn(const char* title, int width, unsigned char align, bool sortable, const char* tooltip);
+    void AddColumnFormat(const char* format, unsigned char align, bool sortable, int width, ...);
+    // The table takes the row.
+    void AddRow(LWebListRow* row);
+
+    // The head; the number of header cells.
+    int WriteHead(LWebResponse& page, int widthPercent, int id);
+    int WriteHeadNoId(LWebResponse& page, int widthPercent) { return WriteHead(page, widthPercent, -1); }
+    void WriteBody(LWebResponse& page, int widthPercent, int id, bool alignTop);
+    void Write(LWebResponse& page, int widthPercent, bool alignTop) { WriteBody(page, widthPercent, -1, alignTop); }
+    void SortRows();
+    void WriteRow(LWebResponse& page, const LWebListRow& row);
+    // The row's cells alone (a short row's last cell spans the missing columns).
+    void WriteCells(LWebResponse& page, const LWebListRow& row);
+    void WriteEmptyRow(LWebResponse& page);
+    int ColumnCount() const;
+    int RowCount() const;
+
+    LWebListColumn* columns = nullptr;
+    LWebListRow* rows = nullptr;
+    int sortColumn = 0;
+    bool ascending = true;
+    bool sorting = false;
+    int rowsWritten = 0;
+    bool topAlign = false;
+    int scrollHeight = 200;
+
+private:
+    void FreeColumns();
+    void FreeRows();
+    void AppendColumn(LWebListColumn* column);
+};
+
+// The table in a scrolling box of scrollHeight, rows in list order (no sorting), the
+// rows alternately of the classes tr1 and tr0; rowAttributes go into every row tag.
+void WebWriteScrollTable(LWebListTable& table, LWebResponse& page, int widthPercent, int id,
+                         const char* rowAttributes);
