@@ -265,6 +265,8 @@ private:
     // pixels when pixels is set.
     bool CreateControlFromSpec(LControlSpec spec, bool pixels);
     void WritePlacement(const char* section, int height);
+    // The title of control id into text when the accessor serves its kind, else "".
+    void CopyTitle(int id, bool served, char (&text)[260]) const;
 
     std::atomic<LViewHandle> m_viewHandle{0};
     LWindowPeer* m_peer = nullptr;

@@ -120,17 +120,15 @@ int LWindow::GetControlInt(int id) const {
     return int(strtol(text, nullptr, 10));
 }
 
-void LWindow::GetLabelText(int id, char (&text)[260]) const {
-    text[0] = 0;
-    if (!IsLabel(GetControlKind(id))) return;
-    LStringLongTemplate<char> value;
-    m_peer->GetControlText(id, value);
-    LTextCopyUtf8(text, value.GetText(), 260);
-}
+void LWindow::GetLabelText(int id, char (&text)[260]) const { CopyTitle(id, IsLabel(GetControlKind(id)), text); }
 
 void LWindow::GetButtonText(int id, char (&text)[260]) const {
+    CopyTitle(id, LControlKindIsButton(GetControlKind(id)), text);
+}
+
+void LWindow::CopyTitle(int id, bool served, char (&text)[260]) const {
     text[0] = 0;
-    if (!LControlKindIsButton(GetControlKind(id))) return;
+    if (!served) return;
     LStringLongTemplate<char> value;
     m_peer->GetControlText(id, value);
     LTextCopyUtf8(text, value.GetText(), 260);
