@@ -179,9 +179,12 @@ void LCocoaControlImpl::SetText(const char* utf8) {
     // The toolkit takes UTF-8 only; a broken sequence is replaced, not passed on.
     LMakeValidUtf8(valid, utf8 ? utf8 : "");
     GtkWidget* widget = FocusWidget();
+    // Only the user's edits are changes: a program setting a text hears nothing back.
+    m_settingValue = true;
     if (GTK_IS_ENTRY(widget)) gtk_entry_set_text(GTK_ENTRY(widget), valid.GetText());
     else if (GTK_IS_LABEL(widget)) gtk_label_set_text(GTK_LABEL(widget), valid.GetText());
     else if (GTK_IS_FRAME(widget)) gtk_frame_set_label(GTK_FRAME(widget), valid.IsEmpty() ? nullptr : valid.GetText());
+    m_settingValue = false;
 }
 
 void LCocoaControlImpl::SetPlaceholder(const char* utf8) {

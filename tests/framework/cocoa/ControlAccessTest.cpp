@@ -185,7 +185,9 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
     struct Recorder : Dialog {
         std::vector<int> commands;
         void OnCommand(int id, int extra) override {
-            if (id != kCommandWindowReady && id != kCommandOK) commands.push_back(id);
+            // Typing over a selection is a deletion and an insertion: one entry for both.
+            bool repeat = !commands.empty() && commands.back() == id;
+            if (id != kCommandWindowReady && id != kCommandOK && !repeat) commands.push_back(id);
             Dialog::OnCommand(id, extra);
         }
     } dialog;
@@ -197,7 +199,17 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         d->CreateCheckBox(kCheck, "確認", 10, 70, 100, 20);
     };
     dialog.inspect = [&](Dialog* d) {
+        // A program setting the text is not a change; the user's typing is.
         d->SetControlText(kInput, "abc");
+        d->SetDefaultControl(kInput);
+        PumpUntilIdle();
+        EXPECT_TRUE(d->IsViewFocused(kInput));
+        EXPECT_TRUE(SendKey(d, GDK_KEY_x));
+        char text[260] = {};
+        PumpUntil([&] {
+            d->GetControlText(kInput, text);
+            return strchr(text, 'x') != nullptr;
+        }, 2000);
         // The arrows step the value and speak for their input.
         GtkWidget* arrows = WidgetOf(d, kUpDown + 1);
         GList* buttons = gtk_container_get_children(GTK_CONTAINER(arrows));
