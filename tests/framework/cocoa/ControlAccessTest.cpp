@@ -23,25 +23,9 @@ enum {
     kImageButton = 70, kTitledImageButton, kCheck = 80, kProgress = 90, kMissing = 999
 };
 
-struct Dialog : LDialog {
-    std::function<void(Dialog*)> init;
-    std::function<void(Dialog*)> inspect;
-    void OnInit() override {
-        if (init) init(this);
-    }
-    void OnWindowReady() override {
-        PumpUntilIdle();
-        if (inspect) inspect(this);
-        EndDialog(kCommandOK);
-    }
-};
+using Dialog = ReadyDialog;
 
-void RunDialog(Dialog& dialog, int widthPt, int heightPt) {
-    float s = dialog.GetBackingScale();
-    ASSERT_TRUE(dialog.CreateCocoaWindow(int(widthPt * s), int(heightPt * s), kWindowStyleTitled | kWindowStyleClosable,
-                                         false, 0));
-    dialog.RunModal(nullptr, kPlacementCentreOnScreen);
-}
+void RunDialog(Dialog& dialog, int widthPt, int heightPt) { RunReadyDialog(dialog, widthPt, heightPt); }
 
 GtkWidget* WidgetOf(LWindow* window, int id) {
     LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), id);

@@ -19,26 +19,7 @@ using namespace windowtest;
 
 namespace {
 
-// Runs inspect once the window is shown and the loop has run, then ends it with OK.
-struct ReadyDialog : LDialog {
-    std::function<void(ReadyDialog*)> init;
-    std::function<void(ReadyDialog*)> inspect;
-    void OnInit() override {
-        if (init) init(this);
-    }
-    void OnWindowReady() override {
-        PumpUntilIdle();
-        if (inspect) inspect(this);
-        EndDialog(kCommandOK);
-    }
-};
-
-void RunAtSize(ReadyDialog& dialog, int widthPt, int heightPt) {
-    float s = dialog.GetBackingScale();
-    ASSERT_TRUE(dialog.CreateCocoaWindow(int(widthPt * s), int(heightPt * s), kWindowStyleTitled | kWindowStyleClosable,
-                                         false, 0));
-    dialog.RunModal(nullptr, kPlacementCentreOnScreen);
-}
+void RunAtSize(ReadyDialog& dialog, int widthPt, int heightPt) { RunReadyDialog(dialog, widthPt, heightPt); }
 
 TEST(WindowBase, CompletionRunsInitThenReadyAfterShowingAndKeepsAFrameSetInInit) {
     struct Recorder : ReadyDialog {
