@@ -250,8 +250,8 @@ LOpenHelpTopicFn g_openHelpTopic = nullptr;
 
 void LSetOpenHelpTopic(LOpenHelpTopicFn opener) { g_openHelpTopic = opener; }
 
-void OpenHelpTopic(LViewHandle view, const char* topic) {
+void LWindowOpenHelpTopic(LViewHandle view, const char* topic) {
     if (g_openHelpTopic) g_openHelpTopic(view, topic);
 }
 
-void LWindow::OnHelp() { OpenHelpTopic(GetViewHandle(), "index"); }
+void LWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "index"); }

@@ -294,4 +294,4 @@ int LWindowGetContentTopInset(LViewHandle view);
 // its opener; tests set their own.
 using LOpenHelpTopicFn = void (*)(LViewHandle view, const char* topic);
 void LSetOpenHelpTopic(LOpenHelpTopicFn opener);
-void OpenHelpTopic(LViewHandle view, const char* topic);
+void LWindowOpenHelpTopic(LViewHandle view, const char* topic);

@@ -52,6 +52,27 @@ TEST(WindowBase, CompletionRunsInitThenReadyAfterShowingAndKeepsAFrameSetInInit)
     EXPECT_EQ(placement, kPlacementCentreOnScreen);
 }
 
+std::string g_helpTopic;
+LViewHandle g_helpView = 0;
+
+TEST(WindowBase, HelpCommandOpensTheIndexTopicThroughTheReplaceableOpener) {
+    LSetOpenHelpTopic([](LViewHandle view, const char* topic) {
+        g_helpView = view;
+        g_helpTopic = topic;
+    });
+    ReadyDialog dialog;
+    LViewHandle view = 0;
+    dialog.inspect = [&](ReadyDialog* d) {
+        view = d->GetViewHandle();
+        d->SendCommandToSelf(kCommandHelp);
+        EXPECT_TRUE(d->IsAlive());  // help does not end the window
+    };
+    RunAtSize(dialog, 200, 100);
+    LSetOpenHelpTopic(nullptr);
+    EXPECT_EQ(g_helpTopic, "index");
+    EXPECT_EQ(g_helpView, view);
+}
+
 void MakeRow(LWindow* window, bool help) {
     window->CreateSeparator(kControlIdButtonSeparator, 0, 0, 10);
     if (help) window->CreateHelpButton(0, 0);
