@@ -10,12 +10,12 @@
 namespace {
 bool Toggles(GtkWidget* widget) { return GTK_IS_TOGGLE_BUTTON(widget); }
 
-GtkWidget* MakeButton(const LControlSpec& spec, GtkWidget* radioGroupMember) {
-    switch (spec.kind) {
-    case LControlKind::CheckBox: return gtk_check_button_new_with_label(spec.text);
+GtkWidget* MakeButton(const LControlRequest& request, GtkWidget* radioGroupMember) {
+    switch (request.kind) {
+    case LControlKind::CheckBox: return gtk_check_button_new_with_label(request.text);
     case LControlKind::RadioButton:
-        return radioGroupMember ? gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(radioGroupMember), spec.text)
-                                : gtk_radio_button_new_with_label(nullptr, spec.text);
+        return radioGroupMember ? gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(radioGroupMember), request.text)
+                                : gtk_radio_button_new_with_label(nullptr, request.text);
     case LControlKind::CheckTypeButton: return gtk_toggle_button_new();
     case LControlKind::HelpButton: return gtk_button_new_with_label("?");
     default: return gtk_button_new();
@@ -30,31 +30,31 @@ LCocoaButtonImpl::LCocoaButtonImpl(LControlKind kind, GtkWidget* widget) : LCoco
 LCocoaButtonImpl::LCocoaButtonImpl(const char* utf8Text)
     : LCocoaButtonImpl(LControlKind::PushButton, gtk_button_new_with_label(utf8Text ? utf8Text : "")) {}
 
-LCocoaButtonImpl* LCocoaButtonImpl::Create(const LControlSpec& spec, GtkWidget* radioGroupMember) {
-    LCocoaButtonImpl* button = new LCocoaButtonImpl(spec.kind, MakeButton(spec, radioGroupMember));
-    button->SetTag(spec.id);
-    button->m_imagePosition = spec.imagePosition;
+LCocoaButtonImpl* LCocoaButtonImpl::Create(const LControlRequest& request, GtkWidget* radioGroupMember) {
+    LCocoaButtonImpl* button = new LCocoaButtonImpl(request.kind, MakeButton(request, radioGroupMember));
+    button->SetTag(request.id);
+    button->m_imagePosition = request.imagePosition;
     GtkWidget* widget = button->Widget();
-    if (spec.kind == LControlKind::HelpButton) gtk_style_context_add_class(gtk_widget_get_style_context(widget), "circular");
-    bool titled = spec.kind != LControlKind::HelpButton && spec.kind != LControlKind::CheckBox &&
-                  spec.kind != LControlKind::RadioButton;
+    if (request.kind == LControlKind::HelpButton) gtk_style_context_add_class(gtk_widget_get_style_context(widget), "circular");
+    bool titled = request.kind != LControlKind::HelpButton && request.kind != LControlKind::CheckBox &&
+                  request.kind != LControlKind::RadioButton;
     if (titled) {
-        if (spec.imagePosition != LButtonImagePosition::NoImage) {
+        if (request.imagePosition != LButtonImagePosition::NoImage) {
             // The image itself comes with the button's image operations.
             GtkWidget* image = gtk_image_new();
             gtk_button_set_image(GTK_BUTTON(widget), image);
             gtk_button_set_always_show_image(GTK_BUTTON(widget), TRUE);
-            if (spec.imagePosition == LButtonImagePosition::ImageAboveText)
+            if (request.imagePosition == LButtonImagePosition::ImageAboveText)
                 gtk_button_set_image_position(GTK_BUTTON(widget), GTK_POS_TOP);
         }
-        if (spec.imagePosition != LButtonImagePosition::ImageOnly && spec.text[0])
-            gtk_button_set_label(GTK_BUTTON(widget), spec.text);
+        if (request.imagePosition != LButtonImagePosition::ImageOnly && request.text[0])
+            gtk_button_set_label(GTK_BUTTON(widget), request.text);
     }
-    if (spec.textLeftAligned) {
+    if (request.textLeftAligned) {
         if (GtkWidget* label = button->Label()) gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     }
     gtk_widget_show(widget);
-    button->SetFrame({spec.x, spec.y, spec.width, spec.height});
+    button->SetFrame({request.x, request.y, request.width, request.height});
     return button;
 }
 

@@ -8,9 +8,9 @@ class LCocoaButtonImpl : public LCocoaControlImpl {
 public:
     // A push button with a title.
     explicit LCocoaButtonImpl(const char* utf8Text);
-    // A button of spec's style; radio buttons join group's first radio button (null:
+    // A button of request's style; radio buttons join group's first radio button (null:
     // a new group).
-    static LCocoaButtonImpl* Create(const LControlSpec& spec, GtkWidget* radioGroupMember);
+    static LCocoaButtonImpl* Create(const LControlRequest& request, GtkWidget* radioGroupMember);
     // The label's text widget (for font checks); null for a button without a title.
     GtkWidget* Label() const;
     LButtonImagePosition ImagePosition() const { return m_imagePosition; }

@@ -43,31 +43,31 @@ void SetEntryOptions(GtkWidget* entry, const LEditFlags& flags) {
     }
 }
 
-GtkWidget* MakeWidget(const LControlSpec& spec) {
-    switch (spec.kind) {
+GtkWidget* MakeWidget(const LControlRequest& request) {
+    switch (request.kind) {
     case LControlKind::GroupBox:
-        return gtk_frame_new(spec.text[0] ? spec.text : nullptr);
+        return gtk_frame_new(request.text[0] ? request.text : nullptr);
     case LControlKind::StaticText: {
-        GtkWidget* label = gtk_label_new(spec.text);
+        GtkWidget* label = gtk_label_new(request.text);
         GtkLabel* l = GTK_LABEL(label);
         gtk_label_set_line_wrap(l, TRUE);
         gtk_label_set_line_wrap_mode(l, PANGO_WRAP_WORD_CHAR);
-        gtk_label_set_xalign(l, spec.staticStyle.alignment == 1 ? 0.5f : spec.staticStyle.alignment == 2 ? 1.0f : 0.0f);
+        gtk_label_set_xalign(l, request.staticStyle.alignment == 1 ? 0.5f : request.staticStyle.alignment == 2 ? 1.0f : 0.0f);
         gtk_label_set_yalign(l, 0.0f);
-        gtk_label_set_justify(l, spec.staticStyle.alignment == 1   ? GTK_JUSTIFY_CENTER
-                                 : spec.staticStyle.alignment == 2 ? GTK_JUSTIFY_RIGHT
+        gtk_label_set_justify(l, request.staticStyle.alignment == 1   ? GTK_JUSTIFY_CENTER
+                                 : request.staticStyle.alignment == 2 ? GTK_JUSTIFY_RIGHT
                                                                    : GTK_JUSTIFY_LEFT);
-        if (spec.staticStyle.lineBreak == 1 || spec.staticStyle.lineBreak == 2) {
+        if (request.staticStyle.lineBreak == 1 || request.staticStyle.lineBreak == 2) {
             gtk_label_set_line_wrap(l, FALSE);
-            gtk_label_set_ellipsize(l, spec.staticStyle.lineBreak == 1 ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+            gtk_label_set_ellipsize(l, request.staticStyle.lineBreak == 1 ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
         }
         return label;
     }
     case LControlKind::TextInput:
     case LControlKind::PasswordInput: {
         GtkWidget* entry = gtk_entry_new();
-        SetEntryOptions(entry, spec.edit);
-        if (spec.kind == LControlKind::PasswordInput) {
+        SetEntryOptions(entry, request.edit);
+        if (request.kind == LControlKind::PasswordInput) {
             gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
             gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_PASSWORD);
         }
@@ -75,16 +75,16 @@ GtkWidget* MakeWidget(const LControlSpec& spec) {
     }
     case LControlKind::TrackBar: {
         GtkWidget* scale =
-            gtk_scale_new(spec.vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
+            gtk_scale_new(request.vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
         gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
         gtk_range_set_range(GTK_RANGE(scale), 0, 100);
         gtk_range_set_increments(GTK_RANGE(scale), 1, 10);
         // The window layer keeps a vertical slider's value from the bottom up.
-        gtk_range_set_inverted(GTK_RANGE(scale), spec.vertical);
+        gtk_range_set_inverted(GTK_RANGE(scale), request.vertical);
         return scale;
     }
     case LControlKind::Separator:
-        return gtk_separator_new(spec.height > spec.width ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL);
+        return gtk_separator_new(request.height > request.width ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL);
     case LControlKind::Image:
         return gtk_image_new();
     case LControlKind::ProgressBar:
@@ -108,12 +108,12 @@ LCocoaControlImpl* LCocoaControlImpl::FromView(LCocoaView* view) {
     return nullptr;
 }
 
-LCocoaControlImpl* LCocoaControlImpl::Create(const LControlSpec& spec) {
-    LCocoaControlImpl* control = new LCocoaControlImpl(spec.kind, MakeWidget(spec));
-    control->SetTag(spec.id);
-    control->m_vertical = spec.vertical;
+LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
+    LCocoaControlImpl* control = new LCocoaControlImpl(request.kind, MakeWidget(request));
+    control->SetTag(request.id);
+    control->m_vertical = request.vertical;
     GtkWidget* widget = control->Widget();
-    switch (spec.kind) {
+    switch (request.kind) {
     case LControlKind::TextInput:
     case LControlKind::PasswordInput:
         g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
@@ -128,7 +128,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlSpec& spec) {
     case LControlKind::UpDownInput: {
         // The text part (no id of its own) and the arrows part (id + 1), side by side.
         GtkWidget* entry = gtk_entry_new();
-        SetEntryOptions(entry, spec.edit);
+        SetEntryOptions(entry, request.edit);
         LCocoaView* text = new LCocoaView(LCocoaViewKind::Plain, entry);
         control->m_entry = entry;
         control->AddSubview(text);
@@ -137,14 +137,14 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlSpec& spec) {
         gtk_style_context_add_class(gtk_widget_get_style_context(box), "updown-arrows");
         for (const char* arrow : {"▴", "▾"}) {
             GtkWidget* button = gtk_button_new_with_label(arrow);
-            gtk_widget_set_sensitive(button, !spec.edit.readOnly);
+            gtk_widget_set_sensitive(button, !request.edit.readOnly);
             g_object_set_data(G_OBJECT(button), "LArrowDown", GINT_TO_POINTER(arrow[2] == '\xbe'));
             g_signal_connect(button, "clicked", G_CALLBACK(OnArrow), control);
             gtk_box_pack_start(GTK_BOX(box), button, TRUE, TRUE, 0);
             gtk_widget_show(button);
         }
         LCocoaControlImpl* arrows = new LCocoaControlImpl(LControlKind::UpDownArrows, box);
-        arrows->SetTag(spec.id + 1);
+        arrows->SetTag(request.id + 1);
         control->AddSubview(arrows);
         g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), control);
         control->ShowValueInEntry();
@@ -154,7 +154,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlSpec& spec) {
         break;
     }
     gtk_widget_show(widget);
-    control->SetFrame({spec.x, spec.y, spec.width, spec.height});
+    control->SetFrame({request.x, request.y, request.width, request.height});
     return control;
 }
 

@@ -5,14 +5,14 @@
 // Buttons are LCocoaButtonImpl, a subclass that also sends its click.
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStringLongTemplate.h"
-#include "framework/gui/LControlSpec.h"
+#include "framework/gui/LControlRequest.h"
 
 class LGuiFont;
 
 class LCocoaControlImpl : public LCocoaView {
 public:
-    // Makes the widget for spec's kind (not a button: see LCocoaButtonImpl::Create).
-    static LCocoaControlImpl* Create(const LControlSpec& spec);
+    // Makes the widget for request's kind (not a button: see LCocoaButtonImpl::Create).
+    static LCocoaControlImpl* Create(const LControlRequest& request);
 
     LControlKind ControlKind() const { return m_controlKind; }
     static LCocoaControlImpl* FromView(LCocoaView* view);

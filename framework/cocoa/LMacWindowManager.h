@@ -90,7 +90,7 @@ public:
     bool IsWindowEnabled() const override { return m_impl->IsEnabled(); }
     bool IsResizableStyle() const override { return m_resizableStyle; }
     // Controls (LMacWindowManagerControls.cpp).
-    bool CreateControl(const LControlSpec& spec) override;
+    bool CreateControl(const LControlRequest& request) override;
     void StartRadioGroup() override;
     LControlKind GetControlKind(int id) const override;
     bool MoveControl(int id, int x, int y, int width, int height) override;
@@ -122,8 +122,8 @@ private:
     static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
     static int OnConfigure(GtkWidget*, GdkEvent*, void* self);
     static int OnWindowState(GtkWidget*, GdkEvent*, void* self);
-    static void OnActiveChanged(void* object, void* spec, void* self);
-    static void OnScaleChanged(void* object, void* spec, void* self);
+    static void OnActiveChanged(void* object, void* request, void* self);
+    static void OnScaleChanged(void* object, void* request, void* self);
     static void RunExitAction(void* data);
     void FinishClose();
     void ApplyGeometryHints();

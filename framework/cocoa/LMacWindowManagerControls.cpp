@@ -23,20 +23,20 @@ void LMacWindowManager::StartRadioGroup() {
     m_radioGroup = group;
 }
 
-bool LMacWindowManager::CreateControl(const LControlSpec& spec) {
+bool LMacWindowManager::CreateControl(const LControlRequest& request) {
     if (m_closing) return false;
-    if (LControlKindIsButton(spec.kind)) {
-        if (spec.kind == LControlKind::RadioButton) {
+    if (LControlKindIsButton(request.kind)) {
+        if (request.kind == LControlKind::RadioButton) {
             if (!m_radioGroup) StartRadioGroup();
             LCocoaRadioButtonGroupImpl* group = static_cast<LCocoaRadioButtonGroupImpl*>(m_radioGroup);
-            group->AddSubview(LCocoaButtonImpl::Create(spec, group->FirstRadio()));
+            group->AddSubview(LCocoaButtonImpl::Create(request, group->FirstRadio()));
         } else {
-            m_contentView->AddSubview(LCocoaButtonImpl::Create(spec, nullptr));
+            m_contentView->AddSubview(LCocoaButtonImpl::Create(request, nullptr));
         }
         return true;
     }
-    LCocoaControlImpl* control = LCocoaControlImpl::Create(spec);
-    if (spec.behindOthers) m_contentView->AddSubviewBehind(control);
+    LCocoaControlImpl* control = LCocoaControlImpl::Create(request);
+    if (request.behindOthers) m_contentView->AddSubviewBehind(control);
     else m_contentView->AddSubview(control);
     return true;
 }

@@ -11,7 +11,7 @@
 
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LButtonOptions.h"
-#include "framework/gui/LControlSpec.h"
+#include "framework/gui/LControlRequest.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
@@ -263,7 +263,7 @@ private:
     void ForgetPeer();
     // The one path every control takes to the back-end; rectangle in points, or in
     // pixels when pixels is set.
-    bool CreateControlFromSpec(LControlSpec spec, bool pixels);
+    bool CreateControlFromRequest(LControlRequest request, bool pixels);
     void WritePlacement(const char* section, int height);
     // The title of control id into text when the accessor serves its kind, else "".
     void CopyTitle(int id, bool served, char (&text)[260]) const;

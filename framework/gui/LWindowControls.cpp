@@ -12,79 +12,79 @@ int Round(float v) { return int(v + 0.5f); }
 // Controls that the layout places later wait above the visible area.
 constexpr double kUnplacedY = -300;
 
-LControlSpec Spec(LControlKind kind, int id, const char* text, double x, double y, double w, double h) {
-    LControlSpec spec;
-    spec.kind = kind;
-    spec.id = id;
-    spec.text = text ? text : "";
-    spec.x = x;
-    spec.y = y;
-    spec.width = w;
-    spec.height = h;
-    return spec;
+LControlRequest Request(LControlKind kind, int id, const char* text, double x, double y, double w, double h) {
+    LControlRequest request;
+    request.kind = kind;
+    request.id = id;
+    request.text = text ? text : "";
+    request.x = x;
+    request.y = y;
+    request.width = w;
+    request.height = h;
+    return request;
 }
 
 // Style and image position of a plain button from its options.
-void ApplyButtonOptions(LControlSpec& spec, const LButtonOptions& options) {
-    if (spec.id == kCommandHelp) spec.kind = LControlKind::HelpButton;
-    else if (options.checkType) spec.kind = LControlKind::CheckTypeButton;
-    else spec.kind = LControlKind::CoolButton;
+void ApplyButtonOptions(LControlRequest& request, const LButtonOptions& options) {
+    if (request.id == kCommandHelp) request.kind = LControlKind::HelpButton;
+    else if (options.checkType) request.kind = LControlKind::CheckTypeButton;
+    else request.kind = LControlKind::CoolButton;
     if (options.imageMode == 1 || options.imageMode == 2) {
-        if (spec.text[0] == 0) {
-            spec.imagePosition = LButtonImagePosition::ImageOnly;
+        if (request.text[0] == 0) {
+            request.imagePosition = LButtonImagePosition::ImageOnly;
         } else if (options.textPosition == 2) {
-            spec.imagePosition = LButtonImagePosition::ImageAboveText;
+            request.imagePosition = LButtonImagePosition::ImageAboveText;
         } else {
-            spec.textLeftAligned = options.textPosition == 0;
-            spec.imagePosition = LButtonImagePosition::ImageWithText;
+            request.textLeftAligned = options.textPosition == 0;
+            request.imagePosition = LButtonImagePosition::ImageWithText;
         }
     } else {
-        spec.textLeftAligned = options.textPosition == 0;
-        spec.imagePosition = LButtonImagePosition::NoImage;
+        request.textLeftAligned = options.textPosition == 0;
+        request.imagePosition = LButtonImagePosition::NoImage;
     }
 }
 }  // namespace
 
-bool LWindow::CreateControlFromSpec(LControlSpec spec, bool pixels) {
+bool LWindow::CreateControlFromRequest(LControlRequest request, bool pixels) {
     if (!m_peer) return false;
     double s = m_peer->GetBackingScale();
     if (pixels) {
-        spec.x /= s;
-        spec.y /= s;
-        spec.width /= s;
-        spec.height /= s;
+        request.x /= s;
+        request.y /= s;
+        request.width /= s;
+        request.height /= s;
     }
     // Whole device pixels, so that a control's edges fall on the screen's grid.
     auto align = [s](double v) { return std::round(v * s) / s; };
-    spec.x = align(spec.x);
-    spec.y = align(spec.y);
-    spec.width = align(spec.width);
-    spec.height = align(spec.height);
-    return m_peer->CreateControl(spec);
+    request.x = align(request.x);
+    request.y = align(request.y);
+    request.width = align(request.width);
+    request.height = align(request.height);
+    return m_peer->CreateControl(request);
 }
 
 bool LWindow::CreateButtonUnplaced(int id, const char* utf8Text, const LButtonOptions& options) {
-    LControlSpec spec = Spec(LControlKind::CoolButton, id, utf8Text, 0, kUnplacedY, 500, 30);
-    ApplyButtonOptions(spec, options);
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::CoolButton, id, utf8Text, 0, kUnplacedY, 500, 30);
+    ApplyButtonOptions(request, options);
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateButtonEx(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h,
                              bool dropDown) {
-    LControlSpec spec = Spec(LControlKind::CoolButton, id, utf8Text, x - 2, y, w + 4, h + 4);
-    if (!dropDown) ApplyButtonOptions(spec, options);
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::CoolButton, id, utf8Text, x - 2, y, w + 4, h + 4);
+    if (!dropDown) ApplyButtonOptions(request, options);
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreatePushButton(int id, const char* utf8Text, int x, int y, int w, int h) {
-    return CreateControlFromSpec(Spec(LControlKind::PushButton, id, utf8Text, x, y, w, h), false);
+    return CreateControlFromRequest(Request(LControlKind::PushButton, id, utf8Text, x, y, w, h), false);
 }
 
 bool LWindow::CreateButton(int id, const char* utf8Text) {
     if (!m_peer) return false;
     float s = m_peer->GetBackingScale();
-    return CreateControlFromSpec(
-        Spec(LControlKind::PushButton, id, utf8Text, 0, 0, int(96 * s), Round(1.23f * m_charHeightPx)), true);
+    return CreateControlFromRequest(
+        Request(LControlKind::PushButton, id, utf8Text, 0, 0, int(96 * s), Round(1.23f * m_charHeightPx)), true);
 }
 
 bool LWindow::CreateOkButtonWithText(const char* utf8Text, int x, int y, int w) {
@@ -108,17 +108,17 @@ bool LWindow::CreateOkCancelUnplaced(const char* okText) {
 }
 
 bool LWindow::CreateHelpButton(int x, int y) {
-    return CreateControlFromSpec(Spec(LControlKind::HelpButton, kCommandHelp, "", x, y, 21, 21), false);
+    return CreateControlFromRequest(Request(LControlKind::HelpButton, kCommandHelp, "", x, y, 21, 21), false);
 }
 
 bool LWindow::CreateCheckBox(int id, const char* utf8Text, int x, int y, int w, int h) {
-    LControlSpec spec = Spec(LControlKind::CheckBox, id, utf8Text, x, y, w, h);
-    spec.textLeftAligned = true;
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::CheckBox, id, utf8Text, x, y, w, h);
+    request.textLeftAligned = true;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateRadioButton(int id, const char* utf8Text, int x, int y, int w, int h) {
-    return CreateControlFromSpec(Spec(LControlKind::RadioButton, id, utf8Text, x, y, w, h), false);
+    return CreateControlFromRequest(Request(LControlKind::RadioButton, id, utf8Text, x, y, w, h), false);
 }
 
 void LWindow::CreateRadioButtonGroup() {
@@ -126,25 +126,25 @@ void LWindow::CreateRadioButtonGroup() {
 }
 
 bool LWindow::CreateGroupBoxAtRect(int id, const char* title, int x, int y, int w, int h) {
-    LControlSpec spec = Spec(LControlKind::GroupBox, id, title, x, y, w, h);
-    spec.behindOthers = true;
-    if (!CreateControlFromSpec(spec, false)) return false;
+    LControlRequest request = Request(LControlKind::GroupBox, id, title, x, y, w, h);
+    request.behindOthers = true;
+    if (!CreateControlFromRequest(request, false)) return false;
     CreateRadioButtonGroup();
     return true;
 }
 
 bool LWindow::CreateSeparator(int id, int x, int y, int w) {
-    return CreateControlFromSpec(Spec(LControlKind::Separator, id, "", x, y, w, 1), false);
+    return CreateControlFromRequest(Request(LControlKind::Separator, id, "", x, y, w, 1), false);
 }
 
 bool LWindow::CreateTrackBar(int id) {
-    return CreateControlFromSpec(Spec(LControlKind::TrackBar, id, "", 0, kUnplacedY, 500, 24), false);
+    return CreateControlFromRequest(Request(LControlKind::TrackBar, id, "", 0, kUnplacedY, 500, 24), false);
 }
 
 bool LWindow::CreateTrackBarAtRect(int id, int x, int y, int w, int h, bool vertical) {
-    LControlSpec spec = Spec(LControlKind::TrackBar, id, "", x, y, w, h);
-    spec.vertical = vertical;
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::TrackBar, id, "", x, y, w, h);
+    request.vertical = vertical;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateStaticText(int id, const char* utf8Text) {
@@ -153,63 +153,63 @@ bool LWindow::CreateStaticText(int id, const char* utf8Text) {
 
 bool LWindow::CreateStaticTextAtRect(int id, const char* utf8Text, const LStaticTextStyle& style, int x, int y, int w,
                                      int h) {
-    LControlSpec spec = Spec(LControlKind::StaticText, id, utf8Text, x, y, w, h);
-    spec.staticStyle = style;
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::StaticText, id, utf8Text, x, y, w, h);
+    request.staticStyle = style;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateStaticTextAligned(int id, const char* utf8Text, const LStaticTextStyle& style) {
     if (!m_peer) return false;
     double s = m_peer->GetBackingScale();
-    LControlSpec spec = Spec(LControlKind::StaticText, id, utf8Text, 0, kUnplacedY, 8, Round(1.23f * m_charHeightPx) / s);
-    spec.staticStyle = style;
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::StaticText, id, utf8Text, 0, kUnplacedY, 8, Round(1.23f * m_charHeightPx) / s);
+    request.staticStyle = style;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateTextInput(int id, const LEditFlags& flags) {
-    LControlSpec spec = Spec(flags.password ? LControlKind::PasswordInput : LControlKind::TextInput, id, "", 0,
+    LControlRequest request = Request(flags.password ? LControlKind::PasswordInput : LControlKind::TextInput, id, "", 0,
                              kUnplacedY, 500, 21);
-    spec.edit = flags;
-    return CreateControlFromSpec(spec, false);
+    request.edit = flags;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateTextInputAtRect(int id, const LEditFlags& flags, int x, int y, int w) {
-    LControlSpec spec =
-        Spec(flags.password ? LControlKind::PasswordInput : LControlKind::TextInput, id, "", x, y, w, 21);
-    spec.edit = flags;
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request =
+        Request(flags.password ? LControlKind::PasswordInput : LControlKind::TextInput, id, "", x, y, w, 21);
+    request.edit = flags;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateUpDownInput(int id, const LEditFlags& flags) {
     if (!m_peer) return false;
     double s = m_peer->GetBackingScale();
-    LControlSpec spec = Spec(LControlKind::UpDownInput, id, "", 0, kUnplacedY, 13, Round(1.29f * m_charHeightPx) / s);
-    spec.edit = flags;
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::UpDownInput, id, "", 0, kUnplacedY, 13, Round(1.29f * m_charHeightPx) / s);
+    request.edit = flags;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateUpDownInputAtRect(int id, const LEditFlags& flags, int x, int y, int w) {
     if (!m_peer) return false;
     double s = m_peer->GetBackingScale();
-    LControlSpec spec = Spec(LControlKind::UpDownInput, id, "", x, y, w, Round(1.29f * m_charHeightPx) / s);
-    spec.edit = flags;
-    return CreateControlFromSpec(spec, false);
+    LControlRequest request = Request(LControlKind::UpDownInput, id, "", x, y, w, Round(1.29f * m_charHeightPx) / s);
+    request.edit = flags;
+    return CreateControlFromRequest(request, false);
 }
 
 bool LWindow::CreateImage(int id) {
-    return CreateControlFromSpec(Spec(LControlKind::Image, id, "", 0, kUnplacedY * GetBackingScale(), 500, 30), true);
+    return CreateControlFromRequest(Request(LControlKind::Image, id, "", 0, kUnplacedY * GetBackingScale(), 500, 30), true);
 }
 
 bool LWindow::CreateImageAtRect(int id, int x, int y, int w, int h) {
     if (m_isTopLevel) y += LWindowGetContentTopInset(GetViewHandle());
-    if (!CreateControlFromSpec(Spec(LControlKind::Image, id, "", x, y, w, h), true)) return false;
+    if (!CreateControlFromRequest(Request(LControlKind::Image, id, "", x, y, w, h), true)) return false;
     return GetControlKind(id) == LControlKind::Image;
 }
 
 bool LWindow::CreateProgressBar(int id, int x, int y, int w) {
-    return CreateControlFromSpec(Spec(LControlKind::ProgressBar, id, "", x, y, w, 16), false);
+    return CreateControlFromRequest(Request(LControlKind::ProgressBar, id, "", x, y, w, 16), false);
 }
 
 bool LWindow::CreateHiddenView(int id) {
-    return CreateControlFromSpec(Spec(LControlKind::HiddenView, id, "", 0, kUnplacedY, 0, 0), false);
+    return CreateControlFromRequest(Request(LControlKind::HiddenView, id, "", 0, kUnplacedY, 0, 0), false);
 }

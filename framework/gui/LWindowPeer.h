@@ -6,7 +6,7 @@
 // Sizes and positions are device pixels (points x backing scale), origin top left,
 // y down, unless a name says points.
 #include "framework/core/LStringLongTemplate.h"
-#include "framework/gui/LControlSpec.h"
+#include "framework/gui/LControlRequest.h"
 
 class LGuiFont;
 class LResizable;
@@ -69,10 +69,10 @@ public:
 
     // --- controls (ids are the views' tags)
     // Every control is made through CreateControl from a description of its kind; a
-    // later kind adds an LControlKind and its options to LControlSpec, and its widget
+    // later kind adds an LControlKind and its options to LControlRequest, and its widget
     // in the back-end, without a new creation call. Radio buttons join the current
     // radio group; StartRadioGroup begins a new one (the window starts one when none).
-    virtual bool CreateControl(const LControlSpec& spec) = 0;
+    virtual bool CreateControl(const LControlRequest& request) = 0;
     virtual void StartRadioGroup() = 0;
     // The kind of the control with id (None when there is none). A lookup also finds
     // the controls inside radio groups and the arrows part of up/down inputs.

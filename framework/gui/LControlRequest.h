@@ -7,7 +7,7 @@
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
 
-struct LControlSpec {
+struct LControlRequest {
     LControlKind kind = LControlKind::Missing;
     int id = 0;
     const char* text = "";
