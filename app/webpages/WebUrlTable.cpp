@@ -9,6 +9,7 @@
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
 #include "app/webpages/LWebMainPage.h"
+#include "app/webpages/WebLiveTotals.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LLog.h"
 #include "framework/store/LRecord.h"
@@ -56,6 +57,7 @@ const UrlEntry kUrlTable[] = {
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
     {"customerdelete", WebHandleCustomerDelete},
+    {"pdltaxselchange", WebHandlePdlTaxSelChange},
     {"chooseprofile", WebHandleChooseProfile},
 };
 
