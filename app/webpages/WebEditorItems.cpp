@@ -8,6 +8,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceRoutines.h"
 #include "app/records/ItemRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -144,6 +145,13 @@ bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& 
         }
     }
     return false;
+}
+
+int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice) {
+    document.record.SetInt("TaxRate", taxChoice);
+    int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
+    InvoiceSetDefaultTax(tax, document, defaultEntry);
+    return defaultEntry;
 }
 
 void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, const LRecord& tax,

@@ -47,6 +47,10 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
 // The first row (0-based table row) whose code names no catalogue item.
 bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& row);
 
+// The document's tax choice (0 per row, 1 none, n + 1 tax n) and the default tax it
+// implies; returns the tax entry that rows naming no tax use.
+int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice);
+
 // Writes the rows as the document's line items ("Item%d..." from 1, the fixed discount
 // line last, "ItemCount", "IsTaxInclusive"). defaultTaxRate is the tax entry of a row
 // whose tax name is no choice. itemsFolder, when given, is the business folder whose

@@ -6,7 +6,6 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
-#include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
@@ -107,9 +106,7 @@ void WebRecalculateItems(LWebRequest& request, LProfile& business, int taxChoice
 
     // The document as recording would store it, kept in memory only.
     LInvoiceRecord document;
-    document.record.SetInt("TaxRate", taxChoice);
-    int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
-    InvoiceSetDefaultTax(tax, document, defaultEntry);
+    int defaultEntry = WebSetDocumentTaxChoice(tax, document, taxChoice);
     document.record.SetInt64("ShippingCosts", shipping);
     SetShippingTax(tax, shippingTax, taxCount, document.record);
     const LCurrencyFormat& format = business.currencyFormat;
