@@ -74,10 +74,13 @@ public:
 
 void WebRecalculateItems(LWebRequest& request, LProfile& business, int taxChoice, int64_t shipping,
                          int shippingTax, bool showDiscounts, LLiveTotals& out) {
-    LRecord tax, options, invoiceSettings;
+    LRecord tax, storedOptions, invoiceSettings;
     ReadMisc(business, "Tax", tax);
-    ReadMisc(business, "Options", options);
+    ReadMisc(business, "Options", storedOptions);
     ReadMisc(business, "Invoice", invoiceSettings);
+    // An unbound copy: the posted column choice counts here and is never saved from here.
+    LRecord options;
+    options.CopyValuesFrom(storedOptions);
     if (showDiscounts) options.SetInt("DontShowDiscountColumn", 0);
     int taxCount = tax.GetInt("TaxSystem", 0);
 

@@ -10,6 +10,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebLiveTotals.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -173,6 +174,43 @@ TEST(WebLiveTotals, ReplyCountsTaxLinesAndSendsShippingOnlyWhenThere) {
               "&fixeddisc=¥0");
     WebFormatLiveTotalsReply(totals, 3, reply);
     EXPECT_NE(reply.find("&textsc=送料：¥0&fixeddisc"), std::string::npos);
+}
+
+TEST(WebLiveTotals, ThePreviewStoresNothing) {
+    Business business;
+    business.Set("Options", "DontShowDiscountColumn", "1");
+    LProfile profile;
+    WebOpenSessionBusiness(business.request, profile);
+    PostLive(business.request, {{"2", "1000", "50", 2}}, -2);
+    LLiveTotals live;
+    WebRecalculateItems(business.request, profile, 0, 0, 0, true, live);
+    EXPECT_EQ(live.totalLine, "合計：¥1,100") << "the posted column choice counts the discount";
+    LRecordTable misc;
+    misc.OpenFolder(business.folder.c_str(), "Misc");
+    LRecord options;
+    misc.OpenRecord(options, "Options");
+    EXPECT_EQ(options.GetInt("DontShowDiscountColumn", 0), 1);
+}
+
+TEST(WebEditorItemTable, RowsShowTheirValuesAndCatalogueEscaped) {
+    const char* canary = "\"><img src=x onerror=window.__x=1>";
+    Business business;
+    business.Set(canary, "Description", canary, "Items");
+    LProfile profile;
+    WebOpenSessionBusiness(business.request, profile);
+    FormPage page(business.request);
+    WebEditorWriteItemRow(page, profile, canary, canary, "消費税", "1,000", 3, 10, kWebItemRowBase, false);
+    WebEditorWriteItemTable(page, profile, 1, false, false);
+    std::string html = page.output.GetText();
+    EXPECT_EQ(html.find("<img src=x"), std::string::npos);
+    EXPECT_NE(html.find("value=\"¥2,700\""), std::string::npos) << "3 x 1,000 less 10 %";
+    EXPECT_NE(html.find(" selected>消費税</option>"), std::string::npos);
+    EXPECT_NE(html.find("iRowLength"), std::string::npos);
+    FormPage empty(business.request);
+    WebEditorWriteItemTable(empty, profile, 0, true, false);
+    EXPECT_NE(std::string(empty.output.GetText()).find("colspan=7 align=center class=hltd>まだ何も入力されていません"),
+              std::string::npos)
+        << "six columns without the discount, and the delete column";
 }
 
 TEST(WebCheckPostedItems, RefusesWhatCannotBeStored) {
