@@ -24,12 +24,6 @@ bool IsPhone(LWebDialog& page) { return LWebIsMobileBrowser(page.request.GetHead
 
 bool IsViewOnly(LWebDialog& page) { return WebSessionPrivileges(page.request) == kWebPrivilegeViewOnly; }
 
-void ReadMisc(const LProfile& business, const char* id, LRecord& record) {
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    misc.OpenRecord(record, id);
-}
-
 // The catalogue's codes and descriptions, each HTML-escaped once, joined by ";".
 void CatalogueOptions(const LProfile& business, LStringLongTemplate<char>& codes,
                       LStringLongTemplate<char>& descriptions) {
@@ -108,7 +102,7 @@ void HeadCell(LWebDialog& page, const LRecord& settings, const char* key, const 
 int WebEditorWriteItemTableHead(LWebDialog& page, LProfile& business, bool hideDiscount, bool readOnly) {
     bool phone = IsPhone(page);
     LRecord settings;
-    ReadMisc(business, "Invoice", settings);
+    WebReadMiscRecord(business, "Invoice", settings);
     page.Write("<table align=center width=\"100%\" cellpadding=2 cellspacing=0 class=hltbl><tr style=\"height: 25px\" "
                "class=hlhtr>");
     HeadCell(page, settings, "QuantityColumnTitle", "数量",
@@ -145,7 +139,7 @@ int WebEditorWriteItemTableHead(LWebDialog& page, LProfile& business, bool hideD
 void WebEditorWriteItemRows(LWebDialog& page, LProfile& business, int base, bool hideDiscount, bool readOnly) {
     bool phone = IsPhone(page);
     LRecord tax;
-    ReadMisc(business, "Tax", tax);
+    WebReadMiscRecord(business, "Tax", tax);
     if (readOnly) {
         TextCell(page, "center", false, base, 5, "readonly");
         TextCell(page, "center", false, base + 1, 15, "readonly");

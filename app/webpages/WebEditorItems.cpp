@@ -37,12 +37,6 @@ void Trimmed(const char* text, char* out260) {
 
 const char* ParamOf(const LWebDialog& page, int id) { return page.GetValue(id); }
 
-void ReadMisc(const LProfile& business, const char* id, LRecord& record) {
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    misc.OpenRecord(record, id);
-}
-
 void TodayText(char* out260) {
     time_t now = time(nullptr);
     struct tm local {};
@@ -87,7 +81,7 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);
     LRecord options;
-    ReadMisc(business, "Options", options);
+    WebReadMiscRecord(business, "Options", options);
     bool checkQty = checkStock && options.GetBool("WarnAboutQty", 0);
     LRecordTable catalogue;
     catalogue.OpenFolder(business.dataFolder, "Items");
@@ -145,6 +139,12 @@ bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& 
         }
     }
     return false;
+}
+
+void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    misc.OpenRecord(record, id);
 }
 
 int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice) {
@@ -265,7 +265,7 @@ void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, 
             if (static_cast<int>(i) != items.discountRow) document.GetItemTaxName(line++, items.rows[i].taxName);
     }
     LRecord tax, options;
-    ReadMisc(business, "Tax", tax);
-    ReadMisc(business, "Options", options);
+    WebReadMiscRecord(business, "Tax", tax);
+    WebReadMiscRecord(business, "Options", options);
     WebStoreItemRows(items, document, tax, options, business.currencyFormat, defaultTaxRate, business.dataFolder);
 }

@@ -47,6 +47,9 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
 // The first row (0-based table row) whose code names no catalogue item.
 bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& row);
 
+// The record id of the business's "Misc" table (unbound and empty when missing).
+void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record);
+
 // The document's tax choice (0 per row, 1 none, n + 1 tax n) and the default tax it
 // implies; returns the tax entry that rows naming no tax use.
 int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice);

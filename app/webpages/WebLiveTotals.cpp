@@ -21,12 +21,6 @@
 
 namespace {
 
-void ReadMisc(const LProfile& business, const char* id, LRecord& record) {
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    misc.OpenRecord(record, id);
-}
-
 std::string Money(const LCurrencyFormat& format, int64_t amount) {
     char text[kShortTextSize];
     format.FormatAmount(amount, text, "", false);
@@ -75,9 +69,9 @@ public:
 void WebRecalculateItems(LWebRequest& request, LProfile& business, int taxChoice, int64_t shipping,
                          int shippingTax, bool showDiscounts, LLiveTotals& out) {
     LRecord tax, storedOptions, invoiceSettings;
-    ReadMisc(business, "Tax", tax);
-    ReadMisc(business, "Options", storedOptions);
-    ReadMisc(business, "Invoice", invoiceSettings);
+    WebReadMiscRecord(business, "Tax", tax);
+    WebReadMiscRecord(business, "Options", storedOptions);
+    WebReadMiscRecord(business, "Invoice", invoiceSettings);
     // An unbound copy: the posted column choice counts here and is never saved from here.
     LRecord options;
     options.CopyValuesFrom(storedOptions);
