@@ -16,22 +16,6 @@
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 
-namespace {
-
-// One leading blank and every trailing blank go, so "Tokyo" + " Chiyoda" reads as two
-// words while texts without blanks join directly.
-void TrimJoined(LStringLongTemplate<char>& text) {
-    uint64_t length = text.GetLength();
-    const char* data = text.GetText();
-    while (length > 0 && data[length - 1] == ' ') length--;
-    uint64_t start = (length > 0 && data[0] == ' ') ? 1 : 0;
-    LStringLongTemplate<char> trimmed;
-    trimmed.Append(data + start, length - start);
-    text.SetText(trimmed.GetText());
-}
-
-}  // namespace
-
 void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, bool activeOnly) {
     LRecordTable customers;
     customers.OpenFolder(profile.dataFolder, "Customers");
@@ -74,71 +58,6 @@ void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* ci
     out.AppendString(country);
     record.SetString(cacheKey, out.GetText());
     record.Flush();
-}
-
-char* LCustomerImporter::FixedField(int number) {
-    switch (number) {
-        case kName: return m_name;
-        case kContact: return m_contact;
-        case kContactFirst: return m_contactFirst;
-        case kPhone: return m_phone;
-        case kPhone2: return m_phone2;
-        case kFax: return m_fax;
-        case kEmail: return m_email;
-        case kSalesPerson: return m_salesPerson;
-        case kAdditionalInfo: return m_additionalInfo;
-        default: return nullptr;
-    }
-}
-
-void LCustomerImporter::SetField(int number, const char* text) {
-    if (!text) text = "";
-    if (char* field = FixedField(number)) {
-        LTextCopyUtf8(field, text, kShortTextSize);
-        TrimBlanks(field);
-        return;
-    }
-    LStringLongTemplate<char>* growable = number == kFullAddress       ? &m_fullAddress
-                                          : number == kFullShipAddress ? &m_fullShipAddress
-                                          : number == kNotes           ? &m_notes
-                                                                       : nullptr;
-    if (!growable) return;
-    growable->Append(text);
-    TrimJoined(*growable);
-}
-
-void LCustomerImporter::ClearFields() {
-    for (int number = kName; number <= kAdditionalInfo; number++)
-        if (char* field = FixedField(number)) field[0] = 0;
-    m_fullAddress.SetText("");
-    m_fullShipAddress.SetText("");
-    m_notes.SetText("");
-}
-
-int LCustomerImporter::StoreRecord() {
-    if (!m_name[0]) return 2;
-    LRecordTable customers;
-    customers.OpenFolder(m_profile.dataFolder, "Customers");
-    LRecord customer;
-    customers.OpenOrCreateRecord(customer, m_name);
-    if (!customer.IsBound()) return 2;  // a name no record file can hold
-    customer.SetString("Contact", m_contact);
-    customer.SetString("ContactFirst", m_contactFirst);
-    customer.SetString("FullAddress", m_fullAddress.GetText());
-    customer.SetString("FullShipAddress", m_fullShipAddress.GetText());
-    customer.SetString("Phone", m_phone);
-    customer.SetString("Phone2", m_phone2);
-    customer.SetString("Fax", m_fax);
-    customer.SetString("Email", m_email);
-    customer.SetString("Notes", m_notes.GetText());
-    customer.SetString("SalesPerson", m_salesPerson);
-    customer.SetString("AdditionalInfo", m_additionalInfo);
-    if (m_salesPerson[0] && m_profile.salesPersons && !m_profile.salesPersons->RecordExists(m_salesPerson)) {
-        LRecord person;
-        m_profile.salesPersons->BindRecord(person, m_salesPerson);
-        m_profile.salesPersons->WriteRecord(person);
-    }
-    return customer.Flush() ? 0 : 2;
 }
 
 void StatementAttachmentPath(const char* baseName, char* out) {

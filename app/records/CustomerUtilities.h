@@ -1,9 +1,8 @@
 #pragma once
 // Routines shared by the windows, web pages and renderers for customer records (table
 // "Customers", record id = the customer's name): the list of names, the printed full
-// address, the customer target of the CSV import and the statement e-mail job.
+// address, the statement e-mail job.
 // The caller's thread.
-#include "app/records/LRecordImporter.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 
@@ -22,41 +21,6 @@ void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, b
 void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
                           const char* zipKey, const char* countryKey, const char* cacheKey,
                           LStringLongTemplate<char>& out);
-
-class LCustomerImporter : public LRecordImporter {
-public:
-    explicit LCustomerImporter(LProfile& profile) : m_profile(profile) {}
-
-    enum Field {
-        kName, kContact, kContactFirst, kFullAddress, kFullShipAddress, kPhone,
-        kPhone2, kFax, kEmail, kNotes, kSalesPerson, kAdditionalInfo,
-    };
-
-    // Fixed fields take the text (cut to 259 bytes, trimmed); the two addresses and the
-    // notes append it, so several columns mapped to one of them are joined.
-    void SetField(int number, const char* text) override;
-    void ClearFields() override;
-    // 2 without a name; else the customer (new or existing) gets every field, empty
-    // ones included, an unknown sales person is added, and 0.
-    int StoreRecord() override;
-
-private:
-    char* FixedField(int number);
-
-    LProfile& m_profile;
-    char m_name[kShortTextSize] = {};
-    char m_contact[kShortTextSize] = {};
-    char m_contactFirst[kShortTextSize] = {};
-    char m_phone[kShortTextSize] = {};
-    char m_phone2[kShortTextSize] = {};
-    char m_fax[kShortTextSize] = {};
-    char m_email[kShortTextSize] = {};
-    char m_salesPerson[kShortTextSize] = {};
-    char m_additionalInfo[kShortTextSize] = {};
-    LStringLongTemplate<char> m_fullAddress;
-    LStringLongTemplate<char> m_fullShipAddress;
-    LStringLongTemplate<char> m_notes;
-};
 
 // What the statement e-mail hands to the mail transport.
 struct LStatementEmailMessage {

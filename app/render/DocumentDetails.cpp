@@ -195,3 +195,24 @@ void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, con
     AddShipping(rows, invoice, true);
     DrawDetailsBlock(canvas, templ, DetailsColumns::kPackingSlip, rows, x, y, width);
 }
+
+void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
+                                     const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int& x,
+                                     int& y, int width) {
+    DetailsRows rows;
+    char value[kShortTextSize], raw[kShortTextSize];
+    rows.AddTitled(invoiceSettings, "InvoiceNoTitle", "請求書番号：", NumberOrDraft(invoice, draft));
+    invoice.GetString("Date", "", raw);
+    if (raw[0]) {
+        FormatPrintedDate(options, raw, value);
+        rows.Add("請求書発行日：", value);
+    }
+    invoice.GetString("IssuedDate", "", raw);
+    if (raw[0] && invoiceSettings.GetInt("PrintDueDate", 1) != 0) {
+        FormatPrintedDate(options, raw, value);
+        rows.Add("納品書発行日：", value);
+    }
+    invoice.GetString("SalesPerson", "", value);
+    rows.AddTitled(invoiceSettings, "SalespersonTitle", "営業担当者：", value);
+    DrawDetailsBlock(canvas, templ, DetailsColumns::kPackingSlip, rows, x, y, width);
+}

@@ -22,3 +22,8 @@ void CreditNoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, con
 void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
                                const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x, int& y,
                                int width);
+// The invoice's number and dates on its delivery statement: the delivery date only with
+// "PrintDueDate"; labels of the number and sales person from Misc/Invoice.
+void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
+                                     const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int& x,
+                                     int& y, int width);

@@ -32,6 +32,13 @@ ReportRow* ReportAddRowTexts(ReportTable& table, int count, int style, int inden
     return row;
 }
 
+void ReportRowSetCellStyle(ReportRow* row, int index, int style) {
+    if (!row || index < 0) return;
+    ReportCell* cell = row->cells;
+    for (; cell && index > 0; index--) cell = cell->next;
+    if (cell) cell->flags = style;
+}
+
 ReportCell* ReportRowAddCell(ReportRow* row, const char* text) {
     if (!row) return nullptr;
     ReportCell* cell = new ReportCell;

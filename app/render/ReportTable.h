@@ -81,6 +81,9 @@ ReportRow* ReportAddRow(ReportTable& table, int count, int style, int indentBefo
 // Appends a copy of text as the row's last cell (the sort rule of ReportAddRow holds).
 ReportCell* ReportRowAddCell(ReportRow* row, const char* text);
 void ReportFreeRows(ReportTable& table);
+// Sets the marks (ReportCellFlags) of the cell at index (from 0); nothing when the row
+// has fewer cells.
+void ReportRowSetCellStyle(ReportRow* row, int index, int style);
 
 int ReportRowCount(const ReportTable& table);
 int ReportCellCount(const ReportRow* row);

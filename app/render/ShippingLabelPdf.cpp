@@ -138,14 +138,23 @@ void ShippingLabelRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
         po.Append(orderNumber);
         DrawBoxedText(canvas, po.GetText(), rightX, InchToUnits(canvas, 1.05) + g.m, rightWidth, g.boxHeight, 12);
     }
-    DrawBoxedText(canvas, ref->templateName, g.m, InchToUnits(canvas, 1.875) + g.m, g.W - 2 * g.m, g.boxHeight, 12);
+    LabelDrawInstructions(canvas, ref->templateName);
     DrawBoxedText(canvas, id, rightX, InchToUnits(canvas, 2.6) + g.m, rightWidth, g.boxHeight, 30);
+    LabelDrawRules(canvas);
+    PdfLayoutEndPage(canvas, nullptr);
+}
 
+void LabelDrawInstructions(LayoutCanvas* canvas, const char* instructions) {
+    LabelGeometry g(canvas);
+    DrawBoxedText(canvas, instructions, g.m, InchToUnits(canvas, 1.875) + g.m, g.W - 2 * g.m, g.boxHeight, 12);
+}
+
+void LabelDrawRules(LayoutCanvas* canvas) {
+    LabelGeometry g(canvas);
     const int rules[7][4] = {
         {g.W / 2, g.m, g.W / 2, g.y1}, {g.m, g.y1, g.W - g.m, g.y1}, {g.t, g.y1, g.t, g.y2},
         {g.m, g.y2, g.W - g.m, g.y2},  {g.m, g.y3, g.W - g.m, g.y3}, {g.t, g.y3, g.t, g.y4},
         {g.m, g.y4, g.W - g.m, g.y4},
     };
     for (const auto& r : rules) canvas->DrawLine(r[0], r[1], r[2], r[3]);
-    PdfLayoutEndPage(canvas, nullptr);
 }

@@ -18,3 +18,8 @@ void LabelDrawSenderPdf(LayoutCanvas* canvas, LProfile* business);
 // "送付先：" with the customer's contact, the customer and the delivery address, at 10
 // points, or 9 when that is too tall for the block.
 void LabelDrawRecipientPdf(LayoutCanvas* canvas, LProfile* business, const char* customer, const char* address);
+// The shipping instructions (null or empty: none) in bold 12 points across the label's
+// third row.
+void LabelDrawInstructions(LayoutCanvas* canvas, const char* instructions);
+// The seven rules of the label's form.
+void LabelDrawRules(LayoutCanvas* canvas);

@@ -16,6 +16,67 @@
 
 namespace {
 constexpr uint64_t kDirectReadThreshold = 256;
+
+// Rewrites tab-separated text as comma-separated quoted fields while it is converted, so
+// a comma inside a value stays in its field. A field that arrives quoted passes through.
+class TabFieldQuoter {
+public:
+    // Writes what unit (a code point) becomes.
+    void Put(char*& out, uint32_t cp, void (*putUtf8)(char*&, uint32_t)) {
+        switch (cp) {
+            case '\r':
+            case '\n':
+                if (state == kQuoted) {
+                    putUtf8(out, cp);
+                    return;
+                }
+                EndField(out);
+                putUtf8(out, cp);
+                state = kLineStart;
+                return;
+            case '\t':
+                if (state == kQuoted) {
+                    *out++ = '\t';
+                    return;
+                }
+                EndField(out);
+                *out++ = ',';
+                state = kFieldStart;
+                return;
+            case '"':
+                if (state == kLineStart || state == kFieldStart || state == kClosed) {
+                    *out++ = '"';
+                    state = kQuoted;
+                } else if (state == kPlain) {
+                    *out++ = '"';
+                    *out++ = '"';
+                } else {
+                    *out++ = '"';
+                    state = kClosed;  // a second quote right after makes it a doubled one
+                }
+                return;
+            default:
+                if (state == kLineStart || state == kFieldStart) {
+                    *out++ = '"';
+                    state = kPlain;
+                }
+                putUtf8(out, cp);
+        }
+    }
+    void Finish(char*& out) { EndField(out); }
+
+private:
+    void EndField(char*& out) {
+        if (state == kPlain) *out++ = '"';
+        if (state == kFieldStart) {
+            *out++ = '"';
+            *out++ = '"';
+        }
+        if (state == kQuoted) *out++ = '"';
+        state = kLineStart;
+    }
+    enum { kLineStart, kFieldStart, kPlain, kQuoted, kClosed } state = kLineStart;
+};
 constexpr uint64_t kUtf16ChunkSize = 2048;
 constexpr int kCopyLockTimeoutMs = 500;
 
@@ -63,6 +124,8 @@ void LBufferedFileReader::OpenText(const char* path, int lockTimeoutMs) {
 void LBufferedFileReader::OpenWithOptions(const char* path, int lockTimeoutMs, uint64_t limit, bool csvTabs) {
     Close();
     lineLimit = limit;
+    joinQuotedLines = csvTabs;
+    textStart = 0;
     fd = path ? OpenLockedShared(path, lockTimeoutMs) : -1;
     line[0] = 0;
     copyPath.Set("");
@@ -73,6 +136,7 @@ void LBufferedFileReader::OpenWithOptions(const char* path, int lockTimeoutMs, u
     uint64_t got = Read(mark, 3);
     if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
         // Reading goes on behind the mark.
+        textStart = 3;
     } else if (got >= 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
         ConvertUtf16Copy(csvTabs);
     } else {
@@ -95,7 +159,9 @@ void LBufferedFileReader::ConvertUtf16Copy(bool csvTabs) {
     // A unit split between two reads and a surrogate pair split between two chunks are
     // carried over, so no character is lost at a chunk boundary.
     unsigned char raw[kUtf16ChunkSize + 1];
-    char utf8[kUtf16ChunkSize / 2 * 3 + 8];
+    // Room for a quote and a comma besides each unit in tab mode.
+    char utf8[kUtf16ChunkSize * 2 + 16];
+    TabFieldQuoter quoter;
     uint64_t carried = 0;
     uint32_t pendingHigh = 0;
     bool firstChunk = true;
@@ -117,7 +183,11 @@ void LBufferedFileReader::ConvertUtf16Copy(bool csvTabs) {
                 uint32_t high = pendingHigh;
                 pendingHigh = 0;
                 if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                    PutUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+                    uint32_t cp = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+                    if (tabsToCommas)
+                        quoter.Put(out, cp, PutUtf8);
+                    else
+                        PutUtf8(out, cp);
                     continue;
                 }
                 PutUtf8(out, 0xFFFD);
@@ -128,8 +198,8 @@ void LBufferedFileReader::ConvertUtf16Copy(bool csvTabs) {
                 PutUtf8(out, 0xFFFD);
             } else if (unit == 0) {
                 // A NUL would end the line buffer early and hide the rest of the line.
-            } else if (unit == 0x09 && tabsToCommas) {
-                *out++ = ',';
+            } else if (tabsToCommas) {
+                quoter.Put(out, unit, PutUtf8);
             } else {
                 PutUtf8(out, unit);
             }
@@ -138,10 +208,11 @@ void LBufferedFileReader::ConvertUtf16Copy(bool csvTabs) {
         carried = total % 2;
         if (carried) raw[0] = raw[total - 1];
     }
-    if (pendingHigh && copy >= 0) {
+    {
         char* out = utf8;
-        PutUtf8(out, 0xFFFD);
-        LWriteAll(copy, utf8, static_cast<size_t>(out - utf8));
+        if (pendingHigh) PutUtf8(out, 0xFFFD);
+        if (tabsToCommas) quoter.Finish(out);
+        if (copy >= 0) LWriteAll(copy, utf8, static_cast<size_t>(out - utf8));
     }
     if (copy >= 0) close(copy);
     close(fd);
@@ -198,9 +269,29 @@ bool LBufferedFileReader::ReadLine(char* out, uint64_t size) {
 
 void LBufferedFileReader::NextNonEmptyLine() {
     line[0] = 0;
-    while (ReadLine(line, lineLimit))
-        if (line[0]) return;
+    while (ReadLine(line, lineLimit)) {
+        if (!line[0]) continue;
+        if (joinQuotedLines) JoinQuotedLines();
+        return;
+    }
     line[0] = 0;
+}
+
+void LBufferedFileReader::JoinQuotedLines() {
+    // Quotes toggle; a doubled quote inside a quoted field toggles twice.
+    uint64_t used = 0;
+    bool open = false;
+    for (;;) {
+        for (; line[used]; used++)
+            if (line[used] == '"') open = !open;
+        if (!open || used + 2 >= lineLimit) return;
+        line[used] = '\n';
+        if (!ReadLine(line + used + 1, lineLimit - used - 1)) {
+            line[used] = 0;
+            return;
+        }
+        used++;
+    }
 }
 
 void LBufferedFileReader::BeginFields(LCommaTokenizer& tokenizer) const { tokenizer.Begin(line); }

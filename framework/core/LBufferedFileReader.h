@@ -31,8 +31,13 @@ public:
     // One line without its end (LF, CR or CR LF); bytes beyond size - 1 are dropped but
     // the line is still consumed. False at end of file with nothing read.
     bool ReadLine(char* buffer, uint64_t size);
-    // Reads lines into the current line until one is not empty or the file ends.
+    // Reads lines into the current line until one is not empty or the file ends. The CSV
+    // reader goes on over line ends (joined by LF) while a quoted field is open, so a cell
+    // holding a line break stays one record; lineLimit still bounds the whole.
     void NextNonEmptyLine();
+    // Moves back to the first byte of the text: behind a UTF-8 mark, or the start of the
+    // UTF-8 copy of a UTF-16 file. For callers that check the raw bytes.
+    void RewindToText() { Seek(textStart); }
     bool HasLine() const { return line[0] != 0; }
     const char* GetLine() const { return line; }
     // Starts the tokenizer on the current line's fields.
@@ -61,8 +66,11 @@ protected:
     void OpenWithOptions(const char* path, int lockTimeoutMs, uint64_t limit, bool csvTabs);
 
     uint64_t lineLimit = kLineSize;
+    bool joinQuotedLines = false;
+    int64_t textStart = 0;
 
 private:
+    void JoinQuotedLines();
     bool Fill();
     void EmptyBuffer() { position = length = 0; }
     void ConvertUtf16Copy(bool csvTabs);
@@ -70,6 +78,8 @@ private:
 
 // The reader of the CSV import's data lines: longer lines, and a tab-separated UTF-16
 // file (the usual spreadsheet export) is read as comma-separated.
+// In that tab mode each line is rewritten as quoted fields, so a value holding a comma
+// stays one field.
 class LCsvFileReader : public LBufferedFileReader {
 public:
     static constexpr uint64_t kLineSize = 8192;
@@ -77,4 +87,10 @@ public:
     void Open(const char* path, int lockTimeoutMs) {
         OpenWithOptions(path, lockTimeoutMs, kLineSize, true);
     }
+    void Close() { LBufferedFileReader::Close(); }
+};
+
+// The closing of a plain reader that may hold a temporary UTF-8 copy: the copy goes too.
+struct LTempFileCopy {
+    static void Close(LBufferedFileReader& reader) { reader.Close(); }
 };

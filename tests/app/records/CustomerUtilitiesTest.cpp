@@ -1,5 +1,4 @@
-// Customer record utilities: the full address and its cache, the import's joining and
-// storing rules, the customer name list and the statement e-mail's attachment.
+// Customer record utilities: the full address and its cache, the customer name list and the statement e-mail's attachment.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,45 +68,6 @@ TEST_F(CustomerUtilitiesTest, FullAddressJoinsThePartsAndIsCachedInTheRecord) {
     RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
                          "FullShipAddress", out);
     EXPECT_STREQ(out.GetText(), cases[0].expected) << "the cache wins over changed parts";
-}
-
-TEST_F(CustomerUtilitiesTest, ImportJoinsAddressColumnsAndReplacesEveryField) {
-    LCustomerImporter importer(profile);
-    importer.ClearFields();
-    importer.SetField(LCustomerImporter::kFullAddress, "Tokyo");
-    importer.SetField(LCustomerImporter::kFullAddress, " Chiyoda");
-    importer.SetField(LCustomerImporter::kFullShipAddress, "Osaka");
-    importer.SetField(LCustomerImporter::kFullShipAddress, "Kita  ");
-    importer.SetField(LCustomerImporter::kName, "  Acme  ");
-    importer.SetField(LCustomerImporter::kSalesPerson, "Sato");
-    importer.SetField(99, "ignored");
-    ASSERT_EQ(importer.StoreRecord(), 0);
-    EXPECT_EQ(Get("Acme", "FullAddress"), "Tokyo Chiyoda");
-    EXPECT_EQ(Get("Acme", "FullShipAddress"), "OsakaKita");
-    EXPECT_EQ(Get("Acme", "SalesPerson"), "Sato");
-    EXPECT_TRUE(profile.salesPersons->RecordExists("Sato"));
-
-    LRecord existing;
-    customers.OpenOrCreateRecord(existing, "Beta");
-    existing.SetString("Contact", "Old contact");
-    existing.SetString("Phone", "03-0000");
-    existing.SetString("Balance", "500");
-    existing.Close();
-
-    // Columns: name, phone, (unmapped), contact.
-    const int fields[] = {LCustomerImporter::kName, LCustomerImporter::kPhone, -1, LCustomerImporter::kContact};
-    int failed = -1;
-    LPlainTaskMonitor monitor;
-    int imported = importer.RunImport(monitor, "Beta,,x,\r\n,03-1111,x,Nobody\r\n\r\nGamma,06-2222,x,Ito\n",
-                                      fields, 4, &failed);
-    EXPECT_EQ(imported, 2);
-    EXPECT_EQ(failed, 1) << "a line without a name";
-    EXPECT_EQ(Get("Beta", "Contact"), "") << "an empty field overwrites";
-    EXPECT_EQ(Get("Beta", "Phone"), "");
-    EXPECT_EQ(Get("Beta", "Balance"), "500");
-    EXPECT_EQ(Get("Beta", "FullAddress"), "") << "fields are cleared between lines";
-    EXPECT_EQ(Get("Gamma", "Phone"), "06-2222");
-    EXPECT_EQ(Get("Gamma", "Contact"), "Ito");
 }
 
 TEST_F(CustomerUtilitiesTest, NamesListLeavesOutInactiveCustomersWhenAsked) {

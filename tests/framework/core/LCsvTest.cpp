@@ -218,11 +218,12 @@ TEST_F(LBufferedFileReaderTest, ByteOrderMarksAndUtf16) {
         EXPECT_NE(access(copy.c_str(), F_OK), 0);
     }
     {
-        // A tab in the first chunk turns every tab of a UTF-16 file into a comma for
-        // the CSV reader (commas stay); a tab only further on changes nothing.
+        // A tab in the first chunk makes the CSV reader rewrite every line of a UTF-16
+        // file as quoted comma-separated fields (a comma stays inside its value); a tab
+        // only further on changes nothing.
         LCsvFileReader csv;
         csv.Open(path.c_str(), 500);
-        EXPECT_EQ(Lines(csv), (std::vector<std::string>{"h,h", first + ",1", "2,b"}));
+        EXPECT_EQ(Lines(csv), (std::vector<std::string>{"\"h\",\"h\"", "\"" + first + "\",\"1\"", "\"2,b\""}));
         std::u16string late = std::u16string(1100, u'a') + u"\t1\r\n";
         csv.Open(Make("late.csv", Utf16Le(late)).c_str(), 500);
         EXPECT_EQ(Lines(csv), (std::vector<std::string>{std::string(1100, 'a') + "\t1"}));
@@ -276,4 +277,21 @@ TEST_F(LBufferedFileReaderTest, BlockReadsTellAndReadAt) {
     csv.Open(Make("f.csv", "\"a\", b\n").c_str(), 500);
     csv.BeginFields(t);
     EXPECT_STREQ(t.GetField(), "a");
+}
+
+TEST_F(LBufferedFileReaderTest, CsvReaderKeepsQuotedLineBreaksAndQuotesTabFields) {
+    // A spreadsheet cell with a line break is one record for the CSV reader only.
+    std::string path = Make("multi.csv", "a,\"1-2 Chiyoda\r\nTokyo\",x\r\n\"open \"\"q\"\"\",y\nlast\n");
+    LCsvFileReader csv;
+    csv.Open(path.c_str(), 500);
+    EXPECT_EQ(Lines(csv), (std::vector<std::string>{"a,\"1-2 Chiyoda\nTokyo\",x", "\"open \"\"q\"\"\",y", "last"}));
+    LBufferedFileReader plain;
+    plain.Open(path.c_str(), 500);
+    EXPECT_EQ(Lines(plain).size(), 4u);
+
+    // Tab fields that arrive quoted (with a doubled quote, a tab and a line break inside)
+    // pass through; an empty last field stays a field.
+    std::u16string tabbed = u"\"say \"\"hi\"\"\"\t\"a\tb\r\nc\"\t\r\nx,y\tz\r\n";
+    csv.Open(Make("tabs.csv", Utf16Le(tabbed)).c_str(), 500);
+    EXPECT_EQ(Lines(csv), (std::vector<std::string>{"\"say \"\"hi\"\"\",\"a\tb\nc\",\"\"", "\"x,y\",\"z\""}));
 }

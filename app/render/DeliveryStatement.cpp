@@ -1,0 +1,153 @@
+#include "app/render/DeliveryStatement.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/render/DocumentDetails.h"
+#include "app/render/DocumentHeader.h"
+#include "app/render/DocumentRef.h"
+#include "app/render/DocumentRows.h"
+#include "app/render/DocumentTail.h"
+#include "app/render/HeaderBlocks.h"
+#include "app/render/ItemColumns.h"
+#include "app/render/ItemTableLayout.h"
+#include "app/render/PaintLayoutCanvas.h"
+#include "app/render/PaperGeometry.h"
+#include "app/render/TemplateRecord.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+class DeliveryDetails : public HeaderDetailsDrawer {
+public:
+    DeliveryDetails(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
+                    const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft)
+        : m_canvas(canvas), m_invoice(invoice), m_options(options), m_invoiceSettings(invoiceSettings),
+          m_templ(templ), m_draft(draft) {}
+    void Draw(int x, int& y, int width) override {
+        DeliveryStatementDrawDetailsPdf(m_canvas, m_invoice, m_options, m_invoiceSettings, m_templ, m_draft, x, y,
+                                        width);
+    }
+
+private:
+    LayoutCanvas* m_canvas;
+    const LRecord& m_invoice;
+    const LRecord& m_options;
+    const LRecord& m_invoiceSettings;
+    const TemplateRecord* m_templ;
+    bool m_draft;
+};
+
+}  // namespace
+
+void DeliveryStatementRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
+    if (!canvas || !ref) return;
+    PaintLayoutCanvas layout(canvas);
+    DeliveryStatementRenderLayout(&layout, ref);
+}
+
+void DeliveryStatementRenderPrint(LPrinterPageCanvas* canvas, const DocumentRef* ref) {
+    if (!canvas || !ref) return;
+    PaintLayoutCanvas layout(canvas);
+    DeliveryStatementRenderLayout(&layout, ref);
+}
+
+void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
+    LProfile* business = ref->business;
+    const char* id = ref->id ? ref->id : "";
+    // 1-4. Records, template, first page and box.
+    LRecordTable misc;
+    if (business) misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord options, deliverySettings, settings, company;
+    misc.OpenOrCreateRecord(options, "Options");
+    misc.OpenOrCreateRecord(deliverySettings, "DeliveryStatement");
+    misc.OpenOrCreateRecord(settings, "Invoice");
+    misc.OpenOrCreateRecord(company, "Company");
+    TemplateRecord templ;
+    if (business) TemplateOpenForDocument(business, nullptr, DocumentGetPaperSize(ref), templ);
+    PdfLayoutBeginPage(canvas, true);
+    PdfLayoutDrawTemplateImages(&templ, 1, canvas);
+    PdfPageBox box;
+    PdfLayoutGetMargins(box, &options, canvas, false, nullptr);
+    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
+    int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
+    int codes[4][3];
+    ReadHeaderGridCodes(&templ, codes);
+    char title[kShortTextSize];
+    deliverySettings.GetString("Title", "納品書", title);
+    // 5-12. Header grid with the delivery address as its only address block.
+    LInvoiceRecord invoice;
+    if (business) ProfileFindInvoice(*business, invoice, id);
+    const LRecord& record = invoice.record;
+    bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
+    char recipient[kShortTextSize];
+    record.GetString("RecipientName", "", recipient);
+    LStringLongTemplate<char> delivery;
+    record.GetLongString("DeliveryAddress", "", delivery);
+    DeliveryDetails details(canvas, record, options, settings, &templ, draft);
+    DocumentHeaderParts parts(&templ, options, company, settings, title, ref->smallFormat, &details);
+    parts.billHeading = "納品先：";
+    parts.customer = recipient;
+    parts.billAddress = delivery.GetText();
+    parts.additional = "";
+    parts.shipBlock = false;
+    int rowTop = DrawDocumentHeader(canvas, box, parts, codes, y);
+    // The invoice page's ship-to position still sets the body's lowest start.
+    if (options.GetBool("AddressPositioningEnabled", 0))
+        rowTop = std::max(rowTop, InchToUnits(canvas, options.GetDoubleOr("CustomerShippingMarginTop", 2.25)) +
+                                      InchToUnits(canvas, 0.1));
+    // 13-18. Item and summary tables and what they keep room for.
+    int kinds[kMaxPrintedKinds];
+    GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), false, true, false, false, false);
+    ReportColumn columns[kMaxPrintedKinds] = {};
+    char titles[kMaxPrintedKinds][260];
+    GetItemColumnTitles(columns, titles, kinds, business, false);
+    ReportTable items, summary;
+    ReportTableReset(items, business, columns);
+    items.framed = true;
+    items.shadeRows = true;
+    snprintf(items.title, sizeof items.title, "請求書番号%s", id);
+    BuildItemRows(items, invoice, kinds, business, false);
+    bool wide = ReportColumnCount(columns) > 6;
+    PdfLayoutComputeItemColumns(canvas, items, columns, kinds, &templ, wide);
+    int footerHeight = 0, commentsHeight = 0, notesHeight = 0;
+    InvoiceMeasureNotesFooterPdf(business, canvas, deliverySettings, invoice, box, footerHeight, commentsHeight,
+                                 notesHeight, &templ);
+    BuildInvoiceSummaryRows(summary, invoice, business, !ref->smallFormat);
+    summary.trailing = true;
+    int tableLeft = box.side + InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
+    ColumnGeometry itemGeometry[kMaxColumnGeometry], summaryGeometry[2];
+    PdfLayoutComputeColumnPositions(canvas, items, tableLeft, tableLeft, itemGeometry, nullptr, false);
+    PickDeliveryColumnPair(summaryGeometry, itemGeometry, kinds);
+    int summaryHeight = PdfLayoutMeasureTableHeight(canvas, summary, summaryGeometry, nullptr, false);
+    int gap = InchToUnits(canvas, 0.09);
+    int footerBorder = InchToUnits(canvas, HeaderFooterBorderSpace(templ.GetInt("FooterBorderStyle", 0)));
+    int reserve = footerHeight + commentsHeight + notesHeight + footerBorder;
+    // 19-21.
+    y = rowTop;
+    uint64_t page = 1;
+    PdfLayoutDrawItemTable(canvas, items, y, box, itemGeometry, page, summaryHeight, reserve, true, &templ, wide);
+    PdfLayoutDrawItemTable(canvas, summary, y, box, summaryGeometry, page, summaryHeight, reserve, false, &templ,
+                           false);
+    InvoiceDrawNotesFooterPdf(business, canvas, items, y, box, deliverySettings, invoice, page, true, true, false,
+                              &templ);
+    // 22. The footer line never sits above where the content ended.
+    int limit = int(canvas->PageHeight()) - box.top + gap - footerBorder;
+    if (y > limit) {
+        PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
+        PdfLayoutEndPage(canvas, &templ);
+        PdfLayoutBeginPage(canvas, false);
+        y = box.top;
+    }
+    PdfLayoutDrawHeaderFooterBorder(canvas, box.side, limit, box.contentWidth, false, &templ);
+    // 23-24.
+    if (page == 1) page = 0;
+    PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
+    PdfLayoutDrawTemplateImages(&templ, 2, canvas);
+    PdfLayoutEndPage(canvas, &templ);
+    ReportFreeRows(items);
+    ReportFreeRows(summary);
+}

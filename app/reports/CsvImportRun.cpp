@@ -1,0 +1,207 @@
+#include "app/reports/CsvImportRun.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/reports/LRecordImporter.h"
+#include "framework/core/LBufferedFileReader.h"
+#include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LStringListTemplate.h"
+#include "framework/core/LTaskMonitor.h"
+#include "framework/core/LUtf.h"
+
+namespace {
+constexpr uint64_t kMaxRecordBytes = LCsvFileReader::kLineSize - 1;
+
+void AddLogEntry(LStringListTemplate<char>& log, int line, const char* text) {
+    char entry[kShortTextSize * 2];
+    snprintf(entry, sizeof entry, "行番号#%04d：%s", line, text);
+    char cut[kShortTextSize];
+    LTextCopyUtf8(cut, entry, sizeof cut);
+    log.Add(cut);
+}
+
+// Walks the bytes once: UTF-8 sequences, quotes and record lengths as the CSV reader
+// will see them.
+class CsvByteCheck {
+public:
+    // Empty while the bytes are sound; else the fault.
+    const char* Feed(const unsigned char* bytes, uint64_t n) {
+        for (uint64_t i = 0; i < n; i++) {
+            unsigned char b = bytes[i];
+            if (b == 0) return "NULバイトがあります（BOMのないUTF-16やバイナリのファイルは読み込めません）";
+            if (const char* fault = Utf8(b)) return fault;
+            if (b == '"') quoteOpen = !quoteOpen;
+            if ((b == '\r' || b == '\n') && !quoteOpen) {
+                if (recordBytes > 0) records++;
+                recordBytes = 0;
+                continue;
+            }
+            if (++recordBytes > kMaxRecordBytes) return "1行が8,191バイトを超えています";
+        }
+        return "";
+    }
+    const char* Finish() {
+        if (pending) return "UTF-8ではない文字があります（Shift_JISなどのファイルは読み込めません）";
+        if (quoteOpen) return "引用符が閉じられていません";
+        if (recordBytes > 0) records++;
+        recordBytes = 0;
+        return "";
+    }
+    // The record the next byte belongs to.
+    int CurrentRecord() const { return records + 1; }
+    int records = 0;
+
+private:
+    const char* Utf8(unsigned char b) {
+        static const char* const kNotUtf8 = "UTF-8ではない文字があります（Shift_JISなどのファイルは読み込めません）";
+        if (pending) {
+            if (b < low || b > high) return kNotUtf8;
+            low = 0x80;
+            high = 0xBF;
+            pending--;
+            return nullptr;
+        }
+        if (b < 0x80) return nullptr;
+        low = 0x80;
+        high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            pending = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            pending = 2;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            pending = 3;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            return kNotUtf8;
+        }
+        return nullptr;
+    }
+
+    bool quoteOpen = false;
+    uint64_t recordBytes = 0;
+    int pending = 0;
+    unsigned char low = 0x80, high = 0xBF;
+};
+
+bool StartsBigEndianUtf16(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char mark[2] = {};
+    bool big = read(fd, mark, 2) == 2 && mark[0] == 0xFE && mark[1] == 0xFF;
+    close(fd);
+    return big;
+}
+}  // namespace
+
+bool CsvImportCheckFile(const char* path, int lockWaitMs, LStringListTemplate<char>& errorLog, int& records) {
+    records = 0;
+    LCsvFileReader reader;
+    reader.Open(path, lockWaitMs);
+    if (reader.fd < 0) {
+        int fd = open(path, O_RDONLY | O_CLOEXEC);
+        char text[kShortTextSize];
+        if (fd < 0) {
+            snprintf(text, sizeof text, "ファイルを開けませんでした（%s）", strerror(errno));
+        } else {
+            close(fd);
+            snprintf(text, sizeof text, "ファイルが他のプログラムで使用中のため読み込めませんでした");
+        }
+        AddLogEntry(errorLog, 0, text);
+        return false;
+    }
+    if (StartsBigEndianUtf16(path)) {
+        AddLogEntry(errorLog, 1, "ビッグエンディアンのUTF-16は読み込めません（UTF-8かBOM付きUTF-16LEで保存してください）");
+        return false;
+    }
+    reader.RewindToText();
+    CsvByteCheck check;
+    unsigned char block[LBufferedFileReader::kBufferSize];
+    for (;;) {
+        uint64_t n = reader.Read(block, sizeof block);
+        const char* fault = n ? check.Feed(block, n) : check.Finish();
+        if (*fault) {
+            AddLogEntry(errorLog, check.CurrentRecord(), fault);
+            return false;
+        }
+        if (!n) break;
+    }
+    records = check.records;
+    return true;
+}
+
+int CsvImportHandleResult(LRecordImporter& importer, LTaskMonitor& monitor, int line, int result) {
+    if (result == 2) {
+        importer.failedCount++;
+        AddLogEntry(importer.errorLog, line, importer.errorText);
+        return importer.OnLineError(monitor);
+    }
+    if (result == 1) {
+        AddLogEntry(importer.errorLog, line, "インポート作業がユーザーによりキャンセルされました");
+        importer.OnLineError(monitor);
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+// One record's fields into the importer; the step result that ends the line, or 0.
+int FeedFields(LTaskMonitor& monitor, LRecordImporter& importer, const char* line, int v, bool& lineFailed) {
+    while (*line >= 1 && *line <= 32) line++;
+    LCsvTokenizer tokenizer;
+    tokenizer.Begin(line);
+    for (int i = 0; !tokenizer.IsEnd(); i++, tokenizer.NextField()) {
+        int field = importer.FieldOfColumn(i);
+        if (field < 0 || field >= importer.FieldCount()) continue;
+        const char* text = tokenizer.GetField();
+        if (!importer.fields[field].required && !*text) continue;
+        int s = importer.SetField(monitor, field, text);
+        if (int h = CsvImportHandleResult(importer, monitor, v, s)) return h;
+        if (s == 2) {
+            lineFailed = true;
+            return 0;
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+int CsvImportRun(LTaskMonitor& monitor, LRecordImporter& importer) {
+    monitor.SetStatusText("CSVからデータをインポートしています...", 0);
+    // The whole file is checked before anything is stored, so a file that turns bad
+    // half-way never leaves a business half-imported.
+    int records = 0;
+    if (!CsvImportCheckFile(importer.path, importer.lockWaitMs, importer.errorLog, records)) return 2;
+    int total = records + 1 - importer.firstLine;
+    if (total <= 0) return 0;
+
+    LCsvFileReader reader;
+    reader.Open(importer.path, importer.lockWaitMs);
+    double step = 1.0 / total, progress = 0;
+    for (int v = 1; reader.HasLine(); v++, reader.NextNonEmptyLine()) {
+        if (v < importer.firstLine) continue;
+        if (monitor.IsStopRequested()) return 1;
+        progress += step;
+        monitor.SetProgress(progress);
+        ProgressSetTextF(monitor, 1, "%d行目（計%d行）を読み込み中。", v, total);
+        importer.errorText[0] = 0;
+        int r = importer.ClearFields(monitor);
+        if (int h = CsvImportHandleResult(importer, monitor, v, r)) return h;
+        if (r == 2) continue;
+        bool lineFailed = false;
+        if (int h = FeedFields(monitor, importer, reader.GetLine(), v, lineFailed)) return h;
+        if (lineFailed) continue;
+        int s = importer.StoreRecord(monitor);
+        if (int h = CsvImportHandleResult(importer, monitor, v, s)) return h;
+        if (s != 2) importer.importedCount++;
+    }
+    monitor.SetStatusText("インポート完了", 0);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The record ids one import run has stored, so a code or name repeated further down the
+// same file is refused (the first line stands) instead of silently overwriting it.
+#include "framework/core/LStringSetTree.h"
+
+class LRecord;
+class LRecordTable;
+
+class LImportedIds {
+public:
+    bool Contains(const char* id) const { return m_ids.Find(id) != nullptr; }
+    void Add(const char* id) {
+        if (!Contains(id)) m_ids.Insert(new LStringSetTreeNode(id));
+    }
+
+    // Opens the record of id in table, or binds a new one under it. 0 with existing set;
+    // 2 with the reason in errorText (260 bytes) when id came earlier in the file or no
+    // record can hold it. label names the id's kind in the reason.
+    int OpenOrBind(const LRecordTable& table, const char* id, const char* label, LRecord& record, bool& existing,
+                   char* errorText) const;
+
+private:
+    LStringSetTree m_ids;
+};

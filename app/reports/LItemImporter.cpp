@@ -1,0 +1,68 @@
+#include "app/reports/LItemImporter.h"
+
+#include <cstdio>
+
+#include "app/records/LProfile.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+LItemImporter::LItemImporter(LProfile& profile, const char* settingsKey, const LImportField* fields)
+    : LRecordImporter(settingsKey, fields), m_profile(profile) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    m_highestTaxIndex = tax.GetInt("TaxSystem", 0) + 2;
+}
+
+int LItemImporter::SetField(LTaskMonitor&, int field, const char* text) {
+    const char* decimal = m_profile.currencyFormat.decimalSeparator;
+    switch (field) {
+        case kCode: return TakeText(field, text, m_code, sizeof m_code) ? 0 : 2;
+        case kName: return TakeText(field, text, m_name, sizeof m_name) ? 0 : 2;
+        case kPrice: m_price = m_profile.currencyFormat.ParseAmount(text); break;
+        case kQuantity: m_quantity = LNumberParseDouble(decimal, text); break;
+        case kIdealQuantity: m_idealQuantity = LNumberParseDouble(decimal, text); break;
+        case kWarnQuantity: m_warnQuantity = LNumberParseDouble(decimal, text); break;
+        case kTax: m_tax = LNumberParseDouble(decimal, text); break;
+        default: break;
+    }
+    return 0;
+}
+
+int LItemImporter::ClearFields(LTaskMonitor&) {
+    m_code[0] = m_name[0] = 0;
+    m_price = 0;
+    m_quantity = m_idealQuantity = m_warnQuantity = m_tax = 0;
+    return 0;
+}
+
+int LItemImporter::StoreRecord(LTaskMonitor&) {
+    if (!Require(kCode, m_code)) return 2;
+    LRecordTable items;
+    items.OpenFolder(m_profile.dataFolder, "Items");
+    LRecord item;
+    bool existing = false;
+    if (m_stored.OpenOrBind(items, m_code, "品目コード", item, existing, errorText)) return 2;
+    // A new item takes every value; an existing one keeps what no column brings.
+    auto wanted = [&](int field) { return !existing || IsFieldAssigned(field); };
+    if (wanted(kName)) item.SetString("Description", m_name);
+    if (wanted(kPrice)) item.SetInt64("Value", m_price);
+    if (m_quantity != 0 || m_idealQuantity != 0 || m_warnQuantity != 0) item.SetString("ManageInventory", "1");
+    if (wanted(kQuantity)) item.SetDouble("Quantity", m_quantity);
+    if (wanted(kIdealQuantity)) item.SetDouble("IdealQuantity", m_idealQuantity);
+    if (wanted(kWarnQuantity)) item.SetDouble("WarnQuantity", m_warnQuantity);
+    if (wanted(kTax)) {
+        int index = int(m_tax);
+        if (index < 0 || index > m_highestTaxIndex) index = 0;
+        char text[16];
+        snprintf(text, sizeof text, "%d", index);
+        item.SetString("TaxRate", text);
+    }
+    if (!item.Flush()) {
+        SetErrorText("%s", kImportSaveFailedText);
+        return 2;
+    }
+    m_stored.Add(m_code);
+    return 0;
+}

@@ -1,0 +1,199 @@
+// Statements of account: the ledger (period, opening balance, rows, order, balances,
+// totals), the automatic period under two time zones, and the pages on paper and PDF.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "StatementFixture.h"
+#include "app/render/RecordingLayoutCanvas.h"
+#include "app/render/ReportTable.h"
+#include "app/render/StatementLedger.h"
+#include "app/render/StatementRef.h"
+#include "app/render/StatementRender.h"
+#include "framework/core/LDate.h"
+
+namespace {
+
+using Statement = statementtest::StatementFixture;
+using statementtest::At;
+using statementtest::DateTime;
+using statementtest::ZoneGuard;
+
+class StatementZones : public Statement, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StatementZones, LedgerFoldsThePeriodAndKeepsItsOrders) {
+    ZoneGuard zone(GetParam());
+    LedgerBusiness();
+    LRecord customer;
+    Open("Yamada", customer);
+    StatementLedger ledger;
+    StatementBuildLedger(Ref("Yamada"), customer, 0, ledger);
+    // Before the period: I0 the day before, IE without a date, the refund P0.
+    EXPECT_EQ(ledger.opening, 1000 + 2000 + 300 + 500);
+    EXPECT_EQ(ledger.invoiced, 10000);
+    EXPECT_EQ(ledger.refunded, 700);
+    EXPECT_EQ(ledger.paid, 3000 + 400);
+    EXPECT_EQ(ledger.credited, 1500);
+    EXPECT_EQ(ledger.closing, 3800 + 10000 + 700 - 3400 - 1500);
+    // Unsorted: invoices, then payments and refunds, then credit notes.
+    ASSERT_EQ(ledger.rows.size(), 5u);
+    EXPECT_EQ(ledger.rows[0].entry->number, "I1");
+    for (int i = 1; i <= 3; i++) EXPECT_NE(ledger.rows[i].kind, StatementEntryKind::kInvoice);
+    EXPECT_EQ(ledger.rows[4].kind, StatementEntryKind::kCreditNote);
+
+    // The cells: status words, references, the credit note's words and the totals row.
+    ReportTable table;
+    ReportTableReset(table, &profile, nullptr);
+    LRecord options;
+    StatementLedgerAppendRows(ledger, options, &profile, table);
+    StatementLedgerAppendTotals(ledger, &profile, table);
+    ASSERT_EQ(ReportRowCount(table), 6);
+    const ReportRow* invoice = ReportTableRow(table, 0);
+    EXPECT_STREQ(ReportCellText(invoice, 1), "I1");
+    EXPECT_STREQ(ReportCellText(invoice, 2), "PO-9");
+    EXPECT_STREQ(ReportCellText(invoice, 3), "一部未払い");
+    EXPECT_EQ(ReportCellText(invoice, 4), Money(10000));
+    EXPECT_EQ(ReportCellText(invoice, 6), Money(3800 + 10000));
+    const ReportRow* credit = ReportTableRow(table, 4);
+    EXPECT_STREQ(ReportCellText(credit, 1), "入金額");
+    EXPECT_STREQ(ReportCellText(credit, 2), "利用できません");
+    EXPECT_STREQ(ReportCellText(credit, 3), "割当てなし");
+    EXPECT_EQ(ReportCellText(credit, 5), Money(1500));
+    for (int i = 1; i <= 3; i++) {
+        const ReportRow* row = ReportTableRow(table, i);
+        std::string detail = ReportCellText(row, 2);
+        if (detail == "R-7") {
+            EXPECT_STREQ(ReportCellText(row, 1), "返金");
+            EXPECT_EQ(ReportCellText(row, 4), Money(700));  // a refund is a charge
+        } else {
+            EXPECT_STREQ(ReportCellText(row, 1), "入金");
+            EXPECT_TRUE(detail == "振込" || detail == "chk") << detail;
+        }
+    }
+    const ReportRow* totals = ReportTableRow(table, 5);
+    EXPECT_EQ(totals->style, kStatementTotalsStyle);
+    EXPECT_STREQ(ReportCellText(totals, 1), "合計");
+    EXPECT_EQ(ReportCellText(totals, 4), Money(10700));
+    EXPECT_EQ(ReportCellText(totals, 5), Money(4900));
+    EXPECT_EQ(ReportCellText(totals, 6), Money(ledger.closing));
+    EXPECT_EQ(ReportRowCell(totals, 3)->flags, 0);
+    for (int i = 4; i <= 6; i++) EXPECT_EQ(ReportRowCell(totals, i)->flags, kStatementTotalsStyle);
+
+    // Sorted both ways, the one day's payment (appended first) stays ahead of its
+    // credit note, and the balance runs from the top row.
+    struct Case {
+        bool ascending;
+        std::vector<std::string> order;
+    };
+    for (const Case& c : {Case{true, {"I1", "chk", "利用できません", "R-7", "振込"}},
+                          Case{false, {"振込", "R-7", "chk", "利用できません", "I1"}}}) {
+        SCOPED_TRACE(c.ascending);
+        StatementLedger sorted;
+        StatementBuildLedger(Ref("YAMADA", true, c.ascending), customer, 0, sorted);
+        EXPECT_EQ(Names(sorted), c.order);
+        int64_t balance = sorted.opening;
+        for (const StatementLedgerRow& row : sorted.rows) {
+            balance += row.charge - row.payment;
+            EXPECT_EQ(row.balance, balance);
+        }
+        EXPECT_EQ(sorted.rows.back().balance, ledger.closing);
+    }
+}
+
+TEST_P(StatementZones, AutomaticPeriod) {
+    ZoneGuard zone(GetParam());
+    struct Case {
+        time_t now;
+        const char* oldestDue;
+        const char* terms;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {At(2026, 11, 14, 9), "", "30", "2026-10-01 00:00:00", "2026-11-14 23:59:59"},
+        {At(2026, 11, 15, 9), "", "30", "2026-11-01 00:00:00", "2026-11-15 23:59:59"},
+        {At(2027, 1, 10, 9), "", "30", "2026-12-01 00:00:00", "2027-01-10 23:59:59"},
+        {At(2024, 5, 20, 9), "2024-03-10", "30", "2024-02-09 00:00:00", "2024-05-20 23:59:59"},
+        // A clock change (New York, 10 March) lies between: still midnight of the 19th.
+        {At(2024, 5, 20, 9), "2024-03-20", "30", "2024-02-19 00:00:00", "2024-05-20 23:59:59"},
+        // A later oldest due date leaves the month rule's start.
+        {At(2024, 5, 20, 9), "2024-06-15", "30", "2024-05-01 00:00:00", "2024-05-20 23:59:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        LRecord customer;
+        customer.SetString("OldestDue", c.oldestDue);
+        customer.SetString("PaymentTermsDays", c.terms);
+        StatementRef ref;
+        time_t start = 0, end = 0;
+        StatementComputePeriod(ref, customer, c.now, start, end);
+        EXPECT_EQ(DateTime(start), c.start);
+        EXPECT_EQ(DateTime(end), c.end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, StatementZones, ::testing::Values("Asia/Tokyo", "America/New_York"));
+
+TEST_F(Statement, SharedIndexGivesTheWalkedLedger) {
+    LedgerBusiness();
+    StatementLedgerIndex index;
+    index.Build(profile);
+    EXPECT_EQ(index.DocumentCount(), 11u);
+    LRecord customer;
+    Open("Yamada", customer);
+    for (bool ascending : {true, false}) {
+        StatementRef walked = Ref("Yamada", true, ascending), indexed = walked;
+        indexed.index = &index;
+        StatementLedger a, b;
+        StatementBuildLedger(walked, customer, 0, a);
+        StatementBuildLedger(indexed, customer, 0, b);
+        EXPECT_EQ(Names(a), Names(b));
+        EXPECT_EQ(a.opening, b.opening);
+        EXPECT_EQ(a.closing, b.closing);
+    }
+    StatementLedger none;
+    StatementRef unknown = Ref("Nobody");
+    unknown.index = &index;
+    LRecord empty;
+    StatementBuildLedger(unknown, empty, 0, none);
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_EQ(none.closing, 0);
+}
+
+TEST_F(Statement, LargeBalancesAndLongAppliedListsStayExact) {
+    Customer("Big", {});
+    Write("Invoices", "B1", "Big", "2026-11-03", {{"Total", "9000000000000001"}});
+    Write("Invoices", "B2", "Big", "2026-11-04", {{"Total", "4000000000000002"}});
+    // An applied-invoice list of 121 bytes: its 99-byte cut would end inside a character.
+    std::string ids = "a";
+    for (int i = 0; i < 40; i++) ids += "請";
+    Write("CreditNotes", "C1", "Big", "2026-11-05",
+          {{"Total", "3"}, {"InvoiceNumbers", ids.c_str()}, {"InvoiceAmounts", "0"}});
+    StatementLedger ledger;
+    LRecord big;
+    Open("Big", big);
+    StatementBuildLedger(Ref("Big", true, true), big, 0, ledger);
+    EXPECT_EQ(ledger.closing, 13000000000000000);
+    ReportTable table;
+    ReportTableReset(table, &profile, nullptr);
+    LRecord options;
+    StatementLedgerAppendRows(ledger, options, &profile, table);
+    EXPECT_EQ(ReportCellText(ReportTableRow(table, 1), 6), Money(13000000000000003));
+    EXPECT_EQ(ReportCellText(ReportTableRow(table, 2), 6), Money(13000000000000000));
+    EXPECT_EQ(std::string(ReportCellText(ReportTableRow(table, 2), 2)), ids.substr(0, 97));
+}
+
+TEST(StatementTable, SetCellStyleLeavesShortRowsAlone) {
+    ReportTable table;
+    ReportRow* row = ReportAddRow(table, 2, kRowNormal, 0, 0, false, "a", "b");
+    ReportRowSetCellStyle(row, 1, kCellLineAbove);
+    ReportRowSetCellStyle(row, 2, kCellUnderline);
+    ReportRowSetCellStyle(row, -1, kCellUnderline);
+    ReportRowSetCellStyle(nullptr, 0, kCellUnderline);
+    EXPECT_EQ(ReportRowCell(row, 0)->flags, 0);
+    EXPECT_EQ(ReportRowCell(row, 1)->flags, kCellLineAbove);
+}
+
+}  // namespace

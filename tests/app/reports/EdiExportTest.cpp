@@ -1,0 +1,179 @@
+// The X12 810 export: the exact text of one invoice (clock and counter fixed), the
+// number forms, the checks of the typed identifiers, and the overwrite question of a
+// multiple export.
+#include <sys/stat.h>
+
+#include "app/reports/EdiExport.h"
+#include "app/reports/EdiWriter.h"
+#include "framework/core/LSettings.h"
+#include "tests/app/reports/CsvImportFixture.h"
+
+namespace reportstest {
+namespace {
+
+struct Details {
+    const char* values[6] = {"ZZ", "ORVANTA", "01", "PARTNER*1", "SND", "RCV"};
+    int asked = 0;
+    int overwriteQuestions = 0;
+    bool overwriteAnswer = false;
+};
+
+bool Fill(EdiInvoiceExport& record, void* context) {
+    Details& d = *static_cast<Details*>(context);
+    d.asked++;
+    char* fields[] = {record.senderQualifier, record.senderId, record.receiverQualifier,
+                      record.receiverId, record.appSenderCode, record.appReceiverCode};
+    for (int i = 0; i < 6; i++) snprintf(fields[i], kShortTextSize, "%s", d.values[i]);
+    return true;
+}
+
+bool Answer(const char* text, void* context) {
+    Details& d = *static_cast<Details*>(context);
+    EXPECT_STREQ(text, "選択したフォルダ内に同名のEDIファイルがあります。既存のファイルを上書きしますか？");
+    d.overwriteQuestions++;
+    return d.overwriteAnswer;
+}
+
+class EdiExportTest : public CsvImportTest {
+protected:
+    void SetUp() override {
+        CsvImportTest::SetUp();
+        Put("Misc", "Company", {{"Name", "Orvanta: Shop/JP"}});
+        Put("Invoices", "INV-7", {{"Date", "2024-04-10"}, {"Customer", "Acme"}, {"CustomerPO", "PO-1"},
+                                  {"PaymentTermsDays", "30"}, {"ItemCount", "3"}, {"Total", "1234567"},
+                                  {"Item1Code", "A1"}, {"Item1Description", "Pen *blue*"}, {"Item1Qty", "2"},
+                                  {"Item1UnitValue", "12345"}, {"Item1UnitValueDigits", "2"},
+                                  {"Item2Code", "B2"}, {"Item2Qty", "1.5"}, {"Item2UnitValue", "12345"},
+                                  {"Item2UnitValueDigits", "0"},
+                                  {"Item3Code", "C3"}, {"Item3Description", "Ink~"}, {"Item3Qty", "1"},
+                                  {"Item3UnitValue", "1500"}, {"Item3UnitValueDigits", "3"}});
+    }
+    int Export(const char* number, const std::string& path, char* message) {
+        return ExportInvoiceEdiFile(profile, number, Fill, &details, path.c_str(), At("2024-04-30", "09:05:00"),
+                                    message);
+    }
+    Details details;
+};
+
+TEST_F(EdiExportTest, TheFileIsConformingX12WithItsLinesLastFirst) {
+    char path[kShortTextSize], message[kShortTextSize];
+    EdiExportFilePath(path, profile, "INV-7", home.Home().c_str());
+    EXPECT_EQ(std::string(path), home.Home() + "/Orvanta ShopJP_edi_INV-7.txt")
+        << "colons and slashes leave the file name";
+    snprintf(path, sizeof path, "%s/inv7.txt", home.Home().c_str());
+    ASSERT_EQ(Export("INV-7", path, message), kEdiWritten) << message;
+    const char* expected =
+        "ISA*00*          *00*          *ZZ*ORVANTA        *01*PARTNER 1      *240430*0905*U*00401*000000001*0*P*>~\r\n"
+        "GS*IN*SND*RCV*20240430*0905*1*X*004010~\r\n"
+        "ST*810*0001~\r\n"
+        "BIG*20240410*INV-7**PO-1****00*NA~\r\n"
+        "N1*VN*Orvanta: Shop/JP~\r\n"
+        "N1*BT*Acme~\r\n"
+        "ITD*03*03****20240510*30~\r\n"
+        "IT1*C3*1.00*UN*1.50~\r\n"
+        "PID*F*08***Ink ~\r\n"
+        "IT1*B2*1.50*UN*12345.00~\r\n"
+        "IT1*A1*2.00*UN*123.45~\r\n"
+        "PID*F*08***Pen  blue ~\r\n"
+        "TDS*1234567~\r\n"
+        "SE*12*0001~\r\n"
+        "GE*1*1~\r\n"
+        "IEA*1*000000001~\r\n";
+    std::string text = ReadAll(path);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.find("\r\n"), 106u) << "the ISA is fixed-width";
+    struct stat st;
+    ASSERT_EQ(stat(path, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The counter rises by one per file; a yen invoice's total is in hundredths.
+    Options({{"CurrencyDigits", "0"}});
+    Put("Invoices", "JPY-1", {{"Date", "2024-04-10"}, {"Customer", "Kato"}, {"PaymentTerms", "1"}, {"Total", "10000"}});
+    ASSERT_EQ(Export("JPY-1", path, message), kEdiWritten);
+    text = ReadAll(path);
+    EXPECT_NE(text.find("*000000002*0*P*>~"), std::string::npos);
+    EXPECT_NE(text.find("TDS*1000000~"), std::string::npos);
+    EXPECT_EQ(text.find("ITD"), std::string::npos) << "terms below 2 write no ITD";
+}
+
+TEST_F(EdiExportTest, UnknownOrOverlongNumbersAndUnwritableFilesFailWithoutAFile) {
+    char message[kShortTextSize];
+    std::string path = home.Home() + "/x.txt";
+    EXPECT_EQ(Export("NOPE", path, message), kEdiFailed);
+    EXPECT_NE(std::string(message).find("NOPE"), std::string::npos);
+    Put("Invoices", "N12345678901234567890123", {{"Date", "2024-04-10"}});
+    EXPECT_EQ(Export("N12345678901234567890123", path, message), kEdiFailed);
+    EXPECT_EQ(access(path.c_str(), F_OK), -1);
+    EXPECT_EQ(Export("INV-7", home.Home() + "/no/such/folder/x.txt", message), kEdiFailed);
+    EXPECT_NE(std::string(message).find("書き込めません"), std::string::npos);
+}
+
+TEST_F(EdiExportTest, TypedIdentifiersAreChecked) {
+    struct Case {
+        int field;
+        const char* value;
+        int refused;
+    } cases[] = {
+        {0, "ABC", 104}, {0, "Z", 104}, {1, "1234567890123456", 106}, {1, "", 106},
+        {3, "A~B", 112}, {4, "S>N", 115}, {5, "R*", 117}, {2, "0*", 110}, {5, "123456789012345", 0},
+    };
+    for (const Case& c : cases) {
+        Details d;
+        d.values[3] = "PARTNER";
+        d.values[c.field] = c.value;
+        EdiInvoiceExport record;
+        EdiInvoiceExportReset(record);
+        Fill(record, &d);
+        char message[kShortTextSize];
+        EXPECT_EQ(EdiValidateDetails(record, message), c.refused) << c.value;
+        EXPECT_EQ(message[0] != 0, c.refused != 0) << c.value;
+    }
+}
+
+TEST_F(EdiExportTest, ExistingFilesAreAskedAboutOnceAndTheFolderIsKept) {
+    Put("Invoices", "INV-8", {{"Date", "2024-04-10"}, {"Customer", "Acme"}});
+    Put("Invoices", "INV-9", {{"Date", "2024-04-10"}, {"Customer", "Acme"}});
+    std::string folder = home.Home();
+    for (const char* number : {"INV-7", "INV-8"}) {
+        char path[kShortTextSize];
+        EdiExportFilePath(path, profile, number, folder.c_str());
+        std::ofstream(path) << "old";
+    }
+    LStringListTemplate<char> numbers, messages;
+    for (const char* number : {"INV-7", "INV-8", "INV-9"}) numbers.Add(number);
+    details.overwriteAnswer = false;
+    EXPECT_EQ(ExportInvoiceEdiFiles(profile, numbers, folder.c_str(), Fill, Answer, &details, gNow, messages), 1);
+    EXPECT_EQ(details.overwriteQuestions, 1);
+    char path[kShortTextSize];
+    EdiExportFilePath(path, profile, "INV-8", folder.c_str());
+    EXPECT_EQ(ReadAll(path), "old") << "キャンセル skips both";
+    char kept[kShortTextSize];
+    EdiExportFolder(kept);
+    EXPECT_EQ(std::string(kept), folder);
+
+    details.overwriteAnswer = true;
+    EXPECT_EQ(ExportInvoiceEdiFiles(profile, numbers, folder.c_str(), Fill, Answer, &details, gNow, messages), 3);
+    EXPECT_EQ(details.overwriteQuestions, 2);
+    EXPECT_EQ(ReadAll(path).rfind("ISA*", 0), 0u);
+    EXPECT_EQ(messages.GetCount(), 0u);
+}
+
+TEST(EdiNumbers, UnitValuesAndTotalsComeFromTheIntegers) {
+    struct Case {
+        int64_t value;
+        int digits;
+        const char* text;
+    } cases[] = {{12345, 2, "123.45"}, {12345, 0, "12345.00"}, {1500, 3, "1.50"}, {12345, 4, "1.2345"},
+                 {-5, 2, "-0.05"},     {7, 1, "0.70"}};
+    for (const Case& c : cases) {
+        char out[64];
+        EdiFormatUnitValue(c.value, c.digits, out);
+        EXPECT_STREQ(out, c.text);
+    }
+    EXPECT_EQ(EdiHundredths(10000, 0), 1000000);
+    EXPECT_EQ(EdiHundredths(12345, 3), 1235);
+    EXPECT_EQ(EdiHundredths(-12345, 3), -1235);
+}
+
+}  // namespace
+}  // namespace reportstest
