@@ -4,6 +4,7 @@
 #include "app/webpages/LChooseProfilePage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
+#include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/LLogonPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
@@ -50,6 +51,7 @@ const UrlEntry kUrlTable[] = {
     {"logon", WebHandleLogon},
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
+    {"invoiceprop", WebHandleInvoiceProp},
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
