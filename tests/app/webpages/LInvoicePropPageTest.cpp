@@ -154,6 +154,27 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
     }
 }
 
+TEST(LInvoicePropPage, AViewOnlyAccountRecordsNothingAndKeepsItsDraft) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    LRecordTable accounts;
+    WebAccountsOpenTable(accounts);
+    LRecord account;
+    accounts.OpenRecord(account, "u@example.jp");
+    account.SetString("Priviligies", "3");
+    accounts.WriteRecord(account);
+    for (const char* button : {"記録", "下書きとして保存", "定期発行として保存"}) {
+        LWebRequest record;
+        Post(open, record, button, draft.c_str());
+        LInvoicePropPage page(record);
+        page.Process();
+        EXPECT_FALSE(home.Exists("Invoices", "10000")) << button;
+        EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << button;
+        EXPECT_EQ(std::string(record.session.GetValue("draftid", "")), draft) << button;
+    }
+}
+
 TEST(LInvoicePropPage, CancelGivesTheDraftNumberBack) {
     Home home;
     LWebRequest open;
