@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestAccounts.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/WebEditorItems.h"
 #include "framework/core/LStandardFolders.h"
@@ -35,14 +36,7 @@ struct Home {
         Set("Items", "STK", "ManageInventory", "1");
         Set("Items", "STK", "Quantity", "10");
         Set("Items", "STK", "Description", "在庫品");
-        LRecordTable accounts;
-        WebAccountsOpenTable(accounts);
-        LRecord account;
-        accounts.BindRecord(account, "u@example.jp");
-        account.SetString("Enabled", "1");
-        account.SetString("Priviligies", "2");
-        account.SetString("Profiles", "\"Co\",");
-        accounts.WriteRecord(account);
+        webpagetest::WriteTestAccount("u@example.jp", "2");
     }
     void Set(const char* table, const char* id, const char* name, const char* value) {
         LRecordTable records;
@@ -158,12 +152,7 @@ TEST(LInvoicePropPage, AViewOnlyAccountRecordsNothingAndKeepsItsDraft) {
     Home home;
     LWebRequest open;
     std::string draft = home.Open(open);
-    LRecordTable accounts;
-    WebAccountsOpenTable(accounts);
-    LRecord account;
-    accounts.OpenRecord(account, "u@example.jp");
-    account.SetString("Priviligies", "3");
-    accounts.WriteRecord(account);
+    ASSERT_TRUE(webpagetest::WriteTestAccount("u@example.jp", "3"));
     for (const char* button : {"記録", "下書きとして保存", "定期発行として保存"}) {
         LWebRequest record;
         Post(open, record, button, draft.c_str());
