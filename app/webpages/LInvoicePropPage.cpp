@@ -28,6 +28,14 @@ void ForgetWorkingDraft(LWebRequest& request) {
     for (const char* name : kSessionValues) request.session.RemoveValue(name);
 }
 
+// Lone line feeds become CR LF, as the customer windows keep addresses.
+void CrLfLines(const char* text, LStringLongTemplate<char>& out) {
+    for (const char* c = text; *c; c++) {
+        if (*c == '\n' && (c == text || c[-1] != '\r')) out.AppendChar('\r');
+        out.AppendChar(*c);
+    }
+}
+
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 }  // namespace
@@ -126,6 +134,37 @@ bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
     return WebCheckPostedItems(*this, kWebItemRowBase, business, true);
 }
 
+void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
+    char name[kShortTextSize], salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, name);
+    if (!name[0]) return;
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    if (customers.OpenRecord(customer, name)) {
+        customer.SetString("Active", "1");
+    } else {
+        customers.BindRecord(customer, name);
+        customer.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
+        customer.SetInt("PaymentTermsDays", static_cast<int>(GetIntValue(kInvoiceTermsDaysId)));
+        customer.SetInt("Tax", GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0);
+        if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
+    }
+    struct {
+        int control;
+        const char* name;
+    } const addresses[] = {{kInvoiceAddressId, "FullAddress"}, {kInvoiceShipAddressId, "FullShipAddress"}};
+    for (const auto& address : addresses) {
+        if (!*GetValue(address.control)) continue;
+        LStringLongTemplate<char> lines;
+        CrLfLines(GetValue(address.control), lines);
+        customer.SetString(address.name, lines.GetText());
+    }
+    customer.SetString("LastInvoice", invoiceId);
+    customers.WriteRecord(customer);
+}
+
 bool LInvoicePropPage::Submit() {
     const char* work = request.session.GetValue("draftid", "");
     // Only the session's own working draft is ever stored.
@@ -160,6 +199,7 @@ bool LInvoicePropPage::Submit() {
     LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
     int defaultEntry = WebSetDocumentTaxChoice(tax, draft, static_cast<int>(GetIntValue(kInvoiceTaxId)));
+    SaveCustomerFromInvoice(business, work);
     WebStorePostedItems(*this, draft, kWebItemRowBase, business, defaultEntry);
     if (!draft.record.Flush()) {
         ShowErrorScript("請求書を保存できませんでした。");

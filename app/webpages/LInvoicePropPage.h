@@ -31,6 +31,9 @@ public:
 
     // The posted header and rows are fit to record (messages shown at their controls).
     bool ValidateForRecord(LProfile& business);
+    // The customer of the form: made with the form's terms, tax and sales person when
+    // new; its addresses and last invoice follow the form.
+    void SaveCustomerFromInvoice(LProfile& business, const char* invoiceId);
 };
 
 void WebHandleInvoiceProp(LWebRequest& request);

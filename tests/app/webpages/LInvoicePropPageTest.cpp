@@ -117,6 +117,26 @@ TEST(LInvoicePropPage, RecordingANewInvoice) {
     EXPECT_STREQ(record.session.GetValue("draftid", "gone"), "gone");
 }
 
+TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    LWebRequest record;
+    Post(open, record, "記録", draft.c_str());
+    Param(record, "109", "B社");
+    Param(record, "117", "45");
+    Param(record, "120", "佐藤");
+    Param(record, "130", "東京\n1-2-3");
+    LInvoicePropPage page(record);
+    page.Process();
+    EXPECT_EQ(home.Get("Customers", "B社", "PaymentTerms"), "2");
+    EXPECT_EQ(home.Get("Customers", "B社", "PaymentTermsDays"), "45");
+    EXPECT_EQ(home.Get("Customers", "B社", "SalesPerson"), "佐藤");
+    EXPECT_EQ(home.Get("Customers", "B社", "FullAddress"), "東京\r\n1-2-3");
+    EXPECT_EQ(home.Get("Customers", "B社", "Balance"), "3300") << "the recorded total reaches the new customer";
+    EXPECT_EQ(home.Get("Customers", "B社", "LastInvoice"), "10000");
+}
+
 TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
     struct Case {
         const char* what;
