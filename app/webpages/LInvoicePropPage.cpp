@@ -12,6 +12,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyText.h"
 #include "app/records/Numbering.h"
+#include "app/records/TaxSettings.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+constexpr int kTaxChoicesMax = 32;
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
 const char* const kSessionValues[] = {"fromquote", "fromorder", "draftid", "oldid"};
 
@@ -93,6 +95,19 @@ void LInvoicePropPage::Build() {
     AddDropDown(kInvoiceTermsId, "支払条件", kTermsCaptions, true, "");
     AddTextField(kInvoiceTermsDaysId, "日数", 5);
     AddTextField(kInvoiceSalesPersonId, "営業担当者", 20);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    char names[kTaxChoicesMax][kShortTextSize] = {};
+    const char* captions[kTaxChoicesMax + 1] = {};
+    int count = 0;
+    captions[count++] = "デフォルト";
+    captions[count++] = "無し";
+    for (int n = 1; n <= tax.GetInt("TaxSystem", 0) && count < kTaxChoicesMax; n++) {
+        GetTaxName(tax, n, names[count]);
+        captions[count] = names[count];
+        count++;
+    }
+    AddDropDown(kInvoiceTaxId, "税金", captions, true, "");
     AddTextArea(kInvoiceAddressId, "住所", 4, 40);
     AddTextArea(kInvoiceShipAddressId, "発送先住所", 4, 40);
     AddTextField(kInvoiceDateId, "日付", 12);
