@@ -15,6 +15,7 @@ packages=(
   locales tzdata
   chromium
   python3-aiosmtpd msmtp
+  libsqlite3-dev wrk
 )
 
 missing=()
@@ -33,8 +34,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The date and number tests run under these locales (a comma locale among them).
-for loc in ja_JP en_US de_DE; do
+# The date, number and tax-row tests run under these locales (a comma locale among them).
+for loc in ja_JP en_US de_DE zh_HK; do
   if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"

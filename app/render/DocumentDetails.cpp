@@ -25,6 +25,7 @@ struct DetailsRow {
     char label[kShortTextSize] = {};
     char value[kShortTextSize] = {};
     bool widened = false;
+    bool roomOnly = false;  // counts in the box height, draws nothing
 };
 
 struct DetailsRows {
@@ -37,6 +38,13 @@ struct DetailsRows {
         snprintf(row.label, sizeof row.label, "%s", label);
         snprintf(row.value, sizeof row.value, "%s", value);
         row.widened = widened;
+        row.roomOnly = false;
+    }
+    // A row that keeps its room in the box, empty.
+    void AddRoom(const char* label, const char* value) {
+        if (count == kMaxRows) return;
+        Add(label, value, false, true);
+        rows[count - 1].roomOnly = true;
     }
     void AddTitled(const LRecord& settings, const char* key, const char* fallback, const char* value,
                    bool widened = false, bool always = false) {
@@ -89,6 +97,8 @@ void DrawDetailsBlock(LayoutCanvas* canvas, const TemplateRecord* templ, Details
     canvas->SetTextColor(LGuiColorAlpha{group.color, 255});
     for (int i = 0; i < rows.count; i++) {
         const DetailsRow& row = rows.rows[i];
+        // Its room stays empty at the foot of the box; y follows the drawn rows only.
+        if (row.roomOnly) continue;
         int rowValueX = row.widened ? labelX + widths[i] : valueX;
         HeaderBlockDrawText(canvas, padding, row.label, labelX, y, widths[i], labelHeights[i], group.alignment);
         HeaderBlockDrawText(canvas, padding, row.value, rowValueX, y, valueWidth, valueHeights[i], group.alignment);
@@ -96,13 +106,6 @@ void DrawDetailsBlock(LayoutCanvas* canvas, const TemplateRecord* templ, Details
     }
     y += padding.bottom;
     canvas->SetTextColor(LGuiColorAlpha::FromBytes(0, 0, 0));
-}
-
-// The printed date; an empty or unreadable date gives the invalid-date text.
-void PrintedDate(const LRecord& document, const LRecord& options, char* out) {
-    char raw[kShortTextSize];
-    document.GetString("Date", "", raw);
-    FormatPrintedDate(options, raw, out);
 }
 
 const char* NumberOrDraft(const LRecord& document, bool draft) {
@@ -130,13 +133,41 @@ void AddShipping(DetailsRows& rows, const LRecord& document, bool widenPo) {
 
 }  // namespace
 
-void OrderDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
-                         bool draft, int x, int& y, int width) {
+DetailsForm DetailsFormFor(const LayoutCanvas* canvas) {
+    DetailsForm form;
+    if (canvas && canvas->Family().print) {
+        form.omitEmptyDate = true;
+        form.keepAbsentRowRoom = true;
+        form.draftOrderNumber = true;
+    }
+    return form;
+}
+
+namespace {
+
+// The date row: the PDF shows the invalid-date text for an empty date, paper leaves it out.
+void AddDateRow(DetailsRows& rows, const LRecord& document, const LRecord& options, const LRecord& kindSettings,
+                const char* key, const DetailsForm& form) {
+    char raw[kShortTextSize], date[kShortTextSize];
+    document.GetString("Date", "", raw);
+    FormatPrintedDate(options, raw, date);
+    if (raw[0] || !form.omitEmptyDate)
+        rows.AddTitled(kindSettings, key, "日付：", date);
+    else if (form.keepAbsentRowRoom) {
+        char label[kShortTextSize];
+        kindSettings.GetString(key, "日付：", label);
+        rows.AddRoom(label, date);
+    }
+}
+
+}  // namespace
+
+void OrderDrawDetails(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                      const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                      bool draft, int x, int& y, int width, const DetailsForm& form) {
     DetailsRows rows;
-    char date[kShortTextSize], value[kShortTextSize];
-    PrintedDate(document, options, date);
-    rows.AddTitled(kindSettings, "OrderDateTitle", "日付：", date);
+    char value[kShortTextSize];
+    AddDateRow(rows, document, options, kindSettings, "OrderDateTitle", form);
     rows.AddTitled(kindSettings, "OrderNoTitle", "注文番号：", NumberOrDraft(document, draft), false, true);
     document.GetString("QuoteNumber", "", value);
     rows.Add("見積書番号：", value);
@@ -145,30 +176,72 @@ void OrderDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LR
     DrawDetailsBlock(canvas, templ, DetailsColumns::kHalf, rows, x, y, width);
 }
 
-void QuoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
-                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
-                         bool draft, int x, int& y, int width) {
+void QuoteDrawDetails(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                      const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                      bool draft, int x, int& y, int width, const DetailsForm& form) {
     DetailsRows rows;
-    char date[kShortTextSize];
-    PrintedDate(document, options, date);
-    rows.AddTitled(kindSettings, "QuoteDateTitle", "日付：", date);
+    AddDateRow(rows, document, options, kindSettings, "QuoteDateTitle", form);
     rows.AddTitled(kindSettings, "QuoteNoTitle", "見積書番号：", NumberOrDraft(document, draft), false, true);
     AddSalesPerson(rows, document, invoiceSettings);
     DrawDetailsBlock(canvas, templ, DetailsColumns::kHalf, rows, x, y, width);
 }
 
+void CreditNoteDrawDetails(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                           const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                           bool draft, int x, int& y, int width, const DetailsForm& form) {
+    DetailsRows rows;
+    char value[kShortTextSize];
+    AddDateRow(rows, document, options, kindSettings, "DateTitle", form);
+    rows.AddTitled(kindSettings, "NumberTitle", "貸方票番号：", NumberOrDraft(document, draft), false, true);
+    document.GetString("OrderNumber", "", value);
+    if (value[0])
+        rows.Add("注文番号：", draft && form.draftOrderNumber ? kDraftMarker : value);
+    else if (form.keepAbsentRowRoom)
+        rows.AddRoom("注文番号：", "");
+    AddSalesPerson(rows, document, invoiceSettings);
+    DrawDetailsBlock(canvas, templ, DetailsColumns::kCreditNote, rows, x, y, width);
+}
+
+void OrderDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                         bool draft, int x, int& y, int width) {
+    OrderDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
+                     DetailsForm{});
+}
+
+void QuoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                         const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                         bool draft, int x, int& y, int width) {
+    QuoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
+                     DetailsForm{});
+}
+
 void CreditNoteDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
                               const LRecord& kindSettings, const LRecord& invoiceSettings,
                               const TemplateRecord* templ, bool draft, int x, int& y, int width) {
-    DetailsRows rows;
-    char date[kShortTextSize], value[kShortTextSize];
-    PrintedDate(document, options, date);
-    rows.AddTitled(kindSettings, "DateTitle", "日付：", date);
-    rows.AddTitled(kindSettings, "NumberTitle", "貸方票番号：", NumberOrDraft(document, draft), false, true);
-    document.GetString("OrderNumber", "", value);
-    rows.Add("注文番号：", value);
-    AddSalesPerson(rows, document, invoiceSettings);
-    DrawDetailsBlock(canvas, templ, DetailsColumns::kCreditNote, rows, x, y, width);
+    CreditNoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
+                          DetailsForm{});
+}
+
+void OrderDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                           const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                           bool draft, int x, int& y, int width) {
+    OrderDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
+                     DetailsFormFor(canvas));
+}
+
+void QuoteDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                           const LRecord& kindSettings, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                           bool draft, int x, int& y, int width) {
+    QuoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
+                     DetailsFormFor(canvas));
+}
+
+void CreditNoteDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& document, const LRecord& options,
+                                const LRecord& kindSettings, const LRecord& invoiceSettings,
+                                const TemplateRecord* templ, bool draft, int x, int& y, int width) {
+    CreditNoteDrawDetails(canvas, document, options, kindSettings, invoiceSettings, templ, draft, x, y, width,
+                          DetailsFormFor(canvas));
 }
 
 void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
@@ -194,6 +267,12 @@ void PackingSlipDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, con
     rows.AddTitled(invoiceSettings, "SalespersonTitle", "営業担当者：", value);
     AddShipping(rows, invoice, true);
     DrawDetailsBlock(canvas, templ, DetailsColumns::kPackingSlip, rows, x, y, width);
+}
+
+void PackingSlipDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
+                                 const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x,
+                                 int& y, int width) {
+    PackingSlipDrawDetailsPdf(canvas, invoice, options, invoiceSettings, templ, draft, x, y, width);
 }
 
 void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,

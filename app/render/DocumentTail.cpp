@@ -141,6 +141,20 @@ int OneLineHeight(LayoutCanvas* canvas, const char* text) {
 
 }  // namespace
 
+void TailTextFonts(const TemplateRecord* templ, const LRecord& settings, LayoutFont& notes, LayoutFont& footer,
+                   LGuiColorAlpha& colour) {
+    BodyFonts fonts(templ);
+    notes = NotesFont(fonts, settings);
+    footer = FooterFont(fonts, settings);
+    colour = fonts.colour;
+}
+
+void FlowTailText(LayoutCanvas* canvas, const ReportTable& table, const char* text, int& y, const PdfPageBox& box,
+                  int limit, const LayoutFont& font, const LGuiColorAlpha& colour, int alignment,
+                  uint64_t& pageNumber) {
+    FlowText(canvas, table, text, y, box, limit, font, colour, alignment, pageNumber);
+}
+
 void PdfLayoutLayoutSummaryColumns(LayoutCanvas* canvas, const TemplateRecord* templ, const ReportTable& summary,
                                    ColumnGeometry out[2], const ColumnGeometry* itemGeometry, const int* kinds) {
     int count = PrintedKindCount(kinds);

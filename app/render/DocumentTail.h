@@ -11,6 +11,15 @@ class LProfile;
 class LRecord;
 class TemplateRecord;
 
+// The tail texts' fonts from the body text: bold, one size smaller where the settings'
+// "NotesFontSize" / "FooterFontSize" ask; their colour opaque.
+void TailTextFonts(const TemplateRecord* templ, const LRecord& settings, LayoutFont& notes, LayoutFont& footer,
+                   LGuiColorAlpha& colour);
+// Draws text from y + 0.2 inch down to limit, then on as many new pages as it needs (a
+// small page continues at its very top without a page footer). Nothing for empty text.
+void FlowTailText(LayoutCanvas* canvas, const ReportTable& table, const char* text, int& y, const PdfPageBox& box,
+                  int limit, const LayoutFont& font, const LGuiColorAlpha& colour, int alignment,
+                  uint64_t& pageNumber);
 // Label column then value column, the values ending where the item table's last
 // printed column ends.
 void PdfLayoutLayoutSummaryColumns(LayoutCanvas* canvas, const TemplateRecord* templ, const ReportTable& summary,

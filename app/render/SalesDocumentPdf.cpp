@@ -46,10 +46,11 @@ public:
           m_invoiceSettings(invoiceSettings), m_templ(templ), m_draft(draft) {}
 
     void Draw(int x, int& y, int width) override {
-        auto draw = m_kind == SalesDocumentKind::kOrder   ? OrderDrawDetailsPdf
-                    : m_kind == SalesDocumentKind::kQuote ? QuoteDrawDetailsPdf
-                                                          : CreditNoteDrawDetailsPdf;
-        draw(m_canvas, m_document, m_options, m_kindSettings, m_invoiceSettings, m_templ, m_draft, x, y, width);
+        auto draw = m_kind == SalesDocumentKind::kOrder   ? OrderDrawDetails
+                    : m_kind == SalesDocumentKind::kQuote ? QuoteDrawDetails
+                                                          : CreditNoteDrawDetails;
+        draw(m_canvas, m_document, m_options, m_kindSettings, m_invoiceSettings, m_templ, m_draft, x, y, width,
+             DetailsFormFor(m_canvas));
     }
 
 private:

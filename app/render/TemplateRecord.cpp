@@ -362,7 +362,8 @@ bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char*
 
 // ---- placeholders
 
-void ApplyInvoiceCommentPlaceholders(LProfile* business, const LRecord& document, LStringLongTemplate<char>& text) {
+void ApplyCommentPlaceholders(LProfile* business, const char* number, int64_t amount, const char* customer,
+                              LStringLongTemplate<char>& text) {
     if (!business) return;
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
@@ -371,11 +372,15 @@ void ApplyInvoiceCommentPlaceholders(LProfile* business, const LRecord& document
     bool replace = settings.GetInt("InvoiceCommentsReplaceText", 0) == 1;
     settings.Reset();
     if (!replace) return;
-    text.ReplaceAll("%NUMBER%", document.GetId() ? document.GetId() : "");
-    char amount[kShortTextSize];
-    business->currencyFormat.FormatAmount(document.GetInt64("Total", 0), amount, " ", false);
-    text.ReplaceAll("%AMT%", amount);
+    text.ReplaceAll("%NUMBER%", number ? number : "");
+    char formatted[kShortTextSize];
+    business->currencyFormat.FormatAmount(amount, formatted, " ", false);
+    text.ReplaceAll("%AMT%", formatted);
+    text.ReplaceAll("%CUSTOMER%", customer ? customer : "");
+}
+
+void ApplyInvoiceCommentPlaceholders(LProfile* business, const LRecord& document, LStringLongTemplate<char>& text) {
     char customer[kShortTextSize];
     document.GetString("Customer", "", customer);
-    text.ReplaceAll("%CUSTOMER%", customer);
+    ApplyCommentPlaceholders(business, document.GetId(), document.GetInt64("Total", 0), customer, text);
 }

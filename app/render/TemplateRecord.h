@@ -95,5 +95,10 @@ void TemplateFixMiddleStampPath(LRecord& invoiceSettings);
 void TemplateFixRightStampPath(LRecord& invoiceSettings);
 bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char* prefix);
 
-// "%NUMBER%", "%AMT%" and "%CUSTOMER%" of a comment text, when the business asks for it.
+// "%NUMBER%", "%AMT%" (the amount formatted, one blank after it) and "%CUSTOMER%" of a
+// comment text, in that order, when Misc/Invoice "InvoiceCommentsReplaceText" is 1.
+void ApplyCommentPlaceholders(LProfile* business, const char* number, int64_t amount, const char* customer,
+                              LStringLongTemplate<char>& text);
+// A sales document's: its id, "Total" and "Customer". Orders, quotes, credit notes and
+// packing slips use this one too.
 void ApplyInvoiceCommentPlaceholders(LProfile* business, const LRecord& document, LStringLongTemplate<char>& text);

@@ -18,64 +18,11 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "support/TempDir.h"
+#include "InvoiceFixture.h"
 
 extern char** environ;
 
 namespace {
-
-struct Business {
-    Business() {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", folder.Path().c_str());
-        profile.OpenTables();
-        LRecordTable misc;
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        LRecord company;
-        misc.OpenOrCreateRecord(company, "Company");
-        company.SetString("Name", "オルバンタ商事株式会社");
-        company.SetString("Address", "東京都千代田区丸の内1-1");
-        misc.WriteRecord(company);
-        Write("1", 3);
-        Write("10", 250);
-    }
-    void Write(const char* id, int lines) {
-        LRecord r;
-        profile.recordedInvoices->BindRecord(r, id);
-        r.SetString("Customer", "山田商店");
-        r.SetString("Address", "大阪府大阪市北区梅田2-2");
-        r.SetInt("PaymentTerms", 1);
-        r.SetInt("ItemCount", lines);
-        char key[64], text[64];
-        for (int n = 1; n <= lines; n++) {
-            snprintf(key, sizeof key, "Item%dCode", n);
-            snprintf(text, sizeof text, "A%03d", n);
-            r.SetString(key, text);
-            snprintf(key, sizeof key, "Item%dQty", n);
-            r.SetDouble(key, 1);
-            snprintf(key, sizeof key, "Item%dUnitValue", n);
-            r.SetInt64(key, 1000);
-            snprintf(key, sizeof key, "Item%dDescription", n);
-            snprintf(text, sizeof text, "商品その%d", n);
-            r.SetString(key, text);
-        }
-        r.SetInt64("Total", lines * 1000);
-        profile.recordedInvoices->WriteRecord(r);
-        // The same content as an HTML page for the browser.
-        std::string html = "<html><head><meta charset='utf-8'></head><body><h1>請求書</h1><p>オルバンタ商事株式会社<br>"
-                           "山田商店</p><table border=1><tr><th>数量</th><th>品名</th><th>単価</th><th>合計</th></tr>";
-        for (int n = 1; n <= lines; n++)
-            html += "<tr><td>1</td><td>商品その" + std::to_string(n) + "</td><td>¥1,000</td><td>¥1,000</td></tr>";
-        html += "</table><p>合計 ¥" + std::to_string(lines * 1000) + "</p></body></html>";
-        FILE* f = fopen(folder.Sub(std::string(id) + ".html").c_str(), "w");
-        if (f) {
-            fputs(html.c_str(), f);
-            fclose(f);
-        }
-    }
-    testsupport::ScopedUserHome home;
-    testsupport::TempDir folder;
-    LProfile profile;
-};
 
 Business& Fixture() {
     static Business business;

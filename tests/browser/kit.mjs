@@ -30,15 +30,23 @@ export function check(condition, what) {
   console.log(`ok - ${what}`);
 }
 
-export function freePort() {
-  return new Promise((resolve, reject) => {
+// A free port below the system's ephemeral range (32768 and up on Linux): a port the
+// system handed out for listening could be taken as the local port of another test's
+// outgoing connection before the service binds it.
+function tryPort(port) {
+  return new Promise((resolve) => {
     const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
+    server.once('error', () => resolve(false));
+    server.listen(port, '127.0.0.1', () => server.close(() => resolve(true)));
   });
+}
+
+export async function freePort() {
+  for (let attempt = 0; attempt < 200; attempt++) {
+    const port = 20000 + Math.floor(Math.random() * 12000);
+    if (await tryPort(port)) return port;
+  }
+  throw new Error('no free port below the ephemeral range');
 }
 
 // The lines of a home with the default business, MultiBus business "b" and the four

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "InvoiceFixture.h"
+#include "RenderTestSupport.h"
 #include "app/render/HeaderBlocks.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/PageDrawing.h"
@@ -15,16 +15,7 @@
 
 namespace {
 
-// Operations that put something on the page, with the pages they fall on. The PDF
-// family's half-unit shift (save, translate, restore) has no print twin.
-bool Drawn(int kind) { return kind != kRecSave && kind != kRecRestore && kind != kRecTranslate; }
-
-std::vector<RecordedOp> DrawnOps(const RecordingLayoutCanvas& canvas) {
-    std::vector<RecordedOp> ops;
-    for (size_t i = 0; i < canvas.Count(); i++)
-        if (Drawn(canvas[i].kind)) ops.push_back(canvas[i]);
-    return ops;
-}
+using rendertest::DrawnOps;
 
 class PrintFamily : public InvoiceFixture {
 protected:

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/RecordingLayoutCanvas.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LGuiImage.h"
 #include "framework/platform/LPdfPageCanvas.h"
@@ -129,6 +131,17 @@ inline void ExpectGoldenPage(const std::string& pdf, int page, const std::string
     EXPECT_LT(share, 0.002);
 }
 
+// Operations that put something on the page. The PDF family's half-unit shift (save,
+// translate, restore) has no print twin.
+inline std::vector<RecordedOp> DrawnOps(const RecordingLayoutCanvas& canvas) {
+    std::vector<RecordedOp> ops;
+    for (size_t i = 0; i < canvas.Count(); i++) {
+        int kind = canvas[i].kind;
+        if (kind != kRecSave && kind != kRecRestore && kind != kRecTranslate) ops.push_back(canvas[i]);
+    }
+    return ops;
+}
+
 // The invoice fixture's business (a company, yen without decimals, Letter paper in the
 // settings) with documents of every kind and rendering into PDF files.
 class BusinessFixture : public InvoiceFixture {
@@ -162,6 +175,24 @@ protected:
         EXPECT_EQ(pdf.openPages, 0);
         EXPECT_TRUE(pdf.Close());
         return path;
+    }
+
+    // A payment (or, through extra, a refund) of amount by the fixture's customer,
+    // applied to the listed invoices.
+    void WritePayment(const char* id, int64_t amount, const char* invoices, const char* amounts,
+                      void (*extra)(LRecord&) = nullptr) {
+        LRecordTable payments;
+        payments.OpenFolder(profile.dataFolder, "Payments");
+        LRecord r;
+        payments.BindRecord(r, id);
+        r.SetInt64("Amount", amount);
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-25");
+        r.SetString("PaymentMethod", "銀行振込");
+        r.SetString("InvoiceNumber", invoices);
+        r.SetString("InvoiceAmounts", amounts);
+        if (extra) extra(r);
+        ASSERT_TRUE(payments.WriteRecord(r));
     }
 
     std::string Money(int64_t amount) {

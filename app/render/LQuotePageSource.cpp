@@ -1,0 +1,5 @@
+#include "app/render/LQuotePageSource.h"
+
+#include "app/render/SalesDocumentPrint.h"
+
+void LQuotePageSource::RenderPages(LPrinterPageCanvas* canvas) { QuoteRenderPrint(canvas, document); }
