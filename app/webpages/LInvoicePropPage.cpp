@@ -221,6 +221,24 @@ bool LInvoicePropPage::Submit() {
         return false;
     }
     InvoiceRecalculateTotals(business, draft);
+    {
+        // The chosen terms become the next invoice's defaults; the notes texts are set once.
+        LRecordTable misc;
+        misc.OpenFolder(business.dataFolder, "Misc");
+        LRecord settings;
+        misc.OpenOrCreateRecord(settings, "Invoice");
+        settings.SetInt("PaymentTerms", draft.record.GetInt("PaymentTerms", 2));
+        settings.SetInt("PaymentTermsDays", draft.record.GetInt("PaymentTermsDays", 30));
+        misc.WriteRecord(settings);
+        const char* const texts[][2] = {{"CommonNotes", "NotesText"}, {"CommonFootNotes", "FooterText"}};
+        for (const auto& pair : texts) {
+            LStringLongTemplate<char> text;
+            draft.record.GetLongString(pair[0], "", text);
+            if (!text.IsEmpty()) continue;
+            settings.GetLongString(pair[1], "", text);
+            draft.record.SetString(pair[0], text.GetText());
+        }
+    }
     if (!draft.record.Flush()) {
         ShowErrorScript("請求書を保存できませんでした。");
         return false;

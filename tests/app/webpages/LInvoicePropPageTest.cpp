@@ -32,6 +32,7 @@ struct Home {
         Set("Misc", "Tax", "TaxRate1", "10");
         Set("Misc", "Tax", "DefaultRate", "1");
         Set("Misc", "Invoice", "DraftNumber", "5");
+        Set("Misc", "Invoice", "NotesText", "よろしく");
         Set("Customers", "A社", "Balance", "0");
         Set("Items", "STK", "ManageInventory", "1");
         Set("Items", "STK", "Quantity", "10");
@@ -115,6 +116,8 @@ TEST(LInvoicePropPage, RecordingANewInvoice) {
     EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "3300");
     EXPECT_EQ(std::stod(home.Get("Items", "STK", "Quantity")), 7);
     EXPECT_STREQ(record.session.GetValue("draftid", "gone"), "gone");
+    EXPECT_EQ(home.Get("Misc", "Invoice", "PaymentTerms"), "2") << "the terms used become the defaults";
+    EXPECT_EQ(home.Get("Invoices", "10000", "CommonNotes"), "よろしく");
 }
 
 TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
