@@ -15,6 +15,7 @@ packages=(
   locales tzdata
   chromium
   python3-aiosmtpd msmtp
+  libsqlite3-dev wrk
 )
 
 missing=()

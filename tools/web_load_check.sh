@@ -41,7 +41,11 @@ run_wrk() {  # url -> prints requests/s; fails on errors
   if echo "$out" | grep -qE "Socket errors|Non-2xx"; then echo "$out" >&2; return 1; fi
   echo "$out" | awk '/Requests\/sec/ {print $2}'
 }
+# A run's closed connections hold their per-address slots until their threads notice
+# the close: the next run starts when they are all gone.
+settle() { for _ in $(seq 50); do [ "$(counts)" = "$baseline" ] && return; sleep 0.1; done; }
 static_rps=$(run_wrk "http://127.0.0.1:$port/small.css")
+settle
 handler_rps=$(run_wrk "http://127.0.0.1:$port/hello")
 sleep 1
 after=$(counts)

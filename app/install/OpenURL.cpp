@@ -1,41 +1,54 @@
 #include "app/install/OpenURL.h"
 
-#include <spawn.h>
-#include <string.h>
-#include <sys/wait.h>
+#include <cstring>
 
 #include <atomic>
 
-#include "framework/core/LStringLongTemplate.h"
-
-extern char** environ;
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LTextEscape.h"
 
 namespace {
 
 std::atomic<LOpenUrlHandler> g_handler{nullptr};
 
-bool SpawnOpener(const char* target) {
-    // An argument vector, never a shell: the address cannot become a command.
-    char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(target), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// What an address cannot hold (blanks, controls, non-ASCII bytes and " < > \ ^ ` { | })
+// percent-encoded as UTF-8, the URL's own punctuation kept; a valid address is left as
+// it is.
+bool WebUrlFromText(const char* text, LStringLongTemplate<char>& out) {
+    LStringLongTemplate<char> escaped;
+    for (const char* p = text; *p; p++) {
+        unsigned char c = (unsigned char)*p;
+        if (c <= 32 || c >= 127 || strchr("\"<>\\^`{|}", c))
+            LStringAppendUrlEncodedChar(escaped, c);
+        else
+            escaped.AppendChar(*p);
+    }
+    return LUrlFromText(escaped.GetText(), out);
 }
 
 }  // namespace
 
 void OpenURLSetHandler(LOpenUrlHandler handler) { g_handler = handler; }
 
-bool OpenURL(const char* text) {
+bool OpenURLMakeUrl(const char* text, LStringLongTemplate<char>& out) {
+    out.Empty();
     if (!text || !text[0]) return false;
-    LStringLongTemplate<char> target;
-    if (text[0] == '/' || strstr(text, "://"))
-        target.SetText(text);
-    else
-        target.Format("http://%s", text);
+    if (strncmp(text, "file://", 7) == 0 || text[0] == '/') {
+        const char* path = text[0] == '/' ? text : text + 7;
+        if (path[0] != '/') return false;
+        LFileUrlFromPath(path, out);
+        return true;
+    }
+    if (strstr(text, "://")) return WebUrlFromText(text, out);
+    LStringLongTemplate<char> web;
+    web.Format("http://%s", text);
+    return WebUrlFromText(web.GetText(), out);
+}
+
+bool OpenURL(const char* text) {
+    LStringLongTemplate<char> url;
+    // An argument that starts with '-' would be read by the opener as an option.
+    if (!OpenURLMakeUrl(text, url) || url.GetText()[0] == '-') return false;
     LOpenUrlHandler handler = g_handler.load();
-    return handler ? handler(target.GetText()) : SpawnOpener(target.GetText());
+    return handler ? handler(url.GetText()) : LOpenUrlActivateApplication(url.GetText());
 }

@@ -7,11 +7,14 @@
 #include "framework/web/LWebAssets.h"
 
 #include <glib-unix.h>
+#include <sys/prctl.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/install/AgentChecks.h"
+#include "app/install/MakerLinks.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -20,6 +23,7 @@
 #include "app/webpages/WebUrlTable.h"
 #include "framework/web/LEngineServiceLoop.h"
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebPage.h"
 #include "framework/web/LWebServer.h"
 #include "framework/web/LWebletEngine.h"
 
@@ -78,10 +82,21 @@ void StopServiceEngine(LWebletEngine& engine) {
     StopServerEngine();
 }
 
+// The web pages' help links: the online help with the link parameters, whole.
+void MakeWebHelpUrl(LStringLongTemplate<char>& out, const char* topic) {
+    char url[kUrlBufferSize];
+    MakeHelpUrl(url, topic);
+    out.SetText(url);
+}
+
 }  // namespace
 
-int RunBackgroundService(bool manual) {
+int RunBackgroundService(bool manual, bool anyPort) {
+    // Whether started by hand or as the agent, the windowed application sees the engine
+    // by this name.
+    prctl(PR_SET_NAME, kHelperAgentProcessName, 0, 0, 0);
     LLogSetServiceProcess(true);
+    LWebSetHelpUrlMaker(MakeWebHelpUrl);
     InstallWebHost();
     LWebletEngine engine;
     engine.SetPipeName(kEnginePipeName);
@@ -113,10 +128,21 @@ int RunBackgroundService(bool manual) {
     // The application's pages, "logon" and "logoff" among them, take over from the
     // framework's each time the server starts.
     LWebServerInstance().hooks.registerUrlTable = WebRegisterUrlTable;
+    // A port the system picks, told on the manual line: a test's port can then never
+    // be taken by another program between choosing it and binding it.
+    if (anyPort) LWebServerInstance().portOverride = 0;
     StartServerEngine();
     if (manual) {
+        unsigned port = WebServerGetPort();
+        if (anyPort) {
+            port = 0;
+            for (unsigned waited = 0; !port && waited < kListenWaitMs; waited += 10) {
+                port = LWebServerInstance().listener.ListeningPort();
+                if (!port) LSleepMs(10);
+            }
+        }
         if (WebServerIsEnabled())
-            printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", unsigned(WebServerGetPort()));
+            printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", port);
         else
             printf("\nOrvanta engine running; the web server is switched off (WebServer/Enabled).\n");
         fflush(stdout);
@@ -147,8 +173,9 @@ int OrvantaMain(int argc, char** argv) {
     int count = LArgsGetCount();
     char** args = LArgsGetVector();
     if (count >= 2 && strcmp(args[1], "-service") == 0) {
-        if (count == 2) return RunBackgroundService(false);
-        if (strcmp(args[2], "-manual") == 0) return RunBackgroundService(true);
+        if (count == 2) return RunBackgroundService(false, false);
+        if (strcmp(args[2], "-manual") == 0)
+            return RunBackgroundService(true, count >= 4 && strcmp(args[3], "-anyport") == 0);
         return HandleServiceAgentCommand(args[2]);
     }
     fprintf(stderr,

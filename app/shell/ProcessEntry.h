@@ -12,7 +12,9 @@ int OrvantaMain(int argc, char** argv);
 // The background service: builds the engine, announces readiness, waits the start
 // delay (Service/Delay ms, 1000 when unset) unless manual, starts the web server and
 // runs until SIGTERM or the engine's stop request. 0 after a clean stop.
-int RunBackgroundService(bool manual);
+// anyPort (with manual; the switch "-anyport"): the web server binds a port the system
+// picks and the manual line names it.
+int RunBackgroundService(bool manual, bool anyPort);
 
 // "-service" followed by "-install" (installs the engine's agent) or "-uninstall"; 0.
 int HandleServiceAgentCommand(const char* command);

@@ -1,5 +1,6 @@
 // A stand-alone web server for load and speed checks (tools/web_load_check.sh): serves
-// a folder on 127.0.0.1 and answers "/hello" with a short page from a handler.
+// a folder on 127.0.0.1, answers "/hello" with a short page from a handler and serves
+// the account pages ("/logon").
 // Usage: web_serve <folder> <port>. Runs until SIGINT or SIGTERM. The rate limits are
 // lifted (one loopback address makes every connection of a load test).
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 
 #include "framework/web/LWebListener.h"
+#include "framework/web/LWebLogonPages.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebReply.h"
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     signal(SIGTERM, OnSignal);
     LWebRateSetLimitFactor(1000000);
     LWebRegisterHandler("hello", Hello, false);
+    LWebRegisterAccountPages();
     LWebListener listener;
     snprintf(listener.webRoot, sizeof listener.webRoot, "%s", argv[1]);
     listener.port = (uint16_t)atoi(argv[2]);

@@ -190,6 +190,8 @@ bool LUrlFromText(const char* text, LLongString& out) {
     return true;
 }
 
+void LFileUrlFromPath(const char* path, LLongString& out) { AppendFileUri(out, path ? path : ""); }
+
 void LDesktopSetRunner(LDesktopRunner runner) {
     std::lock_guard<std::mutex> guard(g_lock);
     g_runner = runner;

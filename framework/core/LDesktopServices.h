@@ -32,6 +32,9 @@ void LSystemGetDisplayModels(LStringList& out);
 // [ ] and every non-ASCII byte percent-encoded, when that makes it valid. False when
 // neither is an address (out empty).
 bool LUrlFromText(const char* text, LLongString& out);
+// "file://" and the absolute path with the bytes an address cannot hold (blanks,
+// non-ASCII, % # ? [ ] ...) percent-encoded; '/' kept. Appended to out.
+void LFileUrlFromPath(const char* path, LLongString& out);
 
 // Runs a desktop helper program; 0 when it started. Replaced by tests to see the
 // argument vectors that would run.

@@ -8,6 +8,7 @@ int LDetachedThread::Start(LDetachedThreadList* newOwner, int newPriority) {
     stop.Drain();
     finished.Drain();
     started.Drain();
+    launched = false;
     running = true;
     priority = newPriority;
     int err = pthread_create(&thread, nullptr, ThreadMain, this);
@@ -17,7 +18,9 @@ int LDetachedThread::Start(LDetachedThreadList* newOwner, int newPriority) {
         return err;
     }
     hasThread = true;
-    started.Wait(-1);
+    // The starter does not wait for the thread to run (an accepting loop hands
+    // connections over at full speed); a Stop still waits for its end.
+    launched = true;
     SetPriority(newPriority);
     return 0;
 }

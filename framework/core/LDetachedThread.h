@@ -12,7 +12,8 @@ class LDetachedThread : public LThread {
 public:
     LDetachedThread* next = nullptr;
 
-    // The owner links the thread (LDetachedThreadList::Add) before calling Start.
+    // The owner links the thread (LDetachedThreadList::Add) before calling Start, which
+    // returns as soon as the thread is created, without waiting for it to run.
     // 0 when running; else the pthread_create error, and the thread is no longer
     // listed: the caller deletes it.
     int Start(LDetachedThreadList* owner, int priority);

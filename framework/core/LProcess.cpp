@@ -170,11 +170,9 @@ bool LFindProgramPath(char* out, const char* name) {
     return false;
 }
 
-bool LProcessIsRunning(const char* name) {
-    if (!name || !*name || strlen(name) > kCommandNameMax) return false;
+void LProcessForEach(LProcessVisitor visit, void* context) {
     DIR* proc = opendir("/proc");
-    if (!proc) return false;
-    bool found = false;
+    if (!proc) return;
     while (struct dirent* entry = readdir(proc)) {
         const char* id = entry->d_name;
         if (*id < '1' || *id > '9') continue;
@@ -182,19 +180,33 @@ bool LProcessIsRunning(const char* name) {
         snprintf(path, sizeof path, "/proc/%s/comm", id);
         int fd = open(path, O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;  // the process ended meanwhile
+        struct stat st;
+        bool owned = fstat(fd, &st) == 0;
         char comm[32];
         ssize_t n = read(fd, comm, sizeof comm - 1);
         close(fd);
-        if (n <= 0) continue;
+        if (n <= 0 || !owned) continue;
         if (comm[n - 1] == '\n') n--;
         comm[n] = 0;
-        if (strcmp(comm, name) == 0) {
-            found = true;
-            break;
-        }
+        if (!visit(context, (pid_t)atoi(id), st.st_uid, comm)) break;
     }
     closedir(proc);
-    return found;
+}
+
+bool LProcessIsRunning(const char* name) {
+    if (!name || !*name || strlen(name) > kCommandNameMax) return false;
+    struct Search {
+        const char* name;
+        bool found;
+    } search{name, false};
+    LProcessForEach(
+        [](void* context, pid_t, uid_t, const char* comm) {
+            Search* s = static_cast<Search*>(context);
+            s->found = strcmp(comm, s->name) == 0;
+            return !s->found;
+        },
+        &search);
+    return search.found;
 }
 
 bool LCommandLineSplitFirst(char* program, LLongString& rest, const char* line) {

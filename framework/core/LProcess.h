@@ -28,6 +28,10 @@ bool LFindProgramPath(char* out, const char* name);
 // True when a process's command name equals name exactly. Command names hold at most
 // 15 bytes, so a longer name never matches.
 bool LProcessIsRunning(const char* name);
+// Calls visit with each process's id, owner (the uid of its /proc entry) and command
+// name until it returns false.
+using LProcessVisitor = bool (*)(void* context, pid_t pid, uid_t uid, const char* commandName);
+void LProcessForEach(LProcessVisitor visit, void* context);
 
 // Splits a command line into the program (out holds 260 bytes: the text inside leading
 // double quotes, else up to the first blank) and the rest after the closing quote or the

@@ -22,8 +22,12 @@ void LRandomSeed() {
     g_randomSeeded = true;
 }
 
-void LRandomLetters(char* buffer, int n) {
+void LRandomSeedOnce() {
     if (!g_randomSeeded) LRandomSeed();
+}
+
+void LRandomLetters(char* buffer, int n) {
+    LRandomSeedOnce();
     int i = 0;
     for (; i < n; i++) buffer[i] = char('a' + rand() % 26);
     buffer[i < 0 ? 0 : i] = 0;

@@ -6,6 +6,8 @@
 
 // Seeds rand() from the process id and the time; sets the process-wide seeded flag.
 void LRandomSeed();
+// LRandomSeed unless the process has seeded already.
+void LRandomSeedOnce();
 // n letters 'a'..'z' from rand(), then NUL (buffer holds n + 1). Seeds first if needed.
 void LRandomLetters(char* buffer, int n);
 

@@ -79,7 +79,7 @@ void LThread::Start(int newPriority) {
 
 void LThread::Stop() {
     stop.Signal();
-    if (started.IsSignalled()) {
+    if (started.IsSignalled() || launched.load()) {
         finished.Wait(-1);
     }
 }

@@ -54,6 +54,9 @@ protected:
     LSignalObject stop;
     LSignalObject finished;
     LSignalObject started;
+    // Set when a start created the thread without waiting for it to run: a Stop must
+    // then wait for its end even though it may not have signalled started yet.
+    std::atomic<bool> launched{false};
     LLockObject lock;  // guards thread, hasThread, running
 
     static void* ThreadMain(void* self);

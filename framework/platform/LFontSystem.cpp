@@ -16,11 +16,14 @@ std::once_flag g_configOnce;
 
 FcConfig* Config() {
     std::call_once(g_configOnce, [] {
-        FcInit();
+        // The system configuration is parsed and the fonts scanned once: this one
+        // configuration also becomes fontconfig's current one, so neither Pango's
+        // start-up nor any later caller loads a second copy.
         FcConfig* config = FcInitLoadConfig();
         if (!config) return;
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kOrvantaFontsConf), FcTrue);
         FcConfigBuildFonts(config);
+        FcConfigSetCurrent(config);
         g_config = config;
     });
     return g_config;

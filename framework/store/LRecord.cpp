@@ -1,16 +1,73 @@
 #include "framework/store/LRecord.h"
 
 #include <string.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordLink.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordValue.h"
 
+// Open addressing over the value names; the first value of a name wins, as in a scan.
+struct LRecordValueIndex {
+    LRecordValue** slots = nullptr;
+    uint32_t mask = 0;
+    uint32_t used = 0;
+    LRecordValue* indexedTail = nullptr;
+
+    ~LRecordValueIndex() { delete[] slots; }
+
+    static uint32_t Hash(const char* name, size_t length) {
+        uint32_t h = 2166136261u;
+        for (size_t i = 0; i < length; i++) h = (h ^ uint8_t(name[i])) * 16777619u;
+        return h;
+    }
+    void Grow() {
+        uint32_t size = mask ? (mask + 1) * 2 : 32;
+        LRecordValue** old = slots;
+        uint32_t oldSize = mask ? mask + 1 : 0;
+        slots = new LRecordValue*[size]();
+        mask = size - 1;
+        used = 0;
+        for (uint32_t i = 0; i < oldSize; i++)
+            if (old[i]) Insert(old[i]);
+        delete[] old;
+    }
+    void Insert(LRecordValue* value) {
+        if ((used + 1) * 2 > mask + 1) Grow();
+        size_t length = strlen(value->name);
+        for (uint32_t i = Hash(value->name, length) & mask;; i = (i + 1) & mask) {
+            if (!slots[i]) {
+                slots[i] = value;
+                used++;
+                return;
+            }
+            if (memcmp(slots[i]->name, value->name, length + 1) == 0) return;
+        }
+    }
+    void CatchUp(LRecordValue* head, LRecordValue* last) {
+        if (indexedTail == last) return;
+        for (LRecordValue* v = indexedTail ? indexedTail->next : head; v; v = v->next) {
+            Insert(v);
+            indexedTail = v;
+        }
+    }
+    LRecordValue* Find(const char* name, size_t length) const {
+        for (uint32_t i = Hash(name, length) & mask; slots[i]; i = (i + 1) & mask)
+            if (memcmp(slots[i]->name, name, length + 1) == 0) return slots[i];
+        return nullptr;
+    }
+};
+
 namespace {
+// Below this many values a scan is as quick as the index.
+constexpr int kIndexFrom = 8;
+
 void CopyId(char* out, const char* text) {
     LStringShortTemplate<char> cut(text ? text : "");
     memcpy(out, cut.GetText(), kShortTextSize);
@@ -36,6 +93,7 @@ void LRecord::Reset() {
 
 void LRecord::Clear() {
     link = nullptr;
+    index = nullptr;
     id[0] = 0;
     loadedId[0] = 0;
     values = nullptr;
@@ -65,13 +123,43 @@ bool LRecord::SetId(const char* newId) {
 bool LRecord::ReadFile(const char* path) {
     int fd = -1;
     if (RecordFileOpenLocked(path, LOCK_SH, fd) != LRecordOpenResult::kLocked) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return false;
+    }
+    LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
+    LRecordValue* head = nullptr;
+    LRecordValue* tail = nullptr;
+    if (RecordCacheLoad(path, identity, head, tail)) {
+        close(fd);
+        FreeValues();
+        values = head;
+        lastValue = tail;
+        return true;
+    }
     LStringLongTemplate<char> text;
     bool read = RecordFileReadAll(fd, text);
     close(fd);
     if (!read) return false;
     FreeValues();
     lastValue = LRecordParseText(text.GetText(), values, nullptr);
+    RecordCacheStore(path, identity, RecordWallClockNs(), values);
     return true;
+}
+
+bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileName) {
+    struct stat st;
+    if (fstatat(folderFd, fileName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    LRecordValue* head = nullptr;
+    LRecordValue* tail = nullptr;
+    if (RecordCacheLoad(path, LRecordFileIdentity::Of(st), head, tail)) {
+        FreeValues();
+        values = head;
+        lastValue = tail;
+        return true;
+    }
+    return ReadFile(path);
 }
 
 void LRecord::SetIds(const char* newId, const char* newLoadedId) {
@@ -83,6 +171,8 @@ void LRecord::FreeValues() {
     LRecordValueListFree(values);
     values = nullptr;
     lastValue = nullptr;
+    delete index;
+    index = nullptr;
 }
 
 void LRecord::AppendValue(LRecordValue* value) {
@@ -96,9 +186,22 @@ void LRecord::AppendValue(LRecordValue* value) {
 
 LRecordValue* LRecord::FindValue(const char* name) const {
     if (!name) return nullptr;
-    for (LRecordValue* v = values; v; v = v->next)
-        if (strncmp(v->name, name, kRecordValueNameSize) == 0 && strlen(name) < kRecordValueNameSize) return v;
-    return nullptr;
+    size_t length = strlen(name);
+    // Stored names are cut to 63 bytes, so a longer name is never found.
+    if (length >= kRecordValueNameSize) return nullptr;
+    if (!index) {
+        int seen = 0;
+        for (LRecordValue* v = values; v; v = v->next, seen++) {
+            if (seen == kIndexFrom) {
+                index = new LRecordValueIndex;
+                break;
+            }
+            if (memcmp(v->name, name, length + 1) == 0) return v;
+        }
+        if (!index) return nullptr;
+    }
+    index->CatchUp(values, lastValue);
+    return index->Find(name, length);
 }
 
 const char* LRecord::LiveText(const char* name, bool& binary) const {

@@ -9,6 +9,7 @@
 #include "framework/core/LStringShortTemplate.h"
 
 struct LRecordValue;
+struct LRecordValueIndex;
 class LRecordLink;
 
 class LRecord {
@@ -31,6 +32,10 @@ public:
     bool SetId(const char* newId);
     // Reads any file of the record format under a shared lock; does not bind.
     bool ReadFile(const char* path);
+    // The same, but a file that is still the one this process read before is taken from
+    // the process's record cache without opening it (a walk of a table). The file is
+    // looked at as fileName in the open folder folderFd, which must be path's folder.
+    bool ReadFileCached(const char* path, int folderFd, const char* fileName);
 
     bool IsBound() const { return link != nullptr; }
     bool IsDirty() const { return dirty; }
@@ -60,7 +65,9 @@ public:
     double GetDoubleOr(const char* name, double defaultValue) const;
     bool HasValue(const char* name) const;
 
-    // The first value of that name, live or removed; null when there is none.
+    // The first value of that name, live or removed; null when there is none. Records
+    // of more than a few values answer from a hash index of the names, built on the
+    // first lookup and kept up to date as values are appended.
     LRecordValue* FindValue(const char* name) const;
 
 private:
@@ -81,6 +88,7 @@ private:
     char loadedId[kShortTextSize] = {};
     LRecordValue* values = nullptr;
     LRecordValue* lastValue = nullptr;
+    mutable LRecordValueIndex* index = nullptr;
     bool dirty = false;
 };
 

@@ -1,6 +1,8 @@
 #include "framework/store/LRecordEnumerator.h"
 
+#include <fcntl.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordFileFormat.h"
@@ -9,11 +11,14 @@
 
 LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record) : table(owner) {
     folder.Open(table.GetPath(), "*.dat");
+    folderFd = open(table.GetPath(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     record.Bind(new LRecordTableLink(table));
     Next(record);
 }
 
-LRecordEnumerator::~LRecordEnumerator() = default;
+LRecordEnumerator::~LRecordEnumerator() {
+    if (folderFd >= 0) close(folderFd);
+}
 
 void LRecordEnumerator::Next(LRecord& record) {
     if (record.IsDirty() && record.IsBound()) {
@@ -29,7 +34,13 @@ void LRecordEnumerator::Next(LRecord& record) {
         if (dot) *dot = 0;
         char id[kShortTextSize];
         LRecordUnescapeFileName(entry, id);
-        if (table.ReadRecord(id, record)) {
+        char file[kShortTextSize];
+        bool read = false;
+        if (table.GetRecordPath(file, id)) {
+            const char* fileName = file + strlen(table.GetPath()) + 1;
+            read = folderFd >= 0 ? record.ReadFileCached(file, folderFd, fileName) : record.ReadFile(file);
+        }
+        if (read) {
             record.SetIds(id, id);
             return;
         }

@@ -23,4 +23,6 @@ public:
 private:
     LRecordTable table;
     LWildcardDirectoryIterator folder;
+    // The table folder, so that each record file is looked at by its name alone.
+    int folderFd = -1;
 };

@@ -48,21 +48,31 @@ void LRecordAppendEncoded(LStringLongTemplate<char>& out, const char* text, uint
     }
 }
 
+namespace {
+// One decoding buffer per thread, grown to the largest record text seen.
+thread_local LStringLongTemplate<char> t_scratch;
+}  // namespace
+
 LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordValue* tail) {
-    const char* p = text ? text : "";
-    LStringLongTemplate<char> name;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    if (!*p) return tail;
+    uint64_t total = strlen(reinterpret_cast<const char*>(p));
+    t_scratch.Reserve(total + 1);
+    char* scratch = t_scratch.data;
     while (*p) {
-        name.Empty();
-        p += LUrlDecodeUntilAny(name, p, "=&");
+        uint64_t length = 0;
+        p += LUrlDecodeToRaw(reinterpret_cast<const char*>(p), "=&", scratch, length);
         LRecordValue* value = nullptr;
-        if (name.GetLength() && name.GetText()[0]) {
-            value = new LRecordValue;
-            value->SetName(name.GetText());
+        if (length) {
+            value = LRecordValueAcquire();
+            value->SetName(scratch);
         }
         if (*p == '=') {
             p++;
             if (value) {
-                p += LUrlDecodeUntil(value->text, p, '&');
+                p += LUrlDecodeToRaw(reinterpret_cast<const char*>(p), "&", scratch, length);
+                value->text.Empty();
+                value->text.Append(scratch, length);
             } else {
                 // The value of a nameless pair is skipped unread.
                 while (*p && *p != '&') p++;

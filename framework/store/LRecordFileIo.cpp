@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
 
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/core/LFileLock.h"
@@ -104,6 +105,36 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
     if (close(fd) != 0) ok = false;
     if (!ok) unlink(tempPath);
     return ok;
+}
+
+bool RecordFolderSync(const char* folder) {
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+unsigned long RecordFirstFreeNumber(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (!dir) return 1;
+    // taken[n] for the numbers up to the count of entries: a free one is among them.
+    std::vector<bool> taken;
+    std::vector<unsigned long> numbers;
+    while (struct dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] < '1' || name[0] > '9') continue;
+        char* end = nullptr;
+        unsigned long n = strtoul(name, &end, 10);
+        if (end && strcmp(end, ".dat") == 0) numbers.push_back(n);
+    }
+    closedir(dir);
+    taken.assign(numbers.size() + 2, false);
+    for (unsigned long n : numbers)
+        if (n < taken.size()) taken[n] = true;
+    for (unsigned long n = 1; n < taken.size(); n++)
+        if (!taken[n]) return n;
+    return taken.size();
 }
 
 bool RecordRenameNoReplace(const char* from, const char* to) {

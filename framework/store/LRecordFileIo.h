@@ -21,8 +21,15 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out);
 // never ends in ".dat". False (and nothing left behind) on failure.
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath);
 
+// Flushes a folder's entries to disk, so a rename or link made in it survives a power
+// loss. False when the folder could not be opened or flushed.
+bool RecordFolderSync(const char* folder);
+
 // Moves from onto to unless to exists; errno EEXIST when it does.
 bool RecordRenameNoReplace(const char* from, const char* to);
+
+// The first numeric record name ("N.dat", N from 1) that the folder does not hold.
+unsigned long RecordFirstFreeNumber(const char* folder);
 
 // Removes temp files of writers that are gone (their process no longer runs, or the
 // file is an hour old). Done once per folder and process.

@@ -7,7 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordFileIo.h"
@@ -33,6 +38,38 @@ void ClearMarks(LRecordValue* values) {
 
 void NoticeIfActive(const char* path) {
     if (RecordStoreIsSyncActive()) RecordStoreSendSyncNotice(path);
+}
+
+// Where the next numeric record of each table folder is looked for first: after the
+// number this process last gave out, so a save never probes every taken number. The
+// first save of a table in a process starts from the first free number in the folder.
+struct NumberHintEntry {
+    dev_t device = 0;
+    ino_t inode = 0;
+    unsigned long next = 1;
+};
+std::mutex g_numberHintsLock;
+std::unordered_map<std::string, NumberHintEntry> g_numberHints;
+
+// The hint is kept per folder file: a folder removed and made again starts afresh.
+unsigned long NumberHint(const char* folder, struct stat& folderInfo) {
+    if (stat(folder, &folderInfo) != 0) return 1;
+    {
+        std::lock_guard<std::mutex> guard(g_numberHintsLock);
+        auto found = g_numberHints.find(folder);
+        if (found != g_numberHints.end() && found->second.device == folderInfo.st_dev &&
+            found->second.inode == folderInfo.st_ino)
+            return found->second.next;
+    }
+    return RecordFirstFreeNumber(folder);
+}
+
+void SetNumberHint(const char* folder, const struct stat& folderInfo, unsigned long next) {
+    std::lock_guard<std::mutex> guard(g_numberHintsLock);
+    NumberHintEntry& hint = g_numberHints[folder];
+    if (hint.device != folderInfo.st_dev || hint.inode != folderInfo.st_ino) hint = {folderInfo.st_dev, folderInfo.st_ino, 0};
+    // Another thread may have got further meanwhile.
+    if (next > hint.next) hint.next = next;
 }
 }  // namespace
 
@@ -135,7 +172,9 @@ bool LRecordTable::SaveNew(LRecord& record) const {
     }
     RecordStoreCallSaveHook("temp-written", temp);
     char file[kShortTextSize], number[32];
-    for (unsigned long n = 1;; n++) {
+    struct stat folderInfo = {};
+    unsigned long n = NumberHint(path, folderInfo);
+    for (;; n++) {
         LFormatToChars(number, sizeof number, "%lu", n);
         if (!GetRecordPath(file, number)) {
             unlink(temp);
@@ -151,6 +190,8 @@ bool LRecordTable::SaveNew(LRecord& record) const {
         }
     }
     unlink(temp);
+    SetNumberHint(path, folderInfo, n + 1);
+    RecordFolderSync(path);
     record.SetIds(number, number);
     NoticeIfActive(file);
     return true;
@@ -175,6 +216,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 return false;
             }
             if (opened == LRecordOpenResult::kLocked && RecordRenameNoReplace(oldFile, newFile)) {
+                RecordFolderSync(path);
                 CopyShort(record.loadedId, record.id);
                 target = record.id;
                 NoticeIfActive(oldFile);
@@ -202,6 +244,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 int error = errno;
                 unlink(temp);
                 if (linked) {
+                    RecordFolderSync(path);
                     if (!record.loadedId[0]) CopyShort(record.loadedId, target);
                     NoticeIfActive(file);
                     return true;
@@ -233,6 +276,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
         close(fd);
         fd = -1;
         if (!ok) break;
+        RecordFolderSync(path);
         if (!record.loadedId[0]) CopyShort(record.loadedId, target);
         NoticeIfActive(file);
         return true;
@@ -246,6 +290,8 @@ bool LRecordTable::DeleteRecord(const char* id) const {
     char file[kShortTextSize];
     if (!GetRecordPath(file, id)) return false;
     if (unlink(file) != 0) return false;
+    RecordCacheForget(file);
+    RecordFolderSync(path);
     NoticeIfActive(file);
     return true;
 }
@@ -307,6 +353,7 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
             RecordStoreLog(1, "Record %s could not be written", file);
             return false;
         }
+        RecordFolderSync(path);
         NoticeIfActive(file);
         return true;
     }

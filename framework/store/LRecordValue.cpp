@@ -35,10 +35,49 @@ void LRecordValue::InitBinary(const char* valueName, LRecordBinary& bytes) {
     deleted = false;
 }
 
+namespace {
+// Enough for a few large records; nodes holding big texts are freed, not kept.
+constexpr unsigned kPoolMax = 4096;
+constexpr uint64_t kPooledTextMax = 1024;
+
+struct ValuePool {
+    LRecordValue* head = nullptr;
+    unsigned count = 0;
+    ~ValuePool() {
+        while (head) {
+            LRecordValue* next = head->next;
+            delete head;
+            head = next;
+        }
+    }
+};
+thread_local ValuePool t_pool;
+}  // namespace
+
+LRecordValue* LRecordValueAcquire() {
+    LRecordValue* v = t_pool.head;
+    if (!v) return new LRecordValue;
+    t_pool.head = v->next;
+    t_pool.count--;
+    v->next = nullptr;
+    v->name[0] = 0;
+    v->isBinary = false;
+    v->text.Empty();
+    v->dirty = false;
+    v->deleted = false;
+    return v;
+}
+
 void LRecordValueListFree(LRecordValue* head) {
     while (head) {
         LRecordValue* next = head->next;
-        delete head;
+        if (t_pool.count < kPoolMax && !head->binary.data && head->text.GetCapacity() <= kPooledTextMax) {
+            head->next = t_pool.head;
+            t_pool.head = head;
+            t_pool.count++;
+        } else {
+            delete head;
+        }
         head = next;
     }
 }

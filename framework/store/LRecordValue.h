@@ -38,5 +38,9 @@ struct LRecordValue {
     bool IsLive() const { return !deleted; }
 };
 
-// Frees every node of a list.
+// A clean, live, empty text value without a name. Nodes come from a small per-thread
+// pool of freed nodes that keep their text buffers, so walking a table allocates
+// almost nothing per record.
+LRecordValue* LRecordValueAcquire();
+// Frees every node of a list (small nodes go back to this thread's pool).
 void LRecordValueListFree(LRecordValue* head);

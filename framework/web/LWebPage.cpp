@@ -92,7 +92,9 @@ bool LWebPage::AnswerAjax() {
 
 void LWebPage::AddTopLinks(const LWebTopLink* entries) {
     for (const LWebTopLink* entry = entries; entry && entry->caption; entry++) {
-        LStringShortTemplate<char> url(entry->url);
+        // Long: a help address carries the installation's link parameters.
+        LStringLongTemplate<char> url;
+        url.SetText(entry->url);
         if (strcmp(entry->caption, "ヘルプ") == 0 && gHelpUrlMaker) {
             char topic[kShortTextSize];
             HelpTopicOf(entry->url, topic);

@@ -59,5 +59,5 @@ public:
 // Where "ヘルプ" links lead: the url's last component without its extension names the
 // help topic; the program may install its help-address maker (the default keeps the
 // link inside the web folder).
-using LWebHelpUrlMaker = void (*)(LStringShortTemplate<char>& out, const char* topic);
+using LWebHelpUrlMaker = void (*)(LStringLongTemplate<char>& out, const char* topic);
 void LWebSetHelpUrlMaker(LWebHelpUrlMaker maker);

@@ -205,6 +205,36 @@ TEST_F(RecordProcesses, RenameOntoAnExistingIdKeepsBoth) {
     EXPECT_EQ("v=a", ReadFile(Folder() + "/Invoices/C.dat"));
 }
 
+// Every save makes a new file of the same size, often on the inode number the previous
+// one freed: a cache that trusted inode and size alone would hand out an older save.
+TEST_F(RecordProcesses, AlternatingSavesAreAlwaysReadFresh) {
+    Helper other = StartHelper(Args({"alternate", "R"}), {}, true);
+    for (int n = 0; n < 1000; n += 2) {
+        {
+            LRecord mine;
+            table.OpenOrCreateRecord(mine, "R");
+            if (n) {
+                ASSERT_EQ(n - 1, mine.GetInt("Value", -1));
+            }
+            char text[16];
+            snprintf(text, sizeof text, "%06d", n);
+            mine.SetString("Value", text);
+            ASSERT_TRUE(mine.Flush());
+        }
+        std::string line = std::to_string(n) + "\n";
+        ASSERT_EQ(ssize_t(line.size()), write(other.in, line.data(), line.size()));
+        ASSERT_EQ(std::to_string(n + 1), ReadLine(other));
+        // A walk takes unchanged files from memory without opening them.
+        LRecord walked;
+        LRecordEnumerator walk(table, walked);
+        ASSERT_TRUE(walked.IsBound());
+        ASSERT_EQ(n + 1, walked.GetInt("Value", -1));
+    }
+    int status = -1;
+    FinishHelper(other, &status);
+    EXPECT_EQ(0, status);
+}
+
 TEST_F(RecordProcesses, SyncNoticeNamesTheChangedFile) {
     LStringShortTemplate<char> caches;
     LCachesFolderPath(caches);

@@ -40,9 +40,11 @@ protected:
 struct Helper {
     pid_t pid = -1;
     int out = -1;
+    int in = -1;  // the helper's standard input, when asked for
 };
 
-inline Helper StartHelper(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+inline Helper StartHelper(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                          bool withInput = false) {
     std::vector<std::string> all = {ORVANTA_RECORDS_HELPER};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -54,17 +56,26 @@ inline Helper StartHelper(const std::vector<std::string>& args, const std::vecto
     std::vector<char*> envp;
     for (auto& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    int pipes[2];
+    int pipes[2], input[2] = {-1, -1};
     Helper h;
     if (pipe(pipes) != 0) return h;
+    if (withInput && pipe(input) != 0) return h;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipes[0]);
+    if (withInput) {
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+    }
     if (posix_spawn(&h.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) h.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(pipes[1]);
     h.out = pipes[0];
+    if (withInput) {
+        close(input[0]);
+        h.in = input[1];
+    }
     return h;
 }
 
@@ -74,6 +85,7 @@ inline std::string FinishHelper(Helper& h, int* status = nullptr) {
     std::string text;
     char buffer[4096];
     ssize_t n;
+    if (h.in >= 0) close(h.in);
     while ((n = read(h.out, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
     close(h.out);
     int raw = 0;

@@ -1,5 +1,5 @@
 // The built program started as the background service in a temporary home: readiness,
-// the engine socket, the web server on a free loopback port, and the stop on SIGTERM.
+// the engine socket, the web server on a loopback port the system picks, and the stop on SIGTERM.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -35,18 +35,6 @@ bool ReadWholeFile(const char* path, std::string& text) {
     all << in.rdbuf();
     text = all.str();
     return true;
-}
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    close(fd);
-    return ntohs(a.sin_port);
 }
 
 // Reads from fd until text appears or the time runs out.
@@ -116,16 +104,14 @@ std::string HttpGet(int port, const char* path) {
 TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     testsupport::ScopedUserHome home;
     LSharedFolderPathCachedReset();
-    int port = FreePort();
     ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
-    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Port", std::to_string(port).c_str()));
 
     int out[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const char* argv[] = {ORVANTA_EXECUTABLE, "-service", "-manual", nullptr};
+    const char* argv[] = {ORVANTA_EXECUTABLE, "-service", "-manual", "-anyport", nullptr};
     // The service runs where no display is, and never loads the window toolkit.
     std::vector<char*> env;
     for (char** e = environ; *e; e++)
@@ -162,6 +148,14 @@ TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     EXPECT_EQ(payload, std::string("12.17JP", 8));
     close(fd);
 
+    // The service binds a port of the system's choice and names it: no other test can
+    // take it between a probe and the bind.
+    const std::string mark = "Orvanta web server: http://127.0.0.1:";
+    ASSERT_TRUE(ReadUntil(out[0], "/logon\n", seen)) << seen;
+    size_t at = seen.find(mark);
+    ASSERT_NE(at, std::string::npos) << seen;
+    int port = atoi(seen.c_str() + at + mark.size());
+    ASSERT_GT(port, 0) << seen;
     std::string page = HttpGet(port, "/logon");
     EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page;
     EXPECT_NE(page.find("<title>Orvanta - ログイン</title>"), std::string::npos) << page;

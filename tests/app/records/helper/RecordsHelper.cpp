@@ -3,7 +3,7 @@
 //   records_helper <data folder> <table> <command> [arguments]
 // Commands: read <id> | set <id> <name=value>... | create <count> | rename <old> <new>
 //           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
-//           | stock <item code> <delta> <count>
+//           | stock <item code> <delta> <count> | alternate <id>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -102,6 +102,27 @@ int main(int argc, char** argv) {
             table.OpenOrCreateRecord(record, argv[4]);
             FillSave(record, i);
             if (!record.Flush()) return 3;
+        }
+        return 0;
+    }
+    if (command == "alternate" && argc == 5) {
+        // Each line n on standard input: the record must hold Value n (the other
+        // process's last save); then it saves n + 1 and says so.
+        char line[64];
+        while (fgets(line, sizeof line, stdin)) {
+            int n = atoi(line);
+            LRecord record;
+            if (!table.OpenRecord(record, argv[4])) return 3;
+            if (record.GetInt("Value", -1) != n) {
+                printf("stale %d after %d\n", record.GetInt("Value", -1), n);
+                return 3;
+            }
+            char next[16];
+            snprintf(next, sizeof next, "%06d", n + 1);
+            record.SetString("Value", next);
+            if (!record.Flush()) return 3;
+            printf("%d\n", n + 1);
+            fflush(stdout);
         }
         return 0;
     }

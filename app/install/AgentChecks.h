@@ -1,0 +1,20 @@
+#pragma once
+// How the windowed application reacts to the background agent ("OrvantaAgent"): the
+// quit question and giving up its own web server setting. Main thread.
+#include "framework/core/LProcess.h"
+
+constexpr const char* kHelperAgentProcessName = "OrvantaAgent";
+
+// Only this user's agent counts: another user's agent serves that user's data.
+bool IsHelperAgentRunning();
+// When the agent runs, switches the web server off (WebServerDisableIfEnabled). True.
+bool WebServerDisableIfAgentRunning();
+
+// The process list the check walks (tests inject one; null restores LProcessForEach).
+using AgentProcessLister = void (*)(LProcessVisitor visit, void* context);
+void AgentChecksSetProcessLister(AgentProcessLister lister);
+// Turns the web server setting off and tells the engine; logs until the web access
+// code provides it. Null restores that.
+using WebServerDisabler = bool (*)();
+void AgentChecksSetWebServerDisabler(WebServerDisabler disabler);
+bool WebServerDisableIfEnabled();

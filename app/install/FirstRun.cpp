@@ -1,0 +1,62 @@
+#include "app/install/FirstRun.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/install/InstallTree.h"
+#include "app/install/MakerSites.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LFile.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LSharedSettings.h"
+#include "framework/core/LStandardFolders.h"
+
+void ReadBundledReferral(char* out260) {
+    out260[0] = 0;
+    char resources[260];
+    if (!LBundleGetResourcesPath(resources, sizeof resources)) return;
+    char path[300];
+    snprintf(path, sizeof path, "%s/ref.txt", resources);
+    LFile file;
+    if (!file.Open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW)) return;
+    if (flock(file.fd, LOCK_SH | LOCK_NB) != 0) return;
+    if (!file.ReadLine(out260, 260)) out260[0] = 0;
+}
+
+void InstallerSaveReferral() {
+    char code[260];
+    ReadBundledReferral(code);
+    LSettingsSetString(kSettingsCurrentUser, "Software", "Ref", code);
+    LSharedSettingsSetValue("Software", "Ref", code);
+}
+
+void FirstRunVersionBookkeeping() {
+    char previous[260];
+    LSettingsGetString(kSettingsCurrentUser, "Settings", "CurrentVersion", "", previous);
+    for (const char* key : {"VersionCheckAfterCrash", "LastCrashCheck", "OSCheck", "NewerVersion", "Thanks"})
+        LSettingsDeleteWithShadow("Settings", key);
+    if (!previous[0]) LSettingsSetString(kSettingsCurrentUser, "Settings", "OSCheckRequired", "1");
+    // Written as 64-bit text: a 32-bit count of seconds ends in 2038.
+    char now[32];
+    snprintf(now, sizeof now, "%lld", (long long)time(nullptr));
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "InstallDate", now);
+    if (LUserSettingsGetInt64("Settings", "InstallDateFirst", 0) == 0)
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "InstallDateFirst", now);
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "RunsSinceLastInstall", "0");
+    if (previous[0] && strcmp(previous, kProductVersionText) != 0)
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "PreviousVersion", previous);
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "CurrentVersion", kProductVersionText);
+}
+
+bool InstallerPrepareSharedFolder() {
+    LStringShortTemplate<char> shared;
+    LDataSubfolderPath("Shared", shared);
+    InstallerSaveReferral();
+    InstallerCopySharedFiles(shared.GetText());
+    FirstRunVersionBookkeeping();
+    return true;
+}

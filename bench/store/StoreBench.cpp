@@ -1,0 +1,275 @@
+// The record store beside SQLite on the same generated data, in one run, alternating
+// the two so that both see the same machine load. SQLite runs as an application would
+// use it for this data: WAL journal, synchronous=FULL, one transaction per save.
+//   store_bench [folder] [rounds] [large]   ("large": only the large-table figures)
+// Prints the time of each step for both and the ratio store / SQLite (lower is better),
+// then the large-table figures of the store alone.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+constexpr int kRecords = 5000;
+constexpr int kFields = 20;
+constexpr int kLargeTable = 100000;
+
+double NowMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+const std::string& FieldName(int f) {
+    static std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int i = 0; i < kFields; i++) all.push_back("Field" + std::to_string(i));
+        return all;
+    }();
+    return names[size_t(f)];
+}
+std::string FieldText(int record, int f) {
+    return "value " + std::to_string(record * 31 + f) + (f % 3 == 0 ? " 株式会社サンプル" : " text");
+}
+
+void RemoveTree(const std::string& path) {
+    std::string command = "rm -rf '" + path + "'";
+    if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path.c_str());
+}
+
+struct Times {
+    double create = 0, update = 0, read = 0, walkCold = 0, walkWarm = 0;
+};
+
+long g_sink = 0;
+
+Times RunStore(const std::string& folder) {
+    Times t;
+    LRecordTable table;
+    table.Open(folder.c_str(), "Bench", "ID");
+    std::vector<std::string> ids;
+    double start = NowMs();
+    for (int i = 0; i < kRecords; i++) {
+        LRecord r;
+        table.NewRecord(r);
+        for (int f = 0; f < kFields; f++) r.SetString(FieldName(f).c_str(), FieldText(i, f).c_str());
+        r.SetInt64("Counter", 0);
+        if (!r.Flush()) abort();
+        ids.push_back(r.GetId());
+    }
+    t.create = NowMs() - start;
+    start = NowMs();
+    for (const std::string& id : ids)
+        if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
+    t.update = NowMs() - start;
+    start = NowMs();
+    for (const std::string& id : ids) {
+        LRecord r;
+        if (!table.OpenRecord(r, id.c_str())) abort();
+        for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
+    }
+    t.read = NowMs() - start;
+    // A record is kept in memory only once its file time has passed the clock step.
+    usleep(300000);
+    for (int pass = 0; pass < 2; pass++) {
+        start = NowMs();
+        LRecord r;
+        LRecordEnumerator* walk = table.EnumerateRecords(r);
+        while (r.IsBound()) {
+            g_sink += r.GetInt64("Counter", 0);
+            walk->Next(r);
+        }
+        delete walk;
+        (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
+    }
+    return t;
+}
+
+void Check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        abort();
+    }
+}
+
+Times RunSqlite(const std::string& folder) {
+    Times t;
+    std::string file = folder + "/bench.sqlite";
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(file.c_str(), &db), db);
+    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr), db);
+    std::string create = "CREATE TABLE bench (id INTEGER PRIMARY KEY";
+    std::string insert = "INSERT INTO bench (";
+    std::string marks;
+    for (int f = 0; f < kFields; f++) {
+        create += ", " + FieldName(f) + " TEXT";
+        insert += FieldName(f) + ", ";
+        marks += "?, ";
+    }
+    create += ", Counter INTEGER)";
+    insert += "Counter) VALUES (" + marks + "0)";
+    Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db);
+    sqlite3_stmt *ins, *upd, *sel, *scan;
+    Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &ins, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "UPDATE bench SET Counter = Counter + 1 WHERE id = ?", -1, &upd, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "SELECT * FROM bench WHERE id = ?", -1, &sel, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "SELECT * FROM bench", -1, &scan, nullptr), db);
+    std::vector<sqlite3_int64> ids;
+    double start = NowMs();
+    for (int i = 0; i < kRecords; i++) {
+        std::vector<std::string> texts;
+        for (int f = 0; f < kFields; f++) texts.push_back(FieldText(i, f));
+        for (int f = 0; f < kFields; f++) sqlite3_bind_text(ins, f + 1, texts[f].c_str(), -1, SQLITE_TRANSIENT);
+        Check(sqlite3_step(ins), db);
+        sqlite3_reset(ins);
+        ids.push_back(sqlite3_last_insert_rowid(db));
+    }
+    t.create = NowMs() - start;
+    start = NowMs();
+    for (sqlite3_int64 id : ids) {
+        sqlite3_bind_int64(upd, 1, id);
+        Check(sqlite3_step(upd), db);
+        sqlite3_reset(upd);
+    }
+    t.update = NowMs() - start;
+    start = NowMs();
+    for (sqlite3_int64 id : ids) {
+        sqlite3_bind_int64(sel, 1, id);
+        if (sqlite3_step(sel) != SQLITE_ROW) abort();
+        for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(sel, c);
+        sqlite3_reset(sel);
+    }
+    t.read = NowMs() - start;
+    for (int pass = 0; pass < 2; pass++) {
+        start = NowMs();
+        while (sqlite3_step(scan) == SQLITE_ROW)
+            for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(scan, c);
+        sqlite3_reset(scan);
+        (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
+    }
+    for (sqlite3_stmt* s : {ins, upd, sel, scan}) sqlite3_finalize(s);
+    sqlite3_close(db);
+    return t;
+}
+
+// Writes the record files of a large invoice table directly (its creation is not what
+// is measured), as the store would write them.
+void FillLargeTable(const std::string& folder) {
+    std::string tableFolder = folder + "/Invoices";
+    mkdir(tableFolder.c_str(), 0700);
+    LRecord r;
+    LStringLongTemplate<char> text;
+    for (int i = 1; i <= kLargeTable; i++) {
+        r.Reset();
+        for (int f = 0; f < kFields; f++) r.SetString(FieldName(f).c_str(), FieldText(i, f).c_str());
+        LRecordSerialise(r.GetValues(), text);
+        std::string path = tableFolder + "/" + std::to_string(i) + ".dat";
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || write(fd, text.GetText(), text.GetLength()) != ssize_t(text.GetLength())) abort();
+        close(fd);
+    }
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string base = argc > 1 ? argv[1] : "/var/tmp";
+    int rounds = argc > 2 ? atoi(argv[2]) : 3;
+    std::string root = base + "/store_bench." + std::to_string(getpid());
+    mkdir(root.c_str(), 0700);
+    RecordStoreSetSyncActiveProbe([] { return false; });
+
+    bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
+    std::vector<double> s[5], q[5];
+    for (int round = 0; round < rounds && !largeOnly; round++) {
+        // Alternate which goes first, so neither always gets the quieter moment.
+        for (int which = 0; which < 2; which++) {
+            bool storeTurn = (round + which) % 2 == 0;
+            std::string folder = root + "/" + (storeTurn ? "store" : "sqlite") + std::to_string(round);
+            mkdir(folder.c_str(), 0700);
+            Times t = storeTurn ? RunStore(folder) : RunSqlite(folder);
+            std::vector<double>* out = storeTurn ? s : q;
+            out[0].push_back(t.create);
+            out[1].push_back(t.update);
+            out[2].push_back(t.read);
+            out[3].push_back(t.walkCold);
+            out[4].push_back(t.walkWarm);
+            RemoveTree(folder);
+        }
+    }
+    const char* names[5] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)"};
+    if (!largeOnly) printf("%d records of %d fields, median of %d alternating rounds (ms)\n", kRecords, kFields, rounds);
+    if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "sqlite", "ratio");
+    for (int i = 0; i < 5 && !largeOnly; i++) {
+        double a = Median(s[i]), b = Median(q[i]);
+        printf("%-20s %10.1f %10.1f %7.2fx\n", names[i], a, b, a / b);
+    }
+
+    std::string large = root + "/large";
+    mkdir(large.c_str(), 0700);
+    FillLargeTable(large);
+    usleep(300000);
+    LRecordTable invoices;
+    invoices.Open(large.c_str(), "Invoices", "ID");
+    double walks[3];
+    // Profiling aids: repeated reads by id or walks of the large table.
+    if (getenv("STORE_BENCH_READS"))
+        for (int pass = atoi(getenv("STORE_BENCH_READS")); pass > 0; pass--)
+            for (int i = 1; i <= kLargeTable; i++) {
+                LRecord r;
+                if (invoices.OpenRecord(r, std::to_string(i).c_str())) g_sink += r.HasValue("Field3");
+            }
+    if (getenv("STORE_BENCH_WALKS")) for (int i = atoi(getenv("STORE_BENCH_WALKS")); i > 0; i--) {
+        LRecord r;
+        LRecordEnumerator* walk = invoices.EnumerateRecords(r);
+        while (r.IsBound()) walk->Next(r);
+        delete walk;
+    }
+    for (double& w : walks) {
+        double start = NowMs();
+        LRecord r;
+        LRecordEnumerator* walk = invoices.EnumerateRecords(r);
+        int seen = 0;
+        while (r.IsBound()) {
+            seen++;
+            g_sink += r.HasValue("Field3");
+            walk->Next(r);
+        }
+        delete walk;
+        w = NowMs() - start;
+        if (seen != kLargeTable) fprintf(stderr, "walk saw %d records\n", seen);
+    }
+    constexpr int kNew = 200;
+    double first = 0, start = NowMs();
+    for (int i = 0; i < kNew; i++) {
+        LRecord r;
+        invoices.NewRecord(r);
+        r.SetString("Field0", "new");
+        if (!r.Flush()) abort();
+        if (i == 0) first = NowMs() - start;
+    }
+    double perNew = (NowMs() - start) / kNew;
+    printf("%d invoices: walk cold %.0f ms, warm %.0f ms / %.0f ms; new record %.2f ms each (first %.1f ms)\n",
+           kLargeTable, walks[0], walks[1], walks[2], perNew, first);
+    RemoveTree(root);
+    return g_sink == 42 ? 1 : 0;
+}
