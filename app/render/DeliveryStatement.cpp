@@ -12,6 +12,7 @@
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
 #include "app/render/HeaderBlocks.h"
+#include "app/render/InvoiceBasedPage.h"
 #include "app/render/ItemColumns.h"
 #include "app/render/ItemTableLayout.h"
 #include "app/render/PaintLayoutCanvas.h"
@@ -35,24 +36,16 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
     // 1-4. Records, template, first page and box.
-    LRecordTable misc;
-    if (business) misc.OpenFolder(business->dataFolder, "Misc");
-    LRecord options, deliverySettings, settings, company;
-    misc.OpenOrCreateRecord(options, "Options");
-    misc.OpenOrCreateRecord(deliverySettings, "DeliveryStatement");
-    misc.OpenOrCreateRecord(settings, "Invoice");
-    misc.OpenOrCreateRecord(company, "Company");
-    TemplateRecord templ;
-    if (business) TemplateOpenForDocument(business, nullptr, DocumentGetPaperSize(ref), templ);
-    PdfLayoutBeginPage(canvas, true);
-    PdfLayoutDrawTemplateImages(&templ, 1, canvas);
-    PdfPageBox box;
-    PdfLayoutGetMargins(box, &options, canvas, false, nullptr);
-    int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
-    int codes[4][3];
-    ReadHeaderGridCodes(&templ, codes);
-    char title[kShortTextSize];
-    deliverySettings.GetString("Title", "納品書", title);
+    InvoiceBasedPage start(canvas, ref, "DeliveryStatement", "納品書");
+    const LRecord& options = start.options;
+    const LRecord& deliverySettings = start.kindSettings;
+    const LRecord& settings = start.settings;
+    LRecord& company = start.company;
+    const TemplateRecord& templ = start.templ;
+    PdfPageBox& box = start.box;
+    int y = start.headerTop;
+    const int(&codes)[4][3] = start.codes;
+    const char* title = start.title;
     // 5-12. Header grid with the delivery address as its only address block.
     LInvoiceRecord invoice;
     if (business) ProfileFindInvoice(*business, invoice, id);

@@ -11,6 +11,7 @@
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
 #include "app/render/HeaderBlocks.h"
+#include "app/render/InvoiceBasedPage.h"
 #include "app/render/ItemColumns.h"
 #include "app/render/ItemTableLayout.h"
 #include "app/render/PaintLayoutCanvas.h"
@@ -26,25 +27,17 @@ void PackingSlipRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
 void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
-    LRecordTable misc;
-    if (business) misc.OpenFolder(business->dataFolder, "Misc");
-    LRecord options, slipSettings, settings, company;
-    misc.OpenOrCreateRecord(options, "Options");
-    misc.OpenOrCreateRecord(slipSettings, "PackingSlip");
-    misc.OpenOrCreateRecord(settings, "Invoice");
-    misc.OpenOrCreateRecord(company, "Company");
-    TemplateRecord templ;
-    if (business) TemplateOpenForDocument(business, nullptr, DocumentGetPaperSize(ref), templ);
-    PdfLayoutBeginPage(canvas, true);
-    PdfLayoutDrawTemplateImages(&templ, 1, canvas);
     // Margins without the page border's width, unlike the other documents.
-    PdfPageBox box;
-    PdfLayoutGetMargins(box, &options, canvas, false, nullptr);
-    int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
-    int codes[4][3];
-    ReadHeaderGridCodes(&templ, codes);
-    char title[kShortTextSize];
-    slipSettings.GetString("Title", "梱包明細書", title);
+    InvoiceBasedPage start(canvas, ref, "PackingSlip", "梱包明細書");
+    const LRecord& options = start.options;
+    const LRecord& slipSettings = start.kindSettings;
+    const LRecord& settings = start.settings;
+    LRecord& company = start.company;
+    const TemplateRecord& templ = start.templ;
+    PdfPageBox& box = start.box;
+    int y = start.headerTop;
+    const int(&codes)[4][3] = start.codes;
+    const char* title = start.title;
 
     LInvoiceRecord invoice;
     if (business) ProfileFindInvoice(*business, invoice, id);
