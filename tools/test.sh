@@ -36,6 +36,9 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
     run_pass build-tsan install_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(SyncThread|InventoryPull\.TwoPulls)' \
     run_pass build-tsan sync_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  # The engine link's client threads with the engine's main thread and its senders.
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(EngineFixture|EngineProxy)\.' \
+    run_pass build-tsan web_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The web server's parsers and request reader under libFuzzer, a bounded time each.
   tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-60}"
 fi

@@ -141,7 +141,7 @@ void LWebPipeClient::Run() {
             continue;
         }
         if (waitingForMain || !(fds[kPollSocket].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        if (headerRead == 0 && !readingPayload) frameDeadline = LSocketNowMs() + uint64_t(engine->payloadTimeoutMs);
+        if (headerRead == 0 && !readingPayload) frameDeadline = LSocketNowMs() + uint64_t(engine->payloadTimeoutMs.load());
         ssize_t got;
         if (!readingPayload) {
             got = recv(connection.fd, bytes + headerRead, sizeof bytes - headerRead, MSG_DONTWAIT);
@@ -176,7 +176,7 @@ void LWebPipeClient::Run() {
         pending.store(true);
         engine->MessageSignal().Signal();
         waitingForMain = true;
-        handledDeadline = LSocketNowMs() + uint64_t(engine->handledTimeoutMs);
+        handledDeadline = LSocketNowMs() + uint64_t(engine->handledTimeoutMs.load());
     }
     engine->RemoveConnection(&connection);
     bool stalled;

@@ -107,10 +107,12 @@ public:
     void (*onRequest)(int code, const void* data, size_t length) = nullptr;
     // The user whose applications may connect (this process's user).
     uid_t allowedUid;
-    // How long a client thread waits for the main thread to handle its message.
-    int handledTimeoutMs = 600000;
-    // How long a client may take to send one whole message once it has begun.
-    int payloadTimeoutMs = 10000;
+    // How long a client thread waits for the main thread to handle its message. Read by
+    // the client threads, so it may be changed while clients are connected.
+    std::atomic<int> handledTimeoutMs{600000};
+    // How long a client may take to send one whole message once it has begun (read by
+    // the client threads as well).
+    std::atomic<int> payloadTimeoutMs{10000};
 
     // Client bookkeeping, for the client threads.
     void AddConnection(LPipeConnection* connection);

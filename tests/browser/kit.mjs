@@ -63,8 +63,10 @@ export function standardHome() {
   ];
 }
 
-async function waitForPage(url, timeoutMs) {
-  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
+// Waits for the page to answer; gives up at once when stopped() says the service has
+// ended (it will never answer then).
+async function waitForPage(url, timeoutMs, stopped) {
+  for (const end = Date.now() + timeoutMs; Date.now() < end && !stopped();) {
     try {
       const reply = await fetch(url, { redirect: 'manual' });
       if (reply.status < 500) return true;
@@ -72,6 +74,43 @@ async function waitForPage(url, timeoutMs) {
       // Not listening yet.
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
+}
+
+async function waitFor(condition, timeoutMs) {
+  for (const end = Date.now() + timeoutMs; Date.now() < end;) {
+    if (condition()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return condition();
+}
+
+// True when process pid itself listens on the TCP port (its socket in /proc/net/tcp*).
+function listensOn(pid, port) {
+  const inodes = new Set();
+  try {
+    for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+      const link = fs.readlinkSync(`/proc/${pid}/fd/${fd}`);
+      const match = /^socket:\[(\d+)\]$/.exec(link);
+      if (match) inodes.add(match[1]);
+    }
+  } catch {
+    return false;
+  }
+  const hexPort = port.toString(16).toUpperCase().padStart(4, '0');
+  for (const table of ['/proc/net/tcp', '/proc/net/tcp6']) {
+    let lines = [];
+    try {
+      lines = fs.readFileSync(table, 'utf8').trim().split('\n').slice(1);
+    } catch {
+      continue;
+    }
+    for (const line of lines) {
+      const fields = line.trim().split(/\s+/);
+      // Local address, state (0A: listening) and inode.
+      if (fields[1].endsWith(`:${hexPort}`) && fields[3] === '0A' && inodes.has(fields[9])) return true;
+    }
   }
   return false;
 }
@@ -120,19 +159,68 @@ class Kit {
   }
 
   async start(setup) {
-    this.port = await freePort();
-    this.helper([['port', String(this.port)], ...setup]);
-    this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
-    this.service.stdout.resume();
-    this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => resolve({ code, signal })));
-    this.base = `http://127.0.0.1:${this.port}`;
-    check(await waitForPage(`${this.base}/logon`, 60000), `the service answers on port ${this.port}`);
+    this.helper(setup);
+    // A free port may be taken by another program (another test's service) before this
+    // one binds it, and a page would then come from that program: the service counts as
+    // started only once it listens on the port itself; else it starts again on another.
+    for (let attempt = 1; ; attempt++) {
+      this.port = await freePort();
+      this.helper([['port', String(this.port)]]);
+      this.service = spawn(this.orvanta, ['-service', '-manual'], { env: this.env, stdio: ['ignore', 'pipe', 'inherit'] });
+      this.service.stdout.resume();
+      let ended = null;
+      this.exited = new Promise((resolve) => this.service.once('exit', (code, signal) => {
+        ended = { code, signal };
+        resolve(ended);
+      }));
+      this.base = `http://127.0.0.1:${this.port}`;
+      const pid = this.service.pid;
+      const listening = await waitFor(() => ended !== null || this.bindFailed() || listensOn(pid, this.port), 60000) &&
+        ended === null && listensOn(pid, this.port);
+      if (!listening && ended === null && this.bindFailed() && attempt < 3) {
+        console.log(`port ${this.port} was taken by another program; starting again on another`);
+        this.service.kill('SIGTERM');
+        await this.exited;
+        fs.rmSync(path.join(this.shared, 'Logs'), { recursive: true, force: true });
+        continue;
+      }
+      const answers = listening && (await waitForPage(`${this.base}/logon`, 60000, () => ended !== null));
+      if (!answers) this.printLogs();
+      check(answers, `the service answers on port ${this.port}${ended ? ` (it ended: ${JSON.stringify(ended)})` : ''}`);
+      break;
+    }
     this.browser = await this.chromium.launch({
       executablePath: this.chromiumPath,
       headless: true,
+      // Chromium itself starts slowly on a loaded machine (the library's default is 30 s).
+      timeout: 60000,
       args: ['--no-sandbox', '--disable-background-networking', '--disable-gpu', '--disable-component-update',
              '--disable-sync', '--no-first-run'],
     });
+  }
+
+  // True when the service's log says its web server could not bind its port.
+  bindFailed() {
+    const folder = path.join(this.shared, 'Logs');
+    try {
+      return fs.readdirSync(folder).some((name) =>
+        fs.readFileSync(path.join(folder, name), 'utf8').includes('TCP/IPポートにバインドできませんでした'));
+    } catch {
+      return false;  // no log yet
+    }
+  }
+
+  // The service's log files, for a start that failed.
+  printLogs() {
+    const walk = (folder) => {
+      for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+        const full = path.join(folder, entry.name);
+        if (entry.isDirectory() && entry.name !== 'chromium-profile') walk(full);
+        else if (entry.isFile() && /(\.log|履歴\.txt)$/i.test(entry.name))
+          console.error(`--- ${path.relative(this.home, full)}\n${fs.readFileSync(full, 'utf8').slice(-4000)}`);
+      }
+    };
+    walk(this.home);
   }
 
   // Fails the test on script errors, console errors and 5xx replies of the page.

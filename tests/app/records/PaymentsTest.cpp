@@ -469,6 +469,10 @@ TEST_F(PaymentsTest, DeletingAPaymentOrRefundUndoesItAndRespreadsTheOthers) {
 
 TEST_F(PaymentsTest, EightThreadsRecordingKeepNumbersUniqueAndTheBalanceExact) {
     constexpr int kThreads = 8, kEach = 6;
+    // Eight writers queue for the same records: on a loaded machine under the sanitizers
+    // a writer may wait far longer than the fixture's short budget, which is for tests
+    // that run out of it on purpose. A lock that is never freed still fails the test.
+    RecordStoreSetLockTimeout(kRecordLockTimeoutMs);
     std::vector<std::string> invoiceIds[kThreads], paymentIds[kThreads];
     std::vector<std::thread> threads;
     std::string folder = profile.dataFolder;

@@ -2,6 +2,7 @@
 #include "framework/net/LSocketReadLine.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -77,6 +78,12 @@ TEST(LSocketReadLine, CaseTableOnSocketAndDescriptor) {
             ASSERT_EQ(variant == 1 ? ConnectDescriptor(monitor, &fd, peer.HostSpec())
                                    : ConnectSocket(monitor, &socket, peer.HostSpec()),
                       0);
+            if (c.stopAfterMs && !c.sent.empty()) {
+                // The stop is meant to come after the bytes: a peer thread slow to send
+                // them on a loaded machine must not turn this into a stop before any byte.
+                pollfd ready{variant == 1 ? fd : socket.fd, POLLIN, 0};
+                ASSERT_EQ(poll(&ready, 1, 30000), 1);
+            }
             if (c.stopAfterMs) monitor.StopAfterMs(c.stopAfterMs);
             for (const Read& expected : c.reads) {
                 LStringLongTemplate<char> line;

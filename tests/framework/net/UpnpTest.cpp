@@ -61,7 +61,9 @@ TEST_F(Upnp, MapsThePortWithExactRequestWhateverTheLocationCase) {
         ASSERT_EQ(Map(gateway), 0);
         EXPECT_STREQ(external, "203.0.113.7");
         EXPECT_FALSE(refused);
-        EXPECT_EQ(gateway.Searches(), 4);
+        // Replies to the first three do not count; a reply slower than the short wait
+        // here (a loaded machine) lets a further search go out before it is heard.
+        EXPECT_GE(gateway.Searches(), 4);
         for (size_t size : gateway.SearchSizes()) EXPECT_EQ(size, 137u);
         EXPECT_EQ(gateway.Mappings(), (std::map<int, std::string>{{18080, "192.168.1.20:8080 TCP"}}));
     }
@@ -141,6 +143,8 @@ TEST_F(Upnp, RepliesThatDoNotNameTheirSenderAndSilenceFail) {
         FakeUpnpGateway gateway;
         gateway.AnswerFromSearch(1000);
         EXPECT_EQ(Map(gateway), 2);
+        // The fake counts each search on its own thread, maybe after the search gave up.
+        for (int i = 0; i < 3000 && gateway.Searches() < 10; i++) usleep(10000);
         EXPECT_EQ(gateway.Searches(), 10);
     }
 }

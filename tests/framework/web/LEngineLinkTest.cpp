@@ -24,6 +24,10 @@
 
 namespace {
 
+// How long a test waits for something the engine's threads do: generous for a loaded
+// machine under the sanitizers, since only a failing test waits it out.
+constexpr int kWaitMs = 30000;
+
 struct Message {
     LEngineHeader header;
     std::string payload;
@@ -45,7 +49,7 @@ bool ReadExact(int fd, void* data, size_t n, int timeoutMs) {
     return true;
 }
 
-bool ReadMessage(int fd, Message& out, int timeoutMs = 3000) {
+bool ReadMessage(int fd, Message& out, int timeoutMs = kWaitMs) {
     uint8_t bytes[kEngineHeaderSize];
     if (!ReadExact(fd, bytes, sizeof bytes, timeoutMs) || !LEngineHeaderDecode(bytes, out.header)) return false;
     out.payload.assign(LEngineHeaderHasPayload(out.header) ? out.header.length : 0, '\0');
@@ -66,7 +70,7 @@ void SendRaw(int fd, uint16_t kind, uint32_t code, uint32_t length, uint32_t seq
 }
 
 // Closed by the peer: a read gives end of file within the time.
-bool PeerClosed(int fd, int timeoutMs = 3000) {
+bool PeerClosed(int fd, int timeoutMs = kWaitMs) {
     char c;
     pollfd pfd{fd, POLLIN, 0};
     if (poll(&pfd, 1, timeoutMs) <= 0) return false;
@@ -98,7 +102,7 @@ protected:
         engine->SetPipeName(kEnginePipeName);
         engine->onRequest = RelayRequest;
         engine->Start(20);
-        ASSERT_TRUE(engine->WaitListening(3000));
+        ASSERT_TRUE(engine->WaitListening(kWaitMs));
         pumping = true;
         pump = std::thread([this] {
             while (pumping)
@@ -119,11 +123,11 @@ protected:
         return fd;
     }
     bool WaitClients(size_t n) {
-        for (int i = 0; i < 300; i++) {
+        for (int i = 0; i < kWaitMs / 10; i++) {
             if (engine->ClientCount() == n) return true;
             usleep(10000);
         }
-        return false;
+        return engine->ClientCount() == n;
     }
 
     testsupport::ScopedUserHome home;
@@ -270,7 +274,7 @@ TEST_F(EngineFixture, LogRecordsSplitIntoTimeAndText) {
     ASSERT_TRUE(WaitClients(1));
     engine->BroadcastLog("12:00:00", "abc", 1);
     uint8_t bytes[kEngineHeaderSize + 13];
-    ASSERT_TRUE(ReadExact(fd, bytes, sizeof bytes, 3000));
+    ASSERT_TRUE(ReadExact(fd, bytes, sizeof bytes, kWaitMs));
     uint32_t words[4];
     memcpy(words, bytes, sizeof words);
     EXPECT_EQ(words[0], 0x131234u);
@@ -305,28 +309,26 @@ TEST_F(EngineFixture, StalledClientIsCutOffWithoutHoldingUpSenders) {
     ASSERT_TRUE(WaitClients(2));
     int small = 4096;
     setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    // The reader drains what it gets, as an application does.
-    std::atomic<bool> reading{true};
-    std::thread drain([&] {
-        char buffer[65536];
-        while (reading) {
-            pollfd pfd{reader, POLLIN, 0};
-            if (poll(&pfd, 1, 20) > 0 && recv(reader, buffer, sizeof buffer, 0) <= 0) break;
-        }
-    });
     // Far more log records than the stalled client's queue holds: every call returns
-    // without waiting for it (a web thread writing a log line), and it is cut off.
+    // without waiting for it (a web thread writing a log line), and it is cut off. The
+    // reader takes each batch before the next is sent, so its own queue never fills
+    // however slowly this machine runs the threads; only the stalled client overflows.
     std::string line(200, 'x');
-    for (int i = 0; i < 20000 && engine->ClientCount() > 1; i++) engine->BroadcastLog("12:00:00", line.c_str(), 0);
+    constexpr int kBatch = 100, kMostRecords = 20000;
+    for (int sent = 0; sent < kMostRecords && engine->ClientCount() > 1; sent += kBatch) {
+        for (int i = 0; i < kBatch; i++) engine->BroadcastLog("12:00:00", line.c_str(), 0);
+        for (int i = 0; i < kBatch; i++) {
+            Message m;
+            ASSERT_TRUE(ReadMessage(reader, m)) << sent + i;
+            ASSERT_EQ(m.header.kind, kEngineKindLogRecord);
+        }
+    }
     EXPECT_TRUE(WaitClients(1));
-    reading = false;
-    drain.join();
     Message m;
     SendRaw(reader, kEngineKindRequestResult, kEngineCodeAlive, 0, 9);
-    for (int i = 0; i < 100000; i++) {
+    do {
         ASSERT_TRUE(ReadMessage(reader, m));
-        if (m.header.kind == kEngineKindReply) break;
-    }
+    } while (m.header.kind != kEngineKindReply);
     EXPECT_EQ(m.header.sequence, 9u);
 }
 
@@ -337,7 +339,7 @@ TEST_F(EngineFixture, SlowPayloadDoesNotHoldTheMainThread) {
     SendRaw(slow, kEngineKindRequest, 1, 1000, 1, "some");
     Message m;
     SendRaw(other, kEngineKindRequestResult, kEngineCodeAlive, 0, 5);
-    ASSERT_TRUE(ReadMessage(other, m, 3000));
+    ASSERT_TRUE(ReadMessage(other, m));
     EXPECT_EQ(m.header.sequence, 5u);
     // Stopping the engine does not wait for the slow client either.
     StopEngine();
@@ -350,7 +352,7 @@ TEST_F(EngineFixture, StopCodeEndsTheEngineAndRemovesTheSocket) {
     SendRaw(fd, kEngineKindRequestResult, kEngineCodeStop, 0, 4);
     ASSERT_TRUE(ReadMessage(fd, m));
     EXPECT_EQ(m.header.code, 1u);
-    EXPECT_EQ(LPollReadable(engine->StopDescriptor(), 3000), 1);
+    EXPECT_EQ(LPollReadable(engine->StopDescriptor(), kWaitMs), 1);
     std::string path = engine->GetPipePath();
     StopEngine();
     EXPECT_NE(access(path.c_str(), F_OK), 0);
@@ -363,7 +365,7 @@ struct Recorder : LEngineNotifyHandler {
     void OnEngineNotify(int code, const void*, size_t) override { codes.push_back(code); }
 };
 
-bool Until(const std::function<bool()>& done, int ms = 3000) {
+bool Until(const std::function<bool()>& done, int ms = kWaitMs) {
     for (int i = 0; i < ms / 10; i++) {
         LMainLoopIterate(false);
         if (done()) return true;
@@ -417,7 +419,7 @@ TEST(EngineProxy, StaleReplyIsIgnored) {
     ASSERT_GE(listener, 0);
     std::thread server([&] {
         pollfd pfd{listener, POLLIN, 0};
-        poll(&pfd, 1, 3000);
+        poll(&pfd, 1, kWaitMs);
         int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         for (int round = 0; round < 2; round++) {
             Message m;
