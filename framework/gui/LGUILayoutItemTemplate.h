@@ -68,6 +68,12 @@ public:
         maxWidth = from.maxWidth;
         maxHeight = from.maxHeight;
     }
+    void CopyMeasured(const Item& from) {
+        minWidth = from.minWidth;
+        minHeight = from.minHeight;
+        stretchX = from.stretchX;
+        stretchY = from.stretchY;
+    }
     // The size the item asks for before alignment: its maximum when it stretches.
     int OwnWidth() const { return stretchX ? maxWidth : minWidth; }
     int OwnHeight() const { return stretchY ? maxHeight : minHeight; }

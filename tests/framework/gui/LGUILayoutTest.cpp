@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "framework/gui/LGUILayoutAlternativeTemplate.h"
 #include "framework/gui/LGUILayoutGroupTemplate.h"
 #include "framework/gui/LGUILayoutRootTableTemplate.h"
 
@@ -225,4 +226,24 @@ TEST(LGUILayout, AGroupFlowsChildrenIntoLines) {
     EXPECT_EQ(w.rects[2], (Rect{50, 0, 40, 12}));
     EXPECT_EQ(w.rects[3], (Rect{0, 16, 40, 12}));
     EXPECT_EQ(w.rects[5], (Rect{0, 32, 40, 12}));
+}
+
+TEST(LGUILayout, AnAlternativeIsNarrowAtOrBelowItsSwitchClass) {
+    FakeWindow w;
+    LGUILayoutAlternativeTemplate<FakeWindow> alt(0.3);
+    alt.SetWideItem(Ctl(1, 100, 10));
+    alt.SetNarrowItem(Ctl(2, 60, 30));
+    alt.SetNarrowItem(Ctl(3, 1, 1));  // a second narrow item is refused
+    alt.Place(&w, 0, 0, 30 * 8, 40);
+    EXPECT_TRUE(alt.useNarrow);
+    EXPECT_EQ(alt.minHeight, 30);
+    EXPECT_EQ(w.rects.count(1), 0u);
+    alt.Place(&w, 0, 0, 31 * 8, 40);
+    EXPECT_FALSE(alt.useNarrow);
+    EXPECT_EQ(alt.minWidth, 100);
+    EXPECT_EQ(alt.lowerWidthClass, 0.3);
+    EXPECT_EQ(w.rects[1], (Rect{0, 0, 248, 40}));
+    LVector<int> ids;
+    alt.CollectControlIds(ids);
+    EXPECT_EQ(ids.count, 2u);
 }
