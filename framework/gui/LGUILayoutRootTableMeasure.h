@@ -4,7 +4,7 @@
 
 template <class W>
 void LGUILayoutRootTableTemplate<W>::Measure(double c) {
-    CloseOpenRow();
+    if (currentRow) EndRow();
     if (hasBreakpoint) collapsed = (c <= breakpoint);
     double lower = c;
     for (Row* row = firstRow; row; row = row->next) {

@@ -10,6 +10,10 @@
 
 template <class W>
 class LGUILayoutSubTableTemplate;
+template <class W>
+class LGUILayoutControlTableTemplate;
+template <class W>
+class LGUILayoutGroupBoxTemplate;
 
 template <class W>
 class LGUILayoutRootTableTemplate : public LGUILayoutItemTemplate<W> {
@@ -45,7 +49,7 @@ public:
         measured = false;
     }
     virtual void BeginRow() {
-        CloseOpenRow();
+        if (currentRow) EndRow();
         currentRow = new Row(window);
         currentRowInList = false;
         measured = false;
@@ -68,6 +72,12 @@ public:
     Item* AddStretchSpacer(int width, int stretchY) { return AddItem(new Item(width, 0, 0, stretchY)); }
     Item* AddFixedSpacer(int height, int stretchY) { return AddItem(new Item(0, height, 100, stretchY)); }
     LGUILayoutSubTableTemplate<W>* AddItemCopy(W* owner);
+    LGUILayoutRootTableTemplate* AddInsetTable(W* owner, int left, int top, int right, int bottom);
+    Item* AddGap();
+    int AppendItems(Item* const* items, int count, bool horizontalGap, bool verticalGap);
+    Item* AppendControlItem(int controlId, const Item& sizes);
+    LGUILayoutControlTableTemplate<W>* AddSubTable(int controlId);
+    LGUILayoutGroupBoxTemplate<W>* AddGroupTable(int groupBoxId);
 
     // ---- the item's operations ----
     void MeasureDefault() override { Measure(kLGUILayoutNoClass); }
@@ -175,3 +185,4 @@ LGUILayoutSubTableTemplate<W>* LGUILayoutRootTableTemplate<W>::AddItemCopy(W* ow
 }
 
 #include "framework/gui/LGUILayoutRootTableMeasure.h"
+#include "framework/gui/LGUILayoutRootTableBuilders.h"

@@ -247,3 +247,46 @@ TEST(LGUILayout, AnAlternativeIsNarrowAtOrBelowItsSwitchClass) {
     alt.CollectControlIds(ids);
     EXPECT_EQ(ids.count, 2u);
 }
+
+TEST(LGUILayout, AGroupBoxIndentsItsRowsAndLeavesRoomForItsTitle) {
+    FakeWindow w;
+    Table root(&w);
+    auto* box = root.AddGroupTable(9);
+    box->Reset(&w);
+    box->AddItem(Ctl(1, 100, 20));
+    box->EndRow();
+    box->CloseOpenRow();
+    root.Place(&w, 0, 0, 300, 200);
+    // indent round(1.75 x 8) = 14, title round(1.29 x 17) = 22, bottom round(0.82 x 17) = 14
+    EXPECT_EQ(box->minWidth, 14 + 100 + 14);
+    EXPECT_EQ(box->minHeight, 22 + 20 + 14);
+    // Nothing in it stretches, so its column keeps the box's own size.
+    EXPECT_EQ(w.rects[9], (Rect{0, 0, 128, 56}));
+    EXPECT_EQ(w.rects[1], (Rect{14, 22, 100, 20}));
+    LVector<int> ids;
+    root.CollectControlIds(ids);
+    ASSERT_EQ(ids.count, 2u);
+    EXPECT_EQ(ids.items[0], 9);
+}
+
+TEST(LGUILayout, BuildersUseTheCharacterUnitAndFallBackWithoutAnOwner) {
+    FakeWindow w;
+    Table outer(nullptr);
+    Table* inner = outer.AddInsetTable(&w, 16, 10, 16, 12);
+    Item proto(80, 21, 0, 0);
+    inner->AppendControlItem(1, proto);
+    Item* items[] = {Ctl(2, 50, 21), Ctl(3, 50, 21), nullptr, Ctl(4, 1, 1)};
+    EXPECT_EQ(inner->AppendItems(items, 4, true, false), 2);
+    delete items[3];
+    outer.Place(&w, 0, 0, 400, 100);
+    EXPECT_EQ(w.rects[1], (Rect{16, 10, 80, 21}));
+    EXPECT_EQ(w.rects[3].x - (w.rects[2].x + 50), 10);  // gap round(1.25 x 8)
+    EXPECT_EQ(outer.minHeight, 10 + 21 + 12);
+
+    Table orphan(nullptr);
+    EXPECT_EQ(LGUILayoutAddSpacer(orphan)->minWidth, 10);
+    EXPECT_EQ(orphan.AddGap()->minHeight, 0);
+    Item* refused[] = {new Item()};
+    EXPECT_EQ(orphan.AppendItems(refused, 1, true, true), 0);
+    delete refused[0];
+}
