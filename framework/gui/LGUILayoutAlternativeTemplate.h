@@ -46,15 +46,7 @@ public:
         }
     }
     void Place(W* w, int x, int y, int width, int height) override {
-        if (this->measuresOnPlace) {
-            double c = this->GetWidthClass(w, width);
-            for (;;) {
-                Measure(c);
-                if (this->minWidth <= width || !(this->lowerWidthClass < c)) break;
-                c = this->lowerWidthClass;
-            }
-            FitToWidth(width);
-        }
+        if (this->measuresOnPlace) this->MeasureToFit(w, width);
         Item* chosen = InUse();
         if (chosen && chosen->visible) chosen->Place(w, x, y, width, height);
     }

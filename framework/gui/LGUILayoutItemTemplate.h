@@ -78,6 +78,17 @@ public:
     int OwnWidth() const { return stretchX ? maxWidth : minWidth; }
     int OwnHeight() const { return stretchY ? maxHeight : minHeight; }
     void SetInt32Field(int value) { maxWidth = value; }
+    // Measures from the width's class down to narrower arrangements while the content is
+    // wider than `width`, then fits the heights to it.
+    void MeasureToFit(W* window, int width) {
+        double c = GetWidthClass(window, width);
+        for (;;) {
+            Measure(c);
+            if (minWidth <= width || !(lowerWidthClass < c)) break;
+            c = lowerWidthClass;
+        }
+        FitToWidth(width);
+    }
 
     int minWidth = 0, minHeight = 0;
     int stretchX = 0, stretchY = 0;

@@ -154,17 +154,6 @@ void LGUILayoutRootTableTemplate<W>::FitToWidth(int width) {
 }
 
 template <class W>
-void LGUILayoutRootTableTemplate<W>::MeasureLoop(W* w, int width) {
-    double c = this->GetWidthClass(w, width);
-    for (;;) {
-        Measure(c);
-        if (this->minWidth <= width || !(this->lowerWidthClass < c)) break;
-        c = this->lowerWidthClass;
-    }
-    FitToWidth(width);
-}
-
-template <class W>
 void LGUILayoutRootTableTemplate<W>::PlaceCollapsed(W* w, int x, int y, int width) {
     int top = y;
     ForEachItem([&](Item* item, int, int column) {
@@ -184,7 +173,7 @@ void LGUILayoutRootTableTemplate<W>::PlaceCollapsed(W* w, int x, int y, int widt
 
 template <class W>
 void LGUILayoutRootTableTemplate<W>::Place(W* w, int x, int y, int width, int height) {
-    if (this->measuresOnPlace) MeasureLoop(w, width);
+    if (this->measuresOnPlace) this->MeasureToFit(w, width);
     if (!measured) Measure(kLGUILayoutNoClass);
     if (collapsed) {
         PlaceCollapsed(w, x, y, width);

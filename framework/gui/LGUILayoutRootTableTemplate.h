@@ -153,7 +153,6 @@ protected:
         }
     }
     void PlaceCollapsed(W* w, int x, int y, int width);
-    void MeasureLoop(W* w, int width);
 };
 
 template <class W>
