@@ -72,3 +72,61 @@ LGUILayoutGroupBoxTemplate<W>* LGUILayoutRootTableTemplate<W>::AddGroupTable(int
     EndRow();
     return box;
 }
+
+template <class W>
+LGUILayoutSubTableTemplate<W>* LGUILayoutRootTableTemplate<W>::AddControlPair(W* owner, int firstId, int firstWidth,
+                                                                              int secondId, int secondHeight,
+                                                                              double breakpointClass) {
+    auto* pair = new LGUILayoutSubTableTemplate<W>(owner, breakpointClass);
+    int lineHeight = owner ? LGUILayoutRound(1.23 * owner->GetCharHeightPx()) : 0;
+    pair->AddItem(new LGUILayoutControlTemplate<W>(firstId, firstWidth, lineHeight, 0, 0))->vAlign = 1;
+    LGUILayoutAddSpacer(*pair);
+    Item* second = pair->AddItem(new LGUILayoutControlTemplate<W>(secondId, 0, secondHeight, 100, 0));
+    second->hAlign = second->vAlign = 1;
+    AddItem(pair);
+    return pair;
+}
+
+template <class W>
+int LGUILayoutRootTableTemplate<W>::AddControlRow2(int firstId, const Item& first, int secondId, const Item& second,
+                                                   bool horizontalGap, bool verticalGap) {
+    if (!window) return 0;
+    auto* a = new LGUILayoutControlTemplate<W>(firstId);
+    auto* b = new LGUILayoutControlTemplate<W>(secondId);
+    a->CopySizeFields(first);
+    b->CopySizeFields(second);
+    Item* items[] = {a, b};
+    return AppendItems(items, 2, horizontalGap, verticalGap);
+}
+
+template <class W>
+int LGUILayoutRootTableTemplate<W>::AddLabelControlRow(int firstId, const Item& first, int secondId,
+                                                       const Item& second, bool horizontalGap, bool verticalGap) {
+    if (!window) return 0;
+    auto* a = new LGUILayoutControlTemplate<W>(firstId);
+    auto* b = new LGUILayoutLabelTemplate<W>(secondId);
+    a->CopySizeFields(first);
+    b->CopySizeFields(second);
+    Item* items[] = {a, b};
+    return AppendItems(items, 2, horizontalGap, verticalGap);
+}
+
+template <class W>
+LGUILayoutItemTemplate<W>* LGUILayoutRootTableTemplate<W>::AddControl(int controlId, int width, int height,
+                                                                      int stretchWidth, int stretchHeight) {
+    BeginRow();
+    Item* item = AddItem(new LGUILayoutControlTemplate<W>(controlId, width, height, stretchWidth, stretchHeight));
+    item->hAlign = item->vAlign = 1;
+    EndRow();
+    return item;
+}
+
+// A single-row sub-table of two controls sized like the templates; the caller adds it.
+template <class W>
+LGUILayoutSubTableTemplate<W>* LGUILayoutAddControlRow(W* owner, int firstId, const LGUILayoutItemTemplate<W>& first,
+                                                       int secondId, const LGUILayoutItemTemplate<W>& second,
+                                                       double breakpointClass, bool horizontalGap, bool verticalGap) {
+    auto* row = new LGUILayoutSubTableTemplate<W>(owner, breakpointClass);
+    row->AddControlRow2(firstId, first, secondId, second, horizontalGap, verticalGap);
+    return row;
+}

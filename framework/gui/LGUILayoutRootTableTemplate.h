@@ -78,6 +78,13 @@ public:
     Item* AppendControlItem(int controlId, const Item& sizes);
     LGUILayoutControlTableTemplate<W>* AddSubTable(int controlId);
     LGUILayoutGroupBoxTemplate<W>* AddGroupTable(int groupBoxId);
+    LGUILayoutSubTableTemplate<W>* AddControlPair(W* owner, int firstId, int firstWidth, int secondId, int secondHeight,
+                                                  double breakpointClass);
+    int AddControlRow2(int firstId, const Item& first, int secondId, const Item& second, bool horizontalGap,
+                       bool verticalGap);
+    int AddLabelControlRow(int firstId, const Item& first, int secondId, const Item& second, bool horizontalGap,
+                           bool verticalGap);
+    Item* AddControl(int controlId, int width, int height, int stretchWidth, int stretchHeight);
 
     // ---- the item's operations ----
     void MeasureDefault() override { Measure(kLGUILayoutNoClass); }

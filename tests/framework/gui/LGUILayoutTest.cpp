@@ -290,3 +290,15 @@ TEST(LGUILayout, BuildersUseTheCharacterUnitAndFallBackWithoutAnOwner) {
     EXPECT_EQ(orphan.AppendItems(refused, 1, true, true), 0);
     delete refused[0];
 }
+
+TEST(LGUILayout, AControlPairPutsItsLabelBesideTheFieldOrAboveItWhenNarrow) {
+    FakeWindow w;
+    Table root(&w);
+    Sub* pair = root.AddControlPair(&w, 1, 80, 2, 30, 0.6);
+    root.Place(&w, 0, 0, 70 * 8, 30);
+    EXPECT_EQ(w.rects[1], (Rect{0, 4, 80, 21}));           // one text line high, centred on the field
+    EXPECT_EQ(w.rects[2], (Rect{90, 0, 560 - 90, 30}));    // after a round(1.25 x 8) gap, stretching
+    root.Place(&w, 0, 0, 40 * 8, 60);
+    EXPECT_TRUE(pair->collapsed);
+    EXPECT_EQ(w.rects[2].y, 21 + 10);  // label, gap spacer, field
+}
