@@ -11,6 +11,11 @@ public:
         if (w) w->MoveControl(this->subclassValue, x, y, width, height);
         LGUILayoutRootTableTemplate<W>::Place(w, x, y, width, height);
     }
+    LGUILayoutItemTemplate<W>* Clone() const override {
+        auto* copy = new LGUILayoutControlTableTemplate(this->window, this->subclassValue);
+        this->CopyTableInto(*copy);
+        return copy;
+    }
 };
 
 // Every item added stands on its own line.
@@ -24,5 +29,10 @@ public:
         item = LGUILayoutRootTableTemplate<W>::AddItem(item);
         this->EndRow();
         return item;
+    }
+    LGUILayoutItemTemplate<W>* Clone() const override {
+        auto* copy = new LGUILayoutVerticalTemplate(this->window);
+        this->CopyTableInto(*copy);
+        return copy;
     }
 };

@@ -50,6 +50,16 @@ public:
         Base::CollectControlIds(out);
     }
 
+    Item* Clone() const override {
+        auto* copy = new LGUILayoutGroupBoxTemplate(controlId);
+        copy->window = this->window;
+        this->CopyTableInto(*copy);
+        copy->indent = indent;
+        copy->topGap = topGap;
+        copy->bottomGap = bottomGap;
+        return copy;
+    }
+
     int indent = 0, topGap = 0, bottomGap = 0;
     int controlId;
 };

@@ -118,6 +118,12 @@ public:
         ForEachItem([&](Item* item, int, int) { item->CollectControlIds(out); });
     }
 
+    Item* Clone() const override {
+        auto* copy = new LGUILayoutRootTableTemplate(window);
+        CopyTableInto(*copy);
+        return copy;
+    }
+
     bool ColumnVisible(int column) const {
         return column < 0 || size_t(column) >= columnAttributes.count || columnAttributes.items[column].visible;
     }
@@ -137,6 +143,27 @@ public:
     int subclassValue = 0;
 
 protected:
+    // Rows cloned in order (the open row mapped to its clone), attributes and flags copied.
+    void CopyTableInto(LGUILayoutRootTableTemplate& copy) const {
+        copy.CopySizeFields(*this);
+        copy.lowerWidthClass = this->lowerWidthClass;
+        copy.measuresOnPlace = this->measuresOnPlace;
+        copy.visible = this->visible;
+        copy.hasBreakpoint = hasBreakpoint;
+        copy.breakpoint = breakpoint;
+        copy.subclassValue = subclassValue;
+        for (Row* row = firstRow; row; row = row->next) {
+            Row* clone = row->Clone();
+            copy.AppendRow(clone);
+            if (row == currentRow) copy.currentRow = clone;
+        }
+        if (currentRow && !currentRowInList) copy.currentRow = currentRow->Clone();
+        copy.currentRowInList = currentRowInList;
+        if (columnAttributes.count) {
+            copy.columnAttributes.SetCount(columnAttributes.count);
+            for (size_t k = 0; k < columnAttributes.count; ++k) copy.columnAttributes.items[k] = columnAttributes.items[k];
+        }
+    }
     void AppendRow(Row* row) {
         row->next = nullptr;
         if (!firstRow) {
@@ -179,6 +206,11 @@ public:
         this->measured = false;
     }
     void EndRow() override {}
+    LGUILayoutItemTemplate<W>* Clone() const override {
+        auto* copy = new LGUILayoutSubTableTemplate(this->window);
+        this->CopyTableInto(*copy);
+        return copy;
+    }
 };
 
 template <class W>

@@ -302,3 +302,23 @@ TEST(LGUILayout, AControlPairPutsItsLabelBesideTheFieldOrAboveItWhenNarrow) {
     EXPECT_TRUE(pair->collapsed);
     EXPECT_EQ(w.rects[2].y, 21 + 10);  // label, gap spacer, field
 }
+
+TEST(LGUILayout, AClonedTableLaysOutLikeItsOriginalAndOwnsItsOwnItems) {
+    FakeWindow w;
+    Table root(&w);
+    auto* box = root.AddGroupTable(9);
+    box->Reset(&w);
+    box->AddItem(Ctl(1, 100, 20));
+    box->EndRow();
+    box->CloseOpenRow();
+    root.AddItem(Ctl(2, 40, 10));  // left open: the clone must carry the open row too
+    root.columnAttributes.SetCount(1);
+    Item* copy = root.Clone();
+    root.Place(&w, 0, 0, 300, 200);
+    std::map<int, Rect> original = w.rects;
+    w.rects.clear();
+    copy->Place(&w, 0, 0, 300, 200);
+    EXPECT_EQ(w.rects, original);
+    EXPECT_EQ(w.rects[1], (Rect{14, 22, 100, 20}));
+    delete copy;
+}
