@@ -42,6 +42,16 @@ using Group = LGUILayoutGroupTemplate<FakeWindow>;
 
 Control* Ctl(int id, int w, int h, int sx = 0, int sy = 0) { return new Control(id, w, h, sx, sy); }
 
+// Group box 9 around control 1 (100 x 20).
+LGUILayoutGroupBoxTemplate<FakeWindow>* AddBoxWithOneControl(Table& root, FakeWindow& w) {
+    auto* box = root.AddGroupTable(9);
+    box->Reset(&w);
+    box->AddItem(Ctl(1, 100, 20));
+    box->EndRow();
+    box->CloseOpenRow();
+    return box;
+}
+
 }  // namespace
 
 TEST(LGUILayout, WidthClassFollowsTheCharacterCount) {
@@ -251,11 +261,7 @@ TEST(LGUILayout, AnAlternativeIsNarrowAtOrBelowItsSwitchClass) {
 TEST(LGUILayout, AGroupBoxIndentsItsRowsAndLeavesRoomForItsTitle) {
     FakeWindow w;
     Table root(&w);
-    auto* box = root.AddGroupTable(9);
-    box->Reset(&w);
-    box->AddItem(Ctl(1, 100, 20));
-    box->EndRow();
-    box->CloseOpenRow();
+    auto* box = AddBoxWithOneControl(root, w);
     root.Place(&w, 0, 0, 300, 200);
     // indent round(1.75 x 8) = 14, title round(1.29 x 17) = 22, bottom round(0.82 x 17) = 14
     EXPECT_EQ(box->minWidth, 14 + 100 + 14);
@@ -306,11 +312,7 @@ TEST(LGUILayout, AControlPairPutsItsLabelBesideTheFieldOrAboveItWhenNarrow) {
 TEST(LGUILayout, AClonedTableLaysOutLikeItsOriginalAndOwnsItsOwnItems) {
     FakeWindow w;
     Table root(&w);
-    auto* box = root.AddGroupTable(9);
-    box->Reset(&w);
-    box->AddItem(Ctl(1, 100, 20));
-    box->EndRow();
-    box->CloseOpenRow();
+    AddBoxWithOneControl(root, w);
     root.AddItem(Ctl(2, 40, 10));  // left open: the clone must carry the open row too
     root.columnAttributes.SetCount(1);
     Item* copy = root.Clone();
