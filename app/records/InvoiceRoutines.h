@@ -53,6 +53,13 @@ bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const ch
 bool InvoiceApplyStock(LProfile& profile, const char* invoiceId);
 bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId);
 
+// A new invoice's values from a recorded order / quote (header, every line with its tax
+// rate at today's rates unless the line stored its own pair, "ItemCount"), tax being the
+// business's "Misc"/"Tax". From an order: its date, terms, references and "OrderNumber"
+// = the order's id; from a quote: terms 2 at 30 days and "QuoteNumber" = the quote's id.
+void InvoiceCopyFromOrder(const LRecord& tax, const LRecord& order, LRecord& invoice);
+void InvoiceCopyFromQuote(const LRecord& tax, const LRecord& quote, LRecord& invoice);
+
 // "Status" = status for every quote / order of the comma list (CSV quoting) that exists.
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status);
 void OrderListSetStatus(LProfile& profile, const char* ids, int status);

@@ -12,36 +12,13 @@
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
 #include "app/render/HeaderBlocks.h"
+#include "app/render/InvoiceBasedPage.h"
 #include "app/render/ItemColumns.h"
 #include "app/render/ItemTableLayout.h"
 #include "app/render/PaintLayoutCanvas.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/store/LRecordTable.h"
-
-namespace {
-
-class DeliveryDetails : public HeaderDetailsDrawer {
-public:
-    DeliveryDetails(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
-                    const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft)
-        : m_canvas(canvas), m_invoice(invoice), m_options(options), m_invoiceSettings(invoiceSettings),
-          m_templ(templ), m_draft(draft) {}
-    void Draw(int x, int& y, int width) override {
-        DeliveryStatementDrawDetailsPdf(m_canvas, m_invoice, m_options, m_invoiceSettings, m_templ, m_draft, x, y,
-                                        width);
-    }
-
-private:
-    LayoutCanvas* m_canvas;
-    const LRecord& m_invoice;
-    const LRecord& m_options;
-    const LRecord& m_invoiceSettings;
-    const TemplateRecord* m_templ;
-    bool m_draft;
-};
-
-}  // namespace
 
 void DeliveryStatementRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
     if (!canvas || !ref) return;
@@ -59,35 +36,26 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
     // 1-4. Records, template, first page and box.
-    LRecordTable misc;
-    if (business) misc.OpenFolder(business->dataFolder, "Misc");
-    LRecord options, deliverySettings, settings, company;
-    misc.OpenOrCreateRecord(options, "Options");
-    misc.OpenOrCreateRecord(deliverySettings, "DeliveryStatement");
-    misc.OpenOrCreateRecord(settings, "Invoice");
-    misc.OpenOrCreateRecord(company, "Company");
-    TemplateRecord templ;
-    if (business) TemplateOpenForDocument(business, nullptr, DocumentGetPaperSize(ref), templ);
-    PdfLayoutBeginPage(canvas, true);
-    PdfLayoutDrawTemplateImages(&templ, 1, canvas);
-    PdfPageBox box;
-    PdfLayoutGetMargins(box, &options, canvas, false, nullptr);
-    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
-    int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
-    int codes[4][3];
-    ReadHeaderGridCodes(&templ, codes);
-    char title[kShortTextSize];
-    deliverySettings.GetString("Title", "納品書", title);
+    InvoiceBasedPage start(canvas, ref, "DeliveryStatement", "納品書");
+    const LRecord& options = start.options;
+    const LRecord& deliverySettings = start.kindSettings;
+    const LRecord& settings = start.settings;
+    LRecord& company = start.company;
+    const TemplateRecord& templ = start.templ;
+    PdfPageBox& box = start.box;
+    int y = start.headerTop;
+    const int(&codes)[4][3] = start.codes;
+    const char* title = start.title;
     // 5-12. Header grid with the delivery address as its only address block.
     LInvoiceRecord invoice;
     if (business) ProfileFindInvoice(*business, invoice, id);
     const LRecord& record = invoice.record;
-    bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
+    bool draft = InvoiceIdIsDraft(business, id);
     char recipient[kShortTextSize];
     record.GetString("RecipientName", "", recipient);
     LStringLongTemplate<char> delivery;
     record.GetLongString("DeliveryAddress", "", delivery);
-    DeliveryDetails details(canvas, record, options, settings, &templ, draft);
+    InvoiceDetailsDrawer details(DeliveryStatementDrawDetailsPdf, canvas, record, options, settings, &templ, draft);
     DocumentHeaderParts parts(&templ, options, company, settings, title, ref->smallFormat, &details);
     parts.billHeading = "納品先：";
     parts.customer = recipient;
@@ -104,13 +72,8 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     GetPrintedColumnOrder(kinds, settings.GetBool("ShowItemCode", 1), false, true, false, false, false);
     ReportColumn columns[kMaxPrintedKinds] = {};
     char titles[kMaxPrintedKinds][260];
-    GetItemColumnTitles(columns, titles, kinds, business, false);
     ReportTable items, summary;
-    ReportTableReset(items, business, columns);
-    items.framed = true;
-    items.shadeRows = true;
-    snprintf(items.title, sizeof items.title, "請求書番号%s", id);
-    BuildItemRows(items, invoice, kinds, business, false);
+    BuildPrintedItemTable(items, columns, titles, kinds, business, invoice, "請求書番号%s", id);
     bool wide = ReportColumnCount(columns) > 6;
     PdfLayoutComputeItemColumns(canvas, items, columns, kinds, &templ, wide);
     int footerHeight = 0, commentsHeight = 0, notesHeight = 0;
@@ -144,10 +107,7 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     }
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, limit, box.contentWidth, false, &templ);
     // 23-24.
-    if (page == 1) page = 0;
-    PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
-    PdfLayoutDrawTemplateImages(&templ, 2, canvas);
-    PdfLayoutEndPage(canvas, &templ);
+    PdfLayoutCloseLastPage(canvas, items, page, box, &templ, &templ);
     ReportFreeRows(items);
     ReportFreeRows(summary);
 }

@@ -276,7 +276,7 @@ void PackingSlipDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& invoice, c
 }
 
 void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
-                                     const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int& x,
+                                     const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x,
                                      int& y, int width) {
     DetailsRows rows;
     char value[kShortTextSize], raw[kShortTextSize];

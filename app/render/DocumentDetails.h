@@ -61,5 +61,5 @@ void PackingSlipDrawDetailsPrint(LayoutCanvas* canvas, const LRecord& invoice, c
 // The invoice's number and dates on its delivery statement: the delivery date only with
 // "PrintDueDate"; labels of the number and sales person from Misc/Invoice.
 void DeliveryStatementDrawDetailsPdf(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
-                                     const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int& x,
+                                     const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft, int x,
                                      int& y, int width);

@@ -35,6 +35,10 @@ int DrawShip(LayoutCanvas* canvas, const DocumentHeaderParts& parts, int& x, int
 
 }  // namespace
 
+bool InvoiceIdIsDraft(LProfile* business, const char* id) {
+    return business && business->draftInvoices && id && *id && business->draftInvoices->RecordExists(id);
+}
+
 void ReadCustomerAdditionalInfo(LProfile* business, const char* customer, LStringLongTemplate<char>& out) {
     out.Empty();
     if (!business || !customer || !*customer) return;

@@ -30,6 +30,9 @@ void ReadHeaderGridCodes(const TemplateRecord* templ, int codes[4][3]);
 int DrawHeaderLineBlock(LayoutCanvas* canvas, const PdfPageBox& box, const TemplateRecord* templ,
                         const int codes[4][3], const char* title, int columnWidth, int& y);
 
+// Whether the invoice numbered id is still a draft.
+bool InvoiceIdIsDraft(LProfile* business, const char* id);
+
 // The kind's details block, drawn at (x, y) in a cell and leaving y under it.
 class HeaderDetailsDrawer {
 public:
@@ -37,6 +40,32 @@ public:
 
 protected:
     ~HeaderDetailsDrawer() = default;
+};
+
+// The details block of a page printed from an invoice (packing slip, delivery
+// statement): one drawing function over the invoice and Misc/Options and Misc/Invoice.
+using InvoiceDetailsFunction = void (*)(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options,
+                                        const LRecord& invoiceSettings, const TemplateRecord* templ, bool draft,
+                                        int x, int& y, int width);
+class InvoiceDetailsDrawer final : public HeaderDetailsDrawer {
+public:
+    InvoiceDetailsDrawer(InvoiceDetailsFunction draw, LayoutCanvas* canvas, const LRecord& invoice,
+                         const LRecord& options, const LRecord& invoiceSettings, const TemplateRecord* templ,
+                         bool draft)
+        : m_draw(draw), m_canvas(canvas), m_invoice(invoice), m_options(options), m_invoiceSettings(invoiceSettings),
+          m_templ(templ), m_draft(draft) {}
+    void Draw(int x, int& y, int width) override {
+        m_draw(m_canvas, m_invoice, m_options, m_invoiceSettings, m_templ, m_draft, x, y, width);
+    }
+
+private:
+    InvoiceDetailsFunction m_draw;
+    LayoutCanvas* m_canvas;
+    const LRecord& m_invoice;
+    const LRecord& m_options;
+    const LRecord& m_invoiceSettings;
+    const TemplateRecord* m_templ;
+    bool m_draft;
 };
 
 struct DocumentHeaderParts {

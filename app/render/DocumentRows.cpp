@@ -298,3 +298,14 @@ void BuildRemittanceSlipRows(ReportTable& table, LDocumentRecord& document, cons
     AddTwoCellRow(table, kRowLarger, title, date);
     AddTwoCellRow(table, kRowLarger, "同封金額：", amount);
 }
+
+void BuildPrintedItemTable(ReportTable& items, ReportColumn* columns, char (*titles)[260], const int* kinds,
+                           LProfile* business, LDocumentRecord& document, const char* captionFormat,
+                           const char* captionId) {
+    GetItemColumnTitles(columns, titles, kinds, business, false);
+    ReportTableReset(items, business, columns);
+    items.framed = true;
+    items.shadeRows = true;
+    snprintf(items.title, sizeof items.title, captionFormat, captionId);
+    BuildItemRows(items, document, kinds, business, false);
+}

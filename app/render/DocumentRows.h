@@ -21,6 +21,12 @@ int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits
 // and tax rows under it). kinds ends with kColumnEnd.
 void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kinds, LProfile* business,
                    bool subRows);
+// The printed item table of a page: the kinds' columns with their titles (kept in
+// titles, which must outlive the table), framed, shaded, its caption captionFormat
+// filled with captionId, and one row per line.
+void BuildPrintedItemTable(ReportTable& items, ReportColumn* columns, char (*titles)[260], const int* kinds,
+                           LProfile* business, LDocumentRecord& document, const char* captionFormat,
+                           const char* captionId);
 // Gives a table without columns the summary columns. The paid and balance rows only
 // withPayments.
 void BuildInvoiceSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business, bool withPayments);

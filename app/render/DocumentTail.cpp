@@ -9,6 +9,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecordTable.h"
+#include "app/render/DocumentHeader.h"
 #include "app/render/HeaderBlocks.h"
 #include "app/render/ItemColumns.h"
 #include "app/render/PageDrawing.h"
@@ -45,8 +46,7 @@ const LayoutFont& FooterFont(const BodyFonts& fonts, const LRecord& settings) {
 }
 
 bool IsDraft(LProfile* business, LDocumentRecord& document) {
-    const char* id = document.record.GetId();
-    return business && business->draftInvoices && id && *id && business->draftInvoices->RecordExists(id);
+    return InvoiceIdIsDraft(business, document.record.GetId());
 }
 
 // The comment or footer text of the tail, placeholders filled in.
@@ -353,4 +353,12 @@ void PdfLayoutDrawPageFooter(LayoutCanvas* canvas, const ReportTable& table, uin
     pageNumber++;
     canvas->SetFont(previous);
     canvas->SetTextColor(LGuiColorAlpha::FromBytes(0, 0, 0));
+}
+
+void PdfLayoutCloseLastPage(LayoutCanvas* canvas, const ReportTable& table, uint64_t page, const PdfPageBox& box,
+                            const TemplateRecord* footerTempl, const TemplateRecord* templ) {
+    if (page == 1) page = 0;
+    PdfLayoutDrawPageFooter(canvas, table, page, box, footerTempl);
+    PdfLayoutDrawTemplateImages(templ, 2, canvas);
+    PdfLayoutEndPage(canvas, templ);
 }

@@ -46,3 +46,7 @@ int InvoiceDrawRemittanceSlipPdf(LayoutCanvas* canvas, int& y, const PdfPageBox&
 // "<title> ページ <n>" at the foot (nothing for page 0); then the counter goes up.
 void PdfLayoutDrawPageFooter(LayoutCanvas* canvas, const ReportTable& table, uint64_t& pageNumber,
                              const PdfPageBox& box, const TemplateRecord* templ);
+// Ends the last page: its footer (numbered only when the document took more than one
+// page; footerTempl as for PdfLayoutDrawPageFooter), the template's last-page images.
+void PdfLayoutCloseLastPage(LayoutCanvas* canvas, const ReportTable& table, uint64_t page, const PdfPageBox& box,
+                            const TemplateRecord* footerTempl, const TemplateRecord* templ);

@@ -94,8 +94,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     LDocumentRecord& invoice = preset ? *preset : found;
     if (!preset && business) ProfileFindInvoice(*business, found, id);
     // 6. Paddings.
-    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
-    int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
+    int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
     // 7.
     DrawWatermark(canvas, box, y, business, invoice, id, settings, now);
     // 8-9.
@@ -109,7 +108,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     DrawHeaderLineBlock(canvas, box, &templ, codes, text, cw, y);
     int rowTop = y;
     // 11-12. Draft flag and address texts.
-    bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
+    bool draft = InvoiceIdIsDraft(business, id);
     bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
     char billHeading[kShortTextSize] = {}, shipHeading[kShortTextSize] = {}, customer[kShortTextSize];
     if (!hideLabels) {
@@ -214,13 +213,8 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
                           rateColumn && options.GetBool("DisplayRowTaxName", 0));
     ReportColumn columns[kMaxPrintedKinds] = {};
     char titles[kMaxPrintedKinds][260];
-    GetItemColumnTitles(columns, titles, kinds, business, false);
     ReportTable items, summary, slip;
-    ReportTableReset(items, business, columns);
-    items.framed = true;
-    items.shadeRows = true;
-    snprintf(items.title, sizeof items.title, "請求書番号%s", id);
-    BuildItemRows(items, invoice, kinds, business, false);
+    BuildPrintedItemTable(items, columns, titles, kinds, business, invoice, "請求書番号%s", id);
     bool small = ReportColumnCount(columns) > 6;
     PdfLayoutComputeItemColumns(canvas, items, columns, kinds, &templ, small);
     int footerHeight = 0, commentsHeight = 0, notesHeight = 0;
@@ -273,10 +267,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     int f = pageBottom - footerBorder + gap;
     if (y > f) newPage();
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, f, box.contentWidth, false, &templ);
-    if (page == 1) page = 0;
-    PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
-    PdfLayoutDrawTemplateImages(&templ, 2, canvas);
-    PdfLayoutEndPage(canvas, &templ);
+    PdfLayoutCloseLastPage(canvas, items, page, box, &templ, &templ);
     ReportFreeRows(items);
     ReportFreeRows(summary);
     ReportFreeRows(slip);

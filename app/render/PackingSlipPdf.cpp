@@ -11,35 +11,13 @@
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
 #include "app/render/HeaderBlocks.h"
+#include "app/render/InvoiceBasedPage.h"
 #include "app/render/ItemColumns.h"
 #include "app/render/ItemTableLayout.h"
 #include "app/render/PaintLayoutCanvas.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/store/LRecordTable.h"
-
-namespace {
-
-class SlipDetails : public HeaderDetailsDrawer {
-public:
-    SlipDetails(LayoutCanvas* canvas, const LRecord& invoice, const LRecord& options, const LRecord& invoiceSettings,
-                const TemplateRecord* templ, bool draft)
-        : m_canvas(canvas), m_invoice(invoice), m_options(options), m_invoiceSettings(invoiceSettings),
-          m_templ(templ), m_draft(draft) {}
-    void Draw(int x, int& y, int width) override {
-        PackingSlipDrawDetailsPdf(m_canvas, m_invoice, m_options, m_invoiceSettings, m_templ, m_draft, x, y, width);
-    }
-
-private:
-    LayoutCanvas* m_canvas;
-    const LRecord& m_invoice;
-    const LRecord& m_options;
-    const LRecord& m_invoiceSettings;
-    const TemplateRecord* m_templ;
-    bool m_draft;
-};
-
-}  // namespace
 
 void PackingSlipRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
     PaintLayoutCanvas layout(canvas);
@@ -49,31 +27,22 @@ void PackingSlipRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
 void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     LProfile* business = ref->business;
     const char* id = ref->id ? ref->id : "";
-    LRecordTable misc;
-    if (business) misc.OpenFolder(business->dataFolder, "Misc");
-    LRecord options, slipSettings, settings, company;
-    misc.OpenOrCreateRecord(options, "Options");
-    misc.OpenOrCreateRecord(slipSettings, "PackingSlip");
-    misc.OpenOrCreateRecord(settings, "Invoice");
-    misc.OpenOrCreateRecord(company, "Company");
-    TemplateRecord templ;
-    if (business) TemplateOpenForDocument(business, nullptr, DocumentGetPaperSize(ref), templ);
-    PdfLayoutBeginPage(canvas, true);
-    PdfLayoutDrawTemplateImages(&templ, 1, canvas);
     // Margins without the page border's width, unlike the other documents.
-    PdfPageBox box;
-    PdfLayoutGetMargins(box, &options, canvas, false, nullptr);
-    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
-    int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
-    int codes[4][3];
-    ReadHeaderGridCodes(&templ, codes);
-    char title[kShortTextSize];
-    slipSettings.GetString("Title", "梱包明細書", title);
+    InvoiceBasedPage start(canvas, ref, "PackingSlip", "梱包明細書");
+    const LRecord& options = start.options;
+    const LRecord& slipSettings = start.kindSettings;
+    const LRecord& settings = start.settings;
+    LRecord& company = start.company;
+    const TemplateRecord& templ = start.templ;
+    PdfPageBox& box = start.box;
+    int y = start.headerTop;
+    const int(&codes)[4][3] = start.codes;
+    const char* title = start.title;
 
     LInvoiceRecord invoice;
     if (business) ProfileFindInvoice(*business, invoice, id);
     const LRecord& record = invoice.record;
-    bool draft = business && business->draftInvoices && *id && business->draftInvoices->RecordExists(id);
+    bool draft = InvoiceIdIsDraft(business, id);
 
     char customer[kShortTextSize];
     record.GetString("Customer", "", customer);
@@ -82,7 +51,7 @@ void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     record.GetLongString("ShippingAddress", "", shipAddress);
     ReadCustomerAdditionalInfo(business, customer, additional);
 
-    SlipDetails details(canvas, record, options, settings, &templ, draft);
+    InvoiceDetailsDrawer details(PackingSlipDrawDetailsPdf, canvas, record, options, settings, &templ, draft);
     DocumentHeaderParts parts(&templ, options, company, settings, title, ref->smallFormat, &details);
     parts.customer = customer;
     parts.billAddress = billAddress.GetText();
@@ -95,13 +64,8 @@ void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     const int kinds[] = {kColumnItemCode, kColumnDescription, kColumnQuantity, kColumnEnd};
     ReportColumn columns[kMaxPrintedKinds] = {};
     char titles[kMaxPrintedKinds][260];
-    GetItemColumnTitles(columns, titles, kinds, business, false);
     ReportTable items;
-    ReportTableReset(items, business, columns);
-    items.framed = true;
-    items.shadeRows = true;
-    snprintf(items.title, sizeof items.title, "請求書番号%s", id);
-    BuildItemRows(items, invoice, kinds, business, false);
+    BuildPrintedItemTable(items, columns, titles, kinds, business, invoice, "請求書番号%s", id);
     PdfLayoutComputeItemColumns(canvas, items, columns, kinds, &templ, false);
     // Room is kept for the invoice's own notes although the slip does not print them.
     int footerHeight = 0, commentsHeight = 0, notesHeight = 0;
@@ -129,9 +93,6 @@ void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     // The footer line stays on the page where the content ends.
     int footerY = int(canvas->PageHeight()) - box.top + InchToUnits(canvas, 0.09) - footerBorder;
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, footerY, box.contentWidth, false, &templ);
-    if (page == 1) page = 0;
-    PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
-    PdfLayoutDrawTemplateImages(&templ, 2, canvas);
-    PdfLayoutEndPage(canvas, &templ);
+    PdfLayoutCloseLastPage(canvas, items, page, box, &templ, &templ);
     ReportFreeRows(items);
 }

@@ -95,3 +95,8 @@ void PdfLayoutGetMargins(PdfPageBox& box, const LRecord* options, LayoutCanvas* 
         box.top = 0;
     }
 }
+
+int PdfLayoutApplyTemplatePadding(LayoutCanvas* canvas, PdfPageBox& box, const TemplateRecord& templ) {
+    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
+    return box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
+}

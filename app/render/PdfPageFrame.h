@@ -26,4 +26,7 @@ void PdfLayoutDrawTemplateImages(const TemplateRecord* templ, int area, LayoutCa
 // options: Misc/Options (may be null: default margins); templ may be null.
 void PdfLayoutGetMargins(PdfPageBox& box, const LRecord* options, LayoutCanvas* canvas, bool small,
                          const TemplateRecord* templ);
+// Takes the template's "FooterPadding" off the box's bottom and returns the first y of
+// the header: the box's top less the template's "HeaderPadding".
+int PdfLayoutApplyTemplatePadding(LayoutCanvas* canvas, PdfPageBox& box, const TemplateRecord& templ);
 double BorderStyleLineWidth(const TemplateRecord* templ);

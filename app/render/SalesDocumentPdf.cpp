@@ -130,8 +130,7 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
     FindDocument(business, kind, document, id);
     const LRecord& record = document.record;
 
-    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
-    int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
+    int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
     // The quote's whole header sits lower by the height of its header line block.
     if (kind == SalesDocumentKind::kQuote)
         y += InchToUnits(canvas, HeaderFooterBorderSpace(templ.GetInt("HeaderBorderStyle", 0)));
@@ -166,13 +165,9 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
                           rateColumn && options.GetBool("DisplayRowTaxName", 0));
     ReportColumn columns[kMaxPrintedKinds] = {};
     char titles[kMaxPrintedKinds][260];
-    GetItemColumnTitles(columns, titles, kinds, business, false);
     ReportTable items, summary;
-    ReportTableReset(items, business, columns);
-    items.framed = true;
-    items.shadeRows = true;
-    snprintf(items.title, sizeof items.title, traits.captionFormat, record.GetId() ? record.GetId() : "");
-    BuildItemRows(items, document, kinds, business, false);
+    BuildPrintedItemTable(items, columns, titles, kinds, business, document, traits.captionFormat,
+                          record.GetId() ? record.GetId() : "");
     bool small = ReportColumnCount(columns) > 6;
     PdfLayoutComputeItemColumns(canvas, items, columns, kinds, &templ, small);
     int footerHeight = 0, commentsHeight = 0, notesHeight = 0;
@@ -207,10 +202,7 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
         y = box.small ? 0 : box.top;
     }
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, footerY, box.contentWidth, false, &templ);
-    if (page == 1) page = 0;
-    PdfLayoutDrawPageFooter(canvas, items, page, box, nullptr);
-    PdfLayoutDrawTemplateImages(&templ, 2, canvas);
-    PdfLayoutEndPage(canvas, &templ);
+    PdfLayoutCloseLastPage(canvas, items, page, box, nullptr, &templ);
     ReportFreeRows(items);
     ReportFreeRows(summary);
 }

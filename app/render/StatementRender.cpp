@@ -132,8 +132,7 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
     PdfPageBox box;
     PdfLayoutGetMargins(box, &options, canvas, false, nullptr);
     PdfLayoutDrawTemplateImages(&templ, 1, canvas);
-    box.bottom -= InchToUnits(canvas, templ.GetDoubleOr("FooterPadding", 0));
-    int y = box.top + InchToUnits(canvas, templ.GetDoubleOr("HeaderPadding", 0));
+    int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
     // 7. Address texts; the full address is built on a copy, since nothing is written.
     LRecord addressSource;
     addressSource.CopyValuesFrom(customer);
@@ -179,10 +178,7 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
     // 19-20. Footer line at its fixed place, page footer and the last page's images.
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, int(canvas->PageHeight()) - box.top - footerBorder,
                                     box.contentWidth, false, &templ);
-    if (page == 1) page = 0;
-    PdfLayoutDrawPageFooter(canvas, table, page, box, nullptr);
-    PdfLayoutDrawTemplateImages(&templ, 2, canvas);
-    PdfLayoutEndPage(canvas, &templ);
+    PdfLayoutCloseLastPage(canvas, table, page, box, nullptr, &templ);
     ReportFreeRows(table);
 }
 

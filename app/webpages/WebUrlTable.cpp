@@ -4,11 +4,13 @@
 #include "app/webpages/LChooseProfilePage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
+#include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/LLogonPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
 #include "app/webpages/LWebMainPage.h"
+#include "app/webpages/WebLiveTotals.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LLog.h"
 #include "framework/store/LRecord.h"
@@ -49,6 +51,7 @@ const UrlEntry kUrlTable[] = {
     {"logon", WebHandleLogon},
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
+    {"invoiceprop", WebHandleInvoiceProp},
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
@@ -56,6 +59,7 @@ const UrlEntry kUrlTable[] = {
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
     {"customerdelete", WebHandleCustomerDelete},
+    {"pdltaxselchange", WebHandlePdlTaxSelChange},
     {"chooseprofile", WebHandleChooseProfile},
 };
 

@@ -10,19 +10,12 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
+#include "app/render/SampleBusiness.h"
 
 struct Business {
     Business() {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", folder.Path().c_str());
-        profile.OpenTables();
-        LRecordTable misc;
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        LRecord company;
-        misc.OpenOrCreateRecord(company, "Company");
-        company.SetString("Name", "オルバンタ商事株式会社");
-        company.SetString("Address", "東京都千代田区丸の内1-1");
-        misc.WriteRecord(company);
+        testsupport::OpenBusinessFolder(profile, folder.Path());
+        testsupport::WriteCompany(profile, "オルバンタ商事株式会社", "東京都千代田区丸の内1-1");
         Write("1", 3);
         Write("10", 250);
     }
@@ -32,20 +25,7 @@ struct Business {
         r.SetString("Customer", "山田商店");
         r.SetString("Address", "大阪府大阪市北区梅田2-2");
         r.SetInt("PaymentTerms", 1);
-        r.SetInt("ItemCount", lines);
-        char key[64], text[64];
-        for (int n = 1; n <= lines; n++) {
-            snprintf(key, sizeof key, "Item%dCode", n);
-            snprintf(text, sizeof text, "A%03d", n);
-            r.SetString(key, text);
-            snprintf(key, sizeof key, "Item%dQty", n);
-            r.SetDouble(key, 1);
-            snprintf(key, sizeof key, "Item%dUnitValue", n);
-            r.SetInt64(key, 1000);
-            snprintf(key, sizeof key, "Item%dDescription", n);
-            snprintf(text, sizeof text, "商品その%d", n);
-            r.SetString(key, text);
-        }
+        testsupport::SetNumberedItemLines(r, lines);
         r.SetInt64("Total", lines * 1000);
         profile.recordedInvoices->WriteRecord(r);
         // The same content as an HTML page for the browser.

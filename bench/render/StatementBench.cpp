@@ -19,6 +19,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
+#include "app/render/SampleBusiness.h"
 
 namespace {
 
@@ -48,10 +49,8 @@ int main(int argc, char** argv) {
     int sample = argc > 2 ? atoi(argv[2]) : 20;
     testsupport::ScopedUserHome home;
     testsupport::TempDir folder;
-    LSharedFolderPathCachedReset();
     LProfile profile;
-    snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", folder.Path().c_str());
-    profile.OpenTables();
+    testsupport::OpenBusinessFolder(profile, folder.Path());
     LRecordTable invoices, payments, credits, names;
     invoices.OpenFolder(profile.dataFolder, "Invoices");
     payments.OpenFolder(profile.dataFolder, "Payments");

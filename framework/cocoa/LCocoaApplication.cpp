@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
@@ -63,7 +65,41 @@ public:
         int scale = root ? gdk_window_get_scale_factor(root) : 1;
         return scale < 1 ? 1.0f : float(scale);
     }
+    void GetMainScreenWorkArea(int* left, int* top, int* right, int* bottom) override {
+        *left = *top = *right = *bottom = 0;
+        GdkDisplay* display = gdk_display_get_default();
+        GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+        if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+        if (!monitor) return;
+        GdkRectangle area;
+        gdk_monitor_get_workarea(monitor, &area);
+        int s = std::max(1, gdk_monitor_get_scale_factor(monitor));
+        *left = area.x * s;
+        *top = area.y * s;
+        *right = (area.x + area.width) * s;
+        *bottom = (area.y + area.height) * s;
+    }
 };
+
+// Controls fill exactly the rectangle they are given: no minimum heights, little
+// padding, so that a 21-point button is 21 points tall with its label inside.
+const char kCompactStyle[] =
+    "button, togglebutton { min-height: 0; min-width: 0; padding: 0 6px; }"
+    "button.circular { padding: 0; border-radius: 50%; }"
+    "checkbutton, radiobutton { min-height: 0; padding: 0; }"
+    "entry { min-height: 0; padding: 0 4px; }"
+    "scale { min-height: 0; min-width: 0; padding: 0; }"
+    "progressbar trough, progressbar progress { min-height: 6px; }"
+    "frame > border { border-radius: 4px; }"
+    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }";
+
+void InstallCompactStyle() {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, kCompactStyle, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
 
 LCocoaBackend g_backend;
 
@@ -74,6 +110,7 @@ bool LCocoaInitialize() {
     if (!LMainLoopIsMainThread()) return false;
     if (!gtk_init_check(nullptr, nullptr)) return false;
     g_object_set(gtk_settings_get_default(), "gtk-font-name", kWindowFont, nullptr);
+    InstallCompactStyle();
     gdk_event_handler_set(FilterEvent, nullptr, nullptr);
     LWindowBackend::Set(&g_backend);
     g_initialized = true;

@@ -1,17 +1,42 @@
 #pragma once
-// A push button view. A click sends the button's tag synchronously to the window that
-// holds it, followed by that window's UpdateControls.
-#include "framework/cocoa/LCocoaView.h"
+// A button view of any style (push, cool, help, check-type, check box, radio). A click
+// sends the button's tag synchronously to the window that holds it, followed by that
+// window's UpdateControls.
+#include "framework/cocoa/LCocoaControlImpl.h"
 
-class LCocoaButtonImpl : public LCocoaView {
+class LCocoaButtonImpl : public LCocoaControlImpl {
 public:
+    // A push button with a title.
     explicit LCocoaButtonImpl(const char* utf8Text);
-    // The label's text widget (for font checks).
+    // A button of request's style; radio buttons join group's first radio button (null:
+    // a new group).
+    static LCocoaButtonImpl* Create(const LControlRequest& request, GtkWidget* radioGroupMember);
+    // The label's text widget (for font checks); null for a button without a title.
     GtkWidget* Label() const;
+    LButtonImagePosition ImagePosition() const { return m_imagePosition; }
+    // "\r" makes the default button, Escape the cancel button.
+    void SetKeyEquivalent(const char* key);
+    const char* KeyEquivalent() const { return m_keyEquivalent; }
+
+    int GetState() const override;
+    void SetState(int state) override;
+    void GetText(LStringLongTemplate<char>& out) const override;
+    void SetText(const char* utf8) override;
+
+private:
+    LCocoaButtonImpl(LControlKind kind, GtkWidget* widget);
+    static void Clicked(GtkWidget* button, void*);
+
+    LButtonImagePosition m_imagePosition = LButtonImagePosition::NoImage;
+    int m_state = 0;  // of buttons that do not toggle
+    char m_keyEquivalent[2] = {};
 };
 
-// A radio button group: its buttons are found by id one level down.
+// A radio button group: its buttons are found by id one level down. It covers the
+// whole content view.
 class LCocoaRadioButtonGroupImpl : public LCocoaView {
 public:
     LCocoaRadioButtonGroupImpl() : LCocoaView(LCocoaViewKind::RadioButtonGroup, LCocoaViewContainerNew()) {}
+    // The first radio button of the group (null while it has none).
+    GtkWidget* FirstRadio() const;
 };

@@ -29,6 +29,7 @@ LCocoaView* LCocoaView::FromWidget(GtkWidget* widget) {
 
 void LCocoaView::SetFrame(const LCocoaRect& frame) {
     m_frame = frame;
+    LayoutSubviews();
     gtk_widget_queue_resize(m_widget);
 }
 
@@ -46,6 +47,13 @@ void LCocoaView::AddSubview(LCocoaView* view) {
     view->m_superview = this;
     m_subviews.push_back(view);
     if (GTK_IS_CONTAINER(m_widget)) gtk_container_add(GTK_CONTAINER(m_widget), view->m_widget);
+    gtk_widget_set_visible(view->m_widget, !view->m_hidden);
+}
+
+void LCocoaView::AddSubviewBehind(LCocoaView* view) {
+    view->m_superview = this;
+    m_subviews.insert(m_subviews.begin(), view);
+    LCocoaViewContainerAddFirst(m_widget, view->m_widget);
     gtk_widget_set_visible(view->m_widget, !view->m_hidden);
 }
 

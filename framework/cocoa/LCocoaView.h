@@ -9,7 +9,8 @@
 
 typedef struct _GtkWidget GtkWidget;
 
-enum class LCocoaViewKind { Plain, WindowContent, Button, RadioButtonGroup, InputUpDown };
+// Button, Control and InputUpDown views are LCocoaControlImpl objects.
+enum class LCocoaViewKind { Plain, WindowContent, Button, RadioButtonGroup, InputUpDown, Control };
 
 struct LCocoaRect {
     double x = 0;
@@ -35,6 +36,8 @@ public:
     void SetTag(int tag) { m_tag = tag; }
     const LCocoaRect& Frame() const { return m_frame; }
     void SetFrame(const LCocoaRect& frame);
+    // Places the subviews after the frame changed (views made of parts).
+    virtual void LayoutSubviews() {}
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden);
     bool IsEnabled() const { return m_enabled; }
@@ -44,6 +47,8 @@ public:
     const std::vector<LCocoaView*>& Subviews() const { return m_subviews; }
     // Takes ownership; the widget goes into this view's container widget.
     void AddSubview(LCocoaView* view);
+    // The same, behind every other subview (drawn first).
+    void AddSubviewBehind(LCocoaView* view);
     // In a superview; a window's content view counts while it sits in its window.
     virtual bool IsInSuperview() const { return m_superview != nullptr; }
     // Not hidden, and no ancestor hidden, and in a superview.
@@ -88,3 +93,5 @@ void LCocoaViewInvalidateTree(LCocoaView* view);
 // A widget that gives each child view exactly its frame (GtkFixed would grow children
 // to their minimum size). The content view reports its own frame as its natural size.
 GtkWidget* LCocoaViewContainerNew();
+// Adds child to a container made by LCocoaViewContainerNew, below its other children.
+void LCocoaViewContainerAddFirst(GtkWidget* container, GtkWidget* child);

@@ -60,7 +60,10 @@ void SizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
         // GTK wants every child measured before it is allocated.
         gtk_widget_get_preferred_size(child, nullptr, nullptr);
         GtkAllocation a = {allocation->x, allocation->y, 1, 1};
-        if (view) {
+        if (view && view->Kind() == LCocoaViewKind::RadioButtonGroup) {
+            // A radio group spans its whole superview and follows its size.
+            a = *allocation;
+        } else if (view) {
             a.x += int(view->Frame().x);
             a.y += int(view->Frame().y);
             a.width = int(view->Frame().width) > 0 ? int(view->Frame().width) : 1;
@@ -89,3 +92,9 @@ void lcocoa_view_container_init(LCocoaViewContainer* self) {
 }  // namespace
 
 GtkWidget* LCocoaViewContainerNew() { return GTK_WIDGET(g_object_new(lcocoa_view_container_get_type(), nullptr)); }
+
+void LCocoaViewContainerAddFirst(GtkWidget* container, GtkWidget* child) {
+    LCocoaViewContainer* self = Self(container);
+    self->children = g_list_prepend(self->children, child);
+    gtk_widget_set_parent(child, container);
+}

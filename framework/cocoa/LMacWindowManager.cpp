@@ -464,35 +464,3 @@ void LMacWindowManager::BeginModalRun() { g_modalRuns.push_back(this); }
 void LMacWindowManager::EndModalRun() {
     g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
 }
-
-bool LMacWindowManager::CreateButton(int id, const char* utf8Text, int x, int y, int width, int height) {
-    LCocoaButtonImpl* button = new LCocoaButtonImpl(utf8Text);
-    button->SetTag(id);
-    double s = m_backingScale;
-    button->SetFrame({x / s, y / s, width / s, height / s});
-    m_contentView->AddSubview(button);
-    return true;
-}
-
-bool LMacWindowManager::MoveControl(int id, int x, int y, int width, int height) {
-    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
-    if (!view) return false;
-    double s = m_backingScale;
-    view->SetFrame({x / s, y / s, width / s, height / s});
-    return true;
-}
-
-bool LMacWindowManager::HasControl(int id) const { return LCocoaFindControlView(m_contentView, id) != nullptr; }
-
-bool LMacWindowManager::IsControlShown(int id) const {
-    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
-    return view && view->IsShown();
-}
-
-int LMacWindowManager::GetControlNaturalWidth(int id) const {
-    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
-    if (!view) return 0;
-    int minimum = 0, natural = 0;
-    gtk_widget_get_preferred_width(view->Widget(), &minimum, &natural);
-    return natural * m_backingScale;
-}

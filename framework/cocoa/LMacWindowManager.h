@@ -13,6 +13,8 @@
 #include "framework/gui/LResizable.h"
 #include "framework/gui/LWindowPeer.h"
 
+class LCocoaControlImpl;
+class LCocoaView;
 class LCocoaWindowContentView;
 class LWindow;
 typedef struct _GtkWidget GtkWidget;
@@ -85,22 +87,47 @@ public:
     void SetCloseWindowByEsc(bool close) override { m_closeWindowByEsc = close; }
     void BeginModalRun() override;
     void EndModalRun() override;
-    bool CreateButton(int id, const char* utf8Text, int x, int y, int width, int height) override;
+    bool IsWindowEnabled() const override { return m_impl->IsEnabled(); }
+    bool IsResizableStyle() const override { return m_resizableStyle; }
+    // Controls (LMacWindowManagerControls.cpp).
+    bool CreateControl(const LControlRequest& request) override;
+    void StartRadioGroup() override;
+    LControlKind GetControlKind(int id) const override;
     bool MoveControl(int id, int x, int y, int width, int height) override;
-    bool HasControl(int id) const override;
+    bool GetControlRect(int id, int* x, int* y, int* width, int* height) const override;
     bool IsControlShown(int id) const override;
+    void ShowControl(int id, bool show) override;
+    bool IsControlEnabled(int id) const override;
+    void EnableControl(int id, bool enable) override;
     int GetControlNaturalWidth(int id) const override;
+    int GetControlState(int id) const override;
+    void SetControlState(int id, int state) override;
+    void SetButtonKeyEquivalent(int id, const char* key) override;
+    void SetControlText(int id, const char* utf8) override;
+    void GetControlText(int id, LStringLongTemplate<char>& out) const override;
+    void SetControlPlaceholder(int id, const char* utf8) override;
+    double GetControlValue(int id, LControlValue which) const override;
+    void SetControlValue(int id, LControlValue which, double value) override;
+    bool IsControlVertical(int id) const override;
+    void SetControlChangeCommand(int id, int command) override;
+    void SetControlFont(int id, const LGuiFont& font) override;
+    int GetFocusedControl() const override;
+    void FocusControl(int id) override;
+    void BringToFront() override;
+    int MeasureTextWidth(const char* utf8) const override;
+    int CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const override;
 
 private:
     static int OnDelete(GtkWidget*, GdkEvent*, void* self);
     static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
     static int OnConfigure(GtkWidget*, GdkEvent*, void* self);
     static int OnWindowState(GtkWidget*, GdkEvent*, void* self);
-    static void OnActiveChanged(void* object, void* spec, void* self);
-    static void OnScaleChanged(void* object, void* spec, void* self);
+    static void OnActiveChanged(void* object, void* request, void* self);
+    static void OnScaleChanged(void* object, void* request, void* self);
     static void RunExitAction(void* data);
     void FinishClose();
     void ApplyGeometryHints();
+    LCocoaControlImpl* FindControl(int id) const;
 
     LWindow* m_window;
     LResizable* m_resizable = nullptr;
@@ -123,5 +150,6 @@ private:
     bool m_closeWindowByEsc = false;
     bool m_closing = false;
     uint64_t m_serial;
+    LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
 };

@@ -8,6 +8,33 @@
 
 namespace {
 int Round(float v) { return int(v + 0.5f); }
+// The standard row (extraId 0): separator, help at the left, OK then Cancel from the
+// right. With an extra control the separator is a character high, help has no lower
+// bound and the extra button or check box goes left of Cancel at its natural width.
+void PlaceButtonRow(LWindow* window, int extraId, int x, int y, int width, int height) {
+    float w = window->GetCharWidthPx();
+    float h = window->GetCharHeightPx();
+    float s = window->GetBackingScale();
+    int buttonHeight = Round(1.23f * h);
+    int rowTop = y + height - buttonHeight - Round(0.94f * h);
+    int margin = Round(2 * w);
+    window->MoveControl(kControlIdButtonSeparator, margin, rowTop - Round(h), width - 2 * margin,
+                        extraId ? Round(h) : Round(2 * s));
+    window->MoveControl(kCommandHelp, extraId ? x + margin : std::max(x + margin, margin), rowTop, buttonHeight,
+                        buttonHeight);
+    int right = width - margin;
+    for (int id : {kCommandOK, kCommandCancel}) {
+        if (!window->HasControl(id)) continue;
+        int bw = std::max(window->GetButtonWidth(id), int(96 * s));
+        window->MoveControl(id, right - bw, rowTop, bw, buttonHeight);
+        right -= bw + Round(1.25f * w);
+    }
+    if (!extraId) return;
+    LControlKind kind = window->GetControlKind(extraId);
+    if (!LControlKindIsButton(kind)) return;
+    int ew = kind == LControlKind::CheckBox ? window->MeasureCheckBoxWidth(extraId) : window->GetButtonWidth(extraId);
+    window->MoveControl(extraId, right - ew, rowTop, ew, buttonHeight);
+}
 }  // namespace
 
 void LDialogGenData::Init(const char* titleText, int widthPoints, int heightPoints, LDialogLayoutCallback layout,
@@ -34,20 +61,26 @@ int LDialog::GetCancelButtonWidth() {
 }
 
 void LDialog::LayoutButtonRow(int x, int y, int width, int height) {
-    float w = GetCharWidthPx();
-    float h = GetCharHeightPx();
+    PlaceButtonRow(this, 0, x, y, width, height);
+}
+
+void LWindow::LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height) {
+    PlaceButtonRow(this, extraId, x, y, width, height);
+}
+
+bool LDialog::CreateAndRunModalAtSize(LViewHandle parentView, float widthChars, float heightChars) {
+    if (!CreateCocoaWindow(Round(widthChars * GetCharWidthPx()), Round(heightChars * GetCharHeightPx()),
+                           kWindowStyleTitled | kWindowStyleClosable, m_panel, 0))
+        return false;
+    return RunModal(FromViewHandle(parentView), kPlacementCentreOnScreen);
+}
+
+bool LDialog::DoModalWithSize(LViewHandle parentView, int width, int height) {
     float s = GetBackingScale();
-    int buttonHeight = Round(1.23f * h);
-    int rowTop = y + height - buttonHeight - Round(0.94f * h);
-    MoveControl(kControlIdButtonSeparator, Round(2 * w), rowTop - Round(h), width - 2 * Round(2 * w), Round(2 * s));
-    MoveControl(kCommandHelp, std::max(x + Round(2 * w), Round(2 * w)), rowTop, buttonHeight, buttonHeight);
-    int right = width - Round(2 * w);
-    for (int id : {kCommandOK, kCommandCancel}) {
-        if (!HasControl(id)) continue;
-        int bw = std::max(GetButtonWidth(id), int(96 * s));
-        MoveControl(id, right - bw, rowTop, bw, buttonHeight);
-        right -= bw + Round(1.25f * w);
-    }
+    if (!CreateCocoaWindow(int(2 * width * s), int(2 * height * s), kWindowStyleTitled | kWindowStyleClosable, m_panel,
+                           0))
+        return false;
+    return RunModal(FromViewHandle(parentView), kPlacementCentreOnScreen);
 }
 
 bool LDialog::CreateWindowFromGenData(const LDialogGenData& desc) {

@@ -24,6 +24,10 @@ public:
     // of parentView (none when 0); true for OK.
     bool DoModal(LViewHandle parentView, const LDialogGenData& desc);
     bool CreateWindowFromGenData(const LDialogGenData& desc);
+    // Creates the window at a size in character units and runs it centred on the screen.
+    bool CreateAndRunModalAtSize(LViewHandle parentView, float widthChars, float heightChars);
+    // The same with a size in units of two points.
+    bool DoModalWithSize(LViewHandle parentView, int width, int height);
 
     void SetPanel(bool panel) { m_panel = panel; }
     bool GetPanel() const { return m_panel; }

@@ -10,9 +10,5 @@ public:
     void Close() override { EndDialog(GetPanel() ? kCommandOK : kCommandCancel); }
     void OnResize(int clientWidth, int clientHeight) override;
 
-    // Creates the resizable window (style titled, closable, resizable) at a size in
-    // character units with a minimum size, and runs it modally over the window of
-    // parentView. False when the window already existed (it is shown again).
-    bool CreateChildAndRunModal(LViewHandle parentView, int widthChars, int heightChars, int minWidthChars,
-                                int minHeightChars);
+    LResizable* GetResizablePart() override { return this; }
 };

@@ -1,5 +1,7 @@
 #include "framework/gui/LWindow.h"
 
+#include <algorithm>
+
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
@@ -190,10 +192,36 @@ void LWindow::GetClientSizePixels(int* width, int* height) const {
     if (m_peer) m_peer->GetClientSizePixels(width, height);
 }
 
-void LWindow::SetWindowRect(int x, int y, int width, int height) {
+void LWindow::SetWindowRect(int x, int y, int width, int height, bool keepOnScreen) {
     if (!m_peer) return;
     m_placement = kPlacementExplicit;
+    if (keepOnScreen) {
+        int left, top, right, bottom;
+        m_peer->GetScreenWorkArea(&left, &top, &right, &bottom);
+        if (right > left && bottom > top) {
+            auto keep = [](int* origin, int* size, int low, int high) {
+                *size = std::min(*size, high - low);
+                *origin = std::min(std::max(*origin, low) + *size, high) - *size;
+            };
+            keep(&x, &width, left, right);
+            keep(&y, &height, top, bottom);
+        }
+    }
     m_peer->SetWindowRectPixels(x, y, width, height);
+}
+
+void LWindow::GetWindowPosPixels(int* x, int* y) const {
+    *x = *y = 0;
+    if (m_peer) m_peer->GetWindowPosPixels(x, y);
+}
+
+void LWindow::GetScreenWorkArea(int* left, int* top, int* right, int* bottom) const {
+    *left = *top = *right = *bottom = 0;
+    if (m_peer) {
+        m_peer->GetScreenWorkArea(left, top, right, bottom);
+        return;
+    }
+    if (LWindowBackend* backend = LWindowBackend::Get()) backend->GetMainScreenWorkArea(left, top, right, bottom);
 }
 
 void LWindow::SetMinSize(int width, int height) {
@@ -211,29 +239,19 @@ void LWindow::SetCharacterCell(float widthPx, float heightPx, float widthPt, flo
     m_charHeightPt = heightPt;
 }
 
-bool LWindow::CreateButton(int id, const char* utf8Text) {
-    if (!m_peer) return false;
-    float scale = m_peer->GetBackingScale();
-    return m_peer->CreateButton(id, utf8Text, 0, 0, int(96 * scale), int(1.23f * m_charHeightPx + 0.5f));
-}
-
-bool LWindow::MoveControl(int id, int x, int y, int width, int height) {
-    return m_peer && m_peer->MoveControl(id, x, y, width, height);
-}
-
-bool LWindow::HasControl(int id) const { return m_peer && m_peer->HasControl(id); }
-
-int LWindow::GetButtonWidth(int id) const { return m_peer ? m_peer->GetControlNaturalWidth(id) : 0; }
-
-void LWindow::LayoutStatusBar(LViewHandle view, int* width, int* height) {
-    LWindow* window = FromViewHandle(view);
-    if (!window || !window->HasControl(kControlIdStatusBar)) return;
-    int bar = int(30 * window->GetBackingScale());
-    window->MoveControl(kControlIdStatusBar, 0, *height - bar, *width, bar);
-    if (window->m_peer->IsControlShown(kControlIdStatusBar)) *height -= bar;
-}
-
 int LWindowGetContentTopInset(LViewHandle view) {
     LWindow* window = LWindow::FromViewHandle(view);
     return window && window->GetWindowManager() ? window->GetWindowManager()->GetContentTopInset() : 0;
 }
+
+namespace {
+LOpenHelpTopicFn g_openHelpTopic = nullptr;
+}  // namespace
+
+void LSetOpenHelpTopic(LOpenHelpTopicFn opener) { g_openHelpTopic = opener; }
+
+void LWindowOpenHelpTopic(LViewHandle view, const char* topic) {
+    if (g_openHelpTopic) g_openHelpTopic(view, topic);
+}
+
+void LWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "index"); }

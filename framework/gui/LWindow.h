@@ -9,8 +9,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/gui/LButtonOptions.h"
+#include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditFlags.h"
+#include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
 
+class LGuiFont;
 class LResizable;
 class LWindowPeer;
 
@@ -34,11 +40,16 @@ public:
     virtual void EndDialog(int code);
     virtual void Close() { EndDialog(kCommandCancel); }
     virtual void OnCommand(int id, int extraDetail);
-    virtual void OnHelp() {}
+    // Opens the help topic "index" (LSetOpenHelpTopic); dialogs give their own topic.
+    virtual void OnHelp();
     virtual void OnUnhide() {}
     virtual void OnHide() {}
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
+    // The resize rules of a resizable window (null for a fixed-size one).
+    virtual LResizable* GetResizablePart() { return nullptr; }
+    // Stores position, size and zoom under "<section>/Width" and the like.
+    virtual void SavePlacement(const char* section);
 
     // --- creation, modal runs, ending
     bool CreateCocoaWindow(int widthPx, int heightPx, unsigned styleMask, bool isPanel, LViewHandle parentView);
@@ -95,7 +106,25 @@ public:
     void CenterOnParent();
     void GetWindowSizePixels(int* width, int* height) const;
     void GetClientSizePixels(int* width, int* height) const;
-    void SetWindowRect(int x, int y, int width, int height);
+    // Places the frame in global pixels; with keepOnScreen the rectangle is kept inside
+    // the work area. Marks the placement explicit.
+    void SetWindowRect(int x, int y, int width, int height, bool keepOnScreen = false);
+    void GetWindowPosPixels(int* x, int* y) const;
+    // The visible area of the screen showing the window (the main screen without one)
+    // in global pixels; all zero when there is no screen.
+    void GetScreenWorkArea(int* left, int* top, int* right, int* bottom) const;
+    // Restores what SavePlacement stored (defaults where nothing is), cut to the work
+    // area and to the minimum.
+    void RestorePlacement(const char* section, int defaultWidth, int defaultHeight, int minWidth, int minHeight,
+                          bool defaultMaximized);
+    // SavePlacement with the plain window height (list windows).
+    void SavePlacementTopLevel(const char* section);
+    // Creates the resizable window (titled, closable, resizable) at a size in character
+    // units, restores the placement stored under section, and runs it over the window
+    // of parentView. False, and the window shown, when it already existed.
+    bool CreateChildAndRunModal(LViewHandle parentView, const char* section, int widthChars, int heightChars,
+                                int minWidthChars, int minHeightChars);
+    const char* GetPlacementSection() const { return m_section.length ? m_section.data : ""; }
     void SetMinSize(int width, int height);
     void SetResizableHandler(LResizable* handler);
     float GetCharWidthPx() const { return m_charWidthPx; }
@@ -107,19 +136,137 @@ public:
     bool GetResizeNotify() const { return m_resizeNotify; }
     void SetResizeNotify(bool notify) { m_resizeNotify = notify; }
 
-    // --- controls
+    // --- controls: creation (rectangles in points unless a name says pixels)
+    // Controls the layout places are made "unplaced", above the visible area.
+    bool CreateButtonUnplaced(int id, const char* utf8Text, const LButtonOptions& options);
+    bool CreateButtonWithOptions(int id, const LButtonOptions& options) { return CreateButtonUnplaced(id, "", options); }
+    bool CreateDefaultButton(int id) { return CreateButtonUnplaced(id, "", LButtonOptions()); }
+    bool CreateButtonDefault(int id, const char* utf8Text) { return CreateButtonUnplaced(id, utf8Text, LButtonOptions()); }
+    bool CreateButtonEx(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h,
+                        bool dropDown);
+    bool CreateButtonPlain(int id, const char* utf8Text, const LButtonOptions& options, int x, int y, int w, int h) {
+        return CreateButtonEx(id, utf8Text, options, x, y, w, h, false);
+    }
+    bool CreatePushButton(int id, const char* utf8Text, int x, int y, int w, int h);
     // A push button at (0, 0), 96 points wide and one button height tall; the layout
     // moves it.
     bool CreateButton(int id, const char* utf8Text);
+    bool CreateOkButton(int x, int y, int w) { return CreateOkButtonWithText("OK", x, y, w); }
+    bool CreateOkButtonWithText(const char* utf8Text, int x, int y, int w);
+    bool CreateCancelButton(int x, int y, int w);
+    bool CreateOkCancelUnplaced(const char* okText);
+    bool CreateHelpButton(int x, int y);
+    bool CreateCheckBox(int id, const char* utf8Text, int x, int y, int w, int h);
+    bool CreateRadioButton(int id, const char* utf8Text, int x, int y, int w, int h);
+    void CreateRadioButtonGroup();
+    // Sits behind the other controls; radio buttons made after it form a new group.
+    bool CreateGroupBoxAtRect(int id, const char* title, int x, int y, int w, int h);
+    bool CreateGroupBox(int id, const char* title, int x, int y, int w, int h, int) {
+        return CreateGroupBoxAtRect(id, title, x, y, w, h);
+    }
+    bool CreateSeparator(int id, int x, int y, int w);
+    bool CreateTrackBar(int id);
+    bool CreateTrackBarAtRect(int id, int x, int y, int w, int h, bool vertical);
+    bool CreateStaticText(int id, const char* utf8Text);
+    bool CreateStaticTextAtRect(int id, const char* utf8Text, const LStaticTextStyle& style, int x, int y, int w,
+                                int h);
+    bool CreateStaticTextAligned(int id, const char* utf8Text, const LStaticTextStyle& style);
+    bool CreateTextInput(int id, const LEditFlags& flags);
+    bool CreateTextInputAtRect(int id, const LEditFlags& flags, int x, int y, int w);
+    bool CreateUpDownInput(int id, const LEditFlags& flags);
+    bool CreateUpDownInputAtRect(int id, const LEditFlags& flags, int x, int y, int w);
+    bool CreateImage(int id);
+    // Pixels; in a window with a toolbar y is lowered by the toolbar's height.
+    bool CreateImageAtRect(int id, int x, int y, int w, int h);
+    bool CreateImageControl(int id, int x, int y, int w, int h) { return CreateImageAtRect(id, x, y, w, h); }
+    bool CreateProgressBar(int id, int x, int y, int w);
+    bool CreateHiddenView(int id);
+
+    // --- controls: access by id. A missing id, or a control of another kind, changes
+    // nothing and reads as 0, -1, false, "" or null.
+    LControlKind GetControlKind(int id) const;
+    bool HasControl(int id) const { return GetControlKind(id) != LControlKind::Missing; }
+    void SetCheck(int id, int state);
+    void SetButtonState(int id, int state) { SetCheck(id, state); }
+    bool GetCheck(int id) const;
+    bool GetCheckForward(int id) const { return GetCheck(id); }
+    void SetDefaultButton(int id);
+    void SetCancelButton(int id);
+    void SetButtonText(int id, const char* utf8Text);
+    void SetButtonCaption(int id, const char* utf8Text) { SetButtonText(id, utf8Text); }
+    void SetGroupBoxTitle(int id, const char* utf8Title);
+    void SetTrackBarRange(int id, int minimum, int maximum);
+    // A vertical slider keeps max + min - pos, so that its top is the minimum.
+    void SetTrackBarPos(int id, int pos);
+    int GetTrackBarPos(int id) const;
+    void SetTrackBarChangeCommand(int id, int command);
+    void SetStaticText(int id, const char* utf8Text);
+    void SetControlText(int id, const char* utf8Text);
+    void SetControlTextLong(int id, const LStringLongTemplate<char>& text);
+    void SetControlInt(int id, int value);
+    // Fills buffer (emptied first, cut on a character boundary) and returns it; null
+    // when no control has id.
+    char* CopyControlText(int id, char* buffer, int length) const;
+    void GetControlText(int id, char (&text)[260]) const { CopyControlText(id, text, 260); }
+    // Spaces (not tabs) removed at the end, then at the start.
+    void GetControlTextTrimmed(int id, char (&text)[260]) const;
+    void GetControlTextLong(int id, LStringLongTemplate<char>& out) const;
+    void GetControlTextLongForward(int id, LStringLongTemplate<char>& out) const { GetControlTextLong(id, out); }
+    // The text read as a decimal integer (0 when it is not a number).
+    int GetControlInt(int id) const;
+    void GetLabelText(int id, char (&text)[260]) const;
+    void GetButtonText(int id, char (&text)[260]) const;
+    void SetPlaceholderText(int id, const char* utf8Text);
+    void SetInputPrompt(int id, const char* utf8Text) { SetPlaceholderText(id, utf8Text); }
+    void SetTextChangeCommand(int id, int command);
+    void SetUpDownRange(int id, int minimum, int maximum, int step);
+    void SetUpDownValue(int id, int value);
+    // The value cut to the range.
+    int GetUpDownValue(int id) const;
+    void EnableUpDownInput(int id, bool enable) { EnableControl(id, enable); }
+    // progress 0..100.
+    void SetProgressBarPos(int id, int percent);
+    void ShowControl(int id, bool show);
+    void ShowControlRange(int first, int last, bool show);
+    // Enabling never overrides a disabled window; disabling always works.
+    void EnableControl(int id, bool enable);
+    bool IsControlEnabled(int id) const;
+    bool IsControlShown(int id) const;
+    // Return for a push button, the keyboard focus for any other control.
+    void SetDefaultControl(int id);
+    bool IsViewFocused(int id) const;
+    void SetControlFont(int id, const LGuiFont& font);
+    int GetDateFieldWidth() const { return int(24 * m_charWidthPx + 0.5f); }
+
+    // --- controls: geometry (client pixels)
     bool MoveControl(int id, int x, int y, int width, int height);
-    bool HasControl(int id) const;
+    bool GetControlRect(int id, int* x, int* y, int* width, int* height) const;
+    void SetControlPosition(int id, int x, int y);
+    void MoveControlBy(int id, int dx, int dy);
+    void SetControlHeight(int id, int height);
     int GetButtonWidth(int id) const;
     // Places the status bar (control 800) along the bottom of view's window and takes
     // its height off *height while it is shown.
     static void LayoutStatusBar(LViewHandle view, int* width, int* height);
+    // The button row with one more button or check box at the left of Cancel.
+    void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
+
+    // --- measuring (pixels, rounded up)
+    int MeasureTextWidth(const char* utf8Text) const;
+    int MeasureCheckBoxWidth(int id) const;
+    // Height of text wrapped at width in font: n lines of the point size with a third
+    // of it between them and at both ends.
+    int MeasureWrappedTextHeight(const LGuiFont& font, const char* utf8Text, int width) const;
+    int MeasureTextHeight(const char* utf8Text, int width) const;
 
 private:
     void ForgetPeer();
+    // The one path every control takes to the back-end; rectangle in points, or in
+    // pixels when pixels is set.
+    bool CreateControlFromRequest(LControlRequest request, bool pixels);
+    void WritePlacement(const char* section, int height);
+    // The title of control id into text when the accessor serves its kind, else "".
+    void CopyTitle(int id, bool served, char (&text)[260]) const;
 
     std::atomic<LViewHandle> m_viewHandle{0};
     LWindowPeer* m_peer = nullptr;
@@ -137,7 +284,14 @@ private:
     float m_charHeightPx = 17;
     float m_charWidthPt = 8;
     float m_charHeightPt = 17;
+    LStringLongTemplate<char> m_section;
 };
 
 // Height a visible toolbar takes from the top of the view's window (0 without one).
 int LWindowGetContentTopInset(LViewHandle view);
+
+// Opens a help topic for the window of view. Does nothing until the help viewer sets
+// its opener; tests set their own.
+using LOpenHelpTopicFn = void (*)(LViewHandle view, const char* topic);
+void LSetOpenHelpTopic(LOpenHelpTopicFn opener);
+void LWindowOpenHelpTopic(LViewHandle view, const char* topic);

@@ -19,6 +19,8 @@ public:
     virtual void PumpPendingEvents() = 0;
     // Backing scale of the main screen (at least 1).
     virtual float GetMainScreenBackingScale() = 0;
+    // The main screen's visible area in global pixels (all zero without a screen).
+    virtual void GetMainScreenWorkArea(int* left, int* top, int* right, int* bottom) = 0;
 
 protected:
     ~LWindowBackend() = default;

@@ -5,6 +5,10 @@
 //
 // Sizes and positions are device pixels (points x backing scale), origin top left,
 // y down, unless a name says points.
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/gui/LControlRequest.h"
+
+class LGuiFont;
 class LResizable;
 
 class LWindowPeer {
@@ -28,6 +32,7 @@ public:
     virtual void SetClosable(bool closable) = 0;
     // The window is enabled: a disabled window takes no key status.
     virtual void SetEnabled(bool enabled) = 0;
+    virtual bool IsWindowEnabled() const = 0;
     virtual float GetBackingScale() const = 0;
     // Commits an edit in progress: the focused control gives the focus up.
     virtual void ResignFirstResponder() = 0;
@@ -48,6 +53,8 @@ public:
     virtual void SetMinSizePixels(int width, int height) = 0;
     virtual void SetResizableHandler(LResizable* handler) = 0;
     virtual bool IsZoomed() const = 0;
+    // The window was made with the resizable style.
+    virtual bool IsResizableStyle() const = 0;
     virtual void Zoom(bool zoom) = 0;
     virtual void Miniaturize() = 0;
 
@@ -61,11 +68,55 @@ public:
     virtual void EndModalRun() = 0;
 
     // --- controls (ids are the views' tags)
-    virtual bool CreateButton(int id, const char* utf8Text, int x, int y, int width, int height) = 0;
+    // Every control is made through CreateControl from a description of its kind; a
+    // later kind adds an LControlKind and its options to LControlRequest, and its widget
+    // in the back-end, without a new creation call. Radio buttons join the current
+    // radio group; StartRadioGroup begins a new one (the window starts one when none).
+    virtual bool CreateControl(const LControlRequest& request) = 0;
+    virtual void StartRadioGroup() = 0;
+    // The kind of the control with id (None when there is none). A lookup also finds
+    // the controls inside radio groups and the arrows part of up/down inputs.
+    virtual LControlKind GetControlKind(int id) const = 0;
     // Moves the control to a rectangle of client pixels; false when no control has id.
     virtual bool MoveControl(int id, int x, int y, int width, int height) = 0;
-    virtual bool HasControl(int id) const = 0;
+    // The control's frame in client pixels; false when no control has id.
+    virtual bool GetControlRect(int id, int* x, int* y, int* width, int* height) const = 0;
+    bool HasControl(int id) const { return GetControlKind(id) != LControlKind::Missing; }
     virtual bool IsControlShown(int id) const = 0;
+    // Hides or shows; showing a radio button shows its group too.
+    virtual void ShowControl(int id, bool show) = 0;
+    virtual bool IsControlEnabled(int id) const = 0;
+    virtual void EnableControl(int id, bool enable) = 0;
     // The control's natural width in pixels (its text and padding); 0 when missing.
     virtual int GetControlNaturalWidth(int id) const = 0;
+    // Buttons: 0 off, 1 on.
+    virtual int GetControlState(int id) const = 0;
+    virtual void SetControlState(int id, int state) = 0;
+    // Buttons: Return ("\r") for the default button, Escape for the cancel button.
+    virtual void SetButtonKeyEquivalent(int id, const char* key) = 0;
+    // The title of a button or group box, the text of a static text or input.
+    virtual void SetControlText(int id, const char* utf8) = 0;
+    // Empty when the control has no text.
+    virtual void GetControlText(int id, LStringLongTemplate<char>& out) const = 0;
+    virtual void SetControlPlaceholder(int id, const char* utf8) = 0;
+    // Sliders, up/down inputs and progress bars (progress 0..1 as Value).
+    virtual double GetControlValue(int id, LControlValue which) const = 0;
+    virtual void SetControlValue(int id, LControlValue which, double value) = 0;
+    // A track bar laid out top to bottom.
+    virtual bool IsControlVertical(int id) const = 0;
+    // The command a control sends when its value or text changes (0: none).
+    virtual void SetControlChangeCommand(int id, int command) = 0;
+    virtual void SetControlFont(int id, const LGuiFont& font) = 0;
+
+    // --- focus and front
+    // The id of the control with the keyboard focus (0: none or not a control).
+    virtual int GetFocusedControl() const = 0;
+    virtual void FocusControl(int id) = 0;
+    virtual void BringToFront() = 0;
+
+    // --- measuring
+    // Width in pixels of text in the window's label font (rounded up).
+    virtual int MeasureTextWidth(const char* utf8) const = 0;
+    // The number of lines text wraps to in font within widthPx pixels (0 for no text).
+    virtual int CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const = 0;
 };

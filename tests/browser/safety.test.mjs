@@ -33,6 +33,10 @@ runBrowserTest(async (kit) => {
   await checkCanaries(kit, phone.page, [{ url: 'customerlist', shows: [kCanaryImage] },
                                          { url: `customerprop?id=${encodeURIComponent(kCanaryImage)}` }]);
 
+  // The live totals open the business's money format: its first opening writes the
+  // default settings, which is no attack's doing.
+  await admin.page.goto(`${kit.base}/pdltaxselchange?itemcount=0`);
+  await admin.page.goto(`${kit.base}/main`);
   await runSafetyTable(kit, {
     admin,
     viewer,
@@ -44,6 +48,10 @@ runBrowserTest(async (kit) => {
         fields: { 101: 'Attack', 102: 'attack@example.jp', 103: 'abcdefg', 104: 'abcdefg', rbg3: '301', submit: '  OK  ' } },
       { path: 'userdelete', query: `id=${encodeURIComponent(kUser)}`, table: 'Accounts', fields: { confirmed: 'yes' } },
       { path: 'chooseprofile', viewOnlyMay: true, fields: { 104: '1$Bの会社', submit: '  OK  ' } },
+      // The live totals store only the discount-column setting.
+      { path: 'pdltaxselchange', query: 'cbtax=0&sc=0', table: 'Misc',
+        fields: { itemcount: '1', Qty0: '2', UnitValue0: '1,000', Discount0: '0', TaxIndex0: '0',
+                  bDontShowDiscountColumn: 'false' } },
       { path: 'shiplabelinstructions', control: false, fields: { 103: 'leave at the door', submit: '  OK  ' } },
     ],
   });

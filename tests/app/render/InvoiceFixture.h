@@ -14,19 +14,13 @@
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 
+#include "SampleBusiness.h"
+
 class InvoiceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
-        profile.OpenTables();
-        LCurrencyFormat& f = profile.currencyFormat;
-        snprintf(f.currencySymbol, sizeof f.currencySymbol, "¥");
-        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
-        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
-        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
-        f.currencyDecimals = 0;
-        f.decimals = 0;
+        testsupport::OpenBusinessFolder(profile, business.Path());
+        testsupport::SetCurrency(profile, "¥", 0);
         misc.OpenFolder(profile.dataFolder, "Misc");
         Setting("Company", "Name", "オルバンタ商事株式会社");
         Setting("Company", "Address", "東京都千代田区丸の内1-1");
@@ -49,21 +43,11 @@ protected:
         r.SetString("Address", "大阪府大阪市北区梅田2-2");
         r.SetString("Date", "2026-11-20");
         r.SetInt("PaymentTerms", 1);
-        r.SetInt("ItemCount", lines);
-        char key[64], text[64];
+        testsupport::SetNumberedItemLines(r, lines);
+        char key[64];
         for (int n = 1; n <= lines; n++) {
-            snprintf(key, sizeof key, "Item%dCode", n);
-            snprintf(text, sizeof text, "A%03d", n);
-            r.SetString(key, text);
-            snprintf(key, sizeof key, "Item%dQty", n);
-            r.SetDouble(key, 1);
-            snprintf(key, sizeof key, "Item%dUnitValue", n);
-            r.SetInt64(key, 1000);
             snprintf(key, sizeof key, "Item%dUnitValueDigits", n);
             r.SetInt(key, 0);
-            snprintf(key, sizeof key, "Item%dDescription", n);
-            snprintf(text, sizeof text, "商品その%d", n);
-            r.SetString(key, text);
         }
         r.SetInt("TaxAmountCount", 1);
         r.SetString("TaxAmountName1", "消費税");

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -10,6 +8,7 @@
 #include "InvoiceFixture.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/RecordingLayoutCanvas.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 // The invoice's own rules as the print family draws them, with an injected clock.
 namespace {
@@ -34,13 +33,7 @@ protected:
     // A solid PNG of w x h pixels.
     std::string Image(const char* name, int w, int h) {
         std::string path = out.Sub(name);
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(s);
-        cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(s);
+        EXPECT_TRUE(rendertest::WriteSolidPng(path, w, h, 0.8, 0.1, 0.1, false));
         return path;
     }
 };

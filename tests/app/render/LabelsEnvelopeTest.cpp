@@ -2,8 +2,6 @@
 // envelope: geometry at 72 units per inch, fallbacks, logos, scale 2 and PDF pages.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,21 +30,8 @@ protected:
     // A solid PNG of the given size, set as the company logo.
     void Logo(int width, int height) {
         std::string path = out.Sub("logo" + std::to_string(width) + "x" + std::to_string(height) + ".png");
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 0.2, 0.3, 0.8);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        ASSERT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(surface);
+        ASSERT_TRUE(rendertest::WriteSolidPng(path, width, height, 0.2, 0.3, 0.8, true));
         Setting("Company", "LogoJpeg", path.c_str());
-    }
-    static std::vector<std::vector<float>> Lines(const RecordingLayoutCanvas& canvas) {
-        std::vector<std::vector<float>> lines;
-        for (size_t i = 0; i < canvas.Count(); i++)
-            if (canvas[i].kind == kRecLine)
-                lines.push_back({canvas[i].x, canvas[i].y, canvas[i].x + canvas[i].width, canvas[i].y + canvas[i].height});
-        return lines;
     }
     CustomerEnvelopeRef Envelope(const char* customer) {
         CustomerEnvelopeRef ref;
@@ -70,13 +55,13 @@ TEST_F(LabelsEnvelope, CustomerLabelFallsBackToTheBillingAddress) {
     EXPECT_EQ(canvas.pagesBegun, 1);
     EXPECT_EQ(canvas.OpenPages(), 0);
     EXPECT_EQ(canvas.CountOf(kRecStrokeWidth), 1);
-    EXPECT_EQ(Lines(canvas), (std::vector<std::vector<float>>{{135, 9, 135, 81},
-                                                               {9, 81, 261, 81},
-                                                               {180, 81, 180, 135},
-                                                               {9, 135, 261, 135},
-                                                               {9, 189, 261, 189},
-                                                               {180, 189, 180, 243},
-                                                               {9, 243, 261, 243}}));
+    EXPECT_EQ(rendertest::DrawnLines(canvas), (std::vector<std::vector<float>>{{135, 9, 135, 81},
+                                                                                {9, 81, 261, 81},
+                                                                                {180, 81, 180, 135},
+                                                                                {9, 135, 261, 135},
+                                                                                {9, 189, 261, 189},
+                                                                                {180, 189, 180, 243},
+                                                                                {9, 243, 261, 243}}));
     EXPECT_NE(canvas.FindText("送付先：  太郎"), nullptr);
     EXPECT_NE(canvas.FindText("山田商店"), nullptr);
     const RecordedOp* instructions = canvas.FindText("取扱注意");

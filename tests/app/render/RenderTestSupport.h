@@ -142,6 +142,29 @@ inline std::vector<RecordedOp> DrawnOps(const RecordingLayoutCanvas& canvas) {
     return ops;
 }
 
+// The drawn lines as {x1, y1, x2, y2}, in drawing order.
+inline std::vector<std::vector<float>> DrawnLines(const RecordingLayoutCanvas& canvas) {
+    std::vector<std::vector<float>> lines;
+    for (size_t i = 0; i < canvas.Count(); i++)
+        if (canvas[i].kind == kRecLine)
+            lines.push_back({canvas[i].x, canvas[i].y, canvas[i].x + canvas[i].width, canvas[i].y + canvas[i].height});
+    return lines;
+}
+
+// A PNG of one colour at path; alpha gives it an alpha channel.
+inline bool WriteSolidPng(const std::string& path, int width, int height, double red, double green, double blue,
+                          bool alpha) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, red, green, blue);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
 // The invoice fixture's business (a company, yen without decimals, Letter paper in the
 // settings) with documents of every kind and rendering into PDF files.
 class BusinessFixture : public InvoiceFixture {

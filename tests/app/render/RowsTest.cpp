@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleBusiness.h"
 #include "app/records/Countries.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -98,16 +99,8 @@ TEST(ColumnOrder, PreferencesAndFlags) {
 class Rows : public ::testing::Test {
 protected:
     void SetUp() override {
-        LSharedFolderPathCachedReset();
-        snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", business.Path().c_str());
-        profile.OpenTables();
-        LCurrencyFormat& f = profile.currencyFormat;
-        snprintf(f.currencySymbol, sizeof f.currencySymbol, "$");
-        snprintf(f.decimalSeparator, sizeof f.decimalSeparator, ".");
-        snprintf(f.groupSeparator, sizeof f.groupSeparator, ",");
-        f.symbolPosition = LCurrencyFormat::kSymbolBefore;
-        f.currencyDecimals = 2;
-        f.decimals = 2;
+        testsupport::OpenBusinessFolder(profile, business.Path());
+        testsupport::SetCurrency(profile, "$", 2);
         misc.OpenFolder(profile.dataFolder, "Misc");
         invoices.OpenFolder(profile.dataFolder, "Invoices");
     }

@@ -31,13 +31,6 @@ protected:
         EXPECT_EQ(canvas.pagesBegun, 1);
         EXPECT_EQ(canvas.OpenPages(), 0);
     }
-    static std::vector<std::vector<float>> Lines(const RecordingLayoutCanvas& canvas) {
-        std::vector<std::vector<float>> lines;
-        for (size_t i = 0; i < canvas.Count(); i++)
-            if (canvas[i].kind == kRecLine)
-                lines.push_back({canvas[i].x, canvas[i].y, canvas[i].x + canvas[i].width, canvas[i].y + canvas[i].height});
-        return lines;
-    }
     // The text op that starts with prefix, null when none.
     static const RecordedOp* TextStarting(const RecordingLayoutCanvas& canvas, const char* prefix) {
         for (size_t i = 0; i < canvas.Count(); i++)
@@ -50,13 +43,13 @@ TEST_F(ShippingLabel, RulesAndBoxesAt72And150UnitsPerInch) {
     WriteInvoice("1001", 1, [](LRecord& r) { r.SetString("OrderNumber", "A-55"); });
     RecordingLayoutCanvas canvas;
     Record(canvas, "1001", "取扱注意");
-    EXPECT_EQ(Lines(canvas), (std::vector<std::vector<float>>{{135, 9, 135, 81},
-                                                               {9, 81, 261, 81},
-                                                               {180, 81, 180, 135},
-                                                               {9, 135, 261, 135},
-                                                               {9, 189, 261, 189},
-                                                               {180, 189, 180, 243},
-                                                               {9, 243, 261, 243}}));
+    EXPECT_EQ(rendertest::DrawnLines(canvas), (std::vector<std::vector<float>>{{135, 9, 135, 81},
+                                                                                {9, 81, 261, 81},
+                                                                                {180, 81, 180, 135},
+                                                                                {9, 135, 261, 135},
+                                                                                {9, 189, 261, 189},
+                                                                                {180, 189, 180, 243},
+                                                                                {9, 243, 261, 243}}));
     struct Box {
         const char* text;
         float x, y, width, height, size;
@@ -71,7 +64,7 @@ TEST_F(ShippingLabel, RulesAndBoxesAt72And150UnitsPerInch) {
     // The web's 150 units per inch: W = 562, m = 18, t = 374, y1 = 168.
     RecordingLayoutCanvas web(1240, 1754, 150);
     Record(web, "1001");
-    auto lines = Lines(web);
+    auto lines = rendertest::DrawnLines(web);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], (std::vector<float>{281, 18, 281, 168}));
     EXPECT_EQ(lines[1], (std::vector<float>{18, 168, 544, 168}));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestAccounts.h"
 #include "app/records/BusinessList.h"
 #include "app/webpages/LWebMainPage.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -35,14 +36,7 @@ void WriteRecord(const std::string& folder, const char* table, const char* id, c
 void LogOn(LWebRequest& request) {
     std::string shared = LSharedFolderPathCached();
     WriteRecord(shared, "Misc", "Company", "Name", "Co");
-    LRecordTable accounts;
-    WebAccountsOpenTable(accounts);
-    LRecord account;
-    accounts.BindRecord(account, "u@example.jp");
-    account.SetString("Enabled", "1");
-    account.SetString("Priviligies", "2");
-    account.SetString("Profiles", "\"Co\",");
-    ASSERT_TRUE(accounts.WriteRecord(account));
+    ASSERT_TRUE(webpagetest::WriteTestAccount("u@example.jp", "2"));
     ASSERT_TRUE(request.session.CreateNew(false));
     request.session.SetValue("user", "u@example.jp");
     request.session.SetValue("profile", shared.c_str());

@@ -117,7 +117,7 @@ TEST(ResizableWindow, TheCloseBoxEndsADialogWithCancelAndAPanelWithOk) {
             }
         } dialog;
         dialog.SetPanel(panel);
-        EXPECT_EQ(dialog.CreateChildAndRunModal(0, 40, 10, 20, 5), panel);
+        EXPECT_EQ(dialog.CreateChildAndRunModal(0, "ResizableWindowTest", 40, 10, 20, 5), panel);
         EXPECT_FALSE(dialog.IsAlive());
     }
 }

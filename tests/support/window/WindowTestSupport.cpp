@@ -227,4 +227,20 @@ testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name,
     return r;
 }
 
+void ReadyDialog::OnInit() {
+    if (init) init(this);
+}
+
+void ReadyDialog::OnWindowReady() {
+    PumpUntilIdle();
+    if (inspect) inspect(this);
+    EndDialog(kCommandOK);
+}
+
+void RunReadyDialog(ReadyDialog& dialog, int widthPt, int heightPt) {
+    float s = dialog.GetBackingScale();
+    ASSERT_TRUE(dialog.CreateCocoaWindow(int(widthPt * s), int(heightPt * s), kWindowStyleTitled | kWindowStyleClosable,
+                                         false, 0));
+    dialog.RunModal(nullptr, kPlacementCentreOnScreen);
+}
 }  // namespace windowtest

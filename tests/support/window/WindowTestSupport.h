@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "framework/gui/LDialog.h"
+
 class LWindow;
 class LCocoaView;
 typedef struct _GtkWindow GtkWindow;
@@ -40,4 +42,14 @@ std::string ButtonFontFamilies(LWindow* window, int controlId);
 testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance = 24,
                                        double maxDifferentFraction = 0.002);
 
+// A dialog that runs init from OnInit and inspect once it is shown and the loop has
+// run, then ends itself with OK.
+struct ReadyDialog : LDialog {
+    std::function<void(ReadyDialog*)> init;
+    std::function<void(ReadyDialog*)> inspect;
+    void OnInit() override;
+    void OnWindowReady() override;
+};
+// Creates the dialog's window at a size in points and runs it centred on the screen.
+void RunReadyDialog(ReadyDialog& dialog, int widthPt, int heightPt);
 }  // namespace windowtest

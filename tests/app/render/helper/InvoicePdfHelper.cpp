@@ -11,21 +11,15 @@
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 
+#include "../SampleBusiness.h"
+
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     testsupport::ScopedUserHome home;
     testsupport::TempDir folder;
-    LSharedFolderPathCachedReset();
     LProfile profile;
-    snprintf(profile.dataFolder, sizeof profile.dataFolder, "%s", folder.Path().c_str());
-    profile.OpenTables();
-    LRecordTable misc;
-    misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord company;
-    misc.OpenOrCreateRecord(company, "Company");
-    company.SetString("Name", "ACME株式会社");
-    company.SetString("Address", "東京都千代田区丸の内1-1");
-    misc.WriteRecord(company);
+    testsupport::OpenBusinessFolder(profile, folder.Path());
+    testsupport::WriteCompany(profile, "ACME株式会社", "東京都千代田区丸の内1-1");
     LRecord invoice;
     profile.recordedInvoices->BindRecord(invoice, "10001");
     invoice.SetString("Customer", "山田商店");

@@ -1,0 +1,271 @@
+#include "app/webpages/WebEditorItems.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "app/records/BusinessFormat.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/ItemRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LFormat.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebDialog.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+constexpr size_t kMaxCodeBytes = 100;
+
+void ItemKey(char* key, const char* name, int item) { snprintf(key, 64, "Item%d%s", item + 1, name); }
+
+// Blanks off both ends, into at most 259 bytes.
+void Trimmed(const char* text, char* out260) {
+    while (*text == ' ' || *text == '\t') text++;
+    size_t n = strlen(text);
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) n--;
+    if (n > kShortTextSize - 1) n = kShortTextSize - 1;
+    memcpy(out260, text, n);
+    out260[n] = 0;
+}
+
+const char* ParamOf(const LWebDialog& page, int id) { return page.GetValue(id); }
+
+void TodayText(char* out260) {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    snprintf(out260, kShortTextSize, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+// The line total shown in the row: at the currency's digits, rounded half up.
+int64_t RowTotal(int64_t unit, int digits, double quantity, double discount, int currencyDigits) {
+    double t = static_cast<double>(unit) * quantity;
+    if (discount != 0) t = t * (100 - discount) / 100;
+    if (digits > currencyDigits) t /= pow(10.0, digits - currencyDigits);
+    return static_cast<int64_t>(floor(t + 0.5));
+}
+
+}  // namespace
+
+void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) {
+    out.rows.clear();
+    out.discountRow = -1;
+    int count = atoi(page.request.GetParam("iRowLength"));
+    const char* fixed = page.request.GetParam("iDiscountFixed");
+    int discountTableRow = *fixed ? atoi(fixed) - 1 : -3;
+    for (int r = 0; r < count && r < 10000; r++) {
+        int id = base + kWebItemRowIds * r;
+        const char* quantity = ParamOf(page, id);
+        if (strcmp(quantity, "-1") == 0) continue;
+        LPostedItemRow row;
+        row.tableRow = r;
+        row.quantity = quantity;
+        row.code = ParamOf(page, id + 1);
+        row.description = ParamOf(page, id + 2);
+        row.unitValue = ParamOf(page, id + 3);
+        row.discount = ParamOf(page, id + 4);
+        page.GetSelectText(id + 5, row.taxName);
+        if (r == discountTableRow) out.discountRow = static_cast<int>(out.rows.size());
+        out.rows.push_back(row);
+    }
+}
+
+bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock) {
+    LPostedItems items;
+    WebReadPostedItemRows(page, base, items);
+    LRecord options;
+    WebReadMiscRecord(business, "Options", options);
+    bool checkQty = checkStock && options.GetBool("WarnAboutQty", 0);
+    LRecordTable catalogue;
+    catalogue.OpenFolder(business.dataFolder, "Items");
+    bool filled = false;
+    for (const LPostedItemRow& row : items.rows) {
+        if ((*row.quantity && strcmp(row.quantity, "0") != 0) || (*row.unitValue && strcmp(row.unitValue, "0") != 0))
+            filled = true;
+        double q = ParseNumber(business, row.quantity);
+        if (q < 0) {
+            page.ShowErrorScript("マイナスの品目数を入力することはできません。");
+            return false;
+        }
+        char code[kShortTextSize], description[kShortTextSize];
+        Trimmed(row.code, code);
+        if (strlen(code) > kMaxCodeBytes || strlen(row.code) >= kShortTextSize) {
+            page.ShowErrorScript("品目コードを短くしてください。");
+            return false;
+        }
+        Trimmed(row.description, description);
+        if (q > 0 && strcmp(code, kWebDiscountCode) != 0 && !description[0]) {
+            page.ShowErrorScript("品名を記入してください。");
+            return false;
+        }
+        LRecord item;
+        if (checkQty && code[0] && catalogue.OpenRecord(item, code) && item.GetBool("ManageInventory", 0) &&
+            item.HasValue("Quantity")) {
+            double stock = item.GetDouble("Quantity");
+            if (stock < q) {
+                // The browser shows the line break of the message as one.
+                char message[3 * kShortTextSize];
+                snprintf(message, sizeof message, "品目数量が現在の在庫数より多くなっています。　\n%s [%s] %.2f残存個数",
+                         code, description, stock);
+                page.ShowErrorScript(message);
+                return false;
+            }
+        }
+    }
+    if (!filled) {
+        page.ShowErrorScript("未入力の文書は保存することができません。最低限の入力をしてください。");
+        return false;
+    }
+    return true;
+}
+
+bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& row) {
+    LPostedItems items;
+    WebReadPostedItemRows(page, base, items);
+    for (const LPostedItemRow& posted : items.rows) {
+        char code[kShortTextSize];
+        Trimmed(posted.code, code);
+        if (ParseNumber(business, posted.quantity) <= 0 && !code[0]) continue;
+        if (strcmp(code, kWebDiscountCode) != 0 && !ItemExistsByName(business, code)) {
+            row = posted.tableRow;
+            return true;
+        }
+    }
+    return false;
+}
+
+void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    misc.OpenRecord(record, id);
+}
+
+int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice) {
+    document.record.SetInt("TaxRate", taxChoice);
+    int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
+    InvoiceSetDefaultTax(tax, document, defaultEntry);
+    return defaultEntry;
+}
+
+void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, const LRecord& tax,
+                      const LRecord& options, const LCurrencyFormat& format, int defaultTaxRate,
+                      const char* itemsFolder) {
+    LRecord& record = document.record;
+    bool hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
+    bool inclusive = tax.GetBool("TaxInclusive", 0);
+    int currencyDigits = format.currencyDecimals;
+    LRecordTable catalogue;
+    if (itemsFolder) catalogue.OpenFolder(itemsFolder, "Items");
+    char today[kShortTextSize];
+    TodayText(today);
+    char key[64];
+    int k = 0;
+    int64_t subtotal = 0;
+    for (size_t i = 0; i < items.rows.size(); i++) {
+        if (static_cast<int>(i) == items.discountRow) continue;
+        const LPostedItemRow& row = items.rows[i];
+        int line = k++;
+        double q = ParseNumber(format, row.quantity);
+        ItemKey(key, "Qty", line);
+        record.SetDouble(key, q);
+        ItemKey(key, "Code", line);
+        record.SetString(key, row.code);
+        ItemKey(key, "Description", line);
+        record.SetString(key, row.description);
+        int digits = 0;
+        int64_t unit = ParseMoney(format, *row.unitValue ? row.unitValue : "0", digits);
+        ItemKey(key, "UnitValue", line);
+        record.SetInt64(key, unit);
+        ItemKey(key, "UnitValueDigits", line);
+        record.SetInt(key, digits);
+        if (q == 0 && unit != 0) {
+            ItemKey(key, "Qty", line);
+            record.SetDouble(key, 1);
+            q = 1;
+        }
+        double discount = ParseNumber(format, *row.discount ? row.discount : "0");
+        ItemKey(key, "Discount", line);
+        record.SetDouble(key, discount);
+        subtotal += RowTotal(unit, digits, q, discount, currencyDigits);
+
+        int entry = TaxFindIndexByName(tax, row.taxName) - 1;
+        if (entry < 0) entry = defaultTaxRate;
+        double rate = 0, secondRate = 0;
+        bool combined = false;
+        GetTaxRate(tax, entry, rate, secondRate, combined);
+        char combination[kShortTextSize];
+        GetTaxCombined(tax, entry, combination);
+        ItemKey(key, "TaxName", line);
+        record.SetString(key, row.taxName);
+        ItemKey(key, "CombinedTaxName", line);
+        record.SetString(key, combination);
+        DocumentSetItemTaxRate(record, line, combined, rate, secondRate);
+        ItemKey(key, "VATAmount", line);
+        record.SetInt64(key, DocumentGetLineTotal(record, tax, hideDiscount, inclusive, currencyDigits, line));
+        char percent[kShortTextSize] = "";
+        if (!combination[0]) DocumentFormatLineTax(record, format, true, line, percent);
+        ItemKey(key, "VATPercentage", line);
+        record.SetString(key, percent);
+        if (record.IsBound()) record.Flush();
+
+        LRecord item;
+        if (itemsFolder && row.code[0] && catalogue.OpenRecord(item, row.code)) {
+            item.SetString("LastUsed", today);
+            catalogue.WriteRecord(item);
+        }
+    }
+    if (items.discountRow < 0) {
+        document.SetFixedPercentageDiscountItem(-2);
+    } else {
+        const LPostedItemRow& row = items.rows[static_cast<size_t>(items.discountRow)];
+        int line = k++;
+        double percent = ParseNumber(format, *row.discount ? row.discount : "0");
+        ItemKey(key, "Qty", line);
+        record.SetDouble(key, 1);
+        ItemKey(key, "Code", line);
+        record.SetString(key, kWebDiscountCode);
+        ItemKey(key, "Description", line);
+        record.SetString(key, kWebDiscountCode);
+        ItemKey(key, "Discount", line);
+        record.SetDouble(key, percent);
+        ItemKey(key, "UnitValue", line);
+        record.SetInt64(key, -static_cast<int64_t>(static_cast<double>(subtotal) * percent / 100));
+        ItemKey(key, "UnitValueDigits", line);
+        record.SetInt(key, currencyDigits);
+        ItemKey(key, "TaxName", line);
+        record.SetString(key, kTaxNameNone);
+        ItemKey(key, "CombinedTaxName", line);
+        record.SetString(key, kTaxNameNone);
+        DocumentSetItemTaxRate(record, line, false, 0, 0);
+        ItemKey(key, "VATAmount", line);
+        record.SetInt64(key, 0);
+        ItemKey(key, "VATPercentage", line);
+        record.SetString(key, "0");
+        document.SetFixedPercentageDiscountItem(line);
+    }
+    record.SetInt("ItemCount", k);
+    record.SetString("IsTaxInclusive", inclusive ? "1" : "0");
+}
+
+void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, LProfile& business,
+                         int defaultTaxRate) {
+    LPostedItems items;
+    WebReadPostedItemRows(page, base, items);
+    if (page.request.session.GetValue("fromorder", "")[0]) {
+        // A document made from an order keeps the order's taxes line by line.
+        int line = 0;
+        for (size_t i = 0; i < items.rows.size(); i++)
+            if (static_cast<int>(i) != items.discountRow) document.GetItemTaxName(line++, items.rows[i].taxName);
+    }
+    LRecord tax, options;
+    WebReadMiscRecord(business, "Tax", tax);
+    WebReadMiscRecord(business, "Options", options);
+    WebStoreItemRows(items, document, tax, options, business.currencyFormat, defaultTaxRate, business.dataFolder);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The item rows of the document editors: the posted rows read once (the request has
+// decoded them already; nothing decodes them a second time), checked, and turned into
+// the line items of a document record. The live totals run the same storing on a
+// record that is never saved, so what the editor previews is what recording stores.
+// Connection thread only.
+#include <vector>
+
+#include "framework/core/LStringShortTemplate.h"
+
+class LDocumentRecord;
+class LProfile;
+class LRecord;
+class LWebDialog;
+struct LCurrencyFormat;
+
+// The first control id of the item table; row r owns ten ids from here.
+constexpr int kWebItemRowBase = 400;
+constexpr int kWebItemRowIds = 10;
+// The code of a discount line, which needs no description.
+constexpr const char* kWebDiscountCode = "割引";
+
+// One live row as posted (a row whose quantity is "-1" was deleted and is not read).
+// The texts point into the request's parameters.
+struct LPostedItemRow {
+    int tableRow = 0;  // 0-based row of the table as posted
+    const char* quantity = "";
+    const char* code = "";
+    const char* description = "";
+    const char* unitValue = "";
+    const char* discount = "";
+    char taxName[kShortTextSize] = {};
+};
+
+struct LPostedItems {
+    std::vector<LPostedItemRow> rows;
+    // Index into rows of the fixed-percentage discount row; -1 when there is none.
+    int discountRow = -1;
+};
+
+// Rows from the editor form: "iRowLength" rows from base, "iDiscountFixed" (1-based
+// table row, -2 or absent for none), the tax name from each row's tax drop-down.
+void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out);
+
+// The checks of the posted rows; the first failure shows its message and ends them.
+bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock);
+// The first row (0-based table row) whose code names no catalogue item.
+bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& row);
+
+// The record id of the business's "Misc" table (unbound and empty when missing).
+void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record);
+
+// The document's tax choice (0 per row, 1 none, n + 1 tax n) and the default tax it
+// implies; returns the tax entry that rows naming no tax use.
+int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice);
+
+// Writes the rows as the document's line items ("Item%d..." from 1, the fixed discount
+// line last, "ItemCount", "IsTaxInclusive"). defaultTaxRate is the tax entry of a row
+// whose tax name is no choice. itemsFolder, when given, is the business folder whose
+// catalogue items used get "LastUsed" = today.
+void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, const LRecord& tax,
+                      const LRecord& options, const LCurrencyFormat& format, int defaultTaxRate,
+                      const char* itemsFolder);
+// The same from the editor form; in a session with "fromorder" the rows keep the
+// document's own tax names.
+void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, LProfile& business,
+                         int defaultTaxRate);

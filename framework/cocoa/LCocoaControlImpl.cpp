@@ -1,0 +1,291 @@
+#include "framework/cocoa/LCocoaControlImpl.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/core/LUtf.h"
+#include "framework/gui/LWindow.h"
+#include "framework/platform/LGuiFont.h"
+
+namespace {
+// Width of the arrows part of an up/down input, in points.
+constexpr double kArrowsWidth = 13;
+
+LCocoaViewKind ViewKindOf(LControlKind kind) {
+    if (LControlKindIsButton(kind)) return LCocoaViewKind::Button;
+    if (kind == LControlKind::UpDownInput) return LCocoaViewKind::InputUpDown;
+    return LCocoaViewKind::Control;
+}
+
+// Digits only: anything else typed or pasted into the input is refused.
+void KeepDigits(GtkEditable* editable, const char* text, int length, int*, void*) {
+    for (int i = 0; i < length; ++i)
+        if (text[i] < '0' || text[i] > '9') {
+            g_signal_stop_emission_by_name(editable, "insert-text");
+            return;
+        }
+}
+
+void SetEntryOptions(GtkWidget* entry, const LEditFlags& flags) {
+    GtkEntry* e = GTK_ENTRY(entry);
+    gtk_entry_set_has_frame(e, TRUE);
+    gtk_entry_set_width_chars(e, 1);
+    gtk_editable_set_editable(GTK_EDITABLE(entry), !flags.readOnly);
+    gtk_entry_set_alignment(e, flags.alignment == 1 ? 0.5f : flags.alignment == 2 ? 1.0f : 0.0f);
+    if (flags.numberOnly) {
+        gtk_entry_set_input_purpose(e, GTK_INPUT_PURPOSE_DIGITS);
+        g_signal_connect(entry, "insert-text", G_CALLBACK(KeepDigits), nullptr);
+    }
+}
+
+GtkWidget* MakeWidget(const LControlRequest& request) {
+    switch (request.kind) {
+    case LControlKind::GroupBox:
+        return gtk_frame_new(request.text[0] ? request.text : nullptr);
+    case LControlKind::StaticText: {
+        GtkWidget* label = gtk_label_new(request.text);
+        GtkLabel* l = GTK_LABEL(label);
+        gtk_label_set_line_wrap(l, TRUE);
+        gtk_label_set_line_wrap_mode(l, PANGO_WRAP_WORD_CHAR);
+        gtk_label_set_xalign(l, request.staticStyle.alignment == 1 ? 0.5f : request.staticStyle.alignment == 2 ? 1.0f : 0.0f);
+        gtk_label_set_yalign(l, 0.0f);
+        gtk_label_set_justify(l, request.staticStyle.alignment == 1   ? GTK_JUSTIFY_CENTER
+                                 : request.staticStyle.alignment == 2 ? GTK_JUSTIFY_RIGHT
+                                                                   : GTK_JUSTIFY_LEFT);
+        if (request.staticStyle.lineBreak == 1 || request.staticStyle.lineBreak == 2) {
+            gtk_label_set_line_wrap(l, FALSE);
+            gtk_label_set_ellipsize(l, request.staticStyle.lineBreak == 1 ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+        }
+        return label;
+    }
+    case LControlKind::TextInput:
+    case LControlKind::PasswordInput: {
+        GtkWidget* entry = gtk_entry_new();
+        SetEntryOptions(entry, request.edit);
+        if (request.kind == LControlKind::PasswordInput) {
+            gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
+            gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_PASSWORD);
+        }
+        return entry;
+    }
+    case LControlKind::TrackBar: {
+        GtkWidget* scale =
+            gtk_scale_new(request.vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
+        gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
+        gtk_range_set_range(GTK_RANGE(scale), 0, 100);
+        gtk_range_set_increments(GTK_RANGE(scale), 1, 10);
+        // The window layer keeps a vertical slider's value from the bottom up.
+        gtk_range_set_inverted(GTK_RANGE(scale), request.vertical);
+        return scale;
+    }
+    case LControlKind::Separator:
+        return gtk_separator_new(request.height > request.width ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL);
+    case LControlKind::Image:
+        return gtk_image_new();
+    case LControlKind::ProgressBar:
+        return gtk_progress_bar_new();
+    case LControlKind::UpDownInput:
+    case LControlKind::HiddenView:
+    default:
+        return LCocoaViewContainerNew();
+    }
+}
+}  // namespace
+
+LCocoaControlImpl::LCocoaControlImpl(LControlKind kind, GtkWidget* widget)
+    : LCocoaView(ViewKindOf(kind), widget), m_controlKind(kind) {}
+
+LCocoaControlImpl* LCocoaControlImpl::FromView(LCocoaView* view) {
+    if (!view) return nullptr;
+    LCocoaViewKind kind = view->Kind();
+    if (kind == LCocoaViewKind::Button || kind == LCocoaViewKind::Control || kind == LCocoaViewKind::InputUpDown)
+        return static_cast<LCocoaControlImpl*>(view);
+    return nullptr;
+}
+
+LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
+    LCocoaControlImpl* control = new LCocoaControlImpl(request.kind, MakeWidget(request));
+    control->SetTag(request.id);
+    control->m_vertical = request.vertical;
+    GtkWidget* widget = control->Widget();
+    switch (request.kind) {
+    case LControlKind::TextInput:
+    case LControlKind::PasswordInput:
+        g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
+        break;
+    case LControlKind::TrackBar:
+        g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), control);
+        control->m_value = 0;
+        break;
+    case LControlKind::HiddenView:
+        control->SetHidden(true);
+        break;
+    case LControlKind::UpDownInput: {
+        // The text part (no id of its own) and the arrows part (id + 1), side by side.
+        GtkWidget* entry = gtk_entry_new();
+        SetEntryOptions(entry, request.edit);
+        LCocoaView* text = new LCocoaView(LCocoaViewKind::Plain, entry);
+        control->m_entry = entry;
+        control->AddSubview(text);
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
+        gtk_style_context_add_class(gtk_widget_get_style_context(box), "updown-arrows");
+        for (const char* arrow : {"▴", "▾"}) {
+            GtkWidget* button = gtk_button_new_with_label(arrow);
+            gtk_widget_set_sensitive(button, !request.edit.readOnly);
+            g_object_set_data(G_OBJECT(button), "LArrowDown", GINT_TO_POINTER(arrow[2] == '\xbe'));
+            g_signal_connect(button, "clicked", G_CALLBACK(OnArrow), control);
+            gtk_box_pack_start(GTK_BOX(box), button, TRUE, TRUE, 0);
+            gtk_widget_show(button);
+        }
+        LCocoaControlImpl* arrows = new LCocoaControlImpl(LControlKind::UpDownArrows, box);
+        arrows->SetTag(request.id + 1);
+        control->AddSubview(arrows);
+        g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), control);
+        control->ShowValueInEntry();
+        break;
+    }
+    default:
+        break;
+    }
+    gtk_widget_show(widget);
+    control->SetFrame({request.x, request.y, request.width, request.height});
+    return control;
+}
+
+void LCocoaControlImpl::LayoutSubviews() {
+    if (m_controlKind != LControlKind::UpDownInput || Subviews().size() < 2) return;
+    const LCocoaRect& f = Frame();
+    double arrows = std::min(kArrowsWidth, f.width);
+    Subviews()[0]->SetFrame({0, 0, f.width - arrows, f.height});
+    Subviews()[1]->SetFrame({f.width - arrows, 0, arrows, f.height});
+}
+
+void LCocoaControlImpl::GetText(LStringLongTemplate<char>& out) const {
+    out.Empty();
+    GtkWidget* widget = FocusWidget();
+    if (GTK_IS_ENTRY(widget)) out = gtk_entry_get_text(GTK_ENTRY(widget));
+    else if (GTK_IS_LABEL(widget)) out = gtk_label_get_text(GTK_LABEL(widget));
+    else if (GTK_IS_FRAME(widget)) out = gtk_frame_get_label(GTK_FRAME(widget));
+}
+
+void LCocoaControlImpl::SetText(const char* utf8) {
+    LStringLongTemplate<char> valid;
+    // The toolkit takes UTF-8 only; a broken sequence is replaced, not passed on.
+    LMakeValidUtf8(valid, utf8 ? utf8 : "");
+    GtkWidget* widget = FocusWidget();
+    // Only the user's edits are changes: a program setting a text hears nothing back.
+    m_settingValue = true;
+    if (GTK_IS_ENTRY(widget)) gtk_entry_set_text(GTK_ENTRY(widget), valid.GetText());
+    else if (GTK_IS_LABEL(widget)) gtk_label_set_text(GTK_LABEL(widget), valid.GetText());
+    else if (GTK_IS_FRAME(widget)) gtk_frame_set_label(GTK_FRAME(widget), valid.IsEmpty() ? nullptr : valid.GetText());
+    m_settingValue = false;
+}
+
+void LCocoaControlImpl::SetPlaceholder(const char* utf8) {
+    GtkWidget* widget = FocusWidget();
+    if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
+    gtk_widget_queue_draw(widget);
+}
+
+double LCocoaControlImpl::GetValue(LControlValue which) const {
+    if (m_controlKind == LControlKind::TrackBar) {
+        GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(Widget()));
+        switch (which) {
+        case LControlValue::Value: return gtk_adjustment_get_value(adjustment);
+        case LControlValue::Minimum: return gtk_adjustment_get_lower(adjustment);
+        case LControlValue::Maximum: return gtk_adjustment_get_upper(adjustment);
+        case LControlValue::Step: return gtk_adjustment_get_step_increment(adjustment);
+        }
+    }
+    if (m_controlKind == LControlKind::ProgressBar)
+        return which == LControlValue::Value ? gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(Widget())) : 0;
+    switch (which) {
+    case LControlValue::Value:
+        // What the user typed counts.
+        return m_entry ? strtod(gtk_entry_get_text(GTK_ENTRY(m_entry)), nullptr) : m_value;
+    case LControlValue::Minimum: return m_minimum;
+    case LControlValue::Maximum: return m_maximum;
+    case LControlValue::Step: return m_step;
+    }
+    return 0;
+}
+
+void LCocoaControlImpl::SetValue(LControlValue which, double value) {
+    m_settingValue = true;
+    if (m_controlKind == LControlKind::TrackBar) {
+        GtkRange* range = GTK_RANGE(Widget());
+        GtkAdjustment* adjustment = gtk_range_get_adjustment(range);
+        switch (which) {
+        case LControlValue::Value: gtk_range_set_value(range, value); break;
+        case LControlValue::Minimum: gtk_range_set_range(range, value, std::max(value, gtk_adjustment_get_upper(adjustment))); break;
+        case LControlValue::Maximum: gtk_range_set_range(range, std::min(value, gtk_adjustment_get_lower(adjustment)), value); break;
+        case LControlValue::Step: gtk_range_set_increments(range, value, value * 10); break;
+        }
+    } else if (m_controlKind == LControlKind::ProgressBar) {
+        if (which == LControlValue::Value) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(Widget()), value);
+    } else {
+        switch (which) {
+        case LControlValue::Value: m_value = value; break;
+        case LControlValue::Minimum: m_minimum = value; break;
+        case LControlValue::Maximum: m_maximum = value; break;
+        case LControlValue::Step: m_step = value; break;
+        }
+        if (which == LControlValue::Value) ShowValueInEntry();
+    }
+    m_settingValue = false;
+}
+
+void LCocoaControlImpl::ShowValueInEntry() {
+    if (!m_entry) return;
+    char text[32];
+    snprintf(text, sizeof text, "%.15g", m_value);
+    gtk_entry_set_text(GTK_ENTRY(m_entry), text);
+}
+
+void LCocoaControlImpl::SetFont(const LGuiFont& font, int backingScale) {
+    if (!font.GetDescription()) return;
+    PangoFontDescription* description = pango_font_description_copy(font.GetDescription());
+    double size = font.GetPointSize() / std::max(1, backingScale);
+    pango_font_description_set_size(description, int(size * PANGO_SCALE));
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(description));
+    if (font.underline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.strikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    GtkWidget* label = GTK_IS_LABEL(Widget()) ? Widget() : nullptr;
+    if (!label && GTK_IS_BIN(Widget())) label = gtk_bin_get_child(GTK_BIN(Widget()));
+    if (GTK_IS_FRAME(Widget())) label = gtk_frame_get_label_widget(GTK_FRAME(Widget()));
+    if (label && GTK_IS_LABEL(label)) {
+        // A static text keeps a third of the size between its lines.
+        if (m_controlKind == LControlKind::StaticText)
+            pango_attr_list_insert(attributes,
+                                   pango_attr_line_height_new_absolute(int((size + std::floor(size / 3)) * PANGO_SCALE)));
+        gtk_label_set_attributes(GTK_LABEL(label), attributes);
+    }
+    pango_attr_list_unref(attributes);
+    pango_font_description_free(description);
+}
+
+void LCocoaControlImpl::SendChange() {
+    if (m_changeCommand == 0 || m_settingValue) return;
+    LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(this), m_changeCommand, 0);
+}
+
+void LCocoaControlImpl::OnEntryChanged(GtkWidget*, void* self) { static_cast<LCocoaControlImpl*>(self)->SendChange(); }
+
+void LCocoaControlImpl::OnValueChanged(GtkWidget*, void* self) { static_cast<LCocoaControlImpl*>(self)->SendChange(); }
+
+void LCocoaControlImpl::OnArrow(GtkWidget* button, void* self) {
+    LCocoaControlImpl* input = static_cast<LCocoaControlImpl*>(self);
+    bool down = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "LArrowDown"));
+    double value = input->GetValue(LControlValue::Value) + (down ? -input->m_step : input->m_step);
+    input->m_value = std::clamp(value, input->m_minimum, std::max(input->m_minimum, input->m_maximum));
+    input->ShowValueInEntry();
+    // The arrows speak for their input.
+    LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(input), input->Tag(), 0);
+}

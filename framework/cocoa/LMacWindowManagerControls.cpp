@@ -1,0 +1,173 @@
+// The controls of one window: made from their descriptions, found by id (the views'
+// tags), read and driven for the window layer.
+#include <gtk/gtk.h>
+
+#include <cmath>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaViewState.h"
+#include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/platform/LGuiFont.h"
+
+LCocoaControlImpl* LMacWindowManager::FindControl(int id) const {
+    return LCocoaControlImpl::FromView(LCocoaFindControlView(m_contentView, id));
+}
+
+void LMacWindowManager::StartRadioGroup() {
+    LCocoaRadioButtonGroupImpl* group = new LCocoaRadioButtonGroupImpl;
+    group->SetFrame({0, 0, m_contentView->Frame().width, m_contentView->Frame().height});
+    gtk_widget_show(group->Widget());
+    m_contentView->AddSubview(group);
+    m_radioGroup = group;
+}
+
+bool LMacWindowManager::CreateControl(const LControlRequest& request) {
+    if (m_closing) return false;
+    if (LControlKindIsButton(request.kind)) {
+        if (request.kind == LControlKind::RadioButton) {
+            if (!m_radioGroup) StartRadioGroup();
+            LCocoaRadioButtonGroupImpl* group = static_cast<LCocoaRadioButtonGroupImpl*>(m_radioGroup);
+            group->AddSubview(LCocoaButtonImpl::Create(request, group->FirstRadio()));
+        } else {
+            m_contentView->AddSubview(LCocoaButtonImpl::Create(request, nullptr));
+        }
+        return true;
+    }
+    LCocoaControlImpl* control = LCocoaControlImpl::Create(request);
+    if (request.behindOthers) m_contentView->AddSubviewBehind(control);
+    else m_contentView->AddSubview(control);
+    return true;
+}
+
+LControlKind LMacWindowManager::GetControlKind(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (!view) return LControlKind::Missing;
+    LCocoaControlImpl* control = LCocoaControlImpl::FromView(view);
+    return control ? control->ControlKind() : LControlKind::Other;
+}
+
+bool LMacWindowManager::MoveControl(int id, int x, int y, int width, int height) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (!view) return false;
+    double s = m_backingScale;
+    view->SetFrame({x / s, y / s, width / s, height / s});
+    return true;
+}
+
+bool LMacWindowManager::GetControlRect(int id, int* x, int* y, int* width, int* height) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (!view) return false;
+    const LCocoaRect& f = view->Frame();
+    double s = m_backingScale;
+    *x = int(lround(f.x * s));
+    *y = int(lround(f.y * s));
+    *width = int(lround(f.width * s));
+    *height = int(lround(f.height * s));
+    return true;
+}
+
+bool LMacWindowManager::IsControlShown(int id) const { return LCocoaViewIsShown(LCocoaFindControlView(m_contentView, id)); }
+
+void LMacWindowManager::ShowControl(int id, bool show) { LCocoaViewShow(LCocoaFindControlView(m_contentView, id), show); }
+
+bool LMacWindowManager::IsControlEnabled(int id) const {
+    return LCocoaViewIsEnabled(LCocoaFindControlView(m_contentView, id));
+}
+
+void LMacWindowManager::EnableControl(int id, bool enable) {
+    LCocoaViewSetEnabled(LCocoaFindControlView(m_contentView, id), enable);
+}
+
+int LMacWindowManager::GetControlNaturalWidth(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (!view) return 0;
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(view->Widget(), &minimum, &natural);
+    return natural * m_backingScale;
+}
+
+int LMacWindowManager::GetControlState(int id) const {
+    LCocoaControlImpl* control = FindControl(id);
+    return control ? control->GetState() : 0;
+}
+
+void LMacWindowManager::SetControlState(int id, int state) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetState(state);
+}
+
+void LMacWindowManager::SetButtonKeyEquivalent(int id, const char* key) {
+    LCocoaControlImpl* control = FindControl(id);
+    if (control && control->Kind() == LCocoaViewKind::Button) static_cast<LCocoaButtonImpl*>(control)->SetKeyEquivalent(key);
+}
+
+void LMacWindowManager::SetControlText(int id, const char* utf8) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetText(utf8);
+}
+
+void LMacWindowManager::GetControlText(int id, LStringLongTemplate<char>& out) const {
+    out.Empty();
+    if (LCocoaControlImpl* control = FindControl(id)) control->GetText(out);
+}
+
+void LMacWindowManager::SetControlPlaceholder(int id, const char* utf8) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetPlaceholder(utf8);
+}
+
+double LMacWindowManager::GetControlValue(int id, LControlValue which) const {
+    LCocoaControlImpl* control = FindControl(id);
+    return control ? control->GetValue(which) : 0;
+}
+
+void LMacWindowManager::SetControlValue(int id, LControlValue which, double value) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetValue(which, value);
+}
+
+bool LMacWindowManager::IsControlVertical(int id) const {
+    LCocoaControlImpl* control = FindControl(id);
+    return control && control->IsVertical();
+}
+
+void LMacWindowManager::SetControlChangeCommand(int id, int command) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetChangeCommand(command);
+}
+
+void LMacWindowManager::SetControlFont(int id, const LGuiFont& font) {
+    LCocoaViewSetFont(LCocoaFindControlView(m_contentView, id), font);
+}
+
+int LMacWindowManager::GetFocusedControl() const {
+    GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
+    for (GtkWidget* w = focus; w; w = gtk_widget_get_parent(w)) {
+        LCocoaView* view = LCocoaView::FromWidget(w);
+        if (view && view->Tag() != 0) return view->Tag();
+        if (view && view->Kind() == LCocoaViewKind::WindowContent) break;
+    }
+    return 0;
+}
+
+void LMacWindowManager::FocusControl(int id) {
+    if (LCocoaControlImpl* control = FindControl(id)) gtk_widget_grab_focus(control->FocusWidget());
+}
+
+void LMacWindowManager::BringToFront() { LCocoaBringWindowToFront(m_contentView); }
+
+int LMacWindowManager::MeasureTextWidth(const char* utf8) const {
+    PangoLayout* layout = gtk_widget_create_pango_layout(m_contentView->Widget(), utf8);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return int(std::ceil(double(logical.width) / PANGO_SCALE * m_backingScale));
+}
+
+int LMacWindowManager::CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const {
+    if (!utf8 || !utf8[0]) return 0;
+    PangoLayout* layout = gtk_widget_create_pango_layout(m_contentView->Widget(), utf8);
+    if (font.GetDescription()) pango_layout_set_font_description(layout, font.GetDescription());
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout, int(double(widthPx) / m_backingScale * PANGO_SCALE));
+    int lines = pango_layout_get_line_count(layout);
+    g_object_unref(layout);
+    return lines;
+}

@@ -1,0 +1,208 @@
+// The invoice page's working draft and recording: a new invoice takes a draft number,
+// recording moves stock, balance and numbers, Cancel gives the draft number back, and
+// nothing is stored for a foreign id or a refused form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestAccounts.h"
+#include "app/webpages/LInvoicePropPage.h"
+#include "app/webpages/WebEditorItems.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+using webpagetest::Param;
+
+namespace {
+
+struct Home {
+    webpagetest::PageEnvironment environment;
+    std::string folder = LSharedFolderPathCached();
+
+    Home() {
+        Set("Misc", "Company", "Name", "Co");
+        Set("Misc", "Options", "Init", "1");
+        Set("Misc", "Options", "CurrencyDigits", "0");
+        Set("Misc", "Tax", "TaxSystem", "1");
+        Set("Misc", "Tax", "TaxName1", "消費税");
+        Set("Misc", "Tax", "TaxRate1", "10");
+        Set("Misc", "Tax", "DefaultRate", "1");
+        Set("Misc", "Invoice", "DraftNumber", "5");
+        Set("Misc", "Invoice", "NotesText", "よろしく");
+        Set("Customers", "A社", "Balance", "0");
+        Set("Items", "STK", "ManageInventory", "1");
+        Set("Items", "STK", "Quantity", "10");
+        Set("Items", "STK", "Description", "在庫品");
+        webpagetest::WriteTestAccount("u@example.jp", "2");
+    }
+    void Set(const char* table, const char* id, const char* name, const char* value) {
+        LRecordTable records;
+        records.OpenFolder(folder.c_str(), table);
+        LRecord record;
+        records.OpenOrCreateRecord(record, id);
+        record.SetString(name, value);
+        records.WriteRecord(record);
+    }
+    std::string Get(const char* table, const char* id, const char* name) {
+        LRecordTable records;
+        records.OpenFolder(folder.c_str(), table);
+        LRecord record;
+        if (!records.OpenRecord(record, id)) return "(none)";
+        char text[260];
+        record.GetString(name, "", text);
+        return text;
+    }
+    bool Exists(const char* table, const char* id) {
+        LRecordTable records;
+        records.OpenFolder(folder.c_str(), table);
+        return records.RecordExists(id);
+    }
+    void LogOn(LWebRequest& request) {
+        ASSERT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", "u@example.jp");
+        request.session.SetValue("profile", folder.c_str());
+        LWebSessionNewToken(request);
+    }
+    // Opens a new invoice; the session of request now holds its working draft.
+    std::string Open(LWebRequest& request) {
+        LogOn(request);
+        LInvoicePropPage page(request);
+        page.Process();
+        return request.session.GetValue("draftid", "");
+    }
+};
+
+// The next request of the same session, posting the form.
+void Post(LWebRequest& from, LWebRequest& to, const char* button, const char* id) {
+    to.session.CreateNew(false);
+    for (const char* name : {"user", "profile", "draftid", kWebTokenName})
+        to.session.SetValue(name, from.session.GetValue(name, ""));
+    webpagetest::Press(to, button);
+    Param(to, kWebTokenName, from.session.GetValue(kWebTokenName, ""));
+    Param(to, "id", id);
+    Param(to, "109", "A社");
+    Param(to, "115", "1$売掛け（日数）");
+    Param(to, "117", "30");
+    Param(to, "138", "0");
+    Param(to, "213", "2024-02-29");
+    Param(to, "iRowLength", "1");
+    Param(to, "400", "3");
+    Param(to, "401", "STK");
+    Param(to, "402", "在庫品");
+    Param(to, "403", "1,000");
+    Param(to, "405", "0$デフォルト");
+}
+
+TEST(LInvoicePropPage, RecordingANewInvoice) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    EXPECT_EQ(draft, "DFT5");
+    EXPECT_EQ(home.Get("Misc", "Invoice", "DraftNumber"), "6");
+    ASSERT_TRUE(home.Exists("InvoicesDrafts", "DFT5"));
+
+    LWebRequest record;
+    Post(open, record, "記録", draft.c_str());
+    LInvoicePropPage page(record);
+    page.Process();
+    EXPECT_FALSE(home.Exists("InvoicesDrafts", "DFT5")) << page.output.GetText();
+    EXPECT_EQ(home.Get("Misc", "Invoice", "DraftNumber"), "5");
+    EXPECT_EQ(home.Get("Invoices", "10000", "IsDraft"), "0");
+    EXPECT_EQ(home.Get("Invoices", "10000", "Total"), "3300");
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "3300");
+    EXPECT_EQ(std::stod(home.Get("Items", "STK", "Quantity")), 7);
+    EXPECT_STREQ(record.session.GetValue("draftid", "gone"), "gone");
+    EXPECT_EQ(home.Get("Misc", "Invoice", "PaymentTerms"), "2") << "the terms used become the defaults";
+    EXPECT_EQ(home.Get("Invoices", "10000", "CommonNotes"), "よろしく");
+}
+
+TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    LWebRequest record;
+    Post(open, record, "記録", draft.c_str());
+    Param(record, "109", "B社");
+    Param(record, "117", "45");
+    Param(record, "120", "佐藤");
+    Param(record, "130", "東京\n1-2-3");
+    LInvoicePropPage page(record);
+    page.Process();
+    EXPECT_EQ(home.Get("Customers", "B社", "PaymentTerms"), "2");
+    EXPECT_EQ(home.Get("Customers", "B社", "PaymentTermsDays"), "45");
+    EXPECT_EQ(home.Get("Customers", "B社", "SalesPerson"), "佐藤");
+    EXPECT_EQ(home.Get("Customers", "B社", "FullAddress"), "東京\r\n1-2-3");
+    EXPECT_EQ(home.Get("Customers", "B社", "Balance"), "3300") << "the recorded total reaches the new customer";
+    EXPECT_EQ(home.Get("Customers", "B社", "LastInvoice"), "10000");
+}
+
+TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
+    struct Case {
+        const char* what;
+        const char* param;
+        const char* value;
+        const char* message;
+    } const cases[] = {
+        {"another draft's id", "id", "DFT9", "この請求書の編集は終了しています。もう一度開いてください。"},
+        {"days", "117", "x", "日数には正数を入力してください。"},
+        {"shipping", "138", "abc", "金額を正しく入力してください。無料の商品の場合は0を入力します。"},
+        {"no such day", "213", "2024-02-30", "有効な請求書の日付を入力してください。"},
+        {"no leap day in 2100", "213", "2100-02-29", "有効な請求書の日付を入力してください。"},
+        {"no rows", "iRowLength", "0", "未入力の文書は保存することができません。最低限の入力をしてください。"},
+        {"negative quantity", "400", "-2", "マイナスの品目数を入力することはできません。"},
+    };
+    for (const Case& c : cases) {
+        Home home;
+        LWebRequest open;
+        std::string draft = home.Open(open);
+        LWebRequest record;
+        Post(open, record, "記録", draft.c_str());
+        Param(record, c.param, c.value);
+        LInvoicePropPage page(record);
+        page.Process();
+        EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(), c.message) << c.what;
+        EXPECT_FALSE(home.Exists("Invoices", "10000")) << c.what;
+        EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << c.what << ": the working draft stays";
+        EXPECT_EQ(home.Get("Items", "STK", "Quantity"), "10") << c.what;
+    }
+}
+
+TEST(LInvoicePropPage, AViewOnlyAccountRecordsNothingAndKeepsItsDraft) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    ASSERT_TRUE(webpagetest::WriteTestAccount("u@example.jp", "3"));
+    for (const char* button : {"記録", "下書きとして保存", "定期発行として保存"}) {
+        LWebRequest record;
+        Post(open, record, button, draft.c_str());
+        LInvoicePropPage page(record);
+        page.Process();
+        EXPECT_FALSE(home.Exists("Invoices", "10000")) << button;
+        EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << button;
+        EXPECT_EQ(std::string(record.session.GetValue("draftid", "")), draft) << button;
+    }
+}
+
+TEST(LInvoicePropPage, CancelGivesTheDraftNumberBack) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    LWebRequest cancel;
+    Post(open, cancel, "キャンセル", draft.c_str());
+    LInvoicePropPage page(cancel);
+    page.Process();
+    EXPECT_FALSE(home.Exists("InvoicesDrafts", draft.c_str()));
+    EXPECT_EQ(home.Get("Misc", "Invoice", "DraftNumber"), "5");
+}
+
+TEST(InvoiceIsValidDateText, Calendar) {
+    for (const char* ok : {"2024-02-29", "1970-01-01", "2999-12-31"}) EXPECT_TRUE(InvoiceIsValidDateText(ok)) << ok;
+    for (const char* bad : {"2024-02-30", "2100-02-29", "1969-12-31", "3000-01-01", "2024-13-01", "2024-01-01x", ""})
+        EXPECT_FALSE(InvoiceIsValidDateText(bad)) << bad;
+}
+
+}  // namespace
