@@ -45,7 +45,11 @@ std::string Refusal(const std::string& summary) {
     return CloudJsonReply(409, "{\"error_summary\":" + Json(summary) + "}");
 }
 
-std::string BadRequest(const std::string& why) { return "HTTP/1.1 400 X\r\nContent-Length: " + std::to_string(why.size()) + "\r\n\r\n" + why; }
+// The provider answers a malformed argument with 400 and plain text.
+std::string BadRequest(const std::string& why) {
+    return "HTTP/1.1 400 X\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(why.size()) +
+           "\r\n\r\n" + why;
+}
 
 // The access level of an add-member argument, in either of the contract's forms:
 // "access_level":"viewer" or "access_level":{".tag":"viewer"}.
@@ -66,21 +70,6 @@ bool ParseCursor(const std::string& cursor, const std::string& kind, std::string
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return false;
     *offset = std::stoul(digits);
     return true;
-}
-
-std::string UrlPart(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (isalnum(c) || c == '-' || c == '.' || c == '_') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -293,7 +282,7 @@ std::string FakeCloudSharing::Link(const std::string& arg) {
         return Refusal("shared_link_already_exists/..");
     m_links.push_back(Lower(path));
     std::string name = path.substr(path.rfind('/') + 1);
-    std::string url = "https://www.example.test/s/" + std::to_string(++m_serial) + "/" + UrlPart(name) + "?dl=0";
+    std::string url = "https://www.example.test/s/" + std::to_string(++m_serial) + "?dl=0";
     return CloudJsonReply(200, "{\".tag\":\"file\",\"url\":" + Json(url) + ",\"name\":" + Json(name) +
                                    ",\"path_lower\":" + Json(Lower(path)) +
                                    ",\"link_permissions\":{\"can_revoke\":true}}");

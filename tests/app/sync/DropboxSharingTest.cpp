@@ -36,12 +36,6 @@ protected:
         for (const auto& r : server->Requests()) out.push_back(r.path);
         return out;
     }
-    std::string LastBody(const char* path) {
-        std::string body;
-        for (const auto& r : server->Requests())
-            if (r.path == path) body = r.body;
-        return body;
-    }
     std::unique_ptr<FakeCloudSharing> sharing;
     std::unique_ptr<LDropboxClient> client;
 };
@@ -257,7 +251,7 @@ TEST_F(DropboxSharingTest, SharedLinks) {
     server->PutFile("/請求書/12.pdf", "pdf");
     char url[260] = "old";
     ASSERT_EQ(client->CreateSharedLink(monitor, "/請求書/12.pdf", url), 0);
-    EXPECT_STREQ(url, "https://www.example.test/s/1/12.pdf?dl=0");
+    EXPECT_STREQ(url, "https://www.example.test/s/1?dl=0");
     EXPECT_EQ(LastBody("/2/sharing/create_shared_link_with_settings"),
               "{\"path\":\"/\\u8acb\\u6c42\\u66f8/12.pdf\"}");
 
@@ -269,7 +263,8 @@ TEST_F(DropboxSharingTest, SharedLinks) {
         {"link exists", "", "/請求書/12.pdf"},
         {"missing path", "", "/none.pdf"},
         {"no url", "{\".tag\":\"file\"}", "/請求書/12.pdf"},
-        {"url too long to keep whole", "{\"url\":\"https://x.test/" + std::string(300, 'a') + "\"}", "/請求書/12.pdf"},
+        {"url too long to keep whole", "{\"url\":\"https://x.test/" + std::string(300, 'a') + "\"}",
+         "/請求書/12.pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
