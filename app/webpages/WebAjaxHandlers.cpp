@@ -187,32 +187,29 @@ void WebHandleGetCustomerBalance(LWebRequest& request) {
     WebSendAjaxReply(request, body);
 }
 
-void WebHandleGetInvoiceInfo(LWebRequest& request) {
+namespace {
+
+// The sum over the "invoice" list; the total reply has no leading blank and an empty
+// body for an empty list.
+void SumReply(LWebRequest& request, bool dueOnly) {
     if (!WebHandlerLogin(request)) return;
     const char* list = request.GetParam("invoice");
     LStringLongTemplate<char> body;
+    if (dueOnly) body.SetText(" ");
     if (*list) {
         Business business(request);
         char money[kShortTextSize];
-        Money(business.profile, SumListedInvoices(business.profile, list, false), money);
+        Money(business.profile, SumListedInvoices(business.profile, list, dueOnly), money);
         body.AppendFormat("%U", money);
     }
     WebSendAjaxReply(request, body);
 }
 
-void WebHandleGetInvoiceDueInfo(LWebRequest& request) {
-    if (!WebHandlerLogin(request)) return;
-    const char* list = request.GetParam("invoice");
-    LStringLongTemplate<char> body;
-    body.SetText(" ");
-    if (*list) {
-        Business business(request);
-        char money[kShortTextSize];
-        Money(business.profile, SumListedInvoices(business.profile, list, true), money);
-        body.AppendFormat("%U", money);
-    }
-    WebSendAjaxReply(request, body);
-}
+}  // namespace
+
+void WebHandleGetInvoiceInfo(LWebRequest& request) { SumReply(request, false); }
+
+void WebHandleGetInvoiceDueInfo(LWebRequest& request) { SumReply(request, true); }
 
 void WebHandlePrdSelChange(LWebRequest& request) {
     if (!WebHandlerLogin(request)) return;

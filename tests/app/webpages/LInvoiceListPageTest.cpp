@@ -7,6 +7,7 @@
 
 #include "../../framework/web/WebPageTestSupport.h"
 #include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
 #include "app/webpages/LInvoiceListPage.h"
 #include "app/webpages/LInvoiceListPeriodPage.h"
 #include "app/webpages/WebHandlerFrame.h"
@@ -51,12 +52,7 @@ struct Home {
         Set(table, id, "AmountPaid", paid);
     }
     void Set(const char* table, const char* id, const char* name, const char* value) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        records.OpenOrCreateRecord(record, id);
-        record.SetString(name, value);
-        records.WriteRecord(record);
+        webpagetest::SetRecordValue(folder, table, id, name, value);
     }
     std::string Show(const char* query, const char* user = "u@example.jp") {
         LWebRequest request;

@@ -10,6 +10,7 @@
 
 #include "../../framework/web/WebPageTestSupport.h"
 #include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
 #include "app/webpages/LInvoicePayPage.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
@@ -42,32 +43,12 @@ struct Home {
         Set("Invoices", id, "Date", "2025-01-10");
     }
     void Set(const char* table, const char* id, const char* name, const char* value) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        records.OpenOrCreateRecord(record, id);
-        record.SetString(name, value);
-        records.WriteRecord(record);
+        webpagetest::SetRecordValue(folder, table, id, name, value);
     }
     std::string Get(const char* table, const char* id, const char* name) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        if (!records.OpenRecord(record, id)) return "(none)";
-        char text[260];
-        record.GetString(name, "", text);
-        return text;
+        return webpagetest::GetRecordValue(folder, table, id, name);
     }
-    int Receipts() {
-        LRecordTable payments;
-        payments.OpenFolder(folder.c_str(), "Payments");
-        LRecord payment;
-        int count = 0;
-        LRecordEnumerator* walk = payments.EnumerateRecords(payment);
-        for (; walk && payment.IsBound(); walk->Next(payment)) count++;
-        if (walk) walk->DeleteThis();
-        return count;
-    }
+    int Receipts() { return webpagetest::CountRecords(folder, "Payments"); }
     // One press of "受領" from a session of its own.
     void Pay(const char* invoice, bool cheque, const char* user = "u@example.jp") {
         LWebRequest request;

@@ -10,6 +10,7 @@
 #include "../../framework/web/WebPageTestSupport.h"
 #include "../../framework/web/WebTestSupport.h"
 #include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebUrlTable.h"
@@ -87,21 +88,10 @@ public:
     }
 
     void Set(const char* table, const char* id, const char* name, const char* value) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        records.OpenOrCreateRecord(record, id);
-        record.SetString(name, value);
-        ASSERT_TRUE(records.WriteRecord(record));
+        ASSERT_TRUE(webpagetest::SetRecordValue(folder, table, id, name, value));
     }
     std::string Get(const char* table, const char* id, const char* name) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        if (!records.OpenRecord(record, id)) return "(none)";
-        LStringLongTemplate<char> text;
-        record.GetLongString(name, "", text);
-        return text.GetText();
+        return webpagetest::GetRecordValue(folder, table, id, name);
     }
     bool Exists(const char* table, const char* id) {
         LRecordTable records;
