@@ -4,7 +4,12 @@
 // items-saves with their confirmation rounds.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "../../framework/web/WebPageTestSupport.h"
@@ -19,6 +24,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProtocol.h"
+#include "framework/web/LNamedPipe.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/web/LWebSubmitGuard.h"
@@ -340,13 +346,24 @@ TEST(WebRecordHandlers, StockGoesBackOnlyForARecordedInvoiceNotFromAnOrder) {
         {"InvoicesDrafts", "DFT4", "", true, false},
         {"Invoices", "10003", "", false, false},
     };
-    std::vector<int> codes;
+    // The service's engine: a request passed to it goes to every connected application.
+    static std::vector<int> s_codes;
+    static LWebletEngine* s_engine;
     LWebletEngine engine;
-    static std::vector<int>* s_codes;
-    s_codes = &codes;
-    engine.onRequest = [](int code, const void*, size_t) { s_codes->push_back(code); };
+    s_engine = &engine;
+    engine.SetPipeName(kEnginePipeName);
+    engine.onRequest = [](int code, const void* data, size_t length) {
+        s_codes.push_back(code);
+        s_engine->Broadcast(uint32_t(code), data, length);
+    };
+    engine.Start(20);
+    ASSERT_TRUE(engine.WaitListening(30000));
+    int application = LNamedPipe::Connect(kEnginePipeName);
+    ASSERT_GE(application, 0);
+    for (int i = 0; i < 3000 && engine.ClientCount() == 0; i++) usleep(10000);
+    int notified = 0;
     for (const Case& c : cases) {
-        codes.clear();
+        s_codes.clear();
         site.Set("Misc", "Options", "ClientEnabled", c.clientEnabled ? "1" : "0");
         site.Set(c.table, c.id, "Item1Code", "P1");
         site.Set(c.table, c.id, "Item1Qty", "3");
@@ -354,8 +371,31 @@ TEST(WebRecordHandlers, StockGoesBackOnlyForARecordedInvoiceNotFromAnOrder) {
         site.Set(c.table, c.id, "OrderNumber", c.orderNumber);
         Confirmed(site, "invoicedelete", std::string("type=recorded&id=") + c.id);
         EXPECT_FALSE(site.Exists(c.table, c.id)) << c.id;
-        EXPECT_EQ(codes == std::vector<int>{int(kEngineCodeStockChanged)}, c.notified) << c.id;
+        EXPECT_EQ(s_codes == std::vector<int>{int(kEngineCodeStockChanged)}, c.notified) << c.id;
+        notified += c.notified ? 1 : 0;
     }
+    // The application hears exactly the notifications of the cases that queued stock.
+    engine.Broadcast(kEngineCodeVersion, nullptr, 0);
+    int heard = 0;
+    for (;;) {
+        uint8_t header[kEngineHeaderSize];
+        size_t got = 0;
+        while (got < sizeof header) {
+            pollfd wait{application, POLLIN, 0};
+            ASSERT_GT(poll(&wait, 1, 30000), 0);
+            ssize_t n = recv(application, header + got, sizeof header - got, 0);
+            ASSERT_GT(n, 0);
+            got += size_t(n);
+        }
+        LEngineHeader decoded;
+        ASSERT_TRUE(LEngineHeaderDecode(header, decoded));
+        if (decoded.code == kEngineCodeVersion) break;
+        EXPECT_EQ(decoded.kind, kEngineKindNotification);
+        EXPECT_EQ(decoded.code, kEngineCodeStockChanged);
+        heard++;
+    }
+    EXPECT_EQ(heard, notified);
+    close(application);
 }
 
 TEST(WebRecordHandlers, ItemsPaymentsAndConversions) {
