@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,7 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
         LRecord companyRecord;
         if (misc.OpenRecord(companyRecord, "Company")) companyRecord.GetString("Name", "", company);
     }
+    std::map<std::string, std::string> emails;
     LInvoiceRecord invoice;
     LRecordEnumerator* walk = table.EnumerateRecords(invoice.record);
     char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], money[kShortTextSize];
@@ -194,7 +196,8 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
             business.currencyFormat.FormatAmount(total, money, "", false);
             snprintf(text, sizeof text, "%lld", (long long)total);
             row->AddCellWithSortKey(text, "%H", money);
-            int64_t paid = drafts ? 0 : DocumentGetAmountPaid(business, id);
+            // The stored amount of the record in hand (what DocumentGetAmountPaid reads).
+            int64_t paid = drafts ? 0 : invoice.record.GetInt64("AmountPaid", 0);
             int64_t balance = drafts ? 0 : total - paid;
             money[0] = 0;
             if (!drafts && paid < total) business.currencyFormat.FormatAmount(balance, money, "", false);
@@ -205,12 +208,18 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
             if (!*statusText) statusText = "不明";
             row->AddCellWithSortKey(statusText, "%H", statusText);
 
-            char email[kShortTextSize] = {};
-            LRecord customerRecord;
-            if (customer[0] && customers.OpenRecord(customerRecord, customer))
-                customerRecord.GetString("Email", "", email);
+            // Many invoices share a customer: each customer is read once.
+            auto known = emails.find(customer);
+            if (known == emails.end()) {
+                char address[kShortTextSize] = {};
+                LRecord customerRecord;
+                if (customer[0] && customers.OpenRecord(customerRecord, customer))
+                    customerRecord.GetString("Email", "", address);
+                known = emails.emplace(customer, address).first;
+            }
+            const char* email = known->second.c_str();
             LStringLongTemplate<char> url;
-            if (email[0])
+            if (*email)
                 url.AppendFormat("recordemailfromlist?type=%d&email=%U&customer=%U&key=%U&profile=%U&typelist=%U", 1,
                                  email, customer, id, business.dataFolder, type);
             else
