@@ -51,6 +51,16 @@ LDialog::~LDialog() {
     if (m_panel && IsAlive()) Destroy();
 }
 
+bool LDialog::RunModal(LWindow* parent, int placementMode) {
+    bool result = LWindow::RunModal(parent, placementMode);
+    layout.DeleteRows();
+    return result;
+}
+
+void LDialog::ArrangeControls(int x, int y, int width, int height) {
+    if (layout.HasRows()) layout.Place(this, x, y, width, height);
+}
+
 int LDialog::GetButtonRowHeight() {
     float h = GetCharHeightPx();
     return Round(0.94f * h) + Round(1.23f * h);
@@ -91,8 +101,14 @@ bool LDialog::CreateWindowFromGenData(const LDialogGenData& desc) {
         return true;
     }
     float scale = GetBackingScale();
-    int width = std::max(0, int(desc.width * scale));
-    int height = std::max(GetButtonRowHeight(), int(desc.height * scale));
+    int minWidth = 0, minHeight = 0;
+    if (layout.HasRows()) {
+        layout.MeasureDefault();
+        minWidth = layout.minWidth;
+        minHeight = layout.minHeight;
+    }
+    int width = std::max(minWidth, int(desc.width * scale));
+    int height = std::max(minHeight + GetButtonRowHeight(), int(desc.height * scale));
     if (!CreateCocoaWindow(width, height, kWindowStyleTitled | kWindowStyleClosable, m_panel, 0)) return false;
     GetWindowManager()->SetClosable(desc.closeBox);
     if (desc.callback) desc.callback(this, 0, 0, 1);
