@@ -89,3 +89,7 @@ private:
         slot = item;
     }
 };
+
+// The same item under the name the responsive kinds use.
+template <class W>
+using LGUILayoutBreakpointTemplate = LGUILayoutAlternativeTemplate<W>;

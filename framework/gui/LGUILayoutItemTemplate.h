@@ -3,6 +3,7 @@
 // the owner's character unit. Templated over the window so the engine can be driven
 // without a display: the window only has to answer GetCharWidthPx/GetCharHeightPx and
 // MoveControl/ShowControl/IsControlShown by control id.
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/core/LVector.h"

@@ -48,6 +48,9 @@ public:
     virtual void OnDeactivate() {}
     // The resize rules of a resizable window (null for a fixed-size one).
     virtual LResizable* GetResizablePart() { return nullptr; }
+    // An embedded window lays its page out inside its scroll view at the rectangle; a
+    // window without a host has nothing to do.
+    virtual void ArrangeScrollableContent(int x, int y, int width, int height) {}
     // Stores position, size and zoom under "<section>/Width" and the like.
     virtual void SavePlacement(const char* section);
 
