@@ -254,6 +254,13 @@ public:
     // The button row with one more button or check box at the left of Cancel.
     void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
 
+    // --- alerts, modal over this window
+    // Critical style: title as the heading, text under it, one "OK".
+    void MessageBox(const char* text, const char* title);
+    // Warning style under the heading "Orvanta".
+    void MessageBoxWarning(const char* text);
+    void MessageBoxInfo(const char* text, const char* title);
+
     // --- measuring (pixels, rounded up)
     int MeasureTextWidth(const char* utf8Text) const;
     int MeasureCheckBoxWidth(int id) const;

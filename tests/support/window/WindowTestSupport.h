@@ -12,6 +12,7 @@
 class LWindow;
 class LCocoaView;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkWidget GtkWidget;
 
 namespace windowtest {
 
@@ -30,6 +31,11 @@ bool PumpUntil(const std::function<bool()>& condition, int ms);
 // middle of a control, both through the X server.
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers = 0);
 bool ClickControl(LWindow* window, int controlId);
+bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
+bool ClickWidget(GtkWidget* widget);
+// Once current() returns a window that is on screen (a message box, say), runs answer
+// with it from the main loop; for windows that run their own modal loop.
+void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
 
 // The font families that the text of a button actually uses, comma-separated.
 std::string ButtonFontFamilies(LWindow* window, int controlId);
