@@ -57,6 +57,9 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
 
     Run run;
     g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
+    // Escape and the close box answer through "response"; the box itself stays until
+    // its check box has been read.
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
     g_open.push_back(GTK_WINDOW(dialog));
     gtk_widget_show(dialog);
     gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1));

@@ -186,3 +186,23 @@ TEST(MessageBox, TitlesAreCutOnACharacterBoundary) {
     LMessageBox::SetText(box.button1, longText.c_str());
     EXPECT_EQ(strlen(box.button1) % 3, 0u);
 }
+
+TEST(MessageBox, AThreeButtonAlertWithItsCheckBoxMatchesItsPicture) {
+    LMessageBox box(0, "この請求書は別の画面で編集中です。変更を保存しますか？", "請求書を閉じる");
+    LMessageBox::SetText(box.button1, "保存");
+    LMessageBox::SetText(box.button2, "キャンセル");
+    LMessageBox::SetText(box.button3, "保存しない");
+    box.showCheckBox = true;
+    box.checkBoxState = true;
+    LMessageBox::SetText(box.checkBoxText, "このメッセージを今後表示しない。");
+    WhenShown([](GtkWindow* shown) {
+        // No focus ring: whether the default button has the focus by now is timing.
+        gtk_window_set_focus(shown, nullptr);
+        PumpUntilIdle();
+        int scale = gtk_widget_get_scale_factor(GTK_WIDGET(shown));
+        EXPECT_TRUE(MatchesGolden(shown, scale == 1 ? "three-button-alert" : "three-button-alert@2x"));
+        SendKeyTo(shown, GDK_KEY_Escape);
+    });
+    EXPECT_EQ(box.Run(), 2);
+    EXPECT_TRUE(box.checkBoxState);
+}

@@ -179,7 +179,11 @@ std::string ButtonFontFamilies(LWindow* window, int controlId) {
 
 testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance,
                                        double maxDifferentFraction) {
-    GtkWindow* gtkWindow = GtkWindowOf(window);
+    return MatchesGolden(GtkWindowOf(window), name, channelTolerance, maxDifferentFraction);
+}
+
+testing::AssertionResult MatchesGolden(GtkWindow* gtkWindow, const std::string& name, int channelTolerance,
+                                       double maxDifferentFraction) {
     GdkWindow* gdkWindow = gtkWindow ? gtk_widget_get_window(GTK_WIDGET(gtkWindow)) : nullptr;
     if (!gdkWindow) return testing::AssertionFailure() << "the window is not on screen";
     PumpUntilIdle();

@@ -47,6 +47,9 @@ std::string ButtonFontFamilies(LWindow* window, int controlId);
 // folder. ORVANTA_UPDATE_GOLDEN=1 writes the golden instead.
 testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance = 24,
                                        double maxDifferentFraction = 0.002);
+// The same for any GTK window (a message box, say).
+testing::AssertionResult MatchesGolden(GtkWindow* window, const std::string& name, int channelTolerance = 24,
+                                       double maxDifferentFraction = 0.002);
 
 // A dialog that runs init from OnInit and inspect once it is shown and the loop has
 // run, then ends itself with OK.
