@@ -17,6 +17,7 @@
 #include "framework/gui/LWindowCommands.h"
 
 class LGuiFont;
+struct LRGBColor;
 class LResizable;
 class LWindowPeer;
 
@@ -239,6 +240,7 @@ public:
     void SetDefaultControl(int id);
     bool IsViewFocused(int id) const;
     void SetControlFont(int id, const LGuiFont& font);
+    void SetControlTextColor(int id, const LRGBColor& color);
     int GetDateFieldWidth() const { return int(24 * m_charWidthPx + 0.5f); }
 
     // --- controls: geometry (client pixels)

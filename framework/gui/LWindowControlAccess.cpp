@@ -197,6 +197,10 @@ void LWindow::SetControlFont(int id, const LGuiFont& font) {
     if (HasControl(id)) m_peer->SetControlFont(id, font);
 }
 
+void LWindow::SetControlTextColor(int id, const LRGBColor& color) {
+    if (HasControl(id)) m_peer->SetControlTextColor(id, color);
+}
+
 bool LWindow::MoveControl(int id, int x, int y, int width, int height) {
     return m_peer && m_peer->MoveControl(id, x, y, width, height);
 }
