@@ -137,6 +137,11 @@ void LMacWindowManager::SetControlFont(int id, const LGuiFont& font) {
     LCocoaViewSetFont(LCocoaFindControlView(m_contentView, id), font);
 }
 
+bool LMacWindowManager::GetControlFont(int id, LGuiFont& out) const {
+    LCocoaControlImpl* control = LCocoaControlImpl::FromView(LCocoaFindControlView(m_contentView, id));
+    return control && control->GetFont(out);
+}
+
 void LMacWindowManager::SetControlTextColor(int id, const LRGBColor& color) {
     LCocoaViewSetTextColor(LCocoaFindControlView(m_contentView, id), color);
 }

@@ -161,6 +161,9 @@ public:
     bool CreateOkCancelUnplaced(const char* okText);
     bool CreateHelpButton(int x, int y);
     bool CreateCheckBox(int id, const char* utf8Text, int x, int y, int w, int h);
+    bool CreateCheckBoxUnplaced(int id, const char* utf8Text) {
+        return CreateCheckBox(id, utf8Text, 0, -300, 500, 30);
+    }
     bool CreateRadioButton(int id, const char* utf8Text, int x, int y, int w, int h);
     void CreateRadioButtonGroup();
     // Sits behind the other controls; radio buttons made after it form a new group.
@@ -270,6 +273,12 @@ public:
     // of it between them and at both ends.
     int MeasureWrappedTextHeight(const LGuiFont& font, const char* utf8Text, int width) const;
     int MeasureTextHeight(const char* utf8Text, int width) const;
+    // The wrapped height of text in the font of control id: the system label font for
+    // an id of 0 or below or a control without a font of its own; 0 when a positive id
+    // names no control.
+    int MeasureTextHeightInControlFont(int id, const char* utf8Text, int width) const;
+    // The same for the control's own text.
+    int MeasureControlTextHeight(int id, int width) const;
 
 private:
     void ForgetPeer();

@@ -265,3 +265,18 @@ int LWindow::MeasureWrappedTextHeight(const LGuiFont& font, const char* utf8Text
 int LWindow::MeasureTextHeight(const char* utf8Text, int width) const {
     return MeasureWrappedTextHeight(LGuiFont(), utf8Text, width);
 }
+
+int LWindow::MeasureTextHeightInControlFont(int id, const char* utf8Text, int width) const {
+    LGuiFont font;
+    if (id > 0) {
+        if (!HasControl(id)) return 0;
+        m_peer->GetControlFont(id, font);
+    }
+    return MeasureWrappedTextHeight(font, utf8Text, width);
+}
+
+int LWindow::MeasureControlTextHeight(int id, int width) const {
+    LStringLongTemplate<char> text;
+    GetControlTextLong(id, text);
+    return MeasureTextHeightInControlFont(id, text.GetText(), width);
+}

@@ -110,6 +110,8 @@ public:
     virtual void SetControlFont(int id, const LGuiFont& font) = 0;
     // The colour of a static text's or an input's text.
     virtual void SetControlTextColor(int id, const LRGBColor& color) = 0;
+    // The font set on a control; false when it has none of its own.
+    virtual bool GetControlFont(int id, LGuiFont& out) const = 0;
 
     // --- focus and front
     // The id of the control with the keyboard focus (0: none or not a control).
