@@ -85,10 +85,7 @@ public:
     }
     Item* Clone() const override {
         auto* copy = new LGUILayoutMasterDetailTemplate(switchClass);
-        copy->CopySizeFields(*this);
-        copy->lowerWidthClass = this->lowerWidthClass;
-        copy->measuresOnPlace = this->measuresOnPlace;
-        copy->visible = this->visible;
+        copy->CopyCommonPart(*this);
         copy->showDetail = showDetail;
         copy->inner.window = inner.window;
         if (master) copy->SetMaster(master->Clone());
@@ -111,14 +108,7 @@ public:
 private:
     bool Complete() const { return master && detail; }
     Item* Store(Item*& slot, Item* item) {
-        if (!item) return slot;
-        if (slot) {
-            delete item;
-            return slot;
-        }
-        item->measuresOnPlace = false;
-        slot = item;
-        Rebuild();
+        if (LGUILayoutKeepFirst(slot, item)) Rebuild();
         return slot;
     }
     void SetColumnFlags() {

@@ -81,10 +81,7 @@ public:
 
 protected:
     void CopyOverlayInto(LGUILayoutOverlayTemplate& copy) const {
-        copy.CopySizeFields(*this);
-        copy.lowerWidthClass = this->lowerWidthClass;
-        copy.measuresOnPlace = this->measuresOnPlace;
-        copy.visible = this->visible;
+        copy.CopyCommonPart(*this);
         for (size_t k = 0; k < children.count; ++k) copy.AddChild(children.items[k]->Clone());
     }
 };

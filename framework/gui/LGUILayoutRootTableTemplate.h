@@ -155,10 +155,7 @@ public:
 protected:
     // Rows cloned in order (the open row mapped to its clone), attributes and flags copied.
     void CopyTableInto(LGUILayoutRootTableTemplate& copy) const {
-        copy.CopySizeFields(*this);
-        copy.lowerWidthClass = this->lowerWidthClass;
-        copy.measuresOnPlace = this->measuresOnPlace;
-        copy.visible = this->visible;
+        copy.CopyCommonPart(*this);
         copy.hasBreakpoint = hasBreakpoint;
         copy.breakpoint = breakpoint;
         copy.subclassValue = subclassValue;

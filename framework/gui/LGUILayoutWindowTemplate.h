@@ -22,10 +22,7 @@ public:
     bool IsShown(W*) override { return Live() && window->IsVisible(); }
     Item* Clone() const override {
         auto* copy = new LGUILayoutWindowTemplate(window, this->minWidth, this->minHeight);
-        copy->CopySizeFields(*this);
-        copy->lowerWidthClass = this->lowerWidthClass;
-        copy->measuresOnPlace = this->measuresOnPlace;
-        copy->visible = this->visible;
+        copy->CopyCommonPart(*this);
         return copy;
     }
 

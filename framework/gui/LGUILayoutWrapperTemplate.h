@@ -38,13 +38,7 @@ public:
 
     // Keeps the first item given; a later one is deleted. Returns the item held.
     virtual Item* SetChild(Item* item) {
-        if (!item) return child;
-        if (child) {
-            delete item;
-            return child;
-        }
-        item->measuresOnPlace = false;
-        child = item;
+        LGUILayoutKeepFirst(child, item);
         return child;
     }
 
@@ -93,10 +87,7 @@ protected:
         this->lowerWidthClass = child->lowerWidthClass;
     }
     void CopyWrapperInto(LGUILayoutWrapperTemplate& copy) const {
-        copy.CopySizeFields(*this);
-        copy.lowerWidthClass = this->lowerWidthClass;
-        copy.measuresOnPlace = this->measuresOnPlace;
-        copy.visible = this->visible;
+        copy.CopyCommonPart(*this);
         copy.fixedWidth = fixedWidth;
         copy.fixedHeight = fixedHeight;
         if (child) copy.SetChild(child->Clone());

@@ -202,6 +202,11 @@ TEST(LGUILayoutKinds, AControlPairRowResizesOneControlInNarrowWindows) {
     EXPECT_EQ(w.rects[5].w, 200);
     t.Place(&w, 0, 0, 60 * 8, 21);
     EXPECT_EQ(w.rects[5], (Rect{0, 0, 480, 21}));
+    // A clone keeps both arrangements.
+    std::unique_ptr<Item> copy(t.Clone());
+    w.rects.clear();
+    copy->Place(&w, 0, 0, 100 * 8, 21);
+    EXPECT_EQ(w.rects[5].w, 200);
 }
 
 TEST(LGUILayoutKinds, TheButtonRowSpansSixtyCharactersAndShrinksToItsButtons) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "framework/gui/LGUILayoutAlternativeTemplate.h"
 #include "framework/gui/LGUILayoutGroupTemplate.h"
@@ -208,6 +209,12 @@ TEST(LGUILayout, AGroupFlowsChildrenIntoLines) {
     g.Place(&w, 0, 0, 120, g.minHeight);
     EXPECT_EQ(w.rects[2], (Rect{50, 0, 40, 12}));
     EXPECT_EQ(w.rects[3], (Rect{0, 16, 40, 12}));
+    EXPECT_EQ(w.rects[5], (Rect{0, 32, 40, 12}));
+    std::unique_ptr<Item> copy(g.Clone());
+    w.rects.clear();
+    copy->Measure(2.0);
+    copy->FitToWidth(120);
+    copy->Place(&w, 0, 0, 120, copy->minHeight);
     EXPECT_EQ(w.rects[5], (Rect{0, 32, 40, 12}));
 }
 
