@@ -1,8 +1,8 @@
 #include "framework/gui/LDialog.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "framework/core/LUtf.h"
 #include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
 
@@ -39,8 +39,9 @@ void PlaceButtonRow(LWindow* window, int extraId, int x, int y, int width, int h
 
 void LDialogGenData::Init(const char* titleText, int widthPoints, int heightPoints, LDialogLayoutCallback layout,
                           bool close) {
-    strncpy(title, titleText ? titleText : "", sizeof title - 1);
-    title[sizeof title - 1] = 0;
+    // Cut on a character boundary: half a character would reach GTK as invalid text.
+    title[0] = 0;
+    if (titleText) LTextCopyUtf8(title, titleText, sizeof title);
     width = widthPoints;
     height = heightPoints;
     callback = layout;

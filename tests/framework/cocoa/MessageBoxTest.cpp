@@ -185,6 +185,9 @@ TEST(MessageBox, TitlesAreCutOnACharacterBoundary) {
     EXPECT_EQ(box.detailText.GetLength(), 300u);
     LMessageBox::SetText(box.button1, longText.c_str());
     EXPECT_EQ(strlen(box.button1) % 3, 0u);
+    LDialogGenData desc;
+    desc.Init(longText.c_str(), 10, 10, nullptr, false);
+    EXPECT_EQ(strlen(desc.title), 258u);
 }
 
 TEST(MessageBox, AThreeButtonAlertWithItsCheckBoxMatchesItsPicture) {
