@@ -69,8 +69,8 @@ bool LWindow::RunModal(LWindow* parent, int placementMode) {
         // A nested run of the one main loop that ends when this window is ended, not
         // when an inner or outer run ends.
         while (!m_modalEnded) LMainLoopIterate(true);
-        LMainMenuEndModal();
         if (m_peer) m_peer->EndModalRun();
+        LMainMenuEndModal();
         m_modal = false;
         result = m_modalResult;
     }
