@@ -244,6 +244,8 @@ public:
     bool IsViewFocused(int id) const;
     void SetControlFont(int id, const LGuiFont& font);
     void SetControlTextColor(int id, const LRGBColor& color);
+    // The font set on control id; false when it has none of its own.
+    bool GetControlFont(int id, LGuiFont& out) const;
     int GetDateFieldWidth() const { return int(24 * m_charWidthPx + 0.5f); }
 
     // --- controls: geometry (client pixels)

@@ -266,11 +266,13 @@ int LWindow::MeasureTextHeight(const char* utf8Text, int width) const {
     return MeasureWrappedTextHeight(LGuiFont(), utf8Text, width);
 }
 
+bool LWindow::GetControlFont(int id, LGuiFont& out) const { return HasControl(id) && m_peer->GetControlFont(id, out); }
+
 int LWindow::MeasureTextHeightInControlFont(int id, const char* utf8Text, int width) const {
     LGuiFont font;
     if (id > 0) {
         if (!HasControl(id)) return 0;
-        m_peer->GetControlFont(id, font);
+        GetControlFont(id, font);
     }
     return MeasureWrappedTextHeight(font, utf8Text, width);
 }

@@ -1,6 +1,7 @@
 // Heights of wrapped text in a control's own font, as dialogs measure their texts.
 #include <gtest/gtest.h>
 
+#include "framework/gui/LGuiFontFromControl.h"
 #include "framework/platform/LGuiFont.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -33,4 +34,31 @@ TEST(ControlTextHeight, UsesTheControlsFontOrTheSystemFont) {
         EXPECT_LT(y + h, 0);
     };
     RunReadyDialog(dialog, 400, 200);
+}
+
+TEST(ControlTextHeight, FontsMadeAfterAControlsFont) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateStaticTextAtRect(11, "見出し", LStaticTextStyle(), 10, 10, 300, 40);
+        LGuiFont bold;
+        bold.InitWithBoldFlag(20, true, false, false, nullptr, false);
+        d->SetControlFont(11, bold);
+    };
+    dialog.inspect = [](ReadyDialog* d) {
+        LGuiFont control;
+        ASSERT_TRUE(d->GetControlFont(11, control));
+        LGuiFont made;
+        LGuiFontFromControl::CreateFromControl(made, d, 11, nullptr, 0, 1, 2, 1.5f, 0);
+        EXPECT_TRUE(made.IsBold());  // as the control
+        EXPECT_FALSE(made.IsItalic());
+        EXPECT_TRUE(made.underline);
+        EXPECT_FALSE(made.strikeOut);
+        EXPECT_NEAR(made.GetPointSize(), control.GetPointSize() * 1.5f, 0.01);
+        // Without a font of its own: the system size, style modes 0 read as off.
+        LGuiFontFromControl::CreateFromControlScaled(made, d, 99, nullptr, 0, 2, 0, 1.3f, 0);
+        EXPECT_FALSE(made.IsBold());
+        EXPECT_TRUE(made.IsItalic());
+        EXPECT_NEAR(made.GetPointSize(), kSystemFontSize * 1.3f * d->GetBackingScale(), 0.01);
+    };
+    RunReadyDialog(dialog, 400, 100);
 }
