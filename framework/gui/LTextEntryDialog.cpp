@@ -86,6 +86,7 @@ void LTextEntryDialog::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), m_helpTo
 
 bool LDialogAskText(char* buffer, const char* title, LViewHandle parentView, const char* label, const char* helpTopic,
                     const char* prompt, const char* okCaption) {
+    if (!buffer) return false;
     LTextEntryDialog dialog(buffer, title, label, helpTopic, prompt, okCaption);
     LDialogGenData desc;
     desc.Init(kDefaultTitle, 480, 125, MakeControls, false);
