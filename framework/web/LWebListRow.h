@@ -29,6 +29,10 @@ public:
     // ordering: rank first; a row without the sort cell before one that has it (two such
     // rows are equal); then the keys without regard to case.
     virtual bool Compare(const LWebListRow& other) const;
+    // True when this row compares its sort column's keys as numbers (WebTextToNumber)
+    // rather than as text without regard to case; Compare follows it, and a table sorts
+    // by it with each key read once.
+    virtual bool ComparesAsNumbers() const { return false; }
 
     // The formatter's conversions (%H %U %V besides the numbers and %s). A cell without
     // its own key sorts by its whole HTML.
@@ -85,6 +89,7 @@ class LWebNumericListRow : public LWebListRow {
 public:
     void AddNumericColumn(int column);
     bool IsNumericColumn(int column) const;
+    bool ComparesAsNumbers() const override { return IsNumericColumn(sortColumn); }
 
     static constexpr int kMaxNumericColumns = 16;
     int numericColumns[kMaxNumericColumns] = {};

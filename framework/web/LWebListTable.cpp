@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 #include "framework/web/LWebListTableText.h"
@@ -205,13 +206,30 @@ void LWebListTable::WriteRow(LWebResponse& page, const LWebListRow& row) {
 }
 
 void LWebListTable::SortRows() {
-    std::vector<LWebListRow*> order;
-    for (LWebListRow* row = rows; row; row = row->next) order.push_back(row);
-    std::stable_sort(order.begin(), order.end(), [](const LWebListRow* a, const LWebListRow* b) { return a->Compare(*b); });
+    // Each row's key read once, not in every comparison: the same order as
+    // LWebListRow::Compare (rank, missing cell first, then the keys as the row compares
+    // them), stable.
+    struct Entry {
+        LWebListRow* row;
+        const char* key;
+        int64_t number;
+        bool numbers;
+    };
+    std::vector<Entry> order;
+    for (LWebListRow* row = rows; row; row = row->next) {
+        const char* key = row->CellKey(row->sortColumn);
+        order.push_back({row, key, key ? WebTextToNumber(key) : 0, row->ComparesAsNumbers()});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        if (a.row->rank != b.row->rank) return a.row->rank < b.row->rank;
+        if (!a.key || !b.key) return !a.key && b.key;
+        int64_t c = a.numbers ? (a.number < b.number ? -1 : (a.number > b.number ? 1 : 0)) : strcasecmp(a.key, b.key);
+        return a.row->ascending ? c < 0 : c > 0;
+    });
     rows = nullptr;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        (*it)->next = rows;
-        rows = *it;
+        it->row->next = rows;
+        rows = it->row;
     }
 }
 

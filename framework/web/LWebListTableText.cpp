@@ -1,7 +1,5 @@
 #include "framework/web/LWebListTableText.h"
 
-#include <cstring>
-
 #include "framework/core/LTextEscape.h"
 
 namespace {
@@ -18,6 +16,9 @@ struct HtmlEntities {
         Set('>', "&gt;", 4);
         Set('"', "&quot;", 6);
         Set('\'', "&#39;", 5);
+        // Line breaks fold by a rule of their own (below).
+        Set('\r', "", 0);
+        Set('\n', "", 0);
     }
     constexpr void Set(unsigned char byte, const char* text, unsigned char n) {
         entity[byte] = text;
@@ -42,18 +43,18 @@ constexpr UrlPlain kUrl;
 
 void WebListAppendHtml(LStringLongTemplate<char>& out, const char* text) {
     if (!text) return;
-    // Line breaks fold by a rule of their own: such texts (rare in a list) take the
-    // formatter's escape itself.
-    if (strpbrk(text, "\r\n")) {
-        LHtmlAppendEscapedLong(out, text);
-        return;
-    }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     for (;;) {
         const unsigned char* run = p;
         while (*p && !kHtml.entity[*p]) p++;
         if (p > run) out.Append(reinterpret_cast<const char*>(run), uint64_t(p - run));
         if (!*p) break;
+        if (*p == '\r' || *p == '\n') {
+            // From a line break on (rare in a list) the formatter's own escape writes the
+            // rest: up to here it would have been in plain text too, so it reads the same.
+            LHtmlAppendEscapedLong(out, reinterpret_cast<const char*>(p));
+            return;
+        }
         out.Append(kHtml.entity[*p], kHtml.length[*p]);
         p++;
     }
