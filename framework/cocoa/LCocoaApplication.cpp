@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
@@ -112,6 +113,7 @@ bool LCocoaInitialize() {
     g_object_set(gtk_settings_get_default(), "gtk-font-name", kWindowFont, nullptr);
     InstallCompactStyle();
     gdk_event_handler_set(FilterEvent, nullptr, nullptr);
+    LCocoaKeyboardInstall();
     LWindowBackend::Set(&g_backend);
     g_initialized = true;
     return true;
