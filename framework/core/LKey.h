@@ -64,6 +64,15 @@ struct LKey {
         if (!std::is_constant_evaluated()) needsShift = CharacterNeedsShift(uint16_t(value));
     }
 
+    // From the 64-bit travelling form, flags as they stand.
+    static LKey FromPacked(uint64_t packed) {
+        LKey key;
+        key.code = uint32_t(packed);
+        key.capsLock = ((packed >> 32) & 0xFF) != 0;
+        key.needsShift = ((packed >> 40) & 0xFF) != 0;
+        return key;
+    }
+
     uint32_t GetChar() const { return code & kKeyCharMask; }
     uint32_t GetVirtualKey() const { return (code & kKeyVirtualMask) >> 24; }
     bool IsEmpty() const { return code == 0; }

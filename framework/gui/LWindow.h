@@ -7,6 +7,7 @@
 // Main thread only, except PostCommand and GetViewHandle, which any thread may call
 // while the LWindow object itself exists.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -16,9 +17,12 @@
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
 
+class LEventView;
 class LGuiFont;
 class LResizable;
 class LWindowPeer;
+struct LKey;
+struct LKeyToCommandMap;
 
 // Identifies a window's content view across threads. Handles are never reused, so a
 // handle whose window has gone finds nothing. 0 is no view.
@@ -50,6 +54,21 @@ public:
     virtual LResizable* GetResizablePart() { return nullptr; }
     // Stores position, size and zoom under "<section>/Width" and the like.
     virtual void SavePlacement(const char* section);
+    // A key no control or key handler took (LKeyDialog hands it to the standard
+    // shortcuts); true when handled.
+    virtual bool OnUnhandledKey(const LKey& key) { return false; }
+    virtual void OnHScroll(int, int) {}
+    virtual void OnVScroll(int, int) {}
+
+    // --- keys and event views (LWindowKeys.cpp)
+    // The command of the first table entry with key, else the standard window keys
+    // (preferences, hide, minimise, quit, close, Escape in a modal dialog, help, the
+    // two Delete keys swapped through the table), sent at once; false for other keys.
+    bool HandleStandardMenuCommand(uint32_t key, const LKeyToCommandMap* table, size_t count);
+    LEventView* GetContentEventView() const;
+    LEventView* GetControlEventView(int id) const;
+    // A view for a painted control with id (LPaintControl::Attach binds it).
+    bool AddPaintControlView(int id, bool withScrollers = false);
 
     // --- creation, modal runs, ending
     bool CreateCocoaWindow(int widthPx, int heightPx, unsigned styleMask, bool isPanel, LViewHandle parentView);

@@ -8,6 +8,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
 
+class LEventView;
 class LGuiFont;
 class LResizable;
 
@@ -119,4 +120,14 @@ public:
     virtual int MeasureTextWidth(const char* utf8) const = 0;
     // The number of lines text wraps to in font within widthPx pixels (0 for no text).
     virtual int CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const = 0;
+
+    // --- event views (mouse, keys, drops; painted controls)
+    // The content view's event part.
+    virtual LEventView* GetContentEventView() const { return nullptr; }
+    // The event part of the control view with id: a painted control's view (also the
+    // document view of a scroll view with that id); null for other controls.
+    virtual LEventView* GetControlEventView(int id) const { return nullptr; }
+    // Adds a view for a painted control with id at the zero rectangle; the layout (or
+    // MoveControl) places it. withScrollers puts it into a scroll view with that id.
+    virtual bool AddPaintControlView(int id, bool withScrollers) { return false; }
 };

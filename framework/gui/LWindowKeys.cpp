@@ -1,0 +1,58 @@
+#include "framework/core/LKey.h"
+#include "framework/gui/LWindow.h"
+#include "framework/gui/LWindowPeer.h"
+
+namespace {
+constexpr uint32_t kKeyHelp = kKeyCommand | kKeyShift | '/';
+
+int StandardCommand(uint32_t key) {
+    switch (key) {
+    case kKeyCommand | ',': return LFourCharCode("pref");
+    case kKeyCommand | 'H': return LFourCharCode("hide");
+    case kKeyCommand | 'M': return LFourCharCode("mini");
+    case kKeyCommand | 'Q': return LFourCharCode("quit");
+    case kKeyCommand | kKeyOption | 'H': return LFourCharCode("hido");
+    case kKeyCommand | kKeyOption | 'M': return LFourCharCode("mina");
+    case kKeyCommand | 'W': return kCommandCancel;
+    default: return 0;
+    }
+}
+
+bool FindCommand(uint32_t key, const LKeyToCommandMap* table, size_t count, int* command) {
+    for (size_t i = 0; table && i < count; i++)
+        if (table[i].key.code == key) {
+            *command = table[i].command;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+bool LWindow::HandleStandardMenuCommand(uint32_t key, const LKeyToCommandMap* table, size_t count) {
+    int command = 0;
+    if (!FindCommand(key, table, count, &command)) {
+        command = StandardCommand(key);
+        if (key == kKeyEscape) {
+            if (!IsModal()) return false;
+            command = kCommandCancel;
+        } else if (key == kKeyHelp) {
+            OnHelp();
+            return true;
+        } else if (key == kKeyDelete) {
+            if (!FindCommand(kKeyDelete | kKeyCommand, table, count, &command)) return false;
+        } else if (key == (kKeyDelete | kKeyCommand)) {
+            if (!FindCommand(kKeyDelete, table, count, &command)) return false;
+        }
+        if (!command) return false;
+    }
+    SendCommandToSelf(command);
+    return true;
+}
+
+LEventView* LWindow::GetContentEventView() const { return m_peer ? m_peer->GetContentEventView() : nullptr; }
+
+LEventView* LWindow::GetControlEventView(int id) const { return m_peer ? m_peer->GetControlEventView(id) : nullptr; }
+
+bool LWindow::AddPaintControlView(int id, bool withScrollers) {
+    return m_peer && m_peer->AddPaintControlView(id, withScrollers);
+}
