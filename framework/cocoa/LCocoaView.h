@@ -10,7 +10,7 @@
 typedef struct _GtkWidget GtkWidget;
 
 // Button, Control and InputUpDown views are LCocoaControlImpl objects.
-enum class LCocoaViewKind { Plain, WindowContent, Button, RadioButtonGroup, InputUpDown, Control };
+enum class LCocoaViewKind { Plain, WindowContent, Button, RadioButtonGroup, InputUpDown, Control, PaintControl, ScrollView };
 
 struct LCocoaRect {
     double x = 0;

@@ -9,7 +9,9 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/core/LKey.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LRectangle.h"
@@ -67,7 +69,7 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
     gtk_window_set_default_size(gtkWindow, width, height);
     if (isPanel && parent) gtk_window_set_transient_for(gtkWindow, parent->GetGtkWindow());
 
-    m_contentView = new LCocoaWindowContentView;
+    m_contentView = new LCocoaWindowContentView(window);
     m_contentView->SetFrame({0, 0, double(width), double(height)});
     gtk_container_add(GTK_CONTAINER(gtkWindow), m_contentView->Widget());
     gtk_widget_show(m_contentView->Widget());
@@ -81,6 +83,8 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
 
     g_signal_connect(gtkWindow, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(gtkWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect_after(gtkWindow, "key-press-event", G_CALLBACK(OnUnhandledKey), this);
+    g_signal_connect_after(gtkWindow, "key-release-event", G_CALLBACK(OnUnhandledKey), this);
     g_signal_connect(gtkWindow, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(gtkWindow, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(gtkWindow, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
@@ -110,6 +114,16 @@ int LMacWindowManager::OnKeyPress(GtkWidget*, GdkEvent* event, void* self) {
     if (event->key.keyval == GDK_KEY_Escape && (event->key.state & gtk_accelerator_get_default_mod_mask()) == 0)
         return static_cast<LMacWindowManager*>(self)->Cancel();
     return FALSE;
+}
+
+int LMacWindowManager::OnUnhandledKey(GtkWidget*, GdkEvent* event, void* self) {
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    if (m->m_closing || !m->m_window) return FALSE;
+    // With a focused widget the key has bubbled through the content view already.
+    if (!gtk_window_get_focus(m->GetGtkWindow()) && LCocoaViewBase::DispatchKey(m->m_contentView, &event->key))
+        return TRUE;
+    if (event->type != GDK_KEY_PRESS || event->key.is_modifier) return FALSE;
+    return m->m_window->OnUnhandledKey(LKey::FromPacked(LKeyFromEvent(&event->key)));
 }
 
 int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
@@ -356,7 +370,10 @@ void LMacWindowManager::SetTitle(const char* utf8) {
 
 void LMacWindowManager::SetClosable(bool closable) { gtk_window_set_deletable(GetGtkWindow(), closable); }
 
-void LMacWindowManager::SetEnabled(bool enabled) { m_impl->SetEnabled(enabled); }
+void LMacWindowManager::SetEnabled(bool enabled) {
+    m_impl->SetEnabled(enabled);
+    m_contentView->SetContentEnabled(enabled);
+}
 
 void LMacWindowManager::ResignFirstResponder() { gtk_window_set_focus(GetGtkWindow(), nullptr); }
 

@@ -116,10 +116,14 @@ public:
     void BringToFront() override;
     int MeasureTextWidth(const char* utf8) const override;
     int CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const override;
+    LEventView* GetContentEventView() const override;
+    LEventView* GetControlEventView(int id) const override;
+    bool AddPaintControlView(int id, bool withScrollers) override;
 
 private:
     static int OnDelete(GtkWidget*, GdkEvent*, void* self);
     static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
+    static int OnUnhandledKey(GtkWidget*, GdkEvent*, void* self);
     static int OnConfigure(GtkWidget*, GdkEvent*, void* self);
     static int OnWindowState(GtkWidget*, GdkEvent*, void* self);
     static void OnActiveChanged(void* object, void* request, void* self);

@@ -6,6 +6,7 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -170,4 +171,22 @@ int LMacWindowManager::CountWrappedLines(const LGuiFont& font, const char* utf8,
     int lines = pango_layout_get_line_count(layout);
     g_object_unref(layout);
     return lines;
+}
+
+LEventView* LMacWindowManager::GetContentEventView() const { return m_closing ? nullptr : m_contentView; }
+
+LEventView* LMacWindowManager::GetControlEventView(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (view && view->Kind() == LCocoaViewKind::ScrollView && !view->Subviews().empty())
+        view = view->Subviews().front();
+    if (!view || view->Kind() != LCocoaViewKind::PaintControl) return nullptr;
+    return static_cast<LCocoaPaintControlImpl*>(view);
+}
+
+bool LMacWindowManager::AddPaintControlView(int id, bool withScrollers) {
+    if (m_closing) return false;
+    LCocoaPaintControlImpl* view = new LCocoaPaintControlImpl(id, m_window);
+    gtk_widget_show(view->Widget());
+    m_contentView->AddSubview(view);
+    return true;
 }
