@@ -8,6 +8,7 @@
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LKeyboard.h"
+#include "framework/gui/LWindow.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ int LCocoaViewBase::OnButton(GtkWidget*, GdkEvent* event, void* self) {
     else if (b.button == 3) e.kind = press ? LMouseEventKind::RightDown : LMouseEventKind::RightUp;
     else return FALSE;
     if (press) {
+        // A click on a painted control ends the editing of a text input first.
+        if (LWindow* window = view->GetLWindow()) window->LoseEditControlFocus();
         e.clickCount = view->CountClick(b.button, b.x, b.y, b.time);
         if (gtk_widget_get_can_focus(view->Widget())) gtk_widget_grab_focus(view->Widget());
     }

@@ -254,6 +254,19 @@ void LMacWindowManager::WindowDidExitFullScreen() {
     LMainThreadPost(RunExitAction, reinterpret_cast<void*>(m_serial));
 }
 
+void LMacWindowManager::LoseEditControlFocus() {
+    if (m_firstResponderResignDone || m_closing) return;
+    GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
+    if (focus && GTK_IS_EDITABLE(focus)) gtk_window_set_focus(GetGtkWindow(), nullptr);
+    m_firstResponderResignDone = true;
+    LMainThreadPost(ClearResignDone, reinterpret_cast<void*>(m_serial));
+}
+
+void LMacWindowManager::ClearResignDone(void* data) {
+    auto found = g_managers.find(reinterpret_cast<uint64_t>(data));
+    if (found != g_managers.end()) found->second->m_firstResponderResignDone = false;
+}
+
 void LMacWindowManager::RunExitAction(void* data) {
     auto found = g_managers.find(reinterpret_cast<uint64_t>(data));
     if (found == g_managers.end()) return;

@@ -119,6 +119,8 @@ public:
     LEventView* GetContentEventView() const override;
     LEventView* GetControlEventView(int id) const override;
     bool AddPaintControlView(int id, bool withScrollers) override;
+    void SetControlCommand(int id, int which, int command) override;
+    void LoseEditControlFocus() override;
 
 private:
     static int OnDelete(GtkWidget*, GdkEvent*, void* self);
@@ -129,6 +131,7 @@ private:
     static void OnActiveChanged(void* object, void* request, void* self);
     static void OnScaleChanged(void* object, void* request, void* self);
     static void RunExitAction(void* data);
+    static void ClearResignDone(void* data);
     void FinishClose();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
@@ -153,6 +156,7 @@ private:
     bool m_redrawOnExitingFullScreen = false;
     bool m_closeWindowByEsc = false;
     bool m_closing = false;
+    bool m_firstResponderResignDone = false;  // for the rest of this loop turn
     uint64_t m_serial;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned

@@ -7,6 +7,7 @@
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
+#include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -189,4 +190,10 @@ bool LMacWindowManager::AddPaintControlView(int id, bool withScrollers) {
     gtk_widget_show(view->Widget());
     m_contentView->AddSubview(view);
     return true;
+}
+
+void LMacWindowManager::SetControlCommand(int id, int which, int command) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    LCocoaSetCommandId(view, which == 0 ? LCommandKey::Paste : which == 1 ? LCommandKey::Click : LCommandKey::Focus,
+                       command);
 }

@@ -69,6 +69,12 @@ public:
     LEventView* GetControlEventView(int id) const;
     // A view for a painted control with id (LPaintControl::Attach binds it).
     bool AddPaintControlView(int id, bool withScrollers = false);
+    // Commands a text input sends: instead of pasting, when clicked, when focused.
+    void SetPasteCommand(int id, int command);
+    void SetClickCommand(int id, int command);
+    void SetFocusCommand(int id, int command);
+    // Ends text editing before a menu, button or painted control acts; once per turn.
+    void LoseEditControlFocus();
 
     // --- creation, modal runs, ending
     bool CreateCocoaWindow(int widthPx, int heightPx, unsigned styleMask, bool isPanel, LViewHandle parentView);

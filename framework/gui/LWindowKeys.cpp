@@ -56,3 +56,19 @@ LEventView* LWindow::GetControlEventView(int id) const { return m_peer ? m_peer-
 bool LWindow::AddPaintControlView(int id, bool withScrollers) {
     return m_peer && m_peer->AddPaintControlView(id, withScrollers);
 }
+
+void LWindow::SetPasteCommand(int id, int command) {
+    if (m_peer) m_peer->SetControlCommand(id, 0, command);
+}
+
+void LWindow::SetClickCommand(int id, int command) {
+    if (m_peer) m_peer->SetControlCommand(id, 1, command);
+}
+
+void LWindow::SetFocusCommand(int id, int command) {
+    if (m_peer) m_peer->SetControlCommand(id, 2, command);
+}
+
+void LWindow::LoseEditControlFocus() {
+    if (m_peer) m_peer->LoseEditControlFocus();
+}

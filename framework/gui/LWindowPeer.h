@@ -130,4 +130,11 @@ public:
     // Adds a view for a painted control with id at the zero rectangle; the layout (or
     // MoveControl) places it. withScrollers puts it into a scroll view with that id.
     virtual bool AddPaintControlView(int id, bool withScrollers) { return false; }
+
+    // --- editing
+    // The command the control with id sends when it is asked to paste (0), clicked (1)
+    // or focused (2); a paste command replaces the input's own pasting.
+    virtual void SetControlCommand(int id, int which, int command) {}
+    // Takes the keyboard focus from a text input, at most once per turn of the loop.
+    virtual void LoseEditControlFocus() {}
 };
