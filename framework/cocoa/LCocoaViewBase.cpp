@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LKeyboard.h"
+#include "framework/gui/LDropTarget.h"
 #include "framework/gui/LWindow.h"
 
 namespace {
@@ -216,4 +218,73 @@ bool LCocoaViewBase::DispatchKey(LCocoaViewBase* view, const GdkEventKey* event)
     bool repeat = view->m_lastKeyDown == k.hardware_keycode;
     view->m_lastKeyDown = k.hardware_keycode;
     return view->HandleKeyDown(key, repeat);
+}
+
+void LCocoaViewBase::SetDropTarget(LDropTarget* target) {
+    bool had = GetDropTarget() != nullptr;
+    LEventView::SetDropTarget(target);
+    if (target && !had) {
+        // Files come as a text/uri-list; other kinds of data wait for their own use.
+        static GtkTargetEntry files = {const_cast<char*>("text/uri-list"), 0, 0};
+        gtk_drag_dest_set(Widget(), GtkDestDefaults(0), &files, 1, GDK_ACTION_COPY);
+        g_signal_connect(Widget(), "drag-motion", G_CALLBACK(OnDragMotion), this);
+        g_signal_connect(Widget(), "drag-leave", G_CALLBACK(OnDragLeave), this);
+        g_signal_connect(Widget(), "drag-drop", G_CALLBACK(OnDragDrop), this);
+        g_signal_connect(Widget(), "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
+    } else if (!target && had) {
+        gtk_drag_dest_unset(Widget());
+        g_signal_handlers_disconnect_by_func(Widget(), reinterpret_cast<void*>(OnDragMotion), this);
+        g_signal_handlers_disconnect_by_func(Widget(), reinterpret_cast<void*>(OnDragLeave), this);
+        g_signal_handlers_disconnect_by_func(Widget(), reinterpret_cast<void*>(OnDragDrop), this);
+        g_signal_handlers_disconnect_by_func(Widget(), reinterpret_cast<void*>(OnDragDataReceived), this);
+    }
+}
+
+void LCocoaViewBase::WindowPixels(int x, int y, int* outX, int* outY) const {
+    GtkWidget* top = gtk_widget_get_toplevel(Widget());
+    int wx = x, wy = y;
+    gtk_widget_translate_coordinates(Widget(), top, x, y, &wx, &wy);
+    double scale = GetBackingScale();
+    *outX = int(wx * scale);
+    *outY = int(wy * scale);
+}
+
+int LCocoaViewBase::OnDragMotion(GtkWidget* widget, void* context, int x, int y, unsigned time, void* self) {
+    LCocoaViewBase* view = static_cast<LCocoaViewBase*>(self);
+    GdkDragContext* drag = static_cast<GdkDragContext*>(context);
+    LDropTarget* target = view->GetDropTarget();
+    bool files = gtk_drag_dest_find_target(widget, drag, nullptr) != GDK_NONE;
+    int px = 0, py = 0;
+    view->WindowPixels(x, y, &px, &py);
+    bool accepted = target && files && target->DragMoved(px, py);
+    gdk_drag_status(drag, accepted ? GDK_ACTION_COPY : GdkDragAction(0), time);
+    return TRUE;
+}
+
+void LCocoaViewBase::OnDragLeave(GtkWidget*, void*, unsigned, void* self) {
+    if (LDropTarget* target = static_cast<LCocoaViewBase*>(self)->GetDropTarget()) target->DragLeft();
+}
+
+int LCocoaViewBase::OnDragDrop(GtkWidget* widget, void* context, int, int, unsigned time, void*) {
+    GdkDragContext* drag = static_cast<GdkDragContext*>(context);
+    GdkAtom files = gtk_drag_dest_find_target(widget, drag, nullptr);
+    if (files == GDK_NONE) return FALSE;
+    gtk_drag_get_data(widget, drag, files, time);
+    return TRUE;
+}
+
+void LCocoaViewBase::OnDragDataReceived(GtkWidget*, void* context, int x, int y, void* data, unsigned, unsigned time,
+                                        void* self) {
+    LCocoaViewBase* view = static_cast<LCocoaViewBase*>(self);
+    GtkSelectionData* selection = static_cast<GtkSelectionData*>(data);
+    LDropTarget* target = view->GetDropTarget();
+    bool delivered = false;
+    if (target && selection && gtk_selection_data_get_length(selection) > 0) {
+        const guchar* bytes = gtk_selection_data_get_data(selection);
+        std::string list(reinterpret_cast<const char*>(bytes), size_t(gtk_selection_data_get_length(selection)));
+        int px = 0, py = 0;
+        view->WindowPixels(x, y, &px, &py);
+        delivered = target->DeliverUriList(list.c_str(), px, py);
+    }
+    gtk_drag_finish(static_cast<GdkDragContext*>(context), delivered, FALSE, time);
 }

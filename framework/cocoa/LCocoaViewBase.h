@@ -24,6 +24,7 @@ public:
     void SetNeedsDisplay() override;
     bool IsPointerInside() const override;
     double GetBackingScale() const override;
+    void SetDropTarget(LDropTarget* target) override;
 
     // A key press or release for this view: modifier keys as modifier changes, other
     // keys to the paint control or key handler. True when taken.
@@ -37,6 +38,13 @@ private:
     static int OnCrossing(GtkWidget*, GdkEvent* event, void* self);
     static int OnScroll(GtkWidget*, GdkEvent* event, void* self);
     static int OnKey(GtkWidget*, GdkEvent* event, void* self);
+    static int OnDragMotion(GtkWidget*, void* context, int x, int y, unsigned time, void* self);
+    static void OnDragLeave(GtkWidget*, void* context, unsigned time, void* self);
+    static int OnDragDrop(GtkWidget*, void* context, int x, int y, unsigned time, void* self);
+    static void OnDragDataReceived(GtkWidget*, void* context, int x, int y, void* data, unsigned info, unsigned time,
+                                   void* self);
+    // (x, y) points of the view in pixels of its window.
+    void WindowPixels(int x, int y, int* outX, int* outY) const;
     void FillPosition(LMouseEvent& out, double x, double y, unsigned state) const;
     void FillModal(LMouseEvent& out) const;
 

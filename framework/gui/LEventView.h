@@ -67,7 +67,8 @@ public:
     // is set.
     bool SetKeyHandler(LKeyHandler* handler);
     LKeyHandler* GetKeyHandler() const { return m_keyHandler; }
-    void SetDropTarget(LDropTarget* target) { m_dropTarget = target; }
+    // The back-end registers the view for dropped files while a target is set.
+    virtual void SetDropTarget(LDropTarget* target) { m_dropTarget = target; }
     LDropTarget* GetDropTarget() const { return m_dropTarget; }
 
     // --- events from the back-end; true when the framework took the event

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/LKeyboard.h"
+#include "framework/gui/LDropTarget.h"
 #include "framework/gui/LEventView.h"
 #include "framework/gui/LKeyHandler.h"
 #include "framework/gui/LPaintControl.h"
@@ -183,6 +184,47 @@ TEST_F(EventBridge, KeyHandlersAndModifierChanges) {
     EXPECT_TRUE(view.SetKeyHandler(&second));
     view.SetKeyHandler(nullptr);
     LKeyboardCurrentKey() = LKey();
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingDrop : public LDropTarget {
+public:
+    std::vector<std::string> files;
+    std::vector<std::string> log;
+    void OnDragEnter(int, int) override { log.push_back("enter"); }
+    void OnDragOver(int, int) override { log.push_back("over"); }
+    void OnDragLeave() override { log.push_back("leave"); }
+    bool OnDrop(uint32_t flavour, const LDropData& data, int x, int y) override {
+        EXPECT_EQ(flavour, kDropFlavourFiles);
+        for (const LDropFilePath* p = static_cast<const LDropFileList&>(data).First(); p; p = p->next)
+            files.push_back(p->path);
+        log.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
+        return true;
+    }
+};
+
+TEST(DropTarget, FilesArriveSortedWithoutCaseAndOverlongPathsAreLeftOut) {
+    RecordingDrop target;
+    std::string longPath = "/tmp/" + std::string(295, 'x');
+    std::string list = "file:///tmp/b.pdf\r\n# a comment\r\nfile:///tmp/A.pdf\r\nfile://" + longPath +
+                       "\r\nfile:///tmp/c%20d.pdf\r\nhttp://example.invalid/x.pdf\r\n";
+    EXPECT_TRUE(target.DragMoved(1, 2));
+    EXPECT_TRUE(target.DragMoved(3, 4));
+    EXPECT_TRUE(target.DeliverUriList(list.c_str(), 7, 9));
+    EXPECT_EQ(target.files, (std::vector<std::string>{"/tmp/A.pdf", "/tmp/b.pdf", "/tmp/c d.pdf"}));
+    EXPECT_EQ(target.log, (std::vector<std::string>{"enter", "over", "drop 7,9"}));
+    // A path of 259 bytes still fits.
+    LDropFileList files;
+    EXPECT_TRUE(files.Append(std::string(259, 'p').c_str()));
+    EXPECT_FALSE(files.Append(std::string(260, 'p').c_str()));
+    EXPECT_EQ(files.Count(), 1);
+    // Nothing accepted: no drop.
+    RecordingDrop other;
+    EXPECT_FALSE(other.DeliverUriList("http://example.invalid/x.pdf\r\n", 0, 0));
+    EXPECT_TRUE(other.log.empty());
 }
 
 }  // namespace
