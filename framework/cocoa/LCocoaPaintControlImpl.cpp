@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/gui/LPaintControl.h"
 #include "framework/gui/LWindow.h"
 
@@ -28,6 +29,11 @@ void LCocoaPaintControlImpl::SetPaintControl(LPaintControl* control) {
 }
 
 void LCocoaPaintControlImpl::GetPaintSizePoints(double* width, double* height) const {
+    // A document view paints what its scroll view shows.
+    if (Superview() && Superview()->Kind() == LCocoaViewKind::ScrollView) {
+        static_cast<LCustomCocoaScrollView*>(Superview())->GetVisibleSizePoints(width, height);
+        return;
+    }
     *width = Frame().width;
     *height = Frame().height;
 }

@@ -192,7 +192,9 @@ int LCocoaViewBase::OnScroll(GtkWidget*, GdkEvent* event, void* self) {
         break;
     }
     }
-    return view->HandleMouse(e);
+    view->HandleMouse(e);
+    // The enclosing scroll view scrolls as well.
+    return FALSE;
 }
 
 int LCocoaViewBase::OnKey(GtkWidget*, GdkEvent* event, void* self) {

@@ -119,6 +119,7 @@ public:
     LEventView* GetContentEventView() const override;
     LEventView* GetControlEventView(int id) const override;
     bool AddPaintControlView(int id, bool withScrollers) override;
+    LNativeScrollView* GetNativeScrollView(int id) const override;
     void SetControlCommand(int id, int which, int command) override;
     void LoseEditControlFocus() override;
 

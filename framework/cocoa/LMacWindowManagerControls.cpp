@@ -8,6 +8,7 @@
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
+#include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -186,10 +187,22 @@ LEventView* LMacWindowManager::GetControlEventView(int id) const {
 
 bool LMacWindowManager::AddPaintControlView(int id, bool withScrollers) {
     if (m_closing) return false;
+    if (withScrollers) {
+        LCustomCocoaScrollView* scroll = new LCustomCocoaScrollView(id);
+        gtk_widget_show(scroll->Widget());
+        m_contentView->AddSubview(scroll);
+        scroll->SetSubView(new LCocoaPaintControlImpl(0, m_window));
+        return true;
+    }
     LCocoaPaintControlImpl* view = new LCocoaPaintControlImpl(id, m_window);
     gtk_widget_show(view->Widget());
     m_contentView->AddSubview(view);
     return true;
+}
+
+LNativeScrollView* LMacWindowManager::GetNativeScrollView(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    return view && view->Kind() == LCocoaViewKind::ScrollView ? static_cast<LCustomCocoaScrollView*>(view) : nullptr;
 }
 
 void LMacWindowManager::SetControlCommand(int id, int which, int command) {

@@ -19,6 +19,7 @@
 
 class LEventView;
 class LGuiFont;
+class LNativeScrollView;
 class LResizable;
 class LWindowPeer;
 struct LKey;
@@ -69,6 +70,7 @@ public:
     LEventView* GetControlEventView(int id) const;
     // A view for a painted control with id (LPaintControl::Attach binds it).
     bool AddPaintControlView(int id, bool withScrollers = false);
+    LNativeScrollView* GetNativeScrollView(int id) const;
     // Commands a text input sends: instead of pasting, when clicked, when focused.
     void SetPasteCommand(int id, int command);
     void SetClickCommand(int id, int command);

@@ -57,6 +57,10 @@ bool LWindow::AddPaintControlView(int id, bool withScrollers) {
     return m_peer && m_peer->AddPaintControlView(id, withScrollers);
 }
 
+LNativeScrollView* LWindow::GetNativeScrollView(int id) const {
+    return m_peer ? m_peer->GetNativeScrollView(id) : nullptr;
+}
+
 void LWindow::SetPasteCommand(int id, int command) {
     if (m_peer) m_peer->SetControlCommand(id, 0, command);
 }

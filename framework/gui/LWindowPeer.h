@@ -10,6 +10,7 @@
 
 class LEventView;
 class LGuiFont;
+class LNativeScrollView;
 class LResizable;
 
 class LWindowPeer {
@@ -130,6 +131,8 @@ public:
     // Adds a view for a painted control with id at the zero rectangle; the layout (or
     // MoveControl) places it. withScrollers puts it into a scroll view with that id.
     virtual bool AddPaintControlView(int id, bool withScrollers) { return false; }
+    // The scroll view with id (made with scrollers above), or null.
+    virtual LNativeScrollView* GetNativeScrollView(int id) const { return nullptr; }
 
     // --- editing
     // The command the control with id sends when it is asked to paste (0), clicked (1)

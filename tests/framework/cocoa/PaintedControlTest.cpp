@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/gui/LEventView.h"
+#include "framework/gui/LNativeScrollView.h"
 #include "framework/gui/LPaintControl.h"
+#include "framework/gui/LScrolledPaintControl.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/platform/LPaintContext.h"
 #include "support/window/WindowTestSupport.h"
@@ -184,6 +187,79 @@ TEST(PaintedControl, ScaleChangesAndWindowDisablingKeepWhatWasThere) {
         EXPECT_TRUE(d->IsControlEnabled(60));
         EXPECT_FALSE(d->IsControlEnabled(61));
     });
+}
+
+}  // namespace
+
+namespace {
+
+class ScrolledPanel : public LScrolledPaintControl {
+public:
+    int contentWidth = 0, contentHeight = 0;
+    std::vector<std::vector<int>> draws;  // paint rectangle x, y and the visible height, width
+    void MeasureContent(LPaintContext&, int* w, int* h) override { *w = contentWidth, *h = contentHeight; }
+    void DrawContent(LPaintContext& context, int& visibleHeight, int& visibleWidth, int) override {
+        draws.push_back({int(context.rectX), int(context.rectY), visibleHeight, visibleWidth});
+    }
+};
+
+struct ScrollDialog : windowtest::ReadyDialog {
+    ScrolledPanel panel;
+    std::function<void(ScrollDialog*)> body;
+    ScrollDialog() {
+        init = [](ReadyDialog* d) {
+            auto* self = static_cast<ScrollDialog*>(d);
+            ASSERT_TRUE(d->AddPaintControlView(kControlId, true));
+            float s = d->GetBackingScale();
+            d->MoveControl(kControlId, 0, 0, int(400 * s), int(300 * s));
+            ASSERT_TRUE(self->panel.AttachToWindow(d, kControlId));
+        };
+        inspect = [](ReadyDialog* d) {
+            windowtest::PumpUntilIdle();
+            auto* self = static_cast<ScrollDialog*>(d);
+            self->body(self);
+        };
+    }
+};
+
+TEST(PaintedControl, ScrollViewKeepsTheDocumentAtLeastVisibleAndTheOriginInPixels) {
+    ScrollDialog dialog;
+    dialog.body = [](ScrollDialog* d) {
+        ScrolledPanel& p = d->panel;
+        int s = int(d->GetBackingScale());
+        LNativeScrollView* native = d->GetNativeScrollView(kControlId);
+        ASSERT_NE(native, nullptr);
+        p.SetContentSize(300, 200);
+        double w = 0, h = 0;
+        native->GetDocumentSizePoints(&w, &h);
+        EXPECT_EQ(w, 400);
+        EXPECT_EQ(h, 300);
+        EXPECT_EQ(p.GetVisibleWidth(), 400 * s);
+        EXPECT_EQ(p.GetWidth(), 400 * s);
+
+        p.contentWidth = 300 * s;
+        p.contentHeight = 2000 * s;
+        p.UpdateContentSize();
+        windowtest::PumpUntilIdle();
+        EXPECT_TRUE(p.IsVerticalScrollNeeded());
+        p.ScrollToY(10 * s);
+        windowtest::PumpUntilIdle();
+        EXPECT_EQ(p.GetOriginY(), 10 * s);
+        p.draws.clear();
+        // A dirty strip 15 points down the document, 5 points below the visible top.
+        auto* document = static_cast<LCocoaPaintControlImpl*>(native->GetDocumentEventView());
+        gtk_widget_queue_draw_area(document->Widget(), 0, 15, 50, 20);
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.draws.empty(); }, 2000));
+        // It reaches the control in visible coordinates.
+        EXPECT_EQ(p.draws.back()[1], 5 * s);
+        EXPECT_LT(p.draws.back()[3], 400 * s);  // less the vertical scroller
+
+        // The wheel over the control scrolls the view; the control follows.
+        int before = p.GetOriginY();
+        ASSERT_TRUE(windowtest::ClickAt(d, 100, 100, 5));
+        EXPECT_TRUE(windowtest::PumpUntil([&] { return p.GetOriginY() > before; }, 2000));
+    };
+    windowtest::RunReadyDialog(dialog, 400, 300);
 }
 
 }  // namespace
