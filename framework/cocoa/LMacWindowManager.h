@@ -122,6 +122,9 @@ public:
     LNativeScrollView* GetNativeScrollView(int id) const override;
     void SetControlCommand(int id, int which, int command) override;
     void LoseEditControlFocus() override;
+    void SetControlToolTip(int id, const char* utf8) override;
+    void HideToolTip() override;
+    int GetTitleBarHeight() const override;
 
 private:
     static int OnDelete(GtkWidget*, GdkEvent*, void* self);

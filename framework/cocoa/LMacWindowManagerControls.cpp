@@ -210,3 +210,23 @@ void LMacWindowManager::SetControlCommand(int id, int which, int command) {
     LCocoaSetCommandId(view, which == 0 ? LCommandKey::Paste : which == 1 ? LCommandKey::Click : LCommandKey::Focus,
                        command);
 }
+
+void LMacWindowManager::SetControlToolTip(int id, const char* utf8) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (view) gtk_widget_set_tooltip_text(view->Widget(), utf8 && *utf8 ? utf8 : nullptr);
+}
+
+void LMacWindowManager::HideToolTip() {
+    // A tip shows again only when the pointer rests anew.
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(GetGtkWindow()));
+    if (display) gtk_tooltip_trigger_tooltip_query(display);
+}
+
+int LMacWindowManager::GetTitleBarHeight() const {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(GetGtkWindow()));
+    if (!window) return 0;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    int inset = frame.height - gdk_window_get_height(window);
+    return inset > 0 ? inset * m_backingScale : 0;
+}

@@ -71,6 +71,18 @@ public:
     // A view for a painted control with id (LPaintControl::Attach binds it).
     bool AddPaintControlView(int id, bool withScrollers = false);
     LNativeScrollView* GetNativeScrollView(int id) const;
+    // Each control named by a command id gets its text as tool tip, "%s (%s)" with the
+    // command's shortcut from keys when it has one.
+    struct ToolTipEntry {
+        int command;
+        const char* text;
+    };
+    void SetControlToolTips(const LKeyToCommandMap* keys, size_t keyCount, const ToolTipEntry* tips, size_t count);
+    void HideToolTip();
+    // The height of the title bar in pixels: 0 without a native window of its own
+    // (windows shown inside another); else what the window manager's frame adds above
+    // the client area.
+    int GetTitleBarHeight() const;
     // Commands a text input sends: instead of pasting, when clicked, when focused.
     void SetPasteCommand(int id, int command);
     void SetClickCommand(int id, int command);

@@ -61,6 +61,30 @@ LNativeScrollView* LWindow::GetNativeScrollView(int id) const {
     return m_peer ? m_peer->GetNativeScrollView(id) : nullptr;
 }
 
+void LWindow::SetControlToolTips(const LKeyToCommandMap* keys, size_t keyCount, const ToolTipEntry* tips,
+                                 size_t count) {
+    if (!m_peer || !tips) return;
+    for (size_t i = 0; i < count; i++) {
+        if (!tips[i].text) continue;
+        LKey key = FindKeyForCommand(tips[i].command, keys, keys ? keyCount : 0);
+        LStringLongTemplate<char> text;
+        if (key.IsEmpty()) {
+            text.SetText(tips[i].text);
+        } else {
+            LStringLongTemplate<char> shortcut;
+            key.GetShortcutText(shortcut);
+            text.Format("%s (%s)", tips[i].text, shortcut.length ? shortcut.data : "");
+        }
+        m_peer->SetControlToolTip(tips[i].command, text.length ? text.data : "");
+    }
+}
+
+void LWindow::HideToolTip() {
+    if (m_peer) m_peer->HideToolTip();
+}
+
+int LWindow::GetTitleBarHeight() const { return m_peer && m_isTopLevel ? m_peer->GetTitleBarHeight() : 0; }
+
 void LWindow::SetPasteCommand(int id, int command) {
     if (m_peer) m_peer->SetControlCommand(id, 0, command);
 }

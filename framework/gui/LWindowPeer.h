@@ -134,6 +134,12 @@ public:
     // The scroll view with id (made with scrollers above), or null.
     virtual LNativeScrollView* GetNativeScrollView(int id) const { return nullptr; }
 
+    // The tool tip of the control with id (empty: none); HideToolTip hides one shown.
+    virtual void SetControlToolTip(int id, const char* utf8) {}
+    virtual void HideToolTip() {}
+    // Pixels the window manager's frame adds above the client area (0 without one).
+    virtual int GetTitleBarHeight() const { return 0; }
+
     // --- editing
     // The command the control with id sends when it is asked to paste (0), clicked (1)
     // or focused (2); a paste command replaces the input's own pasting.

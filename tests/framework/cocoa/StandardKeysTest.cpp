@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LKey.h"
 #include "framework/gui/LKeyDialog.h"
 #include "framework/gui/LKeyHandler.h"
@@ -66,6 +68,38 @@ TEST(StandardKeys, UnhandledKeysOfAModalKeyDialogReachItsTable) {
     EXPECT_TRUE(escapeTaken);
     // Delete swaps to the table's Ctrl+Delete entry.
     EXPECT_EQ(window.commands, (std::vector<int>{kCommandCancel, 1001, 1002}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandardKeys, ToolTipsCarryTheShortcutText) {
+    constexpr LKeyToCommandMap keys[] = {{LKey(kKeyCommand | 'P', 0), 31}, {LKey(kKeyF5, 0), 32}};
+    const LWindow::ToolTipEntry tips[] = {{31, "印刷"}, {32, "更新"}, {33, "保存"}, {34, nullptr}};
+    windowtest::ReadyDialog dialog;
+    dialog.init = [](windowtest::ReadyDialog* d) {
+        for (int id : {31, 32, 33, 34}) d->CreatePushButton(id, "b", 10, 10 + (id - 31) * 25, 80, 21);
+    };
+    std::string texts[4];
+    int titleBar = -1;
+    dialog.inspect = [&](windowtest::ReadyDialog* d) {
+        d->SetControlToolTips(keys, 2, tips, 4);
+        for (int i = 0; i < 4; i++) {
+            GtkWidget* widget = LCocoaFindControlView(windowtest::ContentViewOf(d), 31 + i)->Widget();
+            char* text = gtk_widget_get_tooltip_text(widget);
+            texts[i] = text ? text : "";
+            g_free(text);
+        }
+        d->HideToolTip();
+        titleBar = d->GetTitleBarHeight();
+    };
+    windowtest::RunReadyDialog(dialog, 200, 150);
+    EXPECT_EQ(texts[0], "印刷 (Ctrl+P)");
+    EXPECT_EQ(texts[1], "更新 (F5)");
+    EXPECT_EQ(texts[2], "保存");
+    EXPECT_EQ(texts[3], "");
+    EXPECT_EQ(titleBar, 0);  // no window manager frames the test windows
 }
 
 }  // namespace
