@@ -286,7 +286,7 @@ void LCocoaViewBase::OnDragDataReceived(GtkWidget*, void* context, int x, int y,
         std::string list(reinterpret_cast<const char*>(bytes), size_t(gtk_selection_data_get_length(selection)));
         int px = 0, py = 0;
         view->WindowPixels(x, y, &px, &py);
-        delivered = target->DeliverUriList(list.c_str(), px, py);
+        delivered = target->DeliverDroppedFiles(list.c_str(), px, py);
     }
     gtk_drag_finish(static_cast<GdkDragContext*>(context), delivered, FALSE, time);
 }

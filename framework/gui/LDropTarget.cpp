@@ -45,7 +45,7 @@ void LDropTarget::DragLeft() {
     Reset();
 }
 
-bool LDropTarget::DeliverUriList(const char* uriList, int x, int y) {
+bool LDropTarget::DeliverDroppedFiles(const char* uriList, int x, int y) {
     Reset();
     if (!uriList || !CanAcceptFlavour(kDropFlavourFiles)) return false;
     std::vector<std::string> paths;

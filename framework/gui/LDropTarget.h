@@ -56,7 +56,7 @@ public:
     bool DragMoved(int x, int y);
     void DragLeft();
     // The drop of a text/uri-list: its local files in order, then OnDrop.
-    bool DeliverUriList(const char* uriList, int x, int y);
+    bool DeliverDroppedFiles(const char* uriList, int x, int y);
     void Reset() { m_entered = false; }
 
 private:

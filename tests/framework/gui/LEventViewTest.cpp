@@ -213,7 +213,7 @@ TEST(DropTarget, FilesArriveSortedWithoutCaseAndOverlongPathsAreLeftOut) {
                        "\r\nfile:///tmp/c%20d.pdf\r\nhttp://example.invalid/x.pdf\r\n";
     EXPECT_TRUE(target.DragMoved(1, 2));
     EXPECT_TRUE(target.DragMoved(3, 4));
-    EXPECT_TRUE(target.DeliverUriList(list.c_str(), 7, 9));
+    EXPECT_TRUE(target.DeliverDroppedFiles(list.c_str(), 7, 9));
     EXPECT_EQ(target.files, (std::vector<std::string>{"/tmp/A.pdf", "/tmp/b.pdf", "/tmp/c d.pdf"}));
     EXPECT_EQ(target.log, (std::vector<std::string>{"enter", "over", "drop 7,9"}));
     // A path of 259 bytes still fits.
@@ -223,7 +223,7 @@ TEST(DropTarget, FilesArriveSortedWithoutCaseAndOverlongPathsAreLeftOut) {
     EXPECT_EQ(files.Count(), 1);
     // Nothing accepted: no drop.
     RecordingDrop other;
-    EXPECT_FALSE(other.DeliverUriList("http://example.invalid/x.pdf\r\n", 0, 0));
+    EXPECT_FALSE(other.DeliverDroppedFiles("http://example.invalid/x.pdf\r\n", 0, 0));
     EXPECT_TRUE(other.log.empty());
 }
 
