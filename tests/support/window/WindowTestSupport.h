@@ -12,6 +12,7 @@
 class LWindow;
 class LCocoaView;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkWidget GtkWidget;
 
 namespace windowtest {
 
@@ -36,6 +37,11 @@ bool ClickControl(LWindow* window, int controlId);
 bool ClickAt(LWindow* window, int xPt, int yPt, unsigned button, int count = 1, unsigned modifiers = 0);
 // Moves the pointer to a point of the window's client area in points (may be outside).
 bool MovePointer(LWindow* window, int xPt, int yPt);
+bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
+bool ClickWidget(GtkWidget* widget);
+// Once current() returns a window that is on screen (a message box, say), runs answer
+// with it from the main loop; for windows that run their own modal loop.
+void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
 
 // The font families that the text of a button actually uses, comma-separated.
 std::string ButtonFontFamilies(LWindow* window, int controlId);
@@ -46,6 +52,9 @@ std::string ButtonFontFamilies(LWindow* window, int controlId);
 // On a mismatch the actual picture and a difference picture are kept in the working
 // folder. ORVANTA_UPDATE_GOLDEN=1 writes the golden instead.
 testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance = 24,
+                                       double maxDifferentFraction = 0.002);
+// The same for any GTK window (a message box, say).
+testing::AssertionResult MatchesGolden(GtkWindow* window, const std::string& name, int channelTolerance = 24,
                                        double maxDifferentFraction = 0.002);
 
 // A dialog that runs init from OnInit and inspect once it is shown and the loop has
