@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/cocoa/LCocoaListControlClickHandler.h"
 #include "framework/gui/LDialog.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -138,6 +139,45 @@ TEST(Editing, EscapeInAnInputEndsTheModalDialogWithCancel) {
         windowtest::SendKey(d, GDK_KEY_Escape);
     };
     EXPECT_FALSE(RunDialog(dialog));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Editing, ListClicksPostOneCommandPerSingleOrDoubleClick) {
+    std::vector<int> posted;
+    struct Recording : windowtest::ReadyDialog {
+        std::vector<int>* posted = nullptr;
+        void OnCommand(int id, int extra) override {
+            if (id >= 900 && id < 910) posted->push_back(id);
+            else windowtest::ReadyDialog::OnCommand(id, extra);
+        }
+    } list;
+    list.posted = &posted;
+    list.init = [](windowtest::ReadyDialog* d) {
+        ASSERT_TRUE(d->AddPaintControlView(70, true));
+        float s = d->GetBackingScale();
+        d->MoveControl(70, 0, 0, int(200 * s), int(150 * s));
+    };
+    list.inspect = [&](windowtest::ReadyDialog* d) {
+        LCocoaListControlClickHandler handler(70, d);
+        ASSERT_TRUE(handler.IsMonitoring());
+        EXPECT_FALSE(LCocoaListControlClickHandler(71, d).IsMonitoring());
+        handler.SetClickCommand(901);
+        handler.SetDoubleClickCommand(902);
+        handler.SetRightClickCommand(903);
+        ASSERT_TRUE(windowtest::ClickAt(d, 50, 50, 1, 2));
+        windowtest::PumpFor(600);
+        ASSERT_TRUE(windowtest::ClickAt(d, 50, 50, 3));
+        windowtest::PumpFor(600);
+        posted.clear();
+        ASSERT_TRUE(windowtest::ClickAt(d, 50, 50, 1, 3));
+        windowtest::PumpUntilIdle();
+        // The third press of a row adds nothing.
+        EXPECT_EQ(posted, (std::vector<int>{901, 902}));
+    };
+    windowtest::RunReadyDialog(list, 200, 150);
 }
 
 }  // namespace
