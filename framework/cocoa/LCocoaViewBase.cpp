@@ -290,3 +290,11 @@ void LCocoaViewBase::OnDragDataReceived(GtkWidget*, void* context, int x, int y,
     }
     gtk_drag_finish(static_cast<GdkDragContext*>(context), delivered, FALSE, time);
 }
+
+void LCocoaViewBase::ShowLinkCursor(bool hand) {
+    GdkWindow* window = gtk_widget_get_window(Widget());
+    if (!window) return;
+    GdkCursor* cursor = hand ? gdk_cursor_new_from_name(gdk_window_get_display(window), "pointer") : nullptr;
+    gdk_window_set_cursor(window, cursor);
+    if (cursor) g_object_unref(cursor);
+}

@@ -25,6 +25,7 @@ public:
     bool IsPointerInside() const override;
     double GetBackingScale() const override;
     void SetDropTarget(LDropTarget* target) override;
+    void ShowLinkCursor(bool hand) override;
 
     // A key press or release for this view: modifier keys as modifier changes, other
     // keys to the paint control or key handler. True when taken.

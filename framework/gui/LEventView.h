@@ -54,6 +54,8 @@ public:
     virtual void GrabPointer() {}
     virtual void UngrabPointer() {}
     virtual void SetNeedsDisplay() {}
+    // The pointing hand over a link, else the arrow.
+    virtual void ShowLinkCursor(bool hand) {}
     // The pointer lies inside the view now.
     virtual bool IsPointerInside() const { return false; }
 

@@ -9,6 +9,7 @@
 
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/gui/LEventView.h"
+#include "framework/gui/LLinkMouseHandler.h"
 #include "framework/gui/LNativeScrollView.h"
 #include "framework/gui/LPaintControl.h"
 #include "framework/gui/LScrolledPaintControl.h"
@@ -260,6 +261,40 @@ TEST(PaintedControl, ScrollViewKeepsTheDocumentAtLeastVisibleAndTheOriginInPixel
         EXPECT_TRUE(windowtest::PumpUntil([&] { return p.GetOriginY() > before; }, 2000));
     };
     windowtest::RunReadyDialog(dialog, 400, 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintedControl, LinkAreasPostClickAndHoverCommandsOnce) {
+    struct LinkDialog : windowtest::ReadyDialog {
+        std::vector<int> commands;
+        void OnCommand(int id, int extra) override {
+            if (id >= 700 && id < 800) commands.push_back(id);
+            else windowtest::ReadyDialog::OnCommand(id, extra);
+        }
+    } dialog;
+    dialog.inspect = [](windowtest::ReadyDialog* d) {
+        auto* self = static_cast<LinkDialog*>(d);
+        LLinkMouseHandler links;
+        links.Attach(d);
+        ASSERT_EQ(links.GetView(), d->GetContentEventView());
+        links.AddLink({1, 10, 10, 50, 20, 701, 711});
+        links.AddLink({2, 10, 40, 50, 20, 702, 0});
+        links.OnMouseMove(20, 15);
+        links.OnMouseMove(25, 16);  // still the same link: no second hover
+        EXPECT_EQ(links.GetLinkUnderPointer(), 1u);
+        links.OnMouseMove(20, 45);  // a link without hover command
+        EXPECT_EQ(links.GetLinkUnderPointer(), 2u);
+        links.OnMouseMove(200, 200);
+        EXPECT_EQ(links.GetLinkUnderPointer(), 0u);
+        links.OnLButtonDown(59, 59);
+        links.OnLButtonDown(60, 59);  // just outside
+        windowtest::PumpUntilIdle();
+        EXPECT_EQ(self->commands, (std::vector<int>{711, 702}));
+    };
+    windowtest::RunReadyDialog(dialog, 200, 150);
 }
 
 }  // namespace
