@@ -298,3 +298,14 @@ void LCocoaViewBase::ShowLinkCursor(bool hand) {
     gdk_window_set_cursor(window, cursor);
     if (cursor) g_object_unref(cursor);
 }
+
+bool LCocoaViewBase::GetRectInWindowPoints(double* x, double* y, double* width, double* height) const {
+    const LCocoaView* content = this;
+    while (content->Superview()) content = content->Superview();
+    int cx = 0, cy = 0;
+    if (!gtk_widget_translate_coordinates(Widget(), content->Widget(), 0, 0, &cx, &cy)) return false;
+    GtkAllocation a;
+    gtk_widget_get_allocation(Widget(), &a);
+    *x = cx, *y = cy, *width = a.width, *height = a.height;
+    return true;
+}

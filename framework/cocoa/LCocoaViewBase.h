@@ -26,6 +26,7 @@ public:
     double GetBackingScale() const override;
     void SetDropTarget(LDropTarget* target) override;
     void ShowLinkCursor(bool hand) override;
+    bool GetRectInWindowPoints(double* x, double* y, double* width, double* height) const override;
 
     // A key press or release for this view: modifier keys as modifier changes, other
     // keys to the paint control or key handler. True when taken.

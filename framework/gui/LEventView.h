@@ -54,6 +54,8 @@ public:
     virtual void GrabPointer() {}
     virtual void UngrabPointer() {}
     virtual void SetNeedsDisplay() {}
+    // The view's top-left corner in the window's content view and its size (points).
+    virtual bool GetRectInWindowPoints(double* x, double* y, double* width, double* height) const { return false; }
     // The pointing hand over a link, else the arrow.
     virtual void ShowLinkCursor(bool hand) {}
     // The pointer lies inside the view now.

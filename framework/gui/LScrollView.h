@@ -6,6 +6,7 @@
 // object is attached. Main thread.
 class LEventView;
 class LNativeScrollView;
+class LScrolledPaintControl;
 class LWindow;
 
 class LScrollView {
@@ -29,6 +30,9 @@ public:
     bool IsAttached() const { return m_scrollView != nullptr; }
 
     void GetFrame(int* x, int* y, int* width, int* height) const;
+    // The frame of a painted control built on a scroll view, its document as large as
+    // its measured content or the frame, whichever is larger.
+    static void SetFrameWithContent(LScrolledPaintControl* control, int x, int y, int width, int height);
     // The document becomes the larger of the size and the visible area, per axis.
     void SetContentSize(int width, int height);
     void GetContentSize(int* width, int* height) const { *width = m_contentWidth, *height = m_contentHeight; }

@@ -43,6 +43,10 @@ void LScrolledPaintControl::SetFrame(int x, int y, int width, int height) {
     if (Measure(&w, &h)) SetContentSize(std::max(w, width), std::max(h, height));
 }
 
+void LScrollView::SetFrameWithContent(LScrolledPaintControl* control, int x, int y, int width, int height) {
+    if (control) control->LScrolledPaintControl::SetFrame(x, y, width, height);
+}
+
 void LScrolledPaintControl::UpdateContentSize() {
     int w, h;
     if (!Measure(&w, &h)) return;

@@ -75,6 +75,9 @@ public:
     // A view for a painted control with id (LPaintControl::Attach binds it).
     bool AddPaintControlView(int id, bool withScrollers = false);
     LNativeScrollView* GetNativeScrollView(int id) const;
+    // The view's rectangle in the window's client pixels (a visible toolbar's height
+    // added to y); false when it cannot be known.
+    bool GetViewRectInWindow(const LEventView* view, int* x, int* y, int* width, int* height) const;
     // Each control named by a command id gets its text as tool tip, "%s (%s)" with the
     // command's shortcut from keys when it has one.
     struct ToolTipEntry {

@@ -1,5 +1,6 @@
 #include "framework/core/LKey.h"
 #include "framework/gui/LWindow.h"
+#include "framework/gui/LEventView.h"
 #include "framework/gui/LWindowPeer.h"
 
 namespace {
@@ -84,6 +85,17 @@ void LWindow::HideToolTip() {
 }
 
 int LWindow::GetTitleBarHeight() const { return m_peer && m_isTopLevel ? m_peer->GetTitleBarHeight() : 0; }
+
+bool LWindow::GetViewRectInWindow(const LEventView* view, int* x, int* y, int* width, int* height) const {
+    double px, py, pw, ph;
+    if (!view || !view->GetRectInWindowPoints(&px, &py, &pw, &ph)) return false;
+    double scale = GetBackingScale();
+    *x = int(px * scale + 0.5);
+    *y = int(py * scale + 0.5) + LWindowGetContentTopInset(GetViewHandle());
+    *width = int(pw * scale);
+    *height = int(ph * scale);
+    return true;
+}
 
 void LWindow::SetPasteCommand(int id, int command) {
     if (m_peer) m_peer->SetControlCommand(id, 0, command);

@@ -122,6 +122,10 @@ TEST(PaintedControl, DirtyRectanglesReachPaintInDevicePixelsLessTheOrigin) {
         int s = int(d->GetBackingScale());
         EXPECT_EQ(c.GetWidth(), 100 * s);
         EXPECT_EQ(c.GetHeight(), 60 * s);
+        int vx, vy, vw, vh;
+        ASSERT_TRUE(d->GetViewRectInWindow(c.GetView(), &vx, &vy, &vw, &vh));
+        EXPECT_EQ((std::vector<int>{vx, vy, vw, vh}), (std::vector<int>{20 * s, 20 * s, 100 * s, 60 * s}));
+        EXPECT_EQ(LPaintControlFromView(static_cast<LCocoaPaintControlImpl*>(c.GetView())), &c);
         c.SetOrigin(3, 4);
         c.paints.clear();
 
