@@ -43,6 +43,13 @@ bool IsUserInput(GdkEventType type) {
 
 // Every GDK event passes here: during a modal run, user input meant for another
 // window is dropped; everything else reaches GTK.
+// A window the modal dialog owns (shown over it) still follows the pointer.
+bool IsOwnedBy(GdkWindow* target, LMacWindowManager* modal) {
+    gpointer widget = nullptr;
+    gdk_window_get_user_data(target, &widget);
+    return widget && GTK_IS_WINDOW(widget) && gtk_window_get_transient_for(GTK_WINDOW(widget)) == modal->GetGtkWindow();
+}
+
 void FilterEvent(GdkEvent* event, gpointer) {
     // An open message box is above every modal window.
     if (GtkWindow* box = LCocoaCurrentMessageBox(); box && event->any.window && IsUserInput(event->type)) {
@@ -54,7 +61,7 @@ void FilterEvent(GdkEvent* event, gpointer) {
     if (modal && event->any.window && IsUserInput(event->type)) {
         GdkWindow* target = gdk_window_get_toplevel(event->any.window);
         GdkWindow* modalWindow = gtk_widget_get_window(GTK_WIDGET(modal->GetGtkWindow()));
-        if (target != modalWindow) return;
+        if (target != modalWindow && !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal))) return;
     }
     gtk_main_do_event(event);
 }
