@@ -309,3 +309,23 @@ bool LCocoaViewBase::GetRectInWindowPoints(double* x, double* y, double* width, 
     *x = cx, *y = cy, *width = a.width, *height = a.height;
     return true;
 }
+
+int LCocoaViewBase::ForwardWindowEvent(GtkWidget* window, GdkEvent* event, void* contentView) {
+    if (event->any.window != gtk_widget_get_window(window)) return FALSE;
+    switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+        return OnButton(window, event, contentView);
+    case GDK_MOTION_NOTIFY:
+        return OnMotion(window, event, contentView);
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+        return OnCrossing(window, event, contentView);
+    case GDK_SCROLL:
+        return OnScroll(window, event, contentView);
+    default:
+        return FALSE;
+    }
+}

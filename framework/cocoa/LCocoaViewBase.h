@@ -31,6 +31,9 @@ public:
     // A key press or release for this view: modifier keys as modifier changes, other
     // keys to the paint control or key handler. True when taken.
     static bool DispatchKey(LCocoaViewBase* view, const struct _GdkEventKey* event);
+    // A pointer event of a window's own GDK window for its content view, which has no
+    // window of its own; events of child windows are not the content view's.
+    static int ForwardWindowEvent(GtkWidget* window, GdkEvent* event, void* contentView);
     // The press count for a button press at (x, y) points at time ms.
     int CountClick(unsigned button, double x, double y, uint32_t timeMs);
 

@@ -10,6 +10,7 @@
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaViewBase.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/core/LKey.h"
 #include "framework/core/LMainLoop.h"
@@ -84,6 +85,14 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
     g_signal_connect(gtkWindow, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(gtkWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect_after(gtkWindow, "key-press-event", G_CALLBACK(OnUnhandledKey), this);
+    // The content view draws into the window's own GDK window: its pointer events come
+    // through the window.
+    gtk_widget_add_events(GTK_WIDGET(gtkWindow), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                                     GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                                     GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+    for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "enter-notify-event",
+                               "leave-notify-event", "scroll-event"})
+        g_signal_connect(gtkWindow, signal, G_CALLBACK(LCocoaViewBase::ForwardWindowEvent), m_contentView);
     g_signal_connect_after(gtkWindow, "key-release-event", G_CALLBACK(OnUnhandledKey), this);
     g_signal_connect(gtkWindow, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(gtkWindow, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -354,6 +363,7 @@ void LMacWindowManager::FinishClose() {
             gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
     g_list_free(toplevels);
     g_signal_handlers_disconnect_by_data(window, this);
+    g_signal_handlers_disconnect_by_data(window, m_contentView);
     g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
     m_contentView->SetInWindow(false);
     m_contentView->RemoveAssociation(&kLAssociationWindow);

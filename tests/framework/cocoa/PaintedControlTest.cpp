@@ -10,6 +10,7 @@
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/gui/LEventView.h"
 #include "framework/gui/LLinkMouseHandler.h"
+#include "framework/gui/LMouseHandler.h"
 #include "framework/gui/LNativeScrollView.h"
 #include "framework/gui/LPaintControl.h"
 #include "framework/gui/LScrolledPaintControl.h"
@@ -299,6 +300,33 @@ TEST(PaintedControl, LinkAreasPostClickAndHoverCommandsOnce) {
         EXPECT_EQ(self->commands, (std::vector<int>{711, 702}));
     };
     windowtest::RunReadyDialog(dialog, 200, 150);
+}
+
+}  // namespace
+
+namespace {
+
+class ContentMouse : public LMouseHandler {
+public:
+    std::vector<std::string> log;
+    void OnLButtonDown(int x, int y) override { log.push_back("down " + std::to_string(x) + "," + std::to_string(y)); }
+    void OnLButtonUp(int, int) override { log.push_back("up"); }
+};
+
+TEST(PaintedControl, AMouseHandlerOnTheContentViewSeesClicksBesideTheControls) {
+    PaintDialog dialog;
+    ContentMouse mouse;
+    RunWith(dialog, [&](PaintDialog* d) {
+        int s = int(d->GetBackingScale());
+        mouse.Attach(d);
+        ASSERT_TRUE(windowtest::ClickAt(d, 200, 150, 1));
+        // A click on the painted control is the control's.
+        ASSERT_TRUE(windowtest::ClickAt(d, 30, 30, 1));
+        EXPECT_EQ(mouse.log, (std::vector<std::string>{"down " + std::to_string(200 * s) + "," + std::to_string(150 * s),
+                                                       "up"}));
+        EXPECT_EQ(Presses(d->control), (std::vector<std::string>{"down", "up"}));
+        mouse.Detach();
+    });
 }
 
 }  // namespace
