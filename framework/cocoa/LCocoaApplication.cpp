@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
@@ -74,6 +75,10 @@ public:
                                      static_cast<LMacWindowManager*>(parent));
     }
     void PumpPendingEvents() override { LCocoaPumpPendingEvents(); }
+    LWindowPeer* CreateEmbeddedPeer(LWindow* window, LWindowPeer* host, bool hScroll, bool vScroll) override {
+        return host ? new LEmbeddedWindowPeer(window, static_cast<LMacWindowManager*>(host), hScroll, vScroll)
+                    : nullptr;
+    }
     float GetMainScreenBackingScale() override {
         GdkScreen* screen = gdk_screen_get_default();
         GdkWindow* root = screen ? gdk_screen_get_root_window(screen) : nullptr;

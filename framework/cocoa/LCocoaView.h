@@ -47,6 +47,8 @@ public:
     const std::vector<LCocoaView*>& Subviews() const { return m_subviews; }
     // Takes ownership; the widget goes into this view's container widget.
     void AddSubview(LCocoaView* view);
+    // Takes view out without deleting it (its widget leaves this container).
+    void RemoveSubview(LCocoaView* view);
     // The same, behind every other subview (drawn first).
     void AddSubviewBehind(LCocoaView* view);
     // In a superview; a window's content view counts while it sits in its window.

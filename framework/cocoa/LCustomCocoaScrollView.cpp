@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
+#include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/gui/LPaintControl.h"
 #include "framework/gui/LScrollView.h"
 
@@ -100,8 +101,10 @@ double LCustomCocoaScrollView::GetScrollerWidthPoints() const {
 
 LEventView* LCustomCocoaScrollView::GetDocumentEventView() const {
     LCocoaView* document = DocumentView();
-    return document && document->Kind() == LCocoaViewKind::PaintControl ? static_cast<LCocoaPaintControlImpl*>(document)
-                                                                         : nullptr;
+    if (!document) return nullptr;
+    if (document->Kind() == LCocoaViewKind::PaintControl) return static_cast<LCocoaPaintControlImpl*>(document);
+    if (document->Kind() == LCocoaViewKind::WindowContent) return static_cast<LCocoaWindowContentView*>(document);
+    return nullptr;
 }
 
 void LCustomCocoaScrollView::Redraw() {

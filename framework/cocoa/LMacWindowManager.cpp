@@ -101,6 +101,19 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
     UpdateCharacterSize();
 }
 
+LMacWindowManager::LMacWindowManager(LWindow* window, LMacWindowManager* host)
+    : m_host(host), m_window(window), m_impl(nullptr), m_resizableStyle(false), m_titled(false),
+      m_serial(++g_lastSerial) {
+    g_managers[m_serial] = this;
+    m_backingScale = host->m_backingScale;
+    m_contentView = new LCocoaWindowContentView(window);
+    LAssociatedData::SetData(reinterpret_cast<uint64_t>(window), m_contentView, &kLAssociationWindow);
+    m_charWidthPixels = host->m_charWidthPixels;
+    m_charHeightPixels = host->m_charHeightPixels;
+    m_charWidthPoints = host->m_charWidthPoints;
+    m_charHeightPoints = host->m_charHeightPoints;
+}
+
 LMacWindowManager::~LMacWindowManager() {
     g_managers.erase(m_serial);
     g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
@@ -355,6 +368,10 @@ void LMacWindowManager::CloseWindow() {
 }
 
 void LMacWindowManager::FinishClose() {
+    // Pages shown inside go first: their views live in this window's tree.
+    std::vector<LWindow*> embedded = m_embeddedWindows;
+    for (LWindow* page : embedded)
+        if (page) page->Destroy();
     GtkWindow* window = GetGtkWindow();
     // Child windows (panels, tips) stay: they lose their parent, not their life.
     GList* toplevels = gtk_window_list_toplevels();

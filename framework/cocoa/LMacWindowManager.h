@@ -26,7 +26,8 @@ public:
                       LMacWindowManager* parent);
     ~LMacWindowManager() override;
 
-    GtkWindow* GetGtkWindow() const { return m_impl->Window(); }
+    // An embedded window's is its host's.
+    GtkWindow* GetGtkWindow() const { return m_impl ? m_impl->Window() : m_host->GetGtkWindow(); }
     LCocoaWindowImpl* GetWindowImpl() const { return m_impl; }
     LCocoaWindowContentView* GetContentView() const { return m_contentView; }
     LWindow* GetLWindow() const { return m_window; }
@@ -128,7 +129,13 @@ public:
     void HideToolTip() override;
     int GetTitleBarHeight() const override;
 
+protected:
+    // A window shown inside host's content view: no native window of its own.
+    LMacWindowManager(LWindow* window, LMacWindowManager* host);
+    LMacWindowManager* m_host = nullptr;
+
 private:
+    friend class LEmbeddedWindowPeer;
     static int OnDelete(GtkWidget*, GdkEvent*, void* self);
     static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
     static int OnUnhandledKey(GtkWidget*, GdkEvent*, void* self);

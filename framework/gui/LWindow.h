@@ -75,6 +75,10 @@ public:
     // A view for a painted control with id (LPaintControl::Attach binds it).
     bool AddPaintControlView(int id, bool withScrollers = false);
     LNativeScrollView* GetNativeScrollView(int id) const;
+    // Makes this window's content view inside parent's (in a scroll view when a flag is
+    // set): the window is then shown by parent's native window. False when the window
+    // already has a native side or parent has none.
+    bool CreateEmbeddedContentView(LWindow* parent, bool hScroll, bool vScroll);
     // The view's rectangle in the window's client pixels (a visible toolbar's height
     // added to y); false when it cannot be known.
     bool GetViewRectInWindow(const LEventView* view, int* x, int* y, int* width, int* height) const;

@@ -144,6 +144,8 @@ public:
     virtual void HideToolTip() {}
     // Pixels the window manager's frame adds above the client area (0 without one).
     virtual int GetTitleBarHeight() const { return 0; }
+    // The scroll view an embedded window's content sits in (null when it has none).
+    virtual LNativeScrollView* GetEnclosingScrollView() const { return nullptr; }
 
     // --- editing
     // The command the control with id sends when it is asked to paste (0), clicked (1)
