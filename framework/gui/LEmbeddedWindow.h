@@ -14,6 +14,10 @@ public:
     virtual bool Attach(LWindow* parent);
     // The hosting window shows its help.
     void OnHelp() override;
+    // Places the layout in the rectangle (pixels); a scrolling page whose layout needs
+    // more than the visible area places it again beside the scrollers it will show and
+    // grows its document to what the layout needs.
+    void ArrangeControls(int x, int y, int width, int height) override;
 
     LWindow* GetParentWindowOfPage() const { return m_parentWindow; }
     LScrollView& GetScrollPart() { return m_scrollView; }

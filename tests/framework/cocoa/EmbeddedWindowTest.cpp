@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/gui/LEmbeddedWindow.h"
+#include "framework/gui/LGUILayoutControlTemplate.h"
 #include "framework/gui/LNativeScrollView.h"
 #include "framework/gui/LWindowPeer.h"
 #include "support/window/WindowTestSupport.h"
@@ -78,6 +79,37 @@ TEST(EmbeddedWindow, APageDestroyedBeforeItsHostLeavesTheHostWhole) {
         EXPECT_TRUE(d->IsAlive());
         Page again;
         EXPECT_TRUE(again.Attach(d));
+    };
+    windowtest::RunReadyDialog(host, 400, 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmbeddedWindow, AScrollingPageMakesRoomForItsLayout) {
+    Host host;
+    Page page(false, true);
+    host.inspect = [&](windowtest::ReadyDialog* d) {
+        ASSERT_TRUE(page.Attach(d));
+        page.CreateHiddenView(1);
+        page.ShowControl(1, true);
+        int s = int(d->GetBackingScale());
+        // One stretching control at least 800 points high in a 400 x 300 point page.
+        page.layout.AddItem(new LGUILayoutControlTemplate<LWindow>(1, 100 * s, 800 * s, 100, 0));
+        page.ArrangeControls(0, 0, 400 * s, 300 * s);
+        windowtest::PumpUntilIdle();
+        LNativeScrollView* scroll = page.GetScrollPart().GetNativeScrollView();
+        double dw = 0, dh = 0;
+        scroll->GetDocumentSizePoints(&dw, &dh);
+        EXPECT_GE(dh, 800);
+        int x, y, w, h;
+        ASSERT_TRUE(page.GetControlRect(1, &x, &y, &w, &h));
+        // Placed beside the vertical scroller it needs.
+        int scroller = int(scroll->GetScrollerWidthPoints() * s);
+        EXPECT_GT(scroller, 0);
+        EXPECT_EQ(w, 400 * s - scroller);
+        EXPECT_GE(h, 800 * s);
     };
     windowtest::RunReadyDialog(host, 400, 300);
 }
