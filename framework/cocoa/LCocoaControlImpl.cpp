@@ -192,7 +192,8 @@ void LCocoaControlImpl::SetText(const char* utf8) {
 
 void LCocoaControlImpl::SetPlaceholder(const char* utf8) {
     GtkWidget* widget = FocusWidget();
-    if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
+    if (LCocoaTextInputFieldEditor* editor = LCocoaTextInputFieldEditor::FromEntry(widget)) editor->SetPrompt(utf8);
+    else if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
     gtk_widget_queue_draw(widget);
 }
 

@@ -85,8 +85,35 @@ LCocoaTextInputFieldEditor* LCocoaTextInputFieldEditor::Attach(LCocoaView* contr
     g_signal_connect(entry, "focus-in-event", G_CALLBACK(OnFocusIn), editor);
     g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), editor);
     g_signal_connect(entry, "key-press-event", G_CALLBACK(OnKeyPress), editor);
+    g_signal_connect_after(entry, "draw", G_CALLBACK(OnDrawAfter), editor);
+    g_object_set_data(G_OBJECT(entry), "LCocoaTextInputFieldEditor", editor);
     g_object_weak_ref(G_OBJECT(entry), reinterpret_cast<GWeakNotify>(OnDestroyed), editor);
     return editor;
+}
+
+LCocoaTextInputFieldEditor* LCocoaTextInputFieldEditor::FromEntry(GtkWidget* entry) {
+    return entry ? static_cast<LCocoaTextInputFieldEditor*>(g_object_get_data(G_OBJECT(entry), "LCocoaTextInputFieldEditor"))
+                 : nullptr;
+}
+
+void LCocoaTextInputFieldEditor::SetPrompt(const char* utf8) {
+    m_prompt = utf8 ? utf8 : "";
+    gtk_widget_queue_draw(m_entry);
+}
+
+int LCocoaTextInputFieldEditor::OnDrawAfter(GtkWidget* entry, cairo_t* cr, void* self) {
+    auto* editor = static_cast<LCocoaTextInputFieldEditor*>(self);
+    if (editor->m_prompt.empty() || gtk_entry_get_text_length(GTK_ENTRY(entry)) > 0) return FALSE;
+    PangoLayout* layout = gtk_widget_create_pango_layout(entry, editor->m_prompt.c_str());
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
+    cairo_move_to(cr, 7, (gtk_widget_get_allocated_height(entry) - height) * 0.5);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+    return FALSE;
 }
 
 void LCocoaTextInputFieldEditor::OnDestroyed(void* self, void*) { delete static_cast<LCocoaTextInputFieldEditor*>(self); }

@@ -26,8 +26,13 @@ public:
     // entry.
     static LCocoaTextInputFieldEditor* Attach(LCocoaView* control, GtkWidget* entry);
 
+    static LCocoaTextInputFieldEditor* FromEntry(GtkWidget* entry);
+
     bool Undo();
     bool Redo();
+    // The prompt shown in light grey, 7 points from the left and centred, while the
+    // input is empty.
+    void SetPrompt(const char* utf8);
 
 private:
     struct Step {
@@ -46,11 +51,13 @@ private:
     static int OnFocusOut(GtkWidget*, void* event, void* self);
     static int OnKeyPress(GtkWidget*, void* event, void* self);
     static void OnDestroyed(void* self, void* entry);
+    static int OnDrawAfter(GtkWidget* entry, struct _cairo* cr, void* self);
 
     LCocoaView* m_control;
     GtkWidget* m_entry;
     std::vector<Step> m_undo, m_redo;
     bool m_applying = false;
+    std::string m_prompt;
 };
 
 // Moves the keyboard focus of view's window to the next (or previous) control that

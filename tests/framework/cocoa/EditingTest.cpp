@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaListControlClickHandler.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/gui/LDialog.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -178,6 +180,47 @@ TEST(Editing, ListClicksPostOneCommandPerSingleOrDoubleClick) {
         EXPECT_EQ(posted, (std::vector<int>{901, 902}));
     };
     windowtest::RunReadyDialog(list, 200, 150);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of the prompt's grey (2/3 white) in the input's picture.
+int PromptPixels(LWindow* w, int id) {
+    GtkWidget* entry = LCocoaFindControlView(windowtest::ContentViewOf(w), id)->Widget();
+    int width = gtk_widget_get_allocated_width(entry), height = gtk_widget_get_allocated_height(entry);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    gtk_widget_draw(entry, cr);
+    cairo_surface_flush(surface);
+    int count = 0, stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            const unsigned char* p = data + y * stride + x * 4;
+            if (p[0] == 170 && p[1] == 170 && p[2] == 170) count++;
+        }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return count;
+}
+
+TEST(Editing, ThePromptShowsWhileTheInputIsEmpty) {
+    EditDialog dialog;
+    dialog.inspect = [](EditDialog* d) {
+        d->SetInputPrompt(10, "例: 見積");
+        windowtest::PumpUntilIdle();
+        int empty = PromptPixels(d, 10);
+        EXPECT_GT(empty, 10);
+        d->SetDefaultControl(10);
+        Type(d, "x");
+        EXPECT_LT(PromptPixels(d, 10), empty / 4);
+        EXPECT_EQ(PromptPixels(d, 11), 0);
+    };
+    EXPECT_TRUE(RunDialog(dialog));
 }
 
 }  // namespace
