@@ -8,6 +8,7 @@
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/DataRewrites.h"
+#include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
 #include "app/records/InvoiceRoutines.h"
@@ -137,6 +138,17 @@ bool LInvoicePropPage::CheckCustomerRename(LProfile& business, const char* store
             old.Close();
             customers.DeleteRecord(stored);
         }
+        // The rename rewrites the edited invoice too: that is this session's own change,
+        // so the digest follows it unless someone else had changed the invoice before.
+        LStringShortTemplate<char> edited(request.session.GetValue("oldid", ""));
+        bool followDigest = false;
+        char digest[33];
+        LInvoiceRecord invoice;
+        if (!edited.IsEmpty() && ProfileFindInvoice(business, invoice, edited)) {
+            InvoiceEditorDigest(invoice.record, digest);
+            followDigest = strcmp(digest, request.session.GetValue("olddigest", "")) == 0;
+            invoice.record.Close();
+        }
         LPlainTaskMonitor monitor;
         LCustomerRenameArgs args;
         args.profile = &business;
@@ -145,6 +157,10 @@ bool LInvoicePropPage::CheckCustomerRename(LProfile& business, const char* store
         if (RenameCustomerEverywhere(monitor, args) != 0) {
             ShowErrorScript("取引先情報の変更中にエラーが発生しました");
             return false;
+        }
+        if (followDigest && ProfileFindInvoice(business, invoice, edited)) {
+            InvoiceEditorDigest(invoice.record, digest);
+            request.session.SetValue("olddigest", digest);
         }
         createCustomer = false;
         return true;
@@ -520,6 +536,11 @@ bool LInvoicePropPage::Record(LProfile& business, const char* work, bool newItem
     }
     if (pay) {
         url.Format("invoicepay?id=%U", id);
+        Redirect(url.GetText());
+    }
+    if (!redirected) {
+        // The list of the kind the editor came from, whatever return address it was given.
+        url.Format("invoicelist?type=%s", type);
         Redirect(url.GetText());
     }
     return true;
