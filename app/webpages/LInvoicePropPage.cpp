@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentLookups.h"
@@ -63,8 +64,10 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LWebRecordEditorPa
     bool submitting = *request.GetParam("submit") != 0;
     fixed = viewOnly || oldRateView ||
             (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
+    // The list kinds only: the type is carried into addresses.
     const char* typeParam = request.GetParam("type");
-    if (*typeParam && WebIsSafeDocumentId(typeParam)) snprintf(type, sizeof type, "%s", typeParam);
+    for (const char* known : {"recorded", "draft", "recurring", "all"})
+        if (strcmp(typeParam, known) == 0) snprintf(type, sizeof type, "%s", known);
     const char* id = request.GetParam("id");
     bool existing = *id && !*request.GetParam("fromdraftid") && !*request.GetParam("orderid") &&
                     !*request.GetParam("quoteid");
@@ -88,7 +91,7 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LWebRecordEditorPa
     okCaption = "記録";
     SetDefaultOkUrl(listUrl);
     const char* cancelPage = request.GetParam("cncl");
-    if (*cancelPage && WebIsSafeDocumentId(cancelPage)) {
+    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
         char cancelUrl[kShortTextSize];
         snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
         SetDefaultCancelUrl(cancelUrl);
