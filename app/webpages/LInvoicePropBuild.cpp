@@ -2,14 +2,18 @@
 // the scripts (the page's variables, editor.js and what runs on load).
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
+#include "app/webpages/InvoiceCustomFields.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebEditorScripts.h"
+#include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -51,6 +55,46 @@ constexpr const char* kPageScript =
     "st = document.getElementById(215);cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0) + "
     "'&sc=' + encodeURIComponent(sc ? sc.value : '0') + '&cbshtax=' + (st ? st.selectedIndex : 0), '109');}\n";
 
+// One list of custom fields: one field is a labelled input; several a drop-down of the
+// names beside one input, which the page's script keeps in step with the hidden inputs.
+void WriteCustomFields(LWebDialog& page, const std::vector<LTextPair>& fields, int listId, int inputId,
+                       const char* which) {
+    if (fields.empty()) return;
+    page.BeginRow(inputId, false, 0);
+    if (fields.size() == 1) {
+        page.Printf("<label for=%d id=label%d>%H</label></td><td>", inputId, inputId, fields[0].name.c_str());
+    } else {
+        page.Printf("</td><td><select id=%d name=%d onchange=\"doOnChangeCustomFieldsPullDown%s();\" "
+                    "onblur=\"doOnChangeCustomFieldsPullDown%s();\">",
+                    listId, listId, which, which);
+        for (size_t k = 0; k < fields.size(); k++)
+            page.Printf("<option value=\"%d$%H\"%s>%H</option>", static_cast<int>(k), fields[k].name.c_str(),
+                        k == 0 ? " selected" : "", fields[k].name.c_str());
+        page.Write("</select> ");
+    }
+    page.Printf("<input id=%d name=%d type=text size=24 value=\"%H\" onblur=\"doOnChangeCustomFieldsEdit%s();\">",
+                inputId, inputId, fields[0].value.c_str(), which);
+    page.EndRow();
+}
+
+void WriteCustomFieldInputs(LWebDialog& page, const std::vector<LTextPair>& fields, char list) {
+    for (size_t k = 0; k < fields.size(); k++) {
+        std::string input = InvoiceCustomFieldInput(list, fields[k], k);
+        page.Printf("<tr><td style='padding:0px'><input name=\"%H\" id=\"%H\" type=hidden value=\"%H\"></td></tr>",
+                    input.c_str(), input.c_str(), fields[k].value.c_str());
+    }
+}
+
+void AppendNames(LStringLongTemplate<char>& out, const char* variable, const std::vector<LTextPair>& fields) {
+    out.AppendFormat("var %s = [", variable);
+    for (size_t k = 0; k < fields.size(); k++) {
+        out.Append(k ? ", \"" : "\"");
+        WebAppendScriptString(out, fields[k].name.c_str());
+        out.Append("\"");
+    }
+    out.Append("];\n");
+}
+
 }  // namespace
 
 void LInvoicePropPage::WriteRenameChoices() {
@@ -71,30 +115,29 @@ void LInvoicePropPage::WriteRenameChoices() {
     EndRow();
 }
 
-void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& tax) {
-    // The customer: the list of every customer and the text the form posts.
-    BeginRow(kInvoiceCustomerId, false, 0);
-    Printf("<label for=%d>%H</label></td><td><select id=%d name=%d %s onchange=\"onCustomerSelChange(%d)\">"
-           "<option value=\"\"></option>",
-           kInvoiceCustomerId, "取引先：", kInvoiceCustomerListId, kInvoiceCustomerListId, fixed ? "disabled" : "",
-           kInvoiceCustomerListId);
+void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields) {
+    // The customer: an editable drop-down of every customer; its text box is what the
+    // form posts.
+    std::vector<std::string> customerNames{""};
     {
         LRecordTable customers;
         customers.OpenFolder(business.dataFolder, "Customers");
         LRecord customer;
         LRecordEnumerator* walk = customers.EnumerateRecords(customer);
-        for (int i = 1; customer.IsBound(); i++) {
-            Printf("<option value=\"%d$%H\"%s>%H</option>", i, customer.GetId(),
-                   strcmp(customer.GetId(), GetValue(kInvoiceCustomerId)) == 0 ? " selected" : "", customer.GetId());
-            walk->Next(customer);
-        }
+        for (; customer.IsBound(); walk->Next(customer)) customerNames.push_back(customer.GetId());
         walk->DeleteThis();
     }
-    Printf("</select> <input type=text id=%d name=%d size=24 maxlength=260 value=\"%H\" %s "
-           "onchange=\"onCustomerEditChange(%d)\">",
-           kInvoiceCustomerId, kInvoiceCustomerId, GetValue(kInvoiceCustomerId), fixed ? "readonly" : "",
-           kInvoiceCustomerId);
-    EndRow();
+    std::vector<const char*> options;
+    for (const std::string& name : customerNames) options.push_back(name.c_str());
+    options.push_back(nullptr);
+    LStringLongTemplate<char> selected;
+    selected.Format("$%s", GetValue(kInvoiceCustomerId));
+    SetValue(kInvoiceCustomerListId, selected.GetText());
+    LStringLongTemplate<char> selectAttributes, inputAttributes;
+    selectAttributes.Format("onchange=\"onCustomerSelChange(%d)\"", kInvoiceCustomerListId);
+    inputAttributes.Format("onchange=\"onCustomerEditChange(%d)\"", kInvoiceCustomerId);
+    WebWriteEditableSelect(*this, kInvoiceCustomerListId, kInvoiceCustomerId, kInvoiceCustomerRowId - 1, "取引先：",
+                           options.data(), fixed, selectAttributes.GetText(), inputAttributes.GetText());
     bool fromSource = *request.GetParam("orderid") || *request.GetParam("quoteid") || *request.GetParam("fromdraftid");
     bool existing = *request.GetParam("origid") != 0;
     AddDropDown(kInvoiceUseId, "流用：", kUseCaptions, true,
@@ -139,8 +182,10 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
                 fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
+    WriteCustomFields(*this, fields.top, 510, 511, "Top");
     AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
     AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteCustomFields(*this, fields.bottom, 512, 513, "Bottom");
     AddSpacer(1);
 }
 
@@ -181,26 +226,32 @@ void LInvoicePropPage::Build() {
 
     Write("<style> table.hidden { display: none } </style>");
     IncludeScriptFile("combobox.js");
+    WebWriteEditableSelectStyle(*this);
     IncludeScriptFile("editor.js");
     AddHiddenField("profile", request.session.GetValue("profile", ""));
     AddHiddenField("type", type);
     AddHiddenField("id", id);
     AddHiddenField("origid", request.GetParam("origid"));
     if (oldRateView) AddHiddenField("oldrate", "true");
+    LRecord settings;
+    WebReadMiscRecord(business, "Invoice", settings);
+    LCustomFieldLists fields;
+    InvoiceLoadDocumentCustomFields(settings, draft.record, fields);
     WriteRenameChoices();
-    WriteHeaderControls(business, tax);
+    WriteHeaderControls(business, tax, fields);
     WebEditorWriteItemTable(*this, business, rows, hideDiscount, fixed);
     if (!fixed) {
         BeginRow(kWebNoControl, true, 0);
-        Printf("<button id=148 name=148 type=button onclick=\"doAddRow(0);\">%H</button> "
-               "<button id=235 name=235 type=button onclick=\"doAddRow(1);\">%H</button> "
-               "<button id=236 name=236 type=button onclick=\"doAddRow(2);\">%H</button> "
-               "<button id=237 name=237 type=button onclick=\"showDiscountColumn();\">%H</button>",
-               "品目を追加", "定額割引", "低率割引", "品目ごとに割引き");
+        WebWriteButton(*this, 148, "品目を追加", "onclick=\"doAddRow(0);\"");
+        WebWriteButton(*this, 235, "定額割引", "onclick=\"doAddRow(1);\"");
+        WebWriteButton(*this, 236, "低率割引", "onclick=\"doAddRow(2);\"");
+        WebWriteButton(*this, 237, "品目ごとに割引き", "onclick=\"showDiscountColumn();\"");
         EndRow();
     }
     WriteTotalsBlock(tax);
     AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteCustomFieldInputs(*this, fields.top, 'T');
+    WriteCustomFieldInputs(*this, fields.bottom, 'B');
 
     LStringLongTemplate<char> data;
     WebEditorAppendScriptData(*this, business, data);
@@ -210,6 +261,10 @@ void LInvoicePropPage::Build() {
                       oldRateView ? "false" : "true");
     data.AppendFormat("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = '%V';\n",
                       hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
+    data.AppendFormat("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n", static_cast<int>(fields.top.size()),
+                      static_cast<int>(fields.bottom.size()));
+    AppendNames(data, "aFieldNamesTop", fields.top);
+    AppendNames(data, "aFieldNamesBottom", fields.bottom);
     data.Append(kPageScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));"
                       "createEditableSelect(document.getElementById(%d));"

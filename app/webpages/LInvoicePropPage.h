@@ -9,6 +9,7 @@
 
 class LProfile;
 class LDocumentRecord;
+struct LCustomFieldLists;
 class LRecord;
 
 enum : int {
@@ -78,7 +79,7 @@ private:
     bool SaveAsRecurring(LProfile& business, const char* work);
     bool Record(LProfile& business, const char* work, bool newItems);
     bool RecordEdited(LProfile& business, const char* work, const char* old, bool takeStock);
-    void WriteHeaderControls(LProfile& business, const LRecord& tax);
+    void WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields);
     void WriteTotalsBlock(const LRecord& tax);
     void WriteRenameChoices();
 };

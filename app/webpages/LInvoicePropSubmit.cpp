@@ -16,6 +16,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyText.h"
 #include "app/records/TaxSettings.h"
+#include "app/webpages/InvoiceCustomFields.h"
 #include "app/webpages/InvoiceEditorSession.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/WebEditorItems.h"
@@ -233,6 +234,29 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     WebReadMiscRecord(business, "Tax", tax);
     int taxChoice = fromOrder ? record.GetInt("TaxRate", 0) : static_cast<int>(GetIntValue(kInvoiceTaxId));
     int defaultEntry = WebSetDocumentTaxChoice(tax, invoice, taxChoice);
+    {
+        // The custom fields in the order the form showed them.
+        LRecord settings;
+        WebReadMiscRecord(business, "Invoice", settings);
+        LCustomFieldLists fields;
+        InvoiceLoadDocumentCustomFields(settings, record, fields);
+        struct {
+            const std::vector<LTextPair>& list;
+            char letter;
+            const char* prefix;
+        } const lists[] = {{fields.top, 'T', "Top"}, {fields.bottom, 'B', "Bottom"}};
+        for (const auto& list : lists) {
+            char key[64];
+            for (size_t k = 0; k < list.list.size(); k++) {
+                snprintf(key, sizeof key, "CustomFields%sName%d", list.prefix, static_cast<int>(k + 1));
+                record.SetString(key, list.list[k].name.c_str());
+                snprintf(key, sizeof key, "CustomFields%sValue%d", list.prefix, static_cast<int>(k + 1));
+                record.SetString(key, request.GetParam(InvoiceCustomFieldInput(list.letter, list.list[k], k).c_str()));
+            }
+            snprintf(key, sizeof key, "CustomFields%sCount", list.prefix);
+            record.SetInt(key, static_cast<int>(list.list.size()));
+        }
+    }
     char text[kShortTextSize];
     GetValueTrimmed(kInvoiceDateId, text);
     if (InvoiceIsValidDateText(text)) {

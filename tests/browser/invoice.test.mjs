@@ -13,7 +13,7 @@ const setup = [
   ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
    'DecimalSymbol=.', 'ThousandsSymbol=,', 'WarnAboutQty=1', 'CountryCode=JP'],
   ['record', '', 'Misc', 'Tax', 'TaxSystem=1', 'TaxName1=消費税', 'TaxRate1=10', 'DefaultRate=1'],
-  ['record', '', 'Misc', 'Invoice', 'DraftNumber=7'],
+  ['record', '', 'Misc', 'Invoice', 'DraftNumber=7', 'CustomFieldsTop=b,a'],
   ['record', '', 'Items', 'PEN', 'Description=ペン', 'Value=1000', 'ManageInventory=1', 'Quantity=10', 'TaxRate=0'],
   ['record', '', 'Items', 'NOTE', 'Description=ノート', 'Value=500', 'TaxRate=0'],
   ['record', '', 'Customers', 'A社', 'Balance=0'],
@@ -241,15 +241,30 @@ runBrowserTest(async (kit) => {
   await page.locator('input[name="submit"][value="キャンセル"]').first().click();
   await page.waitForURL(/\/invoicelist/);
 
-  // Draft and recurring saves.
+  // Draft and recurring saves; the custom fields (sorted a, b) keep a value each.
   await openInvoice(kit, page);
   await page.locator('[id="109"]').fill('A社');
   await page.locator('button', { hasText: '品目を追加' }).click();
   await fillRow(page, 0, { code: 'NOTE' });
+  await page.locator('[id="511"]').fill('value of a');
+  await page.locator('[id="511"]').blur();
+  await page.locator('[id="510"]').selectOption({ index: 1 });
+  check(await page.locator('[id="511"]').inputValue() === '', 'choosing b shows its own (empty) value');
+  await page.locator('[id="511"]').fill('value of b');
+  await page.locator('[id="511"]').blur();
   let work = await page.locator('input[name="id"]').inputValue();
   await Promise.all([page.waitForURL(/\/invoicelist/), press(page, '下書きとして保存')]);
   const saved = kit.record('', 'InvoicesDrafts', work);
   check(saved && saved.IsDraft === '1' && saved.Customer === 'A社', '"下書きとして保存" keeps the draft');
+  check(saved.CustomFieldsTopCount === '2' && saved.CustomFieldsTopName1 === 'a：' &&
+        saved.CustomFieldsTopValue1 === 'value of a' && saved.CustomFieldsTopValue2 === 'value of b',
+        `with both custom fields (${saved.CustomFieldsTopValue1}, ${saved.CustomFieldsTopValue2})`);
+  // Editing the draft and saving it again keeps its id.
+  await openInvoice(kit, page, `id=${work}`);
+  await fillRow(page, 0, { qty: '4' });
+  await Promise.all([page.waitForURL(/\/invoicelist/), press(page, '下書きとして保存')]);
+  check(Number(kit.record('', 'InvoicesDrafts', work).Item1Qty) === 4 && kit.record('', 'Invoices', '10002') === null,
+        'an edited draft is saved under its own id and not recorded');
   await openInvoice(kit, page);
   await page.locator('[id="109"]').fill('A社');
   await page.locator('button', { hasText: '品目を追加' }).click();

@@ -570,3 +570,28 @@ function doOnLoad() {
 }
 
 if (typeof window != 'undefined' && typeof LAddEventListener == 'function') LAddEventListener(window, 'onload', doOnLoad);
+
+// --- Custom fields ----------------------------------------------------------------
+// One visible input per list; each field keeps its value in a hidden input named by
+// the list's letter, the field's name and its position.
+
+function customFieldHidden(letter, names, listId) {
+  var list = byId(listId);
+  var k = list ? list.selectedIndex : 0;
+  return k >= 0 && k < names.length ? byId(letter + names[k] + k) : null;
+}
+
+function doOnChangeCustomFieldsEdit(letter, names, listId, inputId) {
+  var hidden = customFieldHidden(letter, names, listId);
+  if (hidden && byId(inputId)) hidden.value = byId(inputId).value;
+}
+
+function doOnChangeCustomFieldsPullDown(letter, names, listId, inputId) {
+  var hidden = customFieldHidden(letter, names, listId);
+  if (hidden && byId(inputId)) byId(inputId).value = hidden.value;
+}
+
+function doOnChangeCustomFieldsEditTop() { doOnChangeCustomFieldsEdit('T', aFieldNamesTop, 510, 511); }
+function doOnChangeCustomFieldsPullDownTop() { doOnChangeCustomFieldsPullDown('T', aFieldNamesTop, 510, 511); }
+function doOnChangeCustomFieldsEditBottom() { doOnChangeCustomFieldsEdit('B', aFieldNamesBottom, 512, 513); }
+function doOnChangeCustomFieldsPullDownBottom() { doOnChangeCustomFieldsPullDown('B', aFieldNamesBottom, 512, 513); }
