@@ -89,7 +89,7 @@ void AppendNames(LStringLongTemplate<char>& out, const char* variable, const std
     out.AppendFormat("var %s = [", variable);
     for (size_t k = 0; k < fields.size(); k++) {
         out.Append(k ? ", \"" : "\"");
-        WebAppendScriptString(out, fields[k].name.c_str());
+        LWebScriptEscape(out, fields[k].name.c_str());
         out.Append("\"");
     }
     out.Append("];\n");

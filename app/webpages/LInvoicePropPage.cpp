@@ -108,6 +108,19 @@ void LInvoicePropPage::Publish(LDocumentRecord& draft) {
     request.parameters.SetText("id", draft.record.GetId());
 }
 
+bool LInvoicePropPage::TakeWorkingDraft(LProfile& business, LDocumentRecord& draft) {
+    WebDiscardWorkingDraft(request, kWebDraftInvoice);
+    InvoiceEditorForgetSources(request);
+    return InvoiceGetNextDraftNumber(business, draft);
+}
+
+void LInvoicePropPage::NothingToEdit(const char* message) {
+    errorText.SetText(message);
+    request.session.RemoveValue("draftid");
+    request.parameters.SetText("id", "");
+    request.parameters.SetText("origid", "");
+}
+
 void LInvoicePropPage::Load() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
@@ -134,15 +147,11 @@ void LInvoicePropPage::Load() {
         // A missing quote still gives an empty invoice dated today; a missing order or
         // draft opens nothing.
         if (!found && strcmp(kind, "quoteid") != 0) {
-            errorText.SetText("元の文書が見つかりません。");
-            request.session.RemoveValue("draftid");
-            request.parameters.SetText("id", "");
+            NothingToEdit("元の文書が見つかりません。");
             return;
         }
-        WebDiscardWorkingDraft(request, kWebDraftInvoice);
-        InvoiceEditorForgetSources(request);
         LInvoiceRecord draft;
-        if (!InvoiceGetNextDraftNumber(business, draft)) return;
+        if (!TakeWorkingDraft(business, draft)) return;
         if (strcmp(kind, "fromdraftid") == 0) {
             draft.record.CopyValuesFrom(from.record);
         } else if (strcmp(kind, "orderid") == 0) {
@@ -168,16 +177,11 @@ void LInvoicePropPage::Load() {
     if (!given.IsEmpty()) {
         LInvoiceRecord invoice;
         if (!WebIsSafeDocumentId(given) || !ProfileFindInvoice(business, invoice, given)) {
-            errorText.SetText("この請求書は見つかりません。");
-            request.session.RemoveValue("draftid");
-            request.parameters.SetText("id", "");
-            request.parameters.SetText("origid", "");
+            NothingToEdit("この請求書は見つかりません。");
             return;
         }
-        WebDiscardWorkingDraft(request, kWebDraftInvoice);
-        InvoiceEditorForgetSources(request);
         LInvoiceRecord draft;
-        if (!InvoiceGetNextDraftNumber(business, draft)) return;
+        if (!TakeWorkingDraft(business, draft)) return;
         draft.record.CopyValuesFrom(invoice.record);
         draft.record.Flush();
         request.session.SetValue("oldid", given.GetText());
@@ -190,10 +194,8 @@ void LInvoicePropPage::Load() {
         return;
     }
 
-    WebDiscardWorkingDraft(request, kWebDraftInvoice);
-    InvoiceEditorForgetSources(request);
     LInvoiceRecord draft;
-    if (!InvoiceGetNextDraftNumber(business, draft)) return;
+    if (!TakeWorkingDraft(business, draft)) return;
     char date[32];
     Today(date);
     LRecord settings;

@@ -72,7 +72,11 @@ public:
     char type[64] = "recorded";
 
 private:
-    bool OpenWorkingDraft(LProfile& business, LDocumentRecord& draft);
+    bool OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft);
+    // Nothing to edit: the message above the form and no working draft.
+    void NothingToEdit(const char* message);
+    // The previous working draft and its sources dropped, a new one bound.
+    bool TakeWorkingDraft(LProfile& business, LDocumentRecord& draft);
     void Publish(LDocumentRecord& draft);
     void LoadFromDocument(LProfile& business, LDocumentRecord& document);
     bool SaveAsDraft(LProfile& business, const char* work);

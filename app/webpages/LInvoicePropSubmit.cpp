@@ -25,6 +25,7 @@
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebEscape.h"
 #include "framework/web/LWebRequest.h"
 
 namespace {
@@ -53,16 +54,6 @@ void StoreTrimmed(LWebDialog& page, LRecord& record, const char* key, int contro
     record.SetString(key, text);
 }
 
-void EnsureNamedRecord(const char* folder, const char* tableName, const char* name) {
-    if (!*name) return;
-    LRecordTable table;
-    table.OpenFolder(folder, tableName);
-    if (table.RecordExists(name)) return;
-    LRecord record;
-    table.BindRecord(record, name);
-    record.SetString("Name", name);
-    table.WriteRecord(record);
-}
 
 void ShippingTax(const LRecord& tax, int entry, LRecord& invoice) {
     char name[kShortTextSize] = {}, combination[kShortTextSize] = {};
@@ -173,9 +164,9 @@ bool LInvoicePropPage::CheckCustomerRename(LProfile& business, const char* store
     LStringLongTemplate<char> script;
     auto option = [&](int labelId, const char* labelText, int hintId, const char* hintText) {
         script.AppendFormat("UpdateCustSaveRadioOption(%d, '", labelId);
-        WebAppendScriptString(script, labelText);
+        LWebScriptEscape(script, labelText);
         script.AppendFormat("', %d, '", hintId);
-        WebAppendScriptString(script, hintText);
+        LWebScriptEscape(script, hintText);
         script.Append("');\n");
     };
     LStringLongTemplate<char> first, firstHint, second, secondHint;
@@ -266,7 +257,7 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     if (!viewOnly && !fromOrder) StoreTrimmed(*this, record, "OrderNumber", kInvoiceOrderNumberId);
     char salesPerson[kShortTextSize];
     GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    EnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
+    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
     record.SetString("SalesPerson", salesPerson);
     StoreLines(*this, record, "Address", kInvoiceAddressId);
     StoreLines(*this, record, "ShippingAddress", kInvoiceShipAddressId);
@@ -283,7 +274,7 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     char shipBy[kShortTextSize];
     GetValueTrimmed(kInvoiceShipById, shipBy);
     record.SetString("ShipBy", shipBy);
-    EnsureNamedRecord(business.dataFolder, "ShipBy", shipBy);
+    WebEnsureNamedRecord(business.dataFolder, "ShipBy", shipBy);
     StoreTrimmed(*this, record, "TrackingRef", kInvoiceTrackingId);
     StoreTrimmed(*this, record, "CustomerPO", kInvoiceCustomerPoId);
     int oldTerms = record.GetInt("PaymentTerms", 2), oldDays = record.GetInt("PaymentTermsDays", 30);
@@ -336,10 +327,7 @@ bool LInvoicePropPage::Submit() {
     bool draft = strcmp(pressed, "下書きとして保存") == 0;
     if (!(draft ? ValidateForDraft(business) : ValidateForRecord(business))) return false;
     LInvoiceRecord working;
-    if (!business.draftInvoices->OpenRecord(working.record, work)) {
-        ShowErrorScript(kEditingEnded);
-        return false;
-    }
+    if (!OpenWorkingDraft(business, work, working)) return false;
     char stored[kShortTextSize];
     working.record.GetString("Customer", "", stored);
     working.record.Close();
@@ -351,12 +339,15 @@ bool LInvoicePropPage::Submit() {
     return Record(business, work, newItems);
 }
 
+bool LInvoicePropPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {
+    if (business.draftInvoices->OpenRecord(draft.record, work)) return true;
+    ShowErrorScript(kEditingEnded);
+    return false;
+}
+
 bool LInvoicePropPage::SaveAsDraft(LProfile& business, const char* work) {
     LInvoiceRecord working;
-    if (!business.draftInvoices->OpenRecord(working.record, work)) {
-        ShowErrorScript(kEditingEnded);
-        return false;
-    }
+    if (!OpenWorkingDraft(business, work, working)) return false;
     StorePostedValues(working, business, false);
     LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
     LStringShortTemplate<char> savedId(work);
@@ -393,10 +384,7 @@ bool LInvoicePropPage::SaveAsDraft(LProfile& business, const char* work) {
 
 bool LInvoicePropPage::SaveAsRecurring(LProfile& business, const char* work) {
     LInvoiceRecord working;
-    if (!business.draftInvoices->OpenRecord(working.record, work)) {
-        ShowErrorScript(kEditingEnded);
-        return false;
-    }
+    if (!OpenWorkingDraft(business, work, working)) return false;
     StorePostedValues(working, business, false);
     working.record.SetInt64("AmountPaid", 0);
     if (!working.record.Flush()) {
@@ -421,10 +409,7 @@ bool LInvoicePropPage::RecordEdited(LProfile& business, const char* work, const 
     const LRecordTable* table = business.recordedInvoices->RecordExists(old) ? business.recordedInvoices
                                                                               : business.recurringInvoices;
     LInvoiceRecord working;
-    if (!business.draftInvoices->OpenRecord(working.record, work)) {
-        ShowErrorScript(kEditingEnded);
-        return false;
-    }
+    if (!OpenWorkingDraft(business, work, working)) return false;
     LStringShortTemplate<char> kept(request.session.GetValue("olddigest", ""));
     LInvoiceRecord before;
     bool changed = false;
@@ -482,10 +467,7 @@ bool LInvoicePropPage::Record(LProfile& business, const char* work, bool newItem
         if (ref.IsEmpty()) ref.Set(GetValue(kInvoiceOrderNumberId));
         bool takeStock = ref.IsEmpty();
         LInvoiceRecord working;
-        if (!business.draftInvoices->OpenRecord(working.record, work)) {
-            ShowErrorScript(kEditingEnded);
-            return false;
-        }
+        if (!OpenWorkingDraft(business, work, working)) return false;
         StorePostedValues(working, business, takeStock);
         if (!working.record.Flush()) {
             ShowErrorScript(kNotSaved);

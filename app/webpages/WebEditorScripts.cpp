@@ -15,27 +15,12 @@
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebRequest.h"
 
-void WebAppendScriptString(LStringLongTemplate<char>& out, const char* text) {
-    for (const char* p = text ? text : ""; *p; p++) {
-        switch (*p) {
-        case '"': out.Append("\\x22"); break;
-        case '\'': out.Append("\\x27"); break;
-        case '\\': out.Append("\\\\"); break;
-        case '<': out.Append("\\x3c"); break;
-        case '>': out.Append("\\x3e"); break;
-        case '&': out.Append("\\x26"); break;
-        case '\n': out.Append("\\n"); break;
-        case '\r': out.Append("\\r"); break;
-        default: out.AppendChar(*p);
-        }
-    }
-}
-
 namespace {
 
+// Escaped for an inline script element: "</script>" or a quote in a name ends nothing.
 void Quoted(LStringLongTemplate<char>& out, const char* text) {
     out.AppendChar('"');
-    WebAppendScriptString(out, text);
+    LWebScriptEscape(out, text);
     out.AppendChar('"');
 }
 

@@ -8,11 +8,6 @@
 class LProfile;
 class LWebDialog;
 
-// text as the inside of a quoted script string that is safe in an inline script
-// element and in an eval'd reply: quotes, backslashes, "<", ">", "&" and line breaks are
-// escaped, so "</script>" or a quote in a name ends nothing.
-void WebAppendScriptString(LStringLongTemplate<char>& out, const char* text);
-
 void WebEditorAppendScriptData(LWebDialog& page, LProfile& business, LStringLongTemplate<char>& out);
 // The row deletion with its question, chosen by the editor's path.
 void WebEditorAppendDeleteRowScript(const char* path, LStringLongTemplate<char>& out);

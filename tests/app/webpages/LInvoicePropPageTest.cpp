@@ -3,6 +3,8 @@
 // nothing is stored for a foreign id or a refused form.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "../../framework/web/WebPageTestSupport.h"
@@ -197,6 +199,42 @@ TEST(LInvoicePropPage, CancelGivesTheDraftNumberBack) {
     page.Process();
     EXPECT_FALSE(home.Exists("InvoicesDrafts", draft.c_str()));
     EXPECT_EQ(home.Get("Misc", "Invoice", "DraftNumber"), "5");
+}
+
+// A quote's invoice: the quote's lines, today's date, and the quote marked when recorded;
+// a quote that does not exist gives an empty invoice dated today.
+TEST(LInvoicePropPage, AnInvoiceFromAQuoteMarksTheQuote) {
+    Home home;
+    home.Set("Quotes", "Q7", "Customer", "A社");
+    home.Set("Quotes", "Q7", "Date", "2020-01-01");
+    home.Set("Quotes", "Q7", "ItemCount", "1");
+    home.Set("Quotes", "Q7", "Item1Code", "STK");
+    home.Set("Quotes", "Q7", "Item1Qty", "2");
+    home.Set("Quotes", "Q7", "Item1UnitValue", "1000");
+    char today[32];
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    strftime(today, sizeof today, "%Y-%m-%d", &local);
+    for (const char* quote : {"Q7", "missing"}) {
+        LWebRequest open;
+        home.LogOn(open);
+        Param(open, "quoteid", quote);
+        LInvoicePropPage page(open);
+        page.Process();
+        std::string draft = open.session.GetValue("draftid", "");
+        ASSERT_FALSE(draft.empty()) << quote;
+        EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "Date"), today) << quote;
+        EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "QuoteNumber"), strcmp(quote, "Q7") ? "" : "Q7") << quote;
+        EXPECT_STREQ(open.session.GetValue("fromquote", ""), quote);
+        if (strcmp(quote, "Q7") != 0) continue;
+        LWebRequest record;
+        Post(open, record, "記録", draft.c_str());
+        LInvoicePropPage recording(record);
+        recording.Process();
+        EXPECT_EQ(home.Get("Invoices", "10000", "QuoteNumber"), "Q7");
+        EXPECT_EQ(home.Get("Quotes", "Q7", "Status"), "2");
+    }
 }
 
 TEST(InvoiceIsValidDateText, Calendar) {
