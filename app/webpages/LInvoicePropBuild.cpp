@@ -217,12 +217,11 @@ void LInvoicePropPage::Build() {
     bool hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
     const char* id = request.GetParam("id");
     LInvoiceRecord draft;
-    int rows = 0, discountRow = -2;
-    if (*id && WebIsSafeDocumentId(id) && business.draftInvoices->OpenRecord(draft.record, id)) {
-        rows = draft.GetItemCount();
-        int fixedLine = draft.GetFixedPercentageDiscountItem();
-        if (fixedLine >= 0) discountRow = fixedLine + 1;
-    }
+    // Without a working draft there is nothing to edit: the message above the form only.
+    if (!*id || !WebIsSafeDocumentId(id) || !business.draftInvoices->OpenRecord(draft.record, id)) return;
+    int rows = draft.GetItemCount(), discountRow = -2;
+    int fixedLine = draft.GetFixedPercentageDiscountItem();
+    if (fixedLine >= 0) discountRow = fixedLine + 1;
 
     Write("<style> table.hidden { display: none } </style>");
     IncludeScriptFile("combobox.js");
