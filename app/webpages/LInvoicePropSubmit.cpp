@@ -11,6 +11,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
+#include "app/records/InventoryQueue.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -267,8 +268,18 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
     if (createCustomer && !fromOrder) SaveCustomerFromInvoice(business, id);
     record.SetInt64("ShippingCosts", business.currencyFormat.ParseAmount(GetValue(kInvoiceShippingId)));
+    LRecord options;
+    WebReadMiscRecord(business, "Options", options);
+    bool queueForLink = options.GetBool("ClientEnabled", 0) && updateStock;
+    LNamedDoubleList earlier;
+    if (queueForLink && !invoice.IsDraft() && (fromOrder || recorded)) DocumentSumQtyByItemCode(invoice, earlier);
     if (!fromOrder) WebStorePostedItems(*this, invoice, kWebItemRowBase, business, defaultEntry);
-    (void)updateStock;  // stock moves after the store; the inventory link is not on yet
+    if (queueForLink) {
+        // The inventory link sends what the invoice changed (nothing tells it to wake yet:
+        // it picks the queue up on its next round).
+        bool changed = false;
+        InventoryQueueQtyDifferences(business, invoice, earlier, changed, true);
+    }
     StoreLines(*this, record, "Notes", kInvoiceNotesId);
     StoreLines(*this, record, "NotesIternal", kInvoiceInternalNotesId);
     char shipBy[kShortTextSize];

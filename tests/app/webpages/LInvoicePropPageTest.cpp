@@ -122,6 +122,22 @@ TEST(LInvoicePropPage, RecordingANewInvoice) {
     EXPECT_EQ(home.Get("Invoices", "10000", "CommonNotes"), "よろしく");
 }
 
+// With the inventory link on, recording queues what the invoice took from stock.
+TEST(LInvoicePropPage, RecordingQueuesTheStockChangeForTheInventoryLink) {
+    Home home;
+    home.Set("Misc", "Options", "ClientEnabled", "1");
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    LWebRequest record;
+    Post(open, record, "記録", draft.c_str());
+    LInvoicePropPage page(record);
+    page.Process();
+    ASSERT_TRUE(home.Exists("Invoices", "10000"));
+    EXPECT_EQ(home.Get("SyncItems", "1", "Name"), "STK");
+    EXPECT_EQ(std::stod(home.Get("SyncItems", "1", "Qty")), -3);
+    EXPECT_FALSE(home.Exists("SyncItems", "2"));
+}
+
 TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
     Home home;
     LWebRequest open;
