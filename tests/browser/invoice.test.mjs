@@ -33,17 +33,24 @@ const setup = [
    'Item1Description=ペン', 'Item1Qty=4', 'Item1UnitValue=1000', 'Item1UnitValueDigits=0', 'Item1TaxRate=0'],
 ];
 
-// Pages of later issues that the editor sends the browser on to: answered here, so a
-// test sees the address and nothing else.
-const kLaterPages = /\/(invoicelist|invoiceschedulesave|invoiceitemssave|invoicepay|recordemailinfo|invoiceprintview|invoiceapplypayment)(\?|$)/;
-// The customer-detail replies come with the document lists.
-const kLaterReplies = /404 for .*\/(cbcustselchange|cbuseselchange|getallcustomers)\?/;
+// The pages after a record other than the list: answered here, so a test sees the
+// address the editor sends and nothing else.
+const kLaterPages = /\/(invoiceschedulesave|invoiceitemssave|invoicepay|recordemailinfo|invoiceprintview|invoiceapplypayment)(\?|$)/;
 
 async function logOn(kit, email) {
   const session = await kit.logOn(email);
   await session.context.route(kLaterPages, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html', body: '<html><body>later</body></html>' }));
   return session;
+}
+
+// Types an existing customer's name and waits until its details have filled the header
+// (they would otherwise land on fields the test fills next).
+async function chooseCustomer(page, name) {
+  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().includes('/cbcustselchange?')),
+                                     page.locator('[id="109"]').fill(name).then(() => page.locator('[id="109"]').blur())]);
+  await reply.finished();
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
 }
 
 async function openInvoice(kit, page, query = '') {
@@ -103,8 +110,7 @@ runBrowserTest(async (kit) => {
   await page.waitForLoadState('load');
   check(kit.record('', 'InvoicesDrafts', 'DFT7') !== null, 'the working draft DFT7 exists');
   check(kit.record('', 'Misc', 'Invoice').DraftNumber === '8', '"DraftNumber" is 8');
-  await page.locator('[id="109"]').fill('A社');
-  await page.locator('[id="109"]').blur();
+  await chooseCustomer(page, 'A社');
   await page.locator('[id="213"]').fill('2024-02-29');
   await page.locator('button', { hasText: '品目を追加' }).click();
   await page.locator('button', { hasText: '品目を追加' }).click();
@@ -148,7 +154,7 @@ runBrowserTest(async (kit) => {
   ];
   for (const c of cases) {
     await openInvoice(kit, page);
-    await page.locator('[id="109"]').fill('A社');
+    await chooseCustomer(page, 'A社');
     for (const [index, r] of (c.rows || [{ code: 'NOTE', qty: '1' }]).entries()) {
       await page.locator('button', { hasText: '品目を追加' }).click();
       await fillRow(page, index, r);
@@ -243,7 +249,7 @@ runBrowserTest(async (kit) => {
 
   // Draft and recurring saves; the custom fields (sorted a, b) keep a value each.
   await openInvoice(kit, page);
-  await page.locator('[id="109"]').fill('A社');
+  await chooseCustomer(page, 'A社');
   await page.locator('button', { hasText: '品目を追加' }).click();
   await fillRow(page, 0, { code: 'NOTE' });
   await page.locator('[id="511"]').fill('value of a');
@@ -266,7 +272,7 @@ runBrowserTest(async (kit) => {
   check(Number(kit.record('', 'InvoicesDrafts', work).Item1Qty) === 4 && kit.record('', 'Invoices', '10002') === null,
         'an edited draft is saved under its own id and not recorded');
   await openInvoice(kit, page);
-  await page.locator('[id="109"]').fill('A社');
+  await chooseCustomer(page, 'A社');
   await page.locator('button', { hasText: '品目を追加' }).click();
   await fillRow(page, 0, { code: 'NOTE' });
   work = await page.locator('input[name="id"]').inputValue();
@@ -281,7 +287,4 @@ runBrowserTest(async (kit) => {
   check(!buttons.includes('記録してメール送信') && !buttons.includes('記録して印刷') && !buttons.includes('記録して入金処理'),
         `a view-only account has no mail, print or pay button (${buttons})`);
 
-  // Their 404s are the only ones allowed; the browser also logs each as a console error.
-  kit.errors = kit.errors.filter((e) => !kLaterReplies.test(e) &&
-    !/console error: Failed to load resource: the server responded with a status of 404/.test(e));
 }, { setup });

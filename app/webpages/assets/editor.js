@@ -442,16 +442,18 @@ function pdlCustomerTaxSelChange() {
 // The customer's details fill the header ("name=value" pairs, addresses URL-encoded).
 function UpdateCustInfo(text) {
   var pairs = String(text).split('&');
+  var decode = function(v) { try { return decodeURIComponent(v.replace(/\+/g, ' ')); } catch (e) { return v; } };
   for (var i = 0; i < pairs.length; i++) {
     var at = pairs[i].indexOf('=');
     if (at < 0) continue;
-    var name = pairs[i].substring(0, at), value = pairs[i].substring(at + 1);
-    if (name == 'address' && byId(130)) byId(130).value = decodeURIComponent(value);
-    else if (name == 'shippingaddress' && byId(136)) byId(136).value = decodeURIComponent(value);
-    else if (name == 'salesperson' && byId(120)) byId(120).value = value;
+    var name = trimAll(pairs[i].substring(0, at)), value = pairs[i].substring(at + 1);
+    if (name == 'address' && byId(130)) byId(130).value = decode(value);
+    else if (name == 'shippingaddress' && byId(136)) byId(136).value = decode(value);
+    else if (name == 'salesperson' && byId(120)) byId(120).value = decode(value);
     else if (name == 'tax' && byId(123)) byId(123).selectedIndex = parseInt(value, 10) || 0;
     else if (name == 'paymentterms' && byId(115)) {
-      byId(115).selectedIndex = (parseInt(value, 10) || 1) - 1;
+      var terms = parseInt(value, 10) || 0;
+      byId(115).selectedIndex = terms > 0 ? terms - 1 : -1;
       if (byId(117)) byId(117).disabled = byId(115).selectedIndex != 1;
     } else if (name == 'paymenttermsdays' && byId(117)) byId(117).value = value;
   }
