@@ -134,6 +134,15 @@ runBrowserTest(async (kit) => {
   check(Number(kit.record('', 'Items', 'PEN').Quantity) === 7, 'the stock of PEN fell by 3');
   check(kit.record('', 'Customers', 'A社').Balance === '3850', 'the customer\'s balance rose by the total');
 
+  // The list's link opens the recorded invoice in the editor; Cancel leaves it as it was.
+  await page.locator('a[href*="invoiceprop?type=recorded&id=10000"]').first().click();
+  await page.waitForURL(/\/invoiceprop\?/);
+  await page.waitForLoadState('load');
+  check(await page.locator('[id="109"]').inputValue() === 'A社' && await page.locator('[id="401"]').inputValue() === 'PEN',
+        'the list\'s link opens invoice 10000 with its customer and rows');
+  await Promise.all([page.waitForURL(/\/invoicelist/), page.locator('input[name="submit"][value="キャンセル"]').first().click()]);
+  check(kit.record('', 'Invoices', '10000').Total === '3850', 'Cancel leaves the recorded invoice as it was');
+
   // Cancel gives the draft number back.
   await openInvoice(kit, page);
   check(kit.record('', 'Misc', 'Invoice').DraftNumber === '8', 'a new invoice takes DFT7 again');

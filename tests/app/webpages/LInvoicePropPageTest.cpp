@@ -120,6 +120,7 @@ TEST(LInvoicePropPage, RecordingANewInvoice) {
     EXPECT_STREQ(record.session.GetValue("draftid", "gone"), "gone");
     EXPECT_EQ(home.Get("Misc", "Invoice", "PaymentTerms"), "2") << "the terms used become the defaults";
     EXPECT_EQ(home.Get("Invoices", "10000", "CommonNotes"), "よろしく");
+    EXPECT_EQ(home.Get("Invoices", "10000", "Item1TaxName"), "消費税") << "a \"デフォルト\" row names the default tax";
 }
 
 // With the inventory link on, recording queues what the invoice took from stock.
