@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
@@ -43,6 +44,8 @@ bool IsUserInput(GdkEventType type) {
 // Every GDK event passes here: during a modal run, user input meant for another
 // window is dropped; everything else reaches GTK.
 void FilterEvent(GdkEvent* event, gpointer) {
+    // Any mouse press in the application puts tips away (also one the modal run drops).
+    if (event->type == GDK_BUTTON_PRESS) LCocoaTooltipImpl::HideAllOnMousePress();
     // An open message box is above every modal window.
     if (GtkWindow* box = LCocoaCurrentMessageBox(); box && event->any.window && IsUserInput(event->type)) {
         if (gdk_window_get_toplevel(event->any.window) != gtk_widget_get_window(GTK_WIDGET(box))) return;

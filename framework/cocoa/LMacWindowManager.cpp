@@ -9,6 +9,7 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindow.h"
@@ -326,6 +327,8 @@ void LMacWindowManager::FinishClose() {
         if (gtk_window_get_transient_for(GTK_WINDOW(l->data)) == window)
             gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
     g_list_free(toplevels);
+    delete m_bubbleTip;
+    m_bubbleTip = nullptr;
     g_signal_handlers_disconnect_by_data(window, this);
     g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
     m_contentView->SetInWindow(false);

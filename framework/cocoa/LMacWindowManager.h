@@ -14,6 +14,7 @@
 #include "framework/gui/LWindowPeer.h"
 
 class LCocoaControlImpl;
+class LCocoaTooltipImpl;
 class LCocoaView;
 class LCocoaWindowContentView;
 class LWindow;
@@ -113,6 +114,13 @@ public:
     void SetControlFont(int id, const LGuiFont& font) override;
     void SetControlTextColor(int id, const LRGBColor& color) override;
     bool GetControlFont(int id, LGuiFont& out) const override;
+    void ShowBubbleTipAtControl(int id, const char* utf8) override;
+    void ShowBubbleTipAtPixel(const char* utf8, int x, int y) override;
+    void HideBubbleTip() override;
+    int GetBubbleTipControl() const override;
+    bool IsBubbleTipShown() const override;
+    // The window's tip, made on first use (LMacWindowManagerTips.cpp).
+    LCocoaTooltipImpl* BubbleTip();
     int GetFocusedControl() const override;
     void FocusControl(int id) override;
     void BringToFront() override;
@@ -154,4 +162,6 @@ private:
     uint64_t m_serial;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
+    LCocoaTooltipImpl* m_bubbleTip = nullptr;
+    int m_bubbleTipControl = 0;
 };

@@ -261,6 +261,20 @@ public:
     // The button row with one more button or check box at the left of Cancel.
     void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
 
+    // --- bubble tips: what is wrong with an entry, next to it
+    // Hides the current tip, then shows text at control id (nothing when no control
+    // has id). The icon kind and title are accepted and not shown.
+    void ShowBubbleTip(int id, const char* utf8Text, int iconKind = 2, const char* title = nullptr);
+    // The window's tip at a point in global pixels.
+    void ShowOwnBubbleTip(const char* utf8Text, int x, int y);
+    void HideToolTip();
+    bool IsBubbleTipShown() const;
+    // The control the tip points at (0: none).
+    int GetBubbleTipControl() const;
+    // Scroll hooks of the scroll view; nothing by default.
+    virtual void OnHScroll(int) {}
+    virtual void OnVScroll(int) {}
+
     // --- alerts, modal over this window
     // Critical style: title as the heading, text under it, one "OK".
     void MessageBox(const char* text, const char* title);

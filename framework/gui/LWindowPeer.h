@@ -113,6 +113,17 @@ public:
     // The font set on a control; false when it has none of its own.
     virtual bool GetControlFont(int id, LGuiFont& out) const = 0;
 
+    // --- the window's bubble tip (made on first use, lives as long as the window)
+    // Points the tip with text at control id and shows it; hides it instead when the
+    // window is not visible or no control has id.
+    virtual void ShowBubbleTipAtControl(int id, const char* utf8) = 0;
+    // The tip at a point in global pixels.
+    virtual void ShowBubbleTipAtPixel(const char* utf8, int x, int y) = 0;
+    virtual void HideBubbleTip() = 0;
+    // The id of the control the tip points at (0: none), and whether it shows.
+    virtual int GetBubbleTipControl() const = 0;
+    virtual bool IsBubbleTipShown() const = 0;
+
     // --- focus and front
     // The id of the control with the keyboard focus (0: none or not a control).
     virtual int GetFocusedControl() const = 0;
