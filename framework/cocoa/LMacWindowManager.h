@@ -114,6 +114,9 @@ public:
     void SetControlFont(int id, const LGuiFont& font) override;
     void SetControlTextColor(int id, const LRGBColor& color) override;
     bool GetControlFont(int id, LGuiFont& out) const override;
+    void SetControlMaximumTextLength(int id, uint64_t length) override;
+    void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
+    bool IsControlTextChanged(int id) const override;
     void ShowBubbleTipAtControl(int id, const char* utf8) override;
     void ShowBubbleTipAtPixel(const char* utf8, int x, int y) override;
     void HideBubbleTip() override;

@@ -180,3 +180,16 @@ int LMacWindowManager::CountWrappedLines(const LGuiFont& font, const char* utf8,
     g_object_unref(layout);
     return lines;
 }
+
+void LMacWindowManager::SetControlMaximumTextLength(int id, uint64_t length) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetMaximumTextLength(length);
+}
+
+void LMacWindowManager::SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetEditFilter(filter, window);
+}
+
+bool LMacWindowManager::IsControlTextChanged(int id) const {
+    LCocoaControlImpl* control = FindControl(id);
+    return control && control->IsTextChanged();
+}

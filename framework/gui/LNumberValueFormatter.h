@@ -19,7 +19,7 @@ public:
     int GetMinimumValue() const { return m_minimumValue; }
     void SetMinimumValue(int value) { m_minimumValue = value; }
     uint64_t GetMaximumTextLength() const { return m_maximumTextLength; }
-    void SetMaximumTextLength(uint64_t length) { m_maximumTextLength = length; }
+    void SetMaximumTextLength(uint64_t length) override { m_maximumTextLength = length; }
     // The text last accepted while typing (null when none).
     const char* GetPartialString() const { return m_hasPartial ? m_partial.GetText() : nullptr; }
     void ClearPartialString();

@@ -12,6 +12,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LButtonOptions.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
@@ -226,6 +227,12 @@ public:
     void SetPlaceholderText(int id, const char* utf8Text);
     void SetInputPrompt(int id, const char* utf8Text) { SetPlaceholderText(id, utf8Text); }
     void SetTextChangeCommand(int id, int command);
+    // Text inputs: the longest text the user may type or paste (0: no limit).
+    void SetMaximumTextLength(int id, uint64_t length);
+    // The owner decides every edit of input id; a null filter refuses them all.
+    void SetEditControlFilter(int id, LEditControlFilterFn filter);
+    // The text of input id changed (typed or set) since it was made.
+    bool IsTextChanged(int id) const;
     void SetUpDownRange(int id, int minimum, int maximum, int step);
     void SetUpDownValue(int id, int value);
     // The value cut to the range.

@@ -282,3 +282,17 @@ int LWindow::MeasureControlTextHeight(int id, int width) const {
     GetControlTextLong(id, text);
     return MeasureTextHeightInControlFont(id, text.GetText(), width);
 }
+
+void LWindow::SetMaximumTextLength(int id, uint64_t length) {
+    if (LControlKindIsTextInput(GetControlKind(id))) m_peer->SetControlMaximumTextLength(id, length);
+}
+
+void LWindow::SetEditControlFilter(int id, LEditControlFilterFn filter) {
+    LControlKind kind = GetControlKind(id);
+    if (kind == LControlKind::TextInput || kind == LControlKind::PasswordInput)
+        m_peer->SetControlEditFilter(id, filter, this);
+}
+
+bool LWindow::IsTextChanged(int id) const {
+    return GetControlKind(id) == LControlKind::TextInput && m_peer->IsControlTextChanged(id);
+}

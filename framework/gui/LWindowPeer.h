@@ -7,8 +7,10 @@
 // y down, unless a name says points.
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditControlFormatter.h"
 
 class LGuiFont;
+class LWindow;
 class LResizable;
 struct LRGBColor;
 
@@ -112,6 +114,13 @@ public:
     virtual void SetControlTextColor(int id, const LRGBColor& color) = 0;
     // The font set on a control; false when it has none of its own.
     virtual bool GetControlFont(int id, LGuiFont& out) const = 0;
+
+    // Text inputs: the longest text the user may enter (UTF-16 units, 0: no limit), an
+    // owner's filter deciding every edit (null: every edit refused), and whether the
+    // text changed since creation.
+    virtual void SetControlMaximumTextLength(int id, uint64_t length) = 0;
+    virtual void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) = 0;
+    virtual bool IsControlTextChanged(int id) const = 0;
 
     // --- the window's bubble tip (made on first use, lives as long as the window)
     // Points the tip with text at control id and shows it; hides it instead when the

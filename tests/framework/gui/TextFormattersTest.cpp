@@ -21,7 +21,9 @@ TEST(TextFormatters, WholeNumbersTakeSignsAndSpacesAndRefuseOthersWithTheMessage
         const char* error = "x";
         EXPECT_EQ(f.IsPartialStringValid(c.text, &error), c.valid) << c.text;
         EXPECT_EQ(error != nullptr, c.message) << c.text;
-        if (c.message) EXPECT_STREQ(error, "ここには数字のみ入力できます。");
+        if (c.message) {
+            EXPECT_STREQ(error, "ここには数字のみ入力できます。");
+        }
     }
 }
 

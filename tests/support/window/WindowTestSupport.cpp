@@ -120,7 +120,7 @@ bool ClickControl(LWindow* window, int controlId) {
     return view && ClickWidget(view->Widget());
 }
 
-bool ClickWidget(GtkWidget* widget) {
+bool ClickWidget(GtkWidget* widget, int button) {
     GtkWindow* gtkWindow = widget ? GTK_WINDOW(gtk_widget_get_toplevel(widget)) : nullptr;
     if (!widget || !WaitUntilMapped(gtkWindow)) return false;
     GtkAllocation a;
@@ -130,8 +130,8 @@ bool ClickWidget(GtkWidget* widget) {
     if (!MovePointerTo(gtkWindow, x, y)) return false;
     Display* display = XDisplayOf(gtkWindow);
     PumpUntilIdle();  // the button sees the pointer come in first
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(display, unsigned(button), False, CurrentTime);
     XFlush(display);
     PumpUntilIdle();
     return true;

@@ -32,7 +32,8 @@ bool PumpUntil(const std::function<bool()>& condition, int ms);
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers = 0);
 bool ClickControl(LWindow* window, int controlId);
 bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
-bool ClickWidget(GtkWidget* widget);
+// button 1 left, 3 right.
+bool ClickWidget(GtkWidget* widget, int button = 1);
 // Once current() returns a window that is on screen (a message box, say), runs answer
 // with it from the main loop; for windows that run their own modal loop.
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
