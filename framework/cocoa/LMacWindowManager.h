@@ -117,6 +117,15 @@ public:
     void SetControlMaximumTextLength(int id, uint64_t length) override;
     void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
     bool IsControlTextChanged(int id) const override;
+    void InsertTab(int id, const char* utf8Label, int index) override;
+    void RemoveTab(int id, int index) override;
+    int GetTabCount(int id) const override;
+    void SelectTab(int id, int index) override;
+    int GetCurrentTab(int id) const override;
+    void GetTabLabel(int id, int index, LStringLongTemplate<char>& out) const override;
+    int GetTabHeightPoints(int id) const override;
+    void SetHyperLinkURL(int id, const char* url) override;
+    void SetHyperLinkColor(int id, const LRGBColor& color) override;
     void ShowBubbleTipAtControl(int id, const char* utf8) override;
     void ShowBubbleTipAtPixel(const char* utf8, int x, int y) override;
     void HideBubbleTip() override;

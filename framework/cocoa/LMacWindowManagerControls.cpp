@@ -6,10 +6,13 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaHyperLinkImpl.h"
+#include "framework/cocoa/LCocoaTabViewImpl.h"
 #include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/platform/LGuiFont.h"
+#include "framework/platform/LRGBColor.h"
 
 LCocoaControlImpl* LMacWindowManager::FindControl(int id) const {
     return LCocoaControlImpl::FromView(LCocoaFindControlView(m_contentView, id));
@@ -35,7 +38,9 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
         }
         return true;
     }
-    LCocoaControlImpl* control = LCocoaControlImpl::Create(request);
+    LCocoaControlImpl* control = request.kind == LControlKind::TabView     ? LCocoaTabViewImpl::Create(request)
+                                 : request.kind == LControlKind::HyperLink ? LCocoaHyperLinkImpl::Create(request)
+                                                                           : LCocoaControlImpl::Create(request);
     if (request.behindOthers) m_contentView->AddSubviewBehind(control);
     else m_contentView->AddSubview(control);
     return true;
@@ -192,4 +197,55 @@ void LMacWindowManager::SetControlEditFilter(int id, LEditControlFilterFn filter
 bool LMacWindowManager::IsControlTextChanged(int id) const {
     LCocoaControlImpl* control = FindControl(id);
     return control && control->IsTextChanged();
+}
+
+namespace {
+LCocoaTabViewImpl* AsTabView(LCocoaControlImpl* control) {
+    return control && control->ControlKind() == LControlKind::TabView ? static_cast<LCocoaTabViewImpl*>(control) : nullptr;
+}
+LCocoaHyperLinkImpl* AsHyperLink(LCocoaControlImpl* control) {
+    return control && control->ControlKind() == LControlKind::HyperLink ? static_cast<LCocoaHyperLinkImpl*>(control)
+                                                                        : nullptr;
+}
+}  // namespace
+
+void LMacWindowManager::InsertTab(int id, const char* utf8Label, int index) {
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->InsertTab(utf8Label, index);
+}
+
+void LMacWindowManager::RemoveTab(int id, int index) {
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->RemoveTab(index);
+}
+
+int LMacWindowManager::GetTabCount(int id) const {
+    LCocoaTabViewImpl* tabs = AsTabView(FindControl(id));
+    return tabs ? tabs->Count() : 0;
+}
+
+void LMacWindowManager::SelectTab(int id, int index) {
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->SelectTab(index);
+}
+
+int LMacWindowManager::GetCurrentTab(int id) const {
+    LCocoaTabViewImpl* tabs = AsTabView(FindControl(id));
+    return tabs ? tabs->GetCurrentTab() : -1;
+}
+
+void LMacWindowManager::GetTabLabel(int id, int index, LStringLongTemplate<char>& out) const {
+    out.Empty();
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->GetTabLabel(index, out);
+}
+
+int LMacWindowManager::GetTabHeightPoints(int id) const {
+    LCocoaTabViewImpl* tabs = AsTabView(FindControl(id));
+    return tabs ? tabs->GetTabHeight() : 0;
+}
+
+void LMacWindowManager::SetHyperLinkURL(int id, const char* url) {
+    if (LCocoaHyperLinkImpl* link = AsHyperLink(FindControl(id))) link->SetURL(url);
+}
+
+void LMacWindowManager::SetHyperLinkColor(int id, const LRGBColor& color) {
+    if (LCocoaHyperLinkImpl* link = AsHyperLink(FindControl(id)))
+        link->SetColor(LRGBColor::Unit(color.red), LRGBColor::Unit(color.green), LRGBColor::Unit(color.blue));
 }

@@ -18,6 +18,10 @@ struct LControlRequest {
     LStaticTextStyle staticStyle;
     bool vertical = false;  // track bars
     bool behindOthers = false;  // group boxes sit behind the other controls
+    // Hyperlinks: the address opened on a click (empty: the click sends the id) and
+    // whether the text is underlined.
+    const char* url = "";
+    bool underline = true;
 };
 
 // The numbers a control keeps besides its state: sliders, up/down inputs, progress bars.

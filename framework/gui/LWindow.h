@@ -268,6 +268,35 @@ public:
     // The button row with one more button or check box at the left of Cancel.
     void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
 
+    // --- tab strips (rectangles in points)
+    bool CreateTabViewAtRect(int id, int x, int y, int w, int h);
+    bool CreateTabView(int id, int x, int y, int w, int h) { return CreateTabViewAtRect(id, x, y, w, h); }
+    void InsertTab(int id, const char* utf8Label, int index);
+    void DeleteAllTabs(int id);
+    // Past the end: the last tab. Sends the selected command (when set) as a click does.
+    void SelectTab(int id, int index);
+    // The selected tab (-1: none or not a tab view).
+    int GetSelectedTab(int id) const;
+    // The label cut on a character boundary; "" when id is no tab view.
+    char* GetTabLabel(int id, int index, char (&text)[260]) const;
+    // What the tabs take above the pages, in pixels (0: not a tab view).
+    int GetTabHeight(int id) const;
+    void SetTabSelectedCommand(int id, int command);
+
+    // --- hyperlinks: a click opens the address, or sends the id when there is none
+    bool CreateHyperLinkUnplaced(int id, const char* utf8Text, bool underline = true);
+    // Pixels.
+    bool CreateHyperLinkAtRect(int id, const char* utf8Text, const char* url, int x, int y, int w, int h);
+    // Points; alignment 0 left, 1 centre, 2 right (others: left).
+    bool CreateHyperLinkAligned(int id, const char* utf8Text, const char* url, int alignment, int x, int y, int w,
+                                int h);
+    bool CreateHyperLinkLine(int id, const char* utf8Text, const char* url, int alignment, int x, int y, int w);
+    // An empty address removes it.
+    void SetHyperLinkURL(int id, const char* url);
+    void SetHyperlinkURL(int id, const char* url) { SetHyperLinkURL(id, url); }
+    void SetHyperLinkText(int id, const char* utf8Text);
+    void SetHyperLinkColor(int id, const LRGBColor& color);
+
     // --- bubble tips: what is wrong with an entry, next to it
     // Hides the current tip, then shows text at control id (nothing when no control
     // has id). The icon kind and title are accepted and not shown.

@@ -122,6 +122,21 @@ public:
     virtual void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) = 0;
     virtual bool IsControlTextChanged(int id) const = 0;
 
+    // Tab views: tabs without pages; selecting by the program or the user sends the
+    // change command (SetControlChangeCommand) once per new selection.
+    virtual void InsertTab(int id, const char* utf8Label, int index) = 0;
+    virtual void RemoveTab(int id, int index) = 0;
+    virtual int GetTabCount(int id) const = 0;
+    // An index at or past the end selects the last tab; nothing without tabs.
+    virtual void SelectTab(int id, int index) = 0;
+    virtual int GetCurrentTab(int id) const = 0;
+    virtual void GetTabLabel(int id, int index, LStringLongTemplate<char>& out) const = 0;
+    // Half of what the tabs take from the view's height, in points (truncated).
+    virtual int GetTabHeightPoints(int id) const = 0;
+    // Hyperlinks: the address a click opens (empty: none) and the text's colour.
+    virtual void SetHyperLinkURL(int id, const char* url) = 0;
+    virtual void SetHyperLinkColor(int id, const LRGBColor& color) = 0;
+
     // --- the window's bubble tip (made on first use, lives as long as the window)
     // Points the tip with text at control id and shows it; hides it instead when the
     // window is not visible or no control has id.

@@ -1,0 +1,100 @@
+// Tab strips and hyperlinks of a window, addressed by control id.
+#include <cmath>
+
+#include "framework/core/LUtf.h"
+#include "framework/gui/LWindow.h"
+#include "framework/gui/LWindowPeer.h"
+
+namespace {
+LControlRequest LinkRequest(int id, const char* text, const char* url, double x, double y, double w, double h) {
+    LControlRequest request;
+    request.kind = LControlKind::HyperLink;
+    request.id = id;
+    request.text = text ? text : "";
+    request.url = url ? url : "";
+    request.x = x;
+    request.y = y;
+    request.width = w;
+    request.height = h;
+    return request;
+}
+}  // namespace
+
+bool LWindow::CreateTabViewAtRect(int id, int x, int y, int w, int h) {
+    LControlRequest request;
+    request.kind = LControlKind::TabView;
+    request.id = id;
+    request.x = x;
+    request.y = y;
+    request.width = w;
+    request.height = h;
+    return CreateControlFromRequest(request, false);
+}
+
+void LWindow::InsertTab(int id, const char* utf8Label, int index) {
+    if (GetControlKind(id) == LControlKind::TabView) m_peer->InsertTab(id, utf8Label, index);
+}
+
+void LWindow::DeleteAllTabs(int id) {
+    if (GetControlKind(id) != LControlKind::TabView) return;
+    while (m_peer->GetTabCount(id) > 0) m_peer->RemoveTab(id, 0);
+}
+
+void LWindow::SelectTab(int id, int index) {
+    if (GetControlKind(id) == LControlKind::TabView) m_peer->SelectTab(id, index);
+}
+
+int LWindow::GetSelectedTab(int id) const {
+    return GetControlKind(id) == LControlKind::TabView ? m_peer->GetCurrentTab(id) : -1;
+}
+
+char* LWindow::GetTabLabel(int id, int index, char (&text)[260]) const {
+    text[0] = '\0';
+    if (GetControlKind(id) != LControlKind::TabView) return text;
+    LStringLongTemplate<char> label;
+    m_peer->GetTabLabel(id, index, label);
+    LTextCopyUtf8(text, label.GetText() ? label.GetText() : "", sizeof text);
+    return text;
+}
+
+int LWindow::GetTabHeight(int id) const {
+    if (GetControlKind(id) != LControlKind::TabView) return 0;
+    return int(m_peer->GetTabHeightPoints(id) * m_peer->GetBackingScale());
+}
+
+void LWindow::SetTabSelectedCommand(int id, int command) {
+    if (GetControlKind(id) == LControlKind::TabView) m_peer->SetControlChangeCommand(id, command);
+}
+
+bool LWindow::CreateHyperLinkUnplaced(int id, const char* utf8Text, bool underline) {
+    LControlRequest request = LinkRequest(id, utf8Text, "", 0, -300, 8, int(m_charHeightPx * 1.23f + 0.5f));
+    request.underline = underline;
+    return CreateControlFromRequest(request, false);
+}
+
+bool LWindow::CreateHyperLinkAtRect(int id, const char* utf8Text, const char* url, int x, int y, int w, int h) {
+    return CreateControlFromRequest(LinkRequest(id, utf8Text, url, x, y, w, h), true);
+}
+
+bool LWindow::CreateHyperLinkAligned(int id, const char* utf8Text, const char* url, int alignment, int x, int y,
+                                     int w, int h) {
+    LControlRequest request = LinkRequest(id, utf8Text, url, x, y, w, h);
+    request.staticStyle.alignment = alignment == 1 || alignment == 2 ? alignment : 0;
+    return CreateControlFromRequest(request, false);
+}
+
+bool LWindow::CreateHyperLinkLine(int id, const char* utf8Text, const char* url, int alignment, int x, int y, int w) {
+    return CreateHyperLinkAligned(id, utf8Text, url, alignment, x, y, w, int(m_charHeightPx * 1.23f + 0.5f));
+}
+
+void LWindow::SetHyperLinkURL(int id, const char* url) {
+    if (GetControlKind(id) == LControlKind::HyperLink) m_peer->SetHyperLinkURL(id, url ? url : "");
+}
+
+void LWindow::SetHyperLinkText(int id, const char* utf8Text) {
+    if (GetControlKind(id) == LControlKind::HyperLink) m_peer->SetControlText(id, utf8Text ? utf8Text : "");
+}
+
+void LWindow::SetHyperLinkColor(int id, const LRGBColor& color) {
+    if (GetControlKind(id) == LControlKind::HyperLink) m_peer->SetHyperLinkColor(id, color);
+}
