@@ -104,6 +104,7 @@ public:
     int GetControlState(int id) const override;
     void SetControlState(int id, int state) override;
     void SetButtonKeyEquivalent(int id, const char* key) override;
+    void SetButtonCommand(int id, LButtonCommand which, int command) override;
     void SetControlText(int id, const char* utf8) override;
     void GetControlText(int id, LStringLongTemplate<char>& out) const override;
     void SetControlPlaceholder(int id, const char* utf8) override;

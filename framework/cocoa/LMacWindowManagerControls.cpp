@@ -249,3 +249,9 @@ void LMacWindowManager::SetHyperLinkColor(int id, const LRGBColor& color) {
     if (LCocoaHyperLinkImpl* link = AsHyperLink(FindControl(id)))
         link->SetColor(LRGBColor::Unit(color.red), LRGBColor::Unit(color.green), LRGBColor::Unit(color.blue));
 }
+
+void LMacWindowManager::SetButtonCommand(int id, LButtonCommand which, int command) {
+    LCocoaControlImpl* control = FindControl(id);
+    if (control && LControlKindIsButton(control->ControlKind()))
+        static_cast<LCocoaButtonImpl*>(control)->SetCommand(which, command);
+}

@@ -21,8 +21,14 @@ struct LControlRequest {
     // Hyperlinks: the address opened on a click (empty: the click sends the id) and
     // whether the text is underlined.
     const char* url = "";
+    bool dropDown = false;  // a cool button with an arrow part at its right
     bool underline = true;
 };
 
 // The numbers a control keeps besides its state: sliders, up/down inputs, progress bars.
 enum class LControlValue { Value, Minimum, Maximum, Step };
+
+// The commands a button sends: Up on a click (or, with a Down command, on every
+// release), Down on the press, DropDown from the arrow part of a drop-down button.
+// -1 is none.
+enum class LButtonCommand { Up, Down, DropDown };

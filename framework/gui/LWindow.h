@@ -198,11 +198,20 @@ public:
     void SetButtonState(int id, int state) { SetCheck(id, state); }
     bool GetCheck(int id) const;
     bool GetCheckForward(int id) const { return GetCheck(id); }
+    // On or mixed (-1).
+    bool GetButtonState(int id) const;
     void SetDefaultButton(int id);
     void SetCancelButton(int id);
     void SetButtonText(int id, const char* utf8Text);
     void SetButtonCaption(int id, const char* utf8Text) { SetButtonText(id, utf8Text); }
     void SetGroupBoxTitle(int id, const char* utf8Title);
+    // The command a click sends instead of the id (the id follows as a second command);
+    // -1 is taken only when a down command exists.
+    void SetButtonCommandUp(int id, int command);
+    // Sent on the press; with one set, the up command goes out on every release.
+    void SetButtonCommandDown(int id, int command);
+    // The command of a drop-down button's arrow part (-1: none).
+    void SetButtonDropDownCommand(int id, int command);
     void SetTrackBarRange(int id, int minimum, int maximum);
     // A vertical slider keeps max + min - pos, so that its top is the minimum.
     void SetTrackBarPos(int id, int pos);

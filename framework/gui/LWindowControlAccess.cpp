@@ -296,3 +296,19 @@ void LWindow::SetEditControlFilter(int id, LEditControlFilterFn filter) {
 bool LWindow::IsTextChanged(int id) const {
     return GetControlKind(id) == LControlKind::TextInput && m_peer->IsControlTextChanged(id);
 }
+
+void LWindow::SetButtonCommandUp(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::Up, command);
+}
+
+void LWindow::SetButtonCommandDown(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::Down, command);
+}
+
+void LWindow::SetButtonDropDownCommand(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::DropDown, command);
+}
+
+bool LWindow::GetButtonState(int id) const {
+    return LControlKindIsButton(GetControlKind(id)) && m_peer->GetControlState(id) != 0;
+}

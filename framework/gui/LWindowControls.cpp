@@ -73,6 +73,7 @@ bool LWindow::CreateButtonEx(int id, const char* utf8Text, const LButtonOptions&
                              bool dropDown) {
     LControlRequest request = Request(LControlKind::CoolButton, id, utf8Text, x - 2, y, w + 4, h + 4);
     if (!dropDown) ApplyButtonOptions(request, options);
+    request.dropDown = dropDown;
     return CreateControlFromRequest(request, false);
 }
 

@@ -95,6 +95,7 @@ public:
     // Buttons: 0 off, 1 on.
     virtual int GetControlState(int id) const = 0;
     virtual void SetControlState(int id, int state) = 0;
+    virtual void SetButtonCommand(int id, LButtonCommand which, int command) = 0;
     // Buttons: Return ("\r") for the default button, Escape for the cancel button.
     virtual void SetButtonKeyEquivalent(int id, const char* key) = 0;
     // The title of a button or group box, the text of a static text or input.

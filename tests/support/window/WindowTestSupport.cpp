@@ -137,6 +137,27 @@ bool ClickWidget(GtkWidget* widget, int button) {
     return true;
 }
 
+bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry) {
+    GtkWindow* gtkWindow = pressOn ? GTK_WINDOW(gtk_widget_get_toplevel(pressOn)) : nullptr;
+    if (!pressOn || !releaseOn || !WaitUntilMapped(gtkWindow)) return false;
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(pressOn, GTK_WIDGET(gtkWindow), px, py, &x, &y);
+    if (!MovePointerTo(gtkWindow, x, y)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    PumpUntilIdle();
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    gtk_widget_translate_coordinates(releaseOn, GTK_WIDGET(gtkWindow), rx, ry, &x, &y);
+    MovePointerTo(gtkWindow, x, y);
+    XFlush(display);
+    PumpUntilIdle();
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
 namespace {
 struct PendingAnswer {
     std::function<void(GtkWindow*)> answer;

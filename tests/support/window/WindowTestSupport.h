@@ -34,6 +34,9 @@ bool ClickControl(LWindow* window, int controlId);
 bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
 // button 1 left, 3 right.
 bool ClickWidget(GtkWidget* widget, int button = 1);
+// Presses the left button at (px, py) of pressOn and releases it at (rx, ry) of
+// releaseOn (widget points), through the X server.
+bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry);
 // Once current() returns a window that is on screen (a message box, say), runs answer
 // with it from the main loop; for windows that run their own modal loop.
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
