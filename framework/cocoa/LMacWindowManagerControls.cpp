@@ -6,6 +6,7 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaDateTimeImpl.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
 #include "framework/cocoa/LCocoaTabViewImpl.h"
 #include "framework/cocoa/LCocoaViewState.h"
@@ -40,7 +41,9 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
     }
     LCocoaControlImpl* control = request.kind == LControlKind::TabView     ? LCocoaTabViewImpl::Create(request)
                                  : request.kind == LControlKind::HyperLink ? LCocoaHyperLinkImpl::Create(request)
-                                                                           : LCocoaControlImpl::Create(request);
+                                 : request.kind == LControlKind::DateTimePicker
+                                     ? LCocoaDateTimeImpl::Create(request)
+                                     : LCocoaControlImpl::Create(request);
     if (request.behindOthers) m_contentView->AddSubviewBehind(control);
     else m_contentView->AddSubview(control);
     return true;
@@ -122,11 +125,18 @@ void LMacWindowManager::SetControlPlaceholder(int id, const char* utf8) {
 
 double LMacWindowManager::GetControlValue(int id, LControlValue which) const {
     LCocoaControlImpl* control = FindControl(id);
+    if (control && control->ControlKind() == LControlKind::DateTimePicker)
+        return which == LControlValue::Value ? double(static_cast<LCocoaDateTimeImpl*>(control)->GetDateTime()) : 0;
     return control ? control->GetValue(which) : 0;
 }
 
 void LMacWindowManager::SetControlValue(int id, LControlValue which, double value) {
-    if (LCocoaControlImpl* control = FindControl(id)) control->SetValue(which, value);
+    LCocoaControlImpl* control = FindControl(id);
+    if (control && control->ControlKind() == LControlKind::DateTimePicker) {
+        if (which == LControlValue::Value) static_cast<LCocoaDateTimeImpl*>(control)->SetDateTime(int64_t(value));
+        return;
+    }
+    if (control) control->SetValue(which, value);
 }
 
 bool LMacWindowManager::IsControlVertical(int id) const {

@@ -24,6 +24,7 @@ enum class LControlKind {
     HiddenView,       // a view that only holds an id (a placeholder for the layout)
     TabView,          // a strip of labelled tabs over a page area
     HyperLink,        // a coloured, underlined text that opens its address or sends its id
+    DateTimePicker,   // date and/or time elements stepped by keys, a calendar to pick from
     Other,            // a kind a later part of the window layer adds
 };
 

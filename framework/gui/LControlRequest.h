@@ -21,7 +21,10 @@ struct LControlRequest {
     // Hyperlinks: the address opened on a click (empty: the click sends the id) and
     // whether the text is underlined.
     const char* url = "";
-    bool dropDown = false;  // a cool button with an arrow part at its right
+    bool dropDown = false;
+    // Date-time pickers: bit 3 (8) alone the time, with bit 1 or 2 (2, 4) date and
+    // time, without bit 3 the date.
+    int dateTimeFlags = 0;  // a cool button with an arrow part at its right
     bool underline = true;
 };
 

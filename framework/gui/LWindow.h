@@ -306,6 +306,16 @@ public:
     void SetHyperLinkText(int id, const char* utf8Text);
     void SetHyperLinkColor(int id, const LRGBColor& color);
 
+    // --- date-time pickers: values are seconds since 1970
+    bool CreateDateTimePicker(int id, int flags);
+    bool CreateDateTimePickerAtRect(int id, int x, int y, int w, int flags);
+    // The program's value sends no command.
+    void SetDateTime(int id, int64_t seconds);
+    int64_t GetDateTime(int id) const;
+    void SetDateTimePickerToNow(int id);
+    // Sent before and after a change by the user is stored (-1: only a refresh).
+    void SetDateTimeChangeCommand(int id, int command);
+
     // --- bubble tips: what is wrong with an entry, next to it
     // Hides the current tip, then shows text at control id (nothing when no control
     // has id). The icon kind and title are accepted and not shown.

@@ -1,5 +1,6 @@
-// Tab strips and hyperlinks of a window, addressed by control id.
+// Tab strips, hyperlinks and date-time pickers of a window, addressed by control id.
 #include <cmath>
+#include <ctime>
 
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
@@ -97,4 +98,43 @@ void LWindow::SetHyperLinkText(int id, const char* utf8Text) {
 
 void LWindow::SetHyperLinkColor(int id, const LRGBColor& color) {
     if (GetControlKind(id) == LControlKind::HyperLink) m_peer->SetHyperLinkColor(id, color);
+}
+
+bool LWindow::CreateDateTimePickerAtRect(int id, int x, int y, int w, int flags) {
+    LControlRequest request;
+    request.kind = LControlKind::DateTimePicker;
+    request.id = id;
+    request.x = x;
+    request.y = y;
+    request.width = w;
+    request.height = 24;
+    request.dateTimeFlags = flags;
+    return CreateControlFromRequest(request, false);
+}
+
+bool LWindow::CreateDateTimePicker(int id, int flags) {
+    LControlRequest request;
+    request.kind = LControlKind::DateTimePicker;
+    request.id = id;
+    request.y = -300;
+    request.width = 500;
+    request.height = 24;
+    request.dateTimeFlags = flags;
+    return CreateControlFromRequest(request, false);
+}
+
+void LWindow::SetDateTime(int id, int64_t seconds) {
+    if (GetControlKind(id) == LControlKind::DateTimePicker)
+        m_peer->SetControlValue(id, LControlValue::Value, double(seconds));
+}
+
+int64_t LWindow::GetDateTime(int id) const {
+    if (GetControlKind(id) != LControlKind::DateTimePicker) return 0;
+    return int64_t(m_peer->GetControlValue(id, LControlValue::Value));
+}
+
+void LWindow::SetDateTimePickerToNow(int id) { SetDateTime(id, int64_t(time(nullptr))); }
+
+void LWindow::SetDateTimeChangeCommand(int id, int command) {
+    if (GetControlKind(id) == LControlKind::DateTimePicker) m_peer->SetControlChangeCommand(id, command);
 }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
 #include "framework/cocoa/LCocoaView.h"
+#include "framework/gui/LWindowPeer.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/platform/LRGBColor.h"
 #include "support/window/WindowTestSupport.h"
@@ -131,6 +133,54 @@ TEST(TabsAndLinks, ALinkSendsItsIdWithoutAnAddressAndOpensItOnceWithOne) {
     };
     RunReadyDialog(dialog, 300, 150);
     LDesktopSetRunner(nullptr);
+    EXPECT_TRUE(inspected);
+}
+
+TEST(TabsAndLinks, APickerSetByTheProgramIsQuietAndOneChangedByKeysSendsItsCommand) {
+    enum { kDate = 30, kTime = 31, kDateCommand = 900 };
+    Recorder dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateDateTimePickerAtRect(kDate, 20, 20, 160, 0);
+        d->CreateDateTimePickerAtRect(kTime, 20, 60, 160, 8);
+        d->SetDateTimeChangeCommand(kDate, kDateCommand);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        auto* self = static_cast<Recorder*>(d);
+        struct tm day {};
+        day.tm_year = 2026 - 1900;
+        day.tm_mon = 11;
+        day.tm_mday = 31;
+        day.tm_hour = 12;
+        day.tm_isdst = -1;
+        const int64_t newYearsEve = int64_t(mktime(&day));
+        self->commands.clear();
+        d->SetDateTime(kDate, newYearsEve);
+        d->SetDateTime(kTime, newYearsEve);
+        EXPECT_EQ(d->GetDateTime(kDate), newYearsEve);
+        EXPECT_TRUE(self->commands.empty());
+        LStringLongTemplate<char> shown;
+        d->GetWindowManager()->GetControlText(kDate, shown);
+        EXPECT_STREQ(shown.GetText(), "2026/12/31");
+        d->GetWindowManager()->GetControlText(kTime, shown);
+        EXPECT_STREQ(shown.GetText(), "12:00:00");
+
+        // Right twice to the day, Up: the next year's first day; the command goes out
+        // as the value is proposed and again once it is taken.
+        GList* children = gtk_container_get_children(GTK_CONTAINER(ViewOf(d, kDate)->Widget()));
+        GtkWidget* field = GTK_WIDGET(children->data);
+        g_list_free(children);
+        gtk_widget_grab_focus(field);
+        PumpUntilIdle();
+        for (unsigned key : {GDK_KEY_Right, GDK_KEY_Right, GDK_KEY_Up}) SendKey(d, key);
+        PumpUntil([&] { return d->GetDateTime(kDate) != newYearsEve; }, 2000);
+        EXPECT_EQ(d->GetDateTime(kDate), newYearsEve + 24 * 3600);
+        d->GetWindowManager()->GetControlText(kDate, shown);
+        EXPECT_STREQ(shown.GetText(), "2027/01/01");
+        EXPECT_EQ(self->commands, (std::vector<int>{kDateCommand, kDateCommand}));
+    };
+    RunReadyDialog(dialog, 300, 120);
     EXPECT_TRUE(inspected);
 }
 }  // namespace
