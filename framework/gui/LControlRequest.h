@@ -28,6 +28,20 @@ struct LControlRequest {
     bool underline = true;
 };
 
+// A request of kind for id with text (null: "") at a rectangle.
+inline LControlRequest LControlRequestMake(LControlKind kind, int id, const char* text, double x, double y, double w,
+                                           double h) {
+    LControlRequest request;
+    request.kind = kind;
+    request.id = id;
+    request.text = text ? text : "";
+    request.x = x;
+    request.y = y;
+    request.width = w;
+    request.height = h;
+    return request;
+}
+
 // The numbers a control keeps besides its state: sliders, up/down inputs, progress bars.
 enum class LControlValue { Value, Minimum, Maximum, Step };
 

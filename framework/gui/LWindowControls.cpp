@@ -13,15 +13,7 @@ int Round(float v) { return int(v + 0.5f); }
 constexpr double kUnplacedY = -300;
 
 LControlRequest Request(LControlKind kind, int id, const char* text, double x, double y, double w, double h) {
-    LControlRequest request;
-    request.kind = kind;
-    request.id = id;
-    request.text = text ? text : "";
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = h;
-    return request;
+    return LControlRequestMake(kind, id, text, x, y, w, h);
 }
 
 // Style and image position of a plain button from its options.

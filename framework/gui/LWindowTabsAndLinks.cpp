@@ -8,28 +8,20 @@
 
 namespace {
 LControlRequest LinkRequest(int id, const char* text, const char* url, double x, double y, double w, double h) {
-    LControlRequest request;
-    request.kind = LControlKind::HyperLink;
-    request.id = id;
-    request.text = text ? text : "";
+    LControlRequest request = LControlRequestMake(LControlKind::HyperLink, id, text, x, y, w, h);
     request.url = url ? url : "";
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = h;
+    return request;
+}
+
+LControlRequest PickerRequest(int id, double x, double y, double w, int flags) {
+    LControlRequest request = LControlRequestMake(LControlKind::DateTimePicker, id, "", x, y, w, 24);
+    request.dateTimeFlags = flags;
     return request;
 }
 }  // namespace
 
 bool LWindow::CreateTabViewAtRect(int id, int x, int y, int w, int h) {
-    LControlRequest request;
-    request.kind = LControlKind::TabView;
-    request.id = id;
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = h;
-    return CreateControlFromRequest(request, false);
+    return CreateControlFromRequest(LControlRequestMake(LControlKind::TabView, id, "", x, y, w, h), false);
 }
 
 void LWindow::InsertTab(int id, const char* utf8Label, int index) {
@@ -101,26 +93,11 @@ void LWindow::SetHyperLinkColor(int id, const LRGBColor& color) {
 }
 
 bool LWindow::CreateDateTimePickerAtRect(int id, int x, int y, int w, int flags) {
-    LControlRequest request;
-    request.kind = LControlKind::DateTimePicker;
-    request.id = id;
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = 24;
-    request.dateTimeFlags = flags;
-    return CreateControlFromRequest(request, false);
+    return CreateControlFromRequest(PickerRequest(id, x, y, w, flags), false);
 }
 
 bool LWindow::CreateDateTimePicker(int id, int flags) {
-    LControlRequest request;
-    request.kind = LControlKind::DateTimePicker;
-    request.id = id;
-    request.y = -300;
-    request.width = 500;
-    request.height = 24;
-    request.dateTimeFlags = flags;
-    return CreateControlFromRequest(request, false);
+    return CreateControlFromRequest(PickerRequest(id, 0, -300, 500, flags), false);
 }
 
 void LWindow::SetDateTime(int id, int64_t seconds) {

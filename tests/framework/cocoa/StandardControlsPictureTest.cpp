@@ -28,13 +28,7 @@ void MakeEveryKind(ReadyDialog* d) {
     d->CreateProgressBar(9, 16, 156, 200);
     d->SetProgressBarPos(9, 60);
     d->CreateDateTimePickerAtRect(10, 232, 152, 184, 0);
-    struct tm day {};
-    day.tm_year = 2026 - 1900;
-    day.tm_mon = 11;
-    day.tm_mday = 13;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    d->SetDateTime(10, int64_t(mktime(&day)));
+    d->SetDateTime(10, LocalSeconds(2026, 12, 13, 12));
     d->CreateHyperLinkAligned(11, "ヘルプを見る", "", 0, 16, 190, 120, 20);
     d->CreateTrackBarAtRect(12, 232, 188, 184, 24, false);
     d->CreateSeparator(13, 16, 222, 400);

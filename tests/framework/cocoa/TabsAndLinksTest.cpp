@@ -148,13 +148,7 @@ TEST(TabsAndLinks, APickerSetByTheProgramIsQuietAndOneChangedByKeysSendsItsComma
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
         auto* self = static_cast<Recorder*>(d);
-        struct tm day {};
-        day.tm_year = 2026 - 1900;
-        day.tm_mon = 11;
-        day.tm_mday = 31;
-        day.tm_hour = 12;
-        day.tm_isdst = -1;
-        const int64_t newYearsEve = int64_t(mktime(&day));
+        const int64_t newYearsEve = LocalSeconds(2026, 12, 31, 12);
         self->commands.clear();
         d->SetDateTime(kDate, newYearsEve);
         d->SetDateTime(kTime, newYearsEve);

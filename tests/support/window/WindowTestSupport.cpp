@@ -4,7 +4,9 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+
 #include <cstdlib>
+#include <ctime>
 #include <set>
 
 #include "framework/cocoa/LAssociatedData.h"
@@ -156,6 +158,16 @@ bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, i
     XFlush(display);
     PumpUntilIdle();
     return true;
+}
+
+int64_t LocalSeconds(int year, int month, int day, int hour) {
+    struct tm local {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_isdst = -1;
+    return int64_t(mktime(&local));
 }
 
 namespace {

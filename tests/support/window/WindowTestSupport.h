@@ -4,6 +4,7 @@
 // compare a window's picture from the X server with a golden PNG.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,8 @@ bool ClickWidget(GtkWidget* widget, int button = 1);
 // Presses the left button at (px, py) of pressOn and releases it at (rx, ry) of
 // releaseOn (widget points), through the X server.
 bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry);
+// Seconds since 1970 of a local date and hour.
+int64_t LocalSeconds(int year, int month, int day, int hour);
 // Once current() returns a window that is on screen (a message box, say), runs answer
 // with it from the main loop; for windows that run their own modal loop.
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
