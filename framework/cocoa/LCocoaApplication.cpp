@@ -104,7 +104,8 @@ const char kCompactStyle[] =
     "scale { min-height: 0; min-width: 0; padding: 0; }"
     "progressbar trough, progressbar progress { min-height: 6px; }"
     "frame > border { border-radius: 4px; }"
-    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }";
+    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }"
+    "label.static-text:disabled { color: rgb(160, 160, 160); }";
 
 void InstallCompactStyle() {
     GtkCssProvider* provider = gtk_css_provider_new();

@@ -55,6 +55,8 @@ GtkWidget* MakeWidget(const LControlRequest& request) {
         return gtk_frame_new(request.text[0] ? request.text : nullptr);
     case LControlKind::StaticText: {
         GtkWidget* label = gtk_label_new(request.text);
+        // Disabled in the default colour: grey 160 (a colour set by the program stays).
+        gtk_style_context_add_class(gtk_widget_get_style_context(label), "static-text");
         GtkLabel* l = GTK_LABEL(label);
         gtk_label_set_line_wrap(l, TRUE);
         gtk_label_set_line_wrap_mode(l, PANGO_WRAP_WORD_CHAR);
@@ -294,7 +296,29 @@ void LCocoaControlImpl::SetFont(const LGuiFont& font, int backingScale) {
     pango_font_description_free(description);
 }
 
-LCocoaControlImpl::~LCocoaControlImpl() { delete m_formatter; }
+LCocoaControlImpl::~LCocoaControlImpl() {
+    SetIndeterminate(false);
+    delete m_formatter;
+}
+
+void LCocoaControlImpl::SetIndeterminate(bool indeterminate) {
+    if (m_controlKind != LControlKind::ProgressBar || indeterminate == IsIndeterminate()) return;
+    if (indeterminate) {
+        gtk_progress_bar_set_pulse_step(GTK_PROGRESS_BAR(Widget()), 0.1);
+        m_pulseTimer = g_timeout_add(100, reinterpret_cast<GSourceFunc>(Pulse), this);
+    } else {
+        g_source_remove(m_pulseTimer);
+        m_pulseTimer = 0;
+        // Setting the fraction leaves the pulsing and shows the value again.
+        GtkProgressBar* bar = GTK_PROGRESS_BAR(Widget());
+        gtk_progress_bar_set_fraction(bar, gtk_progress_bar_get_fraction(bar));
+    }
+}
+
+int LCocoaControlImpl::Pulse(void* self) {
+    gtk_progress_bar_pulse(GTK_PROGRESS_BAR(static_cast<LCocoaControlImpl*>(self)->Widget()));
+    return G_SOURCE_CONTINUE;
+}
 
 void LCocoaControlImpl::SetFormatter(LTextFormatter* formatter) {
     delete m_formatter;

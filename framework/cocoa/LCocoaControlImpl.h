@@ -43,6 +43,9 @@ public:
     // 0: no limit. Kept over a change of formatter.
     void SetMaximumTextLength(uint64_t length);
     void SetEditFilter(LEditControlFilterFn filter, LWindow* window);
+    // Progress bars: pulsed by a timer while indeterminate.
+    void SetIndeterminate(bool indeterminate);
+    bool IsIndeterminate() const { return m_pulseTimer != 0; }
     // The text changed (by the user or the program) since creation.
     bool IsTextChanged() const { return m_textChanged; }
 
@@ -68,7 +71,9 @@ private:
     int m_changeCommand = 0;
     bool m_settingValue = false;
     double m_minimum = 0, m_maximum = 100, m_step = 1, m_value = 0;
+    static int Pulse(void* self);
     LTextFormatter* m_formatter = nullptr;
+    unsigned m_pulseTimer = 0;
     uint64_t m_maximumTextLength = 0;
     bool m_textChanged = false;
     LGuiFont m_font;

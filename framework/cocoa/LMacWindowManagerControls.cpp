@@ -265,3 +265,12 @@ void LMacWindowManager::SetButtonCommand(int id, LButtonCommand which, int comma
     if (control && LControlKindIsButton(control->ControlKind()))
         static_cast<LCocoaButtonImpl*>(control)->SetCommand(which, command);
 }
+
+void LMacWindowManager::SetProgressIndeterminate(int id, bool indeterminate) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetIndeterminate(indeterminate);
+}
+
+bool LMacWindowManager::IsProgressIndeterminate(int id) const {
+    LCocoaControlImpl* control = FindControl(id);
+    return control && control->IsIndeterminate();
+}

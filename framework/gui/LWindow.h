@@ -249,6 +249,9 @@ public:
     void EnableUpDownInput(int id, bool enable) { EnableControl(id, enable); }
     // progress 0..100.
     void SetProgressBarPos(int id, int percent);
+    // An indeterminate bar moves by itself until switched back.
+    void EnableProgressBarIndeterminate(int id, bool indeterminate);
+    bool IsProgressBarIndeterminate(int id) const;
     void ShowControl(int id, bool show);
     void ShowControlRange(int first, int last, bool show);
     // Enabling never overrides a disabled window; disabling always works.

@@ -312,3 +312,11 @@ void LWindow::SetButtonDropDownCommand(int id, int command) {
 bool LWindow::GetButtonState(int id) const {
     return LControlKindIsButton(GetControlKind(id)) && m_peer->GetControlState(id) != 0;
 }
+
+void LWindow::EnableProgressBarIndeterminate(int id, bool indeterminate) {
+    if (GetControlKind(id) == LControlKind::ProgressBar) m_peer->SetProgressIndeterminate(id, indeterminate);
+}
+
+bool LWindow::IsProgressBarIndeterminate(int id) const {
+    return GetControlKind(id) == LControlKind::ProgressBar && m_peer->IsProgressIndeterminate(id);
+}

@@ -123,6 +123,9 @@ public:
     virtual void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) = 0;
     virtual bool IsControlTextChanged(int id) const = 0;
 
+    // Progress bars: an indeterminate bar pulses on a timer until switched back.
+    virtual void SetProgressIndeterminate(int id, bool indeterminate) = 0;
+    virtual bool IsProgressIndeterminate(int id) const = 0;
     // Tab views: tabs without pages; selecting by the program or the user sends the
     // change command (SetControlChangeCommand) once per new selection.
     virtual void InsertTab(int id, const char* utf8Label, int index) = 0;

@@ -4,7 +4,6 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-
 #include <cstdlib>
 #include <ctime>
 #include <set>

@@ -1,0 +1,57 @@
+// States a control shows by itself: a disabled static text's grey, a pulsing bar.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/platform/LRGBColor.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+enum { kPlain = 10, kColoured = 11, kBar = 12 };
+
+GdkRGBA ColourOf(LWindow* window, int id) {
+    GtkWidget* widget = LCocoaFindControlView(ContentViewOf(window), id)->Widget();
+    GtkStyleContext* context = gtk_widget_get_style_context(widget);
+    GdkRGBA colour;
+    gtk_style_context_get_color(context, gtk_style_context_get_state(context), &colour);
+    return colour;
+}
+
+TEST(ControlStates, ADisabledStaticTextTurnsGreyUnlessTheProgramColouredIt) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateStaticTextAtRect(kPlain, "通常", LStaticTextStyle(), 10, 10, 100, 20);
+        d->CreateStaticTextAtRect(kColoured, "赤", LStaticTextStyle(), 10, 40, 100, 20);
+        d->SetControlTextColor(kColoured, LRGBColor::FromBytes(200, 0, 0));
+        d->CreateProgressBar(kBar, 10, 70, 200);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        GdkRGBA enabled = ColourOf(d, kPlain);
+        d->EnableControl(kPlain, false);
+        d->EnableControl(kColoured, false);
+        GdkRGBA grey = ColourOf(d, kPlain);
+        EXPECT_NEAR(grey.red, 160.0 / 255, 0.002);
+        EXPECT_NEAR(grey.green, 160.0 / 255, 0.002);
+        EXPECT_NEAR(ColourOf(d, kColoured).red, 200.0 / 255, 0.002);
+        d->EnableControl(kPlain, true);
+        EXPECT_NEAR(ColourOf(d, kPlain).red, enabled.red, 0.002);
+
+        d->SetProgressBarPos(kBar, 40);
+        d->EnableProgressBarIndeterminate(kBar, true);
+        EXPECT_TRUE(d->IsProgressBarIndeterminate(kBar));
+        d->EnableProgressBarIndeterminate(kBar, false);
+        EXPECT_FALSE(d->IsProgressBarIndeterminate(kBar));
+        GtkWidget* bar = LCocoaFindControlView(ContentViewOf(d), kBar)->Widget();
+        EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 0.4);
+        // A bar left pulsing stops with its window.
+        d->EnableProgressBarIndeterminate(kBar, true);
+    };
+    RunReadyDialog(dialog, 300, 120);
+    EXPECT_TRUE(inspected);
+}
+}  // namespace
