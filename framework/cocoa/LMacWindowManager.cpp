@@ -123,6 +123,9 @@ int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
         m->m_haveFrame = true;
         return FALSE;
     }
+    // A tip left behind by a moved or resized window would point at nothing.
+    if (before.x != after.x || before.y != after.y || before.width != after.width || before.height != after.height)
+        m->HideBubbleTip();
     if (before.width != after.width || before.height != after.height) m->WindowDidResize(before, after);
     return FALSE;
 }
@@ -209,6 +212,7 @@ void LMacWindowManager::WindowStateChanged(bool fullScreen, bool zoomed, bool mi
     uint64_t serial = m_serial;
     if (miniaturized != m_miniaturized) {
         m_miniaturized = miniaturized;
+        if (miniaturized) HideBubbleTip();
         if (m_window) {
             if (miniaturized) {
                 m_window->OnHide();

@@ -82,6 +82,16 @@ TEST(BubbleTip, ShowsItsTextAtTheControlAndHidesOnClickFocusLossAndTimeOut) {
             EXPECT_TRUE(PumpUntil([&] { return !d->IsBubbleTipShown(); }, 3000));
         }
 
+        // Moving the window.
+        d->ShowBubbleTip(kName, kMessage);
+        ASSERT_TRUE(d->IsBubbleTipShown());
+        int x, y;
+        d->GetWindowPosPixels(&x, &y);
+        int w, h;
+        d->GetWindowSizePixels(&w, &h);
+        d->SetWindowRect(x + 40, y + 30, w, h);
+        EXPECT_TRUE(PumpUntil([&] { return !d->IsBubbleTipShown(); }, 2000));
+
         // An unknown id hides the tip and shows nothing.
         d->ShowBubbleTip(kName, kMessage);
         d->ShowBubbleTip(999, kMessage);
