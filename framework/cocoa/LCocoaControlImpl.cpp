@@ -135,6 +135,8 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
         break;
     case LControlKind::TrackBar:
         g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), control);
+        g_signal_connect(widget, "button-press-event", G_CALLBACK(OnScalePress), control);
+        g_signal_connect(widget, "button-release-event", G_CALLBACK(OnScaleRelease), control);
         control->m_value = 0;
         break;
     case LControlKind::HiddenView:
@@ -405,7 +407,46 @@ void LCocoaControlImpl::OnEntryChanged(GtkWidget*, void* self) {
         control->SendChange();
 }
 
-void LCocoaControlImpl::OnValueChanged(GtkWidget*, void* self) { static_cast<LCocoaControlImpl*>(self)->SendChange(); }
+void LCocoaControlImpl::OnValueChanged(GtkWidget*, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (control->m_showValueTip && control->m_tracking) control->UpdateValueTip();
+    control->SendChange();
+}
+
+int LCocoaControlImpl::OnScalePress(GtkWidget*, void* event, void* self) {
+    if (static_cast<const GdkEventButton*>(event)->button == GDK_BUTTON_PRIMARY)
+        static_cast<LCocoaControlImpl*>(self)->m_tracking = true;
+    return FALSE;
+}
+
+int LCocoaControlImpl::OnScaleRelease(GtkWidget*, void* event, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (static_cast<const GdkEventButton*>(event)->button != GDK_BUTTON_PRIMARY || !control->m_tracking) return FALSE;
+    control->m_tracking = false;
+    if (control->m_showValueTip)
+        if (LWindow* window = LCocoaFindOwnerWindow(control)) window->HideToolTip();
+    return FALSE;
+}
+
+void LCocoaControlImpl::UpdateValueTip() {
+    LWindow* window = LCocoaFindOwnerWindow(this);
+    GtkWidget* widget = Widget();
+    GdkWindow* gdkWindow = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    if (!window || !gdkWindow) return;
+    char text[32];
+    snprintf(text, sizeof text, "%ld", long(GetValue(LControlValue::Value)));
+    // The middle of the knob's lower edge, in global pixels.
+    int start = 0, end = 0;
+    gtk_range_get_slider_range(GTK_RANGE(widget), &start, &end);
+    bool vertical = gtk_orientable_get_orientation(GTK_ORIENTABLE(widget)) == GTK_ORIENTATION_VERTICAL;
+    int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    int kx = vertical ? w / 2 : (start + end) / 2, ky = vertical ? end : h / 2 + 8;
+    int wx = 0, wy = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), kx, ky, &wx, &wy);
+    gdk_window_get_origin(gdkWindow, &ox, &oy);
+    int scale = gtk_widget_get_scale_factor(widget);
+    window->ShowOwnBubbleTip(text, (ox + wx) * scale, (oy + wy) * scale);
+}
 
 void LCocoaControlImpl::OnArrow(GtkWidget* button, void* self) {
     LCocoaControlImpl* input = static_cast<LCocoaControlImpl*>(self);

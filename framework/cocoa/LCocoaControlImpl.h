@@ -43,6 +43,9 @@ public:
     // 0: no limit. Kept over a change of formatter.
     void SetMaximumTextLength(uint64_t length);
     void SetEditFilter(LEditControlFilterFn filter, LWindow* window);
+    // Track bars: the value in a tip under the knob while the user drags it.
+    void SetShowValueTip(bool show) { m_showValueTip = show; }
+    bool IsTracking() const { return m_tracking; }
     // Progress bars: pulsed by a timer while indeterminate.
     void SetIndeterminate(bool indeterminate);
     bool IsIndeterminate() const { return m_pulseTimer != 0; }
@@ -72,6 +75,11 @@ private:
     bool m_settingValue = false;
     double m_minimum = 0, m_maximum = 100, m_step = 1, m_value = 0;
     static int Pulse(void* self);
+    static int OnScalePress(GtkWidget*, void* event, void* self);
+    static int OnScaleRelease(GtkWidget*, void* event, void* self);
+    void UpdateValueTip();
+    bool m_showValueTip = false;
+    bool m_tracking = false;
     LTextFormatter* m_formatter = nullptr;
     unsigned m_pulseTimer = 0;
     uint64_t m_maximumTextLength = 0;

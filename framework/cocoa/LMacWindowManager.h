@@ -118,6 +118,7 @@ public:
     void SetControlMaximumTextLength(int id, uint64_t length) override;
     void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
     bool IsControlTextChanged(int id) const override;
+    void SetTrackBarShowToolTip(int id, bool show) override;
     void SetProgressIndeterminate(int id, bool indeterminate) override;
     bool IsProgressIndeterminate(int id) const override;
     void InsertTab(int id, const char* utf8Label, int index) override;

@@ -274,3 +274,8 @@ bool LMacWindowManager::IsProgressIndeterminate(int id) const {
     LCocoaControlImpl* control = FindControl(id);
     return control && control->IsIndeterminate();
 }
+
+void LMacWindowManager::SetTrackBarShowToolTip(int id, bool show) {
+    LCocoaControlImpl* control = FindControl(id);
+    if (control && control->ControlKind() == LControlKind::TrackBar) control->SetShowValueTip(show);
+}

@@ -217,6 +217,8 @@ public:
     void SetTrackBarPos(int id, int pos);
     int GetTrackBarPos(int id) const;
     void SetTrackBarChangeCommand(int id, int command);
+    // While the user drags the knob its value shows in a tip under it (off at creation).
+    void SetTrackBarShowToolTip(int id, bool show);
     void SetStaticText(int id, const char* utf8Text);
     void SetControlText(int id, const char* utf8Text);
     void SetControlTextLong(int id, const LStringLongTemplate<char>& text);

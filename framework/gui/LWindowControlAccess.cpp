@@ -320,3 +320,7 @@ void LWindow::EnableProgressBarIndeterminate(int id, bool indeterminate) {
 bool LWindow::IsProgressBarIndeterminate(int id) const {
     return GetControlKind(id) == LControlKind::ProgressBar && m_peer->IsProgressIndeterminate(id);
 }
+
+void LWindow::SetTrackBarShowToolTip(int id, bool show) {
+    if (GetControlKind(id) == LControlKind::TrackBar) m_peer->SetTrackBarShowToolTip(id, show);
+}

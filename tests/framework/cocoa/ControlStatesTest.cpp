@@ -10,7 +10,7 @@
 using namespace windowtest;
 
 namespace {
-enum { kPlain = 10, kColoured = 11, kBar = 12 };
+enum { kPlain = 10, kColoured = 11, kBar = 12, kSlider = 13, kSliderCommand = 55 };
 
 GdkRGBA ColourOf(LWindow* window, int id) {
     GtkWidget* widget = LCocoaFindControlView(ContentViewOf(window), id)->Widget();
@@ -52,6 +52,46 @@ TEST(ControlStates, ADisabledStaticTextTurnsGreyUnlessTheProgramColouredIt) {
         d->EnableProgressBarIndeterminate(kBar, true);
     };
     RunReadyDialog(dialog, 300, 120);
+    EXPECT_TRUE(inspected);
+}
+
+TEST(ControlStates, ASliderShowsItsValueWhileDraggedAndOnlyTheUsersMovesSendItsCommand) {
+    struct Recorder : ReadyDialog {
+        int changes = 0;
+        void OnCommand(int id, int extra) override {
+            changes += id == kSliderCommand;
+            ReadyDialog::OnCommand(id, extra);
+        }
+    } dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateTrackBarAtRect(kSlider, 10, 40, 200, 24, false);
+        d->SetTrackBarRange(kSlider, 0, 100);
+        d->SetTrackBarChangeCommand(kSlider, kSliderCommand);
+        d->SetTrackBarShowToolTip(kSlider, true);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        auto* self = static_cast<Recorder*>(d);
+        d->SetTrackBarPos(kSlider, 0);
+        EXPECT_EQ(self->changes, 0);
+        GtkWidget* slider = LCocoaFindControlView(ContentViewOf(d), kSlider)->Widget();
+        int start = 0, end = 0;
+        gtk_range_get_slider_range(GTK_RANGE(slider), &start, &end);
+        bool shownWhileDragging = false;
+        int tipControl = -1;
+        ASSERT_TRUE(PressAndRelease(slider, (start + end) / 2, 12, slider, 100, 12, [&] {
+            // The drag's motion may still be on its way from the server.
+            shownWhileDragging = PumpUntil([&] { return d->IsBubbleTipShown(); }, 2000);
+            tipControl = d->GetBubbleTipControl();
+        }));
+        EXPECT_TRUE(shownWhileDragging);
+        EXPECT_EQ(tipControl, 0);  // a tip at a point, not at a control
+        EXPECT_FALSE(d->IsBubbleTipShown());
+        EXPECT_GT(d->GetTrackBarPos(kSlider), 0);
+        EXPECT_GT(self->changes, 0);
+    };
+    RunReadyDialog(dialog, 300, 100);
     EXPECT_TRUE(inspected);
 }
 }  // namespace

@@ -138,7 +138,8 @@ bool ClickWidget(GtkWidget* widget, int button) {
     return true;
 }
 
-bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry) {
+bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
+                     const std::function<void()>& whilePressed) {
     GtkWindow* gtkWindow = pressOn ? GTK_WINDOW(gtk_widget_get_toplevel(pressOn)) : nullptr;
     if (!pressOn || !releaseOn || !WaitUntilMapped(gtkWindow)) return false;
     int x = 0, y = 0;
@@ -153,6 +154,7 @@ bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, i
     MovePointerTo(gtkWindow, x, y);
     XFlush(display);
     PumpUntilIdle();
+    if (whilePressed) whilePressed();
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
     PumpUntilIdle();

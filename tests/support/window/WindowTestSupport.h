@@ -36,8 +36,10 @@ bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
 // button 1 left, 3 right.
 bool ClickWidget(GtkWidget* widget, int button = 1);
 // Presses the left button at (px, py) of pressOn and releases it at (rx, ry) of
-// releaseOn (widget points), through the X server.
-bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry);
+// releaseOn (widget points), through the X server; whilePressed runs once the pointer
+// has moved there, before the release.
+bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
+                     const std::function<void()>& whilePressed = {});
 // Seconds since 1970 of a local date and hour.
 int64_t LocalSeconds(int year, int month, int day, int hour);
 // Once current() returns a window that is on screen (a message box, say), runs answer
