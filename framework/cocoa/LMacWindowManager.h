@@ -119,6 +119,7 @@ public:
     void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
     bool IsControlTextChanged(int id) const override;
     void SetTrackBarShowToolTip(int id, bool show) override;
+    bool GetCommandLinkButtonSize(int id, int* width, int* height) const override;
     void SetProgressIndeterminate(int id, bool indeterminate) override;
     bool IsProgressIndeterminate(int id) const override;
     void InsertTab(int id, const char* utf8Label, int index) override;

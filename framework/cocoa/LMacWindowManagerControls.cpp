@@ -6,6 +6,7 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaCommandLinkButton.h"
 #include "framework/cocoa/LCocoaDateTimeImpl.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
 #include "framework/cocoa/LCocoaTabViewImpl.h"
@@ -43,9 +44,12 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
                                  : request.kind == LControlKind::HyperLink ? LCocoaHyperLinkImpl::Create(request)
                                  : request.kind == LControlKind::DateTimePicker
                                      ? LCocoaDateTimeImpl::Create(request)
+                                 : request.kind == LControlKind::CommandLinkButton
+                                     ? LCocoaCommandLinkButton::Create(request)
                                      : LCocoaControlImpl::Create(request);
     if (request.behindOthers) m_contentView->AddSubviewBehind(control);
     else m_contentView->AddSubview(control);
+    if (request.kind == LControlKind::CommandLinkButton) static_cast<LCocoaCommandLinkButton*>(control)->Attach(m_window);
     return true;
 }
 
@@ -278,4 +282,11 @@ bool LMacWindowManager::IsProgressIndeterminate(int id) const {
 void LMacWindowManager::SetTrackBarShowToolTip(int id, bool show) {
     LCocoaControlImpl* control = FindControl(id);
     if (control && control->ControlKind() == LControlKind::TrackBar) control->SetShowValueTip(show);
+}
+
+bool LMacWindowManager::GetCommandLinkButtonSize(int id, int* width, int* height) const {
+    LCocoaControlImpl* control = FindControl(id);
+    if (!control || control->ControlKind() != LControlKind::CommandLinkButton) return false;
+    static_cast<LCocoaCommandLinkButton*>(control)->Measure(width, height);
+    return true;
 }

@@ -24,7 +24,8 @@ struct LControlRequest {
     bool dropDown = false;
     // Date-time pickers: bit 3 (8) alone the time, with bit 1 or 2 (2, 4) date and
     // time, without bit 3 the date.
-    int dateTimeFlags = 0;  // a cool button with an arrow part at its right
+    int dateTimeFlags = 0;
+    const char* note = "";  // command-link buttons: the smaller text under the title  // a cool button with an arrow part at its right
     bool underline = true;
 };
 

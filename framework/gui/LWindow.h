@@ -311,6 +311,11 @@ public:
     void SetHyperLinkText(int id, const char* utf8Text);
     void SetHyperLinkColor(int id, const LRGBColor& color);
 
+    // --- command-link buttons: a click posts the id
+    bool CreateCommandLinkButton(int id, const char* utf8Title, const char* utf8Note);
+    // Pixels; 0 x 0 when id is no command-link button.
+    void GetCommandLinkButtonSize(int id, int* width, int* height) const;
+
     // --- date-time pickers: values are seconds since 1970
     bool CreateDateTimePicker(int id, int flags);
     bool CreateDateTimePickerAtRect(int id, int x, int y, int w, int flags);

@@ -123,6 +123,8 @@ public:
     virtual void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) = 0;
     virtual bool IsControlTextChanged(int id) const = 0;
 
+    // Command-link buttons: the preferred size in pixels; false when id is none.
+    virtual bool GetCommandLinkButtonSize(int id, int* width, int* height) const = 0;
     // Track bars: the value shown in a tip at the knob while the user drags it.
     virtual void SetTrackBarShowToolTip(int id, bool show) = 0;
     // Progress bars: an indeterminate bar pulses on a timer until switched back.

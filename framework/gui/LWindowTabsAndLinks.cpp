@@ -115,3 +115,14 @@ void LWindow::SetDateTimePickerToNow(int id) { SetDateTime(id, int64_t(time(null
 void LWindow::SetDateTimeChangeCommand(int id, int command) {
     if (GetControlKind(id) == LControlKind::DateTimePicker) m_peer->SetControlChangeCommand(id, command);
 }
+
+bool LWindow::CreateCommandLinkButton(int id, const char* utf8Title, const char* utf8Note) {
+    LControlRequest request = LControlRequestMake(LControlKind::CommandLinkButton, id, utf8Title, 0, 0, 500, 30);
+    request.note = utf8Note ? utf8Note : "";
+    return CreateControlFromRequest(request, false);
+}
+
+void LWindow::GetCommandLinkButtonSize(int id, int* width, int* height) const {
+    *width = *height = 0;
+    if (GetControlKind(id) == LControlKind::CommandLinkButton) m_peer->GetCommandLinkButtonSize(id, width, height);
+}

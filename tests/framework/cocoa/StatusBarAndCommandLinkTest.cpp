@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/gui/LCommandLinkButton.h"
 #include "framework/gui/LStatusBar.h"
 #include "support/window/WindowTestSupport.h"
@@ -141,6 +143,41 @@ TEST(StatusBarAndCommandLink, ACommandLinkButtonSizesToItsTextsAndPostsOneComman
         EXPECT_FALSE(button.IsPressed());
     };
     RunReadyDialog(dialog, 300, 100);
+    EXPECT_TRUE(inspected);
+}
+
+TEST(StatusBarAndCommandLink, AButtonOnScreenPostsItsIdForAClickInsideOnly) {
+    enum { kOnScreen = 40, kElsewhere = 41 };
+    Recorder dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateCommandLinkButton(kOnScreen, "新しい請求書(&N)", "取引先を選んで請求書を作ります。");
+        d->CreateStaticTextAtRect(kElsewhere, "外", LStaticTextStyle(), 10, 150, 60, 20);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        auto* self = static_cast<Recorder*>(d);
+        int w = 0, h = 0;
+        d->GetCommandLinkButtonSize(kOnScreen, &w, &h);
+        const float cw = d->GetCharWidthPx(), ch = d->GetCharHeightPx();
+        EXPECT_GT(w, int(2 * (int(0.25f * cw + 0.5f) + int(1.2f * cw + 0.5f) + int(1.25f * cw + 0.5f))));
+        EXPECT_GT(h, int(2 * int(0.25f * cw + 0.5f) + 3 * int(0.59f * ch + 0.5f)));
+        d->MoveControl(kOnScreen, 10, 10, w, h);
+        d->GetCommandLinkButtonSize(kElsewhere, &w, &h);
+        EXPECT_EQ(w, 0);
+        PumpUntilIdle();
+        LCocoaView* view = LCocoaFindControlView(ContentViewOf(d), kOnScreen);
+        LCocoaView* outside = LCocoaFindControlView(ContentViewOf(d), kElsewhere);
+        self->commands.clear();
+        ASSERT_TRUE(PressAndRelease(view->Widget(), 20, 10, outside->Widget(), 5, 5));
+        PumpFor(50);
+        EXPECT_TRUE(self->commands.empty());
+        ASSERT_TRUE(PressAndRelease(view->Widget(), 20, 10, view->Widget(), 30, 12));
+        PumpUntil([&] { return !self->commands.empty(); }, 2000);
+        PumpFor(50);
+        EXPECT_EQ(self->commands, std::vector<int>{kOnScreen});
+    };
+    RunReadyDialog(dialog, 400, 180);
     EXPECT_TRUE(inspected);
 }
 }  // namespace
