@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LCocoaTextFieldFormatter.h"
 #include "framework/gui/LNumberValueFormatter.h"
@@ -127,11 +128,13 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
         if (request.edit.numberOnly) control->SetFormatter(new LNumberValueFormatter);
         else control->SetFormatter(new LCocoaTextFieldFormatter);
         g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
+        // The formatter judges an edit before the editor records it for undo.
         g_signal_connect(widget, "insert-text", G_CALLBACK(OnInsertText), control);
         g_signal_connect(widget, "delete-text", G_CALLBACK(OnDeleteText), control);
         // A right click is a command of its own, never the toolkit's menu.
         g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), control);
         g_signal_connect(widget, "popup-menu", G_CALLBACK(OnPopupMenu), control);
+        LCocoaTextInputFieldEditor::Attach(control, widget);
         break;
     case LControlKind::TrackBar:
         g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), control);
@@ -152,6 +155,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
         control->SetFormatter(new LNumberValueFormatter);
         g_signal_connect(entry, "insert-text", G_CALLBACK(OnInsertText), control);
         g_signal_connect(entry, "delete-text", G_CALLBACK(OnDeleteText), control);
+        LCocoaTextInputFieldEditor::Attach(control, entry);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
         gtk_style_context_add_class(gtk_widget_get_style_context(box), "updown-arrows");
@@ -209,7 +213,8 @@ void LCocoaControlImpl::SetText(const char* utf8) {
 
 void LCocoaControlImpl::SetPlaceholder(const char* utf8) {
     GtkWidget* widget = FocusWidget();
-    if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
+    if (LCocoaTextInputFieldEditor* editor = LCocoaTextInputFieldEditor::FromEntry(widget)) editor->SetPrompt(utf8);
+    else if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
     gtk_widget_queue_draw(widget);
 }
 

@@ -9,7 +9,10 @@
 #include "framework/cocoa/LCocoaCommandLinkButton.h"
 #include "framework/cocoa/LCocoaDateTimeImpl.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
+#include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/cocoa/LCocoaTabViewImpl.h"
+#include "framework/cocoa/LCocoaTextInputFieldEditor.h"
+#include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -289,4 +292,60 @@ bool LMacWindowManager::GetCommandLinkButtonSize(int id, int* width, int* height
     if (!control || control->ControlKind() != LControlKind::CommandLinkButton) return false;
     static_cast<LCocoaCommandLinkButton*>(control)->Measure(width, height);
     return true;
+}
+
+LEventView* LMacWindowManager::GetContentEventView() const { return m_closing ? nullptr : m_contentView; }
+
+LEventView* LMacWindowManager::GetControlEventView(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (view && view->Kind() == LCocoaViewKind::ScrollView && !view->Subviews().empty())
+        view = view->Subviews().front();
+    if (!view || view->Kind() != LCocoaViewKind::PaintControl) return nullptr;
+    return static_cast<LCocoaPaintControlImpl*>(view);
+}
+
+bool LMacWindowManager::AddPaintControlView(int id, bool withScrollers) {
+    if (m_closing) return false;
+    if (withScrollers) {
+        LCustomCocoaScrollView* scroll = new LCustomCocoaScrollView(id);
+        gtk_widget_show(scroll->Widget());
+        m_contentView->AddSubview(scroll);
+        scroll->SetSubView(new LCocoaPaintControlImpl(0, m_window));
+        return true;
+    }
+    LCocoaPaintControlImpl* view = new LCocoaPaintControlImpl(id, m_window);
+    gtk_widget_show(view->Widget());
+    m_contentView->AddSubview(view);
+    return true;
+}
+
+LNativeScrollView* LMacWindowManager::GetNativeScrollView(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    return view && view->Kind() == LCocoaViewKind::ScrollView ? static_cast<LCustomCocoaScrollView*>(view) : nullptr;
+}
+
+void LMacWindowManager::SetControlCommand(int id, int which, int command) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    LCocoaSetCommandId(view, which == 0 ? LCommandKey::Paste : which == 1 ? LCommandKey::Click : LCommandKey::Focus,
+                       command);
+}
+
+void LMacWindowManager::SetControlToolTip(int id, const char* utf8) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (view) gtk_widget_set_tooltip_text(view->Widget(), utf8 && *utf8 ? utf8 : nullptr);
+}
+
+void LMacWindowManager::HideToolTip() {
+    // A tip shows again only when the pointer rests anew.
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(GetGtkWindow()));
+    if (display) gtk_tooltip_trigger_tooltip_query(display);
+}
+
+int LMacWindowManager::GetTitleBarHeight() const {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(GetGtkWindow()));
+    if (!window) return 0;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    int inset = frame.height - gdk_window_get_height(window);
+    return inset > 0 ? inset * m_backingScale : 0;
 }

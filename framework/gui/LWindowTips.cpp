@@ -22,10 +22,6 @@ void LWindow::ShowOwnBubbleTip(const char* utf8Text, int x, int y) {
     m_peer->ShowBubbleTipAtPixel(utf8Text ? utf8Text : "", x, y);
 }
 
-void LWindow::HideToolTip() {
-    if (m_peer) m_peer->HideBubbleTip();
-}
-
 bool LWindow::IsBubbleTipShown() const { return m_peer && m_peer->IsBubbleTipShown(); }
 
 int LWindow::GetBubbleTipControl() const { return m_peer ? m_peer->GetBubbleTipControl() : 0; }
