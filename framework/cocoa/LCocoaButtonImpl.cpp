@@ -163,6 +163,8 @@ int LCocoaButtonImpl::OnPress(GtkWidget* widget, void* event, void* self) {
     const GdkEventButton* press = static_cast<const GdkEventButton*>(event);
     if (press->type != GDK_BUTTON_PRESS || press->button != GDK_BUTTON_PRIMARY) return FALSE;
     if (!gtk_widget_is_sensitive(widget)) return TRUE;
+    // An input being edited elsewhere in the window ends its editing first.
+    if (LWindow* window = LCocoaFindOwnerWindow(button)) window->LoseEditControlFocus();
     if (button->IsArrowHit(press->x)) {
         // The arrow part: its own command, at once, shown pressed meanwhile.
         button->m_arrowClicked = true;

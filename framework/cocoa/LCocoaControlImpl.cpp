@@ -418,9 +418,12 @@ void LCocoaControlImpl::OnValueChanged(GtkWidget*, void* self) {
     control->SendChange();
 }
 
-int LCocoaControlImpl::OnScalePress(GtkWidget*, void* event, void* self) {
-    if (static_cast<const GdkEventButton*>(event)->button == GDK_BUTTON_PRIMARY)
-        static_cast<LCocoaControlImpl*>(self)->m_tracking = true;
+int LCocoaControlImpl::OnScalePress(GtkWidget* widget, void* event, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (static_cast<const GdkEventButton*>(event)->button != GDK_BUTTON_PRIMARY || !gtk_widget_is_sensitive(widget))
+        return FALSE;
+    if (LWindow* window = LCocoaFindOwnerWindow(control)) window->LoseEditControlFocus();
+    control->m_tracking = true;
     return FALSE;
 }
 

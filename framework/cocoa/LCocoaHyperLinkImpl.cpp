@@ -92,8 +92,11 @@ void LCocoaHyperLinkImpl::Click() {
 
 int LCocoaHyperLinkImpl::OnPress(GtkWidget*, void* event, void* self) {
     const GdkEventButton* press = static_cast<const GdkEventButton*>(event);
-    if (press->type == GDK_BUTTON_PRESS && press->button == GDK_BUTTON_PRIMARY)
-        static_cast<LCocoaHyperLinkImpl*>(self)->m_pressed = true;
+    LCocoaHyperLinkImpl* link = static_cast<LCocoaHyperLinkImpl*>(self);
+    if (press->type != GDK_BUTTON_PRESS || press->button != GDK_BUTTON_PRIMARY) return TRUE;
+    // Editing elsewhere ends even when the link is disabled.
+    if (LWindow* window = LCocoaFindOwnerWindow(link)) window->LoseEditControlFocus();
+    link->m_pressed = true;
     return TRUE;
 }
 

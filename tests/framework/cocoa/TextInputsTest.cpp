@@ -168,11 +168,12 @@ TEST(TextInputs, TheProgramsTextIsAChangeAndPasswordsSpeakOnlyWhenAsked) {
         // A password input without registrations sends nothing, typed or set.
         self->commands.clear();
         d->SetControlText(kPassword, "secret");
-        Type(d, kPassword, {GDK_KEY_x});
+        // End first: the window's focus coming back collapses the selection to the start.
+        Type(d, kPassword, {GDK_KEY_End, GDK_KEY_x});
         EXPECT_EQ(TextOf(d, kPassword), "secretx");
         EXPECT_EQ(self->Count(kPassword), 0);
         d->SetTextChangeCommand(kPassword, 777);
-        Type(d, kPassword, {GDK_KEY_y});
+        Type(d, kPassword, {GDK_KEY_End, GDK_KEY_y});
         EXPECT_EQ(self->Count(777), 1);
 
         // A right click opens no menu.
