@@ -4,12 +4,17 @@
 #include "app/webpages/LChooseProfilePage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
+#include "app/webpages/LInvoiceLogPage.h"
+#include "app/webpages/LInvoicePrintViewPage.h"
 #include "app/webpages/LInvoicePropPage.h"
+#include "app/webpages/LInvoiceSchedulePage.h"
 #include "app/webpages/LLogonPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
 #include "app/webpages/LWebMainPage.h"
+#include "app/webpages/WebDownloads.h"
+#include "app/webpages/WebJobs.h"
 #include "app/webpages/WebLiveTotals.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LLog.h"
@@ -51,7 +56,14 @@ const UrlEntry kUrlTable[] = {
     {"logon", WebHandleLogon},
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
+    {"invoiceprintview", WebHandleInvoicePrintView},
     {"invoiceprop", WebHandleInvoiceProp},
+    {"invoicelog", WebHandleInvoiceLog},
+    {"invoiceschedule", WebHandleInvoiceSchedule},
+    {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
+    {"packingslipsaveaspdf", WebHandlePackingSlipSaveAsPdf},
+    {"shiplabelsaveaspdf", WebHandleShipLabelSaveAsPdf},
+    {"receiptsaveaspdf", WebHandleReceiptSaveAsPdf},
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
@@ -60,7 +72,18 @@ const UrlEntry kUrlTable[] = {
     {"customerprop", WebHandleCustomerProp},
     {"customerdelete", WebHandleCustomerDelete},
     {"pdltaxselchange", WebHandlePdlTaxSelChange},
+    {"runrecurringinvoice", WebHandleRunRecurringInvoice},
+    {"runrecurringorder", WebHandleRunRecurringOrder},
+    {"searchinvoices", WebHandleSearchInvoices},
+    {"applypayment", WebHandleApplyPayment},
     {"chooseprofile", WebHandleChooseProfile},
+    {"reportredirect", WebHandleReportRedirect},
+    {"generatepdf", WebHandleGeneratePdf},
+    {"generatelog", WebHandleGenerateLog},
+    {"recordemailfromlist", WebHandleRecordEmailFromList},
+    // The invoice pictures of the print view, served from the session's business.
+    {"invoicelogo", WebHandleInvoiceLogo},
+    {"invoicestamp", WebHandleInvoiceStamp},
 };
 
 }  // namespace
