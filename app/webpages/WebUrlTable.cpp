@@ -4,7 +4,10 @@
 #include "app/webpages/LChooseProfilePage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
+#include "app/webpages/LInvoiceListPage.h"
+#include "app/webpages/LInvoiceListPeriodPage.h"
 #include "app/webpages/LInvoiceLogPage.h"
+#include "app/webpages/LInvoicePayPage.h"
 #include "app/webpages/LInvoicePrintViewPage.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/LInvoiceSchedulePage.h"
@@ -13,9 +16,13 @@
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
 #include "app/webpages/LWebMainPage.h"
+#include "app/webpages/WebAjaxHandlers.h"
 #include "app/webpages/WebDownloads.h"
+#include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebJobs.h"
+#include "app/webpages/WebListFilterHandlers.h"
 #include "app/webpages/WebLiveTotals.h"
+#include "app/webpages/WebRecordHandlers.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LLog.h"
 #include "framework/store/LRecord.h"
@@ -38,13 +45,6 @@ void RunPage(LWebRequest& request) {
     page.Process();
 }
 
-// A handler without a page whose account may only read ends with an empty reply.
-void AnswerNothing(LWebRequest& request) {
-    request.keepAlive = false;
-    static const char kEmptyReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    LWebSendBytes(request, kEmptyReply, sizeof kEmptyReply - 1, kWebHeaderSendTimeoutMs);
-}
-
 struct UrlEntry {
     const char* path;
     LWebHandler handler;
@@ -56,30 +56,71 @@ const UrlEntry kUrlTable[] = {
     {"logon", WebHandleLogon},
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
+    {"quotedelete", WebHandleQuoteDelete},
+    {"quoteco", WebHandleQuoteCo},
+    {"orderdelete", WebHandleOrderDelete},
+    {"orderci", WebHandleOrderCi},
+    {"quoteci", WebHandleQuoteCi},
+    {"invoicelist", WebHandleInvoiceList},
     {"invoiceprintview", WebHandleInvoicePrintView},
     {"invoiceprop", WebHandleInvoiceProp},
     {"invoicelog", WebHandleInvoiceLog},
     {"invoiceschedule", WebHandleInvoiceSchedule},
     {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
+    {"invoicedelete", WebHandleInvoiceDelete},
+    {"invoiceitemssave", WebHandleInvoiceItemsSave},
+    {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
     {"packingslipsaveaspdf", WebHandlePackingSlipSaveAsPdf},
     {"shiplabelsaveaspdf", WebHandleShipLabelSaveAsPdf},
     {"receiptsaveaspdf", WebHandleReceiptSaveAsPdf},
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
+    {"quoteitemssave", WebHandleQuoteItemsSave},
+    {"orderitemssave", WebHandleOrderItemsSave},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
+    {"itemdelete", WebHandleItemDelete},
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
     {"customerdelete", WebHandleCustomerDelete},
+    {"cbitemselchange", WebHandleCbItemSelChange},
+    {"cbcustselchange", WebHandleCbCustSelChange},
+    {"cbuseselchange", WebHandleCbUseSelChange},
     {"pdltaxselchange", WebHandlePdlTaxSelChange},
     {"runrecurringinvoice", WebHandleRunRecurringInvoice},
     {"runrecurringorder", WebHandleRunRecurringOrder},
     {"searchinvoices", WebHandleSearchInvoices},
     {"applypayment", WebHandleApplyPayment},
+    {"paymentdelete", WebHandlePaymentDelete},
+    {"paymentdeletefi", WebHandlePaymentDeleteFi},
     {"chooseprofile", WebHandleChooseProfile},
+    {"getCustomerBalance", WebHandleGetCustomerBalance},
+    {"getInvoiceInfo", WebHandleGetInvoiceInfo},
+    {"getInvoiceDueInfo", WebHandleGetInvoiceDueInfo},
+    {"invoicelistperiod", WebHandleInvoiceListPeriod},
+    {"prdselchange", WebHandlePrdSelChange},
+    {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
+    {"quotelistperiodchange", WebHandleQuoteListPeriodChange},
+    {"orderlistperiodchange", WebHandleOrderListPeriodChange},
+    {"paymentlistperiodchange", WebHandlePaymentListPeriodChange},
+    {"creditnotelistperiodchange", WebHandleCreditNoteListPeriodChange},
+    {"invoicelistdatechange", WebHandleInvoiceListDateChange},
+    {"quotelistdatechange", WebHandleQuoteListDateChange},
+    {"orderlistdatechange", WebHandleOrderListDateChange},
+    {"paymentlistdatechange", WebHandlePaymentListDateChange},
+    {"creditnotelistdatechange", WebHandleCreditNoteListDateChange},
+    {"invoicelistcustomerchange", WebHandleInvoiceListCustomerChange},
+    {"quotelistcustomerchange", WebHandleQuoteListCustomerChange},
+    {"orderlistcustomerchange", WebHandleOrderListCustomerChange},
+    {"paymentlistcustomerchange", WebHandlePaymentListCustomerChange},
+    {"creditnotelistcustomerchange", WebHandleCreditNoteListCustomerChange},
     {"reportredirect", WebHandleReportRedirect},
     {"generatepdf", WebHandleGeneratePdf},
     {"generatelog", WebHandleGenerateLog},
+    {"ratechanged", WebHandleRateChanged},
+    {"invoicepay", WebHandleInvoicePay},
+    {"getallcustomers", WebHandleGetAllCustomers},
+    {"invoiceprintlog", WebHandleInvoicePrintLog},
     {"recordemailfromlist", WebHandleRecordEmailFromList},
     // The invoice pictures of the print view, served from the session's business.
     {"invoicelogo", WebHandleInvoiceLogo},
@@ -121,7 +162,7 @@ void WebHandleCustomerDelete(LWebRequest& request) {
         }
     }
     if (WebRefuseViewOnly(request)) {
-        AnswerNothing(request);
+        WebAnswerNothing(request);
         return;
     }
     LProfile profile;
