@@ -45,7 +45,9 @@ bool LInvoicePrintViewPage::CheckAccess() { return WebCheckLogin(*this); }
 
 void LInvoicePrintViewPage::WriteHead() {
     WriteStatusHtml();
-    Write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Orvanta</title></head><body>"
+    Write("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Orvanta</title>"
+          "<style type=\"text/css\">@media print { #ButtonTable, #PaddingTable { display: none; } }</style>"
+          "</head><body>"
           "<table id=\"PaddingTable\" border=\"0\" width=\"100%\" style=\"z-index: 0;\"><tr><td "
           "style=\"height:50px;\"></td></tr></table>");
 }
