@@ -19,6 +19,7 @@
 #include "app/render/SalesDocumentPdf.h"
 #include "app/render/ShippingLabelPdf.h"
 #include "app/render/TemplateRecord.h"
+#include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LStandardFolders.h"
@@ -218,7 +219,7 @@ void WebHandleGeneratePdf(LWebRequest& request) {
         case 2: WebSendOrderPdf(request, ref, name); break;
         case 3: WebSendQuotePdf(request, ref, name); break;
         case 4: WebSendCreditNotePdf(request, ref, name); break;
-        default: request.keepAlive = false; break;
+        default: WebAnswerNothing(request); break;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringGeneration.h"
+#include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringLongTemplate.h"
@@ -73,7 +74,7 @@ void StartJob(LWebRequest& request, bool changesRecords) {
     if (changesRecords) {
         // Running a schedule makes documents: only the page's own POST may ask.
         if (!LWebSubmitAllowed(request) || WebIsViewOnly(request)) {
-            LWebBeginAjaxReply(request, true);
+            WebAnswerNothing(request);
             return;
         }
     }
@@ -81,8 +82,9 @@ void StartJob(LWebRequest& request, bool changesRecords) {
     WebOpenSessionBusiness(request, business);
     LStringLongTemplate<char> cust;
     cust.SetText(request.GetParam("cust"));
+    // Nothing asked: an empty reply rather than a dropped connection.
     if (cust.IsEmpty()) {
-        request.keepAlive = false;
+        WebAnswerNothing(request);
         return;
     }
     Job job(business, cust.GetText(), request);
@@ -133,7 +135,7 @@ void LWebSearchInvoicesJob::Run() {
     }
     // A customer without invoices gets no reply text at all.
     if (lines.IsEmpty()) {
-        request.keepAlive = false;
+        WebAnswerNothing(request);
         return;
     }
     LStringLongTemplate<char> reply;

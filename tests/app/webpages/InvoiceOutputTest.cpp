@@ -315,6 +315,42 @@ TEST(WebDownloads, HistoryAndDocumentsGoThroughPrivateTemporaryFiles) {
     }
 }
 
+// pdfinfo's page width in points of a PDF reply.
+double PageWidth(const std::string& reply, const std::string& folder) {
+    std::string path = folder + "/reply.pdf";
+    FILE* f = fopen(path.c_str(), "wb");
+    std::string body = webpagetest::BodyOf(reply);
+    fwrite(body.data(), 1, body.size(), f);
+    fclose(f);
+    FILE* info = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
+    char line[512];
+    double width = 0;
+    while (info && fgets(line, sizeof line, info))
+        if (sscanf(line, "Page size: %lf", &width) == 1) break;
+    if (info) pclose(info);
+    return width;
+}
+
+TEST(WebDownloads, SmallReceiptsGoOnA7AndRenderingWritesNothing) {
+    Home home;
+    home.Set("Customers", "A", "Address", "東京");
+    WriteInvoice(home, "Payments", "P1", {{"Customer", "A"}, {"Amount", "1000"}, {"Date", "2024-01-01"}});
+    double widths[2];
+    for (int small = 0; small < 2; small++) {
+        home.Set("Misc", "Receipt", "SmallReceipt", small ? "1" : "0");
+        LWebRequest request;
+        home.LogOn(request);
+        Param(request, "id", "P1");
+        std::string reply = Answer(request, WebHandleReceiptSaveAsPdf);
+        EXPECT_NE(reply.find("filename=\"領収書-P1.pdf\""), std::string::npos);
+        widths[small] = PageWidth(reply, home.folder);
+    }
+    EXPECT_NEAR(widths[0], 595, 2) << "A4";
+    EXPECT_NEAR(widths[1], 210, 4) << "A7, paper kind 8 (page rounded to whole units)";
+    EXPECT_EQ(home.Get("Payments", "P1", "InvoiceNumber"), "") << "the renderer stores nothing in the payment";
+    EXPECT_EQ(home.Get("Customers", "A", "FullAddress"), "") << "nor in the customer";
+}
+
 TEST(LReportRedirectPage, AddressesStayInsideAndNoRedirectTimeIsNoStep) {
     Home home;
     struct Case {
