@@ -39,6 +39,10 @@ const setup = [
    ...line(1, 'P', 1, 500, ['Item1Discount=10'])],
   ['record', '', 'Invoices', '1003', 'Customer=A社', 'Date=2020-01-10', 'PaymentTerms=1', 'Total=500'],
   ['record', '', 'Invoices', '1004', 'Customer=A社', `Date=${today}`, `InvLog=${history}`],
+  ['record', '', 'Orders', 'O1', 'Customer=A社', `Date=${today}`, 'ItemCount=1', ...line(1, 'ORD', 4, 100)],
+  ['record', '', 'Quotes', 'Q1', 'Customer=A社', `Date=${today}`, 'ItemCount=1', ...line(1, 'QUO', 5, 100)],
+  ['record', '', 'CreditNotes', 'C1', 'Customer=A社', `Date=${today}`, 'ItemCount=1', 'IsDraft=0',
+   ...line(1, 'CRN', 6, 100)],
   ['record', 'b', 'Invoices', '7', 'Customer=B', `Date=${today}`, 'Total=1'],
 ];
 
@@ -128,6 +132,23 @@ runBrowserTest(async (kit) => {
   const slip = await download(kit, page, () => page.locator('a[href="packingslipsaveaspdf?id=1001"]').click());
   check(slip.name === '梱包明細書：1001.pdf', `the packing slip's name (${slip.name})`);
   check(fs.readFileSync(slip.path, 'latin1').startsWith('%PDF'), 'the packing slip is a PDF');
+
+  // Orders, quotes and credit notes through the same download.
+  for (const [type, key, code] of [[2, 'O1', 'ORD'], [3, 'Q1', 'QUO'], [4, 'C1', 'CRN']]) {
+    const reply = await page.request.get(`${kit.base}/generatepdf?type=${type}&key=${key}&name=${key}`);
+    const file = path.join(kit.home, `${key}.pdf`);
+    fs.writeFileSync(file, await reply.body());
+    const shown = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+    check(shown.includes(`品${code}`), `the ${key} PDF shows its line`);
+  }
+
+  // The shipping label: instructions, the download-and-redirect page, the label.
+  await page.goto(`${kit.base}/shiplabelinstructions?id=1001&type=recorded`);
+  await page.locator('input[name="103"]').fill('置き配OK');
+  const label = await download(kit, page, () => page.locator('input[type="submit"][value="  OK  "]').first().click());
+  check(label.name === '1001 出荷ラベル.pdf', `the label's name (${label.name})`);
+  check(execFileSync('pdftotext', [label.path, '-'], { encoding: 'utf8' }).includes('置き配OK'),
+        'the label carries the instructions');
 
   // Another business's folder in "profile" renders the session's business.
   const crafted = await page.request.get(`${kit.base}/generatepdf?type=1&key=7&name=x&profile=${encodeURIComponent(`${kit.shared}/MultiBus/b`)}`);
