@@ -62,6 +62,16 @@ void Colour(char* out, const LRGBColor& c) {
     snprintf(out, 16, "#%02X%02X%02X", c.red >> 8, c.green >> 8, c.blue >> 8);
 }
 
+// Custom field n (1-based) of the "Top" or "Bottom" place; false when both are empty.
+bool ReadCustomField(const LRecord& doc, const char* place, int n, char* name260, char* value260) {
+    char key[64];
+    snprintf(key, sizeof key, "CustomFields%sName%d", place, n);
+    Get(doc, key, "", name260);
+    snprintf(key, sizeof key, "CustomFields%sValue%d", place, n);
+    Get(doc, key, "", value260);
+    return *name260 || *value260;
+}
+
 struct Titles {
     char title[260], salesperson[260], number[260], date[260], billing[260], shipping[260], qty[260], code[260],
         description[260], price[260], discount[260], taxName[260], taxRate[260], taxAmount[260], lineTotal[260],
@@ -128,8 +138,11 @@ void LineTaxRateText(LProfile& profile, LDocumentRecord& invoice, int line, bool
     char a[260], b[260];
     if (has1 && has2) {
         if (separate) {
-            FormatPercent(profile, a, r1);
-            FormatPercent(profile, b, r2);
+            char full[260];
+            FormatPercent(profile, full, r1);
+            snprintf(a, sizeof a, "%s", full);
+            FormatPercent(profile, full, r2);
+            snprintf(b, sizeof b, "%s", full);
             snprintf(out260, 260, "%s, %s", a, b);
         } else {
             FormatPercent(profile, out260, r1 + r2 + (compound ? r1 * r2 / 100 : 0));
@@ -370,12 +383,8 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
             Esc(html, pass == 0 ? fields[f].label : fields[f].value);
         }
         for (int n = 1; n <= topCount; n++) {
-            char key[64], name[260], value[260];
-            snprintf(key, sizeof key, "CustomFieldsTopName%d", n);
-            Get(doc, key, "", name);
-            snprintf(key, sizeof key, "CustomFieldsTopValue%d", n);
-            Get(doc, key, "", value);
-            if (!*name && !*value) continue;
+            char name[260], value[260];
+            if (!ReadCustomField(doc, "Top", n, name, value)) continue;
             html.Append("<br>");
             EscOrSpace(html, pass == 0 ? name : value);
         }
@@ -548,12 +557,8 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
     html.Append("</b><br><br>");
     int bottomCount = doc.GetInt("CustomFieldsBottomCount", 0);
     for (int n = 1; n <= bottomCount; n++) {
-        char key[64], name[260], value[260];
-        snprintf(key, sizeof key, "CustomFieldsBottomName%d", n);
-        Get(doc, key, "", name);
-        snprintf(key, sizeof key, "CustomFieldsBottomValue%d", n);
-        Get(doc, key, "", value);
-        if (!*name && !*value) continue;
+        char name[260], value[260];
+        if (!ReadCustomField(doc, "Bottom", n, name, value)) continue;
         html.Append("<br><b>");
         EscOrSpace(html, name);
         html.Append("</b> ");

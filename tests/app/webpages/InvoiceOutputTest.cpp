@@ -14,6 +14,7 @@
 
 #include "../../framework/web/WebPageTestSupport.h"
 #include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
 #include "app/records/LProfile.h"
 #include "app/render/InvoiceRenderHtml.h"
 #include "app/webpages/LInvoiceLogPage.h"
@@ -53,32 +54,12 @@ struct Home {
         webpagetest::WriteTestAccount("view@example.jp", "3");
     }
     void Set(const char* table, const char* id, const char* name, const std::string& value) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        records.OpenOrCreateRecord(record, id);
-        record.SetString(name, value.c_str());
-        records.WriteRecord(record);
+        webpagetest::SetRecordValue(folder, table, id, name, value.c_str());
     }
     std::string Get(const char* table, const char* id, const char* name) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        if (!records.OpenRecord(record, id)) return "(none)";
-        LStringLongTemplate<char> text;
-        record.GetLongString(name, "", text);
-        return text.GetText();
+        return webpagetest::GetRecordValue(folder, table, id, name);
     }
-    int Count(const char* table) {
-        LRecordTable records;
-        records.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        int n = 0;
-        LRecordEnumerator* walk = records.EnumerateRecords(record);
-        for (; record.IsBound(); walk->Next(record)) n++;
-        walk->DeleteThis();
-        return n;
-    }
+    int Count(const char* table) { return webpagetest::CountRecords(folder, table); }
     void LogOn(LWebRequest& request, const char* user = "u@example.jp") {
         ASSERT_TRUE(request.session.CreateNew(false));
         request.session.SetValue("user", user);
