@@ -143,7 +143,11 @@ void LineTaxRateText(LProfile& profile, LDocumentRecord& invoice, int line, bool
             snprintf(a, sizeof a, "%s", full);
             FormatPercent(profile, full, r2);
             snprintf(b, sizeof b, "%s", full);
-            snprintf(out260, 260, "%s, %s", a, b);
+            // Two texts of at most 119 bytes and ", " fit the 260 bytes.
+            size_t n = strlen(a), m = strlen(b);
+            memcpy(out260, a, n);
+            memcpy(out260 + n, ", ", 2);
+            memcpy(out260 + n + 2, b, m + 1);
         } else {
             FormatPercent(profile, out260, r1 + r2 + (compound ? r1 * r2 / 100 : 0));
         }
