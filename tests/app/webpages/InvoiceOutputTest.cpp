@@ -154,8 +154,10 @@ TEST(InvoiceRenderHtml, LinesTaxesAndRecordTextsShowAsStored) {
     EXPECT_NE(html.find("</body></html>"), std::string::npos);
 
     home.Set("Invoices", "1001", "Item2Discount", "10");
+    home.Set("Misc", "Invoice", "DisplayCombinedTaxSeparately", "1");
     html = home.Html("1001");
     EXPECT_NE(html.find("割引"), std::string::npos);
+    EXPECT_NE(html.find("10%, 5%"), std::string::npos) << "the two rates apart";
     EXPECT_EQ(home.Html("9999"), "<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
 }
 
