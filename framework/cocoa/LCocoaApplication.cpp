@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/cocoa/LCocoaMenuBackend.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
@@ -59,6 +60,10 @@ public:
                                      static_cast<LMacWindowManager*>(parent));
     }
     void PumpPendingEvents() override { LCocoaPumpPendingEvents(); }
+    LWindow* GetModalWindow() override {
+        LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+        return modal ? modal->GetLWindow() : nullptr;
+    }
     float GetMainScreenBackingScale() override {
         GdkScreen* screen = gdk_screen_get_default();
         GdkWindow* root = screen ? gdk_screen_get_root_window(screen) : nullptr;
@@ -113,6 +118,7 @@ bool LCocoaInitialize() {
     InstallCompactStyle();
     gdk_event_handler_set(FilterEvent, nullptr, nullptr);
     LWindowBackend::Set(&g_backend);
+    LCocoaMenuBackendInstall();
     g_initialized = true;
     return true;
 }

@@ -27,6 +27,9 @@ public:
     bool IsVertical() const { return m_vertical; }
     void SetChangeCommand(int command) { m_changeCommand = command; }
     int GetChangeCommand() const { return m_changeCommand; }
+    // Progress bars: activity without a fraction.
+    void SetPulsing(bool pulsing);
+    bool IsPulsing() const;
     void SetFont(const LGuiFont& font, int backingScale);
     // The widget that takes focus and text (the entry of an up/down input).
     GtkWidget* FocusWidget() const { return m_entry ? m_entry : Widget(); }
@@ -46,6 +49,7 @@ private:
     GtkWidget* m_entry = nullptr;  // the text part of an up/down input (not owned)
     bool m_vertical = false;
     int m_changeCommand = 0;
+    unsigned m_pulseTick = 0;
     bool m_settingValue = false;
     double m_minimum = 0, m_maximum = 100, m_step = 1, m_value = 0;
 };

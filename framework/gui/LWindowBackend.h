@@ -21,6 +21,8 @@ public:
     virtual float GetMainScreenBackingScale() = 0;
     // The main screen's visible area in global pixels (all zero without a screen).
     virtual void GetMainScreenWorkArea(int* left, int* top, int* right, int* bottom) = 0;
+    // The window of the innermost modal run or session (null when none).
+    virtual LWindow* GetModalWindow() { return nullptr; }
 
 protected:
     ~LWindowBackend() = default;
