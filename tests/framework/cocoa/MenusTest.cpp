@@ -9,6 +9,7 @@
 
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/cocoa/LMainMenuDelegate.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMainMenu.h"
 #include "framework/gui/LMainMenuModal.h"
@@ -222,6 +223,27 @@ TEST(Menus, AChosenItemReachesItsOwnerOnlyWhileTheOwnerLives) {
         EXPECT_EQ(window.commands, std::vector<int>{42});
     }
     gtk_menu_item_activate(GTK_MENU_ITEM(item));  // the window object is gone too: nothing
+    LCocoaMenuImpl::ReleaseMenu(menu);
+}
+
+TEST(Menus, AMenuDelegateSendsItsOpeningCommandToALiveWindow) {
+    GtkWidget* menu = LCocoaMenuImpl::CreateMenu("m", nullptr);
+    LCocoaMenuImpl::AddItem(menu, 1, "a");
+    CommandWindow window;
+    ASSERT_TRUE(window.Open());
+    LMainMenuDelegate delegate;
+    delegate.Attach(menu);
+    delegate.SetWindow(&window);
+    gtk_widget_show(menu);  // the menu opens
+    gtk_widget_hide(menu);
+    delegate.SetMenuOpeningCommand(77);
+    gtk_widget_show(menu);
+    gtk_widget_hide(menu);
+    EXPECT_EQ(window.commands, std::vector<int>{77});
+    window.Destroy();
+    delegate.MenuWillOpen();
+    EXPECT_EQ(window.commands, std::vector<int>{77});
+    delegate.Detach();
     LCocoaMenuImpl::ReleaseMenu(menu);
 }
 
