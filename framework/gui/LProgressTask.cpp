@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/core/LUtf.h"
-#include "framework/gui/LTaskMessageBox.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
 
@@ -127,7 +127,12 @@ void LProgressTask::OnCancel() {
 
 void LProgressTask::OnCommandForward() { OnCancel(); }
 
-void LProgressTask::ShowMessage(const char* text) { LTaskMessageBox(&m_window, text, m_title, 2, "続行", nullptr); }
+void LProgressTask::ShowMessage(const char* text) {
+    LMessageBox box(m_window.GetViewHandle(), text, m_title);
+    box.style = kMessageBoxCritical;
+    LMessageBox::SetText(box.button1, "続行");
+    box.Run();
+}
 
 void LProgressTask::SetStatusText(const char* text, int line) {
     if (line != 0 && line != 1) return;
@@ -157,9 +162,13 @@ LCancellableProgressTask::LCancellableProgressTask(const char* title, const char
 }
 
 void LCancellableProgressTask::OnCommandForward() {
-    if (m_confirmation[0] &&
-        LTaskMessageBox(&GetProgressWindow(), m_confirmation, "キャンセルを確認", 0, "中止する", "続行") != 1)
-        return;
+    if (m_confirmation[0]) {
+        LMessageBox box(GetProgressWindow().GetViewHandle(), m_confirmation, "キャンセルを確認");
+        box.style = kMessageBoxWarning;
+        LMessageBox::SetText(box.button1, "中止する");
+        LMessageBox::SetText(box.button2, "続行");
+        if (box.Run() != 1) return;
+    }
     OnCancel();
 }
 

@@ -1,5 +1,5 @@
 // Window operations the progress windows share with the application's windows.
-#include "framework/gui/LTaskMessageBox.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindow.h"
 
 bool LWindow::CreateResourceImageControl(int id, int resourceId, int x, int y, int w, int h) {
@@ -8,4 +8,8 @@ bool LWindow::CreateResourceImageControl(int id, int resourceId, int x, int y, i
     return CreateImageAtRect(id, x, y, w, h);
 }
 
-void LWindow::MessageBoxCritical(const char* utf8Text) { LTaskMessageBox(this, utf8Text, "Orvanta", 2, "OK", nullptr); }
+void LWindow::MessageBoxCritical(const char* utf8Text) {
+    LMessageBox box(GetViewHandle(), utf8Text, "Orvanta");
+    box.style = kMessageBoxCritical;
+    box.Run();
+}

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/cocoa/LMainMenuDelegate.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMainMenu.h"
 #include "framework/gui/LMainMenuModal.h"
-#include "framework/gui/LTaskMessageBox.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindowBackend.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -308,14 +309,11 @@ TEST_F(MenuBarFixture, NestedModalRunsGreyTheBarUntilTheOutermostEnds) {
     ReadyDialog dialog;
     dialog.inspect = [&](ReadyDialog* d) {
         greyInDialog = !BarEnabled();
-        LMainThreadPost(
-            [](void* flag) {
-                *static_cast<bool*>(flag) = LMainMenuModalLevel() == 2;
-                LWindow* box = LWindowBackend::Get()->GetModalWindow();
-                if (box) box->SendCommandToSelf(kCommandOK);
-            },
-            &greyInBox);
-        LTaskMessageBox(d, "内容", "確認", 0, "OK", nullptr);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            greyInBox = LMainMenuModalLevel() == 2;
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        LMessageBoxOK(d->GetViewHandle(), "内容", "確認");
         greyInBox = greyInBox && !BarEnabled();
         greyAfterBox = !BarEnabled();
         GtkWidget* recent = LCocoaMenuImpl::CreateMenu("最近", nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LPollSet.h"
 #include "framework/core/LSignalObject.h"
@@ -60,23 +61,10 @@ struct Later : LTimerReceiver {
     }
 };
 
-// Answers the innermost modal window (a question box) with command once it is up.
-void AnswerModalWith(int command) {
-    static int pending;
-    pending = command;
-    LMainThreadPost(
-        [](void*) {
-            struct Retry {
-                static void Run(void*) {
-                    LWindow* modal = LWindowBackend::Get()->GetModalWindow();
-                    if (modal && modal->GetControlKind(kProgressBarId) == LControlKind::Missing)
-                        modal->SendCommandToSelf(pending);
-                    else LMainThreadPost(Run, nullptr);
-                }
-            };
-            Retry::Run(nullptr);
-        },
-        nullptr);
+// Answers the next message box with the button of response (1 first, 2 second).
+void AnswerMessageBoxWith(int response) {
+    AnswerWhenShown(LCocoaCurrentMessageBox,
+                    [response](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), response); });
 }
 
 bool CancelEnabled(LProgressTask* task) { return task->GetProgressWindow().IsControlEnabled(kCommandCancel); }
@@ -186,11 +174,11 @@ TEST(ModalProgress, ACancellableTaskAsksAndOnlyStopStops) {
     ScriptedCancellableTask task;
     bool afterContinue = true, enabledAfterContinue = false, afterStop = false;
     task.work = [&](ScriptedCancellableTask* t) {
-        AnswerModalWith(kCommandCancel);  // "続行"
+        AnswerMessageBoxWith(2);  // "続行"
         t->GetProgressWindow().SendCommandToSelf(kCommandCancel);
         afterContinue = t->IsStopRequested();
         enabledAfterContinue = CancelEnabled(t);
-        AnswerModalWith(kCommandOK);  // "中止する"
+        AnswerMessageBoxWith(1);  // "中止する"
         t->GetProgressWindow().SendCommandToSelf(kCommandCancel);
         afterStop = t->IsStopRequested();
         return 0;
