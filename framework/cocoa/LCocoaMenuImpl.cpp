@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LUtf.h"
+#include "framework/gui/LEventView.h"
 #include "framework/gui/LMainMenu.h"
 #include "framework/gui/LMainMenuModal.h"
 #include "framework/gui/LMenuMakeTitle.h"
@@ -25,7 +27,6 @@ const char kShortcutKey[] = "orvanta-menu-shortcut";  // packed keyval and modif
 const char kShortcutGroupKey[] = "orvanta-menu-shortcut-group";
 
 LWindow* g_popupWindow = nullptr;
-LCocoaMenuImpl::KeyHandlerHook g_keyHandlerHook = nullptr;
 
 void CleanTitle(char (&out)[kMenuTitleSize], const char* title) { LMenuMakeTitle(out, title ? title : ""); }
 
@@ -218,16 +219,6 @@ bool IsEditableText(GtkWidget* w) {
     return false;
 }
 
-LKey KeyFromEvent(const GdkEventKey& event) {
-    uint32_t code = gdk_keyval_to_unicode(gdk_keyval_to_lower(event.keyval)) & kKeyCharMask;
-    if (event.state & GDK_CONTROL_MASK) code |= kKeyCommand;
-    if (event.state & GDK_SHIFT_MASK) code |= kKeyShift;
-    if (event.state & GDK_MOD1_MASK) code |= kKeyOption;
-    if (event.state & GDK_SUPER_MASK) code |= kKeyControl;
-    LKey key;
-    key.code = code;
-    return key;
-}
 }  // namespace
 
 // --- menus ----------------------------------------------------------------------------
@@ -585,19 +576,20 @@ void LCocoaMenuImpl::HandleItemClick(GtkWidget* item) {
         GtkWidget* focus = gtk_window_get_focus(manager->GetGtkWindow());
         if (focus && IsEditableText(focus)) manager->ResignFirstResponder();
     }
-    GdkEvent* event = gtk_get_current_event();
-    if (event) {
-        bool isKey = event->type == GDK_KEY_PRESS;
-        LKey key = isKey ? KeyFromEvent(event->key) : LKey();
+    // A shortcut reaches the window's key handler before it becomes a command.
+    if (GdkEvent* event = gtk_get_current_event()) {
+        bool handled = false;
+        LEventView* view = target->GetContentEventView();
+        if (event->type == GDK_KEY_PRESS && view)
+            handled = view->HandleKeyDown(LKey::FromPacked(LKeyFromEvent(&event->key)), false);
         gdk_event_free(event);
-        if (isKey && g_keyHandlerHook && g_keyHandlerHook(target, key, false)) return;
+        if (handled) return;
     }
     if (target->IsAlive()) target->SendCommandToSelf(tag);
 }
 
 void LCocoaMenuImpl::SetCurrentPopupMenuWindow(LWindow* window) { g_popupWindow = window; }
 LWindow* LCocoaMenuImpl::CurrentPopupMenuWindow() { return g_popupWindow; }
-void LCocoaMenuImpl::SetKeyHandlerHook(KeyHandlerHook hook) { g_keyHandlerHook = hook; }
 
 GtkAccelGroup* LCocoaMenuImpl::GetAccelGroup(GtkWidget* menu) {
     GtkWidget* root = RootMenu(menu);

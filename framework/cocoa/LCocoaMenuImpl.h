@@ -103,17 +103,13 @@ public:
     static void SetCurrentPopupMenuWindow(LWindow* window);
     static LWindow* CurrentPopupMenuWindow();
 
-    // The key handler of a window's content view sees a shortcut before it becomes a
-    // command; true when it took the key. Set by the key layer.
-    using KeyHandlerHook = bool (*)(LWindow* window, const LKey& key, bool repeat);
-    static void SetKeyHandlerHook(KeyHandlerHook hook);
-
     // The accelerator group shortcuts of menu's items live in (made on first use on the
     // menu at the root of menu's tree); a window showing the menu adds it.
     static GtkAccelGroup* GetAccelGroup(GtkWidget* menu);
 };
 
-// The shortcut of an LKey as a GTK accelerator: Command → Ctrl, Shift, Option → Alt,
-// Control → Super; a punctuation key whose shifted character its key already gives
-// drops Shift. Empty for an empty key.
+// The shortcut of an LKey as a GTK accelerator, from the key-equivalent character the
+// current layout gives it: Command → Ctrl, Shift, Option → Alt, Control → Super; a
+// character without case that Shift makes on its key drops Shift (Command+Shift+"/"
+// is "?" with Ctrl on a US layout). Empty for an empty key.
 LMenuAccelerator LMenuAcceleratorForKey(const LKey& key);

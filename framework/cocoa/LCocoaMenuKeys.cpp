@@ -1,8 +1,8 @@
-// Shortcut keys as GTK accelerators. The key layout services of the key layer will
-// take over the character work here; until then the current GDK keymap answers.
+// Shortcut keys as GTK accelerators, through the keyboard-layout services.
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/core/LKeyboard.h"
 
 namespace {
 struct VirtualKeyval {
@@ -21,25 +21,12 @@ const VirtualKeyval kVirtualKeys[] = {
     {0x50, GDK_KEY_F19},    {0x5A, GDK_KEY_F20},       {0x30, GDK_KEY_Tab},
 };
 
-// The key value the key of keyval gives with Shift on the current layout (keyval itself
-// when no key gives it).
-unsigned ShiftedOnLayout(unsigned keyval) {
-    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    unsigned shifted = keyval;
-    if (keymap && gdk_keymap_get_entries_for_keyval(keymap, keyval, &keys, &count)) {
-        for (gint i = 0; i < count; i++) {
-            if (keys[i].level != 0) continue;
-            guint result = 0;
-            if (gdk_keymap_translate_keyboard_state(keymap, keys[i].keycode, GDK_SHIFT_MASK, keys[i].group, &result,
-                                                    nullptr, nullptr, nullptr))
-                shifted = result;
-            break;
-        }
-        g_free(keys);
-    }
-    return shifted;
+// Shift changes what the key of character types on the current layout.
+bool ShiftChangesCharacter(uint16_t character) {
+    const LKeyboardLayout* layout = LKeyboardGetLayout();
+    uint32_t keyCode = 0;
+    if (!layout || !layout->FindKeyCode(character, &keyCode)) return false;
+    return layout->TranslateKeyCode(keyCode, 0) != layout->TranslateKeyCode(keyCode, kClassicShift);
 }
 }  // namespace
 
@@ -47,24 +34,19 @@ LMenuAccelerator LMenuAcceleratorForKey(const LKey& key) {
     LMenuAccelerator accel;
     if (key.IsEmpty()) return accel;
     bool shift = (key.code & kKeyShift) != 0;
-    if (uint32_t code = key.GetVirtualKey()) {
+    uint16_t character = key.GetCharacter();
+    if (character && g_unichar_toupper(character) == g_unichar_tolower(character)) {
+        // The character already says Shift.
+        if (shift && g_unichar_isprint(character) && ShiftChangesCharacter(character)) shift = false;
+        accel.keyval = gdk_unicode_to_keyval(character);
+    } else if (character) {
+        char text[8];
+        key.FormatAsText(text);
+        accel.keyval = gdk_unicode_to_keyval(g_utf8_get_char(text));
+    }
+    if (uint32_t code = key.GetVirtualKey())
         for (const VirtualKeyval& v : kVirtualKeys)
             if (v.code == code) accel.keyval = v.keyval;
-    } else if (uint32_t c = key.GetChar()) {
-        if (g_unichar_toupper(c) == g_unichar_tolower(c)) {
-            // Punctuation: the shifted character already says Shift.
-            accel.keyval = gdk_unicode_to_keyval(c);
-            if (shift) {
-                unsigned shifted = ShiftedOnLayout(accel.keyval);
-                if (shifted != accel.keyval && g_unichar_isprint(gdk_keyval_to_unicode(shifted))) {
-                    accel.keyval = shifted;
-                    shift = false;
-                }
-            }
-        } else {
-            accel.keyval = gdk_unicode_to_keyval(g_unichar_tolower(c));
-        }
-    }
     if (!accel.keyval) return accel;
     if (key.code & kKeyCommand) accel.modifiers |= GDK_CONTROL_MASK;
     if (shift) accel.modifiers |= GDK_SHIFT_MASK;

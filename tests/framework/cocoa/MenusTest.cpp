@@ -12,6 +12,7 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/cocoa/LMainMenuDelegate.h"
 #include "framework/core/LMainLoop.h"
+#include "framework/gui/LKeyHandler.h"
 #include "framework/gui/LMainMenu.h"
 #include "framework/gui/LMainMenuModal.h"
 #include "framework/gui/LMessageBox.h"
@@ -71,7 +72,6 @@ struct MenuBarFixture : testing::Test {
         PumpUntilIdle();
     }
     void TearDown() override {
-        LCocoaMenuImpl::SetKeyHandlerHook(nullptr);
         LMainMenuSet(nullptr);
         LSetCurrentMainWindow(nullptr);
         window.Destroy();
@@ -282,18 +282,21 @@ TEST_F(MenuBarFixture, AShortcutCommitsTheEditAndSendsTheCommandUnlessAKeyHandle
     EXPECT_EQ(window.commands, std::vector<int>{kHelpCommand});
     EXPECT_FALSE(window.IsViewFocused(kInputId));
 
-    static LKey seen;
-    LCocoaMenuImpl::SetKeyHandlerHook([](LWindow*, const LKey& key, bool) {
-        seen = key;
-        return true;
-    });
+    struct TakingHandler : LKeyHandler {
+        LKey seen;
+        bool OnKeyDown(const LKey& key) override {
+            seen = key;
+            return true;
+        }
+    } handler;
+    ASSERT_TRUE(handler.Attach(&window));
     window.commands.clear();
     ASSERT_TRUE(SendKey(&window, GDK_KEY_slash, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     PumpFor(100);
     EXPECT_TRUE(window.commands.empty());
-    EXPECT_TRUE(seen.code & kKeyCommand);
+    EXPECT_TRUE(handler.seen.code & kKeyCommand);
     // A greyed item answers no shortcut.
-    LCocoaMenuImpl::SetKeyHandlerHook(nullptr);
+    handler.Detach();
     LMainMenuEnableItem(kHelpCommand, false);
     ASSERT_TRUE(SendKey(&window, GDK_KEY_slash, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     PumpFor(100);
@@ -339,4 +342,16 @@ TEST_F(MenuBarFixture, MatchesItsPicture) {
     window.ShowControl(kInputId, false);
     PumpUntilIdle();
     EXPECT_TRUE(MatchesGolden(&window, scale == 1 ? "menu-bar-window" : "menu-bar-window@2x"));
+}
+
+TEST(Menus, KeysFormatAsTheirLowerCaseEquivalent) {
+    struct Case {
+        uint32_t key;
+        const char* text;
+    } cases[] = {{'S' | kKeyCommand | kKeyShift, "s"}, {'s' | kKeyCommand, "s"}, {',' | kKeyCommand, ","}};
+    for (const Case& c : cases) {
+        char text[8];
+        LKey(c.key, 0).FormatAsText(text);
+        EXPECT_STREQ(text, c.text) << std::hex << c.key;
+    }
 }
