@@ -29,6 +29,9 @@ public:
     bool IsVertical() const { return m_vertical; }
     void SetChangeCommand(int command) { m_changeCommand = command; }
     int GetChangeCommand() const { return m_changeCommand; }
+    // Progress bars: activity without a fraction.
+    void SetPulsing(bool pulsing);
+    bool IsPulsing() const;
     void SetFont(const LGuiFont& font, int backingScale);
     // The font last set; false when none was.
     bool GetFont(LGuiFont& out) const;
@@ -46,9 +49,6 @@ public:
     // Track bars: the value in a tip under the knob while the user drags it.
     void SetShowValueTip(bool show) { m_showValueTip = show; }
     bool IsTracking() const { return m_tracking; }
-    // Progress bars: pulsed by a timer while indeterminate.
-    void SetIndeterminate(bool indeterminate);
-    bool IsIndeterminate() const { return m_pulseTimer != 0; }
     // The text changed (by the user or the program) since creation.
     bool IsTextChanged() const { return m_textChanged; }
 
@@ -72,16 +72,15 @@ private:
     GtkWidget* m_entry = nullptr;  // the text part of an up/down input (not owned)
     bool m_vertical = false;
     int m_changeCommand = 0;
+    unsigned m_pulseTick = 0;
     bool m_settingValue = false;
     double m_minimum = 0, m_maximum = 100, m_step = 1, m_value = 0;
-    static int Pulse(void* self);
     static int OnScalePress(GtkWidget*, void* event, void* self);
     static int OnScaleRelease(GtkWidget*, void* event, void* self);
     void UpdateValueTip();
     bool m_showValueTip = false;
     bool m_tracking = false;
     LTextFormatter* m_formatter = nullptr;
-    unsigned m_pulseTimer = 0;
     uint64_t m_maximumTextLength = 0;
     bool m_textChanged = false;
     LGuiFont m_font;

@@ -20,6 +20,7 @@ class LCocoaWindowContentView;
 class LWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef union _GdkEvent GdkEvent;
+typedef struct _GtkAccelGroup GtkAccelGroup;
 
 class LMacWindowManager : public LWindowPeer {
 public:
@@ -57,6 +58,10 @@ public:
     bool GetCloseWindowByEsc() const { return m_closeWindowByEsc; }
     // Windows shown inside this one share its character cell.
     void AddEmbeddedWindow(LWindow* window);
+    // Shows bar (a GtkMenuBar) above the client area, whose size stays as it was, and
+    // activates the bar's shortcuts in this window; null takes the bar away.
+    void SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts);
+    GtkWidget* GetMenuBar() const { return m_menuBar; }
     void RemoveEmbeddedWindow(LWindow* window);
 
     // --- LWindowPeer
@@ -121,8 +126,6 @@ public:
     bool IsControlTextChanged(int id) const override;
     void SetTrackBarShowToolTip(int id, bool show) override;
     bool GetCommandLinkButtonSize(int id, int* width, int* height) const override;
-    void SetProgressIndeterminate(int id, bool indeterminate) override;
-    bool IsProgressIndeterminate(int id) const override;
     void InsertTab(int id, const char* utf8Label, int index) override;
     void RemoveTab(int id, int index) override;
     int GetTabCount(int id) const override;
@@ -173,6 +176,8 @@ private:
     void FinishClose();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
+    // Points the menu bar takes above the client area (0 without one).
+    int MenuBarHeight() const;
 
     LWindow* m_window;
     LResizable* m_resizable = nullptr;
@@ -200,4 +205,7 @@ private:
     std::vector<LWindow*> m_embeddedWindows;  // not owned
     LCocoaTooltipImpl* m_bubbleTip = nullptr;
     int m_bubbleTipControl = 0;
+    GtkWidget* m_frameBox = nullptr;           // menu bar above content view, once a bar came
+    GtkWidget* m_menuBar = nullptr;            // not owned: the menu's creator keeps it
+    GtkAccelGroup* m_menuShortcuts = nullptr;  // not owned
 };

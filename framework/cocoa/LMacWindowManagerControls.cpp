@@ -273,15 +273,6 @@ void LMacWindowManager::SetButtonCommand(int id, LButtonCommand which, int comma
         static_cast<LCocoaButtonImpl*>(control)->SetCommand(which, command);
 }
 
-void LMacWindowManager::SetProgressIndeterminate(int id, bool indeterminate) {
-    if (LCocoaControlImpl* control = FindControl(id)) control->SetIndeterminate(indeterminate);
-}
-
-bool LMacWindowManager::IsProgressIndeterminate(int id) const {
-    LCocoaControlImpl* control = FindControl(id);
-    return control && control->IsIndeterminate();
-}
-
 void LMacWindowManager::SetTrackBarShowToolTip(int id, bool show) {
     LCocoaControlImpl* control = FindControl(id);
     if (control && control->ControlKind() == LControlKind::TrackBar) control->SetShowValueTip(show);

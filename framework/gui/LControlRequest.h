@@ -44,7 +44,8 @@ inline LControlRequest LControlRequestMake(LControlKind kind, int id, const char
 }
 
 // The numbers a control keeps besides its state: sliders, up/down inputs, progress bars.
-enum class LControlValue { Value, Minimum, Maximum, Step };
+// Indeterminate: a progress bar that shows activity without a fraction (1 on, 0 off).
+enum class LControlValue { Value, Minimum, Maximum, Step, Indeterminate };
 
 // The commands a button sends: Up on a click (or, with a Down command, on every
 // release), Down on the press, DropDown from the arrow part of a drop-down button.

@@ -314,11 +314,13 @@ bool LWindow::GetButtonState(int id) const {
 }
 
 void LWindow::EnableProgressBarIndeterminate(int id, bool indeterminate) {
-    if (GetControlKind(id) == LControlKind::ProgressBar) m_peer->SetProgressIndeterminate(id, indeterminate);
+    if (GetControlKind(id) == LControlKind::ProgressBar)
+        m_peer->SetControlValue(id, LControlValue::Indeterminate, indeterminate ? 1 : 0);
 }
 
 bool LWindow::IsProgressBarIndeterminate(int id) const {
-    return GetControlKind(id) == LControlKind::ProgressBar && m_peer->IsProgressIndeterminate(id);
+    return GetControlKind(id) == LControlKind::ProgressBar &&
+           m_peer->GetControlValue(id, LControlValue::Indeterminate) != 0;
 }
 
 void LWindow::SetTrackBarShowToolTip(int id, bool show) {

@@ -129,9 +129,6 @@ public:
     virtual bool GetCommandLinkButtonSize(int id, int* width, int* height) const = 0;
     // Track bars: the value shown in a tip at the knob while the user drags it.
     virtual void SetTrackBarShowToolTip(int id, bool show) = 0;
-    // Progress bars: an indeterminate bar pulses on a timer until switched back.
-    virtual void SetProgressIndeterminate(int id, bool indeterminate) = 0;
-    virtual bool IsProgressIndeterminate(int id) const = 0;
     // Tab views: tabs without pages; selecting by the program or the user sends the
     // change command (SetControlChangeCommand) once per new selection.
     virtual void InsertTab(int id, const char* utf8Label, int index) = 0;

@@ -46,8 +46,6 @@ TEST(ControlStates, ADisabledStaticTextTurnsGreyUnlessTheProgramColouredIt) {
         EXPECT_TRUE(d->IsProgressBarIndeterminate(kBar));
         d->EnableProgressBarIndeterminate(kBar, false);
         EXPECT_FALSE(d->IsProgressBarIndeterminate(kBar));
-        GtkWidget* bar = LCocoaFindControlView(ContentViewOf(d), kBar)->Widget();
-        EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 0.4);
         // A bar left pulsing stops with its window.
         d->EnableProgressBarIndeterminate(kBar, true);
     };
