@@ -25,6 +25,13 @@ export const kNobody = 'nobody@example.jp';
 export const kIPhone =
   'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
 
+// Clicks something that submits a form and waits for the new page to load. Waiting for
+// the "load" state alone would return at once on the page that is already loaded.
+export async function clickAndLoad(page, locator) {
+  await Promise.all([page.waitForEvent('framenavigated', (frame) => frame === page.mainFrame()), locator.click()]);
+  await page.waitForLoadState('load');
+}
+
 export function check(condition, what) {
   if (!condition) throw new Error(`check failed: ${what}`);
   console.log(`ok - ${what}`);
