@@ -435,7 +435,8 @@ int LDropboxClient::DownloadFileRevision(LTaskMonitor& monitor, const char* clou
     int status = 0;
     int r = LHttpGet(monitor, url.GetText(), nullptr, headers.GetText(), localPath, nullptr, &status, false, nullptr,
                      &check);
-    if (r != 0) return r;
+    // The provider answers a missing path with 409 (path/not_found).
+    if (r != 0) return r != 1 && status == 409 ? kCloudNotFound : r;
     if (fetchedRevision) snprintf(fetchedRevision, 260, "%s", context.revision);
     monitor.SetStatusText("ダウンロードが完了しました", 1);
     monitor.SetProgress(1);

@@ -1,7 +1,7 @@
 #pragma once
 // A fake cloud storage provider on 127.0.0.1, written from the provider's published HTTP
 // contract: one TLS listener per host role (web, API, content, notify; each serves one
-// connection at a time), the authorize page (redirecting to the caller's loopback address with the
+// connection on a thread of its own), the authorize page (redirecting to the caller's loopback address with the
 // state echoed, or forged on request), the token endpoint (authorization code with PKCE
 // S256, refresh), the account request, and a per-request fault script. Times come from a
 // settable clock. Every request is recorded.
@@ -82,8 +82,18 @@ public:
     std::string Content(const std::string& path);
     // SHA-256 (hex) of a stored file; "" when there is none.
     std::string Sha256(const std::string& path);
+    // Removes a file as another device would (listed as deleted to cursors).
+    void RemoveFile(const std::string& path);
     // Entries per listing page (cursor pages).
     void SetPageSize(size_t entries);
+    // How long a long poll without changes is held before "changes": false.
+    void SetLongPollMs(int ms);
+    // Holds the n-th request from now (1 = the next) whose path contains pathPart
+    // ("" any): a download is sent half, anything else is not answered, until
+    // ReleaseHeld or the server stops. HeldCount tells how many are being held.
+    void HoldRequest(int n, const std::string& pathPart = "");
+    int HeldCount();
+    void ReleaseHeld();
     std::vector<CloudRequest> Requests();
     // The access tokens issued so far, in order.
     std::vector<std::string> IssuedTokens();
@@ -112,6 +122,11 @@ private:
     std::string Commit(const std::string& arg, const std::string& data);
     std::string Metadata(const Item& item);
     std::string ListPage(const std::string& folder, bool recursive, size_t offset);
+    std::string ChangesPage(size_t from);
+    std::string LongPoll(const CloudRequest& request);
+    void Logged(const std::string& lowerPath);
+    bool TakeHold(const CloudRequest& request);
+    void Hold(PeerConnection& connection);
 
     std::mutex m_lock;  // guards everything below
     std::string m_appKey = "appkey";
@@ -133,6 +148,13 @@ private:
     std::map<std::string, Item> m_items;  // by lower-case path
     size_t m_pageSize = 1000;
     std::map<std::string, std::string> m_sessions;
+    std::vector<std::string> m_changes;  // lower-case paths in the order they changed
+    std::map<std::string, std::string> m_deleted;  // lower-case path -> display path
+    int m_longPollMs = 200;
+    int m_holdCountdown = 0;
+    std::string m_holdPart;
+    int m_held = 0;
+    bool m_release = false;
     std::vector<std::unique_ptr<TestPeer>> m_peers;
 };
 

@@ -120,6 +120,9 @@ TestPeer::~TestPeer() {
 void TestPeer::Stop() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
+    for (std::thread& worker : m_workers)
+        if (worker.joinable()) worker.join();
+    m_workers.clear();
 }
 
 std::string TestPeer::HostSpec(const char* host) const { return std::string(host) + ":" + std::to_string(m_port); }
@@ -131,25 +134,33 @@ void TestPeer::Loop() {
         int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         m_accepted++;
-        struct timeval tv = {kIoTimeoutSeconds, 0};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-        PeerConnection connection;
-        connection.fd = fd;
-        connection.peer = this;
-        bool run = true;
-        if (m_options.tls && m_options.silentHandshake) {
-            connection.HoldUntilStopped();
-            run = false;
-        } else if (m_options.tls) {
-            connection.ssl = m_ctx ? SSL_new(m_ctx) : nullptr;
-            run = connection.ssl && SSL_set_fd(connection.ssl, fd) == 1 && SSL_accept(connection.ssl) == 1;
-            ERR_clear_error();
+        if (m_options.concurrent) {
+            m_workers.emplace_back([this, fd] { ServeConnection(fd); });
+        } else {
+            ServeConnection(fd);
         }
-        if (run) m_handler(connection);
-        if (connection.ssl) SSL_free(connection.ssl);
-        if (connection.fd >= 0) close(connection.fd);
     }
+}
+
+void TestPeer::ServeConnection(int fd) {
+    struct timeval tv = {kIoTimeoutSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    PeerConnection connection;
+    connection.fd = fd;
+    connection.peer = this;
+    bool run = true;
+    if (m_options.tls && m_options.silentHandshake) {
+        connection.HoldUntilStopped();
+        run = false;
+    } else if (m_options.tls) {
+        connection.ssl = m_ctx ? SSL_new(m_ctx) : nullptr;
+        run = connection.ssl && SSL_set_fd(connection.ssl, fd) == 1 && SSL_accept(connection.ssl) == 1;
+        ERR_clear_error();
+    }
+    if (run) m_handler(connection);
+    if (connection.ssl) SSL_free(connection.ssl);
+    if (connection.fd >= 0) close(connection.fd);
 }
 
 }  // namespace testfakes

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fakes/TestPki.h"
 
@@ -23,6 +24,9 @@ struct PeerOptions {
     bool tls11Only = false;
     // Accepts TCP but never answers the TLS handshake (the handler is not run).
     bool silentHandshake = false;
+    // Serves every connection on a thread of its own (a held request then blocks only
+    // its own client). Off by default: the TLS tests count on one connection at a time.
+    bool concurrent = false;
 };
 
 class TestPeer;
@@ -64,6 +68,7 @@ public:
 
 private:
     void Loop();
+    void ServeConnection(int fd);
 
     Handler m_handler;
     PeerOptions m_options;
@@ -73,6 +78,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_accepted{0};
     std::thread m_thread;
+    std::vector<std::thread> m_workers;  // concurrent connections; joined by Stop
 };
 
 }  // namespace testfakes

@@ -243,7 +243,7 @@ TEST_F(DropboxDownloadTest, FailuresLeaveTheTargetAsItWas) {
         EXPECT_EQ(FilesInHome(), 1) << "no temporary file left";
     }
     std::string target = Target();
-    EXPECT_EQ(client->DownloadFile(monitor, "/missing.dat", target.c_str(), nullptr), 2);
+    EXPECT_EQ(client->DownloadFile(monitor, "/missing.dat", target.c_str(), nullptr), kCloudNotFound);
     EXPECT_EQ(Read(target), "ORIGINAL");
 }
 
