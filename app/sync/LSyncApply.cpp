@@ -75,6 +75,7 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
     }
     if (HoldFolderLock(FolderOfRelative(rel)) != 0) return Outcome::kRequeue;
     bool deletedHere = !Exists(local) && Exists(reference);
+    LDirCreateWithParents((mirrorFolder + "/" + FolderOfRelative(rel)).c_str());
     char revision[260] = {};
     int got = client->DownloadFileRevision(*this, rel.c_str(), mirror.c_str(), nullptr, revision);
     if (got == kCloudNotFound) {
