@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <deque>
 #include <iostream>
@@ -36,6 +37,7 @@
 #include "framework/platform/LTlsSession.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LNamedPipe.h"
 
 namespace {
 
@@ -131,7 +133,9 @@ int main() {
             Say(std::string("linked ") + (page.prefix[0] ? page.prefix : "-") + " " + (head[0] ? head : "0"));
         } else if (command == "start") {
             DeviceSyncStartAtLaunch(&handler);
-            SyncEngineGet().WaitNoticeListening(5000);
+            LStringShortTemplate<char> socket;
+            LNamedPipe::GetPath(kSyncNoticePipeName, socket);
+            for (int i = 0; i < 500 && access(socket.GetText(), F_OK) != 0; i++) usleep(10000);
             Say("started");
         } else if (command == "save" || command == "delete") {
             std::string table, id;
