@@ -343,10 +343,15 @@ void FakeCloudServer::Serve(CloudRole role, PeerConnection& connection) {
         m_requests.push_back(request);
         hold = TakeHold(request);
         auto it = m_faults.find(request.path);
-        if (it != m_faults.end() && !it->second.empty()) {
-            fault = it->second.front();
-            it->second.pop_front();
-            faulted = true;
+        if (it != m_faults.end()) {
+            std::string arg = request.Header("Dropbox-API-Arg") + request.body.substr(0, 4096);
+            for (auto f = it->second.begin(); f != it->second.end(); ++f) {
+                if (!f->argContains.empty() && arg.find(f->argContains) == std::string::npos) continue;
+                fault = *f;
+                it->second.erase(f);
+                faulted = true;
+                break;
+            }
         }
     }
     if (faulted && fault.stallMs > 0) {

@@ -42,6 +42,7 @@ struct CloudFault {
     std::string errorSummary; // 200 carrying {"error_summary":...}
     bool close = false;       // the connection closed without any reply
     int stallMs = 0;          // wait this long (or until stopped) before answering
+    std::string argContains;  // only requests whose argument (header or body) holds this
 };
 
 class FakeCloudServer {
