@@ -165,7 +165,7 @@ int DeviceSyncReadDevices(DeviceSyncPage& page, LTaskMonitor& monitor, char pref
     page.enableBoxEnabled = false;
     page.busy = true;
     std::string copy = CachesFile(kDevicesFile);
-    int r = client.DownloadFileRevision(monitor, kDevicesFile, copy.c_str(), nullptr, page.listRevision);
+    int r = CloudDownload(client, monitor, kDevicesFile, copy.c_str(), page.listRevision);
     page.busy = false;
     page.enableBoxEnabled = wasEnabled;
     if (r == kCloudNotFound) {
@@ -190,7 +190,7 @@ int DeviceSyncWriteDevices(DeviceSyncPage& page, LTaskMonitor& monitor, const ch
     page.busy = true;
     std::string copy = CachesFile("devices.read");
     char revision[260] = {};
-    int r = client.DownloadFileRevision(monitor, kDevicesFile, copy.c_str(), nullptr, revision);
+    int r = CloudDownload(client, monitor, kDevicesFile, copy.c_str(), revision);
     std::vector<std::string> fields;
     std::string text;
     if (r == 0 && SyncReadFile(copy.c_str(), text) == LSyncRead::kRead) ListFields(text, fields);
@@ -259,8 +259,7 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
     // Who this device is: only "not found" makes it the first.
     std::string probe = CachesFile("devices.probe");
     char revision[260] = {};
-    int found = page.client->DownloadFileRevision(host.BeginProgress("Dropboxにリンク"), kDevicesFile, probe.c_str(),
-                                                  nullptr, revision);
+    int found = CloudDownload(*page.client, host.BeginProgress("Dropboxにリンク"), kDevicesFile, probe.c_str(), revision);
     host.EndProgress();
     bool choose = false;
     if (found == kCloudNotFound) {

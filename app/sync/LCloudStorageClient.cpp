@@ -54,9 +54,17 @@ int LCloudStorageClient::ListChangesPage(LTaskMonitor& monitor, const char* fold
     return ListChanges(monitor, folderPath, list);
 }
 int LCloudStorageClient::DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
-                                              const char* revision, char fetchedRevision[260]) {
+                                              const char* revision, char fetchedRevision[260], bool* pathNotFound) {
     if (fetchedRevision) fetchedRevision[0] = 0;
+    if (pathNotFound) *pathNotFound = false;
     return DownloadFile(monitor, cloudPath, localPath, revision);
+}
+
+int CloudDownload(LCloudStorageClient& client, LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                  char fetchedRevision[260]) {
+    bool notFound = false;
+    int r = client.DownloadFileRevision(monitor, cloudPath, localPath, nullptr, fetchedRevision, &notFound);
+    return r != 0 && r != 1 && notFound ? kCloudNotFound : r;
 }
 int LCloudStorageClient::WaitForChanges(LTaskMonitor&, int*) { return 2; }
 int LCloudStorageClient::GetLatestCursor(LTaskMonitor&) { return 2; }

@@ -12,7 +12,7 @@
 
 class LTaskMonitor;
 
-// A download's answer when the cloud holds no file at that path (any other failure
+// CloudDownload's answer when the cloud holds no file at that path (any other failure
 // is 2 or a transport code).
 constexpr int kCloudNotFound = 3;
 
@@ -52,9 +52,11 @@ public:
                            const char* revision) = 0;
     virtual int DownloadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
                              const char* revision) = 0;
-    // The same, giving the revision fetched (empty when unknown). The default knows none.
+    // The same, giving the revision fetched (empty when unknown) and whether the
+    // provider said the path does not exist; either output may be null. The default
+    // knows neither.
     virtual int DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
-                                     const char* revision, char fetchedRevision[260]);
+                                     const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr);
     virtual int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) = 0;
     // 0 present, 2 deleted, absent or failed, 1 stopped.
     virtual int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) = 0;
@@ -90,6 +92,11 @@ public:
     // Whether the provider can carry the data-folder sync.
     virtual bool SupportsSharing();
 };
+
+// A download of the current version into localPath with its revision: 0, kCloudNotFound
+// when the cloud has no such file, other codes as DownloadFile.
+int CloudDownload(LCloudStorageClient& client, LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                  char fetchedRevision[260]);
 
 // Makes a new provider client (its stored token read) the application's client,
 // deleting the one held before. The application's client is deleted at exit.

@@ -77,7 +77,7 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
     bool deletedHere = !Exists(local) && Exists(reference);
     LDirCreateWithParents((mirrorFolder + "/" + FolderOfRelative(rel)).c_str());
     char revision[260] = {};
-    int got = client->DownloadFileRevision(*this, rel.c_str(), mirror.c_str(), nullptr, revision);
+    int got = CloudDownload(*client, *this, rel.c_str(), mirror.c_str(), revision);
     if (got == kCloudNotFound) {
         SyncRemoveFile(mirror.c_str());
     } else if (got != 0) {
