@@ -3,6 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "SyncDeviceFixture.h"
 
 namespace synctest {
@@ -71,6 +75,135 @@ TEST_F(SyncTwoDevices, LinkThenSavesDeletesAndConflictsReachTheOtherDevice) {
     ASSERT_EQ(b.Command("start"), "started");
     EXPECT_TRUE(Eventually([&] { return testsupport::ReadFile(a.Shared("Invoices/7.dat")) == fromB; }));
     EXPECT_EQ(ConflictCopies(b.DataRoot()), std::vector<std::string>{fromA});
+}
+
+}  // namespace
+}  // namespace synctest
+
+namespace synctest {
+namespace {
+
+// Every Invoices file of a device (rel -> contents).
+std::map<std::string, std::string> Invoices(const SyncDevice& device) {
+    std::map<std::string, std::string> out;
+    std::string folder = device.Shared("Invoices");
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (struct dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') out[entry->d_name] = testsupport::ReadFile(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    return out;
+}
+
+class SyncCrashes : public SyncTwoDevices {
+protected:
+    std::string Save(SyncDevice& device, const std::string& id, const std::string& value) {
+        EXPECT_EQ(device.Command("save Invoices " + id + " V=" + value), "saved");
+        std::string text = testsupport::ReadFile(device.Shared("Invoices/" + id + ".dat"));
+        saved.push_back(text);
+        mustKeep.push_back(text);
+        return text;
+    }
+    // Waits until both devices and the cloud hold the same version of id.
+    bool Agreed(SyncDevice& a, SyncDevice& b, const std::string& id) {
+        std::string rel = "Invoices/" + id + ".dat";
+        return Eventually([&] {
+            std::string text = testsupport::ReadFile(a.Shared(rel));
+            return text == testsupport::ReadFile(b.Shared(rel)) && text == server->Content("/" + rel);
+        }, 10000);
+    }
+    void Forget(const std::string& version) {
+        auto it = std::find(mustKeep.begin(), mustKeep.end(), version);
+        if (it != mustKeep.end()) mustKeep.erase(it);
+    }
+    // Both devices and the cloud hold the same files, each a version that was saved,
+    // and every version not knowingly replaced or deleted is current or a conflict copy.
+    void ExpectConverged(SyncDevice& a, SyncDevice& b) {
+        EXPECT_TRUE(Eventually([&] { return Invoices(a) == Invoices(b); }, 20000));
+        std::map<std::string, std::string> files = Invoices(a);
+        std::vector<std::string> kept = ConflictCopies(a.DataRoot()), other = ConflictCopies(b.DataRoot());
+        kept.insert(kept.end(), other.begin(), other.end());
+        for (const auto& [name, text] : files) {
+            EXPECT_EQ(server->Content("/Invoices/" + name), text) << name;
+            EXPECT_NE(std::find(saved.begin(), saved.end(), text), saved.end()) << name << ": " << text;
+            kept.push_back(text);
+        }
+        for (const std::string& version : mustKeep)
+            EXPECT_NE(std::find(kept.begin(), kept.end(), version), kept.end()) << "lost: " << version;
+    }
+    std::vector<std::string> saved, mustKeep;
+};
+
+TEST_F(SyncCrashes, KilledDuringAHeldRequestBothDevicesConverge) {
+    unsigned seed = getenv("ORVANTA_SYNC_SEED") ? unsigned(atoi(getenv("ORVANTA_SYNC_SEED"))) : 57u;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    SyncDevice a(*server, *s_pki, "device-token", 300), b(*server, *s_pki, "device-token", 300);
+    ASSERT_EQ(a.Command("link 0"), "linked - 1");
+    ASSERT_EQ(b.Command("link 0"), "linked A 0");
+    const char* held[] = {"/2/files/download", "/2/files/upload", "/2/files/list_folder/continue"};
+    for (int round = 0; round < 6; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        server->HoldRequest(1 + int(random() % 4), held[round % 3]);
+        std::string id = std::to_string(round + 1);
+        Save(a, id, "a" + std::to_string(round));
+        // Every other round both devices write the record before either has seen the other's.
+        if (round % 2) Save(b, id, "b" + std::to_string(round));
+        Eventually([&] { return server->HeldCount() > 0; }, 2000);
+        a.Kill();
+        server->ReleaseHeld();
+        a.Launch();
+        ASSERT_EQ(a.Command("start"), "started");
+    }
+    server->HoldRequest(0);
+    ExpectConverged(a, b);
+}
+
+TEST_F(SyncCrashes, ARandomRunOfEditsDeletesAndFaultsConverges) {
+    unsigned seed = getenv("ORVANTA_SYNC_SEED") ? unsigned(atoi(getenv("ORVANTA_SYNC_SEED"))) : 1957u;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    SyncDevice a(*server, *s_pki, "device-token", 200), b(*server, *s_pki, "device-token", 200);
+    ASSERT_EQ(a.Command("link 0"), "linked - 1");
+    ASSERT_EQ(b.Command("link 0"), "linked A 0");
+    const char* faultPaths[] = {"/2/files/download", "/2/files/upload", "/2/files/list_folder/continue",
+                                "/2/files/delete"};
+    std::map<std::string, std::string> editable;  // id -> its last version
+    int next = 1;
+    for (int step = 0; step < 14; step++) {
+        SyncDevice& device = random() % 2 ? a : b;
+        if (random() % 4 == 0) {
+            testfakes::CloudFault fault;
+            int kind = int(random() % 3);
+            fault.status = kind == 0 ? 500 : 0;
+            fault.cutBody = kind == 1;
+            fault.badJson = kind == 2;
+            server->AddFault(faultPaths[random() % 4], fault);
+        }
+        int op = int(random() % 4);
+        if (op <= 1 && !editable.empty()) {
+            auto it = editable.begin();
+            std::advance(it, random() % editable.size());
+            std::string id = it->first;
+            // An edit or delete made after the device saw the last version replaces it knowingly.
+            ASSERT_TRUE(Agreed(a, b, id)) << id;
+            Forget(it->second);
+            if (op == 0) {
+                it->second = Save(device, id, "e" + std::to_string(step));
+            } else {
+                EXPECT_EQ(device.Command("delete Invoices " + id), "deleted");
+                editable.erase(it);
+            }
+        } else if (op == 2) {
+            std::string id = std::to_string(next++);
+            Save(a, id, "pa" + std::to_string(step));
+            Save(b, id, "pb" + std::to_string(step));
+        } else {
+            std::string id = std::to_string(next++);
+            editable[id] = Save(device, id, "n" + std::to_string(step));
+        }
+    }
+    ExpectConverged(a, b);
 }
 
 }  // namespace
