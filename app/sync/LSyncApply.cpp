@@ -63,18 +63,20 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
     if (item.deleted) {
         // Another device deleted the file. An edit made here since the last agreement
         // is kept as a conflict copy; the deletion wins.
-        if (Exists(local)) {
-            LSyncCompare edited = SyncCompareFiles(local.c_str(), reference.c_str());
-            if (edited == LSyncCompare::kLocked) return Outcome::kRequeue;
-            if (edited == LSyncCompare::kDifferent) KeepConflictCopy(rel, local.c_str(), "deleted in the cloud");
-            if (!SyncRemoveFile(local.c_str())) return Outcome::kRequeue;
+        std::string here, agreed;
+        LSyncRead readHere = SyncReadFile(local.c_str(), here);
+        if (readHere == LSyncRead::kLocked) return Outcome::kRequeue;
+        if (readHere == LSyncRead::kRead) {
+            LSyncRead readAgreed = SyncReadFile(reference.c_str(), agreed);
+            if (readAgreed == LSyncRead::kLocked) return Outcome::kRequeue;
+            if (readAgreed != LSyncRead::kRead || here != agreed) KeepConflictCopy(rel, here, "deleted in the cloud");
+            if (SyncRemoveFileIf(local.c_str(), here) != LSyncSwap::kDone) return Outcome::kRequeue;
         }
         SyncRemoveFile(mirror.c_str());
         SyncRemoveFile(reference.c_str());
         return Outcome::kDone;
     }
     if (HoldFolderLock(FolderOfRelative(rel)) != 0) return Outcome::kRequeue;
-    bool deletedHere = !Exists(local) && Exists(reference);
     LDirCreateWithParents((mirrorFolder + "/" + FolderOfRelative(rel)).c_str());
     char revision[260] = {};
     int got = CloudDownload(*client, *this, rel.c_str(), mirror.c_str(), revision);
@@ -84,15 +86,21 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
         // Never a rule on a stale mirror: it could delete here or upload over a newer version.
         return Outcome::kRequeue;
     }
-    bool mirrorPresent = got == 0;
-    if (deletedHere) {
-        if (!mirrorPresent) {
+    Copies copies;
+    LSyncRead reads[3] = {SyncReadFile(local.c_str(), copies.local), SyncReadFile(mirror.c_str(), copies.mirror),
+                          SyncReadFile(reference.c_str(), copies.reference)};
+    for (LSyncRead read : reads)
+        if (read == LSyncRead::kLocked) return Outcome::kRequeue;
+    copies.hasLocal = reads[0] == LSyncRead::kRead;
+    copies.hasMirror = got == 0 && reads[1] == LSyncRead::kRead;
+    copies.hasReference = reads[2] == LSyncRead::kRead;
+    if (!copies.hasLocal && copies.hasReference) {
+        // Deleted here.
+        if (!copies.hasMirror) {
             SyncRemoveFile(reference.c_str());
             return Outcome::kDone;
         }
-        LSyncCompare unchanged = SyncCompareFiles(mirror.c_str(), reference.c_str());
-        if (unchanged == LSyncCompare::kLocked) return Outcome::kRequeue;
-        if (unchanged == LSyncCompare::kSame) {
+        if (copies.mirror == copies.reference) {
             if (client->DeleteFile(*this, rel.c_str()) != 0) return Outcome::kRequeue;
             SyncRemoveFile(mirror.c_str());
             SyncRemoveFile(reference.c_str());
@@ -100,88 +108,72 @@ LSyncEngine::Outcome LSyncEngine::ApplyItem(const LSyncItem& item) {
         }
         // Deleted here, edited elsewhere: the other device's edit comes back.
         LLogFormat("同期: 削除したファイルが他のデバイスで変更されたため戻しました: %s", rel.c_str());
-        if (SyncCopyFile(mirror.c_str(), local.c_str()) != LSyncRead::kRead) return Outcome::kRequeue;
-        SyncCopyFile(mirror.c_str(), reference.c_str());
+        if (SyncReplaceFile(local.c_str(), nullptr, copies.mirror) != LSyncSwap::kDone) return Outcome::kRequeue;
+        SyncWriteFile(reference.c_str(), copies.mirror);
         return Outcome::kDone;
     }
-    if (!mirrorPresent) return ReconcileMissingCloudCopy(rel);
-    return ReconcileFile(rel, true, revision);
+    if (!copies.hasMirror) return ReconcileMissingCloudCopy(rel, copies);
+    return ReconcileFile(rel, copies, revision);
 }
 
-LSyncEngine::Outcome LSyncEngine::ReconcileFile(const std::string& rel, bool, const char* revision) {
-    std::string local = Local(rel), mirror = Mirror(rel), reference = Reference(rel);
-    if (!Exists(local)) {
-        if (SyncCopyFile(mirror.c_str(), local.c_str()) != LSyncRead::kRead) return Outcome::kRequeue;
-        SyncCopyFile(mirror.c_str(), reference.c_str());
-        return Outcome::kDone;
-    }
-    LSyncCompare lm = SyncCompareFiles(local.c_str(), mirror.c_str());
-    if (lm == LSyncCompare::kLocked) return Outcome::kRequeue;
-    if (lm == LSyncCompare::kSame) {
-        if (SyncCompareFiles(mirror.c_str(), reference.c_str()) != LSyncCompare::kSame)
-            SyncCopyFile(mirror.c_str(), reference.c_str());
-        return Outcome::kDone;
-    }
-    LSyncCompare lr = SyncCompareFiles(local.c_str(), reference.c_str());
-    if (lr == LSyncCompare::kLocked) return Outcome::kRequeue;
-    if (lr == LSyncCompare::kSame) {
-        // Only the cloud changed.
-        if (SyncCopyFile(mirror.c_str(), local.c_str()) != LSyncRead::kRead) return Outcome::kRequeue;
-        SyncCopyFile(mirror.c_str(), reference.c_str());
-        return Outcome::kDone;
-    }
-    LSyncCompare rm = SyncCompareFiles(reference.c_str(), mirror.c_str());
-    if (rm == LSyncCompare::kLocked) return Outcome::kRequeue;
-    if (rm != LSyncCompare::kSame) {
-        // Both changed since the agreement: this device's version wins, the cloud's
-        // is kept.
-        KeepConflictCopy(rel, mirror.c_str(), "changed on both devices");
-    }
-    if (Upload(rel, revision, true) != 0) return Outcome::kRequeue;
-    return Outcome::kDone;
-}
-
-LSyncEngine::Outcome LSyncEngine::ReconcileMissingCloudCopy(const std::string& rel) {
+LSyncEngine::Outcome LSyncEngine::ReconcileFile(const std::string& rel, const Copies& copies, const char* revision) {
     std::string local = Local(rel), reference = Reference(rel);
-    if (!Exists(local)) {
+    // Local writes happen only while the file still holds what was compared: a save
+    // made meanwhile is never overwritten, the entry is looked at again.
+    if (!copies.hasLocal) {
+        if (SyncReplaceFile(local.c_str(), nullptr, copies.mirror) != LSyncSwap::kDone) return Outcome::kRequeue;
+        SyncWriteFile(reference.c_str(), copies.mirror);
+        return Outcome::kDone;
+    }
+    if (copies.local == copies.mirror) {
+        if (!copies.hasReference || copies.reference != copies.mirror) SyncWriteFile(reference.c_str(), copies.mirror);
+        return Outcome::kDone;
+    }
+    if (copies.hasReference && copies.local == copies.reference) {
+        // Only the cloud changed.
+        if (SyncReplaceFile(local.c_str(), &copies.local, copies.mirror) != LSyncSwap::kDone) return Outcome::kRequeue;
+        SyncWriteFile(reference.c_str(), copies.mirror);
+        return Outcome::kDone;
+    }
+    // Both changed since the agreement: this device's version wins, the cloud's is kept.
+    if (!copies.hasReference || copies.reference != copies.mirror)
+        KeepConflictCopy(rel, copies.mirror, "changed on both devices");
+    return Upload(rel, copies.local, revision) == 0 ? Outcome::kDone : Outcome::kRequeue;
+}
+
+LSyncEngine::Outcome LSyncEngine::ReconcileMissingCloudCopy(const std::string& rel, const Copies& copies) {
+    std::string local = Local(rel), reference = Reference(rel);
+    if (!copies.hasLocal) {
         SyncRemoveFile(reference.c_str());
         return Outcome::kDone;
     }
-    if (Exists(reference)) {
-        LSyncCompare lr = SyncCompareFiles(local.c_str(), reference.c_str());
-        if (lr == LSyncCompare::kLocked) return Outcome::kRequeue;
+    if (copies.hasReference) {
         // Gone from the cloud: an unchanged file goes here too, an edited one is kept
         // as a conflict copy.
-        if (lr == LSyncCompare::kDifferent) KeepConflictCopy(rel, local.c_str(), "deleted in the cloud");
-        if (!SyncRemoveFile(local.c_str())) return Outcome::kRequeue;
+        if (copies.local != copies.reference) KeepConflictCopy(rel, copies.local, "deleted in the cloud");
+        if (SyncRemoveFileIf(local.c_str(), copies.local) != LSyncSwap::kDone) return Outcome::kRequeue;
         SyncRemoveFile(reference.c_str());
         return Outcome::kDone;
     }
     // New on this device.
-    return Upload(rel, nullptr, false) == 0 ? Outcome::kDone : Outcome::kRequeue;
+    return Upload(rel, copies.local, nullptr) == 0 ? Outcome::kDone : Outcome::kRequeue;
 }
 
-int LSyncEngine::Upload(const std::string& rel, const char* revision, bool mirrorPresent) {
-    std::string local = Local(rel), mirror = Mirror(rel), reference = Reference(rel);
+int LSyncEngine::Upload(const std::string& rel, const std::string& bytes, const char* revision) {
     // The upload is made from a snapshot, so the reference gets exactly what was sent.
-    std::string bytes;
-    if (SyncReadFile(local.c_str(), bytes) != LSyncRead::kRead) return 2;
     std::string snapshot = mirrorFolder + "/.upload";
     if (!SyncWriteFile(snapshot.c_str(), bytes)) return 2;
     // Conditional on the revision the mirror came from; "add" when the cloud had none.
-    int r = client->UploadFile(*this, rel.c_str(), snapshot.c_str(), false,
-                               mirrorPresent && revision && revision[0] ? revision : nullptr);
+    int r = client->UploadFile(*this, rel.c_str(), snapshot.c_str(), false, revision && revision[0] ? revision : nullptr);
     if (r == 0) {
-        SyncWriteFile(mirror.c_str(), bytes);
-        SyncWriteFile(reference.c_str(), bytes);
+        SyncWriteFile(Mirror(rel).c_str(), bytes);
+        SyncWriteFile(Reference(rel).c_str(), bytes);
     }
     unlink(snapshot.c_str());
     return r;
 }
 
-void LSyncEngine::KeepConflictCopy(const std::string& rel, const char* source, const char* why) {
-    std::string bytes;
-    if (SyncReadFile(source, bytes) != LSyncRead::kRead) return;
+void LSyncEngine::KeepConflictCopy(const std::string& rel, const std::string& bytes, const char* why) {
     time_t now = time(nullptr);
     struct tm fields;
     gmtime_r(&now, &fields);

@@ -76,15 +76,20 @@ private:
     void PullCloudChanges();
     void RunListedChanges();
     Outcome ApplyItem(const LSyncItem& item);
-    Outcome ReconcileFile(const std::string& rel, bool mirrorPresent, const char* revision);
-    Outcome ReconcileMissingCloudCopy(const std::string& rel);
+    // The three copies as read (has = the file exists).
+    struct Copies {
+        bool hasLocal = false, hasMirror = false, hasReference = false;
+        std::string local, mirror, reference;
+    };
+    Outcome ReconcileFile(const std::string& rel, const Copies& copies, const char* revision);
+    Outcome ReconcileMissingCloudCopy(const std::string& rel, const Copies& copies);
     int TakeCloudLock(LTaskMonitor& monitor, const std::string& folder);
     void RemoveCloudLock(LTaskMonitor& monitor, const std::string& folder);
     // 0 held, 1 stopped.
     int HoldFolderLock(const std::string& folder);
     void ReleaseFolderLock();
-    int Upload(const std::string& rel, const char* revision, bool mirrorPresent);
-    void KeepConflictCopy(const std::string& rel, const char* source, const char* why);
+    int Upload(const std::string& rel, const std::string& bytes, const char* revision);
+    void KeepConflictCopy(const std::string& rel, const std::string& bytes, const char* why);
     void Post(int id);
 
     // Relative path of a queued absolute path; false when outside the shared folder or

@@ -88,6 +88,57 @@ bool SyncRemoveFile(const char* path) {
     return ok;
 }
 
+LSyncSwap SyncReplaceFile(const char* path, const std::string* expected, const std::string& bytes) {
+    std::string folder = FolderOf(path);
+    LDirCreateWithParents(folder.c_str());
+    int fd = -1;
+    LRecordOpenResult opened = RecordFileOpenLocked(path, LOCK_EX, fd);
+    LStringLongTemplate<char> text;
+    text.Append(bytes.data(), bytes.size());
+    char temp[260];
+    if (opened == LRecordOpenResult::kMissing) {
+        if (expected) return LSyncSwap::kChanged;
+        if (!RecordTempWrite(folder.c_str(), text, temp)) return LSyncSwap::kFailed;
+        // A link never replaces: a record saved meanwhile wins and is looked at again.
+        bool linked = link(temp, path) == 0;
+        int error = errno;
+        unlink(temp);
+        if (linked) RecordFolderSync(folder.c_str());
+        return linked ? LSyncSwap::kDone : error == EEXIST ? LSyncSwap::kChanged : LSyncSwap::kFailed;
+    }
+    if (opened != LRecordOpenResult::kLocked) return LSyncSwap::kFailed;
+    LSyncSwap result = LSyncSwap::kChanged;
+    LStringLongTemplate<char> current;
+    if (expected && RecordFileReadAll(fd, current) &&
+        std::string(current.GetText() ? current.GetText() : "", size_t(current.GetLength())) == *expected) {
+        result = LSyncSwap::kFailed;
+        if (RecordTempWrite(folder.c_str(), text, temp)) {
+            if (rename(temp, path) == 0) {
+                RecordFolderSync(folder.c_str());
+                result = LSyncSwap::kDone;
+            } else {
+                unlink(temp);
+            }
+        }
+    }
+    close(fd);
+    return result;
+}
+
+LSyncSwap SyncRemoveFileIf(const char* path, const std::string& expected) {
+    int fd = -1;
+    LRecordOpenResult opened = RecordFileOpenLocked(path, LOCK_EX, fd);
+    if (opened == LRecordOpenResult::kMissing) return LSyncSwap::kDone;
+    if (opened != LRecordOpenResult::kLocked) return LSyncSwap::kFailed;
+    LStringLongTemplate<char> current;
+    LSyncSwap result = LSyncSwap::kChanged;
+    if (RecordFileReadAll(fd, current) &&
+        std::string(current.GetText() ? current.GetText() : "", size_t(current.GetLength())) == expected)
+        result = unlink(path) == 0 ? LSyncSwap::kDone : LSyncSwap::kFailed;
+    close(fd);
+    return result;
+}
+
 bool SyncRelativePathIsSafe(const char* path) {
     size_t length = strlen(path);
     if (length == 0 || length >= 260 || path[0] == '/') return false;

@@ -28,6 +28,13 @@ LSyncRead SyncCopyFile(const char* src, const char* dst);
 // Removes path under its exclusive lock; true when it is gone (or was never there).
 bool SyncRemoveFile(const char* path);
 
+// Changes a file that a save may change at the same moment (the shared data folder's
+// records): only while it still holds expected (null: only while it does not exist),
+// checked under its exclusive lock. kChanged when somebody saved it since it was read.
+enum class LSyncSwap { kDone, kChanged, kFailed };
+LSyncSwap SyncReplaceFile(const char* path, const std::string* expected, const std::string& bytes);
+LSyncSwap SyncRemoveFileIf(const char* path, const std::string& expected);
+
 // A relative path the sync may apply: not absolute; no empty, "." or ".." component;
 // no backslash or control byte; shorter than 260 bytes.
 bool SyncRelativePathIsSafe(const char* path);

@@ -130,6 +130,13 @@ protected:
         }
         for (const std::string& version : mustKeep)
             EXPECT_NE(std::find(kept.begin(), kept.end(), version), kept.end()) << "lost: " << version;
+        if (HasFailure()) {
+            for (SyncDevice* device : {&a, &b}) {
+                for (const auto& [name, text] : Invoices(*device)) printf("%s %s: %s\n", device == &a ? "A" : "B", name.c_str(), text.c_str());
+                for (const std::string& text : ConflictCopies(device->DataRoot())) printf("%s conflict: %s\n", device == &a ? "A" : "B", text.c_str());
+                if (getenv("SYNC_DEBUG")) { std::string cmd = "cat " + device->DataRoot() + "/Shared/Logs/* 2>/dev/null | tail -50"; (void)!system(cmd.c_str()); }
+            }
+        }
     }
     std::vector<std::string> saved, mustKeep;
 };
@@ -178,7 +185,9 @@ TEST_F(SyncCrashes, ARandomRunOfEditsDeletesAndFaultsConverges) {
             fault.status = kind == 0 ? 500 : 0;
             fault.cutBody = kind == 1;
             fault.badJson = kind == 2;
-            server->AddFault(faultPaths[random() % 4], fault);
+            const char* where = faultPaths[random() % 4];
+            if (getenv("SYNC_DEBUG")) printf("step %d fault %d at %s\n", step, kind, where);
+            server->AddFault(where, fault);
         }
         int op = int(random() % 4);
         if (op <= 1 && !editable.empty()) {
