@@ -9,6 +9,10 @@
 // twoPartFactor: 0.55 after the Options dialog, 0.6 for the sync command.
 void DeviceSyncApplyState(LDeviceSyncHost& host, double twoPartFactor, const LSignalObject& syncDone,
                           LQueuedNotifyDataHandler* handler);
+// The main window's sync command (5033): the state applied, the status bar split at 0.6.
+inline void SyncNow(LDeviceSyncHost& host, const LSignalObject& syncDone, LQueuedNotifyDataHandler* handler) {
+    DeviceSyncApplyState(host, 0.6, syncDone, handler);
+}
 // The main window's answer to notice id (500..503).
 void DeviceSyncOnNotice(LDeviceSyncHost& host, int id, const LSignalObject& syncDone,
                         LQueuedNotifyDataHandler* handler);

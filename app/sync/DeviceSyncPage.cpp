@@ -65,6 +65,20 @@ void EnsureSignedIn(LCloudStorageClient& client, LTaskMonitor& monitor) {
     if (r == 2 || state == 2) client.Login(monitor);
 }
 
+// A new client, signed in when needed, downloads the device list into target while
+// the page is busy: 0, kCloudNotFound or the failure.
+int DownloadList(DeviceSyncPage& page, LTaskMonitor& monitor, const std::string& target, char revision[260]) {
+    LCloudStorageClient& client = page.NewClient();
+    EnsureSignedIn(client, monitor);
+    bool wasEnabled = page.enableBoxEnabled;
+    page.enableBoxEnabled = false;
+    page.busy = true;
+    int r = CloudDownload(client, monitor, kDevicesFile, target.c_str(), revision);
+    page.busy = false;
+    page.enableBoxEnabled = wasEnabled;
+    return r;
+}
+
 }  // namespace
 
 void DeviceSyncSetClientFactory(LCloudClientFactory factory) { g_factory = factory; }
@@ -159,15 +173,8 @@ void DeviceSyncNextPrefix(const char* listText, char prefix[260]) {
 
 int DeviceSyncReadDevices(DeviceSyncPage& page, LTaskMonitor& monitor, char prefix[260]) {
     if (!page.dropboxChoice) return 2;
-    LCloudStorageClient& client = page.NewClient();
-    EnsureSignedIn(client, monitor);
-    bool wasEnabled = page.enableBoxEnabled;
-    page.enableBoxEnabled = false;
-    page.busy = true;
     std::string copy = CachesFile(kDevicesFile);
-    int r = CloudDownload(client, monitor, kDevicesFile, copy.c_str(), page.listRevision);
-    page.busy = false;
-    page.enableBoxEnabled = wasEnabled;
+    int r = DownloadList(page, monitor, copy, page.listRevision);
     if (r == kCloudNotFound) {
         page.listRevision[0] = 0;
         snprintf(prefix, 260, "A");
@@ -183,14 +190,13 @@ int DeviceSyncReadDevices(DeviceSyncPage& page, LTaskMonitor& monitor, char pref
 
 int DeviceSyncWriteDevices(DeviceSyncPage& page, LTaskMonitor& monitor, const char* prefix) {
     if (!page.dropboxChoice) return 2;
-    LCloudStorageClient& client = page.NewClient();
-    EnsureSignedIn(client, monitor);
+    std::string copy = CachesFile("devices.read");
+    char revision[260] = {};
+    int r = DownloadList(page, monitor, copy, revision);
+    LCloudStorageClient& client = *page.client;
     bool wasEnabled = page.enableBoxEnabled;
     page.enableBoxEnabled = false;
     page.busy = true;
-    std::string copy = CachesFile("devices.read");
-    char revision[260] = {};
-    int r = CloudDownload(client, monitor, kDevicesFile, copy.c_str(), revision);
     std::vector<std::string> fields;
     std::string text;
     if (r == 0 && SyncReadFile(copy.c_str(), text) == LSyncRead::kRead) ListFields(text, fields);

@@ -161,6 +161,8 @@ void FakeCloudServer::SetClient(const std::string& appKey, const std::string& ap
     m_appSecret = appSecret;
 }
 
+int64_t FakeCloudServer::Now() const { return m_now ? m_now : int64_t(time(nullptr)); }
+
 void FakeCloudServer::SetNow(int64_t now) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_now = now;
@@ -229,7 +231,7 @@ void FakeCloudServer::PutFile(const std::string& path, const std::string& conten
     item.display = path;
     item.content = content;
     item.rev = "0" + std::to_string(++m_serial) + "a1b2c3";
-    item.modified = m_now;
+    item.modified = Now();
     Logged(Lower(path));
 }
 
@@ -412,7 +414,7 @@ bool FakeCloudServer::Authorized(const CloudRequest& request) {
     if (header.rfind("Bearer ", 0) != 0) return false;
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_tokens.find(header.substr(7));
-    return it != m_tokens.end() && (it->second == 0 || it->second > m_now);
+    return it != m_tokens.end() && (it->second == 0 || it->second > Now());
 }
 
 std::string FakeCloudServer::Answer(const CloudRequest& request) {
@@ -563,7 +565,7 @@ std::string FakeCloudServer::Commit(const std::string& arg, const std::string& d
     item.display = path;
     item.content = data;
     item.rev = "0" + std::to_string(++m_serial) + "ffee";
-    item.modified = m_now;
+    item.modified = Now();
     m_deleted.erase(Lower(path));
     Logged(Lower(path));
     return Reply(200, Metadata(item));
@@ -688,7 +690,7 @@ std::string FakeCloudServer::Authorize(const CloudRequest& request) {
 
 std::string FakeCloudServer::IssueToken(bool withRefresh) {
     std::string token = "at-" + std::to_string(++m_serial) + std::string(1200, 'x');
-    m_tokens[token] = m_lifetime > 0 ? m_now + m_lifetime : 0;
+    m_tokens[token] = m_lifetime > 0 ? Now() + m_lifetime : 0;
     m_issued.push_back(token);
     std::string body = "{\"access_token\":\"" + token + "\",\"token_type\":\"bearer\",\"expires_in\":" +
                        std::to_string(m_lifetime);

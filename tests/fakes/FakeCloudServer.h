@@ -57,7 +57,7 @@ public:
     // The registration the authorize and token endpoints expect; an empty secret means
     // the client sends none.
     void SetClient(const std::string& appKey, const std::string& appSecret);
-    // The clock of token expiry (Unix seconds).
+    // The clock of token expiry and file times (Unix seconds); 0 follows the real clock.
     void SetNow(int64_t now);
     // A bearer token accepted until expiry (0: never expires).
     void AddToken(const std::string& token, int64_t expiry = 0);
@@ -119,6 +119,7 @@ private:
         std::string redirectUri;
     };
 
+    int64_t Now() const;  // under m_lock
     void Serve(CloudRole role, PeerConnection& connection);
     std::string Answer(const CloudRequest& request);
     std::string Authorize(const CloudRequest& request);

@@ -63,7 +63,12 @@ public:
         env.push_back("ORVANTA_CA=" + ca);
         env.push_back("ORVANTA_TOKEN=" + m_token);
         env.push_back("ORVANTA_SYNC_CYCLE_MS=" + cycle);
+        // A killed device's folder lock goes stale in 3 s; a working device renews its
+        // lock every second.
         env.push_back("ORVANTA_SYNC_LOCK_BACKOFF_MS=100");
+        env.push_back("ORVANTA_SYNC_LOCK_BACKOFF_MAX_MS=400");
+        env.push_back("ORVANTA_SYNC_LOCK_RENEW_MS=1000");
+        env.push_back("ORVANTA_SYNC_LOCK_AGE=3");
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);

@@ -27,6 +27,7 @@ protected:
         CloudClientTest::SetUp();
         LSharedFolderPathCachedReset();
         server->AddToken("engine-token");
+        server->SetNow(0);
         server->SetLongPollMs(50);
         LSettingsSetSecretLong(kDropboxSection, kDropboxTokenName, "engine-token");
         LSyncEngineTimes times;

@@ -41,6 +41,7 @@ protected:
         server = std::make_unique<testfakes::FakeCloudServer>(*s_pki);
         server->AddToken("device-token");
         server->SetLongPollMs(200);
+        server->SetNow(0);  // folder locks age in real time
     }
     static inline testfakes::TestPki* s_pki = nullptr;
     std::unique_ptr<testfakes::FakeCloudServer> server;
@@ -138,16 +139,24 @@ protected:
             }
         }
     }
+    // ORVANTA_SYNC_SEED replays another run.
+    unsigned Seed(unsigned fallback) {
+        unsigned seed = getenv("ORVANTA_SYNC_SEED") ? unsigned(atoi(getenv("ORVANTA_SYNC_SEED"))) : fallback;
+        RecordProperty("seed", int(seed));
+        printf("seed %u\n", seed);
+        return seed;
+    }
+    void LinkBoth(SyncDevice& a, SyncDevice& b) {
+        ASSERT_EQ(a.Command("link 0"), "linked - 1");
+        ASSERT_EQ(b.Command("link 0"), "linked A 0");
+    }
     std::vector<std::string> saved, mustKeep;
 };
 
 TEST_F(SyncCrashes, KilledDuringAHeldRequestBothDevicesConverge) {
-    unsigned seed = getenv("ORVANTA_SYNC_SEED") ? unsigned(atoi(getenv("ORVANTA_SYNC_SEED"))) : 57u;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    std::mt19937 random(Seed(57u));
     SyncDevice a(*server, *s_pki, "device-token", 300), b(*server, *s_pki, "device-token", 300);
-    ASSERT_EQ(a.Command("link 0"), "linked - 1");
-    ASSERT_EQ(b.Command("link 0"), "linked A 0");
+    ASSERT_NO_FATAL_FAILURE(LinkBoth(a, b));
     const char* held[] = {"/2/files/download", "/2/files/upload", "/2/files/list_folder/continue"};
     for (int round = 0; round < 6; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -167,12 +176,9 @@ TEST_F(SyncCrashes, KilledDuringAHeldRequestBothDevicesConverge) {
 }
 
 TEST_F(SyncCrashes, ARandomRunOfEditsDeletesAndFaultsConverges) {
-    unsigned seed = getenv("ORVANTA_SYNC_SEED") ? unsigned(atoi(getenv("ORVANTA_SYNC_SEED"))) : 1957u;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    std::mt19937 random(Seed(1957u));
     SyncDevice a(*server, *s_pki, "device-token", 200), b(*server, *s_pki, "device-token", 200);
-    ASSERT_EQ(a.Command("link 0"), "linked - 1");
-    ASSERT_EQ(b.Command("link 0"), "linked A 0");
+    ASSERT_NO_FATAL_FAILURE(LinkBoth(a, b));
     const char* faultPaths[] = {"/2/files/download", "/2/files/upload", "/2/files/list_folder/continue",
                                 "/2/files/delete"};
     std::map<std::string, std::string> editable;  // id -> its last version

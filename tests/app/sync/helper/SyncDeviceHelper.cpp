@@ -12,7 +12,8 @@
 //   stop                 stops the engine: "stopped"
 //   quit
 // Environment: ORVANTA_CLOUD_URLS (web api content notify), ORVANTA_CA, ORVANTA_TOKEN,
-// ORVANTA_SYNC_CYCLE_MS, ORVANTA_SYNC_LOCK_BACKOFF_MS.
+// ORVANTA_SYNC_CYCLE_MS, ORVANTA_SYNC_LOCK_BACKOFF_MS, ORVANTA_SYNC_LOCK_BACKOFF_MAX_MS,
+// ORVANTA_SYNC_LOCK_RENEW_MS, ORVANTA_SYNC_LOCK_AGE (seconds).
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -102,6 +103,9 @@ int main() {
     LSyncEngineTimes times;
     if (const char* ms = getenv("ORVANTA_SYNC_CYCLE_MS")) times.cycleWaitMs = atoi(ms);
     if (const char* ms = getenv("ORVANTA_SYNC_LOCK_BACKOFF_MS")) times.lockBackoffFirstMs = atoi(ms);
+    if (const char* ms = getenv("ORVANTA_SYNC_LOCK_BACKOFF_MAX_MS")) times.lockBackoffMaxMs = atoi(ms);
+    if (const char* ms = getenv("ORVANTA_SYNC_LOCK_RENEW_MS")) times.lockRenewMs = atoi(ms);
+    if (const char* seconds = getenv("ORVANTA_SYNC_LOCK_AGE")) times.lockAgeSeconds = atoi(seconds);
     SyncEngineSetTimes(times);
     Handler handler;
     LStringShortTemplate<char> shared;
