@@ -120,8 +120,8 @@ TestPeer::~TestPeer() {
 void TestPeer::Stop() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
-    for (std::thread& worker : m_workers)
-        if (worker.joinable()) worker.join();
+    for (Worker& worker : m_workers)
+        if (worker.thread.joinable()) worker.thread.join();
     m_workers.clear();
 }
 
@@ -135,7 +135,20 @@ void TestPeer::Loop() {
         if (fd < 0) continue;
         m_accepted++;
         if (m_options.concurrent) {
-            m_workers.emplace_back([this, fd] { ServeConnection(fd); });
+            for (size_t i = 0; i < m_workers.size();) {
+                if (m_workers[i].done->load()) {
+                    m_workers[i].thread.join();
+                    m_workers.erase(m_workers.begin() + long(i));
+                } else {
+                    i++;
+                }
+            }
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            m_workers.push_back({std::thread([this, fd, done] {
+                                     ServeConnection(fd);
+                                     done->store(true);
+                                 }),
+                                 done});
         } else {
             ServeConnection(fd);
         }
