@@ -171,6 +171,12 @@ void Walk(const std::string& root, const std::string& relative, std::vector<std:
     closedir(dir);
 }
 
+// A download's file before it is complete: "<target>.part" and six characters.
+bool IsDownloadTemp(const std::string& name) {
+    size_t at = name.rfind(".part");
+    return at != std::string::npos && at > 0 && name.size() == at + 5 + 6;
+}
+
 void RemoveTemps(const std::string& folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
@@ -182,8 +188,9 @@ void RemoveTemps(const std::string& folder) {
         if (lstat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             RemoveTemps(path);
-        } else if (name.rfind(kTempPrefix, 0) == 0 && name.size() > strlen(kTempSuffix) &&
-                   name.compare(name.size() - strlen(kTempSuffix), std::string::npos, kTempSuffix) == 0) {
+        } else if ((name.rfind(kTempPrefix, 0) == 0 && name.size() > strlen(kTempSuffix) &&
+                    name.compare(name.size() - strlen(kTempSuffix), std::string::npos, kTempSuffix) == 0) ||
+                   IsDownloadTemp(name)) {
             unlink(path.c_str());
         }
     }

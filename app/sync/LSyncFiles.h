@@ -41,5 +41,6 @@ bool SyncRelativePathIsSafe(const char* path);
 // The files below folder (relative paths with '/'), skipping names that begin with '.'
 // (temp files, sockets, the list's own files).
 void SyncListFiles(const std::string& folder, std::vector<std::string>& out);
-// Removes the temp files that the sync's writes leave when they are cut short.
+// Removes the temp files that the sync's writes and downloads leave when they are cut
+// short (only for the sync's own folders: nothing else writes there).
 void SyncRemoveTempFiles(const std::string& folder);

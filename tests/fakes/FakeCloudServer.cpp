@@ -255,7 +255,7 @@ void FakeCloudServer::HoldRequest(int n, const std::string& pathPart) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_holdCountdown = n;
     m_holdPart = pathPart;
-    m_release = false;
+    m_holdGeneration++;
 }
 
 int FakeCloudServer::HeldCount() {
@@ -265,7 +265,8 @@ int FakeCloudServer::HeldCount() {
 
 void FakeCloudServer::ReleaseHeld() {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_release = true;
+    m_releasedUpTo = m_holdGeneration;
+    m_holdCountdown = 0;
 }
 
 bool FakeCloudServer::TakeHold(const CloudRequest& request) {
@@ -277,14 +278,16 @@ bool FakeCloudServer::TakeHold(const CloudRequest& request) {
 }
 
 void FakeCloudServer::Hold(PeerConnection& connection) {
+    int generation;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_held++;
+        generation = m_holdGeneration;
     }
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            if (m_release) break;
+            if (m_releasedUpTo >= generation) break;
         }
         if (connection.peer->Stopping()) break;
         connection.SleepMs(5);

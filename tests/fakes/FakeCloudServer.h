@@ -98,7 +98,8 @@ public:
     void SetLongPollMs(int ms);
     // Holds the n-th request from now (1 = the next) whose path contains pathPart
     // ("" any): a download is sent half, anything else is not answered, until
-    // ReleaseHeld or the server stops. HeldCount tells how many are being held.
+    // ReleaseHeld (which also cancels a hold still to come) or the server stops.
+    // HeldCount tells how many are being held.
     void HoldRequest(int n, const std::string& pathPart = "");
     int HeldCount();
     void ReleaseHeld();
@@ -164,7 +165,8 @@ private:
     int m_holdCountdown = 0;
     std::string m_holdPart;
     int m_held = 0;
-    bool m_release = false;
+    int m_holdGeneration = 0;   // one per HoldRequest
+    int m_releasedUpTo = 0;     // holds of this generation and older are released
     std::vector<std::unique_ptr<TestPeer>> m_peers;
 };
 

@@ -127,10 +127,12 @@ TEST_F(SyncRules, AFileSavedWhileStoppedIsFoundAtTheNextStart) {
     SaveLocal("Items/2.dat", "two", false);
     // A temp file of a cut write does not survive the start.
     testsupport::WriteFile(dataRoot + "/Reference/Items/.~orv.1.2.3.tmp", "cut");
+    testsupport::WriteFile(dataRoot + "/Cloud/Items/1.dat.partAb12Cd", "half");
     Start();
     EXPECT_TRUE(Eventually([&] { return server->Content("/Items/1.dat") == "one, longer"; }, 5000));
     EXPECT_TRUE(Eventually([&] { return server->Content("/Items/2.dat") == "two"; }, 5000));
     EXPECT_FALSE(Exists(dataRoot + "/Reference/Items/.~orv.1.2.3.tmp"));
+    EXPECT_FALSE(Exists(dataRoot + "/Cloud/Items/1.dat.partAb12Cd"));
 }
 
 TEST_F(SyncRules, LinesTakenBeforeACrashAreAppliedAtTheNextStart) {

@@ -171,7 +171,6 @@ TEST_F(SyncCrashes, KilledDuringAHeldRequestBothDevicesConverge) {
         a.Launch();
         ASSERT_EQ(a.Command("start"), "started");
     }
-    server->HoldRequest(0);
     ExpectConverged(a, b);
 }
 
