@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LGuiFont.h"
@@ -117,6 +118,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
     case LControlKind::TextInput:
     case LControlKind::PasswordInput:
         g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
+        LCocoaTextInputFieldEditor::Attach(control, widget);
         break;
     case LControlKind::TrackBar:
         g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), control);
@@ -132,6 +134,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
         LCocoaView* text = new LCocoaView(LCocoaViewKind::Plain, entry);
         control->m_entry = entry;
         control->AddSubview(text);
+        LCocoaTextInputFieldEditor::Attach(control, entry);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
         gtk_style_context_add_class(gtk_widget_get_style_context(box), "updown-arrows");
@@ -189,7 +192,8 @@ void LCocoaControlImpl::SetText(const char* utf8) {
 
 void LCocoaControlImpl::SetPlaceholder(const char* utf8) {
     GtkWidget* widget = FocusWidget();
-    if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
+    if (LCocoaTextInputFieldEditor* editor = LCocoaTextInputFieldEditor::FromEntry(widget)) editor->SetPrompt(utf8);
+    else if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
     gtk_widget_queue_draw(widget);
 }
 

@@ -9,7 +9,10 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaViewBase.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/core/LKey.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LRectangle.h"
@@ -67,7 +70,7 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
     gtk_window_set_default_size(gtkWindow, width, height);
     if (isPanel && parent) gtk_window_set_transient_for(gtkWindow, parent->GetGtkWindow());
 
-    m_contentView = new LCocoaWindowContentView;
+    m_contentView = new LCocoaWindowContentView(window);
     m_contentView->SetFrame({0, 0, double(width), double(height)});
     gtk_container_add(GTK_CONTAINER(gtkWindow), m_contentView->Widget());
     gtk_widget_show(m_contentView->Widget());
@@ -81,11 +84,34 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
 
     g_signal_connect(gtkWindow, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(gtkWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect_after(gtkWindow, "key-press-event", G_CALLBACK(OnUnhandledKey), this);
+    // The content view draws into the window's own GDK window: its pointer events come
+    // through the window.
+    gtk_widget_add_events(GTK_WIDGET(gtkWindow), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                                     GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                                     GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+    for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "enter-notify-event",
+                               "leave-notify-event", "scroll-event"})
+        g_signal_connect(gtkWindow, signal, G_CALLBACK(LCocoaViewBase::ForwardWindowEvent), m_contentView);
+    g_signal_connect_after(gtkWindow, "key-release-event", G_CALLBACK(OnUnhandledKey), this);
     g_signal_connect(gtkWindow, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(gtkWindow, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(gtkWindow, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
     g_signal_connect(gtkWindow, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
     UpdateCharacterSize();
+}
+
+LMacWindowManager::LMacWindowManager(LWindow* window, LMacWindowManager* host)
+    : m_host(host), m_window(window), m_impl(nullptr), m_resizableStyle(false), m_titled(false),
+      m_serial(++g_lastSerial) {
+    g_managers[m_serial] = this;
+    m_backingScale = host->m_backingScale;
+    m_contentView = new LCocoaWindowContentView(window);
+    LAssociatedData::SetData(reinterpret_cast<uint64_t>(window), m_contentView, &kLAssociationWindow);
+    m_charWidthPixels = host->m_charWidthPixels;
+    m_charHeightPixels = host->m_charHeightPixels;
+    m_charWidthPoints = host->m_charWidthPoints;
+    m_charHeightPoints = host->m_charHeightPoints;
 }
 
 LMacWindowManager::~LMacWindowManager() {
@@ -110,6 +136,16 @@ int LMacWindowManager::OnKeyPress(GtkWidget*, GdkEvent* event, void* self) {
     if (event->key.keyval == GDK_KEY_Escape && (event->key.state & gtk_accelerator_get_default_mod_mask()) == 0)
         return static_cast<LMacWindowManager*>(self)->Cancel();
     return FALSE;
+}
+
+int LMacWindowManager::OnUnhandledKey(GtkWidget*, GdkEvent* event, void* self) {
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    if (m->m_closing || !m->m_window) return FALSE;
+    // With a focused widget the key has bubbled through the content view already.
+    if (!gtk_window_get_focus(m->GetGtkWindow()) && LCocoaViewBase::DispatchKey(m->m_contentView, &event->key))
+        return TRUE;
+    if (event->type != GDK_KEY_PRESS || event->key.is_modifier) return FALSE;
+    return m->m_window->OnUnhandledKey(LKey::FromPacked(LKeyFromEvent(&event->key)));
 }
 
 int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
@@ -240,6 +276,19 @@ void LMacWindowManager::WindowDidExitFullScreen() {
     LMainThreadPost(RunExitAction, reinterpret_cast<void*>(m_serial));
 }
 
+void LMacWindowManager::LoseEditControlFocus() {
+    if (m_firstResponderResignDone || m_closing) return;
+    GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
+    if (focus && GTK_IS_EDITABLE(focus)) gtk_window_set_focus(GetGtkWindow(), nullptr);
+    m_firstResponderResignDone = true;
+    LMainThreadPost(ClearResignDone, reinterpret_cast<void*>(m_serial));
+}
+
+void LMacWindowManager::ClearResignDone(void* data) {
+    auto found = g_managers.find(reinterpret_cast<uint64_t>(data));
+    if (found != g_managers.end()) found->second->m_firstResponderResignDone = false;
+}
+
 void LMacWindowManager::RunExitAction(void* data) {
     auto found = g_managers.find(reinterpret_cast<uint64_t>(data));
     if (found == g_managers.end()) return;
@@ -319,6 +368,10 @@ void LMacWindowManager::CloseWindow() {
 }
 
 void LMacWindowManager::FinishClose() {
+    // Pages shown inside go first: their views live in this window's tree.
+    std::vector<LWindow*> embedded = m_embeddedWindows;
+    for (LWindow* page : embedded)
+        if (page) page->Destroy();
     GtkWindow* window = GetGtkWindow();
     // Child windows (panels, tips) stay: they lose their parent, not their life.
     GList* toplevels = gtk_window_list_toplevels();
@@ -327,6 +380,7 @@ void LMacWindowManager::FinishClose() {
             gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
     g_list_free(toplevels);
     g_signal_handlers_disconnect_by_data(window, this);
+    g_signal_handlers_disconnect_by_data(window, m_contentView);
     g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
     m_contentView->SetInWindow(false);
     m_contentView->RemoveAssociation(&kLAssociationWindow);
@@ -356,7 +410,10 @@ void LMacWindowManager::SetTitle(const char* utf8) {
 
 void LMacWindowManager::SetClosable(bool closable) { gtk_window_set_deletable(GetGtkWindow(), closable); }
 
-void LMacWindowManager::SetEnabled(bool enabled) { m_impl->SetEnabled(enabled); }
+void LMacWindowManager::SetEnabled(bool enabled) {
+    m_impl->SetEnabled(enabled);
+    m_contentView->SetContentEnabled(enabled);
+}
 
 void LMacWindowManager::ResignFirstResponder() { gtk_window_set_focus(GetGtkWindow(), nullptr); }
 

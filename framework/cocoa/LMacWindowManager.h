@@ -26,7 +26,8 @@ public:
                       LMacWindowManager* parent);
     ~LMacWindowManager() override;
 
-    GtkWindow* GetGtkWindow() const { return m_impl->Window(); }
+    // An embedded window's is its host's.
+    GtkWindow* GetGtkWindow() const { return m_impl ? m_impl->Window() : m_host->GetGtkWindow(); }
     LCocoaWindowImpl* GetWindowImpl() const { return m_impl; }
     LCocoaWindowContentView* GetContentView() const { return m_contentView; }
     LWindow* GetLWindow() const { return m_window; }
@@ -118,15 +119,32 @@ public:
     void BringToFront() override;
     int MeasureTextWidth(const char* utf8) const override;
     int CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const override;
+    LEventView* GetContentEventView() const override;
+    LEventView* GetControlEventView(int id) const override;
+    bool AddPaintControlView(int id, bool withScrollers) override;
+    LNativeScrollView* GetNativeScrollView(int id) const override;
+    void SetControlCommand(int id, int which, int command) override;
+    void LoseEditControlFocus() override;
+    void SetControlToolTip(int id, const char* utf8) override;
+    void HideToolTip() override;
+    int GetTitleBarHeight() const override;
+
+protected:
+    // A window shown inside host's content view: no native window of its own.
+    LMacWindowManager(LWindow* window, LMacWindowManager* host);
+    LMacWindowManager* m_host = nullptr;
 
 private:
+    friend class LEmbeddedWindowPeer;
     static int OnDelete(GtkWidget*, GdkEvent*, void* self);
     static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
+    static int OnUnhandledKey(GtkWidget*, GdkEvent*, void* self);
     static int OnConfigure(GtkWidget*, GdkEvent*, void* self);
     static int OnWindowState(GtkWidget*, GdkEvent*, void* self);
     static void OnActiveChanged(void* object, void* request, void* self);
     static void OnScaleChanged(void* object, void* request, void* self);
     static void RunExitAction(void* data);
+    static void ClearResignDone(void* data);
     void FinishClose();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
@@ -151,6 +169,7 @@ private:
     bool m_redrawOnExitingFullScreen = false;
     bool m_closeWindowByEsc = false;
     bool m_closing = false;
+    bool m_firstResponderResignDone = false;  // for the rest of this loop turn
     uint64_t m_serial;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned

@@ -18,6 +18,11 @@ public:
                                           bool isPanel, LWindowPeer* parent) = 0;
     // Dispatches what is pending without waiting.
     virtual void PumpPendingEvents() = 0;
+    // The peer of a window shown inside host's content view, inside a scroll view of
+    // its own when either scroll flag is set; null when the back-end has none.
+    virtual LWindowPeer* CreateEmbeddedPeer(LWindow* window, LWindowPeer* host, bool hScroll, bool vScroll) {
+        return nullptr;
+    }
     // Backing scale of the main screen (at least 1).
     virtual float GetMainScreenBackingScale() = 0;
     // The main screen's visible area in global pixels (all zero without a screen).
