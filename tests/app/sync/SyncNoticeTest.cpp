@@ -23,10 +23,14 @@ protected:
         engine().SetListPath(listPath.c_str());
         engine().wake.Drain();
         engine().StartNoticeListener();
-        LStringShortTemplate<char> socket;
-        LNamedPipe::GetPath(kSyncNoticePipeName, socket);
-        std::string path = socket.GetText();
-        ASSERT_TRUE(Eventually([&] { return access(path.c_str(), F_OK) == 0; }, 5000));
+        // Listening once a connection is taken (the probe sends nothing: nothing queued).
+        ASSERT_TRUE(Eventually(
+            [] {
+                int probe = LNamedPipe::Connect(kSyncNoticePipeName);
+                if (probe >= 0) close(probe);
+                return probe >= 0;
+            },
+            5000));
     }
     static LSyncEngine& engine() { return SyncEngineGet(); }
     // A raw client: connects and sends the parts given, pausing between them.

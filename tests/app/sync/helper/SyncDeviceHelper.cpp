@@ -137,9 +137,15 @@ int main() {
             Say(std::string("linked ") + (page.prefix[0] ? page.prefix : "-") + " " + (head[0] ? head : "0"));
         } else if (command == "start") {
             DeviceSyncStartAtLaunch(&handler);
-            LStringShortTemplate<char> socket;
-            LNamedPipe::GetPath(kSyncNoticePipeName, socket);
-            for (int i = 0; i < 500 && access(socket.GetText(), F_OK) != 0; i++) usleep(10000);
+            // Listening once a connection is taken (the probe sends nothing).
+            for (int i = 0; i < 500; i++) {
+                int probe = LNamedPipe::Connect(kSyncNoticePipeName);
+                if (probe >= 0) {
+                    close(probe);
+                    break;
+                }
+                usleep(10000);
+            }
             Say("started");
         } else if (command == "save" || command == "delete") {
             std::string table, id;
