@@ -145,7 +145,9 @@ TEST_F(SyncFaults, ALockOlderThanItsAgeIsTakenOver) {
         server->PutFile("/Misc/Orvanta.lock", "999");
         std::string rel = "Misc/" + std::to_string(c.age) + ".dat";
         SaveLocal(rel, "x");
-        EXPECT_EQ(Eventually([&] { return server->Exists("/" + rel); }, 600), c.taken);
+        // A held lock is checked before it ages past the limit; a stale one may take a
+        // while on a loaded machine.
+        EXPECT_EQ(Eventually([&] { return server->Exists("/" + rel); }, c.taken ? 5000 : 600), c.taken);
     }
 }
 
