@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaMenuBackend.h"
 #include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -75,6 +76,10 @@ public:
                                      static_cast<LMacWindowManager*>(parent));
     }
     void PumpPendingEvents() override { LCocoaPumpPendingEvents(); }
+    LWindow* GetModalWindow() override {
+        LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+        return modal ? modal->GetLWindow() : nullptr;
+    }
     LWindowPeer* CreateEmbeddedPeer(LWindow* window, LWindowPeer* host, bool hScroll, bool vScroll) override {
         return host ? new LEmbeddedWindowPeer(window, static_cast<LMacWindowManager*>(host), hScroll, vScroll)
                     : nullptr;
@@ -137,6 +142,7 @@ bool LCocoaInitialize() {
     gdk_event_handler_set(FilterEvent, nullptr, nullptr);
     LCocoaKeyboardInstall();
     LWindowBackend::Set(&g_backend);
+    LCocoaMenuBackendInstall();
     g_initialized = true;
     return true;
 }

@@ -19,6 +19,7 @@ class LCocoaWindowContentView;
 class LWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef union _GdkEvent GdkEvent;
+typedef struct _GtkAccelGroup GtkAccelGroup;
 
 class LMacWindowManager : public LWindowPeer {
 public:
@@ -56,6 +57,10 @@ public:
     bool GetCloseWindowByEsc() const { return m_closeWindowByEsc; }
     // Windows shown inside this one share its character cell.
     void AddEmbeddedWindow(LWindow* window);
+    // Shows bar (a GtkMenuBar) above the client area, whose size stays as it was, and
+    // activates the bar's shortcuts in this window; null takes the bar away.
+    void SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts);
+    GtkWidget* GetMenuBar() const { return m_menuBar; }
     void RemoveEmbeddedWindow(LWindow* window);
 
     // --- LWindowPeer
@@ -148,6 +153,8 @@ private:
     void FinishClose();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
+    // Points the menu bar takes above the client area (0 without one).
+    int MenuBarHeight() const;
 
     LWindow* m_window;
     LResizable* m_resizable = nullptr;
@@ -173,4 +180,7 @@ private:
     uint64_t m_serial;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
+    GtkWidget* m_frameBox = nullptr;           // menu bar above content view, once a bar came
+    GtkWidget* m_menuBar = nullptr;            // not owned: the menu's creator keeps it
+    GtkAccelGroup* m_menuShortcuts = nullptr;  // not owned
 };

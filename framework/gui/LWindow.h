@@ -233,6 +233,12 @@ public:
     bool CreateImageAtRect(int id, int x, int y, int w, int h);
     bool CreateImageControl(int id, int x, int y, int w, int h) { return CreateImageAtRect(id, x, y, w, h); }
     bool CreateProgressBar(int id, int x, int y, int w);
+    // An image control at a rectangle of pixels showing a resource image (none until
+    // resource images exist; resourceId 0 leaves it empty).
+    bool CreateResourceImageControl(int id, int resourceId, int x, int y, int w, int h);
+    // A critical message over this window with the product's name and "OK"; returns
+    // when it is answered.
+    void MessageBoxCritical(const char* utf8Text);
     bool CreateHiddenView(int id);
 
     // --- controls: access by id. A missing id, or a control of another kind, changes

@@ -130,6 +130,10 @@ class Kit {
       XDG_DATA_HOME: path.join(this.home, '.local/share'),
       XDG_CONFIG_HOME: path.join(this.home, '.config'),
       XDG_CACHE_HOME: path.join(this.home, '.cache'),
+      // A sanitized service renders PDFs: the font library's process-wide configuration
+      // is no leak of ours.
+      LSAN_OPTIONS: process.env.LSAN_OPTIONS ||
+        `suppressions=${path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tools/lsan.supp')}`,
     };
   }
 
