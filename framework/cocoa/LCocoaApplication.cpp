@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaMenuBackend.h"
 #include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
@@ -52,6 +54,8 @@ bool IsOwnedBy(GdkWindow* target, LMacWindowManager* modal) {
 }
 
 void FilterEvent(GdkEvent* event, gpointer) {
+    // Any mouse press in the application puts tips away (also one the modal run drops).
+    if (event->type == GDK_BUTTON_PRESS) LCocoaTooltipImpl::HideAllOnMousePress();
     // An open message box is above every modal window.
     if (GtkWindow* box = LCocoaCurrentMessageBox(); box && event->any.window && IsUserInput(event->type)) {
         if (gdk_window_get_toplevel(event->any.window) != gtk_widget_get_window(GTK_WIDGET(box))) return;
@@ -75,6 +79,10 @@ public:
                                      static_cast<LMacWindowManager*>(parent));
     }
     void PumpPendingEvents() override { LCocoaPumpPendingEvents(); }
+    LWindow* GetModalWindow() override {
+        LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+        return modal ? modal->GetLWindow() : nullptr;
+    }
     LWindowPeer* CreateEmbeddedPeer(LWindow* window, LWindowPeer* host, bool hScroll, bool vScroll) override {
         return host ? new LEmbeddedWindowPeer(window, static_cast<LMacWindowManager*>(host), hScroll, vScroll)
                     : nullptr;
@@ -114,7 +122,8 @@ const char kCompactStyle[] =
     "scale { min-height: 0; min-width: 0; padding: 0; }"
     "progressbar trough, progressbar progress { min-height: 6px; }"
     "frame > border { border-radius: 4px; }"
-    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }";
+    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }"
+    "label.static-text:disabled { color: rgb(160, 160, 160); }";
 
 void InstallCompactStyle() {
     GtkCssProvider* provider = gtk_css_provider_new();
@@ -137,6 +146,7 @@ bool LCocoaInitialize() {
     gdk_event_handler_set(FilterEvent, nullptr, nullptr);
     LCocoaKeyboardInstall();
     LWindowBackend::Set(&g_backend);
+    LCocoaMenuBackendInstall();
     g_initialized = true;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaViewBase.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/core/LKey.h"
@@ -158,6 +159,9 @@ int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
         m->m_haveFrame = true;
         return FALSE;
     }
+    // A tip left behind by a moved or resized window would point at nothing.
+    if (before.x != after.x || before.y != after.y || before.width != after.width || before.height != after.height)
+        m->HideBubbleTip();
     if (before.width != after.width || before.height != after.height) m->WindowDidResize(before, after);
     return FALSE;
 }
@@ -244,6 +248,7 @@ void LMacWindowManager::WindowStateChanged(bool fullScreen, bool zoomed, bool mi
     uint64_t serial = m_serial;
     if (miniaturized != m_miniaturized) {
         m_miniaturized = miniaturized;
+        if (miniaturized) HideBubbleTip();
         if (m_window) {
             if (miniaturized) {
                 m_window->OnHide();
@@ -379,8 +384,16 @@ void LMacWindowManager::FinishClose() {
         if (gtk_window_get_transient_for(GTK_WINDOW(l->data)) == window)
             gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
     g_list_free(toplevels);
+    delete m_bubbleTip;
+    m_bubbleTip = nullptr;
     g_signal_handlers_disconnect_by_data(window, this);
     g_signal_handlers_disconnect_by_data(window, m_contentView);
+    // The bar belongs to its menu's creator and outlives the window.
+    if (m_menuBar) {
+        if (m_menuShortcuts) gtk_window_remove_accel_group(window, m_menuShortcuts);
+        gtk_container_remove(GTK_CONTAINER(m_frameBox), m_menuBar);
+        m_menuBar = nullptr;
+    }
     g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
     m_contentView->SetInWindow(false);
     m_contentView->RemoveAssociation(&kLAssociationWindow);
@@ -429,7 +442,49 @@ void LMacWindowManager::GetWindowSizePixels(int* width, int* height) const {
     *height = h * m_backingScale;
 }
 
-void LMacWindowManager::GetClientSizePixels(int* width, int* height) const { GetWindowSizePixels(width, height); }
+void LMacWindowManager::GetClientSizePixels(int* width, int* height) const {
+    GetWindowSizePixels(width, height);
+    *height = std::max(0, *height - MenuBarHeight() * m_backingScale);
+}
+
+int LMacWindowManager::MenuBarHeight() const {
+    if (!m_menuBar) return 0;
+    int natural = 0;
+    gtk_widget_get_preferred_height(m_menuBar, nullptr, &natural);
+    return natural;
+}
+
+void LMacWindowManager::SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts) {
+    if (bar == m_menuBar && shortcuts == m_menuShortcuts) return;
+    GtkWindow* window = GetGtkWindow();
+    if (!m_frameBox) {
+        // The content view moves into a box under the bar; the window's frame is the
+        // box from now on.
+        GtkWidget* content = m_contentView->Widget();
+        m_frameBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        g_object_ref(content);
+        gtk_container_remove(GTK_CONTAINER(window), content);
+        gtk_box_pack_end(GTK_BOX(m_frameBox), content, TRUE, TRUE, 0);
+        g_object_unref(content);
+        gtk_container_add(GTK_CONTAINER(window), m_frameBox);
+        gtk_widget_show(m_frameBox);
+    }
+    if (m_menuShortcuts) gtk_window_remove_accel_group(window, m_menuShortcuts);
+    if (m_menuBar) gtk_container_remove(GTK_CONTAINER(m_frameBox), m_menuBar);
+    m_menuBar = bar;
+    m_menuShortcuts = shortcuts;
+    if (bar) {
+        gtk_box_pack_start(GTK_BOX(m_frameBox), bar, FALSE, FALSE, 0);
+        gtk_widget_show_all(bar);
+    }
+    if (shortcuts) gtk_window_add_accel_group(window, shortcuts);
+    // The client area keeps its size: the window grows or shrinks by the bar.
+    int w = int(m_contentView->Frame().width), h = int(m_contentView->Frame().height);
+    m_frame.width = w;
+    m_frame.height = h + MenuBarHeight();
+    ApplyGeometryHints();
+    gtk_window_resize(window, w, h + MenuBarHeight());
+}
 
 void LMacWindowManager::GetWindowPosPixels(int* x, int* y) const {
     int px, py;
@@ -441,7 +496,7 @@ void LMacWindowManager::GetWindowPosPixels(int* x, int* y) const {
 void LMacWindowManager::SetWindowRectPixels(int x, int y, int width, int height) {
     int s = m_backingScale;
     int w = std::max(1, width / s), h = std::max(1, height / s);
-    m_contentView->SetFrame({0, 0, double(w), double(h)});
+    m_contentView->SetFrame({0, 0, double(w), double(std::max(1, h - MenuBarHeight()))});
     gtk_window_move(GetGtkWindow(), x / s, y / s);
     gtk_window_resize(GetGtkWindow(), w, h);
     if (!m_resizableStyle) {
@@ -460,7 +515,7 @@ void LMacWindowManager::ApplyGeometryHints() {
         return;
     }
     hints.min_width = hints.max_width = int(m_contentView->Frame().width);
-    hints.min_height = hints.max_height = int(m_contentView->Frame().height);
+    hints.min_height = hints.max_height = int(m_contentView->Frame().height) + MenuBarHeight();
     gtk_window_set_geometry_hints(GetGtkWindow(), nullptr, &hints, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 

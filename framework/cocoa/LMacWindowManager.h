@@ -14,11 +14,13 @@
 #include "framework/gui/LWindowPeer.h"
 
 class LCocoaControlImpl;
+class LCocoaTooltipImpl;
 class LCocoaView;
 class LCocoaWindowContentView;
 class LWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef union _GdkEvent GdkEvent;
+typedef struct _GtkAccelGroup GtkAccelGroup;
 
 class LMacWindowManager : public LWindowPeer {
 public:
@@ -56,6 +58,10 @@ public:
     bool GetCloseWindowByEsc() const { return m_closeWindowByEsc; }
     // Windows shown inside this one share its character cell.
     void AddEmbeddedWindow(LWindow* window);
+    // Shows bar (a GtkMenuBar) above the client area, whose size stays as it was, and
+    // activates the bar's shortcuts in this window; null takes the bar away.
+    void SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts);
+    GtkWidget* GetMenuBar() const { return m_menuBar; }
     void RemoveEmbeddedWindow(LWindow* window);
 
     // --- LWindowPeer
@@ -104,6 +110,7 @@ public:
     int GetControlState(int id) const override;
     void SetControlState(int id, int state) override;
     void SetButtonKeyEquivalent(int id, const char* key) override;
+    void SetButtonCommand(int id, LButtonCommand which, int command) override;
     void SetControlText(int id, const char* utf8) override;
     void GetControlText(int id, LStringLongTemplate<char>& out) const override;
     void SetControlPlaceholder(int id, const char* utf8) override;
@@ -114,6 +121,27 @@ public:
     void SetControlFont(int id, const LGuiFont& font) override;
     void SetControlTextColor(int id, const LRGBColor& color) override;
     bool GetControlFont(int id, LGuiFont& out) const override;
+    void SetControlMaximumTextLength(int id, uint64_t length) override;
+    void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
+    bool IsControlTextChanged(int id) const override;
+    void SetTrackBarShowToolTip(int id, bool show) override;
+    bool GetCommandLinkButtonSize(int id, int* width, int* height) const override;
+    void InsertTab(int id, const char* utf8Label, int index) override;
+    void RemoveTab(int id, int index) override;
+    int GetTabCount(int id) const override;
+    void SelectTab(int id, int index) override;
+    int GetCurrentTab(int id) const override;
+    void GetTabLabel(int id, int index, LStringLongTemplate<char>& out) const override;
+    int GetTabHeightPoints(int id) const override;
+    void SetHyperLinkURL(int id, const char* url) override;
+    void SetHyperLinkColor(int id, const LRGBColor& color) override;
+    void ShowBubbleTipAtControl(int id, const char* utf8) override;
+    void ShowBubbleTipAtPixel(const char* utf8, int x, int y) override;
+    void HideBubbleTip() override;
+    int GetBubbleTipControl() const override;
+    bool IsBubbleTipShown() const override;
+    // The window's tip, made on first use (LMacWindowManagerTips.cpp).
+    LCocoaTooltipImpl* BubbleTip();
     int GetFocusedControl() const override;
     void FocusControl(int id) override;
     void BringToFront() override;
@@ -148,6 +176,8 @@ private:
     void FinishClose();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
+    // Points the menu bar takes above the client area (0 without one).
+    int MenuBarHeight() const;
 
     LWindow* m_window;
     LResizable* m_resizable = nullptr;
@@ -173,4 +203,9 @@ private:
     uint64_t m_serial;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
+    LCocoaTooltipImpl* m_bubbleTip = nullptr;
+    int m_bubbleTipControl = 0;
+    GtkWidget* m_frameBox = nullptr;           // menu bar above content view, once a bar came
+    GtkWidget* m_menuBar = nullptr;            // not owned: the menu's creator keeps it
+    GtkAccelGroup* m_menuShortcuts = nullptr;  // not owned
 };

@@ -81,6 +81,8 @@ struct LKey {
 
     // The character to show as a menu key equivalent (0 when there is none).
     uint16_t GetCharacter() const;
+    // GetCharacter as lower-case UTF-8 into buffer (at least 7 bytes).
+    void FormatAsText(char* buffer) const;
     // The text shown for the shortcut in menus and tool tips ("Shift+Ctrl+A", "F12").
     void GetShortcutText(LStringLongTemplate<char>& out) const;
 

@@ -31,6 +31,8 @@ public:
     // one), runs it modally and writes the check box state back; the button pressed
     // (1, 2, 3), or 2 for any other ending.
     virtual int RunMessageBox(LMessageBox& box, LWindowPeer* parent) = 0;
+    // The window of the innermost modal run or session (null when none).
+    virtual LWindow* GetModalWindow() { return nullptr; }
 
 protected:
     ~LWindowBackend() = default;

@@ -239,7 +239,8 @@ runBrowserTest(async (kit) => {
   check(await page.locator('[id="403"]').getAttribute('readonly') !== null && (await page.locator('[id="123"]').isDisabled()),
         'the rows and the tax choice are read-only');
   check((await page.locator('button', { hasText: '品目を追加' }).count()) === 0, 'and no row can be added');
-  await page.locator('[id="109"]').fill('someone else').catch(() => {});
+  // The customer field is read-only here: tamper with the posted value directly.
+  await page.evaluate(() => { const f = document.getElementById('109'); if (f) f.value = 'someone else'; });
   await Promise.all([page.waitForURL(/\/invoicelist/), press(page, '記録')]);
   const fromOrder = kit.record('', 'Invoices', '10001');
   check(fromOrder && fromOrder.Customer === 'A社' && fromOrder.OrderNumber === '900' && Number(fromOrder.Item1Qty) === 4,

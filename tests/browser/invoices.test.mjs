@@ -5,6 +5,13 @@
 import { runBrowserTest, standardHome, check, kUser, kViewer } from './kit.mjs';
 import { checkCanaries, kCanaryImage, kCanaryScript } from './safety.mjs';
 
+// The filter page refuses dates in place or after a round trip: wait for the message
+// rather than reading the page at once.
+async function shows(page, text) {
+  return page.waitForFunction((t) => document.body && document.body.innerText.includes(t), text, { timeout: 10000 })
+    .then(() => true, () => false);
+}
+
 function dateText(date) {
   const two = (n) => String(n).padStart(2, '0');
   return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
