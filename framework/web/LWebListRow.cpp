@@ -83,14 +83,18 @@ void LWebListRow::AddNumberCell(int64_t n, const char* cellText) {
     EndCell(key);
 }
 
-void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
-    LStringLongTemplate<char>& html = BeginCell();
+void LWebListRow::AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const {
     html.Append("<a href=\"");
     WebListAppendHtml(html, url);
     if (query[0]) {
         html.Append("?");
         WebListAppendHtml(html, query);
     }
+}
+
+void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
+    LStringLongTemplate<char>& html = BeginCell();
+    AppendLinkStart(html, url);
     html.Append("\">");
     WebListAppendHtml(html, linkText);
     html.Append("</a>");
@@ -99,12 +103,7 @@ void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
 
 void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char* title) {
     LStringLongTemplate<char>& html = BeginCell();
-    html.Append("<a href=\"");
-    WebListAppendHtml(html, url);
-    if (query[0]) {
-        html.Append("?");
-        WebListAppendHtml(html, query);
-    }
+    AppendLinkStart(html, url);
     html.Append("\"><img src=\"");
     WebListAppendHtml(html, icon);
     html.Append("\" height=16 width=16 title=\"");

@@ -82,6 +82,8 @@ private:
     uint64_t cellStart = 0;
 
     void AddFormattedCell(const char* key, const char* format, va_list args);
+    // "<a href=\"" and the address with the row's query, escaped; the quote left open.
+    void AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const;
 };
 
 // A row whose listed columns compare as numbers (amounts, counts, document numbers).
