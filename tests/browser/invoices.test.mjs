@@ -39,13 +39,6 @@ async function rows(page) {
                     pay: !!tr.querySelector('img[src="sell.gif"]') })));
 }
 
-// Whether the page comes to show text: a dialog's submit answers with script that writes
-// its message in place, without loading a new document.
-async function shows(page, text) {
-  return page.waitForFunction((t) => document.documentElement.innerHTML.includes(t), text, { timeout: 10000 })
-    .then(() => true, () => false);
-}
-
 runBrowserTest(async (kit) => {
   const user = await kit.logOn(kUser);
   const page = user.page;
