@@ -61,9 +61,9 @@ void RemoveTree(const std::string& path) {
 }
 
 struct Times {
-    double create = 0, update = 0, read = 0, walkCold = 0, walkWarm = 0;
+    double create = 0, update = 0, read = 0, walkCold = 0, walkWarm = 0, readAgain = 0;
     // Process time of the same steps.
-    double cpu[5] = {};
+    double cpu[6] = {};
 };
 
 long g_sink = 0;
@@ -111,6 +111,16 @@ Times RunStore(const std::string& folder) {
         (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
         t.cpu[3 + pass] = CpuMs() - cpuStart;
     }
+    // Reading by id again: each record was read once before.
+    start = NowMs();
+    cpuStart = CpuMs();
+    for (const std::string& id : ids) {
+        LRecord r;
+        if (!table.OpenRecord(r, id.c_str())) abort();
+        for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
+    }
+    t.readAgain = NowMs() - start;
+    t.cpu[5] = CpuMs() - cpuStart;
     return t;
 }
 
@@ -180,6 +190,16 @@ Times RunSqlite(const std::string& folder) {
         (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
         t.cpu[3 + pass] = CpuMs() - cpuStart;
     }
+    start = NowMs();
+    cpuStart = CpuMs();
+    for (sqlite3_int64 id : ids) {
+        sqlite3_bind_int64(sel, 1, id);
+        if (sqlite3_step(sel) != SQLITE_ROW) abort();
+        for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(sel, c);
+        sqlite3_reset(sel);
+    }
+    t.readAgain = NowMs() - start;
+    t.cpu[5] = CpuMs() - cpuStart;
     for (sqlite3_stmt* s : {ins, upd, sel, scan}) sqlite3_finalize(s);
     sqlite3_close(db);
     return t;
@@ -217,7 +237,7 @@ int main(int argc, char** argv) {
     RecordStoreSetSyncActiveProbe([] { return false; });
 
     bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
-    std::vector<double> s[5], q[5], sc[5], qc[5];
+    std::vector<double> s[6], q[6], sc[6], qc[6];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -231,14 +251,16 @@ int main(int argc, char** argv) {
             out[2].push_back(t.read);
             out[3].push_back(t.walkCold);
             out[4].push_back(t.walkWarm);
-            for (int i = 2; i < 5; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
+            out[5].push_back(t.readAgain);
+            for (int i = 2; i < 6; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
             RemoveTree(folder);
         }
     }
-    const char* names[5] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)"};
+    const char* names[6] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)",
+                            "read all by id again"};
     if (!largeOnly) printf("%d records of %d fields, median of %d alternating rounds (ms)\n", kRecords, kFields, rounds);
     if (!largeOnly) printf("%-20s %10s %10s %8s   %s\n", "step", "store", "sqlite", "ratio", "cpu store/sqlite (ratio)");
-    for (int i = 0; i < 5 && !largeOnly; i++) {
+    for (int i = 0; i < 6 && !largeOnly; i++) {
         double a = Median(s[i]), b = Median(q[i]);
         printf("%-20s %10.1f %10.1f %7.2fx", names[i], a, b, a / b);
         if (i >= 2) {

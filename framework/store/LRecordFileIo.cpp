@@ -84,9 +84,11 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
             if (errno == EINTR) continue;
             return false;
         }
+        if (n == 0) break;
         offset += uint64_t(n);
-        // A regular file reads short only at its end.
-        if (uint64_t(n) < room) break;
+        // A short read at or past the size the file had is its end; one before it may
+        // be an interrupted read, so the end is then asked for once more.
+        if (uint64_t(n) < room && offset >= expectedSize) break;
     }
     out.length = offset;
     out.data[offset] = 0;
