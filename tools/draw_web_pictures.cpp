@@ -188,5 +188,55 @@ int main(int argc, char** argv) {
     call.Circle(4, 3, 2.5, Color{40, 140, 60});
     call.Circle(12, 13, 2.5, Color{40, 140, 60});
     ok &= WriteGif(call, folder + "/Call.gif", clear);
+    // The icons of the document lists.
+    Color ink{60, 60, 70}, paper{255, 255, 255}, blue{46, 111, 178}, red{190, 50, 50}, green{40, 140, 60};
+    Canvas email(16, 16, clear);
+    email.Rect(1, 3, 15, 13, ink);
+    email.Rect(2, 4, 14, 12, paper);
+    email.Line(2, 4, 8, 9, 1.2, ink);
+    email.Line(14, 4, 8, 9, 1.2, ink);
+    ok &= WriteGif(email, folder + "/email.gif", clear);
+
+    Canvas pdf(16, 16, clear);
+    pdf.Rect(3, 1, 13, 15, ink);
+    pdf.Rect(4, 2, 12, 14, paper);
+    pdf.Rect(2, 8, 14, 13, red);
+    for (int i = 0; i < 3; i++) pdf.Rect(4 + i * 3, 10, 6 + i * 3, 11, paper);
+    ok &= WriteGif(pdf, folder + "/pdf.gif", clear);
+
+    Canvas print(16, 16, clear);
+    print.Rect(4, 1, 12, 6, paper);
+    print.Rect(1, 6, 15, 12, ink);
+    print.Rect(4, 10, 12, 15, paper);
+    print.Rect(5, 12, 11, 13, blue);
+    ok &= WriteGif(print, folder + "/print.gif", clear);
+
+    Canvas slip(16, 16, clear);
+    slip.Rect(2, 4, 14, 14, Color{176, 128, 72});
+    slip.Rect(2, 4, 14, 6, Color{140, 96, 50});
+    slip.Rect(5, 8, 11, 12, paper);
+    ok &= WriteGif(slip, folder + "/packing-slip.gif", clear);
+
+    Canvas label(16, 16, clear);
+    label.Rect(1, 4, 15, 13, ink);
+    label.Rect(2, 5, 14, 12, paper);
+    label.Rect(3, 6, 9, 7, blue);
+    label.Rect(3, 8, 12, 9, blue);
+    label.Rect(3, 10, 10, 11, blue);
+    ok &= WriteGif(label, folder + "/ship-label.gif", clear);
+
+    Canvas log(16, 16, clear);
+    log.Circle(8, 8, 7, ink);
+    log.Circle(8, 8, 6, paper);
+    log.Line(8, 8, 8, 3.5, 1.5, ink);
+    log.Line(8, 8, 11.5, 10, 1.5, ink);
+    ok &= WriteGif(log, folder + "/log.gif", clear);
+
+    Canvas sell(16, 16, clear);
+    sell.Circle(8, 8, 7, green);
+    sell.Rect(7, 3, 9, 13, paper);
+    sell.Rect(5, 5, 11, 6, paper);
+    sell.Rect(5, 10, 11, 11, paper);
+    ok &= WriteGif(sell, folder + "/sell.gif", clear);
     return ok ? 0 : 1;
 }

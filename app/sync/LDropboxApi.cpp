@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/core/LJson.h"
+#include "framework/core/LLog.h"
 
 bool DropboxApiPath(const char* path, char out[260]) {
     out[0] = 0;
@@ -81,6 +82,26 @@ bool DropboxEntryPathIsSafe(const char* path) {
         if (!end) return true;
         component = end + 1;
     }
+}
+
+bool DropboxPathArgument(LStringLongTemplate<char>& out, const char* name, const char* path, const char* tail) {
+    char apiPath[260];
+    if (!DropboxApiPath(path, apiPath)) return false;
+    out.SetText("{");
+    DropboxJsonAppendString(out, name);
+    out.AppendChar(':');
+    if (!DropboxJsonAppendString(out, apiPath)) return false;
+    out.Append(tail);
+    out.AppendChar('}');
+    return true;
+}
+
+void DropboxLogSkippedEntry(const char* path) {
+    char shown[300];
+    snprintf(shown, sizeof shown, "%.290s", path);
+    for (char* p = shown; *p; p++)
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
+    LLogProgram().WriteWithParam("クラウドの一覧で使えない名前を飛ばしました: ", shown, kLogWarning);
 }
 
 namespace {

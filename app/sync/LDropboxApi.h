@@ -31,6 +31,11 @@ bool DropboxJsonAppendString(LStringLongTemplate<char>& out, const char* text);
 // A listing's path is used when none of its components is empty, "." or "..", and it
 // holds no backslash, no byte below 0x20 nor 0x7F, and at most 259 bytes.
 bool DropboxEntryPathIsSafe(const char* path);
+// {"<name>":<path>} with the path in the provider's form and tail before the closing
+// brace; false for an unusable path.
+bool DropboxPathArgument(LStringLongTemplate<char>& out, const char* name, const char* path, const char* tail = "");
+// The listing entry is left out, with a line in the log naming it (controls shown as '?').
+void DropboxLogSkippedEntry(const char* path);
 // Parses a reply into root (0, else the reader's code).
 int DropboxParseReply(LTaskMonitor& monitor, const char* reply, LJsonMember& root);
 // A member's text ("" when missing or not a string).

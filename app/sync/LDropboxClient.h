@@ -8,6 +8,8 @@
 #include "app/sync/LCloudStorageClient.h"
 #include "framework/core/LStringLongTemplate.h"
 
+struct LJsonMember;
+
 constexpr char kDropboxSection[] = "DropboxV2";
 constexpr char kDropboxTokenName[] = "Token";
 constexpr char kDropboxRefreshTokenName[] = "RefreshToken";
@@ -40,9 +42,10 @@ public:
                    const char* revision) override;
     int DownloadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
                      const char* revision) override;
-    // The same, giving the revision that was fetched (may be null).
+    // The same, giving the revision that was fetched and whether the provider said the
+    // path (or revision) does not exist; either output may be null.
     int DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
-                             const char* revision, char fetchedRevision[260]);
+                             const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr);
     int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) override;
     int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) override;
     int GetMetadata(LTaskMonitor& monitor, const char* cloudPath) override { return IsDeleted(monitor, cloudPath); }
@@ -65,6 +68,24 @@ public:
     int GetLatestCursor(LTaskMonitor& monitor) override;
     int SaveCursor(const char* cursor) override;
     bool SupportsSharing() override { return true; }
+
+    // Folder sharing. Refusals give 2 without a message.
+    int ShareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email, const char* customMessage,
+                        bool viewOnly) override;
+    int UnshareFolderWith(LTaskMonitor& monitor, const char* folderPath, const char* email) override;
+    // Mounts a folder from ListSharedFolders and moves it from the root to destinationPath.
+    int MountSharedFolder(LTaskMonitor& monitor, const LCloudFileEntry& folder, const char* destinationPath) override;
+    // Folders shared with this account for editing that are not mounted yet.
+    int ListSharedFolders(LTaskMonitor& monitor, LCloudFileEntry** list) override;
+    int ListSharedFoldersForward(LTaskMonitor& monitor, LCloudFileEntry** list) override {
+        return ListSharedFolders(monitor, list);
+    }
+    // Members ordered owner, editors, viewers, each group in the provider's order.
+    int ListFolderMembers(LTaskMonitor& monitor, const char* folderPath, LCloudMember** list) override;
+    int CreateSharedLink(LTaskMonitor& monitor, const char* cloudPath, char url[260]) override;
+
+    // The id of the shared folder whose root is path: 0 found, 2 not a shared root or failed.
+    int GetSharedFolderId(LTaskMonitor& monitor, const char* path, char id[260]);
 
     int RequestMetadata(LTaskMonitor& monitor, const char* cloudPath, LStringLongTemplate<char>& reply);
 
@@ -90,6 +111,20 @@ protected:
                      const char* toPath);
     // "Authorization: Bearer <token>".
     void AuthorizationHeader(LStringLongTemplate<char>& out) const;
+
+    // Makes path a shared folder; email only names the step in the status line.
+    int ShareFolder(LTaskMonitor& monitor, const char* path, const char* email, char id[260]);
+    int AddFolderMember(LTaskMonitor& monitor, const char* sharedFolderId, const char* email,
+                        const char* customMessage, bool viewOnly);
+    int MountFolder(LTaskMonitor& monitor, const char* sharedFolderId);
+    // Appends the mountable folders of an "entries" array at tail (0), 2 when it is no
+    // array, 1 when stopped.
+    int ParseSharedFolderEntries(LTaskMonitor& monitor, const LJsonMember* entries, LCloudFileEntry**& tail);
+    // One sharing request on the API host: the request drawn in [from, middle], the
+    // reply parsed in [middle, to]. A void reply parses as an empty object; a reply
+    // carrying "error_summary" gives 2.
+    int SharingRequest(LTaskMonitor& monitor, const char* endpoint, const char* argument, double from, double middle,
+                       double to, LJsonMember& root);
 
     LStringLongTemplate<char> token;
 };

@@ -9,7 +9,6 @@
 #include "app/sync/LDropboxApi.h"
 #include "app/sync/LDropboxClient.h"
 #include "framework/core/LJson.h"
-#include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/net/LHttpClient.h"
@@ -20,28 +19,6 @@ namespace {
 
 constexpr char kLockFileName[] = "orvanta.lock";
 
-
-// {"<name>":<path>} with the path in the provider's form; false for an unusable path.
-bool PathArgument(LLongString& out, const char* name, const char* path, const char* tail = "") {
-    char apiPath[260];
-    if (!DropboxApiPath(path, apiPath)) return false;
-    out.SetText("{");
-    DropboxJsonAppendString(out, name);
-    out.AppendChar(':');
-    if (!DropboxJsonAppendString(out, apiPath)) return false;
-    out.Append(tail);
-    out.AppendChar('}');
-    return true;
-}
-
-// The listing entry is left out, with a line in the log naming it (controls shown as '?').
-void LogSkippedEntry(const char* path) {
-    char shown[300];
-    snprintf(shown, sizeof shown, "%.290s", path);
-    for (char* p = shown; *p; p++)
-        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
-    LLogProgram().WriteWithParam("クラウドの一覧で使えない名前を飛ばしました: ", shown, kLogWarning);
-}
 
 const char* LastComponent(const char* path) {
     const char* slash = strrchr(path, '/');
@@ -99,7 +76,7 @@ int LDropboxClient::DeleteFile(LTaskMonitor& monitor, const char* cloudPath) {
     monitor.SetStatusText("リクエストの準備中...", 1);
     monitor.SetProgress(0);
     LLongString argument, reply;
-    if (!PathArgument(argument, "path", cloudPath)) return 2;
+    if (!DropboxPathArgument(argument, "path", cloudPath)) return 2;
     int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, "/2/files/delete", argument.GetText(), reply);
     if (r != 0) return r;
     monitor.SetStatusText("リクエストが完了しました", 1);
@@ -113,7 +90,7 @@ int LDropboxClient::RequestMetadata(LTaskMonitor& monitor, const char* cloudPath
     monitor.SetStatusText("リクエストの準備中...", 1);
     monitor.SetProgress(0);
     LLongString argument;
-    if (!PathArgument(argument, "path", cloudPath, ",\"include_deleted\":true")) return 2;
+    if (!DropboxPathArgument(argument, "path", cloudPath, ",\"include_deleted\":true")) return 2;
     int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, "/2/files/get_metadata", argument.GetText(), reply);
     if (r != 0) return r;
     monitor.SetStatusText("リクエストが完了しました", 1);
@@ -178,7 +155,7 @@ int LDropboxClient::TransferFile(LTaskMonitor& monitor, const char* status, cons
     monitor.SetProgress(0);
     char to[260];
     LLongString argument, reply;
-    if (!PathArgument(argument, "from_path", fromPath) || !DropboxApiPath(toPath, to)) return 2;
+    if (!DropboxPathArgument(argument, "from_path", fromPath) || !DropboxApiPath(toPath, to)) return 2;
     argument.Resize(argument.GetLength() - 1);
     argument.Append(",\"to_path\":");
     if (!DropboxJsonAppendString(argument, to)) return 2;
@@ -199,7 +176,7 @@ int LDropboxClient::CreateFolder(LTaskMonitor& monitor, const char* folderPath) 
     monitor.SetStatusText("フォルダを作成中", 0);
     monitor.SetProgress(0);
     LLongString argument, reply;
-    if (!PathArgument(argument, "path", folderPath)) return 2;
+    if (!DropboxPathArgument(argument, "path", folderPath)) return 2;
     int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, "/2/files/create_folder_v2", argument.GetText(), reply);
     return r != 0 ? r : SummaryCheck(monitor, reply);
 }
@@ -222,7 +199,7 @@ int ParseFolderEntries(LTaskMonitor& monitor, const LJsonMember* entries, LCloud
         bool usable = (folder || strcmp(tag, "file") == 0) && name[0] && path[0] &&
                       (folder || (size && size->node.type == kJsonNumber));
         if (usable && (!DropboxEntryPathIsSafe(path) || !DropboxEntryPathIsSafe(name))) {
-            LogSkippedEntry(path);
+            DropboxLogSkippedEntry(path);
             usable = false;
         }
         if (usable) {
@@ -242,7 +219,7 @@ int LDropboxClient::ListFolder(LTaskMonitor& monitor, const char* folderPath, LC
     LCloudFileEntry* fresh = nullptr;
     LCloudFileEntry** tail = &fresh;
     LLongString argument, reply;
-    int r = PathArgument(argument, "path", folderPath) ? 0 : 2;
+    int r = DropboxPathArgument(argument, "path", folderPath) ? 0 : 2;
     const char* endpoint = "/2/files/list_folder";
     while (r == 0) {
         r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, endpoint, argument.GetText(), reply);
@@ -285,7 +262,7 @@ int LDropboxClient::ListChangesPage(LTaskMonitor& monitor, const char* folderPat
         argument.SetText("{\"cursor\":");
         if (!DropboxJsonAppendString(argument, stored.GetText())) return 2;
         argument.AppendChar('}');
-    } else if (!PathArgument(argument, "path", folderPath, ",\"recursive\":true")) {
+    } else if (!DropboxPathArgument(argument, "path", folderPath, ",\"recursive\":true")) {
         return 2;
     }
     int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl,
@@ -310,7 +287,7 @@ int LDropboxClient::ListChangesPage(LTaskMonitor& monitor, const char* folderPat
         std::string_view lower(name);
         bool lock = lower.size() == sizeof kLockFileName - 1 && strcasecmp(name, kLockFileName) == 0;
         if (!lock && !DropboxEntryPathIsSafe(display)) {
-            LogSkippedEntry(display);
+            DropboxLogSkippedEntry(display);
         } else if (!lock) {
             const char* tag = DropboxJsonText(element, ".tag");
             const char* path = display[0] == '/' ? display + 1 : display;
@@ -398,6 +375,14 @@ bool AcceptDownload(void* context, const char* metadata, uint64_t bytes) {
     return true;
 }
 
+// The provider's 409 names the cause; "path/not_found/..." is a missing path or revision.
+bool RefusalIsNotFound(LTaskMonitor& monitor, const char* reply) {
+    DropboxQuietMonitor quiet(monitor);
+    LJsonMember root;
+    if (reply[0] == 0 || DropboxParseReply(quiet, reply, root) != 0) return false;
+    return strncmp(DropboxJsonText(root, "error_summary"), "path/not_found/", 15) == 0;
+}
+
 }  // namespace
 
 int LDropboxClient::DownloadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
@@ -406,8 +391,9 @@ int LDropboxClient::DownloadFile(LTaskMonitor& monitor, const char* cloudPath, c
 }
 
 int LDropboxClient::DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
-                                         const char* revision, char fetchedRevision[260]) {
+                                         const char* revision, char fetchedRevision[260], bool* pathNotFound) {
     if (fetchedRevision) fetchedRevision[0] = 0;
+    if (pathNotFound) *pathNotFound = false;
     monitor.SetStatusText("ダウンロードするファイル", 0);
     monitor.SetStatusText("リクエストの準備中...", 1);
     monitor.SetProgress(0);
@@ -418,7 +404,7 @@ int LDropboxClient::DownloadFileRevision(LTaskMonitor& monitor, const char* clou
         argument.SetText("{\"path\":");
         if (!DropboxJsonAppendString(argument, rev.GetText())) return 2;
         argument.AppendChar('}');
-    } else if (!PathArgument(argument, "path", cloudPath)) {
+    } else if (!DropboxPathArgument(argument, "path", cloudPath)) {
         return 2;
     }
     AuthorizationHeader(headers);
@@ -432,10 +418,15 @@ int LDropboxClient::DownloadFileRevision(LTaskMonitor& monitor, const char* clou
     check.headerValue = &metadata;
     check.accept = &AcceptDownload;
     check.context = &context;
+    LLongString refusal;
+    check.errorBody = &refusal;
     int status = 0;
     int r = LHttpGet(monitor, url.GetText(), nullptr, headers.GetText(), localPath, nullptr, &status, false, nullptr,
                      &check);
-    if (r != 0) return r;
+    if (r != 0) {
+        if (pathNotFound && status == 409) *pathNotFound = RefusalIsNotFound(monitor, refusal.GetText());
+        return r;
+    }
     if (fetchedRevision) snprintf(fetchedRevision, 260, "%s", context.revision);
     monitor.SetStatusText("ダウンロードが完了しました", 1);
     monitor.SetProgress(1);

@@ -135,6 +135,11 @@ bool WebConfirmDeletePaid(LWebRequest& request, const char* yesUrl, const char* 
                    "いいえ、削除しません。", extraQuery);
 }
 
+bool WebConfirmAsk(LWebRequest& request, const char* answerName, const char* yesUrl, const char* noUrl,
+                   const char* question, const char* yesCaption, const char* noCaption, const char* extraQuery) {
+    return Confirm(request, answerName, yesUrl, noUrl, question, yesCaption, noCaption, extraQuery);
+}
+
 void WebWriteMessageOk(LWebRequest& request, const char* url, const char* message) {
     LStringShortTemplate<char> target;
     LWebSafeReturnUrl(url, "main", target);

@@ -48,5 +48,8 @@ bool WebConfirmDelete(LWebRequest& request, const char* yesUrl, const char* noUr
 bool WebConfirm(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* question,
                 const char* extraQuery);
 bool WebConfirmDeletePaid(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* extraQuery);
+// The same question page with its own answer name and captions.
+bool WebConfirmAsk(LWebRequest& request, const char* answerName, const char* yesUrl, const char* noUrl,
+                   const char* question, const char* yesCaption, const char* noCaption, const char* extraQuery);
 // A message with an OK link to url.
 void WebWriteMessageOk(LWebRequest& request, const char* url, const char* message);

@@ -4,13 +4,20 @@
 #include "app/webpages/LChooseProfilePage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
+#include "app/webpages/LInvoiceListPage.h"
+#include "app/webpages/LInvoiceListPeriodPage.h"
+#include "app/webpages/LInvoicePayPage.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/LLogonPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
 #include "app/webpages/LWebMainPage.h"
+#include "app/webpages/WebAjaxHandlers.h"
+#include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebListFilterHandlers.h"
 #include "app/webpages/WebLiveTotals.h"
+#include "app/webpages/WebRecordHandlers.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LLog.h"
 #include "framework/store/LRecord.h"
@@ -33,13 +40,6 @@ void RunPage(LWebRequest& request) {
     page.Process();
 }
 
-// A handler without a page whose account may only read ends with an empty reply.
-void AnswerNothing(LWebRequest& request) {
-    request.keepAlive = false;
-    static const char kEmptyReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    LWebSendBytes(request, kEmptyReply, sizeof kEmptyReply - 1, kWebHeaderSendTimeoutMs);
-}
-
 struct UrlEntry {
     const char* path;
     LWebHandler handler;
@@ -51,16 +51,57 @@ const UrlEntry kUrlTable[] = {
     {"logon", WebHandleLogon},
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
+    {"quotedelete", WebHandleQuoteDelete},
+    {"quoteco", WebHandleQuoteCo},
+    {"orderdelete", WebHandleOrderDelete},
+    {"orderci", WebHandleOrderCi},
+    {"quoteci", WebHandleQuoteCi},
+    {"invoicelist", WebHandleInvoiceList},
     {"invoiceprop", WebHandleInvoiceProp},
+    {"invoicedelete", WebHandleInvoiceDelete},
+    {"invoiceitemssave", WebHandleInvoiceItemsSave},
+    {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
+    {"quoteitemssave", WebHandleQuoteItemsSave},
+    {"orderitemssave", WebHandleOrderItemsSave},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
+    {"itemdelete", WebHandleItemDelete},
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
     {"customerdelete", WebHandleCustomerDelete},
+    {"cbitemselchange", WebHandleCbItemSelChange},
+    {"cbcustselchange", WebHandleCbCustSelChange},
+    {"cbuseselchange", WebHandleCbUseSelChange},
     {"pdltaxselchange", WebHandlePdlTaxSelChange},
+    {"paymentdelete", WebHandlePaymentDelete},
+    {"paymentdeletefi", WebHandlePaymentDeleteFi},
     {"chooseprofile", WebHandleChooseProfile},
+    {"getCustomerBalance", WebHandleGetCustomerBalance},
+    {"getInvoiceInfo", WebHandleGetInvoiceInfo},
+    {"getInvoiceDueInfo", WebHandleGetInvoiceDueInfo},
+    {"invoicelistperiod", WebHandleInvoiceListPeriod},
+    {"prdselchange", WebHandlePrdSelChange},
+    {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
+    {"quotelistperiodchange", WebHandleQuoteListPeriodChange},
+    {"orderlistperiodchange", WebHandleOrderListPeriodChange},
+    {"paymentlistperiodchange", WebHandlePaymentListPeriodChange},
+    {"creditnotelistperiodchange", WebHandleCreditNoteListPeriodChange},
+    {"invoicelistdatechange", WebHandleInvoiceListDateChange},
+    {"quotelistdatechange", WebHandleQuoteListDateChange},
+    {"orderlistdatechange", WebHandleOrderListDateChange},
+    {"paymentlistdatechange", WebHandlePaymentListDateChange},
+    {"creditnotelistdatechange", WebHandleCreditNoteListDateChange},
+    {"invoicelistcustomerchange", WebHandleInvoiceListCustomerChange},
+    {"quotelistcustomerchange", WebHandleQuoteListCustomerChange},
+    {"orderlistcustomerchange", WebHandleOrderListCustomerChange},
+    {"paymentlistcustomerchange", WebHandlePaymentListCustomerChange},
+    {"creditnotelistcustomerchange", WebHandleCreditNoteListCustomerChange},
+    {"ratechanged", WebHandleRateChanged},
+    {"invoicepay", WebHandleInvoicePay},
+    {"getallcustomers", WebHandleGetAllCustomers},
+    {"invoiceprintlog", WebHandleInvoicePrintLog},
 };
 
 }  // namespace
@@ -98,7 +139,7 @@ void WebHandleCustomerDelete(LWebRequest& request) {
         }
     }
     if (WebRefuseViewOnly(request)) {
-        AnswerNothing(request);
+        WebAnswerNothing(request);
         return;
     }
     LProfile profile;

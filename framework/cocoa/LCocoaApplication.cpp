@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
@@ -42,6 +43,12 @@ bool IsUserInput(GdkEventType type) {
 // Every GDK event passes here: during a modal run, user input meant for another
 // window is dropped; everything else reaches GTK.
 void FilterEvent(GdkEvent* event, gpointer) {
+    // An open message box is above every modal window.
+    if (GtkWindow* box = LCocoaCurrentMessageBox(); box && event->any.window && IsUserInput(event->type)) {
+        if (gdk_window_get_toplevel(event->any.window) != gtk_widget_get_window(GTK_WIDGET(box))) return;
+        gtk_main_do_event(event);
+        return;
+    }
     LMacWindowManager* modal = LMacWindowManager::CurrentModal();
     if (modal && event->any.window && IsUserInput(event->type)) {
         GdkWindow* target = gdk_window_get_toplevel(event->any.window);
@@ -78,6 +85,9 @@ public:
         *top = area.y * s;
         *right = (area.x + area.width) * s;
         *bottom = (area.y + area.height) * s;
+    }
+    int RunMessageBox(LMessageBox& box, LWindowPeer* parent) override {
+        return LCocoaRunMessageBox(box, parent ? static_cast<LMacWindowManager*>(parent)->GetGtkWindow() : nullptr);
     }
 };
 

@@ -248,8 +248,15 @@ void LCocoaControlImpl::ShowValueInEntry() {
     gtk_entry_set_text(GTK_ENTRY(m_entry), text);
 }
 
+bool LCocoaControlImpl::GetFont(LGuiFont& out) const {
+    if (m_hasFont) out.Assign(m_font);
+    return m_hasFont;
+}
+
 void LCocoaControlImpl::SetFont(const LGuiFont& font, int backingScale) {
     if (!font.GetDescription()) return;
+    m_font.Assign(font);
+    m_hasFont = true;
     PangoFontDescription* description = pango_font_description_copy(font.GetDescription());
     double size = font.GetPointSize() / std::max(1, backingScale);
     pango_font_description_set_size(description, int(size * PANGO_SCALE));

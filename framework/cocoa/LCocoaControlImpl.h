@@ -6,6 +6,7 @@
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/platform/LGuiFont.h"
 
 class LGuiFont;
 
@@ -28,6 +29,8 @@ public:
     void SetChangeCommand(int command) { m_changeCommand = command; }
     int GetChangeCommand() const { return m_changeCommand; }
     void SetFont(const LGuiFont& font, int backingScale);
+    // The font last set; false when none was.
+    bool GetFont(LGuiFont& out) const;
     // The widget that takes focus and text (the entry of an up/down input).
     GtkWidget* FocusWidget() const { return m_entry ? m_entry : Widget(); }
     void LayoutSubviews() override;
@@ -48,4 +51,6 @@ private:
     int m_changeCommand = 0;
     bool m_settingValue = false;
     double m_minimum = 0, m_maximum = 100, m_step = 1, m_value = 0;
+    LGuiFont m_font;
+    bool m_hasFont = false;
 };

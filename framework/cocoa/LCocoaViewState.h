@@ -3,6 +3,7 @@
 // and then does nothing (or answers false). Main thread.
 class LCocoaView;
 class LGuiFont;
+struct LRGBColor;
 
 // Hides or shows the view; showing a radio button shows its group too.
 void LCocoaViewShow(LCocoaView* view, bool show);
@@ -14,6 +15,8 @@ void LCocoaViewSetEnabled(LCocoaView* view, bool enabled);
 // Applies font to the view's title or text at its point size divided by the view's
 // backing scale; a static text keeps a third of the size between lines.
 void LCocoaViewSetFont(LCocoaView* view, const LGuiFont& font);
+// The colour of the view's text (the high byte of each channel).
+void LCocoaViewSetTextColor(LCocoaView* view, const LRGBColor& color);
 // A top-most panel drops to the normal level; then the window is made key and front.
 void LCocoaBringWindowToFront(LCocoaView* view);
 // The control of the key window that has the keyboard focus (null when none).

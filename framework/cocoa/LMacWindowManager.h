@@ -111,6 +111,8 @@ public:
     bool IsControlVertical(int id) const override;
     void SetControlChangeCommand(int id, int command) override;
     void SetControlFont(int id, const LGuiFont& font) override;
+    void SetControlTextColor(int id, const LRGBColor& color) override;
+    bool GetControlFont(int id, LGuiFont& out) const override;
     int GetFocusedControl() const override;
     void FocusControl(int id) override;
     void BringToFront() override;

@@ -137,6 +137,15 @@ void LMacWindowManager::SetControlFont(int id, const LGuiFont& font) {
     LCocoaViewSetFont(LCocoaFindControlView(m_contentView, id), font);
 }
 
+bool LMacWindowManager::GetControlFont(int id, LGuiFont& out) const {
+    LCocoaControlImpl* control = LCocoaControlImpl::FromView(LCocoaFindControlView(m_contentView, id));
+    return control && control->GetFont(out);
+}
+
+void LMacWindowManager::SetControlTextColor(int id, const LRGBColor& color) {
+    LCocoaViewSetTextColor(LCocoaFindControlView(m_contentView, id), color);
+}
+
 int LMacWindowManager::GetFocusedControl() const {
     GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
     for (GtkWidget* w = focus; w; w = gtk_widget_get_parent(w)) {

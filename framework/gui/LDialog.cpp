@@ -1,8 +1,8 @@
 #include "framework/gui/LDialog.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "framework/core/LUtf.h"
 #include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
 
@@ -39,8 +39,9 @@ void PlaceButtonRow(LWindow* window, int extraId, int x, int y, int width, int h
 
 void LDialogGenData::Init(const char* titleText, int widthPoints, int heightPoints, LDialogLayoutCallback layout,
                           bool close) {
-    strncpy(title, titleText ? titleText : "", sizeof title - 1);
-    title[sizeof title - 1] = 0;
+    // Cut on a character boundary: half a character would reach GTK as invalid text.
+    title[0] = 0;
+    if (titleText) LTextCopyUtf8(title, titleText, sizeof title);
     width = widthPoints;
     height = heightPoints;
     callback = layout;
@@ -49,6 +50,16 @@ void LDialogGenData::Init(const char* titleText, int widthPoints, int heightPoin
 
 LDialog::~LDialog() {
     if (m_panel && IsAlive()) Destroy();
+}
+
+bool LDialog::RunModal(LWindow* parent, int placementMode) {
+    bool result = LWindow::RunModal(parent, placementMode);
+    layout.DeleteRows();
+    return result;
+}
+
+void LDialog::ArrangeControls(int x, int y, int width, int height) {
+    if (layout.HasRows()) layout.Place(this, x, y, width, height);
 }
 
 int LDialog::GetButtonRowHeight() {
@@ -91,8 +102,14 @@ bool LDialog::CreateWindowFromGenData(const LDialogGenData& desc) {
         return true;
     }
     float scale = GetBackingScale();
-    int width = std::max(0, int(desc.width * scale));
-    int height = std::max(GetButtonRowHeight(), int(desc.height * scale));
+    int minWidth = 0, minHeight = 0;
+    if (layout.HasRows()) {
+        layout.MeasureDefault();
+        minWidth = layout.minWidth;
+        minHeight = layout.minHeight;
+    }
+    int width = std::max(minWidth, int(desc.width * scale));
+    int height = std::max(minHeight + GetButtonRowHeight(), int(desc.height * scale));
     if (!CreateCocoaWindow(width, height, kWindowStyleTitled | kWindowStyleClosable, m_panel, 0)) return false;
     GetWindowManager()->SetClosable(desc.closeBox);
     if (desc.callback) desc.callback(this, 0, 0, 1);

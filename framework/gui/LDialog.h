@@ -3,18 +3,20 @@
 // Cancel at the right) and the creation paths that turn a dialog object into a running
 // modal window. Main thread.
 #include "framework/gui/LDialogGenData.h"
+#include "framework/gui/LGUILayoutDialogRootTemplate.h"
 #include "framework/gui/LWindow.h"
 
 class LDialog : public LWindow {
 public:
-    LDialog() = default;
+    LDialog() : layout(this) {}
     // A panel still alive is destroyed here; other dialogs are destroyed by their run.
     ~LDialog() override;
 
-    // LWindow::RunModal; true for OK.
-    virtual bool RunModal(LWindow* parent, int placementMode) { return LWindow::RunModal(parent, placementMode); }
-    // Places the dialog's layout in the rectangle (the layout engine fills this in).
-    virtual void ArrangeControls(int x, int y, int width, int height) {}
+    // LWindow::RunModal; true for OK. The layout's rows are deleted afterwards, so a
+    // second run builds its controls and layout afresh.
+    virtual bool RunModal(LWindow* parent, int placementMode);
+    // Places the layout in the rectangle of client pixels when it has rows.
+    virtual void ArrangeControls(int x, int y, int width, int height);
     // The gap above the button row plus the height of a button, in pixels.
     virtual int GetButtonRowHeight();
 
@@ -31,6 +33,9 @@ public:
 
     void SetPanel(bool panel) { m_panel = panel; }
     bool GetPanel() const { return m_panel; }
+
+    // The dialog's layout; its owner is this dialog.
+    LGUILayoutDialogRootTemplate<LWindow> layout;
 
 private:
     bool m_panel = false;

@@ -14,8 +14,8 @@ public:
         delete narrow;
     }
     // The first item given is kept; a second one is not wanted and is deleted.
-    virtual void SetWideItem(Item* item) { Store(wide, item); }
-    virtual void SetNarrowItem(Item* item) { Store(narrow, item); }
+    virtual void SetWideItem(Item* item) { LGUILayoutKeepFirst(wide, item); }
+    virtual void SetNarrowItem(Item* item) { LGUILayoutKeepFirst(narrow, item); }
 
     Item* InUse() const {
         if (!wide) return narrow;
@@ -72,20 +72,22 @@ public:
             if (item) item->CollectControlIds(out);
     }
 
+    Item* Clone() const override {
+        auto* copy = new LGUILayoutAlternativeTemplate(breakpoint);
+        copy->CopyCommonPart(*this);
+        copy->useNarrow = useNarrow;
+        if (wide) copy->SetWideItem(wide->Clone());
+        if (narrow) copy->SetNarrowItem(narrow->Clone());
+        return copy;
+    }
+
     Item* wide = nullptr;
     Item* narrow = nullptr;
     double breakpoint;
     bool useNarrow = false;
     bool measured = false;
-
-private:
-    void Store(Item*& slot, Item* item) {
-        if (!item) return;
-        if (slot) {
-            delete item;
-            return;
-        }
-        item->measuresOnPlace = false;
-        slot = item;
-    }
 };
+
+// The same item under the name the responsive kinds use.
+template <class W>
+using LGUILayoutBreakpointTemplate = LGUILayoutAlternativeTemplate<W>;

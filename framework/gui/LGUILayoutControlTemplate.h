@@ -23,10 +23,7 @@ public:
     void CollectControlIds(LVector<int>& out) override { out.Add(controlId); }
     Item* Clone() const override {
         auto* copy = new LGUILayoutControlTemplate(controlId);
-        copy->CopySizeFields(*this);
-        copy->lowerWidthClass = this->lowerWidthClass;
-        copy->measuresOnPlace = this->measuresOnPlace;
-        copy->visible = this->visible;
+        copy->CopyCommonPart(*this);
         return copy;
     }
 
@@ -44,10 +41,7 @@ public:
     }
     LGUILayoutItemTemplate<W>* Clone() const override {
         auto* copy = new LGUILayoutLabelTemplate(this->controlId);
-        copy->CopySizeFields(*this);
-        copy->lowerWidthClass = this->lowerWidthClass;
-        copy->measuresOnPlace = this->measuresOnPlace;
-        copy->visible = this->visible;
+        copy->CopyCommonPart(*this);
         return copy;
     }
 };

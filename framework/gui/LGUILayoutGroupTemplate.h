@@ -124,6 +124,13 @@ public:
         for (size_t i = 0; i < children.count; ++i) children.items[i]->CollectControlIds(out);
     }
 
+    Item* Clone() const override {
+        auto* copy = new LGUILayoutGroupTemplate(hGap, vGap);
+        copy->CopyCommonPart(*this);
+        for (size_t i = 0; i < children.count; ++i) copy->AddItem(children.items[i]->Clone());
+        return copy;
+    }
+
     LVector<Item*> children;
     LVector<LGUILayoutGroupLine> lines;
     int hGap, vGap;

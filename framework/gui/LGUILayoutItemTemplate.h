@@ -3,6 +3,7 @@
 // the owner's character unit. Templated over the window so the engine can be driven
 // without a display: the window only has to answer GetCharWidthPx/GetCharHeightPx and
 // MoveControl/ShowControl/IsControlShown by control id.
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/core/LVector.h"
@@ -46,10 +47,7 @@ public:
     virtual void CollectControlIds(LVector<int>&) {}
     virtual Item* Clone() const {
         Item* copy = new Item();
-        copy->CopySizeFields(*this);
-        copy->lowerWidthClass = lowerWidthClass;
-        copy->measuresOnPlace = measuresOnPlace;
-        copy->visible = visible;
+        copy->CopyCommonPart(*this);
         return copy;
     }
     virtual double GetWidthClass(W* window, int width) const {
@@ -67,6 +65,13 @@ public:
         rowSpan = from.rowSpan;
         maxWidth = from.maxWidth;
         maxHeight = from.maxHeight;
+    }
+    // Everything a clone keeps of the item part (not the link to the next item).
+    void CopyCommonPart(const Item& from) {
+        CopySizeFields(from);
+        lowerWidthClass = from.lowerWidthClass;
+        measuresOnPlace = from.measuresOnPlace;
+        visible = from.visible;
     }
     void CopyMeasured(const Item& from) {
         minWidth = from.minWidth;
@@ -100,6 +105,20 @@ public:
     bool measuresOnPlace = true;
     bool visible = true;
 };
+
+// Puts item into an empty slot of a container and returns true; a null item, or one
+// given for a slot already filled, is not taken (the latter is deleted).
+template <class W>
+bool LGUILayoutKeepFirst(LGUILayoutItemTemplate<W>*& slot, LGUILayoutItemTemplate<W>* item) {
+    if (!item) return false;
+    if (slot) {
+        delete item;
+        return false;
+    }
+    item->measuresOnPlace = false;
+    slot = item;
+    return true;
+}
 
 // Offset of a `size` item inside a `cell`: 2 far edge, 1 centred (extra pixel after), 0 near.
 inline int LGUILayoutAlignOffset(int align, int cell, int size) {

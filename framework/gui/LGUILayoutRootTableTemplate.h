@@ -14,6 +14,8 @@ template <class W>
 class LGUILayoutControlTableTemplate;
 template <class W>
 class LGUILayoutGroupBoxTemplate;
+template <class W>
+class LGUILayoutAlternativeTemplate;
 
 template <class W>
 class LGUILayoutRootTableTemplate : public LGUILayoutItemTemplate<W> {
@@ -85,6 +87,14 @@ public:
     int AddLabelControlRow(int firstId, const Item& first, int secondId, const Item& second, bool horizontalGap,
                            bool verticalGap);
     Item* AddControl(int controlId, int width, int height, int stretchWidth, int stretchHeight);
+    // One control sized like `wide` above switchClass and like `narrow` at or below it.
+    LGUILayoutAlternativeTemplate<W>* AddControlPairRow(int controlId, const Item& wide, const Item& narrow,
+                                                       double switchClass);
+    // The standard bottom row: help at the left, then the extra button, Cancel and OK at
+    // the right, 60 character widths wide; a width below 0 means the default width.
+    // Null without an owner window.
+    LGUILayoutRootTableTemplate* AddButtonRow(bool withOK, bool withCancel, bool withHelp, int extraId, int okWidth,
+                                              int cancelWidth, int extraWidth);
 
     // ---- the item's operations ----
     void MeasureDefault() override { Measure(kLGUILayoutNoClass); }
@@ -145,10 +155,7 @@ public:
 protected:
     // Rows cloned in order (the open row mapped to its clone), attributes and flags copied.
     void CopyTableInto(LGUILayoutRootTableTemplate& copy) const {
-        copy.CopySizeFields(*this);
-        copy.lowerWidthClass = this->lowerWidthClass;
-        copy.measuresOnPlace = this->measuresOnPlace;
-        copy.visible = this->visible;
+        copy.CopyCommonPart(*this);
         copy.hasBreakpoint = hasBreakpoint;
         copy.breakpoint = breakpoint;
         copy.subclassValue = subclassValue;
@@ -206,6 +213,19 @@ public:
         this->measured = false;
     }
     void EndRow() override {}
+    // Back to a new table of owner: no rows, no column attributes, no breakpoint.
+    void InitFromOwner(W* owner) {
+        this->DeleteRows();
+        this->columnAttributes.ResetCount(0);
+        this->CopySizeFields(LGUILayoutRootTableTemplate<W>(nullptr));
+        this->lowerWidthClass = kLGUILayoutNoClass;
+        this->measuresOnPlace = this->visible = true;
+        this->hasBreakpoint = false;
+        this->breakpoint = kLGUILayoutNoClass;
+        this->collapsed = false;
+        this->subclassValue = 0;
+        this->window = owner;
+    }
     LGUILayoutItemTemplate<W>* Clone() const override {
         auto* copy = new LGUILayoutSubTableTemplate(this->window);
         this->CopyTableInto(*copy);
@@ -224,3 +244,4 @@ LGUILayoutSubTableTemplate<W>* LGUILayoutRootTableTemplate<W>::AddItemCopy(W* ow
 
 #include "framework/gui/LGUILayoutRootTableMeasure.h"
 #include "framework/gui/LGUILayoutRootTableBuilders.h"
+#include "framework/gui/LGUILayoutRootTableRows.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/LMainLoop.h"
+#include "framework/gui/LMainMenuModal.h"
 #include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/gui/LWindowRegistry.h"
@@ -64,10 +65,12 @@ bool LWindow::RunModal(LWindow* parent, int placementMode) {
         m_modal = true;
         m_modalEnded = false;
         m_peer->BeginModalRun();
+        LMainMenuBeginModal();
         // A nested run of the one main loop that ends when this window is ended, not
         // when an inner or outer run ends.
         while (!m_modalEnded) LMainLoopIterate(true);
         if (m_peer) m_peer->EndModalRun();
+        LMainMenuEndModal();
         m_modal = false;
         result = m_modalResult;
     }

@@ -17,6 +17,7 @@
 #include "framework/gui/LWindowCommands.h"
 
 class LGuiFont;
+struct LRGBColor;
 class LResizable;
 class LWindowPeer;
 
@@ -48,6 +49,9 @@ public:
     virtual void OnDeactivate() {}
     // The resize rules of a resizable window (null for a fixed-size one).
     virtual LResizable* GetResizablePart() { return nullptr; }
+    // An embedded window lays its page out inside its scroll view at the rectangle; a
+    // window without a host has nothing to do.
+    virtual void ArrangeScrollableContent(int x, int y, int width, int height) {}
     // Stores position, size and zoom under "<section>/Width" and the like.
     virtual void SavePlacement(const char* section);
 
@@ -157,6 +161,9 @@ public:
     bool CreateOkCancelUnplaced(const char* okText);
     bool CreateHelpButton(int x, int y);
     bool CreateCheckBox(int id, const char* utf8Text, int x, int y, int w, int h);
+    bool CreateCheckBoxUnplaced(int id, const char* utf8Text) {
+        return CreateCheckBox(id, utf8Text, 0, -300, 500, 30);
+    }
     bool CreateRadioButton(int id, const char* utf8Text, int x, int y, int w, int h);
     void CreateRadioButtonGroup();
     // Sits behind the other controls; radio buttons made after it form a new group.
@@ -236,6 +243,9 @@ public:
     void SetDefaultControl(int id);
     bool IsViewFocused(int id) const;
     void SetControlFont(int id, const LGuiFont& font);
+    void SetControlTextColor(int id, const LRGBColor& color);
+    // The font set on control id; false when it has none of its own.
+    bool GetControlFont(int id, LGuiFont& out) const;
     int GetDateFieldWidth() const { return int(24 * m_charWidthPx + 0.5f); }
 
     // --- controls: geometry (client pixels)
@@ -251,6 +261,13 @@ public:
     // The button row with one more button or check box at the left of Cancel.
     void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
 
+    // --- alerts, modal over this window
+    // Critical style: title as the heading, text under it, one "OK".
+    void MessageBox(const char* text, const char* title);
+    // Warning style under the heading "Orvanta".
+    void MessageBoxWarning(const char* text);
+    void MessageBoxInfo(const char* text, const char* title);
+
     // --- measuring (pixels, rounded up)
     int MeasureTextWidth(const char* utf8Text) const;
     int MeasureCheckBoxWidth(int id) const;
@@ -258,6 +275,12 @@ public:
     // of it between them and at both ends.
     int MeasureWrappedTextHeight(const LGuiFont& font, const char* utf8Text, int width) const;
     int MeasureTextHeight(const char* utf8Text, int width) const;
+    // The wrapped height of text in the font of control id: the system label font for
+    // an id of 0 or below or a control without a font of its own; 0 when a positive id
+    // names no control.
+    int MeasureTextHeightInControlFont(int id, const char* utf8Text, int width) const;
+    // The same for the control's own text.
+    int MeasureControlTextHeight(int id, int width) const;
 
 private:
     void ForgetPeer();

@@ -5,6 +5,7 @@
 // operation does nothing. Main thread only.
 class LWindow;
 class LWindowPeer;
+struct LMessageBox;
 
 class LWindowBackend {
 public:
@@ -21,6 +22,10 @@ public:
     virtual float GetMainScreenBackingScale() = 0;
     // The main screen's visible area in global pixels (all zero without a screen).
     virtual void GetMainScreenWorkArea(int* left, int* top, int* right, int* bottom) = 0;
+    // Shows box as an alert attached to parent's window (centred on the screen without
+    // one), runs it modally and writes the check box state back; the button pressed
+    // (1, 2, 3), or 2 for any other ending.
+    virtual int RunMessageBox(LMessageBox& box, LWindowPeer* parent) = 0;
 
 protected:
     ~LWindowBackend() = default;

@@ -197,6 +197,10 @@ void LWindow::SetControlFont(int id, const LGuiFont& font) {
     if (HasControl(id)) m_peer->SetControlFont(id, font);
 }
 
+void LWindow::SetControlTextColor(int id, const LRGBColor& color) {
+    if (HasControl(id)) m_peer->SetControlTextColor(id, color);
+}
+
 bool LWindow::MoveControl(int id, int x, int y, int width, int height) {
     return m_peer && m_peer->MoveControl(id, x, y, width, height);
 }
@@ -260,4 +264,21 @@ int LWindow::MeasureWrappedTextHeight(const LGuiFont& font, const char* utf8Text
 
 int LWindow::MeasureTextHeight(const char* utf8Text, int width) const {
     return MeasureWrappedTextHeight(LGuiFont(), utf8Text, width);
+}
+
+bool LWindow::GetControlFont(int id, LGuiFont& out) const { return HasControl(id) && m_peer->GetControlFont(id, out); }
+
+int LWindow::MeasureTextHeightInControlFont(int id, const char* utf8Text, int width) const {
+    LGuiFont font;
+    if (id > 0) {
+        if (!HasControl(id)) return 0;
+        GetControlFont(id, font);
+    }
+    return MeasureWrappedTextHeight(font, utf8Text, width);
+}
+
+int LWindow::MeasureControlTextHeight(int id, int width) const {
+    LStringLongTemplate<char> text;
+    GetControlTextLong(id, text);
+    return MeasureTextHeightInControlFont(id, text.GetText(), width);
 }

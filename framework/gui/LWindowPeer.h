@@ -10,6 +10,7 @@
 
 class LGuiFont;
 class LResizable;
+struct LRGBColor;
 
 class LWindowPeer {
 public:
@@ -107,6 +108,10 @@ public:
     // The command a control sends when its value or text changes (0: none).
     virtual void SetControlChangeCommand(int id, int command) = 0;
     virtual void SetControlFont(int id, const LGuiFont& font) = 0;
+    // The colour of a static text's or an input's text.
+    virtual void SetControlTextColor(int id, const LRGBColor& color) = 0;
+    // The font set on a control; false when it has none of its own.
+    virtual bool GetControlFont(int id, LGuiFont& out) const = 0;
 
     // --- focus and front
     // The id of the control with the keyboard focus (0: none or not a control).

@@ -156,6 +156,7 @@ int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const ch
              char* etag260, const LHttpGetCheck* check) {
     if (toBuffer) toBuffer->Empty();
     if (check && check->headerValue) check->headerValue->Empty();
+    if (check && check->errorBody) check->errorBody->Empty();
     const char* filePathTarget = filePath;
     if (status) *status = 0;
     monitor.SetProgress(0);
@@ -186,6 +187,13 @@ int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const ch
     int code = LHttpParseStatusCode(line.GetText());
     if (status) *status = code;
     bool ok2xx = code >= 200 && code <= 299;
+    bool redirect = code >= 300 && code <= 399 && followRedirects && filePath;
+    if (!ok2xx && !redirect && !toBuffer && check && check->errorBody) {
+        // The refusal's body goes to the caller; nothing is written and no check runs.
+        toBuffer = check->errorBody;
+        filePath = nullptr;
+        check = nullptr;
+    }
 
     uint64_t length = kUnknownLength;
     bool known = false;

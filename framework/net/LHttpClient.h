@@ -39,6 +39,9 @@ struct LHttpGetCheck {
     // Called with the kept header and the bytes received; false refuses the body (2).
     bool (*accept)(void* context, const char* headerValue, uint64_t bytes) = nullptr;
     void* context = nullptr;
+    // When set, the body of a reply outside 2xx is read into it (the call still fails and
+    // the file stays as it was), so the caller can tell why the server refused.
+    LStringLongTemplate<char>* errorBody = nullptr;
 };
 int LHttpGet(LTaskMonitor& monitor, const char* url, const char* query, const char* extraHeaders,
              const char* filePath, LStringLongTemplate<char>* toBuffer, int* status, bool followRedirects,

@@ -40,6 +40,7 @@ void LWebListTable::FreeColumns() {
 }
 
 void LWebListTable::FreeRows() {
+    lastRow = nullptr;
     while (rows) {
         LWebListRow* following = rows->next;
         delete rows;
@@ -110,9 +111,13 @@ void LWebListTable::AddRow(LWebListRow* row) {
         row->sortColumn = sortColumn;
         row->ascending = ascending;
     }
-    LWebListRow** end = &rows;
+    // From the last row added: a walk from the head made a list of n rows cost n^2/2.
+    // Sorting relinks the rows but keeps them all, so the walk from it still ends at
+    // the tail.
+    LWebListRow** end = rows && lastRow ? &lastRow->next : &rows;
     while (*end) end = &(*end)->next;
     *end = row;
+    lastRow = row;
 }
 
 int LWebListTable::ColumnCount() const {

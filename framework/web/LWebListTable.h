@@ -79,6 +79,7 @@ public:
     int scrollHeight = 200;
 
 private:
+    LWebListRow* lastRow = nullptr;
     void FreeColumns();
     void FreeRows();
     void AppendColumn(LWebListColumn* column);

@@ -266,11 +266,13 @@ class Kit {
 
   // A form post from the page's own script (same origin, the page's cookies); the
   // reply's status and text.
-  async post(page, target, fields) {
-    return page.evaluate(async ({ target, fields }) => {
-      const reply = await fetch(target, { method: 'POST', body: new URLSearchParams(fields), credentials: 'same-origin' });
+  // With manual set, a redirect is not followed (it may lead to a page not built yet).
+  async post(page, target, fields, manual = false) {
+    return page.evaluate(async ({ target, fields, manual }) => {
+      const reply = await fetch(target, { method: 'POST', body: new URLSearchParams(fields), credentials: 'same-origin',
+                                          redirect: manual ? 'manual' : 'follow' });
       return { status: reply.status, text: await reply.text(), url: reply.url };
-    }, { target, fields });
+    }, { target, fields, manual });
   }
 
   // The session's token as the pages hand it to their scripts.

@@ -3,11 +3,12 @@
 // token, a GET with confirmed=yes, ids made of path characters, and each entry's own
 // post by the administrator as the control that the attacks could have changed
 // something. "Changed" is measured on the files of the Shared folder (Kit.snapshot).
-//   entry: { path, query, fields, table, viewOnlyMay, control }
+//   entry: { path, query, fields, table, viewOnlyMay, control, manualRedirect }
 //     path+query names the request; fields is a form that changes state when accepted
 //     (the token is added where an attack carries one); table is the record table whose
 //     folder is the only one an id may reach; viewOnlyMay skips the view-only attack
-//     for a path a view-only account may use; control: false skips the control post.
+//     for a path a view-only account may use; control: false skips the control post;
+//     manualRedirect leaves the redirect of an accepted post unfollowed.
 import http from 'node:http';
 import { check, Kit } from './kit.mjs';
 
@@ -99,7 +100,8 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
     for (const entry of entries.filter((e) => e.control !== false)) {
       const before = kit.snapshot();
       await admin.page.goto(`${kit.base}/main`);
-      await kit.post(admin.page, target(entry), { ...entry.fields, csrftoken: await kit.token(admin.page) });
+      await kit.post(admin.page, target(entry), { ...entry.fields, csrftoken: await kit.token(admin.page) },
+                     entry.manualRedirect);
       check(Kit.changes(before, kit.snapshot()).length > 0, `"${target(entry)}": the administrator's own post does change something`);
     }
     // Ids made of path characters, posted with the token by the administrator, reach no
@@ -113,7 +115,8 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
           const before = kit.snapshot();
           const idQuery = `id=${encodeURIComponent(id)}`;
           await admin.page.goto(`${kit.base}/${entry.path}?${idQuery}`);
-          await kit.post(admin.page, `${entry.path}?${idQuery}`, { ...entry.fields, csrftoken: await kit.token(admin.page) });
+          await kit.post(admin.page, `${entry.path}?${idQuery}`, { ...entry.fields, csrftoken: await kit.token(admin.page) },
+                         entry.manualRedirect);
           // The table of whichever business the session works in.
           const outside = Kit.changes(before, kit.snapshot()).filter((file) => file.split('/').slice(-2)[0] !== entry.table);
           check(outside.length === 0, `${name}: id ${JSON.stringify(id)} touches no file outside ${entry.table}` +

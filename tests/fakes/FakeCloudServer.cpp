@@ -107,6 +107,8 @@ std::string JsonArgument(const std::string& json, const std::string& name) {
     return out;
 }
 
+std::string CloudJsonReply(int status, const std::string& body) { return Reply(status, body); }
+
 std::string FormValue(const std::string& form, const std::string& name) {
     size_t at = 0;
     while (at <= form.size()) {
@@ -197,6 +199,15 @@ void FakeCloudServer::SetIssuedLifetime(int64_t seconds, bool withRefreshToken) 
 void FakeCloudServer::AddFault(const std::string& path, const CloudFault& fault) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_faults[path].push_back(fault);
+}
+
+void FakeCloudServer::SetHandler(const std::string& path, Handler handler) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (handler) {
+        m_handlers[path] = std::move(handler);
+    } else {
+        m_handlers.erase(path);
+    }
 }
 
 void FakeCloudServer::SetRawReply(const std::string& path, const std::string& body) {
@@ -337,6 +348,17 @@ std::string FakeCloudServer::Answer(const CloudRequest& request) {
         std::lock_guard<std::mutex> guard(m_lock);
         auto raw = m_raw.find(request.path);
         if (raw != m_raw.end()) return Reply(200, raw->second);
+    }
+    Handler handler;
+    if (request.role == CloudRole::Api) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = m_handlers.find(request.path);
+        if (it != m_handlers.end()) handler = it->second;
+    }
+    if (handler) {
+        if (!Authorized(request)) return Reply(401, "{\"error_summary\":\"invalid_access_token/\"}");
+        std::string answer = handler(request);
+        if (!answer.empty()) return answer;
     }
     if (request.role == CloudRole::Notify && request.path == "/2/files/list_folder/longpoll")
         return Reply(200, "{\"changes\":false}");

@@ -7,6 +7,7 @@
 // settable clock. Every request is recorded.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,12 @@ public:
     // Lifetime of issued access tokens, and whether a refresh token goes with them.
     void SetIssuedLifetime(int64_t seconds, bool withRefreshToken);
 
+    // Answers API requests to one path (after the fault script and raw replies) with a
+    // whole HTTP reply; an empty answer leaves the request to the built-in handling. The
+    // bearer token is checked first. Runs on the serving thread without the server's lock.
+    using Handler = std::function<std::string(const CloudRequest&)>;
+    void SetHandler(const std::string& path, Handler handler);
+
     void AddFault(const std::string& path, const CloudFault& fault);
     // A fixed 200 JSON body for every request to path (hostile or scripted listings).
     void SetRawReply(const std::string& path, const std::string& body);
@@ -130,6 +137,7 @@ private:
     std::map<std::string, std::deque<CloudFault>> m_faults;
     std::vector<CloudRequest> m_requests;
     std::map<std::string, std::string> m_raw;
+    std::map<std::string, Handler> m_handlers;
     std::map<std::string, Item> m_items;  // by lower-case path
     size_t m_pageSize = 1000;
     std::map<std::string, std::string> m_sessions;
@@ -143,6 +151,9 @@ std::string FakeBrowserFollow(const std::string& url, const std::string& caFile)
 
 // The string value of a top-level member of a JSON argument, escapes decoded ("" when absent).
 std::string JsonArgument(const std::string& json, const std::string& name);
+
+// A whole HTTP reply with a JSON body.
+std::string CloudJsonReply(int status, const std::string& body);
 
 // URL decoding of one form or query value.
 std::string FormValue(const std::string& form, const std::string& name);

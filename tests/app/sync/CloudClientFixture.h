@@ -50,6 +50,14 @@ protected:
         home.reset();
     }
 
+    // The body of the last request to an API path ("" when there was none).
+    std::string LastBody(const char* path) {
+        std::string body;
+        for (const auto& r : server->Requests())
+            if (r.path == path) body = r.body;
+        return body;
+    }
+
     static inline testfakes::TestPki* s_pki = nullptr;
     std::unique_ptr<testsupport::ScopedUserHome> home;
     std::unique_ptr<testfakes::FakeCloudServer> server;

@@ -54,12 +54,6 @@ protected:
         client.reset();
         CloudClientTest::TearDown();
     }
-    std::string LastBody(const char* path) {
-        std::string body;
-        for (const auto& r : server->Requests())
-            if (r.path == path) body = r.body;
-        return body;
-    }
     std::unique_ptr<LDropboxClient> client;
     LCloudFileEntry* list = nullptr;
 };

@@ -238,13 +238,29 @@ TEST_F(DropboxDownloadTest, FailuresLeaveTheTargetAsItWas) {
         SCOPED_TRACE(c.name);
         std::string target = Target();
         server->AddFault("/2/files/download", c.fault);
-        EXPECT_EQ(client->DownloadFile(monitor, "/a.dat", target.c_str(), nullptr), 2);
+        bool notFound = true;
+        EXPECT_EQ(client->DownloadFileRevision(monitor, "/a.dat", target.c_str(), nullptr, nullptr, &notFound), 2);
+        EXPECT_FALSE(notFound);
         EXPECT_EQ(Read(target), "ORIGINAL");
         EXPECT_EQ(FilesInHome(), 1) << "no temporary file left";
     }
     std::string target = Target();
-    EXPECT_EQ(client->DownloadFile(monitor, "/missing.dat", target.c_str(), nullptr), 2);
+    bool notFound = false;
+    EXPECT_EQ(client->DownloadFileRevision(monitor, "/missing.dat", target.c_str(), nullptr, nullptr, &notFound), 2);
+    EXPECT_TRUE(notFound);
     EXPECT_EQ(Read(target), "ORIGINAL");
+    EXPECT_EQ(FilesInHome(), 1);
+    notFound = false;
+    EXPECT_EQ(client->DownloadFileRevision(monitor, "", target.c_str(), "0999nothere", nullptr, &notFound), 2);
+    EXPECT_TRUE(notFound) << "a revision the provider does not know";
+    // A refusal for another reason is no missing path.
+    CloudFault unsupported;
+    unsupported.status = 409;
+    unsupported.errorBody = "{\"error_summary\":\"unsupported_file/..\"}";
+    server->AddFault("/2/files/download", unsupported);
+    notFound = true;
+    EXPECT_EQ(client->DownloadFileRevision(monitor, "/a.dat", target.c_str(), nullptr, nullptr, &notFound), 2);
+    EXPECT_FALSE(notFound);
 }
 
 }  // namespace synctest

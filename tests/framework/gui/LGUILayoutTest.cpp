@@ -1,46 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "framework/gui/LGUILayoutAlternativeTemplate.h"
 #include "framework/gui/LGUILayoutGroupTemplate.h"
 #include "framework/gui/LGUILayoutRootTableTemplate.h"
+#include "LayoutFakeWindow.h"
 
 namespace {
-
-struct Rect {
-    int x, y, w, h;
-    bool operator==(const Rect&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rect& r) {
-    return os << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
-}
-
-// Records where the engine puts each control; cell 8 x 17 px.
-struct FakeWindow {
-    float GetCharWidthPx() const { return charWidth; }
-    float GetCharHeightPx() const { return 17; }
-    bool MoveControl(int id, int x, int y, int w, int h) {
-        rects[id] = {x, y, w, h};
-        return true;
-    }
-    void ShowControl(int id, bool show) { shown[id] = show; }
-    bool IsControlShown(int id) const {
-        auto it = shown.find(id);
-        return it == shown.end() || it->second;
-    }
-    float charWidth = 8;
-    std::map<int, Rect> rects;
-    std::map<int, bool> shown;
-};
 
 using Item = LGUILayoutItemTemplate<FakeWindow>;
 using Control = LGUILayoutControlTemplate<FakeWindow>;
 using Table = LGUILayoutRootTableTemplate<FakeWindow>;
 using Sub = LGUILayoutSubTableTemplate<FakeWindow>;
 using Group = LGUILayoutGroupTemplate<FakeWindow>;
-
-Control* Ctl(int id, int w, int h, int sx = 0, int sy = 0) { return new Control(id, w, h, sx, sy); }
 
 // Group box 9 around control 1 (100 x 20).
 LGUILayoutGroupBoxTemplate<FakeWindow>* AddBoxWithOneControl(Table& root, FakeWindow& w) {
@@ -235,6 +209,12 @@ TEST(LGUILayout, AGroupFlowsChildrenIntoLines) {
     g.Place(&w, 0, 0, 120, g.minHeight);
     EXPECT_EQ(w.rects[2], (Rect{50, 0, 40, 12}));
     EXPECT_EQ(w.rects[3], (Rect{0, 16, 40, 12}));
+    EXPECT_EQ(w.rects[5], (Rect{0, 32, 40, 12}));
+    std::unique_ptr<Item> copy(g.Clone());
+    w.rects.clear();
+    copy->Measure(2.0);
+    copy->FitToWidth(120);
+    copy->Place(&w, 0, 0, 120, copy->minHeight);
     EXPECT_EQ(w.rects[5], (Rect{0, 32, 40, 12}));
 }
 

@@ -93,7 +93,10 @@ void FakeKey(Display* display, KeySym keysym, bool press) {
 }  // namespace
 
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers) {
-    GtkWindow* gtkWindow = GtkWindowOf(window);
+    return SendKeyTo(GtkWindowOf(window), keyval, modifiers);
+}
+
+bool SendKeyTo(GtkWindow* gtkWindow, unsigned keyval, unsigned modifiers) {
     if (!WaitUntilMapped(gtkWindow)) return false;
     int w, h;
     gtk_window_get_size(gtkWindow, &w, &h);
@@ -114,12 +117,16 @@ bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers) {
 
 bool ClickControl(LWindow* window, int controlId) {
     LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
-    GtkWindow* gtkWindow = GtkWindowOf(window);
-    if (!view || !WaitUntilMapped(gtkWindow)) return false;
+    return view && ClickWidget(view->Widget());
+}
+
+bool ClickWidget(GtkWidget* widget) {
+    GtkWindow* gtkWindow = widget ? GTK_WINDOW(gtk_widget_get_toplevel(widget)) : nullptr;
+    if (!widget || !WaitUntilMapped(gtkWindow)) return false;
     GtkAllocation a;
-    gtk_widget_get_allocation(view->Widget(), &a);
+    gtk_widget_get_allocation(widget, &a);
     int x = 0, y = 0;
-    gtk_widget_translate_coordinates(view->Widget(), GTK_WIDGET(gtkWindow), a.width / 2, a.height / 2, &x, &y);
+    gtk_widget_translate_coordinates(widget, GTK_WIDGET(gtkWindow), a.width / 2, a.height / 2, &x, &y);
     if (!MovePointerTo(gtkWindow, x, y)) return false;
     Display* display = XDisplayOf(gtkWindow);
     PumpUntilIdle();  // the button sees the pointer come in first
@@ -128,6 +135,25 @@ bool ClickControl(LWindow* window, int controlId) {
     XFlush(display);
     PumpUntilIdle();
     return true;
+}
+
+namespace {
+struct PendingAnswer {
+    std::function<void(GtkWindow*)> answer;
+    GtkWindow* (*current)();
+};
+gboolean TryAnswer(gpointer data) {
+    auto* pending = static_cast<PendingAnswer*>(data);
+    GtkWindow* box = pending->current();
+    if (!box || !gtk_widget_get_mapped(GTK_WIDGET(box))) return G_SOURCE_CONTINUE;
+    pending->answer(box);
+    delete pending;
+    return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer) {
+    g_timeout_add(20, TryAnswer, new PendingAnswer{std::move(answer), current});
 }
 
 std::string ButtonFontFamilies(LWindow* window, int controlId) {
@@ -153,7 +179,11 @@ std::string ButtonFontFamilies(LWindow* window, int controlId) {
 
 testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance,
                                        double maxDifferentFraction) {
-    GtkWindow* gtkWindow = GtkWindowOf(window);
+    return MatchesGolden(GtkWindowOf(window), name, channelTolerance, maxDifferentFraction);
+}
+
+testing::AssertionResult MatchesGolden(GtkWindow* gtkWindow, const std::string& name, int channelTolerance,
+                                       double maxDifferentFraction) {
     GdkWindow* gdkWindow = gtkWindow ? gtk_widget_get_window(GTK_WIDGET(gtkWindow)) : nullptr;
     if (!gdkWindow) return testing::AssertionFailure() << "the window is not on screen";
     PumpUntilIdle();

@@ -12,6 +12,7 @@
 class LWindow;
 class LCocoaView;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkWidget GtkWidget;
 
 namespace windowtest {
 
@@ -30,6 +31,11 @@ bool PumpUntil(const std::function<bool()>& condition, int ms);
 // middle of a control, both through the X server.
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers = 0);
 bool ClickControl(LWindow* window, int controlId);
+bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
+bool ClickWidget(GtkWidget* widget);
+// Once current() returns a window that is on screen (a message box, say), runs answer
+// with it from the main loop; for windows that run their own modal loop.
+void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
 
 // The font families that the text of a button actually uses, comma-separated.
 std::string ButtonFontFamilies(LWindow* window, int controlId);
@@ -40,6 +46,9 @@ std::string ButtonFontFamilies(LWindow* window, int controlId);
 // On a mismatch the actual picture and a difference picture are kept in the working
 // folder. ORVANTA_UPDATE_GOLDEN=1 writes the golden instead.
 testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance = 24,
+                                       double maxDifferentFraction = 0.002);
+// The same for any GTK window (a message box, say).
+testing::AssertionResult MatchesGolden(GtkWindow* window, const std::string& name, int channelTolerance = 24,
                                        double maxDifferentFraction = 0.002);
 
 // A dialog that runs init from OnInit and inspect once it is shown and the loop has

@@ -1,0 +1,73 @@
+#include "app/records/DocumentItemChanges.h"
+
+#include <cstring>
+
+#include "app/records/InventoryQueue.h"
+#include "app/records/ItemRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LDate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+constexpr const char* kDiscountCode = "割引";
+
+}  // namespace
+
+bool InventoryQueueChanges(LProfile& profile, LDocumentRecord& document, bool taken) {
+    LNamedDoubleList none;
+    bool queued = false;
+    InventoryQueueQtyDifferences(profile, document, none, queued, taken);
+    return queued;
+}
+
+int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now) {
+    LRecordTable items, misc;
+    items.OpenFolder(profile.dataFolder, "Items");
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    char today[kShortTextSize];
+    LDateToText(now, today);
+    int created = 0;
+    char code[kShortTextSize], taxName[kShortTextSize];
+    for (int n = 0; n < document.GetItemCount(); n++) {
+        document.GetItemCode(n, code);
+        // A line without a code would make an item nobody can name.
+        if (!code[0] || strcmp(code, kDiscountCode) == 0) continue;
+        if (ItemExistsByName(profile, code)) continue;
+        LStringLongTemplate<char> description;
+        document.GetItemDescription(n, description);
+        document.GetItemTaxName(n, taxName);
+        LRecord item;
+        items.BindRecord(item, code);
+        item.SetString("Description", description.GetText());
+        item.SetInt64("Value", document.GetItemUnitValue(n));
+        item.SetInt("ValueDigits", document.GetItemUnitValueDigits(n));
+        item.SetString("LastUsed", today);
+        item.SetInt("TaxRate", TaxFindIndexByName(tax, taxName));
+        if (items.WriteRecord(item)) created++;
+    }
+    return created;
+}
+
+bool RecurringInvoicesUseItem(LProfile& profile, const char* itemCode) {
+    LRecordTable recurring;
+    recurring.OpenFolder(profile.dataFolder, "InvoicesRecurring");
+    LInvoiceRecord invoice;
+    LRecordEnumerator* walk = recurring.EnumerateRecords(invoice.record);
+    if (!walk) return false;
+    bool used = false;
+    char code[kShortTextSize];
+    for (; invoice.record.IsBound() && !used; walk->Next(invoice.record))
+        for (int n = 0; n < invoice.GetItemCount() && !used; n++) {
+            invoice.GetItemCode(n, code);
+            used = strcmp(code, itemCode) == 0;
+        }
+    walk->DeleteThis();
+    return used;
+}

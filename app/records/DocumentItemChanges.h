@@ -1,0 +1,22 @@
+#pragma once
+// What removing or saving a document does to the item catalogue and the stock queue:
+// a removed document's quantities going back to stock through the inventory link, the
+// catalogue items made from a document's lines, and whether a recurring invoice still
+// names an item. The caller's thread.
+#include <ctime>
+
+class LProfile;
+class LDocumentRecord;
+
+// Queues each item code's quantity of the document for the inventory link, positive
+// (back to stock) unless taken; true when at least one entry was queued.
+bool InventoryQueueChanges(LProfile& profile, LDocumentRecord& document, bool taken);
+
+// Creates an "Items" record for each line code that no item has yet (compared without
+// case): its description, unit value and digits, the tax choice of its tax name and
+// "LastUsed" = the local date of now. The discount line ("割引") and lines without a
+// code make no item. Returns how many were created.
+int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now = time(nullptr));
+
+// Whether a line of any recurring invoice has the item code (exact comparison).
+bool RecurringInvoicesUseItem(LProfile& profile, const char* itemCode);

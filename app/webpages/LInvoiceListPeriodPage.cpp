@@ -1,0 +1,142 @@
+#include "app/webpages/LInvoiceListPeriodPage.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/records/FilterPeriods.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/LWebRecordEditorPage.h"
+#include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LDate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
+                                 {"logoff", "ログオフ", false},
+                                 {"help/selectinvoiceperiodweb.html", "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+
+const char* const kTypeNames[] = {"全て", "記録済み", "下書き", "定期", nullptr};
+
+constexpr const char* kPeriodScript =
+    "function trimAll(sString) { return sString.replace(/^\\s+|\\s+$/g, ''); }\n"
+    "function UpdateCustInfo(text) {\n"
+    "  var pairs = text.split('&');\n"
+    "  for (var i = 0; i < pairs.length; i++) {\n"
+    "    var at = pairs[i].indexOf('=');\n"
+    "    if (at < 0) continue;\n"
+    "    var name = trimAll(pairs[i].substring(0, at));\n"
+    "    var value = decodeURIComponent(pairs[i].substring(at + 1));\n"
+    "    if (value == '') continue;\n"
+    "    if (name == 'datestart') document.getElementById('1002').value = value;\n"
+    "    if (name == 'dateend') document.getElementById('1003').value = value;\n"
+    "  }\n"
+    "}\n"
+    "function generateRequest() {\n"
+    "  var r = new XMLHttpRequest();\n"
+    "  r.open('GET', 'prdselchange?rps=' + document.getElementById('1001').selectedIndex, true);\n"
+    "  r.onreadystatechange = function () { if (r.readyState == 4 && r.status == 200) UpdateCustInfo(r.responseText); };\n"
+    "  r.send(null);\n"
+    "  if (typeof enablectls == 'function') enablectls();\n"
+    "}\n";
+
+}  // namespace
+
+LInvoiceListPeriodPage::LInvoiceListPeriodPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0) {
+    okCaption = "請求書を表示";
+    SetTitle("請求書の期間を選択");
+    heading.Set("請求書の期間を選択");
+    SetDefaultCancelUrl("main");
+    AddTopLinks(kTopLinks);
+    AppendScriptFormat("%s", kPeriodScript);
+}
+
+bool LInvoiceListPeriodPage::CheckAccess() { return WebDialogCheckLogin(*this); }
+
+void LInvoiceListPeriodPage::Load() {
+    char start[kShortTextSize], end[kShortTextSize];
+    PeriodGetTexts(kPeriodThisMonth, start, end, WebPagesNow());
+    SetValue(kPeriodPageStartId, start);
+    SetValue(kPeriodPageEndId, end);
+    SetIntValue(kPeriodPagePeriodId, 0);
+    SetIntValue(kPeriodPageTypeId, 0);
+}
+
+void LInvoiceListPeriodPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    AddHiddenField("profile", request.session.GetValue("profile"));
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    std::vector<std::string> ids;
+    LRecord customer;
+    time_t now = WebPagesNow();
+    LRecordEnumerator* walk = customers.EnumerateRecords(customer);
+    for (; walk && customer.IsBound(); walk->Next(customer))
+        if (!CustomerOldestDueLongAgo(customer, now)) ids.push_back(customer.GetId());
+    if (walk) walk->DeleteThis();
+    std::vector<const char*> choices{"全て"};
+    for (const std::string& id : ids) choices.push_back(id.c_str());
+    choices.push_back(nullptr);
+    AddDropDown(kPeriodPageCustomerId, "取引先を選択：", choices.data(), true, "");
+    AddDropDown(kPeriodPageTypeId, "請求書を選択：", kTypeNames, true, "");
+    AddDropDown(kPeriodPagePeriodId, "期間を選択：", kFilterPeriodNames, true, "onchange=\"generateRequest();\"");
+    IncludeScripts();
+    AddDateField(kPeriodPageStartId, "開始日：");
+    AddDateField(kPeriodPageEndId, "終了日：");
+}
+
+void LInvoiceListPeriodPage::WriteControlScripts() {
+    static const int kEnable[] = {1, 2, 3, 4, 5, 6, 7, -1};
+    static const int kDisable[] = {0, -1};
+    ScriptEnableBySelection(kPeriodPageStartId, kPeriodPagePeriodId, kEnable, kDisable);
+    ScriptEnableBySelection(kPeriodPageEndId, kPeriodPagePeriodId, kEnable, kDisable);
+    enableScript.AppendFormat(
+        "var sel = document.getElementById('%d');var dateButton = document.getElementsByName('%d_datepick');"
+        "for (var i = 0; i < dateButton.length; i++) dateButton[i].disabled = (sel.selectedIndex == 0);"
+        "dateButton = document.getElementsByName('%d_datepick');"
+        "for (var i = 0; i < dateButton.length; i++) dateButton[i].disabled = (sel.selectedIndex == 0);",
+        kPeriodPagePeriodId, kPeriodPageStartId, kPeriodPageEndId);
+}
+
+bool LInvoiceListPeriodPage::Submit() {
+    char start[kShortTextSize], end[kShortTextSize];
+    GetValueTrimmed(kPeriodPageStartId, start);
+    GetValueTrimmed(kPeriodPageEndId, end);
+    long period = GetIntValue(kPeriodPagePeriodId);
+    bool accepted = (period < 1 || (start[0] && end[0])) && LDateTextIsValid(start) && LDateTextIsValid(end);
+    if (!accepted) {
+        SetError(kPeriodPageStartId, "選択期間の日付が正しくありません。");
+        return false;
+    }
+    time_t startTime = 0, endTime = 0;
+    if (start[0]) LDateTimeFromText(startTime, start, "00:00:00");
+    if (end[0]) LDateTimeFromText(endTime, end, "23:59:59");
+    if (start[0] && end[0] && endTime < startTime) {
+        SetError(kPeriodPageEndId, "終了日は開始日以降でなければなりません。");
+        return false;
+    }
+    char typeText[kShortTextSize], customer[kShortTextSize];
+    GetSelectText(kPeriodPageTypeId, typeText);
+    GetSelectText(kPeriodPageCustomerId, customer);
+    const char* type = strcmp(typeText, "全て") == 0      ? "all"
+                       : strcmp(typeText, "記録済み") == 0 ? "recorded"
+                       : strcmp(typeText, "下書き") == 0   ? "draft"
+                                                          : "recurring";
+    LStringLongTemplate<char> target;
+    target.AppendFormat("invoicelist?type=%s&filterperiod=%ld&filterdatestart=%U&filterdateend=%U&filtercustomer=%U",
+                        type, period < 0 ? 0L : period, start, end, customer);
+    Redirect(target.GetText());
+    return true;
+}
+
+void WebHandleInvoiceListPeriod(LWebRequest& request) {
+    LInvoiceListPeriodPage page(request);
+    page.Process();
+}

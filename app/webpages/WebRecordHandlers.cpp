@@ -1,0 +1,299 @@
+#include "app/webpages/WebRecordHandlers.h"
+
+#include <cstring>
+
+#include "app/records/DocumentItemChanges.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/InvoiceRemoval.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Payments.h"
+#include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LEngineProtocol.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebFrame.h"
+#include "framework/web/LWebPage.h"
+#include "framework/web/LWebReply.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebletEngine.h"
+
+namespace {
+
+// The common frame of a writing handler: a login, and an empty reply for an account
+// that may only read. True when the handler goes on.
+bool MayWrite(LWebRequest& request) {
+    if (!WebHandlerLogin(request)) return false;
+    if (WebRefuseViewOnly(request)) {
+        WebAnswerNothing(request);
+        return false;
+    }
+    return true;
+}
+
+const char* TypeOf(LWebRequest& request) {
+    const char* type = request.GetParam("type");
+    return *type ? type : "recorded";
+}
+
+// "<list>?type=<type>", the type encoded.
+void ListAddress(LWebRequest& request, const char* list, LStringShortTemplate<char>& out) {
+    LStringLongTemplate<char> text;
+    text.AppendFormat("%s?type=%U", list, TypeOf(request));
+    out.Set(text.GetText());
+}
+
+void TypeQuery(LWebRequest& request, const char* more, LStringShortTemplate<char>& out) {
+    LStringLongTemplate<char> text;
+    text.AppendFormat("type=%U%s", TypeOf(request), more);
+    out.Set(text.GetText());
+}
+
+bool OptionOn(LProfile& business, const char* name) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    LRecord options;
+    return misc.OpenRecord(options, "Options") && options.GetBool(name, 0);
+}
+
+// A removed document's quantities go back to stock through the inventory link, which
+// is woken when something was queued.
+void ReturnToStock(LProfile& business, LDocumentRecord& document) {
+    if (InventoryQueueChanges(business, document, false)) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
+}
+
+// A page of its own for the questions whose answers are plain links.
+class LQuestionPage : public LWebPage {
+public:
+    explicit LQuestionPage(LWebRequest& request) : LWebPage(request, "") {}
+    void Build() override {}
+    void Run(const LStringLongTemplate<char>& html) {
+        WebWriteTopLinks(*this);
+        Write(html.GetText());
+        LWebEndHtml(*this);
+        Flush();
+    }
+};
+
+void Convert(LWebRequest& request, const char* format) {
+    if (!MayWrite(request)) return;
+    LStringLongTemplate<char> target;
+    target.AppendFormat(format, TypeOf(request), request.GetParam("id"));
+    LStringShortTemplate<char> cut(target.GetText());
+    LWebRedirect(request, cut);
+}
+
+struct ItemsSaveKind {
+    const char* path;
+    const char* list;
+    const char* question;
+    bool (*find)(LProfile&, LDocumentRecord&, const char*);
+};
+
+void ItemsSave(LWebRequest& request, const ItemsSaveKind& kind) {
+    if (!MayWrite(request)) return;
+    LStringShortTemplate<char> back, onok, query;
+    ListAddress(request, kind.list, back);
+    const char* asked = request.GetParam("onok");
+    LWebSafeReturnUrl(*asked ? asked : back.GetText(), back.GetText(), onok);
+    LStringLongTemplate<char> extra;
+    extra.AppendFormat("type=%U&onok=%U", TypeOf(request), onok.GetText());
+    query.Set(extra.GetText());
+    if (WebConfirm(request, kind.path, onok, kind.question, query)) return;
+    const char* id = request.GetParam("id");
+    if (WebIsSafeDocumentId(id)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        LInvoiceRecord document;
+        if (kind.find(business, document, id)) DocumentCreateMissingItems(business, document, WebPagesNow());
+    }
+    LWebRedirect(request, onok);
+}
+
+}  // namespace
+
+void WebHandleItemDelete(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    if (WebConfirmDelete(request, "itemdelete", "itemlist", "")) return;
+    const char* id = request.GetParam("id");
+    if (WebIsSafeDocumentId(id)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        if (RecurringInvoicesUseItem(business, id)) {
+            LStringLongTemplate<char> message;
+            message.AppendFormat("定期請求に使われている可能性があるため、品目「%s」を削除することができません。", id);
+            WebWriteMessageOk(request, "itemlist", message.GetText());
+            return;
+        }
+        LRecordTable items;
+        items.OpenFolder(business.dataFolder, "Items");
+        items.DeleteRecord(id);
+    }
+    LWebRedirect(request, "itemlist");
+}
+
+void WebHandleQuoteDelete(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    LStringShortTemplate<char> back, query;
+    ListAddress(request, "quotelist", back);
+    TypeQuery(request, "", query);
+    if (WebConfirmDelete(request, "quotedelete", back, query)) return;
+    const char* id = request.GetParam("id");
+    if (WebIsSafeDocumentId(id)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        ProfileDeleteQuote(business, id);
+    }
+    LWebRedirect(request, back);
+}
+
+void WebHandleInvoiceDelete(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    LStringShortTemplate<char> back, query;
+    ListAddress(request, "invoicelist", back);
+    TypeQuery(request, "", query);
+    if (WebConfirmDelete(request, "invoicedelete", back, query)) return;
+    const char* id = request.GetParam("id");
+    if (!WebIsSafeDocumentId(id)) {
+        LWebRedirect(request, back);
+        return;
+    }
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    {
+        LInvoiceRecord invoice;
+        bool found = ProfileFindInvoice(business, invoice, id);
+        if (found && DocumentGetAmountPaid(business, id) >= 1) {
+            LStringShortTemplate<char> paidQuery;
+            TypeQuery(request, "&confirmed=yes", paidQuery);
+            if (WebConfirmDeletePaid(request, "invoicedelete", back, paidQuery)) return;
+        }
+        if (found && !invoice.IsDraft() && OptionOn(business, "ClientEnabled")) {
+            char order[kShortTextSize];
+            invoice.record.GetString("OrderNumber", "", order);
+            // An invoice taken over from an order left the stock to the order.
+            bool fromOrder = order[0] && business.recordedOrders->RecordExists(order);
+            if (!fromOrder) ReturnToStock(business, invoice);
+        }
+    }
+    InvoiceUpdateLinkedPayments(id, business);
+    LWebRedirect(request, back);
+}
+
+void WebHandleOrderDelete(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    LStringShortTemplate<char> back, query;
+    ListAddress(request, "orderlist", back);
+    TypeQuery(request, "", query);
+    if (WebConfirmDelete(request, "orderdelete", back, query)) return;
+    const char* id = request.GetParam("id");
+    if (WebIsSafeDocumentId(id)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        {
+            LOrderRecord order;
+            if (ProfileFindOrder(business, order, id) && order.record.GetInt("Status", 0) != 1 && !order.IsDraft() &&
+                OptionOn(business, "ClientEnabled"))
+                ReturnToStock(business, order);
+        }
+        ProfileDeleteOrder(business, id);
+    }
+    LWebRedirect(request, back);
+}
+
+void WebHandlePaymentDelete(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    LStringShortTemplate<char> query;
+    TypeQuery(request, "", query);
+    if (WebConfirmDelete(request, "paymentdelete", "paymentlist", query)) return;
+    const char* id = request.GetParam("id");
+    if (WebIsSafeDocumentId(id)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        PaymentDelete(id, business, false);
+    }
+    LWebRedirect(request, "paymentlist");
+}
+
+void WebHandlePaymentDeleteFi(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    LStringShortTemplate<char> back, query;
+    ListAddress(request, "invoicelist", back);
+    TypeQuery(request, "", query);
+    if (WebConfirmAsk(request, "confirmed", "paymentdeletefi", back,
+                      "この請求書に対する入金があります。それらも一緒に削除しますか？", "はい、削除します。",
+                      "いいえ、削除しません。", query))
+        return;
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LCommaTokenizer ids;
+    for (ids.Begin(request.GetParam("id")); !ids.IsEnd(); ids.Next())
+        if (WebIsSafeDocumentId(ids.GetField())) PaymentDelete(ids.GetField(), business, false);
+    LWebRedirect(request, back);
+}
+
+void WebHandleQuoteCo(LWebRequest& request) { Convert(request, "orderprop?type=%U&quoteid=%U&cncl=quotelist"); }
+void WebHandleOrderCi(LWebRequest& request) { Convert(request, "invoiceprop?type=%U&orderid=%U&cncl=orderlist"); }
+void WebHandleQuoteCi(LWebRequest& request) { Convert(request, "invoiceprop?type=%U&quoteid=%U&cncl=quotelist"); }
+
+void WebHandleInvoiceApplyPayment(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    const char* back = "invoicelist?type=recorded";
+    if (WebConfirm(request, "invoiceapplypayment", back, "取引先には過払い金があります。この請求書に適用しますか？",
+                   ""))
+        return;
+    LStringShortTemplate<char> id(request.GetParam("id"));
+    if (WebIsSafeDocumentId(id)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        PaymentApplyOverpayment(business, id);
+    }
+    LWebRedirect(request, back);
+}
+
+void WebHandleInvoiceItemsSave(LWebRequest& request) {
+    static const ItemsSaveKind kKind = {
+        "invoiceitemssave", "invoicelist",
+        "この請求書にある品目のいくつかは、品目一覧に記載されていません。これらの品目情報を作成し保存しますか？",
+        ProfileFindInvoice};
+    ItemsSave(request, kKind);
+}
+
+void WebHandleQuoteItemsSave(LWebRequest& request) {
+    static const ItemsSaveKind kKind = {
+        "quoteitemssave", "quotelist",
+        "この見積書にある品目のいくつかは、品目一覧に記載されていません。これらの品目情報を作成し保存しますか？",
+        ProfileFindQuote};
+    ItemsSave(request, kKind);
+}
+
+void WebHandleOrderItemsSave(LWebRequest& request) {
+    static const ItemsSaveKind kKind = {
+        "orderitemssave", "orderlist",
+        "この注文書内の品目のいくつかは、品目一覧に記載されていません。これらの品目情報を作成し保存しますか？",
+        ProfileFindOrder};
+    ItemsSave(request, kKind);
+}
+
+void WebHandleRateChanged(LWebRequest& request) {
+    if (!WebHandlerLogin(request)) return;
+    // The answer only opens an editor; the editor path must be one of ours.
+    static const char* const kEditors[] = {"invoiceprop", "orderprop", "quoteprop", "creditnoteprop"};
+    const char* editor = request.GetParam("class");
+    bool known = false;
+    for (const char* name : kEditors) known = known || strcmp(name, editor) == 0;
+    if (!known) editor = "invoiceprop";
+    LStringLongTemplate<char> yes, no, html;
+    yes.AppendFormat("%s?type=%U&id=%U&oldrate=true", editor, TypeOf(request), request.GetParam("id"));
+    no.AppendFormat("%s?type=%U&id=%U&oldrate=false", editor, TypeOf(request), request.GetParam("id"));
+    html.AppendFormat("<center><font color=#a00000>%H</font><p><a href=\"%H\" id=confirmyes>はい</a><br>"
+                      "<a href=\"%H\" id=confirmno>いいえ</a><p></center>",
+                      "税率が変更されています。以前の税率を使いますか？", yes.GetText(), no.GetText());
+    LQuestionPage page(request);
+    page.Run(html);
+}

@@ -1,0 +1,73 @@
+#include "framework/cocoa/LCocoaMessageBox.h"
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "framework/core/LMainLoop.h"
+#include "framework/gui/LMessageBox.h"
+
+namespace {
+
+std::vector<GtkWindow*> g_open;  // nested boxes, innermost last
+
+GtkMessageType TypeOf(int style) {
+    switch (style) {
+    case kMessageBoxWarning: return GTK_MESSAGE_WARNING;
+    case kMessageBoxCritical: return GTK_MESSAGE_ERROR;
+    default: return GTK_MESSAGE_INFO;
+    }
+}
+
+struct Run {
+    int response = GTK_RESPONSE_NONE;
+    bool done = false;
+};
+
+void OnResponse(GtkDialog*, int response, gpointer data) {
+    Run* run = static_cast<Run*>(data);
+    run->response = response;
+    run->done = true;
+}
+
+}  // namespace
+
+GtkWindow* LCocoaCurrentMessageBox() { return g_open.empty() ? nullptr : g_open.back(); }
+
+int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, TypeOf(box.style), GTK_BUTTONS_NONE, "%s",
+                                               box.heading);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", box.detailText.GetText());
+    // The action area lines buttons up from the left towards the right edge: the third
+    // leftmost, then the second, then the first (the default) at the right.
+    if (box.button3[0]) gtk_dialog_add_button(GTK_DIALOG(dialog), box.button3, 3);
+    if (box.button2[0]) gtk_dialog_add_button(GTK_DIALOG(dialog), box.button2, 2);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), box.button1, 1);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
+    GtkWidget* check = nullptr;
+    if (box.showCheckBox) {
+        check = gtk_check_button_new_with_label(box.checkBoxText);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), box.checkBoxState);
+        GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+        gtk_box_pack_start(GTK_BOX(area), check, FALSE, FALSE, 0);
+        gtk_widget_show(check);
+    }
+    gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+
+    Run run;
+    g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &run);
+    // Escape and the close box answer through "response"; the box itself stays until
+    // its check box has been read.
+    g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    g_open.push_back(GTK_WINDOW(dialog));
+    gtk_widget_show(dialog);
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1));
+    // The one main loop runs nested until the box is answered, so timers and posted
+    // work go on meanwhile.
+    while (!run.done) LMainLoopIterate(true);
+    g_open.pop_back();
+    box.checkBoxState = check && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check));
+    gtk_widget_destroy(dialog);
+    return run.response == 1 || run.response == 3 ? run.response : 2;
+}

@@ -1,0 +1,111 @@
+// The pay page: a cheque payment of a recorded invoice under the next receipt number,
+// with the invoice, balance and oldest due date following; a second submit and two at
+// once make one receipt; paid, zero-total and unknown invoices and view-only accounts
+// record nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
+#include "app/webpages/LInvoicePayPage.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+using webpagetest::Param;
+
+namespace {
+
+struct Home {
+    webpagetest::PageEnvironment environment;
+    std::string folder = LSharedFolderPathCached();
+
+    Home() {
+        Set("Misc", "Company", "Name", "Co");
+        Set("Misc", "Options", "CurrencyDigits", "0");
+        Set("Misc", "Receipt", "NumberPrefix", "rcr");
+        Set("Customers", "A社", "Balance", "4000");
+        Set("Customers", "A社", "OldestDue", "2025-01-01");
+        AddInvoice("10000", "3000");
+        AddInvoice("10001", "1000");
+        webpagetest::WriteTestAccount("u@example.jp", "2");
+        webpagetest::WriteTestAccount("view@example.jp", "3");
+    }
+    void AddInvoice(const char* id, const char* total) {
+        Set("Invoices", id, "Customer", "A社");
+        Set("Invoices", id, "Total", total);
+        Set("Invoices", id, "Date", "2025-01-10");
+    }
+    void Set(const char* table, const char* id, const char* name, const char* value) {
+        webpagetest::SetRecordValue(folder, table, id, name, value);
+    }
+    std::string Get(const char* table, const char* id, const char* name) {
+        return webpagetest::GetRecordValue(folder, table, id, name);
+    }
+    int Receipts() { return webpagetest::CountRecords(folder, "Payments"); }
+    // One press of "受領" from a session of its own.
+    void Pay(const char* invoice, bool cheque, const char* user = "u@example.jp") {
+        LWebRequest request;
+        ASSERT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", user);
+        request.session.SetValue("profile", folder.c_str());
+        LWebSessionNewToken(request);
+        webpagetest::Press(request, "受領");
+        Param(request, kWebTokenName, LWebSessionToken(request));
+        Param(request, "id", invoice);
+        Param(request, "rbg20", cheque ? "2002" : "2001");
+        Param(request, "2101", " 12345 ");
+        LInvoicePayPage page(request);
+        page.Process();
+    }
+};
+
+TEST(LInvoicePayPage, AChequeRecordsOneReceiptUnderTheNextNumber) {
+    Home home;
+    home.Pay("10000", true);
+    EXPECT_EQ(home.Get("Payments", "rcr-10000", "PaymentMethod"), "小切手");
+    EXPECT_EQ(home.Get("Payments", "rcr-10000", "PayRefNumber"), "12345");
+    EXPECT_EQ(home.Get("Payments", "rcr-10000", "Amount"), "3000");
+    EXPECT_EQ(home.Get("Payments", "rcr-10000", "Date"), "2025-01-10");
+    EXPECT_EQ(home.Get("Payments", "rcr-10000", "InvoiceNumber"), "10000");
+    EXPECT_EQ(home.Get("Invoices", "10000", "AmountPaid"), "3000");
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "1000");
+    EXPECT_NE(home.Get("Customers", "A社", "OldestDue"), "2025-01-01") << "recomputed from the unpaid invoice";
+    EXPECT_NE(home.Get("Customers", "A社", "OldestDue"), "");
+
+    home.Pay("10000", false);
+    EXPECT_EQ(home.Receipts(), 1) << "a second submit records nothing";
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "1000");
+}
+
+TEST(LInvoicePayPage, TwoSubmitsAtOnceMakeOneReceipt) {
+    Home home;
+    std::vector<std::thread> presses;
+    for (int i = 0; i < 2; i++) presses.emplace_back([&] { home.Pay("10001", false); });
+    for (std::thread& press : presses) press.join();
+    EXPECT_EQ(home.Receipts(), 1);
+    EXPECT_EQ(home.Get("Payments", "rcr-10000", "PaymentMethod"), "現金");
+    EXPECT_EQ(home.Get("Payments", "rcr-10000", "PayRefNumber"), "");
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "3000");
+}
+
+TEST(LInvoicePayPage, NothingToPayOrNoRightRecordsNothing) {
+    Home home;
+    home.AddInvoice("10002", "0");
+    home.Set("InvoicesDrafts", "DFT1", "Total", "500");
+    home.Pay("10002", false);
+    home.Pay("DFT1", false);
+    home.Pay("99999", false);
+    home.Pay("../../Accounts/x", false);
+    home.Pay("10000", false, "view@example.jp");
+    EXPECT_EQ(home.Receipts(), 0);
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "4000");
+}
+
+}  // namespace

@@ -1,0 +1,496 @@
+// The handlers without a page, asked by a raw HTTP client on loopback as the page
+// scripts ask them: the replies of the AJAX questions and the list filters (values
+// URL-encoded, so "&", "=" and "|" survive), and the deletions, conversions and
+// items-saves with their confirmation rounds.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+#include <string>
+
+#include "../../framework/web/WebPageTestSupport.h"
+#include "../../framework/web/WebTestSupport.h"
+#include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebUrlTable.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LEngineProtocol.h"
+#include "framework/web/LNamedPipe.h"
+#include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSubmitGuard.h"
+#include "framework/web/LWebletEngine.h"
+
+namespace {
+
+time_t g_now = 0;
+time_t TestNow() { return g_now; }
+
+std::string Decode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string Encode(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (isalnum(c) || strchr("!-._~", c)) out += char(c);
+        else out += '%', out += kHex[c >> 4], out += kHex[c & 15];
+    }
+    return out;
+}
+
+// The value of name in a reply body of name=value pairs, decoded.
+std::string ValueOf(const std::string& body, const std::string& name) {
+    size_t at = 0;
+    while (at <= body.size()) {
+        size_t end = body.find('&', at);
+        std::string pair = body.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        size_t equals = pair.find('=');
+        std::string key = pair.substr(0, equals);
+        while (!key.empty() && key[0] == ' ') key.erase(0, 1);
+        if (equals != std::string::npos && key == name) return Decode(pair.substr(equals + 1));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return "(missing)";
+}
+
+class Site {
+public:
+    Site() {
+        LWebRegistryReset();
+        WebRegisterUrlTable();
+        g_now = 0;
+        LDateTimeFromFields(g_now, 2025, 1, 15, 10, 0, 0);
+        WebPagesSetClock(TestNow);
+        Set("Misc", "Company", "Name", "Co");
+        Set("Misc", "Options", "CurrencyDigits", "0");
+        webpagetest::WriteTestAccount("u@example.jp", "2");
+        webpagetest::WriteTestAccount("view@example.jp", "3");
+        cookie = LogOn("u@example.jp", token);
+    }
+    ~Site() {
+        WebPagesSetClock(nullptr);
+        LWebRegistryReset();
+    }
+
+    void Set(const char* table, const char* id, const char* name, const char* value) {
+        ASSERT_TRUE(webpagetest::SetRecordValue(folder, table, id, name, value));
+    }
+    std::string Get(const char* table, const char* id, const char* name) {
+        return webpagetest::GetRecordValue(folder, table, id, name);
+    }
+    bool Exists(const char* table, const char* id) {
+        LRecordTable records;
+        records.OpenFolder(folder.c_str(), table);
+        return records.RecordExists(id);
+    }
+    std::string Money(int64_t amount) {
+        LProfile business;
+        SelectBusiness(business, folder.c_str());
+        LoadRegionalOptions(business);
+        char text[260];
+        business.currencyFormat.FormatAmount(amount, text, "", false);
+        return text;
+    }
+
+    // A session of the default business for the account; its token in tokenOut.
+    std::string LogOn(const char* user, std::string& tokenOut) {
+        LWebRequest request;
+        EXPECT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", user);
+        request.session.SetValue("profile", folder.c_str());
+        LWebSessionNewToken(request);
+        tokenOut = LWebSessionToken(request);
+        std::string id = request.session.id;
+        request.session.Save();
+        return id;
+    }
+
+    std::string Send(const std::string& method, const std::string& target, const std::string& body,
+                     const std::string& session) {
+        std::string request = method + " /" + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: orvanta_sess=" +
+                              session + "\r\nConnection: close\r\n";
+        if (method == "POST")
+            request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n";
+        return webtest::Exchange(server.Port(), request + "\r\n" + body);
+    }
+    std::string GetPage(const std::string& target) { return Send("GET", target, "", cookie); }
+    // Posted by the page's script: with the session's token.
+    std::string Post(const std::string& target, const std::string& body) {
+        return Send("POST", target, body + (body.empty() ? "" : "&") + "csrftoken=" + token, cookie);
+    }
+    static std::string Body(const std::string& reply) { return webpagetest::BodyOf(reply); }
+
+    webpagetest::PageEnvironment environment;
+    std::string folder = LSharedFolderPathCached();
+    webtest::Server server;
+    std::string token, cookie;
+};
+
+TEST(WebAjaxReplies, CustomersItemsAndSums) {
+    Site site;
+    std::string japanese;
+    for (int i = 0; i < 40; i++) japanese += "東";
+    site.Set("Customers", "A社", "PaymentTerms", "5");
+    site.Set("Customers", "A社", "Address", japanese.c_str());
+    site.Set("Customers", "A社", "SalesPerson", "佐藤 & 鈴木=営業");
+    site.Set("Customers", "B&C", "PaymentTerms", "1");
+    site.Set("Customers", "B&C", "Address", "1-2 x&y=z");
+    site.Set("Customers", "B&C", "Tax", "1");
+
+    std::string reply = site.GetPage("cbcustselchange?cust=%20A%E7%A4%BE%20");
+    EXPECT_NE(reply.find("Content-Type: text/plain; charset=utf-8"), std::string::npos);
+    std::string body = Site::Body(reply);
+    EXPECT_EQ(body.substr(0, 14), " paymentterms=") << "one leading blank";
+    EXPECT_EQ(ValueOf(body, "paymentterms"), "2");
+    EXPECT_EQ(ValueOf(body, "paymenttermsdays"), "30");
+    EXPECT_EQ(ValueOf(body, "salesperson"), "佐藤 & 鈴木=営業");
+    EXPECT_EQ(ValueOf(body, "address").find(japanese), 0u) << "sent whole, not cut at 259 bytes";
+    EXPECT_EQ(ValueOf(body, "tax"), "0");
+
+    body = Site::Body(site.GetPage("cbcustselchange?cust=" + Encode("B&C")));
+    EXPECT_EQ(ValueOf(body, "paymentterms"), "1");
+    EXPECT_EQ(ValueOf(body, "address").find("1-2 x&y=z"), 0u);
+    EXPECT_EQ(ValueOf(body, "tax"), "1");
+    EXPECT_EQ(Site::Body(site.GetPage("cbcustselchange?cust=nobody")), "");
+    EXPECT_EQ(Site::Body(site.GetPage("cbcustselchange?cust=%20")), "");
+
+    site.Set("Items", "P1", "Description", "ねじ & ナット=1|2");
+    site.Set("Items", "P1", "Value", "1500");
+    site.Set("Items", "P1", "Quantity", "2.5");
+    site.Set("Items", "P1", "TaxRate", "2");
+    body = Site::Body(site.GetPage("cbitemselchange?item=P1"));
+    EXPECT_EQ(ValueOf(body, "description"), "ねじ & ナット=1|2");
+    EXPECT_EQ(ValueOf(body, "value"), site.Money(1500));
+    EXPECT_EQ(ValueOf(body, "qty"), "2.5");
+    EXPECT_EQ(ValueOf(body, "tax"), "2");
+
+    site.Set("InvoicesDrafts", "DFT1", "Customer", "A社");
+    site.Set("InvoicesDrafts", "DFT2", "Customer", "A社");
+    site.Set("InvoicesDrafts", "DFT3", "Customer", "A社");
+    body = Site::Body(site.GetPage("cbuseselchange?cust=x&type=2&current_draft=DFT2"));
+    EXPECT_EQ(body.find("DFT2"), std::string::npos);
+    EXPECT_NE(body.find("DFT1,"), std::string::npos);
+    EXPECT_NE(body.find("DFT3,"), std::string::npos);
+    EXPECT_NE(body[0], ' ') << "no leading blank";
+    site.Set("Quotes", "Q1", "Status", "0");
+    site.Set("Quotes", "Q2", "Status", "2");
+    EXPECT_EQ(Site::Body(site.GetPage("cbuseselchange?cust=x&type=0")), "Q1,");
+    EXPECT_EQ(Site::Body(site.GetPage("cbuseselchange?cust=x")), "") << "no type: no answer";
+
+    site.Set("Invoices", "10000", "Total", "1000");
+    site.Set("Invoices", "10001", "Total", "250");
+    site.Set("Invoices", "10001", "AmountPaid", "100");
+    EXPECT_EQ(Site::Body(site.GetPage("getInvoiceInfo?invoice=")), "") << "empty, without the blank";
+    EXPECT_EQ(Decode(Site::Body(site.GetPage("getInvoiceInfo?invoice=DFT1"))), site.Money(0));
+    EXPECT_EQ(Decode(Site::Body(site.GetPage("getInvoiceInfo?invoice=10000,10001"))), site.Money(1250));
+    EXPECT_EQ(Decode(Site::Body(site.GetPage("getInvoiceDueInfo?invoice=10000,10001"))), " " + site.Money(1150));
+    site.Set("Customers", "A社", "Balance", "4200");
+    EXPECT_EQ(Decode(Site::Body(site.GetPage("getCustomerBalance?customer=" + Encode("A社")))),
+              " " + site.Money(4200));
+}
+
+TEST(WebAjaxReplies, AllCustomersKeepTheTwoYearRule) {
+    Site site;
+    site.Set("Customers", "New|One", "Balance", "0");                   // no OldestDue
+    site.Set("Customers", "Old & Co", "OldestDue", "2022-01-10");       // three years back
+    site.Set("Customers", "Recent", "OldestDue", "2024-12-15");         // last month
+    std::string body = Site::Body(site.GetPage("getallcustomers"));
+    ASSERT_FALSE(body.empty());
+    EXPECT_EQ(body[0], ' ');
+    std::string names = Decode(body.substr(1));
+    EXPECT_NE(body.find(Encode("New|One") + "|"), std::string::npos) << body;
+    EXPECT_NE(names.find("Old & Co|"), std::string::npos);
+    EXPECT_EQ(names.find("Recent"), std::string::npos);
+}
+
+TEST(WebListFilters, PeriodRepliesAndStoredKeys) {
+    Site site;
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* start;
+        const char* end;
+        const char* storedPeriod;
+    } const cases[] = {
+        {"1 without stored dates is today", "rps=1", "2025-01-15", "2025-01-15", "1"},
+        {"0 keeps the given dates", "rps=0&filterdatestart=2024-05-01&filterdateend=2024-05-09", "2024-05-01",
+         "2024-05-09", "0"},
+        {"7 is last month", "rps=7", "2024-12-01", "2024-12-31", "7"},
+        {"9 has no dates", "rps=9", "", "", "9"},
+    };
+    for (const Case& c : cases) {
+        std::string body = Site::Body(site.Post("invoicelistperiodchange", c.body));
+        EXPECT_EQ(body.substr(0, 17), " filterdatestart=") << c.what;
+        EXPECT_EQ(ValueOf(body, "filterdatestart"), c.start) << c.what;
+        EXPECT_EQ(ValueOf(body, "filterdateend"), c.end) << c.what;
+        EXPECT_EQ(site.Get("Misc", "Options", "InvoiceListFilterPeriod"), c.storedPeriod) << c.what;
+        EXPECT_EQ(site.Get("Misc", "Options", "InvoiceListFilterDateStart"), c.start) << c.what;
+    }
+    // 1 with stored dates answers them.
+    site.Set("Misc", "Options", "InvoiceListFilterDateStart", "2024-3-5");
+    site.Set("Misc", "Options", "InvoiceListFilterDateEnd", "2024-03-07");
+    std::string body = Site::Body(site.Post("invoicelistperiodchange", "rps=1"));
+    EXPECT_EQ(ValueOf(body, "filterdatestart"), "2024-03-05");
+    EXPECT_EQ(ValueOf(body, "filterdateend"), "2024-03-07");
+    body = Site::Body(site.GetPage("prdselchange?rps=1"));
+    EXPECT_EQ(body, " datestart=&dateend=");
+    body = Site::Body(site.GetPage("prdselchange?rps=7"));
+    EXPECT_EQ(body, " datestart=2024-12-01&dateend=2024-12-31");
+
+    site.Set("Misc", "Options", "QuoteListFilterPeriod", "6");
+    site.Post("quotelistdatechange", "start=2024-01-01&end=2024-01-31");
+    EXPECT_EQ(site.Get("Misc", "Options", "QuoteListFilterPeriod"), "1");
+    EXPECT_EQ(site.Get("Misc", "Options", "QuoteListFilterDateEnd"), "2024-01-31");
+    site.Post("creditnotelistperiodchange", "rps=6");
+    EXPECT_EQ(site.Get("Misc", "Options", "CreditNoteListFilterPeriod"), "6");
+    EXPECT_EQ(site.Get("Misc", "Options", "CreditNoteListFilterDateEnd"), "2025-01-31");
+    site.Post("invoicelistcustomerchange", "customer=" + Encode("A&B=C"));
+    EXPECT_EQ(site.Get("Misc", "Options", "InvoiceListFilterCustomer"), "A&B=C");
+
+    // Neither a link nor another site's form nor a view-only account stores anything.
+    site.GetPage("invoicelistcustomerchange?customer=x");
+    site.Send("POST", "invoicelistcustomerchange", "customer=y", site.cookie);
+    std::string viewToken;
+    std::string viewer = site.LogOn("view@example.jp", viewToken);
+    site.Send("POST", "invoicelistcustomerchange", "customer=z&csrftoken=" + viewToken, viewer);
+    EXPECT_EQ(site.Get("Misc", "Options", "InvoiceListFilterCustomer"), "A&B=C");
+}
+
+TEST(WebAjaxReplies, PrintLogAppendsOnlyForThePostedRequest) {
+    Site site;
+    site.Set("Invoices", "10000", "InvLog", "前の行\r\n");
+    site.GetPage("invoiceprintlog?id=10000&currentDateTimeBrowser=x");
+    EXPECT_EQ(site.Get("Invoices", "10000", "InvLog"), "前の行\r\n") << "a GET stores nothing";
+    std::string reply = site.Post("invoiceprintlog", "id=10000&currentDateTimeBrowser=" +
+                                                         Encode("2025/1/15 10:00\r\nforged line"));
+    EXPECT_EQ(Site::Body(reply), "");
+    EXPECT_EQ(site.Get("Invoices", "10000", "InvLog"),
+              "前の行\r\n2025/1/15 10:00forged line請求書10000がu@example.jpにより印刷されました。\r\n");
+    EXPECT_EQ(site.Get("Invoices", "10000", "InvoiceWasPrinted"), "1");
+    std::string longDate(500, '9');
+    site.Post("invoiceprintlog", "id=10000&currentDateTimeBrowser=" + longDate);
+    EXPECT_NE(site.Get("Invoices", "10000", "InvLog").find(std::string(64, '9') + "請求書"), std::string::npos);
+    EXPECT_EQ(site.Get("Invoices", "10000", "InvLog").find(std::string(65, '9')), std::string::npos);
+}
+
+// The confirmation rounds as a browser walks them: the question, then its posted answer.
+std::string Confirmed(Site& site, const std::string& path, const std::string& query) {
+    return site.Post(path + "?" + query, "confirmed=yes");
+}
+
+TEST(WebRecordHandlers, DeletingAPaidInvoiceAsksTwiceAndSpreadsItsPaymentsAgain) {
+    Site site;
+    site.Set("Customers", "A社", "Balance", "1500");
+    site.Set("Invoices", "10000", "Customer", "A社");
+    site.Set("Invoices", "10000", "Total", "1000");
+    site.Set("Invoices", "10000", "AmountPaid", "1000");
+    site.Set("Invoices", "10000", "Date", "2025-01-02");
+    site.Set("Invoices", "10001", "Customer", "A社");
+    site.Set("Invoices", "10001", "Total", "500");
+    site.Set("Invoices", "10001", "Date", "2025-01-03");
+    site.Set("Payments", "1", "Customer", "A社");
+    site.Set("Payments", "1", "Amount", "1000");
+    site.Set("Payments", "1", "InvoiceNumber", "10000");
+    site.Set("Payments", "1", "InvoiceAmounts", "\"1000\"");
+
+    std::string first = Site::Body(site.GetPage("invoicedelete?type=recorded&id=10000"));
+    EXPECT_NE(first.find("選択した項目を削除します。よろしいですか？"), std::string::npos);
+    std::string second = Site::Body(Confirmed(site, "invoicedelete", "type=recorded&id=10000"));
+    EXPECT_NE(second.find("この請求書は入金処理済みです。この請求書を削除してもよろしいですか？"), std::string::npos);
+    EXPECT_TRUE(site.Exists("Invoices", "10000")) << "answering the first question only asks the second";
+
+    std::string done = site.Post("invoicedelete?id=10000&type=recorded&confirmed=yes", "confirmeddelpaid=yes");
+    EXPECT_NE(done.find("302"), std::string::npos);
+    EXPECT_NE(done.find("Location: invoicelist?type=recorded"), std::string::npos);
+    EXPECT_FALSE(site.Exists("Invoices", "10000"));
+    EXPECT_EQ(site.Get("Payments", "1", "InvoiceNumber"), "10001") << "spread again over the unpaid invoice";
+    EXPECT_EQ(site.Get("Invoices", "10001", "AmountPaid"), "500");
+}
+
+TEST(WebRecordHandlers, StockGoesBackOnlyForARecordedInvoiceNotFromAnOrder) {
+    Site site;
+    site.Set("Misc", "Options", "ClientEnabled", "1");
+    site.Set("Orders", "O1", "Customer", "A社");
+    struct Case {
+        const char* table;
+        const char* id;
+        const char* orderNumber;
+        bool clientEnabled;
+        bool notified;
+    } const cases[] = {
+        {"Invoices", "10000", "", true, true},
+        {"Invoices", "10001", "O1", true, false},
+        {"Invoices", "10002", "O9", true, true},  // its order is gone
+        {"InvoicesDrafts", "DFT4", "", true, false},
+        {"Invoices", "10003", "", false, false},
+    };
+    // The service's engine: a request passed to it goes to every connected application.
+    static std::vector<int> s_codes;
+    static LWebletEngine* s_engine;
+    LWebletEngine engine;
+    s_engine = &engine;
+    engine.SetPipeName(kEnginePipeName);
+    engine.onRequest = [](int code, const void* data, size_t length) {
+        s_codes.push_back(code);
+        s_engine->Broadcast(uint32_t(code), data, length);
+    };
+    engine.Start(20);
+    ASSERT_TRUE(engine.WaitListening(30000));
+    int application = LNamedPipe::Connect(kEnginePipeName);
+    ASSERT_GE(application, 0);
+    for (int i = 0; i < 3000 && engine.ClientCount() == 0; i++) usleep(10000);
+    int notified = 0;
+    for (const Case& c : cases) {
+        s_codes.clear();
+        site.Set("Misc", "Options", "ClientEnabled", c.clientEnabled ? "1" : "0");
+        site.Set(c.table, c.id, "Item1Code", "P1");
+        site.Set(c.table, c.id, "Item1Qty", "3");
+        site.Set(c.table, c.id, "ItemCount", "1");
+        site.Set(c.table, c.id, "OrderNumber", c.orderNumber);
+        Confirmed(site, "invoicedelete", std::string("type=recorded&id=") + c.id);
+        EXPECT_FALSE(site.Exists(c.table, c.id)) << c.id;
+        EXPECT_EQ(s_codes == std::vector<int>{int(kEngineCodeStockChanged)}, c.notified) << c.id;
+        notified += c.notified ? 1 : 0;
+    }
+    // The application hears exactly the notifications of the cases that queued stock.
+    engine.Broadcast(kEngineCodeVersion, nullptr, 0);
+    int heard = 0;
+    for (;;) {
+        uint8_t header[kEngineHeaderSize];
+        size_t got = 0;
+        while (got < sizeof header) {
+            pollfd wait{application, POLLIN, 0};
+            ASSERT_GT(poll(&wait, 1, 30000), 0);
+            ssize_t n = recv(application, header + got, sizeof header - got, 0);
+            ASSERT_GT(n, 0);
+            got += size_t(n);
+        }
+        LEngineHeader decoded;
+        ASSERT_TRUE(LEngineHeaderDecode(header, decoded));
+        if (decoded.code == kEngineCodeVersion) break;
+        EXPECT_EQ(decoded.kind, kEngineKindNotification);
+        EXPECT_EQ(decoded.code, kEngineCodeStockChanged);
+        heard++;
+    }
+    EXPECT_EQ(heard, notified);
+    close(application);
+}
+
+TEST(WebRecordHandlers, ItemsPaymentsAndConversions) {
+    Site site;
+    // An item named by a recurring invoice stays.
+    site.Set("Items", "BOLT", "Description", "ボルト");
+    site.Set("Items", "NUT", "Description", "ナット");
+    site.Set("InvoicesRecurring", "REC1", "ItemCount", "2");
+    site.Set("InvoicesRecurring", "REC1", "Item2Code", "BOLT");
+    site.Set("Invoices", "10000", "ItemCount", "1");
+    site.Set("Invoices", "10000", "Item1Code", "NUT");
+    std::string refused = Site::Body(Confirmed(site, "itemdelete", "id=BOLT"));
+    EXPECT_NE(refused.find("定期請求に使われている可能性があるため、品目「BOLT」を削除することができません。"),
+              std::string::npos);
+    EXPECT_TRUE(site.Exists("Items", "BOLT"));
+    Confirmed(site, "itemdelete", "id=NUT");
+    EXPECT_FALSE(site.Exists("Items", "NUT")) << "only recorded invoices name it";
+
+    for (const char* id : {"P1", "P2", "P3"}) site.Set("Payments", id, "Amount", "10");
+    Confirmed(site, "paymentdeletefi", "type=all&id=P1,P2");
+    EXPECT_FALSE(site.Exists("Payments", "P1"));
+    EXPECT_FALSE(site.Exists("Payments", "P2"));
+    EXPECT_TRUE(site.Exists("Payments", "P3"));
+
+    struct Conversion {
+        const char* path;
+        const char* location;
+    } const conversions[] = {
+        {"quoteco", "Location: orderprop?type=recorded&quoteid=a%26b%20c&cncl=quotelist"},
+        {"orderci", "Location: invoiceprop?type=recorded&orderid=a%26b%20c&cncl=orderlist"},
+        {"quoteci", "Location: invoiceprop?type=recorded&quoteid=a%26b%20c&cncl=quotelist"},
+    };
+    for (const Conversion& c : conversions)
+        EXPECT_NE(site.GetPage(std::string(c.path) + "?id=a%26b%20c").find(c.location), std::string::npos) << c.path;
+
+    std::string rate = Site::Body(site.GetPage("ratechanged?class=orderprop&type=all&id=7"));
+    EXPECT_NE(rate.find("orderprop?type=all&amp;id=7&amp;oldrate=true"), std::string::npos) << rate;
+    EXPECT_NE(rate.find("orderprop?type=all&amp;id=7&amp;oldrate=false"), std::string::npos);
+    rate = Site::Body(site.GetPage("ratechanged?class=javascript:x&id=7"));
+    EXPECT_EQ(rate.find("javascript"), std::string::npos);
+}
+
+TEST(WebRecordHandlers, ItemsSaveMakesItemsOfUnknownCodesOnly) {
+    Site site;
+    site.Set("Misc", "Tax", "TaxSystem", "1");
+    site.Set("Misc", "Tax", "TaxName1", "消費税");
+    site.Set("Items", "old", "Description", "既存");
+    const char* lines[][4] = {
+        {"NEW1", "新しい品目", "消費税", "1200"},
+        {"割引", "値引き", "", "-100"},
+        {"", "名前のない行", "", "50"},
+        {"OLD", "大文字違い", "", "9"},
+    };
+    site.Set("Invoices", "10000", "ItemCount", "4");
+    for (int i = 0; i < 4; i++) {
+        std::string n = std::to_string(i + 1);
+        site.Set("Invoices", "10000", ("Item" + n + "Code").c_str(), lines[i][0]);
+        site.Set("Invoices", "10000", ("Item" + n + "Description").c_str(), lines[i][1]);
+        site.Set("Invoices", "10000", ("Item" + n + "TaxName").c_str(), lines[i][2]);
+        site.Set("Invoices", "10000", ("Item" + n + "UnitValue").c_str(), lines[i][3]);
+    }
+    std::string question = Site::Body(site.GetPage("invoiceitemssave?id=10000&onok=invoicelist%3Ftype%3Dall"));
+    EXPECT_NE(question.find("この請求書にある品目のいくつかは"), std::string::npos);
+    EXPECT_FALSE(site.Exists("Items", "NEW1")) << "asking creates nothing";
+    std::string done = Confirmed(site, "invoiceitemssave", "id=10000&onok=invoicelist%3Ftype%3Dall");
+    EXPECT_NE(done.find("Location: invoicelist?type=all"), std::string::npos);
+    EXPECT_EQ(site.Get("Items", "NEW1", "Description"), "新しい品目");
+    EXPECT_EQ(site.Get("Items", "NEW1", "Value"), "1200");
+    EXPECT_EQ(site.Get("Items", "NEW1", "TaxRate"), "2");
+    EXPECT_EQ(site.Get("Items", "NEW1", "LastUsed"), "2025-01-15");
+    EXPECT_FALSE(site.Exists("Items", "割引"));
+    EXPECT_FALSE(site.Exists("Items", "OLD"));
+    LRecordTable items;
+    items.OpenFolder(site.folder.c_str(), "Items");
+    int count = 0;
+    LRecord item;
+    for (const char* id : {"0", "1", "old", "NEW1"}) count += items.RecordExists(id) ? 1 : 0;
+    EXPECT_EQ(count, 2) << "no unnamed item was made";
+}
+
+TEST(WebRecordHandlers, RefusedRequestsChangeNothing) {
+    Site site;
+    site.Set("Invoices", "10000", "Total", "10");
+    std::string viewToken;
+    std::string viewer = site.LogOn("view@example.jp", viewToken);
+    std::string reply = site.Send("POST", "invoicedelete?id=10000&type=recorded",
+                                  "confirmed=yes&csrftoken=" + viewToken, viewer);
+    EXPECT_EQ(Site::Body(reply), "") << "an empty reply for an account that may only read";
+    site.GetPage("invoicedelete?id=10000&confirmed=yes");
+    site.Send("POST", "invoicedelete?id=10000", "confirmed=yes", site.cookie);
+    EXPECT_TRUE(site.Exists("Invoices", "10000"));
+    site.Set("Accounts", "x", "Keep", "1");
+    Confirmed(site, "invoicedelete", "type=recorded&id=..%2F..%2Fx");
+    Confirmed(site, "invoicedelete", "type=recorded&id=..");
+    EXPECT_TRUE(site.Exists("Invoices", "10000"));
+}
+
+}  // namespace
