@@ -70,6 +70,11 @@ namespace {
 constexpr int kIndexFrom = 8;
 constexpr uint8_t kScansBeforeIndex = 3;
 
+// The text of the record file being read, kept per thread so that a read allocates
+// nothing for it; a buffer grown past this is let go after the read.
+constexpr uint64_t kKeptFileTextMax = 1024 * 1024;
+thread_local LStringLongTemplate<char> t_fileText;
+
 // Cut at 259 bytes, as a short text is.
 void CopyId(char* out, const char* text) {
     size_t length = text ? strnlen(text, kShortTextSize - 1) : 0;
@@ -145,14 +150,16 @@ bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const cha
         lastValue = tail;
         return true;
     }
-    LStringLongTemplate<char> text;
+    LStringLongTemplate<char>& text = t_fileText;
     bool read = RecordFileReadAll(fd, text, uint64_t(st.st_size));
     close(fd);
-    if (!read) return false;
-    FreeValues();
-    lastValue = LRecordParseText(text.GetText(), values, nullptr);
-    RecordCacheStore(folder, fileName, identity, RecordWallClockNs(), values, cursor);
-    return true;
+    if (read) {
+        FreeValues();
+        lastValue = LRecordParseText(text.GetText(), values, nullptr);
+        RecordCacheStore(folder, fileName, identity, RecordWallClockNs(), values, cursor);
+    }
+    if (text.GetCapacity() > kKeptFileTextMax) text = LStringLongTemplate<char>();
+    return read;
 }
 
 bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileName, LRecordCacheFolder* folder,

@@ -198,9 +198,14 @@ void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LR
     if (!identity.SettledAt(readNs)) return;
     Cache& cache = TheCache();
     // Values too long for a 4-byte length are left to the file.
-    LStringLongTemplate<char> flat;
+    uint64_t total = 1;
     for (const LRecordValue* v = values; v; v = v->next) {
         if (v->isBinary || v->text.GetLength() > 0xFFFFFFFFull) return;
+        total += 2 * sizeof(uint32_t) + strlen(v->name) + v->text.GetLength();
+    }
+    LStringLongTemplate<char> flat;
+    flat.Reserve(total);
+    for (const LRecordValue* v = values; v; v = v->next) {
         size_t nameLength = strlen(v->name);
         PutLength(flat, nameLength);
         flat.Append(v->name, nameLength);
