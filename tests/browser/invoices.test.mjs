@@ -69,10 +69,14 @@ runBrowserTest(async (kit) => {
   await page.locator('select[name="1001"]').selectOption({ index: 1 });
   await page.locator('input[name="1003"]').evaluate((input) => { input.disabled = false; input.value = ''; });
   await Promise.all([page.waitForLoadState('load'), page.locator('input[type="submit"][value="請求書を表示"]').first().click()]);
+  // The answer to the form may still be on its way when the click returns.
+  await page.getByText('選択期間の日付が正しくありません。').first().waitFor({ timeout: 10000 }).catch(() => {});
   check((await page.content()).includes('選択期間の日付が正しくありません。'), 'an empty end date is refused');
   await page.locator('input[name="1002"]').evaluate((input) => { input.disabled = false; input.value = '2024-05-10'; });
   await page.locator('input[name="1003"]').evaluate((input) => { input.disabled = false; input.value = '2024-05-09'; });
   await Promise.all([page.waitForLoadState('load'), page.locator('input[type="submit"][value="請求書を表示"]').first().click()]);
+  // The answer to the form may still be on its way when the click returns.
+  await page.getByText('終了日は開始日以降でなければなりません。').first().waitFor({ timeout: 10000 }).catch(() => {});
   check((await page.content()).includes('終了日は開始日以降でなければなりません。'), 'an end before the start is refused');
   await page.locator('input[name="1003"]').evaluate((input) => { input.disabled = false; input.value = '2024-05-10'; });
   await Promise.all([page.waitForURL(/invoicelist\?/), page.locator('input[type="submit"][value="請求書を表示"]').first().click()]);
