@@ -31,8 +31,11 @@ if [ -z "$display" ]; then
   echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2
   exit 1
 fi
-mkdir -p "$work/config" "$work/runtime"
+mkdir -p "$work/config/gtk-3.0" "$work/runtime"
 chmod 700 "$work/runtime"
+# Pictures are compared with nothing animating: a focus ring still fading under load
+# would differ from its golden.
+printf '[Settings]\ngtk-enable-animations=0\n' > "$work/config/gtk-3.0/settings.ini"
 env -u WAYLAND_DISPLAY DISPLAY=":$display" GDK_BACKEND=x11 GTK_THEME=Adwaita GDK_SCALE="$scale" \
   NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
   "$@"

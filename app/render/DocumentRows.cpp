@@ -240,13 +240,15 @@ int64_t OrderGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBef
 int64_t QuoteGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
 int64_t CreditNoteGetSubtotal(LDocumentRecord& document) { return DocumentSubtotalBeforeTaxes(document.record); }
 
-bool CreditNoteHasTaxRows(LDocumentRecord& note, LProfile* business) {
+bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business) {
     LRecord settings;
     ReadMisc(business, "Invoice", settings);
     SummaryTaxRows taxes;
-    CollectSummaryTaxRows(business, settings, note.record, taxes);
+    CollectSummaryTaxRows(business, settings, document.record, taxes);
     return taxes.count > 0;
 }
+
+bool CreditNoteHasTaxRows(LDocumentRecord& note, LProfile* business) { return InvoiceHasTaxRowToShow(note, business); }
 
 void BuildKindSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business) {
     if (!table.columns) table.columns = kSummaryColumns;

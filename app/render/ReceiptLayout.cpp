@@ -76,9 +76,15 @@ void OpenRecords(ReceiptPage& page) {
 void OpenPayment(ReceiptPage& page) {
     const char* id = page.ref->id ? page.ref->id : "";
     if (page.business && *id) {
+        // Read into unbound copies: the layout caches values in them, and a renderer
+        // never writes the payment or the customer back.
         LRecordTable payments;
         payments.OpenFolder(page.business->dataFolder, "Payments");
-        payments.OpenRecord(page.payment, id);
+        LRecord stored;
+        if (payments.OpenRecord(stored, id)) {
+            page.payment.CopyValuesFrom(stored);
+            page.payment.SetId(stored.GetId());
+        }
     }
     page.amount = page.payment.GetInt64("Amount", 0);
     page.payment.GetString("Customer", "", page.customerName);
@@ -87,7 +93,12 @@ void OpenPayment(ReceiptPage& page) {
     if (page.business && page.customerName[0]) {
         LRecordTable customers;
         customers.OpenFolder(page.business->dataFolder, "Customers");
-        page.customerFound = customers.OpenRecord(page.customer, page.customerName);
+        LRecord stored;
+        page.customerFound = customers.OpenRecord(stored, page.customerName);
+        if (page.customerFound) {
+            page.customer.CopyValuesFrom(stored);
+            page.customer.SetId(stored.GetId());
+        }
     }
     if (page.customerFound) {
         RecordGetFullAddress(page.customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress",

@@ -101,17 +101,6 @@ void JoinIds(const char* folder, const char* tableName, LStringLongTemplate<char
     walk->DeleteThis();
 }
 
-void EnsureNamedRecord(const char* folder, const char* tableName, const char* name) {
-    if (!*name) return;
-    LRecordTable table;
-    table.OpenFolder(folder, tableName);
-    if (table.RecordExists(name)) return;
-    LRecord record;
-    table.BindRecord(record, name);
-    record.SetString("Name", name);
-    table.WriteRecord(record);
-}
-
 }  // namespace
 
 LCustomerPropPage::LCustomerPropPage(LWebRequest& webRequest) : LWebRecordEditorPage(webRequest, 0) {
@@ -377,12 +366,12 @@ bool LCustomerPropPage::Submit() {
 
     char salesPerson[kShortTextSize];
     GetValueTrimmed(kCustomerSalesPersonId, salesPerson);
-    EnsureNamedRecord(profile.dataFolder, "SalesPerson", salesPerson);
+    WebEnsureNamedRecord(profile.dataFolder, "SalesPerson", salesPerson);
     customer.SetString("SalesPerson", salesPerson);
     StoreLines(*this, customer, "Notes", kCustomerNotesId);
     char group[kShortTextSize];
     GetValueCopy(kCustomerGroupId, group);
-    EnsureNamedRecord(profile.dataFolder, "CustomerGroups", group);
+    WebEnsureNamedRecord(profile.dataFolder, "CustomerGroups", group);
     customer.SetString("Group", group);
 
     bool updateOldestDue = false;

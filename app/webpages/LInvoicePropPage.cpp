@@ -4,41 +4,45 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
-#include "app/records/CustomerBalance.h"
+#include "app/records/BusinessFormat.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/MoneyText.h"
 #include "app/records/Numbering.h"
 #include "app/records/TaxSettings.h"
+#include "app/webpages/InvoiceEditorSession.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebEscape.h"
 #include "framework/web/LWebRequest.h"
 
 namespace {
 
-constexpr int kTaxChoicesMax = 32;
-const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
-const char* const kSessionValues[] = {"fromquote", "fromorder", "draftid", "oldid"};
-
-void ForgetWorkingDraft(LWebRequest& request) {
-    for (const char* name : kSessionValues) request.session.RemoveValue(name);
-}
-
-// Lone line feeds become CR LF, as the customer windows keep addresses.
-void CrLfLines(const char* text, LStringLongTemplate<char>& out) {
-    for (const char* c = text; *c; c++) {
-        if (*c == '\n' && (c == text || c[-1] != '\r')) out.AppendChar('\r');
-        out.AppendChar(*c);
-    }
-}
-
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+void Today(char* out32) {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+void Trimmed(const char* text, char* out260) {
+    while (*text == ' ' || *text == '\t') text++;
+    snprintf(out260, kShortTextSize, "%s", text);
+    size_t n = strlen(out260);
+    while (n > 0 && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
+}
 
 }  // namespace
 
@@ -53,212 +57,228 @@ bool InvoiceIsValidDateText(const char* text) {
 }
 
 LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LWebRecordEditorPage(webRequest, 0) {
-    SetTitle("新規請求書を追加");
-    heading.Set(title);
+    viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
+    phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
+    oldRateView = strcmp(request.GetParam("oldrate"), "true") == 0;
+    // A submit carries no query: its order is the session's.
+    bool submitting = *request.GetParam("submit") != 0;
+    fixed = viewOnly || oldRateView ||
+            (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
+    // The list kinds only: the type is carried into addresses.
+    const char* typeParam = request.GetParam("type");
+    for (const char* known : {"recorded", "draft", "recurring", "all"})
+        if (strcmp(typeParam, known) == 0) snprintf(type, sizeof type, "%s", known);
+    const char* id = request.GetParam("id");
+    bool existing = *id && !*request.GetParam("fromdraftid") && !*request.GetParam("orderid") &&
+                    !*request.GetParam("quoteid");
+    char listUrl[kShortTextSize];
+    snprintf(listUrl, sizeof listUrl, "invoicelist?type=%s", type);
+    // Added in reverse order of display: each goes to the head of the list.
+    if (!viewOnly)
+        AddConfirmButton("記録してメール送信", listUrl, "PDF形式の請求書を電子メールにて取引先に送付します。");
+    if (!viewOnly) AddButton("記録して印刷", listUrl);
+    if (!phone) AddButton("定期発行として保存", listUrl);
+    bool draftButton = !existing || strncmp(id, "DFT", 3) == 0 || request.GetParam("submit")[0];
+    if (!draftButton) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        LInvoiceRecord invoice;
+        if (WebIsSafeDocumentId(id) && ProfileFindInvoice(business, invoice, id))
+            draftButton = invoice.record.GetBool("IsDraft", 0);
+    }
+    if (draftButton) AddButton("下書きとして保存", listUrl);
+    if (!viewOnly) AddButton("記録して入金処理", listUrl);
     okCaption = "記録";
-    SetDefaultOkUrl("invoicelist?type=recorded");
-    SetDefaultCancelUrl("invoicelist?type=recorded");
+    SetDefaultOkUrl(listUrl);
+    const char* cancelPage = request.GetParam("cncl");
+    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
+        char cancelUrl[kShortTextSize];
+        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
+        SetDefaultCancelUrl(cancelUrl);
+    } else {
+        SetDefaultCancelUrl(listUrl);
+    }
+    SetTitle(existing ? "請求書を編集" : "新規請求書を追加");
+    heading.Set(title);
+}
+
+void LInvoicePropPage::Publish(LDocumentRecord& draft) {
+    draft.record.Flush();
+    request.session.SetValue("draftid", draft.record.GetId());
+    request.parameters.SetText("id", draft.record.GetId());
+}
+
+bool LInvoicePropPage::TakeWorkingDraft(LProfile& business, LDocumentRecord& draft) {
+    WebDiscardWorkingDraft(request, kWebDraftInvoice);
+    InvoiceEditorForgetSources(request);
+    return InvoiceGetNextDraftNumber(business, draft);
+}
+
+void LInvoicePropPage::NothingToEdit(const char* message) {
+    errorText.SetText(message);
+    request.session.RemoveValue("draftid");
+    request.parameters.SetText("id", "");
+    request.parameters.SetText("origid", "");
 }
 
 void LInvoicePropPage::Load() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    WebDiscardWorkingDraft(request, kKindInvoice);
-    LInvoiceRecord draft;
-    if (!InvoiceGetNextDraftNumber(business, draft)) return;
-    time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    char date[32];
-    snprintf(date, sizeof date, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    LRecord tax, settings;
+    LStringShortTemplate<char> given(request.GetParam("id"));
+    request.parameters.SetText("origid", given.GetText());
+    char source[kShortTextSize];
+    const char* kind = nullptr;
+    if (*request.GetParam("fromdraftid")) kind = "fromdraftid";
+    else if (*request.GetParam("orderid")) kind = "orderid";
+    else if (*request.GetParam("quoteid")) kind = "quoteid";
+    LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
+
+    if (kind) {
+        Trimmed(request.GetParam(kind), source);
+        request.parameters.SetText("origid", "");
+        LInvoiceRecord from;
+        LOrderRecord order;
+        LQuoteRecord quote;
+        bool found = WebIsSafeDocumentId(source) &&
+                     (strcmp(kind, "fromdraftid") == 0 ? business.draftInvoices->OpenRecord(from.record, source)
+                      : strcmp(kind, "orderid") == 0   ? business.recordedOrders->OpenRecord(order.record, source)
+                                                       : business.recordedQuotes->OpenRecord(quote.record, source));
+        // A missing quote still gives an empty invoice dated today; a missing order or
+        // draft opens nothing.
+        if (!found && strcmp(kind, "quoteid") != 0) {
+            NothingToEdit("元の文書が見つかりません。");
+            return;
+        }
+        LInvoiceRecord draft;
+        if (!TakeWorkingDraft(business, draft)) return;
+        if (strcmp(kind, "fromdraftid") == 0) {
+            draft.record.CopyValuesFrom(from.record);
+        } else if (strcmp(kind, "orderid") == 0) {
+            InvoiceCopyFromOrder(tax, order.record, draft.record);
+            request.session.SetValue("fromorder", source);
+            SetSelectText(kInvoiceUseId, "注文書");
+        } else {
+            if (found) InvoiceCopyFromQuote(tax, quote.record, draft.record);
+            char date[32];
+            Today(date);
+            draft.record.SetString("Date", date);
+            request.session.SetValue("fromquote", source);
+        }
+        InvoiceRecalculateTotals(business, draft);
+        Publish(draft);
+        SetSelectText(kInvoiceUseId, strcmp(kind, "fromdraftid") == 0 ? "下書き請求書"
+                                     : strcmp(kind, "orderid") == 0   ? "注文書"
+                                                                      : "見積書");
+        LoadFromDocument(business, draft);
+        return;
+    }
+
+    if (!given.IsEmpty()) {
+        LInvoiceRecord invoice;
+        if (!WebIsSafeDocumentId(given) || !ProfileFindInvoice(business, invoice, given)) {
+            NothingToEdit("この請求書は見つかりません。");
+            return;
+        }
+        LInvoiceRecord draft;
+        if (!TakeWorkingDraft(business, draft)) return;
+        draft.record.CopyValuesFrom(invoice.record);
+        draft.record.Flush();
+        request.session.SetValue("oldid", given.GetText());
+        // What recording compares the stored invoice with, to tell another session's change.
+        char digest[33];
+        InvoiceEditorDigest(invoice.record, digest);
+        request.session.SetValue("olddigest", digest);
+        Publish(draft);
+        LoadFromDocument(business, draft);
+        return;
+    }
+
+    LInvoiceRecord draft;
+    if (!TakeWorkingDraft(business, draft)) return;
+    char date[32];
+    Today(date);
+    LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     int terms = settings.GetInt("PaymentTerms", 2);
     draft.record.SetString("Date", date);
     draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
     draft.record.SetInt("PaymentTerms", terms > 2 ? 2 : terms);
     draft.record.SetInt("PaymentTermsDays", settings.GetInt("PaymentTermsDays", 30));
-    draft.record.Flush();
-    request.session.SetValue("draftid", draft.record.GetId());
+    Publish(draft);
     request.session.RemoveValue("oldid");
-    request.parameters.SetText("id", draft.record.GetId());
-    SetValue(kInvoiceDateId, date);
-    SetIntValue(kInvoiceTermsId, terms >= 2 ? 1 : 0);
-    SetIntValue(kInvoiceTermsDaysId, settings.GetInt("PaymentTermsDays", 30));
+    LoadFromDocument(business, draft);
 }
 
-void LInvoicePropPage::Build() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    AddTextField(kInvoiceCustomerId, "取引先", 40);
-    AddDropDown(kInvoiceTermsId, "支払条件", kTermsCaptions, true, "");
-    AddTextField(kInvoiceTermsDaysId, "日数", 5);
-    AddTextField(kInvoiceSalesPersonId, "営業担当者", 20);
-    LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
-    char names[kTaxChoicesMax][kShortTextSize] = {};
-    const char* captions[kTaxChoicesMax + 1] = {};
-    int count = 0;
-    captions[count++] = "デフォルト";
-    captions[count++] = "無し";
-    for (int n = 1; n <= tax.GetInt("TaxSystem", 0) && count < kTaxChoicesMax; n++) {
-        GetTaxName(tax, n, names[count]);
-        captions[count] = names[count];
-        count++;
-    }
-    AddDropDown(kInvoiceTaxId, "税金", captions, true, "");
-    AddTextArea(kInvoiceAddressId, "住所", 4, 40);
-    AddTextArea(kInvoiceShipAddressId, "発送先住所", 4, 40);
-    AddTextField(kInvoiceDateId, "日付", 12);
-    AddTextField(kInvoiceShippingId, "送料", 10);
-    LRecord options;
-    WebReadMiscRecord(business, "Options", options);
-    WebEditorWriteItemTable(*this, business, atoi(request.GetParam("iRowLength")),
-                            options.GetBool("DontShowDiscountColumn", 1), false);
-    AddHiddenField("id", request.GetParam("id"));
-    Write("<div id=textst></div><div id=textt></div>");
-}
-
-bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
+void LInvoicePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
+    const LRecord& invoice = document.record;
     char text[kShortTextSize];
-    GetValueCopy(kInvoiceTermsDaysId, text);
-    if (!NormalizeNumberText(business, text)) {
-        SetError(kInvoiceTermsDaysId, "日数には正数を入力してください。");
-        return false;
-    }
-    const char* shipping = GetValue(kInvoiceShippingId);
-    if (!strpbrk(shipping, "0123456789")) {
-        SetError(kInvoiceShippingId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
-        return false;
-    }
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (!InvoiceIsValidDateText(text)) {
-        SetError(kInvoiceDateId, "有効な請求書の日付を入力してください。");
-        return false;
-    }
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (!text[0]) {
-        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
-        return false;
-    }
-    if (CustomerNameTooLong(business, text)) {
-        SetError(kInvoiceCustomerId, "取引先名が長すぎます");
-        return false;
-    }
-    return WebCheckPostedItems(*this, kWebItemRowBase, business, true);
-}
-
-void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
-    char name[kShortTextSize], salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, name);
-    if (!name[0]) return;
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    LRecord customer;
-    if (customers.OpenRecord(customer, name)) {
-        customer.SetString("Active", "1");
-    } else {
-        customers.BindRecord(customer, name);
-        customer.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
-        customer.SetInt("PaymentTermsDays", static_cast<int>(GetIntValue(kInvoiceTermsDaysId)));
-        customer.SetInt("Tax", GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0);
-        if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
+    struct {
+        int control;
+        const char* key;
+    } const texts[] = {{kInvoiceCustomerId, "Customer"},    {kInvoiceDateId, "Date"},
+                       {kInvoiceOrderNumberId, "OrderNumber"}, {kInvoiceSalesPersonId, "SalesPerson"},
+                       {kInvoiceShipById, "ShipBy"},         {kInvoiceTrackingId, "TrackingRef"},
+                       {kInvoiceCustomerPoId, "CustomerPO"}};
+    for (const auto& entry : texts) {
+        invoice.GetString(entry.key, "", text);
+        SetValue(entry.control, text);
     }
     struct {
         int control;
-        const char* name;
-    } const addresses[] = {{kInvoiceAddressId, "FullAddress"}, {kInvoiceShipAddressId, "FullShipAddress"}};
-    for (const auto& address : addresses) {
-        if (!*GetValue(address.control)) continue;
-        LStringLongTemplate<char> lines;
-        CrLfLines(GetValue(address.control), lines);
-        customer.SetString(address.name, lines.GetText());
+        const char* key;
+    } const longTexts[] = {{kInvoiceAddressId, "Address"},
+                           {kInvoiceShipAddressId, "ShippingAddress"},
+                           {kInvoiceNotesId, "Notes"},
+                           {kInvoiceInternalNotesId, "NotesIternal"}};
+    for (const auto& entry : longTexts) {
+        LStringLongTemplate<char> value;
+        invoice.GetLongString(entry.key, "", value);
+        value.ReplaceAll("\r\n", "\n");
+        SetValue(entry.control, value.GetText());
     }
-    customer.SetString("LastInvoice", invoiceId);
-    customers.WriteRecord(customer);
-}
+    SetIntValue(kInvoiceTaxId, invoice.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+    int terms = invoice.GetInt("PaymentTerms", 2);
+    // 1 cash on delivery, 0 nothing chosen, anything else credit.
+    SetIntValue(kInvoiceTermsId, terms == 0 ? -1 : terms == 1 ? 0 : 1);
+    SetIntValue(kInvoiceTermsDaysId, invoice.GetInt("PaymentTermsDays", 30));
+    business.currencyFormat.FormatAmount(invoice.GetInt64("ShippingCosts", 0), text, "", false);
+    SetValue(kInvoiceShippingId, text);
+    invoice.GetString("ShippingTaxName", kTaxNameNone, text);
+    SetSelectText(kInvoiceShippingTaxId, text);
 
-bool LInvoicePropPage::Submit() {
-    const char* work = request.session.GetValue("draftid", "");
-    // Only the session's own working draft is ever stored.
-    if (!*work || strcmp(request.GetParam("id"), work) != 0 || !WebIsSafeDocumentId(work)) {
-        ShowErrorScript("この請求書の編集は終了しています。もう一度開いてください。");
-        return false;
-    }
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    if (!ValidateForRecord(business)) return false;
-    LInvoiceRecord draft;
-    if (!business.draftInvoices->OpenRecord(draft.record, work)) {
-        ShowErrorScript("この請求書の編集は終了しています。もう一度開いてください。");
-        return false;
-    }
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    draft.record.SetString("Customer", text);
-    GetValueTrimmed(kInvoiceDateId, text);
-    draft.record.SetString("Date", text);
-    GetValueTrimmed(kInvoiceSalesPersonId, text);
-    draft.record.SetString("SalesPerson", text);
-    LStringLongTemplate<char> lines;
-    GetValueLong(kInvoiceAddressId, lines);
-    draft.record.SetString("Address", lines.GetText());
-    lines.Empty();
-    GetValueLong(kInvoiceShipAddressId, lines);
-    draft.record.SetString("ShippingAddress", lines.GetText());
-    draft.record.SetInt64("ShippingCosts", business.currencyFormat.ParseAmount(GetValue(kInvoiceShippingId)));
-    draft.record.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
-    draft.record.SetInt("PaymentTermsDays", static_cast<int>(GetIntValue(kInvoiceTermsDaysId)));
     LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
-    int defaultEntry = WebSetDocumentTaxChoice(tax, draft, static_cast<int>(GetIntValue(kInvoiceTaxId)));
-    SaveCustomerFromInvoice(business, work);
-    WebStorePostedItems(*this, draft, kWebItemRowBase, business, defaultEntry);
-    if (!draft.record.Flush()) {
-        ShowErrorScript("請求書を保存できませんでした。");
-        return false;
+    bool anyDiscount = false;
+    const LCurrencyFormat& format = business.currencyFormat;
+    for (int n = 0, count = document.GetItemCount(); n < count; n++) {
+        char code[kShortTextSize], taxName[kShortTextSize], unitText[kShortTextSize];
+        document.GetItemCode(n, code);
+        LStringLongTemplate<char> description;
+        document.GetItemDescription(n, description);
+        description.ReplaceAll("\r", "");
+        double rate = 0, second = 0;
+        bool flag = false;
+        int choice = DocumentGetItemTaxRate(invoice, n, rate, second, flag);
+        if (choice < 0) document.GetItemTaxName(n, taxName);
+        else GetTaxNameByIndex(tax, choice, taxName);
+        int digits = document.GetItemUnitValueDigits(n);
+        if (digits < 0) digits = format.currencyDecimals;
+        FormatMoney(format, document.GetItemUnitValue(n), unitText, "", digits, false, false, true);
+        double discount = document.GetItemDiscount(n);
+        if (discount > 0) anyDiscount = true;
+        WebEditorWriteItemRow(*this, business, code, description.GetText(), taxName, unitText, document.GetItemQty(n),
+                              discount, kWebItemRowBase + kWebItemRowIds * n, false);
     }
-    InvoiceRecalculateTotals(business, draft);
-    {
-        // The chosen terms become the next invoice's defaults; the notes texts are set once.
+    if (anyDiscount) {
+        // An invoice with line discounts shows the column for good.
         LRecordTable misc;
         misc.OpenFolder(business.dataFolder, "Misc");
-        LRecord settings;
-        misc.OpenOrCreateRecord(settings, "Invoice");
-        settings.SetInt("PaymentTerms", draft.record.GetInt("PaymentTerms", 2));
-        settings.SetInt("PaymentTermsDays", draft.record.GetInt("PaymentTermsDays", 30));
-        misc.WriteRecord(settings);
-        const char* const texts[][2] = {{"CommonNotes", "NotesText"}, {"CommonFootNotes", "FooterText"}};
-        for (const auto& pair : texts) {
-            LStringLongTemplate<char> text;
-            draft.record.GetLongString(pair[0], "", text);
-            if (!text.IsEmpty()) continue;
-            settings.GetLongString(pair[1], "", text);
-            draft.record.SetString(pair[0], text.GetText());
-        }
+        misc.UpdateRecordWith("Options", [](LRecord& options) {
+            options.SetString("DontShowDiscountColumn", "0");
+            return true;
+        });
     }
-    if (!draft.record.Flush()) {
-        ShowErrorScript("請求書を保存できませんでした。");
-        return false;
-    }
-    draft.record.Close();
-    char id[kShortTextSize];
-    snprintf(id, sizeof id, "%s", work);
-    // A failed recording is never reported as recorded: the working draft stays.
-    if (!InvoiceRecordDraft(business, id, false, nullptr, true)) {
-        ShowErrorScript("請求書を記録できませんでした。");
-        return false;
-    }
-    InvoiceApplyStock(business, id);
-    LInvoiceRecord recorded;
-    if (business.recordedInvoices->OpenRecord(recorded.record, id)) {
-        recorded.record.SetString("IsDraft", "0");
-        recorded.record.Flush();
-    }
-    ForgetWorkingDraft(request);
-    return true;
 }
 
 void LInvoicePropPage::Cancel() {
@@ -268,7 +288,7 @@ void LInvoicePropPage::Cancel() {
         WebOpenSessionBusiness(request, business);
         if (business.draftInvoices->DeleteRecord(work)) DocumentDraftCounterStepBack(business, kKindInvoice);
     }
-    ForgetWorkingDraft(request);
+    InvoiceEditorForgetAll(request);
 }
 
 void WebHandleInvoiceProp(LWebRequest& request) {

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
 #include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
@@ -24,27 +27,28 @@ bool IsPhone(LWebDialog& page) { return LWebIsMobileBrowser(page.request.GetHead
 
 bool IsViewOnly(LWebDialog& page) { return WebSessionPrivileges(page.request) == kWebPrivilegeViewOnly; }
 
-// The catalogue's codes and descriptions, each HTML-escaped once, joined by ";".
-void CatalogueOptions(const LProfile& business, LStringLongTemplate<char>& codes,
-                      LStringLongTemplate<char>& descriptions) {
+// The catalogue's codes and descriptions, in table order.
+void CatalogueOptions(const LProfile& business, std::vector<std::string>& codes,
+                      std::vector<std::string>& descriptions) {
     LRecordTable catalogue;
     catalogue.OpenFolder(business.dataFolder, "Items");
     LRecord item;
     LRecordEnumerator* walk = catalogue.EnumerateRecords(item);
-    bool first = true;
     while (item.IsBound()) {
         LStringLongTemplate<char> description;
         item.GetLongString("Description", "", description);
-        if (!first) {
-            codes.AppendChar(';');
-            descriptions.AppendChar(';');
-        }
-        first = false;
-        codes.AppendFormat("%H", item.GetId());
-        descriptions.AppendFormat("%H", description.GetText());
+        codes.push_back(item.GetId());
+        descriptions.push_back(description.GetText());
         walk->Next(item);
     }
     walk->DeleteThis();
+}
+
+std::vector<const char*> Pointers(const std::vector<std::string>& texts) {
+    std::vector<const char*> out;
+    for (const std::string& text : texts) out.push_back(text.c_str());
+    out.push_back(nullptr);
+    return out;
 }
 
 void TextCell(LWebDialog& page, const char* align, bool hidden, int id, int size, const char* attributes) {
@@ -52,43 +56,19 @@ void TextCell(LWebDialog& page, const char* align, bool hidden, int id, int size
                 align, hidden ? " style=display:none;" : "", id, id, page.GetValue(id), size, attributes);
 }
 
-void ComboCell(LWebDialog& page, int id, const char* options, const char* attributes, int widthEm) {
-    page.Printf("<td align=center valign=middle class=hltd><input style=\"width:%dem\" name=%d id=%d title=\"%H\" %s",
-                widthEm, id, id, page.GetControlTitle(id), attributes);
-    page.Write(" selectBoxOptions=\"");
-    page.Write(options);
-    const char* value = page.GetValue(id);
-    if (*value)
-        page.Printf("\" value=\"%H\"></td>", value);
-    else
-        page.Write("\"></td>");
-}
-
 void TaxCell(LWebDialog& page, const LRecord& tax, int id, bool hidden, bool readOnly) {
-    page.Printf("<td align=center valign=middle class=hltd%s><select style=\"width:7em\" name=%d id=%d title=\"%H\" %s>",
-                hidden ? " style=display:none;" : "", id, id, page.GetControlTitle(id),
-                readOnly ? "disabled" : "onchange=\"generateRequestTax();\" onblur=\"generateRequestTax();\"");
-    const char* current = page.GetValue(id);
-    const char* wanted = strchr(current, '$') ? strchr(current, '$') + 1 : current;
+    std::vector<std::string> names;
     int taxCount = tax.GetInt("TaxSystem", 0);
-    int index = 0;
-    auto option = [&](const char* name) {
-        page.Printf("<option value=\"%d$%H\"%s>%H</option>", index, name, strcmp(name, wanted) == 0 ? " selected" : "",
-                    name);
-        index++;
-    };
-    if (taxCount < 1) {
-        option(kTaxNameNone);
-    } else {
-        option("デフォルト");
-        option(kTaxNameNone);
-        for (int n = 1; n <= taxCount; n++) {
-            char name[kShortTextSize];
-            GetTaxName(tax, n, name);
-            option(name);
-        }
+    if (taxCount >= 1) names.push_back("デフォルト");
+    names.push_back(kTaxNameNone);
+    for (int n = 1; n <= taxCount; n++) {
+        char name[kShortTextSize];
+        GetTaxName(tax, n, name);
+        names.push_back(name);
     }
-    page.Write("</select></td>");
+    WebWriteItemCell(page, "center", id, Pointers(names).data(),
+                     readOnly ? "disabled" : "onchange=\"generateRequestTax();\" onblur=\"generateRequestTax();\"", 7,
+                     false, hidden);
 }
 
 void HeadCell(LWebDialog& page, const LRecord& settings, const char* key, const char* fallback, const char* cell) {
@@ -150,17 +130,17 @@ void WebEditorWriteItemRows(LWebDialog& page, LProfile& business, int base, bool
         TextCell(page, "right", false, base + 6, 10, "readonly");
         return;
     }
-    LStringLongTemplate<char> codes, descriptions;
+    std::vector<std::string> codes, descriptions;
     CatalogueOptions(business, codes, descriptions);
     TextCell(page, "center", false, base, phone ? 3 : 5, "onblur=\"doQtyChange(this);\"");
-    ComboCell(page, base + 1, codes.GetText(),
-              "onchange=\"doItemChange(this);\" onblur=\"doItemChange(this);\" "
-              "oninput=\"qvcomboItemMatchesShow(this);\" autocomplete=\"off\"",
-              phone ? 5 : 8);
-    ComboCell(page, base + 2, descriptions.GetText(),
-              "onchange=\"doItemChangeDescr(this);\" onblur=\"doItemChangeDescr(this);\" "
-              "oninput=\"qvcomboItemDescriptionMatchesShow(this);\" autocomplete=\"off\"",
-              phone ? 5 : 8);
+    WebWriteItemCell(page, "center", base + 1, Pointers(codes).data(),
+                     "onchange=\"doItemChange(this);\" onblur=\"doItemChange(this);\" "
+                     "oninput=\"qvcomboItemMatchesShow(this);\" autocomplete=\"off\"",
+                     phone ? 5 : 8, true, false);
+    WebWriteItemCell(page, "center", base + 2, Pointers(descriptions).data(),
+                     "onchange=\"doItemChangeDescr(this);\" onblur=\"doItemChangeDescr(this);\" "
+                     "oninput=\"qvcomboItemDescriptionMatchesShow(this);\" autocomplete=\"off\"",
+                     phone ? 5 : 8, true, false);
     TextCell(page, "right", false, base + 3, phone ? 8 : 10, "onblur=\"doUnitValueChange(this);\"");
     TextCell(page, "right", phone || hideDiscount, base + 4, 10, "onblur=\"doUnitValueChange(this);\"");
     TaxCell(page, tax, base + 5, phone, false);

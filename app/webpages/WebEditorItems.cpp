@@ -202,8 +202,14 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
         GetTaxRate(tax, entry, rate, secondRate, combined);
         char combination[kShortTextSize];
         GetTaxCombined(tax, entry, combination);
+        // "デフォルト" (or a name no tax has) stands for the default tax: the line keeps
+        // that tax's own name beside its rates, so the rates are never read as outdated.
+        char taxName[kShortTextSize];
+        if (TaxFindIndexByName(tax, row.taxName) > 0) snprintf(taxName, sizeof taxName, "%s", row.taxName);
+        else if (entry >= 1) GetTaxName(tax, entry, taxName);
+        else snprintf(taxName, sizeof taxName, "%s", kTaxNameNone);
         ItemKey(key, "TaxName", line);
-        record.SetString(key, row.taxName);
+        record.SetString(key, taxName);
         ItemKey(key, "CombinedTaxName", line);
         record.SetString(key, combination);
         DocumentSetItemTaxRate(record, line, combined, rate, secondRate);

@@ -94,6 +94,17 @@ bool WebIsSafeDocumentId(const char* id) {
     return true;
 }
 
+void WebEnsureNamedRecord(const char* folder, const char* tableName, const char* name) {
+    if (!*name) return;
+    LRecordTable table;
+    table.OpenFolder(folder, tableName);
+    if (table.RecordExists(name)) return;
+    LRecord record;
+    table.BindRecord(record, name);
+    record.SetString("Name", name);
+    table.WriteRecord(record);
+}
+
 void WebDiscardWorkingDraft(LWebRequest& request, int type) {
     const char* folder = request.session.GetValue("profile");
     if (!*folder) return;

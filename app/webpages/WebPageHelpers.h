@@ -32,6 +32,9 @@ void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile);
 // (the store escapes every id, but a document id also names files beside its record).
 // escapes every id, but a document id also names files beside its record).
 bool WebIsSafeDocumentId(const char* id);
+// A record of that name (its "Name" the same) in the business folder's table, made when
+// missing; nothing for an empty name.
+void WebEnsureNamedRecord(const char* folder, const char* tableName, const char* name);
 
 void WebDiscardWorkingDraft(LWebRequest& request, int type);
 void WebDiscardAllWorkingDrafts(LWebRequest& request);

@@ -6,15 +6,20 @@
 #include "app/webpages/LCustomerPropPage.h"
 #include "app/webpages/LInvoiceListPage.h"
 #include "app/webpages/LInvoiceListPeriodPage.h"
+#include "app/webpages/LInvoiceLogPage.h"
 #include "app/webpages/LInvoicePayPage.h"
+#include "app/webpages/LInvoicePrintViewPage.h"
 #include "app/webpages/LInvoicePropPage.h"
+#include "app/webpages/LInvoiceSchedulePage.h"
 #include "app/webpages/LLogonPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
 #include "app/webpages/LWebMainPage.h"
 #include "app/webpages/WebAjaxHandlers.h"
+#include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebJobs.h"
 #include "app/webpages/WebListFilterHandlers.h"
 #include "app/webpages/WebLiveTotals.h"
 #include "app/webpages/WebRecordHandlers.h"
@@ -57,10 +62,17 @@ const UrlEntry kUrlTable[] = {
     {"orderci", WebHandleOrderCi},
     {"quoteci", WebHandleQuoteCi},
     {"invoicelist", WebHandleInvoiceList},
+    {"invoiceprintview", WebHandleInvoicePrintView},
     {"invoiceprop", WebHandleInvoiceProp},
+    {"invoicelog", WebHandleInvoiceLog},
+    {"invoiceschedule", WebHandleInvoiceSchedule},
+    {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
     {"invoicedelete", WebHandleInvoiceDelete},
     {"invoiceitemssave", WebHandleInvoiceItemsSave},
     {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
+    {"packingslipsaveaspdf", WebHandlePackingSlipSaveAsPdf},
+    {"shiplabelsaveaspdf", WebHandleShipLabelSaveAsPdf},
+    {"receiptsaveaspdf", WebHandleReceiptSaveAsPdf},
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"quoteitemssave", WebHandleQuoteItemsSave},
     {"orderitemssave", WebHandleOrderItemsSave},
@@ -75,6 +87,10 @@ const UrlEntry kUrlTable[] = {
     {"cbcustselchange", WebHandleCbCustSelChange},
     {"cbuseselchange", WebHandleCbUseSelChange},
     {"pdltaxselchange", WebHandlePdlTaxSelChange},
+    {"runrecurringinvoice", WebHandleRunRecurringInvoice},
+    {"runrecurringorder", WebHandleRunRecurringOrder},
+    {"searchinvoices", WebHandleSearchInvoices},
+    {"applypayment", WebHandleApplyPayment},
     {"paymentdelete", WebHandlePaymentDelete},
     {"paymentdeletefi", WebHandlePaymentDeleteFi},
     {"chooseprofile", WebHandleChooseProfile},
@@ -98,10 +114,17 @@ const UrlEntry kUrlTable[] = {
     {"orderlistcustomerchange", WebHandleOrderListCustomerChange},
     {"paymentlistcustomerchange", WebHandlePaymentListCustomerChange},
     {"creditnotelistcustomerchange", WebHandleCreditNoteListCustomerChange},
+    {"reportredirect", WebHandleReportRedirect},
+    {"generatepdf", WebHandleGeneratePdf},
+    {"generatelog", WebHandleGenerateLog},
     {"ratechanged", WebHandleRateChanged},
     {"invoicepay", WebHandleInvoicePay},
     {"getallcustomers", WebHandleGetAllCustomers},
     {"invoiceprintlog", WebHandleInvoicePrintLog},
+    {"recordemailfromlist", WebHandleRecordEmailFromList},
+    // The invoice pictures of the print view, served from the session's business.
+    {"invoicelogo", WebHandleInvoiceLogo},
+    {"invoicestamp", WebHandleInvoiceStamp},
 };
 
 }  // namespace

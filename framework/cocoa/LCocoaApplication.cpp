@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaMenuBackend.h"
+#include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
@@ -42,6 +45,13 @@ bool IsUserInput(GdkEventType type) {
 
 // Every GDK event passes here: during a modal run, user input meant for another
 // window is dropped; everything else reaches GTK.
+// A window the modal dialog owns (shown over it) still follows the pointer.
+bool IsOwnedBy(GdkWindow* target, LMacWindowManager* modal) {
+    gpointer widget = nullptr;
+    gdk_window_get_user_data(target, &widget);
+    return widget && GTK_IS_WINDOW(widget) && gtk_window_get_transient_for(GTK_WINDOW(widget)) == modal->GetGtkWindow();
+}
+
 void FilterEvent(GdkEvent* event, gpointer) {
     // An open message box is above every modal window.
     if (GtkWindow* box = LCocoaCurrentMessageBox(); box && event->any.window && IsUserInput(event->type)) {
@@ -53,7 +63,7 @@ void FilterEvent(GdkEvent* event, gpointer) {
     if (modal && event->any.window && IsUserInput(event->type)) {
         GdkWindow* target = gdk_window_get_toplevel(event->any.window);
         GdkWindow* modalWindow = gtk_widget_get_window(GTK_WIDGET(modal->GetGtkWindow()));
-        if (target != modalWindow) return;
+        if (target != modalWindow && !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal))) return;
     }
     gtk_main_do_event(event);
 }
@@ -66,6 +76,14 @@ public:
                                      static_cast<LMacWindowManager*>(parent));
     }
     void PumpPendingEvents() override { LCocoaPumpPendingEvents(); }
+    LWindow* GetModalWindow() override {
+        LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+        return modal ? modal->GetLWindow() : nullptr;
+    }
+    LWindowPeer* CreateEmbeddedPeer(LWindow* window, LWindowPeer* host, bool hScroll, bool vScroll) override {
+        return host ? new LEmbeddedWindowPeer(window, static_cast<LMacWindowManager*>(host), hScroll, vScroll)
+                    : nullptr;
+    }
     float GetMainScreenBackingScale() override {
         GdkScreen* screen = gdk_screen_get_default();
         GdkWindow* root = screen ? gdk_screen_get_root_window(screen) : nullptr;
@@ -122,7 +140,9 @@ bool LCocoaInitialize() {
     g_object_set(gtk_settings_get_default(), "gtk-font-name", kWindowFont, nullptr);
     InstallCompactStyle();
     gdk_event_handler_set(FilterEvent, nullptr, nullptr);
+    LCocoaKeyboardInstall();
     LWindowBackend::Set(&g_backend);
+    LCocoaMenuBackendInstall();
     g_initialized = true;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LGuiFont.h"
@@ -117,6 +118,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
     case LControlKind::TextInput:
     case LControlKind::PasswordInput:
         g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
+        LCocoaTextInputFieldEditor::Attach(control, widget);
         break;
     case LControlKind::TrackBar:
         g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), control);
@@ -132,6 +134,7 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
         LCocoaView* text = new LCocoaView(LCocoaViewKind::Plain, entry);
         control->m_entry = entry;
         control->AddSubview(text);
+        LCocoaTextInputFieldEditor::Attach(control, entry);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
         gtk_style_context_add_class(gtk_widget_get_style_context(box), "updown-arrows");
@@ -189,7 +192,8 @@ void LCocoaControlImpl::SetText(const char* utf8) {
 
 void LCocoaControlImpl::SetPlaceholder(const char* utf8) {
     GtkWidget* widget = FocusWidget();
-    if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
+    if (LCocoaTextInputFieldEditor* editor = LCocoaTextInputFieldEditor::FromEntry(widget)) editor->SetPrompt(utf8);
+    else if (GTK_IS_ENTRY(widget)) gtk_entry_set_placeholder_text(GTK_ENTRY(widget), utf8);
     gtk_widget_queue_draw(widget);
 }
 
@@ -201,10 +205,13 @@ double LCocoaControlImpl::GetValue(LControlValue which) const {
         case LControlValue::Minimum: return gtk_adjustment_get_lower(adjustment);
         case LControlValue::Maximum: return gtk_adjustment_get_upper(adjustment);
         case LControlValue::Step: return gtk_adjustment_get_step_increment(adjustment);
+        case LControlValue::Indeterminate: return 0;
         }
     }
-    if (m_controlKind == LControlKind::ProgressBar)
+    if (m_controlKind == LControlKind::ProgressBar) {
+        if (which == LControlValue::Indeterminate) return IsPulsing() ? 1 : 0;
         return which == LControlValue::Value ? gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(Widget())) : 0;
+    }
     switch (which) {
     case LControlValue::Value:
         // What the user typed counts.
@@ -212,6 +219,7 @@ double LCocoaControlImpl::GetValue(LControlValue which) const {
     case LControlValue::Minimum: return m_minimum;
     case LControlValue::Maximum: return m_maximum;
     case LControlValue::Step: return m_step;
+    case LControlValue::Indeterminate: return 0;
     }
     return 0;
 }
@@ -226,15 +234,18 @@ void LCocoaControlImpl::SetValue(LControlValue which, double value) {
         case LControlValue::Minimum: gtk_range_set_range(range, value, std::max(value, gtk_adjustment_get_upper(adjustment))); break;
         case LControlValue::Maximum: gtk_range_set_range(range, std::min(value, gtk_adjustment_get_lower(adjustment)), value); break;
         case LControlValue::Step: gtk_range_set_increments(range, value, value * 10); break;
+        case LControlValue::Indeterminate: break;
         }
     } else if (m_controlKind == LControlKind::ProgressBar) {
         if (which == LControlValue::Value) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(Widget()), value);
+        if (which == LControlValue::Indeterminate) SetPulsing(value != 0);
     } else {
         switch (which) {
         case LControlValue::Value: m_value = value; break;
         case LControlValue::Minimum: m_minimum = value; break;
         case LControlValue::Maximum: m_maximum = value; break;
         case LControlValue::Step: m_step = value; break;
+        case LControlValue::Indeterminate: break;
         }
         if (which == LControlValue::Value) ShowValueInEntry();
     }
@@ -296,3 +307,30 @@ void LCocoaControlImpl::OnArrow(GtkWidget* button, void* self) {
     // The arrows speak for their input.
     LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(input), input->Tag(), 0);
 }
+
+namespace {
+// GTK 3 bars show activity only when pulsed: about ten pulses a second while shown.
+gboolean PulseTick(GtkWidget* widget, GdkFrameClock* clock, gpointer) {
+    gint64 now = gdk_frame_clock_get_frame_time(clock);
+    gint64 last = reinterpret_cast<gint64>(g_object_get_data(G_OBJECT(widget), "orvanta-pulse-last"));
+    if (now - last >= 100000) {
+        gtk_progress_bar_pulse(GTK_PROGRESS_BAR(widget));
+        g_object_set_data(G_OBJECT(widget), "orvanta-pulse-last", reinterpret_cast<gpointer>(now));
+    }
+    return G_SOURCE_CONTINUE;
+}
+}  // namespace
+
+void LCocoaControlImpl::SetPulsing(bool pulsing) {
+    if (pulsing == (m_pulseTick != 0)) return;
+    if (pulsing) {
+        gtk_progress_bar_set_pulse_step(GTK_PROGRESS_BAR(Widget()), 0.1);
+        m_pulseTick = gtk_widget_add_tick_callback(Widget(), PulseTick, nullptr, nullptr);
+    } else {
+        gtk_widget_remove_tick_callback(Widget(), m_pulseTick);
+        m_pulseTick = 0;
+        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(Widget()), 0);
+    }
+}
+
+bool LCocoaControlImpl::IsPulsing() const { return m_pulseTick != 0; }

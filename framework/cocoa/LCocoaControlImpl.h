@@ -28,6 +28,9 @@ public:
     bool IsVertical() const { return m_vertical; }
     void SetChangeCommand(int command) { m_changeCommand = command; }
     int GetChangeCommand() const { return m_changeCommand; }
+    // Progress bars: activity without a fraction.
+    void SetPulsing(bool pulsing);
+    bool IsPulsing() const;
     void SetFont(const LGuiFont& font, int backingScale);
     // The font last set; false when none was.
     bool GetFont(LGuiFont& out) const;
@@ -49,6 +52,7 @@ private:
     GtkWidget* m_entry = nullptr;  // the text part of an up/down input (not owned)
     bool m_vertical = false;
     int m_changeCommand = 0;
+    unsigned m_pulseTick = 0;
     bool m_settingValue = false;
     double m_minimum = 0, m_maximum = 100, m_step = 1, m_value = 0;
     LGuiFont m_font;

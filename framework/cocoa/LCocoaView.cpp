@@ -50,6 +50,14 @@ void LCocoaView::AddSubview(LCocoaView* view) {
     gtk_widget_set_visible(view->m_widget, !view->m_hidden);
 }
 
+void LCocoaView::RemoveSubview(LCocoaView* view) {
+    auto found = std::find(m_subviews.begin(), m_subviews.end(), view);
+    if (found == m_subviews.end()) return;
+    m_subviews.erase(found);
+    view->m_superview = nullptr;
+    if (GtkWidget* parent = gtk_widget_get_parent(view->m_widget)) gtk_container_remove(GTK_CONTAINER(parent), view->m_widget);
+}
+
 void LCocoaView::AddSubviewBehind(LCocoaView* view) {
     view->m_superview = this;
     m_subviews.insert(m_subviews.begin(), view);

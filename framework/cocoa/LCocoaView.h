@@ -10,7 +10,7 @@
 typedef struct _GtkWidget GtkWidget;
 
 // Button, Control and InputUpDown views are LCocoaControlImpl objects.
-enum class LCocoaViewKind { Plain, WindowContent, Button, RadioButtonGroup, InputUpDown, Control };
+enum class LCocoaViewKind { Plain, WindowContent, Button, RadioButtonGroup, InputUpDown, Control, PaintControl, ScrollView };
 
 struct LCocoaRect {
     double x = 0;
@@ -47,6 +47,8 @@ public:
     const std::vector<LCocoaView*>& Subviews() const { return m_subviews; }
     // Takes ownership; the widget goes into this view's container widget.
     void AddSubview(LCocoaView* view);
+    // Takes view out without deleting it (its widget leaves this container).
+    void RemoveSubview(LCocoaView* view);
     // The same, behind every other subview (drawn first).
     void AddSubviewBehind(LCocoaView* view);
     // In a superview; a window's content view counts while it sits in its window.

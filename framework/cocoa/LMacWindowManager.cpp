@@ -9,7 +9,10 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaViewBase.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/core/LKey.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LRectangle.h"
@@ -67,7 +70,7 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
     gtk_window_set_default_size(gtkWindow, width, height);
     if (isPanel && parent) gtk_window_set_transient_for(gtkWindow, parent->GetGtkWindow());
 
-    m_contentView = new LCocoaWindowContentView;
+    m_contentView = new LCocoaWindowContentView(window);
     m_contentView->SetFrame({0, 0, double(width), double(height)});
     gtk_container_add(GTK_CONTAINER(gtkWindow), m_contentView->Widget());
     gtk_widget_show(m_contentView->Widget());
@@ -81,11 +84,34 @@ LMacWindowManager::LMacWindowManager(LWindow* window, int widthPx, int heightPx,
 
     g_signal_connect(gtkWindow, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(gtkWindow, "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect_after(gtkWindow, "key-press-event", G_CALLBACK(OnUnhandledKey), this);
+    // The content view draws into the window's own GDK window: its pointer events come
+    // through the window.
+    gtk_widget_add_events(GTK_WIDGET(gtkWindow), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                                     GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                                     GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+    for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "enter-notify-event",
+                               "leave-notify-event", "scroll-event"})
+        g_signal_connect(gtkWindow, signal, G_CALLBACK(LCocoaViewBase::ForwardWindowEvent), m_contentView);
+    g_signal_connect_after(gtkWindow, "key-release-event", G_CALLBACK(OnUnhandledKey), this);
     g_signal_connect(gtkWindow, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(gtkWindow, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(gtkWindow, "notify::is-active", G_CALLBACK(OnActiveChanged), this);
     g_signal_connect(gtkWindow, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
     UpdateCharacterSize();
+}
+
+LMacWindowManager::LMacWindowManager(LWindow* window, LMacWindowManager* host)
+    : m_host(host), m_window(window), m_impl(nullptr), m_resizableStyle(false), m_titled(false),
+      m_serial(++g_lastSerial) {
+    g_managers[m_serial] = this;
+    m_backingScale = host->m_backingScale;
+    m_contentView = new LCocoaWindowContentView(window);
+    LAssociatedData::SetData(reinterpret_cast<uint64_t>(window), m_contentView, &kLAssociationWindow);
+    m_charWidthPixels = host->m_charWidthPixels;
+    m_charHeightPixels = host->m_charHeightPixels;
+    m_charWidthPoints = host->m_charWidthPoints;
+    m_charHeightPoints = host->m_charHeightPoints;
 }
 
 LMacWindowManager::~LMacWindowManager() {
@@ -110,6 +136,16 @@ int LMacWindowManager::OnKeyPress(GtkWidget*, GdkEvent* event, void* self) {
     if (event->key.keyval == GDK_KEY_Escape && (event->key.state & gtk_accelerator_get_default_mod_mask()) == 0)
         return static_cast<LMacWindowManager*>(self)->Cancel();
     return FALSE;
+}
+
+int LMacWindowManager::OnUnhandledKey(GtkWidget*, GdkEvent* event, void* self) {
+    LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
+    if (m->m_closing || !m->m_window) return FALSE;
+    // With a focused widget the key has bubbled through the content view already.
+    if (!gtk_window_get_focus(m->GetGtkWindow()) && LCocoaViewBase::DispatchKey(m->m_contentView, &event->key))
+        return TRUE;
+    if (event->type != GDK_KEY_PRESS || event->key.is_modifier) return FALSE;
+    return m->m_window->OnUnhandledKey(LKey::FromPacked(LKeyFromEvent(&event->key)));
 }
 
 int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
@@ -240,6 +276,19 @@ void LMacWindowManager::WindowDidExitFullScreen() {
     LMainThreadPost(RunExitAction, reinterpret_cast<void*>(m_serial));
 }
 
+void LMacWindowManager::LoseEditControlFocus() {
+    if (m_firstResponderResignDone || m_closing) return;
+    GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
+    if (focus && GTK_IS_EDITABLE(focus)) gtk_window_set_focus(GetGtkWindow(), nullptr);
+    m_firstResponderResignDone = true;
+    LMainThreadPost(ClearResignDone, reinterpret_cast<void*>(m_serial));
+}
+
+void LMacWindowManager::ClearResignDone(void* data) {
+    auto found = g_managers.find(reinterpret_cast<uint64_t>(data));
+    if (found != g_managers.end()) found->second->m_firstResponderResignDone = false;
+}
+
 void LMacWindowManager::RunExitAction(void* data) {
     auto found = g_managers.find(reinterpret_cast<uint64_t>(data));
     if (found == g_managers.end()) return;
@@ -319,6 +368,10 @@ void LMacWindowManager::CloseWindow() {
 }
 
 void LMacWindowManager::FinishClose() {
+    // Pages shown inside go first: their views live in this window's tree.
+    std::vector<LWindow*> embedded = m_embeddedWindows;
+    for (LWindow* page : embedded)
+        if (page) page->Destroy();
     GtkWindow* window = GetGtkWindow();
     // Child windows (panels, tips) stay: they lose their parent, not their life.
     GList* toplevels = gtk_window_list_toplevels();
@@ -327,6 +380,13 @@ void LMacWindowManager::FinishClose() {
             gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
     g_list_free(toplevels);
     g_signal_handlers_disconnect_by_data(window, this);
+    g_signal_handlers_disconnect_by_data(window, m_contentView);
+    // The bar belongs to its menu's creator and outlives the window.
+    if (m_menuBar) {
+        if (m_menuShortcuts) gtk_window_remove_accel_group(window, m_menuShortcuts);
+        gtk_container_remove(GTK_CONTAINER(m_frameBox), m_menuBar);
+        m_menuBar = nullptr;
+    }
     g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
     m_contentView->SetInWindow(false);
     m_contentView->RemoveAssociation(&kLAssociationWindow);
@@ -356,7 +416,10 @@ void LMacWindowManager::SetTitle(const char* utf8) {
 
 void LMacWindowManager::SetClosable(bool closable) { gtk_window_set_deletable(GetGtkWindow(), closable); }
 
-void LMacWindowManager::SetEnabled(bool enabled) { m_impl->SetEnabled(enabled); }
+void LMacWindowManager::SetEnabled(bool enabled) {
+    m_impl->SetEnabled(enabled);
+    m_contentView->SetContentEnabled(enabled);
+}
 
 void LMacWindowManager::ResignFirstResponder() { gtk_window_set_focus(GetGtkWindow(), nullptr); }
 
@@ -372,7 +435,49 @@ void LMacWindowManager::GetWindowSizePixels(int* width, int* height) const {
     *height = h * m_backingScale;
 }
 
-void LMacWindowManager::GetClientSizePixels(int* width, int* height) const { GetWindowSizePixels(width, height); }
+void LMacWindowManager::GetClientSizePixels(int* width, int* height) const {
+    GetWindowSizePixels(width, height);
+    *height = std::max(0, *height - MenuBarHeight() * m_backingScale);
+}
+
+int LMacWindowManager::MenuBarHeight() const {
+    if (!m_menuBar) return 0;
+    int natural = 0;
+    gtk_widget_get_preferred_height(m_menuBar, nullptr, &natural);
+    return natural;
+}
+
+void LMacWindowManager::SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts) {
+    if (bar == m_menuBar && shortcuts == m_menuShortcuts) return;
+    GtkWindow* window = GetGtkWindow();
+    if (!m_frameBox) {
+        // The content view moves into a box under the bar; the window's frame is the
+        // box from now on.
+        GtkWidget* content = m_contentView->Widget();
+        m_frameBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        g_object_ref(content);
+        gtk_container_remove(GTK_CONTAINER(window), content);
+        gtk_box_pack_end(GTK_BOX(m_frameBox), content, TRUE, TRUE, 0);
+        g_object_unref(content);
+        gtk_container_add(GTK_CONTAINER(window), m_frameBox);
+        gtk_widget_show(m_frameBox);
+    }
+    if (m_menuShortcuts) gtk_window_remove_accel_group(window, m_menuShortcuts);
+    if (m_menuBar) gtk_container_remove(GTK_CONTAINER(m_frameBox), m_menuBar);
+    m_menuBar = bar;
+    m_menuShortcuts = shortcuts;
+    if (bar) {
+        gtk_box_pack_start(GTK_BOX(m_frameBox), bar, FALSE, FALSE, 0);
+        gtk_widget_show_all(bar);
+    }
+    if (shortcuts) gtk_window_add_accel_group(window, shortcuts);
+    // The client area keeps its size: the window grows or shrinks by the bar.
+    int w = int(m_contentView->Frame().width), h = int(m_contentView->Frame().height);
+    m_frame.width = w;
+    m_frame.height = h + MenuBarHeight();
+    ApplyGeometryHints();
+    gtk_window_resize(window, w, h + MenuBarHeight());
+}
 
 void LMacWindowManager::GetWindowPosPixels(int* x, int* y) const {
     int px, py;
@@ -384,7 +489,7 @@ void LMacWindowManager::GetWindowPosPixels(int* x, int* y) const {
 void LMacWindowManager::SetWindowRectPixels(int x, int y, int width, int height) {
     int s = m_backingScale;
     int w = std::max(1, width / s), h = std::max(1, height / s);
-    m_contentView->SetFrame({0, 0, double(w), double(h)});
+    m_contentView->SetFrame({0, 0, double(w), double(std::max(1, h - MenuBarHeight()))});
     gtk_window_move(GetGtkWindow(), x / s, y / s);
     gtk_window_resize(GetGtkWindow(), w, h);
     if (!m_resizableStyle) {
@@ -403,7 +508,7 @@ void LMacWindowManager::ApplyGeometryHints() {
         return;
     }
     hints.min_width = hints.max_width = int(m_contentView->Frame().width);
-    hints.min_height = hints.max_height = int(m_contentView->Frame().height);
+    hints.min_height = hints.max_height = int(m_contentView->Frame().height) + MenuBarHeight();
     gtk_window_set_geometry_hints(GetGtkWindow(), nullptr, &hints, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 

@@ -19,6 +19,7 @@ class LCocoaWindowContentView;
 class LWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef union _GdkEvent GdkEvent;
+typedef struct _GtkAccelGroup GtkAccelGroup;
 
 class LMacWindowManager : public LWindowPeer {
 public:
@@ -26,7 +27,8 @@ public:
                       LMacWindowManager* parent);
     ~LMacWindowManager() override;
 
-    GtkWindow* GetGtkWindow() const { return m_impl->Window(); }
+    // An embedded window's is its host's.
+    GtkWindow* GetGtkWindow() const { return m_impl ? m_impl->Window() : m_host->GetGtkWindow(); }
     LCocoaWindowImpl* GetWindowImpl() const { return m_impl; }
     LCocoaWindowContentView* GetContentView() const { return m_contentView; }
     LWindow* GetLWindow() const { return m_window; }
@@ -55,6 +57,10 @@ public:
     bool GetCloseWindowByEsc() const { return m_closeWindowByEsc; }
     // Windows shown inside this one share its character cell.
     void AddEmbeddedWindow(LWindow* window);
+    // Shows bar (a GtkMenuBar) above the client area, whose size stays as it was, and
+    // activates the bar's shortcuts in this window; null takes the bar away.
+    void SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts);
+    GtkWidget* GetMenuBar() const { return m_menuBar; }
     void RemoveEmbeddedWindow(LWindow* window);
 
     // --- LWindowPeer
@@ -118,18 +124,37 @@ public:
     void BringToFront() override;
     int MeasureTextWidth(const char* utf8) const override;
     int CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const override;
+    LEventView* GetContentEventView() const override;
+    LEventView* GetControlEventView(int id) const override;
+    bool AddPaintControlView(int id, bool withScrollers) override;
+    LNativeScrollView* GetNativeScrollView(int id) const override;
+    void SetControlCommand(int id, int which, int command) override;
+    void LoseEditControlFocus() override;
+    void SetControlToolTip(int id, const char* utf8) override;
+    void HideToolTip() override;
+    int GetTitleBarHeight() const override;
+
+protected:
+    // A window shown inside host's content view: no native window of its own.
+    LMacWindowManager(LWindow* window, LMacWindowManager* host);
+    LMacWindowManager* m_host = nullptr;
 
 private:
+    friend class LEmbeddedWindowPeer;
     static int OnDelete(GtkWidget*, GdkEvent*, void* self);
     static int OnKeyPress(GtkWidget*, GdkEvent*, void* self);
+    static int OnUnhandledKey(GtkWidget*, GdkEvent*, void* self);
     static int OnConfigure(GtkWidget*, GdkEvent*, void* self);
     static int OnWindowState(GtkWidget*, GdkEvent*, void* self);
     static void OnActiveChanged(void* object, void* request, void* self);
     static void OnScaleChanged(void* object, void* request, void* self);
     static void RunExitAction(void* data);
+    static void ClearResignDone(void* data);
     void FinishClose();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
+    // Points the menu bar takes above the client area (0 without one).
+    int MenuBarHeight() const;
 
     LWindow* m_window;
     LResizable* m_resizable = nullptr;
@@ -151,7 +176,11 @@ private:
     bool m_redrawOnExitingFullScreen = false;
     bool m_closeWindowByEsc = false;
     bool m_closing = false;
+    bool m_firstResponderResignDone = false;  // for the rest of this loop turn
     uint64_t m_serial;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
+    GtkWidget* m_frameBox = nullptr;           // menu bar above content view, once a bar came
+    GtkWidget* m_menuBar = nullptr;            // not owned: the menu's creator keeps it
+    GtkAccelGroup* m_menuShortcuts = nullptr;  // not owned
 };

@@ -6,6 +6,9 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaPaintControlImpl.h"
+#include "framework/cocoa/LCocoaTextInputFieldEditor.h"
+#include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -179,4 +182,60 @@ int LMacWindowManager::CountWrappedLines(const LGuiFont& font, const char* utf8,
     int lines = pango_layout_get_line_count(layout);
     g_object_unref(layout);
     return lines;
+}
+
+LEventView* LMacWindowManager::GetContentEventView() const { return m_closing ? nullptr : m_contentView; }
+
+LEventView* LMacWindowManager::GetControlEventView(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (view && view->Kind() == LCocoaViewKind::ScrollView && !view->Subviews().empty())
+        view = view->Subviews().front();
+    if (!view || view->Kind() != LCocoaViewKind::PaintControl) return nullptr;
+    return static_cast<LCocoaPaintControlImpl*>(view);
+}
+
+bool LMacWindowManager::AddPaintControlView(int id, bool withScrollers) {
+    if (m_closing) return false;
+    if (withScrollers) {
+        LCustomCocoaScrollView* scroll = new LCustomCocoaScrollView(id);
+        gtk_widget_show(scroll->Widget());
+        m_contentView->AddSubview(scroll);
+        scroll->SetSubView(new LCocoaPaintControlImpl(0, m_window));
+        return true;
+    }
+    LCocoaPaintControlImpl* view = new LCocoaPaintControlImpl(id, m_window);
+    gtk_widget_show(view->Widget());
+    m_contentView->AddSubview(view);
+    return true;
+}
+
+LNativeScrollView* LMacWindowManager::GetNativeScrollView(int id) const {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    return view && view->Kind() == LCocoaViewKind::ScrollView ? static_cast<LCustomCocoaScrollView*>(view) : nullptr;
+}
+
+void LMacWindowManager::SetControlCommand(int id, int which, int command) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    LCocoaSetCommandId(view, which == 0 ? LCommandKey::Paste : which == 1 ? LCommandKey::Click : LCommandKey::Focus,
+                       command);
+}
+
+void LMacWindowManager::SetControlToolTip(int id, const char* utf8) {
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (view) gtk_widget_set_tooltip_text(view->Widget(), utf8 && *utf8 ? utf8 : nullptr);
+}
+
+void LMacWindowManager::HideToolTip() {
+    // A tip shows again only when the pointer rests anew.
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(GetGtkWindow()));
+    if (display) gtk_tooltip_trigger_tooltip_query(display);
+}
+
+int LMacWindowManager::GetTitleBarHeight() const {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(GetGtkWindow()));
+    if (!window) return 0;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    int inset = frame.height - gdk_window_get_height(window);
+    return inset > 0 ? inset * m_backingScale : 0;
 }

@@ -113,6 +113,10 @@ void LMainLoopQuit() {
 }
 
 int LMainLoopWaitForDescriptors(LPollSet* set, int timeoutMs) {
+    return LMainLoopWaitForDescriptorsOrStop(set, timeoutMs, nullptr, nullptr);
+}
+
+int LMainLoopWaitForDescriptorsOrStop(LPollSet* set, int timeoutMs, bool (*stop)(void* data), void* data) {
     GMainContext* context = g_main_context_default();
     gint64 deadline = timeoutMs >= 0 ? g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000 : -1;
     GSource* source = g_source_new(&g_waitFuncs, sizeof(WaitSource));
@@ -126,6 +130,10 @@ int LMainLoopWaitForDescriptors(LPollSet* set, int timeoutMs) {
     g_source_attach(source, context);
     int result = 2;
     for (;;) {
+        if (stop && stop(data)) {
+            result = 1;
+            break;
+        }
         if (count > 0 && LPollRetry(set->fds, count, 0) > 0) {
             result = 0;
             break;

@@ -20,3 +20,6 @@ void LMainLoopQuit();
 // timers fire and posted work runs during the wait. 0 when an entry is readable,
 // 2 on timeout (-1 waits forever; an empty set waits only for the timeout).
 int LMainLoopWaitForDescriptors(LPollSet* set, int timeoutMs);
+// The same, also ending with 1 as soon as stop(data) is true; stop is asked before the
+// first poll and after every handled source.
+int LMainLoopWaitForDescriptorsOrStop(LPollSet* set, int timeoutMs, bool (*stop)(void* data), void* data);

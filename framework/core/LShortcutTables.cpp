@@ -1,8 +1,10 @@
 #include "framework/core/LShortcutTables.h"
 
 namespace {
-constexpr uint32_t Cmd(char c) { return kKeyCommand | static_cast<uint32_t>(c); }
-constexpr uint32_t ShiftCmd(char c) { return kKeyShift | kKeyCommand | static_cast<uint32_t>(c); }
+// Keys from the keyboard carry letters upper-cased; the tables hold them so too.
+constexpr uint32_t Letter(char c) { return static_cast<uint32_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+constexpr uint32_t Cmd(char c) { return kKeyCommand | Letter(c); }
+constexpr uint32_t ShiftCmd(char c) { return kKeyShift | kKeyCommand | Letter(c); }
 constexpr uint32_t Shift(uint32_t key) { return kKeyShift | key; }
 constexpr uint32_t Opt(uint32_t key) { return kKeyOption | key; }
 constexpr uint32_t CmdKey(uint32_t key) { return kKeyCommand | key; }

@@ -21,4 +21,5 @@ struct LControlRequest {
 };
 
 // The numbers a control keeps besides its state: sliders, up/down inputs, progress bars.
-enum class LControlValue { Value, Minimum, Maximum, Step };
+// Indeterminate: a progress bar that shows activity without a fraction (1 on, 0 off).
+enum class LControlValue { Value, Minimum, Maximum, Step, Indeterminate };

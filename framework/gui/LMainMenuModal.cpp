@@ -1,7 +1,25 @@
 #include "framework/gui/LMainMenuModal.h"
 
-// No main menu can be installed yet, so there is no bar to grey; the menu code
-// replaces these with the counting versions.
-void LMainMenuBeginModal() {}
-void LMainMenuEndModal() {}
-uint64_t LMainMenuModalLevel() { return 0; }
+#include "framework/gui/LMainMenu.h"
+#include "framework/gui/LMenuBackend.h"
+
+namespace {
+uint64_t g_level = 0;
+
+void EnableBarTitles(bool enable) {
+    LMenuBackend* backend = LMenuBackend::Get();
+    if (backend) backend->EnableItems(LMainMenuGet(), enable);
+}
+}  // namespace
+
+void LMainMenuBeginModal() {
+    if (!LMainMenuGet()) return;
+    if (++g_level == 1) EnableBarTitles(false);
+}
+
+void LMainMenuEndModal() {
+    if (!LMainMenuGet() || g_level == 0) return;
+    if (--g_level == 0) EnableBarTitles(true);
+}
+
+uint64_t LMainMenuModalLevel() { return g_level; }

@@ -7,6 +7,7 @@
 // Main thread only, except PostCommand and GetViewHandle, which any thread may call
 // while the LWindow object itself exists.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -16,10 +17,14 @@
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
 
+class LEventView;
 class LGuiFont;
+class LNativeScrollView;
 struct LRGBColor;
 class LResizable;
 class LWindowPeer;
+struct LKey;
+struct LKeyToCommandMap;
 
 // Identifies a window's content view across threads. Handles are never reused, so a
 // handle whose window has gone finds nothing. 0 is no view.
@@ -54,6 +59,47 @@ public:
     virtual void ArrangeScrollableContent(int x, int y, int width, int height) {}
     // Stores position, size and zoom under "<section>/Width" and the like.
     virtual void SavePlacement(const char* section);
+    // A key no control or key handler took (LKeyDialog hands it to the standard
+    // shortcuts); true when handled.
+    virtual bool OnUnhandledKey(const LKey& key) { return false; }
+    virtual void OnHScroll(int, int) {}
+    virtual void OnVScroll(int, int) {}
+
+    // --- keys and event views (LWindowKeys.cpp)
+    // The command of the first table entry with key, else the standard window keys
+    // (preferences, hide, minimise, quit, close, Escape in a modal dialog, help, the
+    // two Delete keys swapped through the table), sent at once; false for other keys.
+    bool HandleStandardMenuCommand(uint32_t key, const LKeyToCommandMap* table, size_t count);
+    LEventView* GetContentEventView() const;
+    LEventView* GetControlEventView(int id) const;
+    // A view for a painted control with id (LPaintControl::Attach binds it).
+    bool AddPaintControlView(int id, bool withScrollers = false);
+    LNativeScrollView* GetNativeScrollView(int id) const;
+    // Makes this window's content view inside parent's (in a scroll view when a flag is
+    // set): the window is then shown by parent's native window. False when the window
+    // already has a native side or parent has none.
+    bool CreateEmbeddedContentView(LWindow* parent, bool hScroll, bool vScroll);
+    // The view's rectangle in the window's client pixels (a visible toolbar's height
+    // added to y); false when it cannot be known.
+    bool GetViewRectInWindow(const LEventView* view, int* x, int* y, int* width, int* height) const;
+    // Each control named by a command id gets its text as tool tip, "%s (%s)" with the
+    // command's shortcut from keys when it has one.
+    struct ToolTipEntry {
+        int command;
+        const char* text;
+    };
+    void SetControlToolTips(const LKeyToCommandMap* keys, size_t keyCount, const ToolTipEntry* tips, size_t count);
+    void HideToolTip();
+    // The height of the title bar in pixels: 0 without a native window of its own
+    // (windows shown inside another); else what the window manager's frame adds above
+    // the client area.
+    int GetTitleBarHeight() const;
+    // Commands a text input sends: instead of pasting, when clicked, when focused.
+    void SetPasteCommand(int id, int command);
+    void SetClickCommand(int id, int command);
+    void SetFocusCommand(int id, int command);
+    // Ends text editing before a menu, button or painted control acts; once per turn.
+    void LoseEditControlFocus();
 
     // --- creation, modal runs, ending
     bool CreateCocoaWindow(int widthPx, int heightPx, unsigned styleMask, bool isPanel, LViewHandle parentView);
@@ -187,6 +233,12 @@ public:
     bool CreateImageAtRect(int id, int x, int y, int w, int h);
     bool CreateImageControl(int id, int x, int y, int w, int h) { return CreateImageAtRect(id, x, y, w, h); }
     bool CreateProgressBar(int id, int x, int y, int w);
+    // An image control at a rectangle of pixels showing a resource image (none until
+    // resource images exist; resourceId 0 leaves it empty).
+    bool CreateResourceImageControl(int id, int resourceId, int x, int y, int w, int h);
+    // A critical message over this window with the product's name and "OK"; returns
+    // when it is answered.
+    void MessageBoxCritical(const char* utf8Text);
     bool CreateHiddenView(int id);
 
     // --- controls: access by id. A missing id, or a control of another kind, changes

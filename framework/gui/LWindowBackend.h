@@ -18,6 +18,11 @@ public:
                                           bool isPanel, LWindowPeer* parent) = 0;
     // Dispatches what is pending without waiting.
     virtual void PumpPendingEvents() = 0;
+    // The peer of a window shown inside host's content view, inside a scroll view of
+    // its own when either scroll flag is set; null when the back-end has none.
+    virtual LWindowPeer* CreateEmbeddedPeer(LWindow* window, LWindowPeer* host, bool hScroll, bool vScroll) {
+        return nullptr;
+    }
     // Backing scale of the main screen (at least 1).
     virtual float GetMainScreenBackingScale() = 0;
     // The main screen's visible area in global pixels (all zero without a screen).
@@ -26,6 +31,8 @@ public:
     // one), runs it modally and writes the check box state back; the button pressed
     // (1, 2, 3), or 2 for any other ending.
     virtual int RunMessageBox(LMessageBox& box, LWindowPeer* parent) = 0;
+    // The window of the innermost modal run or session (null when none).
+    virtual LWindow* GetModalWindow() { return nullptr; }
 
 protected:
     ~LWindowBackend() = default;

@@ -8,7 +8,9 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
 
+class LEventView;
 class LGuiFont;
+class LNativeScrollView;
 class LResizable;
 struct LRGBColor;
 
@@ -124,4 +126,31 @@ public:
     virtual int MeasureTextWidth(const char* utf8) const = 0;
     // The number of lines text wraps to in font within widthPx pixels (0 for no text).
     virtual int CountWrappedLines(const LGuiFont& font, const char* utf8, int widthPx) const = 0;
+
+    // --- event views (mouse, keys, drops; painted controls)
+    // The content view's event part.
+    virtual LEventView* GetContentEventView() const { return nullptr; }
+    // The event part of the control view with id: a painted control's view (also the
+    // document view of a scroll view with that id); null for other controls.
+    virtual LEventView* GetControlEventView(int id) const { return nullptr; }
+    // Adds a view for a painted control with id at the zero rectangle; the layout (or
+    // MoveControl) places it. withScrollers puts it into a scroll view with that id.
+    virtual bool AddPaintControlView(int id, bool withScrollers) { return false; }
+    // The scroll view with id (made with scrollers above), or null.
+    virtual LNativeScrollView* GetNativeScrollView(int id) const { return nullptr; }
+
+    // The tool tip of the control with id (empty: none); HideToolTip hides one shown.
+    virtual void SetControlToolTip(int id, const char* utf8) {}
+    virtual void HideToolTip() {}
+    // Pixels the window manager's frame adds above the client area (0 without one).
+    virtual int GetTitleBarHeight() const { return 0; }
+    // The scroll view an embedded window's content sits in (null when it has none).
+    virtual LNativeScrollView* GetEnclosingScrollView() const { return nullptr; }
+
+    // --- editing
+    // The command the control with id sends when it is asked to paste (0), clicked (1)
+    // or focused (2); a paste command replaces the input's own pasting.
+    virtual void SetControlCommand(int id, int which, int command) {}
+    // Takes the keyboard focus from a text input, at most once per turn of the loop.
+    virtual void LoseEditControlFocus() {}
 };

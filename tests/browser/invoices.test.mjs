@@ -5,6 +5,13 @@
 import { runBrowserTest, standardHome, check, kUser, kViewer } from './kit.mjs';
 import { checkCanaries, kCanaryImage, kCanaryScript } from './safety.mjs';
 
+// The filter page refuses dates in place or after a round trip: wait for the message
+// rather than reading the page at once.
+async function shows(page, text) {
+  return page.waitForFunction((t) => document.body && document.body.innerText.includes(t), text, { timeout: 10000 })
+    .then(() => true, () => false);
+}
+
 function dateText(date) {
   const two = (n) => String(n).padStart(2, '0');
   return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
@@ -68,16 +75,12 @@ runBrowserTest(async (kit) => {
   check(customers.includes('A社') && !customers.includes('Old'), 'a customer three years overdue is left out');
   await page.locator('select[name="1001"]').selectOption({ index: 1 });
   await page.locator('input[name="1003"]').evaluate((input) => { input.disabled = false; input.value = ''; });
-  await Promise.all([page.waitForLoadState('load'), page.locator('input[type="submit"][value="請求書を表示"]').first().click()]);
-  // The answer to the form may still be on its way when the click returns.
-  await page.getByText('選択期間の日付が正しくありません。').first().waitFor({ timeout: 10000 }).catch(() => {});
-  check((await page.content()).includes('選択期間の日付が正しくありません。'), 'an empty end date is refused');
+  await page.locator('input[type="submit"][value="請求書を表示"]').first().click();
+  check(await shows(page, '選択期間の日付が正しくありません。'), 'an empty end date is refused');
   await page.locator('input[name="1002"]').evaluate((input) => { input.disabled = false; input.value = '2024-05-10'; });
   await page.locator('input[name="1003"]').evaluate((input) => { input.disabled = false; input.value = '2024-05-09'; });
-  await Promise.all([page.waitForLoadState('load'), page.locator('input[type="submit"][value="請求書を表示"]').first().click()]);
-  // The answer to the form may still be on its way when the click returns.
-  await page.getByText('終了日は開始日以降でなければなりません。').first().waitFor({ timeout: 10000 }).catch(() => {});
-  check((await page.content()).includes('終了日は開始日以降でなければなりません。'), 'an end before the start is refused');
+  await page.locator('input[type="submit"][value="請求書を表示"]').first().click();
+  check(await shows(page, '終了日は開始日以降でなければなりません。'), 'an end before the start is refused');
   await page.locator('input[name="1003"]').evaluate((input) => { input.disabled = false; input.value = '2024-05-10'; });
   await Promise.all([page.waitForURL(/invoicelist\?/), page.locator('input[type="submit"][value="請求書を表示"]').first().click()]);
   check(/invoicelist\?type=all&filterperiod=1&filterdatestart=2024-05-10&filterdateend=2024-05-10/.test(page.url()),

@@ -25,6 +25,13 @@ export const kNobody = 'nobody@example.jp';
 export const kIPhone =
   'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
 
+// Clicks something that submits a form and waits for the new page to load. Waiting for
+// the "load" state alone would return at once on the page that is already loaded.
+export async function clickAndLoad(page, locator) {
+  await Promise.all([page.waitForEvent('framenavigated', (frame) => frame === page.mainFrame()), locator.click()]);
+  await page.waitForLoadState('load');
+}
+
 export function check(condition, what) {
   if (!condition) throw new Error(`check failed: ${what}`);
   console.log(`ok - ${what}`);
@@ -130,6 +137,10 @@ class Kit {
       XDG_DATA_HOME: path.join(this.home, '.local/share'),
       XDG_CONFIG_HOME: path.join(this.home, '.config'),
       XDG_CACHE_HOME: path.join(this.home, '.cache'),
+      // A sanitized service renders PDFs: the font library's process-wide configuration
+      // is no leak of ours.
+      LSAN_OPTIONS: process.env.LSAN_OPTIONS ||
+        `suppressions=${path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../tools/lsan.supp')}`,
     };
   }
 

@@ -52,6 +52,11 @@ runBrowserTest(async (kit) => {
       { path: 'pdltaxselchange', query: 'cbtax=0&sc=0', table: 'Misc',
         fields: { itemcount: '1', Qty0: '2', UnitValue0: '1,000', Discount0: '0', TaxIndex0: '0',
                   bDontShowDiscountColumn: 'false' } },
+      // Opening the editor takes a working draft by design; its own post needs that
+      // draft, so the proper record is the invoice tests' (no control here).
+      { path: 'invoiceprop', query: 'type=recorded', table: 'InvoicesDrafts', control: false,
+        fields: { 109: 'attack', 117: '30', 138: '0', 213: '2024-01-01', iRowLength: '1', 400: '1', 401: 'X',
+                  402: 'x', 403: '100', submit: '記録' } },
       { path: 'shiplabelinstructions', control: false, fields: { 103: 'leave at the door', submit: '  OK  ' } },
     ],
   });

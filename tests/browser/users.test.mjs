@@ -4,7 +4,7 @@
 // crafted posts of a plain user.
 import fs from 'node:fs';
 import path from 'node:path';
-import { runBrowserTest, check, Kit, kAdmin, kUser, kDefaultCompany } from './kit.mjs';
+import { runBrowserTest, check, clickAndLoad, Kit, kAdmin, kUser, kDefaultCompany } from './kit.mjs';
 
 const kNew = 'new@example.jp';
 
@@ -95,7 +95,7 @@ runBrowserTest(async (kit) => {
   await page.goto(`${kit.base}/userdelete?id=${encodeURIComponent(kNew)}&confirmed=yes`);
   check(kit.record('', 'Accounts', kNew) !== null && (await page.locator('#confirmyes').count()) === 1,
         'a link with confirmed=yes only asks');
-  await Promise.all([page.waitForLoadState('load'), page.locator('#confirmyes').click()]);
+  await clickAndLoad(page, page.locator('#confirmyes'));
   await page.waitForSelector('table.hltbl');
   check(kit.record('', 'Accounts', kNew) === null, 'the confirmed answer deletes the account');
 

@@ -3,6 +3,8 @@
 // nothing is stored for a foreign id or a refused form.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "../../framework/web/WebPageTestSupport.h"
@@ -118,6 +120,23 @@ TEST(LInvoicePropPage, RecordingANewInvoice) {
     EXPECT_STREQ(record.session.GetValue("draftid", "gone"), "gone");
     EXPECT_EQ(home.Get("Misc", "Invoice", "PaymentTerms"), "2") << "the terms used become the defaults";
     EXPECT_EQ(home.Get("Invoices", "10000", "CommonNotes"), "よろしく");
+    EXPECT_EQ(home.Get("Invoices", "10000", "Item1TaxName"), "消費税") << "a \"デフォルト\" row names the default tax";
+}
+
+// With the inventory link on, recording queues what the invoice took from stock.
+TEST(LInvoicePropPage, RecordingQueuesTheStockChangeForTheInventoryLink) {
+    Home home;
+    home.Set("Misc", "Options", "ClientEnabled", "1");
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    LWebRequest record;
+    Post(open, record, "記録", draft.c_str());
+    LInvoicePropPage page(record);
+    page.Process();
+    ASSERT_TRUE(home.Exists("Invoices", "10000"));
+    EXPECT_EQ(home.Get("SyncItems", "1", "Name"), "STK");
+    EXPECT_EQ(std::stod(home.Get("SyncItems", "1", "Qty")), -3);
+    EXPECT_FALSE(home.Exists("SyncItems", "2"));
 }
 
 TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
@@ -197,6 +216,42 @@ TEST(LInvoicePropPage, CancelGivesTheDraftNumberBack) {
     page.Process();
     EXPECT_FALSE(home.Exists("InvoicesDrafts", draft.c_str()));
     EXPECT_EQ(home.Get("Misc", "Invoice", "DraftNumber"), "5");
+}
+
+// A quote's invoice: the quote's lines, today's date, and the quote marked when recorded;
+// a quote that does not exist gives an empty invoice dated today.
+TEST(LInvoicePropPage, AnInvoiceFromAQuoteMarksTheQuote) {
+    Home home;
+    home.Set("Quotes", "Q7", "Customer", "A社");
+    home.Set("Quotes", "Q7", "Date", "2020-01-01");
+    home.Set("Quotes", "Q7", "ItemCount", "1");
+    home.Set("Quotes", "Q7", "Item1Code", "STK");
+    home.Set("Quotes", "Q7", "Item1Qty", "2");
+    home.Set("Quotes", "Q7", "Item1UnitValue", "1000");
+    char today[32];
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    strftime(today, sizeof today, "%Y-%m-%d", &local);
+    for (const char* quote : {"Q7", "missing"}) {
+        LWebRequest open;
+        home.LogOn(open);
+        Param(open, "quoteid", quote);
+        LInvoicePropPage page(open);
+        page.Process();
+        std::string draft = open.session.GetValue("draftid", "");
+        ASSERT_FALSE(draft.empty()) << quote;
+        EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "Date"), today) << quote;
+        EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "QuoteNumber"), strcmp(quote, "Q7") ? "" : "Q7") << quote;
+        EXPECT_STREQ(open.session.GetValue("fromquote", ""), quote);
+        if (strcmp(quote, "Q7") != 0) continue;
+        LWebRequest record;
+        Post(open, record, "記録", draft.c_str());
+        LInvoicePropPage recording(record);
+        recording.Process();
+        EXPECT_EQ(home.Get("Invoices", "10000", "QuoteNumber"), "Q7");
+        EXPECT_EQ(home.Get("Quotes", "Q7", "Status"), "2");
+    }
 }
 
 TEST(InvoiceIsValidDateText, Calendar) {

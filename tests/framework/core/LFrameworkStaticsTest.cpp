@@ -94,15 +94,17 @@ TEST(LFrameworkStatics, ExitOrder) {
 TEST(LFrameworkStatics, ShortcutTables) {
     const LShortcutTable& main = kShortcutsMainWindow;
     ASSERT_EQ(main.count, 15u);
-    EXPECT_EQ(FindKeyForCommand(kCommandClose, main.entries, main.count).code, kKeyCommand | 'w');
+    EXPECT_EQ(FindKeyForCommand(kCommandClose, main.entries, main.count).code, kKeyCommand | 'W');
     LKey shiftF7 = FindKeyForCommand(1306, main.entries, main.count);
     // The first entry with the command wins (Cmd+T before Shift+F7).
-    EXPECT_EQ(shiftF7.code, kKeyCommand | 't');
+    EXPECT_EQ(shiftF7.code, kKeyCommand | 'T');
     EXPECT_TRUE(FindKeyForCommand(4242, main.entries, main.count).IsEmpty());
 
     LKey find = FindKeyForCommand(1014, kShortcutsInvoiceList.entries, kShortcutsInvoiceList.count);
-    EXPECT_EQ(find.code, kKeyShift | kKeyCommand | 'p');
-    EXPECT_TRUE(find.needsShift);
+    // Letters upper-cased as keys from the keyboard carry them; a key with modifiers
+    // never needs a further Shift.
+    EXPECT_EQ(find.code, kKeyShift | kKeyCommand | 'P');
+    EXPECT_FALSE(find.needsShift);
     LKey pageDown = FindKeyForCommand(1002, kShortcutsPrintPreviewWindow.entries, kShortcutsPrintPreviewWindow.count);
     EXPECT_EQ(pageDown.GetVirtualKey(), 0x79u);
     EXPECT_EQ(kShortcutsCustomerList.count, 12u);

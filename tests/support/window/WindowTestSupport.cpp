@@ -273,4 +273,31 @@ void RunReadyDialog(ReadyDialog& dialog, int widthPt, int heightPt) {
                                          false, 0));
     dialog.RunModal(nullptr, kPlacementCentreOnScreen);
 }
+bool MovePointer(LWindow* window, int xPt, int yPt) {
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    if (!WaitUntilMapped(gtkWindow) || !MovePointerTo(gtkWindow, xPt, yPt)) return false;
+    XFlush(XDisplayOf(gtkWindow));
+    PumpUntilIdle();
+    return true;
+}
+
+bool ClickAt(LWindow* window, int xPt, int yPt, unsigned button, int count, unsigned modifiers) {
+    if (!MovePointer(window, xPt, yPt)) return false;
+    Display* display = XDisplayOf(GtkWindowOf(window));
+    const struct {
+        unsigned mask;
+        KeySym key;
+    } held[] = {{GDK_SHIFT_MASK, XK_Shift_L}, {GDK_CONTROL_MASK, XK_Control_L}, {GDK_SUPER_MASK, XK_Super_L}};
+    for (const auto& h : held)
+        if (modifiers & h.mask) FakeKey(display, h.key, true);
+    for (int i = 0; i < count; i++) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    for (const auto& h : held)
+        if (modifiers & h.mask) FakeKey(display, h.key, false);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
 }  // namespace windowtest

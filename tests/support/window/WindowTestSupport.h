@@ -31,6 +31,12 @@ bool PumpUntil(const std::function<bool()>& condition, int ms);
 // middle of a control, both through the X server.
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers = 0);
 bool ClickControl(LWindow* window, int controlId);
+// count presses of an X button (1 left, 3 right, 4/5 wheel up/down) at a point of the
+// window's client area in points, with Shift, Ctrl or Super (GDK masks) held; a press
+// and release each, close enough to count as one multiple click.
+bool ClickAt(LWindow* window, int xPt, int yPt, unsigned button, int count = 1, unsigned modifiers = 0);
+// Moves the pointer to a point of the window's client area in points (may be outside).
+bool MovePointer(LWindow* window, int xPt, int yPt);
 bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
 bool ClickWidget(GtkWidget* widget);
 // Once current() returns a window that is on screen (a message box, say), runs answer

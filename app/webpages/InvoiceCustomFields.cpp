@@ -1,0 +1,74 @@
+#include "app/webpages/InvoiceCustomFields.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <strings.h>
+
+#include "framework/core/LCommaTokenizer.h"
+#include "framework/store/LRecord.h"
+
+namespace {
+
+constexpr const char* kColon = "：";
+
+void Sort(std::vector<LTextPair>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const LTextPair& a, const LTextPair& b) {
+        return strncasecmp(a.name.c_str(), b.name.c_str(), 260) < 0;
+    });
+}
+
+void Definitions(const LRecord& settings, const char* key, std::vector<LTextPair>& out) {
+    LStringLongTemplate<char> list;
+    settings.GetLongString(key, "", list);
+    LCommaTokenizer reader;
+    for (reader.Begin(list.GetText()); !reader.IsEnd(); reader.Next()) {
+        std::string name = reader.GetField();
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        if (name.empty()) continue;
+        out.push_back({name + kColon, ""});
+    }
+    Sort(out);
+}
+
+void Stored(const LRecord& invoice, const char* prefix, const std::vector<LTextPair>& defined,
+            std::vector<LTextPair>& out) {
+    char key[64], text[260];
+    snprintf(key, sizeof key, "CustomFields%sCount", prefix);
+    for (int k = 1, count = invoice.GetInt(key, 0); k <= count; k++) {
+        LTextPair pair;
+        snprintf(key, sizeof key, "CustomFields%sName%d", prefix, k);
+        invoice.GetString(key, "", text);
+        pair.name = text;
+        snprintf(key, sizeof key, "CustomFields%sValue%d", prefix, k);
+        invoice.GetString(key, "", text);
+        pair.value = text;
+        out.push_back(pair);
+    }
+    for (const LTextPair& field : defined) {
+        bool held = std::any_of(out.begin(), out.end(), [&](const LTextPair& p) { return p.name == field.name; });
+        if (!held) out.push_back(field);
+    }
+    Sort(out);
+}
+
+}  // namespace
+
+void InvoiceLoadCustomFieldDefinitions(const LRecord& settings, LCustomFieldLists& out) {
+    out.top.clear();
+    out.bottom.clear();
+    Definitions(settings, "CustomFieldsTop", out.top);
+    Definitions(settings, "CustomFieldsNotes", out.bottom);
+}
+
+void InvoiceLoadDocumentCustomFields(const LRecord& settings, const LRecord& invoice, LCustomFieldLists& out) {
+    LCustomFieldLists defined;
+    InvoiceLoadCustomFieldDefinitions(settings, defined);
+    out.top.clear();
+    out.bottom.clear();
+    Stored(invoice, "Top", defined.top, out.top);
+    Stored(invoice, "Bottom", defined.bottom, out.bottom);
+}
+
+std::string InvoiceCustomFieldInput(char list, const LTextPair& field, size_t k) {
+    return std::string(1, list) + field.name + std::to_string(k);
+}

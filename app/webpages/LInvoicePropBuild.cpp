@@ -1,0 +1,278 @@
+// The invoice editor's form: header controls, the item table, the totals under it and
+// the scripts (the page's variables, editor.js and what runs on load).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
+#include "app/webpages/InvoiceCustomFields.h"
+#include "app/webpages/LInvoicePropPage.h"
+#include "app/webpages/WebEditorItemTable.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorScripts.h"
+#include "app/webpages/WebEditorWriters.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+constexpr int kTaxChoicesMax = 32;
+const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
+const char* const kUseCaptions[] = {"[新規請求書]", "見積書", "注文書", "下書き請求書", nullptr};
+const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
+
+// The ids of a table, each HTML-escaped, joined by ";".
+void TableIds(const char* dataFolder, const char* table, LStringLongTemplate<char>& out) {
+    LRecordTable records;
+    records.OpenFolder(dataFolder, table);
+    LRecord record;
+    LRecordEnumerator* walk = records.EnumerateRecords(record);
+    for (bool first = true; record.IsBound(); first = false) {
+        if (!first) out.AppendChar(';');
+        out.AppendFormat("%H", record.GetId());
+        walk->Next(record);
+    }
+    walk->DeleteThis();
+}
+
+// The page's script: the live totals ask for the rows' totals with the header's tax
+// choices and shipping.
+constexpr const char* kPageScript =
+    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
+    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
+    "document.getElementById(213);if (!d || !trimAll(d.value)) return;var days = document.getElementById(117);if "
+    "(days && !days.disabled && !IsNumber(days.value)) return;var sc = document.getElementById(138);if (sc && "
+    "!IsCurrency(sc.value)) return;if (!testListInput()) return;enableSubmitButtons();if (nPrivileges != 3) {if "
+    "(!bNewInvoice) hidePayButton(); else enablePayButton();}}\n"
+    "function generateRequestTax() {var t = document.getElementById(123);var sc = document.getElementById(138);var "
+    "st = document.getElementById(215);cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0) + "
+    "'&sc=' + encodeURIComponent(sc ? sc.value : '0') + '&cbshtax=' + (st ? st.selectedIndex : 0), '109');}\n";
+
+// One list of custom fields: one field is a labelled input; several a drop-down of the
+// names beside one input, which the page's script keeps in step with the hidden inputs.
+void WriteCustomFields(LWebDialog& page, const std::vector<LTextPair>& fields, int listId, int inputId,
+                       const char* which) {
+    if (fields.empty()) return;
+    page.BeginRow(inputId, false, 0);
+    if (fields.size() == 1) {
+        page.Printf("<label for=%d id=label%d>%H</label></td><td>", inputId, inputId, fields[0].name.c_str());
+    } else {
+        page.Printf("</td><td><select id=%d name=%d onchange=\"doOnChangeCustomFieldsPullDown%s();\" "
+                    "onblur=\"doOnChangeCustomFieldsPullDown%s();\">",
+                    listId, listId, which, which);
+        for (size_t k = 0; k < fields.size(); k++)
+            page.Printf("<option value=\"%d$%H\"%s>%H</option>", static_cast<int>(k), fields[k].name.c_str(),
+                        k == 0 ? " selected" : "", fields[k].name.c_str());
+        page.Write("</select> ");
+    }
+    page.Printf("<input id=%d name=%d type=text size=24 value=\"%H\" onblur=\"doOnChangeCustomFieldsEdit%s();\">",
+                inputId, inputId, fields[0].value.c_str(), which);
+    page.EndRow();
+}
+
+void WriteCustomFieldInputs(LWebDialog& page, const std::vector<LTextPair>& fields, char list) {
+    for (size_t k = 0; k < fields.size(); k++) {
+        std::string input = InvoiceCustomFieldInput(list, fields[k], k);
+        page.Printf("<tr><td style='padding:0px'><input name=\"%H\" id=\"%H\" type=hidden value=\"%H\"></td></tr>",
+                    input.c_str(), input.c_str(), fields[k].value.c_str());
+    }
+}
+
+void AppendNames(LStringLongTemplate<char>& out, const char* variable, const std::vector<LTextPair>& fields) {
+    out.AppendFormat("var %s = [", variable);
+    for (size_t k = 0; k < fields.size(); k++) {
+        out.Append(k ? ", \"" : "\"");
+        LWebScriptEscape(out, fields[k].name.c_str());
+        out.Append("\"");
+    }
+    out.Append("];\n");
+}
+
+}  // namespace
+
+void LInvoicePropPage::WriteRenameChoices() {
+    BeginRow(kInvoiceRenameTableId - 1, true, 0);
+    Printf("<table border=0 id=%d class='hidden' width=\"100%%\"><tr><td><b>%H</b></td></tr>", kInvoiceRenameTableId,
+           "取引先名が変更されています。以下のいずれかの作業を選択してください：");
+    struct {
+        int id;
+        const char* script;
+    } const radios[] = {{kInvoiceRenameId, "EnableCustomerPDL()"},
+                        {kInvoiceNewCustomerId, "EnableCustomerPDL()"},
+                        {kInvoiceKeepEditingId, "doOnClickSaveCustRadioDoNothing()"}};
+    for (const auto& radio : radios)
+        Printf("<tr><td><input type=radio name=rbg%d id=%d value=%d onclick=\"%s\"><label for=%d id=label%d></label>"
+               "<div id=%d style='font-size:small'></div></td></tr>",
+               radio.id / 100, radio.id, radio.id, radio.script, radio.id, radio.id, radio.id + 100);
+    Write("</table>");
+    EndRow();
+}
+
+void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields) {
+    // The customer: an editable drop-down of every customer; its text box is what the
+    // form posts.
+    std::vector<std::string> customerNames{""};
+    {
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        LRecord customer;
+        LRecordEnumerator* walk = customers.EnumerateRecords(customer);
+        for (; customer.IsBound(); walk->Next(customer)) customerNames.push_back(customer.GetId());
+        walk->DeleteThis();
+    }
+    std::vector<const char*> options;
+    for (const std::string& name : customerNames) options.push_back(name.c_str());
+    options.push_back(nullptr);
+    LStringLongTemplate<char> selected;
+    selected.Format("$%s", GetValue(kInvoiceCustomerId));
+    SetValue(kInvoiceCustomerListId, selected.GetText());
+    LStringLongTemplate<char> selectAttributes, inputAttributes;
+    selectAttributes.Format("onchange=\"onCustomerSelChange(%d)\"", kInvoiceCustomerListId);
+    inputAttributes.Format("onchange=\"onCustomerEditChange(%d)\"", kInvoiceCustomerId);
+    WebWriteEditableSelect(*this, kInvoiceCustomerListId, kInvoiceCustomerId, kInvoiceCustomerRowId - 1, "取引先：",
+                           options.data(), fixed, selectAttributes.GetText(), inputAttributes.GetText());
+    bool fromSource = *request.GetParam("orderid") || *request.GetParam("quoteid") || *request.GetParam("fromdraftid");
+    bool existing = *request.GetParam("origid") != 0;
+    AddDropDown(kInvoiceUseId, "流用：", kUseCaptions, true,
+                fromSource || existing || fixed ? "disabled" : "onchange=\"generateRequestUse();\"");
+    const char* const noOptions[] = {nullptr};
+    AddDropDown(kInvoiceUseNumberId, "番号：", noOptions, true,
+                fromSource || existing || fixed ? "disabled" : "onchange=\"generateRequestSelect();\"");
+    AddTextFieldEx(kInvoiceOrderNumberId, "注文番号：", "readonly", 24);
+    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
+    AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
+    LStringLongTemplate<char> choices;
+    TableIds(business.dataFolder, "ShipBy", choices);
+    BeginRow(kInvoiceShipById, false, 0);
+    Printf("<label for=%d>%H</label></td><td><input id=%d name=%d size=22 value=\"%H\" selectBoxOptions=\"%s\">",
+           kInvoiceShipById, "発送方法：", kInvoiceShipById, kInvoiceShipById, GetValue(kInvoiceShipById),
+           choices.GetText());
+    EndRow();
+    AddTextFieldEx(kInvoiceShippingId, "送料：", viewOnly || oldRateView ? "readonly" : "onblur=\"doChangeShippingCost();\"",
+                   24);
+    char names[kTaxChoicesMax][kShortTextSize] = {};
+    const char* captions[kTaxChoicesMax + 1] = {};
+    int count = 0;
+    captions[count++] = kTaxNameNone;
+    for (int n = 1; n <= tax.GetInt("TaxSystem", 0) && count < kTaxChoicesMax; n++) {
+        GetTaxName(tax, n, names[count]);
+        captions[count] = names[count];
+        count++;
+    }
+    AddDropDown(kInvoiceShippingTaxId, "送料への課税：", captions, true,
+                viewOnly || oldRateView ? "disabled" : "onchange=\"doChangeShippingCost();\"");
+    AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
+    AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
+    choices.Empty();
+    TableIds(business.dataFolder, "SalesPerson", choices);
+    BeginRow(kInvoiceSalesPersonId, false, 0);
+    Printf("<label for=%d>%H</label></td><td><input id=%d name=%d size=22 value=\"%H\" selectBoxOptions=\"%s\">",
+           kInvoiceSalesPersonId, "営業担当者：", kInvoiceSalesPersonId, kInvoiceSalesPersonId,
+           GetValue(kInvoiceSalesPersonId), choices.GetText());
+    EndRow();
+    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
+                fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
+    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
+    WriteCustomFields(*this, fields.top, 510, 511, "Top");
+    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
+    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteCustomFields(*this, fields.bottom, 512, 513, "Bottom");
+    AddSpacer(1);
+}
+
+void LInvoicePropPage::WriteTotalsBlock(const LRecord& tax) {
+    auto cell = [&](const char* id) {
+        Printf("<tr><td colspan=\"6\"><div id=\"%s\" style=\"visibility:hidden\" align=\"right\"><b></b></div></td></tr>",
+               id);
+    };
+    BeginRow(kWebNoControl, true, 0);
+    Write("<table width=\"100%\">");
+    cell("textst");
+    cell("textsc");
+    for (int n = 1; n <= tax.GetInt("TaxSystem", 0) || n == 1; n++) {
+        char id[32];
+        snprintf(id, sizeof id, "text%d", n);
+        cell(id);
+    }
+    cell("textt");
+    Write("</table>");
+    EndRow();
+}
+
+void LInvoicePropPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LRecord tax, options;
+    WebReadMiscRecord(business, "Tax", tax);
+    WebReadMiscRecord(business, "Options", options);
+    bool hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
+    const char* id = request.GetParam("id");
+    LInvoiceRecord draft;
+    // Without a working draft there is nothing to edit: the message above the form only.
+    if (!*id || !WebIsSafeDocumentId(id) || !business.draftInvoices->OpenRecord(draft.record, id)) return;
+    int rows = draft.GetItemCount(), discountRow = -2;
+    int fixedLine = draft.GetFixedPercentageDiscountItem();
+    if (fixedLine >= 0) discountRow = fixedLine + 1;
+
+    Write("<style> table.hidden { display: none } </style>");
+    IncludeScriptFile("combobox.js");
+    WebWriteEditableSelectStyle(*this);
+    IncludeScriptFile("editor.js");
+    AddHiddenField("profile", request.session.GetValue("profile", ""));
+    AddHiddenField("type", type);
+    AddHiddenField("id", id);
+    AddHiddenField("origid", request.GetParam("origid"));
+    if (oldRateView) AddHiddenField("oldrate", "true");
+    LRecord settings;
+    WebReadMiscRecord(business, "Invoice", settings);
+    LCustomFieldLists fields;
+    InvoiceLoadDocumentCustomFields(settings, draft.record, fields);
+    WriteRenameChoices();
+    WriteHeaderControls(business, tax, fields);
+    WebEditorWriteItemTable(*this, business, rows, hideDiscount, fixed);
+    if (!fixed) {
+        BeginRow(kWebNoControl, true, 0);
+        WebWriteButton(*this, 148, "品目を追加", "onclick=\"doAddRow(0);\"");
+        WebWriteButton(*this, 235, "定額割引", "onclick=\"doAddRow(1);\"");
+        WebWriteButton(*this, 236, "低率割引", "onclick=\"doAddRow(2);\"");
+        WebWriteButton(*this, 237, "品目ごとに割引き", "onclick=\"showDiscountColumn();\"");
+        EndRow();
+    }
+    WriteTotalsBlock(tax);
+    AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteCustomFieldInputs(*this, fields.top, 'T');
+    WriteCustomFieldInputs(*this, fields.bottom, 'B');
+
+    LStringLongTemplate<char> data;
+    WebEditorAppendScriptData(*this, business, data);
+    WebEditorAppendDeleteRowScript(request.path, data);
+    data.AppendFormat("var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n", -2, 236);
+    data.AppendFormat("var bNewInvoice = %d;\nvar bAllowEditing = %s;\n", *request.GetParam("origid") ? 0 : 1,
+                      oldRateView ? "false" : "true");
+    data.AppendFormat("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = '%V';\n",
+                      hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
+    data.AppendFormat("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n", static_cast<int>(fields.top.size()),
+                      static_cast<int>(fields.bottom.size()));
+    AppendNames(data, "aFieldNamesTop", fields.top);
+    AppendNames(data, "aFieldNamesBottom", fields.bottom);
+    data.Append(kPageScript);
+    data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));"
+                      "createEditableSelect(document.getElementById(%d));"
+                      "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);",
+                      kInvoiceSalesPersonId, kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
+    for (int r = 0; r < rows && !fixed; r++)
+        data.AppendFormat("createEditableSelect(document.getElementById(%d));"
+                          "createEditableSelect(document.getElementById(%d));",
+                          kWebItemRowBase + kWebItemRowIds * r + 1, kWebItemRowBase + kWebItemRowIds * r + 2);
+    data.Append("testInput();generateRequestTax();}\n");
+    AppendScriptFormat("%s", data.GetText());
+}

@@ -1,0 +1,564 @@
+// The invoice editor's submit: checks, the customer-rename question, storing the form
+// into the working draft or the edited invoice, and recording, saving as a draft or
+// handing the invoice to the recurring schedule.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "app/records/CustomerBalance.h"
+#include "app/records/DataRewrites.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/Inventory.h"
+#include "app/records/InventoryQueue.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/MoneyText.h"
+#include "app/records/TaxSettings.h"
+#include "app/webpages/InvoiceCustomFields.h"
+#include "app/webpages/InvoiceEditorSession.h"
+#include "app/webpages/LInvoicePropPage.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorScripts.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+constexpr const char* kEditingEnded = "この請求書の編集は終了しています。もう一度開いてください。";
+constexpr const char* kNotSaved = "請求書を保存できませんでした。";
+const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded"};
+
+// Lone line feeds become CR LF, as the customer windows keep addresses.
+void CrLfLines(const char* text, LStringLongTemplate<char>& out) {
+    for (const char* c = text; *c; c++) {
+        if (*c == '\n' && (c == text || c[-1] != '\r')) out.AppendChar('\r');
+        out.AppendChar(*c);
+    }
+}
+
+void StoreLines(LWebDialog& page, LRecord& record, const char* key, int control) {
+    LStringLongTemplate<char> lines;
+    CrLfLines(page.GetValue(control), lines);
+    record.SetString(key, lines.GetText());
+}
+
+void StoreTrimmed(LWebDialog& page, LRecord& record, const char* key, int control) {
+    char text[kShortTextSize];
+    page.GetValueTrimmed(control, text);
+    record.SetString(key, text);
+}
+
+
+void ShippingTax(const LRecord& tax, int entry, LRecord& invoice) {
+    char name[kShortTextSize] = {}, combination[kShortTextSize] = {};
+    if (entry >= 1 && entry <= tax.GetInt("TaxSystem", 0)) {
+        GetTaxName(tax, entry, name);
+        GetTaxCombined(tax, entry, combination);
+    } else {
+        snprintf(name, sizeof name, "%s", kTaxNameNone);
+    }
+    double rate = 0, secondRate = 0;
+    bool combined = false;
+    if (entry >= 1) GetTaxRate(tax, entry, rate, secondRate, combined);
+    bool isCombined = strchr(combination, '+') != nullptr;
+    invoice.SetString("ShippingTaxName", name);
+    if (isCombined) invoice.SetString("ShippingCombinedTaxName", combination);
+    char text[kShortTextSize];
+    snprintf(text, sizeof text, "%.6f/%.6f/%d", rate, isCombined ? secondRate : 0.0, isCombined && combined ? 1 : 0);
+    invoice.SetString("ShippingTaxRate", text);
+}
+
+}  // namespace
+
+bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
+    char text[kShortTextSize];
+    GetValueCopy(kInvoiceTermsDaysId, text);
+    if (!NormalizeNumberText(business, text)) {
+        SetError(kInvoiceTermsDaysId, "日数には正数を入力してください。");
+        return false;
+    }
+    if (!strpbrk(GetValue(kInvoiceShippingId), "0123456789")) {
+        SetError(kInvoiceShippingId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
+        return false;
+    }
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (!InvoiceIsValidDateText(text)) {
+        SetError(kInvoiceDateId, "有効な請求書の日付を入力してください。");
+        return false;
+    }
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    if (!text[0]) {
+        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
+        return false;
+    }
+    if (!ValidateForDraft(business)) return false;
+    return WebCheckPostedItems(*this, kWebItemRowBase, business, true);
+}
+
+bool LInvoicePropPage::ValidateForDraft(LProfile& business) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    if (CustomerNameTooLong(business, text)) {
+        SetError(kInvoiceCustomerId, "取引先名が長すぎます");
+        return false;
+    }
+    return true;
+}
+
+bool LInvoicePropPage::CheckCustomerRename(LProfile& business, const char* stored) {
+    char posted[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, posted);
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    if (!*stored || strcmp(stored, posted) == 0 || customers.RecordExists(posted)) return true;
+    if (IsRadioChecked(kInvoiceRenameId)) {
+        // The customer takes the new name everywhere: its record, documents and payments.
+        LRecord old, renamed;
+        if (customers.OpenRecord(old, stored)) {
+            customers.BindRecord(renamed, posted);
+            renamed.CopyValuesFrom(old);
+            if (!customers.WriteRecord(renamed)) {
+                ShowErrorScript("取引先情報の変更中にエラーが発生しました");
+                return false;
+            }
+            old.Close();
+            customers.DeleteRecord(stored);
+        }
+        // The rename rewrites the edited invoice too: that is this session's own change,
+        // so the digest follows it unless someone else had changed the invoice before.
+        LStringShortTemplate<char> edited(request.session.GetValue("oldid", ""));
+        bool followDigest = false;
+        char digest[33];
+        LInvoiceRecord invoice;
+        if (!edited.IsEmpty() && ProfileFindInvoice(business, invoice, edited)) {
+            InvoiceEditorDigest(invoice.record, digest);
+            followDigest = strcmp(digest, request.session.GetValue("olddigest", "")) == 0;
+            invoice.record.Close();
+        }
+        LPlainTaskMonitor monitor;
+        LCustomerRenameArgs args;
+        args.profile = &business;
+        snprintf(args.oldId, sizeof args.oldId, "%s", stored);
+        snprintf(args.newId, sizeof args.newId, "%s", posted);
+        if (RenameCustomerEverywhere(monitor, args) != 0) {
+            ShowErrorScript("取引先情報の変更中にエラーが発生しました");
+            return false;
+        }
+        if (followDigest && ProfileFindInvoice(business, invoice, edited)) {
+            InvoiceEditorDigest(invoice.record, digest);
+            request.session.SetValue("olddigest", digest);
+        }
+        createCustomer = false;
+        return true;
+    }
+    if (IsRadioChecked(kInvoiceNewCustomerId)) {
+        createCustomer = true;
+        return true;
+    }
+    LStringLongTemplate<char> script;
+    auto option = [&](int labelId, const char* labelText, int hintId, const char* hintText) {
+        script.AppendFormat("UpdateCustSaveRadioOption(%d, '", labelId);
+        LWebScriptEscape(script, labelText);
+        script.AppendFormat("', %d, '", hintId);
+        LWebScriptEscape(script, hintText);
+        script.Append("');\n");
+    };
+    LStringLongTemplate<char> first, firstHint, second, secondHint;
+    first.Format("取引先名を「%s」から「%s」に変更", stored, posted);
+    firstHint.Format("取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）", stored, posted);
+    second.Format("「%s」を新しい取引先として作成し「%s」はそのまま残す", posted, stored);
+    secondHint.Format("「%s」を新規取引先として作成します。", posted);
+    option(kInvoiceRenameId, first.GetText(), kInvoiceRenameId + 100, firstHint.GetText());
+    option(kInvoiceNewCustomerId, second.GetText(), kInvoiceNewCustomerId + 100, secondHint.GetText());
+    option(kInvoiceKeepEditingId, "何もしない", kInvoiceKeepEditingId + 100, "取引先情報を保存せずこのまま編集を続けます。");
+    script.Append("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
+    Write(script.GetText());
+    return false;
+}
+
+void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
+    char name[kShortTextSize], salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, name);
+    if (!name[0]) return;
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    if (customers.OpenRecord(customer, name)) {
+        customer.SetString("Active", "1");
+    } else {
+        customers.BindRecord(customer, name);
+        customer.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
+        customer.SetInt("PaymentTermsDays", static_cast<int>(GetIntValue(kInvoiceTermsDaysId)));
+        customer.SetInt("Tax", GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0);
+        if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
+    }
+    if (*GetValue(kInvoiceAddressId)) StoreLines(*this, customer, "FullAddress", kInvoiceAddressId);
+    if (*GetValue(kInvoiceShipAddressId)) StoreLines(*this, customer, "FullShipAddress", kInvoiceShipAddressId);
+    customer.SetString("LastInvoice", invoiceId);
+    customers.WriteRecord(customer);
+}
+
+void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock) {
+    LRecord& record = invoice.record;
+    const char* id = record.GetId();
+    char stored[kShortTextSize], posted[kShortTextSize];
+    record.GetString("Customer", "", stored);
+    GetValueTrimmed(kInvoiceCustomerId, posted);
+    bool recorded = business.recordedInvoices->RecordExists(id);
+    // An invoice made from an order keeps the order's customer, tax choice and rows.
+    bool fromOrder = *request.session.GetValue("fromorder", "") != 0;
+    if (fromOrder) snprintf(posted, sizeof posted, "%s", stored);
+    bool customerChanged = *stored && strcasecmp(stored, posted) != 0;
+    if (customerChanged && recorded) {
+        CustomerAddToBalanceById(business, stored, -record.GetInt64("Total", 0));
+        record.SetInt64("Total", 0);
+    }
+    record.SetString("Customer", posted);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    int taxChoice = fromOrder ? record.GetInt("TaxRate", 0) : static_cast<int>(GetIntValue(kInvoiceTaxId));
+    int defaultEntry = WebSetDocumentTaxChoice(tax, invoice, taxChoice);
+    {
+        // The custom fields in the order the form showed them.
+        LRecord settings;
+        WebReadMiscRecord(business, "Invoice", settings);
+        LCustomFieldLists fields;
+        InvoiceLoadDocumentCustomFields(settings, record, fields);
+        struct {
+            const std::vector<LTextPair>& list;
+            char letter;
+            const char* prefix;
+        } const lists[] = {{fields.top, 'T', "Top"}, {fields.bottom, 'B', "Bottom"}};
+        for (const auto& list : lists) {
+            char key[64];
+            for (size_t k = 0; k < list.list.size(); k++) {
+                snprintf(key, sizeof key, "CustomFields%sName%d", list.prefix, static_cast<int>(k + 1));
+                record.SetString(key, list.list[k].name.c_str());
+                snprintf(key, sizeof key, "CustomFields%sValue%d", list.prefix, static_cast<int>(k + 1));
+                record.SetString(key, request.GetParam(InvoiceCustomFieldInput(list.letter, list.list[k], k).c_str()));
+            }
+            snprintf(key, sizeof key, "CustomFields%sCount", list.prefix);
+            record.SetInt(key, static_cast<int>(list.list.size()));
+        }
+    }
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (InvoiceIsValidDateText(text)) {
+        record.SetString("Date", text);
+        record.SetString("RecurStart", text);
+    }
+    if (!viewOnly && !fromOrder) StoreTrimmed(*this, record, "OrderNumber", kInvoiceOrderNumberId);
+    char salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
+    record.SetString("SalesPerson", salesPerson);
+    StoreLines(*this, record, "Address", kInvoiceAddressId);
+    StoreLines(*this, record, "ShippingAddress", kInvoiceShipAddressId);
+    bool shipElsewhere = *GetValue(kInvoiceShipAddressId) &&
+                         strcmp(GetValue(kInvoiceShipAddressId), GetValue(kInvoiceAddressId)) != 0;
+    record.SetString("ShippingAddressRequired", shipElsewhere ? "1" : "0");
+    record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
+    if (createCustomer && !fromOrder) SaveCustomerFromInvoice(business, id);
+    record.SetInt64("ShippingCosts", business.currencyFormat.ParseAmount(GetValue(kInvoiceShippingId)));
+    LRecord options;
+    WebReadMiscRecord(business, "Options", options);
+    bool queueForLink = options.GetBool("ClientEnabled", 0) && updateStock;
+    LNamedDoubleList earlier;
+    if (queueForLink && !invoice.IsDraft() && (fromOrder || recorded)) DocumentSumQtyByItemCode(invoice, earlier);
+    if (!fromOrder) WebStorePostedItems(*this, invoice, kWebItemRowBase, business, defaultEntry);
+    if (queueForLink) {
+        // The inventory link sends what the invoice changed (nothing tells it to wake yet:
+        // it picks the queue up on its next round).
+        bool changed = false;
+        InventoryQueueQtyDifferences(business, invoice, earlier, changed, true);
+    }
+    StoreLines(*this, record, "Notes", kInvoiceNotesId);
+    StoreLines(*this, record, "NotesIternal", kInvoiceInternalNotesId);
+    char shipBy[kShortTextSize];
+    GetValueTrimmed(kInvoiceShipById, shipBy);
+    record.SetString("ShipBy", shipBy);
+    WebEnsureNamedRecord(business.dataFolder, "ShipBy", shipBy);
+    StoreTrimmed(*this, record, "TrackingRef", kInvoiceTrackingId);
+    StoreTrimmed(*this, record, "CustomerPO", kInvoiceCustomerPoId);
+    int oldTerms = record.GetInt("PaymentTerms", 2), oldDays = record.GetInt("PaymentTermsDays", 30);
+    int terms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
+    int days = static_cast<int>(strtol(GetValue(kInvoiceTermsDaysId), nullptr, 10));
+    record.SetInt("PaymentTerms", terms);
+    record.SetInt("PaymentTermsDays", days);
+    ShippingTax(tax, static_cast<int>(GetIntValue(kInvoiceShippingTaxId)), record);
+    record.Flush();
+    InvoiceRecalculateTotals(business, invoice);
+
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    LRecord settings;
+    misc.OpenOrCreateRecord(settings, "Invoice");
+    settings.SetInt("PaymentTerms", terms);
+    settings.SetInt("PaymentTermsDays", days);
+    misc.WriteRecord(settings);
+    const char* const texts[][2] = {{"CommonNotes", "NotesText"}, {"CommonFootNotes", "FooterText"}};
+    for (const auto& pair : texts) {
+        LStringLongTemplate<char> value;
+        record.GetLongString(pair[0], "", value);
+        if (!value.IsEmpty()) continue;
+        settings.GetLongString(pair[1], "", value);
+        record.SetString(pair[0], value.GetText());
+    }
+    record.Flush();
+
+    LStringLongTemplate<char> quotes;
+    record.GetLongString("QuoteNumber", "", quotes);
+    if (!quotes.IsEmpty()) QuoteListSetStatus(business, quotes.GetText(), 2);
+    LStringLongTemplate<char> orders;
+    record.GetLongString("OrderNumber", "", orders);
+    if (!orders.IsEmpty()) OrderListSetStatus(business, orders.GetText(), 1);
+    if (customerChanged || terms != (oldTerms < 2 ? oldTerms : 2) || days != oldDays)
+        CustomerUpdateOldestDue(business, posted);
+    if (customerChanged) CustomerUpdateOldestDue(business, stored);
+}
+
+bool LInvoicePropPage::Submit() {
+    LStringShortTemplate<char> work(request.session.GetValue("draftid", ""));
+    // Only the session's own working draft is ever stored.
+    if (work.IsEmpty() || strcmp(request.GetParam("id"), work) != 0 || !WebIsSafeDocumentId(work)) {
+        ShowErrorScript(kEditingEnded);
+        return false;
+    }
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LStringShortTemplate<char> pressed(request.GetParam("submit"));
+    bool draft = strcmp(pressed, "下書きとして保存") == 0;
+    if (!(draft ? ValidateForDraft(business) : ValidateForRecord(business))) return false;
+    LInvoiceRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    char stored[kShortTextSize];
+    working.record.GetString("Customer", "", stored);
+    working.record.Close();
+    if (!fixed && !CheckCustomerRename(business, stored)) return false;
+    int unknownRow = -1;
+    bool newItems = WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow);
+    if (draft) return SaveAsDraft(business, work);
+    if (strcmp(pressed, "定期発行として保存") == 0) return SaveAsRecurring(business, work);
+    return Record(business, work, newItems);
+}
+
+bool LInvoicePropPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {
+    if (business.draftInvoices->OpenRecord(draft.record, work)) return true;
+    ShowErrorScript(kEditingEnded);
+    return false;
+}
+
+bool LInvoicePropPage::SaveAsDraft(LProfile& business, const char* work) {
+    LInvoiceRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    StorePostedValues(working, business, false);
+    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
+    LStringShortTemplate<char> savedId(work);
+    if (!old.IsEmpty() && strcmp(old, work) != 0 && business.draftInvoices->RecordExists(old)) {
+        // The draft that was opened takes the edit; the working copy goes.
+        LInvoiceRecord target;
+        business.draftInvoices->BindRecord(target.record, old);
+        target.record.CopyValuesFrom(working.record);
+        if (!target.record.Flush()) {
+            ShowErrorScript(kNotSaved);
+            return false;
+        }
+        working.record.Close();
+        business.draftInvoices->DeleteRecord(work);
+        savedId.Set(old);
+    } else {
+        working.record.SetInt64("AmountPaid", 0);
+        working.record.SetString("IsDraft", "1");
+        if (!working.record.Flush()) {
+            ShowErrorScript(kNotSaved);
+            return false;
+        }
+    }
+    InvoiceEditorForgetAll(request);
+    int unknownRow = -1;
+    if (WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow)) {
+        LStringLongTemplate<char> url;
+        url.Format("invoiceitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, "invoicelist", "invoicelist",
+                   savedId.GetText());
+        Redirect(url.GetText());
+    }
+    return true;
+}
+
+bool LInvoicePropPage::SaveAsRecurring(LProfile& business, const char* work) {
+    LInvoiceRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    StorePostedValues(working, business, false);
+    working.record.SetInt64("AmountPaid", 0);
+    if (!working.record.Flush()) {
+        ShowErrorScript(kNotSaved);
+        return false;
+    }
+    // The schedule page moves the working draft into the recurring invoices; the
+    // session keeps naming it until then.
+    LStringLongTemplate<char> schedule, url;
+    schedule.Format("invoiceschedulesave?type=%s&id=%U", *request.GetParam("type") ? type : "recurring", work);
+    int unknownRow = -1;
+    if (WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow))
+        url.Format("invoiceitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, schedule.GetText(), schedule.GetText(),
+                   work);
+    else
+        url.SetText(schedule.GetText());
+    Redirect(url.GetText());
+    return true;
+}
+
+bool LInvoicePropPage::RecordEdited(LProfile& business, const char* work, const char* old, bool takeStock) {
+    const LRecordTable* table = business.recordedInvoices->RecordExists(old) ? business.recordedInvoices
+                                                                              : business.recurringInvoices;
+    LInvoiceRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    LStringShortTemplate<char> kept(request.session.GetValue("olddigest", ""));
+    LInvoiceRecord before;
+    bool changed = false;
+    // Checked and replaced under the invoice's lock: a record by another session since
+    // this one opened the invoice is never overwritten.
+    bool written = table->UpdateRecordWith(old, [&](LRecord& invoice) {
+        char digest[33];
+        InvoiceEditorDigest(invoice, digest);
+        if (kept.IsEmpty() || strcmp(digest, kept) != 0) {
+            changed = true;
+            return false;
+        }
+        before.record.CopyValuesFrom(invoice);
+        invoice.CopyValuesFrom(working.record);
+        for (const char* name : kRunningValues) {
+            char value[kShortTextSize];
+            before.record.GetString(name, "", value);
+            if (before.record.HasValue(name)) invoice.SetString(name, value);
+            else invoice.RemoveValue(name);
+        }
+        invoice.SetString("IsDraft", "0");
+        return true;
+    });
+    if (changed) {
+        ShowErrorScript(kWebRecordChangedMessage);
+        return false;
+    }
+    if (!written) {
+        ShowErrorScript(kNotSaved);
+        return false;
+    }
+    if (takeStock) InvoiceAdjustStock(business, before, +1);
+    working.record.Close();
+    business.draftInvoices->DeleteRecord(work);
+    LInvoiceRecord invoice;
+    if (!table->OpenRecord(invoice.record, old)) {
+        ShowErrorScript(kNotSaved);
+        return false;
+    }
+    StorePostedValues(invoice, business, takeStock);
+    if (!invoice.record.Flush()) {
+        ShowErrorScript(kNotSaved);
+        return false;
+    }
+    if (takeStock) InvoiceAdjustStock(business, invoice, -1);
+    return true;
+}
+
+bool LInvoicePropPage::Record(LProfile& business, const char* work, bool newItems) {
+    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
+    LStringShortTemplate<char> ref(request.session.GetValue("fromorder", ""));
+    bool oldIsDraft = !old.IsEmpty() && business.draftInvoices->RecordExists(old);
+    char id[kShortTextSize];
+    if (old.IsEmpty() || oldIsDraft) {
+        if (ref.IsEmpty()) ref.Set(GetValue(kInvoiceOrderNumberId));
+        bool takeStock = ref.IsEmpty();
+        LInvoiceRecord working;
+        if (!OpenWorkingDraft(business, work, working)) return false;
+        StorePostedValues(working, business, takeStock);
+        if (!working.record.Flush()) {
+            ShowErrorScript(kNotSaved);
+            return false;
+        }
+        working.record.Close();
+        snprintf(id, sizeof id, "%s", work);
+        // A failed recording is never reported as recorded: the working draft stays.
+        if (!InvoiceRecordDraft(business, id, false, nullptr, true)) {
+            ShowErrorScript("請求書を記録できませんでした。");
+            return false;
+        }
+        if (oldIsDraft && strcmp(old, work) != 0) business.draftInvoices->DeleteRecord(old);
+        if (takeStock) InvoiceApplyStock(business, id);
+        LInvoiceRecord recorded;
+        if (business.recordedInvoices->OpenRecord(recorded.record, id)) {
+            recorded.record.SetString("IsDraft", "0");
+            recorded.record.Flush();
+        }
+    } else {
+        if (!WebIsSafeDocumentId(old) || !RecordEdited(business, work, old, ref.IsEmpty())) return false;
+        snprintf(id, sizeof id, "%s", old.GetText());
+    }
+
+    // Where the browser goes next.
+    char customer[kShortTextSize], email[kShortTextSize] = "";
+    GetValueTrimmed(kInvoiceCustomerId, customer);
+    {
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        LRecord record;
+        if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
+    }
+    int64_t credit = 0;
+    if (!viewOnly) CustomerSumUnappliedPaymentsById(business, customer, credit);
+    const char* pressed = request.GetParam("submit");
+    const char* folder = request.session.GetValue("profile", "");
+    LStringLongTemplate<char> url;
+    bool mail = strcmp(pressed, "記録してメール送信") == 0;
+    bool pay = strcmp(pressed, "記録して入金処理") == 0;
+    if (mail) {
+        LStringLongTemplate<char> info;
+        if (*email || !newItems)
+            info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", 1, email, customer, id, folder);
+        else
+            info.Format("type=%d&customer=%U&key=%U&profile=%U", 1, customer, id, folder);
+        request.session.SetValue("recordEmailInfo", info.GetText());
+    }
+    InvoiceEditorForgetAll(request);
+    if (mail && !newItems) {
+        Redirect("recordemailinfo");
+        return true;
+    }
+    if (strcmp(pressed, "記録して印刷") == 0) {
+        url.Format("invoiceprintview?type=%s&profile=%U&key=%U&cfm=1", type, folder, id);
+        Redirect(url.GetText());
+        return true;
+    }
+    if (viewOnly) return true;
+    if (newItems) {
+        LStringLongTemplate<char> next;
+        if (pay) next.Format("invoicepay?id=%U", id);
+        else if (mail) next.SetText("recordemailinfo");
+        else next.SetText("invoicelist");
+        url.Format("invoiceitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next.GetText(), next.GetText(), id);
+        Redirect(url.GetText());
+        return true;
+    }
+    if (credit > 0) {
+        url.Format("invoiceapplypayment?id=%U", id);
+        Redirect(url.GetText());
+    }
+    if (pay) {
+        url.Format("invoicepay?id=%U", id);
+        Redirect(url.GetText());
+    }
+    if (!redirected) {
+        // The list of the kind the editor came from, whatever return address it was given.
+        url.Format("invoicelist?type=%s", type);
+        Redirect(url.GetText());
+    }
+    return true;
+}

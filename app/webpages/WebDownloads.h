@@ -1,0 +1,51 @@
+#pragma once
+// Documents and texts sent to the browser as file downloads: each is rendered into a
+// temporary file of the program's caches folder (mode 0600, made by mkstemps), read back
+// whole, sent as an attachment and deleted, whether or not the send succeeded. Download
+// names lose control bytes and quotes and also go as filename*=UTF-8''. Connection
+// thread only.
+#include <cstddef>
+
+#include "framework/core/LStringShortTemplate.h"
+
+struct DocumentRef;
+struct LWebRequest;
+class LPdfPageCanvas;
+
+using LWebPdfRenderer = void (*)(LPdfPageCanvas* canvas, const DocumentRef* ref);
+
+// A new temporary file (closed); false and an empty path when none could be made.
+bool WebMakeTempFile(LStringShortTemplate<char>& path);
+// Sends data as an attachment named fileName (cut to 259 bytes).
+bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, const char* contentType,
+                       const char* fileName);
+
+// Renders ref with renderer on the document's paper and sends "<name>.pdf".
+void WebSendRenderedPdf(LWebRequest& request, LWebPdfRenderer renderer, const DocumentRef& ref, const char* name);
+void WebSendInvoicePdf(LWebRequest& request, const DocumentRef& ref, const char* name);
+void WebSendOrderPdf(LWebRequest& request, const DocumentRef& ref, const char* name);
+void WebSendQuotePdf(LWebRequest& request, const DocumentRef& ref, const char* name);
+void WebSendCreditNotePdf(LWebRequest& request, const DocumentRef& ref, const char* name);
+void WebSendPackingSlipPdf(LWebRequest& request, const DocumentRef& ref, const char* name);
+void WebSendShipLabelPdf(LWebRequest& request, const DocumentRef& ref, const char* name);
+void WebSendReceiptPdf(LWebRequest& request, const DocumentRef& ref, const char* name);
+// The text as "<name>.log", byte for byte.
+void WebSendLogDownload(LWebRequest& request, const char* text, const char* name);
+
+// Tests watch the temporary file while it exists (null: nobody watches).
+using LWebTempFileObserver = void (*)(const char* path);
+void WebSetTempFileObserver(LWebTempFileObserver observer);
+
+// The URL handlers.
+void WebHandleGeneratePdf(LWebRequest& request);
+void WebHandlePackingSlipSaveAsPdf(LWebRequest& request);
+void WebHandleShipLabelSaveAsPdf(LWebRequest& request);
+void WebHandleReceiptSaveAsPdf(LWebRequest& request);
+void WebHandleGenerateLog(LWebRequest& request);
+void WebHandleRecordEmailFromList(LWebRequest& request);
+// The invoice logo and seal stamps of the session's business ("invoicelogo",
+// "invoicestamp?place=left|middle|right"); nothing without a session.
+void WebHandleInvoiceLogo(LWebRequest& request);
+void WebHandleInvoiceStamp(LWebRequest& request);
+// The download-and-redirect page.
+void WebHandleReportRedirect(LWebRequest& request);

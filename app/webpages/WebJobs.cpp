@@ -1,0 +1,182 @@
+#include "app/webpages/WebJobs.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "app/records/CustomerBalance.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/RecurringGeneration.h"
+#include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccess.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebReply.h"
+#include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+namespace {
+
+constexpr unsigned kJobSendTimeoutMs = 9000;
+constexpr const char* kPlainHeader =
+    "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
+
+// Runs the due periods of the listed profiles; returns how many documents were made.
+template <typename Record>
+int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, bool invoices) {
+    time_t now = RecurringNow();
+    long n = strtol(cust, nullptr, 10);
+    if (n < 0) n = 0;
+    if (n > 10000) n = 10000;
+    int count = 0;
+    LRecordTable* table = invoices ? business.recurringInvoices : business.recurringOrders;
+    for (long k = 0; k < n; k++) {
+        char name[32];
+        snprintf(name, sizeof name, "ref%ld", k);
+        const char* id = request.GetParam(name, "0");
+        if (!WebIsSafeDocumentId(id) || !table->RecordExists(id)) continue;
+        Record profile;
+        if (!table->OpenRecord(profile.record, id)) continue;
+        for (;;) {
+            char number[260] = "";
+            bool made = invoices ? CreateInvoiceFromRecurring(business, profile, number, now)
+                                 : CreateOrderFromRecurring(business, profile, number, now);
+            if (!made) break;
+            count++;
+            if (invoices) {
+                LInvoiceRecord invoice;
+                if (ProfileFindInvoice(business, invoice, number)) RecordRecurringCharge(business, invoice);
+            }
+        }
+    }
+    return count;
+}
+
+bool SameCustomer(const LRecord& document, const char* name) {
+    char customer[kShortTextSize];
+    document.GetString("Customer", "", customer);
+    return strcasecmp(customer, name) == 0;
+}
+
+// The job handlers share their start: a session, the business, a non-empty "cust".
+template <typename Job>
+void StartJob(LWebRequest& request, bool changesRecords) {
+    if (!WebRequireSession(request)) return;
+    if (changesRecords) {
+        // Running a schedule makes documents: only the page's own POST may ask.
+        if (!LWebSubmitAllowed(request) || WebIsViewOnly(request)) {
+            WebAnswerNothing(request);
+            return;
+        }
+    }
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LStringLongTemplate<char> cust;
+    cust.SetText(request.GetParam("cust"));
+    // Nothing asked: an empty reply rather than a dropped connection.
+    if (cust.IsEmpty()) {
+        WebAnswerNothing(request);
+        return;
+    }
+    Job job(business, cust.GetText(), request);
+    job.Run();
+}
+
+}  // namespace
+
+void LWebJob::ReplyText(const char* message) {
+    request.keepAlive = false;
+    LStringLongTemplate<char> reply;
+    reply.Append(kPlainHeader);
+    reply.Append(" ");
+    reply.Append(message);
+    LWebSendBytes(request, reply.GetText(), reply.GetLength(), kJobSendTimeoutMs);
+}
+
+void LWebRunRecurringInvoicesJob::Run() {
+    int count = RunRecurring<LInvoiceRecord>(business, request, cust, true);
+    char message[260];
+    if (count == 0) snprintf(message, sizeof message, "記録予定の定期請求はありません。");
+    else snprintf(message, sizeof message, "%d通の定期請求が作成されました。", count);
+    ReplyText(message);
+}
+
+void LWebRunRecurringOrdersJob::Run() {
+    int count = RunRecurring<LOrderRecord>(business, request, cust, false);
+    char message[260];
+    snprintf(message, sizeof message, "%d通の定期注文書が作成されました。", count);
+    ReplyText(message);
+}
+
+void LWebSearchInvoicesJob::Run() {
+    LStringLongTemplate<char> lines;
+    for (LRecordTable* table : {business.recordedInvoices, business.draftInvoices}) {
+        LRecord invoice;
+        LRecordEnumerator* walk = table->EnumerateRecords(invoice);
+        for (; invoice.IsBound(); walk->Next(invoice)) {
+            if (!SameCustomer(invoice, cust)) continue;
+            char date[kShortTextSize], salesPerson[kShortTextSize], amount[kShortTextSize];
+            invoice.GetString("Date", "", date);
+            invoice.GetString("SalesPerson", "", salesPerson);
+            business.currencyFormat.FormatAmount(invoice.GetInt64("Total", 0), amount, "", false);
+            // Values are URL-encoded so that "&" or "=" in them cannot make new pairs.
+            lines.AppendFormat(" date=%U&invoice=%U&sp=%U&amount=%U \n", date, invoice.GetId(), salesPerson, amount);
+        }
+        walk->DeleteThis();
+    }
+    // A customer without invoices gets no reply text at all.
+    if (lines.IsEmpty()) {
+        WebAnswerNothing(request);
+        return;
+    }
+    LStringLongTemplate<char> reply;
+    reply.Append(kPlainHeader);
+    reply.AppendString(lines);
+    request.keepAlive = false;
+    LWebSendBytes(request, reply.GetText(), reply.GetLength(), kJobSendTimeoutMs);
+}
+
+void LWebApplyPaymentJob::Run() {
+    LRecordTable payments;
+    payments.OpenFolder(business.dataFolder, "Payments");
+    LRecord payment;
+    char customer[kShortTextSize] = "";
+    if (WebIsSafeDocumentId(cust) && payments.OpenRecord(payment, cust)) payment.GetString("Customer", "", customer);
+    payment.Close();
+    bool known = false;
+    if (*customer) {
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        known = customers.RecordExists(customer);
+    }
+    char oldestDue[kShortTextSize] = "";
+    if (known) {
+        LPlainTaskMonitor quiet;
+        CustomerRecalculateOldestDue(request.monitor ? *request.monitor : quiet, business, customer);
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        LRecord record;
+        if (customers.OpenRecord(record, customer)) record.GetString("OldestDue", "", oldestDue);
+    }
+    LStringShortTemplate<char> target;
+    const char* returnUrl = request.GetParam("returnurl");
+    if (!*returnUrl) returnUrl = request.session.GetValue("returnurl", "paymentlist");
+    if (*oldestDue) LWebSafeReturnUrl(returnUrl, "paymentlist", target);
+    else target.Set("paymentlist");
+    request.keepAlive = false;
+    LWebRedirect(request, target);
+}
+
+void WebHandleRunRecurringInvoice(LWebRequest& request) { StartJob<LWebRunRecurringInvoicesJob>(request, true); }
+void WebHandleRunRecurringOrder(LWebRequest& request) { StartJob<LWebRunRecurringOrdersJob>(request, true); }
+void WebHandleSearchInvoices(LWebRequest& request) { StartJob<LWebSearchInvoicesJob>(request, false); }
+void WebHandleApplyPayment(LWebRequest& request) { StartJob<LWebApplyPaymentJob>(request, false); }

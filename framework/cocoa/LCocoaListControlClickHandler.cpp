@@ -1,0 +1,50 @@
+#include "framework/cocoa/LCocoaListControlClickHandler.h"
+
+#include <gtk/gtk.h>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/gui/LWindow.h"
+
+namespace {
+LCocoaView* FindList(LWindow* window, int id) {
+    auto* manager = window ? static_cast<LMacWindowManager*>(window->GetWindowManager()) : nullptr;
+    LCocoaView* view = manager ? LCocoaFindControlView(manager->GetContentView(), id) : nullptr;
+    return view && view->Kind() == LCocoaViewKind::ScrollView ? view : nullptr;
+}
+}  // namespace
+
+LCocoaListControlClickHandler::LCocoaListControlClickHandler(int controlId, LWindow* window)
+    : m_controlId(controlId), m_window(window) {
+    LCocoaView* list = FindList(window, controlId);
+    if (!list) return;
+    // In the capture phase the handler sees each press before the list, and claims
+    // nothing, so the list handles it as ever.
+    m_gesture = gtk_gesture_multi_press_new(list->Widget());
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(m_gesture), 0);
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(m_gesture), GTK_PHASE_CAPTURE);
+    g_signal_connect(m_gesture, "pressed", G_CALLBACK(OnPressed), this);
+}
+
+void LCocoaListControlClickHandler::Invalidate() {
+    if (!m_gesture) return;
+    g_signal_handlers_disconnect_by_data(m_gesture, this);
+    g_object_unref(m_gesture);
+    m_gesture = nullptr;
+    m_window = nullptr;
+}
+
+void LCocoaListControlClickHandler::OnPressed(GtkGesture* gesture, int presses, double, double, void* self) {
+    auto* handler = static_cast<LCocoaListControlClickHandler*>(self);
+    LWindow* window = handler->m_window;
+    LCocoaView* list = FindList(window, handler->m_controlId);
+    if (!list || !window->IsAlive() || !window->IsVisible() || !list->IsEnabled() || !list->IsShown()) return;
+    unsigned button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
+    int command = 0;
+    if (button == 3) command = handler->m_rightClickCommand;
+    else if (button == 1 && presses == 1) command = handler->m_clickCommand;
+    else if (button == 1 && presses == 2) command = handler->m_doubleClickCommand;
+    if (command > 0) window->PostCommand(command);
+}

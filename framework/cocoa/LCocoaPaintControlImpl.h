@@ -1,0 +1,29 @@
+#pragma once
+// The view of a painted control: a GtkDrawingArea whose drawing goes to the control's
+// paint dispatch (device pixels, origin shift, dimming, rounded corners), whose size
+// changes reach OnSize and whose scale changes reach OnBackingScaleChanged. It takes
+// the keyboard focus when clicked. Main thread.
+#include "framework/cocoa/LCocoaViewBase.h"
+
+class LCocoaPaintControlImpl : public LCocoaViewBase {
+public:
+    LCocoaPaintControlImpl(int id, LWindow* window);
+    ~LCocoaPaintControlImpl() override;
+
+    LPaintControl* GetPaintControl() const override { return m_control; }
+    void SetPaintControl(LPaintControl* control) override;
+    void GetPaintSizePoints(double* width, double* height) const override;
+
+private:
+    static int OnDraw(GtkWidget*, struct _cairo* cr, void* self);
+    static void OnSizeAllocate(GtkWidget*, void* allocation, void* self);
+    static void OnScaleChanged(void*, void*, void* self);
+    static void OnMapChanged(GtkWidget*, void* self);
+
+    LPaintControl* m_control = nullptr;
+    int m_scale = 1;
+};
+
+// The painted control of a paint-control view, or of the document of a scroll view;
+// null for any other view.
+LPaintControl* LPaintControlFromView(LCocoaView* view);

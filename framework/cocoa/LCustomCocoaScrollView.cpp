@@ -1,0 +1,130 @@
+#include "framework/cocoa/LCustomCocoaScrollView.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/cocoa/LCocoaPaintControlImpl.h"
+#include "framework/cocoa/LCocoaWindowContentView.h"
+#include "framework/gui/LPaintControl.h"
+#include "framework/gui/LScrollView.h"
+
+namespace {
+GtkScrolledWindow* Scrolled(GtkWidget* widget) { return GTK_SCROLLED_WINDOW(widget); }
+}  // namespace
+
+LCustomCocoaScrollView::LCustomCocoaScrollView(int id) : LCocoaView(LCocoaViewKind::ScrollView, gtk_scrolled_window_new(nullptr, nullptr)) {
+    SetTag(id);
+    GtkScrolledWindow* scrolled = Scrolled(Widget());
+    gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    // Scroll bars beside the content, so the visible area is what the control paints.
+    gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);
+    gtk_scrolled_window_set_kinetic_scrolling(scrolled, FALSE);
+    g_signal_connect(gtk_scrolled_window_get_hadjustment(scrolled), "value-changed", G_CALLBACK(OnScrolled), this);
+    g_signal_connect(gtk_scrolled_window_get_vadjustment(scrolled), "value-changed", G_CALLBACK(OnScrolled), this);
+    g_signal_connect(Widget(), "size-allocate", G_CALLBACK(OnAllocated), this);
+}
+
+LCustomCocoaScrollView::~LCustomCocoaScrollView() {
+    GtkScrolledWindow* scrolled = Scrolled(Widget());
+    g_signal_handlers_disconnect_by_data(gtk_scrolled_window_get_hadjustment(scrolled), this);
+    g_signal_handlers_disconnect_by_data(gtk_scrolled_window_get_vadjustment(scrolled), this);
+    g_signal_handlers_disconnect_by_data(Widget(), this);
+    if (m_listener) m_listener->Detach();
+}
+
+void LCustomCocoaScrollView::SetSubView(LCocoaView* document) {
+    AddSubview(document);
+    gtk_widget_show(document->Widget());
+}
+
+double LCustomCocoaScrollView::GetBackingScale() const { return std::max(1, gtk_widget_get_scale_factor(Widget())); }
+
+void LCustomCocoaScrollView::GetFramePoints(double* x, double* y, double* width, double* height) const {
+    *x = Frame().x, *y = Frame().y, *width = Frame().width, *height = Frame().height;
+}
+
+void LCustomCocoaScrollView::GetVisibleSizePoints(double* width, double* height) const {
+    GtkScrolledWindow* scrolled = Scrolled(Widget());
+    double w = gtk_adjustment_get_page_size(gtk_scrolled_window_get_hadjustment(scrolled));
+    double h = gtk_adjustment_get_page_size(gtk_scrolled_window_get_vadjustment(scrolled));
+    // Before GTK has allocated the view, the frame less the scrollers shown.
+    if (w <= 0 || h <= 0) {
+        double scroller = GetScrollerWidthPoints();
+        w = Frame().width - (IsVerticalScrollerShown() ? scroller : 0);
+        h = Frame().height - (IsHorizontalScrollerShown() ? scroller : 0);
+    }
+    *width = std::max(0.0, w);
+    *height = std::max(0.0, h);
+}
+
+void LCustomCocoaScrollView::GetScrollOriginPoints(double* x, double* y) const {
+    GtkScrolledWindow* scrolled = Scrolled(Widget());
+    *x = gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scrolled));
+    *y = gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scrolled));
+}
+
+void LCustomCocoaScrollView::ScrollToPoints(double x, double y) {
+    GtkScrolledWindow* scrolled = Scrolled(Widget());
+    gtk_adjustment_set_value(gtk_scrolled_window_get_hadjustment(scrolled), x);
+    gtk_adjustment_set_value(gtk_scrolled_window_get_vadjustment(scrolled), y);
+}
+
+void LCustomCocoaScrollView::GetDocumentSizePoints(double* width, double* height) const {
+    *width = m_documentWidth, *height = m_documentHeight;
+}
+
+void LCustomCocoaScrollView::SetDocumentSizePoints(double width, double height) {
+    m_documentWidth = width;
+    m_documentHeight = height;
+    if (LCocoaView* document = DocumentView())
+        gtk_widget_set_size_request(document->Widget(), int(std::ceil(width)), int(std::ceil(height)));
+}
+
+bool LCustomCocoaScrollView::IsVerticalScrollerShown() const {
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(Scrolled(Widget()));
+    return bar && gtk_widget_get_visible(bar) && gtk_widget_get_child_visible(bar);
+}
+
+bool LCustomCocoaScrollView::IsHorizontalScrollerShown() const {
+    GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(Scrolled(Widget()));
+    return bar && gtk_widget_get_visible(bar) && gtk_widget_get_child_visible(bar);
+}
+
+double LCustomCocoaScrollView::GetScrollerWidthPoints() const {
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(Scrolled(Widget()));
+    int minimum = 0, natural = 0;
+    if (bar) gtk_widget_get_preferred_width(bar, &minimum, &natural);
+    return natural;
+}
+
+LEventView* LCustomCocoaScrollView::GetDocumentEventView() const {
+    LCocoaView* document = DocumentView();
+    if (!document) return nullptr;
+    if (document->Kind() == LCocoaViewKind::PaintControl) return static_cast<LCocoaPaintControlImpl*>(document);
+    if (document->Kind() == LCocoaViewKind::WindowContent) return static_cast<LCocoaWindowContentView*>(document);
+    return nullptr;
+}
+
+void LCustomCocoaScrollView::Redraw() {
+    gtk_widget_queue_draw(Widget());
+    if (LCocoaView* document = DocumentView()) gtk_widget_queue_draw(document->Widget());
+}
+
+void LCustomCocoaScrollView::OnScrolled(void*, void* self) {
+    LCustomCocoaScrollView* view = static_cast<LCustomCocoaScrollView*>(self);
+    if (view->m_listener && (view->IsVerticalScrollerShown() || view->IsHorizontalScrollerShown()))
+        view->m_listener->OnScrolled();
+}
+
+void LCustomCocoaScrollView::OnAllocated(void*, void*, void* self) {
+    // The control painted in the document measures the visible area.
+    LCustomCocoaScrollView* view = static_cast<LCustomCocoaScrollView*>(self);
+    LEventView* document = view->GetDocumentEventView();
+    LPaintControl* control = document ? document->GetPaintControl() : nullptr;
+    if (!control) return;
+    double w, h;
+    view->GetVisibleSizePoints(&w, &h);
+    control->ViewSizeChanged(w, h, view->GetBackingScale());
+}

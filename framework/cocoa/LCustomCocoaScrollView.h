@@ -1,0 +1,39 @@
+#pragma once
+// A scroll view of the window layer on a GtkScrolledWindow with classic scroll bars
+// (beside the content, not over it), shown when the document needs them. Its one
+// subview is the document view. Main thread.
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/gui/LNativeScrollView.h"
+
+class LCustomCocoaScrollView : public LCocoaView, public LNativeScrollView {
+public:
+    explicit LCustomCocoaScrollView(int id);
+    ~LCustomCocoaScrollView() override;
+
+    // Takes ownership of the document view.
+    void SetSubView(LCocoaView* document);
+    bool HasSubView() const { return !Subviews().empty(); }
+    LCocoaView* DocumentView() const { return HasSubView() ? Subviews().front() : nullptr; }
+
+    int GetControlId() const override { return Tag(); }
+    double GetBackingScale() const override;
+    void GetFramePoints(double* x, double* y, double* width, double* height) const override;
+    void GetVisibleSizePoints(double* width, double* height) const override;
+    void GetScrollOriginPoints(double* x, double* y) const override;
+    void ScrollToPoints(double x, double y) override;
+    void GetDocumentSizePoints(double* width, double* height) const override;
+    void SetDocumentSizePoints(double width, double height) override;
+    bool IsVerticalScrollerShown() const override;
+    bool IsHorizontalScrollerShown() const override;
+    double GetScrollerWidthPoints() const override;
+    LEventView* GetDocumentEventView() const override;
+    void SetScrollListener(LScrollView* listener) override { m_listener = listener; }
+    void Redraw() override;
+
+private:
+    static void OnScrolled(void* adjustment, void* self);
+    static void OnAllocated(void* widget, void* allocation, void* self);
+
+    LScrollView* m_listener = nullptr;
+    double m_documentWidth = 0, m_documentHeight = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// A mouse handler for painted link areas: a click in an area posts its click command
+// to the window; moving onto an area shows the pointing hand and posts its hover
+// command once, moving off it hides the window's tool tip and shows the arrow again.
+// Areas are pixels of the view. Main thread.
+#include <cstdint>
+#include <vector>
+
+#include "framework/gui/LMouseHandler.h"
+
+class LLinkMouseHandler : public LMouseHandler {
+public:
+    struct LinkArea {
+        uint32_t id;
+        int left, top, width, height;
+        int clickCommand;
+        int hoverCommand;
+        bool Contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
+    };
+
+    void AddLink(const LinkArea& area) { m_links.push_back(area); }
+    void ClearLinks() { m_links.clear(), m_linkUnderPointer = 0, m_overLink = false; }
+    // The window that gets the commands (the attached one when not set).
+    void SetCommandWindow(LWindow* window) { m_commandWindow = window; }
+    uint32_t GetLinkUnderPointer() const { return m_linkUnderPointer; }
+
+    void OnLButtonDown(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
+
+private:
+    LWindow* CommandWindow() const { return m_commandWindow ? m_commandWindow : GetWindow(); }
+
+    std::vector<LinkArea> m_links;
+    LWindow* m_commandWindow = nullptr;
+    bool m_overLink = false;
+    uint32_t m_linkUnderPointer = 0;
+};

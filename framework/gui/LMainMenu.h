@@ -1,0 +1,38 @@
+#pragma once
+// The application's main menu: one menu bar, shown at the top of the main window and
+// owned by it, changed by command id. None of these checks that a menu is installed:
+// without one (or without a back-end) they do nothing and read as false. Main thread
+// only.
+#include <cstddef>
+
+#include "framework/core/LKey.h"
+#include "framework/gui/LMenuBackend.h"
+
+// The main window records itself when it is constructed (and forgets itself when it
+// goes); LMainMenuSet makes it the owner of the menu it installs.
+void LSetCurrentMainWindow(LWindow* window);
+LWindow* LGetCurrentMainWindow();
+
+// Installs menu as the main menu with the current main window as owner; the previous
+// main menu is released.
+void LMainMenuSet(LMenuRef menu);
+LMenuRef LMainMenuGet();
+LWindow* LMainMenuGetOwner();
+
+void LMainMenuEnableItem(int command, bool enable);
+bool LMainMenuIsItemEnabled(int command);
+// commands ends with 0.
+void LMainMenuEnableItems(const unsigned* commands, bool enable);
+// first..last inclusive; nothing when last < first.
+void LMainMenuEnableRange(int first, int last, bool enable);
+// Unchecks first..last inclusive, then checks mark (also outside the range).
+void LMainMenuCheckRadioRange(int first, int last, int mark);
+void LMainMenuCheckRadioRange2(int first, int last, int mark);
+void LMainMenuSetItemTitle(int command, const char* title);
+// The key of the first table entry for command; nothing when the table has none.
+void LMainMenuSetItemShortcut(int command, const LKeyToCommandMap* table, size_t count);
+bool LMainMenuRemoveItem(int command);
+void LMainMenuSetItemToolTip(int command, const char* text);
+bool LMainMenuInsertItemBefore(int command, int reference, const char* title);
+bool LMainMenuInsertItemAfter(int command, int reference, const char* title);
+void LMainMenuInsertSeparatorBefore(int command);

@@ -1,0 +1,15 @@
+// Window operations the progress windows share with the application's windows.
+#include "framework/gui/LMessageBox.h"
+#include "framework/gui/LWindow.h"
+
+bool LWindow::CreateResourceImageControl(int id, int resourceId, int x, int y, int w, int h) {
+    // No resource images are bundled yet: the control stays empty whatever resourceId.
+    (void)resourceId;
+    return CreateImageAtRect(id, x, y, w, h);
+}
+
+void LWindow::MessageBoxCritical(const char* utf8Text) {
+    LMessageBox box(GetViewHandle(), utf8Text, "Orvanta");
+    box.style = kMessageBoxCritical;
+    box.Run();
+}

@@ -1,0 +1,543 @@
+// The HTML invoice and its print view, the schedule pages, the history page, the
+// downloads and the web jobs, run against a business in a temporary home. Handlers that
+// write straight to the connection are given one end of a socket pair.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
+#include "app/records/LProfile.h"
+#include "app/render/InvoiceRenderHtml.h"
+#include "app/webpages/LInvoiceLogPage.h"
+#include "app/webpages/LInvoicePrintViewPage.h"
+#include "app/webpages/LInvoiceSchedulePage.h"
+#include "app/webpages/WebDownloads.h"
+#include "app/webpages/WebJobs.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/net/LSocket.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LReportRedirectPage.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+using webpagetest::Param;
+
+namespace {
+
+std::string DaysFromToday(int days) {
+    char text[260];
+    LDateToText(time(nullptr) + time_t(days) * 86400, text);
+    return text;
+}
+
+struct Home {
+    webpagetest::PageEnvironment environment;
+    std::string folder = LSharedFolderPathCached();
+
+    Home() {
+        Set("Misc", "Company", "Name", "Co");
+        Set("Misc", "Options", "Init", "1");
+        Set("Misc", "Options", "CurrencyDigits", "2");
+        webpagetest::WriteTestAccount("u@example.jp", "2");
+        webpagetest::WriteTestAccount("view@example.jp", "3");
+    }
+    void Set(const char* table, const char* id, const char* name, const std::string& value) {
+        webpagetest::SetRecordValue(folder, table, id, name, value.c_str());
+    }
+    std::string Get(const char* table, const char* id, const char* name) {
+        return webpagetest::GetRecordValue(folder, table, id, name);
+    }
+    int Count(const char* table) { return webpagetest::CountRecords(folder, table); }
+    void LogOn(LWebRequest& request, const char* user = "u@example.jp") {
+        ASSERT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", user);
+        request.session.SetValue("profile", folder.c_str());
+        LWebSessionNewToken(request);
+    }
+    // A posted form of the page's own, with the token.
+    void LogOnAndPost(LWebRequest& request, const char* user = "u@example.jp") {
+        LogOn(request, user);
+        request.method = kWebMethodPost;
+        Param(request, kWebTokenName, LWebSessionToken(request));
+    }
+    std::string Html(const char* id) {
+        LProfile profile;
+        SelectBusiness(profile, folder.c_str());
+        LoadRegionalOptions(profile);
+        LStringLongTemplate<char> html, text;
+        InvoiceRenderHtml(profile, id, "", html, text, true);
+        return html.GetText();
+    }
+};
+
+// One end of a socket pair for a handler's reply; the other end read until close.
+class Capture {
+public:
+    explicit Capture(LWebRequest& request) {
+        int pair[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        m_socket.fd = pair[0];
+        m_peer = pair[1];
+        request.socket = &m_socket;
+        request.monitor = &m_monitor;
+        m_reader = std::thread([this] {
+            char buffer[65536];
+            ssize_t n;
+            while ((n = read(m_peer, buffer, sizeof buffer)) > 0) m_data.append(buffer, size_t(n));
+        });
+    }
+    ~Capture() {
+        if (m_reader.joinable()) Finish();
+    }
+    std::string Finish() {
+        shutdown(m_socket.fd, SHUT_WR);
+        m_reader.join();
+        close(m_peer);
+        return m_data;
+    }
+
+private:
+    LSocket m_socket;
+    LPlainTaskMonitor m_monitor;
+    int m_peer = -1;
+    std::thread m_reader;
+    std::string m_data;
+};
+
+template <typename Handler>
+std::string Answer(LWebRequest& request, Handler handler) {
+    Capture capture(request);
+    handler(request);
+    return capture.Finish();
+}
+
+void WriteInvoice(Home& home, const char* table, const char* id, std::vector<std::pair<const char*, std::string>> values) {
+    for (auto& [name, value] : values) home.Set(table, id, name, value);
+}
+
+TEST(InvoiceRenderHtml, LinesTaxesAndRecordTextsShowAsStored) {
+    Home home;
+    home.Set("Misc", "Options", "DisplayTaxRateColumn", "1");
+    home.Set("Misc", "Invoice", "DisplayCombinedTaxSeparately", "0");
+    WriteInvoice(home, "Invoices", "1001",
+                 {{"Date", DaysFromToday(0)}, {"Customer", "A社 \"><img src=x onerror=window.__x=1>"},
+                  {"Address", "東京</script><script>x=1</script>\r\n港区"}, {"Notes", "100% <b>"},
+                  {"ItemCount", "3"}, {"Item1Code", "A"}, {"Item1Qty", "2"}, {"Item1UnitValue", "1234"},
+                  {"Item1UnitValueDigits", "3"}, {"Item1Description", "%s%n 50%"}, {"Item2Code", "B"},
+                  {"Item2Qty", "1"}, {"Item2UnitValue", "100"}, {"Item2TaxRate", "10.000000/5.000000/1"},
+                  {"Item3Description", "テキスト行"}, {"CustomFieldsTopCount", "1"},
+                  {"CustomFieldsTopName1", "<i>名</i>"}, {"CustomFieldsTopValue1", "値&"}});
+    std::string html = home.Html("1001");
+    EXPECT_NE(html.find("2.47 </font>"), std::string::npos) << "2 x 1.234 is 2.468, rounded to 2.47";
+    EXPECT_NE(html.find("15.5%"), std::string::npos) << "10 and 5 compound";
+    EXPECT_NE(html.find("%s%n 50%"), std::string::npos) << "record text never meets a formatter";
+    EXPECT_NE(html.find("100% &lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(html.find("<img src=x"), std::string::npos);
+    EXPECT_NE(html.find("&quot;&gt;&lt;img src=x onerror=window.__x=1&gt;"), std::string::npos);
+    EXPECT_EQ(html.find("</script><script>"), std::string::npos);
+    EXPECT_NE(html.find("東京&lt;/script&gt;&lt;script&gt;x=1&lt;/script&gt;<br>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;i&gt;名&lt;/i&gt;"), std::string::npos);
+    EXPECT_NE(html.find("値&amp;"), std::string::npos);
+    EXPECT_EQ(html.find("割引"), std::string::npos) << "no line has a discount";
+    EXPECT_NE(html.find("</body></html>"), std::string::npos);
+
+    home.Set("Invoices", "1001", "Item2Discount", "10");
+    home.Set("Misc", "Invoice", "DisplayCombinedTaxSeparately", "1");
+    html = home.Html("1001");
+    EXPECT_NE(html.find("割引"), std::string::npos);
+    EXPECT_NE(html.find("10%, 5%"), std::string::npos) << "the two rates apart";
+    EXPECT_EQ(home.Html("9999"), "<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
+}
+
+TEST(InvoiceRenderHtml, MarksFollowTheTable) {
+    struct Case {
+        const char* name;
+        const char* id;
+        int dateOffset;
+        const char* terms;
+        bool paid;
+        bool printed;
+        const char* mark;
+    } cases[] = {
+        {"overdue", "1", -60, "2", false, false, "支払期限超過"},
+        {"terms 1 is never overdue", "2", -60, "1", false, false, nullptr},
+        {"paid beats overdue", "3", -60, "2", true, false, "入金済み"},
+        {"copy when printed", "4", 0, "2", false, true, "コピー"},
+        {"not yet due", "5", 0, "2", false, false, nullptr},
+    };
+    Home home;
+    home.Set("Misc", "Invoice", "CopyWatermark", "1");
+    home.Set("Customers", "A", "Balance", "0");
+    for (const Case& c : cases) {
+        WriteInvoice(home, "Invoices", c.id,
+                     {{"Date", DaysFromToday(c.dateOffset)}, {"Customer", "A"}, {"PaymentTerms", c.terms},
+                      {"PaymentDays", "30"}, {"Total", "1000"}, {"AmountPaid", c.paid ? "1000" : "0"},
+                      {"InvoiceWasPrinted", c.printed ? "1" : "0"}});
+        std::string html = home.Html(c.id);
+        for (const char* mark : {"支払期限超過", "入金済み</p>", "コピー</p>"}) {
+            bool expected = c.mark && std::string(mark).find(c.mark) == 0;
+            EXPECT_EQ(html.find(std::string("margin: 0px;\">") + mark) != std::string::npos, expected)
+                << c.name << ": " << mark;
+        }
+    }
+    // A recurring profile is judged by its next run.
+    WriteInvoice(home, "InvoicesRecurring", "RCR1",
+                 {{"Date", DaysFromToday(-90)}, {"Customer", "A"}, {"RecurStart", DaysFromToday(30)},
+                  {"RecurInterval", "2"}, {"Total", "1000"}});
+    EXPECT_EQ(home.Html("RCR1").find("支払期限超過"), std::string::npos);
+    home.Set("InvoicesRecurring", "RCR1", "RecurStart", DaysFromToday(-30));
+    EXPECT_NE(home.Html("RCR1").find("支払期限超過"), std::string::npos);
+}
+
+TEST(LInvoicePrintViewPage, BarAndPrintScript) {
+    Home home;
+    WriteInvoice(home, "Invoices", "1001", {{"Date", DaysFromToday(0)}, {"Customer", "A"}});
+    struct Case {
+        const char* user;
+        bool newButton;
+    } cases[] = {{"u@example.jp", true}, {"view@example.jp", false}};
+    for (const Case& c : cases) {
+        LWebRequest request;
+        home.LogOn(request, c.user);
+        Param(request, "key", "1001");
+        Param(request, "cfm", "1");
+        Param(request, "type", "recorded");
+        LInvoicePrintViewPage page(request);
+        page.Process();
+        std::string reply = page.output.GetText();
+        EXPECT_NE(reply.find("Invoice 1001 has been successfully recorded."), std::string::npos);
+        EXPECT_EQ(reply.find("NewInvoiceButton") != std::string::npos, c.newButton) << c.user;
+        EXPECT_NE(reply.find("id=\"ButtonTable\""), std::string::npos);
+        EXPECT_NE(reply.find("'invoiceprintlog'"), std::string::npos);
+        EXPECT_NE(reply.find(LWebSessionToken(request)), std::string::npos) << "the print mark is posted with the token";
+    }
+    LWebRequest anonymous;
+    Param(anonymous, "key", "1001");
+    LInvoicePrintViewPage page(anonymous);
+    page.Process();
+    EXPECT_EQ(std::string(page.output.GetText()).find("ButtonTable"), std::string::npos);
+}
+
+TEST(WebDownloads, PicturesNeedASessionAndComeFromItsBusiness) {
+    Home home;
+    std::string logo = home.folder + "/logo.png";
+    FILE* f = fopen(logo.c_str(), "wb");
+    fputs("PNGDATA", f);
+    fclose(f);
+    home.Set("Misc", "Company", "LogoJpeg", logo);
+    LWebRequest anonymous;
+    std::string none = Answer(anonymous, WebHandleInvoiceLogo);
+    EXPECT_EQ(none.find("PNGDATA"), std::string::npos);
+    LWebRequest request;
+    home.LogOn(request);
+    std::string reply = Answer(request, WebHandleInvoiceLogo);
+    EXPECT_NE(reply.find("Content-Type: image/png"), std::string::npos);
+    EXPECT_NE(reply.find("\r\n\r\nPNGDATA"), std::string::npos);
+}
+
+std::vector<std::string> g_seen;
+void Observe(const char* path) {
+    struct stat info;
+    if (stat(path, &info) == 0) g_seen.push_back(std::string(path) + " " + std::to_string(info.st_mode & 0777));
+}
+
+TEST(WebDownloads, HistoryAndDocumentsGoThroughPrivateTemporaryFiles) {
+    Home home;
+    const std::string history = "2024-01-01 記録 a&b=c %41\r\n2024-01-02 印刷\r\n";
+    home.Set("Invoices", "1001", "InvLog", history);
+    home.Set("Invoices", "1001", "Customer", "A");
+    g_seen.clear();
+    WebSetTempFileObserver(Observe);
+
+    LWebRequest save;
+    home.LogOnAndPost(save, "view@example.jp");
+    webpagetest::Press(save, "履歴を保存");
+    Param(save, "id", "1001");
+    LInvoiceLogPage page(save);
+    page.Process();
+    EXPECT_NE(std::string(page.output.GetText()).find("reportredirect?download=generatelog"), std::string::npos)
+        << page.output.GetText();
+
+    LWebRequest download;
+    download.session.CreateNew(false);
+    download.session.SetValue("user", "view@example.jp");
+    download.session.SetValue("profile", home.folder.c_str());
+    download.session.SetValue("generateLog", save.session.GetValue("generateLog", ""));
+    std::string reply = Answer(download, WebHandleGenerateLog);
+    EXPECT_EQ(webpagetest::BodyOf(reply), history);
+    EXPECT_NE(reply.find("filename=\"1001.log\"; filename*=UTF-8''1001.log"), std::string::npos) << reply;
+
+    LWebRequest pdf;
+    home.LogOn(pdf);
+    Param(pdf, "type", "1");
+    Param(pdf, "key", "1001");
+    Param(pdf, "name", "Co 請求書 1001\"\r\nX: y");
+    Param(pdf, "profile", "/elsewhere");
+    reply = Answer(pdf, WebHandleGeneratePdf);
+    EXPECT_EQ(webpagetest::BodyOf(reply).rfind("%PDF", 0), 0u);
+    EXPECT_NE(reply.find("filename=\"Co 請求書 1001X: y.pdf\""), std::string::npos);
+    EXPECT_EQ(reply.find("\r\nX: y"), std::string::npos);
+
+    WebSetTempFileObserver(nullptr);
+    ASSERT_EQ(g_seen.size(), 2u);
+    for (const std::string& seen : g_seen) {
+        EXPECT_EQ(seen.substr(seen.size() - 4), " 384") << seen << " (0600)";
+        EXPECT_NE(access(seen.substr(0, seen.rfind(' ')).c_str(), F_OK), 0) << "deleted after the reply";
+    }
+}
+
+// pdfinfo's page width in points of a PDF reply.
+double PageWidth(const std::string& reply, const std::string& folder) {
+    std::string path = folder + "/reply.pdf";
+    FILE* f = fopen(path.c_str(), "wb");
+    std::string body = webpagetest::BodyOf(reply);
+    fwrite(body.data(), 1, body.size(), f);
+    fclose(f);
+    FILE* info = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
+    char line[512];
+    double width = 0;
+    while (info && fgets(line, sizeof line, info))
+        if (sscanf(line, "Page size: %lf", &width) == 1) break;
+    if (info) pclose(info);
+    return width;
+}
+
+TEST(WebDownloads, SmallReceiptsGoOnA7AndRenderingWritesNothing) {
+    Home home;
+    home.Set("Customers", "A", "Address", "東京");
+    WriteInvoice(home, "Payments", "P1", {{"Customer", "A"}, {"Amount", "1000"}, {"Date", "2024-01-01"}});
+    double widths[2];
+    for (int small = 0; small < 2; small++) {
+        home.Set("Misc", "Receipt", "SmallReceipt", small ? "1" : "0");
+        LWebRequest request;
+        home.LogOn(request);
+        Param(request, "id", "P1");
+        std::string reply = Answer(request, WebHandleReceiptSaveAsPdf);
+        EXPECT_NE(reply.find("filename=\"領収書-P1.pdf\""), std::string::npos);
+        widths[small] = PageWidth(reply, home.folder);
+    }
+    EXPECT_NEAR(widths[0], 595, 2) << "A4";
+    EXPECT_NEAR(widths[1], 210, 4) << "A7, paper kind 8 (page rounded to whole units)";
+    EXPECT_EQ(home.Get("Payments", "P1", "InvoiceNumber"), "") << "the renderer stores nothing in the payment";
+    EXPECT_EQ(home.Get("Customers", "A", "FullAddress"), "") << "nor in the customer";
+}
+
+TEST(LReportRedirectPage, AddressesStayInsideAndNoRedirectTimeIsNoStep) {
+    Home home;
+    struct Case {
+        const char* download;
+        const char* redirectTime;
+        const char* expectRefresh;
+    } cases[] = {{"generatelog", "", "URL=generatelog"},
+                 {"https://evil.example/x", "0", "URL=main"},
+                 {"javascript:alert(1)", "4000", "URL=main"}};
+    for (const Case& c : cases) {
+        LWebRequest request;
+        home.LogOn(request);
+        Param(request, "download", c.download);
+        Param(request, "redirect", "invoicelist?type=recorded");
+        Param(request, "downloadTime", "1");
+        if (*c.redirectTime) Param(request, "redirectTime", c.redirectTime);
+        LReportRedirectPage page(request);
+        page.Process();
+        std::string reply = page.output.GetText();
+        EXPECT_NE(reply.find(c.expectRefresh), std::string::npos) << reply;
+        EXPECT_NE(reply.find("window.location = 'invoicelist?type=recorded'"), std::string::npos) << reply;
+    }
+}
+
+// A recurring profile whose first run was start, monthly.
+void WriteProfile(Home& home, const char* id, const std::string& start) {
+    WriteInvoice(home, "InvoicesRecurring", id,
+                 {{"Customer", "A"}, {"RecurStart", start}, {"RecurInterval", "2"}, {"ItemCount", "1"},
+                  {"Item1Code", "X"}, {"Item1Qty", "1"}, {"Item1UnitValue", "500"}, {"PaymentTerms", "2"},
+                  {"IsDraft", "0"}});
+}
+
+TEST(WebJobs, RunRecurringInvoicesAndOrders) {
+    Home home;
+    home.Set("Customers", "A", "Balance", "0");
+    LWebRequest none;
+    home.LogOnAndPost(none);
+    Param(none, "cust", "0");
+    EXPECT_EQ(webpagetest::BodyOf(Answer(none, WebHandleRunRecurringInvoice)), " 記録予定の定期請求はありません。");
+
+    WriteProfile(home, "RCR1", DaysFromToday(-45));
+    LWebRequest viewOnly;
+    home.LogOnAndPost(viewOnly, "view@example.jp");
+    Param(viewOnly, "cust", "1");
+    Param(viewOnly, "ref0", "RCR1");
+    Answer(viewOnly, WebHandleRunRecurringInvoice);
+    LWebRequest noToken;
+    home.LogOn(noToken);
+    Param(noToken, "cust", "1");
+    Param(noToken, "ref0", "RCR1");
+    Answer(noToken, WebHandleRunRecurringInvoice);
+    EXPECT_EQ(home.Count("Invoices"), 0) << "refused without a token or for a view-only account";
+
+    // Two runs at once make the two due invoices once.
+    std::string replies[2];
+    std::thread runs[2];
+    for (int i = 0; i < 2; i++)
+        runs[i] = std::thread([&, i] {
+            LWebRequest request;
+            home.LogOnAndPost(request);
+            Param(request, "cust", "1");
+            Param(request, "ref0", "RCR1");
+            replies[i] = webpagetest::BodyOf(Answer(request, WebHandleRunRecurringInvoice));
+        });
+    for (std::thread& t : runs) t.join();
+    EXPECT_EQ(home.Count("Invoices"), 2);
+    EXPECT_TRUE(replies[0] == " 2通の定期請求が作成されました。" || replies[1] == " 2通の定期請求が作成されました。" ||
+                (replies[0] == " 1通の定期請求が作成されました。" && replies[1] == replies[0]))
+        << replies[0] << " / " << replies[1];
+
+    LWebRequest orders;
+    home.LogOnAndPost(orders);
+    Param(orders, "cust", "2");
+    Param(orders, "ref0", "NONE");
+    EXPECT_EQ(webpagetest::BodyOf(Answer(orders, WebHandleRunRecurringOrder)), " 0通の定期注文書が作成されました。");
+}
+
+TEST(WebJobs, SearchAndApplyPayment) {
+    Home home;
+    const char* dates[] = {"2024-01-10", "2024-02-10", "2024-03-10"};
+    for (int i = 0; i < 3; i++) {
+        std::string id = std::to_string(1001 + i);
+        WriteInvoice(home, "Invoices", id.c_str(),
+                     {{"Date", dates[i]}, {"Customer", i == 2 ? "a" : "A"}, {"PaymentTerms", "0"},
+                      {"Total", "100"}, {"SalesPerson", "x&y"}});
+    }
+    WriteInvoice(home, "Invoices", "2001", {{"Date", "2024-01-01"}, {"Customer", "B"}, {"Total", "5"}});
+    home.Set("Customers", "A", "Balance", "150");
+    home.Set("Payments", "P1", "Customer", "A");
+    home.Set("Payments", "P1", "Amount", "150");
+
+    LWebRequest search;
+    home.LogOn(search);
+    Param(search, "cust", "A");
+    std::string body = webpagetest::BodyOf(Answer(search, WebHandleSearchInvoices));
+    EXPECT_NE(body.find(" date=2024-01-10&invoice=1001&sp=x%26y&amount="), std::string::npos) << body;
+    EXPECT_NE(body.find("invoice=1002"), std::string::npos);
+    EXPECT_NE(body.find("invoice=1003"), std::string::npos);
+    EXPECT_EQ(body.find("invoice=2001"), std::string::npos);
+
+    for (int i = 0; i < 10; i++) {
+        LWebRequest apply;
+        home.LogOn(apply);
+        Param(apply, "cust", "P1");
+        Param(apply, "returnurl", i == 0 ? "https://evil.example/" : "customerlist");
+        std::string reply = Answer(apply, WebHandleApplyPayment);
+        EXPECT_NE(reply.find(i == 0 ? "Location: paymentlist\r\n" : "Location: customerlist\r\n"), std::string::npos)
+            << reply;
+    }
+    EXPECT_EQ(home.Get("Customers", "A", "OldestDue"), "2024-02-10");
+    EXPECT_EQ(home.Get("Customers", "A", "Balance"), "150");
+}
+
+// The digest of the profile that the schedule form carries when it is opened.
+std::string LoadedDigest(Home& home, const char* id) {
+    LWebRequest get;
+    home.LogOn(get);
+    Param(get, "id", id);
+    LInvoiceScheduleRecordPage page(get);
+    page.Process();
+    std::string out = page.output.GetText();
+    size_t at = out.find("name='recorddigest'");
+    if (at == std::string::npos) return "";
+    at = out.find("value='", at) + 7;
+    return out.substr(at, out.find('\'', at) - at);
+}
+
+// The schedule form posted by the page.
+void PostSchedule(Home& home, LWebRequest& request, const char* user, const char* id, const std::string& start,
+                  const std::string& digest = "") {
+    home.LogOnAndPost(request, user);
+    Param(request, "recorddigest", digest.empty() ? LoadedDigest(home, id).c_str() : digest.c_str());
+    webpagetest::Press(request, "記録");
+    Param(request, "id", id);
+    Param(request, "141", start.c_str());
+    Param(request, "142", "2");
+    Param(request, "158", "1");
+}
+
+TEST(LInvoiceSchedulePage, SavingAWorkingDraftMakesTheProfile) {
+    struct Case {
+        int startOffset;
+        int invoices;
+    } cases[] = {{-3, 1}, {0, 1}, {10, 0}};
+    for (const Case& c : cases) {
+        Home home;
+        home.Set("Customers", "A", "Balance", "0");
+        home.Set("InvoicesRecurring", "RCR1", "Customer", "taken");
+        WriteInvoice(home, "InvoicesDrafts", "DFT1",
+                     {{"Customer", "A"}, {"Address", "x"}, {"ShippingAddress", "x"}, {"ItemCount", "1"},
+                      {"Item1Code", "X"}, {"Item1Qty", "1"}, {"Item1UnitValue", "500"}, {"IsDraft", "1"}});
+        LWebRequest request;
+        PostSchedule(home, request, "u@example.jp", "DFT1", DaysFromToday(c.startOffset));
+        request.session.SetValue("draftid", "DFT1");
+        LInvoiceScheduleSavePage page(request);
+        page.Process();
+        EXPECT_EQ(home.Get("InvoicesRecurring", "RCR2", "IsDraft"), "0") << page.output.GetText();
+        EXPECT_EQ(home.Get("InvoicesRecurring", "RCR2", "ShippingAddressRequired"), "0");
+        EXPECT_EQ(home.Get("Misc", "Invoice", "RecurringNumber"), "3") << "RCR1 was taken";
+        EXPECT_EQ(home.Get("InvoicesDrafts", "DFT1", "Customer"), "(none)");
+        EXPECT_EQ(home.Count("Invoices"), c.invoices) << c.startOffset;
+    }
+}
+
+TEST(LInvoiceSchedulePage, EditingTheSchedule) {
+    Home home;
+    WriteProfile(home, "RCR1", "2024-01-05");
+    home.Set("InvoicesRecurring", "RCR1", "RecurLast", "2024-03-05");
+    home.Set("Items", "X", "Value", "700");
+
+    LWebRequest empty;
+    PostSchedule(home, empty, "u@example.jp", "RCR1", "  ");
+    LInvoiceScheduleRecordPage refused(empty);
+    refused.Process();
+    EXPECT_NE(std::string(refused.output.GetText()).find("正しい定期発行開始日を入力してください。"), std::string::npos);
+
+    LWebRequest viewOnly;
+    PostSchedule(home, viewOnly, "view@example.jp", "RCR1", "2024-6-1");
+    LInvoiceScheduleRecordPage(viewOnly).Process();
+    EXPECT_EQ(home.Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-01-05");
+
+    LWebRequest same;
+    PostSchedule(home, same, "u@example.jp", "RCR1", "2024-01-05");
+    LInvoiceScheduleRecordPage(same).Process();
+    EXPECT_EQ(home.Get("InvoicesRecurring", "RCR1", "RecurLast"), "2024-03-05");
+    EXPECT_EQ(home.Get("InvoicesRecurring", "RCR1", "Item1UnitValue"), "500");
+
+    LWebRequest moved;
+    PostSchedule(home, moved, "u@example.jp", "RCR1", "2024-6-1");
+    LInvoiceScheduleRecordPage(moved).Process();
+    EXPECT_EQ(home.Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-6-1");
+    EXPECT_EQ(home.Get("InvoicesRecurring", "RCR1", "RecurLast"), "");
+    EXPECT_EQ(home.Get("InvoicesRecurring", "RCR1", "Item1UnitValue"), "700");
+
+    // Two editors opened the form; the later save finds the profile changed.
+    std::string first = LoadedDigest(home, "RCR1"), second = LoadedDigest(home, "RCR1");
+    LWebRequest a, b;
+    PostSchedule(home, a, "u@example.jp", "RCR1", "2024-07-01", first);
+    LInvoiceScheduleRecordPage(a).Process();
+    PostSchedule(home, b, "u@example.jp", "RCR1", "2024-08-01", second);
+    LInvoiceScheduleRecordPage later(b);
+    later.Process();
+    EXPECT_EQ(home.Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-07-01");
+    EXPECT_NE(std::string(later.output.GetText()).find(kWebRecordChangedMessage), std::string::npos);
+}
+
+}  // namespace
