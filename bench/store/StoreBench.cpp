@@ -89,11 +89,14 @@ Times RunStore(const std::string& folder) {
     t.update = NowMs() - start;
     start = NowMs();
     double cpuStart = CpuMs();
-    for (const std::string& id : ids) {
-        LRecord r;
-        if (!table.OpenRecord(r, id.c_str())) abort();
-        for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
-    }
+    auto readAll = [&] {
+        for (const std::string& id : ids) {
+            LRecord r;
+            if (!table.OpenRecord(r, id.c_str())) abort();
+            for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
+        }
+    };
+    readAll();
     t.read = NowMs() - start;
     t.cpu[2] = CpuMs() - cpuStart;
     // A record is kept in memory only once its file time has passed the clock step.
@@ -114,11 +117,7 @@ Times RunStore(const std::string& folder) {
     // Reading by id again: each record was read once before.
     start = NowMs();
     cpuStart = CpuMs();
-    for (const std::string& id : ids) {
-        LRecord r;
-        if (!table.OpenRecord(r, id.c_str())) abort();
-        for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
-    }
+    readAll();
     t.readAgain = NowMs() - start;
     t.cpu[5] = CpuMs() - cpuStart;
     return t;
@@ -173,12 +172,15 @@ Times RunSqlite(const std::string& folder) {
     t.update = NowMs() - start;
     start = NowMs();
     double cpuStart = CpuMs();
-    for (sqlite3_int64 id : ids) {
-        sqlite3_bind_int64(sel, 1, id);
-        if (sqlite3_step(sel) != SQLITE_ROW) abort();
-        for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(sel, c);
-        sqlite3_reset(sel);
-    }
+    auto readAll = [&] {
+        for (sqlite3_int64 id : ids) {
+            sqlite3_bind_int64(sel, 1, id);
+            if (sqlite3_step(sel) != SQLITE_ROW) abort();
+            for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(sel, c);
+            sqlite3_reset(sel);
+        }
+    };
+    readAll();
     t.read = NowMs() - start;
     t.cpu[2] = CpuMs() - cpuStart;
     for (int pass = 0; pass < 2; pass++) {
@@ -192,12 +194,7 @@ Times RunSqlite(const std::string& folder) {
     }
     start = NowMs();
     cpuStart = CpuMs();
-    for (sqlite3_int64 id : ids) {
-        sqlite3_bind_int64(sel, 1, id);
-        if (sqlite3_step(sel) != SQLITE_ROW) abort();
-        for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(sel, c);
-        sqlite3_reset(sel);
-    }
+    readAll();
     t.readAgain = NowMs() - start;
     t.cpu[5] = CpuMs() - cpuStart;
     for (sqlite3_stmt* s : {ins, upd, sel, scan}) sqlite3_finalize(s);
