@@ -7,9 +7,14 @@
 #include <openssl/ssl.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -138,6 +143,11 @@ std::string CloudRequest::Header(const char* name) const {
 }
 
 FakeCloudServer::FakeCloudServer(const TestPki& pki) {
+    // Upload sessions go to files in a private folder, as a provider streams them to its
+    // storage: a session of any size costs no memory until it is committed.
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fakecloud-XXXXXX";
+    if (mkdtemp(pattern.data())) m_sessionDir = pattern;
     PeerOptions options;
     options.tls = true;
     options.concurrent = true;
@@ -149,6 +159,8 @@ FakeCloudServer::FakeCloudServer(const TestPki& pki) {
 
 FakeCloudServer::~FakeCloudServer() {
     for (auto& peer : m_peers) peer->Stop();
+    for (const auto& [id, file] : m_sessions) unlink(file.c_str());
+    if (!m_sessionDir.empty()) rmdir(m_sessionDir.c_str());
 }
 
 std::string FakeCloudServer::Url(CloudRole role) const {
@@ -583,18 +595,30 @@ std::string FakeCloudServer::ContentHost(const CloudRequest& request) {
     if (op == "/2/files/upload") return Commit(arg, request.body);
     if (op == "/2/files/upload_session/start") {
         std::string id = "session-" + std::to_string(++m_serial);
-        m_sessions[id] = request.body;
+        std::string file = m_sessionDir + "/" + id;
+        std::ofstream out(file, std::ios::binary);
+        out << request.body;
+        if (m_sessionDir.empty() || !out.flush()) return Reply(500, "{\"error_summary\":\"internal_error/\"}");
+        m_sessions[id] = file;
         return Reply(200, "{\"session_id\":\"" + id + "\"}");
     }
     if (op == "/2/files/upload_session/append_v2" || op == "/2/files/upload_session/finish") {
         auto it = m_sessions.find(JsonArgument(arg, "session_id"));
         size_t at = arg.find("\"offset\":");
         if (it == m_sessions.end() || at == std::string::npos) return Reply(404, "{\"error_summary\":\"not_found/\"}");
-        if (std::stoull(arg.substr(at + 9)) != it->second.size())
+        struct stat st;
+        if (stat(it->second.c_str(), &st) != 0) return Reply(500, "{\"error_summary\":\"internal_error/\"}");
+        if (std::stoull(arg.substr(at + 9)) != uint64_t(st.st_size))
             return Reply(409, "{\"error_summary\":\"incorrect_offset/\"}");
-        it->second += request.body;
+        {
+            std::ofstream out(it->second, std::ios::binary | std::ios::app);
+            out << request.body;
+            if (!out.flush()) return Reply(500, "{\"error_summary\":\"internal_error/\"}");
+        }
         if (op == "/2/files/upload_session/append_v2") return Reply(200, "null");
-        std::string data = it->second;
+        std::ifstream in(it->second, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        unlink(it->second.c_str());
         m_sessions.erase(it);
         size_t commit = arg.find("\"commit\":");
         return Commit(arg.substr(commit), data);

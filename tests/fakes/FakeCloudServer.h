@@ -158,7 +158,8 @@ private:
     std::map<std::string, Handler> m_handlers;
     std::map<std::string, Item> m_items;  // by lower-case path
     size_t m_pageSize = 1000;
-    std::map<std::string, std::string> m_sessions;
+    std::string m_sessionDir;                        // upload sessions, one file each
+    std::map<std::string, std::string> m_sessions;   // session id -> its file
     std::vector<std::string> m_changes;  // lower-case paths in the order they changed
     std::map<std::string, std::string> m_deleted;  // lower-case path -> display path
     int m_longPollMs = 200;
