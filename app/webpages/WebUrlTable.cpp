@@ -11,6 +11,8 @@
 #include "app/webpages/LInvoicePrintViewPage.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/LInvoiceSchedulePage.h"
+#include "app/webpages/LItemListPage.h"
+#include "app/webpages/LItemPropPage.h"
 #include "app/webpages/LLogonPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
@@ -79,6 +81,8 @@ const UrlEntry kUrlTable[] = {
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
+    {"itemlist", WebHandleItemList},
+    {"itemprop", WebHandleItemProp},
     {"itemdelete", WebHandleItemDelete},
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
@@ -150,6 +154,8 @@ void WebHandleShipLabelInstructions(LWebRequest& request) { RunPage<LShipLabelIn
 void WebHandleUserList(LWebRequest& request) { RunPage<LUserListPage>(request); }
 void WebHandleUserProp(LWebRequest& request) { RunPage<LUserPropPage>(request); }
 void WebHandleCustomerList(LWebRequest& request) { RunPage<LCustomerListPage>(request); }
+void WebHandleItemList(LWebRequest& request) { RunPage<LItemListPage>(request); }
+void WebHandleItemProp(LWebRequest& request) { RunPage<LItemPropPage>(request); }
 void WebHandleCustomerProp(LWebRequest& request) { RunPage<LCustomerPropPage>(request); }
 void WebHandleChooseProfile(LWebRequest& request) { RunPage<LChooseProfilePage>(request); }
 
