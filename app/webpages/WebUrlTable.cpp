@@ -14,6 +14,7 @@
 #include "app/webpages/LItemListPage.h"
 #include "app/webpages/LItemPropPage.h"
 #include "app/webpages/LLogonPage.h"
+#include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
@@ -102,6 +103,7 @@ const UrlEntry kUrlTable[] = {
     {"getInvoiceInfo", WebHandleGetInvoiceInfo},
     {"getInvoiceDueInfo", WebHandleGetInvoiceDueInfo},
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
+    {"quotelistperiod", WebHandleQuoteListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},

@@ -1,4 +1,4 @@
-// The safety table over the item pages, and canaries in item codes, names and dates
+// The safety table over the item pages and the quote filter page, and canaries in item codes, names and dates
 // through the list and the editor.
 import { runBrowserTest, standardHome, check, kAdmin, kViewer, kUser, kIPhone, kDefaultCompany } from './kit.mjs';
 import { runSafetyTable, checkCanaries, kCanaryImage, kCanaryScript } from './safety.mjs';
@@ -39,6 +39,9 @@ runBrowserTest(async (kit) => {
         fields: { 101: 'attack', 102: 'x', 103: '100', 201: '0', submit: '変更を保存' } },
       { path: 'itemprop', query: 'id=PEN', table: 'Items',
         fields: { 101: 'PEN', 102: 'changed', 103: '100', 201: '0', submit: '変更を保存' }, control: false },
+      // The quote filter page stores nothing at all, for anyone.
+      { path: 'quotelistperiod', viewOnlyMay: true, control: false,
+        fields: { 1001: '1', 1002: '2024-01-01', 1003: '2024-01-31', 1004: '0', 1005: '0', submit: '見積書を表示' } },
     ],
   });
 }, { setup });
