@@ -8,6 +8,7 @@
 #include "framework/cocoa/LCocoaMenuBackend.h"
 #include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
@@ -53,6 +54,8 @@ bool IsOwnedBy(GdkWindow* target, LMacWindowManager* modal) {
 }
 
 void FilterEvent(GdkEvent* event, gpointer) {
+    // Any mouse press in the application puts tips away (also one the modal run drops).
+    if (event->type == GDK_BUTTON_PRESS) LCocoaTooltipImpl::HideAllOnMousePress();
     // An open message box is above every modal window.
     if (GtkWindow* box = LCocoaCurrentMessageBox(); box && event->any.window && IsUserInput(event->type)) {
         if (gdk_window_get_toplevel(event->any.window) != gtk_widget_get_window(GTK_WIDGET(box))) return;
@@ -119,7 +122,8 @@ const char kCompactStyle[] =
     "scale { min-height: 0; min-width: 0; padding: 0; }"
     "progressbar trough, progressbar progress { min-height: 6px; }"
     "frame > border { border-radius: 4px; }"
-    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }";
+    ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }"
+    "label.static-text:disabled { color: rgb(160, 160, 160); }";
 
 void InstallCompactStyle() {
     GtkCssProvider* provider = gtk_css_provider_new();

@@ -25,6 +25,8 @@ GtkWidget* MakeButton(const LControlRequest& request, GtkWidget* radioGroupMembe
 
 LCocoaButtonImpl::LCocoaButtonImpl(LControlKind kind, GtkWidget* widget) : LCocoaControlImpl(kind, widget) {
     g_signal_connect(Widget(), "clicked", G_CALLBACK(Clicked), nullptr);
+    g_signal_connect(Widget(), "button-press-event", G_CALLBACK(OnPress), this);
+    g_signal_connect(Widget(), "button-release-event", G_CALLBACK(OnRelease), this);
 }
 
 LCocoaButtonImpl::LCocoaButtonImpl(const char* utf8Text)
@@ -33,6 +35,9 @@ LCocoaButtonImpl::LCocoaButtonImpl(const char* utf8Text)
 LCocoaButtonImpl* LCocoaButtonImpl::Create(const LControlRequest& request, GtkWidget* radioGroupMember) {
     LCocoaButtonImpl* button = new LCocoaButtonImpl(request.kind, MakeButton(request, radioGroupMember));
     button->SetTag(request.id);
+    button->m_commandUp = request.id;
+    button->m_dropDown = request.dropDown;
+    if (request.dropDown) g_signal_connect_after(button->Widget(), "draw", G_CALLBACK(OnDrawArrow), button);
     button->m_imagePosition = request.imagePosition;
     GtkWidget* widget = button->Widget();
     if (request.kind == LControlKind::HelpButton) gtk_style_context_add_class(gtk_widget_get_style_context(widget), "circular");
@@ -83,6 +88,7 @@ void LCocoaButtonImpl::SetKeyEquivalent(const char* key) {
 }
 
 int LCocoaButtonImpl::GetState() const {
+    if (Toggles(Widget()) && gtk_toggle_button_get_inconsistent(GTK_TOGGLE_BUTTON(Widget()))) return -1;
     if (Toggles(Widget())) return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Widget())) ? 1 : 0;
     return m_state;
 }
@@ -92,6 +98,8 @@ void LCocoaButtonImpl::SetState(int state) {
     if (Toggles(Widget())) {
         // Setting the state is not a click: no command goes out.
         g_signal_handlers_block_by_func(Widget(), reinterpret_cast<void*>(Clicked), nullptr);
+        // -1 is the mixed state of a check box.
+        gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(Widget()), state == -1);
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(Widget()), state == 1);
         g_signal_handlers_unblock_by_func(Widget(), reinterpret_cast<void*>(Clicked), nullptr);
     }
@@ -108,12 +116,114 @@ void LCocoaButtonImpl::SetText(const char* utf8) {
     gtk_button_set_label(GTK_BUTTON(Widget()), valid.GetText());
 }
 
+void LCocoaButtonImpl::SetCommand(LButtonCommand which, int command) {
+    switch (which) {
+    case LButtonCommand::Up:
+        // A button never ends up with neither command.
+        if (command != -1 || m_commandDown != -1) m_commandUp = command;
+        break;
+    case LButtonCommand::Down:
+        if (m_dropDown) m_dropDownCommand = command;
+        else m_commandDown = command;
+        break;
+    case LButtonCommand::DropDown: m_dropDownCommand = command; break;
+    }
+}
+
+int LCocoaButtonImpl::GetCommand(LButtonCommand which) const {
+    switch (which) {
+    case LButtonCommand::Up: return m_commandUp;
+    case LButtonCommand::Down: return m_commandDown;
+    case LButtonCommand::DropDown: return m_dropDownCommand;
+    }
+    return -1;
+}
+
+bool LCocoaButtonImpl::IsArrowHit(double x) const { return m_dropDown && x >= int(Frame().width - 20); }
+
+void LCocoaButtonImpl::SendToWindow(int command) {
+    LWindow* window = LCocoaFindOwnerWindow(this);
+    if (!window || !window->IsAlive()) return;
+    if (command >= 0) LWindow::LWindowSendCommand(window, command, 0);
+    else if (window->IsVisible()) window->UpdateControls();
+}
+
+void LCocoaButtonImpl::SendCommandDown() {
+    if (gtk_widget_is_sensitive(Widget())) SendToWindow(m_commandDown);
+}
+
+void LCocoaButtonImpl::SendCommandUp() {
+    if (!gtk_widget_is_sensitive(Widget())) return;
+    SendToWindow(m_commandUp);
+    if (Tag() != m_commandUp && Tag() != m_commandDown) SendToWindow(Tag());
+}
+
+int LCocoaButtonImpl::OnPress(GtkWidget* widget, void* event, void* self) {
+    LCocoaButtonImpl* button = static_cast<LCocoaButtonImpl*>(self);
+    const GdkEventButton* press = static_cast<const GdkEventButton*>(event);
+    if (press->type != GDK_BUTTON_PRESS || press->button != GDK_BUTTON_PRIMARY) return FALSE;
+    if (!gtk_widget_is_sensitive(widget)) return TRUE;
+    // An input being edited elsewhere in the window ends its editing first.
+    if (LWindow* window = LCocoaFindOwnerWindow(button)) window->LoseEditControlFocus();
+    if (button->IsArrowHit(press->x)) {
+        // The arrow part: its own command, at once, shown pressed meanwhile.
+        button->m_arrowClicked = true;
+        gtk_widget_queue_draw(widget);
+        button->SendToWindow(button->m_dropDownCommand);
+        button->m_arrowClicked = false;
+        gtk_widget_queue_draw(widget);
+        return TRUE;
+    }
+    button->SendCommandDown();
+    return FALSE;
+}
+
+int LCocoaButtonImpl::OnRelease(GtkWidget*, void* event, void* self) {
+    LCocoaButtonImpl* button = static_cast<LCocoaButtonImpl*>(self);
+    const GdkEventButton* release = static_cast<const GdkEventButton*>(event);
+    // With a down command the up command follows every release, inside or not.
+    if (release->button == GDK_BUTTON_PRIMARY && button->m_commandDown != -1) button->SendCommandUp();
+    return FALSE;
+}
+
+int LCocoaButtonImpl::OnDrawArrow(GtkWidget* widget, void* cr, void* self) {
+    LCocoaButtonImpl* button = static_cast<LCocoaButtonImpl*>(self);
+    cairo_t* c = static_cast<cairo_t*>(cr);
+    const double w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    const double ax = w - 14, ay = (h - 7) * 0.5, sx = int(ax - 5);
+    if (button->m_arrowClicked) {
+        cairo_set_source_rgb(c, 0.667, 0.667, 0.667);
+        cairo_rectangle(c, sx + 1, 6, 16, int(h - 12));
+        cairo_fill(c);
+    } else {
+        cairo_set_source_rgb(c, 0.5, 0.5, 0.5);
+        cairo_set_line_width(c, 1);
+        cairo_move_to(c, sx + 0.5, 3);
+        cairo_line_to(c, sx + 0.5, h - 3);
+        cairo_stroke(c);
+    }
+    double shade = gtk_widget_is_sensitive(widget) ? 0.2 : 0.5;
+    cairo_set_source_rgb(c, shade, shade, shade);
+    cairo_move_to(c, ax, ay);
+    cairo_line_to(c, ax + 8, ay);
+    cairo_line_to(c, ax + 4, ay + 7);
+    cairo_close_path(c);
+    cairo_fill(c);
+    return FALSE;
+}
+
 void LCocoaButtonImpl::Clicked(GtkWidget* button, void*) {
     LCocoaView* view = LCocoaView::FromWidget(button);
     if (!view || view->Tag() == 0) return;
     // A radio button that was switched off by its neighbour sends nothing.
     if (GTK_IS_RADIO_BUTTON(button) && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button))) return;
-    LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(view), view->Tag(), 0);
+    LCocoaControlImpl* control = LCocoaControlImpl::FromView(view);
+    if (!control || !LControlKindIsButton(control->ControlKind())) {
+        LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(view), view->Tag(), 0);
+        return;
+    }
+    LCocoaButtonImpl* self = static_cast<LCocoaButtonImpl*>(control);
+    if (self->m_commandDown == -1) self->SendCommandUp();
 }
 
 GtkWidget* LCocoaRadioButtonGroupImpl::FirstRadio() const {

@@ -18,6 +18,12 @@ public:
     void SetKeyEquivalent(const char* key);
     const char* KeyEquivalent() const { return m_keyEquivalent; }
 
+    void SetCommand(LButtonCommand which, int command);
+    int GetCommand(LButtonCommand which) const;
+    bool IsDropDown() const { return m_dropDown; }
+    // The arrow part of a drop-down button starts at int(width - 20) points.
+    bool IsArrowHit(double x) const;
+
     int GetState() const override;
     void SetState(int state) override;
     void GetText(LStringLongTemplate<char>& out) const override;
@@ -26,6 +32,19 @@ public:
 private:
     LCocoaButtonImpl(LControlKind kind, GtkWidget* widget);
     static void Clicked(GtkWidget* button, void*);
+    static int OnPress(GtkWidget*, void* event, void* self);
+    static int OnRelease(GtkWidget*, void* event, void* self);
+    static int OnDrawArrow(GtkWidget*, void* cr, void* self);
+    // A negative id only refreshes the window's controls.
+    void SendToWindow(int command);
+    void SendCommandDown();
+    void SendCommandUp();
+
+    int m_commandUp = -1;
+    int m_commandDown = -1;
+    int m_dropDownCommand = -1;
+    bool m_dropDown = false;
+    bool m_arrowClicked = false;
 
     LButtonImagePosition m_imagePosition = LButtonImagePosition::NoImage;
     int m_state = 0;  // of buttons that do not toggle

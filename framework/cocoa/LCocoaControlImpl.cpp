@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/core/LUtf.h"
+#include "framework/gui/LCocoaTextFieldFormatter.h"
+#include "framework/gui/LNumberValueFormatter.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LGuiFont.h"
 
@@ -23,25 +27,27 @@ LCocoaViewKind ViewKindOf(LControlKind kind) {
     return LCocoaViewKind::Control;
 }
 
-// Digits only: anything else typed or pasted into the input is refused.
-void KeepDigits(GtkEditable* editable, const char* text, int length, int*, void*) {
-    for (int i = 0; i < length; ++i)
-        if (text[i] < '0' || text[i] > '9') {
-            g_signal_stop_emission_by_name(editable, "insert-text");
-            return;
-        }
-}
-
 void SetEntryOptions(GtkWidget* entry, const LEditFlags& flags) {
     GtkEntry* e = GTK_ENTRY(entry);
     gtk_entry_set_has_frame(e, TRUE);
     gtk_entry_set_width_chars(e, 1);
     gtk_editable_set_editable(GTK_EDITABLE(entry), !flags.readOnly);
     gtk_entry_set_alignment(e, flags.alignment == 1 ? 0.5f : flags.alignment == 2 ? 1.0f : 0.0f);
-    if (flags.numberOnly) {
-        gtk_entry_set_input_purpose(e, GTK_INPUT_PURPOSE_DIGITS);
-        g_signal_connect(entry, "insert-text", G_CALLBACK(KeepDigits), nullptr);
-    }
+    if (flags.numberOnly) gtk_entry_set_input_purpose(e, GTK_INPUT_PURPOSE_DIGITS);
+}
+
+struct TipRequest {
+    LViewHandle window;
+    int id;
+    const char* text;  // a static message
+};
+
+// A refusal's message is shown once the toolkit has finished refusing the edit.
+int ShowRefusalTip(void* data) {
+    TipRequest* request = static_cast<TipRequest*>(data);
+    if (LWindow* window = LWindow::FromViewHandle(request->window)) window->ShowBubbleTip(request->id, request->text);
+    delete request;
+    return G_SOURCE_REMOVE;
 }
 
 GtkWidget* MakeWidget(const LControlRequest& request) {
@@ -50,6 +56,8 @@ GtkWidget* MakeWidget(const LControlRequest& request) {
         return gtk_frame_new(request.text[0] ? request.text : nullptr);
     case LControlKind::StaticText: {
         GtkWidget* label = gtk_label_new(request.text);
+        // Disabled in the default colour: grey 160 (a colour set by the program stays).
+        gtk_style_context_add_class(gtk_widget_get_style_context(label), "static-text");
         GtkLabel* l = GTK_LABEL(label);
         gtk_label_set_line_wrap(l, TRUE);
         gtk_label_set_line_wrap_mode(l, PANGO_WRAP_WORD_CHAR);
@@ -117,11 +125,21 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
     switch (request.kind) {
     case LControlKind::TextInput:
     case LControlKind::PasswordInput:
+        if (request.edit.numberOnly) control->SetFormatter(new LNumberValueFormatter);
+        else control->SetFormatter(new LCocoaTextFieldFormatter);
         g_signal_connect(widget, "changed", G_CALLBACK(OnEntryChanged), control);
+        // The formatter judges an edit before the editor records it for undo.
+        g_signal_connect(widget, "insert-text", G_CALLBACK(OnInsertText), control);
+        g_signal_connect(widget, "delete-text", G_CALLBACK(OnDeleteText), control);
+        // A right click is a command of its own, never the toolkit's menu.
+        g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), control);
+        g_signal_connect(widget, "popup-menu", G_CALLBACK(OnPopupMenu), control);
         LCocoaTextInputFieldEditor::Attach(control, widget);
         break;
     case LControlKind::TrackBar:
         g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), control);
+        g_signal_connect(widget, "button-press-event", G_CALLBACK(OnScalePress), control);
+        g_signal_connect(widget, "button-release-event", G_CALLBACK(OnScaleRelease), control);
         control->m_value = 0;
         break;
     case LControlKind::HiddenView:
@@ -134,6 +152,9 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
         LCocoaView* text = new LCocoaView(LCocoaViewKind::Plain, entry);
         control->m_entry = entry;
         control->AddSubview(text);
+        control->SetFormatter(new LNumberValueFormatter);
+        g_signal_connect(entry, "insert-text", G_CALLBACK(OnInsertText), control);
+        g_signal_connect(entry, "delete-text", G_CALLBACK(OnDeleteText), control);
         LCocoaTextInputFieldEditor::Attach(control, entry);
         GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
@@ -289,14 +310,136 @@ void LCocoaControlImpl::SetFont(const LGuiFont& font, int backingScale) {
     pango_font_description_free(description);
 }
 
+LCocoaControlImpl::~LCocoaControlImpl() { delete m_formatter; }
+
+void LCocoaControlImpl::SetFormatter(LTextFormatter* formatter) {
+    delete m_formatter;
+    m_formatter = formatter;
+    SetMaximumTextLength(m_maximumTextLength);
+}
+
+void LCocoaControlImpl::SetMaximumTextLength(uint64_t length) {
+    m_maximumTextLength = length;
+    if (m_formatter) m_formatter->SetMaximumTextLength(length);
+}
+
+void LCocoaControlImpl::SetEditFilter(LEditControlFilterFn filter, LWindow* window) {
+    LEditControlFormatter* formatter = new LEditControlFormatter;
+    formatter->SetFilterFunction(filter);
+    formatter->SetLlibWindow(window);
+    SetFormatter(formatter);
+}
+
+bool LCocoaControlImpl::Accepts(const char* proposed) {
+    // The program's own texts are not keystrokes.
+    if (!m_formatter || m_settingValue) return true;
+    const char* error = nullptr;
+    if (m_formatter->IsPartialStringValid(proposed, &error)) return true;
+    LWindow* window = LCocoaFindOwnerWindow(this);
+    if (error && window)
+        g_idle_add(ShowRefusalTip, new TipRequest{window->GetViewHandle(), Tag(), error});
+    return false;
+}
+
+void LCocoaControlImpl::OnInsertText(GtkWidget* entry, const char* text, int length, int* position, void* self) {
+    const char* current = gtk_entry_get_text(GTK_ENTRY(entry));
+    const char* at = g_utf8_offset_to_pointer(current, *position);
+    std::string proposed(current, at - current);
+    proposed.append(text, length < 0 ? strlen(text) : size_t(length));
+    proposed.append(at);
+    if (!static_cast<LCocoaControlImpl*>(self)->Accepts(proposed.c_str()))
+        g_signal_stop_emission_by_name(entry, "insert-text");
+}
+
+void LCocoaControlImpl::OnDeleteText(GtkWidget* entry, int start, int end, void* self) {
+    const char* current = gtk_entry_get_text(GTK_ENTRY(entry));
+    long count = g_utf8_strlen(current, -1);
+    if (end < 0 || end > count) end = int(count);
+    if (start >= end) return;
+    const char* from = g_utf8_offset_to_pointer(current, start);
+    const char* to = g_utf8_offset_to_pointer(current, end);
+    std::string proposed(current, from - current);
+    proposed.append(to);
+    if (!static_cast<LCocoaControlImpl*>(self)->Accepts(proposed.c_str()))
+        g_signal_stop_emission_by_name(entry, "delete-text");
+}
+
+int LCocoaControlImpl::OnButtonPress(GtkWidget*, void* event, void*) {
+    const GdkEventButton* press = static_cast<const GdkEventButton*>(event);
+    return press->type == GDK_BUTTON_PRESS && press->button == GDK_BUTTON_SECONDARY;
+}
+
+int LCocoaControlImpl::OnPopupMenu(GtkWidget*, void*) { return TRUE; }
+
+void LCocoaControlImpl::InputChanged() {
+    LWindow* window = LCocoaFindOwnerWindow(this);
+    if (m_controlKind == LControlKind::PasswordInput) {
+        // A password input says only what it was asked to say, and only for the user.
+        if (!m_settingValue && m_changeCommand != 0 && window) LWindow::LWindowSendCommand(window, m_changeCommand, 0);
+        return;
+    }
+    // A tip about another control is out of date once this text changes.
+    if (window && window->GetBubbleTipControl() != Tag()) window->HideToolTip();
+    m_textChanged = true;
+    if (window) LWindow::LWindowSendCommand(window, m_changeCommand != 0 ? m_changeCommand : Tag(), 0);
+}
+
 void LCocoaControlImpl::SendChange() {
     if (m_changeCommand == 0 || m_settingValue) return;
     LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(this), m_changeCommand, 0);
 }
 
-void LCocoaControlImpl::OnEntryChanged(GtkWidget*, void* self) { static_cast<LCocoaControlImpl*>(self)->SendChange(); }
+void LCocoaControlImpl::OnEntryChanged(GtkWidget*, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (control->m_controlKind == LControlKind::TextInput || control->m_controlKind == LControlKind::PasswordInput)
+        control->InputChanged();
+    else
+        control->SendChange();
+}
 
-void LCocoaControlImpl::OnValueChanged(GtkWidget*, void* self) { static_cast<LCocoaControlImpl*>(self)->SendChange(); }
+void LCocoaControlImpl::OnValueChanged(GtkWidget*, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (control->m_showValueTip && control->m_tracking) control->UpdateValueTip();
+    control->SendChange();
+}
+
+int LCocoaControlImpl::OnScalePress(GtkWidget* widget, void* event, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (static_cast<const GdkEventButton*>(event)->button != GDK_BUTTON_PRIMARY || !gtk_widget_is_sensitive(widget))
+        return FALSE;
+    if (LWindow* window = LCocoaFindOwnerWindow(control)) window->LoseEditControlFocus();
+    control->m_tracking = true;
+    return FALSE;
+}
+
+int LCocoaControlImpl::OnScaleRelease(GtkWidget*, void* event, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (static_cast<const GdkEventButton*>(event)->button != GDK_BUTTON_PRIMARY || !control->m_tracking) return FALSE;
+    control->m_tracking = false;
+    if (control->m_showValueTip)
+        if (LWindow* window = LCocoaFindOwnerWindow(control)) window->HideToolTip();
+    return FALSE;
+}
+
+void LCocoaControlImpl::UpdateValueTip() {
+    LWindow* window = LCocoaFindOwnerWindow(this);
+    GtkWidget* widget = Widget();
+    GdkWindow* gdkWindow = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    if (!window || !gdkWindow) return;
+    char text[32];
+    snprintf(text, sizeof text, "%ld", long(GetValue(LControlValue::Value)));
+    // The middle of the knob's lower edge, in global pixels.
+    int start = 0, end = 0;
+    gtk_range_get_slider_range(GTK_RANGE(widget), &start, &end);
+    bool vertical = gtk_orientable_get_orientation(GTK_ORIENTABLE(widget)) == GTK_ORIENTATION_VERTICAL;
+    int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    int kx = vertical ? w / 2 : (start + end) / 2, ky = vertical ? end : h / 2 + 8;
+    int wx = 0, wy = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), kx, ky, &wx, &wy);
+    gdk_window_get_origin(gdkWindow, &ox, &oy);
+    int scale = gtk_widget_get_scale_factor(widget);
+    window->ShowOwnBubbleTip(text, (ox + wx) * scale, (oy + wy) * scale);
+}
 
 void LCocoaControlImpl::OnArrow(GtkWidget* button, void* self) {
     LCocoaControlImpl* input = static_cast<LCocoaControlImpl*>(self);

@@ -6,6 +6,7 @@
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditControlFormatter.h"
 #include "framework/platform/LGuiFont.h"
 
 class LGuiFont;
@@ -37,6 +38,19 @@ public:
     // The widget that takes focus and text (the entry of an up/down input).
     GtkWidget* FocusWidget() const { return m_entry ? m_entry : Widget(); }
     void LayoutSubviews() override;
+    ~LCocoaControlImpl() override;
+
+    // Text inputs: what the input takes while typing (owned; replaced by the next one).
+    void SetFormatter(LTextFormatter* formatter);
+    LTextFormatter* GetFormatter() const { return m_formatter; }
+    // 0: no limit. Kept over a change of formatter.
+    void SetMaximumTextLength(uint64_t length);
+    void SetEditFilter(LEditControlFilterFn filter, LWindow* window);
+    // Track bars: the value in a tip under the knob while the user drags it.
+    void SetShowValueTip(bool show) { m_showValueTip = show; }
+    bool IsTracking() const { return m_tracking; }
+    // The text changed (by the user or the program) since creation.
+    bool IsTextChanged() const { return m_textChanged; }
 
 protected:
     LCocoaControlImpl(LControlKind kind, GtkWidget* widget);
@@ -44,6 +58,12 @@ protected:
 
 private:
     static void OnEntryChanged(GtkWidget*, void* self);
+    static void OnInsertText(GtkWidget* entry, const char* text, int length, int* position, void* self);
+    static void OnDeleteText(GtkWidget* entry, int start, int end, void* self);
+    static int OnButtonPress(GtkWidget*, void* event, void* self);
+    static int OnPopupMenu(GtkWidget*, void* self);
+    bool Accepts(const char* proposed);
+    void InputChanged();
     static void OnValueChanged(GtkWidget*, void* self);
     static void OnArrow(GtkWidget* button, void* self);
     void ShowValueInEntry();
@@ -55,6 +75,14 @@ private:
     unsigned m_pulseTick = 0;
     bool m_settingValue = false;
     double m_minimum = 0, m_maximum = 100, m_step = 1, m_value = 0;
+    static int OnScalePress(GtkWidget*, void* event, void* self);
+    static int OnScaleRelease(GtkWidget*, void* event, void* self);
+    void UpdateValueTip();
+    bool m_showValueTip = false;
+    bool m_tracking = false;
+    LTextFormatter* m_formatter = nullptr;
+    uint64_t m_maximumTextLength = 0;
+    bool m_textChanged = false;
     LGuiFont m_font;
     bool m_hasFont = false;
 };

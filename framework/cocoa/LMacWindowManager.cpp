@@ -10,6 +10,7 @@
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaKeyboard.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaViewBase.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/core/LKey.h"
@@ -158,6 +159,9 @@ int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
         m->m_haveFrame = true;
         return FALSE;
     }
+    // A tip left behind by a moved or resized window would point at nothing.
+    if (before.x != after.x || before.y != after.y || before.width != after.width || before.height != after.height)
+        m->HideBubbleTip();
     if (before.width != after.width || before.height != after.height) m->WindowDidResize(before, after);
     return FALSE;
 }
@@ -244,6 +248,7 @@ void LMacWindowManager::WindowStateChanged(bool fullScreen, bool zoomed, bool mi
     uint64_t serial = m_serial;
     if (miniaturized != m_miniaturized) {
         m_miniaturized = miniaturized;
+        if (miniaturized) HideBubbleTip();
         if (m_window) {
             if (miniaturized) {
                 m_window->OnHide();
@@ -379,6 +384,8 @@ void LMacWindowManager::FinishClose() {
         if (gtk_window_get_transient_for(GTK_WINDOW(l->data)) == window)
             gtk_window_set_transient_for(GTK_WINDOW(l->data), nullptr);
     g_list_free(toplevels);
+    delete m_bubbleTip;
+    m_bubbleTip = nullptr;
     g_signal_handlers_disconnect_by_data(window, this);
     g_signal_handlers_disconnect_by_data(window, m_contentView);
     // The bar belongs to its menu's creator and outlives the window.

@@ -14,6 +14,7 @@
 #include "framework/gui/LWindowPeer.h"
 
 class LCocoaControlImpl;
+class LCocoaTooltipImpl;
 class LCocoaView;
 class LCocoaWindowContentView;
 class LWindow;
@@ -109,6 +110,7 @@ public:
     int GetControlState(int id) const override;
     void SetControlState(int id, int state) override;
     void SetButtonKeyEquivalent(int id, const char* key) override;
+    void SetButtonCommand(int id, LButtonCommand which, int command) override;
     void SetControlText(int id, const char* utf8) override;
     void GetControlText(int id, LStringLongTemplate<char>& out) const override;
     void SetControlPlaceholder(int id, const char* utf8) override;
@@ -119,6 +121,27 @@ public:
     void SetControlFont(int id, const LGuiFont& font) override;
     void SetControlTextColor(int id, const LRGBColor& color) override;
     bool GetControlFont(int id, LGuiFont& out) const override;
+    void SetControlMaximumTextLength(int id, uint64_t length) override;
+    void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) override;
+    bool IsControlTextChanged(int id) const override;
+    void SetTrackBarShowToolTip(int id, bool show) override;
+    bool GetCommandLinkButtonSize(int id, int* width, int* height) const override;
+    void InsertTab(int id, const char* utf8Label, int index) override;
+    void RemoveTab(int id, int index) override;
+    int GetTabCount(int id) const override;
+    void SelectTab(int id, int index) override;
+    int GetCurrentTab(int id) const override;
+    void GetTabLabel(int id, int index, LStringLongTemplate<char>& out) const override;
+    int GetTabHeightPoints(int id) const override;
+    void SetHyperLinkURL(int id, const char* url) override;
+    void SetHyperLinkColor(int id, const LRGBColor& color) override;
+    void ShowBubbleTipAtControl(int id, const char* utf8) override;
+    void ShowBubbleTipAtPixel(const char* utf8, int x, int y) override;
+    void HideBubbleTip() override;
+    int GetBubbleTipControl() const override;
+    bool IsBubbleTipShown() const override;
+    // The window's tip, made on first use (LMacWindowManagerTips.cpp).
+    LCocoaTooltipImpl* BubbleTip();
     int GetFocusedControl() const override;
     void FocusControl(int id) override;
     void BringToFront() override;
@@ -180,6 +203,8 @@ private:
     uint64_t m_serial;
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
+    LCocoaTooltipImpl* m_bubbleTip = nullptr;
+    int m_bubbleTipControl = 0;
     GtkWidget* m_frameBox = nullptr;           // menu bar above content view, once a bar came
     GtkWidget* m_menuBar = nullptr;            // not owned: the menu's creator keeps it
     GtkAccelGroup* m_menuShortcuts = nullptr;  // not owned

@@ -6,13 +6,18 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaCommandLinkButton.h"
+#include "framework/cocoa/LCocoaDateTimeImpl.h"
+#include "framework/cocoa/LCocoaHyperLinkImpl.h"
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
+#include "framework/cocoa/LCocoaTabViewImpl.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/cocoa/LCocoaViewState.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/platform/LGuiFont.h"
+#include "framework/platform/LRGBColor.h"
 
 LCocoaControlImpl* LMacWindowManager::FindControl(int id) const {
     return LCocoaControlImpl::FromView(LCocoaFindControlView(m_contentView, id));
@@ -38,9 +43,16 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
         }
         return true;
     }
-    LCocoaControlImpl* control = LCocoaControlImpl::Create(request);
+    LCocoaControlImpl* control = request.kind == LControlKind::TabView     ? LCocoaTabViewImpl::Create(request)
+                                 : request.kind == LControlKind::HyperLink ? LCocoaHyperLinkImpl::Create(request)
+                                 : request.kind == LControlKind::DateTimePicker
+                                     ? LCocoaDateTimeImpl::Create(request)
+                                 : request.kind == LControlKind::CommandLinkButton
+                                     ? LCocoaCommandLinkButton::Create(request)
+                                     : LCocoaControlImpl::Create(request);
     if (request.behindOthers) m_contentView->AddSubviewBehind(control);
     else m_contentView->AddSubview(control);
+    if (request.kind == LControlKind::CommandLinkButton) static_cast<LCocoaCommandLinkButton*>(control)->Attach(m_window);
     return true;
 }
 
@@ -120,11 +132,18 @@ void LMacWindowManager::SetControlPlaceholder(int id, const char* utf8) {
 
 double LMacWindowManager::GetControlValue(int id, LControlValue which) const {
     LCocoaControlImpl* control = FindControl(id);
+    if (control && control->ControlKind() == LControlKind::DateTimePicker)
+        return which == LControlValue::Value ? double(static_cast<LCocoaDateTimeImpl*>(control)->GetDateTime()) : 0;
     return control ? control->GetValue(which) : 0;
 }
 
 void LMacWindowManager::SetControlValue(int id, LControlValue which, double value) {
-    if (LCocoaControlImpl* control = FindControl(id)) control->SetValue(which, value);
+    LCocoaControlImpl* control = FindControl(id);
+    if (control && control->ControlKind() == LControlKind::DateTimePicker) {
+        if (which == LControlValue::Value) static_cast<LCocoaDateTimeImpl*>(control)->SetDateTime(int64_t(value));
+        return;
+    }
+    if (control) control->SetValue(which, value);
 }
 
 bool LMacWindowManager::IsControlVertical(int id) const {
@@ -182,6 +201,88 @@ int LMacWindowManager::CountWrappedLines(const LGuiFont& font, const char* utf8,
     int lines = pango_layout_get_line_count(layout);
     g_object_unref(layout);
     return lines;
+}
+
+void LMacWindowManager::SetControlMaximumTextLength(int id, uint64_t length) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetMaximumTextLength(length);
+}
+
+void LMacWindowManager::SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) {
+    if (LCocoaControlImpl* control = FindControl(id)) control->SetEditFilter(filter, window);
+}
+
+bool LMacWindowManager::IsControlTextChanged(int id) const {
+    LCocoaControlImpl* control = FindControl(id);
+    return control && control->IsTextChanged();
+}
+
+namespace {
+LCocoaTabViewImpl* AsTabView(LCocoaControlImpl* control) {
+    return control && control->ControlKind() == LControlKind::TabView ? static_cast<LCocoaTabViewImpl*>(control) : nullptr;
+}
+LCocoaHyperLinkImpl* AsHyperLink(LCocoaControlImpl* control) {
+    return control && control->ControlKind() == LControlKind::HyperLink ? static_cast<LCocoaHyperLinkImpl*>(control)
+                                                                        : nullptr;
+}
+}  // namespace
+
+void LMacWindowManager::InsertTab(int id, const char* utf8Label, int index) {
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->InsertTab(utf8Label, index);
+}
+
+void LMacWindowManager::RemoveTab(int id, int index) {
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->RemoveTab(index);
+}
+
+int LMacWindowManager::GetTabCount(int id) const {
+    LCocoaTabViewImpl* tabs = AsTabView(FindControl(id));
+    return tabs ? tabs->Count() : 0;
+}
+
+void LMacWindowManager::SelectTab(int id, int index) {
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->SelectTab(index);
+}
+
+int LMacWindowManager::GetCurrentTab(int id) const {
+    LCocoaTabViewImpl* tabs = AsTabView(FindControl(id));
+    return tabs ? tabs->GetCurrentTab() : -1;
+}
+
+void LMacWindowManager::GetTabLabel(int id, int index, LStringLongTemplate<char>& out) const {
+    out.Empty();
+    if (LCocoaTabViewImpl* tabs = AsTabView(FindControl(id))) tabs->GetTabLabel(index, out);
+}
+
+int LMacWindowManager::GetTabHeightPoints(int id) const {
+    LCocoaTabViewImpl* tabs = AsTabView(FindControl(id));
+    return tabs ? tabs->GetTabHeight() : 0;
+}
+
+void LMacWindowManager::SetHyperLinkURL(int id, const char* url) {
+    if (LCocoaHyperLinkImpl* link = AsHyperLink(FindControl(id))) link->SetURL(url);
+}
+
+void LMacWindowManager::SetHyperLinkColor(int id, const LRGBColor& color) {
+    if (LCocoaHyperLinkImpl* link = AsHyperLink(FindControl(id)))
+        link->SetColor(LRGBColor::Unit(color.red), LRGBColor::Unit(color.green), LRGBColor::Unit(color.blue));
+}
+
+void LMacWindowManager::SetButtonCommand(int id, LButtonCommand which, int command) {
+    LCocoaControlImpl* control = FindControl(id);
+    if (control && LControlKindIsButton(control->ControlKind()))
+        static_cast<LCocoaButtonImpl*>(control)->SetCommand(which, command);
+}
+
+void LMacWindowManager::SetTrackBarShowToolTip(int id, bool show) {
+    LCocoaControlImpl* control = FindControl(id);
+    if (control && control->ControlKind() == LControlKind::TrackBar) control->SetShowValueTip(show);
+}
+
+bool LMacWindowManager::GetCommandLinkButtonSize(int id, int* width, int* height) const {
+    LCocoaControlImpl* control = FindControl(id);
+    if (!control || control->ControlKind() != LControlKind::CommandLinkButton) return false;
+    static_cast<LCocoaCommandLinkButton*>(control)->Measure(width, height);
+    return true;
 }
 
 LEventView* LMacWindowManager::GetContentEventView() const { return m_closing ? nullptr : m_contentView; }

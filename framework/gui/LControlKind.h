@@ -22,6 +22,10 @@ enum class LControlKind {
     Image,
     ProgressBar,
     HiddenView,       // a view that only holds an id (a placeholder for the layout)
+    TabView,          // a strip of labelled tabs over a page area
+    HyperLink,        // a coloured, underlined text that opens its address or sends its id
+    DateTimePicker,   // date and/or time elements stepped by keys, a calendar to pick from
+    CommandLinkButton,  // a painted button with a title line and a note under it
     Other,            // a kind a later part of the window layer adds
 };
 

@@ -13,6 +13,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LButtonOptions.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditControlFormatter.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
@@ -249,16 +250,27 @@ public:
     void SetButtonState(int id, int state) { SetCheck(id, state); }
     bool GetCheck(int id) const;
     bool GetCheckForward(int id) const { return GetCheck(id); }
+    // On or mixed (-1).
+    bool GetButtonState(int id) const;
     void SetDefaultButton(int id);
     void SetCancelButton(int id);
     void SetButtonText(int id, const char* utf8Text);
     void SetButtonCaption(int id, const char* utf8Text) { SetButtonText(id, utf8Text); }
     void SetGroupBoxTitle(int id, const char* utf8Title);
+    // The command a click sends instead of the id (the id follows as a second command);
+    // -1 is taken only when a down command exists.
+    void SetButtonCommandUp(int id, int command);
+    // Sent on the press; with one set, the up command goes out on every release.
+    void SetButtonCommandDown(int id, int command);
+    // The command of a drop-down button's arrow part (-1: none).
+    void SetButtonDropDownCommand(int id, int command);
     void SetTrackBarRange(int id, int minimum, int maximum);
     // A vertical slider keeps max + min - pos, so that its top is the minimum.
     void SetTrackBarPos(int id, int pos);
     int GetTrackBarPos(int id) const;
     void SetTrackBarChangeCommand(int id, int command);
+    // While the user drags the knob its value shows in a tip under it (off at creation).
+    void SetTrackBarShowToolTip(int id, bool show);
     void SetStaticText(int id, const char* utf8Text);
     void SetControlText(int id, const char* utf8Text);
     void SetControlTextLong(int id, const LStringLongTemplate<char>& text);
@@ -278,6 +290,12 @@ public:
     void SetPlaceholderText(int id, const char* utf8Text);
     void SetInputPrompt(int id, const char* utf8Text) { SetPlaceholderText(id, utf8Text); }
     void SetTextChangeCommand(int id, int command);
+    // Text inputs: the longest text the user may type or paste (0: no limit).
+    void SetMaximumTextLength(int id, uint64_t length);
+    // The owner decides every edit of input id; a null filter refuses them all.
+    void SetEditControlFilter(int id, LEditControlFilterFn filter);
+    // The text of input id changed (typed or set) since it was made.
+    bool IsTextChanged(int id) const;
     void SetUpDownRange(int id, int minimum, int maximum, int step);
     void SetUpDownValue(int id, int value);
     // The value cut to the range.
@@ -285,6 +303,9 @@ public:
     void EnableUpDownInput(int id, bool enable) { EnableControl(id, enable); }
     // progress 0..100.
     void SetProgressBarPos(int id, int percent);
+    // An indeterminate bar moves by itself until switched back.
+    void EnableProgressBarIndeterminate(int id, bool indeterminate);
+    bool IsProgressBarIndeterminate(int id) const;
     void ShowControl(int id, bool show);
     void ShowControlRange(int first, int last, bool show);
     // Enabling never overrides a disabled window; disabling always works.
@@ -312,6 +333,63 @@ public:
     static void LayoutStatusBar(LViewHandle view, int* width, int* height);
     // The button row with one more button or check box at the left of Cancel.
     void LayoutButtonRowWithExtra(int extraId, int x, int y, int width, int height);
+
+    // --- tab strips (rectangles in points)
+    bool CreateTabViewAtRect(int id, int x, int y, int w, int h);
+    bool CreateTabView(int id, int x, int y, int w, int h) { return CreateTabViewAtRect(id, x, y, w, h); }
+    void InsertTab(int id, const char* utf8Label, int index);
+    void DeleteAllTabs(int id);
+    // Past the end: the last tab. Sends the selected command (when set) as a click does.
+    void SelectTab(int id, int index);
+    // The selected tab (-1: none or not a tab view).
+    int GetSelectedTab(int id) const;
+    // The label cut on a character boundary; "" when id is no tab view.
+    char* GetTabLabel(int id, int index, char (&text)[260]) const;
+    // What the tabs take above the pages, in pixels (0: not a tab view).
+    int GetTabHeight(int id) const;
+    void SetTabSelectedCommand(int id, int command);
+
+    // --- hyperlinks: a click opens the address, or sends the id when there is none
+    bool CreateHyperLinkUnplaced(int id, const char* utf8Text, bool underline = true);
+    // Pixels.
+    bool CreateHyperLinkAtRect(int id, const char* utf8Text, const char* url, int x, int y, int w, int h);
+    // Points; alignment 0 left, 1 centre, 2 right (others: left).
+    bool CreateHyperLinkAligned(int id, const char* utf8Text, const char* url, int alignment, int x, int y, int w,
+                                int h);
+    bool CreateHyperLinkLine(int id, const char* utf8Text, const char* url, int alignment, int x, int y, int w);
+    // An empty address removes it.
+    void SetHyperLinkURL(int id, const char* url);
+    void SetHyperlinkURL(int id, const char* url) { SetHyperLinkURL(id, url); }
+    void SetHyperLinkText(int id, const char* utf8Text);
+    void SetHyperLinkColor(int id, const LRGBColor& color);
+
+    // --- command-link buttons: a click posts the id
+    bool CreateCommandLinkButton(int id, const char* utf8Title, const char* utf8Note);
+    // Pixels; 0 x 0 when id is no command-link button.
+    void GetCommandLinkButtonSize(int id, int* width, int* height) const;
+
+    // --- date-time pickers: values are seconds since 1970
+    bool CreateDateTimePicker(int id, int flags);
+    bool CreateDateTimePickerAtRect(int id, int x, int y, int w, int flags);
+    // The program's value sends no command.
+    void SetDateTime(int id, int64_t seconds);
+    int64_t GetDateTime(int id) const;
+    void SetDateTimePickerToNow(int id);
+    // Sent before and after a change by the user is stored (-1: only a refresh).
+    void SetDateTimeChangeCommand(int id, int command);
+
+    // --- bubble tips: what is wrong with an entry, next to it
+    // Hides the current tip, then shows text at control id (nothing when no control
+    // has id). The icon kind and title are accepted and not shown.
+    void ShowBubbleTip(int id, const char* utf8Text, int iconKind = 2, const char* title = nullptr);
+    // The window's tip at a point in global pixels.
+    void ShowOwnBubbleTip(const char* utf8Text, int x, int y);
+    bool IsBubbleTipShown() const;
+    // The control the tip points at (0: none).
+    int GetBubbleTipControl() const;
+    // Scroll hooks of the scroll view; nothing by default.
+    virtual void OnHScroll(int) {}
+    virtual void OnVScroll(int) {}
 
     // --- alerts, modal over this window
     // Critical style: title as the heading, text under it, one "OK".

@@ -282,3 +282,47 @@ int LWindow::MeasureControlTextHeight(int id, int width) const {
     GetControlTextLong(id, text);
     return MeasureTextHeightInControlFont(id, text.GetText(), width);
 }
+
+void LWindow::SetMaximumTextLength(int id, uint64_t length) {
+    if (LControlKindIsTextInput(GetControlKind(id))) m_peer->SetControlMaximumTextLength(id, length);
+}
+
+void LWindow::SetEditControlFilter(int id, LEditControlFilterFn filter) {
+    LControlKind kind = GetControlKind(id);
+    if (kind == LControlKind::TextInput || kind == LControlKind::PasswordInput)
+        m_peer->SetControlEditFilter(id, filter, this);
+}
+
+bool LWindow::IsTextChanged(int id) const {
+    return GetControlKind(id) == LControlKind::TextInput && m_peer->IsControlTextChanged(id);
+}
+
+void LWindow::SetButtonCommandUp(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::Up, command);
+}
+
+void LWindow::SetButtonCommandDown(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::Down, command);
+}
+
+void LWindow::SetButtonDropDownCommand(int id, int command) {
+    if (LControlKindIsButton(GetControlKind(id))) m_peer->SetButtonCommand(id, LButtonCommand::DropDown, command);
+}
+
+bool LWindow::GetButtonState(int id) const {
+    return LControlKindIsButton(GetControlKind(id)) && m_peer->GetControlState(id) != 0;
+}
+
+void LWindow::EnableProgressBarIndeterminate(int id, bool indeterminate) {
+    if (GetControlKind(id) == LControlKind::ProgressBar)
+        m_peer->SetControlValue(id, LControlValue::Indeterminate, indeterminate ? 1 : 0);
+}
+
+bool LWindow::IsProgressBarIndeterminate(int id) const {
+    return GetControlKind(id) == LControlKind::ProgressBar &&
+           m_peer->GetControlValue(id, LControlValue::Indeterminate) != 0;
+}
+
+void LWindow::SetTrackBarShowToolTip(int id, bool show) {
+    if (GetControlKind(id) == LControlKind::TrackBar) m_peer->SetTrackBarShowToolTip(id, show);
+}

@@ -13,15 +13,7 @@ int Round(float v) { return int(v + 0.5f); }
 constexpr double kUnplacedY = -300;
 
 LControlRequest Request(LControlKind kind, int id, const char* text, double x, double y, double w, double h) {
-    LControlRequest request;
-    request.kind = kind;
-    request.id = id;
-    request.text = text ? text : "";
-    request.x = x;
-    request.y = y;
-    request.width = w;
-    request.height = h;
-    return request;
+    return LControlRequestMake(kind, id, text, x, y, w, h);
 }
 
 // Style and image position of a plain button from its options.
@@ -73,6 +65,7 @@ bool LWindow::CreateButtonEx(int id, const char* utf8Text, const LButtonOptions&
                              bool dropDown) {
     LControlRequest request = Request(LControlKind::CoolButton, id, utf8Text, x - 2, y, w + 4, h + 4);
     if (!dropDown) ApplyButtonOptions(request, options);
+    request.dropDown = dropDown;
     return CreateControlFromRequest(request, false);
 }
 

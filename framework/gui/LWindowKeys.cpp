@@ -81,7 +81,10 @@ void LWindow::SetControlToolTips(const LKeyToCommandMap* keys, size_t keyCount, 
 }
 
 void LWindow::HideToolTip() {
-    if (m_peer) m_peer->HideToolTip();
+    if (!m_peer) return;
+    m_peer->HideToolTip();
+    // The window's bubble tip too.
+    m_peer->HideBubbleTip();
 }
 
 int LWindow::GetTitleBarHeight() const { return m_peer && m_isTopLevel ? m_peer->GetTitleBarHeight() : 0; }

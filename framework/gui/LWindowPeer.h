@@ -7,10 +7,12 @@
 // y down, unless a name says points.
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
+#include "framework/gui/LEditControlFormatter.h"
 
 class LEventView;
 class LGuiFont;
 class LNativeScrollView;
+class LWindow;
 class LResizable;
 struct LRGBColor;
 
@@ -95,6 +97,7 @@ public:
     // Buttons: 0 off, 1 on.
     virtual int GetControlState(int id) const = 0;
     virtual void SetControlState(int id, int state) = 0;
+    virtual void SetButtonCommand(int id, LButtonCommand which, int command) = 0;
     // Buttons: Return ("\r") for the default button, Escape for the cancel button.
     virtual void SetButtonKeyEquivalent(int id, const char* key) = 0;
     // The title of a button or group box, the text of a static text or input.
@@ -114,6 +117,43 @@ public:
     virtual void SetControlTextColor(int id, const LRGBColor& color) = 0;
     // The font set on a control; false when it has none of its own.
     virtual bool GetControlFont(int id, LGuiFont& out) const = 0;
+
+    // Text inputs: the longest text the user may enter (UTF-16 units, 0: no limit), an
+    // owner's filter deciding every edit (null: every edit refused), and whether the
+    // text changed since creation.
+    virtual void SetControlMaximumTextLength(int id, uint64_t length) = 0;
+    virtual void SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) = 0;
+    virtual bool IsControlTextChanged(int id) const = 0;
+
+    // Command-link buttons: the preferred size in pixels; false when id is none.
+    virtual bool GetCommandLinkButtonSize(int id, int* width, int* height) const = 0;
+    // Track bars: the value shown in a tip at the knob while the user drags it.
+    virtual void SetTrackBarShowToolTip(int id, bool show) = 0;
+    // Tab views: tabs without pages; selecting by the program or the user sends the
+    // change command (SetControlChangeCommand) once per new selection.
+    virtual void InsertTab(int id, const char* utf8Label, int index) = 0;
+    virtual void RemoveTab(int id, int index) = 0;
+    virtual int GetTabCount(int id) const = 0;
+    // An index at or past the end selects the last tab; nothing without tabs.
+    virtual void SelectTab(int id, int index) = 0;
+    virtual int GetCurrentTab(int id) const = 0;
+    virtual void GetTabLabel(int id, int index, LStringLongTemplate<char>& out) const = 0;
+    // Half of what the tabs take from the view's height, in points (truncated).
+    virtual int GetTabHeightPoints(int id) const = 0;
+    // Hyperlinks: the address a click opens (empty: none) and the text's colour.
+    virtual void SetHyperLinkURL(int id, const char* url) = 0;
+    virtual void SetHyperLinkColor(int id, const LRGBColor& color) = 0;
+
+    // --- the window's bubble tip (made on first use, lives as long as the window)
+    // Points the tip with text at control id and shows it; hides it instead when the
+    // window is not visible or no control has id.
+    virtual void ShowBubbleTipAtControl(int id, const char* utf8) = 0;
+    // The tip at a point in global pixels.
+    virtual void ShowBubbleTipAtPixel(const char* utf8, int x, int y) = 0;
+    virtual void HideBubbleTip() = 0;
+    // The id of the control the tip points at (0: none), and whether it shows.
+    virtual int GetBubbleTipControl() const = 0;
+    virtual bool IsBubbleTipShown() const = 0;
 
     // --- focus and front
     // The id of the control with the keyboard focus (0: none or not a control).

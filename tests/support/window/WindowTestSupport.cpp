@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <set>
 
 #include "framework/cocoa/LAssociatedData.h"
@@ -120,7 +121,7 @@ bool ClickControl(LWindow* window, int controlId) {
     return view && ClickWidget(view->Widget());
 }
 
-bool ClickWidget(GtkWidget* widget) {
+bool ClickWidget(GtkWidget* widget, int button) {
     GtkWindow* gtkWindow = widget ? GTK_WINDOW(gtk_widget_get_toplevel(widget)) : nullptr;
     if (!widget || !WaitUntilMapped(gtkWindow)) return false;
     GtkAllocation a;
@@ -130,11 +131,44 @@ bool ClickWidget(GtkWidget* widget) {
     if (!MovePointerTo(gtkWindow, x, y)) return false;
     Display* display = XDisplayOf(gtkWindow);
     PumpUntilIdle();  // the button sees the pointer come in first
+    XTestFakeButtonEvent(display, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(display, unsigned(button), False, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
+                     const std::function<void()>& whilePressed) {
+    GtkWindow* gtkWindow = pressOn ? GTK_WINDOW(gtk_widget_get_toplevel(pressOn)) : nullptr;
+    if (!pressOn || !releaseOn || !WaitUntilMapped(gtkWindow)) return false;
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(pressOn, GTK_WIDGET(gtkWindow), px, py, &x, &y);
+    if (!MovePointerTo(gtkWindow, x, y)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    PumpUntilIdle();
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    gtk_widget_translate_coordinates(releaseOn, GTK_WIDGET(gtkWindow), rx, ry, &x, &y);
+    MovePointerTo(gtkWindow, x, y);
+    XFlush(display);
+    PumpUntilIdle();
+    if (whilePressed) whilePressed();
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
     PumpUntilIdle();
     return true;
+}
+
+int64_t LocalSeconds(int year, int month, int day, int hour) {
+    struct tm local {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_isdst = -1;
+    return int64_t(mktime(&local));
 }
 
 namespace {

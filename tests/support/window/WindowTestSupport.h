@@ -4,6 +4,7 @@
 // compare a window's picture from the X server with a golden PNG.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -38,7 +39,15 @@ bool ClickAt(LWindow* window, int xPt, int yPt, unsigned button, int count = 1, 
 // Moves the pointer to a point of the window's client area in points (may be outside).
 bool MovePointer(LWindow* window, int xPt, int yPt);
 bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
-bool ClickWidget(GtkWidget* widget);
+// button 1 left, 3 right.
+bool ClickWidget(GtkWidget* widget, int button = 1);
+// Presses the left button at (px, py) of pressOn and releases it at (rx, ry) of
+// releaseOn (widget points), through the X server; whilePressed runs once the pointer
+// has moved there, before the release.
+bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
+                     const std::function<void()>& whilePressed = {});
+// Seconds since 1970 of a local date and hour.
+int64_t LocalSeconds(int year, int month, int day, int hour);
 // Once current() returns a window that is on screen (a message box, say), runs answer
 // with it from the main loop; for windows that run their own modal loop.
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);

@@ -1,0 +1,243 @@
+#include "framework/cocoa/LCocoaTooltipImpl.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaTooltipView.h"
+#include "framework/cocoa/LMacWindowManager.h"
+
+namespace {
+int g_hideDelayMs = 10000;
+std::vector<LCocoaTooltipImpl*> g_shown;
+
+float MainScreenHeight() {
+    LTipScreen main;
+    return LCocoaTooltipImpl::GetScreens(&main, 1) > 0 ? main.frame.height : 0;
+}
+}  // namespace
+
+int LCocoaTooltipImpl::GetScreens(LTipScreen* screens, int capacity) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || capacity <= 0) return 0;
+    int count = gdk_display_get_n_monitors(display);
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    if (!primary && count > 0) primary = gdk_display_get_monitor(display, 0);
+    if (!primary) return 0;
+    GdkRectangle mainArea;
+    gdk_monitor_get_geometry(primary, &mainArea);
+    // Global coordinates start at the main screen's top left corner.
+    auto toScreen = [&](GdkMonitor* m) {
+        GdkRectangle g;
+        gdk_monitor_get_geometry(m, &g);
+        LTipScreen s;
+        s.frame = {float(g.x - mainArea.x), float(mainArea.height - (g.y - mainArea.y + g.height)), float(g.width),
+                   float(g.height)};
+        s.scale = float(std::max(1, gdk_monitor_get_scale_factor(m)));
+        return s;
+    };
+    int n = 0;
+    screens[n++] = toScreen(primary);
+    for (int i = 0; i < count && n < capacity; ++i) {
+        GdkMonitor* m = gdk_display_get_monitor(display, i);
+        if (m != primary) screens[n++] = toScreen(m);
+    }
+    return n;
+}
+
+LCocoaTooltipImpl::LCocoaTooltipImpl(const char* utf8Text, bool bubble)
+    : m_view(new LCocoaTooltipView(bubble)), m_panel(GTK_WINDOW(gtk_window_new(GTK_WINDOW_POPUP))) {
+    g_object_ref_sink(m_panel);
+    gtk_window_set_type_hint(m_panel, GDK_WINDOW_TYPE_HINT_TOOLTIP);
+    gtk_window_set_accept_focus(m_panel, FALSE);
+    gtk_window_set_focus_on_map(m_panel, FALSE);
+    gtk_window_set_resizable(m_panel, FALSE);
+    gtk_widget_set_app_paintable(GTK_WIDGET(m_panel), TRUE);
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(m_panel));
+    // Round corners and the arrow need a transparent background where one exists.
+    if (GdkVisual* rgba = screen ? gdk_screen_get_rgba_visual(screen) : nullptr)
+        gtk_widget_set_visual(GTK_WIDGET(m_panel), rgba);
+    g_signal_connect(m_panel, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_panel, "realize", G_CALLBACK(OnRealize), this);
+    m_view->SetText(utf8Text);
+}
+
+LCocoaTooltipImpl::~LCocoaTooltipImpl() {
+    Hide();
+    SetParentWindow(nullptr);
+    ForgetControl();
+    g_signal_handlers_disconnect_by_data(m_panel, this);
+    gtk_widget_destroy(GTK_WIDGET(m_panel));
+    g_object_unref(m_panel);
+    delete m_view;
+}
+
+void LCocoaTooltipImpl::OnRealize(GtkWidget* widget, void*) {
+    // Clicks go through the tip to whatever lies under it.
+    cairo_region_t* none = cairo_region_create();
+    gdk_window_input_shape_combine_region(gtk_widget_get_window(widget), none, 0, 0);
+    cairo_region_destroy(none);
+}
+
+int LCocoaTooltipImpl::OnDraw(GtkWidget* widget, void* cr, void* self) {
+    cairo_t* c = static_cast<cairo_t*>(cr);
+    cairo_save(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(c, 1, 1, 1, 0);
+    cairo_paint(c);
+    cairo_restore(c);
+    static_cast<LCocoaTooltipImpl*>(self)->m_view->Draw(c, float(gtk_widget_get_allocated_width(widget)),
+                                                         float(gtk_widget_get_allocated_height(widget)));
+    return TRUE;
+}
+
+void LCocoaTooltipImpl::SetParentWindow(GtkWindow* parent) {
+    if (parent == m_parent) return;
+    if (m_parent && m_parentHandler) g_signal_handler_disconnect(m_parent, m_parentHandler);
+    if (m_parent) g_object_remove_weak_pointer(G_OBJECT(m_parent), reinterpret_cast<void**>(&m_parent));
+    m_parentHandler = 0;
+    m_parent = parent;
+    gtk_window_set_transient_for(m_panel, parent);
+    if (parent) {
+        g_object_add_weak_pointer(G_OBJECT(parent), reinterpret_cast<void**>(&m_parent));
+        m_parentHandler = g_signal_connect(parent, "notify::is-active", G_CALLBACK(OnParentActiveChanged), this);
+    }
+}
+
+void LCocoaTooltipImpl::OnParentActiveChanged(void* object, void*, void* self) {
+    if (!gtk_window_is_active(GTK_WINDOW(object))) static_cast<LCocoaTooltipImpl*>(self)->Hide();
+}
+
+void LCocoaTooltipImpl::SetText(const char* utf8) {
+    if (utf8 && m_view->HasText() && strcmp(utf8, m_view->GetText()) == 0) return;
+    m_view->SetText(utf8);
+    float w, h;
+    m_view->GetSize(&w, &h);
+    if (w >= 1 && h >= 1) UpdateTooltip();
+}
+
+void LCocoaTooltipImpl::UpdateTooltip() {
+    m_view->SetArrowSide(m_view->IsBubble() ? LTooltipArrowSideFor(m_place) : 0);
+    float w, h;
+    m_view->GetSize(&w, &h);
+    float dx, dy;
+    LTooltipPlaceOffset(m_place, w, h, &dx, &dy);
+    const float x = m_anchorX + dx, y = m_anchorY + dy;
+    const int width = std::max(1, int(std::ceil(w))), height = std::max(1, int(std::ceil(h)));
+    // Screen points with y up to the toolkit's y down.
+    gtk_window_move(m_panel, int(std::lround(x)), int(std::lround(MainScreenHeight() - (y + h))));
+    gtk_window_resize(m_panel, width, height);
+    gtk_widget_set_size_request(GTK_WIDGET(m_panel), width, height);
+    gtk_widget_queue_draw(GTK_WIDGET(m_panel));
+}
+
+namespace {
+LTooltipShape ShapeOf(const LCocoaTooltipView& view) {
+    LTooltipShape shape;
+    view.SizeTextContainer(&shape.width, &shape.height);
+    shape.arrow = view.GetArrowSize();
+    return shape;
+}
+}  // namespace
+
+void LCocoaTooltipImpl::MoveToScreenPoint(float x, float y) {
+    if (!m_view->HasText()) return;
+    m_anchorX = x;
+    m_anchorY = y;
+    LTipScreen main;
+    if (GetScreens(&main, 1) > 0) m_place = LTooltipChoosePlaceAtPoint(ShapeOf(*m_view), x, y, m_place, main.frame);
+    UpdateTooltip();
+}
+
+void LCocoaTooltipImpl::MoveToScreenPixel(int x, int y) {
+    LTipScreen screens[8];
+    int count = GetScreens(screens, 8);
+    LTipRect r = LCocoaPixelRectToScreenRect({float(x), float(y), 1, 1}, screens, count);
+    MoveToScreenPoint(r.x, r.y);
+}
+
+void LCocoaTooltipImpl::ForgetControl() {
+    if (m_control) g_object_weak_unref(G_OBJECT(m_control), reinterpret_cast<GWeakNotify>(OnControlDestroyed), this);
+    m_control = nullptr;
+}
+
+void LCocoaTooltipImpl::OnControlDestroyed(void* self, void*) {
+    LCocoaTooltipImpl* tip = static_cast<LCocoaTooltipImpl*>(self);
+    tip->m_control = nullptr;
+    tip->Hide();
+}
+
+void LCocoaTooltipImpl::MoveToControl(GtkWidget* control) {
+    if (!m_view->HasText() || !control) return;
+    if (control != m_control) {
+        ForgetControl();
+        m_control = control;
+        g_object_weak_ref(G_OBJECT(control), reinterpret_cast<GWeakNotify>(OnControlDestroyed), this);
+    }
+    GtkWidget* top = gtk_widget_get_toplevel(control);
+    GdkWindow* topWindow = gtk_widget_get_window(top);
+    int ox = 0, oy = 0, cx = 0, cy = 0;
+    if (topWindow) gdk_window_get_origin(topWindow, &ox, &oy);
+    gtk_widget_translate_coordinates(control, top, 0, 0, &cx, &cy);
+    LTipScreen screens[8];
+    int count = GetScreens(screens, 8);
+    if (count == 0) return;
+    const float mainHeight = screens[0].frame.height;
+    const float w = float(gtk_widget_get_allocated_width(control)), h = float(gtk_widget_get_allocated_height(control));
+    LTipRect q{float(ox + cx), mainHeight - float(oy + cy) - h, w, h};
+    LTooltipPlacement p = LTooltipChoosePlaceAtControl(ShapeOf(*m_view), q, screens[0].frame);
+    m_anchorX = p.anchorX;
+    m_anchorY = p.anchorY;
+    m_place = p.place;
+    UpdateTooltip();
+}
+
+void LCocoaTooltipImpl::Show() {
+    if (!m_parent || !gtk_widget_get_visible(GTK_WIDGET(m_parent))) return;
+    // Another window's modal run (or an alert) owns the user's attention.
+    LMacWindowManager* parentManager = LMacWindowManager::FromGtkWindow(m_parent);
+    bool floatingPanel = parentManager && parentManager->GetWindowImpl()->IsPanel();
+    if (!floatingPanel) {
+        LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+        if (modal && modal->GetGtkWindow() != m_parent) return;
+        GtkWindow* box = LCocoaCurrentMessageBox();
+        if (box && box != m_parent) return;
+    }
+    StopTimer();
+    m_timer = g_timeout_add(guint(std::max(0, g_hideDelayMs)), reinterpret_cast<GSourceFunc>(OnTimer), this);
+    gtk_widget_show(GTK_WIDGET(m_panel));
+    if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(m_panel))) gdk_window_raise(w);
+    m_isShown = true;
+    if (std::find(g_shown.begin(), g_shown.end(), this) == g_shown.end()) g_shown.push_back(this);
+}
+
+void LCocoaTooltipImpl::Hide() {
+    m_isShown = false;
+    StopTimer();
+    gtk_widget_hide(GTK_WIDGET(m_panel));
+    g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());
+}
+
+void LCocoaTooltipImpl::StopTimer() {
+    if (m_timer) g_source_remove(m_timer);
+    m_timer = 0;
+}
+
+int LCocoaTooltipImpl::OnTimer(void* self) {
+    LCocoaTooltipImpl* tip = static_cast<LCocoaTooltipImpl*>(self);
+    tip->m_timer = 0;
+    tip->Hide();
+    return G_SOURCE_REMOVE;
+}
+
+void LCocoaTooltipImpl::HideAllOnMousePress() {
+    std::vector<LCocoaTooltipImpl*> shown = g_shown;
+    for (LCocoaTooltipImpl* tip : shown) tip->Hide();
+}
+
+void LCocoaTooltipImpl::SetHideDelayMs(int ms) { g_hideDelayMs = ms; }
+
+int LCocoaTooltipImpl::GetHideDelayMs() { return g_hideDelayMs; }

@@ -1,0 +1,62 @@
+#pragma once
+// A tip panel: a borderless pop-up window that takes no focus and lets clicks through,
+// showing an LCocoaTooltipView next to a control or at a point, placed so that it
+// stays on the main screen. It hides after a delay (10 s, replaceable for tests), on
+// any mouse press in the application and when its parent window stops being active.
+// Main thread only.
+#include "framework/gui/LTooltipGeometry.h"
+
+class LCocoaTooltipView;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+
+class LCocoaTooltipImpl {
+public:
+    LCocoaTooltipImpl(const char* utf8Text, bool bubble);
+    ~LCocoaTooltipImpl();
+    LCocoaTooltipImpl(const LCocoaTooltipImpl&) = delete;
+    LCocoaTooltipImpl& operator=(const LCocoaTooltipImpl&) = delete;
+
+    void SetParentWindow(GtkWindow* parent);
+    void SetText(const char* utf8);
+    // Anchor in screen points (y up).
+    void MoveToScreenPoint(float x, float y);
+    // A point in global pixels.
+    void MoveToScreenPixel(int x, int y);
+    void MoveToControl(GtkWidget* control);
+    void Show();
+    void Hide();
+    bool IsShown() const { return m_isShown; }
+    GtkWidget* GetControl() const { return m_control; }
+    int GetPlace() const { return m_place; }
+    GtkWindow* GetPanel() const { return m_panel; }
+    const LCocoaTooltipView& GetView() const { return *m_view; }
+
+    // Hides every shown tip: a mouse press anywhere in the application.
+    static void HideAllOnMousePress();
+    // The auto-hide delay in milliseconds for tips shown from now on.
+    static void SetHideDelayMs(int ms);
+    static int GetHideDelayMs();
+    // The screens as the placement rules see them (points, y up, main screen first).
+    static int GetScreens(LTipScreen* screens, int capacity);
+
+private:
+    static int OnDraw(GtkWidget*, void* cr, void* self);
+    static void OnRealize(GtkWidget*, void* self);
+    static void OnParentActiveChanged(void* object, void*, void* self);
+    static int OnTimer(void* self);
+    static void OnControlDestroyed(void* self, void* control);
+    void UpdateTooltip();
+    void StopTimer();
+    void ForgetControl();
+
+    LCocoaTooltipView* m_view;
+    GtkWindow* m_panel;
+    GtkWindow* m_parent = nullptr;
+    unsigned long m_parentHandler = 0;
+    GtkWidget* m_control = nullptr;  // not owned
+    unsigned m_timer = 0;
+    bool m_isShown = false;
+    float m_anchorX = 0, m_anchorY = 0;
+    int m_place = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Number-only inputs. Whole numbers: "-" alone, or an optionally signed integer with
+// white space around it; anything else is refused with "ここには数字のみ入力できます。".
+// Decimal style: any text while typing; ConvertDecimal reads it at the end of
+// editing with the locale's decimal mark. The last accepted text is kept as the
+// editing string until ClearPartialString.
+#include <cstdint>
+
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/gui/LTextFormatter.h"
+
+class LNumberValueFormatter : public LTextFormatter {
+public:
+    static const char kNumbersOnlyMessage[];
+
+    bool IsPartialStringValid(const char* proposed, const char** errorText) override;
+    void SetDecimalFormat(bool decimal) { m_decimal = decimal; }
+    bool IsDecimalFormat() const { return m_decimal; }
+    int GetMinimumValue() const { return m_minimumValue; }
+    void SetMinimumValue(int value) { m_minimumValue = value; }
+    uint64_t GetMaximumTextLength() const { return m_maximumTextLength; }
+    void SetMaximumTextLength(uint64_t length) override { m_maximumTextLength = length; }
+    // The text last accepted while typing (null when none).
+    const char* GetPartialString() const { return m_hasPartial ? m_partial.GetText() : nullptr; }
+    void ClearPartialString();
+    // A decimal number as the current locale writes it (no grouping); false when text
+    // is not one.
+    static bool ConvertDecimal(const char* text, double* value);
+
+private:
+    bool m_decimal = false;
+    int m_minimumValue = 0;
+    uint64_t m_maximumTextLength = 0;
+    LStringLongTemplate<char> m_partial;
+    bool m_hasPartial = false;
+};

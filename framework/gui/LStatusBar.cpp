@@ -1,0 +1,67 @@
+#include "framework/gui/LStatusBar.h"
+
+#include <algorithm>
+
+#include "framework/core/LUtf.h"
+#include "framework/gui/LWindow.h"
+
+void LStatusBar::Create(LWindow* window) {
+    if (!window) return;
+    m_window = window;
+    int width = 0, height = 0;
+    window->GetClientSizePixels(&width, &height);
+    SetPartWidths(1, &width);
+}
+
+void LStatusBar::SetPartWidths(int count, const int* rightEdges) {
+    if (!m_window) return;
+    int width = 0, height = 0;
+    m_window->GetClientSizePixels(&width, &height);
+    SetPartWidthsWithin(width, count, rightEdges);
+    m_window->Invalidate();
+}
+
+void LStatusBar::SetPartWidthsWithin(int availablePx, int count, const int* rightEdges) {
+    if (!rightEdges || count < 0) return;
+    m_partCount = std::min(count, kMaxParts);
+    int64_t remaining = availablePx, used = 0;
+    for (int i = 0; i < m_partCount; ++i) {
+        int64_t width = rightEdges[i] == -1 ? remaining : std::max<int64_t>(0, rightEdges[i] - used);
+        // A part never takes more than is left.
+        width = std::max<int64_t>(0, std::min(width, remaining));
+        m_parts[i].width = uint32_t(width);
+        used += width;
+        remaining -= width;
+    }
+}
+
+void LStatusBar::SetPartText(const char* utf8, int index) {
+    if (!utf8 || index < 0 || index >= kMaxParts || !m_window) return;
+    LTextCopyUtf8(m_parts[index].text, utf8, sizeof m_parts[index].text);
+    if (m_partCount < index + 1) m_partCount = index + 1;
+    m_window->Invalidate();
+}
+
+void LStatusBar::SetPartCommand(int index, int command) {
+    if (index >= 0 && index < m_partCount) m_parts[index].command = command;
+}
+
+int LStatusBar::PartAt(int x) const {
+    int64_t right = 0;
+    for (int i = 0; i < m_partCount; ++i) {
+        right += m_parts[i].width;
+        if (right > x) return i;
+    }
+    return -1;
+}
+
+void LStatusBar::OnClick(int x) {
+    int part = PartAt(x);
+    if (part < 0 || m_parts[part].command == -1 || !m_window) return;
+    m_window->OnCommand(m_parts[part].command, 0);
+}
+
+const char* LStatusBar::TipAt(int x) const {
+    int part = PartAt(x);
+    return part < 0 ? "" : m_parts[part].tip;
+}

@@ -1,0 +1,93 @@
+// The choice dialog on a real window: answers as command-link buttons, the default,
+// the check box read back, and a run that cannot be cancelled.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/gui/LChoiceDialog.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+const LChoiceButton kAnswers[] = {
+    {10, "メールで送る(&M)", "請求書をPDFにしてメールに添えます。"},
+    {20, "印刷する", nullptr},
+    {0, nullptr, nullptr},
+};
+
+struct Probe : LChoiceDialog {
+    using LChoiceDialog::LChoiceDialog;
+    std::function<void(Probe*)> ready;
+    void OnWindowReady() override {
+        LChoiceDialog::OnWindowReady();
+        // Later, from the loop the run iterates.
+        g_idle_add(
+            [](void* self) -> int {
+                auto* probe = static_cast<Probe*>(self);
+                if (probe->ready) probe->ready(probe);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+};
+
+GtkWidget* WidgetOf(LWindow* window, int id) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), id);
+    return view ? view->Widget() : nullptr;
+}
+
+TEST(ChoiceDialog, AnAnswerEndsTheRunWithItsCommandAndTheCheckBoxIsReadBack) {
+    Probe dialog(0, "請求書の送り方", "この請求書をどう送りますか？", "あとから変えられます。", kAnswers, 20, false);
+    dialog.showCheckBox = true;
+    bool ready = false;
+    dialog.ready = [&](Probe* d) {
+        ready = true;
+        EXPECT_EQ(d->buttonCount, 2);
+        // Answers stand one under the other, the message above them.
+        int mx, my, mw, mh, ax, ay, aw, ah, bx, by, bw, bh;
+        ASSERT_TRUE(d->GetControlRect(LChoiceDialog::kMessageId, &mx, &my, &mw, &mh));
+        ASSERT_TRUE(d->GetControlRect(200, &ax, &ay, &aw, &ah));
+        ASSERT_TRUE(d->GetControlRect(201, &bx, &by, &bw, &bh));
+        EXPECT_LT(my + mh, ay);
+        EXPECT_LT(ay + ah, by);
+        EXPECT_EQ(aw, bw);
+        EXPECT_GT(ah, 0);
+        EXPECT_TRUE(d->IsControlShown(LChoiceDialog::kCheckBoxId));
+        EXPECT_TRUE(d->HasControl(kCommandCancel));
+        d->SetCheck(LChoiceDialog::kCheckBoxId, 0);
+        ClickWidget(WidgetOf(d, 201));
+    };
+    EXPECT_EQ(dialog.RunWithStoredSize(), 20);
+    EXPECT_TRUE(ready);
+    EXPECT_FALSE(dialog.checkState);
+}
+
+TEST(ChoiceDialog, WithoutTheRunFlagEscapeDoesNotEndItAndCancelGivesMinusOne) {
+    Probe locked(0, "確認", "続けますか？", "", kAnswers, 10, false);
+    locked.ClearRunFlag();
+    bool ready = false;
+    locked.ready = [&](Probe* d) {
+        ready = true;
+        EXPECT_FALSE(d->HasControl(kCommandCancel));
+        SendKey(d, GDK_KEY_Escape);
+        PumpFor(50);
+        EXPECT_TRUE(d->IsAlive());
+        ClickWidget(WidgetOf(d, 200));
+    };
+    EXPECT_EQ(locked.RunWithStoredSize(), 10);
+    EXPECT_TRUE(ready);
+
+    Probe closable(0, "確認", "続けますか？", "", kAnswers, 10, true);
+    closable.ready = [](Probe* d) {
+        char text[260];
+        d->GetButtonText(kCommandCancel, text);
+        EXPECT_STREQ(text, "閉じる");
+        d->SendCommandToSelf(kCommandCancel);
+    };
+    EXPECT_EQ(closable.RunWithStoredSize(), -1);
+}
+}  // namespace
