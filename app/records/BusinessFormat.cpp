@@ -99,7 +99,7 @@ void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, co
     CopyOut(out260, text.GetText());
 }
 
-int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) {
+int64_t ParseMoneyWithinCap(const LCurrencyFormat& format, const char* text, int& count, bool& withinCap) {
     const char* symbol = format.currencySymbol;
     char decimal = format.decimalSeparator[0];
     char whole[kShortTextSize], fraction[kMoneyFractionDigitsMax + 1];
@@ -127,8 +127,10 @@ int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) 
         }
     }
     __int128 wholeValue = 0;
+    withinCap = true;
     if (wholeCount > kMoneyWholeDigitsMax) {
         wholeValue = kMoneyParseCap;
+        withinCap = false;
     } else {
         for (size_t i = 0; i < wholeCount; i++) wholeValue = wholeValue * 10 + (whole[i] - '0');
     }
@@ -141,8 +143,16 @@ int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) 
     for (size_t i = 0; i < fractionCount; i++) fractionValue = fractionValue * 10 + (fraction[i] - '0');
     __int128 result = wholeValue * static_cast<__int128>(PowerOfTen(n)) +
                       fractionValue * static_cast<__int128>(PowerOfTen(n - static_cast<int>(fractionCount)));
-    if (result > kMoneyParseCap) result = kMoneyParseCap;
+    if (result > kMoneyParseCap) {
+        result = kMoneyParseCap;
+        withinCap = false;
+    }
     return negative ? -static_cast<int64_t>(result) : static_cast<int64_t>(result);
+}
+
+int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) {
+    bool withinCap;
+    return ParseMoneyWithinCap(format, text, count, withinCap);
 }
 
 double ParseNumber(const LCurrencyFormat& format, const char* text) {

@@ -18,6 +18,9 @@ void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, co
 // Reads a typed amount in units of 10^-count, count being the larger of the typed
 // decimals (at most 5) and the currency's; capped at 10^13; "-" anywhere negates.
 int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count);
+// ParseMoney that also says whether the typed amount was within 10^13 before the cap,
+// for checks that must refuse a larger amount rather than store the cap.
+int64_t ParseMoneyWithinCap(const LCurrencyFormat& format, const char* text, int& count, bool& withinCap);
 // Removes the thousands separator and reads the number with the decimal symbol.
 double ParseNumber(const LCurrencyFormat& format, const char* text);
 // Groups the whole part of values of 1000 and more (negative values never).

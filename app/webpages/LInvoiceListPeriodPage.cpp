@@ -48,7 +48,7 @@ constexpr const char* kPeriodScript =
 
 }  // namespace
 
-LInvoiceListPeriodPage::LInvoiceListPeriodPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0) {
+LInvoiceListPeriodPage::LInvoiceListPeriodPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0), typeNames(kTypeNames) {
     okCaption = "請求書を表示";
     SetTitle("請求書の期間を選択");
     heading.Set("請求書の期間を選択");
@@ -79,13 +79,13 @@ void LInvoiceListPeriodPage::Build() {
     time_t now = WebPagesNow();
     LRecordEnumerator* walk = customers.EnumerateRecords(customer);
     for (; walk && customer.IsBound(); walk->Next(customer))
-        if (!CustomerOldestDueLongAgo(customer, now)) ids.push_back(customer.GetId());
+        if (!leaveOutOverdueCustomers || !CustomerOldestDueLongAgo(customer, now)) ids.push_back(customer.GetId());
     if (walk) walk->DeleteThis();
     std::vector<const char*> choices{"全て"};
     for (const std::string& id : ids) choices.push_back(id.c_str());
     choices.push_back(nullptr);
     AddDropDown(kPeriodPageCustomerId, "取引先を選択：", choices.data(), true, "");
-    AddDropDown(kPeriodPageTypeId, "請求書を選択：", kTypeNames, true, "");
+    AddDropDown(kPeriodPageTypeId, typeLabel, typeNames, true, "");
     AddDropDown(kPeriodPagePeriodId, "期間を選択：", kFilterPeriodNames, true, "onchange=\"generateRequest();\"");
     IncludeScripts();
     AddDateField(kPeriodPageStartId, "開始日：");
@@ -128,9 +128,9 @@ bool LInvoiceListPeriodPage::Submit() {
     const char* type = strcmp(typeText, "全て") == 0      ? "all"
                        : strcmp(typeText, "記録済み") == 0 ? "recorded"
                        : strcmp(typeText, "下書き") == 0   ? "draft"
-                                                          : "recurring";
+                                                          : otherType;
     LStringLongTemplate<char> target;
-    target.AppendFormat("invoicelist?type=%s&filterperiod=%ld&filterdatestart=%U&filterdateend=%U&filtercustomer=%U",
+    target.AppendFormat("%s?type=%s&filterperiod=%ld&filterdatestart=%U&filterdateend=%U&filtercustomer=%U", listPath,
                         type, period < 0 ? 0L : period, start, end, customer);
     Redirect(target.GetText());
     return true;

@@ -20,6 +20,14 @@ public:
     void Build() override;
     bool Submit() override;
     void WriteControlScripts() override;
+
+    // What the quote filter page changes: its kinds, the list it leads to, the kind of
+    // any other choice, and whether long-overdue customers are offered.
+    const char* const* typeNames;
+    const char* typeLabel = "請求書を選択：";
+    const char* listPath = "invoicelist";
+    const char* otherType = "recurring";
+    bool leaveOutOverdueCustomers = true;
 };
 
 void WebHandleInvoiceListPeriod(LWebRequest& request);

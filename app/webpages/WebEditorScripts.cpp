@@ -71,6 +71,12 @@ void WebEditorAppendScriptData(LWebDialog& page, LProfile& business, LStringLong
         taxChoice(name);
     }
     out.AppendFormat("\nvar iTaxRatesCount = %d;\nvar iDefaultTaxRate = 0;\n", taxCount);
+    WebEditorAppendMoneyFormat(format, out);
+    out.AppendFormat("var bSmallScreen = %s;\n",
+                     LWebIsMobileBrowser(page.request.GetHeader("User-Agent")) ? "true" : "false");
+}
+
+void WebEditorAppendMoneyFormat(const LCurrencyFormat& format, LStringLongTemplate<char>& out) {
     out.Append("var cDecimalCharacter = new String(");
     Quoted(out, format.decimalSeparator);
     out.AppendFormat(");\nvar iCurrencyDigits = %d;\nvar szCurrencySymbol = new String(", format.currencyDecimals);
@@ -80,8 +86,6 @@ void WebEditorAppendScriptData(LWebDialog& page, LProfile& business, LStringLong
     out.AppendFormat(");\nvar iCurrencyOrder = %d;\n", format.symbolPosition);
     out.AppendFormat("var nCurrencySymbolLength = %d;\nvar iNumberOfDigitsAfterDecimalPoint = %d;\n",
                      static_cast<int>(strlen(format.currencySymbol)), format.decimals);
-    out.AppendFormat("var bSmallScreen = %s;\n",
-                     LWebIsMobileBrowser(page.request.GetHeader("User-Agent")) ? "true" : "false");
 }
 
 void WebEditorAppendDeleteRowScript(const char* path, LStringLongTemplate<char>& out) {

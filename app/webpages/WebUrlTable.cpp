@@ -11,7 +11,10 @@
 #include "app/webpages/LInvoicePrintViewPage.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/LInvoiceSchedulePage.h"
+#include "app/webpages/LItemListPage.h"
+#include "app/webpages/LItemPropPage.h"
 #include "app/webpages/LLogonPage.h"
+#include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
@@ -79,6 +82,8 @@ const UrlEntry kUrlTable[] = {
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
+    {"itemlist", WebHandleItemList},
+    {"itemprop", WebHandleItemProp},
     {"itemdelete", WebHandleItemDelete},
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
@@ -98,6 +103,7 @@ const UrlEntry kUrlTable[] = {
     {"getInvoiceInfo", WebHandleGetInvoiceInfo},
     {"getInvoiceDueInfo", WebHandleGetInvoiceDueInfo},
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
+    {"quotelistperiod", WebHandleQuoteListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},
@@ -150,6 +156,8 @@ void WebHandleShipLabelInstructions(LWebRequest& request) { RunPage<LShipLabelIn
 void WebHandleUserList(LWebRequest& request) { RunPage<LUserListPage>(request); }
 void WebHandleUserProp(LWebRequest& request) { RunPage<LUserPropPage>(request); }
 void WebHandleCustomerList(LWebRequest& request) { RunPage<LCustomerListPage>(request); }
+void WebHandleItemList(LWebRequest& request) { RunPage<LItemListPage>(request); }
+void WebHandleItemProp(LWebRequest& request) { RunPage<LItemPropPage>(request); }
 void WebHandleCustomerProp(LWebRequest& request) { RunPage<LCustomerPropPage>(request); }
 void WebHandleChooseProfile(LWebRequest& request) { RunPage<LChooseProfilePage>(request); }
 

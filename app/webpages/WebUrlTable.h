@@ -12,6 +12,8 @@ void WebHandleShipLabelInstructions(LWebRequest& request);
 void WebHandleUserList(LWebRequest& request);
 void WebHandleUserProp(LWebRequest& request);
 void WebHandleCustomerList(LWebRequest& request);
+void WebHandleItemList(LWebRequest& request);
+void WebHandleItemProp(LWebRequest& request);
 void WebHandleCustomerProp(LWebRequest& request);
 void WebHandleCustomerDelete(LWebRequest& request);
 void WebHandleChooseProfile(LWebRequest& request);

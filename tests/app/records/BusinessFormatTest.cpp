@@ -99,6 +99,26 @@ TEST(BusinessFormat, ParseMoneyTable) {
     }
 }
 
+TEST(BusinessFormat, ParseMoneyWithinCapTellsAnAmountBeyondTheCap) {
+    struct Case {
+        int digits;
+        const char* text;
+        int64_t expected;
+        bool within;
+    } cases[] = {
+        {0, "10000000000000", 10000000000000LL, true},  {0, "-10000000000000", -10000000000000LL, true},
+        {0, "10000000000001", 10000000000000LL, false}, {0, "-10000000000001", -10000000000000LL, false},
+        {2, "100000000000.00", 10000000000000LL, true}, {2, "100000000000.01", 10000000000000LL, false},
+        {0, "999999999999999999", 10000000000000LL, false},
+    };
+    for (const Case& c : cases) {
+        int count = -1;
+        bool within = !c.within;
+        EXPECT_EQ(ParseMoneyWithinCap(Format("¥", c.digits), c.text, count, within), c.expected) << c.text;
+        EXPECT_EQ(within, c.within) << c.text;
+    }
+}
+
 TEST(BusinessFormat, GroupedNumbersQuantitiesAndPercents) {
     LCurrencyFormat f = Format("$", 2);
     char out[260];

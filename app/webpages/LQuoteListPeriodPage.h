@@ -1,0 +1,12 @@
+#pragma once
+// "quotelistperiod": the customer, kind, period and dates chosen before the quote list
+// is shown. Like the invoice filter page it stores nothing; quotes have no recurring
+// kind and every customer is offered, however long overdue. Connection thread only.
+#include "app/webpages/LInvoiceListPeriodPage.h"
+
+class LQuoteListPeriodPage : public LInvoiceListPeriodPage {
+public:
+    explicit LQuoteListPeriodPage(LWebRequest& request);
+};
+
+void WebHandleQuoteListPeriod(LWebRequest& request);
