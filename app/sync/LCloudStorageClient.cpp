@@ -47,6 +47,25 @@ int LCloudStorageClient::ListFolderMembers(LTaskMonitor&, const char*, LCloudMem
 int LCloudStorageClient::GetServerModified(LTaskMonitor&, time_t*, const char*) { return 2; }
 int LCloudStorageClient::GetRevision(LTaskMonitor&, const char*, char[260]) { return 2; }
 int LCloudStorageClient::ListChanges(LTaskMonitor&, const char*, LCloudFileEntry**) { return 2; }
+int LCloudStorageClient::ListChangesPage(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list,
+                                         LStringLongTemplate<char>* cursorOut, bool* hasMore) {
+    if (cursorOut) cursorOut->Empty();
+    if (hasMore) *hasMore = false;
+    return ListChanges(monitor, folderPath, list);
+}
+int LCloudStorageClient::DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                                              const char* revision, char fetchedRevision[260], bool* pathNotFound) {
+    if (fetchedRevision) fetchedRevision[0] = 0;
+    if (pathNotFound) *pathNotFound = false;
+    return DownloadFile(monitor, cloudPath, localPath, revision);
+}
+
+int CloudDownload(LCloudStorageClient& client, LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                  char fetchedRevision[260]) {
+    bool notFound = false;
+    int r = client.DownloadFileRevision(monitor, cloudPath, localPath, nullptr, fetchedRevision, &notFound);
+    return r != 0 && r != 1 && notFound ? kCloudNotFound : r;
+}
 int LCloudStorageClient::WaitForChanges(LTaskMonitor&, int*) { return 2; }
 int LCloudStorageClient::GetLatestCursor(LTaskMonitor&) { return 2; }
 int LCloudStorageClient::SaveCursor(const char*) { return 2; }

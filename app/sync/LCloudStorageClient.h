@@ -8,7 +8,13 @@
 #include <cstdint>
 #include <ctime>
 
+#include "framework/core/LStringLongTemplate.h"
+
 class LTaskMonitor;
+
+// CloudDownload's answer when the cloud holds no file at that path (any other failure
+// is 2 or a transport code).
+constexpr int kCloudNotFound = 3;
 
 // One entry of a folder, change or shared-folder listing; lists are linked through
 // next and owned by the caller, who deletes the entries one by one.
@@ -46,6 +52,11 @@ public:
                            const char* revision) = 0;
     virtual int DownloadFile(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
                              const char* revision) = 0;
+    // The same, giving the revision fetched (empty when unknown) and whether the
+    // provider said the path does not exist; either output may be null. The default
+    // knows neither.
+    virtual int DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                                     const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr);
     virtual int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) = 0;
     // 0 present, 2 deleted, absent or failed, 1 stopped.
     virtual int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) = 0;
@@ -69,6 +80,11 @@ public:
     virtual int GetServerModified(LTaskMonitor& monitor, time_t* out, const char* cloudPath);
     virtual int GetRevision(LTaskMonitor& monitor, const char* cloudPath, char revision[260]);
     virtual int ListChanges(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list);
+    // One page of changes; with cursorOut the stored cursor is left for the caller to
+    // save once the page is applied. The default lists with ListChanges (no more pages,
+    // cursorOut left empty).
+    virtual int ListChangesPage(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list,
+                                LStringLongTemplate<char>* cursorOut, bool* hasMore);
     // backoffMs is set only when the server asks for a pause.
     virtual int WaitForChanges(LTaskMonitor& monitor, int* backoffMs);
     virtual int GetLatestCursor(LTaskMonitor& monitor);
@@ -76,6 +92,11 @@ public:
     // Whether the provider can carry the data-folder sync.
     virtual bool SupportsSharing();
 };
+
+// A download of the current version into localPath with its revision: 0, kCloudNotFound
+// when the cloud has no such file, other codes as DownloadFile.
+int CloudDownload(LCloudStorageClient& client, LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
+                  char fetchedRevision[260]);
 
 // Makes a new provider client (its stored token read) the application's client,
 // deleting the one held before. The application's client is deleted at exit.

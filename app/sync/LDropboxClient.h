@@ -45,7 +45,7 @@ public:
     // The same, giving the revision that was fetched and whether the provider said the
     // path (or revision) does not exist; either output may be null.
     int DownloadFileRevision(LTaskMonitor& monitor, const char* cloudPath, const char* localPath,
-                             const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr);
+                             const char* revision, char fetchedRevision[260], bool* pathNotFound = nullptr) override;
     int DeleteFile(LTaskMonitor& monitor, const char* cloudPath) override;
     int IsDeleted(LTaskMonitor& monitor, const char* cloudPath) override;
     int GetMetadata(LTaskMonitor& monitor, const char* cloudPath) override { return IsDeleted(monitor, cloudPath); }
@@ -63,7 +63,7 @@ public:
     // One page of changes. With cursorOut the stored cursor is left alone: the caller
     // stores the new cursor (cursorOut) itself once it has applied the page.
     int ListChangesPage(LTaskMonitor& monitor, const char* folderPath, LCloudFileEntry** list,
-                        LStringLongTemplate<char>* cursorOut, bool* hasMore);
+                        LStringLongTemplate<char>* cursorOut, bool* hasMore) override;
     int WaitForChanges(LTaskMonitor& monitor, int* backoffMs) override;
     int GetLatestCursor(LTaskMonitor& monitor) override;
     int SaveCursor(const char* cursor) override;

@@ -79,6 +79,10 @@ int LDropboxClient::DeleteFile(LTaskMonitor& monitor, const char* cloudPath) {
     if (!DropboxPathArgument(argument, "path", cloudPath)) return 2;
     int r = ApiCall(monitor, LOAuthGetProviders().cloudApiUrl, "/2/files/delete", argument.GetText(), reply);
     if (r != 0) return r;
+    // Deleted only when the reply names what was deleted: an unreadable reply is no proof.
+    DropboxQuietMonitor quiet(monitor);
+    LJsonMember root;
+    if (DropboxParseReply(quiet, reply.GetText(), root) != 0 || !DropboxJsonText(root, "name")[0]) return 2;
     monitor.SetStatusText("リクエストが完了しました", 1);
     monitor.SetProgress(1);
     return 0;

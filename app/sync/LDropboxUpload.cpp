@@ -119,7 +119,19 @@ int LDropboxClient::UploadFile(LTaskMonitor& monitor, const char* cloudPath, con
             r = 2;
             break;
         }
-        if (kind == kUploadWhole || kind == kUploadFinish) break;
+        if (kind == kUploadWhole || kind == kUploadFinish) {
+            // Done only when the reply names the committed file with all its bytes: a
+            // reply that cannot be read is no proof the file is there.
+            LLongString text;
+            text.Append(reinterpret_cast<const char*>(reply.data), reply.size);
+            DropboxQuietMonitor quiet(monitor);
+            LJsonMember root;
+            LJsonMember* bytes = nullptr;
+            if (DropboxParseReply(quiet, text.GetText(), root) != 0 || !(bytes = root.node.FindMember("size")) ||
+                bytes->node.type != kJsonNumber || static_cast<uint64_t>(bytes->node.GetInt64()) != size)
+                r = 2;
+            break;
+        }
         sent += length;
         if (kind == kUploadStart) {
             LLongString text;

@@ -7,9 +7,14 @@
 #include <openssl/ssl.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -138,8 +143,14 @@ std::string CloudRequest::Header(const char* name) const {
 }
 
 FakeCloudServer::FakeCloudServer(const TestPki& pki) {
+    // Upload sessions go to files in a private folder, as a provider streams them to its
+    // storage: a session of any size costs no memory until it is committed.
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fakecloud-XXXXXX";
+    if (mkdtemp(pattern.data())) m_sessionDir = pattern;
     PeerOptions options;
     options.tls = true;
+    options.concurrent = true;
     for (int role = 0; role < 4; role++) {
         m_peers.push_back(std::make_unique<TestPeer>(
             [this, role](PeerConnection& c) { Serve(static_cast<CloudRole>(role), c); }, options, &pki));
@@ -148,6 +159,8 @@ FakeCloudServer::FakeCloudServer(const TestPki& pki) {
 
 FakeCloudServer::~FakeCloudServer() {
     for (auto& peer : m_peers) peer->Stop();
+    for (const auto& [id, file] : m_sessions) unlink(file.c_str());
+    if (!m_sessionDir.empty()) rmdir(m_sessionDir.c_str());
 }
 
 std::string FakeCloudServer::Url(CloudRole role) const {
@@ -159,6 +172,8 @@ void FakeCloudServer::SetClient(const std::string& appKey, const std::string& ap
     m_appKey = appKey;
     m_appSecret = appSecret;
 }
+
+int64_t FakeCloudServer::Now() const { return m_now ? m_now : int64_t(time(nullptr)); }
 
 void FakeCloudServer::SetNow(int64_t now) {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -228,7 +243,69 @@ void FakeCloudServer::PutFile(const std::string& path, const std::string& conten
     item.display = path;
     item.content = content;
     item.rev = "0" + std::to_string(++m_serial) + "a1b2c3";
-    item.modified = m_now;
+    item.modified = Now();
+    Logged(Lower(path));
+}
+
+void FakeCloudServer::RemoveFile(const std::string& path) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_items.find(Lower(path));
+    if (it == m_items.end()) return;
+    m_deleted[it->first] = it->second.display;
+    m_items.erase(it);
+    Logged(Lower(path));
+}
+
+void FakeCloudServer::Logged(const std::string& lowerPath) { m_changes.push_back(lowerPath); }
+
+void FakeCloudServer::SetLongPollMs(int ms) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_longPollMs = ms;
+}
+
+void FakeCloudServer::HoldRequest(int n, const std::string& pathPart) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_holdCountdown = n;
+    m_holdPart = pathPart;
+    m_holdGeneration++;
+}
+
+int FakeCloudServer::HeldCount() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_held;
+}
+
+void FakeCloudServer::ReleaseHeld() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_releasedUpTo = m_holdGeneration;
+    m_holdCountdown = 0;
+}
+
+bool FakeCloudServer::TakeHold(const CloudRequest& request) {
+    if (m_holdCountdown <= 0) return false;
+    if (!m_holdPart.empty() && request.path.find(m_holdPart) == std::string::npos &&
+        request.head.find(m_holdPart) == std::string::npos)
+        return false;
+    return --m_holdCountdown == 0;
+}
+
+void FakeCloudServer::Hold(PeerConnection& connection) {
+    int generation;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_held++;
+        generation = m_holdGeneration;
+    }
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_releasedUpTo >= generation) break;
+        }
+        if (connection.peer->Stopping()) break;
+        connection.SleepMs(5);
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_held--;
 }
 
 void FakeCloudServer::PutFolder(const std::string& path) {
@@ -236,6 +313,7 @@ void FakeCloudServer::PutFolder(const std::string& path) {
     Item& item = m_items[Lower(path)];
     item.display = path;
     item.folder = true;
+    Logged(Lower(path));
 }
 
 bool FakeCloudServer::Exists(const std::string& path) {
@@ -287,19 +365,36 @@ void FakeCloudServer::Serve(CloudRole role, PeerConnection& connection) {
     }
     CloudFault fault;
     bool faulted = false;
+    bool hold = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(request);
+        hold = TakeHold(request);
         auto it = m_faults.find(request.path);
-        if (it != m_faults.end() && !it->second.empty()) {
-            fault = it->second.front();
-            it->second.pop_front();
-            faulted = true;
+        if (it != m_faults.end()) {
+            std::string arg = request.Header("Dropbox-API-Arg") + request.body.substr(0, 4096);
+            for (auto f = it->second.begin(); f != it->second.end(); ++f) {
+                if (!f->argContains.empty() && arg.find(f->argContains) == std::string::npos) continue;
+                fault = *f;
+                it->second.erase(f);
+                faulted = true;
+                break;
+            }
         }
     }
     if (faulted && fault.stallMs > 0) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(fault.stallMs);
         while (!connection.peer->Stopping() && std::chrono::steady_clock::now() < until) connection.SleepMs(5);
+    }
+    if (hold) {
+        if (request.path == "/2/files/download") {
+            std::string reply = Answer(request);
+            size_t bodyAt = reply.find("\r\n\r\n") + 4;
+            connection.Send(reply.substr(0, bodyAt + (reply.size() - bodyAt) / 2));
+        }
+        Hold(connection);
+        connection.Reset();
+        return;
     }
     if (faulted && fault.close) {
         connection.Reset();
@@ -334,7 +429,7 @@ bool FakeCloudServer::Authorized(const CloudRequest& request) {
     if (header.rfind("Bearer ", 0) != 0) return false;
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_tokens.find(header.substr(7));
-    return it != m_tokens.end() && (it->second == 0 || it->second > m_now);
+    return it != m_tokens.end() && (it->second == 0 || it->second > Now());
 }
 
 std::string FakeCloudServer::Answer(const CloudRequest& request) {
@@ -360,8 +455,7 @@ std::string FakeCloudServer::Answer(const CloudRequest& request) {
         std::string answer = handler(request);
         if (!answer.empty()) return answer;
     }
-    if (request.role == CloudRole::Notify && request.path == "/2/files/list_folder/longpoll")
-        return Reply(200, "{\"changes\":false}");
+    if (request.role == CloudRole::Notify && request.path == "/2/files/list_folder/longpoll") return LongPoll(request);
     if (request.role == CloudRole::Content) {
         if (!Authorized(request)) return Reply(401, "{\"error_summary\":\"invalid_access_token/\"}");
         return ContentHost(request);
@@ -416,7 +510,46 @@ std::string FakeCloudServer::ListPage(const std::string& folder, bool recursive,
     size_t end = std::min(inside.size(), offset + m_pageSize);
     for (size_t i = offset; i < end; i++) body += (i > offset ? "," : "") + Metadata(*inside[i]);
     std::string cursor = "c|" + folder + "|" + (recursive ? "r" : "n") + "|" + std::to_string(end);
+    // A whole recursive listing of the root goes on as a change feed from this moment.
+    if (end >= inside.size() && recursive && folder.empty()) cursor = "d|" + std::to_string(m_changes.size());
     return body + "],\"cursor\":" + Quote(cursor) + ",\"has_more\":" + (end < inside.size() ? "true" : "false") + "}";
+}
+
+std::string FakeCloudServer::ChangesPage(size_t from) {
+    std::string body = "{\"entries\":[";
+    size_t end = std::min(m_changes.size(), from + m_pageSize);
+    for (size_t i = from; i < end; i++) {
+        if (i > from) body += ",";
+        auto it = m_items.find(m_changes[i]);
+        if (it != m_items.end()) {
+            body += Metadata(it->second);
+        } else {
+            std::string display = m_deleted.count(m_changes[i]) ? m_deleted[m_changes[i]] : m_changes[i];
+            body += "{\".tag\":\"deleted\",\"name\":" + Quote(Name(display)) + ",\"path_display\":" + Quote(display) +
+                    ",\"path_lower\":" + Quote(m_changes[i]) + "}";
+        }
+    }
+    return body + "],\"cursor\":" + Quote("d|" + std::to_string(end)) +
+           ",\"has_more\":" + (end < m_changes.size() ? "true" : "false") + "}";
+}
+
+std::string FakeCloudServer::LongPoll(const CloudRequest& request) {
+    std::string cursor = JsonArgument(request.body, "cursor");
+    auto until = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        until += std::chrono::milliseconds(m_longPollMs);
+    }
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (cursor.rfind("d|", 0) != 0 || std::stoul(cursor.substr(2)) < m_changes.size())
+                return Reply(200, "{\"changes\":true}");
+        }
+        if (m_peers[static_cast<int>(CloudRole::Notify)]->Stopping() || std::chrono::steady_clock::now() >= until)
+            return Reply(200, "{\"changes\":false}");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::string FakeCloudServer::Sha256(const std::string& path) {
@@ -447,7 +580,9 @@ std::string FakeCloudServer::Commit(const std::string& arg, const std::string& d
     item.display = path;
     item.content = data;
     item.rev = "0" + std::to_string(++m_serial) + "ffee";
-    item.modified = m_now;
+    item.modified = Now();
+    m_deleted.erase(Lower(path));
+    Logged(Lower(path));
     return Reply(200, Metadata(item));
 }
 
@@ -460,18 +595,30 @@ std::string FakeCloudServer::ContentHost(const CloudRequest& request) {
     if (op == "/2/files/upload") return Commit(arg, request.body);
     if (op == "/2/files/upload_session/start") {
         std::string id = "session-" + std::to_string(++m_serial);
-        m_sessions[id] = request.body;
+        std::string file = m_sessionDir + "/" + id;
+        std::ofstream out(file, std::ios::binary);
+        out << request.body;
+        if (m_sessionDir.empty() || !out.flush()) return Reply(500, "{\"error_summary\":\"internal_error/\"}");
+        m_sessions[id] = file;
         return Reply(200, "{\"session_id\":\"" + id + "\"}");
     }
     if (op == "/2/files/upload_session/append_v2" || op == "/2/files/upload_session/finish") {
         auto it = m_sessions.find(JsonArgument(arg, "session_id"));
         size_t at = arg.find("\"offset\":");
         if (it == m_sessions.end() || at == std::string::npos) return Reply(404, "{\"error_summary\":\"not_found/\"}");
-        if (std::stoull(arg.substr(at + 9)) != it->second.size())
+        struct stat st;
+        if (stat(it->second.c_str(), &st) != 0) return Reply(500, "{\"error_summary\":\"internal_error/\"}");
+        if (std::stoull(arg.substr(at + 9)) != uint64_t(st.st_size))
             return Reply(409, "{\"error_summary\":\"incorrect_offset/\"}");
-        it->second += request.body;
+        {
+            std::ofstream out(it->second, std::ios::binary | std::ios::app);
+            out << request.body;
+            if (!out.flush()) return Reply(500, "{\"error_summary\":\"internal_error/\"}");
+        }
         if (op == "/2/files/upload_session/append_v2") return Reply(200, "null");
-        std::string data = it->second;
+        std::ifstream in(it->second, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        unlink(it->second.c_str());
         m_sessions.erase(it);
         size_t commit = arg.find("\"commit\":");
         return Commit(arg.substr(commit), data);
@@ -499,13 +646,19 @@ std::string FakeCloudServer::Files(const CloudRequest& request) {
         auto it = m_items.find(Lower(JsonArgument(arg, "path")));
         if (it == m_items.end()) return Reply(409, notFound);
         std::string meta = Metadata(it->second);
-        if (op == "/2/files/delete") m_items.erase(it);
+        if (op == "/2/files/delete") {
+            std::string key = it->first;
+            m_deleted[key] = it->second.display;
+            m_items.erase(it);
+            Logged(key);
+        }
         return Reply(200, meta);
     }
     if (op == "/2/files/create_folder_v2") {
         std::string path = JsonArgument(arg, "path");
         if (m_items.count(Lower(path))) return Reply(409, "{\"error_summary\":\"path/conflict/folder/..\"}");
         m_items[Lower(path)] = Item{path, true, "", "", 0};
+        Logged(Lower(path));
         return Reply(200, "{\"metadata\":" + Metadata(m_items[Lower(path)]) + "}");
     }
     if (op == "/2/files/copy_v2" || op == "/2/files/move_v2") {
@@ -515,8 +668,13 @@ std::string FakeCloudServer::Files(const CloudRequest& request) {
         if (m_items.count(Lower(to))) return Reply(409, "{\"error_summary\":\"to/conflict/file/..\"}");
         Item copy = from->second;
         copy.display = to;
-        if (op == "/2/files/move_v2") m_items.erase(from);
+        if (op == "/2/files/move_v2") {
+            m_deleted[from->first] = from->second.display;
+            Logged(from->first);
+            m_items.erase(from);
+        }
         m_items[Lower(to)] = copy;
+        Logged(Lower(to));
         return Reply(200, "{\"metadata\":" + Metadata(copy) + "}");
     }
     if (op == "/2/files/list_folder") {
@@ -526,15 +684,13 @@ std::string FakeCloudServer::Files(const CloudRequest& request) {
     }
     if (op == "/2/files/list_folder/continue") {
         std::string cursor = JsonArgument(arg, "cursor");
+        if (cursor.rfind("d|", 0) == 0) return Reply(200, ChangesPage(std::stoul(cursor.substr(2))));
         size_t a = cursor.find('|'), b = cursor.find('|', a + 1), c = cursor.find('|', b + 1);
         if (cursor.rfind("c|", 0) != 0 || c == std::string::npos) return Reply(409, "{\"error_summary\":\"reset/\"}");
         return Reply(200, ListPage(cursor.substr(a + 1, b - a - 1), cursor[b + 1] == 'r', std::stoul(cursor.substr(c + 1))));
     }
     if (op == "/2/files/list_folder/get_latest_cursor") {
-        std::string path = JsonArgument(arg, "path");
-        size_t count = 0;
-        for (const auto& [key, item] : m_items) count += key.rfind(Lower(path) + "/", 0) == 0;
-        return Reply(200, "{\"cursor\":" + Quote("c|" + path + "|r|" + std::to_string(count)) + "}");
+        return Reply(200, "{\"cursor\":" + Quote("d|" + std::to_string(m_changes.size())) + "}");
     }
     return Reply(404, "{\"error_summary\":\"not_found/\"}");
 }
@@ -561,7 +717,7 @@ std::string FakeCloudServer::Authorize(const CloudRequest& request) {
 
 std::string FakeCloudServer::IssueToken(bool withRefresh) {
     std::string token = "at-" + std::to_string(++m_serial) + std::string(1200, 'x');
-    m_tokens[token] = m_lifetime > 0 ? m_now + m_lifetime : 0;
+    m_tokens[token] = m_lifetime > 0 ? Now() + m_lifetime : 0;
     m_issued.push_back(token);
     std::string body = "{\"access_token\":\"" + token + "\",\"token_type\":\"bearer\",\"expires_in\":" +
                        std::to_string(m_lifetime);

@@ -1,7 +1,7 @@
 #pragma once
 // A fake cloud storage provider on 127.0.0.1, written from the provider's published HTTP
 // contract: one TLS listener per host role (web, API, content, notify; each serves one
-// connection at a time), the authorize page (redirecting to the caller's loopback address with the
+// connection on a thread of its own), the authorize page (redirecting to the caller's loopback address with the
 // state echoed, or forged on request), the token endpoint (authorization code with PKCE
 // S256, refresh), the account request, and a per-request fault script. Times come from a
 // settable clock. Every request is recorded.
@@ -43,6 +43,7 @@ struct CloudFault {
     std::string errorSummary; // 200 carrying {"error_summary":...}
     bool close = false;       // the connection closed without any reply
     int stallMs = 0;          // wait this long (or until stopped) before answering
+    std::string argContains;  // only requests whose argument (header or body) holds this
 };
 
 class FakeCloudServer {
@@ -56,7 +57,7 @@ public:
     // The registration the authorize and token endpoints expect; an empty secret means
     // the client sends none.
     void SetClient(const std::string& appKey, const std::string& appSecret);
-    // The clock of token expiry (Unix seconds).
+    // The clock of token expiry and file times (Unix seconds); 0 follows the real clock.
     void SetNow(int64_t now);
     // A bearer token accepted until expiry (0: never expires).
     void AddToken(const std::string& token, int64_t expiry = 0);
@@ -89,8 +90,19 @@ public:
     std::string Content(const std::string& path);
     // SHA-256 (hex) of a stored file; "" when there is none.
     std::string Sha256(const std::string& path);
+    // Removes a file as another device would (listed as deleted to cursors).
+    void RemoveFile(const std::string& path);
     // Entries per listing page (cursor pages).
     void SetPageSize(size_t entries);
+    // How long a long poll without changes is held before "changes": false.
+    void SetLongPollMs(int ms);
+    // Holds the n-th request from now (1 = the next) whose path contains pathPart
+    // ("" any): a download is sent half, anything else is not answered, until
+    // ReleaseHeld (which also cancels a hold still to come) or the server stops.
+    // HeldCount tells how many are being held.
+    void HoldRequest(int n, const std::string& pathPart = "");
+    int HeldCount();
+    void ReleaseHeld();
     std::vector<CloudRequest> Requests();
     // The access tokens issued so far, in order.
     std::vector<std::string> IssuedTokens();
@@ -108,6 +120,7 @@ private:
         std::string redirectUri;
     };
 
+    int64_t Now() const;  // under m_lock
     void Serve(CloudRole role, PeerConnection& connection);
     std::string Answer(const CloudRequest& request);
     std::string Authorize(const CloudRequest& request);
@@ -119,6 +132,11 @@ private:
     std::string Commit(const std::string& arg, const std::string& data);
     std::string Metadata(const Item& item);
     std::string ListPage(const std::string& folder, bool recursive, size_t offset);
+    std::string ChangesPage(size_t from);
+    std::string LongPoll(const CloudRequest& request);
+    void Logged(const std::string& lowerPath);
+    bool TakeHold(const CloudRequest& request);
+    void Hold(PeerConnection& connection);
 
     std::mutex m_lock;  // guards everything below
     std::string m_appKey = "appkey";
@@ -140,7 +158,16 @@ private:
     std::map<std::string, Handler> m_handlers;
     std::map<std::string, Item> m_items;  // by lower-case path
     size_t m_pageSize = 1000;
-    std::map<std::string, std::string> m_sessions;
+    std::string m_sessionDir;                        // upload sessions, one file each
+    std::map<std::string, std::string> m_sessions;   // session id -> its file
+    std::vector<std::string> m_changes;  // lower-case paths in the order they changed
+    std::map<std::string, std::string> m_deleted;  // lower-case path -> display path
+    int m_longPollMs = 200;
+    int m_holdCountdown = 0;
+    std::string m_holdPart;
+    int m_held = 0;
+    int m_holdGeneration = 0;   // one per HoldRequest
+    int m_releasedUpTo = 0;     // holds of this generation and older are released
     std::vector<std::unique_ptr<TestPeer>> m_peers;
 };
 

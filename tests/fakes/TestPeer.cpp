@@ -120,6 +120,9 @@ TestPeer::~TestPeer() {
 void TestPeer::Stop() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
+    for (Worker& worker : m_workers)
+        if (worker.thread.joinable()) worker.thread.join();
+    m_workers.clear();
 }
 
 std::string TestPeer::HostSpec(const char* host) const { return std::string(host) + ":" + std::to_string(m_port); }
@@ -131,25 +134,46 @@ void TestPeer::Loop() {
         int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         m_accepted++;
-        struct timeval tv = {kIoTimeoutSeconds, 0};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-        PeerConnection connection;
-        connection.fd = fd;
-        connection.peer = this;
-        bool run = true;
-        if (m_options.tls && m_options.silentHandshake) {
-            connection.HoldUntilStopped();
-            run = false;
-        } else if (m_options.tls) {
-            connection.ssl = m_ctx ? SSL_new(m_ctx) : nullptr;
-            run = connection.ssl && SSL_set_fd(connection.ssl, fd) == 1 && SSL_accept(connection.ssl) == 1;
-            ERR_clear_error();
+        if (m_options.concurrent) {
+            for (size_t i = 0; i < m_workers.size();) {
+                if (m_workers[i].done->load()) {
+                    m_workers[i].thread.join();
+                    m_workers.erase(m_workers.begin() + long(i));
+                } else {
+                    i++;
+                }
+            }
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            m_workers.push_back({std::thread([this, fd, done] {
+                                     ServeConnection(fd);
+                                     done->store(true);
+                                 }),
+                                 done});
+        } else {
+            ServeConnection(fd);
         }
-        if (run) m_handler(connection);
-        if (connection.ssl) SSL_free(connection.ssl);
-        if (connection.fd >= 0) close(connection.fd);
     }
+}
+
+void TestPeer::ServeConnection(int fd) {
+    struct timeval tv = {kIoTimeoutSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    PeerConnection connection;
+    connection.fd = fd;
+    connection.peer = this;
+    bool run = true;
+    if (m_options.tls && m_options.silentHandshake) {
+        connection.HoldUntilStopped();
+        run = false;
+    } else if (m_options.tls) {
+        connection.ssl = m_ctx ? SSL_new(m_ctx) : nullptr;
+        run = connection.ssl && SSL_set_fd(connection.ssl, fd) == 1 && SSL_accept(connection.ssl) == 1;
+        ERR_clear_error();
+    }
+    if (run) m_handler(connection);
+    if (connection.ssl) SSL_free(connection.ssl);
+    if (connection.fd >= 0) close(connection.fd);
 }
 
 }  // namespace testfakes

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fakes/TestPki.h"
 
@@ -23,6 +25,9 @@ struct PeerOptions {
     bool tls11Only = false;
     // Accepts TCP but never answers the TLS handshake (the handler is not run).
     bool silentHandshake = false;
+    // Serves every connection on a thread of its own (a held request then blocks only
+    // its own client). Off by default: the TLS tests count on one connection at a time.
+    bool concurrent = false;
 };
 
 class TestPeer;
@@ -64,6 +69,7 @@ public:
 
 private:
     void Loop();
+    void ServeConnection(int fd);
 
     Handler m_handler;
     PeerOptions m_options;
@@ -73,6 +79,11 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_accepted{0};
     std::thread m_thread;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> m_workers;  // concurrent connections; finished ones joined as new ones come
 };
 
 }  // namespace testfakes

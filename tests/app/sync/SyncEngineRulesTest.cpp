@@ -1,0 +1,203 @@
+// The engine's rules on one device, the other devices played by the fake provider.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "SyncEngineFixture.h"
+#include "framework/core/LSettings.h"
+
+namespace synctest {
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> out;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(dir))
+            if (e->d_name[0] != '.') out.push_back(e->d_name);
+        closedir(dir);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class SyncRules : public SyncEngineTest {
+protected:
+    // Requests since from, up to the next long poll, whose path or argument holds text.
+    int Count(size_t from, const std::string& path, const std::string& text = "") {
+        int n = 0;
+        std::vector<testfakes::CloudRequest> requests = server->Requests();
+        for (size_t i = from; i < requests.size() && requests[i].path != "/2/files/list_folder/longpoll"; i++)
+            n += requests[i].path == path &&
+                 (requests[i].Header("Dropbox-API-Arg") + requests[i].body).find(text) != std::string::npos;
+        return n;
+    }
+    void StartAndSettle() {
+        Start();
+        ASSERT_TRUE(WaitPolls(1));
+    }
+    // rel agreed as bytes everywhere.
+    void Agree(const std::string& rel, const std::string& bytes) {
+        SaveLocal(rel, bytes);
+        ASSERT_TRUE(Eventually([&] { return Read(Reference(rel)) == bytes; }, 5000));
+    }
+};
+
+TEST_F(SyncRules, QueuedPathsAreAppliedFolderByFolderUnderOneLockEach) {
+    StartAndSettle();
+    size_t from = server->Requests().size();
+    SyncEngineStop();
+    SaveLocal("Invoices/9.dat", "nine", false);
+    SaveLocal("Invoices/10.dat", "ten", false);
+    SaveLocal("MultiBus/2/Invoices/12.dat", "twelve", false);
+    SaveLocal("devices.dat", "\"A\"\r\n", false);
+    SyncEngineGet().QueueChange(Local("Invoices/9.dat").c_str());
+    SyncEngineGet().QueueChange(Local("Invoices/10.dat").c_str());
+    SyncEngineGet().QueueChange(Local("MultiBus/2/Invoices/12.dat").c_str());
+    SyncEngineGet().QueueChange(Local("devices.dat").c_str());
+    SyncEngineGet().QueueChange("/elsewhere/Invoices/1.dat");
+    SyncEngineGet().QueueChange(Local("SharedSettings.xml").c_str());
+    Start();
+    ASSERT_TRUE(WaitPolls(1));
+    EXPECT_EQ(server->Content("/Invoices/9.dat"), "nine");
+    EXPECT_EQ(server->Content("/Invoices/10.dat"), "ten");
+    EXPECT_EQ(server->Content("/MultiBus/2/Invoices/12.dat"), "twelve");
+    EXPECT_EQ(server->Content("/devices.dat"), "\"A\"\r\n");
+    EXPECT_FALSE(server->Exists("/SharedSettings.xml"));
+    EXPECT_EQ(Count(from, "/2/files/upload", "\"/Invoices/Orvanta.lock\""), 1);
+    EXPECT_EQ(Count(from, "/2/files/upload", "\"/MultiBus/2/Invoices/Orvanta.lock\""), 1);
+    EXPECT_EQ(Count(from, "/2/files/upload", "\"/Orvanta.lock\""), 1);
+    EXPECT_EQ(Count(from, "/2/files/delete", "\"/Invoices/Orvanta.lock\""), 1);
+    EXPECT_FALSE(server->Exists("/Invoices/Orvanta.lock"));
+}
+
+TEST_F(SyncRules, CloudChangesAndDeletions) {
+    StartAndSettle();
+    Agree("Invoices/1.dat", "one");
+    Agree("Invoices/2.dat", "two");
+    Agree("Invoices/3.dat", "three");
+    size_t from = server->Requests().size();
+    // Changed only in the cloud: copied here, nothing uploaded.
+    server->PutFile("/Invoices/1.dat", "one from B");
+    EXPECT_TRUE(Eventually([&] { return Read(Reference("Invoices/1.dat")) == "one from B"; }, 5000));
+    EXPECT_EQ(Read(Local("Invoices/1.dat")), "one from B");
+    EXPECT_EQ(Count(from, "/2/files/upload", "1.dat\""), 0);
+    // Deleted in the cloud, unchanged here: gone everywhere.
+    server->RemoveFile("/Invoices/2.dat");
+    EXPECT_TRUE(Eventually([&] { return !Exists(Mirror("Invoices/2.dat")) && !Exists(Reference("Invoices/2.dat")); }, 5000));
+    EXPECT_FALSE(Exists(Local("Invoices/2.dat")));
+    // Deleted in the cloud, edited here (not yet taken by the engine): the edit is kept
+    // as a conflict copy.
+    SaveLocal("Invoices/3.dat", "three edited", false);
+    server->RemoveFile("/Invoices/3.dat");
+    EXPECT_TRUE(Eventually([&] { return !Exists(Reference("Invoices/3.dat")); }, 5000));
+    EXPECT_FALSE(Exists(Local("Invoices/3.dat")));
+    std::vector<std::string> kept = Names(dataRoot + "/Conflicts/Invoices");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Read(dataRoot + "/Conflicts/Invoices/" + kept[0]), "three edited");
+    EXPECT_EQ(kept[0].rfind("3.dat.", 0), 0u);
+}
+
+TEST_F(SyncRules, LocalDeletions) {
+    StartAndSettle();
+    Agree("Misc/1.dat", "one");
+    Agree("Misc/2.dat", "two");
+    unlink(Local("Misc/1.dat").c_str());
+    SyncEngineGet().QueueChange(Local("Misc/1.dat").c_str());
+    EXPECT_TRUE(Eventually([&] { return !server->Exists("/Misc/1.dat"); }, 5000));
+    EXPECT_TRUE(Eventually([&] { return !Exists(Reference("Misc/1.dat")) && !Exists(Mirror("Misc/1.dat")); }, 5000));
+    // Deleted here while another device edited it: the edit comes back.
+    SyncEngineStop();
+    server->PutFile("/Misc/2.dat", "two from B");
+    unlink(Local("Misc/2.dat").c_str());
+    Start();
+    EXPECT_TRUE(Eventually([&] { return Read(Local("Misc/2.dat")) == "two from B"; }, 5000));
+    EXPECT_TRUE(server->Exists("/Misc/2.dat"));
+}
+
+TEST_F(SyncRules, AFileSavedWhileStoppedIsFoundAtTheNextStart) {
+    StartAndSettle();
+    Agree("Items/1.dat", "one");
+    SyncEngineStop();
+    SaveLocal("Items/1.dat", "one, longer", false);
+    SaveLocal("Items/2.dat", "two", false);
+    // A temp file of a cut write does not survive the start.
+    testsupport::WriteFile(dataRoot + "/Reference/Items/.~orv.1.2.3.tmp", "cut");
+    testsupport::WriteFile(dataRoot + "/Cloud/Items/1.dat.partAb12Cd", "half");
+    Start();
+    EXPECT_TRUE(Eventually([&] { return server->Content("/Items/1.dat") == "one, longer"; }, 5000));
+    EXPECT_TRUE(Eventually([&] { return server->Content("/Items/2.dat") == "two"; }, 5000));
+    EXPECT_FALSE(Exists(dataRoot + "/Reference/Items/.~orv.1.2.3.tmp"));
+    EXPECT_FALSE(Exists(dataRoot + "/Cloud/Items/1.dat.partAb12Cd"));
+}
+
+TEST_F(SyncRules, LinesTakenBeforeACrashAreAppliedAtTheNextStart) {
+    SaveLocal("Invoices/5.dat", "five", false);
+    testsupport::WriteFile(sharedFolder + "/bgsync.lst.taking", Local("Invoices/5.dat") + "\n");
+    StartAndSettle();
+    EXPECT_TRUE(Eventually([&] { return server->Content("/Invoices/5.dat") == "five"; }, 5000));
+    EXPECT_TRUE(Eventually([&] { return !Exists(sharedFolder + "/bgsync.lst.taking"); }, 5000));
+}
+
+TEST_F(SyncRules, ClearingPassKeepsTheFilesInABackupAndListsFromTheStart) {
+    SaveLocal("Invoices/1.dat", "mine", false);
+    SaveLocal("Invoices/Sub/2.dat", "sub", false);
+    ASSERT_TRUE(SyncWriteFile(Reference("Invoices/1.dat").c_str(), "old"));
+    LSettingsSetString(kSettingsCurrentUser, kDropboxSection, kDropboxCursorName, "d|0");
+    server->PutFile("/Invoices/1.dat", "cloud");
+    server->PutFile("/Invoices/3.dat", "three");
+    SyncEngineRequestFullSync(false);
+    StartAndSettle();
+    EXPECT_TRUE(Eventually([&] { return Read(Local("Invoices/1.dat")) == "cloud"; }, 5000));
+    EXPECT_EQ(Read(Local("Invoices/3.dat")), "three");
+    EXPECT_EQ(Read(Local("Invoices/Sub/2.dat")), "sub");
+    std::vector<std::string> backups = Names(dataRoot + "/Backups");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(Read(dataRoot + "/Backups/" + backups[0] + "/Invoices/1.dat"), "mine");
+}
+
+TEST_F(SyncRules, BasePassUploadsNewFilesButNeverOverAnotherDevicesWork) {
+    SaveLocal("Invoices/1.dat", "base", false);
+    SaveLocal("Invoices/.DS_Store", "finder", false);
+    SaveLocal("Web/page.dat", "web", false);
+    SaveLocal("web/other.dat", "web", false);
+    // Agreed before as "agreed"; another device has changed the cloud's copy since.
+    SaveLocal("Misc/1.dat", "agreed", false);
+    ASSERT_TRUE(SyncWriteFile(Reference("Misc/1.dat").c_str(), "agreed"));
+    ASSERT_TRUE(SyncWriteFile(Mirror("Misc/1.dat").c_str(), "agreed"));
+    server->PutFile("/Misc/1.dat", "newer from B");
+    SyncEngineRequestFullSync(true);
+    StartAndSettle();
+    EXPECT_EQ(server->Content("/Invoices/1.dat"), "base");
+    EXPECT_FALSE(server->Exists("/Invoices/.DS_Store"));
+    EXPECT_FALSE(server->Exists("/Web/page.dat"));
+    EXPECT_FALSE(server->Exists("/web/other.dat"));
+    EXPECT_EQ(server->Content("/Misc/1.dat"), "newer from B");
+}
+
+TEST_F(SyncRules, StopWithoutStartReturnsAtOnce) { EXPECT_EQ(SyncEngineStop(), 0); }
+
+TEST_F(SyncRules, SortingPutsFoldersFirstThenPathsInByteOrder) {
+    LCloudFileEntry* list = nullptr;
+    SyncAddChangeEntry(&list, "Invoices/9.dat");
+    SyncAddChangeEntry(&list, "Invoices/10.dat");
+    SyncAddChangeEntry(&list, "Invoices/");
+    list->next->next = nullptr;
+    LCloudFileEntry* folder = new LCloudFileEntry("Invoices", "Invoices", true, 0, "");
+    folder->next = nullptr;
+    LCloudFileEntry* tail = list;
+    while (tail->next) tail = tail->next;
+    tail->next = folder;
+    ASSERT_TRUE(SyncSortChanges(&list));
+    std::vector<std::string> order;
+    for (LCloudFileEntry* e = list; e; e = e->next) order.push_back(e->path);
+    EXPECT_EQ(order, (std::vector<std::string>{"Invoices", "Invoices/10.dat", "Invoices/9.dat"}));
+    LCloudFileEntryListFree(&list);
+}
+
+}  // namespace
+}  // namespace synctest
