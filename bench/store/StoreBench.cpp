@@ -35,6 +35,14 @@ double NowMs() {
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+// The process's own time, user and system: on a shared machine a steadier figure than
+// the wall clock for steps that do not wait for the disk.
+double CpuMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 const std::string& FieldName(int f) {
     static std::vector<std::string> names = [] {
         std::vector<std::string> all;
@@ -53,7 +61,9 @@ void RemoveTree(const std::string& path) {
 }
 
 struct Times {
-    double create = 0, update = 0, read = 0, walkCold = 0, walkWarm = 0;
+    double create = 0, update = 0, read = 0, walkCold = 0, walkWarm = 0, readAgain = 0;
+    // Process time of the same steps.
+    double cpu[6] = {};
 };
 
 long g_sink = 0;
@@ -78,16 +88,22 @@ Times RunStore(const std::string& folder) {
         if (!table.AddInt64(id.c_str(), "Counter", 1)) abort();
     t.update = NowMs() - start;
     start = NowMs();
-    for (const std::string& id : ids) {
-        LRecord r;
-        if (!table.OpenRecord(r, id.c_str())) abort();
-        for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
-    }
+    double cpuStart = CpuMs();
+    auto readAll = [&] {
+        for (const std::string& id : ids) {
+            LRecord r;
+            if (!table.OpenRecord(r, id.c_str())) abort();
+            for (int f = 0; f < kFields; f++) g_sink += r.HasValue(FieldName(f).c_str());
+        }
+    };
+    readAll();
     t.read = NowMs() - start;
+    t.cpu[2] = CpuMs() - cpuStart;
     // A record is kept in memory only once its file time has passed the clock step.
     usleep(300000);
     for (int pass = 0; pass < 2; pass++) {
         start = NowMs();
+        cpuStart = CpuMs();
         LRecord r;
         LRecordEnumerator* walk = table.EnumerateRecords(r);
         while (r.IsBound()) {
@@ -96,7 +112,14 @@ Times RunStore(const std::string& folder) {
         }
         delete walk;
         (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
+        t.cpu[3 + pass] = CpuMs() - cpuStart;
     }
+    // Reading by id again: each record was read once before.
+    start = NowMs();
+    cpuStart = CpuMs();
+    readAll();
+    t.readAgain = NowMs() - start;
+    t.cpu[5] = CpuMs() - cpuStart;
     return t;
 }
 
@@ -148,20 +171,32 @@ Times RunSqlite(const std::string& folder) {
     }
     t.update = NowMs() - start;
     start = NowMs();
-    for (sqlite3_int64 id : ids) {
-        sqlite3_bind_int64(sel, 1, id);
-        if (sqlite3_step(sel) != SQLITE_ROW) abort();
-        for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(sel, c);
-        sqlite3_reset(sel);
-    }
+    double cpuStart = CpuMs();
+    auto readAll = [&] {
+        for (sqlite3_int64 id : ids) {
+            sqlite3_bind_int64(sel, 1, id);
+            if (sqlite3_step(sel) != SQLITE_ROW) abort();
+            for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(sel, c);
+            sqlite3_reset(sel);
+        }
+    };
+    readAll();
     t.read = NowMs() - start;
+    t.cpu[2] = CpuMs() - cpuStart;
     for (int pass = 0; pass < 2; pass++) {
         start = NowMs();
+        cpuStart = CpuMs();
         while (sqlite3_step(scan) == SQLITE_ROW)
             for (int c = 0; c <= kFields + 1; c++) g_sink += sqlite3_column_bytes(scan, c);
         sqlite3_reset(scan);
         (pass ? t.walkWarm : t.walkCold) = NowMs() - start;
+        t.cpu[3 + pass] = CpuMs() - cpuStart;
     }
+    start = NowMs();
+    cpuStart = CpuMs();
+    readAll();
+    t.readAgain = NowMs() - start;
+    t.cpu[5] = CpuMs() - cpuStart;
     for (sqlite3_stmt* s : {ins, upd, sel, scan}) sqlite3_finalize(s);
     sqlite3_close(db);
     return t;
@@ -199,7 +234,7 @@ int main(int argc, char** argv) {
     RecordStoreSetSyncActiveProbe([] { return false; });
 
     bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
-    std::vector<double> s[5], q[5];
+    std::vector<double> s[6], q[6], sc[6], qc[6];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -213,15 +248,23 @@ int main(int argc, char** argv) {
             out[2].push_back(t.read);
             out[3].push_back(t.walkCold);
             out[4].push_back(t.walkWarm);
+            out[5].push_back(t.readAgain);
+            for (int i = 2; i < 6; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
             RemoveTree(folder);
         }
     }
-    const char* names[5] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)"};
+    const char* names[6] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)",
+                            "read all by id again"};
     if (!largeOnly) printf("%d records of %d fields, median of %d alternating rounds (ms)\n", kRecords, kFields, rounds);
-    if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "sqlite", "ratio");
-    for (int i = 0; i < 5 && !largeOnly; i++) {
+    if (!largeOnly) printf("%-20s %10s %10s %8s   %s\n", "step", "store", "sqlite", "ratio", "cpu store/sqlite (ratio)");
+    for (int i = 0; i < 6 && !largeOnly; i++) {
         double a = Median(s[i]), b = Median(q[i]);
-        printf("%-20s %10.1f %10.1f %7.2fx\n", names[i], a, b, a / b);
+        printf("%-20s %10.1f %10.1f %7.2fx", names[i], a, b, a / b);
+        if (i >= 2) {
+            double ac = Median(sc[i]), bc = Median(qc[i]);
+            printf("   %.1f / %.1f (%.2fx)", ac, bc, ac / bc);
+        }
+        printf("\n");
     }
 
     std::string large = root + "/large";
@@ -230,7 +273,7 @@ int main(int argc, char** argv) {
     usleep(300000);
     LRecordTable invoices;
     invoices.Open(large.c_str(), "Invoices", "ID");
-    double walks[3];
+    double walks[3], walkCpu[3];
     // Profiling aids: repeated reads by id or walks of the large table.
     if (getenv("STORE_BENCH_READS"))
         for (int pass = atoi(getenv("STORE_BENCH_READS")); pass > 0; pass--)
@@ -244,8 +287,9 @@ int main(int argc, char** argv) {
         while (r.IsBound()) walk->Next(r);
         delete walk;
     }
-    for (double& w : walks) {
-        double start = NowMs();
+    for (int k = 0; k < 3; k++) {
+        double& w = walks[k];
+        double start = NowMs(), cpuStart = CpuMs();
         LRecord r;
         LRecordEnumerator* walk = invoices.EnumerateRecords(r);
         int seen = 0;
@@ -256,6 +300,7 @@ int main(int argc, char** argv) {
         }
         delete walk;
         w = NowMs() - start;
+        walkCpu[k] = CpuMs() - cpuStart;
         if (seen != kLargeTable) fprintf(stderr, "walk saw %d records\n", seen);
     }
     constexpr int kNew = 200;
@@ -268,8 +313,9 @@ int main(int argc, char** argv) {
         if (i == 0) first = NowMs() - start;
     }
     double perNew = (NowMs() - start) / kNew;
-    printf("%d invoices: walk cold %.0f ms, warm %.0f ms / %.0f ms; new record %.2f ms each (first %.1f ms)\n",
-           kLargeTable, walks[0], walks[1], walks[2], perNew, first);
+    printf("%d invoices: walk cold %.0f ms, warm %.0f ms / %.0f ms (cpu %.0f / %.0f / %.0f ms); new record %.2f ms each "
+           "(first %.1f ms)\n",
+           kLargeTable, walks[0], walks[1], walks[2], walkCpu[0], walkCpu[1], walkCpu[2], perNew, first);
     RemoveTree(root);
     return g_sink == 42 ? 1 : 0;
 }

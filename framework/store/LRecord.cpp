@@ -65,12 +65,21 @@ struct LRecordValueIndex {
 };
 
 namespace {
-// Below this many values a scan is as quick as the index.
+// Below this many values a scan is as quick as the index; and a record asked only a few
+// times (a walk that looks at one or two values) is scanned rather than indexed.
 constexpr int kIndexFrom = 8;
+constexpr uint8_t kScansBeforeIndex = 3;
 
+// The text of the record file being read, kept per thread so that a read allocates
+// nothing for it; a buffer grown past this is let go after the read.
+constexpr uint64_t kKeptFileTextMax = 1024 * 1024;
+thread_local LStringLongTemplate<char> t_fileText;
+
+// Cut at 259 bytes, as a short text is.
 void CopyId(char* out, const char* text) {
-    LStringShortTemplate<char> cut(text ? text : "");
-    memcpy(out, cut.GetText(), kShortTextSize);
+    size_t length = text ? strnlen(text, kShortTextSize - 1) : 0;
+    if (length) memmove(out, text, length);
+    out[length] = 0;
 }
 }  // namespace
 
@@ -94,6 +103,7 @@ void LRecord::Reset() {
 void LRecord::Clear() {
     link = nullptr;
     index = nullptr;
+    scans = 0;
     id[0] = 0;
     loadedId[0] = 0;
     values = nullptr;
@@ -121,45 +131,50 @@ bool LRecord::SetId(const char* newId) {
 }
 
 bool LRecord::ReadFile(const char* path) {
+    const char* fileName = nullptr;
+    LRecordCacheFolder* folder = RecordCacheFolderOfPath(path, fileName);
+    return ReadLocked(path, folder, fileName, nullptr);
+}
+
+bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor) {
     int fd = -1;
-    if (RecordFileOpenLocked(path, LOCK_SH, fd) != LRecordOpenResult::kLocked) return false;
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        return false;
-    }
+    if (RecordFileOpenLocked(path, LOCK_SH, fd, st) != LRecordOpenResult::kLocked) return false;
     LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
     LRecordValue* head = nullptr;
     LRecordValue* tail = nullptr;
-    if (RecordCacheLoad(path, identity, head, tail)) {
+    if (RecordCacheLoad(folder, fileName, identity, head, tail, cursor)) {
         close(fd);
         FreeValues();
         values = head;
         lastValue = tail;
         return true;
     }
-    LStringLongTemplate<char> text;
-    bool read = RecordFileReadAll(fd, text);
+    LStringLongTemplate<char>& text = t_fileText;
+    bool read = RecordFileReadAll(fd, text, uint64_t(st.st_size));
     close(fd);
-    if (!read) return false;
-    FreeValues();
-    lastValue = LRecordParseText(text.GetText(), values, nullptr);
-    RecordCacheStore(path, identity, RecordWallClockNs(), values);
-    return true;
+    if (read) {
+        FreeValues();
+        lastValue = LRecordParseText(text.GetText(), values, nullptr);
+        RecordCacheStore(folder, fileName, identity, RecordWallClockNs(), values, cursor);
+    }
+    if (text.GetCapacity() > kKeptFileTextMax) text = LStringLongTemplate<char>();
+    return read;
 }
 
-bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileName) {
+bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileName, LRecordCacheFolder* folder,
+                             uint32_t* cursor) {
     struct stat st;
     if (fstatat(folderFd, fileName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
     LRecordValue* head = nullptr;
     LRecordValue* tail = nullptr;
-    if (RecordCacheLoad(path, LRecordFileIdentity::Of(st), head, tail)) {
+    if (RecordCacheLoad(folder, fileName, LRecordFileIdentity::Of(st), head, tail, cursor)) {
         FreeValues();
         values = head;
         lastValue = tail;
         return true;
     }
-    return ReadFile(path);
+    return ReadLocked(path, folder, fileName, cursor);
 }
 
 void LRecord::SetIds(const char* newId, const char* newLoadedId) {
@@ -173,6 +188,7 @@ void LRecord::FreeValues() {
     lastValue = nullptr;
     delete index;
     index = nullptr;
+    scans = 0;
 }
 
 void LRecord::AppendValue(LRecordValue* value) {
@@ -191,8 +207,10 @@ LRecordValue* LRecord::FindValue(const char* name) const {
     if (length >= kRecordValueNameSize) return nullptr;
     if (!index) {
         int seen = 0;
+        bool indexWorthIt = scans >= kScansBeforeIndex;
+        if (!indexWorthIt) scans++;
         for (LRecordValue* v = values; v; v = v->next, seen++) {
-            if (seen == kIndexFrom) {
+            if (seen == kIndexFrom && indexWorthIt) {
                 index = new LRecordValueIndex;
                 break;
             }

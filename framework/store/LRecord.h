@@ -10,6 +10,7 @@
 
 struct LRecordValue;
 struct LRecordValueIndex;
+struct LRecordCacheFolder;
 class LRecordLink;
 
 class LRecord {
@@ -34,8 +35,10 @@ public:
     bool ReadFile(const char* path);
     // The same, but a file that is still the one this process read before is taken from
     // the process's record cache without opening it (a walk of a table). The file is
-    // looked at as fileName in the open folder folderFd, which must be path's folder.
-    bool ReadFileCached(const char* path, int folderFd, const char* fileName);
+    // looked at as fileName in the open folder folderFd, which must be path's folder,
+    // and folder is that folder's cache; cursor is the walk's place in it.
+    bool ReadFileCached(const char* path, int folderFd, const char* fileName, LRecordCacheFolder* folder,
+                        uint32_t* cursor);
 
     bool IsBound() const { return link != nullptr; }
     bool IsDirty() const { return dirty; }
@@ -66,8 +69,8 @@ public:
     bool HasValue(const char* name) const;
 
     // The first value of that name, live or removed; null when there is none. Records
-    // of more than a few values answer from a hash index of the names, built on the
-    // first lookup and kept up to date as values are appended.
+    // of more than a few values that are asked more than a few times answer from a hash
+    // index of the names, kept up to date as values are appended.
     LRecordValue* FindValue(const char* name) const;
 
 private:
@@ -80,6 +83,7 @@ private:
     void SetIds(const char* newId, const char* newLoadedId);
     void FreeValues();
     void AppendValue(LRecordValue* value);
+    bool ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor);
     // The text of a live text value, or null.
     const char* LiveText(const char* name, bool& binary) const;
 
@@ -89,6 +93,8 @@ private:
     LRecordValue* values = nullptr;
     LRecordValue* lastValue = nullptr;
     mutable LRecordValueIndex* index = nullptr;
+    // Lookups answered by scanning since the values were loaded.
+    mutable uint8_t scans = 0;
     bool dirty = false;
 };
 

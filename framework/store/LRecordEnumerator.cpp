@@ -4,7 +4,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "framework/core/LTextEscape.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTableLink.h"
@@ -12,6 +14,9 @@
 LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record) : table(owner) {
     folder.Open(table.GetPath(), "*.dat");
     folderFd = open(table.GetPath(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    cache = RecordCacheFolderOf(table.GetPath());
+    cursor = kRecordCacheStart;
+    folderLength = strlen(table.GetPath());
     record.Bind(new LRecordTableLink(table));
     Next(record);
 }
@@ -27,23 +32,50 @@ void LRecordEnumerator::Next(LRecord& record) {
     }
     while (folder.IsOpen()) {
         record.FreeValues();
-        char entry[kShortTextSize];
-        memcpy(entry, folder.GetName(), kShortTextSize);
-        folder.NextAccepted();
-        char* dot = strrchr(entry, '.');
-        if (dot) *dot = 0;
         char id[kShortTextSize];
-        LRecordUnescapeFileName(entry, id);
+        char fileName[kShortTextSize];
+        bool taken = TakeEntry(id, fileName);
+        folder.NextAccepted();
+        if (!taken) continue;
         char file[kShortTextSize];
-        bool read = false;
-        if (table.GetRecordPath(file, id)) {
-            const char* fileName = file + strlen(table.GetPath()) + 1;
-            read = folderFd >= 0 ? record.ReadFileCached(file, folderFd, fileName) : record.ReadFile(file);
-        }
+        memcpy(file, table.GetPath(), folderLength);
+        file[folderLength] = '/';
+        strcpy(file + folderLength + 1, fileName);
+        bool read = folderFd >= 0 ? record.ReadFileCached(file, folderFd, fileName, cache, &cursor) : record.ReadFile(file);
         if (read) {
             record.SetIds(id, id);
             return;
         }
     }
     record.Reset();
+}
+
+bool LRecordEnumerator::TakeEntry(char* id, char* fileName) const {
+    const char* entry = folder.GetName();
+    size_t length = strlen(entry);
+    size_t extension = strlen(kRecordFileExtension);
+    // Most names are an id of plain letters and digits: the name is then the escaped
+    // id itself, with nothing to decode and encode again.
+    bool plain = length > extension && memcmp(entry + length - extension, kRecordFileExtension, extension) == 0;
+    for (size_t i = 0; plain && i < length - extension; i++)
+        plain = LUrlIsUnreserved(static_cast<unsigned char>(entry[i]));
+    if (plain) {
+        size_t stem = length - extension;
+        if (stem > kRecordEscapedIdMax || folderLength + 1 + length > kShortTextSize - 1) return false;
+        memcpy(id, entry, stem);
+        id[stem] = 0;
+        memcpy(fileName, entry, length + 1);
+        return true;
+    }
+    // Anything else names the record its decoded id would have (a name in another
+    // spelling may name another record, or none).
+    char stem[kShortTextSize];
+    memcpy(stem, entry, length + 1);
+    char* dot = strrchr(stem, '.');
+    if (dot) *dot = 0;
+    LRecordUnescapeFileName(stem, id);
+    char file[kShortTextSize];
+    if (!table.GetRecordPath(file, id)) return false;
+    strcpy(fileName, file + folderLength + 1);
+    return true;
 }

@@ -2,10 +2,14 @@
 // Walks the record files of one table in the folder's own order, loading each into the
 // caller's record. One thread at a time. The caller loops while its record is bound; a
 // record it changes during the walk is saved by the next step.
+#include <cstddef>
+#include <cstdint>
+
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LDirectoryIterator.h"
 
 class LRecord;
+struct LRecordCacheFolder;
 
 class LRecordEnumerator {
 public:
@@ -23,6 +27,13 @@ public:
 private:
     LRecordTable table;
     LWildcardDirectoryIterator folder;
+    // Finds the id and file name of the current folder entry; false for an entry that
+    // names no record the table could hold.
+    bool TakeEntry(char* id, char* fileName) const;
+
     // The table folder, so that each record file is looked at by its name alone.
     int folderFd = -1;
+    LRecordCacheFolder* cache = nullptr;
+    uint32_t cursor = 0;
+    size_t folderLength = 0;
 };

@@ -35,6 +35,11 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 }  // namespace
 
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd) {
+    struct stat locked;
+    return RecordFileOpenLocked(path, operation, fd, locked);
+}
+
+LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd, struct stat& locked) {
     for (int attempt = 0; attempt < kReplacedRetries; attempt++) {
         int f = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (f < 0) return errno == ENOENT ? LRecordOpenResult::kMissing : LRecordOpenResult::kFailed;
@@ -42,7 +47,7 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd)
             close(f);
             return LRecordOpenResult::kLockTimeout;
         }
-        struct stat locked, current;
+        struct stat current;
         if (fstat(f, &locked) != 0) {
             close(f);
             return LRecordOpenResult::kFailed;
@@ -61,20 +66,29 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd)
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out) {
     struct stat st;
     if (fstat(fd, &st) != 0) return false;
+    return RecordFileReadAll(fd, out, uint64_t(st.st_size));
+}
+
+bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expectedSize) {
     out.Empty();
-    out.Reserve(uint64_t(st.st_size) + 1);
+    // Room beyond the expected size, so that reaching the end shows as a short read.
+    out.Reserve(expectedSize + 64);
     uint64_t offset = 0;
     for (;;) {
         // Reserve keeps only the first length bytes: account for what was read first.
         out.length = offset;
-        if (out.GetCapacity() < offset + 4096 + 1) out.Reserve((offset + 4096 + 1) * 2);
-        ssize_t n = pread(fd, out.data + offset, out.GetCapacity() - offset - 1, off_t(offset));
+        if (out.GetCapacity() < offset + 2) out.Reserve((offset + 2) * 2);
+        uint64_t room = out.GetCapacity() - offset - 1;
+        ssize_t n = pread(fd, out.data + offset, room, off_t(offset));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (n == 0) break;
         offset += uint64_t(n);
+        // A short read at or past the size the file had is its end; one before it may
+        // be an interrupted read, so the end is then asked for once more.
+        if (uint64_t(n) < room && offset >= expectedSize) break;
     }
     out.length = offset;
     out.data[offset] = 0;

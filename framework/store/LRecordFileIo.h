@@ -5,6 +5,8 @@
 // sees the whole old or the whole new record. Locks are taken on the record file and
 // checked to still be on the file at the path, since a save replaces that file.
 // Any thread; no state beyond a counter for temp names.
+#include <sys/stat.h>
+
 #include "framework/core/LStringLongTemplate.h"
 
 enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed };
@@ -13,9 +15,14 @@ enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed };
 // (LOCK_SH or LOCK_EX) within the store's lock budget, reopening when the locked file
 // was replaced or removed meanwhile. fd is set only for kLocked.
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd);
+// The same, also giving the locked file's status (as fstat sees it), so a caller that
+// needs the file's identity or size asks the system no more.
+LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd, struct stat& locked);
 
 // Reads the whole of an open file from its start.
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out);
+// The same when the file's size is known (a file that has grown since is still read whole).
+bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expectedSize);
 
 // Writes text into a new temp file of folder and flushes it to disk; the temp name
 // never ends in ".dat". False (and nothing left behind) on failure.

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -275,6 +277,49 @@ TEST_F(RecordTable, EnumerationSavesChangesAndEndsUnbound) {
     }
     EXPECT_EQ("n=10", ReadFile(FileOf("1")));
     EXPECT_EQ("n=20", ReadFile(FileOf("2")));
+}
+
+// Walks keep the records they read in memory once the files are older than the file
+// system's clock step: a later walk must still follow every save, delete, rename and
+// new record, and names that are no record file stay out.
+TEST_F(RecordTable, RepeatedWalksFollowEveryChange) {
+    auto walkAll = [&] {
+        std::map<std::string, int> seen;
+        LRecord r;
+        LRecordEnumerator walk(table, r);
+        while (r.IsBound()) {
+            seen[r.GetId()] = r.GetInt("n", -1);
+            walk.Next(r);
+        }
+        return seen;
+    };
+    for (int n = 1; n <= 5; n++) ASSERT_TRUE(WriteFile(FileOf(std::to_string(n).c_str()), "n=" + std::to_string(n)));
+    // Another spelling of the name of a record "l" that has no file, and a capital extension.
+    ASSERT_TRUE(WriteFile(FileOf("%6C"), "n=99"));
+    ASSERT_TRUE(WriteFile(TablePath("Customers") + "/Z.DAT", "n=98"));
+    const std::map<std::string, int> first = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}};
+    usleep(250000);
+    EXPECT_EQ(first, walkAll());
+    EXPECT_EQ(first, walkAll());
+
+    ASSERT_TRUE(table.AddInt64("2", "n", 18));
+    ASSERT_TRUE(table.DeleteRecord("3"));
+    {
+        LRecord r;
+        ASSERT_TRUE(table.OpenRecord(r, "4"));
+        ASSERT_TRUE(r.SetId("four"));
+        ASSERT_TRUE(r.Flush());
+        table.BindRecord(r, "6");
+        r.SetInt("n", 6);
+        ASSERT_TRUE(r.Flush());
+    }
+    const std::map<std::string, int> second = {{"1", 1}, {"2", 20}, {"5", 5}, {"6", 6}, {"four", 4}};
+    EXPECT_EQ(second, walkAll());
+    usleep(250000);
+    EXPECT_EQ(second, walkAll());
+    EXPECT_EQ(second, walkAll());
+    ASSERT_TRUE(table.AddInt64("1", "n", 10));
+    EXPECT_EQ(11, walkAll()["1"]);
 }
 
 TEST_F(RecordTable, StaleTempFilesAreRemovedWhenATableIsFirstOpened) {
