@@ -5,7 +5,11 @@
 # "invoicelist?type=recorded" (period 全て), on "logon", and on nginx serving s.css
 # from the same folder. Prints p50, p95 and requests/s of each, the list's p95 as a
 # ratio to the logon page's and its rate beside nginx's static rate.
+# Before the load runs, ten single requests one after another: their wall time and the
+# server's CPU time per request (what a shared machine distorts least).
 # Usage: tools/invoice_list_load.sh [seconds per wrk run, default 20]
+#   LIST_SERVER=<path>: another build of the bench server (to compare two builds,
+#   alternating runs of each).
 # Needs: wrk nginx curl (Debian).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +17,11 @@ seconds=${1:-20}
 for tool in wrk nginx curl; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install wrk nginx-light curl)"; exit 2; }
 done
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j4 --target invoice_list_serve >/dev/null
+server_bin=${LIST_SERVER:-build/bench/invoice_list_serve}
+if [ -z "${LIST_SERVER:-}" ]; then
+  cmake -S . -B build -G Ninja >/dev/null
+  cmake --build build -j4 --target invoice_list_serve >/dev/null
+fi
 
 work=$(mktemp -d)
 server_pid=""; nginx_pid=""
@@ -27,11 +34,21 @@ trap cleanup EXIT
 port=18196; nginx_port=18197
 
 HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
-  build/bench/invoice_list_serve "$port" > "$work/server.out" 2>&1 & server_pid=$!
+  "$server_bin" "$port" > "$work/server.out" 2>&1 & server_pid=$!
 for _ in $(seq 600); do curl -s -o /dev/null "http://127.0.0.1:$port/s.css" && break; sleep 0.1; done
 cookie=$(sed -n 's/^cookie=//p' "$work/server.out")
 web=$(sed -n 's/^web=//p' "$work/server.out")
 [ -n "$cookie" ] || { cat "$work/server.out"; exit 1; }
+
+list_url="http://127.0.0.1:$port/invoicelist?type=recorded&filterperiod=0"
+curl -s -o /dev/null -H "Cookie: orvanta_sess=$cookie" "$list_url"  # warm the record cache
+ticks() { awk '{ print $14 + $15 }' "/proc/$server_pid/stat"; }
+before=$(ticks)
+singles=$(for _ in $(seq 10); do
+  curl -s -o /dev/null -w '%{time_total}\n' -H "Cookie: orvanta_sess=$cookie" "$list_url"; done | sort -n)
+after=$(ticks)
+echo "single list requests: min $(echo "$singles" | head -1) s, median $(echo "$singles" | sed -n 5p) s;" \
+  "server CPU $(awk -v a="$before" -v b="$after" -v t="$(getconf CLK_TCK)" 'BEGIN { printf "%.0f", (b - a) * 1000 / t / 10 }') ms per request"
 
 # nginx's workers run as another user: let them read the folder.
 chmod -R a+rX "$work"
@@ -67,7 +84,7 @@ run() {  # label url [cookie]
   local line; line=$(wrk -t2 -c8 -d"${seconds}s" --timeout 10s -s "$work/report.lua" "${header[@]}" "$2" | tail -1)
   echo "$1 $line"
 }
-list=$(run list "http://127.0.0.1:$port/invoicelist?type=recorded&filterperiod=0" "$cookie")
+list=$(run list "$list_url" "$cookie")
 logon=$(run logon "http://127.0.0.1:$port/logon")
 static=$(run nginx "http://127.0.0.1:$nginx_port/s.css")
 echo "$list"; echo "$logon"; echo "$static"

@@ -79,6 +79,11 @@ bool DocumentHasOldTaxRates(LProfile& profile, LDocumentRecord& document) {
     misc.OpenFolder(profile.dataFolder, "Misc");
     LRecord tax;
     misc.OpenRecord(tax, "Tax");
+    return DocumentHasOldTaxRatesFor(tax, document);
+}
+
+bool DocumentHasOldTaxRatesFor(const LRecord& tax, LDocumentRecord& document) {
+    if (document.IsDraft() || document.record.GetInt("TaxRate", 0) == 1) return false;
     bool inclusive = tax.GetBool("TaxInclusive", 0);
     double rate, secondRate, currentRate, currentSecond;
     bool flag, currentFlag;

@@ -30,6 +30,9 @@ const char* PaymentStatusText(int status);
 // tax by its choice number ends the test with false, since such a line follows the
 // current rates anyway.
 bool DocumentHasOldTaxRates(LProfile& profile, LDocumentRecord& document);
+// The same against the business's "Tax" record the caller read (a list asks for every
+// document of a table).
+bool DocumentHasOldTaxRatesFor(const LRecord& tax, LDocumentRecord& document);
 bool InvoiceHasOldTaxRates(LProfile& profile, LDocumentRecord& invoice);
 
 // Binds the invoice to the first free "DFT%d" of "InvoicesDrafts" from "DraftNumber"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "framework/web/LWebControlScripts.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebListTable.h"
+#include "framework/web/LWebListTableText.h"
 #include "framework/web/LWebRequest.h"
 
 namespace {
@@ -108,11 +110,25 @@ std::string DateKey(const char* date) {
     return key;
 }
 
+void DateKeyTo(const char* date, char* key260) {
+    int n = 0;
+    for (const char* c = date; *c && n < int(kShortTextSize) - 1; c++)
+        if (*c >= '0' && *c <= '9') key260[n++] = *c;
+    key260[n] = 0;
+}
+
 std::string Lower(const char* text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return out;
+}
+
+void LowerTo(const char* text, char* out260) {
+    int n = 0;
+    for (const char* c = text; *c && n < int(kShortTextSize) - 1; c++)
+        out260[n++] = *c >= 'A' && *c <= 'Z' ? char(*c - 'A' + 'a') : *c;
+    out260[n] = 0;
 }
 
 time_t DateAtMidnight(const char* text) {
@@ -123,8 +139,7 @@ time_t DateAtMidnight(const char* text) {
 
 // An icon linking to an address whose parts the caller has encoded.
 void AddIcon(LWebListRow& row, const LStringLongTemplate<char>& url, const char* icon, const char* title) {
-    row.AddCell("<a href=\"%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>",
-                url.GetText(), icon, title, title);
+    row.AddIconLinkCell(url.GetText(), icon, title);
 }
 
 void AddIcon(LWebListRow& row, const char* format, const char* icon, const char* title, const char* a,
@@ -134,6 +149,17 @@ void AddIcon(LWebListRow& row, const char* format, const char* icon, const char*
     AddIcon(row, url, icon, title);
 }
 
+// Appends the texts in turn: the even ones as they are, the odd ones URL-encoded, so
+// a row's addresses are built without the formatter.
+void AppendUrl(LStringLongTemplate<char>& url, std::initializer_list<const char*> parts) {
+    bool encoded = false;
+    for (const char* part : parts) {
+        if (encoded) WebListAppendUrl(url, part);
+        else url.Append(part);
+        encoded = !encoded;
+    }
+}
+
 void EditAddress(LProfile& business, LDocumentRecord& invoice, const char* type, bool viewOnly,
                  LStringLongTemplate<char>& out) {
     if (!viewOnly && InvoiceHasOldTaxRates(business, invoice))
@@ -141,6 +167,17 @@ void EditAddress(LProfile& business, LDocumentRecord& invoice, const char* type,
     else
         out.AppendFormat("invoiceprop?type=%U&id=%U&oldrate=false", type, invoice.record.GetId());
 }
+
+void EditAddressFor(const LRecord& tax, LDocumentRecord& invoice, const char* type, bool viewOnly,
+                    LStringLongTemplate<char>& out) {
+    if (!viewOnly && DocumentHasOldTaxRatesFor(tax, invoice))
+        AppendUrl(out, {"ratechanged?class=invoiceprop&type=", type, "&id=", invoice.record.GetId()});
+    else
+        AppendUrl(out, {"invoiceprop?type=", type, "&id=", invoice.record.GetId(), "&oldrate=false"});
+}
+
+// Bytes a desktop row of the invoice list takes, about: its cells are reserved at once.
+constexpr uint64_t kDocumentRowBytes = 2048;
 
 }  // namespace
 
@@ -156,10 +193,21 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
         LRecord companyRecord;
         if (misc.OpenRecord(companyRecord, "Company")) companyRecord.GetString("Name", "", company);
     }
+    // Read once for the whole list: every row's edit link asks whether its rates are old.
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    // The business folder goes into three links of every row: encoded once.
+    LStringLongTemplate<char> folder;
+    WebListAppendUrl(folder, business.dataFolder);
+    LStringLongTemplate<char> encodedType;
+    WebListAppendUrl(encodedType, type);
     std::map<std::string, std::string> emails;
     LInvoiceRecord invoice;
     LRecordEnumerator* walk = table.EnumerateRecords(invoice.record);
     char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], money[kShortTextSize];
+    char key[kShortTextSize];
+    // Reused for every row, so building a row allocates only the row.
+    LStringLongTemplate<char> edit, url, name;
     for (; walk && invoice.record.IsBound(); walk->Next(invoice.record)) {
         const char* id = invoice.record.GetId();
         invoice.record.GetString("Date", "", date);
@@ -169,44 +217,47 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
         }
         invoice.record.GetString("Customer", "", customer);
         if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
-        LStringLongTemplate<char> edit;
-        EditAddress(business, invoice, type, viewOnly, edit);
+        edit.Empty();
+        EditAddressFor(tax, invoice, type, viewOnly, edit);
 
         LWebNumericListRow* row = new LWebNumericListRow;
+        if (!phone) row->ReserveText(kDocumentRowBytes);
         row->AddNumericColumn(0);
         row->AddNumericColumn(1);
-        row->AddCellWithSortKey(DateKey(date).c_str(), "%H", date);
-        std::string idKey = drafts && strlen(id) > 3 ? std::string(id + 3) : std::string(id);
+        DateKeyTo(date, key);
+        row->AddTextCell(key, date);
+        const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
         if (phone) {
-            row->AddCellWithSortKey(idKey.c_str(), "<a href=\"%H\">%H</a>", edit.GetText(), id);
+            row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
         } else {
             row->AddNumericColumn(2);
             row->AddNumericColumn(6);
-            row->AddCellWithSortKey(idKey.c_str(), "%H", id);
+            row->AddTextCell(idKey, id);
             invoice.record.GetString("OrderNumber", "", text);
-            row->AddCellWithSortKey(text, "%H", text);
+            row->AddTextCell(text, text);
             invoice.record.GetString("CustomerPO", "", text);
-            row->AddCellWithSortKey(text, "%H", text);
+            row->AddTextCell(text, text);
         }
-        row->AddCellWithSortKey(Lower(customer).c_str(), "%H", customer);
+        LowerTo(customer, key);
+        row->AddTextCell(key, customer);
         if (!phone) {
             invoice.record.GetString("SalesPerson", "", text);
-            row->AddCellWithSortKey(text, "%H", text);
+            row->AddTextCell(text, text);
             int64_t total = invoice.record.GetInt64("Total", 0);
             business.currencyFormat.FormatAmount(total, money, "", false);
             snprintf(text, sizeof text, "%lld", (long long)total);
-            row->AddCellWithSortKey(text, "%H", money);
+            row->AddTextCell(text, money);
             // The stored amount of the record in hand (what DocumentGetAmountPaid reads).
             int64_t paid = drafts ? 0 : invoice.record.GetInt64("AmountPaid", 0);
             int64_t balance = drafts ? 0 : total - paid;
             money[0] = 0;
             if (!drafts && paid < total) business.currencyFormat.FormatAmount(balance, money, "", false);
             snprintf(text, sizeof text, "%lld", (long long)balance);
-            row->AddCellWithSortKey(text, "%H", money);
+            row->AddTextCell(text, money);
             int status = drafts ? InvoicePaymentStatusOf(total, 0) : InvoicePaymentStatusOf(total, paid);
             const char* statusText = PaymentStatusText(status);
             if (!*statusText) statusText = "不明";
-            row->AddCellWithSortKey(statusText, "%H", statusText);
+            row->AddTextCell(statusText, statusText);
 
             // Many invoices share a customer: each customer is read once.
             auto known = emails.find(customer);
@@ -218,39 +269,57 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
                 known = emails.emplace(customer, address).first;
             }
             const char* email = known->second.c_str();
-            LStringLongTemplate<char> url;
-            if (*email)
-                url.AppendFormat("recordemailfromlist?type=%d&email=%U&customer=%U&key=%U&profile=%U&typelist=%U", 1,
-                                 email, customer, id, business.dataFolder, type);
-            else
-                url.AppendFormat("recordemailfromlist?type=%d&customer=%U&key=%U&profile=%U&typelist=%U", 1, customer,
-                                 id, business.dataFolder, type);
-            AddIcon(*row, url, "email.gif", "電子メール");
-            LStringLongTemplate<char> name, pdf;
-            name.AppendFormat("%s %s %s", company, "請求書", id);
-            pdf.AppendFormat("generatepdf?type=%d&profile=%U&key=%U&name=%U", 1, business.dataFolder, id,
-                             name.GetText());
-            AddIcon(*row, pdf, "pdf.gif", "PDFで保存");
-            LStringLongTemplate<char> print;
-            print.AppendFormat("invoiceprintview?type=%U&profile=%U&key=%U&cfm=0", type, business.dataFolder, id);
-            AddIcon(*row, print, "print.gif", "印刷");
-            AddIcon(*row, "packingslipsaveaspdf?id=%U", "packing-slip.gif", "梱包明細書を保存", id);
-            AddIcon(*row, "shiplabelinstructions?id=%U&type=%U", "ship-label.gif", "出荷ラベルを保存", id, type);
-            AddIcon(*row, "invoicelog?type=%U&id=%U", "log.gif", "履歴", type, id);
+            url.Empty();
+            if (*email) AppendUrl(url, {"recordemailfromlist?type=1&email=", email, "&customer=", customer});
+            else AppendUrl(url, {"recordemailfromlist?type=1&customer=", customer});
+            AppendUrl(url, {"&key=", id, "&profile=", ""});
+            url.AppendString(folder);
+            url.Append("&typelist=");
+            url.AppendString(encodedType);
+            row->AddIconLinkCell(url.GetText(), "email.gif", "電子メール");
+            name.Empty();
+            name.Append(company);
+            name.Append(" 請求書 ");
+            name.Append(id);
+            url.Empty();
+            url.Append("generatepdf?type=1&profile=");
+            url.AppendString(folder);
+            AppendUrl(url, {"&key=", id, "&name=", name.GetText()});
+            row->AddIconLinkCell(url.GetText(), "pdf.gif", "PDFで保存");
+            url.Empty();
+            url.Append("invoiceprintview?type=");
+            url.AppendString(encodedType);
+            url.Append("&profile=");
+            url.AppendString(folder);
+            AppendUrl(url, {"&key=", id, "&cfm=0"});
+            row->AddIconLinkCell(url.GetText(), "print.gif", "印刷");
+            url.Empty();
+            AppendUrl(url, {"packingslipsaveaspdf?id=", id});
+            row->AddIconLinkCell(url.GetText(), "packing-slip.gif", "梱包明細書を保存");
+            url.Empty();
+            AppendUrl(url, {"shiplabelinstructions?id=", id, "&type=", type});
+            row->AddIconLinkCell(url.GetText(), "ship-label.gif", "出荷ラベルを保存");
+            url.Empty();
+            AppendUrl(url, {"invoicelog?type=", type, "&id=", id});
+            row->AddIconLinkCell(url.GetText(), "log.gif", "履歴");
             if (!viewOnly) {
-                if (!drafts && (status == kPaymentUnpaid || status == kPaymentPartPaid))
-                    AddIcon(*row, "paymentprop?oncancel=invoicelist&onok=invoicelist&invid=%U&type=%U", "sell.gif",
-                            "入金を請求書に適用", id, type);
-                else
+                if (!drafts && (status == kPaymentUnpaid || status == kPaymentPartPaid)) {
+                    url.Empty();
+                    AppendUrl(url, {"paymentprop?oncancel=invoicelist&onok=invoicelist&invid=", id, "&type=", type});
+                    row->AddIconLinkCell(url.GetText(), "sell.gif", "入金を請求書に適用");
+                } else {
                     row->AddCell("");
+                }
             }
         }
         if (!viewOnly) {
             if (phone) {
                 row->AddCell("");
             }
-            AddIcon(*row, edit, "edit.gif", "請求書を編集");
-            AddIcon(*row, "invoicedelete?type=%U&id=%U", "trash.gif", "請求書を削除", type, id);
+            row->AddIconLinkCell(edit.GetText(), "edit.gif", "請求書を編集");
+            url.Empty();
+            AppendUrl(url, {"invoicedelete?type=", type, "&id=", id});
+            row->AddIconLinkCell(url.GetText(), "trash.gif", "請求書を削除");
         }
         list.AddRow(row);
     }
@@ -437,6 +506,8 @@ void LInvoiceListPage::Build() {
     if (recurring) InvoiceListAddRecurringRows(business, table, type, filter, phone, viewOnly);
 
     IncludeScriptFile("table.js");
+    // Nothing after the table can change the reply: its rows go out as they are written.
+    table.sendWhileWriting = true;
     table.Write(*this, 100, false);
     Write("<p>");
 }

@@ -117,7 +117,9 @@ void WebDiscardWorkingDraft(LWebRequest& request, int type) {
             request.session.RemoveValue("draftid");
         }
     }
-    request.session.RemoveValue("oldid");
+    // Removing a value locks the session file until the reply is sent: a page that has
+    // nothing to remove must not make the session's other requests wait for it.
+    if (request.session.values.Find("oldid")) request.session.RemoveValue("oldid");
 }
 
 void WebDiscardAllWorkingDrafts(LWebRequest& request) {

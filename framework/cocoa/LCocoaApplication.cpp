@@ -118,6 +118,9 @@ const char kCompactStyle[] =
     "button, togglebutton { min-height: 0; min-width: 0; padding: 0 6px; }"
     "button.circular { padding: 0; border-radius: 50%; }"
     "checkbutton, radiobutton { min-height: 0; padding: 0; }"
+    // A check box is laid out at its text plus three characters: the box and its gap
+    // fit in that.
+    "checkbutton check { margin: 0 4px 0 2px; } checkbutton label { margin: 0; }"
     "entry { min-height: 0; padding: 0 4px; }"
     "scale { min-height: 0; min-width: 0; padding: 0; }"
     "progressbar trough, progressbar progress { min-height: 6px; }"

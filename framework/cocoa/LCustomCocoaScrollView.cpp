@@ -21,15 +21,18 @@ LCustomCocoaScrollView::LCustomCocoaScrollView(int id) : LCocoaView(LCocoaViewKi
     // Scroll bars beside the content, so the visible area is what the control paints.
     gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);
     gtk_scrolled_window_set_kinetic_scrolling(scrolled, FALSE);
-    g_signal_connect(gtk_scrolled_window_get_hadjustment(scrolled), "value-changed", G_CALLBACK(OnScrolled), this);
-    g_signal_connect(gtk_scrolled_window_get_vadjustment(scrolled), "value-changed", G_CALLBACK(OnScrolled), this);
+    m_hadjustment = GTK_ADJUSTMENT(g_object_ref(gtk_scrolled_window_get_hadjustment(scrolled)));
+    m_vadjustment = GTK_ADJUSTMENT(g_object_ref(gtk_scrolled_window_get_vadjustment(scrolled)));
+    g_signal_connect(m_hadjustment, "value-changed", G_CALLBACK(OnScrolled), this);
+    g_signal_connect(m_vadjustment, "value-changed", G_CALLBACK(OnScrolled), this);
     g_signal_connect(Widget(), "size-allocate", G_CALLBACK(OnAllocated), this);
 }
 
 LCustomCocoaScrollView::~LCustomCocoaScrollView() {
-    GtkScrolledWindow* scrolled = Scrolled(Widget());
-    g_signal_handlers_disconnect_by_data(gtk_scrolled_window_get_hadjustment(scrolled), this);
-    g_signal_handlers_disconnect_by_data(gtk_scrolled_window_get_vadjustment(scrolled), this);
+    g_signal_handlers_disconnect_by_data(m_hadjustment, this);
+    g_signal_handlers_disconnect_by_data(m_vadjustment, this);
+    g_object_unref(m_hadjustment);
+    g_object_unref(m_vadjustment);
     g_signal_handlers_disconnect_by_data(Widget(), this);
     if (m_listener) m_listener->Detach();
 }
@@ -46,9 +49,8 @@ void LCustomCocoaScrollView::GetFramePoints(double* x, double* y, double* width,
 }
 
 void LCustomCocoaScrollView::GetVisibleSizePoints(double* width, double* height) const {
-    GtkScrolledWindow* scrolled = Scrolled(Widget());
-    double w = gtk_adjustment_get_page_size(gtk_scrolled_window_get_hadjustment(scrolled));
-    double h = gtk_adjustment_get_page_size(gtk_scrolled_window_get_vadjustment(scrolled));
+    double w = gtk_adjustment_get_page_size(m_hadjustment);
+    double h = gtk_adjustment_get_page_size(m_vadjustment);
     // Before GTK has allocated the view, the frame less the scrollers shown.
     if (w <= 0 || h <= 0) {
         double scroller = GetScrollerWidthPoints();
@@ -60,15 +62,13 @@ void LCustomCocoaScrollView::GetVisibleSizePoints(double* width, double* height)
 }
 
 void LCustomCocoaScrollView::GetScrollOriginPoints(double* x, double* y) const {
-    GtkScrolledWindow* scrolled = Scrolled(Widget());
-    *x = gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scrolled));
-    *y = gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(scrolled));
+    *x = gtk_adjustment_get_value(m_hadjustment);
+    *y = gtk_adjustment_get_value(m_vadjustment);
 }
 
 void LCustomCocoaScrollView::ScrollToPoints(double x, double y) {
-    GtkScrolledWindow* scrolled = Scrolled(Widget());
-    gtk_adjustment_set_value(gtk_scrolled_window_get_hadjustment(scrolled), x);
-    gtk_adjustment_set_value(gtk_scrolled_window_get_vadjustment(scrolled), y);
+    gtk_adjustment_set_value(m_hadjustment, x);
+    gtk_adjustment_set_value(m_vadjustment, y);
 }
 
 void LCustomCocoaScrollView::GetDocumentSizePoints(double* width, double* height) const {

@@ -5,6 +5,8 @@
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/gui/LNativeScrollView.h"
 
+typedef struct _GtkAdjustment GtkAdjustment;
+
 class LCustomCocoaScrollView : public LCocoaView, public LNativeScrollView {
 public:
     explicit LCustomCocoaScrollView(int id);
@@ -34,6 +36,10 @@ private:
     static void OnScrolled(void* adjustment, void* self);
     static void OnAllocated(void* widget, void* allocation, void* self);
 
+    // The scroll bars (and with them GTK's adjustments) go when the window is destroyed,
+    // which may come before this view is deleted: the view keeps its own references.
+    GtkAdjustment* m_hadjustment = nullptr;
+    GtkAdjustment* m_vadjustment = nullptr;
     LScrollView* m_listener = nullptr;
     double m_documentWidth = 0, m_documentHeight = 0;
 };

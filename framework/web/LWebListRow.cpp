@@ -6,108 +6,124 @@
 #include <cstdio>
 #include <cstring>
 
-void LWebListCell::Init(const char* cellText) {
-    text.SetText(cellText);
-    sortKey.SetText(cellText);
+#include "framework/web/LWebListTableText.h"
+
+namespace {
+constexpr int kFirstSpans = 24;
+constexpr uint64_t kFirstText = 512;
+}  // namespace
+
+LWebListRow::~LWebListRow() { delete[] spans; }
+
+LStringLongTemplate<char>& LWebListRow::BeginCell() {
+    if (!text.data) text.Reserve(kFirstText);
+    cellStart = text.GetLength();
+    return text;
 }
 
-void LWebListCell::InitWithKey(const char* key, const char* cellText) {
-    text.SetText(cellText);
-    sortKey.Empty();
-    sortKey.Append(key, strnlen(key, kWebListSortKeyLimit));
-}
-
-LWebListRow::~LWebListRow() {
-    while (cells) {
-        LWebListCell* following = cells->next;
-        delete cells;
-        cells = following;
+void LWebListRow::EndCell(const char* key) {
+    if (cellCount == spanCapacity) {
+        int grown = spanCapacity ? spanCapacity * 2 : kFirstSpans;
+        LWebListCellSpan* more = new LWebListCellSpan[grown];
+        for (int i = 0; i < cellCount; i++) more[i] = spans[i];
+        delete[] spans;
+        spans = more;
+        spanCapacity = grown;
+    }
+    LWebListCellSpan& span = spans[cellCount++];
+    span.text = uint32_t(cellStart);
+    span.textLength = uint32_t(text.GetLength() - cellStart);
+    // The NUL after each part lets the cell's text and key be read in place.
+    text.AppendChar(0);
+    span.key = span.text;
+    if (key) {
+        span.key = uint32_t(text.GetLength());
+        text.Append(key, strnlen(key, kWebListSortKeyLimit));
+        text.AppendChar(0);
     }
 }
 
-void LWebListRow::AppendCell(LWebListCell* cell) {
-    LWebListCell** end = &cells;
-    while (*end) end = &(*end)->next;
-    *end = cell;
+const char* LWebListRow::CellText(int index) const {
+    return index >= 0 && index < cellCount ? text.GetText() + spans[index].text : nullptr;
 }
 
-int LWebListRow::CellCount() const {
-    int n = 0;
-    for (const LWebListCell* cell = cells; cell; cell = cell->next) n++;
-    return n;
+const char* LWebListRow::CellKey(int index) const {
+    return index >= 0 && index < cellCount ? text.GetText() + spans[index].key : nullptr;
 }
 
-const LWebListCell* LWebListRow::CellAt(int index) const {
-    const LWebListCell* cell = cells;
-    for (int i = 0; cell && i < index; i++) cell = cell->next;
-    return index < 0 ? nullptr : cell;
+void LWebListRow::AddFormattedCell(const char* key, const char* format, va_list args) {
+    BeginCell().AppendFormatV(format, args);
+    EndCell(key);
 }
-
-namespace {
-
-// A cell of formatted text, keyed by key (its own text when key is null).
-LWebListCell* FormattedCell(const char* key, const char* format, va_list args) {
-    LStringLongTemplate<char> text;
-    text.AppendFormatV(format, args);
-    LWebListCell* cell = new LWebListCell;
-    if (key) cell->InitWithKey(key, text.GetText());
-    else cell->Init(text.GetText());
-    return cell;
-}
-
-}  // namespace
 
 void LWebListRow::AddCell(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    AppendCell(FormattedCell(nullptr, format, args));
+    AddFormattedCell(nullptr, format, args);
     va_end(args);
 }
 
 void LWebListRow::AddCellWithSortKey(const char* key, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    AppendCell(FormattedCell(key, format, args));
+    AddFormattedCell(key, format, args);
     va_end(args);
 }
 
-void LWebListRow::AddNumberCell(int64_t n, const char* text) {
+void LWebListRow::AddTextCell(const char* key, const char* cellText) {
+    WebListAppendHtml(BeginCell(), cellText);
+    EndCell(key);
+}
+
+void LWebListRow::AddNumberCell(int64_t n, const char* cellText) {
     // Shifted into the unsigned range and blank-padded, whole numbers sort as text.
     char key[32];
     snprintf(key, sizeof key, "%10u", unsigned(uint32_t(n + 2147483647LL)));
-    LWebListCell* cell = new LWebListCell;
-    cell->InitWithKey(key, text);
-    AppendCell(cell);
+    BeginCell().Append(cellText ? cellText : "");
+    EndCell(key);
 }
 
-void LWebListRow::AddLinkCell(const char* url, const char* text) {
-    LStringLongTemplate<char> html;
-    if (query[0]) html.AppendFormat("<a href=\"%H?%H\">%H</a>", url, query, text);
-    else html.AppendFormat("<a href=\"%H\">%H</a>", url, text);
-    LWebListCell* cell = new LWebListCell;
-    cell->InitWithKey(text, html.GetText());
-    AppendCell(cell);
+void LWebListRow::AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const {
+    html.Append("<a href=\"");
+    WebListAppendHtml(html, url);
+    if (query[0]) {
+        html.Append("?");
+        WebListAppendHtml(html, query);
+    }
+}
+
+void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
+    LStringLongTemplate<char>& html = BeginCell();
+    AppendLinkStart(html, url);
+    html.Append("\">");
+    WebListAppendHtml(html, linkText);
+    html.Append("</a>");
+    EndCell(linkText ? linkText : "");
 }
 
 void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char* title) {
-    LStringLongTemplate<char> html;
-    html.AppendFormat("<a href=\"%H%s%H\"><img src=\"%H\" height=16 width=16 title=\"%H\" alt=\"%H\" border=0></a>", url,
-                      query[0] ? "?" : "", query, icon, title, title);
-    LWebListCell* cell = new LWebListCell;
-    cell->Init(html.GetText());
-    AppendCell(cell);
+    LStringLongTemplate<char>& html = BeginCell();
+    AppendLinkStart(html, url);
+    html.Append("\"><img src=\"");
+    WebListAppendHtml(html, icon);
+    html.Append("\" height=16 width=16 title=\"");
+    WebListAppendHtml(html, title);
+    html.Append("\" alt=\"");
+    WebListAppendHtml(html, title);
+    html.Append("\" border=0></a>");
+    EndCell(nullptr);
 }
 
 int64_t LWebListRow::CompareKeys(const char* a, const char* b) const { return strcasecmp(a, b); }
 
 bool LWebListRow::Compare(const LWebListRow& other) const {
     if (rank != other.rank) return rank < other.rank;
-    const LWebListCell* mine = CellAt(sortColumn);
-    const LWebListCell* theirs = other.CellAt(sortColumn);
+    const char* mine = CellKey(sortColumn);
+    const char* theirs = other.CellKey(sortColumn);
     // A missing cell sorts first in both directions, and two missing cells are equal,
     // so the order stays a strict weak one that a sort may rely on.
     if (!mine || !theirs) return !mine && theirs;
-    int64_t c = CompareKeys(mine->sortKey.GetText(), theirs->sortKey.GetText());
+    int64_t c = CompareKeys(mine, theirs);
     return ascending ? c < 0 : c > 0;
 }
 

@@ -2,6 +2,7 @@
 // One row of a web list table: its cells in column order, the link parameters its link
 // cells carry, and the order rule that sorts it against another row. Built by a page for
 // one request and owned by the table it is added to. Connection thread only.
+#include <cstdarg>
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -10,14 +11,11 @@
 // Sort keys are cut here so that a long cell does not make sorting slow.
 constexpr int kWebListSortKeyLimit = 63;
 
-struct LWebListCell {
-    LWebListCell* next = nullptr;
-    // The cell's HTML, written as it is: whoever fills it escapes outside text.
-    LStringLongTemplate<char> text;
-    LStringLongTemplate<char> sortKey;
-
-    void Init(const char* cellText);
-    void InitWithKey(const char* key, const char* cellText);
+// Where one cell's HTML and sort key lie in its row's text.
+struct LWebListCellSpan {
+    uint32_t text = 0;
+    uint32_t textLength = 0;
+    uint32_t key = 0;
 };
 
 class LWebListRow {
@@ -31,24 +29,41 @@ public:
     // ordering: rank first; a row without the sort cell before one that has it (two such
     // rows are equal); then the keys without regard to case.
     virtual bool Compare(const LWebListRow& other) const;
+    // True when this row compares its sort column's keys as numbers (WebTextToNumber)
+    // rather than as text without regard to case; Compare follows it, and a table sorts
+    // by it with each key read once.
+    virtual bool ComparesAsNumbers() const { return false; }
 
-    // The formatter's conversions (%H %U %V besides the numbers and %s).
+    // The formatter's conversions (%H %U %V besides the numbers and %s). A cell without
+    // its own key sorts by its whole HTML.
     void AddCell(const char* format, ...);
     void AddCellWithSortKey(const char* key, const char* format, ...);
+    // A cell showing text escaped (the formatter's "%H"), keyed by key (null: by the
+    // escaped text).
+    void AddTextCell(const char* key, const char* text);
     // Sorts whole numbers from -2147483647 up in numeric order as text.
     void AddNumberCell(int64_t n, const char* text);
     // text is shown escaped; the row's query goes after "?".
     void AddLinkCell(const char* url, const char* text);
     void AddIconLinkCell(const char* url, const char* icon, const char* title);
-    // Takes a cell built by the page.
-    void AppendCell(LWebListCell* cell);
-    int CellCount() const;
-    const LWebListCell* CellAt(int index) const;
+    // A cell whose HTML the caller appends to the returned text between the two calls;
+    // key null: the cell sorts by its own HTML.
+    LStringLongTemplate<char>& BeginCell();
+    void EndCell(const char* key);
+    // Room for this many bytes of cells, for pages that know their rows' size.
+    void ReserveText(uint64_t bytes) { text.Reserve(bytes); }
+
+    int CellCount() const { return cellCount; }
+    // The cell's HTML and sort key; null past the last cell.
+    const char* CellText(int index) const;
+    uint32_t CellTextLength(int index) const { return spans[index].textLength; }
+    const char* CellKey(int index) const;
+    // The bytes the cells' HTML and keys take.
+    uint64_t TextSize() const { return text.GetLength(); }
 
     LWebListRow* next = nullptr;
     // Link parameters (already URL-encoded by the page).
     char query[kShortTextSize];
-    LWebListCell* cells = nullptr;
     int sortColumn = 0;
     bool ascending = true;
     int rank = 0;
@@ -56,6 +71,19 @@ public:
 protected:
     // Three-way comparison of the two rows' keys of the sort column (both present).
     virtual int64_t CompareKeys(const char* a, const char* b) const;
+
+private:
+    // Every cell's HTML and then, when it has one of its own, its key, each ended by a
+    // NUL, in one text: a row of twenty cells costs two allocations, not sixty.
+    LStringLongTemplate<char> text;
+    LWebListCellSpan* spans = nullptr;
+    int cellCount = 0;
+    int spanCapacity = 0;
+    uint64_t cellStart = 0;
+
+    void AddFormattedCell(const char* key, const char* format, va_list args);
+    // "<a href=\"" and the address with the row's query, escaped; the quote left open.
+    void AppendLinkStart(LStringLongTemplate<char>& html, const char* url) const;
 };
 
 // A row whose listed columns compare as numbers (amounts, counts, document numbers).
@@ -63,6 +91,7 @@ class LWebNumericListRow : public LWebListRow {
 public:
     void AddNumericColumn(int column);
     bool IsNumericColumn(int column) const;
+    bool ComparesAsNumbers() const override { return IsNumericColumn(sortColumn); }
 
     static constexpr int kMaxNumericColumns = 16;
     int numericColumns[kMaxNumericColumns] = {};

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
+#include "framework/web/LWebListTableText.h"
 #include "framework/web/LWebParams.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/web/LWebResponse.h"
@@ -12,6 +15,10 @@
 namespace {
 
 constexpr const char* kEmptyTableText = "まだ何も入力されていません";
+// Rows written while sending go out in parts of this size.
+constexpr uint64_t kSendPart = 128 * 1024;
+// Bytes a cell's tag adds to its HTML, about, for reserving the page.
+constexpr uint64_t kCellMarkupGuess = 48;
 
 const char* AlignText(unsigned char align) {
     if (align == kWebAlignLeft) return "left";
@@ -32,6 +39,7 @@ LWebListTable::~LWebListTable() {
 }
 
 void LWebListTable::FreeColumns() {
+    columnCount = 0;
     while (columns) {
         LWebListColumn* following = columns->next;
         delete columns;
@@ -69,6 +77,7 @@ void LWebListTable::AppendColumn(LWebListColumn* column) {
     LWebListColumn** end = &columns;
     while (*end) end = &(*end)->next;
     *end = column;
+    columnCount++;
 }
 
 void LWebListTable::SetColumns(const LWebListColumnDef* definitions) {
@@ -120,11 +129,7 @@ void LWebListTable::AddRow(LWebListRow* row) {
     lastRow = row;
 }
 
-int LWebListTable::ColumnCount() const {
-    int n = 0;
-    for (const LWebListColumn* column = columns; column; column = column->next) n++;
-    return n;
-}
+int LWebListTable::ColumnCount() const { return columnCount; }
 
 int LWebListTable::RowCount() const {
     int n = 0;
@@ -159,24 +164,37 @@ int LWebListTable::WriteHead(LWebResponse& page, int widthPercent, int id) {
 }
 
 void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
+    LStringLongTemplate<char>& out = page.output;
     int cellCount = row.CellCount();
-    int columnCount = ColumnCount();
-    const LWebListCell* cell = row.cells;
-    for (const LWebListColumn* column = columns; column && cell; column = column->next, cell = cell->next) {
-        LStringLongTemplate<char> colspan;
-        if (!cell->next && cellCount < columnCount) colspan.AppendFormat(" colspan=%d", columnCount - cellCount + 1);
-        bool hidden = column->width <= 0;
-        LStringLongTemplate<char> style;
-        if (hidden || topAlign)
-            style.AppendFormat(" style='%s%s'", topAlign ? "vertical-align:top; " : "", hidden ? "display:none" : "");
-        LStringLongTemplate<char> key;
-        if (column->sortable) key.AppendFormat("data-order=\"%H\" ", cell->sortKey.GetText());
-        LStringLongTemplate<char> title;
-        if (column->tooltip[0]) title.AppendFormat(" title=\"%H\"", column->tooltip);
-        page.Printf("<td %salign=%s class=hltd%s%s%s>", key.GetText(), AlignText(column->align), style.GetText(),
-                    title.GetText(), colspan.GetText());
-        page.Write(cell->text.GetText());
-        page.Write("</td>");
+    int index = 0;
+    for (LWebListColumn* column = columns; column && index < cellCount; column = column->next, index++) {
+        if (!column->cellTailMade || column->cellTailTopAlign != topAlign) {
+            // align, class, style and title are the column's own: made once, not per cell.
+            column->cellTail.Empty();
+            column->cellTail.AppendFormat("align=%s class=hltd", AlignText(column->align));
+            bool hidden = column->width <= 0;
+            if (hidden || topAlign)
+                column->cellTail.AppendFormat(" style='%s%s'", topAlign ? "vertical-align:top; " : "",
+                                              hidden ? "display:none" : "");
+            if (column->tooltip[0]) column->cellTail.AppendFormat(" title=\"%H\"", column->tooltip);
+            column->cellTailMade = true;
+            column->cellTailTopAlign = topAlign;
+        }
+        out.Append("<td ", 4);
+        if (column->sortable) {
+            out.Append("data-order=\"", 12);
+            WebListAppendHtml(out, row.CellKey(index));
+            out.Append("\" ", 2);
+        }
+        out.AppendString(column->cellTail);
+        if (index == cellCount - 1 && cellCount < columnCount) {
+            char colspan[32];
+            int n = snprintf(colspan, sizeof colspan, " colspan=%d", columnCount - cellCount + 1);
+            out.Append(colspan, uint64_t(n));
+        }
+        out.Append(">", 1);
+        out.Append(row.CellText(index), row.CellTextLength(index));
+        out.Append("</td>", 5);
     }
 }
 
@@ -188,13 +206,30 @@ void LWebListTable::WriteRow(LWebResponse& page, const LWebListRow& row) {
 }
 
 void LWebListTable::SortRows() {
-    std::vector<LWebListRow*> order;
-    for (LWebListRow* row = rows; row; row = row->next) order.push_back(row);
-    std::stable_sort(order.begin(), order.end(), [](const LWebListRow* a, const LWebListRow* b) { return a->Compare(*b); });
+    // Each row's key read once, not in every comparison: the same order as
+    // LWebListRow::Compare (rank, missing cell first, then the keys as the row compares
+    // them), stable.
+    struct Entry {
+        LWebListRow* row;
+        const char* key;
+        int64_t number;
+        bool numbers;
+    };
+    std::vector<Entry> order;
+    for (LWebListRow* row = rows; row; row = row->next) {
+        const char* key = row->CellKey(row->sortColumn);
+        order.push_back({row, key, key ? WebTextToNumber(key) : 0, row->ComparesAsNumbers()});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        if (a.row->rank != b.row->rank) return a.row->rank < b.row->rank;
+        if (!a.key || !b.key) return !a.key && b.key;
+        int64_t c = a.numbers ? (a.number < b.number ? -1 : (a.number > b.number ? 1 : 0)) : strcasecmp(a.key, b.key);
+        return a.row->ascending ? c < 0 : c > 0;
+    });
     rows = nullptr;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        (*it)->next = rows;
-        rows = *it;
+        it->row->next = rows;
+        rows = it->row;
     }
 }
 
@@ -211,7 +246,20 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
     WriteHead(page, widthPercent, id);
     page.Write("<tbody>");
     if (sorting) SortRows();
-    for (const LWebListRow* row = rows; row; row = row->next) WriteRow(page, *row);
+    if (sendWhileWriting) {
+        page.SendWritten();
+        page.output.Reserve(kSendPart * 2);
+    } else {
+        // The page grows once, not by doubling through its rows.
+        uint64_t bytes = page.output.GetLength();
+        for (const LWebListRow* row = rows; row; row = row->next)
+            bytes += row->TextSize() + uint64_t(row->CellCount()) * kCellMarkupGuess;
+        page.output.Reserve(bytes + 1);
+    }
+    for (const LWebListRow* row = rows; row; row = row->next) {
+        WriteRow(page, *row);
+        if (sendWhileWriting && page.output.GetLength() - page.sentLength >= kSendPart) page.SendWritten();
+    }
     WriteEmptyRow(page);
 }
 

@@ -4,6 +4,7 @@
 // direction the request names, and the written table carries the sort state and keys
 // so that table.js re-sorts it on a click without asking the server. The sort is stable:
 // rows that compare equal keep the order they were added in. Connection thread only.
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/web/LWebListRow.h"
 
@@ -25,6 +26,10 @@ struct LWebListColumn {
     unsigned char align = kWebAlignLeft;
     bool sortable = false;
     char tooltip[kShortTextSize] = {};
+    // What every cell of the column writes after its key, made once per table write.
+    LStringLongTemplate<char> cellTail;
+    bool cellTailMade = false;
+    bool cellTailTopAlign = false;
 };
 
 struct LWebListColumnDef {
@@ -77,9 +82,14 @@ public:
     int rowsWritten = 0;
     bool topAlign = false;
     int scrollHeight = 200;
+    // Sends the page's reply in parts while the rows are written, so a long list needs
+    // neither its whole HTML in memory nor to wait for it. Only for pages that are past
+    // the point where their reply could still change head or turn into another one.
+    bool sendWhileWriting = false;
 
 private:
     LWebListRow* lastRow = nullptr;
+    int columnCount = 0;
     void FreeColumns();
     void FreeRows();
     void AppendColumn(LWebListColumn* column);

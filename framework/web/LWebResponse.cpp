@@ -100,6 +100,13 @@ bool LWebResponse::Flush() {
     return LWebSendBytes(request, output.GetText() + from, output.GetLength() - from, kWebPageSendTimeoutMs);
 }
 
+bool LWebResponse::SendWritten() {
+    if (!request.socket || !request.monitor) return false;
+    if (!Flush()) return false;
+    DiscardOutput();
+    return true;
+}
+
 void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LStringLongTemplate<char>& extraHeaders) {
     out.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
                "charset=utf-8\r\n");

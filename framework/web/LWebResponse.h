@@ -51,6 +51,10 @@ public:
     void AddHeaderLine(const char* line) { extraHeaders.Append(line); }
     // Sends what was written (nothing twice); false when the send failed.
     bool Flush();
+    // Sends what was written so far and, once a client has taken it, frees its room for
+    // what follows: for long pages past the point where their reply could still gain a
+    // header line or turn into another one. Without a client everything stays in output.
+    bool SendWritten();
     // Drops what was written but not sent.
     void DiscardOutput() { output.Empty(); sentLength = 0; }
 

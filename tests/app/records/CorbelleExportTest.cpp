@@ -17,6 +17,7 @@
 #include "app/records/LRunProgram.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStandardFolders.h"
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,9 +59,7 @@ protected:
         applications = home.Home() + "/Applications";
         mkdir(applications.c_str(), 0700);
         lookup.program = applications + "/Corbelle";
-        const char* sourceDir = getenv("ORVANTA_SOURCE_DIR");  // set by ctest
-        ASSERT_NE(sourceDir, nullptr);
-        std::string source = std::string(sourceDir) + "/tests/fakes/Corbelle";
+        std::string source = testsupport::SourceDir() + "/tests/fakes/Corbelle";
         std::ofstream(lookup.program) << ReadAll(source);
         chmod(lookup.program.c_str(), 0700);
         log = home.Home() + "/corbelle.log";

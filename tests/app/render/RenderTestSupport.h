@@ -18,6 +18,7 @@
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "tests/app/render/InvoiceFixture.h"
 
@@ -112,9 +113,7 @@ inline double DifferentPixels(const std::string& a, const std::string& b) {
 inline void ExpectGoldenPage(const std::string& pdf, int page, const std::string& scratchPrefix,
                              const char* golden) {
     SCOPED_TRACE(golden);
-    const char* source = getenv("ORVANTA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::string folder = std::string(source) + "/tests/app/render/golden/";
+    std::string folder = testsupport::SourceDir() + "/tests/app/render/golden/";
     std::string p = std::to_string(page);
     ASSERT_EQ(system(("pdftoppm -r 50 -png -singlefile -f " + p + " -l " + p + " '" + pdf + "' '" + scratchPrefix +
                       "'")

@@ -22,6 +22,7 @@
 #include "framework/core/LSystem.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LNamedPipe.h"
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -186,8 +187,7 @@ TEST(ServiceProcess, WithoutServiceSaysTheWindowIsNotThereYet) {
 using testsupport::ReadFile;
 
 TEST(ServiceProcess, InstallPutsTheEngineAgentInPlaceAndLeavesTheLogInAgent) {
-    const char* source = getenv("ORVANTA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    std::string source = testsupport::SourceDir();
     // systemctl answering (a user unit) and not answering (a desktop entry).
     for (const char* userManager : {"0", "1"}) {
         SCOPED_TRACE(userManager);

@@ -217,3 +217,29 @@ TEST(LInvoiceListPeriodPage, LongOverdueCustomersAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Eight tabs of one session asking for the list at once must not queue behind each
+// other's session lock: the list writes the session only when it has a value to drop.
+TEST(LInvoiceListPage, LocksTheSessionOnlyToDropAValue) {
+    Home home;
+    for (bool oldId : {false, true}) {
+        LWebRequest request;
+        ASSERT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", "u@example.jp");
+        request.session.SetValue("profile", home.folder.c_str());
+        if (oldId) request.session.SetValue("oldid", "10000");
+        LWebSessionNewToken(request);
+        std::string id = request.session.id;
+        ASSERT_TRUE(request.session.Save());
+        ASSERT_TRUE(request.session.Load(id.c_str()));
+        LInvoiceListPage page(request);
+        page.Process();
+        EXPECT_TRUE(Has(page.output.GetText(), "10002")) << oldId;
+        EXPECT_EQ(request.session.descriptor >= 0, oldId) << "oldid " << oldId;
+        EXPECT_STREQ(request.session.GetValue("oldid"), "");
+    }
+}
+
+}  // namespace

@@ -43,29 +43,34 @@ struct TimerLog : LTimerReceiver {
     }
 };
 
+// Generous: the waits end as soon as what they wait for happens; only a loaded machine
+// ever comes near them.
+constexpr int kWaitMs = 10000;
+
 TEST(ModalTimers, ReArmedKilledAndRepeatingTimersFireAsSet) {
     InsideModalRun([] {
         TimerLog log;
         LTimerMap timers(&log);
-        gint64 first = NowMs();
-        timers.SetTimer(5, 100);
-        PumpFor(50);
-        gint64 second = NowMs();
-        timers.SetTimer(5, 100);
-        timers.SetTimer(6, 30);
+        // Set again before the loop could run the first: the timer moves to the later
+        // time, whatever the machine's load (timers never fire early).
+        timers.SetTimer(5, 30);
+        gint64 moved = NowMs();
+        timers.SetTimer(5, 150);
+        timers.SetTimer(6, 10);
         timers.KillTimer(6);
         timers.KillTimer(9);  // never set
-        PumpFor(250);
-        ASSERT_EQ(log.fired.size(), 1u);
+        ASSERT_TRUE(PumpUntil([&] { return !log.fired.empty(); }, kWaitMs));
+        PumpFor(30);
+        ASSERT_EQ(log.fired.size(), 1u);  // neither the first time of 5 nor the killed 6
         EXPECT_EQ(log.fired[0].first, 5);
-        EXPECT_GE(log.fired[0].second - second, 100);  // moved, not fired at first + 100
-        EXPECT_GE(log.fired[0].second - first, 150);
+        EXPECT_GE(log.fired[0].second - moved, 150);
 
         log.fired.clear();
         log.rearm = &timers;
         log.rearmTimes = 2;
         timers.SetTimer(7, 10);
-        PumpFor(200);
+        ASSERT_TRUE(PumpUntil([&] { return log.fired.size() >= 3; }, kWaitMs));
+        PumpFor(50);
         EXPECT_EQ(log.fired.size(), 3u);  // once, then twice more from OnTimer
         timers.KillAllTimers();
     });
@@ -92,7 +97,7 @@ TEST(ModalTimers, NotificationsArriveAsPostedAndNeverAfterDestroy) {
             notices.PostData(7, "abc", 3);
             notices.PostData(7, nullptr, 42);
         }).join();
-        EXPECT_TRUE(PumpUntil([&] { return notices.got.size() == 2; }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return notices.got.size() == 2; }, kWaitMs));
         EXPECT_EQ(notices.got, (std::vector<Notices::Got>{{7, true, "abc", 3}, {7, false, "", 42}}));
 
         std::thread([&] { notices.PostData(8, "late", 4); }).join();

@@ -9,6 +9,7 @@
 
 #include "framework/core/LSystem.h"
 #include "framework/platform/LAuthorization.h"
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,11 +21,10 @@ using testsupport::ReadFile;
 class LaunchAgentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* source = getenv("ORVANTA_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
+        std::string source = testsupport::SourceDir();
         const char* path = getenv("PATH");
         m_savedPath = path ? path : "";
-        setenv("PATH", (std::string(source) + "/tests/fakes:" + m_savedPath).c_str(), 1);
+        setenv("PATH", (source + "/tests/fakes:" + m_savedPath).c_str(), 1);
         m_log = m_home.Home() + "/systemctl.log";
         setenv("FAKE_SYSTEMCTL_LOG", m_log.c_str(), 1);
         setenv("FAKE_SYSTEMCTL_USER", "0", 1);

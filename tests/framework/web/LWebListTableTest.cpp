@@ -37,7 +37,7 @@ std::string SortedNames(bool numeric, int column, bool ascending, const std::vec
     }
     table.SortRows();
     std::string names;
-    for (const LWebListRow* row = table.rows; row; row = row->next) names += row->cells->text.GetText();
+    for (const LWebListRow* row = table.rows; row; row = row->next) names += row->CellText(0);
     return names;
 }
 
@@ -136,9 +136,9 @@ TEST(LWebListTable, LinkCellsEscapeTheirText) {
     LWebListRow row;
     snprintf(row.query, sizeof row.query, "id=a%%26b");
     row.AddLinkCell("customerprop", "<img src=x onerror=alert(1)>");
-    EXPECT_STREQ(row.cells->text.GetText(),
+    EXPECT_STREQ(row.CellText(0),
                  "<a href=\"customerprop?id=a%26b\">&lt;img src=x onerror=alert(1)&gt;</a>");
-    EXPECT_STREQ(row.cells->sortKey.GetText(), "<img src=x onerror=alert(1)>");
+    EXPECT_STREQ(row.CellKey(0), "<img src=x onerror=alert(1)>");
 }
 
 TEST(LWebParams, ValuesFlagsAndNumbers) {

@@ -1,8 +1,10 @@
 // The main of window test programs: GTK must come up on a display (ctest starts Xvfb
 // through tools/with-xvfb.sh); without one the run fails rather than skips.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "framework/cocoa/LCocoaApplication.h"
 
@@ -20,8 +22,29 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:libgobject-2.0.so\nrace:libharfbuzz.so.0\nrace:libcairo.so.2\nrace:libgtk-3.so\nrace:libgdk-3.so\n";
 }
 
+namespace {
+// A critical from GLib or GTK is a broken precondition in our use of the toolkit (a
+// widget used after it was destroyed, a size below its minimum): it fails the test
+// that caused it instead of scrolling past in the output. Old-style g_log messages
+// reach the writer too, through GLib's default handler.
+GLogWriterOutput FailOnCritical(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
+        const char* domain = "";
+        const char* message = "";
+        for (gsize i = 0; i < count; i++) {
+            if (fields[i].length >= 0) continue;  // only text fields
+            if (strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
+            if (strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
+        }
+        ADD_FAILURE() << domain << "-CRITICAL: " << message;
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    g_log_set_writer_func(FailOnCritical, nullptr, nullptr);
     if (!LCocoaInitialize()) {
         fprintf(stderr, "No display: window tests need an X server (ctest starts one through tools/with-xvfb.sh).\n");
         return 1;

@@ -14,6 +14,7 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindow.h"
+#include "support/SourceDir.h"
 
 namespace windowtest {
 
@@ -229,8 +230,7 @@ testing::AssertionResult MatchesGolden(GtkWindow* gtkWindow, const std::string& 
         g_object_unref(actual);
         return testing::AssertionFailure() << "the picture is not in device pixels";
     }
-    const char* source = getenv("ORVANTA_SOURCE_DIR");
-    std::string golden = std::string(source ? source : ".") + "/tests/framework/cocoa/golden/" + name + ".png";
+    std::string golden = testsupport::SourceDir() + "/tests/framework/cocoa/golden/" + name + ".png";
     const char* update = getenv("ORVANTA_UPDATE_GOLDEN");
     if (update && *update == '1') {
         gdk_pixbuf_save(actual, golden.c_str(), "png", nullptr, "compression", "9", nullptr);

@@ -1,0 +1,75 @@
+#include "framework/web/LWebListTableText.h"
+
+#include "framework/core/LTextEscape.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The entity of each byte HTML text must not carry as it is; null for the others.
+struct HtmlEntities {
+    const char* entity[256] = {};
+    unsigned char length[256] = {};
+    constexpr HtmlEntities() {
+        Set('&', "&amp;", 5);
+        Set('<', "&lt;", 4);
+        Set('>', "&gt;", 4);
+        Set('"', "&quot;", 6);
+        Set('\'', "&#39;", 5);
+        // Line breaks fold by a rule of their own (below).
+        Set('\r', "", 0);
+        Set('\n', "", 0);
+    }
+    constexpr void Set(unsigned char byte, const char* text, unsigned char n) {
+        entity[byte] = text;
+        length[byte] = n;
+    }
+};
+constexpr HtmlEntities kHtml;
+
+struct UrlPlain {
+    bool plain[256] = {};
+    constexpr UrlPlain() {
+        for (int c = '0'; c <= '9'; c++) plain[c] = true;
+        for (int c = 'A'; c <= 'Z'; c++) plain[c] = true;
+        for (int c = 'a'; c <= 'z'; c++) plain[c] = true;
+        const char marks[] = "!-._~";
+        for (const char* c = marks; *c; c++) plain[(unsigned char)*c] = true;
+    }
+};
+constexpr UrlPlain kUrl;
+
+}  // namespace
+
+void WebListAppendHtml(LStringLongTemplate<char>& out, const char* text) {
+    if (!text) return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (;;) {
+        const unsigned char* run = p;
+        while (*p && !kHtml.entity[*p]) p++;
+        if (p > run) out.Append(reinterpret_cast<const char*>(run), uint64_t(p - run));
+        if (!*p) break;
+        if (*p == '\r' || *p == '\n') {
+            // From a line break on (rare in a list) the formatter's own escape writes the
+            // rest: up to here it would have been in plain text too, so it reads the same.
+            LHtmlAppendEscapedLong(out, reinterpret_cast<const char*>(p));
+            return;
+        }
+        out.Append(kHtml.entity[*p], kHtml.length[*p]);
+        p++;
+    }
+}
+
+void WebListAppendUrl(LStringLongTemplate<char>& out, const char* text) {
+    if (!text) return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (;;) {
+        const unsigned char* run = p;
+        while (*p && kUrl.plain[*p]) p++;
+        if (p > run) out.Append(reinterpret_cast<const char*>(run), uint64_t(p - run));
+        if (!*p) break;
+        char escape[3] = {'%', kHexDigits[*p >> 4], kHexDigits[*p & 15]};
+        out.Append(escape, 3);
+        p++;
+    }
+}
