@@ -11,21 +11,6 @@ namespace {
 
 std::atomic<LOpenUrlHandler> g_handler{nullptr};
 
-// What an address cannot hold (blanks, controls, non-ASCII bytes and " < > \ ^ ` { | })
-// percent-encoded as UTF-8, the URL's own punctuation kept; a valid address is left as
-// it is.
-bool WebUrlFromText(const char* text, LStringLongTemplate<char>& out) {
-    LStringLongTemplate<char> escaped;
-    for (const char* p = text; *p; p++) {
-        unsigned char c = (unsigned char)*p;
-        if (c <= 32 || c >= 127 || strchr("\"<>\\^`{|}", c))
-            LStringAppendUrlEncodedChar(escaped, c);
-        else
-            escaped.AppendChar(*p);
-    }
-    return LUrlFromText(escaped.GetText(), out);
-}
-
 }  // namespace
 
 void OpenURLSetHandler(LOpenUrlHandler handler) { g_handler = handler; }
@@ -39,10 +24,10 @@ bool OpenURLMakeUrl(const char* text, LStringLongTemplate<char>& out) {
         LFileUrlFromPath(path, out);
         return true;
     }
-    if (strstr(text, "://")) return WebUrlFromText(text, out);
+    if (strstr(text, "://")) return LUrlFromText(text, out);
     LStringLongTemplate<char> web;
     web.Format("http://%s", text);
-    return WebUrlFromText(web.GetText(), out);
+    return LUrlFromText(web.GetText(), out);
 }
 
 bool OpenURL(const char* text) {

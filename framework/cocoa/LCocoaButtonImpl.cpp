@@ -1,5 +1,7 @@
 #include "framework/cocoa/LCocoaButtonImpl.h"
 
+#include <algorithm>
+
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LAssociatedData.h"
@@ -224,6 +226,25 @@ void LCocoaButtonImpl::Clicked(GtkWidget* button, void*) {
     }
     LCocoaButtonImpl* self = static_cast<LCocoaButtonImpl*>(control);
     if (self->m_commandDown == -1) self->SendCommandUp();
+}
+
+void LCocoaRadioButtonGroupImpl::SetEnabled(bool enabled) {
+    if (enabled == IsEnabled()) return;
+    if (!enabled) {
+        m_disabledChildren.clear();
+        for (LCocoaView* child : Subviews()) {
+            if (child->IsEnabled())
+                child->SetEnabled(false);
+            else
+                m_disabledChildren.push_back(child);
+        }
+    } else {
+        for (LCocoaView* child : Subviews())
+            if (std::find(m_disabledChildren.begin(), m_disabledChildren.end(), child) == m_disabledChildren.end())
+                child->SetEnabled(true);
+    }
+    LCocoaView::SetEnabled(enabled);
+    gtk_widget_queue_draw(Widget());
 }
 
 GtkWidget* LCocoaRadioButtonGroupImpl::FirstRadio() const {

@@ -2,6 +2,8 @@
 // A button view of any style (push, cool, help, check-type, check box, radio). A click
 // sends the button's tag synchronously to the window that holds it, followed by that
 // window's UpdateControls.
+#include <vector>
+
 #include "framework/cocoa/LCocoaControlImpl.h"
 
 class LCocoaButtonImpl : public LCocoaControlImpl {
@@ -58,4 +60,10 @@ public:
     LCocoaRadioButtonGroupImpl() : LCocoaView(LCocoaViewKind::RadioButtonGroup, LCocoaViewContainerNew()) {}
     // The first radio button of the group (null while it has none).
     GtkWidget* FirstRadio() const;
+    // Only a change acts. Disabling disables the children and remembers those that
+    // were disabled already; enabling leaves exactly those disabled.
+    void SetEnabled(bool enabled) override;
+
+private:
+    std::vector<LCocoaView*> m_disabledChildren;
 };

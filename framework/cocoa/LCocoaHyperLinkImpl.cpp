@@ -27,7 +27,7 @@ LCocoaHyperLinkImpl* LCocoaHyperLinkImpl::Create(const LControlRequest& request)
     gtk_widget_add_events(box, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
     g_signal_connect(box, "button-press-event", G_CALLBACK(OnPress), link);
     g_signal_connect(box, "button-release-event", G_CALLBACK(OnRelease), link);
-    g_signal_connect(box, "realize", G_CALLBACK(OnRealize), nullptr);
+    g_signal_connect(box, "realize", G_CALLBACK(OnRealize), link);
     link->SetText(request.text);
     link->SetURL(request.url);
     gtk_widget_show(box);
@@ -35,10 +35,27 @@ LCocoaHyperLinkImpl* LCocoaHyperLinkImpl::Create(const LControlRequest& request)
     return link;
 }
 
-void LCocoaHyperLinkImpl::OnRealize(GtkWidget* widget, void*) {
-    GdkCursor* hand = gdk_cursor_new_from_name(gtk_widget_get_display(widget), "pointer");
-    gdk_window_set_cursor(gtk_widget_get_window(widget), hand);
+void LCocoaHyperLinkImpl::OnRealize(GtkWidget* widget, void* self) {
+    static_cast<LCocoaHyperLinkImpl*>(self)->UpdateCursor();
+}
+
+void LCocoaHyperLinkImpl::UpdateCursor() {
+    GdkWindow* window = gtk_widget_get_window(Widget());
+    if (!window) return;
+    GdkCursor* hand = IsEnabled() ? gdk_cursor_new_from_name(gtk_widget_get_display(Widget()), "pointer") : nullptr;
+    gdk_window_set_cursor(window, hand);
     if (hand) g_object_unref(hand);
+}
+
+void LCocoaHyperLinkImpl::SetEnabled(bool enabled) {
+    if (enabled != IsEnabled()) {
+        if (enabled)
+            SetColor(0, 0, 238.0 / 255.0);
+        else
+            SetColor(160.0 / 255.0, 160.0 / 255.0, 160.0 / 255.0);
+    }
+    LCocoaControlImpl::SetEnabled(enabled);
+    UpdateCursor();
 }
 
 void LCocoaHyperLinkImpl::GetText(LStringLongTemplate<char>& out) const { out = gtk_label_get_text(GTK_LABEL(m_label)); }

@@ -20,12 +20,16 @@ public:
     void SetColor(double red, double green, double blue);
     void GetColor(double* red, double* green, double* blue) const;
     void SetUnderLine(bool underline) { m_underline = underline; }
+    // A change of state gives the link the default blue (enabled) or the disabled grey,
+    // replacing a colour the program set, and the hand cursor only while enabled.
+    void SetEnabled(bool enabled) override;
     // Runs what a click runs.
     void Click();
 
 private:
     LCocoaHyperLinkImpl(GtkWidget* box, GtkWidget* label);
     void UpdateText();
+    void UpdateCursor();
     static int OnPress(GtkWidget*, void* event, void* self);
     static int OnRelease(GtkWidget*, void* event, void* self);
     static void OnRealize(GtkWidget* widget, void*);

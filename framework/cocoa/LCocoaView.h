@@ -41,7 +41,7 @@ public:
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden);
     bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool enabled);
+    virtual void SetEnabled(bool enabled);
 
     LCocoaView* Superview() const { return m_superview; }
     const std::vector<LCocoaView*>& Subviews() const { return m_subviews; }

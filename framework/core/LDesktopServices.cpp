@@ -177,10 +177,13 @@ bool LUrlFromText(const char* text, LLongString& out) {
         out.Append(text);
         return true;
     }
+    // Only what an address cannot hold is encoded: its own punctuation (":", "/", "?",
+    // "#", "&"...) keeps its meaning, and an escape already in the text stays one.
     LLongString escaped;
     for (const char* p = text; *p; p++) {
         unsigned char c = (unsigned char)*p;
-        if (c >= 128 || strchr("!*'\"();:@&=+$,/?%#[]", c))
+        bool keptEscape = c == '%' && IsHex(p[1]) && IsHex(p[2]);
+        if (!keptEscape && (c == '%' || !IsAddressByte(c)))
             LStringAppendUrlEncodedChar(escaped, c);
         else
             escaped.AppendChar(*p);

@@ -28,8 +28,9 @@ bool LApplicationFind(char* out, const char* name);
 // The screen the program shows its windows on (the X display name), or nothing.
 void LSystemGetDisplayModels(LStringList& out);
 
-// A valid address as it is; otherwise the text with ! * ' " ( ) ; : @ & = + $ , / ? % #
-// [ ] and every non-ASCII byte percent-encoded, when that makes it valid. False when
+// A valid address as it is; otherwise the text with what an address cannot hold
+// (blanks, controls, non-ASCII bytes, " < > \ ^ ` { | } and a '%' that starts no
+// escape) percent-encoded as UTF-8, the address's own punctuation kept. False when
 // neither is an address (out empty).
 bool LUrlFromText(const char* text, LLongString& out);
 // "file://" and the absolute path with the bytes an address cannot hold (blanks,

@@ -5,20 +5,28 @@
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
 
-void LStatusBar::Create(LWindow* window) {
-    if (!window) return;
+bool LStatusBar::Create(LWindow* window) {
+    if (!window) return false;
+    if (!window->HasControl(kControlId) && !window->AddPaintControlView(kControlId)) return false;
+    if (!m_painter.Attach(window, kControlId)) return false;
+    m_painter.CreateFont();
     m_window = window;
     int width = 0, height = 0;
     window->GetClientSizePixels(&width, &height);
     SetPartWidths(1, &width);
+    LWindow::LayoutStatusBar(window->GetViewHandle(), &width, &height);
+    return true;
 }
+
+void LStatusBar::Redraw() { m_painter.Invalidate(); }
 
 void LStatusBar::SetPartWidths(int count, const int* rightEdges) {
     if (!m_window) return;
     int width = 0, height = 0;
     m_window->GetClientSizePixels(&width, &height);
     SetPartWidthsWithin(width, count, rightEdges);
-    m_window->Invalidate();
+    if (m_indicatorIndex >= 1) LayoutParts();
+    Redraw();
 }
 
 void LStatusBar::SetPartWidthsWithin(int availablePx, int count, const int* rightEdges) {
@@ -39,7 +47,47 @@ void LStatusBar::SetPartText(const char* utf8, int index) {
     if (!utf8 || index < 0 || index >= kMaxParts || !m_window) return;
     LTextCopyUtf8(m_parts[index].text, utf8, sizeof m_parts[index].text);
     if (m_partCount < index + 1) m_partCount = index + 1;
-    m_window->Invalidate();
+    Redraw();
+}
+
+void LStatusBar::SetPartIcon(const LGuiImage* icon, int index) {
+    if (index < 0 || index >= m_partCount) return;
+    m_parts[index].icon = icon;
+    Redraw();
+}
+
+void LStatusBar::SetIndicatorIndex(int index) {
+    m_indicatorIndex = index;
+    LayoutParts();
+}
+
+void LStatusBar::LayoutParts() {
+    if (m_indicatorIndex == -1 || !m_window || !m_window->HasControl(kIndicatorControlId)) return;
+    int64_t left = 0;
+    for (int i = 0; i < m_indicatorIndex && i < m_partCount; ++i) left += m_parts[i].width;
+    int barX = 0, barY = 0, barW = 0, barH = 0;
+    m_window->GetControlRect(kControlId, &barX, &barY, &barW, &barH);
+    const float scale = m_window->GetBackingScale();
+    // 12 points below the bar's top, 12 pixels wide and 12 points high.
+    m_window->MoveControl(kIndicatorControlId, int(left + 10), barY + int(12 * scale), 12, int(12 * scale));
+}
+
+void LStatusBar::ShowTipAt(int x) {
+    if (!m_window) return;
+    const int part = PartAt(x);
+    if (part < 0) {
+        HideTip();
+        return;
+    }
+    if (!m_parts[part].tip[0]) return;
+    m_window->SetControlToolTip(kControlId, m_parts[part].tip);
+    m_tipShown = true;
+}
+
+void LStatusBar::HideTip() {
+    if (!m_tipShown || !m_window) return;
+    m_window->SetControlToolTip(kControlId, "");
+    m_tipShown = false;
 }
 
 void LStatusBar::SetPartCommand(int index, int command) {

@@ -4,12 +4,16 @@
 // The bar keeps the parts; its painter (control 800) draws them.
 #include <cstdint>
 
+#include "framework/gui/LStatusBarPainter.h"
+
+class LGuiImage;
 class LWindow;
 
 struct LStatusBarPart {
     char text[260] = "";
     char tip[260] = "";
     uint32_t width = 2000;
+    const LGuiImage* icon = nullptr;  // not owned: its owner keeps it while the bar shows it
     int command = -1;
 };
 
@@ -17,11 +21,18 @@ class LStatusBar {
 public:
     static constexpr int kMaxParts = 8;
     static constexpr int kControlId = 800;
+    // The status indicator view the owner window may make; the bar only places it.
+    static constexpr int kIndicatorControlId = 805;
 
+    LStatusBar() : m_painter(this) {}
     virtual ~LStatusBar() = default;
+    LStatusBar(const LStatusBar&) = delete;
+    LStatusBar& operator=(const LStatusBar&) = delete;
 
-    // Records the window and makes one part as wide as its client area.
-    void Create(LWindow* window);
+    // Adds the bar's painted view (id 800) to the window, attaches the painter, makes
+    // one part as wide as the client area and lays the bar out at the bottom. Nothing
+    // for a null window; false when the view could not be made.
+    bool Create(LWindow* window);
     LWindow* GetWindow() const { return m_window; }
     // Right edges in pixels; -1 takes the rest. At most eight parts.
     void SetPartWidths(int count, const int* rightEdges);
@@ -37,17 +48,33 @@ public:
     void OnClick(int x);
     // The tip of the part under x ("" for none or past the last part).
     const char* TipAt(int x) const;
+    // Over a part with a tip, that tip becomes the bar's tool tip; over a part without
+    // one nothing changes; past the last part a shown tip goes.
+    void ShowTipAt(int x);
+    void HideTip();
+    bool IsTipShown() const { return m_tipShown; }
+    // Nothing unless 0 <= index < partCount; null removes the icon.
+    void SetPartIcon(const LGuiImage* icon, int index);
+    // Parts before the status indicator (control 805); -1: the bar places none.
+    void SetIndicatorIndex(int index);
+    // Places control 805 after the first indicatorIndex parts, 12 points square.
+    void LayoutParts();
 
     int GetPartCount() const { return m_partCount; }
     const LStatusBarPart& GetPart(int index) const { return m_parts[index]; }
     LStatusBarPart& Part(int index) { return m_parts[index]; }
+    LStatusBarPainter& GetPainter() { return m_painter; }
     bool IsShown() const { return m_shown; }
     void SetShown(bool shown) { m_shown = shown; }
 
 private:
+    void Redraw();
+
+    LStatusBarPainter m_painter;
     LWindow* m_window = nullptr;
     LStatusBarPart m_parts[kMaxParts];
     int m_partCount = 1;
     int m_indicatorIndex = -1;
+    bool m_tipShown = false;
     bool m_shown = true;
 };

@@ -75,6 +75,18 @@ public:
     LEventView* GetControlEventView(int id) const;
     // A view for a painted control with id (LPaintControl::Attach binds it).
     bool AddPaintControlView(int id, bool withScrollers = false);
+    // A painted control's view for id at (x, y, width, height) points, inside a scroll
+    // view when a scroller is asked for. False when the window could not make it. A
+    // control that ignores the mouse says so itself (LPaintControl::SetIgnoresMouseEvents).
+    struct PaintControlOptions {
+        bool horizontalScroller = false;
+        bool verticalScroller = false;
+    };
+    bool CreatePaintControl(int id, float x, float y, float width, float height, const PaintControlOptions& options);
+    // A plain painted control 25 points high.
+    bool CreatePaintControlLine(int id, float x, float y, float width);
+    // The tool tip of control id ("" removes it).
+    void SetControlToolTip(int id, const char* utf8);
     LNativeScrollView* GetNativeScrollView(int id) const;
     // Makes this window's content view inside parent's (in a scroll view when a flag is
     // set): the window is then shown by parent's native window. False when the window

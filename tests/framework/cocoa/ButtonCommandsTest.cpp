@@ -96,4 +96,29 @@ TEST(ButtonCommands, TheArrowPartStartsTwentyPointsFromTheRightEdge) {
     RunReadyDialog(dialog, 200, 120);
     EXPECT_TRUE(inspected);
 }
+TEST(ButtonCommands, ARadioGroupEnabledAgainKeepsItsDisabledChildDisabled) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateRadioButton(20, "メール", 10, 10, 80, 20);
+        d->CreateRadioButton(21, "郵送", 10, 34, 80, 20);
+        d->CreateRadioButton(22, "手渡し", 10, 58, 80, 20);
+        d->EnableControl(21, false);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        LCocoaView* group = LCocoaFindControlView(ContentViewOf(d), 20)->Superview();
+        ASSERT_EQ(group->Kind(), LCocoaViewKind::RadioButtonGroup);
+        group->SetEnabled(false);
+        for (int id : {20, 21, 22}) EXPECT_FALSE(d->IsControlEnabled(id)) << id;
+        group->SetEnabled(false);  // no change: the list of disabled children stays
+        group->SetEnabled(true);
+        EXPECT_TRUE(d->IsControlEnabled(20));
+        EXPECT_FALSE(d->IsControlEnabled(21));
+        EXPECT_TRUE(d->IsControlEnabled(22));
+        EXPECT_TRUE(gtk_widget_is_sensitive(WidgetOf(d, 22)));
+    };
+    RunReadyDialog(dialog, 200, 100);
+    EXPECT_TRUE(inspected);
+}
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaControlImpl.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/platform/LRGBColor.h"
 #include "support/window/WindowTestSupport.h"
@@ -50,6 +51,29 @@ TEST(ControlStates, ADisabledStaticTextTurnsGreyUnlessTheProgramColouredIt) {
         d->EnableProgressBarIndeterminate(kBar, true);
     };
     RunReadyDialog(dialog, 300, 120);
+    EXPECT_TRUE(inspected);
+}
+
+TEST(ControlStates, AReadOnlyInputEnabledAgainIsSelectableButNotEditable) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) {
+        LEditFlags readOnly;
+        readOnly.readOnly = true;
+        d->CreateTextInputAtRect(31, readOnly, 10, 10, 150);
+        d->CreateTextInputAtRect(32, LEditFlags(), 10, 40, 150);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        for (int id : {31, 32}) {
+            d->EnableControl(id, false);
+            d->EnableControl(id, true);
+            GtkWidget* entry = LCocoaControlImpl::FromView(LCocoaFindControlView(ContentViewOf(d), id))->FocusWidget();
+            EXPECT_TRUE(gtk_widget_is_sensitive(entry)) << id;
+            EXPECT_EQ(bool(gtk_editable_get_editable(GTK_EDITABLE(entry))), id == 32) << id;
+        }
+    };
+    RunReadyDialog(dialog, 200, 80);
     EXPECT_TRUE(inspected);
 }
 

@@ -7,6 +7,7 @@
 
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/gui/LStatusBar.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -53,6 +54,27 @@ TEST(StandardControlsPicture, ADialogWithEveryKindAndABubbleTipMatchTheirPicture
         EXPECT_TRUE(MatchesGolden(tip->GetPanel(), "bubble-tip" + suffix));
     };
     RunReadyDialog(dialog, 432, 240);
+    EXPECT_TRUE(inspected);
+}
+TEST(StandardControlsPicture, AStatusBarCutsALongPartWithAnEllipsis) {
+    ReadyDialog dialog;
+    LStatusBar bar;
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        ASSERT_TRUE(bar.Create(d));
+        const float scale = d->GetBackingScale();
+        const int edges[] = {int(150 * scale), int(250 * scale), -1};
+        bar.SetPartWidths(3, edges);
+        bar.SetPartText("請求書と見積書と納品書の一覧を表示しています", 0);
+        bar.SetPartText("3 件", 1);
+        bar.SetPartText("同期済み", 2);
+        gtk_window_set_focus(GtkWindowOf(d), nullptr);
+        PumpFor(300);
+        const std::string suffix = scale > 1 ? "@2x" : "";
+        EXPECT_TRUE(MatchesGolden(d, "status-bar" + suffix, 24, 0.004));
+    };
+    RunReadyDialog(dialog, 360, 80);
     EXPECT_TRUE(inspected);
 }
 }  // namespace

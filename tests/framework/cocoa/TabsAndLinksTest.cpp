@@ -85,7 +85,7 @@ TEST(TabsAndLinks, ALinkSendsItsIdWithoutAnAddressAndOpensItOnceWithOne) {
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) {
         d->CreateHyperLinkAtRect(kLink, "ヘルプを見る", "", 20, 40, 200, 34);
-        d->CreateHyperLinkLine(kAddressLink, "ウェブサイト", "https://example.com/help?topic=invoice", 0, 10, 80, 200);
+        d->CreateHyperLinkLine(kAddressLink, "ウェブサイト", "https://example.com/ヘルプ?topic=invoice", 0, 10, 80, 200);
     };
     bool inspected = false;
     g_opened.clear();
@@ -108,6 +108,16 @@ TEST(TabsAndLinks, ALinkSendsItsIdWithoutAnAddressAndOpensItOnceWithOne) {
         EXPECT_DOUBLE_EQ(r, 1.0);
         EXPECT_DOUBLE_EQ(g, 128.0 / 255.0);
         EXPECT_DOUBLE_EQ(b, 0.0);
+        // Disabling greys the link and enabling gives it the default blue again, in
+        // place of the program's colour.
+        d->EnableControl(kLink, false);
+        static_cast<LCocoaHyperLinkImpl*>(ViewOf(d, kLink))->GetColor(&r, &g, &b);
+        EXPECT_DOUBLE_EQ(r, 160.0 / 255.0);
+        EXPECT_DOUBLE_EQ(b, 160.0 / 255.0);
+        d->EnableControl(kLink, true);
+        static_cast<LCocoaHyperLinkImpl*>(ViewOf(d, kLink))->GetColor(&r, &g, &b);
+        EXPECT_DOUBLE_EQ(r, 0.0);
+        EXPECT_DOUBLE_EQ(b, 238.0 / 255.0);
 
         self->commands.clear();
         ASSERT_TRUE(ClickWidget(ViewOf(d, kLink)->Widget()));
@@ -119,7 +129,7 @@ TEST(TabsAndLinks, ALinkSendsItsIdWithoutAnAddressAndOpensItOnceWithOne) {
         ASSERT_TRUE(ClickWidget(ViewOf(d, kAddressLink)->Widget()));
         PumpUntil([&] { return !g_opened.empty(); }, 2000);
         ASSERT_EQ(g_opened.size(), 1u);
-        EXPECT_EQ(g_opened[0], "https://example.com/help?topic=invoice");
+        EXPECT_EQ(g_opened[0], "https://example.com/%E3%83%98%E3%83%AB%E3%83%97?topic=invoice");
         EXPECT_TRUE(self->commands.empty());
 
         // A disabled link ignores clicks; an emptied address sends the id again.

@@ -113,8 +113,10 @@ TEST(LDesktopServices, AddressesFromText) {
         {"https://example.com/a?b=1#c", true, "https://example.com/a?b=1#c"},
         {"mailto:info@example.com", true, "mailto:info@example.com"},
         {"請求書", true, "%E8%AB%8B%E6%B1%82%E6%9B%B8"},
-        {"https://x/ü", true, "https%3A%2F%2Fx%2F%C3%BC"},
-        {"a b", false, ""},
+        // The address keeps its own punctuation; only what it cannot hold is encoded.
+        {"https://example.com/請求書?no=1#top", true, "https://example.com/%E8%AB%8B%E6%B1%82%E6%9B%B8?no=1#top"},
+        {"https://x/%C3%BC ü", true, "https://x/%C3%BC%20%C3%BC"},
+        {"a b", true, "a%20b"},
         {"100%", true, "100%25"},
         {"", false, ""},
     };
