@@ -25,6 +25,9 @@ async function saved(page) {
 
 // Submits and waits for the message; its text and whether it stands just above controlId.
 async function refusal(page, controlId) {
+  // Leave the field first: the price field's blur handler may raise an alert, and one
+  // raised by the button's own press can swallow the click.
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
   await save(page);
   const message = page.locator('#invalidTag');
   await message.waitFor({ timeout: 60000 });
