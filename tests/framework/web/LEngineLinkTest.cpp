@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -74,7 +75,10 @@ bool PeerClosed(int fd, int timeoutMs = kWaitMs) {
     char c;
     pollfd pfd{fd, POLLIN, 0};
     if (poll(&pfd, 1, timeoutMs) <= 0) return false;
-    return recv(fd, &c, 1, 0) == 0;
+    // A peer that closes with our bytes still unread resets the connection instead of
+    // ending it: both mean it is gone.
+    ssize_t n = recv(fd, &c, 1, 0);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
 LWebletEngine* g_testEngine = nullptr;
