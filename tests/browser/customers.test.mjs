@@ -2,7 +2,7 @@
 // and by a click, the empty table, the tabs, every refusal of the editor (nothing
 // stored), the balance rule, a rename that follows into documents and payments, and two
 // browsers editing one customer.
-import { runBrowserTest, standardHome, check, Kit, kUser, kAdmin, kCompanyB } from './kit.mjs';
+import { runBrowserTest, standardHome, check, Kit, kUser, kAdmin, kCompanyB, saveAndReadRefusal } from './kit.mjs';
 
 const kChanged = 'この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。';
 
@@ -26,20 +26,7 @@ async function save(page) {
   await page.locator('input[type="submit"][value="変更を保存"]').first().click();
 }
 
-// Submits and waits for the message at a control; the message and whether it stands in
-// the row just above that control.
-async function refusal(page, controlId) {
-  await save(page);
-  const message = page.locator('#invalidTag');
-  await message.waitFor({ timeout: 60000 });
-  const placed = await page.evaluate((id) => {
-    let row = document.getElementById('invalidTag');
-    while (row && row.tagName !== 'TR') row = row.parentNode;
-    const next = row && row.nextElementSibling;
-    return !!next && !!next.querySelector(`[name="${id}"]`);
-  }, String(controlId));
-  return { text: (await message.innerText()).trim(), placed };
-}
+const refusal = saveAndReadRefusal;
 
 runBrowserTest(async (kit) => {
   const { page } = await kit.logOn(kUser);

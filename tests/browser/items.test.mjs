@@ -1,7 +1,7 @@
 // The item catalogue in a real browser: the list's tax names, missing stock and price
 // order; every refusal of the editor (nothing stored) at its control; the code and price
 // limits; emptied stock fields; and two browsers saving one item.
-import { runBrowserTest, standardHome, check, Kit, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, check, Kit, kUser, saveAndReadRefusal } from './kit.mjs';
 
 const kChanged = 'この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。';
 
@@ -23,22 +23,7 @@ async function saved(page) {
   await Promise.all([page.waitForURL(/\/itemlist$/), save(page)]);
 }
 
-// Submits and waits for the message; its text and whether it stands just above controlId.
-async function refusal(page, controlId) {
-  // Leave the field first: the price field's blur handler may raise an alert, and one
-  // raised by the button's own press can swallow the click.
-  await page.evaluate(() => document.activeElement && document.activeElement.blur());
-  await save(page);
-  const message = page.locator('#invalidTag');
-  await message.waitFor({ timeout: 60000 });
-  const placed = await page.evaluate((id) => {
-    let row = document.getElementById('invalidTag');
-    while (row && row.tagName !== 'TR') row = row.parentNode;
-    const next = row && row.nextElementSibling;
-    return !!next && !!next.querySelector(`[name="${id}"]`);
-  }, String(controlId));
-  return { text: (await message.innerText()).trim(), placed };
-}
+const refusal = saveAndReadRefusal;
 
 async function rows(page) {
   return page.locator('table.hltbl tbody tr').evaluateAll((trs) =>

@@ -32,6 +32,23 @@ export async function clickAndLoad(page, locator) {
   await page.waitForLoadState('load');
 }
 
+// Presses "変更を保存" on an editor and waits for the refusal message; its text and
+// whether it stands in the row just above controlId. The focused field is left first:
+// a blur handler's alert raised by the button's own press can swallow the click.
+export async function saveAndReadRefusal(page, controlId) {
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  await page.locator('input[type="submit"][value="変更を保存"]').first().click();
+  const message = page.locator('#invalidTag');
+  await message.waitFor({ timeout: 60000 });
+  const placed = await page.evaluate((id) => {
+    let row = document.getElementById('invalidTag');
+    while (row && row.tagName !== 'TR') row = row.parentNode;
+    const next = row && row.nextElementSibling;
+    return !!next && !!next.querySelector(`[name="${id}"]`);
+  }, String(controlId));
+  return { text: (await message.innerText()).trim(), placed };
+}
+
 export function check(condition, what) {
   if (!condition) throw new Error(`check failed: ${what}`);
   console.log(`ok - ${what}`);
