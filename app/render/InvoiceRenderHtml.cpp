@@ -18,6 +18,7 @@
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LPath.h"
+#include "framework/core/LTextEscape.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -32,22 +33,7 @@ constexpr const char* kHeadCell =
     "border-bottom: 1px solid; padding: 6px; font-weight: bold; font-size: 12px;\">";
 constexpr const char* kMark = "<p align=\"center\" style=\"font-size: 26px; font-weight: bold; color: red; margin: 0px;\">";
 
-void Esc(Text& out, const char* text, bool breaks = false) {
-    for (const char* p = text ? text : ""; *p; p++) {
-        switch (*p) {
-            case '&': out.Append("&amp;"); break;
-            case '<': out.Append("&lt;"); break;
-            case '>': out.Append("&gt;"); break;
-            case '"': out.Append("&quot;"); break;
-            case '\'': out.Append("&#39;"); break;
-            case '\r':
-                if (breaks) out.Append("<br>");
-                else out.AppendChar('\r');
-                break;
-            default: out.AppendChar(*p);
-        }
-    }
-}
+void Esc(Text& out, const char* text, bool breaks = false) { LHtmlAppendEscapedText(out, text, breaks); }
 
 void EscOrSpace(Text& out, const char* text) {
     if (text && *text) Esc(out, text);

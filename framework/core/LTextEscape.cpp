@@ -181,6 +181,23 @@ void LHtmlAppendEscapedLong(LLongString& string, const char* text) {
     HtmlEscape(sink, text);
 }
 
+void LHtmlAppendEscapedText(LLongString& string, const char* text, bool crAsBreak) {
+    for (const char* p = text ? text : ""; *p; p++) {
+        switch (*p) {
+        case '&': string.Append("&amp;"); break;
+        case '<': string.Append("&lt;"); break;
+        case '>': string.Append("&gt;"); break;
+        case '"': string.Append("&quot;"); break;
+        case '\'': string.Append("&#39;"); break;
+        case '\r':
+            if (crAsBreak) string.Append("<br>");
+            else string.AppendChar('\r');
+            break;
+        default: string.AppendChar(*p);
+        }
+    }
+}
+
 void LJsonAppendEscaped(LBoundedTextBuffer& buffer, const char* text) {
     if (!text) return;
     BoundedSink sink{buffer};

@@ -12,6 +12,9 @@ class LStringLongTemplate;
 // & < > " ' as entities; a line break gives "<br>", a blank line "<p>".
 void LHtmlAppendEscaped(LBoundedTextBuffer& buffer, const char* text);
 void LHtmlAppendEscapedLong(LStringLongTemplate<char>& string, const char* text);
+// & < > " ' as entities and nothing else changed; with crAsBreak a carriage return
+// gives "<br>" (record texts keep their line breaks as CR).
+void LHtmlAppendEscapedText(LStringLongTemplate<char>& string, const char* text, bool crAsBreak = false);
 // Backslash escapes for " and \, \b \t \n \f \r, \u00XX for other control bytes.
 void LJsonAppendEscaped(LBoundedTextBuffer& buffer, const char* text);
 void LJsonAppendEscapedLong(LStringLongTemplate<char>& string, const char* text);

@@ -2,18 +2,9 @@
 
 #include <cstring>
 
-void LWebHtmlEscape(LStringLongTemplate<char>& out, const char* text) {
-    for (const char* p = text ? text : ""; *p; p++) {
-        switch (*p) {
-            case '&': out.Append("&amp;"); break;
-            case '<': out.Append("&lt;"); break;
-            case '>': out.Append("&gt;"); break;
-            case '"': out.Append("&quot;"); break;
-            case '\'': out.Append("&#39;"); break;
-            default: out.AppendChar(*p);
-        }
-    }
-}
+#include "framework/core/LTextEscape.h"
+
+void LWebHtmlEscape(LStringLongTemplate<char>& out, const char* text) { LHtmlAppendEscapedText(out, text); }
 
 void LWebScriptEscape(LStringLongTemplate<char>& out, const char* text) {
     static const char kHex[] = "0123456789ABCDEF";
