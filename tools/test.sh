@@ -12,12 +12,14 @@ run_pass() {
   local dir=$1 target=$2; shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" --target "$target"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"}
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"} ${exclude:+-E "$exclude"}
 }
 
 run_pass build all
 if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # The browser runs drive the service through Chromium; under the sanitizers they cost
+  # minutes and add little: the web tests already run the same handlers over loopback.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 exclude='^browser_' \
     run_pass build-asan all -DORVANTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   # The thread, lock and main-loop code again under ThreadSanitizer.
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(LThread|LDetachedThread|LSignalObject|LMainLoop|LTimerMap|LTaskMonitor|LSubProgress|LShellRunCommand|LFileLock)' \
