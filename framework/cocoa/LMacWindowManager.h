@@ -156,6 +156,14 @@ public:
     void SetControlToolTip(int id, const char* utf8) override;
     void HideToolTip() override;
     int GetTitleBarHeight() const override;
+    // Pull-down lists, combo boxes and up/down inputs (LMacWindowManagerLists.cpp).
+    LPullDownList* GetPullDownList(int id) const override;
+    LComboBoxView* GetComboBoxView(int id) const override;
+    LCocoaComboBoxManager* GetComboBoxManager(int id) const override;
+    LUpDownInputView* GetUpDownInputView(int id) const override;
+    void FillFontList(int id) override;
+    // The list controls of a request (null for other kinds).
+    LCocoaControlImpl* CreateListControl(const LControlRequest& request);
 
 protected:
     // A window shown inside host's content view: no native window of its own.

@@ -18,6 +18,7 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/platform/LGuiFont.h"
 #include "framework/platform/LRGBColor.h"
+#include "framework/gui/LUpDownInputView.h"
 
 LCocoaControlImpl* LMacWindowManager::FindControl(int id) const {
     return LCocoaControlImpl::FromView(LCocoaFindControlView(m_contentView, id));
@@ -43,7 +44,9 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
         }
         return true;
     }
-    LCocoaControlImpl* control = request.kind == LControlKind::TabView     ? LCocoaTabViewImpl::Create(request)
+    LCocoaControlImpl* control = CreateListControl(request);
+    if (!control)
+        control = request.kind == LControlKind::TabView     ? LCocoaTabViewImpl::Create(request)
                                  : request.kind == LControlKind::HyperLink ? LCocoaHyperLinkImpl::Create(request)
                                  : request.kind == LControlKind::DateTimePicker
                                      ? LCocoaDateTimeImpl::Create(request)
@@ -132,6 +135,15 @@ void LMacWindowManager::SetControlPlaceholder(int id, const char* utf8) {
 
 double LMacWindowManager::GetControlValue(int id, LControlValue which) const {
     LCocoaControlImpl* control = FindControl(id);
+    if (LUpDownInputView* input = GetUpDownInputView(id)) {
+        switch (which) {
+        case LControlValue::Value: return input->GetValue();
+        case LControlValue::Minimum: return input->GetMin();
+        case LControlValue::Maximum: return input->GetMax();
+        case LControlValue::Step: return input->GetStep();
+        case LControlValue::Indeterminate: return 0;
+        }
+    }
     if (control && control->ControlKind() == LControlKind::DateTimePicker)
         return which == LControlValue::Value ? double(static_cast<LCocoaDateTimeImpl*>(control)->GetDateTime()) : 0;
     return control ? control->GetValue(which) : 0;
@@ -139,6 +151,16 @@ double LMacWindowManager::GetControlValue(int id, LControlValue which) const {
 
 void LMacWindowManager::SetControlValue(int id, LControlValue which, double value) {
     LCocoaControlImpl* control = FindControl(id);
+    if (LUpDownInputView* input = GetUpDownInputView(id)) {
+        switch (which) {
+        case LControlValue::Value: input->SetValue(value); break;
+        case LControlValue::Minimum: input->SetMin(value); break;
+        case LControlValue::Maximum: input->SetMax(value); break;
+        case LControlValue::Step: input->SetStep(value); break;
+        case LControlValue::Indeterminate: break;
+        }
+        return;
+    }
     if (control && control->ControlKind() == LControlKind::DateTimePicker) {
         if (which == LControlValue::Value) static_cast<LCocoaDateTimeImpl*>(control)->SetDateTime(int64_t(value));
         return;
@@ -317,8 +339,12 @@ LNativeScrollView* LMacWindowManager::GetNativeScrollView(int id) const {
 
 void LMacWindowManager::SetControlCommand(int id, int which, int command) {
     LCocoaView* view = LCocoaFindControlView(m_contentView, id);
-    LCocoaSetCommandId(view, which == 0 ? LCommandKey::Paste : which == 1 ? LCommandKey::Click : LCommandKey::Focus,
-                       command);
+    // A scroll view's end-of-editing and menu commands belong to the view it shows.
+    if (which >= kControlCommandEndEdit && view && view->Kind() == LCocoaViewKind::ScrollView && !view->Subviews().empty())
+        view = view->Subviews().front();
+    static const LCommandKey kKeys[] = {LCommandKey::Paste,   LCommandKey::Click,    LCommandKey::Focus,
+                                        LCommandKey::EndEdit, LCommandKey::MenuOpen, LCommandKey::MenuClose};
+    if (which >= 0 && which < int(sizeof kKeys / sizeof kKeys[0])) LCocoaSetCommandId(view, kKeys[which], command);
 }
 
 void LMacWindowManager::SetControlToolTip(int id, const char* utf8) {

@@ -26,6 +26,8 @@ enum class LControlKind {
     HyperLink,        // a coloured, underlined text that opens its address or sends its id
     DateTimePicker,   // date and/or time elements stepped by keys, a calendar to pick from
     CommandLinkButton,  // a painted button with a title line and a note under it
+    PullDownList,     // a button showing the chosen entry that opens a menu of entries
+    ComboBox,         // a text field with a list of suggestions below it
     Other,            // a kind a later part of the window layer adds
 };
 
@@ -37,11 +39,12 @@ constexpr bool LControlKindIsButton(LControlKind kind) {
 // Controls whose text a program reads and writes as a text field's.
 constexpr bool LControlKindIsTextField(LControlKind kind) {
     return kind == LControlKind::StaticText || kind == LControlKind::TextInput ||
-           kind == LControlKind::PasswordInput || kind == LControlKind::UpDownInput;
+           kind == LControlKind::PasswordInput || kind == LControlKind::UpDownInput ||
+           kind == LControlKind::ComboBox;
 }
 
 // Inputs the user edits.
 constexpr bool LControlKindIsTextInput(LControlKind kind) {
     return kind == LControlKind::TextInput || kind == LControlKind::PasswordInput ||
-           kind == LControlKind::UpDownInput;
+           kind == LControlKind::UpDownInput || kind == LControlKind::ComboBox;
 }

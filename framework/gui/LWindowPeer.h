@@ -9,12 +9,20 @@
 #include "framework/gui/LControlRequest.h"
 #include "framework/gui/LEditControlFormatter.h"
 
+class LCocoaComboBoxManager;
+class LComboBoxView;
 class LEventView;
 class LGuiFont;
+class LPullDownList;
+class LUpDownInputView;
 class LNativeScrollView;
 class LWindow;
 class LResizable;
 struct LRGBColor;
+
+constexpr int kControlCommandEndEdit = 3;
+constexpr int kControlCommandMenuOpen = 4;
+constexpr int kControlCommandMenuClose = 5;
 
 class LWindowPeer {
 public:
@@ -190,7 +198,19 @@ public:
     // --- editing
     // The command the control with id sends when it is asked to paste (0), clicked (1)
     // or focused (2); a paste command replaces the input's own pasting.
+    // Further kinds (which): the end of editing, and a pull-down's menu opening and
+    // closing. The document view of a scroll view with id gets them.
     virtual void SetControlCommand(int id, int which, int command) {}
     // Takes the keyboard focus from a text input, at most once per turn of the loop.
     virtual void LoseEditControlFocus() {}
+
+    // --- pull-down lists, combo boxes and up/down inputs: the control's own interface,
+    // null when id names no control of that kind.
+    virtual LPullDownList* GetPullDownList(int id) const { return nullptr; }
+    virtual LComboBoxView* GetComboBoxView(int id) const { return nullptr; }
+    virtual LCocoaComboBoxManager* GetComboBoxManager(int id) const { return nullptr; }
+    virtual LUpDownInputView* GetUpDownInputView(int id) const { return nullptr; }
+    // Fills the pull-down with the font families, sorted without regard to case, each
+    // entry in its own font.
+    virtual void FillFontList(int id) {}
 };
