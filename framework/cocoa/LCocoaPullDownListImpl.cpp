@@ -52,7 +52,10 @@ LCocoaPullDownListImpl* LCocoaPullDownListImpl::Create(const LControlRequest& re
 
 LCocoaPullDownListImpl::~LCocoaPullDownListImpl() {
     if (m_closeSource) g_source_remove(m_closeSource);
-    if (m_menu) gtk_widget_destroy(m_menu);
+    if (m_menu) {
+        g_object_remove_weak_pointer(G_OBJECT(m_menu), reinterpret_cast<gpointer*>(&m_menu));
+        gtk_widget_destroy(m_menu);
+    }
 }
 
 void LCocoaPullDownListImpl::SetMenuDelegate(LCocoaPullDownListMenuDelegate* delegate) { m_menuDelegate.reset(delegate); }
@@ -140,8 +143,13 @@ void LCocoaPullDownListImpl::MouseDown(const void* triggerEvent) {
         g_source_remove(m_closeSource);
         m_closeSource = 0;
     }
-    if (m_menu) gtk_widget_destroy(m_menu);
+    if (m_menu) {
+        g_object_remove_weak_pointer(G_OBJECT(m_menu), reinterpret_cast<gpointer*>(&m_menu));
+        gtk_widget_destroy(m_menu);
+    }
     m_menu = BuildMenu();
+    // The menu goes with the button when the window is torn down first.
+    g_object_add_weak_pointer(G_OBJECT(m_menu), reinterpret_cast<gpointer*>(&m_menu));
     gtk_menu_popup_at_widget(GTK_MENU(m_menu), Widget(), GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
                              static_cast<const GdkEvent*>(triggerEvent));
     if (!gtk_widget_get_visible(m_menu)) OnMenuDeactivate(m_menu, this);

@@ -139,6 +139,20 @@ bool ClickWidget(GtkWidget* widget, int button) {
     return true;
 }
 
+bool HoverAndClickWidget(GtkWidget* widget) {
+    GtkWindow* gtkWindow = widget ? GTK_WINDOW(gtk_widget_get_toplevel(widget)) : nullptr;
+    if (!widget || !WaitUntilMapped(gtkWindow)) return false;
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, GTK_WIDGET(gtkWindow), a.width / 2, a.height / 2, &x, &y);
+    if (!MovePointerTo(gtkWindow, x - 2, y)) return false;
+    PumpUntilIdle();
+    if (!MovePointerTo(gtkWindow, x, y)) return false;
+    PumpUntilIdle();
+    return ClickWidget(widget);
+}
+
 bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
                      const std::function<void()>& whilePressed) {
     GtkWindow* gtkWindow = pressOn ? GTK_WINDOW(gtk_widget_get_toplevel(pressOn)) : nullptr;

@@ -41,6 +41,9 @@ bool MovePointer(LWindow* window, int xPt, int yPt);
 bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
 // button 1 left, 3 right.
 bool ClickWidget(GtkWidget* widget, int button = 1);
+// Moves the pointer onto the middle of widget in two steps, so that the widget sees a
+// motion after the crossing (a menu item is selected only by a motion), then clicks.
+bool HoverAndClickWidget(GtkWidget* widget);
 // Presses the left button at (px, py) of pressOn and releases it at (rx, ry) of
 // releaseOn (widget points), through the X server; whilePressed runs once the pointer
 // has moved there, before the release.
