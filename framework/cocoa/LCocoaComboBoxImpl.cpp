@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaFocusMove.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LCocoaComboBoxManager.h"
@@ -208,7 +209,9 @@ int LCocoaComboBoxImpl::OnArrowEvent(GtkWidget*, void* event, void* self) {
     if (gtk_widget_get_has_window(combo)) allocation.x = 0;
     double x = press->x_root - (originX + allocation.x);
     if (x <= allocation.width - kArrowWidth) return FALSE;
-    if (LWindow* owner = box->GetWindow()) owner->LoseEditControlFocus();
+    // Editing elsewhere ends; this field's own editing goes on under its list.
+    if (!gtk_widget_has_focus(box->GetEntry()))
+        if (LWindow* owner = box->GetWindow()) owner->LoseEditControlFocus();
     box->m_dropdownSent = true;
     box->m_manager->ComboBoxWillPopUp();
     return FALSE;
@@ -229,8 +232,10 @@ void LCocoaComboBoxImpl::OnPopupShown(GtkWidget* combo, void*, void* self) {
     }
 }
 
-int LCocoaComboBoxImpl::OnFocusOut(GtkWidget*, void*, void* self) {
+int LCocoaComboBoxImpl::OnFocusOut(GtkWidget* entry, void*, void* self) {
     auto* box = static_cast<LCocoaComboBoxImpl*>(self);
+    // The window going to the background leaves the field where it is.
+    if (!LCocoaIsFocusMoveWithinWindow(entry)) return FALSE;
     if (!box->m_manager || !box->m_manager->IsPopupMenuOpen()) LCocoaSendCommandWithKey(box, LCommandKey::EndEdit);
     if (box->m_manager) box->m_manager->HandleEndEditing();
     return FALSE;

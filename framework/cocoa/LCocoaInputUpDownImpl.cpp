@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaFocusMove.h"
 #include "framework/cocoa/LCocoaStepperImpl.h"
 #include "framework/gui/LDecimalInputControlNotify.h"
 #include "framework/gui/LNumberValueFormatter.h"
@@ -205,8 +206,8 @@ int LCocoaInputUpDownImpl::OnKeyPress(GtkWidget*, void* event, void* self) {
     }
 }
 
-int LCocoaInputUpDownImpl::OnFocusOut(GtkWidget*, void*, void* self) {
-    static_cast<LCocoaInputUpDownImpl*>(self)->HandleEndEditing();
+int LCocoaInputUpDownImpl::OnFocusOut(GtkWidget* entry, void*, void* self) {
+    if (LCocoaIsFocusMoveWithinWindow(entry)) static_cast<LCocoaInputUpDownImpl*>(self)->HandleEndEditing();
     return FALSE;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaFocusMove.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaPullDownListMenuDelegate.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
@@ -173,10 +174,10 @@ void LCocoaPullDownListImpl::OnClicked(GtkWidget*, void* self) {
     static_cast<LCocoaPullDownListImpl*>(self)->MouseDown(nullptr);
 }
 
-int LCocoaPullDownListImpl::OnFocusOut(GtkWidget*, void*, void* self) {
+int LCocoaPullDownListImpl::OnFocusOut(GtkWidget* button, void*, void* self) {
     auto* list = static_cast<LCocoaPullDownListImpl*>(self);
-    // The menu's grab is no end of editing.
-    if (!list->IsMenuOpen()) LCocoaSendCommandWithKey(list, LCommandKey::EndEdit);
+    // The menu's grab, or the window going to the background, is no end of editing.
+    if (!list->IsMenuOpen() && LCocoaIsFocusMoveWithinWindow(button)) LCocoaSendCommandWithKey(list, LCommandKey::EndEdit);
     return FALSE;
 }
 
