@@ -119,7 +119,7 @@ void LCocoaComboBoxImpl::SetIsNumeric(bool numeric) {
 
 void LCocoaComboBoxImpl::ReloadData() {
     if (!m_store) return;
-    m_quiet = true;
+    m_quiet = m_reloading = true;
     gtk_list_store_clear(m_store);
     int count = m_manager ? m_manager->NumberOfItems() : 0;
     for (int i = 0; i < count; ++i) {
@@ -129,7 +129,7 @@ void LCocoaComboBoxImpl::ReloadData() {
     }
     if (m_selectedRow >= count) m_selectedRow = -1;
     if (m_selectedRow >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(Widget()), m_selectedRow);
-    m_quiet = false;
+    m_quiet = m_reloading = false;
 }
 
 void LCocoaComboBoxImpl::SelectRow(int position) {
@@ -189,10 +189,11 @@ void LCocoaComboBoxImpl::OnEntryChanged(GtkWidget*, void* self) {
 
 void LCocoaComboBoxImpl::OnComboChanged(GtkWidget* combo, void* self) {
     auto* box = static_cast<LCocoaComboBoxImpl*>(self);
-    if (box->m_quiet) return;
+    if (box->m_reloading) return;
+    // A text set by the program leaves no row selected, as typing does.
     int active = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
     box->m_selectedRow = active;
-    if (active >= 0 && box->m_manager) box->m_manager->ComboBoxSelectionDidChange();
+    if (!box->m_quiet && active >= 0 && box->m_manager) box->m_manager->ComboBoxSelectionDidChange();
 }
 
 int LCocoaComboBoxImpl::OnArrowEvent(GtkWidget*, void* event, void* self) {

@@ -68,6 +68,7 @@ private:
     bool m_extended = false;
     bool m_numeric = false;
     bool m_quiet = false;          // the program changes rows, text or selection
+    bool m_reloading = false;      // the mirror is being refilled
     bool m_dropdownSent = false;   // the arrow press sent the drop-down command already
     const char* m_refusal = nullptr;
     unsigned m_refusalSource = 0;
