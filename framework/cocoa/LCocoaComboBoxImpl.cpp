@@ -246,11 +246,7 @@ void LCocoaComboBoxImpl::OnInsertText(GtkWidget* entry, const char* text, int le
     auto* box = static_cast<LCocoaComboBoxImpl*>(self);
     LTextFormatter* formatter = box->GetFormatter();
     if (!formatter || box->m_quiet) return;
-    const char* current = gtk_entry_get_text(GTK_ENTRY(entry));
-    const char* at = g_utf8_offset_to_pointer(current, *position);
-    std::string proposed(current, size_t(at - current));
-    proposed.append(text, length < 0 ? strlen(text) : size_t(length));
-    proposed.append(at);
+    std::string proposed = ProposedInsertText(entry, text, length, position);
     const char* error = nullptr;
     if (formatter->IsPartialStringValid(proposed.c_str(), &error)) return;
     g_signal_stop_emission_by_name(entry, "insert-text");

@@ -290,12 +290,17 @@ bool LCocoaControlImpl::Accepts(const char* proposed) {
     return false;
 }
 
-void LCocoaControlImpl::OnInsertText(GtkWidget* entry, const char* text, int length, int* position, void* self) {
+std::string LCocoaControlImpl::ProposedInsertText(GtkWidget* entry, const char* text, int length, const int* position) {
     const char* current = gtk_entry_get_text(GTK_ENTRY(entry));
     const char* at = g_utf8_offset_to_pointer(current, *position);
-    std::string proposed(current, at - current);
+    std::string proposed(current, size_t(at - current));
     proposed.append(text, length < 0 ? strlen(text) : size_t(length));
     proposed.append(at);
+    return proposed;
+}
+
+void LCocoaControlImpl::OnInsertText(GtkWidget* entry, const char* text, int length, int* position, void* self) {
+    std::string proposed = ProposedInsertText(entry, text, length, position);
     if (!static_cast<LCocoaControlImpl*>(self)->Accepts(proposed.c_str()))
         g_signal_stop_emission_by_name(entry, "insert-text");
 }

@@ -3,6 +3,8 @@
 // widget of that kind. It keeps what the window layer reads back (state, values,
 // texts) in the form the toolkit gives, and sends the window its change command.
 // Buttons are LCocoaButtonImpl, a subclass that also sends its click.
+#include <string>
+
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
@@ -53,6 +55,8 @@ public:
     void SetTextChanged(bool changed) { m_textChanged = changed; }
     // Shows text without counting it as a change (no command, no changed mark).
     void SetTextQuietly(const char* utf8);
+    // The whole text an entry would hold after an insert-text of text at *position.
+    static std::string ProposedInsertText(GtkWidget* entry, const char* text, int length, const int* position);
 
 protected:
     LCocoaControlImpl(LControlKind kind, GtkWidget* widget);

@@ -15,17 +15,7 @@
 using namespace windowtest;
 
 namespace {
-GtkWindow* CurrentModalWindow() {
-    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
-    return modal ? modal->GetGtkWindow() : nullptr;
-}
-
-void WhenAsked(std::function<void(LWindow*)> answer) {
-    AnswerWhenShown(CurrentModalWindow, [answer](GtkWindow*) {
-        PumpUntilIdle();
-        answer(LMacWindowManager::CurrentModal()->GetLWindow());
-    });
-}
+void WhenAsked(std::function<void(LWindow*)> answer) { AnswerModalWhenShown(std::move(answer)); }
 
 std::string Setting(const char* section, const char* key) {
     char out[260];

@@ -26,16 +26,8 @@ int ModelRows(LCocoaComboBoxImpl* box) {
 
 // The list of box while it is dropped down (null when it is not).
 GtkWidget* OpenListOf(LCocoaComboBoxImpl* box) {
-    GtkWidget* found = nullptr;
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* t = tops; t && !found; t = t->next) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
-        if (gtk_widget_get_mapped(GTK_WIDGET(t->data)) && child && GTK_IS_MENU(child) &&
-            gtk_menu_get_attach_widget(GTK_MENU(child)) == box->Widget())
-            found = child;
-    }
-    g_list_free(tops);
-    return found;
+    GtkWidget* window = OpenListWindowOf(box->Widget());
+    return window ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
 }
 
 bool PopupShown(LCocoaComboBoxImpl* box) {

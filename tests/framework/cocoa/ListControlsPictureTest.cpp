@@ -16,19 +16,6 @@ using namespace listtest;
 namespace {
 enum { kPullDown = 10, kPrompted = 11, kUpDown = 12, kList = 14 };
 
-GtkWidget* OpenListOf(LCocoaComboBoxImpl* box) {
-    GtkWidget* found = nullptr;
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* t = tops; t && !found; t = t->next) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
-        if (gtk_widget_get_mapped(GTK_WIDGET(t->data)) && child && GTK_IS_MENU(child) &&
-            gtk_menu_get_attach_widget(GTK_MENU(child)) == box->Widget())
-            found = GTK_WIDGET(t->data);
-    }
-    g_list_free(tops);
-    return found;
-}
-
 TEST(ListControlsPicture, APullDownAComboWithItsPromptAnUpDownAndAnOpenListMatchTheirPictures) {
     ReadyDialog dialog;
     dialog.init = [](ReadyDialog* d) {
@@ -59,9 +46,9 @@ TEST(ListControlsPicture, APullDownAComboWithItsPromptAnUpDownAndAnOpenListMatch
 
         auto* box = LCocoaComboBoxImpl::FromView(ViewOf(d, kList));
         gtk_combo_box_popup(GTK_COMBO_BOX(box->Widget()));
-        ASSERT_TRUE(PumpUntil([&] { return OpenListOf(box) != nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return OpenListWindowOf(box->Widget()) != nullptr; }, 2000));
         PumpFor(300);
-        EXPECT_TRUE(MatchesGolden(GTK_WINDOW(OpenListOf(box)), "combo-list" + suffix, 24, 0.004));
+        EXPECT_TRUE(MatchesGolden(GTK_WINDOW(OpenListWindowOf(box->Widget())), "combo-list" + suffix, 24, 0.004));
         gtk_combo_box_popdown(GTK_COMBO_BOX(box->Widget()));
         PumpUntilIdle();
     };

@@ -42,6 +42,20 @@ inline std::string TipText(LWindow* window) {
     return text ? text : "";
 }
 
+// The popup window showing the dropped-down list of a combo box (null when it is up).
+inline GtkWidget* OpenListWindowOf(GtkWidget* combo) {
+    GtkWidget* found = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !found; t = t->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
+        if (gtk_widget_get_mapped(GTK_WIDGET(t->data)) && child && GTK_IS_MENU(child) &&
+            gtk_menu_get_attach_widget(GTK_MENU(child)) == combo)
+            found = GTK_WIDGET(t->data);
+    }
+    g_list_free(tops);
+    return found;
+}
+
 // Presses each key at the focused control of window.
 inline void TypeKeys(LWindow* window, const std::vector<unsigned>& keys) {
     for (unsigned key : keys) windowtest::SendKey(window, key);

@@ -54,6 +54,9 @@ int64_t LocalSeconds(int year, int month, int day, int hour);
 // Once current() returns a window that is on screen (a message box, say), runs answer
 // with it from the main loop; for windows that run their own modal loop.
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
+// The same for the window of the innermost modal run (a dialog run by DoModal), once
+// it is on screen and the loop has settled.
+void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
 
 // The font families that the text of a button actually uses, comma-separated.
 std::string ButtonFontFamilies(LWindow* window, int controlId);
