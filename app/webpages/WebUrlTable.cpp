@@ -14,6 +14,7 @@
 #include "app/webpages/LItemListPage.h"
 #include "app/webpages/LItemPropPage.h"
 #include "app/webpages/LLogonPage.h"
+#include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
@@ -59,6 +60,7 @@ const UrlEntry kUrlTable[] = {
     {"logon", WebHandleLogon},
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
+    {"quotelist", WebHandleQuoteList},
     {"quotedelete", WebHandleQuoteDelete},
     {"quoteco", WebHandleQuoteCo},
     {"orderdelete", WebHandleOrderDelete},
