@@ -16,6 +16,7 @@
 #include "app/webpages/LLogonPage.h"
 #include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
+#include "app/webpages/LQuotePrintViewPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
@@ -61,6 +62,7 @@ const UrlEntry kUrlTable[] = {
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
     {"quotelist", WebHandleQuoteList},
+    {"quoteprintview", WebHandleQuotePrintView},
     {"quotedelete", WebHandleQuoteDelete},
     {"quoteco", WebHandleQuoteCo},
     {"orderdelete", WebHandleOrderDelete},
