@@ -31,30 +31,8 @@
 
 namespace {
 
-constexpr const char* kEditingEnded = "この請求書の編集は終了しています。もう一度開いてください。";
 constexpr const char* kNotSaved = "請求書を保存できませんでした。";
-const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded"};
-
-// Lone line feeds become CR LF, as the customer windows keep addresses.
-void CrLfLines(const char* text, LStringLongTemplate<char>& out) {
-    for (const char* c = text; *c; c++) {
-        if (*c == '\n' && (c == text || c[-1] != '\r')) out.AppendChar('\r');
-        out.AppendChar(*c);
-    }
-}
-
-void StoreLines(LWebDialog& page, LRecord& record, const char* key, int control) {
-    LStringLongTemplate<char> lines;
-    CrLfLines(page.GetValue(control), lines);
-    record.SetString(key, lines.GetText());
-}
-
-void StoreTrimmed(LWebDialog& page, LRecord& record, const char* key, int control) {
-    char text[kShortTextSize];
-    page.GetValueTrimmed(control, text);
-    record.SetString(key, text);
-}
-
+const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 
 void ShippingTax(const LRecord& tax, int entry, LRecord& invoice) {
     char name[kShortTextSize] = {}, combination[kShortTextSize] = {};
@@ -112,77 +90,6 @@ bool LInvoicePropPage::ValidateForDraft(LProfile& business) {
     return true;
 }
 
-bool LInvoicePropPage::CheckCustomerRename(LProfile& business, const char* stored) {
-    char posted[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, posted);
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    if (!*stored || strcmp(stored, posted) == 0 || customers.RecordExists(posted)) return true;
-    if (IsRadioChecked(kInvoiceRenameId)) {
-        // The customer takes the new name everywhere: its record, documents and payments.
-        LRecord old, renamed;
-        if (customers.OpenRecord(old, stored)) {
-            customers.BindRecord(renamed, posted);
-            renamed.CopyValuesFrom(old);
-            if (!customers.WriteRecord(renamed)) {
-                ShowErrorScript("取引先情報の変更中にエラーが発生しました");
-                return false;
-            }
-            old.Close();
-            customers.DeleteRecord(stored);
-        }
-        // The rename rewrites the edited invoice too: that is this session's own change,
-        // so the digest follows it unless someone else had changed the invoice before.
-        LStringShortTemplate<char> edited(request.session.GetValue("oldid", ""));
-        bool followDigest = false;
-        char digest[33];
-        LInvoiceRecord invoice;
-        if (!edited.IsEmpty() && ProfileFindInvoice(business, invoice, edited)) {
-            InvoiceEditorDigest(invoice.record, digest);
-            followDigest = strcmp(digest, request.session.GetValue("olddigest", "")) == 0;
-            invoice.record.Close();
-        }
-        LPlainTaskMonitor monitor;
-        LCustomerRenameArgs args;
-        args.profile = &business;
-        snprintf(args.oldId, sizeof args.oldId, "%s", stored);
-        snprintf(args.newId, sizeof args.newId, "%s", posted);
-        if (RenameCustomerEverywhere(monitor, args) != 0) {
-            ShowErrorScript("取引先情報の変更中にエラーが発生しました");
-            return false;
-        }
-        if (followDigest && ProfileFindInvoice(business, invoice, edited)) {
-            InvoiceEditorDigest(invoice.record, digest);
-            request.session.SetValue("olddigest", digest);
-        }
-        createCustomer = false;
-        return true;
-    }
-    if (IsRadioChecked(kInvoiceNewCustomerId)) {
-        createCustomer = true;
-        return true;
-    }
-    LStringLongTemplate<char> script;
-    auto option = [&](int labelId, const char* labelText, int hintId, const char* hintText) {
-        script.AppendFormat("UpdateCustSaveRadioOption(%d, '", labelId);
-        LWebScriptEscape(script, labelText);
-        script.AppendFormat("', %d, '", hintId);
-        LWebScriptEscape(script, hintText);
-        script.Append("');\n");
-    };
-    LStringLongTemplate<char> first, firstHint, second, secondHint;
-    first.Format("取引先名を「%s」から「%s」に変更", stored, posted);
-    firstHint.Format("取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）", stored, posted);
-    second.Format("「%s」を新しい取引先として作成し「%s」はそのまま残す", posted, stored);
-    secondHint.Format("「%s」を新規取引先として作成します。", posted);
-    option(kInvoiceRenameId, first.GetText(), kInvoiceRenameId + 100, firstHint.GetText());
-    option(kInvoiceNewCustomerId, second.GetText(), kInvoiceNewCustomerId + 100, secondHint.GetText());
-    option(kInvoiceKeepEditingId, "何もしない", kInvoiceKeepEditingId + 100, "取引先情報を保存せずこのまま編集を続けます。");
-    script.Append("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
-    Write(script.GetText());
-    return false;
-}
-
 void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
     char name[kShortTextSize], salesPerson[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, name);
@@ -200,8 +107,8 @@ void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* i
         customer.SetInt("Tax", GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0);
         if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
     }
-    if (*GetValue(kInvoiceAddressId)) StoreLines(*this, customer, "FullAddress", kInvoiceAddressId);
-    if (*GetValue(kInvoiceShipAddressId)) StoreLines(*this, customer, "FullShipAddress", kInvoiceShipAddressId);
+    if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
+    if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
     customer.SetString("LastInvoice", invoiceId);
     customers.WriteRecord(customer);
 }
@@ -255,13 +162,13 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
         record.SetString("Date", text);
         record.SetString("RecurStart", text);
     }
-    if (!viewOnly && !fromOrder) StoreTrimmed(*this, record, "OrderNumber", kInvoiceOrderNumberId);
+    if (!viewOnly && !fromOrder) StoreTrimmed(record, "OrderNumber", kInvoiceOrderNumberId);
     char salesPerson[kShortTextSize];
     GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
     WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
     record.SetString("SalesPerson", salesPerson);
-    StoreLines(*this, record, "Address", kInvoiceAddressId);
-    StoreLines(*this, record, "ShippingAddress", kInvoiceShipAddressId);
+    StoreLines(record, "Address", kInvoiceAddressId);
+    StoreLines(record, "ShippingAddress", kInvoiceShipAddressId);
     bool shipElsewhere = *GetValue(kInvoiceShipAddressId) &&
                          strcmp(GetValue(kInvoiceShipAddressId), GetValue(kInvoiceAddressId)) != 0;
     record.SetString("ShippingAddressRequired", shipElsewhere ? "1" : "0");
@@ -280,14 +187,14 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
         bool changed = false;
         InventoryQueueQtyDifferences(business, invoice, earlier, changed, true);
     }
-    StoreLines(*this, record, "Notes", kInvoiceNotesId);
-    StoreLines(*this, record, "NotesIternal", kInvoiceInternalNotesId);
+    StoreLines(record, "Notes", kInvoiceNotesId);
+    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
     char shipBy[kShortTextSize];
     GetValueTrimmed(kInvoiceShipById, shipBy);
     record.SetString("ShipBy", shipBy);
     WebEnsureNamedRecord(business.dataFolder, "ShipBy", shipBy);
-    StoreTrimmed(*this, record, "TrackingRef", kInvoiceTrackingId);
-    StoreTrimmed(*this, record, "CustomerPO", kInvoiceCustomerPoId);
+    StoreTrimmed(record, "TrackingRef", kInvoiceTrackingId);
+    StoreTrimmed(record, "CustomerPO", kInvoiceCustomerPoId);
     int oldTerms = record.GetInt("PaymentTerms", 2), oldDays = record.GetInt("PaymentTermsDays", 30);
     int terms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
     int days = static_cast<int>(strtol(GetValue(kInvoiceTermsDaysId), nullptr, 10));
@@ -326,12 +233,8 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
 }
 
 bool LInvoicePropPage::Submit() {
-    LStringShortTemplate<char> work(request.session.GetValue("draftid", ""));
-    // Only the session's own working draft is ever stored.
-    if (work.IsEmpty() || strcmp(request.GetParam("id"), work) != 0 || !WebIsSafeDocumentId(work)) {
-        ShowErrorScript(kEditingEnded);
-        return false;
-    }
+    LStringShortTemplate<char> work;
+    if (!PostedWorkingDraft(work)) return false;
     LProfile business;
     WebOpenSessionBusiness(request, business);
     LStringShortTemplate<char> pressed(request.GetParam("submit"));
@@ -348,12 +251,6 @@ bool LInvoicePropPage::Submit() {
     if (draft) return SaveAsDraft(business, work);
     if (strcmp(pressed, "定期発行として保存") == 0) return SaveAsRecurring(business, work);
     return Record(business, work, newItems);
-}
-
-bool LInvoicePropPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {
-    if (business.draftInvoices->OpenRecord(draft.record, work)) return true;
-    ShowErrorScript(kEditingEnded);
-    return false;
 }
 
 bool LInvoicePropPage::SaveAsDraft(LProfile& business, const char* work) {
@@ -421,37 +318,8 @@ bool LInvoicePropPage::RecordEdited(LProfile& business, const char* work, const 
                                                                               : business.recurringInvoices;
     LInvoiceRecord working;
     if (!OpenWorkingDraft(business, work, working)) return false;
-    LStringShortTemplate<char> kept(request.session.GetValue("olddigest", ""));
     LInvoiceRecord before;
-    bool changed = false;
-    // Checked and replaced under the invoice's lock: a record by another session since
-    // this one opened the invoice is never overwritten.
-    bool written = table->UpdateRecordWith(old, [&](LRecord& invoice) {
-        char digest[33];
-        InvoiceEditorDigest(invoice, digest);
-        if (kept.IsEmpty() || strcmp(digest, kept) != 0) {
-            changed = true;
-            return false;
-        }
-        before.record.CopyValuesFrom(invoice);
-        invoice.CopyValuesFrom(working.record);
-        for (const char* name : kRunningValues) {
-            char value[kShortTextSize];
-            before.record.GetString(name, "", value);
-            if (before.record.HasValue(name)) invoice.SetString(name, value);
-            else invoice.RemoveValue(name);
-        }
-        invoice.SetString("IsDraft", "0");
-        return true;
-    });
-    if (changed) {
-        ShowErrorScript(kWebRecordChangedMessage);
-        return false;
-    }
-    if (!written) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
+    if (!ReplaceStored(table, old, working.record, kRunningValues, before)) return false;
     if (takeStock) InvoiceAdjustStock(business, before, +1);
     working.record.Close();
     business.draftInvoices->DeleteRecord(work);
