@@ -160,6 +160,34 @@ bool LDocumentEditorPage::ReplaceStored(const LRecordTable* table, const char* o
     return true;
 }
 
+bool LDocumentEditorPage::KeepAsDraft(LProfile& business, LDocumentRecord& working, const char* work,
+                                      LStringShortTemplate<char>& savedId) {
+    LRecordTable* drafts = business.*kind.drafts;
+    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
+    savedId.Set(work);
+    if (!old.IsEmpty() && strcmp(old, work) != 0 && drafts->RecordExists(old)) {
+        // The draft that was opened takes the edit; the working copy goes.
+        LRecord target;
+        drafts->BindRecord(target, old);
+        target.CopyValuesFrom(working.record);
+        if (!target.Flush()) {
+            ShowErrorScript(kind.notSaved);
+            return false;
+        }
+        working.record.Close();
+        drafts->DeleteRecord(work);
+        savedId.Set(old);
+    } else {
+        working.record.SetString("IsDraft", "1");
+        if (!working.record.Flush()) {
+            ShowErrorScript(kind.notSaved);
+            return false;
+        }
+    }
+    ForgetAll();
+    return true;
+}
+
 void LDocumentEditorPage::ForgetAll() {
     for (const char* name : {"draftid", "oldid", "olddigest"}) request.session.RemoveValue(name);
 }

@@ -100,6 +100,12 @@ protected:
     // before receives the document as it was. False (with the message) otherwise.
     bool ReplaceStored(const LRecordTable* table, const char* old, const LRecord& working,
                        const char* const* keep, LDocumentRecord& before);
+    // The working draft, holding the form, kept as a draft: an edited draft ("oldid" in
+    // the drafts table) takes the edit under its own id and the working copy goes;
+    // otherwise the working draft stays as a draft of its own. savedId receives the
+    // draft's id; the session forgets the edit.
+    bool KeepAsDraft(LProfile& business, LDocumentRecord& working, const char* work,
+                     LStringShortTemplate<char>& savedId);
     // Forgets the working draft and everything about it.
     virtual void ForgetAll();
     // Forgets where a new working draft's content came from (the invoice's order or quote).

@@ -257,29 +257,9 @@ bool LInvoicePropPage::SaveAsDraft(LProfile& business, const char* work) {
     LInvoiceRecord working;
     if (!OpenWorkingDraft(business, work, working)) return false;
     StorePostedValues(working, business, false);
-    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
-    LStringShortTemplate<char> savedId(work);
-    if (!old.IsEmpty() && strcmp(old, work) != 0 && business.draftInvoices->RecordExists(old)) {
-        // The draft that was opened takes the edit; the working copy goes.
-        LInvoiceRecord target;
-        business.draftInvoices->BindRecord(target.record, old);
-        target.record.CopyValuesFrom(working.record);
-        if (!target.record.Flush()) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        working.record.Close();
-        business.draftInvoices->DeleteRecord(work);
-        savedId.Set(old);
-    } else {
-        working.record.SetInt64("AmountPaid", 0);
-        working.record.SetString("IsDraft", "1");
-        if (!working.record.Flush()) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-    }
-    InvoiceEditorForgetAll(request);
+    working.record.SetInt64("AmountPaid", 0);
+    LStringShortTemplate<char> savedId;
+    if (!KeepAsDraft(business, working, work, savedId)) return false;
     int unknownRow = -1;
     if (WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow)) {
         LStringLongTemplate<char> url;

@@ -17,6 +17,7 @@
 #include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LQuotePrintViewPage.h"
+#include "app/webpages/LQuotePropPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
@@ -62,6 +63,7 @@ const UrlEntry kUrlTable[] = {
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
     {"quotelist", WebHandleQuoteList},
+    {"quoteprop", WebHandleQuoteProp},
     {"quoteprintview", WebHandleQuotePrintView},
     {"quotedelete", WebHandleQuoteDelete},
     {"quoteco", WebHandleQuoteCo},
