@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/records/BusinessFormat.h"
+#include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTaxes.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -13,6 +14,7 @@
 #include "app/records/TaxSettings.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorScripts.h"
 #include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"
@@ -200,6 +202,118 @@ void LDocumentEditorPage::Cancel() {
         if ((business.*kind.drafts)->DeleteRecord(work)) DocumentDraftCounterStepBack(business, kind.counterKind);
     }
     ForgetAll();
+}
+
+bool LDocumentEditorPage::BeginForm(LProfile& business, LDocumentRecord& draft) {
+    LRecord options;
+    WebReadMiscRecord(business, "Options", options);
+    hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
+    const char* id = request.GetParam("id");
+    if (!*id || !WebIsSafeDocumentId(id) || !(business.*kind.drafts)->OpenRecord(draft.record, id)) return false;
+    rowCount = draft.GetItemCount();
+    int fixedLine = draft.GetFixedPercentageDiscountItem();
+    discountRow = fixedLine >= 0 ? fixedLine + 1 : -2;
+    Write("<style> table.hidden { display: none } </style>");
+    IncludeScriptFile("combobox.js");
+    WebWriteEditableSelectStyle(*this);
+    IncludeScriptFile("editor.js");
+    AddHiddenField("profile", request.session.GetValue("profile", ""));
+    AddHiddenField("type", type);
+    AddHiddenField("id", id);
+    AddHiddenField("origid", request.GetParam("origid"));
+    if (oldRateView) AddHiddenField("oldrate", "true");
+    return true;
+}
+
+void LDocumentEditorPage::AppendScriptData(LProfile& business, LStringLongTemplate<char>& data) {
+    WebEditorAppendScriptData(*this, business, data);
+    WebEditorAppendDeleteRowScript(request.path, data);
+    data.AppendFormat("var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n", -2, 236);
+    data.AppendFormat("var bAllowEditing = %s;\n", oldRateView ? "false" : "true");
+    data.AppendFormat("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = '%V';\n",
+                      hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
+}
+
+void LDocumentEditorPage::AppendRowCombos(LStringLongTemplate<char>& data) {
+    for (int r = 0; r < rowCount; r++)
+        data.AppendFormat("createEditableSelect(document.getElementById(%d));"
+                          "createEditableSelect(document.getElementById(%d));",
+                          kWebItemRowBase + kWebItemRowIds * r + 1, kWebItemRowBase + kWebItemRowIds * r + 2);
+}
+
+void LDocumentEditorPage::LoadTexts(const LRecord& document, std::initializer_list<LControlKey> texts,
+                                    std::initializer_list<LControlKey> lines) {
+    char text[kShortTextSize];
+    for (const LControlKey& entry : texts) {
+        document.GetString(entry.key, "", text);
+        SetValue(entry.control, text);
+    }
+    for (const LControlKey& entry : lines) {
+        LStringLongTemplate<char> value;
+        document.GetLongString(entry.key, "", value);
+        value.ReplaceAll("\r\n", "\n");
+        SetValue(entry.control, value.GetText());
+    }
+}
+
+bool LDocumentEditorPage::ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (!InvoiceIsValidDateText(text)) {
+        SetError(kInvoiceDateId, dateMessage);
+        return false;
+    }
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    if (!text[0]) {
+        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
+        return false;
+    }
+    if (!ValidateCustomerName(business)) return false;
+    return WebCheckPostedItems(*this, kWebItemRowBase, business, checkStock);
+}
+
+bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    if (CustomerNameTooLong(business, text)) {
+        SetError(kInvoiceCustomerId, "取引先名が長すぎます");
+        return false;
+    }
+    return true;
+}
+
+bool LDocumentEditorPage::OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew) {
+    char name[kShortTextSize], salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, name);
+    if (!name[0]) return false;
+    isNew = !customers.OpenRecord(customer, name);
+    if (!isNew) {
+        customer.SetString("Active", "1");
+        return true;
+    }
+    customers.BindRecord(customer, name);
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
+    return true;
+}
+
+void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& customer) {
+    if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
+    if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
+    customers.WriteRecord(customer);
+}
+
+void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {
+    char salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
+    record.SetString("SalesPerson", salesPerson);
+    StoreLines(record, "Address", kInvoiceAddressId);
+    StoreLines(record, "ShippingAddress", kInvoiceShipAddressId);
+    bool shipElsewhere = *GetValue(kInvoiceShipAddressId) &&
+                         strcmp(GetValue(kInvoiceShipAddressId), GetValue(kInvoiceAddressId)) != 0;
+    record.SetString("ShippingAddressRequired", shipElsewhere ? "1" : "0");
+    record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
 }
 
 void LDocumentEditorPage::WriteRenameChoices() {

@@ -13,6 +13,8 @@
 // choice 123, addresses 130/136, notes 155/156 and date 213 have the same ids in every
 // editor. Connection thread only.
 #include "app/webpages/LWebRecordEditorPage.h"
+#include <initializer_list>
+
 #include "framework/core/LStringShortTemplate.h"
 
 class LProfile;
@@ -113,6 +115,36 @@ protected:
     // What selects the tab of the kind's list the editor returns to.
     void ReadType();
 
+    // The working draft the form edits (the request's "id"), opened; the form's head:
+    // styles, the editor scripts and the hidden fields. False without a working draft
+    // (the message above the form is all there is).
+    bool BeginForm(LProfile& business, LDocumentRecord& draft);
+    // The page variables of editor.js with the discount state of the working draft.
+    void AppendScriptData(LProfile& business, LStringLongTemplate<char>& data);
+    // EvOnLoad's editable combos of the item rows.
+    void AppendRowCombos(LStringLongTemplate<char>& data);
+    // Control values from the document's texts (lines with LF only).
+    struct LControlKey {
+        int control;
+        const char* key;
+    };
+    void LoadTexts(const LRecord& document, std::initializer_list<LControlKey> texts,
+                   std::initializer_list<LControlKey> lines);
+    // The checks of a record after the kind's own: a real date (dateMessage at 213), a
+    // customer whose name fits a record, and the posted rows.
+    bool ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock);
+    // The customer's name fits a record (also for drafts).
+    bool ValidateCustomerName(LProfile& business);
+    // The form's customer: marked active when it exists, else bound with the form's
+    // sales person (isNew set); false without a name. WriteFormCustomer stores it with
+    // the form's addresses.
+    bool OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew);
+    void WriteFormCustomer(LRecordTable& customers, LRecord& customer);
+
+    // The form's sales person (also into the SalesPerson table), addresses and whether
+    // the goods go elsewhere, and the old-rate flag, into the document.
+    void StoreSalesPersonAndAddresses(LProfile& business, LRecord& record);
+
     void WriteRenameChoices();
     // The customer drop-down of every customer (108) with its text box (109).
     void WriteCustomerControl(LProfile& business, bool disabled);
@@ -128,6 +160,10 @@ protected:
     void StoreTrimmed(LRecord& record, const char* key, int control);
 
     const LDocumentEditorKind& kind;
+    // Set by BeginForm.
+    bool hideDiscount = true;
+    int rowCount = 0;
+    int discountRow = -2;
 };
 
 // Lone line feeds become CR LF, as the customer windows keep addresses.

@@ -127,34 +127,18 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
 void LInvoicePropPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    LRecord tax, options;
+    LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
-    WebReadMiscRecord(business, "Options", options);
-    bool hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
-    const char* id = request.GetParam("id");
     LInvoiceRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!*id || !WebIsSafeDocumentId(id) || !business.draftInvoices->OpenRecord(draft.record, id)) return;
-    int rows = draft.GetItemCount(), discountRow = -2;
-    int fixedLine = draft.GetFixedPercentageDiscountItem();
-    if (fixedLine >= 0) discountRow = fixedLine + 1;
-
-    Write("<style> table.hidden { display: none } </style>");
-    IncludeScriptFile("combobox.js");
-    WebWriteEditableSelectStyle(*this);
-    IncludeScriptFile("editor.js");
-    AddHiddenField("profile", request.session.GetValue("profile", ""));
-    AddHiddenField("type", type);
-    AddHiddenField("id", id);
-    AddHiddenField("origid", request.GetParam("origid"));
-    if (oldRateView) AddHiddenField("oldrate", "true");
+    if (!BeginForm(business, draft)) return;
     LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     LCustomFieldLists fields;
     InvoiceLoadDocumentCustomFields(settings, draft.record, fields);
     WriteRenameChoices();
     WriteHeaderControls(business, tax, fields);
-    WebEditorWriteItemTable(*this, business, rows, hideDiscount, fixed);
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
     if (!fixed) WriteAddRowButtons();
     WriteTotalsBlock(tax, true);
     AddHiddenIntField("iDiscountFixed", discountRow);
@@ -162,13 +146,8 @@ void LInvoicePropPage::Build() {
     WriteCustomFieldInputs(*this, fields.bottom, 'B');
 
     LStringLongTemplate<char> data;
-    WebEditorAppendScriptData(*this, business, data);
-    WebEditorAppendDeleteRowScript(request.path, data);
-    data.AppendFormat("var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n", -2, 236);
-    data.AppendFormat("var bNewInvoice = %d;\nvar bAllowEditing = %s;\n", *request.GetParam("origid") ? 0 : 1,
-                      oldRateView ? "false" : "true");
-    data.AppendFormat("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = '%V';\n",
-                      hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
+    AppendScriptData(business, data);
+    data.AppendFormat("var bNewInvoice = %d;\n", *request.GetParam("origid") ? 0 : 1);
     data.AppendFormat("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n", static_cast<int>(fields.top.size()),
                       static_cast<int>(fields.bottom.size()));
     AppendNames(data, "aFieldNamesTop", fields.top);
@@ -178,10 +157,7 @@ void LInvoicePropPage::Build() {
                       "createEditableSelect(document.getElementById(%d));"
                       "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);",
                       kInvoiceSalesPersonId, kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
-    for (int r = 0; r < rows && !fixed; r++)
-        data.AppendFormat("createEditableSelect(document.getElementById(%d));"
-                          "createEditableSelect(document.getElementById(%d));",
-                          kWebItemRowBase + kWebItemRowIds * r + 1, kWebItemRowBase + kWebItemRowIds * r + 2);
+    if (!fixed) AppendRowCombos(data);
     data.Append("testInput();generateRequestTax();}\n");
     AppendScriptFormat("%s", data.GetText());
 }

@@ -177,30 +177,18 @@ void LInvoicePropPage::Load() {
 void LInvoicePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
     const LRecord& invoice = document.record;
     char text[kShortTextSize];
-    struct {
-        int control;
-        const char* key;
-    } const texts[] = {{kInvoiceCustomerId, "Customer"},    {kInvoiceDateId, "Date"},
-                       {kInvoiceOrderNumberId, "OrderNumber"}, {kInvoiceSalesPersonId, "SalesPerson"},
-                       {kInvoiceShipById, "ShipBy"},         {kInvoiceTrackingId, "TrackingRef"},
-                       {kInvoiceCustomerPoId, "CustomerPO"}};
-    for (const auto& entry : texts) {
-        invoice.GetString(entry.key, "", text);
-        SetValue(entry.control, text);
-    }
-    struct {
-        int control;
-        const char* key;
-    } const longTexts[] = {{kInvoiceAddressId, "Address"},
-                           {kInvoiceShipAddressId, "ShippingAddress"},
-                           {kInvoiceNotesId, "Notes"},
-                           {kInvoiceInternalNotesId, "NotesIternal"}};
-    for (const auto& entry : longTexts) {
-        LStringLongTemplate<char> value;
-        invoice.GetLongString(entry.key, "", value);
-        value.ReplaceAll("\r\n", "\n");
-        SetValue(entry.control, value.GetText());
-    }
+    LoadTexts(invoice,
+              {{kInvoiceCustomerId, "Customer"},
+               {kInvoiceDateId, "Date"},
+               {kInvoiceOrderNumberId, "OrderNumber"},
+               {kInvoiceSalesPersonId, "SalesPerson"},
+               {kInvoiceShipById, "ShipBy"},
+               {kInvoiceTrackingId, "TrackingRef"},
+               {kInvoiceCustomerPoId, "CustomerPO"}},
+              {{kInvoiceAddressId, "Address"},
+               {kInvoiceShipAddressId, "ShippingAddress"},
+               {kInvoiceNotesId, "Notes"},
+               {kInvoiceInternalNotesId, "NotesIternal"}});
     SetIntValue(kInvoiceTaxId, invoice.GetInt("TaxRate", 0) == 1 ? 1 : 0);
     int terms = invoice.GetInt("PaymentTerms", 2);
     // 1 cash on delivery, 0 nothing chosen, anything else credit.

@@ -66,51 +66,24 @@ bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
         SetError(kInvoiceShippingId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
         return false;
     }
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (!InvoiceIsValidDateText(text)) {
-        SetError(kInvoiceDateId, "有効な請求書の日付を入力してください。");
-        return false;
-    }
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (!text[0]) {
-        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
-        return false;
-    }
-    if (!ValidateForDraft(business)) return false;
-    return WebCheckPostedItems(*this, kWebItemRowBase, business, true);
+    return ValidateDateCustomerRows(business, "有効な請求書の日付を入力してください。", true);
 }
 
-bool LInvoicePropPage::ValidateForDraft(LProfile& business) {
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (CustomerNameTooLong(business, text)) {
-        SetError(kInvoiceCustomerId, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
-}
+bool LInvoicePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
 
 void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
-    char name[kShortTextSize], salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, name);
-    if (!name[0]) return;
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
-    if (customers.OpenRecord(customer, name)) {
-        customer.SetString("Active", "1");
-    } else {
-        customers.BindRecord(customer, name);
+    bool isNew = false;
+    if (!OpenFormCustomer(customers, customer, isNew)) return;
+    if (isNew) {
         customer.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
         customer.SetInt("PaymentTermsDays", static_cast<int>(GetIntValue(kInvoiceTermsDaysId)));
         customer.SetInt("Tax", GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0);
-        if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
     }
-    if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
-    if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
     customer.SetString("LastInvoice", invoiceId);
-    customers.WriteRecord(customer);
+    WriteFormCustomer(customers, customer);
 }
 
 void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock) {
@@ -163,16 +136,7 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
         record.SetString("RecurStart", text);
     }
     if (!viewOnly && !fromOrder) StoreTrimmed(record, "OrderNumber", kInvoiceOrderNumberId);
-    char salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
-    record.SetString("SalesPerson", salesPerson);
-    StoreLines(record, "Address", kInvoiceAddressId);
-    StoreLines(record, "ShippingAddress", kInvoiceShipAddressId);
-    bool shipElsewhere = *GetValue(kInvoiceShipAddressId) &&
-                         strcmp(GetValue(kInvoiceShipAddressId), GetValue(kInvoiceAddressId)) != 0;
-    record.SetString("ShippingAddressRequired", shipElsewhere ? "1" : "0");
-    record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
+    StoreSalesPersonAndAddresses(business, record);
     if (createCustomer && !fromOrder) SaveCustomerFromInvoice(business, id);
     record.SetInt64("ShippingCosts", business.currencyFormat.ParseAmount(GetValue(kInvoiceShippingId)));
     LRecord options;

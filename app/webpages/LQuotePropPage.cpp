@@ -91,28 +91,11 @@ void LQuotePropPage::Load() {
         request.session.RemoveValue("oldid");
     }
     const LRecord& quote = draft.record;
-    char text[kShortTextSize];
-    struct {
-        int control;
-        const char* key;
-    } const texts[] = {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}};
-    for (const auto& entry : texts) {
-        quote.GetString(entry.key, "", text);
-        SetValue(entry.control, text);
-    }
-    struct {
-        int control;
-        const char* key;
-    } const longTexts[] = {{kInvoiceAddressId, "Address"},
-                           {kInvoiceShipAddressId, "ShippingAddress"},
-                           {kInvoiceNotesId, "Notes"},
-                           {kInvoiceInternalNotesId, "NotesIternal"}};
-    for (const auto& entry : longTexts) {
-        LStringLongTemplate<char> value;
-        quote.GetLongString(entry.key, "", value);
-        value.ReplaceAll("\r\n", "\n");
-        SetValue(entry.control, value.GetText());
-    }
+    LoadTexts(quote, {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
+              {{kInvoiceAddressId, "Address"},
+               {kInvoiceShipAddressId, "ShippingAddress"},
+               {kInvoiceNotesId, "Notes"},
+               {kInvoiceInternalNotesId, "NotesIternal"}});
     SetIntValue(kInvoiceTaxId, quote.GetInt("TaxRate", 0) == 1 ? 1 : 0);
     LoadItemRows(business, draft);
 }
@@ -122,27 +105,11 @@ void LQuotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& quote) { 
 void LQuotePropPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    LRecord tax, options;
+    LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
-    WebReadMiscRecord(business, "Options", options);
-    bool hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
-    const char* id = request.GetParam("id");
     LQuoteRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!*id || !WebIsSafeDocumentId(id) || !business.draftQuotes->OpenRecord(draft.record, id)) return;
-    int rows = draft.GetItemCount(), discountRow = -2;
-    int fixedLine = draft.GetFixedPercentageDiscountItem();
-    if (fixedLine >= 0) discountRow = fixedLine + 1;
-
-    Write("<style> table.hidden { display: none } </style>");
-    IncludeScriptFile("combobox.js");
-    WebWriteEditableSelectStyle(*this);
-    IncludeScriptFile("editor.js");
-    AddHiddenField("profile", request.session.GetValue("profile", ""));
-    AddHiddenField("type", type);
-    AddHiddenField("id", id);
-    AddHiddenField("origid", request.GetParam("origid"));
-    if (oldRateView) AddHiddenField("oldrate", "true");
+    if (!BeginForm(business, draft)) return;
     WriteRenameChoices();
     WriteCustomerControl(business, readOnly);
     AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
@@ -154,24 +121,16 @@ void LQuotePropPage::Build() {
     AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
     AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
     AddSpacer(1);
-    WebEditorWriteItemTable(*this, business, rows, hideDiscount, readOnly);
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, readOnly);
     if (!readOnly) WriteAddRowButtons();
     WriteTotalsBlock(tax, false);
     AddHiddenIntField("iDiscountFixed", discountRow);
 
     LStringLongTemplate<char> data;
-    WebEditorAppendScriptData(*this, business, data);
-    WebEditorAppendDeleteRowScript(request.path, data);
-    data.AppendFormat("var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n", -2, 236);
-    data.AppendFormat("var bAllowEditing = %s;\n", oldRateView ? "false" : "true");
-    data.AppendFormat("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = '%V';\n",
-                      hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
+    AppendScriptData(business, data);
     data.Append(kPageScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    for (int r = 0; r < rows && !readOnly; r++)
-        data.AppendFormat("createEditableSelect(document.getElementById(%d));"
-                          "createEditableSelect(document.getElementById(%d));",
-                          kWebItemRowBase + kWebItemRowIds * r + 1, kWebItemRowBase + kWebItemRowIds * r + 2);
+    if (!readOnly) AppendRowCombos(data);
     data.Append("testInput();generateRequestTax();}\n");
     AppendScriptFormat("%s", data.GetText());
 }

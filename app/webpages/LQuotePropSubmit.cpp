@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/records/CustomerBalance.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
@@ -24,49 +23,18 @@ constexpr const char* kNotSaved = "見積書を保存できませんでした。
 }  // namespace
 
 bool LQuotePropPage::ValidateForRecord(LProfile& business) {
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (!InvoiceIsValidDateText(text)) {
-        SetError(kInvoiceDateId, "有効な見積書発行日を入力してください。");
-        return false;
-    }
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (!text[0]) {
-        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
-        return false;
-    }
-    if (!ValidateForDraft(business)) return false;
     // A quote takes nothing from stock: no stock warning.
-    return WebCheckPostedItems(*this, kWebItemRowBase, business, false);
+    return ValidateDateCustomerRows(business, "有効な見積書発行日を入力してください。", false);
 }
 
-bool LQuotePropPage::ValidateForDraft(LProfile& business) {
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (CustomerNameTooLong(business, text)) {
-        SetError(kInvoiceCustomerId, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
-}
+bool LQuotePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
 
 void LQuotePropPage::SaveCustomerFromQuote(LProfile& business) {
-    char name[kShortTextSize], salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, name);
-    if (!name[0]) return;
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
-    if (customers.OpenRecord(customer, name)) {
-        customer.SetString("Active", "1");
-    } else {
-        customers.BindRecord(customer, name);
-        if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
-    }
-    if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
-    if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
-    customers.WriteRecord(customer);
+    bool isNew = false;
+    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
 }
 
 void LQuotePropPage::StorePostedValues(LDocumentRecord& quote, LProfile& business) {
@@ -79,16 +47,7 @@ void LQuotePropPage::StorePostedValues(LDocumentRecord& quote, LProfile& busines
     int defaultEntry = WebSetDocumentTaxChoice(tax, quote, static_cast<int>(GetIntValue(kInvoiceTaxId)));
     GetValueTrimmed(kInvoiceDateId, text);
     if (InvoiceIsValidDateText(text)) record.SetString("Date", text);
-    char salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
-    record.SetString("SalesPerson", salesPerson);
-    StoreLines(record, "Address", kInvoiceAddressId);
-    StoreLines(record, "ShippingAddress", kInvoiceShipAddressId);
-    bool shipElsewhere = *GetValue(kInvoiceShipAddressId) &&
-                         strcmp(GetValue(kInvoiceShipAddressId), GetValue(kInvoiceAddressId)) != 0;
-    record.SetString("ShippingAddressRequired", shipElsewhere ? "1" : "0");
-    record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
+    StoreSalesPersonAndAddresses(business, record);
     WebStorePostedItems(*this, quote, kWebItemRowBase, business, defaultEntry);
     QuoteSetDefaultTax(tax, quote, defaultEntry);
     if (createCustomer) SaveCustomerFromQuote(business);

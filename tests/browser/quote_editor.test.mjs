@@ -5,6 +5,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { runBrowserTest, standardHome, check, Kit, kUser } from './kit.mjs';
+import { chooseCustomer, press } from './editorkit.mjs';
 
 const setup = [
   ...standardHome(),
@@ -25,27 +26,10 @@ const setup = [
 // Answered here: only the address the editor sends counts.
 const kLaterPages = /\/(recordemailinfo|quoteitemssave)(\?|$)/;
 
-async function chooseCustomer(page, name) {
-  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().includes('/cbcustselchange?')),
-                                     page.locator('[id="109"]').fill(name).then(() => page.locator('[id="109"]').blur())]);
-  await reply.finished();
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
-}
-
 async function open(kit, page, query = '') {
   await page.goto(`${kit.base}/quoteprop${query ? '?' + query : ''}`);
   await page.waitForLoadState('load');
   return page.locator('input[name="id"]').inputValue();
-}
-
-// Presses a button even where the page's own checks keep it disabled (the server's
-// answer is what is tested); a confirmation is accepted.
-async function press(page, caption) {
-  await page.evaluate(() => document.activeElement && document.activeElement.blur());
-  await page.evaluate((c) => {
-    for (const b of document.getElementsByName('submit')) if (b.value.trim() === c) b.disabled = false;
-  }, caption);
-  await page.locator(`input[name="submit"][value="${caption}"]`).first().click();
 }
 
 async function addRow(page, code, qty) {

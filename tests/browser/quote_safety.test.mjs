@@ -2,6 +2,7 @@
 // in a quote's texts through the list and the editor, a view-only account's own post to
 // the editor, and two browsers saving one quote.
 import { runBrowserTest, standardHome, check, Kit, kAdmin, kUser, kViewer, kDefaultCompany } from './kit.mjs';
+import { press } from './editorkit.mjs';
 import { runSafetyTable, checkCanaries, kCanaryImage, kCanaryScript } from './safety.mjs';
 
 const kChanged = 'この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。';
@@ -17,14 +18,6 @@ const setup = [
   ['record', '', 'Quotes', 'Q3', 'Customer=big', 'Date=2024-01-12', 'Notes=始め', 'ItemCount=1', 'Item1Code=X',
    'Item1Description=x', 'Item1Qty=1', 'Item1UnitValue=100'],
 ];
-
-async function press(page, caption) {
-  await page.evaluate(() => document.activeElement && document.activeElement.blur());
-  await page.evaluate((c) => {
-    for (const b of document.getElementsByName('submit')) if (b.value.trim() === c) b.disabled = false;
-  }, caption);
-  await page.locator(`input[name="submit"][value="${caption}"]`).first().click();
-}
 
 runBrowserTest(async (kit) => {
   const admin = await kit.logOn(kAdmin);
