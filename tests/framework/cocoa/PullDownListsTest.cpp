@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
 #include "framework/cocoa/LCocoaPullDownListImpl.h"
+#include "framework/core/LKey.h"
 #include "framework/gui/LPullDownList.h"
 #include "framework/gui/LWindowPeer.h"
 #include "ListControlsTestSupport.h"
@@ -82,6 +85,14 @@ TEST(PullDownLists, EntriesAreNumberedConsecutivelyAndTheSelectionSurvivesDeleti
         EXPECT_EQ(d->FindPullDownItemByData(kList, int64_t(1) << 40), 1);
         EXPECT_EQ(d->GetPullDownItemData(kList, 5), 0);
 
+        // The font list: every family, sorted without regard to case.
+        d->FillFontList(kEmpty);
+        LPullDownList* fonts = d->GetPullDownList(kEmpty);
+        ASSERT_GT(fonts->GetItemCount(), 0);
+        for (int i = 1; i < fonts->GetItemCount(); ++i)
+            EXPECT_LE(strcasecmp(fonts->GetItemTitleAtIndex(i - 1).c_str(), fonts->GetItemTitleAtIndex(i).c_str()), 0);
+        d->ClearPullDown(kEmpty);
+
         // A list that only ever got separators has no entries.
         list = d->GetPullDownList(kSeparatorsOnly);
         list->AddItemSeparator();
@@ -144,6 +155,7 @@ TEST(PullDownLists, AClickOpensTheMenuAfterTheOpenCommandAndAPickSendsSelectionT
         auto* self = static_cast<Recorder*>(d);
         auto* list = LCocoaPullDownListImpl::FromView(ViewOf(d, kList));
         ASSERT_NE(list, nullptr);
+        list->SetItemKeyAtIndex(kKeyCommand | 'S', 0);
         // The window fills the list in its open command: the new entry is in the menu.
         self->onCommand = [&](int id) {
             if (id == kOpen) {
@@ -162,6 +174,13 @@ TEST(PullDownLists, AClickOpensTheMenuAfterTheOpenCommandAndAPickSendsSelectionT
         GtkWidget* third = GTK_WIDGET(g_list_nth_data(items, 2));
         EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(third)), "15日締め");
         EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(g_list_nth_data(items, 0))));
+        // The entry's key shows as its accelerator.
+        guint key = 0;
+        GdkModifierType modifiers = GdkModifierType(0);
+        gtk_accel_label_get_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(g_list_nth_data(items, 0)))), &key,
+                                  &modifiers);
+        EXPECT_EQ(key, unsigned(GDK_KEY_s));
+        EXPECT_EQ(modifiers, GDK_CONTROL_MASK);
         g_list_free(items);
 
         // A pick with the mouse: title, selection command (the id), then the close command.

@@ -9,7 +9,9 @@
 
 #include "framework/cocoa/LCocoaInputUpDownImpl.h"
 #include "framework/cocoa/LCocoaStepperImpl.h"
+#include "framework/gui/LDecimalInputControlNotify.h"
 #include "framework/gui/LUpDownInput.h"
+#include "framework/gui/LUpDownInputView.h"
 #include "ListControlsTestSupport.h"
 
 using namespace windowtest;
@@ -115,6 +117,20 @@ TEST(UpDownInputs, DecimalBoundsShowWithTheirPlacesAndANearBoundIsTakenAndLimite
         EXPECT_FALSE(d->IsBubbleTipShown());
         EXPECT_EQ(TextOf(d, kDecimal), "3");
         EXPECT_DOUBLE_EQ(wrapper.GetValue(), 3.0);
+
+        // An observer hears of Return in the field and of every new value.
+        struct Observer : LDecimalInputControlNotify {
+            int returns = 0, changes = 0;
+            void OnReturnKey() override { ++returns; }
+            void OnValueChanged() override { ++changes; }
+        } observer;
+        wrapper.view->SetNotify(&observer);
+        d->SetDefaultControl(kDecimal);
+        PumpUntilIdle();
+        TypeKeys(d, {GDK_KEY_Return, GDK_KEY_Up});
+        EXPECT_EQ(observer.returns, 1);
+        EXPECT_GE(observer.changes, 1);
+        wrapper.view->SetNotify(nullptr);
 
         // SetValue shows the value and sends the wrapper's command.
         wrapper.SetCommand(d, kCommand);
