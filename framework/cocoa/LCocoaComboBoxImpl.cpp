@@ -59,6 +59,8 @@ LCocoaComboBoxImpl* LCocoaComboBoxImpl::Create(const LControlRequest& request, L
     GtkWidget* combo = gtk_combo_box_new_with_model_and_entry(GTK_TREE_MODEL(store));
     gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), 0);
     gtk_combo_box_set_row_separator_func(GTK_COMBO_BOX(combo), IsSeparatorRow, nullptr, nullptr);
+    // An empty list can still drop down: the window may fill it in its drop-down command.
+    gtk_combo_box_set_button_sensitivity(GTK_COMBO_BOX(combo), GTK_SENSITIVITY_ON);
     gtk_style_context_add_class(gtk_widget_get_style_context(combo), "combo-box");
     LCocoaComboBoxImpl* box = new LCocoaComboBoxImpl(combo, window);
     box->m_store = store;

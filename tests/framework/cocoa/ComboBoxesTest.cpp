@@ -125,8 +125,8 @@ TEST(ComboBoxes, RowsAreNeverDoubledAndTheSeparatorCountsOnlyAsAPosition) {
 TEST(ComboBoxes, APressOnTheArrowSendsTheDropDownCommandBeforeTheListOpens) {
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) {
+        // Empty: the window fills the list when it drops down.
         d->CreateComboBoxAtRect(kCombo, 10, 10, 200);
-        d->AddComboItem(kCombo, "東京");
         d->SetComboBoxDropdownCommand(kCombo, kDropDown);
     };
     bool inspected = false;
@@ -153,7 +153,7 @@ TEST(ComboBoxes, APressOnTheArrowSendsTheDropDownCommandBeforeTheListOpens) {
         EXPECT_FALSE(shownAtCommand);
         EXPECT_TRUE(box->GetManager()->IsPopupMenuOpen());
         GList* items = gtk_container_get_children(GTK_CONTAINER(OpenListOf(box)));
-        EXPECT_EQ(g_list_length(items), 2u);
+        EXPECT_EQ(g_list_length(items), 1u);
         g_list_free(items);
         ClosePopup(box);
         EXPECT_FALSE(box->GetManager()->IsPopupMenuOpen());
