@@ -27,7 +27,7 @@ public:
     void SetMenuDelegate(LCocoaPullDownListMenuDelegate* delegate);
     LCocoaPullDownListMenuDelegate* GetMenuDelegate() const { return m_menuDelegate.get(); }
     bool IsMenuOpen() const;
-    // The menu while it is open (null otherwise).
+    // The menu last opened (null before the first opening).
     GtkWidget* GetMenu() const { return m_menu; }
     // What a press does: ends editing elsewhere, then opens the menu.
     void MouseDown(const void* triggerEvent);
