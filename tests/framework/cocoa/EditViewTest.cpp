@@ -428,3 +428,50 @@ TEST(EditView, RichTextChangesCanBeUndoneAndGoThroughRtfWhole) {
         EXPECT_EQ(TextOf(d, kRich), "請求書\n合計 ¥1,000");
     });
 }
+
+TEST(EditView, ClicksSendTheirCommandsAndARightClickCommandKeepsTheMenuShut) {
+    WithViews([](Recorder* d) {
+        // The double-click interval is the toolkit's setting; a short one keeps the test quick.
+        GtkSettings* settings = gtk_settings_get_default();
+        int interval = 400;
+        g_object_get(settings, "gtk-double-click-time", &interval, nullptr);
+        g_object_set(settings, "gtk-double-click-time", 150, nullptr);
+        LCocoaEditViewImpl* edit = EditOf(d, kPlain);
+        edit->SetClickCommand(7001);
+        edit->SetDoubleClickCommand(7002);
+        edit->SetRightClickCommand(7003);
+        d->SetEditText(kPlain, "メモ");
+        Focus(d, kInput);
+        auto at = [&](int* x, int* y) {
+            gtk_widget_translate_coordinates(edit->Widget(), gtk_widget_get_toplevel(edit->Widget()), 100, 10, x, y);
+        };
+        int x = 0, y = 0;
+        at(&x, &y);
+        d->commands.clear();
+        ClickAt(d, x, y, 1);
+        // The single click waits for the double-click interval.
+        EXPECT_TRUE(d->commands.empty());
+        EXPECT_TRUE(PumpUntil([&] { return !d->commands.empty(); }, 2000));
+        EXPECT_EQ(d->commands, std::vector<int>{7001});
+        EXPECT_TRUE(d->HasFocus(kPlain));
+
+        d->commands.clear();
+        ClickAt(d, x, y, 1, 2);
+        PumpFor(300);
+        EXPECT_EQ(d->commands, std::vector<int>{7002});
+
+        d->commands.clear();
+        ClickAt(d, x, y, 3);
+        PumpFor(100);
+        EXPECT_EQ(d->commands, std::vector<int>{7003});
+        bool menuShown = false;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* l = windows; l; l = l->next)
+            if (gtk_window_get_window_type(GTK_WINDOW(l->data)) == GTK_WINDOW_POPUP &&
+                gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+                menuShown = true;
+        g_list_free(windows);
+        EXPECT_FALSE(menuShown);
+        g_object_set(settings, "gtk-double-click-time", interval, nullptr);
+    });
+}

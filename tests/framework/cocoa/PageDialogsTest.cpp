@@ -401,3 +401,25 @@ TEST(Wizard, TheSecondPageLooksAsItShould) {
     };
     wizard.DoModal(0, "CSVインポートウィザード");
 }
+
+TEST(Wizard, CancelAsksThePageAndAPageCloseEndsTheWizard) {
+    struct Stubborn : WizardPage {
+        bool allow = false;
+        bool OnCancel() override { return allow; }
+    };
+    Wizard wizard;
+    Stubborn one;
+    WizardPage two;
+    wizard.AddPageWithSize(&one, "t", "s", 100, 80, false);
+    wizard.AddPageWithSize(&two, "t", "s", 100, 80, false);
+    wizard.endAfterReady = false;
+    wizard.ready = [&](Wizard* d) {
+        Press(d, kCommandCancel);
+        EXPECT_TRUE(d->IsAlive());
+        one.allow = true;
+        one.Close();  // posts Cancel, which the page now allows
+        PumpUntilIdle();
+        EXPECT_FALSE(d->IsAlive());
+    };
+    EXPECT_FALSE(wizard.DoModal(0, "t"));
+}
