@@ -277,7 +277,7 @@ public:
     // makes; a top-level window's visible toolbar is taken off y.
     void SetControlFrame(int id, int x, int y, int width, int height);
     // The client area becomes width x height pixels (0 becomes 1), the top-left corner
-    // staying where it is.
+    // staying where it is; a window in full screen leaves it first.
     void SetClientSize(int width, int height, bool animate);
     // The bottom button row of wizards and other dialogs in the rectangle (pixels):
     // help at the left; Next and Finish sharing the right end; Back and Cancel to their

@@ -21,14 +21,18 @@ void LWindow::SetClientSize(int width, int height, bool) {
     if (!m_peer) return;
     width = std::max(width, 1);
     height = std::max(height, 1);
+    m_peer->LeaveFullScreen();
     // The toolkit's sizes already leave the window manager's title bar out; what the
     // window adds around its client area (a menu bar) is kept.
     int windowWidth = 0, windowHeight = 0, clientWidth = 0, clientHeight = 0, x = 0, y = 0;
     m_peer->GetWindowSizePixels(&windowWidth, &windowHeight);
     m_peer->GetClientSizePixels(&clientWidth, &clientHeight);
     m_peer->GetWindowPosPixels(&x, &y);
-    m_peer->SetWindowRectPixels(x, y, width + std::max(0, windowWidth - clientWidth),
-                                height + std::max(0, windowHeight - clientHeight));
+    int newWidth = width + std::max(0, windowWidth - clientWidth);
+    int newHeight = height + std::max(0, windowHeight - clientHeight);
+    // A window still leaving full screen takes the frame once it has left.
+    if (m_peer->SetFrameOnExitingFullScreen(x, y, newWidth, newHeight)) return;
+    m_peer->SetWindowRectPixels(x, y, newWidth, newHeight);
 }
 
 void LWindow::LayoutDialogButtons(int x, int y, int width, int height) {

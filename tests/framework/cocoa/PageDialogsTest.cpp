@@ -423,3 +423,33 @@ TEST(Wizard, CancelAsksThePageAndAPageCloseEndsTheWizard) {
     };
     EXPECT_FALSE(wizard.DoModal(0, "t"));
 }
+
+TEST(PropertySheet, AClientSizeSetInFullScreenComesOnceTheWindowHasLeftIt) {
+    ReadyDialog dialog;
+    dialog.inspect = [](ReadyDialog* d) {
+        GtkWindow* window = GtkWindowOf(d);
+        auto state = [window](bool fullScreen) {
+            GdkEvent* event = gdk_event_new(GDK_WINDOW_STATE);
+            event->window_state.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+            event->window_state.changed_mask = GDK_WINDOW_STATE_FULLSCREEN;
+            event->window_state.new_window_state = fullScreen ? GDK_WINDOW_STATE_FULLSCREEN : GdkWindowState(0);
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        };
+        state(true);
+        int w0, h0;
+        d->GetClientSizePixels(&w0, &h0);
+        float s = d->GetBackingScale();
+        d->SetClientSize(int(260 * s), int(140 * s), false);
+        PumpUntilIdle();
+        int w, h;
+        d->GetClientSizePixels(&w, &h);
+        EXPECT_EQ(w, w0);  // still leaving full screen: nothing yet
+        state(false);
+        PumpUntilIdle();
+        d->GetClientSizePixels(&w, &h);
+        EXPECT_EQ(w, int(260 * s));
+        EXPECT_EQ(h, int(140 * s));
+    };
+    RunReadyDialog(dialog, 200, 100);
+}
