@@ -213,4 +213,10 @@ public:
     // Fills the pull-down with the font families, sorted without regard to case, each
     // entry in its own font.
     virtual void FillFontList(int id) {}
+    // --- full screen
+    // Starts leaving full screen (nothing when the window is not in it).
+    virtual void LeaveFullScreen() {}
+    // While the window is still leaving full screen, keeps a frame (global pixels) to
+    // apply once it has left, and answers true; false when nothing is pending.
+    virtual bool SetFrameOnExitingFullScreen(int x, int y, int width, int height) { return false; }
 };
