@@ -8,8 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LFileDialog.h"
+#include "framework/gui/LMainMenu.h"
+#include "framework/gui/LMainMenuModal.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -223,7 +226,13 @@ TEST(FilePanels, TheFolderChooserSaysChooseAndGivesTheFolder) {
     mkdir(dir.Sub("保存先").c_str(), 0700);
     WithOwner([&](LViewHandle owner) {
         char path[260] = "unchanged";
+        // The main menu is greyed for exactly the run.
+        GtkWidget* bar = LCocoaMenuImpl::CreateMenuBar("MainMenu");
+        GtkWidget* title = LCocoaMenuImpl::AddSubmenu(bar, "ファイル", LCocoaMenuImpl::CreateMenu("ファイル", nullptr));
+        LMainMenuSet(reinterpret_cast<LMenuRef>(bar));
         WhenChooserShown([&](GtkWindow* w) {
+            EXPECT_EQ(LMainMenuModalLevel(), 1u);
+            EXPECT_FALSE(gtk_widget_get_sensitive(title));
             EXPECT_EQ(AcceptLabel(w), "選択");
             EXPECT_EQ(gtk_file_chooser_get_action(Chooser(w)), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
             EXPECT_TRUE(gtk_file_chooser_get_create_folders(Chooser(w)));
@@ -231,6 +240,9 @@ TEST(FilePanels, TheFolderChooserSaysChooseAndGivesTheFolder) {
         });
         EXPECT_FALSE(ShowChooseFolderDialog(owner, "コピー先フォルダを選択", dir.Path().c_str(), path));
         EXPECT_STREQ(path, "unchanged");
+        EXPECT_EQ(LMainMenuModalLevel(), 0u);
+        EXPECT_TRUE(gtk_widget_get_sensitive(title));
+        LMainMenuSet(nullptr);
         WhenChooserShown([&](GtkWindow* w) { Choose(w, dir.Sub("保存先")); });
         ASSERT_TRUE(ShowChooseFolderDialog(owner, "コピー先フォルダを選択", dir.Path().c_str(), path));
         EXPECT_EQ(std::string(path), dir.Sub("保存先"));

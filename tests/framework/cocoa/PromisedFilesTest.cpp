@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "framework/cocoa/LPromisedFileDrop.h"
+#include "framework/core/LSettings.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -67,9 +69,19 @@ std::string Heading(GtkWindow* box) {
     return s;
 }
 
-void AnswerBox(const std::string& heading, int response, std::function<void()> then = {}) {
+std::string Detail(GtkWindow* box) {
+    gchar* text = nullptr;
+    g_object_get(box, "secondary-text", &text, nullptr);
+    std::string s = text ? text : "";
+    g_free(text);
+    return s;
+}
+
+void AnswerBox(const std::string& heading, int response, std::function<void()> then = {},
+               std::string* detail = nullptr) {
     AnswerWhenShown(LCocoaCurrentMessageBox, [=](GtkWindow* box) {
         EXPECT_EQ(Heading(box), heading);
+        if (detail) *detail = Detail(box);
         if (then) then();
         gtk_dialog_response(GTK_DIALOG(box), response);
     });
@@ -109,6 +121,44 @@ TEST(PromisedFiles, CopyDeliversBothFilesOnceTheyAreWritten) {
         FakeSender quiet;
         ASSERT_EQ(HandlePromisedFileDrop(&quiet, owner, false, out), 0);
         EXPECT_EQ(Items(out), (std::vector<std::string>{quiet.folder + "/a.jpg"}));
+    });
+}
+
+TEST(PromisedFiles, AnotherFolderGetsTheFilesAndATakenNameChanges) {
+    testsupport::ScopedUserHome home;
+    LPromisedFilesSetScanIntervalMs(20);
+    const std::string destination = home.Home() + "/受け取り";
+    mkdir(destination.c_str(), 0700);
+    testsupport::WriteFile(destination + "/b.jpg", "old");
+    WithOwner([&](LViewHandle owner) {
+        FakeSender sender;
+        LStringList out;
+        std::string renamed;
+        AnswerBox("送り側アプリケーションのコピー先フォルダ", 3, [&] {
+            AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
+                AnswerBox("送り側アプリケーションからファイルを取得中", 1,
+                          [] { AnswerBox("送り側アプリケーションからのコピーを完了しました", 2); }, &renamed);
+                PumpUntil(
+                    [&] {
+                        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), destination.c_str());
+                        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                        bool there = name && destination == name;
+                        g_free(name);
+                        return there;
+                    },
+                    3000);
+                gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+            });
+        });
+        ASSERT_EQ(HandlePromisedFileDrop(&sender, owner, true, out), 0);
+        EXPECT_EQ(Items(out), (std::vector<std::string>{destination + "/a.jpg", destination + "/b_0.jpg"}));
+        EXPECT_EQ(renamed, "「b.jpg」がコピー先フォルダに既に存在するため、ファイル名を「" + destination +
+                               "/b_0.jpg」に変更します");
+        EXPECT_EQ(testsupport::ReadFile(destination + "/b.jpg"), "old");
+        EXPECT_NE(access(sender.folder.c_str(), F_OK), 0);  // emptied and removed
+        char remembered[260];
+        LSettingsGetString(kSettingsCurrentUser, "Settings", "PasteboardPromisedFilesDestinationFolder", "", remembered);
+        EXPECT_EQ(std::string(remembered), destination);
     });
 }
 
