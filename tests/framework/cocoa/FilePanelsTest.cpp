@@ -64,13 +64,8 @@ void WhenChooserShown(std::function<void(GtkWindow*)> answer) { AnswerWhenShown(
 // Answers the next message box with the button of response, checking its text.
 void AnswerBox(int response, const std::string& heading, std::string* text = nullptr) {
     AnswerWhenShown(LCocoaCurrentMessageBox, [=](GtkWindow* box) {
-        gchar* h = nullptr;
-        gchar* t = nullptr;
-        g_object_get(box, "text", &h, "secondary-text", &t, nullptr);
-        EXPECT_EQ(std::string(h ? h : ""), heading);
-        if (text) *text = t ? t : "";
-        g_free(h);
-        g_free(t);
+        EXPECT_EQ(StringProperty(box, "text"), heading);
+        if (text) *text = StringProperty(box, "secondary-text");
         gtk_dialog_response(GTK_DIALOG(box), response);
     });
 }

@@ -61,27 +61,12 @@ struct FakeSender : LPromiseSource {
     }
 };
 
-std::string Heading(GtkWindow* box) {
-    gchar* text = nullptr;
-    g_object_get(box, "text", &text, nullptr);
-    std::string s = text ? text : "";
-    g_free(text);
-    return s;
-}
-
-std::string Detail(GtkWindow* box) {
-    gchar* text = nullptr;
-    g_object_get(box, "secondary-text", &text, nullptr);
-    std::string s = text ? text : "";
-    g_free(text);
-    return s;
-}
 
 void AnswerBox(const std::string& heading, int response, std::function<void()> then = {},
                std::string* detail = nullptr) {
     AnswerWhenShown(LCocoaCurrentMessageBox, [=](GtkWindow* box) {
-        EXPECT_EQ(Heading(box), heading);
-        if (detail) *detail = Detail(box);
+        EXPECT_EQ(StringProperty(box, "text"), heading);
+        if (detail) *detail = StringProperty(box, "secondary-text");
         if (then) then();
         gtk_dialog_response(GTK_DIALOG(box), response);
     });
