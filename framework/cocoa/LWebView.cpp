@@ -89,6 +89,12 @@ public:
     }
 
     bool IsReceiving() const { return m_receiver.ListenDescriptor() >= 0; }
+    // A receiver already waiting takes the new time from now, on the same port.
+    void RestartTimeout() {
+        if (!IsReceiving()) return;
+        if (m_timeoutSource) g_source_remove(m_timeoutSource);
+        m_timeoutSource = g_timeout_add(timeoutMs, OnTimeout, this);
+    }
     std::string Address() const {
         if (!IsReceiving()) return "";
         return "http://127.0.0.1:" + std::to_string(m_receiver.Port());
@@ -269,11 +275,7 @@ bool LWebView::IsReceiving() const {
 void LWebView::SetReceiverTimeoutMs(unsigned ms) {
     if (LCocoaWebViewImpl* view = Impl()) {
         view->timeoutMs = ms;
-        // A receiver already waiting takes the new time from now.
-        if (view->IsReceiving()) {
-            view->CloseReceiver();
-            view->OpenReceiver();
-        }
+        view->RestartTimeout();
     }
 }
 

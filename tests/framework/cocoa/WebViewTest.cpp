@@ -135,6 +135,7 @@ TEST(WebView, OnlyWebAddressesOpenAndHostileRequestsAreRefused) {
         EXPECT_EQ(Text(&LWebView::GetURL, view), receiver + "/landing");
 
         view.SetReceiverTimeoutMs(50);
+        EXPECT_EQ(Text(&LWebView::GetRedirectAddress, view), receiver);  // the same port
         EXPECT_TRUE(PumpUntil([&] { return !view.IsReceiving(); }, 2000));
     });
     LWebViewSetBrowserOpener(nullptr);
