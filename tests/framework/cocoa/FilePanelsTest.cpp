@@ -20,6 +20,9 @@ using namespace windowtest;
 
 namespace {
 
+// Folders load asynchronously; on a busy machine that can take a while.
+constexpr int kLoadMs = 20000;
+
 GtkFileChooser* Chooser(GtkWindow* w) { return GTK_FILE_CHOOSER(w); }
 
 std::string FileNameOf(GtkWindow* w) {
@@ -38,34 +41,41 @@ std::string AcceptLabel(GtkWindow* w) {
 // until the chooser reports the whole path.
 void SaveAs(GtkWindow* w, const std::string& folder, const std::string& name) {
     gtk_file_chooser_set_current_folder(Chooser(w), folder.c_str());
-    EXPECT_TRUE(PumpUntil(
+    bool ready = PumpUntil(
         [&] {
             gtk_file_chooser_set_current_name(Chooser(w), name.c_str());
             return FileNameOf(w) == folder + "/" + name;
         },
-        3000));
-    gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+        kLoadMs);
+    EXPECT_TRUE(ready);
+    // The chooser refuses to accept without a file: cancel then, so the test fails
+    // instead of waiting for ever.
+    gtk_dialog_response(GTK_DIALOG(w), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 }
 
 // Opens (or chooses) path once the chooser has selected it.
 void Choose(GtkWindow* w, const std::string& path) {
-    EXPECT_TRUE(PumpUntil(
+    bool ready = PumpUntil(
         [&] {
             gtk_file_chooser_select_filename(Chooser(w), path.c_str());
             return FileNameOf(w) == path;
         },
-        3000))
-        << path;
-    gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+        kLoadMs);
+    EXPECT_TRUE(ready) << path;
+    gtk_dialog_response(GTK_DIALOG(w), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 }
 
 void WhenChooserShown(std::function<void(GtkWindow*)> answer) { AnswerWhenShown(LCocoaCurrentFileChooser, std::move(answer)); }
 
 // Answers the next message box with the button of response, checking its text.
-void AnswerBox(int response, const std::string& heading, std::string* text = nullptr) {
+// then runs before the answer: the place to expect the next window, which cannot be
+// confused with one still closing.
+void AnswerBox(int response, const std::string& heading, std::string* text = nullptr,
+               std::function<void()> then = {}) {
     AnswerWhenShown(LCocoaCurrentMessageBox, [=](GtkWindow* box) {
         EXPECT_EQ(StringProperty(box, "text"), heading);
         if (text) *text = StringProperty(box, "secondary-text");
+        if (then) then();
         gtk_dialog_response(GTK_DIALOG(box), response);
     });
 }
@@ -115,7 +125,7 @@ TEST(FilePanels, TheSavePanelProposesTheTitleWithTheDefaultExtension) {
                     g_free(at);
                     return there;
                 },
-                3000));
+                kLoadMs));
             gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
         });
         EXPECT_FALSE(LFileDialogSave(owner, named, "保存", noFolder, kPdfFilter, ".pdf"));
@@ -132,16 +142,19 @@ TEST(FilePanels, ANameWithoutExtensionIsQuestioned) {
         std::string text;
         // Choose again, then continue without the extension.
         WhenChooserShown([&](GtkWindow* w) {
-            AnswerBox(1, "選択したファイルに拡張子がありません", &text);
-            SaveAs(w, dir.Path(), "first");
-            WhenChooserShown([&](GtkWindow* again) {
-                AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) {
-                    GtkWidget* go = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 3);
-                    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(go)), "拡張子なしのまま続ける");
-                    gtk_dialog_response(GTK_DIALOG(box), 3);
+            // The chooser may accept later (it checks the folder first), so the answer
+            // to the second chooser waits for the question in between.
+            AnswerBox(1, "選択したファイルに拡張子がありません", &text, [&] {
+                WhenChooserShown([&](GtkWindow* again) {
+                    AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) {
+                        GtkWidget* go = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 3);
+                        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(go)), "拡張子なしのまま続ける");
+                        gtk_dialog_response(GTK_DIALOG(box), 3);
+                    });
+                    SaveAs(again, dir.Path(), "second");
                 });
-                SaveAs(again, dir.Path(), "second");
             });
+            SaveAs(w, dir.Path(), "first");
         });
         ASSERT_TRUE(LFileDialogSaveFile(owner, name, "保存", folder, kPdfFilter, "pdf"));
         EXPECT_EQ(text, question);

@@ -123,7 +123,7 @@ TEST(PromisedFiles, AnotherFolderGetsTheFilesAndATakenNameChanges) {
             AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
                 AnswerBox("送り側アプリケーションからファイルを取得中", 1,
                           [] { AnswerBox("送り側アプリケーションからのコピーを完了しました", 2); }, &renamed);
-                PumpUntil(
+                bool ready = PumpUntil(
                     [&] {
                         gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), destination.c_str());
                         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
@@ -131,8 +131,9 @@ TEST(PromisedFiles, AnotherFolderGetsTheFilesAndATakenNameChanges) {
                         g_free(name);
                         return there;
                     },
-                    3000);
-                gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+                    20000);
+                EXPECT_TRUE(ready);
+                gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
             });
         });
         ASSERT_EQ(HandlePromisedFileDrop(&sender, owner, true, out), 0);
