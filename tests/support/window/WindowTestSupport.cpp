@@ -223,6 +223,14 @@ void AnswerModalWhenShown(std::function<void(LWindow*)> answer) {
     });
 }
 
+std::string StringProperty(GtkWindow* window, const char* name) {
+    gchar* text = nullptr;
+    g_object_get(window, name, &text, nullptr);
+    std::string value = text ? text : "";
+    g_free(text);
+    return value;
+}
+
 std::string ButtonFontFamilies(LWindow* window, int controlId) {
     LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
     if (!view || view->Kind() != LCocoaViewKind::Button) return "";

@@ -58,6 +58,9 @@ void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> an
 // it is on screen and the loop has settled.
 void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
 
+// A string property of a GTK object (a message box's "text" or "secondary-text").
+std::string StringProperty(GtkWindow* window, const char* name);
+
 // The font families that the text of a button actually uses, comma-separated.
 std::string ButtonFontFamilies(LWindow* window, int controlId);
 
