@@ -11,6 +11,10 @@
 
 class LEventView;
 class LGuiFont;
+class LListViewControl;
+class LTreeViewControl;
+struct LListFlags;
+struct LVColDynamicGlobal;
 class LNativeScrollView;
 class LWindow;
 class LResizable;
@@ -193,4 +197,19 @@ public:
     virtual void SetControlCommand(int id, int which, int command) {}
     // Takes the keyboard focus from a text input, at most once per turn of the loop.
     virtual void LoseEditControlFocus() {}
+
+    // --- list and tree views (a scroll view with the id holding the view)
+    // A list without columns (and without a manager) at (x, y, width, height) points.
+    virtual bool CreateListView(int id, const LListFlags& flags, double x, double y, double width, double height) {
+        return false;
+    }
+    // Gives the list its columns and its manager; false when id names no list.
+    virtual bool InitListViewColumns(int id, const LVColDynamicGlobal* columns) { return false; }
+    // The list's manager (null when id names no list or the list has no columns yet).
+    virtual LListViewControl* GetListViewControl(int id) const { return nullptr; }
+    // Takes the manager off the list (the view stays, empty of columns).
+    virtual void DetachListViewManager(int id) {}
+    virtual bool CreateTreeView(int id, uint32_t flags) { return false; }
+    virtual bool AttachTreeViewManager(int id) { return false; }
+    virtual LTreeViewControl* GetTreeViewControl(int id) const { return nullptr; }
 };
