@@ -54,6 +54,7 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
         },
         nullptr, nullptr);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(tree);
+    m_selection = GTK_TREE_SELECTION(g_object_ref(selection));
     gtk_tree_selection_set_mode(selection, GTK_SELECTION_MULTIPLE);
     g_signal_connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
     g_signal_connect(tree, "row-expanded", G_CALLBACK(OnRowExpanded), this);
@@ -66,9 +67,13 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
 
 LCocoaOutlineGtkView::~LCocoaOutlineGtkView() {
     GtkTreeView* tree = TreeView();
-    g_signal_handlers_disconnect_by_data(gtk_tree_view_get_selection(tree), this);
+    g_signal_handlers_disconnect_by_data(m_selection, this);
+    g_object_unref(m_selection);
     g_signal_handlers_disconnect_by_data(tree, this);
-    for (GtkTreeViewColumn* column : m_columns) g_signal_handlers_disconnect_by_data(column, this);
+    for (GtkTreeViewColumn* column : m_columns) {
+        g_signal_handlers_disconnect_by_data(column, this);
+        g_object_unref(column);
+    }
     m_quiet = true;
     gtk_tree_view_set_model(tree, nullptr);
     if (m_model) g_object_unref(m_model);
@@ -113,7 +118,8 @@ void LCocoaOutlineGtkView::BuildColumns() {
     GtkTreeView* tree = TreeView();
     for (GtkTreeViewColumn* column : m_columns) {
         g_signal_handlers_disconnect_by_data(column, this);
-        gtk_tree_view_remove_column(tree, column);
+        if (gtk_tree_view_column_get_tree_view(column)) gtk_tree_view_remove_column(tree, column);
+        g_object_unref(column);
     }
     m_columns.clear();
     auto addRenderers = [&](GtkTreeViewColumn* column, int dataColumn, bool check, bool withImage) {
@@ -153,7 +159,7 @@ void LCocoaOutlineGtkView::BuildColumns() {
             if (c.isCheckBox) addRenderers(column, -1, true, false);
             else addRenderers(column, c.dataColumn, false, c.dataColumn == 0);
             gtk_tree_view_append_column(TreeView(), column);
-            m_columns.push_back(column);
+            m_columns.push_back(GTK_TREE_VIEW_COLUMN(g_object_ref(column)));
         }
         // Every column has a fixed width: GTK may take one row's height for all.
         gtk_tree_view_set_fixed_height_mode(tree, TRUE);
@@ -169,7 +175,7 @@ void LCocoaOutlineGtkView::BuildColumns() {
         if (treeImpl->hasCheckboxes) gtk_tree_view_column_set_spacing(column, 6);  // text 20 points from the box's left
         gtk_tree_view_append_column(tree, column);
         gtk_tree_view_set_expander_column(tree, column);
-        m_columns.push_back(column);
+        m_columns.push_back(GTK_TREE_VIEW_COLUMN(g_object_ref(column)));
     }
 }
 
@@ -318,6 +324,8 @@ void LCocoaOutlineGtkView::ReloadRow(int row, int) {
     if (gtk_tree_model_get_iter(m_model, &iter, path)) gtk_tree_model_row_changed(m_model, path, &iter);
     gtk_tree_path_free(path);
 }
+
+void LCocoaOutlineGtkView::Redraw() { gtk_widget_queue_draw(Widget()); }
 
 void LCocoaOutlineGtkView::SelectedRows(std::vector<int>& out) const {
     out.clear();

@@ -40,6 +40,7 @@ public:
     bool IsInSync() const override { return m_inSync; }
     void Detach() override;
     void ReloadRow(int row, int column) override;
+    void Redraw() override;
     void SelectedRows(std::vector<int>& out) const override;
     bool IsRowSelected(int row) const override;
     void SelectRows(const std::vector<int>& rows, bool extend) override;
@@ -84,5 +85,8 @@ private:
     bool m_quiet = false;
     bool m_applyingExpansion = false;
     double m_savedScroll = -1;
+    // GTK drops the columns and the selection when the window is destroyed, which may
+    // come before this view is deleted: the view keeps its own references.
     std::vector<GtkTreeViewColumn*> m_columns;
+    struct _GtkTreeSelection* m_selection = nullptr;
 };

@@ -20,6 +20,8 @@ public:
     virtual void Detach() = 0;
     // One cell (or with column -1 one row) is drawn again.
     virtual void ReloadRow(int row, int column) = 0;
+    // Draws the visible rows again (their sizes unchanged).
+    virtual void Redraw() = 0;
     virtual void SelectedRows(std::vector<int>& out) const = 0;
     virtual bool IsRowSelected(int row) const = 0;
     // rows ascending; extend keeps the current selection.

@@ -215,11 +215,10 @@ void LCocoaTreeViewManager::selectItem(LTreeViewItem item) { selectNode(NodeOf(i
 
 void LCocoaTreeViewManager::outlineViewSelectionDidChange() {
     LCocoaOutlineViewManager::outlineViewSelectionDidChange();
-    // Rows that left or joined the selection draw their other image.
+    // Rows that left or joined the selection draw their other image. Their sizes stay:
+    // drawing again is enough, and it leaves a click in progress (a check box) alone.
     std::vector<LCocoaTreeNode*> now = SelectedNodes();
-    for (LCocoaTreeNode* node : m_selectedNodes)
-        if (std::find(now.begin(), now.end(), node) == now.end()) ReloadItem(node);
-    for (LCocoaTreeNode* node : now) ReloadItem(node);
+    if (now != m_selectedNodes && outlineView->Display()) outlineView->Display()->Redraw();
     m_selectedNodes = std::move(now);
 }
 
