@@ -62,6 +62,14 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
     g_signal_connect(tree, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(tree, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect_after(tree, "draw", G_CALLBACK(OnDrawAfter), this);
+    // Rows go out as the type of their kind of view; the model says which rows may go.
+    static GtkTargetEntry targets[] = {
+        {const_cast<char*>("com.solquen.LCocoaListViewRowModel"), GTK_TARGET_SAME_APP, 0},
+        {const_cast<char*>("com.solquen.LCocoaTreeViewRowModel"), GTK_TARGET_SAME_APP, 1}};
+    gtk_tree_view_enable_model_drag_source(tree, GDK_BUTTON1_MASK, isList ? &targets[0] : &targets[1], 1,
+                                           GDK_ACTION_COPY);
+    g_signal_connect(tree, "drag-begin", G_CALLBACK(OnDragBegin), this);
+    g_signal_connect(tree, "drag-end", G_CALLBACK(OnDragEnd), this);
     (void)noHorizontalScroller;
 }
 
@@ -542,6 +550,39 @@ int LCocoaOutlineGtkView::OnKeyPress(void*, void* eventPtr, void* selfPtr) {
         },
         g_object_ref(tree), g_object_unref);
     return FALSE;
+}
+
+void LCocoaOutlineGtkView::OnDragBegin(void*, void*, void* selfPtr) {
+    auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    LCocoaOutlineViewManager* manager = self->Manager();
+    if (manager) manager->draggingSessionWillBegin(manager->SelectedNodes());
+}
+
+void LCocoaOutlineGtkView::OnDragEnd(void* widget, void*, void* selfPtr) {
+    auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    LCocoaOutlineViewManager* manager = self->Manager();
+    if (!manager) return;
+    // Where the pointer let go, in the view and in window pixels.
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(widget));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    int wx = 0, wy = 0;
+    gdk_window_get_device_position(gtk_widget_get_window(GTK_WIDGET(widget)), pointer, &wx, &wy, nullptr);
+    int bx = 0, by = 0;
+    gtk_tree_view_convert_widget_to_bin_window_coords(self->TreeView(), wx, wy, &bx, &by);
+    GtkTreePath* path = nullptr;
+    int row = -1;
+    if (gtk_tree_view_get_path_at_pos(self->TreeView(), bx, by, &path, nullptr, nullptr, nullptr)) {
+        row = self->RowOfPath(path);
+        gtk_tree_path_free(path);
+    }
+    int px = 0, py = 0;
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(widget));
+    gtk_widget_translate_coordinates(GTK_WIDGET(widget), top, wx, wy, &px, &py);
+    double s = self->GetBackingScale();
+    if (self->m_isList && self->ListImpl() && self->ListImpl()->manager())
+        self->ListImpl()->manager()->draggingSessionEndedAt(row, by < 0, int(px * s), int(py * s));
+    else
+        manager->draggingSessionEnded(px, py);
 }
 
 int LCocoaOutlineGtkView::OnButtonPress(void*, void*, void* selfPtr) {

@@ -76,6 +76,8 @@ private:
     static int OnKeyPress(void* widget, void* event, void* self);
     static int OnButtonPress(void* widget, void* event, void* self);
     static int OnDrawAfter(void* widget, void* cr, void* self);
+    static void OnDragBegin(void* widget, void* context, void* self);
+    static void OnDragEnd(void* widget, void* context, void* self);
     static void CellData(GtkTreeViewColumn*, void* renderer, GtkTreeModel*, void* iter, void* data);
 
     std::unique_ptr<LCocoaOutlineViewImpl> m_impl;

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <vector>
 
 #include "framework/cocoa/LCocoaOutlineViewManager.h"
@@ -19,8 +20,10 @@ struct OutlineModelClass {
 };
 
 void InitInterface(GtkTreeModelIface* iface);
+void InitDragSource(GtkTreeDragSourceIface* iface);
 G_DEFINE_TYPE_WITH_CODE(OutlineModel, outline_model, G_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, InitInterface))
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, InitInterface)
+                            G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE, InitDragSource))
 
 void outline_model_init(OutlineModel* self) { self->stamp = g_random_int(); }
 void outline_model_class_init(OutlineModelClass*) {}
@@ -118,6 +121,36 @@ void InitInterface(GtkTreeModelIface* iface) {
     iface->iter_n_children = IterNChildren;
     iface->iter_nth_child = IterNthChild;
     iface->iter_parent = IterParent;
+}
+LCocoaTreeNode* NodeOfPath(GtkTreeDragSource* source, GtkTreePath* path) {
+    GtkTreeIter iter;
+    return GetIter(GTK_TREE_MODEL(source), &iter, path) ? NodeOf(&iter) : nullptr;
+}
+
+// A row can be dragged only when its manager offers a type for it (a drag handler or
+// drag source is set); the data is the type itself.
+gboolean RowDraggable(GtkTreeDragSource* source, GtkTreePath* path) {
+    LCocoaOutlineViewManager* manager = Self(GTK_TREE_MODEL(source))->manager;
+    LCocoaTreeNode* node = NodeOfPath(source, path);
+    return manager && node && manager->pasteboardTypeForItem(node) != nullptr;
+}
+
+gboolean DragDataGet(GtkTreeDragSource* source, GtkTreePath* path, GtkSelectionData* data) {
+    LCocoaOutlineViewManager* manager = Self(GTK_TREE_MODEL(source))->manager;
+    LCocoaTreeNode* node = NodeOfPath(source, path);
+    const char* type = manager && node ? manager->pasteboardTypeForItem(node) : nullptr;
+    if (!type) return FALSE;
+    gtk_selection_data_set(data, gdk_atom_intern(type, FALSE), 8, reinterpret_cast<const guchar*>(type),
+                           int(strlen(type)));
+    return TRUE;
+}
+
+gboolean DragDataDelete(GtkTreeDragSource*, GtkTreePath*) { return FALSE; }
+
+void InitDragSource(GtkTreeDragSourceIface* iface) {
+    iface->row_draggable = RowDraggable;
+    iface->drag_data_get = DragDataGet;
+    iface->drag_data_delete = DragDataDelete;
 }
 }  // namespace
 

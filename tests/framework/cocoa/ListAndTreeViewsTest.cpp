@@ -17,6 +17,7 @@
 #include "framework/cocoa/LCocoaTreeViewManager.h"
 #include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/gui/LListFlags.h"
+#include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LTreeFlags.h"
 #include "framework/gui/LTreeViewControl.h"
@@ -282,6 +283,33 @@ TEST(ListAndTreeViews, TreeItemsCheckBoxesAndSelectedImages) {
         PressAndRelease(GTK_WIDGET(tree), x, y, GTK_WIDGET(tree), x, y);
         EXPECT_TRUE(manager->isRowChecked(2));
         EXPECT_EQ(std::count(self->commands.begin(), self->commands.end(), int(kCheck)), 1);
+    };
+    RunReadyDialog(dialog, 400, 300);
+}
+
+TEST(ListAndTreeViews, ARowDraggedBelowTheLastRowDropsAtTheRowCount) {
+    struct Recorder : LListViewDragHandler {
+        std::vector<std::string> calls;
+        void OnDrop(int id, int row) override { calls.push_back("drop " + std::to_string(id) + " " + std::to_string(row)); }
+        void OnDragStart(int id) override { calls.push_back("start " + std::to_string(id)); }
+        void OnDragEnd(int id, int, int) override { calls.push_back("end " + std::to_string(id)); }
+    } handler;
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) { MakeList(d); };
+    dialog.inspect = [&](ReadyDialog* d) {
+        AddRows(d, {"1", "2", "3"});
+        PumpUntilIdle();
+        d->GetListView(kList)->setLvDragHandler(&handler);
+        GtkTreeView* tree = TreeViewOf(d, kList);
+        int x = 0, y = 0;
+        CellCentre(tree, 0, 1, &x, &y);
+        PressAndRelease(GTK_WIDGET(tree), x, y, GTK_WIDGET(tree), x, y + 150, [&] {
+            // GTK starts a drag once the pointer has moved far enough while pressed.
+            PumpFor(100);
+        });
+        PumpUntil([&] { return handler.calls.size() >= 3; }, 2000);
+        EXPECT_EQ(handler.calls, (std::vector<std::string>{"start 30", "drop 30 3", "end 30"}));
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 0);
     };
     RunReadyDialog(dialog, 400, 300);
 }
