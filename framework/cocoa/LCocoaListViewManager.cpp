@@ -247,46 +247,39 @@ void LCocoaListViewManager::showCheck(int row, bool show) {
     }
 }
 
-void LCocoaListViewManager::RowColourChanged(int row) {
+void LCocoaListViewManager::SetRowColour(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which,
+                                         const LCocoaRowColor& colour) {
+    LCocoaListViewRowModel* model = rowAtIndex(row);
+    if (!model) return;
+    model->*which = colour;
     if (!IsReloadQueued()) outlineView->reloadDataForRow(row, -1);
 }
 
+bool LCocoaListViewManager::IsRowColourSet(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which) const {
+    LCocoaListViewRowModel* model = rowAtIndex(row);
+    return model && (model->*which).set;
+}
+
 void LCocoaListViewManager::setBackgroundColor(int row, const LRGBColor& color) {
-    if (LCocoaListViewRowModel* model = rowAtIndex(row)) {
-        model->backgroundColor = {true, color};
-        RowColourChanged(row);
-    }
+    SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, {true, color});
 }
 
 void LCocoaListViewManager::resetBackgroundColor(int row) {
-    if (LCocoaListViewRowModel* model = rowAtIndex(row)) {
-        model->backgroundColor = {};
-        RowColourChanged(row);
-    }
+    SetRowColour(row, &LCocoaOutlineViewRowModel::backgroundColor, {});
 }
 
 bool LCocoaListViewManager::isBackgroundColorSet(int row) const {
-    LCocoaListViewRowModel* model = rowAtIndex(row);
-    return model && model->backgroundColor.set;
+    return IsRowColourSet(row, &LCocoaOutlineViewRowModel::backgroundColor);
 }
 
 void LCocoaListViewManager::setTextColor(int row, const LRGBColor& color) {
-    if (LCocoaListViewRowModel* model = rowAtIndex(row)) {
-        model->textColor = {true, color};
-        RowColourChanged(row);
-    }
+    SetRowColour(row, &LCocoaOutlineViewRowModel::textColor, {true, color});
 }
 
-void LCocoaListViewManager::resetTextColor(int row) {
-    if (LCocoaListViewRowModel* model = rowAtIndex(row)) {
-        model->textColor = {};
-        RowColourChanged(row);
-    }
-}
+void LCocoaListViewManager::resetTextColor(int row) { SetRowColour(row, &LCocoaOutlineViewRowModel::textColor, {}); }
 
 bool LCocoaListViewManager::isTextColorSet(int row) const {
-    LCocoaListViewRowModel* model = rowAtIndex(row);
-    return model && model->textColor.set;
+    return IsRowColourSet(row, &LCocoaOutlineViewRowModel::textColor);
 }
 
 int LCocoaListViewManager::FirstSelectedRow() const { return outlineView->firstSelectedRow(); }

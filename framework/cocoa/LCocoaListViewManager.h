@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/cocoa/LCocoaOutlineViewManager.h"
+#include "framework/cocoa/LCocoaOutlineViewRowModel.h"
 #include "framework/gui/LListViewControl.h"
 
 class LCocoaListViewImpl;
@@ -120,7 +121,8 @@ public:
 private:
     void SetCellImage(LCocoaListViewRowModel* row, int column, int image);
     LCocoaOutlineViewItemModel* CellOf(int row, int column) const;
-    void RowColourChanged(int row);
+    void SetRowColour(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which, const LCocoaRowColor& colour);
+    bool IsRowColourSet(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which) const;
 
     LCocoaListViewImpl* m_listView;
     std::vector<LCocoaListColumn> m_viewColumns;
