@@ -8,6 +8,7 @@
 #include "framework/gui/LListFlags.h"
 
 class LCocoaListViewManager;
+struct LRectangle;
 
 class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
 public:
@@ -23,6 +24,12 @@ public:
     const std::string& defaultText() const { return _defaultText; }
     void setDefaultText(const char* utf8) { _defaultText = utf8 ? utf8 : ""; }
     const LListFlags& Flags() const { return m_flags; }
+    // A row's rectangle in backing pixels {left, top, right, bottom}; empty for -1 or a
+    // row not shown. A queued reload runs first.
+    LRectangle getRowBounds(int row);
+    // A cell's rectangle in points relative to the list {x, y, x + width, y + height};
+    // empty for -1 or a row past the end. A queued reload runs first.
+    LRectangle getCellBounds(int row, int viewColumn);
 
 private:
     std::unique_ptr<LCocoaListViewManager> _manager;

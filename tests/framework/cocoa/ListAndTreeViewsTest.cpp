@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
+#include "framework/platform/LRectangle.h"
 #include "framework/cocoa/LCocoaOutlineGtkView.h"
 #include "framework/cocoa/LCocoaOutlineViewImpl.h"
 #include "framework/cocoa/LCocoaOutlineViewRowModel.h"
@@ -98,6 +100,12 @@ TEST(ListAndTreeViews, TheViewFollowsTheRowsAndKeepsTheSelectionAcrossReloads) {
         d->SetListViewSelectionCommand(kList, kSelection);
         AddRows(d, {"1", "2", "3"});
         EXPECT_EQ(d->GetListViewRowCount(kList), 3);
+        // Geometry is read from the rows as they stand: the queued reload runs first.
+        LCocoaListViewImpl* listImpl = OutlineOf(d, kList)->ListImpl();
+        LRectangle third = listImpl->getRowBounds(2);
+        EXPECT_GT(third.Height(), 0);
+        EXPECT_EQ(listImpl->getCellBounds(3, 0).Width(), 0);
+        EXPECT_GT(listImpl->getCellBounds(2, 1).Width(), 0);
         PumpUntilIdle();
         EXPECT_EQ(ShownRows(d, kList), 3);
         uint64_t reloads = OutlineOf(d, kList)->Impl()->ReloadCount();
