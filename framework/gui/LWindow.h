@@ -163,6 +163,14 @@ public:
     void ListSetRowTextColor(int id, int row, const LRGBColor& color);
     void ListSetRowBackgroundColor(int id, int row, const LRGBColor& color);
     void ListSetColumnTitle(int id, int column, const char* utf8);
+    // A row from column texts ended by a null (the first ten at once, the rest one by
+    // one); -1 when the first text is null or the list is missing.
+    int FillPullDown(int id, const char* first, ...);
+    int ListGetRowCount(int id) const { return GetListViewRowCount(id); }
+    // Moves the list (client pixels) and reloads it, the selection kept.
+    void MoveListViewKeepSelection(int id, int x, int y, int width, int height);
+    // Removes the list's click handler and takes its manager off the view.
+    void RemoveListClickHandler(int id);
 
     // --- tree views, by id (LWindowTreeView.cpp)
     void CreateTreeView(int id, const uint32_t* flags);
