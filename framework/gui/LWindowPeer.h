@@ -198,6 +198,13 @@ public:
     // Takes the keyboard focus from a text input, at most once per turn of the loop.
     virtual void LoseEditControlFocus() {}
 
+    // --- full screen
+    // Starts leaving full screen (nothing when the window is not in it).
+    virtual void LeaveFullScreen() {}
+    // While the window is still leaving full screen, keeps a frame (global pixels) to
+    // apply once it has left, and answers true; false when nothing is pending.
+    virtual bool SetFrameOnExitingFullScreen(int x, int y, int width, int height) { return false; }
+
     // --- list and tree views (a scroll view with the id holding the view)
     // A list without columns (and without a manager) at (x, y, width, height) points.
     virtual bool CreateListView(int id, const LListFlags& flags, double x, double y, double width, double height) {
