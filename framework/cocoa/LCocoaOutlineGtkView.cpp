@@ -168,6 +168,7 @@ void LCocoaOutlineGtkView::BuildColumns() {
             gtk_tree_view_column_set_resizable(column, !c.isCheckBox);
             gtk_tree_view_column_set_alignment(column, c.alignment == 1 ? 1.0f : c.alignment == 2 ? 0.5f : 0.0f);
             gtk_tree_view_column_set_clickable(column, TRUE);
+            gtk_tree_view_column_set_visible(column, !c.hidden);
             g_signal_connect(column, "clicked", G_CALLBACK(OnHeaderClicked), this);
             if (c.isCheckBox) addRenderers(column, -1, true, false);
             else addRenderers(column, c.dataColumn, false, c.dataColumn == 0);

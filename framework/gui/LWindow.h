@@ -172,6 +172,11 @@ public:
     void MoveListViewKeepSelection(int id, int x, int y, int width, int height);
     // Removes the list's click handler and takes its manager off the view.
     void RemoveListClickHandler(int id);
+    void ShowListColumn(int id, int column, bool show);
+    bool IsListViewColumnHidden(int id, int column) const;
+    // Moves the list (client pixels) unless it is there already, keeping its column
+    // widths and its selection (widthsKey: where the widths are kept; not read yet).
+    void MoveListView(int id, int x, int y, int width, int height, const char* widthsKey);
 
     // --- tree views, by id (LWindowTreeView.cpp)
     void CreateTreeView(int id, const uint32_t* flags);

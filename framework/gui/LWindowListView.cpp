@@ -206,3 +206,21 @@ void LWindow::RemoveListClickHandler(int id) {
     list->destroyClickHandler();
     m_peer->DetachListViewManager(id);
 }
+
+void LWindow::ShowListColumn(int id, int column, bool show) {
+    if (LListViewControl* list = GetListView(id)) list->showHideColumn(column, !show);
+}
+
+bool LWindow::IsListViewColumnHidden(int id, int column) const {
+    LListViewControl* list = GetListView(id);
+    return list && list->isColumnHidden(column);
+}
+
+void LWindow::MoveListView(int id, int x, int y, int width, int height, const char*) {
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    if (!GetListView(id) || (GetControlRect(id, &cx, &cy, &cw, &ch) && cx == x && cy == y && cw == width && ch == height))
+        return;
+    // GTK keeps the columns' widths across a move; the widths kept in the preferences
+    // come with the columns' settings.
+    MoveListViewKeepSelection(id, x, y, width, height);
+}

@@ -141,6 +141,10 @@ TEST(ListAndTreeViews, TheViewFollowsTheRowsAndKeepsTheSelectionAcrossReloads) {
         EXPECT_EQ(d->FillPullDown(kList, nullptr), -1);
         d->MoveListViewKeepSelection(kList, 0, 0, 300, 200);
         EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
+        d->ShowListColumn(kList, 2, false);
+        EXPECT_TRUE(d->IsListViewColumnHidden(kList, 2));
+        EXPECT_FALSE(gtk_tree_view_column_get_visible(gtk_tree_view_get_column(TreeViewOf(d, kList), 2)));
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
         d->DeleteAllListViewRows(kList);
         PumpUntilIdle();
         EXPECT_EQ(ShownRows(d, kList), 0);
