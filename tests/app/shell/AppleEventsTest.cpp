@@ -3,8 +3,10 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "app/shell/AppleEvents.h"
+#include "app/shell/LaunchHandoff.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LSettings.h"
 #include "support/TempDir.h"
@@ -115,4 +117,45 @@ TEST(AppleEvents, SessionSignalsArriveAsQuitOnTheMainLoop) {
         EXPECT_FALSE(main.systemExit);
         EXPECT_EQ(AppleEventIsSystemQuitReason(AppleEventForSignal(c.signalNumber).quitReason), c.systemExit);
     }
+}
+
+namespace {
+
+struct FakeCommandLine : LCommandLineTarget {
+    int raised = 0;
+    std::vector<std::vector<std::string>> lines;
+    bool MainWindowExists() override { return true; }
+    bool MainWindowIsMiniaturized() override { return false; }
+    void ShowAndRaiseMainWindow() override { raised++; }
+    void SetPendingLaunchText(const char*) override {}
+    void SetSystemExit(bool) override {}
+    bool RequestQuit() override { return true; }
+    void HandleCommandLine(const char* const* args, int count) override { lines.emplace_back(args, args + count); }
+};
+
+}  // namespace
+
+TEST(LaunchHandoff, TextOwnArgumentsAndABareSecondStart) {
+    FakeCommandLine target;
+    std::string pending = "a \"b c\" d\\ e";
+    const char* own[] = {"/usr/bin/orvanta", "ignored"};
+    ProcessLaunchArguments(target, pending, 2, own);
+    EXPECT_EQ(pending, "");
+    ASSERT_EQ(target.lines.size(), 1u);
+    EXPECT_EQ(target.lines[0], (std::vector<std::string>{"a", "b c", "d e"})) << "no program path in front";
+
+    std::string longWord(300, 'x');
+    const char* mine[] = {"/usr/bin/orvanta", longWord.c_str()};
+    ProcessLaunchArguments(target, pending, 2, mine);
+    ASSERT_EQ(target.lines.size(), 2u);
+    EXPECT_EQ(target.lines[1][1].size(), 259u);
+    EXPECT_EQ(target.raised, 0);
+
+    const char* bare[] = {"/opt/orvanta"};
+    HandleArguments(target, 1, bare);
+    EXPECT_EQ(target.raised, 1);
+    EXPECT_EQ(target.lines.back(), (std::vector<std::string>{"/opt/orvanta"}));
+
+    HandleArgumentText(target, "   ");
+    EXPECT_EQ(target.lines.size(), 3u) << "a text without arguments hands nothing over";
 }
