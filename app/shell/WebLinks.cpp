@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "app/install/InstallId.h"
+#include "app/install/LinkParameters.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/MakerSites.h"
 #include "app/install/OpenURL.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LTextEscape.h"
 
 const WebLinkHosts kWebLinkHosts = {
@@ -159,4 +161,38 @@ bool MakeShareUrl(int command, char* out) {
     default:
         return false;
     }
+}
+
+const LHelpLink kApplicationHelpLinks[1] = {{"チュートリアル動画", "+orvanta/jp/tutorial"}};
+
+bool LHelpLinks::HandleHelpLink(int command) const {
+    int index = command - kHelpLinkFirstCommand;
+    if (!table || index < 0 || index >= count || command > kHelpLinkLastCommand) return false;
+    char url[kUrlShortSize];
+    MakeMakerPageUrl(url, table[index].pageKey);
+    OpenURL(url);
+    return true;
+}
+
+void MakeThanksPageUrl(char* out8194) {
+    LBoundedTextBuffer url(out8194, kBugReportUrlSize);
+    AppendFormatToString(url, "https://%s/software/jp/thanks.html", kWebLinkHosts.mainSite);
+    AppendLinkUsageQuery(url);
+    AppendUsageDaysQuery(url);
+    int64_t seconds = LUserSettingsGetInt64("Settings", "FirstRunDurationSeconds", 0);
+    if (seconds > 0) AppendFormatToString(url, "&secsfr=%d", int(seconds));
+    AppendFormatToString(url, "&active10s=%d", int(LUserSettingsGetInt64("Settings", "FirstRunActive10sec", 0)));
+    AppendRefData(url);
+    url.Terminate();
+}
+
+bool OpenThanksPage() {
+    char thanks[260];
+    LUserSettingsGetString("Settings", "Thanks", "", thanks);
+    if (thanks[0] && strcmp(thanks, "0") != 0) return false;
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "Thanks", "1");
+    char url[kBugReportUrlSize];
+    MakeThanksPageUrl(url);
+    OpenURL(url);
+    return true;
 }

@@ -44,3 +44,25 @@ void MakeBugReportUrl(char* out8194);
 // Share commands 9310 (Facebook), 9311 (Twitter), 9316 (LinkedIn), 9320 (the maker's
 // Facebook page): the address into out (kTwitterUrlSize bytes); false for others.
 bool MakeShareUrl(int command, char* out);
+
+// The first-run thanks page, once per user (Settings/Thanks): the link parameters, the
+// first run's seconds and active-ten-seconds count, and the referral data. False when
+// it was opened before.
+bool OpenThanksPage();
+void MakeThanksPageUrl(char* out8194);
+
+// The Help menu's links to pages of the maker, each a command from kHelpLinkFirstCommand.
+struct LHelpLink {
+    const char* title;
+    const char* pageKey;
+};
+constexpr int kHelpLinkFirstCommand = 9021;
+constexpr int kHelpLinkLastCommand = 9039;
+struct LHelpLinks {
+    const LHelpLink* table = nullptr;
+    int count = 0;
+    // Opens the link's page for its command; false for any other command.
+    bool HandleHelpLink(int command) const;
+};
+// The links the application adds: the tutorial videos.
+extern const LHelpLink kApplicationHelpLinks[1];

@@ -163,3 +163,25 @@ TEST(ScreenFrame, UnitesScreensButNotMirrors) {
     LRectangle r;
     EXPECT_FALSE(GetScreenFrame(1, r)) << "no lister: no screens";
 }
+
+TEST(WebLinks, ThanksPageOpensOnceAndHelpLinksByCommand) {
+    testsupport::ScopedUserHome home;
+    OpenURLSetHandler(RecordOpen);
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "FirstRunDurationSeconds", "89");
+    g_opened.clear();
+    EXPECT_TRUE(OpenThanksPage());
+    EXPECT_EQ(g_opened.rfind("https://www.solquen.com/software/jp/thanks.html?software=Orvanta", 0), 0u) << g_opened;
+    EXPECT_NE(g_opened.find("&secsfr=89&active10s=0"), std::string::npos) << g_opened;
+    EXPECT_EQ(Setting("Thanks"), "1");
+    g_opened.clear();
+    EXPECT_FALSE(OpenThanksPage());
+    EXPECT_EQ(g_opened, "");
+
+    LHelpLinks links{kApplicationHelpLinks, 1};
+    EXPECT_TRUE(links.HandleHelpLink(9021));
+    EXPECT_EQ(g_opened, "https://www.solquen.com/orvanta/jp/tutorial.html");
+    EXPECT_FALSE(links.HandleHelpLink(9022));
+    EXPECT_FALSE(links.HandleHelpLink(9020));
+    EXPECT_FALSE(LHelpLinks{}.HandleHelpLink(9021));
+    OpenURLSetHandler(nullptr);
+}
