@@ -83,6 +83,8 @@ public:
         bool verticalScroller = false;
     };
     bool CreatePaintControl(int id, float x, float y, float width, float height, const PaintControlOptions& options);
+    // The painted control's view at an empty rectangle (the layout places it later).
+    bool CreatePaintControlAt(int id, const PaintControlOptions& options);
     // A plain painted control 25 points high.
     bool CreatePaintControlLine(int id, float x, float y, float width);
     // The tool tip of control id ("" removes it).
@@ -310,6 +312,9 @@ public:
     bool IsTextChanged(int id) const;
     void SetUpDownRange(int id, int minimum, int maximum, int step);
     void SetUpDownValue(int id, int value);
+    // Decimal range and step, and whether the input takes decimal numbers.
+    void SetUpDownRangeDecimal(int id, double minimum, double maximum, double step);
+    void SetUpDownDecimalFormat(int id, bool decimal);
     // The value cut to the range.
     int GetUpDownValue(int id) const;
     void EnableUpDownInput(int id, bool enable) { EnableControl(id, enable); }
@@ -454,6 +459,10 @@ private:
 
 // Height a visible toolbar takes from the top of the view's window (0 without one).
 int LWindowGetContentTopInset(LViewHandle view);
+class LPaintControl;
+// The control's view's top-left corner in pixels of its top-level window's client
+// area (a visible toolbar's height included); false without a window.
+bool LWindowScrollToChild(const LPaintControl* control, int* x, int* y);
 
 // Opens a help topic for the window of view. Does nothing until the help viewer sets
 // its opener; tests set their own.
