@@ -68,9 +68,9 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel* owner,
         LDrawTextFormat format;
         format.wrap = 1;
         float mw = 0, mh = 0;
-        context.MeasureText(&mw, &mh, caption, LBoundingBox2T<float>{0, 0, float(int(w) - 10), 0}, format);
+        context.MeasureText(&mw, &mh, caption, LBoundingBox2T<float>{0, 0, float(int(w) - 10), 1e6f}, format);
         int W = int(std::ceil(mw));
-        context.MeasureText(&mw, &mh, caption, LBoundingBox2T<float>{0, 0, float(W), 0}, format);
+        context.MeasureText(&mw, &mh, caption, LBoundingBox2T<float>{0, 0, float(W), 1e6f}, format);
         int H = int(std::ceil(mh));
         int offset = captionPlacement == 0 ? 6 : captionPlacement == 1 ? (int(h) - H) / 2 : int(h) - 6 - H;
         context.DrawTextF(caption, 0, 0, 1, 0, float(int(px) + 5), float(int(py) + offset), float(W), float(H), true);

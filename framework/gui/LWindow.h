@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LButtonOptions.h"
@@ -20,6 +21,8 @@
 
 class LEventView;
 class LGuiFont;
+class LGuiImage;
+class LItemListControl;
 class LNativeScrollView;
 struct LRGBColor;
 class LResizable;
@@ -365,6 +368,27 @@ public:
     // What the tabs take above the pages, in pixels (0: not a tab view).
     int GetTabHeight(int id) const;
     void SetTabSelectedCommand(int id, int command);
+
+    // --- item lists (a grid of pictures with captions in a scroll view); every wrapper
+    // does nothing and answers -1, 0 or "" when id has no list
+    bool ItemListBind(int id, int style);
+    bool ItemListSetControl(int id, LItemListControl* list);
+    // Points.
+    bool CreateItemListControl(int id, int x, int y, int w, int h);
+    LItemListControl* ItemListGet(int id) const;
+    void ItemListInit(int id);
+    int ItemListAddItemToGroup(int id, const char* caption, int image, void* data, int groupId);
+    // The window keeps no image: the list takes it over.
+    int ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiImage> image, void* data, int imageWidth,
+                        int imageHeight, int groupId);
+    void ItemListSelect(int id, int index);
+    void ItemListSelectByText(int id, const char* text);
+    int ItemListGetSelection(int id) const;
+    void ItemListGetSelectedText(int id, char (&text)[260]) const;
+    void ItemListEnsureVisible(int id, int index);
+    void ItemListSetClickCommand(int id, int command);
+    // Unbinds and deletes the list.
+    void ItemListDestroy(int id);
 
     // --- hyperlinks: a click opens the address, or sends the id when there is none
     bool CreateHyperLinkUnplaced(int id, const char* utf8Text, bool underline = true);
