@@ -41,20 +41,23 @@ bool LBlockDiagramPanel::Attach(LWindow* window, int id) {
     return true;
 }
 
-void LBlockDiagramPanel::AddBlock(LBlockDiagramBlock* block) {
+namespace {
+// Links the box at the head of a layout's list and grows that layout's extent.
+void LinkBlock(LBlockDiagramBlock* block, LBlockDiagramBlock*& list, float& width, float& height) {
     if (!block) return;
-    block->next = m_blocks;
-    m_blocks = block;
-    m_extentWidth = std::max(m_extentWidth, block->x + block->width + 1);
-    m_extentHeight = std::max(m_extentHeight, block->y + block->height + 1);
+    block->next = list;
+    list = block;
+    width = std::max(width, block->x + block->width + 1);
+    height = std::max(height, block->y + block->height + 1);
+}
+}  // namespace
+
+void LBlockDiagramPanel::AddBlock(LBlockDiagramBlock* block) {
+    LinkBlock(block, m_blocks, m_extentWidth, m_extentHeight);
 }
 
 void LBlockDiagramPanel::AddCompactBlock(LBlockDiagramBlock* block) {
-    if (!block) return;
-    block->next = m_compactBlocks;
-    m_compactBlocks = block;
-    m_compactExtentWidth = std::max(m_compactExtentWidth, block->x + block->width + 1);
-    m_compactExtentHeight = std::max(m_compactExtentHeight, block->y + block->height + 1);
+    LinkBlock(block, m_compactBlocks, m_compactExtentWidth, m_compactExtentHeight);
 }
 
 void LBlockDiagramPanel::AddArrow(LBlockDiagramArrow* arrow) {
