@@ -6,6 +6,7 @@
 #include "framework/gui/LBlockDiagramPanel.h"
 #include "framework/platform/LGuiBrush.h"
 #include "framework/platform/LGuiDraw.h"
+#include "framework/platform/LGuiIcon.h"
 #include "framework/platform/LPaintContext.h"
 
 void LBlockDiagramBlock::SetCaption(const char* utf8) { LTextCopyUtf8(caption, utf8 ? utf8 : "", sizeof caption); }
@@ -24,6 +25,7 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel* owner,
     if (width <= 0 || height <= 0 || !panel || !owner) return;
     float px = owner->ToPixels(x) - originX, py = owner->ToPixels(y) - originY;
     float w = owner->ToPixels(width), h = owner->ToPixels(height);
+    float iconW = owner->ToPixels(iconWidth), iconH = owner->ToPixels(iconHeight);
     float r = (w + h) / 20;
     float s = style > 1 ? 0.5f * r : 0;
     w -= s;
@@ -60,6 +62,7 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel* owner,
         default: break;
         }
     }
+    int captionHeight = 0;
     if (caption[0]) {
         LGuiFont saved(context.font);
         LGuiColorAlpha savedColour = context.textColor;
@@ -72,11 +75,22 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel* owner,
         int W = int(std::ceil(mw));
         context.MeasureText(&mw, &mh, caption, LBoundingBox2T<float>{0, 0, float(W), 1e6f}, format);
         int H = int(std::ceil(mh));
+        captionHeight = H;
         int offset = captionPlacement == 0 ? 6 : captionPlacement == 1 ? (int(h) - H) / 2 : int(h) - 6 - H;
         context.DrawTextF(caption, 0, 0, 1, 0, float(int(px) + 5), float(int(py) + offset), float(W), float(H), true);
         context.font = saved;
         context.textColor = savedColour;
     }
-    // Icons (iconId) come from the program's image resources, which are not built yet:
-    // a box with an icon draws its frame and caption only.
+    if (iconH > 0 && iconId >= 1) {
+        LGuiIcon icon;
+        if (icon.LoadById(iconId)) {
+            int w0 = 0, h0 = 0;
+            icon.image.GetSize(w0, h0);
+            float ix = px + (w - iconW) * 0.5f, iy = py + (h - (float(captionHeight) + iconH)) * 0.5f;
+            float savedAlpha = context.alpha;
+            icon.image.Draw(&context, 1.0f, LBoundingBox2T<float>{ix, iy, ix + iconW, iy + iconH},
+                            LBoundingBox2T<float>{0, 0, float(w0), float(h0)});
+            context.alpha = savedAlpha;
+        }
+    }
 }

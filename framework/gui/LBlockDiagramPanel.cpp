@@ -7,7 +7,6 @@
 #include "framework/gui/LEventView.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LGuiBrush.h"
-#include "framework/platform/LGuiImage.h"
 #include "framework/platform/LPaintContext.h"
 
 LBlockDiagramPanel::~LBlockDiagramPanel() {
@@ -78,8 +77,9 @@ void LBlockDiagramPanel::Clear() {
     m_compactExtentWidth = m_compactExtentHeight = 1;
 }
 
-void LBlockDiagramPanel::SetBackgroundImage(const LGuiImage* image) {
-    m_backgroundImage = image;
+void LBlockDiagramPanel::SetBackgroundImage(int id) {
+    if (id > 0) m_backgroundImage.LoadById(id);
+    else m_backgroundImage.Clear();
     Invalidate();
 }
 
@@ -119,12 +119,15 @@ void LBlockDiagramPanel::DrawContent(LPaintContext& context, int&, int&, int) {
     }
     context.FillRect(LGuiSolidBrush(LGuiColorAlpha{m_backgroundColor, 255}), x, y, w, h);
     int imageW = 0, imageH = 0;
-    if (m_backgroundImage && m_backgroundImage->GetSize(imageW, imageH) && imageH > 0) {
+    m_backgroundImage.image.GetSize(imageW, imageH);
+    if (m_backgroundImage.image.HasImage() && imageH > 0) {
         // The picture keeps to the visible corner (content is drawn in visible coordinates).
         int drawHeight = std::min(imageH, 120);
         int drawWidth = int(float(imageW) / float(imageH) * float(drawHeight));
-        context.DrawGuiImage(*m_backgroundImage, float(GetViewWidth() - drawWidth - 10),
-                             float(GetViewHeight() - drawHeight - 10), float(drawWidth), float(drawHeight));
+        float left = float(GetViewWidth() - drawWidth - 10), top = float(GetViewHeight() - drawHeight - 10);
+        m_backgroundImage.image.Draw(&context, 1.0f,
+                                     LBoundingBox2T<float>{left, top, left + drawWidth, top + drawHeight},
+                                     LBoundingBox2T<float>{0, 0, float(imageW), float(imageH)});
     }
     m_paintOriginX = float(GetOriginX());
     m_paintOriginY = float(GetOriginY());

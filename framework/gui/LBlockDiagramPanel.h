@@ -8,8 +8,7 @@
 #include "framework/gui/LBlockDiagramBlock.h"
 #include "framework/gui/LScrolledPaintControl.h"
 #include "framework/platform/LGuiFont.h"
-
-class LGuiImage;
+#include "framework/platform/LGuiIcon.h"
 
 class LBlockDiagramPanel : public LScrolledPaintControl {
 public:
@@ -28,8 +27,8 @@ public:
     void AddCompactArrow(LBlockDiagramArrow* arrow);
     // Frees both layouts; both extents become 1 x 1.
     void Clear();
-    // The picture drawn in the bottom-right corner (not owned; null removes it).
-    void SetBackgroundImage(const LGuiImage* image);
+    // The image resource drawn in the bottom-right corner (0 removes it).
+    void SetBackgroundImage(int id);
     void SetBackgroundColor(const LRGBColor& colour) { m_backgroundColor = colour; }
     // Redraws the box's area widened by 5 pixels.
     void InvalidateBlock(const LBlockDiagramBlock* block);
@@ -63,7 +62,7 @@ private:
     LWindow* m_commandWindow = nullptr;
     int m_panelId = 0;
     float m_paintOriginX = 0, m_paintOriginY = 0;
-    const LGuiImage* m_backgroundImage = nullptr;
+    LGuiIcon m_backgroundImage;
     LGuiFont m_captionFont;
     LGuiFont m_compactCaptionFont;
     LBlockDiagramBlock* m_compactBlocks = nullptr;

@@ -4,13 +4,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "framework/core/LUtf.h"
 #include "framework/gui/LEventView.h"
 #include "framework/gui/LWindow.h"
-#include "framework/platform/LGuiImage.h"
+#include "framework/platform/LGuiCocoaImage.h"
 #include "framework/platform/LPaintContext.h"
 
 namespace {
@@ -123,10 +124,21 @@ int LItemListControl::AddItemToGroup(const char* caption, int image, void* data,
     return -1;
 }
 
-int LItemListControl::AddImage(std::unique_ptr<LGuiImage> image, int width, int height) {
+int LItemListControl::AddImage(std::unique_ptr<LGuiCocoaImage> image, int width, int height) {
     if (!m_imageWidth && !m_imageHeight) SetImageSize(width, height);
     m_images.push_back(std::move(image));
     return int(m_images.size()) - 1;
+}
+
+void LItemListControl::LoadIcons(const int* ids, int count) {
+    m_images.clear();
+    for (int i = 0; ids && i < count; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "%d", ids[i]);
+        auto image = std::make_unique<LGuiCocoaImage>();
+        if (image->LoadResource(name) || image->LoadNamed(name)) m_images.push_back(std::move(image));
+    }
+    ClearSelection();
 }
 
 void LItemListControl::SetEmptyText(const char* utf8) { LTextCopyUtf8(m_emptyText, utf8 ? utf8 : "", sizeof m_emptyText); }

@@ -14,7 +14,7 @@
 #include "framework/platform/LGuiFont.h"
 #include "framework/platform/LRGBColor.h"
 
-class LGuiImage;
+class LGuiCocoaImage;
 struct LKey;
 
 class LItemListControl : public LScrolledPaintControl, public LTimerReceiver {
@@ -63,16 +63,20 @@ public:
     // added at or before the selection keeps the same item selected.
     int AddItemToGroup(const char* caption, int image, void* data, int groupId);
     // Appends an owned image (the first sets the image size); its position.
-    int AddImage(std::unique_ptr<LGuiImage> image, int width, int height);
+    int AddImage(std::unique_ptr<LGuiCocoaImage> image, int width, int height);
     void SetImageSize(int width, int height);
+    // Replaces the images by the program's image resources of the ids (those that load,
+    // in order); clears the selection.
+    void LoadIcons(const int* ids, int count);
     int GetItemCount() const { return m_itemCount; }
+    int GetImageCount() const { return int(m_images.size()); }
     Item* GetItem(int index) const;
     int GetCellWidth() const { return m_cellWidth; }
     int GetCellHeight() const { return m_cellHeight; }
     int GetLineHeight() const { return m_lineHeight; }
     void SetShowGroupHeaders(bool show) { m_showGroupHeaders = show; }
     void SetEmptyText(const char* utf8);
-    void SetCornerImage(const LGuiImage* image) { m_cornerImage = image; }
+    void SetCornerImage(const LGuiCocoaImage* image) { m_cornerImage = image; }
 
     // --- selection
     void Select(int index);
@@ -136,7 +140,7 @@ private:
     int m_imageWidth = 0, m_imageHeight = 0, m_cellWidth = 0, m_cellHeight = 0;
     LRGBColor m_textColour;
     LRGBColor m_backgroundColour = LRGBColor::FromBytes(255, 255, 255);
-    std::vector<std::unique_ptr<LGuiImage>> m_images;
+    std::vector<std::unique_ptr<LGuiCocoaImage>> m_images;
     std::vector<Group> m_groups;
     int m_anchor = -1;
     int m_lastClicked = -1;
@@ -152,7 +156,7 @@ private:
     Rect m_band;
     int m_itemCount = 0;
     bool m_showCaptionTips = true;
-    const LGuiImage* m_cornerImage = nullptr;
+    const LGuiCocoaImage* m_cornerImage = nullptr;
     LGuiFont m_captionFont;
     LGuiFont m_groupFont;
     int m_lineHeight = 0;

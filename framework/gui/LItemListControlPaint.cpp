@@ -9,7 +9,7 @@
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LGuiBrush.h"
 #include "framework/platform/LGuiDraw.h"
-#include "framework/platform/LGuiImage.h"
+#include "framework/platform/LGuiCocoaImage.h"
 #include "framework/platform/LPaintContext.h"
 
 namespace {
@@ -40,9 +40,11 @@ int LItemListControl::Layout(LPaintContext& context, Mode mode) {
         context.FillRect(LGuiSolidBrush(LGuiColorAlpha{m_backgroundColour, 255}), std::trunc(context.rectX),
                          std::trunc(context.rectY), std::trunc(context.rectWidth), std::trunc(context.rectHeight));
         int cw = 0, chh = 0;
-        if (m_cornerImage && m_cornerImage->GetSize(cw, chh))
-            context.DrawGuiImage(*m_cornerImage, float(viewWidth - cw - 5), float(GetVisibleHeight() - chh - 5),
-                                 float(cw), float(chh));
+        if (m_cornerImage) m_cornerImage->GetSize(cw, chh);
+        if (cw > 0 && chh > 0) {
+            float left = float(viewWidth - cw - 5), top = float(GetVisibleHeight() - chh - 5);
+            m_cornerImage->Draw(&context, 1.0f, {left, top, left + cw, top + chh}, {0, 0, float(cw), float(chh)});
+        }
     }
     LGuiFont savedFont(context.font);
     LGuiColorAlpha savedColour = context.textColor;
@@ -125,9 +127,14 @@ int LItemListControl::Layout(LPaintContext& context, Mode mode) {
                                     float(item.imageRect.top - inset4 + shift), float(m_imageWidth + 2 * inset4),
                                     float(m_imageHeight + 2 * inset4), float(inset4));
             }
-            if (item.image >= 0 && item.image < int(m_images.size()) && m_images[size_t(item.image)])
-                context.DrawGuiImage(*m_images[size_t(item.image)], float(item.imageRect.left),
-                                     float(item.imageRect.top + shift), float(m_imageWidth), float(m_imageHeight));
+            if (item.image >= 0 && item.image < int(m_images.size()) && m_images[size_t(item.image)]) {
+                const LGuiCocoaImage& image = *m_images[size_t(item.image)];
+                int iw = 0, ih = 0;
+                image.GetSize(iw, ih);
+                float left = float(item.imageRect.left), top = float(item.imageRect.top + shift);
+                image.Draw(&context, 1.0f, {left, top, left + m_imageWidth, top + m_imageHeight},
+                           {0, 0, float(iw), float(ih)});
+            }
             int textX = x0 + inset4 + (limit - textWidth) / 2 + inset2;
             if (highlighted)
                 LGuiFillRoundedRect(&context, IsViewEnabled() ? kHighlight : kHighlightDisabled, true, true, true,

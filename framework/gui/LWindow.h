@@ -22,7 +22,7 @@
 class LEventView;
 class LGuiCocoaImage;
 class LGuiFont;
-class LGuiImage;
+class LGuiCocoaImage;
 class LItemListControl;
 class LNativeScrollView;
 struct LRGBColor;
@@ -389,8 +389,14 @@ public:
     void ItemListInit(int id);
     int ItemListAddItemToGroup(int id, const char* caption, int image, void* data, int groupId);
     // The window keeps no image: the list takes it over.
-    int ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiImage> image, void* data, int imageWidth,
+    int ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiCocoaImage> image, void* data, int imageWidth,
                         int imageHeight, int groupId);
+    // Icons of the table's resource ids (a null text ends it); sizes when not 0.
+    struct ItemListIcon {
+        const char* text;
+        int iconId;
+    };
+    void ItemListLoadIcons(int id, const ItemListIcon* table, int iconWidth, int iconHeight);
     void ItemListSelect(int id, int index);
     void ItemListSelectByText(int id, const char* text);
     int ItemListGetSelection(int id) const;

@@ -5,7 +5,7 @@
 #include "framework/gui/LItemListControl.h"
 #include "framework/gui/LNativeScrollView.h"
 #include "framework/gui/LWindow.h"
-#include "framework/platform/LGuiImage.h"
+#include "framework/platform/LGuiCocoaImage.h"
 
 LItemListControl* LWindow::ItemListGet(int id) const {
     LNativeScrollView* scrollView = GetNativeScrollView(id);
@@ -45,12 +45,22 @@ int LWindow::ItemListAddItemToGroup(int id, const char* caption, int image, void
     return list ? list->AddItemToGroup(caption, image, data, groupId) : -1;
 }
 
-int LWindow::ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiImage> image, void* data,
+int LWindow::ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiCocoaImage> image, void* data,
                              int imageWidth, int imageHeight, int groupId) {
     LItemListControl* list = ItemListGet(id);
     if (!list) return -1;
     int icon = list->AddImage(std::move(image), imageWidth, imageHeight);
     return list->AddItemToGroup(caption, icon, data, groupId);
+}
+
+void LWindow::ItemListLoadIcons(int id, const ItemListIcon* table, int iconWidth, int iconHeight) {
+    LItemListControl* list = ItemListGet(id);
+    if (!list) return;
+    if (iconWidth || iconHeight) list->SetImageSize(iconWidth, iconHeight);
+    int ids[256], count = 0;
+    for (const ItemListIcon* row = table; row && row->text && count < 256; row++) ids[count++] = row->iconId;
+    list->LoadIcons(ids, count);
+    list->UpdateScrollRange();
 }
 
 void LWindow::ItemListSelect(int id, int index) {

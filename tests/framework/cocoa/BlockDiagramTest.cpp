@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/LDesktopServices.h"
 #include "framework/gui/LBlockDiagramPanel.h"
-#include "framework/platform/LGuiImage.h"
 #include "framework/platform/LPaintContext.h"
-#include "framework/platform/LPixelImage.h"
+#include "support/SourceDir.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace {
@@ -139,16 +139,24 @@ TEST(BlockDiagram, ClearMeasuresOneUnitAndArrowsHoldTenPoints) {
 }
 
 TEST(BlockDiagram, TheFixtureMatchesItsPicture) {
+    // The program's image resources come from the source tree.
+    struct Resources {
+        Resources() { LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str()); }
+        ~Resources() { LBundleSetResourcesPathOverride(nullptr); }
+    } resources;
     DiagramDialog dialog;
     dialog.widthPt = 520;
     dialog.heightPt = 300;
-    LGuiImage corner;
-    dialog.body = [&](DiagramDialog* d) {
+    dialog.body = [](DiagramDialog* d) {
         LBlockDiagramPanel& p = d->panel;
         const char* captions[] = {"見積", "請求書", "入金\r\n確認", "納品書", "領収書", "Reports"};
         for (int style = 0; style < 6; style++)
             p.AddBlock(Box(p, 1 + float(style % 3) * 8, 1 + float(style / 3) * 5, 7, 4, style, 901 + style,
                            captions[style]));
+        LBlockDiagramBlock* iconBox = Box(p, 25, 6, 6, 4, 1, 0, "");
+        iconBox->iconId = 352;
+        iconBox->iconWidth = iconBox->iconHeight = 2;
+        p.AddBlock(iconBox);
         LBlockDiagramBlock* dimmed = Box(p, 25, 1, 6, 4, 3, 0, "保留");
         dimmed->dimmed = true;
         dimmed->captionPlacement = 1;
@@ -167,20 +175,13 @@ TEST(BlockDiagram, TheFixtureMatchesItsPicture) {
         bent->AddPoint(20, 6);
         p.AddArrow(arrow);
         p.AddArrow(bent);
-        // A small two-colour corner picture.
-        LPixelImage pixels;
-        ASSERT_TRUE(pixels.CreateSized(40, 20, 0));
-        for (int y = 0; y < 20; y++)
-            for (int x = 0; x < 40; x++) pixels.SetPixel(x, y, x < 20 ? 0xFF2060A0u : 0xFFF0B020u);
-        ASSERT_TRUE(corner.SetFromBitmap(pixels, 0));
-        p.SetBackgroundImage(&corner);
+        p.SetBackgroundImage(300);
         p.UpdateContentSize();
         p.OnMouseMove(int(p.ToPixels(2)), int(p.ToPixels(2)));
         gtk_window_set_focus(windowtest::GtkWindowOf(d), nullptr);
         windowtest::PumpFor(300);
         const std::string suffix = d->GetBackingScale() > 1 ? "@2x" : "";
         EXPECT_TRUE(windowtest::MatchesGolden(d, "block-diagram" + suffix, 24, 0.004));
-        p.SetBackgroundImage(nullptr);
     };
     dialog.Run();
 }

@@ -1,6 +1,7 @@
 // The item grid in a real window: numbering across groups, selection commands, type
 // ahead, two-dimensional arrow keys, mouse selection with Shift and rubber bands, the
 // wheel, caption tips, painting only what shows, and its picture.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -9,9 +10,10 @@
 #include <vector>
 
 #include "framework/core/LKey.h"
+#include "framework/core/LDesktopServices.h"
 #include "framework/gui/LItemListControl.h"
-#include "framework/platform/LGuiImage.h"
-#include "framework/platform/LPixelImage.h"
+#include "framework/platform/LGuiCocoaImage.h"
+#include "support/SourceDir.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace {
@@ -19,12 +21,15 @@ namespace {
 constexpr int kList = 80;
 constexpr int kSelectionCommand = 990;
 
-std::unique_ptr<LGuiImage> Picture(int w, int h, uint32_t argb) {
-    LPixelImage pixels;
-    if (!pixels.CreateSized(w, h, 0)) return nullptr;
-    pixels.Fill(argb);
-    auto image = std::make_unique<LGuiImage>();
-    image->SetFromBitmap(pixels, 0);
+std::unique_ptr<LGuiCocoaImage> Picture(int w, int h, uint32_t argb) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    auto image = std::make_unique<LGuiCocoaImage>();
+    image->SetFromCGImage(surface, nullptr);
+    cairo_surface_destroy(surface);
     return image;
 }
 
@@ -68,6 +73,11 @@ struct GridDialog : windowtest::ReadyDialog {
 };
 
 TEST(ItemList, GroupsNumberAcrossAndTheSelectionCommandGoesOnlyOnChange) {
+    // The program's image resources come from the source tree.
+    struct Resources {
+        Resources() { LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str()); }
+        ~Resources() { LBundleSetResourcesPathOverride(nullptr); }
+    } resources;
     GridDialog dialog;
     dialog.body = [](GridDialog* d, LItemListControl& list) {
         list.AddGroup(1, "請求書");
@@ -100,6 +110,12 @@ TEST(ItemList, GroupsNumberAcrossAndTheSelectionCommandGoesOnlyOnChange) {
         EXPECT_EQ(d->ItemListGetSelection(kList), 1);
         EXPECT_EQ(list.GetSelectedCount(), 1);
         EXPECT_EQ(d->ItemListGetSelection(999), -1);
+
+        // Icons come from the program's image resources; a missing one is left out.
+        const LWindow::ItemListIcon icons[] = {{"a", 300}, {"missing", 9999}, {"b", 302}, {nullptr, 0}};
+        d->ItemListLoadIcons(kList, icons, 32, 32);
+        EXPECT_EQ(list.GetImageCount(), 2);
+        EXPECT_EQ(d->ItemListGetSelection(kList), -1);
     };
     dialog.Run();
 }
