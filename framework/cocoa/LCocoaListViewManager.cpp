@@ -318,3 +318,21 @@ void LCocoaListViewManager::setColumnHeaderTitle(const char* utf8, int column) {
         if (c.dataColumn == column && column >= 0) c.title = utf8 ? utf8 : "";
     if (outlineView->Display()) outlineView->Display()->ColumnsChanged();
 }
+
+void LCocoaListViewManager::showHideColumn(int column, bool hide) {
+    bool changed = false;
+    for (LCocoaListColumn& c : m_viewColumns) {
+        if (c.dataColumn != column || column < 0 || c.hidden == hide) continue;
+        c.hidden = hide;
+        changed = true;
+    }
+    if (!changed) return;
+    if (outlineView->Display()) outlineView->Display()->ColumnsChanged();
+    reloadAndRestoreSelections();
+}
+
+bool LCocoaListViewManager::isColumnHidden(int column) const {
+    for (const LCocoaListColumn& c : m_viewColumns)
+        if (c.dataColumn == column && column >= 0) return c.hidden;
+    return false;
+}

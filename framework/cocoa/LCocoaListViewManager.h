@@ -25,6 +25,7 @@ struct LCocoaListColumn {
     bool resizable = false; // takes a share of free width
     bool editable = false;
     bool isCheckBox = false;
+    bool hidden = false;
     int dataColumn = -1;    // -1 for the check-box column
 };
 
@@ -106,6 +107,8 @@ public:
     void setDefaultText(const char* utf8) override;
     void setColumnHeaderTitle(const char* utf8, int column) override;
     int ColumnCount() const override { return LCocoaOutlineViewManager::ColumnCount(); }
+    void showHideColumn(int column, bool hide) override;
+    bool isColumnHidden(int column) const override;
 
     // --- drags of rows (with a drag handler)
     const char* pasteboardTypeForItem(const LCocoaTreeNode* node) const override;

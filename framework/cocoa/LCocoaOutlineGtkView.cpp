@@ -148,6 +148,11 @@ void LCocoaOutlineGtkView::BuildColumns() {
         }
         GtkCellRenderer* text = gtk_cell_renderer_text_new();
         g_object_set(text, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
+        // A tree whose items are edited in place reports the new text; the item keeps its own.
+        if (!m_isList && m_impl->editable) {
+            g_object_set(text, "editable", TRUE, nullptr);
+            g_signal_connect(text, "edited", G_CALLBACK(OnEdited), this);
+        }
         SetKind(text, KindText, dataColumn);
         gtk_tree_view_column_pack_start(column, text, TRUE);
         gtk_tree_view_column_set_cell_data_func(column, text, GtkTreeCellDataFunc(CellData), this, nullptr);
@@ -163,6 +168,7 @@ void LCocoaOutlineGtkView::BuildColumns() {
             gtk_tree_view_column_set_resizable(column, !c.isCheckBox);
             gtk_tree_view_column_set_alignment(column, c.alignment == 1 ? 1.0f : c.alignment == 2 ? 0.5f : 0.0f);
             gtk_tree_view_column_set_clickable(column, TRUE);
+            gtk_tree_view_column_set_visible(column, !c.hidden);
             g_signal_connect(column, "clicked", G_CALLBACK(OnHeaderClicked), this);
             if (c.isCheckBox) addRenderers(column, -1, true, false);
             else addRenderers(column, c.dataColumn, false, c.dataColumn == 0);
@@ -519,6 +525,16 @@ void LCocoaOutlineGtkView::OnToggled(void*, char* pathText, void* selfPtr) {
             gtk_tree_model_row_changed(self->m_model, path, &iter);
     }
     gtk_tree_path_free(path);
+}
+
+void LCocoaOutlineGtkView::OnEdited(void*, char* pathText, char* text, void* selfPtr) {
+    auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    LCocoaTreeViewImpl* tree = self->TreeImpl();
+    if (!tree || !tree->manager() || !self->m_inSync) return;
+    GtkTreePath* path = gtk_tree_path_new_from_string(pathText);
+    LCocoaTreeNode* node = self->NodeOfPath(path);
+    gtk_tree_path_free(path);
+    if (node) tree->manager()->handleEndEditing(node, text);
 }
 
 void LCocoaOutlineGtkView::OnHeaderClicked(GtkTreeViewColumn* column, void* selfPtr) {

@@ -76,4 +76,6 @@ public:
     virtual void setDefaultText(const char* utf8) = 0;
     virtual void setColumnHeaderTitle(const char* utf8, int column) = 0;
     virtual int ColumnCount() const = 0;
+    virtual void showHideColumn(int column, bool hide) = 0;
+    virtual bool isColumnHidden(int column) const = 0;
 };

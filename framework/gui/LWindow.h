@@ -170,6 +170,19 @@ public:
     void ListSetRowTextColor(int id, int row, const LRGBColor& color);
     void ListSetRowBackgroundColor(int id, int row, const LRGBColor& color);
     void ListSetColumnTitle(int id, int column, const char* utf8);
+    // A row from column texts ended by a null (the first ten at once, the rest one by
+    // one); -1 when the first text is null or the list is missing.
+    int FillPullDown(int id, const char* first, ...);
+    int ListGetRowCount(int id) const { return GetListViewRowCount(id); }
+    // Moves the list (client pixels) and reloads it, the selection kept.
+    void MoveListViewKeepSelection(int id, int x, int y, int width, int height);
+    // Removes the list's click handler and takes its manager off the view.
+    void RemoveListClickHandler(int id);
+    void ShowListColumn(int id, int column, bool show);
+    bool IsListViewColumnHidden(int id, int column) const;
+    // Moves the list (client pixels) unless it is there already, keeping its column
+    // widths and its selection (widthsKey: where the widths are kept; not read yet).
+    void MoveListView(int id, int x, int y, int width, int height, const char* widthsKey);
 
     // --- tree views, by id (LWindowTreeView.cpp)
     void CreateTreeView(int id, const uint32_t* flags);

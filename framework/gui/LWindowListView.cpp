@@ -1,6 +1,9 @@
 // List views of a window, addressed by control id: made here, driven through the
 // back-end's list manager.
-#include "framework/core/LUtf.h"
+#include <algorithm>
+#include <cstdarg>
+#include <vector>
+
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LWindow.h"
@@ -173,4 +176,51 @@ void LWindow::ListSetRowBackgroundColor(int id, int row, const LRGBColor& color)
 
 void LWindow::ListSetColumnTitle(int id, int column, const char* utf8) {
     if (LListViewControl* list = GetListView(id)) list->setColumnHeaderTitle(utf8, column);
+}
+
+int LWindow::FillPullDown(int id, const char* first, ...) {
+    LListViewControl* list = GetListView(id);
+    if (!list || !first) return -1;
+    std::vector<const char*> texts{first};
+    va_list args;
+    va_start(args, first);
+    while (const char* text = va_arg(args, const char*)) texts.push_back(text);
+    va_end(args);
+    // At most ten texts go in with the row; the others are set cell by cell.
+    constexpr size_t kTextsWithRow = 10;
+    int row = list->addRow(texts.data(), int(std::min(texts.size(), kTextsWithRow)), -1, 0);
+    for (size_t c = kTextsWithRow; c < texts.size() && row >= 0; c++) list->setItemText(texts[c], row, int(c));
+    return row;
+}
+
+void LWindow::MoveListViewKeepSelection(int id, int x, int y, int width, int height) {
+    LListViewControl* list = GetListView(id);
+    if (!list) return;
+    MoveControl(id, x, y, width, height);
+    list->ReloadAndRestoreSelectionsNow(false);
+}
+
+void LWindow::RemoveListClickHandler(int id) {
+    LListViewControl* list = GetListView(id);
+    if (!list) return;
+    list->destroyClickHandler();
+    m_peer->DetachListViewManager(id);
+}
+
+void LWindow::ShowListColumn(int id, int column, bool show) {
+    if (LListViewControl* list = GetListView(id)) list->showHideColumn(column, !show);
+}
+
+bool LWindow::IsListViewColumnHidden(int id, int column) const {
+    LListViewControl* list = GetListView(id);
+    return list && list->isColumnHidden(column);
+}
+
+void LWindow::MoveListView(int id, int x, int y, int width, int height, const char*) {
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    if (!GetListView(id) || (GetControlRect(id, &cx, &cy, &cw, &ch) && cx == x && cy == y && cw == width && ch == height))
+        return;
+    // GTK keeps the columns' widths across a move; the widths kept in the preferences
+    // come with the columns' settings.
+    MoveListViewKeepSelection(id, x, y, width, height);
 }

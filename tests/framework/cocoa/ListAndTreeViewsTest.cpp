@@ -134,6 +134,17 @@ TEST(ListAndTreeViews, TheViewFollowsTheRowsAndKeepsTheSelectionAcrossReloads) {
         EXPECT_STREQ(d->GetListViewItemText(kList, 4, 0, buffer), "5");
         EXPECT_EQ(d->GetListViewItemData(kList, 4), 1004u);
         EXPECT_EQ(d->GetListViewItemText(kList + 1, 0, 0, buffer), nullptr);
+        // A row from a null-ended list of texts; the list moves keeping its selection.
+        int filled = d->FillPullDown(kList, "99", "合同会社テスト", "¥1,000", nullptr);
+        EXPECT_EQ(filled, 5);
+        EXPECT_STREQ(d->GetListViewItemText(kList, filled, 2, buffer), "¥1,000");
+        EXPECT_EQ(d->FillPullDown(kList, nullptr), -1);
+        d->MoveListViewKeepSelection(kList, 0, 0, 300, 200);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
+        d->ShowListColumn(kList, 2, false);
+        EXPECT_TRUE(d->IsListViewColumnHidden(kList, 2));
+        EXPECT_FALSE(gtk_tree_view_column_get_visible(gtk_tree_view_get_column(TreeViewOf(d, kList), 2)));
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
         d->DeleteAllListViewRows(kList);
         PumpUntilIdle();
         EXPECT_EQ(ShownRows(d, kList), 0);

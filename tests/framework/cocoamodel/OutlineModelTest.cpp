@@ -343,3 +343,20 @@ TEST(OutlineModel, SelectingAnItemExpandsItsParentsAndNilClears) {
     EXPECT_EQ(t.manager()->rowCount(), 1u);
     EXPECT_TRUE(t.manager()->RememberedSelection().empty());
 }
+
+TEST(OutlineModel, AnEndedEditReachesTheHandlerAndTheItemKeepsItsText) {
+    struct Handler : LTreeViewLabelEditHandler {
+        std::vector<std::string> calls;
+        void OnEndEdit(int id, LCocoaTreeNode*, const char* text) override {
+            calls.push_back(std::to_string(id) + " " + text);
+        }
+    } handler;
+    Tree t(kTreeFlagEditable);
+    LCocoaTreeNode* a = t.Add("旧");
+    t.manager()->handleEndEditing(a, "新");  // no handler: nothing happens
+    t.manager()->setEditHandler(&handler);
+    t.manager()->handleEndEditing(a, "新");
+    EXPECT_EQ(handler.calls, std::vector<std::string>{"1000 新"});
+    EXPECT_EQ(t.TextOfRow(0), "旧");
+    EXPECT_TRUE(t.view->editable);
+}
