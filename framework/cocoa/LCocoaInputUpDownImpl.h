@@ -31,6 +31,8 @@ public:
     void SetStepperValue(double value);
     void LayoutSubviews() override;
     void SetEnabled(bool enabled) override;
+    // The program's text is shown without a change command, as a value is.
+    void SetText(const char* utf8) override { m_textField->SetTextQuietly(utf8); }
 
     // LUpDownInputView
     void SetFormatDouble(unsigned places) override;

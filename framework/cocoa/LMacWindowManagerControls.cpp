@@ -8,8 +8,10 @@
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaCommandLinkButton.h"
 #include "framework/cocoa/LCocoaDateTimeImpl.h"
+#include "framework/cocoa/LCocoaInputUpDownImpl.h"
 #include "framework/cocoa/LCocoaEditViewImpl.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
+#include "framework/cocoa/LCocoaImageControlImpl.h"
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/cocoa/LCocoaTabViewImpl.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
@@ -61,6 +63,7 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
                                      ? LCocoaDateTimeImpl::Create(request)
                                  : request.kind == LControlKind::CommandLinkButton
                                      ? LCocoaCommandLinkButton::Create(request)
+                                 : request.kind == LControlKind::Image ? LCocoaImageControlImpl::Create(request)
                                      : LCocoaControlImpl::Create(request);
     if (request.behindOthers) m_contentView->AddSubviewBehind(control);
     else m_contentView->AddSubview(control);
@@ -185,7 +188,10 @@ bool LMacWindowManager::IsControlVertical(int id) const {
 }
 
 void LMacWindowManager::SetControlChangeCommand(int id, int command) {
-    if (LCocoaControlImpl* control = FindControl(id)) control->SetChangeCommand(command);
+    LCocoaControlImpl* control = FindControl(id);
+    // An up/down input's changes are its text part's.
+    if (LCocoaInputUpDownImpl* input = LCocoaInputUpDownImpl::FromView(control)) control = input->GetTextField();
+    if (control) control->SetChangeCommand(command);
 }
 
 void LMacWindowManager::SetControlFont(int id, const LGuiFont& font) {

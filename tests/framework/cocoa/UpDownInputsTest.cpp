@@ -62,7 +62,7 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
         EXPECT_EQ(TextOf(d, kUpDown), "50");
         EXPECT_EQ(d->GetUpDownValue(kUpDown), 50);
         EXPECT_EQ(self->Count(kUpDown + 1), 1);  // the value taken at the end of editing
-        EXPECT_GE(self->Count(kUpDown), 3);      // emptied, then each typed change
+        EXPECT_GE(self->Count(kUpDown), 2);      // each typed change
 
         // A letter is refused in a whole-number field.
         d->SetDefaultControl(kUpDown);
