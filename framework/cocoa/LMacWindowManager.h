@@ -135,6 +135,7 @@ public:
     int GetTabHeightPoints(int id) const override;
     void SetHyperLinkURL(int id, const char* url) override;
     void SetHyperLinkColor(int id, const LRGBColor& color) override;
+    void SetControlImage(int id, const LGuiCocoaImage& image) override;
     void ShowBubbleTipAtControl(int id, const char* utf8) override;
     void ShowBubbleTipAtPixel(const char* utf8, int x, int y) override;
     void HideBubbleTip() override;

@@ -19,6 +19,7 @@
 #include "framework/gui/LWindowCommands.h"
 
 class LEventView;
+class LGuiCocoaImage;
 class LGuiFont;
 class LNativeScrollView;
 class LPopupMenu;
@@ -250,9 +251,18 @@ public:
     bool CreateImageAtRect(int id, int x, int y, int w, int h);
     bool CreateImageControl(int id, int x, int y, int w, int h) { return CreateImageAtRect(id, x, y, w, h); }
     bool CreateProgressBar(int id, int x, int y, int w);
-    // An image control at a rectangle of pixels showing a resource image (none until
-    // resource images exist; resourceId 0 leaves it empty).
+    // An image control at a rectangle of pixels showing a resource image (resourceId 0
+    // leaves it empty).
     bool CreateResourceImageControl(int id, int resourceId, int x, int y, int w, int h);
+    // Image controls: the image (a control made at zero width or height takes its size),
+    // or the resource image of that id (a missing one empties the control).
+    void SetControlImage(int id, const LGuiCocoaImage& image);
+    void SetImageResource(int id, int resourceId);
+    // Buttons: a copy of the image, shrunk proportionally when larger than the button;
+    // or the resource image of that id (a missing one leaves the button without image).
+    void SetButtonImage(int id, const LGuiCocoaImage& image);
+    void SetButtonIcon(int id, int resourceId);
+    void SetButtonIconForward(int id, int resourceId) { SetButtonIcon(id, resourceId); }
     // A critical message over this window with the product's name and "OK"; returns
     // when it is answered.
     void MessageBoxCritical(const char* utf8Text);

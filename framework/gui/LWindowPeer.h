@@ -10,6 +10,7 @@
 #include "framework/gui/LEditControlFormatter.h"
 
 class LEventView;
+class LGuiCocoaImage;
 class LGuiFont;
 class LNativeScrollView;
 class LWindow;
@@ -143,6 +144,8 @@ public:
     // Hyperlinks: the address a click opens (empty: none) and the text's colour.
     virtual void SetHyperLinkURL(int id, const char* url) = 0;
     virtual void SetHyperLinkColor(int id, const LRGBColor& color) = 0;
+    // Buttons and image controls show a copy of image (an empty one removes theirs).
+    virtual void SetControlImage(int id, const LGuiCocoaImage& image) = 0;
 
     // --- the window's bubble tip (made on first use, lives as long as the window)
     // Points the tip with text at control id and shows it; hides it instead when the
