@@ -7,6 +7,7 @@
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LCocoaMenuBackend.h"
 #include "framework/cocoa/LCocoaPopupMenu.h"
+#include "framework/cocoa/LCocoaToolbarImpl.h"
 #include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
@@ -160,6 +161,7 @@ bool LCocoaInitialize() {
     LWindowBackend::Set(&g_backend);
     LCocoaMenuBackendInstall();
     LCocoaPopupMenuInstall();
+    LCocoaToolbarInstall();
     g_initialized = true;
     return true;
 }

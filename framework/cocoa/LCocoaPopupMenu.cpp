@@ -8,6 +8,9 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LPopupMenuBackend.h"
+#include "framework/platform/LGuiCocoaImage.h"
+
+#include <cstdio>
 
 namespace {
 GtkWidget* W(LMenuRef menu) { return reinterpret_cast<GtkWidget*>(menu); }
@@ -173,6 +176,15 @@ void LCocoaPopupMenuPlace(float* x, float* y, float menuWidth, float menuHeight,
     else if (*y <= top + 10) *y = top + 10;
 }
 
-GdkPixbuf* LCocoaLoadResourcePixbuf(int) { return nullptr; }
+GdkPixbuf* LCocoaLoadResourcePixbuf(int id) {
+    char name[16];
+    snprintf(name, sizeof name, "%d", id);
+    LGuiCocoaImage image;
+    int width = 0, height = 0;
+    if (!image.LoadNamed(name)) return nullptr;
+    image.GetSize(width, height);
+    if (!image.GetSurface() || width <= 0 || height <= 0) return nullptr;
+    return gdk_pixbuf_get_from_surface(image.GetSurface(), 0, 0, width, height);
+}
 
 void LCocoaPopupMenuInstall() { LPopupMenuBackend::Set(&g_popupBackend); }
