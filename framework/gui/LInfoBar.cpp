@@ -162,10 +162,10 @@ void LInfoBarBase::DoPaint(LPaintContext& context) {
     context.FillRect(LGuiSolidBrush(kGround), float(int(context.rectX)), float(int(context.rectY)),
                      float(int(context.rectWidth)), float(int(context.rectHeight)));
 
-    context.SetStrokeColor(m_linePen.colour);
-    context.SetStrokeWidth(float(m_linePen.width));
+    context.SetStrokeColor(linePen.colour);
+    context.SetStrokeWidth(float(linePen.width));
     const float dash[2] = {3, 2};
-    if (m_linePen.dashed) context.SetLineDash(dash, 2, 0);
+    if (linePen.dashed) context.SetLineDash(dash, 2, 0);
     else context.SetLineDash(nullptr, 0, 0);
     context.DrawLine(0, 0, W, 0);
     ResetStroke(context);

@@ -108,7 +108,11 @@ private:
     LInfoBarCloseButton m_close;
     int m_hoverCommand = -1;
     int m_pressedCommand = -1;
-    LGuiSolidPen m_linePen{false, LGuiColorAlpha::FromBytes(145, 145, 145), 1};
+public:
+    // The top line: grey 145, one pixel, solid.
+    LGuiSolidPen linePen{false, LGuiColorAlpha::FromBytes(145, 145, 145), 1};
+
+private:
     LGuiFont m_font;
     bool m_hasFont = false;
     LInfoBarPainter m_painter;

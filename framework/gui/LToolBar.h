@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/LKey.h"
+#include "framework/gui/LCustomToolBarSmallIconsBackgroundPainter.h"
 #include "framework/gui/LPopupMenu.h"
 #include "framework/gui/LWindowCommands.h"
 
@@ -114,6 +115,7 @@ public:
     bool painted = false;
     int paintedControlId = 801;
     bool flag = true;
+    std::unique_ptr<LCustomToolBarSmallIconsBackgroundPainter> backgroundPainter;
 
 private:
     struct OwnedItem {

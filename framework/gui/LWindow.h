@@ -170,6 +170,9 @@ public:
 
     // --- geometry (pixels)
     float GetBackingScale() const;
+    float GetBackingScaleFactor() const { return GetBackingScale(); }
+    // The control's width in pixels, its height kept (LWindowToolbar.cpp).
+    void SetControlWidth(int id, int widthPx);
     void CenterOnScreen();
     void CenterOnParent();
     void GetWindowSizePixels(int* width, int* height) const;

@@ -291,16 +291,12 @@ TEST_F(ToolbarGeometry, ContentStartsUnderTheBandAndDropDownRectanglesArePixels)
     EXPECT_EQ(LWindowGetContentTopInset(window.GetViewHandle()), int(bandHeight * s));
 
     // The control at content y 0 sits right under the band; the window grew by it.
-    GtkWidget* control = gtk_widget_get_parent(window.Button(kNew));
     int cx = 0, cy = 0;
-    GtkWidget* content = gtk_widget_get_parent(band);
-    (void)control;
     int x, y, w, h;
     ASSERT_TRUE(window.GetControlRect(60, &x, &y, &w, &h));
     EXPECT_EQ(y, int(bandHeight * s));
     gtk_widget_translate_coordinates(band, GTK_WIDGET(GtkWindowOf(&window)), 0, 0, &cx, &cy);
     EXPECT_EQ(cy, 0);
-    (void)content;
     int clientW, clientH;
     window.GetClientSizePixels(&clientW, &clientH);
     EXPECT_EQ(clientH, clientH0 + int(bandHeight * s));
@@ -318,6 +314,13 @@ TEST_F(ToolbarGeometry, ContentStartsUnderTheBandAndDropDownRectanglesArePixels)
     EXPECT_EQ(rect.bottom, int(bandHeight * s + 0.5f));
     EXPECT_FALSE(window.toolbar.GetDropDownItemRect(4242, rect));
     EXPECT_EQ(rect.right, 0);
+
+    // A control's width is set in pixels, its height kept.
+    int h0 = h;
+    window.SetControlWidth(60, int(150 * s));
+    ASSERT_TRUE(window.GetControlRect(60, &x, &y, &w, &h));
+    EXPECT_EQ(w, int(150 * s));
+    EXPECT_EQ(h, h0);
 
     // Hiding the band gives the content its place back.
     window.toolbar.Show(false);
