@@ -70,23 +70,24 @@ void LToolBar::Reset() {
     m_items.clear();
 }
 
-void LToolBar::Create(LWindow* window, const ToolBarItem* items, size_t count, const LKeyToCommandMap* keys,
-                      size_t keyCount) {
-    if (count == 0 || !items) return;
+bool LToolBar::Begin(LWindow* window, const ToolBarItem* items, size_t count, const LKeyToCommandMap* keys,
+                     size_t keyCount) {
+    if (count == 0 || !items) return false;
     Reset();
     m_window = window;
     if (g_backend && window) m_peer = g_backend->CreateToolbar(window, toolbarIdentifier);
     AddItems(items, count, keys, keyCount);
-    FinishCreate();
+    return true;
+}
+
+void LToolBar::Create(LWindow* window, const ToolBarItem* items, size_t count, const LKeyToCommandMap* keys,
+                      size_t keyCount) {
+    if (Begin(window, items, count, keys, keyCount)) FinishCreate();
 }
 
 void LToolBar::CreateStandard(LWindow* window, const ToolBarItem* items, size_t count, const LKeyToCommandMap* keys,
                               size_t keyCount) {
-    if (count == 0 || !items) return;
-    Reset();
-    m_window = window;
-    if (g_backend && window) m_peer = g_backend->CreateToolbar(window, toolbarIdentifier);
-    AddItems(items, count, keys, keyCount);
+    if (!Begin(window, items, count, keys, keyCount)) return;
     AddItems(&kFlexibleSpace, 1, nullptr, 0);
     AddItems(&kHelpItem, 1, kHelpKeys, 1);
     FinishCreate();
@@ -94,11 +95,7 @@ void LToolBar::CreateStandard(LWindow* window, const ToolBarItem* items, size_t 
 
 void LToolBar::CreateWithShareMenu(LWindow* window, const ToolBarItem* items, size_t count,
                                    const LKeyToCommandMap* keys, size_t keyCount) {
-    if (count == 0 || !items) return;
-    Reset();
-    m_window = window;
-    if (g_backend && window) m_peer = g_backend->CreateToolbar(window, toolbarIdentifier);
-    AddItems(items, count, keys, keyCount);
+    if (!Begin(window, items, count, keys, keyCount)) return;
     AddItems(&kFlexibleSpace, 1, nullptr, 0);
     AddItems(&kShareItem, 1, nullptr, 0);
     AddItems(&kCatalogueItem, 1, nullptr, 0);

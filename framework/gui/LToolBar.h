@@ -123,6 +123,9 @@ private:
         std::unique_ptr<char[]> tooltip;
     };
     void Reset();
+    // Releases what was made before and starts over with the window's items; false for
+    // an empty table.
+    bool Begin(LWindow* window, const ToolBarItem* items, size_t count, const LKeyToCommandMap* keys, size_t keyCount);
 
     LWindow* m_window = nullptr;
     std::vector<std::unique_ptr<OwnedItem>> m_items;

@@ -14,6 +14,7 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LMainMenu.h"
 #include "framework/gui/LPopupMenu.h"
+#include "support/window/CommandWindow.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -21,23 +22,6 @@ using namespace windowtest;
 namespace {
 GtkWidget* G(LMenuRef menu) { return reinterpret_cast<GtkWidget*>(menu); }
 
-struct CommandWindow : LWindow {
-    std::vector<int> commands;
-    void OnCommand(int id, int extra) override {
-        commands.push_back(id);
-        LWindow::OnCommand(id, extra);
-    }
-    bool Open(int widthPt = 300, int heightPt = 160) {
-        float s = GetBackingScale();
-        if (!CreateCocoaWindow(int(widthPt * s), int(heightPt * s), kWindowStyleTitled | kWindowStyleClosable, false,
-                               0))
-            return false;
-        CompleteCreation(kPlacementCentreOnScreen, true);
-        PumpUntilIdle();
-        commands.clear();
-        return true;
-    }
-};
 
 // The main window's "表示" table: a submenu start, eleven items, the end entry.
 const LMenuTemplateEntry kViewTable[] = {
@@ -46,6 +30,14 @@ const LMenuTemplateEntry kViewTable[] = {
     {1308, "商品(&T)", 0},     {1309, "担当者(&S)", 0}, {1310, "レポート(&E)", 0}, {1313, "記録(&L)", 0},
     {-1, nullptr, 0},
 };
+
+// A "表示" menu for window filled from the table as a context menu is.
+void FillViewMenu(LPopupMenu& menu, LWindow* window) {
+    ASSERT_TRUE(menu.Create(window, "表示"));
+    int index = 1;
+    menu.AddItemsFromTable(kViewTable, &index, 13, nullptr, 0);
+    ASSERT_EQ(index, 13);
+}
 
 // The GtkWindow a shown menu lives in.
 GtkWindow* MenuWindow(LMenuRef menu) { return GTK_WINDOW(gtk_widget_get_toplevel(G(menu))); }
@@ -203,9 +195,7 @@ TEST(PopupMenus, ShownMenusStayInsideTheScreenAndEscapeDeliversNothing) {
     CommandWindow window;
     ASSERT_TRUE(window.Open());
     LPopupMenu menu;
-    ASSERT_TRUE(menu.Create(&window, "表示"));
-    int index = 1;
-    menu.AddItemsFromTable(kViewTable, &index, 13, nullptr, 0);
+    FillViewMenu(menu, &window);
     GdkRectangle area;
     WorkArea(&window, &area);
 
@@ -241,9 +231,7 @@ TEST(PopupMenus, AChosenItemReachesItsOwnWindowBeforePopupReturns) {
     gtk_window_present(GtkWindowOf(&b));
     PumpUntilIdle();
     LPopupMenu menu;
-    ASSERT_TRUE(menu.Create(&a, "表示"));
-    int index = 1;
-    menu.AddItemsFromTable(kViewTable, &index, 13, nullptr, 0);
+    FillViewMenu(menu, &a);
     menu.EnableItem(1302, false);
 
     GtkWidget* item = LCocoaMenuImpl::FindFirstItem(G(menu.GetMenu()), 1303);

@@ -18,6 +18,7 @@
 #include "framework/gui/LToolBar.h"
 #include "framework/platform/LRectangle.h"
 #include "support/SourceDir.h"
+#include "support/window/CommandWindow.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -31,24 +32,12 @@ const LToolBarItem kListItems[] = {
     {kToolBarItemSplitDropDown, kEdit, 303, "編集", "編集", "編集する"},
 };
 
-struct ToolbarWindow : LWindow {
+struct ToolbarWindow : CommandWindow {
     LToolBar toolbar;
-    std::vector<int> commands;
-    void OnCommand(int id, int extra) override {
-        commands.push_back(id);
-        LWindow::OnCommand(id, extra);
-    }
     bool Open(int widthPt = 640, int heightPt = 200) {
-        float s = GetBackingScale();
-        if (!CreateCocoaWindow(int(widthPt * s), int(heightPt * s), kWindowStyleTitled | kWindowStyleClosable, false,
-                               0))
-            return false;
-        CompleteCreation(kPlacementCentreOnScreen, true);
         snprintf(toolbar.settingsName, sizeof toolbar.settingsName, "TestList");
         snprintf(toolbar.toolbarIdentifier, sizeof toolbar.toolbarIdentifier, "TestListToolbar");
-        PumpUntilIdle();
-        commands.clear();
-        return true;
+        return CommandWindow::Open(widthPt, heightPt);
     }
     LCocoaToolbarImpl* Impl() { return static_cast<LCocoaToolbarImpl*>(toolbar.GetPeer()); }
     LCocoaToolbarItemImpl* Item(int command) { return Impl() ? Impl()->FindItem(command) : nullptr; }
