@@ -238,5 +238,15 @@ int main(int argc, char** argv) {
     sell.Rect(5, 5, 11, 6, paper);
     sell.Rect(5, 10, 11, 11, paper);
     ok &= WriteGif(sell, folder + "/sell.gif", clear);
+
+    // A sheet with a box arrow: an order made from the quote.
+    Canvas order(16, 16, clear);
+    order.Rect(2, 1, 11, 15, ink);
+    order.Rect(3, 2, 10, 14, paper);
+    for (int i = 0; i < 3; i++) order.Rect(4, 4 + i * 2, 9, 5 + i * 2, Color{204, 122, 36});
+    order.Line(8, 11, 14, 11, 2, green);
+    order.Line(14, 11, 11.5, 8.5, 1.5, green);
+    order.Line(14, 11, 11.5, 13.5, 1.5, green);
+    ok &= WriteGif(order, folder + "/place_order.gif", clear);
     return ok ? 0 : 1;
 }

@@ -249,6 +249,7 @@ bool InvoiceHasTaxRowToShow(LDocumentRecord& document, LProfile* business) {
 }
 
 bool CreditNoteHasTaxRows(LDocumentRecord& note, LProfile* business) { return InvoiceHasTaxRowToShow(note, business); }
+bool QuoteHasTaxRowToShow(LDocumentRecord& quote, LProfile* business) { return InvoiceHasTaxRowToShow(quote, business); }
 
 void BuildKindSummaryRows(ReportTable& table, LDocumentRecord& document, LProfile* business) {
     if (!table.columns) table.columns = kSummaryColumns;

@@ -15,6 +15,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/RecurringSchedule.h"
 #include "app/render/DocumentRows.h"
+#include "app/render/HtmlDocumentParts.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LPath.h"
@@ -25,20 +26,11 @@ namespace {
 
 using Text = LStringLongTemplate<char>;
 
-constexpr const char* kCellOpen =
-    "<td style=\"border-left: none; border-right: 1px solid; border-top: none; border-bottom: none; "
-    "padding-left: 6px; padding-right: 6px; font-size: 12px;\"";
-constexpr const char* kHeadCell =
-    "<td align=\"right\" style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
-    "border-bottom: 1px solid; padding: 6px; font-weight: bold; font-size: 12px;\">";
 constexpr const char* kMark = "<p align=\"center\" style=\"font-size: 26px; font-weight: bold; color: red; margin: 0px;\">";
 
-void Esc(Text& out, const char* text, bool breaks = false) { LHtmlAppendEscapedText(out, text, breaks); }
+void Esc(Text& out, const char* text, bool breaks = false) { HtmlAppendEscaped(out, text, breaks); }
 
-void EscOrSpace(Text& out, const char* text) {
-    if (text && *text) Esc(out, text);
-    else out.Append("&nbsp;");
-}
+void EscOrSpace(Text& out, const char* text) { HtmlAppendEscapedOrSpace(out, text); }
 
 void Get(const LRecord& record, const char* name, const char* fallback, char* out260) {
     record.GetString(name, fallback, out260);
@@ -57,39 +49,6 @@ bool ReadCustomField(const LRecord& doc, const char* place, int n, char* name260
     Get(doc, key, "", value260);
     return *name260 || *value260;
 }
-
-struct Titles {
-    char title[260], salesperson[260], number[260], date[260], billing[260], shipping[260], qty[260], code[260],
-        description[260], price[260], discount[260], taxName[260], taxRate[260], taxAmount[260], lineTotal[260],
-        subtotal[260], total[260], due[260], shippingCosts[260], balance[260], paid[260];
-    void Read(const LRecord& s) {
-        Get(s, "Title", "請求書", title);
-        Get(s, "SalespersonTitle", "営業担当者：", salesperson);
-        Get(s, "InvoiceNoTitle", "請求書番号：", number);
-        Get(s, "InvoiceDateTitle", "日付：", date);
-        Get(s, "BillingAddressTitle", "請求先：", billing);
-        Get(s, "ShippingAddressTitle", "送付先：", shipping);
-        Get(s, "QuantityColumnTitle", "数量", qty);
-        Get(s, "ItemcodeColumnTitle", "品目コード", code);
-        Get(s, "DescriptionColumnTitle", "品名", description);
-        Get(s, "UnitPriceColumnTitle", "単価", price);
-        Get(s, "DiscountColumnTitle", "割引", discount);
-        Get(s, "SalesTaxNameColumnTitle", "税金", taxName);
-        Get(s, "SalesTaxRateColumnTitle", "税金%", taxRate);
-        Get(s, "SalesTaxAmountColumnTitle", "消費税", taxAmount);
-        Get(s, "TotalColumnTitle", "合計", lineTotal);
-        Get(s, "SubtotalTitle", "小計", subtotal);
-        Get(s, "TotalTitle", "合計", total);
-        Get(s, "DueDateTitle", "支払い期日：", due);
-        Get(s, "ShippingCostsTitle", "送料", shippingCosts);
-        Get(s, "BalanceTitle", "残高", balance);
-        Get(s, "PaidTitle", "入金済み", paid);
-    }
-};
-
-struct Columns {
-    bool taxRate, taxName, taxAmount, discount, code, separate;
-};
 
 void ReadColours(LProfile& profile, char* name, char* title, char* other) {
     LRecordTable misc;
@@ -112,134 +71,6 @@ void ReadColours(LProfile& profile, char* name, char* title, char* other) {
     Colour(other, c.color);
 }
 
-// The tax-rate cell of a line with a code.
-void LineTaxRateText(LProfile& profile, LDocumentRecord& invoice, int line, bool separate, char* out260) {
-    invoice.GetItemVATPercentage(line, out260);
-    if (*out260) return;
-    double r1 = 0, r2 = 0;
-    bool compound = false;
-    DocumentGetItemTaxRate(invoice.record, line, r1, r2, compound);
-    constexpr double kEpsilon = 2.220446049250313e-16;
-    bool has1 = std::fabs(r1) > kEpsilon, has2 = std::fabs(r2) > kEpsilon;
-    char a[260], b[260];
-    if (has1 && has2) {
-        if (separate) {
-            char full[260];
-            FormatPercent(profile, full, r1);
-            snprintf(a, sizeof a, "%s", full);
-            FormatPercent(profile, full, r2);
-            snprintf(b, sizeof b, "%s", full);
-            // Two texts of at most 119 bytes and ", " fit the 260 bytes.
-            size_t n = strlen(a), m = strlen(b);
-            memcpy(out260, a, n);
-            memcpy(out260 + n, ", ", 2);
-            memcpy(out260 + n + 2, b, m + 1);
-        } else {
-            FormatPercent(profile, out260, r1 + r2 + (compound ? r1 * r2 / 100 : 0));
-        }
-    } else if (has1 || has2) {
-        FormatPercent(profile, out260, has1 ? r1 : r2);
-    }
-}
-
-void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const Columns& col, const LRecord& options,
-                   const char* colourText, Text& html, Text& text) {
-    const LCurrencyFormat& format = profile.currencyFormat;
-    int count = invoice.GetItemCount();
-    for (int i = 0; i < count; i++) {
-        char code[260], qty[260] = "", price[260] = "", cell[260];
-        invoice.GetItemCode(i, code);
-        bool hasCode = code[0] != 0;
-        double quantity = invoice.GetItemQty(i);
-        if (quantity != 0 || hasCode) FormatNumberGrouped(format, qty, quantity);
-        html.Append("<tr><td style=\"border-left: 1px solid; border-right: 1px solid; border-top: none; "
-                    "border-bottom: none; padding-left: 6px; padding-right: 6px; font-size: 12px;\" align=\"right\">"
-                    "<font color=");
-        html.Append(colourText);
-        html.Append(">");
-        Esc(html, qty);
-        html.Append("</font></td>");
-        html.Append(kCellOpen);
-        html.Append(" >");
-        text.Append(qty);
-        text.Append("\t");
-        if (col.code) {
-            html.AppendFormat("<font color=%s>", colourText);
-            Esc(html, code);
-            html.Append("</font></td>");
-            html.Append(kCellOpen);
-            html.Append(">");
-            text.Append(code);
-            text.Append("\t");
-        }
-        Text description;
-        invoice.GetItemDescription(i, description);
-        int digits = invoice.GetItemUnitValueDigits(i);
-        if (digits < 0) digits = format.currencyDecimals;
-        int64_t unitValue = invoice.GetItemUnitValue(i);
-        if (unitValue != 0 || hasCode) {
-            FormatMoney(format, unitValue, price, "", digits, false, true, true);
-            strncat(price, " ", sizeof price - strlen(price) - 1);
-        }
-        html.AppendFormat("<font color=%s>", colourText);
-        Esc(html, description.GetText(), true);
-        html.AppendFormat("</font></td>%s align=\"right\"><font color=%s>", kCellOpen, colourText);
-        Esc(html, price);
-        html.AppendFormat("</font></td>%s", kCellOpen);
-        text.Append(price);
-        text.Append("\t");
-        auto cellOut = [&](const char* value, bool spaceWhenEmpty) {
-            html.AppendFormat(" align=\"right\"><font color=%s>", colourText);
-            if (spaceWhenEmpty) EscOrSpace(html, value);
-            else Esc(html, value);
-            html.AppendFormat("</font></td>%s", kCellOpen);
-            text.Append(value);
-            text.Append("\t");
-        };
-        if (col.discount) {
-            cell[0] = 0;
-            double discount = invoice.GetItemDiscount(i);
-            if (discount != 0 || hasCode) FormatPercent(format, cell, discount);
-            cellOut(cell, true);
-        }
-        if (col.taxRate) {
-            cell[0] = 0;
-            if (hasCode) LineTaxRateText(profile, invoice, i, col.separate, cell);
-            cellOut(cell, false);
-        } else if (col.taxName) {
-            cell[0] = 0;
-            if (hasCode) {
-                if (col.separate) invoice.GetItemCombinedTaxName(i, cell);
-                else invoice.GetItemTaxName(i, cell);
-                if (!cell[0] || strcmp(cell, kTaxNameDefault) == 0) invoice.GetDefaultTaxName(cell);
-            }
-            cellOut(cell, false);
-        }
-        if (col.taxAmount) {
-            cell[0] = 0;
-            if (hasCode) {
-                int64_t amount = invoice.GetItemVATAmount(i);
-                format.FormatAmount(amount, cell, "", options.GetBool("UseParenthesesForNegative", 0) && amount < 0);
-            }
-            cellOut(cell, false);
-        }
-        int power = DocumentLinePower(invoice.record, i, format.currencyDecimals);
-        int64_t amount = DocumentGetLineAmount(invoice.record, i, !col.discount, power);
-        cell[0] = 0;
-        if (amount != 0 || hasCode) {
-            format.FormatAmount(amount, cell, "", false);
-            strncat(cell, " ", sizeof cell - strlen(cell) - 1);
-        }
-        html.AppendFormat(" align=\"right\"><font color=%s>", colourText);
-        EscOrSpace(html, cell);
-        html.Append("</font></td></tr>\r\n");
-        text.Append(cell);
-        text.Append("\r\n");
-        text.Append(description.GetText());
-        text.Append("\r\n\r\n");
-    }
-}
-
 }  // namespace
 
 void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* messageHtml, Text& html, Text& text,
@@ -249,24 +80,17 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
     html.Append("<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
     LRecordTable misc;
     misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord options, settings, company;
+    LRecord options, settings;
     misc.OpenRecord(options, "Options");
     LInvoiceRecord invoice;
     if (!invoiceId || !*invoiceId || !ProfileFindInvoice(profile, invoice, invoiceId)) return;
     const LRecord& doc = invoice.record;
     const LCurrencyFormat& format = profile.currencyFormat;
 
-    Columns col{};
-    col.taxRate = options.GetBool("DisplayTaxRateColumn", 0) && options.GetBool("DisplayRowTaxPercentage", 1);
-    col.taxName = options.GetBool("DisplayTaxRateColumn", 0) && options.GetBool("DisplayRowTaxName", 0);
-    col.taxAmount = options.GetBool("DisplayRowTaxAmount", 0);
-    col.discount = DocumentHasDiscountRows(invoice);
-
     misc.OpenRecord(settings, "Invoice");
-    Titles t;
+    LHtmlItemColumns col = HtmlDocumentColumns(options, settings, invoice);
+    LHtmlDocumentTitles t;
     t.Read(settings);
-    col.code = settings.GetBool("ShowItemCode", 1);
-    col.separate = settings.GetBool("DisplayCombinedTaxSeparately", 1);
     bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
 
     char date[260], dateText[260], dueText[260] = "", orderNumber[260], salesPerson[260], tracking[260],
@@ -284,21 +108,15 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
     Get(doc, "TrackingRef", "", tracking);
     Get(doc, "ShipBy", "", shipBy);
     Get(doc, "CustomerPO", "", customerPo);
-    Text customer, address, shippingAddress, notes;
-    doc.GetLongString("Customer", "", customer);
-    doc.GetLongString("Address", "", address);
-    doc.GetLongString("ShippingAddress", "", shippingAddress);
-    doc.GetLongString("Notes", "", notes);
+    LHtmlDocumentTexts texts;
+    texts.Read(doc);
+    const Text &customer = texts.customer, &address = texts.address, &shippingAddress = texts.shippingAddress,
+               &notes = texts.notes;
 
-    misc.OpenRecord(company, "Company");
-    TemplateFixLogoPath(company);
-    Text companyName, companyNumber, companyAddress, contact;
-    company.GetLongString("Name", "", companyName);
-    company.GetLongString("Number", "", companyNumber);
-    company.GetLongString("Address", "", companyAddress);
-    company.GetLongString("Contact", "", contact);
-    char logo[260];
-    Get(company, "LogoJpeg", "", logo);
+    LHtmlCompany company;
+    company.Read(profile);
+    const Text &companyName = company.name, &companyNumber = company.number, &companyAddress = company.address,
+               &contact = company.contact;
 
     text.AppendFormat("%s\r\n%s\r\n%s\r\n%s\r\n\r\n%s\r\n%s %s\r\n%s %s\r\n%s %s", companyName.GetText(),
                       companyNumber.GetText(), companyAddress.GetText(), contact.GetText(), t.title, t.date, date,
@@ -321,31 +139,8 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
     else if (settings.GetBool("CopyWatermark", 0) && doc.GetBool("InvoiceWasPrinted", 0))
         html.AppendFormat("%sコピー</p>", kMark);
 
-    html.Append("<table border=\"0\" width=\"100%\" cellpadding=\"10\" cellspacing=\"0\"><tr><td width=\"100%\">"
-                "<table border=\"0\" width=\"100%\"><tr><td width=\"65%\"><table border=\"0\"><tr>"
-                "<td valign=\"top\" nowrap=\"nowrap\" style=\"font-size: 12px;\">");
-    int columns = 2;
-    if (*logo && withLogo && FileExists(logo)) {
-        html.Append("<img src=\"invoicelogo\" border=\"0\" height=\"75\" alt=\"\"></td>"
-                    "<td valign=\"top\" nowrap=\"nowrap\" style=\"font-size: 12px;\">");
-        columns = 3;
-    }
-    html.AppendFormat("<font color=%s><b>", cName);
-    Esc(html, companyName.GetText());
-    html.AppendFormat("</b></font><br><font color=%s>", cText);
-    if (!companyNumber.IsEmpty()) {
-        Esc(html, companyNumber.GetText());
-        html.Append("<br>");
-    }
-    Esc(html, companyAddress.GetText(), true);
-    html.Append("<br>");
-    Esc(html, contact.GetText(), true);
-    html.Append("</font>");
-    html.AppendFormat("</td></tr></table>\r\n</td><td><table border=\"0\"><tr><td colspan=\"2\" align=\"right\">\r\n"
-                      "<p style=\"font-size: 20px; font-weight: bold; color: %s\">",
-                      cTitle);
-    Esc(html, t.title);
-    html.Append("</p></td></tr>");
+    int columns = HtmlDocumentWriteCompany(html, company, withLogo, cName, cText);
+    HtmlDocumentWriteTitle(html, t.title, cTitle);
 
     // Labels and values of the header fields, in one order.
     struct Field {
@@ -437,99 +232,22 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
     }
     html.Append("</td></tr></table>\r\n</td></tr></table>\r\n</td></tr><tr><td width=\"100%\">\r\n");
 
-    // Item table.
-    html.Append("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\" style=\"border: none;\">\r\n"
-                "<tr><td align=\"right\" style=\"border-left: 1px solid; border-right: 1px solid; border-top: 1px "
-                "solid; border-bottom: 1px solid; padding: 6px; font-weight: bold; font-size: 12px;\">");
-    Esc(html, t.qty);
-    html.Append("</td>");
-    constexpr const char* kLeftHead =
-        "<td align=\"left\" style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; "
-        "border-bottom: 1px solid; padding: 6px; font-weight: bold; font-size: 12px;\">";
-    if (col.code) {
-        html.Append(kLeftHead);
-        Esc(html, t.code);
-        html.Append("</td>");
-    }
-    html.Append(kLeftHead);
-    Esc(html, t.description);
-    html.Append("</td>");
-    auto head = [&](const char* caption) {
-        html.Append(kHeadCell);
-        Esc(html, caption);
-        html.Append("</td>");
-    };
-    head(t.price);
-    if (col.discount) head(t.discount);
-    if (col.taxRate) head(t.taxRate);
-    else if (col.taxName) head(t.taxName);
-    if (col.taxAmount) head(t.taxAmount);
-    head(t.lineTotal);
-    html.Append("</tr>\r\n");
-    WriteItemRows(profile, invoice, col, options, cText, html, text);
+    HtmlDocumentWriteItemTable(profile, invoice, col, options, t, cText, html, &text);
 
-    // Totals.
-    html.Append("<tr>");
-    int spacers = 1 + col.code + col.discount + (col.taxRate || col.taxName) + col.taxAmount;
-    for (int i = 0; i < spacers; i++)
-        html.Append("<td style=\"border-left: none; border-right: none; border-top: 1px solid; border-bottom: "
-                    "none;\">&nbsp;</td>");
-    constexpr const char* kSumCell =
-        "<td align=\"right\" nowrap=\"nowrap\" style=\"border-left: none; border-right: 1px solid; border-top: 1px "
-        "solid; border-bottom: 1px solid; padding: 6px;font-size: 12px;\">";
-    html.AppendFormat("<td style=\"border-left: none; border-right: 1px solid; border-top: 1px solid; border-bottom: "
-                      "none;\">&nbsp;</td>%s",
-                      kSumCell);
     int64_t shippingCosts = doc.GetInt64("ShippingCosts", 0);
     bool showSubtotal = shippingCosts != 0 || InvoiceHasTaxRowToShow(invoice, &profile);
     int64_t total = doc.GetInt64("Total", 0);
     int64_t paid = DocumentGetAmountPaid(profile, invoiceId);
     bool isPaid = status == kPaymentPaid;
-    int taxCount = col.separate ? doc.GetInt("TaxAmountCount", 3) : doc.GetInt("TaxAmountCountCombined", 3);
-    struct Row {
-        Text label;
-        char amount[260];
-        bool bold;
-    };
-    Row rows[40];
-    int rowCount = 0;
-    auto addRow = [&](const char* label, int64_t amount, bool bold) {
-        if (rowCount >= 40) return;
-        rows[rowCount].label.SetText(label);
-        format.FormatAmount(amount, rows[rowCount].amount, "", false);
-        rows[rowCount].bold = bold;
-        rowCount++;
-    };
-    if (showSubtotal) addRow(t.subtotal, InvoiceGetSubtotal(doc), false);
-    if (shippingCosts != 0) addRow(t.shippingCosts, shippingCosts, false);
-    for (int j = 1; j <= taxCount && j <= 30; j++) {
-        char key[64], name[260];
-        snprintf(key, sizeof key, col.separate ? "TaxAmount%d" : "TaxAmountCombined%d", j);
-        int64_t amount = doc.GetInt64(key, 0);
-        if (amount == 0) continue;
-        snprintf(key, sizeof key, col.separate ? "TaxAmountName%d" : "TaxAmountNameCombined%d", j);
-        Get(doc, key, "", name);
-        addRow(name, amount, false);
-    }
-    addRow(t.total, total, true);
-    int plainRows = rowCount;
-    addRow(isPaid ? t.paid : t.balance, isPaid ? paid : total - paid, true);
-
-    for (int side = 0; side < 2; side++) {
-        if (side == 1)
-            html.Append("</p></td><td align=\"right\" nowrap=\"nowrap\" style=\"border-left: none; border-right: "
-                        "1px solid; border-top: 1px solid; border-bottom: 1px solid; padding: 6px; font-size: "
-                        "12px;\">");
-        html.AppendFormat("<p style=\"line-height: 18px; color: %s\">", cText);
-        for (int r = 0; r < rowCount; r++) {
-            const char* value = side == 0 ? rows[r].label.GetText() : rows[r].amount;
-            if (rows[r].bold) html.Append("<b>");
-            Esc(html, value);
-            if (rows[r].bold) html.Append("</b>");
-            if (r + 1 < rowCount) html.Append("<br>");
-        }
-    }
-    html.Append("</p></td></tr></table><br></td></tr></table>");
+    LHtmlTotalRows totals;
+    if (showSubtotal) totals.Add(profile, t.subtotal, InvoiceGetSubtotal(doc), false);
+    if (shippingCosts != 0) totals.Add(profile, t.shippingCosts, shippingCosts, false);
+    totals.AddTaxRows(profile, doc, col.separate);
+    totals.Add(profile, t.total, total, true);
+    int plainRows = totals.count;
+    totals.Add(profile, isPaid ? t.paid : t.balance, isPaid ? paid : total - paid, true);
+    HtmlDocumentWriteTotals(html, col, totals, cText);
+    const auto& rows = totals.rows;
     for (int r = 0; r < plainRows; r++) text.AppendFormat("%s: %s\r\n", rows[r].label.GetText(), rows[r].amount);
     text.AppendFormat("%s: ", rows[plainRows].label.GetText());
 

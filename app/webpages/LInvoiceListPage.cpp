@@ -15,7 +15,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringSchedule.h"
-#include "app/webpages/InvoiceListScript.h"
+#include "app/webpages/DocumentListParts.h"
 #include "app/webpages/WebFilterControls.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebListFilterHandlers.h"
@@ -34,18 +34,16 @@
 
 namespace {
 
+const LDocumentListKind kInvoiceListKind = {kWebListInvoices,          "invoicelist",
+                                           "invoicelistperiodchange", "invoicelistdatechange",
+                                           "invoicelistcustomerchange", "runrecurringinvoice"};
+
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"logoff", "ログオフ", false},
                                  {"help/invoiceslistweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-struct TabDef {
-    const char* type;
-    const char* url;
-    const char* desktop;
-    const char* phone;
-};
-const TabDef kTabs[] = {
+const LDocumentListTab kTabs[] = {
     {"recorded", "invoicelist?type=recorded", "記録済みを表示", "記録済み"},
     {"draft", "invoicelist?type=draft", "下書きを表示", "下書き"},
     {"all", "invoicelist?type=all", "記録済みと下書きの両方を表示", "全て"},
@@ -97,44 +95,17 @@ const LWebListColumnDef kPhoneRecurringColumns[] = {
 
 const char* const kRecurrenceTexts[] = {"毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年"};
 
-void AddColumns(LWebListTable& table, const LWebListColumnDef* definitions) {
-    for (const LWebListColumnDef* c = definitions; c->name; c++)
-        table.AddColumn(c->name, c->width, c->align, c->sortable, c->tooltip);
-}
-
 // A date text as a key of digits only, so it sorts as a number.
 std::string DateKey(const char* date) {
-    std::string key;
-    for (const char* c = date; *c; c++)
-        if (*c >= '0' && *c <= '9') key += *c;
+    char key[kShortTextSize];
+    DocumentListDateKey(date, key);
     return key;
 }
 
-void DateKeyTo(const char* date, char* key260) {
-    int n = 0;
-    for (const char* c = date; *c && n < int(kShortTextSize) - 1; c++)
-        if (*c >= '0' && *c <= '9') key260[n++] = *c;
-    key260[n] = 0;
-}
-
 std::string Lower(const char* text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
-void LowerTo(const char* text, char* out260) {
-    int n = 0;
-    for (const char* c = text; *c && n < int(kShortTextSize) - 1; c++)
-        out260[n++] = *c >= 'A' && *c <= 'Z' ? char(*c - 'A' + 'a') : *c;
-    out260[n] = 0;
-}
-
-time_t DateAtMidnight(const char* text) {
-    time_t t = 0;
-    if (*text) LDateTimeFromText(t, text, "00:00:00");
-    return t;
+    char key[kShortTextSize];
+    DocumentListLowerKey(text, key);
+    return key;
 }
 
 // An icon linking to an address whose parts the caller has encoded.
@@ -149,17 +120,6 @@ void AddIcon(LWebListRow& row, const char* format, const char* icon, const char*
     AddIcon(row, url, icon, title);
 }
 
-// Appends the texts in turn: the even ones as they are, the odd ones URL-encoded, so
-// a row's addresses are built without the formatter.
-void AppendUrl(LStringLongTemplate<char>& url, std::initializer_list<const char*> parts) {
-    bool encoded = false;
-    for (const char* part : parts) {
-        if (encoded) WebListAppendUrl(url, part);
-        else url.Append(part);
-        encoded = !encoded;
-    }
-}
-
 void EditAddress(LProfile& business, LDocumentRecord& invoice, const char* type, bool viewOnly,
                  LStringLongTemplate<char>& out) {
     if (!viewOnly && InvoiceHasOldTaxRates(business, invoice))
@@ -171,9 +131,9 @@ void EditAddress(LProfile& business, LDocumentRecord& invoice, const char* type,
 void EditAddressFor(const LRecord& tax, LDocumentRecord& invoice, const char* type, bool viewOnly,
                     LStringLongTemplate<char>& out) {
     if (!viewOnly && DocumentHasOldTaxRatesFor(tax, invoice))
-        AppendUrl(out, {"ratechanged?class=invoiceprop&type=", type, "&id=", invoice.record.GetId()});
+        DocumentListAppendUrl(out, {"ratechanged?class=invoiceprop&type=", type, "&id=", invoice.record.GetId()});
     else
-        AppendUrl(out, {"invoiceprop?type=", type, "&id=", invoice.record.GetId(), "&oldrate=false"});
+        DocumentListAppendUrl(out, {"invoiceprop?type=", type, "&id=", invoice.record.GetId(), "&oldrate=false"});
 }
 
 // Bytes a desktop row of the invoice list takes, about: its cells are reserved at once.
@@ -184,47 +144,29 @@ constexpr uint64_t kDocumentRowBytes = 2048;
 void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
                                 const LInvoiceListFilter& filter, bool phone, bool viewOnly) {
     bool drafts = strcmp(tableName, "InvoicesDrafts") == 0;
-    LRecordTable table, customers, misc;
+    LRecordTable table;
     table.OpenFolder(business.dataFolder, tableName);
-    customers.OpenFolder(business.dataFolder, "Customers");
-    misc.OpenFolder(business.dataFolder, "Misc");
-    char company[kShortTextSize] = {};
-    {
-        LRecord companyRecord;
-        if (misc.OpenRecord(companyRecord, "Company")) companyRecord.GetString("Name", "", company);
-    }
-    // Read once for the whole list: every row's edit link asks whether its rates are old.
-    LRecord tax;
-    misc.OpenRecord(tax, "Tax");
-    // The business folder goes into three links of every row: encoded once.
-    LStringLongTemplate<char> folder;
-    WebListAppendUrl(folder, business.dataFolder);
-    LStringLongTemplate<char> encodedType;
-    WebListAppendUrl(encodedType, type);
-    std::map<std::string, std::string> emails;
+    LDocumentListRows shared(business, type);
     LInvoiceRecord invoice;
     LRecordEnumerator* walk = table.EnumerateRecords(invoice.record);
     char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], money[kShortTextSize];
     char key[kShortTextSize];
     // Reused for every row, so building a row allocates only the row.
-    LStringLongTemplate<char> edit, url, name;
+    LStringLongTemplate<char> edit, url;
     for (; walk && invoice.record.IsBound(); walk->Next(invoice.record)) {
         const char* id = invoice.record.GetId();
         invoice.record.GetString("Date", "", date);
-        if (filter.period != kPeriodAll) {
-            time_t when = DateAtMidnight(date);
-            if (when < filter.start || when > filter.end) continue;
-        }
+        if (!DocumentListDateInPeriod(filter, date)) continue;
         invoice.record.GetString("Customer", "", customer);
         if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
         edit.Empty();
-        EditAddressFor(tax, invoice, type, viewOnly, edit);
+        EditAddressFor(shared.tax, invoice, type, viewOnly, edit);
 
         LWebNumericListRow* row = new LWebNumericListRow;
         if (!phone) row->ReserveText(kDocumentRowBytes);
         row->AddNumericColumn(0);
         row->AddNumericColumn(1);
-        DateKeyTo(date, key);
+        DocumentListDateKey(date, key);
         row->AddTextCell(key, date);
         const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
         if (phone) {
@@ -238,7 +180,7 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
             invoice.record.GetString("CustomerPO", "", text);
             row->AddTextCell(text, text);
         }
-        LowerTo(customer, key);
+        DocumentListLowerKey(customer, key);
         row->AddTextCell(key, customer);
         if (!phone) {
             invoice.record.GetString("SalesPerson", "", text);
@@ -259,53 +201,21 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
             if (!*statusText) statusText = "不明";
             row->AddTextCell(statusText, statusText);
 
-            // Many invoices share a customer: each customer is read once.
-            auto known = emails.find(customer);
-            if (known == emails.end()) {
-                char address[kShortTextSize] = {};
-                LRecord customerRecord;
-                if (customer[0] && customers.OpenRecord(customerRecord, customer))
-                    customerRecord.GetString("Email", "", address);
-                known = emails.emplace(customer, address).first;
-            }
-            const char* email = known->second.c_str();
+            shared.AddOutputIcons(*row, 1, "請求書", "invoiceprintview", id, customer);
             url.Empty();
-            if (*email) AppendUrl(url, {"recordemailfromlist?type=1&email=", email, "&customer=", customer});
-            else AppendUrl(url, {"recordemailfromlist?type=1&customer=", customer});
-            AppendUrl(url, {"&key=", id, "&profile=", ""});
-            url.AppendString(folder);
-            url.Append("&typelist=");
-            url.AppendString(encodedType);
-            row->AddIconLinkCell(url.GetText(), "email.gif", "電子メール");
-            name.Empty();
-            name.Append(company);
-            name.Append(" 請求書 ");
-            name.Append(id);
-            url.Empty();
-            url.Append("generatepdf?type=1&profile=");
-            url.AppendString(folder);
-            AppendUrl(url, {"&key=", id, "&name=", name.GetText()});
-            row->AddIconLinkCell(url.GetText(), "pdf.gif", "PDFで保存");
-            url.Empty();
-            url.Append("invoiceprintview?type=");
-            url.AppendString(encodedType);
-            url.Append("&profile=");
-            url.AppendString(folder);
-            AppendUrl(url, {"&key=", id, "&cfm=0"});
-            row->AddIconLinkCell(url.GetText(), "print.gif", "印刷");
-            url.Empty();
-            AppendUrl(url, {"packingslipsaveaspdf?id=", id});
+            DocumentListAppendUrl(url, {"packingslipsaveaspdf?id=", id});
             row->AddIconLinkCell(url.GetText(), "packing-slip.gif", "梱包明細書を保存");
             url.Empty();
-            AppendUrl(url, {"shiplabelinstructions?id=", id, "&type=", type});
+            DocumentListAppendUrl(url, {"shiplabelinstructions?id=", id, "&type=", type});
             row->AddIconLinkCell(url.GetText(), "ship-label.gif", "出荷ラベルを保存");
             url.Empty();
-            AppendUrl(url, {"invoicelog?type=", type, "&id=", id});
+            DocumentListAppendUrl(url, {"invoicelog?type=", type, "&id=", id});
             row->AddIconLinkCell(url.GetText(), "log.gif", "履歴");
             if (!viewOnly) {
                 if (!drafts && (status == kPaymentUnpaid || status == kPaymentPartPaid)) {
                     url.Empty();
-                    AppendUrl(url, {"paymentprop?oncancel=invoicelist&onok=invoicelist&invid=", id, "&type=", type});
+                    DocumentListAppendUrl(url, {"paymentprop?oncancel=invoicelist&onok=invoicelist&invid=", id,
+                                                "&type=", type});
                     row->AddIconLinkCell(url.GetText(), "sell.gif", "入金を請求書に適用");
                 } else {
                     row->AddCell("");
@@ -318,7 +228,7 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
             }
             row->AddIconLinkCell(edit.GetText(), "edit.gif", "請求書を編集");
             url.Empty();
-            AppendUrl(url, {"invoicedelete?type=", type, "&id=", id});
+            DocumentListAppendUrl(url, {"invoicedelete?type=", type, "&id=", id});
             row->AddIconLinkCell(url.GetText(), "trash.gif", "請求書を削除");
         }
         list.AddRow(row);
@@ -387,50 +297,17 @@ void InvoiceListAddRecurringRows(LProfile& business, LWebListTable& list, const 
 
 LInvoiceListPage::LInvoiceListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "請求書一覧") {
     AddTopLinks(kTopLinks);
-    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
-    const char* type = request.GetParam("type");
-    if (!*type) type = "recorded";
-    for (int i = 0; i < 4; i++)
-        tabCopies[i] = {kTabs[i].url, phone ? kTabs[i].phone : kTabs[i].desktop, strcmp(type, kTabs[i].type) == 0};
-    tabCopies[4] = {nullptr, nullptr, false};
-    tabs = tabCopies;
+    DocumentListSetTabs(*this, kTabs, 4, tabCopies);
     WebDiscardWorkingDraft(request, kWebDraftInvoice);
-    AppendScriptFormat("%s", kInvoiceListScript);
+    DocumentListAppendScript(*this, kInvoiceListKind);
 }
 
 void LInvoiceListPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    LRecord options;
-    misc.OpenRecord(options, "Options");
-    char stored[kShortTextSize];
-
-    int period = *request.GetParam("filterperiod") ? atoi(request.GetParam("filterperiod"))
-                                                    : options.GetInt("InvoiceListFilterPeriod", 0);
-    if (period < kPeriodAll || period > kPeriodLastMonth) period = kPeriodAll;
-    std::string start, end;
-    char storedStart[kShortTextSize], storedEnd[kShortTextSize];
-    options.GetString("InvoiceListFilterDateStart", "", storedStart);
-    options.GetString("InvoiceListFilterDateEnd", "", storedEnd);
-    time_t now = WebPagesNow();
-    if ((request.parameters.Find("filterdatestart") != nullptr) && (request.parameters.Find("filterdateend") != nullptr)) {
-        start = request.GetParam("filterdatestart");
-        end = request.GetParam("filterdateend");
-    } else if (period == kPeriodGiven && storedStart[0] && storedEnd[0]) {
-        start = storedStart;
-        end = storedEnd;
-    } else if (period != kPeriodAll) {
-        char a[kShortTextSize], b[kShortTextSize];
-        PeriodGetTexts(period, a, b, now);
-        start = a;
-        end = b;
-    }
-    options.GetString("InvoiceListFilterCustomer", "", stored);
-    std::string customer = (request.parameters.Find("filtercustomer") != nullptr) ? request.GetParam("filtercustomer") : stored;
-    const char* type = request.GetParam("type");
-    if (!*type) type = "recorded";
+    LDocumentListFilterText filterText;
+    DocumentListReadFilter(request, business, kWebListInvoices, filterText);
+    const char* type = DocumentListType(request);
     bool recurring = strcmp(type, "recurring") == 0;
     bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
     bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
@@ -438,78 +315,39 @@ void LInvoiceListPage::Build() {
     LWebListTable table;
     table.SetSortFromRequest(request, 0, true);
     if (recurring) {
-        AddColumns(table, phone ? kPhoneRecurringColumns : kRecurringColumns);
+        DocumentListAddColumns(table, phone ? kPhoneRecurringColumns : kRecurringColumns);
         if (!viewOnly) {
             if (phone) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
-            else AddColumns(table, kRecurringActionColumns);
+            else DocumentListAddColumns(table, kRecurringActionColumns);
         }
     } else {
-        AddColumns(table, phone ? kPhoneDocumentColumns : kDocumentColumns);
+        DocumentListAddColumns(table, phone ? kPhoneDocumentColumns : kDocumentColumns);
         if (!viewOnly) {
             if (phone) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
-            else AddColumns(table, kDocumentActionColumns);
+            else DocumentListAddColumns(table, kDocumentActionColumns);
         }
     }
 
-    WebListPageIncludeScripts(*this);
-    Printf("<input name=%s type=hidden value=\"%H\">", "type", type);
-    Write("<table border=\"0\" width=\"100%\" cellpadding=\"5\" cellspacing=\"0\"><tr><td>");
-    WebWriteSelect(*this, 102, "期間：", kFilterPeriodNames, "onchange=\"doOnChangePeriod();\"",
-                   recurring ? 0 : period);
-    if (recurring) WebWriteEnableScript(*this, 102, false);
-    WebPageSetControlValue(*this, 103, start.c_str());
-    WebPageSetControlValue(*this, 104, end.c_str());
-    WebWriteDateInput(*this, 103, "開始：", "onchange='doOnChangeDateStart(this);'", !recurring, 15);
-    WebWriteDateInput(*this, 104, "終了：", "onchange='doOnChangeDateEnd(this);'", !recurring, 15);
-    if (!recurring && period == kPeriodAll) {
-        WebWriteEnableScript(*this, 103, false);
-        WebWriteEnableScript(*this, 104, false);
-        WebWriteDateButtonsEnableScript(*this, "103_datepick", false);
-        WebWriteDateButtonsEnableScript(*this, "104_datepick", false);
-    }
-
-    LStringListTemplate<char> names;
-    CollectCustomerNames(business, names, false);
-    std::vector<const char*> choices{"全て"};
-    int selected = 0;
-    for (uint64_t i = 0; i < names.GetCount(); i++) {
-        choices.push_back(names.Get(i));
-        if (customer == names.Get(i)) selected = int(i) + 1;
-    }
-    choices.push_back(nullptr);
-    // A customer that is not (or no longer) in the list filters nothing.
-    if (selected == 0) customer.clear();
-    WebWriteSelect(*this, 105, "取引先：", choices.data(), "onchange='doOnChangeCustomer(this);'", selected);
-    WebWriteInlineButton(*this, 106, "更新", "onclick=\"doUpdate();\"");
+    DocumentListWriteFilterBar(*this, business, type, filterText, recurring);
     if (!viewOnly && !recurring) {
         LStringLongTemplate<char> action;
         action.AppendFormat("invoiceprop?onok=invoicelist&oncancel=invoicelist&type=%U&dialogtype=invoice", type);
-        Printf("<form action='%H' method=post><button type=submit class=noprint>%H</button></form>",
-               action.GetText(), "新規請求書を追加");
+        DocumentListWriteNewButton(*this, action.GetText(), "新規請求書を追加");
     }
     if (recurring && !phone && !viewOnly)
         Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>",
                "選択した請求書を発行");
-    Write("</td></tr></table>");
-    Write("<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\"><tr><td "
-          "height=\"15\">&nbsp;</td></tr></table>");
+    DocumentListEndFilterBar(*this);
 
-    LInvoiceListFilter filter;
-    filter.period = recurring ? kPeriodAll : period;
-    filter.start = DateAtMidnight(start.c_str());
-    filter.end = DateAtMidnight(end.c_str());
-    filter.customer = customer.c_str();
+    LInvoiceListFilter filter = DocumentListRowFilter(filterText);
+    if (recurring) filter.period = kPeriodAll;
     bool recordedRows = strcmp(type, "recorded") == 0 || strcmp(type, "all") == 0;
     bool draftRows = strcmp(type, "draft") == 0 || strcmp(type, "all") == 0;
     if (recordedRows) InvoiceListAddDocumentRows(business, "Invoices", table, type, filter, phone, viewOnly);
     if (draftRows) InvoiceListAddDocumentRows(business, "InvoicesDrafts", table, type, filter, phone, viewOnly);
     if (recurring) InvoiceListAddRecurringRows(business, table, type, filter, phone, viewOnly);
 
-    IncludeScriptFile("table.js");
-    // Nothing after the table can change the reply: its rows go out as they are written.
-    table.sendWhileWriting = true;
-    table.Write(*this, 100, false);
-    Write("<p>");
+    DocumentListWriteTable(*this, table);
 }
 
 void WebHandleInvoiceList(LWebRequest& request) {

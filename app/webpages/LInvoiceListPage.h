@@ -6,6 +6,7 @@
 // no action columns and no new-invoice button. Connection thread only.
 #include <ctime>
 
+#include "app/webpages/DocumentListParts.h"
 #include "app/webpages/LWebDocumentListPage.h"
 
 class LProfile;
@@ -19,13 +20,7 @@ public:
     LWebTab tabCopies[5] = {};
 };
 
-// The filter of one list as the rows are chosen: period 0 takes every date.
-struct LInvoiceListFilter {
-    int period = 0;
-    time_t start = 0;
-    time_t end = 0;
-    const char* customer = "";  // "" for every customer
-};
+using LInvoiceListFilter = LDocumentListFilter;
 
 // The rows of "Invoices" or "InvoicesDrafts" (by tableName) that pass the filter.
 void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,

@@ -2,14 +2,12 @@
 // "invoiceprintview": one recorded invoice (or recurring profile) as the finished
 // document, with a button bar fixed at the top and the print script that notes the
 // printing in the invoice's history. Connection thread only.
-#include "framework/web/LWebPage.h"
+#include "app/webpages/LDocumentPrintViewPage.h"
 
-class LInvoicePrintViewPage : public LWebPage {
+class LInvoicePrintViewPage : public LDocumentPrintViewPage {
 public:
     explicit LInvoicePrintViewPage(LWebRequest& request);
-    bool CheckAccess() override;
     void Build() override;
-    void WriteHead() override;
 };
 
 void WebHandleInvoicePrintView(LWebRequest& request);

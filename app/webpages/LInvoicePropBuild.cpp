@@ -28,20 +28,6 @@ const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", null
 const char* const kUseCaptions[] = {"[新規請求書]", "見積書", "注文書", "下書き請求書", nullptr};
 const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
-// The ids of a table, each HTML-escaped, joined by ";".
-void TableIds(const char* dataFolder, const char* table, LStringLongTemplate<char>& out) {
-    LRecordTable records;
-    records.OpenFolder(dataFolder, table);
-    LRecord record;
-    LRecordEnumerator* walk = records.EnumerateRecords(record);
-    for (bool first = true; record.IsBound(); first = false) {
-        if (!first) out.AppendChar(';');
-        out.AppendFormat("%H", record.GetId());
-        walk->Next(record);
-    }
-    walk->DeleteThis();
-}
-
 // The page's script: the live totals ask for the rows' totals with the header's tax
 // choices and shipping.
 constexpr const char* kPageScript =
@@ -97,47 +83,8 @@ void AppendNames(LStringLongTemplate<char>& out, const char* variable, const std
 
 }  // namespace
 
-void LInvoicePropPage::WriteRenameChoices() {
-    BeginRow(kInvoiceRenameTableId - 1, true, 0);
-    Printf("<table border=0 id=%d class='hidden' width=\"100%%\"><tr><td><b>%H</b></td></tr>", kInvoiceRenameTableId,
-           "取引先名が変更されています。以下のいずれかの作業を選択してください：");
-    struct {
-        int id;
-        const char* script;
-    } const radios[] = {{kInvoiceRenameId, "EnableCustomerPDL()"},
-                        {kInvoiceNewCustomerId, "EnableCustomerPDL()"},
-                        {kInvoiceKeepEditingId, "doOnClickSaveCustRadioDoNothing()"}};
-    for (const auto& radio : radios)
-        Printf("<tr><td><input type=radio name=rbg%d id=%d value=%d onclick=\"%s\"><label for=%d id=label%d></label>"
-               "<div id=%d style='font-size:small'></div></td></tr>",
-               radio.id / 100, radio.id, radio.id, radio.script, radio.id, radio.id, radio.id + 100);
-    Write("</table>");
-    EndRow();
-}
-
 void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields) {
-    // The customer: an editable drop-down of every customer; its text box is what the
-    // form posts.
-    std::vector<std::string> customerNames{""};
-    {
-        LRecordTable customers;
-        customers.OpenFolder(business.dataFolder, "Customers");
-        LRecord customer;
-        LRecordEnumerator* walk = customers.EnumerateRecords(customer);
-        for (; customer.IsBound(); walk->Next(customer)) customerNames.push_back(customer.GetId());
-        walk->DeleteThis();
-    }
-    std::vector<const char*> options;
-    for (const std::string& name : customerNames) options.push_back(name.c_str());
-    options.push_back(nullptr);
-    LStringLongTemplate<char> selected;
-    selected.Format("$%s", GetValue(kInvoiceCustomerId));
-    SetValue(kInvoiceCustomerListId, selected.GetText());
-    LStringLongTemplate<char> selectAttributes, inputAttributes;
-    selectAttributes.Format("onchange=\"onCustomerSelChange(%d)\"", kInvoiceCustomerListId);
-    inputAttributes.Format("onchange=\"onCustomerEditChange(%d)\"", kInvoiceCustomerId);
-    WebWriteEditableSelect(*this, kInvoiceCustomerListId, kInvoiceCustomerId, kInvoiceCustomerRowId - 1, "取引先：",
-                           options.data(), fixed, selectAttributes.GetText(), inputAttributes.GetText());
+    WriteCustomerControl(business, fixed);
     bool fromSource = *request.GetParam("orderid") || *request.GetParam("quoteid") || *request.GetParam("fromdraftid");
     bool existing = *request.GetParam("origid") != 0;
     AddDropDown(kInvoiceUseId, "流用：", kUseCaptions, true,
@@ -149,13 +96,7 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
     AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
-    LStringLongTemplate<char> choices;
-    TableIds(business.dataFolder, "ShipBy", choices);
-    BeginRow(kInvoiceShipById, false, 0);
-    Printf("<label for=%d>%H</label></td><td><input id=%d name=%d size=22 value=\"%H\" selectBoxOptions=\"%s\">",
-           kInvoiceShipById, "発送方法：", kInvoiceShipById, kInvoiceShipById, GetValue(kInvoiceShipById),
-           choices.GetText());
-    EndRow();
+    WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
     AddTextFieldEx(kInvoiceShippingId, "送料：", viewOnly || oldRateView ? "readonly" : "onblur=\"doChangeShippingCost();\"",
                    24);
     char names[kTaxChoicesMax][kShortTextSize] = {};
@@ -171,13 +112,7 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
                 viewOnly || oldRateView ? "disabled" : "onchange=\"doChangeShippingCost();\"");
     AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
     AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
-    choices.Empty();
-    TableIds(business.dataFolder, "SalesPerson", choices);
-    BeginRow(kInvoiceSalesPersonId, false, 0);
-    Printf("<label for=%d>%H</label></td><td><input id=%d name=%d size=22 value=\"%H\" selectBoxOptions=\"%s\">",
-           kInvoiceSalesPersonId, "営業担当者：", kInvoiceSalesPersonId, kInvoiceSalesPersonId,
-           GetValue(kInvoiceSalesPersonId), choices.GetText());
-    EndRow();
+    WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
                 fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
@@ -189,77 +124,30 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddSpacer(1);
 }
 
-void LInvoicePropPage::WriteTotalsBlock(const LRecord& tax) {
-    auto cell = [&](const char* id) {
-        Printf("<tr><td colspan=\"6\"><div id=\"%s\" style=\"visibility:hidden\" align=\"right\"><b></b></div></td></tr>",
-               id);
-    };
-    BeginRow(kWebNoControl, true, 0);
-    Write("<table width=\"100%\">");
-    cell("textst");
-    cell("textsc");
-    for (int n = 1; n <= tax.GetInt("TaxSystem", 0) || n == 1; n++) {
-        char id[32];
-        snprintf(id, sizeof id, "text%d", n);
-        cell(id);
-    }
-    cell("textt");
-    Write("</table>");
-    EndRow();
-}
-
 void LInvoicePropPage::Build() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    LRecord tax, options;
+    LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
-    WebReadMiscRecord(business, "Options", options);
-    bool hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
-    const char* id = request.GetParam("id");
     LInvoiceRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!*id || !WebIsSafeDocumentId(id) || !business.draftInvoices->OpenRecord(draft.record, id)) return;
-    int rows = draft.GetItemCount(), discountRow = -2;
-    int fixedLine = draft.GetFixedPercentageDiscountItem();
-    if (fixedLine >= 0) discountRow = fixedLine + 1;
-
-    Write("<style> table.hidden { display: none } </style>");
-    IncludeScriptFile("combobox.js");
-    WebWriteEditableSelectStyle(*this);
-    IncludeScriptFile("editor.js");
-    AddHiddenField("profile", request.session.GetValue("profile", ""));
-    AddHiddenField("type", type);
-    AddHiddenField("id", id);
-    AddHiddenField("origid", request.GetParam("origid"));
-    if (oldRateView) AddHiddenField("oldrate", "true");
+    if (!BeginForm(business, draft)) return;
     LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     LCustomFieldLists fields;
     InvoiceLoadDocumentCustomFields(settings, draft.record, fields);
     WriteRenameChoices();
     WriteHeaderControls(business, tax, fields);
-    WebEditorWriteItemTable(*this, business, rows, hideDiscount, fixed);
-    if (!fixed) {
-        BeginRow(kWebNoControl, true, 0);
-        WebWriteButton(*this, 148, "品目を追加", "onclick=\"doAddRow(0);\"");
-        WebWriteButton(*this, 235, "定額割引", "onclick=\"doAddRow(1);\"");
-        WebWriteButton(*this, 236, "低率割引", "onclick=\"doAddRow(2);\"");
-        WebWriteButton(*this, 237, "品目ごとに割引き", "onclick=\"showDiscountColumn();\"");
-        EndRow();
-    }
-    WriteTotalsBlock(tax);
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
+    if (!fixed) WriteAddRowButtons();
+    WriteTotalsBlock(tax, true);
     AddHiddenIntField("iDiscountFixed", discountRow);
     WriteCustomFieldInputs(*this, fields.top, 'T');
     WriteCustomFieldInputs(*this, fields.bottom, 'B');
 
     LStringLongTemplate<char> data;
-    WebEditorAppendScriptData(*this, business, data);
-    WebEditorAppendDeleteRowScript(request.path, data);
-    data.AppendFormat("var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n", -2, 236);
-    data.AppendFormat("var bNewInvoice = %d;\nvar bAllowEditing = %s;\n", *request.GetParam("origid") ? 0 : 1,
-                      oldRateView ? "false" : "true");
-    data.AppendFormat("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = '%V';\n",
-                      hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
+    AppendScriptData(business, data);
+    data.AppendFormat("var bNewInvoice = %d;\n", *request.GetParam("origid") ? 0 : 1);
     data.AppendFormat("var iFieldsCountTop = %d;\nvar iFieldsCountBottom = %d;\n", static_cast<int>(fields.top.size()),
                       static_cast<int>(fields.bottom.size()));
     AppendNames(data, "aFieldNamesTop", fields.top);
@@ -269,10 +157,7 @@ void LInvoicePropPage::Build() {
                       "createEditableSelect(document.getElementById(%d));"
                       "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);",
                       kInvoiceSalesPersonId, kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
-    for (int r = 0; r < rows && !fixed; r++)
-        data.AppendFormat("createEditableSelect(document.getElementById(%d));"
-                          "createEditableSelect(document.getElementById(%d));",
-                          kWebItemRowBase + kWebItemRowIds * r + 1, kWebItemRowBase + kWebItemRowIds * r + 2);
+    if (!fixed) AppendRowCombos(data);
     data.Append("testInput();generateRequestTax();}\n");
     AppendScriptFormat("%s", data.GetText());
 }

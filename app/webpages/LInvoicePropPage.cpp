@@ -28,8 +28,6 @@
 
 namespace {
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 void Today(char* out32) {
     time_t now = time(nullptr);
     struct tm local {};
@@ -44,30 +42,20 @@ void Trimmed(const char* text, char* out260) {
     while (n > 0 && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
 }
 
+const char* const kInvoiceTypes[] = {"recorded", "draft", "recurring", "all", nullptr};
+
+const LDocumentEditorKind kInvoiceEditorKind = {
+    kWebDraftInvoice,      kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
+    InvoiceEditorDigest,   "この請求書の編集は終了しています。もう一度開いてください。",
+    "請求書を保存できませんでした。", kInvoiceTypes};
+
 }  // namespace
 
-bool InvoiceIsValidDateText(const char* text) {
-    int year = 0, month = 0, day = 0;
-    char end = 0;
-    if (sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3) return false;
-    if (year < 1970 || year > 2999 || month < 1 || month > 12 || day < 1) return false;
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int last = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
-    return day <= last;
-}
-
-LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LWebRecordEditorPage(webRequest, 0) {
-    viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
-    phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
-    oldRateView = strcmp(request.GetParam("oldrate"), "true") == 0;
+LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kInvoiceEditorKind) {
     // A submit carries no query: its order is the session's.
     bool submitting = *request.GetParam("submit") != 0;
     fixed = viewOnly || oldRateView ||
             (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
-    // The list kinds only: the type is carried into addresses.
-    const char* typeParam = request.GetParam("type");
-    for (const char* known : {"recorded", "draft", "recurring", "all"})
-        if (strcmp(typeParam, known) == 0) snprintf(type, sizeof type, "%s", known);
     const char* id = request.GetParam("id");
     bool existing = *id && !*request.GetParam("fromdraftid") && !*request.GetParam("orderid") &&
                     !*request.GetParam("quoteid");
@@ -102,24 +90,8 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LWebRecordEditorPa
     heading.Set(title);
 }
 
-void LInvoicePropPage::Publish(LDocumentRecord& draft) {
-    draft.record.Flush();
-    request.session.SetValue("draftid", draft.record.GetId());
-    request.parameters.SetText("id", draft.record.GetId());
-}
-
-bool LInvoicePropPage::TakeWorkingDraft(LProfile& business, LDocumentRecord& draft) {
-    WebDiscardWorkingDraft(request, kWebDraftInvoice);
-    InvoiceEditorForgetSources(request);
-    return InvoiceGetNextDraftNumber(business, draft);
-}
-
-void LInvoicePropPage::NothingToEdit(const char* message) {
-    errorText.SetText(message);
-    request.session.RemoveValue("draftid");
-    request.parameters.SetText("id", "");
-    request.parameters.SetText("origid", "");
-}
+void LInvoicePropPage::ForgetAll() { InvoiceEditorForgetAll(request); }
+void LInvoicePropPage::ForgetSources() { InvoiceEditorForgetSources(request); }
 
 void LInvoicePropPage::Load() {
     LProfile business;
@@ -181,15 +153,7 @@ void LInvoicePropPage::Load() {
             return;
         }
         LInvoiceRecord draft;
-        if (!TakeWorkingDraft(business, draft)) return;
-        draft.record.CopyValuesFrom(invoice.record);
-        draft.record.Flush();
-        request.session.SetValue("oldid", given.GetText());
-        // What recording compares the stored invoice with, to tell another session's change.
-        char digest[33];
-        InvoiceEditorDigest(invoice.record, digest);
-        request.session.SetValue("olddigest", digest);
-        Publish(draft);
+        if (!EditStored(business, invoice, given, draft)) return;
         LoadFromDocument(business, draft);
         return;
     }
@@ -213,30 +177,18 @@ void LInvoicePropPage::Load() {
 void LInvoicePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
     const LRecord& invoice = document.record;
     char text[kShortTextSize];
-    struct {
-        int control;
-        const char* key;
-    } const texts[] = {{kInvoiceCustomerId, "Customer"},    {kInvoiceDateId, "Date"},
-                       {kInvoiceOrderNumberId, "OrderNumber"}, {kInvoiceSalesPersonId, "SalesPerson"},
-                       {kInvoiceShipById, "ShipBy"},         {kInvoiceTrackingId, "TrackingRef"},
-                       {kInvoiceCustomerPoId, "CustomerPO"}};
-    for (const auto& entry : texts) {
-        invoice.GetString(entry.key, "", text);
-        SetValue(entry.control, text);
-    }
-    struct {
-        int control;
-        const char* key;
-    } const longTexts[] = {{kInvoiceAddressId, "Address"},
-                           {kInvoiceShipAddressId, "ShippingAddress"},
-                           {kInvoiceNotesId, "Notes"},
-                           {kInvoiceInternalNotesId, "NotesIternal"}};
-    for (const auto& entry : longTexts) {
-        LStringLongTemplate<char> value;
-        invoice.GetLongString(entry.key, "", value);
-        value.ReplaceAll("\r\n", "\n");
-        SetValue(entry.control, value.GetText());
-    }
+    LoadTexts(invoice,
+              {{kInvoiceCustomerId, "Customer"},
+               {kInvoiceDateId, "Date"},
+               {kInvoiceOrderNumberId, "OrderNumber"},
+               {kInvoiceSalesPersonId, "SalesPerson"},
+               {kInvoiceShipById, "ShipBy"},
+               {kInvoiceTrackingId, "TrackingRef"},
+               {kInvoiceCustomerPoId, "CustomerPO"}},
+              {{kInvoiceAddressId, "Address"},
+               {kInvoiceShipAddressId, "ShippingAddress"},
+               {kInvoiceNotesId, "Notes"},
+               {kInvoiceInternalNotesId, "NotesIternal"}});
     SetIntValue(kInvoiceTaxId, invoice.GetInt("TaxRate", 0) == 1 ? 1 : 0);
     int terms = invoice.GetInt("PaymentTerms", 2);
     // 1 cash on delivery, 0 nothing chosen, anything else credit.
@@ -247,48 +199,7 @@ void LInvoicePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& doc
     invoice.GetString("ShippingTaxName", kTaxNameNone, text);
     SetSelectText(kInvoiceShippingTaxId, text);
 
-    LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
-    bool anyDiscount = false;
-    const LCurrencyFormat& format = business.currencyFormat;
-    for (int n = 0, count = document.GetItemCount(); n < count; n++) {
-        char code[kShortTextSize], taxName[kShortTextSize], unitText[kShortTextSize];
-        document.GetItemCode(n, code);
-        LStringLongTemplate<char> description;
-        document.GetItemDescription(n, description);
-        description.ReplaceAll("\r", "");
-        double rate = 0, second = 0;
-        bool flag = false;
-        int choice = DocumentGetItemTaxRate(invoice, n, rate, second, flag);
-        if (choice < 0) document.GetItemTaxName(n, taxName);
-        else GetTaxNameByIndex(tax, choice, taxName);
-        int digits = document.GetItemUnitValueDigits(n);
-        if (digits < 0) digits = format.currencyDecimals;
-        FormatMoney(format, document.GetItemUnitValue(n), unitText, "", digits, false, false, true);
-        double discount = document.GetItemDiscount(n);
-        if (discount > 0) anyDiscount = true;
-        WebEditorWriteItemRow(*this, business, code, description.GetText(), taxName, unitText, document.GetItemQty(n),
-                              discount, kWebItemRowBase + kWebItemRowIds * n, false);
-    }
-    if (anyDiscount) {
-        // An invoice with line discounts shows the column for good.
-        LRecordTable misc;
-        misc.OpenFolder(business.dataFolder, "Misc");
-        misc.UpdateRecordWith("Options", [](LRecord& options) {
-            options.SetString("DontShowDiscountColumn", "0");
-            return true;
-        });
-    }
-}
-
-void LInvoicePropPage::Cancel() {
-    const char* work = request.session.GetValue("draftid", "");
-    if (*work && WebIsSafeDocumentId(work)) {
-        LProfile business;
-        WebOpenSessionBusiness(request, business);
-        if (business.draftInvoices->DeleteRecord(work)) DocumentDraftCounterStepBack(business, kKindInvoice);
-    }
-    InvoiceEditorForgetAll(request);
+    LoadItemRowsFrom(business, document);
 }
 
 void WebHandleInvoiceProp(LWebRequest& request) {

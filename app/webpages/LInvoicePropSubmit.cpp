@@ -31,30 +31,8 @@
 
 namespace {
 
-constexpr const char* kEditingEnded = "この請求書の編集は終了しています。もう一度開いてください。";
 constexpr const char* kNotSaved = "請求書を保存できませんでした。";
-const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded"};
-
-// Lone line feeds become CR LF, as the customer windows keep addresses.
-void CrLfLines(const char* text, LStringLongTemplate<char>& out) {
-    for (const char* c = text; *c; c++) {
-        if (*c == '\n' && (c == text || c[-1] != '\r')) out.AppendChar('\r');
-        out.AppendChar(*c);
-    }
-}
-
-void StoreLines(LWebDialog& page, LRecord& record, const char* key, int control) {
-    LStringLongTemplate<char> lines;
-    CrLfLines(page.GetValue(control), lines);
-    record.SetString(key, lines.GetText());
-}
-
-void StoreTrimmed(LWebDialog& page, LRecord& record, const char* key, int control) {
-    char text[kShortTextSize];
-    page.GetValueTrimmed(control, text);
-    record.SetString(key, text);
-}
-
+const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 
 void ShippingTax(const LRecord& tax, int entry, LRecord& invoice) {
     char name[kShortTextSize] = {}, combination[kShortTextSize] = {};
@@ -88,122 +66,24 @@ bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
         SetError(kInvoiceShippingId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
         return false;
     }
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (!InvoiceIsValidDateText(text)) {
-        SetError(kInvoiceDateId, "有効な請求書の日付を入力してください。");
-        return false;
-    }
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (!text[0]) {
-        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
-        return false;
-    }
-    if (!ValidateForDraft(business)) return false;
-    return WebCheckPostedItems(*this, kWebItemRowBase, business, true);
+    return ValidateDateCustomerRows(business, "有効な請求書の日付を入力してください。", true);
 }
 
-bool LInvoicePropPage::ValidateForDraft(LProfile& business) {
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (CustomerNameTooLong(business, text)) {
-        SetError(kInvoiceCustomerId, "取引先名が長すぎます");
-        return false;
-    }
-    return true;
-}
-
-bool LInvoicePropPage::CheckCustomerRename(LProfile& business, const char* stored) {
-    char posted[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, posted);
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    if (!*stored || strcmp(stored, posted) == 0 || customers.RecordExists(posted)) return true;
-    if (IsRadioChecked(kInvoiceRenameId)) {
-        // The customer takes the new name everywhere: its record, documents and payments.
-        LRecord old, renamed;
-        if (customers.OpenRecord(old, stored)) {
-            customers.BindRecord(renamed, posted);
-            renamed.CopyValuesFrom(old);
-            if (!customers.WriteRecord(renamed)) {
-                ShowErrorScript("取引先情報の変更中にエラーが発生しました");
-                return false;
-            }
-            old.Close();
-            customers.DeleteRecord(stored);
-        }
-        // The rename rewrites the edited invoice too: that is this session's own change,
-        // so the digest follows it unless someone else had changed the invoice before.
-        LStringShortTemplate<char> edited(request.session.GetValue("oldid", ""));
-        bool followDigest = false;
-        char digest[33];
-        LInvoiceRecord invoice;
-        if (!edited.IsEmpty() && ProfileFindInvoice(business, invoice, edited)) {
-            InvoiceEditorDigest(invoice.record, digest);
-            followDigest = strcmp(digest, request.session.GetValue("olddigest", "")) == 0;
-            invoice.record.Close();
-        }
-        LPlainTaskMonitor monitor;
-        LCustomerRenameArgs args;
-        args.profile = &business;
-        snprintf(args.oldId, sizeof args.oldId, "%s", stored);
-        snprintf(args.newId, sizeof args.newId, "%s", posted);
-        if (RenameCustomerEverywhere(monitor, args) != 0) {
-            ShowErrorScript("取引先情報の変更中にエラーが発生しました");
-            return false;
-        }
-        if (followDigest && ProfileFindInvoice(business, invoice, edited)) {
-            InvoiceEditorDigest(invoice.record, digest);
-            request.session.SetValue("olddigest", digest);
-        }
-        createCustomer = false;
-        return true;
-    }
-    if (IsRadioChecked(kInvoiceNewCustomerId)) {
-        createCustomer = true;
-        return true;
-    }
-    LStringLongTemplate<char> script;
-    auto option = [&](int labelId, const char* labelText, int hintId, const char* hintText) {
-        script.AppendFormat("UpdateCustSaveRadioOption(%d, '", labelId);
-        LWebScriptEscape(script, labelText);
-        script.AppendFormat("', %d, '", hintId);
-        LWebScriptEscape(script, hintText);
-        script.Append("');\n");
-    };
-    LStringLongTemplate<char> first, firstHint, second, secondHint;
-    first.Format("取引先名を「%s」から「%s」に変更", stored, posted);
-    firstHint.Format("取引先名「%s」を「%s」に変更します。（デスクトップ版のみ）", stored, posted);
-    second.Format("「%s」を新しい取引先として作成し「%s」はそのまま残す", posted, stored);
-    secondHint.Format("「%s」を新規取引先として作成します。", posted);
-    option(kInvoiceRenameId, first.GetText(), kInvoiceRenameId + 100, firstHint.GetText());
-    option(kInvoiceNewCustomerId, second.GetText(), kInvoiceNewCustomerId + 100, secondHint.GetText());
-    option(kInvoiceKeepEditingId, "何もしない", kInvoiceKeepEditingId + 100, "取引先情報を保存せずこのまま編集を続けます。");
-    script.Append("ShowCustomerSaveOptions();\nwindow.scroll(0,0);\n");
-    Write(script.GetText());
-    return false;
-}
+bool LInvoicePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
 
 void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
-    char name[kShortTextSize], salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, name);
-    if (!name[0]) return;
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
-    if (customers.OpenRecord(customer, name)) {
-        customer.SetString("Active", "1");
-    } else {
-        customers.BindRecord(customer, name);
+    bool isNew = false;
+    if (!OpenFormCustomer(customers, customer, isNew)) return;
+    if (isNew) {
         customer.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
         customer.SetInt("PaymentTermsDays", static_cast<int>(GetIntValue(kInvoiceTermsDaysId)));
         customer.SetInt("Tax", GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0);
-        if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
     }
-    if (*GetValue(kInvoiceAddressId)) StoreLines(*this, customer, "FullAddress", kInvoiceAddressId);
-    if (*GetValue(kInvoiceShipAddressId)) StoreLines(*this, customer, "FullShipAddress", kInvoiceShipAddressId);
     customer.SetString("LastInvoice", invoiceId);
-    customers.WriteRecord(customer);
+    WriteFormCustomer(customers, customer);
 }
 
 void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock) {
@@ -255,17 +135,8 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
         record.SetString("Date", text);
         record.SetString("RecurStart", text);
     }
-    if (!viewOnly && !fromOrder) StoreTrimmed(*this, record, "OrderNumber", kInvoiceOrderNumberId);
-    char salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
-    record.SetString("SalesPerson", salesPerson);
-    StoreLines(*this, record, "Address", kInvoiceAddressId);
-    StoreLines(*this, record, "ShippingAddress", kInvoiceShipAddressId);
-    bool shipElsewhere = *GetValue(kInvoiceShipAddressId) &&
-                         strcmp(GetValue(kInvoiceShipAddressId), GetValue(kInvoiceAddressId)) != 0;
-    record.SetString("ShippingAddressRequired", shipElsewhere ? "1" : "0");
-    record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
+    if (!viewOnly && !fromOrder) StoreTrimmed(record, "OrderNumber", kInvoiceOrderNumberId);
+    StoreSalesPersonAndAddresses(business, record);
     if (createCustomer && !fromOrder) SaveCustomerFromInvoice(business, id);
     record.SetInt64("ShippingCosts", business.currencyFormat.ParseAmount(GetValue(kInvoiceShippingId)));
     LRecord options;
@@ -280,14 +151,14 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
         bool changed = false;
         InventoryQueueQtyDifferences(business, invoice, earlier, changed, true);
     }
-    StoreLines(*this, record, "Notes", kInvoiceNotesId);
-    StoreLines(*this, record, "NotesIternal", kInvoiceInternalNotesId);
+    StoreLines(record, "Notes", kInvoiceNotesId);
+    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
     char shipBy[kShortTextSize];
     GetValueTrimmed(kInvoiceShipById, shipBy);
     record.SetString("ShipBy", shipBy);
     WebEnsureNamedRecord(business.dataFolder, "ShipBy", shipBy);
-    StoreTrimmed(*this, record, "TrackingRef", kInvoiceTrackingId);
-    StoreTrimmed(*this, record, "CustomerPO", kInvoiceCustomerPoId);
+    StoreTrimmed(record, "TrackingRef", kInvoiceTrackingId);
+    StoreTrimmed(record, "CustomerPO", kInvoiceCustomerPoId);
     int oldTerms = record.GetInt("PaymentTerms", 2), oldDays = record.GetInt("PaymentTermsDays", 30);
     int terms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
     int days = static_cast<int>(strtol(GetValue(kInvoiceTermsDaysId), nullptr, 10));
@@ -326,12 +197,8 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
 }
 
 bool LInvoicePropPage::Submit() {
-    LStringShortTemplate<char> work(request.session.GetValue("draftid", ""));
-    // Only the session's own working draft is ever stored.
-    if (work.IsEmpty() || strcmp(request.GetParam("id"), work) != 0 || !WebIsSafeDocumentId(work)) {
-        ShowErrorScript(kEditingEnded);
-        return false;
-    }
+    LStringShortTemplate<char> work;
+    if (!PostedWorkingDraft(work)) return false;
     LProfile business;
     WebOpenSessionBusiness(request, business);
     LStringShortTemplate<char> pressed(request.GetParam("submit"));
@@ -350,39 +217,13 @@ bool LInvoicePropPage::Submit() {
     return Record(business, work, newItems);
 }
 
-bool LInvoicePropPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {
-    if (business.draftInvoices->OpenRecord(draft.record, work)) return true;
-    ShowErrorScript(kEditingEnded);
-    return false;
-}
-
 bool LInvoicePropPage::SaveAsDraft(LProfile& business, const char* work) {
     LInvoiceRecord working;
     if (!OpenWorkingDraft(business, work, working)) return false;
     StorePostedValues(working, business, false);
-    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
-    LStringShortTemplate<char> savedId(work);
-    if (!old.IsEmpty() && strcmp(old, work) != 0 && business.draftInvoices->RecordExists(old)) {
-        // The draft that was opened takes the edit; the working copy goes.
-        LInvoiceRecord target;
-        business.draftInvoices->BindRecord(target.record, old);
-        target.record.CopyValuesFrom(working.record);
-        if (!target.record.Flush()) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        working.record.Close();
-        business.draftInvoices->DeleteRecord(work);
-        savedId.Set(old);
-    } else {
-        working.record.SetInt64("AmountPaid", 0);
-        working.record.SetString("IsDraft", "1");
-        if (!working.record.Flush()) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-    }
-    InvoiceEditorForgetAll(request);
+    working.record.SetInt64("AmountPaid", 0);
+    LStringShortTemplate<char> savedId;
+    if (!KeepAsDraft(business, working, work, savedId)) return false;
     int unknownRow = -1;
     if (WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow)) {
         LStringLongTemplate<char> url;
@@ -421,37 +262,8 @@ bool LInvoicePropPage::RecordEdited(LProfile& business, const char* work, const 
                                                                               : business.recurringInvoices;
     LInvoiceRecord working;
     if (!OpenWorkingDraft(business, work, working)) return false;
-    LStringShortTemplate<char> kept(request.session.GetValue("olddigest", ""));
     LInvoiceRecord before;
-    bool changed = false;
-    // Checked and replaced under the invoice's lock: a record by another session since
-    // this one opened the invoice is never overwritten.
-    bool written = table->UpdateRecordWith(old, [&](LRecord& invoice) {
-        char digest[33];
-        InvoiceEditorDigest(invoice, digest);
-        if (kept.IsEmpty() || strcmp(digest, kept) != 0) {
-            changed = true;
-            return false;
-        }
-        before.record.CopyValuesFrom(invoice);
-        invoice.CopyValuesFrom(working.record);
-        for (const char* name : kRunningValues) {
-            char value[kShortTextSize];
-            before.record.GetString(name, "", value);
-            if (before.record.HasValue(name)) invoice.SetString(name, value);
-            else invoice.RemoveValue(name);
-        }
-        invoice.SetString("IsDraft", "0");
-        return true;
-    });
-    if (changed) {
-        ShowErrorScript(kWebRecordChangedMessage);
-        return false;
-    }
-    if (!written) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
+    if (!ReplaceStored(table, old, working.record, kRunningValues, before)) return false;
     if (takeStock) InvoiceAdjustStock(business, before, +1);
     working.record.Close();
     business.draftInvoices->DeleteRecord(work);

@@ -14,7 +14,10 @@
 #include "app/webpages/LItemListPage.h"
 #include "app/webpages/LItemPropPage.h"
 #include "app/webpages/LLogonPage.h"
+#include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
+#include "app/webpages/LQuotePrintViewPage.h"
+#include "app/webpages/LQuotePropPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
@@ -59,6 +62,9 @@ const UrlEntry kUrlTable[] = {
     {"logon", WebHandleLogon},
     {"logoff", WebHandleLogoff},
     {"main", WebHandleMain},
+    {"quotelist", WebHandleQuoteList},
+    {"quoteprop", WebHandleQuoteProp},
+    {"quoteprintview", WebHandleQuotePrintView},
     {"quotedelete", WebHandleQuoteDelete},
     {"quoteco", WebHandleQuoteCo},
     {"orderdelete", WebHandleOrderDelete},

@@ -4,6 +4,7 @@
 // invoice (stock, balance, two browsers at once), an invoice from an order and the
 // old-rate view.
 import { runBrowserTest, standardHome, check, Kit, kUser, kViewer } from './kit.mjs';
+import { chooseCustomer, press } from './editorkit.mjs';
 
 const kChanged = 'この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。';
 const kOddName = `Q'"</script><img src=x onerror=window.__x=1>`;
@@ -44,15 +45,6 @@ async function logOn(kit, email) {
   return session;
 }
 
-// Types an existing customer's name and waits until its details have filled the header
-// (they would otherwise land on fields the test fills next).
-async function chooseCustomer(page, name) {
-  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().includes('/cbcustselchange?')),
-                                     page.locator('[id="109"]').fill(name).then(() => page.locator('[id="109"]').blur())]);
-  await reply.finished();
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
-}
-
 async function openInvoice(kit, page, query = '') {
   await page.goto(`${kit.base}/invoiceprop${query ? '?' + query : ''}`);
   await page.waitForLoadState('load');
@@ -65,17 +57,6 @@ async function totals(page) {
 
 async function waitForTotal(page, text) {
   await page.waitForFunction((t) => document.getElementById('textt').innerText.trim() === t, text, { timeout: 60000 });
-}
-
-// Presses a record button even where the page's own checks keep it disabled, so the
-// server's refusal is what is tested.
-async function press(page, caption) {
-  // The field being left checks itself first (and may disable the buttons).
-  await page.evaluate(() => document.activeElement && document.activeElement.blur());
-  await page.evaluate((c) => {
-    for (const b of document.getElementsByName('submit')) if (b.value.trim() === c) b.disabled = false;
-  }, caption);
-  await page.locator(`input[name="submit"][value="${caption}"]`).first().click();
 }
 
 async function refusal(page, caption = '記録') {

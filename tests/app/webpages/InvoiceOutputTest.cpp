@@ -1,4 +1,4 @@
-// The HTML invoice and its print view, the schedule pages, the history page, the
+// The HTML invoice and quote and their print views, the schedule pages, the history page, the
 // downloads and the web jobs, run against a business in a temporary home. Handlers that
 // write straight to the connection are given one end of a socket pair.
 #include <gtest/gtest.h>
@@ -17,9 +17,11 @@
 #include "WebPagesTestRecords.h"
 #include "app/records/LProfile.h"
 #include "app/render/InvoiceRenderHtml.h"
+#include "app/render/QuoteRenderHtml.h"
 #include "app/webpages/LInvoiceLogPage.h"
 #include "app/webpages/LInvoicePrintViewPage.h"
 #include "app/webpages/LInvoiceSchedulePage.h"
+#include "app/webpages/LQuotePrintViewPage.h"
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebJobs.h"
 #include "framework/core/LDate.h"
@@ -80,6 +82,14 @@ struct Home {
         InvoiceRenderHtml(profile, id, "", html, text, true);
         return html.GetText();
     }
+    std::string QuoteHtml(const char* id, const char* message = "") {
+        LProfile profile;
+        SelectBusiness(profile, folder.c_str());
+        LoadRegionalOptions(profile);
+        LStringLongTemplate<char> html;
+        QuoteRenderHtml(profile, id, message, html, true);
+        return html.GetText();
+    }
 };
 
 // One end of a socket pair for a handler's reply; the other end read until close.
@@ -123,7 +133,8 @@ std::string Answer(LWebRequest& request, Handler handler) {
     return capture.Finish();
 }
 
-void WriteInvoice(Home& home, const char* table, const char* id, std::vector<std::pair<const char*, std::string>> values) {
+void WriteInvoice(Home& home, const char* table, const char* id,
+                  const std::vector<std::pair<const char*, std::string>>& values) {
     for (auto& [name, value] : values) home.Set(table, id, name, value);
 }
 
@@ -245,6 +256,95 @@ TEST(WebDownloads, PicturesNeedASessionAndComeFromItsBusiness) {
     std::string reply = Answer(request, WebHandleInvoiceLogo);
     EXPECT_NE(reply.find("Content-Type: image/png"), std::string::npos);
     EXPECT_NE(reply.find("\r\n\r\nPNGDATA"), std::string::npos);
+}
+
+bool Has(const std::string& html, const std::string& part) { return html.find(part) != std::string::npos; }
+
+// A quote with two taxes of one combined name, a discount line and overdue-looking data
+// an invoice would mark.
+const std::vector<std::pair<const char*, std::string>> kQuote = {
+    {"Date", "2024-05-01"}, {"Customer", "A社 \"><img src=x onerror=window.__x=1>"},
+    {"Address", "東京</script><script>x=1</script>\r\n港区"}, {"ShippingAddress", "大阪"},
+    {"Notes", "100% <b>"}, {"SalesPerson", "佐藤"}, {"PaymentTerms", "2"}, {"Total", "1210"},
+    {"ItemCount", "2"}, {"Item1Code", "A"}, {"Item1Qty", "2"}, {"Item1UnitValue", "500"},
+    {"Item1Description", "%s%n 50%"}, {"Item2Code", "B"}, {"Item2Qty", "1"}, {"Item2UnitValue", "100"},
+    {"TaxAmountCount", "2"}, {"TaxAmountName1", "国税"}, {"TaxAmount1", "80"}, {"TaxAmountName2", "地方税"},
+    {"TaxAmount2", "30"}, {"TaxAmountCountCombined", "1"}, {"TaxAmountNameCombined1", "消費税計"},
+    {"TaxAmountCombined1", "110"}};
+
+TEST(QuoteRenderHtml, HeaderLinesAndTaxesWithoutTheInvoicesExtras) {
+    Home home;
+    WriteInvoice(home, "Quotes", "Q1", kQuote);
+    std::string html = home.QuoteHtml("Q1", "<i>msg</i>");
+    EXPECT_TRUE(Has(html, "日付：<br><b>見積書番号：</b><br>営業担当者：")) << html;
+    EXPECT_TRUE(Has(html, "<br><b>Q1</b><br>佐藤"));
+    EXPECT_TRUE(Has(html, ">見積書</p>")) << "the default title";
+    for (const char* absent : {"支払い期日", "残高", "入金済み", "支払期限超過", "送金伝票", "color", "<font",
+                               "invoicestamp", "消費税計"})
+        EXPECT_FALSE(Has(html, absent)) << absent;
+    EXPECT_TRUE(Has(html, "国税<br>地方税")) << "separate tax rows by default";
+    EXPECT_TRUE(Has(html, "<b>合計</b>"));
+    EXPECT_TRUE(Has(html, "<b><i>msg</i></b>")) << "the message is the caller's HTML";
+    // Canaries show as text.
+    EXPECT_FALSE(Has(html, "<img src=x"));
+    EXPECT_FALSE(Has(html, "</script><script>"));
+    EXPECT_TRUE(Has(html, "&quot;&gt;&lt;img src=x onerror=window.__x=1&gt;"));
+    EXPECT_TRUE(Has(html, "東京&lt;/script&gt;&lt;script&gt;x=1&lt;/script&gt;<br>"));
+    EXPECT_TRUE(Has(html, "%s%n 50%"));
+    EXPECT_TRUE(Has(html, "100% &lt;b&gt;"));
+    EXPECT_TRUE(Has(html, "<b>A社 &quot;&gt;&lt;img src=x onerror=window.__x=1&gt;</b><br>大阪"))
+        << "the shipping block names the customer over the shipping address";
+
+    home.Set("Misc", "Invoice", "DisplayCombinedTaxSeparately", "0");
+    home.Set("Misc", "Quote", "Title", "御見積書");
+    home.Set("Quotes", "Q1", "SalesPerson", "");
+    html = home.QuoteHtml("Q1");
+    EXPECT_TRUE(Has(html, "消費税計")) << "combined rows when not shown separately";
+    EXPECT_FALSE(Has(html, "国税"));
+    EXPECT_TRUE(Has(html, ">御見積書</p>"));
+    EXPECT_FALSE(Has(html, "営業担当者")) << "no sales-person line without a sales person";
+
+    EXPECT_EQ(home.QuoteHtml("nope"), "<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
+}
+
+TEST(QuoteRenderHtml, ShippingBlockFollowsTheQuoteOrTheStyle) {
+    struct Case {
+        const char* required;
+        const char* right;
+        bool shown;
+    } cases[] = {{"0", "6", true}, {"0", "5", false}, {"1", "5", true}};
+    Home home;
+    WriteInvoice(home, "Quotes", "Q1", kQuote);
+    for (const Case& c : cases) {
+        home.Set("Quotes", "Q1", "ShippingAddressRequired", c.required);
+        home.Set("Misc", "InvoiceStyle", "TextBlockBottomRight", c.right);
+        EXPECT_EQ(Has(home.QuoteHtml("Q1"), "<br>大阪</p>"), c.shown) << c.required << " " << c.right;
+    }
+}
+
+TEST(LQuotePrintViewPage, BarWithoutPrintLog) {
+    Home home;
+    WriteInvoice(home, "Quotes", "Q1", kQuote);
+    home.Set("Misc", "Quote", "NotesText", "見積<b>有効</b>\r30日");
+    struct Case {
+        const char* user;
+        bool newButton;
+    } cases[] = {{"u@example.jp", true}, {"view@example.jp", false}};
+    for (const Case& c : cases) {
+        LWebRequest request;
+        home.LogOn(request, c.user);
+        Param(request, "key", "Q1");
+        Param(request, "cfm", "1");
+        Param(request, "type", "draft");
+        LQuotePrintViewPage page(request);
+        page.Process();
+        std::string reply = page.output.GetText();
+        EXPECT_TRUE(Has(reply, "Quote Q1 has been successfully recorded."));
+        EXPECT_EQ(Has(reply, "id=\"NewQuoteButton\""), c.newButton) << c.user;
+        EXPECT_TRUE(Has(reply, "window.location='quotelist?type=' + encodeURIComponent('draft')"));
+        EXPECT_FALSE(Has(reply, "invoiceprintlog"));
+        EXPECT_TRUE(Has(reply, "見積&lt;b&gt;有効&lt;/b&gt;<br>30日")) << "the quote's own notes, escaped";
+    }
 }
 
 std::vector<std::string> g_seen;

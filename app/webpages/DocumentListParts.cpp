@@ -1,0 +1,270 @@
+#include "app/webpages/DocumentListParts.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/records/CustomerUtilities.h"
+#include "app/records/FilterPeriods.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/DocumentListScript.h"
+#include "app/webpages/LWebDocumentListPage.h"
+#include "app/webpages/WebFilterControls.h"
+#include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebListFilterHandlers.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LStringListTemplate.h"
+#include "framework/web/LWebControlScripts.h"
+#include "framework/web/LWebListTable.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebListTable.h"
+#include "framework/web/LWebListTableText.h"
+#include "framework/web/LWebPage.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+time_t DateAtMidnight(const char* text) {
+    time_t t = 0;
+    if (*text) LDateTimeFromText(t, text, "00:00:00");
+    return t;
+}
+
+bool HasParam(LWebRequest& request, const char* name) { return request.parameters.Find(name) != nullptr; }
+
+void AppendScriptText(LStringLongTemplate<char>& out, const char* name, const char* value) {
+    out.AppendFormat("%s: '", name);
+    LWebScriptEscape(out, value);
+    out.Append("', ");
+}
+
+}  // namespace
+
+const char* DocumentListType(LWebRequest& request) {
+    const char* type = request.GetParam("type");
+    return *type ? type : "recorded";
+}
+
+void DocumentListSetTabs(LWebDocumentListPage& page, const LDocumentListTab* tabs, int count, LWebTab* copies) {
+    bool phone = LWebIsMobileBrowser(page.request.GetHeader("User-Agent"));
+    const char* type = DocumentListType(page.request);
+    for (int i = 0; i < count; i++)
+        copies[i] = {tabs[i].url, phone ? tabs[i].phone : tabs[i].desktop, strcmp(type, tabs[i].type) == 0};
+    copies[count] = {nullptr, nullptr, false};
+    page.tabs = copies;
+}
+
+void DocumentListAddColumns(LWebListTable& table, const LWebListColumnDef* definitions) {
+    for (const LWebListColumnDef* c = definitions; c->name; c++)
+        table.AddColumn(c->name, c->width, c->align, c->sortable, c->tooltip);
+}
+
+void DocumentListWriteTable(LWebPage& page, LWebListTable& table) {
+    page.IncludeScriptFile("table.js");
+    // Nothing after the table can change the reply: its rows go out as they are written.
+    table.sendWhileWriting = true;
+    table.Write(page, 100, false);
+    page.Write("<p>");
+}
+
+void DocumentListReadFilter(LWebRequest& request, LProfile& business, int filterKind, LDocumentListFilterText& out) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    LRecord options;
+    misc.OpenRecord(options, "Options");
+    const char* prefix = WebListFilterPrefix(filterKind);
+    LStringLongTemplate<char> key;
+    key.AppendFormat("%sPeriod", prefix);
+    int period = *request.GetParam("filterperiod") ? atoi(request.GetParam("filterperiod"))
+                                                    : options.GetInt(key.GetText(), 0);
+    if (period < kPeriodAll || period > kPeriodLastMonth) period = kPeriodAll;
+    out.period = period;
+    char storedStart[kShortTextSize], storedEnd[kShortTextSize], stored[kShortTextSize];
+    key.Empty();
+    key.AppendFormat("%sDateStart", prefix);
+    options.GetString(key.GetText(), "", storedStart);
+    key.Empty();
+    key.AppendFormat("%sDateEnd", prefix);
+    options.GetString(key.GetText(), "", storedEnd);
+    out.start.clear();
+    out.end.clear();
+    if (HasParam(request, "filterdatestart") && HasParam(request, "filterdateend")) {
+        out.start = request.GetParam("filterdatestart");
+        out.end = request.GetParam("filterdateend");
+    } else if (period == kPeriodGiven && storedStart[0] && storedEnd[0]) {
+        out.start = storedStart;
+        out.end = storedEnd;
+    } else if (period != kPeriodAll) {
+        // Given dates that were never stored read as today, not as a period no row lies in.
+        char a[kShortTextSize], b[kShortTextSize];
+        PeriodGetTexts(period, a, b, WebPagesNow());
+        out.start = a;
+        out.end = b;
+    }
+    key.Empty();
+    key.AppendFormat("%sCustomer", prefix);
+    options.GetString(key.GetText(), "", stored);
+    out.customer = HasParam(request, "filtercustomer") ? request.GetParam("filtercustomer") : stored;
+}
+
+void DocumentListWriteFilterBar(LWebPage& page, LProfile& business, const char* type, LDocumentListFilterText& filter,
+                                bool datesFixed) {
+    WebListPageIncludeScripts(page);
+    page.Printf("<input name=%s type=hidden value=\"%H\">", "type", type);
+    page.Write("<table border=\"0\" width=\"100%\" cellpadding=\"5\" cellspacing=\"0\"><tr><td>");
+    WebWriteSelect(page, 102, "期間：", kFilterPeriodNames, "onchange=\"doOnChangePeriod();\"",
+                   datesFixed ? 0 : filter.period);
+    if (datesFixed) WebWriteEnableScript(page, 102, false);
+    WebPageSetControlValue(page, 103, filter.start.c_str());
+    WebPageSetControlValue(page, 104, filter.end.c_str());
+    WebWriteDateInput(page, 103, "開始：", "onchange='doOnChangeDateStart(this);'", !datesFixed, 15);
+    WebWriteDateInput(page, 104, "終了：", "onchange='doOnChangeDateEnd(this);'", !datesFixed, 15);
+    if (!datesFixed && filter.period == kPeriodAll) {
+        WebWriteEnableScript(page, 103, false);
+        WebWriteEnableScript(page, 104, false);
+        WebWriteDateButtonsEnableScript(page, "103_datepick", false);
+        WebWriteDateButtonsEnableScript(page, "104_datepick", false);
+    }
+
+    LStringListTemplate<char> names;
+    CollectCustomerNames(business, names, false);
+    std::vector<const char*> choices{"全て"};
+    int selected = 0;
+    for (uint64_t i = 0; i < names.GetCount(); i++) {
+        choices.push_back(names.Get(i));
+        if (filter.customer == names.Get(i)) selected = int(i) + 1;
+    }
+    choices.push_back(nullptr);
+    // A customer that is not (or no longer) in the list filters nothing.
+    if (selected == 0) filter.customer.clear();
+    WebWriteSelect(page, 105, "取引先：", choices.data(), "onchange='doOnChangeCustomer(this);'", selected);
+    WebWriteInlineButton(page, 106, "更新", "onclick=\"doUpdate();\"");
+}
+
+void DocumentListWriteNewButton(LWebPage& page, const char* address, const char* caption) {
+    page.Printf("<form action='%H' method=post><button type=submit class=noprint>%H</button></form>", address,
+                caption);
+}
+
+void DocumentListEndFilterBar(LWebPage& page) {
+    page.Write("</td></tr></table>");
+    page.Write("<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\"><tr><td "
+               "height=\"15\">&nbsp;</td></tr></table>");
+}
+
+LDocumentListFilter DocumentListRowFilter(const LDocumentListFilterText& filter) {
+    LDocumentListFilter rows;
+    rows.period = filter.period;
+    rows.start = DateAtMidnight(filter.start.c_str());
+    rows.end = DateAtMidnight(filter.end.c_str());
+    rows.customer = filter.customer.c_str();
+    return rows;
+}
+
+bool DocumentListDateInPeriod(const LDocumentListFilter& filter, const char* date) {
+    if (filter.period == kPeriodAll) return true;
+    time_t when = DateAtMidnight(date);
+    return when >= filter.start && when <= filter.end;
+}
+
+void DocumentListAppendScript(LWebPage& page, const LDocumentListKind& kind) {
+    LStringLongTemplate<char> paths;
+    paths.Append("var documentListPaths = {");
+    AppendScriptText(paths, "list", kind.listPath);
+    AppendScriptText(paths, "period", kind.periodChangePath);
+    AppendScriptText(paths, "date", kind.dateChangePath);
+    AppendScriptText(paths, "customer", kind.customerChangePath);
+    AppendScriptText(paths, "run", kind.recurringRunPath);
+    paths.Append("};\n");
+    page.AppendScriptFormat("%s%s", paths.GetText(), kDocumentListScript);
+}
+
+void DocumentListDateKey(const char* date, char* key260) {
+    int n = 0;
+    for (const char* c = date; *c && n < int(kShortTextSize) - 1; c++)
+        if (*c >= '0' && *c <= '9') key260[n++] = *c;
+    key260[n] = 0;
+}
+
+void DocumentListLowerKey(const char* text, char* out260) {
+    int n = 0;
+    for (const char* c = text; *c && n < int(kShortTextSize) - 1; c++)
+        out260[n++] = *c >= 'A' && *c <= 'Z' ? char(*c - 'A' + 'a') : *c;
+    out260[n] = 0;
+}
+
+void DocumentListAppendUrl(LStringLongTemplate<char>& url, std::initializer_list<const char*> parts) {
+    bool encoded = false;
+    for (const char* part : parts) {
+        if (encoded) WebListAppendUrl(url, part);
+        else url.Append(part);
+        encoded = !encoded;
+    }
+}
+
+LDocumentListRows::LDocumentListRows(LProfile& profile, const char* listType) : business(profile), type(listType) {
+    misc.OpenFolder(business.dataFolder, "Misc");
+    customers.OpenFolder(business.dataFolder, "Customers");
+    {
+        LRecord companyRecord;
+        if (misc.OpenRecord(companyRecord, "Company")) companyRecord.GetString("Name", "", company);
+    }
+    misc.OpenRecord(tax, "Tax");
+    // The business folder goes into several links of every row: encoded once.
+    WebListAppendUrl(folder, business.dataFolder);
+    WebListAppendUrl(encodedType, type);
+}
+
+const char* LDocumentListRows::CustomerEmail(const char* customer) {
+    // Many documents share a customer: each customer is read once.
+    auto known = emails.find(customer);
+    if (known == emails.end()) {
+        char address[kShortTextSize] = {};
+        LRecord customerRecord;
+        if (customer[0] && customers.OpenRecord(customerRecord, customer))
+            customerRecord.GetString("Email", "", address);
+        known = emails.emplace(customer, address).first;
+    }
+    return known->second.c_str();
+}
+
+void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName,
+                                       const char* printPath, const char* id, const char* customer) {
+    const char* email = CustomerEmail(customer);
+    char kindNumber[16];
+    snprintf(kindNumber, sizeof kindNumber, "%d", documentKind);
+    url.Empty();
+    url.Append("recordemailfromlist?type=");
+    url.Append(kindNumber);
+    if (*email) DocumentListAppendUrl(url, {"&email=", email, "&customer=", customer});
+    else DocumentListAppendUrl(url, {"&customer=", customer});
+    DocumentListAppendUrl(url, {"&key=", id, "&profile=", ""});
+    url.AppendString(folder);
+    url.Append("&typelist=");
+    url.AppendString(encodedType);
+    row.AddIconLinkCell(url.GetText(), "email.gif", "電子メール");
+    name.Empty();
+    name.Append(company);
+    name.Append(" ");
+    name.Append(kindName);
+    name.Append(" ");
+    name.Append(id);
+    url.Empty();
+    url.Append("generatepdf?type=");
+    url.Append(kindNumber);
+    url.Append("&profile=");
+    url.AppendString(folder);
+    DocumentListAppendUrl(url, {"&key=", id, "&name=", name.GetText()});
+    row.AddIconLinkCell(url.GetText(), "pdf.gif", "PDFで保存");
+    url.Empty();
+    url.Append(printPath);
+    url.Append("?type=");
+    url.AppendString(encodedType);
+    url.Append("&profile=");
+    url.AppendString(folder);
+    DocumentListAppendUrl(url, {"&key=", id, "&cfm=0"});
+    row.AddIconLinkCell(url.GetText(), "print.gif", "印刷");
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The pieces every document list (invoices, quotes, orders...) is built from: the
+// filter read from the address or the business's stored filter, the filter bar above
+// the table, the bar's script with the kind's own addresses, and the cells the rows of
+// every kind share. A kind names its addresses once in an LDocumentListKind.
+// Connection thread only.
+#include <ctime>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+class LProfile;
+class LWebPage;
+class LWebDocumentListPage;
+class LWebListRow;
+class LWebListTable;
+struct LWebListColumnDef;
+struct LWebTab;
+struct LWebRequest;
+
+// A tab of a list kind: its type, address and captions.
+struct LDocumentListTab {
+    const char* type;
+    const char* url;
+    const char* desktop;
+    const char* phone;
+};
+// The request's "type", "recorded" when it names none.
+const char* DocumentListType(LWebRequest& request);
+// The page's tabs from count kind tabs, the request's type marked, phone captions on
+// phones; copies has room for count + 1.
+void DocumentListSetTabs(LWebDocumentListPage& page, const LDocumentListTab* tabs, int count, LWebTab* copies);
+void DocumentListAddColumns(LWebListTable& table, const LWebListColumnDef* definitions);
+// The table under the bar, its rows sent as they are written.
+void DocumentListWriteTable(LWebPage& page, LWebListTable& table);
+
+// The addresses one list's filter bar and script talk to.
+struct LDocumentListKind {
+    int filterKind;                  // kWebListInvoices...: the stored filter's keys
+    const char* listPath;            // "invoicelist"
+    const char* periodChangePath;    // "invoicelistperiodchange"
+    const char* dateChangePath;      // "invoicelistdatechange"
+    const char* customerChangePath;  // "invoicelistcustomerchange"
+    const char* recurringRunPath;    // "runrecurringinvoice"; "" for a kind without recurring lists
+};
+
+// The filter as the bar shows it: from the address when it carries it, else stored.
+struct LDocumentListFilterText {
+    int period = 0;
+    std::string start, end, customer;
+};
+
+// The filter of one list as the rows are chosen: period 0 takes every date.
+struct LDocumentListFilter {
+    int period = 0;
+    time_t start = 0;
+    time_t end = 0;
+    const char* customer = "";  // "" for every customer
+};
+
+void DocumentListReadFilter(LWebRequest& request, LProfile& business, int filterKind, LDocumentListFilterText& out);
+// The list scripts, the hidden "type", and the bar's period 102, dates 103/104, customer
+// 105 (a customer not in the list is cleared from filter) and update button 106. The
+// caller adds its buttons, then ends the bar. With datesFixed (recurring lists) the
+// period and dates are written disabled.
+void DocumentListWriteFilterBar(LWebPage& page, LProfile& business, const char* type, LDocumentListFilterText& filter,
+                                bool datesFixed);
+// A button that posts to address (the new-document button).
+void DocumentListWriteNewButton(LWebPage& page, const char* address, const char* caption);
+void DocumentListEndFilterBar(LWebPage& page);
+// The chosen rows' filter (dates read at 00:00:00).
+LDocumentListFilter DocumentListRowFilter(const LDocumentListFilterText& filter);
+// Whether a record dated date (its "Date") passes the period.
+bool DocumentListDateInPeriod(const LDocumentListFilter& filter, const char* date);
+
+// The bar's script with the kind's addresses (appended once to the page's head scripts).
+void DocumentListAppendScript(LWebPage& page, const LDocumentListKind& kind);
+
+// A date text as a key of digits only, so it sorts as a number.
+void DocumentListDateKey(const char* date, char* key260);
+void DocumentListLowerKey(const char* text, char* out260);
+// Appends the texts in turn: the even ones as they are, the odd ones URL-encoded.
+void DocumentListAppendUrl(LStringLongTemplate<char>& url, std::initializer_list<const char*> parts);
+
+// What the rows of one list share: the business's name and folder, the tax settings,
+// the list type, and the customers' e-mail addresses read once per customer.
+class LDocumentListRows {
+public:
+    LDocumentListRows(LProfile& business, const char* type);
+
+    const char* CustomerEmail(const char* customer);
+    // The e-mail, PDF and print icons of a document: documentKind is its number in the
+    // e-mail and PDF requests (1 invoice, 3 quote...), kindName the PDF name's word,
+    // printPath the print view.
+    void AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName, const char* printPath,
+                        const char* id, const char* customer);
+
+    LProfile& business;
+    const char* type;
+    LRecordTable misc;
+    LRecord tax;  // read once: every row's edit link asks whether its rates are old
+    char company[260] = {};
+    LStringLongTemplate<char> folder;  // URL-encoded
+    LStringLongTemplate<char> encodedType;
+
+private:
+    LRecordTable customers;
+    std::map<std::string, std::string> emails;
+    LStringLongTemplate<char> url, name;
+};

@@ -1,0 +1,444 @@
+#include "app/webpages/LDocumentEditorPage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/records/BusinessFormat.h"
+#include "app/records/CustomerBalance.h"
+#include "app/records/DocumentTaxes.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
+#include "app/records/TaxSettings.h"
+#include "app/webpages/WebEditorItemTable.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorScripts.h"
+#include "app/webpages/WebEditorWriters.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebControlScripts.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// The ids of a table, each HTML-escaped, joined by ";".
+void TableIds(const char* dataFolder, const char* table, LStringLongTemplate<char>& out) {
+    LRecordTable records;
+    records.OpenFolder(dataFolder, table);
+    LRecord record;
+    LRecordEnumerator* walk = records.EnumerateRecords(record);
+    for (bool first = true; record.IsBound(); first = false) {
+        if (!first) out.AppendChar(';');
+        out.AppendFormat("%H", record.GetId());
+        walk->Next(record);
+    }
+    walk->DeleteThis();
+}
+
+}  // namespace
+
+bool InvoiceIsValidDateText(const char* text) {
+    int year = 0, month = 0, day = 0;
+    char end = 0;
+    if (sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &end) != 3) return false;
+    if (year < 1970 || year > 2999 || month < 1 || month > 12 || day < 1) return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int last = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+    return day <= last;
+}
+
+void WebCrLfLines(const char* text, LStringLongTemplate<char>& out) {
+    for (const char* c = text; *c; c++) {
+        if (*c == '\n' && (c == text || c[-1] != '\r')) out.AppendChar('\r');
+        out.AppendChar(*c);
+    }
+}
+
+LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumentEditorKind& editorKind)
+    : LWebRecordEditorPage(webRequest, 0), kind(editorKind) {
+    viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
+    phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
+    oldRateView = strcmp(request.GetParam("oldrate"), "true") == 0;
+    ReadType();
+}
+
+void LDocumentEditorPage::ReadType() {
+    // The list kinds only: the type is carried into addresses.
+    const char* typeParam = request.GetParam("type");
+    for (const char* const* known = kind.types; *known; known++)
+        if (strcmp(typeParam, *known) == 0) snprintf(type, sizeof type, "%s", *known);
+}
+
+void LDocumentEditorPage::Publish(LDocumentRecord& draft) {
+    draft.record.Flush();
+    request.session.SetValue("draftid", draft.record.GetId());
+    request.parameters.SetText("id", draft.record.GetId());
+}
+
+void LDocumentEditorPage::NothingToEdit(const char* message) {
+    errorText.SetText(message);
+    request.session.RemoveValue("draftid");
+    request.parameters.SetText("id", "");
+    request.parameters.SetText("origid", "");
+}
+
+bool LDocumentEditorPage::TakeWorkingDraft(LProfile& business, LDocumentRecord& draft) {
+    WebDiscardWorkingDraft(request, kind.draftKind);
+    ForgetSources();
+    return kind.takeDraftId(business, draft);
+}
+
+bool LDocumentEditorPage::EditStored(LProfile& business, LDocumentRecord& stored, const char* id,
+                                     LDocumentRecord& draft) {
+    LStringShortTemplate<char> given(id);
+    if (!TakeWorkingDraft(business, draft)) return false;
+    draft.record.CopyValuesFrom(stored.record);
+    draft.record.Flush();
+    request.session.SetValue("oldid", given.GetText());
+    // What recording compares the stored document with, to tell another session's change.
+    char digest[33];
+    kind.digest(stored.record, digest);
+    request.session.SetValue("olddigest", digest);
+    Publish(draft);
+    return true;
+}
+
+bool LDocumentEditorPage::PostedWorkingDraft(LStringShortTemplate<char>& work) {
+    work.Set(request.session.GetValue("draftid", ""));
+    // Only the session's own working draft is ever stored.
+    if (work.IsEmpty() || strcmp(request.GetParam("id"), work) != 0 || !WebIsSafeDocumentId(work)) {
+        ShowErrorScript(kind.editingEnded);
+        return false;
+    }
+    return true;
+}
+
+bool LDocumentEditorPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {
+    if ((business.*kind.drafts)->OpenRecord(draft.record, work)) return true;
+    ShowErrorScript(kind.editingEnded);
+    return false;
+}
+
+bool LDocumentEditorPage::ReplaceStored(const LRecordTable* table, const char* old, const LRecord& working,
+                                        const char* const* keep, LDocumentRecord& before) {
+    LStringShortTemplate<char> kept(request.session.GetValue("olddigest", ""));
+    bool changed = false;
+    // Checked and replaced under the document's lock: a save by another session since
+    // this one opened the document is never overwritten.
+    bool written = table->UpdateRecordWith(old, [&](LRecord& stored) {
+        char digest[33];
+        kind.digest(stored, digest);
+        if (kept.IsEmpty() || strcmp(digest, kept) != 0) {
+            changed = true;
+            return false;
+        }
+        before.record.CopyValuesFrom(stored);
+        stored.CopyValuesFrom(working);
+        for (const char* const* name = keep; name && *name; name++) {
+            char value[kShortTextSize];
+            before.record.GetString(*name, "", value);
+            if (before.record.HasValue(*name)) stored.SetString(*name, value);
+            else stored.RemoveValue(*name);
+        }
+        stored.SetString("IsDraft", "0");
+        return true;
+    });
+    if (changed) {
+        ShowErrorScript(kWebRecordChangedMessage);
+        return false;
+    }
+    if (!written) {
+        ShowErrorScript(kind.notSaved);
+        return false;
+    }
+    return true;
+}
+
+bool LDocumentEditorPage::KeepAsDraft(LProfile& business, LDocumentRecord& working, const char* work,
+                                      LStringShortTemplate<char>& savedId) {
+    LRecordTable* drafts = business.*kind.drafts;
+    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
+    savedId.Set(work);
+    if (!old.IsEmpty() && strcmp(old, work) != 0 && drafts->RecordExists(old)) {
+        // The draft that was opened takes the edit; the working copy goes.
+        LRecord target;
+        drafts->BindRecord(target, old);
+        target.CopyValuesFrom(working.record);
+        if (!target.Flush()) {
+            ShowErrorScript(kind.notSaved);
+            return false;
+        }
+        working.record.Close();
+        drafts->DeleteRecord(work);
+        savedId.Set(old);
+    } else {
+        working.record.SetString("IsDraft", "1");
+        if (!working.record.Flush()) {
+            ShowErrorScript(kind.notSaved);
+            return false;
+        }
+    }
+    ForgetAll();
+    return true;
+}
+
+void LDocumentEditorPage::ForgetAll() {
+    for (const char* name : {"draftid", "oldid", "olddigest"}) request.session.RemoveValue(name);
+}
+
+void LDocumentEditorPage::Cancel() {
+    const char* work = request.session.GetValue("draftid", "");
+    if (*work && WebIsSafeDocumentId(work)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        if ((business.*kind.drafts)->DeleteRecord(work)) DocumentDraftCounterStepBack(business, kind.counterKind);
+    }
+    ForgetAll();
+}
+
+bool LDocumentEditorPage::BeginForm(LProfile& business, LDocumentRecord& draft) {
+    LRecord options;
+    WebReadMiscRecord(business, "Options", options);
+    hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
+    const char* id = request.GetParam("id");
+    if (!*id || !WebIsSafeDocumentId(id) || !(business.*kind.drafts)->OpenRecord(draft.record, id)) return false;
+    rowCount = draft.GetItemCount();
+    int fixedLine = draft.GetFixedPercentageDiscountItem();
+    discountRow = fixedLine >= 0 ? fixedLine + 1 : -2;
+    Write("<style> table.hidden { display: none } </style>");
+    IncludeScriptFile("combobox.js");
+    WebWriteEditableSelectStyle(*this);
+    IncludeScriptFile("editor.js");
+    AddHiddenField("profile", request.session.GetValue("profile", ""));
+    AddHiddenField("type", type);
+    AddHiddenField("id", id);
+    AddHiddenField("origid", request.GetParam("origid"));
+    if (oldRateView) AddHiddenField("oldrate", "true");
+    return true;
+}
+
+void LDocumentEditorPage::AppendScriptData(LProfile& business, LStringLongTemplate<char>& data) {
+    WebEditorAppendScriptData(*this, business, data);
+    WebEditorAppendDeleteRowScript(request.path, data);
+    data.AppendFormat("var iNoDiscountFixedItem = %d;\nvar szDiscountPercentageButton = \"%d\";\n", -2, 236);
+    data.AppendFormat("var bAllowEditing = %s;\n", oldRateView ? "false" : "true");
+    data.AppendFormat("var bDontShowDiscountColumn = %s;\nvar iDiscountFixed = %d;\nvar szDiscountText = '%V';\n",
+                      hideDiscount ? "true" : "false", discountRow, kWebDiscountCode);
+}
+
+void LDocumentEditorPage::AppendRowCombos(LStringLongTemplate<char>& data) {
+    for (int r = 0; r < rowCount; r++)
+        data.AppendFormat("createEditableSelect(document.getElementById(%d));"
+                          "createEditableSelect(document.getElementById(%d));",
+                          kWebItemRowBase + kWebItemRowIds * r + 1, kWebItemRowBase + kWebItemRowIds * r + 2);
+}
+
+void LDocumentEditorPage::LoadTexts(const LRecord& document, std::initializer_list<LControlKey> texts,
+                                    std::initializer_list<LControlKey> lines) {
+    char text[kShortTextSize];
+    for (const LControlKey& entry : texts) {
+        document.GetString(entry.key, "", text);
+        SetValue(entry.control, text);
+    }
+    for (const LControlKey& entry : lines) {
+        LStringLongTemplate<char> value;
+        document.GetLongString(entry.key, "", value);
+        value.ReplaceAll("\r\n", "\n");
+        SetValue(entry.control, value.GetText());
+    }
+}
+
+bool LDocumentEditorPage::ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (!InvoiceIsValidDateText(text)) {
+        SetError(kInvoiceDateId, dateMessage);
+        return false;
+    }
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    if (!text[0]) {
+        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
+        return false;
+    }
+    if (!ValidateCustomerName(business)) return false;
+    return WebCheckPostedItems(*this, kWebItemRowBase, business, checkStock);
+}
+
+bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    if (CustomerNameTooLong(business, text)) {
+        SetError(kInvoiceCustomerId, "取引先名が長すぎます");
+        return false;
+    }
+    return true;
+}
+
+bool LDocumentEditorPage::OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew) {
+    char name[kShortTextSize], salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, name);
+    if (!name[0]) return false;
+    isNew = !customers.OpenRecord(customer, name);
+    if (!isNew) {
+        customer.SetString("Active", "1");
+        return true;
+    }
+    customers.BindRecord(customer, name);
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    if (salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
+    return true;
+}
+
+void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& customer) {
+    if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
+    if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
+    customers.WriteRecord(customer);
+}
+
+void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {
+    char salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
+    record.SetString("SalesPerson", salesPerson);
+    StoreLines(record, "Address", kInvoiceAddressId);
+    StoreLines(record, "ShippingAddress", kInvoiceShipAddressId);
+    bool shipElsewhere = *GetValue(kInvoiceShipAddressId) &&
+                         strcmp(GetValue(kInvoiceShipAddressId), GetValue(kInvoiceAddressId)) != 0;
+    record.SetString("ShippingAddressRequired", shipElsewhere ? "1" : "0");
+    record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
+}
+
+void LDocumentEditorPage::WriteRenameChoices() {
+    BeginRow(kInvoiceRenameTableId - 1, true, 0);
+    Printf("<table border=0 id=%d class='hidden' width=\"100%%\"><tr><td><b>%H</b></td></tr>", kInvoiceRenameTableId,
+           "取引先名が変更されています。以下のいずれかの作業を選択してください：");
+    struct {
+        int id;
+        const char* script;
+    } const radios[] = {{kInvoiceRenameId, "EnableCustomerPDL()"},
+                        {kInvoiceNewCustomerId, "EnableCustomerPDL()"},
+                        {kInvoiceKeepEditingId, "doOnClickSaveCustRadioDoNothing()"}};
+    for (const auto& radio : radios)
+        Printf("<tr><td><input type=radio name=rbg%d id=%d value=%d onclick=\"%s\"><label for=%d id=label%d></label>"
+               "<div id=%d style='font-size:small'></div></td></tr>",
+               radio.id / 100, radio.id, radio.id, radio.script, radio.id, radio.id, radio.id + 100);
+    Write("</table>");
+    EndRow();
+}
+
+void LDocumentEditorPage::WriteCustomerControl(LProfile& business, bool disabled) {
+    // An editable drop-down of every customer; its text box is what the form posts.
+    std::vector<std::string> customerNames{""};
+    {
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        LRecord customer;
+        LRecordEnumerator* walk = customers.EnumerateRecords(customer);
+        for (; customer.IsBound(); walk->Next(customer)) customerNames.push_back(customer.GetId());
+        walk->DeleteThis();
+    }
+    std::vector<const char*> options;
+    for (const std::string& name : customerNames) options.push_back(name.c_str());
+    options.push_back(nullptr);
+    LStringLongTemplate<char> selected;
+    selected.Format("$%s", GetValue(kInvoiceCustomerId));
+    SetValue(kInvoiceCustomerListId, selected.GetText());
+    LStringLongTemplate<char> selectAttributes, inputAttributes;
+    selectAttributes.Format("onchange=\"onCustomerSelChange(%d)\"", kInvoiceCustomerListId);
+    inputAttributes.Format("onchange=\"onCustomerEditChange(%d)\"", kInvoiceCustomerId);
+    WebWriteEditableSelect(*this, kInvoiceCustomerListId, kInvoiceCustomerId, kInvoiceCustomerRowId - 1, "取引先：",
+                           options.data(), disabled, selectAttributes.GetText(), inputAttributes.GetText());
+}
+
+void LDocumentEditorPage::WriteIdCombo(LProfile& business, int id, const char* label, const char* table) {
+    LStringLongTemplate<char> choices;
+    TableIds(business.dataFolder, table, choices);
+    BeginRow(id, false, 0);
+    Printf("<label for=%d>%H</label></td><td><input id=%d name=%d size=22 value=\"%H\" selectBoxOptions=\"%s\">", id,
+           label, id, id, GetValue(id), choices.GetText());
+    EndRow();
+}
+
+void LDocumentEditorPage::WriteTotalsBlock(const LRecord& tax, bool shippingLine) {
+    auto cell = [&](const char* id) {
+        Printf("<tr><td colspan=\"6\"><div id=\"%s\" style=\"visibility:hidden\" align=\"right\"><b></b></div></td></tr>",
+               id);
+    };
+    BeginRow(kWebNoControl, true, 0);
+    Write("<table width=\"100%\">");
+    cell("textst");
+    if (shippingLine) cell("textsc");
+    for (int n = 1; n <= tax.GetInt("TaxSystem", 0) || n == 1; n++) {
+        char id[32];
+        snprintf(id, sizeof id, "text%d", n);
+        cell(id);
+    }
+    cell("textt");
+    Write("</table>");
+    EndRow();
+}
+
+void LDocumentEditorPage::WriteAddRowButtons() {
+    BeginRow(kWebNoControl, true, 0);
+    WebWriteButton(*this, 148, "品目を追加", "onclick=\"doAddRow(0);\"");
+    WebWriteButton(*this, 235, "定額割引", "onclick=\"doAddRow(1);\"");
+    WebWriteButton(*this, 236, "低率割引", "onclick=\"doAddRow(2);\"");
+    WebWriteButton(*this, 237, "品目ごとに割引き", "onclick=\"showDiscountColumn();\"");
+    EndRow();
+}
+
+bool LDocumentEditorPage::LoadItemRowsFrom(LProfile& business, LDocumentRecord& document) {
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    bool anyDiscount = false;
+    const LCurrencyFormat& format = business.currencyFormat;
+    for (int n = 0, count = document.GetItemCount(); n < count; n++) {
+        char code[kShortTextSize], taxName[kShortTextSize], unitText[kShortTextSize];
+        document.GetItemCode(n, code);
+        LStringLongTemplate<char> description;
+        document.GetItemDescription(n, description);
+        description.ReplaceAll("\r", "");
+        double rate = 0, second = 0;
+        bool flag = false;
+        int choice = DocumentGetItemTaxRate(document.record, n, rate, second, flag);
+        if (choice < 0) document.GetItemTaxName(n, taxName);
+        else GetTaxNameByIndex(tax, choice, taxName);
+        int digits = document.GetItemUnitValueDigits(n);
+        if (digits < 0) digits = format.currencyDecimals;
+        FormatMoney(format, document.GetItemUnitValue(n), unitText, "", digits, false, false, true);
+        double discount = document.GetItemDiscount(n);
+        if (discount > 0) anyDiscount = true;
+        WebEditorWriteItemRow(*this, business, code, description.GetText(), taxName, unitText, document.GetItemQty(n),
+                              discount, kWebItemRowBase + kWebItemRowIds * n, false);
+    }
+    if (anyDiscount) {
+        // A document with line discounts shows the column for good.
+        LRecordTable misc;
+        misc.OpenFolder(business.dataFolder, "Misc");
+        misc.UpdateRecordWith("Options", [](LRecord& options) {
+            options.SetString("DontShowDiscountColumn", "0");
+            return true;
+        });
+    }
+    return anyDiscount;
+}
+
+void LDocumentEditorPage::StoreLines(LRecord& record, const char* key, int control) {
+    LStringLongTemplate<char> lines;
+    WebCrLfLines(GetValue(control), lines);
+    record.SetString(key, lines.GetText());
+}
+
+void LDocumentEditorPage::StoreTrimmed(LRecord& record, const char* key, int control) {
+    char text[kShortTextSize];
+    GetValueTrimmed(control, text);
+    record.SetString(key, text);
+}

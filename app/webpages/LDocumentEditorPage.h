@@ -1,0 +1,170 @@
+#pragma once
+// What every document editor (invoice, quote...) is built on: the working-draft
+// protocol and its safety rules, and the controls the editors share.
+//  - Load takes a working draft in the kind's drafts table and publishes it (session
+//    "draftid", request "id"); an edited stored document is named by "oldid" and its
+//    digest as opened by "olddigest".
+//  - A submit whose posted "id" is not the session's working draft stores nothing.
+//  - A stored document is replaced only under its lock and only while its digest is the
+//    one it was opened with (another session's change is never overwritten).
+//  - Cancel deletes the working draft and steps the kind's draft counter back.
+//  - View-only accounts store nothing (the base refuses their submits).
+// The customer (107..109 with the rename question 798..802), sales person 120, tax
+// choice 123, addresses 130/136, notes 155/156 and date 213 have the same ids in every
+// editor. Connection thread only.
+#include "app/webpages/LWebRecordEditorPage.h"
+#include <initializer_list>
+
+#include "framework/core/LStringShortTemplate.h"
+
+class LProfile;
+class LDocumentRecord;
+class LRecordTable;
+
+enum : int {
+    kInvoiceCustomerRowId = 107,
+    kInvoiceCustomerListId = 108,
+    kInvoiceCustomerId = 109,
+    kInvoiceOrderNumberId = 110,
+    kInvoiceTermsId = 115,
+    kInvoiceTermsDaysId = 117,
+    kInvoiceSalesPersonId = 120,
+    kInvoiceTaxId = 123,
+    kInvoiceAddressId = 130,
+    kInvoiceShipAddressId = 136,
+    kInvoiceShipById = 137,
+    kInvoiceShippingId = 138,
+    kInvoiceTrackingId = 140,
+    kInvoiceCustomerPoId = 150,
+    kInvoiceNotesId = 155,
+    kInvoiceInternalNotesId = 156,
+    kInvoiceDateId = 213,
+    kInvoiceShippingTaxId = 215,
+    kInvoiceUseId = 233,
+    kInvoiceUseNumberId = 234,
+    kInvoiceRenameTableId = 798,
+    kInvoiceRenameId = 800,
+    kInvoiceNewCustomerId = 801,
+    kInvoiceKeepEditingId = 802,
+};
+
+// "YYYY-MM-DD" of a year 1970..2999 and a day within its month.
+bool InvoiceIsValidDateText(const char* text);
+
+// One kind of document as its editor's protocol sees it.
+struct LDocumentEditorKind {
+    int draftKind;                    // kWebDraftInvoice...: the working drafts the lists discard
+    int counterKind;                  // kKindInvoice...: whose "DraftNumber" Cancel steps back
+    LRecordTable* LProfile::*drafts;  // the kind's drafts table, where working drafts live
+    bool (*find)(LProfile& profile, LDocumentRecord& document, const char* number);
+    // A new working draft bound in the drafts table.
+    bool (*takeDraftId)(LProfile& profile, LDocumentRecord& document);
+    // The digest of a stored document, without what others move under its lock.
+    void (*digest)(const LRecord& document, char out[33]);
+    const char* editingEnded;  // a submit on a working draft that is no longer the session's
+    const char* notSaved;
+    const char* const* types;  // the list types the editor carries into addresses, null-ended
+};
+
+class LDocumentEditorPage : public LWebRecordEditorPage {
+public:
+    LDocumentEditorPage(LWebRequest& request, const LDocumentEditorKind& kind);
+
+    // A changed customer name asks what to do (radios 800..802) unless one was chosen;
+    // false while the submit must not go on. 800 renames the customer everywhere, the
+    // edited document included (the session's digest follows its own rename).
+    bool CheckCustomerRename(LProfile& business, const char* storedCustomer);
+    // Cancel: the working draft deleted, its counter stepped back, the session forgets.
+    void Cancel() override;
+
+    bool viewOnly = false;
+    bool oldRateView = false;
+    bool createCustomer = true;
+    bool phone = false;
+    char type[64] = "recorded";
+
+protected:
+    // The working draft as the session's: bound, published in the session and request.
+    void Publish(LDocumentRecord& draft);
+    // Nothing to edit: the message above the form and no working draft.
+    void NothingToEdit(const char* message);
+    // The previous working draft dropped, a new one bound.
+    bool TakeWorkingDraft(LProfile& business, LDocumentRecord& draft);
+    // The stored document opened for editing: the working copy published, "oldid" and
+    // "olddigest" kept.
+    bool EditStored(LProfile& business, LDocumentRecord& stored, const char* id, LDocumentRecord& draft);
+    // The posted "id" is the session's working draft (work receives it); the message
+    // otherwise.
+    bool PostedWorkingDraft(LStringShortTemplate<char>& work);
+    bool OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft);
+    // Copies the working draft over the stored document old of table under its lock,
+    // while its digest is still the session's; values named in keep stay as stored and
+    // before receives the document as it was. False (with the message) otherwise.
+    bool ReplaceStored(const LRecordTable* table, const char* old, const LRecord& working,
+                       const char* const* keep, LDocumentRecord& before);
+    // The working draft, holding the form, kept as a draft: an edited draft ("oldid" in
+    // the drafts table) takes the edit under its own id and the working copy goes;
+    // otherwise the working draft stays as a draft of its own. savedId receives the
+    // draft's id; the session forgets the edit.
+    bool KeepAsDraft(LProfile& business, LDocumentRecord& working, const char* work,
+                     LStringShortTemplate<char>& savedId);
+    // Forgets the working draft and everything about it.
+    virtual void ForgetAll();
+    // Forgets where a new working draft's content came from (the invoice's order or quote).
+    virtual void ForgetSources() {}
+    // What selects the tab of the kind's list the editor returns to.
+    void ReadType();
+
+    // The working draft the form edits (the request's "id"), opened; the form's head:
+    // styles, the editor scripts and the hidden fields. False without a working draft
+    // (the message above the form is all there is).
+    bool BeginForm(LProfile& business, LDocumentRecord& draft);
+    // The page variables of editor.js with the discount state of the working draft.
+    void AppendScriptData(LProfile& business, LStringLongTemplate<char>& data);
+    // EvOnLoad's editable combos of the item rows.
+    void AppendRowCombos(LStringLongTemplate<char>& data);
+    // Control values from the document's texts (lines with LF only).
+    struct LControlKey {
+        int control;
+        const char* key;
+    };
+    void LoadTexts(const LRecord& document, std::initializer_list<LControlKey> texts,
+                   std::initializer_list<LControlKey> lines);
+    // The checks of a record after the kind's own: a real date (dateMessage at 213), a
+    // customer whose name fits a record, and the posted rows.
+    bool ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock);
+    // The customer's name fits a record (also for drafts).
+    bool ValidateCustomerName(LProfile& business);
+    // The form's customer: marked active when it exists, else bound with the form's
+    // sales person (isNew set); false without a name. WriteFormCustomer stores it with
+    // the form's addresses.
+    bool OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew);
+    void WriteFormCustomer(LRecordTable& customers, LRecord& customer);
+
+    // The form's sales person (also into the SalesPerson table), addresses and whether
+    // the goods go elsewhere, and the old-rate flag, into the document.
+    void StoreSalesPersonAndAddresses(LProfile& business, LRecord& record);
+
+    void WriteRenameChoices();
+    // The customer drop-down of every customer (108) with its text box (109).
+    void WriteCustomerControl(LProfile& business, bool disabled);
+    // An editable combo of a table's ids.
+    void WriteIdCombo(LProfile& business, int id, const char* label, const char* table);
+    // The totals under the item table: subtotal, shipping when asked, the taxes, total.
+    void WriteTotalsBlock(const LRecord& tax, bool shippingLine);
+    void WriteAddRowButtons();
+    // The row values of the document as Load shows them; true when a line is discounted.
+    bool LoadItemRowsFrom(LProfile& business, LDocumentRecord& document);
+    // Text areas stored with CR LF lines; fields stored trimmed.
+    void StoreLines(LRecord& record, const char* key, int control);
+    void StoreTrimmed(LRecord& record, const char* key, int control);
+
+    const LDocumentEditorKind& kind;
+    // Set by BeginForm.
+    bool hideDiscount = true;
+    int rowCount = 0;
+    int discountRow = -2;
+};
+
+// Lone line feeds become CR LF, as the customer windows keep addresses.
+void WebCrLfLines(const char* text, LStringLongTemplate<char>& out);

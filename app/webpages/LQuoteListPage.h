@@ -1,0 +1,24 @@
+#pragma once
+// "quotelist": the recorded quotes, the drafts, or both as a sortable table under the
+// document lists' filter bar. A recorded quote offers its conversion into an order
+// while open ("Status" 0) and into an invoice until one was made from it ("Status" 2).
+// Accounts that may only read see no conversion or delete column and no new-quote
+// button. Connection thread only.
+#include "app/webpages/DocumentListParts.h"
+#include "app/webpages/LWebDocumentListPage.h"
+
+class LWebListTable;
+
+class LQuoteListPage : public LWebDocumentListPage {
+public:
+    explicit LQuoteListPage(LWebRequest& request);
+    void Build() override;
+
+    LWebTab tabCopies[4] = {};
+};
+
+// The rows of "Quotes" or "QuotesDrafts" (by tableName) that pass the filter.
+void QuoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
+                      const LDocumentListFilter& filter, bool phone, bool viewOnly);
+
+void WebHandleQuoteList(LWebRequest& request);

@@ -1,0 +1,141 @@
+#include "app/webpages/LQuotePropPage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
+#include "app/webpages/WebEditorItemTable.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorScripts.h"
+#include "app/webpages/WebEditorWriters.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
+const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
+
+// Nothing moves a quote under its lock but its editors: every value counts.
+void QuoteEditorDigest(const LRecord& quote, char out[33]) { LRecordDigest(quote, nullptr, out); }
+
+const LDocumentEditorKind kQuoteEditorKind = {
+    kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
+    QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
+    "見積書を保存できませんでした。", kQuoteTypes};
+
+// The page's script: the submit buttons follow the date and the rows; the live totals
+// ask with the quote's tax choice only (a quote has no shipping).
+constexpr const char* kPageScript =
+    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
+    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
+    "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
+    "enableSubmitButtons();}\n"
+    "function generateRequestTax() {var t = document.getElementById(123);"
+    "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n";
+
+void Today(char* out32) {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+}  // namespace
+
+LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kQuoteEditorKind) {
+    readOnly = viewOnly || oldRateView;
+    char listUrl[kShortTextSize];
+    snprintf(listUrl, sizeof listUrl, "quotelist?type=%s", type);
+    // Added in reverse order of display: each goes to the head of the list.
+    AddButton("下書きとして保存", listUrl);
+    if (!viewOnly) AddButton("記録して印刷", listUrl);
+    if (!viewOnly)
+        AddConfirmButton("記録してメール送信", listUrl, "PDF形式の見積書を電子メールにて取引先に送付します。");
+    okCaption = "記録";
+    SetDefaultOkUrl(listUrl);
+    SetDefaultCancelUrl(listUrl);
+    SetTitle(*request.GetParam("id") ? "見積書編集" : "新規見積書を追加");
+    heading.Set(title);
+}
+
+void LQuotePropPage::Load() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LStringShortTemplate<char> given(request.GetParam("id"));
+    request.parameters.SetText("origid", given.GetText());
+    LQuoteRecord draft;
+    if (!given.IsEmpty()) {
+        LQuoteRecord quote;
+        if (!WebIsSafeDocumentId(given) || !ProfileFindQuote(business, quote, given)) {
+            NothingToEdit("この見積書は見つかりません。");
+            return;
+        }
+        if (!EditStored(business, quote, given, draft)) return;
+    } else {
+        if (!TakeWorkingDraft(business, draft)) return;
+        char date[32];
+        Today(date);
+        LRecord tax;
+        WebReadMiscRecord(business, "Tax", tax);
+        draft.record.SetString("Date", date);
+        draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+        Publish(draft);
+        request.session.RemoveValue("oldid");
+    }
+    const LRecord& quote = draft.record;
+    LoadTexts(quote, {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
+              {{kInvoiceAddressId, "Address"},
+               {kInvoiceShipAddressId, "ShippingAddress"},
+               {kInvoiceNotesId, "Notes"},
+               {kInvoiceInternalNotesId, "NotesIternal"}});
+    SetIntValue(kInvoiceTaxId, quote.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+    LoadItemRows(business, draft);
+}
+
+void LQuotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& quote) { LoadItemRowsFrom(business, quote); }
+
+void LQuotePropPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    LQuoteRecord draft;
+    // Without a working draft there is nothing to edit: the message above the form only.
+    if (!BeginForm(business, draft)) return;
+    WriteRenameChoices();
+    WriteCustomerControl(business, readOnly);
+    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
+    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
+                readOnly ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
+    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
+    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
+    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    AddSpacer(1);
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, readOnly);
+    if (!readOnly) WriteAddRowButtons();
+    WriteTotalsBlock(tax, false);
+    AddHiddenIntField("iDiscountFixed", discountRow);
+
+    LStringLongTemplate<char> data;
+    AppendScriptData(business, data);
+    data.Append(kPageScript);
+    data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
+    if (!readOnly) AppendRowCombos(data);
+    data.Append("testInput();generateRequestTax();}\n");
+    AppendScriptFormat("%s", data.GetText());
+}
+
+void WebHandleQuoteProp(LWebRequest& request) {
+    LQuotePropPage page(request);
+    page.Process();
+}

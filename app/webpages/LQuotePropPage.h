@@ -1,0 +1,42 @@
+#pragma once
+// "quoteprop": a new quote, a recorded quote or a draft, edited on a working draft in
+// "QuotesDrafts" and then recorded or saved as a draft, on the document editors' base
+// (its working-draft protocol and safety rules). A quote moves no stock, balance or
+// payment, and has no shipping, terms or custom fields. Old-rate views and view-only
+// accounts see the quote read-only. Connection thread only.
+#include "app/webpages/LDocumentEditorPage.h"
+
+class LProfile;
+class LDocumentRecord;
+class LRecord;
+
+class LQuotePropPage : public LDocumentEditorPage {
+public:
+    explicit LQuotePropPage(LWebRequest& request);
+    void Load() override;
+    void Build() override;
+    bool Submit() override;
+
+    // The rows of the quote as Load shows them.
+    void LoadItemRows(LProfile& business, LDocumentRecord& quote);
+    // The posted header and rows are fit to record (messages shown at their controls).
+    bool ValidateForRecord(LProfile& business);
+    bool ValidateForDraft(LProfile& business);
+    // The form into the quote of id (false when there is none).
+    bool StorePostedQuote(LProfile& business, const char* id);
+    // The form into the quote (header, customer, rows, totals).
+    void StorePostedValues(LDocumentRecord& quote, LProfile& business);
+    // The customer of the form: made with the form's sales person when new; its
+    // addresses follow the form.
+    void SaveCustomerFromQuote(LProfile& business);
+
+    // Old-rate view or an account that may only read.
+    bool readOnly = false;
+
+private:
+    bool SaveAsDraft(LProfile& business, const char* work, bool newItems);
+    bool Record(LProfile& business, const char* work, bool newItems);
+    void FollowUp(LProfile& business, const char* id, bool newItems);
+};
+
+void WebHandleQuoteProp(LWebRequest& request);

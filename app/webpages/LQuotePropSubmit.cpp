@@ -1,0 +1,179 @@
+// The quote editor's submit: checks, the customer-rename question, storing the form into
+// the working draft or the edited quote, recording or saving as a draft, and where the
+// browser goes next.
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/OrderQuoteRoutines.h"
+#include "app/webpages/LQuotePropPage.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+constexpr const char* kNotSaved = "見積書を保存できませんでした。";
+
+}  // namespace
+
+bool LQuotePropPage::ValidateForRecord(LProfile& business) {
+    // A quote takes nothing from stock: no stock warning.
+    return ValidateDateCustomerRows(business, "有効な見積書発行日を入力してください。", false);
+}
+
+bool LQuotePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
+
+void LQuotePropPage::SaveCustomerFromQuote(LProfile& business) {
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    bool isNew = false;
+    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
+}
+
+void LQuotePropPage::StorePostedValues(LDocumentRecord& quote, LProfile& business) {
+    LRecord& record = quote.record;
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    record.SetString("Customer", text);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    int defaultEntry = WebSetDocumentTaxChoice(tax, quote, static_cast<int>(GetIntValue(kInvoiceTaxId)));
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (InvoiceIsValidDateText(text)) record.SetString("Date", text);
+    StoreSalesPersonAndAddresses(business, record);
+    WebStorePostedItems(*this, quote, kWebItemRowBase, business, defaultEntry);
+    QuoteSetDefaultTax(tax, quote, defaultEntry);
+    if (createCustomer) SaveCustomerFromQuote(business);
+    record.Flush();
+    QuoteRecalculateTotals(business, quote);
+    StoreLines(record, "Notes", kInvoiceNotesId);
+    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
+    record.Flush();
+}
+
+bool LQuotePropPage::StorePostedQuote(LProfile& business, const char* id) {
+    LQuoteRecord quote;
+    if (!ProfileFindQuote(business, quote, id)) return false;
+    StorePostedValues(quote, business);
+    return quote.record.Flush();
+}
+
+bool LQuotePropPage::Submit() {
+    LStringShortTemplate<char> work;
+    if (!PostedWorkingDraft(work)) return false;
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    bool draft = strcmp(request.GetParam("submit"), "下書きとして保存") == 0;
+    if (!(draft ? ValidateForDraft(business) : ValidateForRecord(business))) return false;
+    LQuoteRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    char stored[kShortTextSize];
+    working.record.GetString("Customer", "", stored);
+    working.record.Close();
+    if (!readOnly && !CheckCustomerRename(business, stored)) return false;
+    int unknownRow = -1;
+    bool newItems = WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow);
+    if (draft) return SaveAsDraft(business, work, newItems);
+    return Record(business, work, newItems);
+}
+
+bool LQuotePropPage::SaveAsDraft(LProfile& business, const char* work, bool newItems) {
+    LQuoteRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    StorePostedValues(working, business);
+    LStringShortTemplate<char> savedId;
+    if (!KeepAsDraft(business, working, work, savedId)) return false;
+    if (newItems) {
+        LStringLongTemplate<char> url;
+        url.Format("quoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, "quotelist", "quotelist",
+                   savedId.GetText());
+        Redirect(url.GetText());
+    }
+    return true;
+}
+
+bool LQuotePropPage::Record(LProfile& business, const char* work, bool newItems) {
+    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
+    bool oldIsDraft = !old.IsEmpty() && business.draftQuotes->RecordExists(old);
+    char id[kShortTextSize];
+    LQuoteRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    if (old.IsEmpty() || oldIsDraft) {
+        StorePostedValues(working, business);
+        if (!working.record.Flush()) {
+            ShowErrorScript(kNotSaved);
+            return false;
+        }
+        working.record.Close();
+        snprintf(id, sizeof id, "%s", work);
+        // A failed recording is never reported as recorded: the working draft stays.
+        if (!QuoteRecordDraft(business, id, false)) {
+            ShowErrorScript("見積書を記録できませんでした。");
+            return false;
+        }
+        if (oldIsDraft && strcmp(old, work) != 0) business.draftQuotes->DeleteRecord(old);
+        LQuoteRecord recorded;
+        if (business.recordedQuotes->OpenRecord(recorded.record, id)) {
+            recorded.record.SetString("IsDraft", "0");
+            recorded.record.Flush();
+        }
+    } else {
+        LQuoteRecord before;
+        if (!WebIsSafeDocumentId(old) ||
+            !ReplaceStored(business.recordedQuotes, old, working.record, nullptr, before))
+            return false;
+        working.record.Close();
+        business.draftQuotes->DeleteRecord(work);
+        if (!StorePostedQuote(business, old)) {
+            ShowErrorScript(kNotSaved);
+            return false;
+        }
+        snprintf(id, sizeof id, "%s", old.GetText());
+    }
+    ForgetAll();
+    FollowUp(business, id, newItems);
+    return true;
+}
+
+void LQuotePropPage::FollowUp(LProfile& business, const char* id, bool newItems) {
+    const char* pressed = request.GetParam("submit");
+    const char* folder = request.session.GetValue("profile", "");
+    LStringLongTemplate<char> url;
+    if (strcmp(pressed, "記録して印刷") == 0) {
+        url.Format("quoteprintview?type=%s&profile=%U&key=%U&cfm=1", type, folder, id);
+        Redirect(url.GetText());
+        return;
+    }
+    char customer[kShortTextSize], email[kShortTextSize] = "";
+    GetValueTrimmed(kInvoiceCustomerId, customer);
+    {
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        LRecord record;
+        if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
+    }
+    bool mail = strcmp(pressed, "記録してメール送信") == 0;
+    if (mail) {
+        LStringLongTemplate<char> info;
+        if (*email) info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", 3, email, customer, id, folder);
+        else info.Format("type=%d&customer=%U&key=%U&profile=%U", 3, customer, id, folder);
+        request.session.SetValue("recordEmailInfo", info.GetText());
+    }
+    if (newItems) {
+        const char* next = mail ? "recordemailinfo" : "quotelist";
+        url.Format("quoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next, next, id);
+    } else if (mail) {
+        url.SetText("recordemailinfo");
+    } else {
+        // The list of the kind the editor came from, whatever return address it was given.
+        url.Format("quotelist?type=%s", type);
+    }
+    Redirect(url.GetText());
+}

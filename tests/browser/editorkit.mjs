@@ -1,0 +1,22 @@
+// What the document editors' browser tests share: choosing a customer (waiting for its
+// details to fill the header) and pressing a submit button the page's own checks may
+// keep disabled, so that the server's answer is what is tested.
+
+// Types an existing customer's name and waits until its details have filled the header
+// (they would otherwise land on fields the test fills next).
+export async function chooseCustomer(page, name) {
+  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().includes('/cbcustselchange?')),
+                                     page.locator('[id="109"]').fill(name).then(() => page.locator('[id="109"]').blur())]);
+  await reply.finished();
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+}
+
+// Presses a record button even where the page's own checks keep it disabled. The field
+// being left checks itself first (and may disable the buttons).
+export async function press(page, caption) {
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  await page.evaluate((c) => {
+    for (const b of document.getElementsByName('submit')) if (b.value.trim() === c) b.disabled = false;
+  }, caption);
+  await page.locator(`input[name="submit"][value="${caption}"]`).first().click();
+}
