@@ -14,6 +14,8 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LMainMenu.h"
 #include "framework/gui/LPopupMenu.h"
+#include "framework/core/LDesktopServices.h"
+#include "support/SourceDir.h"
 #include "support/window/CommandWindow.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -90,15 +92,17 @@ TEST(PopupMenus, TablesFillItemsNestSubmenusAndPreferShortcutsOverImages) {
     const LMenuTemplateEntry nested[] = {
         {10, "一", 0},  {-1, "外(&O)", 0}, {11, "二", 0},      {-1, "内", 0}, {12, "三", 0},
         {-1, nullptr, 0}, {0, nullptr, 0}, {-13, "四", 302},  {-1, nullptr, 0}, {14, "五", 302},
-        {5, nullptr, 0},  {99, "読まない", 0},
+        {5, nullptr, 0},  {15, "六", 302}, {99, "読まない", 0},
     };
     const LKeyToCommandMap keys[] = {{LKey('S' | kKeyCommand, 0), 14}};
     LPopupMenu outer;
     ASSERT_TRUE(outer.Create(&window, "ファイル"));
     index = 0;
-    outer.AddItemsFromTable(nested, &index, 11, keys, 1);
-    EXPECT_EQ(index, 11);
-    ASSERT_EQ(outer.GetItemCount(), 3);  // 一, 外, 五 (the malformed entry skipped)
+    LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+    outer.AddItemsFromTable(nested, &index, 12, keys, 1);
+    LBundleSetResourcesPathOverride(nullptr);
+    EXPECT_EQ(index, 12);
+    ASSERT_EQ(outer.GetItemCount(), 4);  // 一, 外, 五, 六 (the malformed entry skipped)
     GtkWidget* sub = LCocoaMenuImpl::GetSubmenu(G(outer.GetMenu()), "外");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(LCocoaMenuImpl::GetItemCount(sub), 4);  // 二, 内, separator, 四
@@ -113,8 +117,12 @@ TEST(PopupMenus, TablesFillItemsNestSubmenusAndPreferShortcutsOverImages) {
     LMenuAccelerator accel = LCocoaMenuImpl::GetItemShortcut(five);
     EXPECT_EQ(accel.keyval, unsigned(GDK_KEY_s));
     EXPECT_EQ(accel.modifiers & GDK_CONTROL_MASK, unsigned(GDK_CONTROL_MASK));
-    GtkWidget* image = GTK_WIDGET(g_object_get_data(G_OBJECT(five), "orvanta-menu-image"));
-    EXPECT_TRUE(!image || gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_EMPTY);
+    auto hasImage = [](GtkWidget* item) {
+        GtkWidget* image = GTK_WIDGET(g_object_get_data(G_OBJECT(item), "orvanta-menu-image"));
+        return image && gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_EMPTY;
+    };
+    EXPECT_FALSE(hasImage(five));
+    EXPECT_TRUE(hasImage(LCocoaMenuImpl::FindFirstItem(G(outer.GetMenu()), 15)));  // same image, no key
     EXPECT_EQ(LPopupMenu::NestingDepth(), 0);
 
     // Enabling reaches every item of a command; checking the first.
