@@ -12,6 +12,7 @@
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/cocoa/LUserNotificationManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
 
@@ -162,6 +163,7 @@ bool LCocoaInitialize() {
     LCocoaMenuBackendInstall();
     LCocoaPopupMenuInstall();
     LCocoaToolbarInstall();
+    LMainWindow::SetNotifierFactory(LUserNotificationManager::Create);
     g_initialized = true;
     return true;
 }
