@@ -126,6 +126,7 @@ public:
     void SetControlValue(int id, LControlValue which, double value) override;
     bool IsControlVertical(int id) const override;
     void SetControlChangeCommand(int id, int command) override;
+    void SetControlDecimalFormat(int id, bool decimal) override;
     void SetControlFont(int id, const LGuiFont& font) override;
     void SetControlTextColor(int id, const LRGBColor& color) override;
     bool GetControlFont(int id, LGuiFont& out) const override;

@@ -117,6 +117,8 @@ public:
     virtual bool IsControlVertical(int id) const = 0;
     // The command a control sends when its value or text changes (0: none).
     virtual void SetControlChangeCommand(int id, int command) = 0;
+    // An up/down input takes decimal numbers (the locale's mark) instead of integers.
+    virtual void SetControlDecimalFormat(int id, bool decimal) {}
     virtual void SetControlFont(int id, const LGuiFont& font) = 0;
     // The colour of a static text's or an input's text.
     virtual void SetControlTextColor(int id, const LRGBColor& color) = 0;
