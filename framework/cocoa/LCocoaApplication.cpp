@@ -6,6 +6,8 @@
 
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LCocoaMenuBackend.h"
+#include "framework/cocoa/LCocoaPopupMenu.h"
+#include "framework/cocoa/LCocoaToolbarImpl.h"
 #include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
@@ -54,6 +56,12 @@ bool IsOwnedBy(GdkWindow* target, LMacWindowManager* modal) {
     return widget && GTK_IS_WINDOW(widget) && gtk_window_get_transient_for(GTK_WINDOW(widget)) == modal->GetGtkWindow();
 }
 
+// A context menu shown from the modal window takes its own input.
+bool IsPopupMenuWindow(GdkWindow* target) {
+    GdkWindowTypeHint hint = gdk_window_get_type_hint(target);
+    return hint == GDK_WINDOW_TYPE_HINT_POPUP_MENU || hint == GDK_WINDOW_TYPE_HINT_DROPDOWN_MENU;
+}
+
 void FilterEvent(GdkEvent* event, gpointer) {
     // Any mouse press in the application puts tips away (also one the modal run drops).
     if (event->type == GDK_BUTTON_PRESS) LCocoaTooltipImpl::HideAllOnMousePress();
@@ -67,7 +75,9 @@ void FilterEvent(GdkEvent* event, gpointer) {
     if (modal && event->any.window && IsUserInput(event->type)) {
         GdkWindow* target = gdk_window_get_toplevel(event->any.window);
         GdkWindow* modalWindow = gtk_widget_get_window(GTK_WIDGET(modal->GetGtkWindow()));
-        if (target != modalWindow && !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal))) return;
+        if (target != modalWindow && !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal)) &&
+            !IsPopupMenuWindow(target))
+            return;
     }
     gtk_main_do_event(event);
 }
@@ -151,6 +161,8 @@ bool LCocoaInitialize() {
     LCocoaKeyboardInstall();
     LWindowBackend::Set(&g_backend);
     LCocoaMenuBackendInstall();
+    LCocoaPopupMenuInstall();
+    LCocoaToolbarInstall();
     LMainWindow::SetNotifierFactory(LUserNotificationManager::Create);
     g_initialized = true;
     return true;

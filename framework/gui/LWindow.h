@@ -26,6 +26,7 @@ class LGuiFont;
 class LGuiCocoaImage;
 class LItemListControl;
 class LNativeScrollView;
+class LPopupMenu;
 struct LRGBColor;
 class LResizable;
 class LWindowPeer;
@@ -115,6 +116,9 @@ public:
     };
     void SetControlToolTips(const LKeyToCommandMap* keys, size_t keyCount, const ToolTipEntry* tips, size_t count);
     void HideToolTip();
+    // Shows menu under control id: (0, the control's height) in its view, or at (0, 0)
+    // of the content view when there is no such control (LWindowPopupMenu.cpp).
+    void PopupMenuAtControl(LPopupMenu* menu, int id);
     // The height of the title bar in pixels: 0 without a native window of its own
     // (windows shown inside another); else what the window manager's frame adds above
     // the client area.
@@ -249,6 +253,9 @@ public:
 
     // --- geometry (pixels)
     float GetBackingScale() const;
+    float GetBackingScaleFactor() const { return GetBackingScale(); }
+    // The control's width in pixels, its height kept (LWindowToolbar.cpp).
+    void SetControlWidth(int id, int widthPx);
     void CenterOnScreen();
     void CenterOnParent();
     void GetWindowSizePixels(int* width, int* height) const;
