@@ -18,6 +18,7 @@
 #include "app/webpages/WebEditorScripts.h"
 #include "app/webpages/WebEditorWriters.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -57,20 +58,6 @@ constexpr const char* kPageScript =
     "function generateRequestTax() {var t = document.getElementById(123);"
     "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '108');}\n"
     "function doChangeQuote(s) {testInput();}\n";
-
-void Today(char* out32) {
-    time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-void Trimmed(const char* text, char* out260) {
-    while (*text == ' ' || *text == '\t') text++;
-    snprintf(out260, kShortTextSize, "%s", text);
-    size_t n = strlen(out260);
-    while (n > 0 && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
-}
 
 // Terms are 0 (none chosen), 1 (cash on delivery) or 2 (credit): larger and negative
 // values read as credit.
@@ -126,7 +113,8 @@ void LOrderPropPage::Load() {
     LStringShortTemplate<char> given(request.GetParam("id"));
     request.parameters.SetText("origid", given.GetText());
     char quoteId[kShortTextSize];
-    Trimmed(request.GetParam("quoteid"), quoteId);
+    snprintf(quoteId, sizeof quoteId, "%s", request.GetParam("quoteid"));
+    LStringTrim(quoteId);
     if (*quoteId) {
         bool fromQuote = given.IsEmpty();
         if (!fromQuote) {
@@ -163,7 +151,7 @@ void LOrderPropPage::Load() {
     }
     if (!TakeWorkingDraft(business, draft)) return;
     char date[32];
-    Today(date);
+    WebTodayDateText(date);
     LRecord tax, settings;
     WebReadMiscRecord(business, "Tax", tax);
     WebReadMiscRecord(business, "Order", settings);

@@ -324,21 +324,8 @@ bool LOrderPropPage::FollowUp(LProfile& business, const char* work, const char* 
             return false;
         }
     }
-    char customer[kShortTextSize], email[kShortTextSize] = "";
-    GetValueTrimmed(kInvoiceCustomerId, customer);
-    {
-        LRecordTable customers;
-        customers.OpenFolder(business.dataFolder, "Customers");
-        LRecord record;
-        if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
-    }
     bool mail = strcmp(pressed, "記録してメール送信") == 0;
-    if (mail) {
-        LStringLongTemplate<char> info;
-        if (*email) info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", 2, email, customer, id, folder);
-        else info.Format("type=%d&customer=%U&key=%U&profile=%U", 2, customer, id, folder);
-        request.session.SetValue("recordEmailInfo", info.GetText());
-    }
+    if (mail) SetRecordEmailInfo(business, 2, id);
     if (newItems) {
         const char* next = mail ? "recordemailinfo" : "orderlist";
         url.Format("orderitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next, next, id);
