@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-fuzzers=(web_parse_fuzz web_connection_fuzz)
+fuzzers=(web_parse_fuzz web_connection_fuzz rtf_read_fuzz)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORVANTA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]}"
 for f in "${fuzzers[@]}"; do

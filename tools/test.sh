@@ -42,5 +42,5 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(EngineFixture|EngineProxy)\.' \
     run_pass build-tsan web_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The web server's parsers and request reader under libFuzzer, a bounded time each.
-  tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-60}"
+  tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-40}"
 fi

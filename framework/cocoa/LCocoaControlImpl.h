@@ -23,7 +23,7 @@ public:
     virtual void SetState(int) {}
     virtual void GetText(LStringLongTemplate<char>& out) const;
     virtual void SetText(const char* utf8);
-    void SetPlaceholder(const char* utf8);
+    virtual void SetPlaceholder(const char* utf8);
     double GetValue(LControlValue which) const;
     void SetValue(LControlValue which, double value);
     bool IsVertical() const { return m_vertical; }
@@ -44,13 +44,13 @@ public:
     void SetFormatter(LTextFormatter* formatter);
     LTextFormatter* GetFormatter() const { return m_formatter; }
     // 0: no limit. Kept over a change of formatter.
-    void SetMaximumTextLength(uint64_t length);
+    virtual void SetMaximumTextLength(uint64_t length);
     void SetEditFilter(LEditControlFilterFn filter, LWindow* window);
     // Track bars: the value in a tip under the knob while the user drags it.
     void SetShowValueTip(bool show) { m_showValueTip = show; }
     bool IsTracking() const { return m_tracking; }
     // The text changed (by the user or the program) since creation.
-    bool IsTextChanged() const { return m_textChanged; }
+    virtual bool IsTextChanged() const { return m_textChanged; }
 
 protected:
     LCocoaControlImpl(LControlKind kind, GtkWidget* widget);

@@ -300,8 +300,10 @@ void LMacWindowManager::RunExitAction(void* data) {
     LMacWindowManager* m = found->second;
     if (m->m_closeOnExitingFullScreen) {
         m->m_closeOnExitingFullScreen = false;
+        // The window (and this manager with it) may be gone now.
         if (m->m_window && m->m_window->IsAlive()) m->m_window->Close();
         else m->FinishClose();
+        return;
     } else if (m->m_hideOnExitingFullScreen) {
         m->m_hideOnExitingFullScreen = false;
         gtk_widget_hide(GTK_WIDGET(m->GetGtkWindow()));
@@ -309,6 +311,21 @@ void LMacWindowManager::RunExitAction(void* data) {
         m->m_redrawOnExitingFullScreen = false;
         m->Invalidate();
     }
+    if (m->m_frameOnExitingFullScreen) {
+        m->m_frameOnExitingFullScreen = false;
+        m->SetWindowRectPixels(m->m_exitFrame[0], m->m_exitFrame[1], m->m_exitFrame[2], m->m_exitFrame[3]);
+    }
+}
+
+void LMacWindowManager::LeaveFullScreen() {
+    if (m_fullScreen) ToggleFullScreen();
+}
+
+bool LMacWindowManager::SetFrameOnExitingFullScreen(int x, int y, int width, int height) {
+    if (!m_togglingFullScreenOut) return false;
+    m_exitFrame[0] = x, m_exitFrame[1] = y, m_exitFrame[2] = width, m_exitFrame[3] = height;
+    m_frameOnExitingFullScreen = true;
+    return true;
 }
 
 void LMacWindowManager::ToggleFullScreen() {

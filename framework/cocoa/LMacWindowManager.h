@@ -156,6 +156,8 @@ public:
     void SetControlToolTip(int id, const char* utf8) override;
     void HideToolTip() override;
     int GetTitleBarHeight() const override;
+    void LeaveFullScreen() override;
+    bool SetFrameOnExitingFullScreen(int x, int y, int width, int height) override;
 
 protected:
     // A window shown inside host's content view: no native window of its own.
@@ -197,6 +199,8 @@ private:
     bool m_closeOnExitingFullScreen = false;
     bool m_hideOnExitingFullScreen = false;
     bool m_redrawOnExitingFullScreen = false;
+    bool m_frameOnExitingFullScreen = false;
+    int m_exitFrame[4] = {};  // global pixels
     bool m_closeWindowByEsc = false;
     bool m_closing = false;
     bool m_firstResponderResignDone = false;  // for the rest of this loop turn

@@ -8,6 +8,7 @@
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaCommandLinkButton.h"
 #include "framework/cocoa/LCocoaDateTimeImpl.h"
+#include "framework/cocoa/LCocoaEditViewImpl.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/cocoa/LCocoaTabViewImpl.h"
@@ -20,7 +21,10 @@
 #include "framework/platform/LRGBColor.h"
 
 LCocoaControlImpl* LMacWindowManager::FindControl(int id) const {
-    return LCocoaControlImpl::FromView(LCocoaFindControlView(m_contentView, id));
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    // An edit view answers for the scroll view that carries its id.
+    if (LCocoaEditViewImpl* edit = LCocoaEditViewImpl::FromScrollView(view)) return edit;
+    return LCocoaControlImpl::FromView(view);
 }
 
 void LMacWindowManager::StartRadioGroup() {
@@ -33,6 +37,11 @@ void LMacWindowManager::StartRadioGroup() {
 
 bool LMacWindowManager::CreateControl(const LControlRequest& request) {
     if (m_closing) return false;
+    if (request.kind == LControlKind::EditView) {
+        m_contentView->AddSubview(LCocoaEditViewImpl::CreateInScrollView(
+            request.id, request.edit, {request.x, request.y, request.width, request.height}, m_window));
+        return true;
+    }
     if (LControlKindIsButton(request.kind)) {
         if (request.kind == LControlKind::RadioButton) {
             if (!m_radioGroup) StartRadioGroup();
@@ -59,7 +68,7 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
 LControlKind LMacWindowManager::GetControlKind(int id) const {
     LCocoaView* view = LCocoaFindControlView(m_contentView, id);
     if (!view) return LControlKind::Missing;
-    LCocoaControlImpl* control = LCocoaControlImpl::FromView(view);
+    LCocoaControlImpl* control = FindControl(id);
     return control ? control->ControlKind() : LControlKind::Other;
 }
 
@@ -92,7 +101,9 @@ bool LMacWindowManager::IsControlEnabled(int id) const {
 }
 
 void LMacWindowManager::EnableControl(int id, bool enable) {
-    LCocoaViewSetEnabled(LCocoaFindControlView(m_contentView, id), enable);
+    LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (LCocoaEditViewImpl* edit = LCocoaEditViewImpl::FromScrollView(view)) edit->SetEnabled(enable);
+    LCocoaViewSetEnabled(view, enable);
 }
 
 int LMacWindowManager::GetControlNaturalWidth(int id) const {
@@ -208,7 +219,10 @@ void LMacWindowManager::SetControlMaximumTextLength(int id, uint64_t length) {
 }
 
 void LMacWindowManager::SetControlEditFilter(int id, LEditControlFilterFn filter, LWindow* window) {
-    if (LCocoaControlImpl* control = FindControl(id)) control->SetEditFilter(filter, window);
+    LCocoaControlImpl* control = FindControl(id);
+    if (!control || control->ControlKind() == LControlKind::EditView) return;
+    if (control->GetFormatter() && control->GetFormatter()->IsNumberFormatter()) return;
+    control->SetEditFilter(filter, window);
 }
 
 bool LMacWindowManager::IsControlTextChanged(int id) const {

@@ -26,6 +26,7 @@ enum class LControlKind {
     HyperLink,        // a coloured, underlined text that opens its address or sends its id
     DateTimePicker,   // date and/or time elements stepped by keys, a calendar to pick from
     CommandLinkButton,  // a painted button with a title line and a note under it
+    EditView,         // a multi-line (or single-line) text view inside a scroll view with the id
     Other,            // a kind a later part of the window layer adds
 };
 
@@ -37,11 +38,12 @@ constexpr bool LControlKindIsButton(LControlKind kind) {
 // Controls whose text a program reads and writes as a text field's.
 constexpr bool LControlKindIsTextField(LControlKind kind) {
     return kind == LControlKind::StaticText || kind == LControlKind::TextInput ||
-           kind == LControlKind::PasswordInput || kind == LControlKind::UpDownInput;
+           kind == LControlKind::PasswordInput || kind == LControlKind::UpDownInput ||
+           kind == LControlKind::EditView;
 }
 
 // Inputs the user edits.
 constexpr bool LControlKindIsTextInput(LControlKind kind) {
     return kind == LControlKind::TextInput || kind == LControlKind::PasswordInput ||
-           kind == LControlKind::UpDownInput;
+           kind == LControlKind::UpDownInput || kind == LControlKind::EditView;
 }

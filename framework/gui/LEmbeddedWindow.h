@@ -7,11 +7,27 @@
 
 class LEmbeddedWindow : public LDialog {
 public:
-    LEmbeddedWindow(bool hScroll = false, bool vScroll = false) : m_hScroll(hScroll), m_vScroll(vScroll) {}
+    LEmbeddedWindow(bool hScroll = false, bool vScroll = false, bool border = false)
+        : m_hScroll(hScroll), m_vScroll(vScroll), m_border(border) {}
 
     // The content view in parent, the scroll part attached when the window scrolls,
     // then OnInit, the created flag and UpdateControls; 'wrdy' arrives later.
     virtual bool Attach(LWindow* parent);
+    // Builds the page inside host from a description: the view (in its scroll view),
+    // the controls from the description's callback, the size (the description's, at
+    // least what the layout needs with a button row), the layout at that size, OnInit,
+    // the created flag, the layout again and UpdateControls. Without a description the
+    // page takes widthPx x heightPx. False when the page already exists or host has no
+    // window.
+    bool CreateFromDescription(LWindow* host, const LDialogGenData* description, int widthPx = 0, int heightPx = 0);
+    // Places the page's view (its scroll view) at the rectangle of host pixels and lays
+    // the page out; a scroller that appears or goes is taken into account once.
+    void ArrangeScrollableContent(int x, int y, int width, int height) override;
+    // Tears the page down: OnDestroy, its view out of the host, the links cleared. The
+    // object stays and can be built again.
+    void Destroy();
+    // Lays the page out at its current size (after the host changed it).
+    void UpdateSize();
     // The hosting window shows its help.
     void OnHelp() override;
     // Places the layout in the rectangle (pixels); a scrolling page whose layout needs
@@ -20,11 +36,18 @@ public:
     void ArrangeControls(int x, int y, int width, int height) override;
 
     LWindow* GetParentWindowOfPage() const { return m_parentWindow; }
+    void SetParentWindowOfPage(LWindow* parent) { m_parentWindow = parent; }
     LScrollView& GetScrollPart() { return m_scrollView; }
+    bool Scrolls() const { return m_hScroll || m_vScroll; }
+    // The size the page was built at, in pixels.
+    int GetPageWidth() const { return m_builtWidth; }
+    int GetPageHeight() const { return m_builtHeight; }
 
 private:
     LWindow* m_parentWindow = nullptr;
     LScrollView m_scrollView;
     bool m_hScroll;
     bool m_vScroll;
+    bool m_border;
+    int m_builtWidth = 0, m_builtHeight = 0;
 };

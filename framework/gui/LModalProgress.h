@@ -23,6 +23,7 @@ public:
     bool HasModalSession() const { return m_session; }
     bool IsDone() const { return m_done; }
     void SetDone() { m_done = true; }
+    void ClearDone() { m_done = false; }
 
     bool IsStopRequested() override;
     // True when stopped during the sleep, false when ms passed.

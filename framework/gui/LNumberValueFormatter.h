@@ -20,6 +20,7 @@ public:
     void SetMinimumValue(int value) { m_minimumValue = value; }
     uint64_t GetMaximumTextLength() const { return m_maximumTextLength; }
     void SetMaximumTextLength(uint64_t length) override { m_maximumTextLength = length; }
+    bool IsNumberFormatter() const override { return true; }
     // The text last accepted while typing (null when none).
     const char* GetPartialString() const { return m_hasPartial ? m_partial.GetText() : nullptr; }
     void ClearPartialString();

@@ -18,6 +18,7 @@
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
 
+class LEmbeddedWindow;
 class LEventView;
 class LGuiFont;
 class LNativeScrollView;
@@ -253,6 +254,36 @@ public:
     // when it is answered.
     void MessageBoxCritical(const char* utf8Text);
     bool CreateHiddenView(int id);
+
+    // --- edit views (LWindowEditView.cpp): a text view in a scroll view with the id,
+    // at a rectangle in points. A single-line view shows no scrollers.
+    void CreateEditView(int id, const LEditFlags* flags, int x, int y, int width, int height);
+    // At the placeholder rectangle (0, -300, 500, 30) for the layout to place.
+    void CreateEditViewDefault(int id, const LEditFlags* flags) { CreateEditView(id, flags, 0, -300, 500, 30); }
+    // The text of the edit view or text field with id.
+    void SetEditText(int id, const char* utf8Text) { SetControlText(id, utf8Text); }
+    // At most 259 bytes (whole characters) and the NUL; "" for a missing id.
+    void GetEditText(int id, char (&text)[260]) const { CopyControlText(id, text, 260); }
+    // Text inputs only (not edit views, not inputs with a number formatter): filter
+    // decides every edit from the whole proposed text.
+    void SetInputFilter(int id, LEditControlFilterFn filter) { SetEditControlFilter(id, filter); }
+    // The control with id has the keyboard focus (for an edit view: its caret).
+    bool HasFocus(int id) const;
+
+    // --- windows inside windows (LEmbeddedWindow.cpp, LWindowFrames.cpp)
+    // Routes page's commands and help to parent (none when null).
+    static void LinkEmbeddedWindow(LEmbeddedWindow* page, LWindow* parent);
+    // The frame of control id in client pixels, without the corrections MoveControl
+    // makes; a top-level window's visible toolbar is taken off y.
+    void SetControlFrame(int id, int x, int y, int width, int height);
+    // The client area becomes width x height pixels (0 becomes 1), the top-left corner
+    // staying where it is; a window in full screen leaves it first.
+    void SetClientSize(int width, int height, bool animate);
+    // The bottom button row of wizards and other dialogs in the rectangle (pixels):
+    // help at the left; Next and Finish sharing the right end; Back and Cancel to their
+    // left (Back's place kept when there is no Back).
+    void LayoutDialogButtons(int x, int y, int width, int height);
+    void SetCreated(bool created) { m_created = created; }
 
     // --- controls: access by id. A missing id, or a control of another kind, changes
     // nothing and reads as 0, -1, false, "" or null.

@@ -294,7 +294,8 @@ void LWindow::SetEditControlFilter(int id, LEditControlFilterFn filter) {
 }
 
 bool LWindow::IsTextChanged(int id) const {
-    return GetControlKind(id) == LControlKind::TextInput && m_peer->IsControlTextChanged(id);
+    LControlKind kind = GetControlKind(id);
+    return (kind == LControlKind::TextInput || kind == LControlKind::EditView) && m_peer->IsControlTextChanged(id);
 }
 
 void LWindow::SetButtonCommandUp(int id, int command) {

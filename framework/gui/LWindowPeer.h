@@ -193,4 +193,11 @@ public:
     virtual void SetControlCommand(int id, int which, int command) {}
     // Takes the keyboard focus from a text input, at most once per turn of the loop.
     virtual void LoseEditControlFocus() {}
+
+    // --- full screen
+    // Starts leaving full screen (nothing when the window is not in it).
+    virtual void LeaveFullScreen() {}
+    // While the window is still leaving full screen, keeps a frame (global pixels) to
+    // apply once it has left, and answers true; false when nothing is pending.
+    virtual bool SetFrameOnExitingFullScreen(int x, int y, int width, int height) { return false; }
 };
