@@ -15,6 +15,7 @@ packages=(
   locales tzdata
   chromium
   python3-aiosmtpd msmtp
+  libnotify-dev xclip python3-dbusmock dbus
   libsqlite3-dev wrk
 )
 

@@ -14,6 +14,10 @@
 #include <cstring>
 
 #include "app/install/AgentChecks.h"
+#include "app/shell/Components.h"
+#include "app/shell/LaunchArguments.h"
+#include "app/shell/ShellSeams.h"
+#include "app/shell/WindowedApplication.h"
 #include "app/install/MakerLinks.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LLog.h"
@@ -170,16 +174,27 @@ int HandleServiceAgentCommand(const char* command) {
 
 int OrvantaMain(int argc, char** argv) {
     LFrameworkInit(argc, argv);
+    TidyInstallerPreferences();
     int count = LArgsGetCount();
     char** args = LArgsGetVector();
-    if (count >= 2 && strcmp(args[1], "-service") == 0) {
-        if (count == 2) return RunBackgroundService(false, false);
-        if (strcmp(args[2], "-manual") == 0)
-            return RunBackgroundService(true, count >= 4 && strcmp(args[3], "-anyport") == 0);
+    LaunchDecision decision = DecideLaunch(count, args);
+    LaunchRecord(decision);
+    switch (decision.face) {
+    case LaunchFace::Service:
+        return RunBackgroundService(false, false);
+    case LaunchFace::ServiceManual:
+        return RunBackgroundService(true, count >= 4 && strcmp(args[3], "-anyport") == 0);
+    case LaunchFace::ServiceCommand:
         return HandleServiceAgentCommand(args[2]);
+    case LaunchFace::RelatedPrograms:
+        if (decision.relatedMask) ShellSeamsCurrent().runRelatedProgramsInstall(decision.relatedMask);
+        return 0;
+    case LaunchFace::CrashHandler:
+        return RunCrashHandlerFace();
+    case LaunchFace::Windowed:
+        break;
     }
-    fprintf(stderr,
-            "orvanta: the windowed application is not available yet.\n"
-            "Run \"orvanta -service -manual\" to start the background engine and its web server.\n");
-    return 2;
+    InstallComponentsFromBundle();
+    FixComponentsFolderPermissions();
+    return RunWindowedApplication(count, args);
 }

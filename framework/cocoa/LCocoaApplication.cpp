@@ -10,6 +10,7 @@
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/cocoa/LUserNotificationManager.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindowBackend.h"
 
@@ -150,6 +151,7 @@ bool LCocoaInitialize() {
     LCocoaKeyboardInstall();
     LWindowBackend::Set(&g_backend);
     LCocoaMenuBackendInstall();
+    LMainWindow::SetNotifierFactory(LUserNotificationManager::Create);
     g_initialized = true;
     return true;
 }

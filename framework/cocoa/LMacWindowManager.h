@@ -153,6 +153,16 @@ public:
     LNativeScrollView* GetNativeScrollView(int id) const override;
     void SetControlCommand(int id, int which, int command) override;
     void LoseEditControlFocus() override;
+    // List and tree views (LMacWindowManagerLists.cpp).
+    bool CreateListView(int id, const LListFlags& flags, double x, double y, double width, double height) override;
+    bool InitListViewColumns(int id, const LVColDynamicGlobal* columns) override;
+    LListViewControl* GetListViewControl(int id) const override;
+    void DetachListViewManager(int id) override;
+    bool CreateTreeView(int id, uint32_t flags) override;
+    bool AttachTreeViewManager(int id) override;
+    LTreeViewControl* GetTreeViewControl(int id) const override;
+    // The on-screen list or tree view in the scroll view with id, or null.
+    class LCocoaOutlineGtkView* FindOutlineView(int id) const;
     void SetControlToolTip(int id, const char* utf8) override;
     void HideToolTip() override;
     int GetTitleBarHeight() const override;

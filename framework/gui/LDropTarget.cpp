@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/LLog.h"
+#include "framework/gui/LDragFlavor.h"
 
 LDropFileList::~LDropFileList() {
     while (m_first) {
@@ -51,16 +52,15 @@ bool LDropTarget::DeliverDroppedFiles(const char* uriList, int x, int y) {
     std::vector<std::string> paths;
     char** uris = g_uri_list_extract_uris(uriList);
     for (char** uri = uris; uri && *uri; uri++) {
-        char* path = g_filename_from_uri(*uri, nullptr, nullptr);
-        if (path) paths.emplace_back(path);
-        g_free(path);
+        LStringList one;
+        if (LDragCollectFileURL(one, *uri)) paths.emplace_back(one.Get(0));
+        else if (g_ascii_strncasecmp(*uri, "file:", 5) == 0) LLogTextParam("Dropped file left out: ", *uri);
     }
     g_strfreev(uris);
     std::sort(paths.begin(), paths.end(),
               [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
     LDropFileList files;
-    for (const std::string& path : paths)
-        if (!files.Append(path.c_str())) LLogTextParam("Dropped file left out, its path is too long: ", path.c_str());
+    for (const std::string& path : paths) files.Append(path.c_str());
     if (files.Count() == 0) return false;
     OnDrop(kDropFlavourFiles, files, x, y);
     return true;

@@ -27,6 +27,11 @@ class LResizable;
 class LWindowPeer;
 struct LKey;
 struct LKeyToCommandMap;
+class LListViewControl;
+class LTreeViewControl;
+struct LListFlags;
+struct LVColDynamicGlobal;
+typedef struct LTreeViewItemOpaque* LTreeViewItem;
 
 // Identifies a window's content view across threads. Handles are never reused, so a
 // handle whose window has gone finds nothing. 0 is no view.
@@ -114,6 +119,75 @@ public:
     void SetFocusCommand(int id, int command);
     // Ends text editing before a menu, button or painted control acts; once per turn.
     void LoseEditControlFocus();
+
+    // --- list views, by id (LWindowListView.cpp); a missing list does nothing and
+    // answers -1 for rows, 0 for counts and data, false, or an empty text.
+    bool CreateListView(int id);
+    bool CreateListViewWithFlags(int id, const LListFlags& flags);
+    bool CreateListViewAtRect(int id, const LListFlags& flags, int x, int y, int width, int height);
+    // Columns from a table ended by a null name; widths from the table (section: none yet).
+    bool InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section = nullptr);
+    bool ListSetColumns(int id, const LVColDynamicGlobal* columns) { return InitListViewColumns(id, columns); }
+    void DestroyListView(int id, const char* section = nullptr);
+    LListViewControl* GetListView(int id) const;
+    int AddListViewRow(int id, const char* utf8, int image, uint64_t data);
+    void ListSetItemText(int id, int row, int column, const char* utf8);
+    // Null (buffer emptied) when the list is missing.
+    char* GetListViewItemText(int id, int row, int column, char (&buffer)[260]) const;
+    char* GetListViewItemTextFirstColumn(int id, int row, char (&buffer)[260]) const {
+        return GetListViewItemText(id, row, 0, buffer);
+    }
+    uint64_t GetListViewItemData(int id, int row) const;
+    void SetListViewItemData(int id, int row, uint64_t data);
+    int GetListViewRowCount(int id) const;
+    void DeleteAllListViewRows(int id);
+    void DeleteListViewRow(int id, int row);
+    int FindListViewRow(int id, int column, const char* utf8, int startRow) const;
+    int FindListViewRowPartial(int id, int column, const char* utf8, int startRow) const;
+    void SetListViewCheckboxes(int id);
+    void SetListViewRowChecked(int id, int row, bool checked);
+    bool IsListViewRowChecked(int id, int row) const;
+    void SetListViewCheckCommand(int id, int command);
+    void SetListViewSelectionCommand(int id, int command);
+    void SetListViewClickCommand(int id, int command);
+    void SetListViewDoubleClickCommand(int id, int command);
+    int GetListViewFirstSelectedRow(int id) const;
+    int GetListViewSelectedRow(int id) const { return GetListViewFirstSelectedRow(id); }
+    int GetListViewSelectedCount(int id) const;
+    bool IsListViewRowSelected(int id, int row) const;
+    void ClearListViewSelection(int id);
+    void EnsureListViewRowVisible(int id, int row);
+    void SelectListViewRowByText(int id, const char* utf8);
+    void ScrollListViewToRow(int id, int row);
+    void SetListViewMultipleSelection(int id, bool multiple);
+    void SetListViewDefaultText(int id, const char* utf8);
+    void ListSetRowTextColor(int id, int row, const LRGBColor& color);
+    void ListSetRowBackgroundColor(int id, int row, const LRGBColor& color);
+    void ListSetColumnTitle(int id, int column, const char* utf8);
+    // A row from column texts ended by a null (the first ten at once, the rest one by
+    // one); -1 when the first text is null or the list is missing.
+    int FillPullDown(int id, const char* first, ...);
+    int ListGetRowCount(int id) const { return GetListViewRowCount(id); }
+    // Moves the list (client pixels) and reloads it, the selection kept.
+    void MoveListViewKeepSelection(int id, int x, int y, int width, int height);
+    // Removes the list's click handler and takes its manager off the view.
+    void RemoveListClickHandler(int id);
+    void ShowListColumn(int id, int column, bool show);
+    bool IsListViewColumnHidden(int id, int column) const;
+    // Moves the list (client pixels) unless it is there already, keeping its column
+    // widths and its selection (widthsKey: where the widths are kept; not read yet).
+    void MoveListView(int id, int x, int y, int width, int height, const char* widthsKey);
+
+    // --- tree views, by id (LWindowTreeView.cpp)
+    void CreateTreeView(int id, const uint32_t* flags);
+    void AttachTreeViewManager(int id);
+    LTreeViewControl* GetTreeView(int id) const;
+    LTreeViewItem AddTreeViewItem(int id, const char* utf8, int image, uint64_t data, LTreeViewItem after,
+                                  LTreeViewItem parent);
+    LTreeViewItem AddTreeViewItemFirst(int id, const char* utf8, int image, uint64_t data, LTreeViewItem parent);
+    LTreeViewItem GetTreeViewSelectedItem(int id) const;
+    void SelectTreeViewItem(int id, LTreeViewItem item);
+    void SetTreeViewSelectionCommand(int id, int command);
 
     // --- creation, modal runs, ending
     bool CreateCocoaWindow(int widthPx, int heightPx, unsigned styleMask, bool isPanel, LViewHandle parentView);

@@ -11,6 +11,10 @@
 
 class LEventView;
 class LGuiFont;
+class LListViewControl;
+class LTreeViewControl;
+struct LListFlags;
+struct LVColDynamicGlobal;
 class LNativeScrollView;
 class LWindow;
 class LResizable;
@@ -200,4 +204,19 @@ public:
     // While the window is still leaving full screen, keeps a frame (global pixels) to
     // apply once it has left, and answers true; false when nothing is pending.
     virtual bool SetFrameOnExitingFullScreen(int x, int y, int width, int height) { return false; }
+
+    // --- list and tree views (a scroll view with the id holding the view)
+    // A list without columns (and without a manager) at (x, y, width, height) points.
+    virtual bool CreateListView(int id, const LListFlags& flags, double x, double y, double width, double height) {
+        return false;
+    }
+    // Gives the list its columns and its manager; false when id names no list.
+    virtual bool InitListViewColumns(int id, const LVColDynamicGlobal* columns) { return false; }
+    // The list's manager (null when id names no list or the list has no columns yet).
+    virtual LListViewControl* GetListViewControl(int id) const { return nullptr; }
+    // Takes the manager off the list (the view stays, empty of columns).
+    virtual void DetachListViewManager(int id) {}
+    virtual bool CreateTreeView(int id, uint32_t flags) { return false; }
+    virtual bool AttachTreeViewManager(int id) { return false; }
+    virtual LTreeViewControl* GetTreeViewControl(int id) const { return nullptr; }
 };

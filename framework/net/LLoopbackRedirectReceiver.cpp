@@ -16,7 +16,6 @@ namespace {
 
 // Slices of a wait, so that a stop is seen even by monitors that wait without looking.
 constexpr int kSliceMs = 50;
-constexpr size_t kMaxRequestHead = 16384;
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,15 +89,26 @@ int LLoopbackRedirectReceiver::ReadTarget(LTaskMonitor& monitor, int fd, LString
         if (n <= 0) return 2;
         head.Append(block, static_cast<uint64_t>(n));
     }
-    const char* text = head.GetText();
+    return ParseRequestTarget(head.GetText(), target);
+}
+
+int LLoopbackRedirectReceiver::ParseRequestTarget(const char* text, LStringLongTemplate<char>& target) {
     if (strncmp(text, "GET ", 4) != 0) return 2;
     const char* start = text + 4;
-    const char* end = strchr(start, ' ');
-    if (!end) return 2;
+    const char* end = strpbrk(start, " \r\n");
+    if (!end || *end != ' ') return 2;
     target.Empty();
     target.Append(start, static_cast<uint64_t>(end - start));
     return 0;
 }
+
+void LLoopbackRedirectReceiver::ReplyReturnPage(int fd) {
+    Reply(fd, "200 OK",
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+          "<p>Orvantaに戻ってください。このウィンドウは閉じてかまいません。</p></body></html>");
+}
+
+void LLoopbackRedirectReceiver::ReplyStatus(int fd, const char* status) { Reply(fd, status, ""); }
 
 int LLoopbackRedirectReceiver::Wait(LTaskMonitor& monitor, unsigned timeoutMs, LStringLongTemplate<char>& query) {
     if (m_listen < 0) return 2;
@@ -116,14 +126,12 @@ int LLoopbackRedirectReceiver::Wait(LTaskMonitor& monitor, unsigned timeoutMs, L
         }
         const char* text = target.GetText();
         if (read == 0 && text[0] == '/' && text[1] == '?' && text[2]) {
-            Reply(fd, "200 OK",
-                  "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
-                  "<p>Orvantaに戻ってください。このウィンドウは閉じてかまいません。</p></body></html>");
+            ReplyReturnPage(fd);
             close(fd);
             query.SetText(text + 2);
             return 0;
         }
-        if (read == 0) Reply(fd, "404 Not Found", "");
+        if (read == 0) ReplyStatus(fd, "404 Not Found");
         close(fd);
     }
 }

@@ -31,6 +31,16 @@ public:
     // 1 stopped or timed out, 2 not open or the listener failed.
     int Wait(LTaskMonitor& monitor, unsigned timeoutMs, LStringLongTemplate<char>& query);
 
+    // For callers that serve the listener from their own event loop.
+    static constexpr size_t kMaxRequestHead = 16384;
+    int ListenDescriptor() const { return m_listen; }
+    // The target of a complete request head ("GET <target> HTTP/1.1..."): 0, or 2 for
+    // anything but a GET.
+    static int ParseRequestTarget(const char* head, LStringLongTemplate<char>& target);
+    // The fixed page that sends the user back to the program (it echoes nothing).
+    static void ReplyReturnPage(int fd);
+    static void ReplyStatus(int fd, const char* status);
+
 private:
     // 0 with the target of one request, 1 stopped, 2 a bad or slow request.
     int ReadTarget(LTaskMonitor& monitor, int fd, LStringLongTemplate<char>& target);

@@ -34,6 +34,9 @@ using LMailAppScriptRunner = int (*)(const LMailAppScriptCall& call);
 // Installs the runner of the script (null: none, so every send reports the missing
 // script). Set once at start-up.
 void LMailAppSetScriptRunner(LMailAppScriptRunner runner);
+// The runner of the shipped helper "emailattach" (resources/scripts), which hands the
+// message to the desktop mail client: -1 when the helper is not installed.
+int LMailAppRunShippedScript(const LMailAppScriptCall& call);
 
 // The notice for a missing Accessibility permission. That permission always holds
 // here, so nothing calls it while sending; the window layer attaches its message box

@@ -173,15 +173,19 @@ TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     EXPECT_NE(access(path.GetText(), F_OK), 0);
 }
 
-TEST(ServiceProcess, WithoutServiceSaysTheWindowIsNotThereYet) {
-    std::string command = std::string(ORVANTA_EXECUTABLE) + " 2>&1";
+TEST(ServiceProcess, WithoutServiceTheDesktopProgramTakesOver) {
+    // In a home of its own (the single-instance socket lives there) and without a
+    // display, the windowed face is reached and says what it lacks.
+    testsupport::TempDir home;
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='" +
+                          home.Path() + "' " + ORVANTA_EXECUTABLE + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buffer[512] = {};
     size_t n = fread(buffer, 1, sizeof buffer - 1, p);
     int status = pclose(p);
-    EXPECT_NE(std::string(buffer, n).find("not available yet"), std::string::npos);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(std::string(buffer, n).find("the windowed application needs a display"), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 using testsupport::ReadFile;

@@ -31,14 +31,6 @@ int LeftEdge(GtkWindow* box, GtkWidget* widget) {
     return x;
 }
 
-std::string Property(GtkWindow* box, const char* name) {
-    gchar* text = nullptr;
-    g_object_get(box, name, &text, nullptr);
-    std::string value = text ? text : "";
-    g_free(text);
-    return value;
-}
-
 GtkMessageType TypeOf(GtkWindow* box) {
     GtkMessageType type;
     g_object_get(box, "message-type", &type, nullptr);
@@ -74,8 +66,8 @@ TEST(MessageBox, ThreeButtonsStandRightToLeftAndAnswerByPosition) {
         } cases[] = {{2, 2}, {3, 3}, {1, 1}, {0, 2}};
         for (const Case& c : cases) {
             WhenShown([&](GtkWindow* box) {
-                EXPECT_EQ(Property(box, "text"), "見出し");
-                EXPECT_EQ(Property(box, "secondary-text"), "本文");
+                EXPECT_EQ(StringProperty(box, "text"), "見出し");
+                EXPECT_EQ(StringProperty(box, "secondary-text"), "本文");
                 EXPECT_EQ(TypeOf(box), GTK_MESSAGE_INFO);
                 EXPECT_EQ(LabelOf(box, 1), "X");
                 EXPECT_EQ(LabelOf(box, 2), "Y");
@@ -163,8 +155,8 @@ TEST(MessageBox, AWindowsAlertsAreModalOverIt) {
         };
         for (const Case& c : cases) {
             WhenShown([&](GtkWindow* box) {
-                EXPECT_EQ(Property(box, "text"), c.heading);
-                EXPECT_EQ(Property(box, "secondary-text"), c.detail);
+                EXPECT_EQ(StringProperty(box, "text"), c.heading);
+                EXPECT_EQ(StringProperty(box, "secondary-text"), c.detail);
                 EXPECT_EQ(TypeOf(box), c.type);
                 EXPECT_EQ(LabelOf(box, 1), "OK");
                 EXPECT_EQ(ButtonOf(box, 2), nullptr);

@@ -10,11 +10,13 @@
 
 #include "MailTestUtil.h"
 #include "fakes/TestMonitor.h"
+#include "framework/core/LDesktopServices.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LProcess.h"
 #include "framework/core/LSettings.h"
 #include "framework/net/LEmailMessage.h"
 #include "framework/net/MailTransports.h"
+#include "support/SourceDir.h"
 
 using testfakes::TestMonitor;
 
@@ -171,4 +173,37 @@ TEST_F(MailTransportsTest, MailClientRefusals) {
     TestMonitor plain;
     EXPECT_EQ(SendEmail(plain, message), 2);
     EXPECT_TRUE(Contains(Join(plain.messages), "スクリプトが、プログラムバンドル内に見つかりませんでした"));
+}
+
+// The shipped helper as the mail client's script: a message opened for editing goes
+// through (a fake xdg-email on PATH records it), sending at once cannot, and without
+// the helper installed the script is missing.
+TEST_F(MailTransportsTest, TheShippedHelperHandsTheMessageToTheDesktopClient) {
+    testsupport::TempDir resources;
+    mkdir(resources.Sub("scripts").c_str(), 0700);
+    ASSERT_EQ(symlink((testsupport::SourceDir() + "/framework/platform/scripts/emailattach").c_str(),
+                      resources.Sub("scripts/emailattach").c_str()),
+              0);
+    testsupport::TempDir bin;
+    testsupport::WriteFile(bin.Sub("xdg-email"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+    chmod(bin.Sub("xdg-email").c_str(), 0755);
+    std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin.Path() + ":/usr/bin:/bin").c_str(), 1);
+    LBundleSetResourcesPathOverride(resources.Path().c_str());
+    LMailAppSetScriptRunner(LMailAppRunShippedScript);
+    const char* attachment[] = {"/dev/null"};
+    TestMonitor editing;
+    EXPECT_EQ(SendEmailViaAppleMail(editing, "a@b.test", "件名", "本文", attachment, 1, false), kWaitReady);
+    EXPECT_EQ(testsupport::ReadFile(bin.Sub("xdg-email.args")),
+              "--utf8\n--subject\n件名\n--body\n本文\n--attach\n/dev/null\na@b.test\n");
+    TestMonitor now;
+    EXPECT_EQ(SendEmailViaAppleMail(now, "a@b.test", "件名", "本文", attachment, 1, true), kWaitTimeout);
+    EXPECT_EQ(Join(now.messages), "スクリプトを実行中に問題が発生\n");
+    LBundleSetResourcesPathOverride(bin.Path().c_str());  // no scripts folder
+    TestMonitor missing;
+    EXPECT_EQ(SendEmailViaAppleMail(missing, "a@b.test", "件名", "本文", attachment, 1, false), kWaitTimeout);
+    EXPECT_TRUE(Contains(Join(missing.messages), "見つかりませんでした"));
+    LMailAppSetScriptRunner(nullptr);
+    LBundleSetResourcesPathOverride(nullptr);
+    setenv("PATH", savedPath.c_str(), 1);
 }

@@ -191,6 +191,14 @@ void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> an
     g_timeout_add(20, TryAnswer, new PendingAnswer{std::move(answer), current});
 }
 
+std::string StringProperty(GtkWindow* window, const char* name) {
+    gchar* text = nullptr;
+    g_object_get(window, name, &text, nullptr);
+    std::string value = text ? text : "";
+    g_free(text);
+    return value;
+}
+
 std::string ButtonFontFamilies(LWindow* window, int controlId) {
     LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
     if (!view || view->Kind() != LCocoaViewKind::Button) return "";

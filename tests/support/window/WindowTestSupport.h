@@ -52,6 +52,9 @@ int64_t LocalSeconds(int year, int month, int day, int hour);
 // with it from the main loop; for windows that run their own modal loop.
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
 
+// A string property of a GTK object (a message box's "text" or "secondary-text").
+std::string StringProperty(GtkWindow* window, const char* name);
+
 // The font families that the text of a button actually uses, comma-separated.
 std::string ButtonFontFamilies(LWindow* window, int controlId);
 

@@ -1,0 +1,43 @@
+#include "app/desktop/WindowedStart.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/shell/ScreenFrame.h"
+#include "app/shell/SingleInstance.h"
+#include "framework/cocoa/LCocoaScreens.h"
+#include "framework/cocoa/LCocoaApplication.h"
+
+namespace {
+
+size_t ListMonitors(LScreenInfo* out, size_t capacity) {
+    std::vector<LRectangle> frames(capacity);
+    size_t n = LCocoaGetMonitorFrames(frames.data(), capacity);
+    for (size_t i = 0; i < n; i++) out[i].frame = frames[i];
+    return n;
+}
+
+}  // namespace
+
+int RunWindowedStart(int count, char** args) {
+    SingleInstanceLock lock;
+    SingleInstanceListener listener;
+    char socketPath[260];
+    SingleInstanceSocketPath(socketPath);
+    switch (SingleInstanceStartUp(lock, listener, socketPath, count, args)) {
+    case SingleInstanceStart::HandedOver:
+        return 0;
+    case SingleInstanceStart::Failed:
+        fprintf(stderr, "orvanta: neither the running instance nor its socket %s answers\n", socketPath);
+        return 1;
+    case SingleInstanceStart::First:
+        break;
+    }
+    if (!LCocoaInitialize()) {
+        fprintf(stderr, "orvanta: the windowed application needs a display\n");
+        return 1;
+    }
+    ScreenFrameSetLister(ListMonitors);
+    fprintf(stderr, "orvanta: the main window is not available yet\n");
+    return 2;
+}

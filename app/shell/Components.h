@@ -1,0 +1,25 @@
+#pragma once
+// Components the program ships beside itself ("components" in the resources folder),
+// installed once into the user's components folder, and that folder's access rights.
+// Main thread, at entry.
+
+// "Components" in the data root, created when missing; false when it cannot be.
+bool GetComponentsFolder(char* out260);
+// The component's name: the entry's name without its extension, without the one
+// lower-case 'a' or 'i' that marks a processor variant. "" for an entry never
+// installed ("arm64").
+void ComponentNameOfEntry(const char* entry, char* out260);
+// True when something of that name is in the components folder.
+bool ComponentIsInstalled(const char* componentsFolder, const char* name);
+// Every entry of source that is not installed yet: folders and plain files are copied
+// under the component's name, ".zip" archives go to the archive seam. Links are passed
+// over. A failed entry leaves its component missing and the next one goes on.
+void InstallComponentsFrom(const char* source, const char* componentsFolder);
+// InstallComponentsFrom the shipped folder into the user's; nothing without either.
+void InstallComponentsFromBundle();
+// Gives the owner read, write and search on the folder and everything below it, and
+// takes group and world write away; follows no link and runs no program. False when
+// something could not be changed.
+bool FixComponentsFolderPermissions(const char* folder);
+// The same on the user's components folder.
+void FixComponentsFolderPermissions();

@@ -1,0 +1,38 @@
+#pragma once
+// The view state of a list view: its flags from LListFlags, the text shown while it has
+// no rows, and the manager it owns (attached when the columns are set). Main thread.
+#include <memory>
+#include <string>
+
+#include "framework/cocoa/LCocoaOutlineViewImpl.h"
+#include "framework/gui/LListFlags.h"
+
+class LCocoaListViewManager;
+struct LRectangle;
+
+class LCocoaListViewImpl : public LCocoaOutlineViewImpl {
+public:
+    explicit LCocoaListViewImpl(LWindow* window) : LCocoaOutlineViewImpl(window) {}
+    // Marks the manager's queued work invalid before the manager goes.
+    ~LCocoaListViewImpl() override;
+
+    void setDefaultSettingsAndFlags(const LListFlags& flags);
+    LCocoaListViewManager* manager() const { return _manager.get(); }
+    void setManager(std::unique_ptr<LCocoaListViewManager> manager);
+    // Takes the manager off the view (it is deleted).
+    void DetachManager();
+    const std::string& defaultText() const { return _defaultText; }
+    void setDefaultText(const char* utf8) { _defaultText = utf8 ? utf8 : ""; }
+    const LListFlags& Flags() const { return m_flags; }
+    // A row's rectangle in backing pixels {left, top, right, bottom}; empty for -1 or a
+    // row not shown. A queued reload runs first.
+    LRectangle getRowBounds(int row);
+    // A cell's rectangle in points relative to the list {x, y, x + width, y + height};
+    // empty for -1 or a row past the end. A queued reload runs first.
+    LRectangle getCellBounds(int row, int viewColumn);
+
+private:
+    std::unique_ptr<LCocoaListViewManager> _manager;
+    std::string _defaultText;
+    LListFlags m_flags;
+};

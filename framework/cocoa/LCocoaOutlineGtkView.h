@@ -1,0 +1,95 @@
+#pragma once
+// The on-screen list or tree view: a GtkTreeView (in the scroll view with the control
+// id) over LCocoaOutlineTreeModel, so the row models are the one copy of the rows.
+// Lists run in fixed-height mode, so GTK measures one row, not every row. A reload
+// takes the model again once; cells are drawn from the row models as they are drawn.
+// Owns its view state object (list or tree). Main thread.
+#include <memory>
+#include <vector>
+
+#include "framework/cocoa/LCocoaOutlineViewDisplay.h"
+#include "framework/cocoa/LCocoaView.h"
+
+class LCocoaOutlineViewImpl;
+class LCocoaListViewImpl;
+class LCocoaTreeViewImpl;
+class LCocoaOutlineViewManager;
+class LWindow;
+typedef struct _GtkTreeModel GtkTreeModel;
+typedef struct _GtkTreeView GtkTreeView;
+typedef struct _GtkTreeViewColumn GtkTreeViewColumn;
+typedef struct _GtkTreePath GtkTreePath;
+
+class LCocoaOutlineGtkView : public LCocoaView, public LCocoaOutlineViewDisplay {
+public:
+    // isList: a list view (flat, header shown); else a tree view.
+    LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl> impl, bool isList, bool noHorizontalScroller);
+    ~LCocoaOutlineGtkView() override;
+
+    static LCocoaOutlineGtkView* FromView(LCocoaView* view);
+    LCocoaOutlineViewImpl* Impl() const { return m_impl.get(); }
+    LCocoaListViewImpl* ListImpl() const;
+    LCocoaTreeViewImpl* TreeImpl() const;
+    bool IsList() const { return m_isList; }
+    GtkTreeView* TreeView() const;
+    // The manager was attached to the view state: the view shows its rows from now on.
+    void ManagerAttached();
+
+    // --- LCocoaOutlineViewDisplay
+    void ReloadData() override;
+    bool IsInSync() const override { return m_inSync; }
+    void Detach() override;
+    void ReloadRow(int row, int column) override;
+    void Redraw() override;
+    void SelectedRows(std::vector<int>& out) const override;
+    bool IsRowSelected(int row) const override;
+    void SelectRows(const std::vector<int>& rows, bool extend) override;
+    void DeselectRow(int row) override;
+    void DeselectAll() override;
+    void ExpandNode(LCocoaTreeNode* node) override;
+    void CollapseNode(LCocoaTreeNode* node) override;
+    void ScrollRowToVisible(int row) override;
+    void ScrollToRow(int row) override;
+    void ScrollByOneRow(bool down) override;
+    void SetSelectionMode(bool multiple, bool allowEmpty) override;
+    void SetRedrawSuspended(bool) override {}
+    void SetEnabled(bool enabled) override;
+    bool GetRowRect(int row, int column, double* x, double* y, double* width, double* height) const override;
+    double GetBackingScale() const override;
+    void ColumnsChanged() override;
+
+    // The visible row of a path, and the path of a visible row (null when none).
+    int RowOfPath(GtkTreePath* path) const;
+    GtkTreePath* PathOfRow(int row) const;
+    LCocoaTreeNode* NodeOfPath(GtkTreePath* path) const;
+
+private:
+    void BuildColumns();
+    void ApplyExpansion(LCocoaTreeNode* node);
+    void UpdateSortIndicators();
+    LCocoaOutlineViewManager* Manager() const;
+    static void OnSelectionChanged(void* selection, void* self);
+    static void OnRowExpanded(GtkTreeView*, void* iter, GtkTreePath* path, void* self);
+    static void OnRowCollapsed(GtkTreeView*, void* iter, GtkTreePath* path, void* self);
+    static void OnToggled(void* renderer, char* path, void* self);
+    static void OnHeaderClicked(GtkTreeViewColumn* column, void* self);
+    static void OnEdited(void* renderer, char* path, char* text, void* self);
+    static int OnKeyPress(void* widget, void* event, void* self);
+    static int OnButtonPress(void* widget, void* event, void* self);
+    static int OnDrawAfter(void* widget, void* cr, void* self);
+    static void OnDragBegin(void* widget, void* context, void* self);
+    static void OnDragEnd(void* widget, void* context, void* self);
+    static void CellData(GtkTreeViewColumn*, void* renderer, GtkTreeModel*, void* iter, void* data);
+
+    std::unique_ptr<LCocoaOutlineViewImpl> m_impl;
+    bool m_isList;
+    GtkTreeModel* m_model = nullptr;
+    bool m_inSync = true;
+    bool m_quiet = false;
+    bool m_applyingExpansion = false;
+    double m_savedScroll = -1;
+    // GTK drops the columns and the selection when the window is destroyed, which may
+    // come before this view is deleted: the view keeps its own references.
+    std::vector<GtkTreeViewColumn*> m_columns;
+    struct _GtkTreeSelection* m_selection = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The on-screen side of a list or tree view (a GtkTreeView over the row tree). The
+// plain view object keeps working without one, holding the selection itself, so the
+// rows and their managers can be driven without a display. Main thread.
+#include <vector>
+
+class LCocoaTreeNode;
+
+class LCocoaOutlineViewDisplay {
+public:
+    virtual ~LCocoaOutlineViewDisplay() = default;
+    // The rows changed as a whole: the view takes the row tree again (selection cleared,
+    // expansion re-applied from the row models, scroll position kept).
+    virtual void ReloadData() = 0;
+    // The view shows the row tree as it stands (false between a change of rows and the
+    // reload that follows it).
+    virtual bool IsInSync() const = 0;
+    // The rows are about to change: the view lets the row tree go until ReloadData, so
+    // it never reads a row that is not there.
+    virtual void Detach() = 0;
+    // One cell (or with column -1 one row) is drawn again.
+    virtual void ReloadRow(int row, int column) = 0;
+    // Draws the visible rows again (their sizes unchanged).
+    virtual void Redraw() = 0;
+    virtual void SelectedRows(std::vector<int>& out) const = 0;
+    virtual bool IsRowSelected(int row) const = 0;
+    // rows ascending; extend keeps the current selection.
+    virtual void SelectRows(const std::vector<int>& rows, bool extend) = 0;
+    virtual void DeselectRow(int row) = 0;
+    virtual void DeselectAll() = 0;
+    virtual void ExpandNode(LCocoaTreeNode* node) = 0;
+    virtual void CollapseNode(LCocoaTreeNode* node) = 0;
+    virtual void ScrollRowToVisible(int row) = 0;
+    virtual void ScrollToRow(int row) = 0;
+    virtual void ScrollByOneRow(bool down) = 0;
+    virtual void SetSelectionMode(bool multiple, bool allowEmpty) = 0;
+    virtual void SetRedrawSuspended(bool suspended) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    // Row rectangle in points of the view (x, y, width, height); false without a row.
+    virtual bool GetRowRect(int row, int column, double* x, double* y, double* width, double* height) const = 0;
+    virtual double GetBackingScale() const = 0;
+    // The columns changed (added, renamed, check-box column...).
+    virtual void ColumnsChanged() = 0;
+};

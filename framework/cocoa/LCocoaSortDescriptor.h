@@ -1,0 +1,23 @@
+#pragma once
+// How rows are ordered by one column: the column's position as key, a direction, and
+// a comparison of two cells (negative, 0, positive). Without a comparison the cells'
+// texts compare as people read them (LCocoaLocalizedNumericCompare).
+#include <functional>
+#include <string>
+
+struct LCocoaOutlineViewItemModel;
+
+struct LCocoaSortDescriptor {
+    int key = -1;  // column position; -1: none
+    bool ascending = true;
+    std::function<int(const LCocoaOutlineViewItemModel*, const LCocoaOutlineViewItemModel*)> comparator;
+
+    bool IsValid() const { return key >= 0; }
+};
+
+// Texts compared for people: by the locale's collation, digit runs by their value
+// ("9" before "10"). Null reads as empty.
+int LCocoaLocalizedNumericCompare(const char* a, const char* b);
+// The sort key of a text under that comparison: keys compare with strcmp as the texts
+// do, so a sort of many rows makes each key once.
+std::string LCocoaLocalizedNumericKey(const char* text);
