@@ -10,7 +10,7 @@ packages=(
   libpng-dev libjpeg-dev libssl-dev libcups2-dev
   cups-daemon cups-client cups-filters-core-drivers cups-core-drivers
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
-  poppler-utils xvfb xauth libxtst-dev x11-xkb-utils
+  poppler-utils xvfb xauth libxtst-dev libxfixes-dev x11-xkb-utils
   clang libclang-rt-dev
   locales tzdata
   chromium

@@ -5,9 +5,11 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaImageControlImpl.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
+#include "framework/platform/LGuiCocoaImage.h"
 
 namespace {
 bool Toggles(GtkWidget* widget) { return GTK_IS_TOGGLE_BUTTON(widget); }
@@ -251,4 +253,31 @@ GtkWidget* LCocoaRadioButtonGroupImpl::FirstRadio() const {
     for (LCocoaView* view : Subviews())
         if (GTK_IS_RADIO_BUTTON(view->Widget())) return view->Widget();
     return nullptr;
+}
+
+void LCocoaButtonImpl::SetImage(const LGuiCocoaImage& image) {
+    GtkButton* button = GTK_BUTTON(Widget());
+    int iw = 0, ih = 0;
+    image.GetSize(iw, ih);
+    const LCocoaRect& frame = Frame();
+    double w = iw, h = ih;
+    if (frame.width > 0 && frame.height > 0 && (w > frame.width || h > frame.height)) {
+        double fit = std::min(frame.width / w, frame.height / h);
+        w *= fit;
+        h *= fit;
+    }
+    cairo_surface_t* surface = LCocoaImageSurfaceAtSize(image, w, h, gtk_widget_get_scale_factor(Widget()));
+    if (!surface) {
+        gtk_button_set_image(button, nullptr);
+        return;
+    }
+    GtkWidget* picture = gtk_image_new_from_surface(surface);
+    cairo_surface_destroy(surface);
+    gtk_button_set_image(button, picture);
+    gtk_button_set_always_show_image(button, TRUE);
+}
+
+bool LCocoaButtonImpl::HasImage() const {
+    GtkWidget* picture = gtk_button_get_image(GTK_BUTTON(Widget()));
+    return picture && gtk_image_get_storage_type(GTK_IMAGE(picture)) != GTK_IMAGE_EMPTY;
 }

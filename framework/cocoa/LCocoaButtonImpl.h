@@ -6,6 +6,8 @@
 
 #include "framework/cocoa/LCocoaControlImpl.h"
 
+class LGuiCocoaImage;
+
 class LCocoaButtonImpl : public LCocoaControlImpl {
 public:
     // A push button with a title.
@@ -25,6 +27,10 @@ public:
     bool IsDropDown() const { return m_dropDown; }
     // The arrow part of a drop-down button starts at int(width - 20) points.
     bool IsArrowHit(double x) const;
+    // Shows a copy of image, shrunk proportionally when it is larger than the button; an
+    // empty image removes the button's image.
+    void SetImage(const LGuiCocoaImage& image);
+    bool HasImage() const;
 
     int GetState() const override;
     void SetState(int state) override;

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,8 @@
 #include "framework/core/LKeyboard.h"
 #include "framework/gui/LDropTarget.h"
 #include "framework/gui/LWindow.h"
+#include "framework/gui/LWindowBackgroundPainter.h"
+#include "framework/platform/LRGBColor.h"
 
 namespace {
 
@@ -71,6 +74,54 @@ LCocoaViewBase* LCocoaViewBase::FromView(LCocoaView* view) {
 double LCocoaViewBase::GetBackingScale() const { return std::max(1, gtk_widget_get_scale_factor(Widget())); }
 
 void LCocoaViewBase::SetNeedsDisplay() { gtk_widget_queue_draw(Widget()); }
+
+void LCocoaViewBase::SetNeedsDisplayInRect(double x, double y, double width, double height) {
+    int left = int(std::floor(x)), top = int(std::floor(y));
+    int right = int(std::ceil(x + width)), bottom = int(std::ceil(y + height));
+    if (right <= left || bottom <= top) return;
+    gtk_widget_queue_draw_area(Widget(), left, top, right - left, bottom - top);
+}
+
+void LCocoaViewBase::GetBoundsSizePoints(double* width, double* height) const {
+    GtkAllocation a;
+    gtk_widget_get_allocation(Widget(), &a);
+    bool allocated = gtk_widget_get_realized(Widget()) && a.width > 1 && a.height > 1;
+    *width = allocated ? a.width : Frame().width;
+    *height = allocated ? a.height : Frame().height;
+}
+
+bool LCocoaViewBase::GetWindowBackgroundColor(LRGBColor* colour) const {
+    GtkWidget* top = gtk_widget_get_toplevel(Widget());
+    if (!top || !GTK_IS_WINDOW(top)) return false;
+    GtkStyleContext* style = gtk_widget_get_style_context(top);
+    GdkRGBA rgba{};
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_style_context_get_background_color(style, gtk_style_context_get_state(style), &rgba);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    auto channel = [](double v) { return uint16_t(int(std::clamp(v, 0.0, 1.0) * 255) << 8); };
+    *colour = LRGBColor{channel(rgba.red), channel(rgba.green), channel(rgba.blue)};
+    return true;
+}
+
+void LCocoaViewBase::SetBackgroundPainter(LWindowBackgroundPainter* painter) {
+    LEventView::SetBackgroundPainter(painter);
+    // Connected before the container's own handler, which draws the children.
+    if (painter && !m_backgroundHooked) {
+        g_signal_connect(Widget(), "draw", G_CALLBACK(OnDrawBackground), this);
+        m_backgroundHooked = true;
+    }
+    gtk_widget_queue_draw(Widget());
+}
+
+int LCocoaViewBase::OnDrawBackground(GtkWidget* widget, cairo_t* cr, void* self) {
+    auto* view = static_cast<LCocoaViewBase*>(self);
+    LWindowBackgroundPainter* painter = view->GetBackgroundPainter();
+    if (!painter) return FALSE;
+    GdkRectangle clip;
+    if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return FALSE;
+    painter->DrawInView(cr, view->GetBackingScale(), clip.x, clip.y, clip.width, clip.height);
+    return FALSE;
+}
 
 bool LCocoaViewBase::IsPointerInside() const {
     GdkWindow* window = gtk_widget_get_window(Widget());

@@ -27,6 +27,10 @@ public:
     void SetDropTarget(LDropTarget* target) override;
     void ShowLinkCursor(bool hand) override;
     bool GetRectInWindowPoints(double* x, double* y, double* width, double* height) const override;
+    void SetNeedsDisplayInRect(double x, double y, double width, double height) override;
+    void GetBoundsSizePoints(double* width, double* height) const override;
+    bool GetWindowBackgroundColor(LRGBColor* colour) const override;
+    void SetBackgroundPainter(LWindowBackgroundPainter* painter) override;
 
     // A key press or release for this view: modifier keys as modifier changes, other
     // keys to the paint control or key handler. True when taken.
@@ -43,6 +47,7 @@ private:
     static int OnCrossing(GtkWidget*, GdkEvent* event, void* self);
     static int OnScroll(GtkWidget*, GdkEvent* event, void* self);
     static int OnKey(GtkWidget*, GdkEvent* event, void* self);
+    static int OnDrawBackground(GtkWidget* widget, struct _cairo* cr, void* self);
     static int OnDragMotion(GtkWidget*, void* context, int x, int y, unsigned time, void* self);
     static void OnDragLeave(GtkWidget*, void* context, unsigned time, void* self);
     static int OnDragDrop(GtkWidget*, void* context, int x, int y, unsigned time, void* self);
@@ -59,4 +64,5 @@ private:
     int m_clickCount = 0;
     unsigned m_lastKeyDown = 0;  // X key code held, for repeats
     bool m_grabbed = false;
+    bool m_backgroundHooked = false;
 };

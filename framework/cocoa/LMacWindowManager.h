@@ -118,6 +118,7 @@ public:
     void SetControlValue(int id, LControlValue which, double value) override;
     bool IsControlVertical(int id) const override;
     void SetControlChangeCommand(int id, int command) override;
+    void SetControlDecimalFormat(int id, bool decimal) override;
     void SetControlFont(int id, const LGuiFont& font) override;
     void SetControlTextColor(int id, const LRGBColor& color) override;
     bool GetControlFont(int id, LGuiFont& out) const override;
@@ -135,6 +136,7 @@ public:
     int GetTabHeightPoints(int id) const override;
     void SetHyperLinkURL(int id, const char* url) override;
     void SetHyperLinkColor(int id, const LRGBColor& color) override;
+    void SetControlImage(int id, const LGuiCocoaImage& image) override;
     void ShowBubbleTipAtControl(int id, const char* utf8) override;
     void ShowBubbleTipAtPixel(const char* utf8, int x, int y) override;
     void HideBubbleTip() override;

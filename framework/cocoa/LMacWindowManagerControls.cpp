@@ -10,6 +10,7 @@
 #include "framework/cocoa/LCocoaDateTimeImpl.h"
 #include "framework/cocoa/LCocoaEditViewImpl.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
+#include "framework/cocoa/LCocoaImageControlImpl.h"
 #include "framework/cocoa/LCocoaPaintControlImpl.h"
 #include "framework/cocoa/LCocoaTabViewImpl.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
@@ -58,6 +59,7 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
                                      ? LCocoaDateTimeImpl::Create(request)
                                  : request.kind == LControlKind::CommandLinkButton
                                      ? LCocoaCommandLinkButton::Create(request)
+                                 : request.kind == LControlKind::Image ? LCocoaImageControlImpl::Create(request)
                                      : LCocoaControlImpl::Create(request);
     if (request.behindOthers) m_contentView->AddSubviewBehind(control);
     else m_contentView->AddSubview(control);

@@ -13,6 +13,8 @@ class LKeyHandler;
 class LMouseHandler;
 class LPaintControl;
 class LWindow;
+class LWindowBackgroundPainter;
+struct LRGBColor;
 
 enum class LMouseEventKind { LeftDown, LeftUp, RightDown, RightUp, Move, Drag, Enter, Exit, Wheel };
 
@@ -54,12 +56,22 @@ public:
     virtual void GrabPointer() {}
     virtual void UngrabPointer() {}
     virtual void SetNeedsDisplay() {}
+    // A rectangle in the view's points; the whole view unless the back-end can do better.
+    virtual void SetNeedsDisplayInRect(double x, double y, double width, double height) { SetNeedsDisplay(); }
     // The view's top-left corner in the window's content view and its size (points).
     virtual bool GetRectInWindowPoints(double* x, double* y, double* width, double* height) const { return false; }
     // The pointing hand over a link, else the arrow.
     virtual void ShowLinkCursor(bool hand) {}
     // The pointer lies inside the view now.
     virtual bool IsPointerInside() const { return false; }
+    // The view's own size in points.
+    virtual void GetBoundsSizePoints(double* width, double* height) const { *width = *height = 0; }
+    // The toolkit's window background colour; false when unknown.
+    virtual bool GetWindowBackgroundColor(LRGBColor* colour) const { return false; }
+    // The painter that draws this view's background before its children (not owned;
+    // null removes it).
+    virtual void SetBackgroundPainter(LWindowBackgroundPainter* painter) { m_backgroundPainter = painter; }
+    LWindowBackgroundPainter* GetBackgroundPainter() const { return m_backgroundPainter; }
 
     LWindow* GetLWindow() const { return m_window; }
     void SetLWindow(LWindow* window) { m_window = window; }
@@ -95,6 +107,7 @@ private:
     LMouseHandler* m_mouseHandler = nullptr;
     LKeyHandler* m_keyHandler = nullptr;
     LDropTarget* m_dropTarget = nullptr;
+    LWindowBackgroundPainter* m_backgroundPainter = nullptr;
     bool m_mouseDown = false;
     bool m_mouseDragging = false;
     bool m_mouseIn = false;

@@ -33,3 +33,16 @@ void LLinkMouseHandler::OnMouseMove(int x, int y) {
         m_linkUnderPointer = 0;
     }
 }
+
+LControlAnchors::LControlAnchors(LWindow* window) {
+    if (window) Attach(window);
+    SetCommandWindow(window);
+}
+
+bool LControlAnchors::AddControl(int id, int clickCommand, int hoverCommand) {
+    LWindow* window = GetWindow();
+    int x, y, w, h;
+    if (!window || !window->GetControlRect(id, &x, &y, &w, &h)) return false;
+    AddLinkFirst({uint32_t(id), x, y, w, h, clickCommand, hoverCommand});
+    return true;
+}

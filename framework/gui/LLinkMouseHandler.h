@@ -19,6 +19,8 @@ public:
     };
 
     void AddLink(const LinkArea& area) { m_links.push_back(area); }
+    // The first link tested from now on.
+    void AddLinkFirst(const LinkArea& area) { m_links.insert(m_links.begin(), area); }
     void ClearLinks() { m_links.clear(), m_linkUnderPointer = 0, m_overLink = false; }
     // The window that gets the commands (the attached one when not set).
     void SetCommandWindow(LWindow* window) { m_commandWindow = window; }
@@ -34,4 +36,13 @@ private:
     LWindow* m_commandWindow = nullptr;
     bool m_overLink = false;
     uint32_t m_linkUnderPointer = 0;
+};
+
+// Links over a window's controls: each added control's current rectangle becomes a
+// link of the window's content view.
+class LControlAnchors : public LLinkMouseHandler {
+public:
+    explicit LControlAnchors(LWindow* window);
+    // false when the window has no such control.
+    bool AddControl(int id, int clickCommand, int hoverCommand);
 };

@@ -66,6 +66,19 @@ void LPaintControl::Invalidate() {
     if (m_view) m_view->SetNeedsDisplay();
 }
 
+void LPaintControl::InvalidateRect(int x, int y, int width, int height) {
+    if (!m_view || !m_window) return;
+    LEventView* content = m_window->GetContentEventView();
+    double scale = std::max(1.0, content ? content->GetBackingScale() : m_view->GetBackingScale());
+    // The drawing surface of a scrolled control is its document: the rectangle is seen
+    // through the origin.
+    double left = double(x + (m_inScrollView ? m_originX : 0)) / scale;
+    double top = double(y + (m_inScrollView ? m_originY : 0)) / scale;
+    m_view->SetNeedsDisplayInRect(left, top, width / scale, height / scale);
+}
+
+bool LPaintControl::IsViewEnabled() const { return m_view && m_view->IsViewEnabled(); }
+
 void LPaintControl::DispatchPaint(cairo_t* cr, double scale, double x, double y, double width, double height) {
     if (!cr || !m_view || !m_window || !m_window->IsAlive()) return;
     cairo_save(cr);

@@ -64,6 +64,11 @@ public:
     // view is disabled, clipped to its rounded corners.
     void DispatchPaint(cairo_t* cr, double scale, double x, double y, double width, double height);
     void Invalidate();
+    // Redraws a rectangle of the control (pixels); nothing while unbound.
+    void InvalidateRect(int x, int y, int width, int height);
+    bool IsViewEnabled() const;
+    // No view, or a disabled one.
+    bool IsViewDisabled() const { return !IsViewEnabled(); }
 
     void CaptureMouse();
     bool HasMouseCapture() const;

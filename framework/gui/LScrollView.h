@@ -41,6 +41,10 @@ public:
     // Visible size x scale, truncated.
     int GetVisibleWidth() const;
     int GetVisibleHeight() const;
+    // The drawn width (height): the visible size here, the painted part less a shown
+    // scroller in a scrolled painted control.
+    virtual int GetViewWidth() const { return GetVisibleWidth(); }
+    virtual int GetViewHeight() const { return GetVisibleHeight(); }
     bool IsVerticalScrollNeeded() const;
     bool IsHorizontalScrollNeeded() const;
     // The visible origin x scale, truncated; 0 without a window.

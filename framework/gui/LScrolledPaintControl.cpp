@@ -85,3 +85,15 @@ void LScrolledPaintControl::Paint(LPaintContext& context) {
     DrawContent(context, visibleHeight, visibleWidth, 0);
     cairo_restore(cr);
 }
+
+int LScrolledPaintControl::GetViewWidth() const {
+    LNativeScrollView* scrollView = GetNativeScrollView();
+    if (!scrollView || !IsVerticalScrollNeeded()) return GetWidth();
+    return GetWidth() - int(scrollView->GetScrollerWidthPoints() * GetScale());
+}
+
+int LScrolledPaintControl::GetViewHeight() const {
+    LNativeScrollView* scrollView = GetNativeScrollView();
+    if (!scrollView || !IsHorizontalScrollNeeded()) return GetHeight();
+    return GetHeight() - int(scrollView->GetScrollerWidthPoints() * GetScale());
+}

@@ -30,6 +30,9 @@ public:
     int GetScrollStep() const { return GetScrollY(); }
     // The control's width less a shown vertical scroller.
     int GetWidthWithoutScroller() const;
+    // The painted width (height) less the vertical (horizontal) scroller while needed.
+    int GetViewWidth() const override;
+    int GetViewHeight() const override;
 
 private:
     bool Measure(int* width, int* height);

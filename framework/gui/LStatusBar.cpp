@@ -5,6 +5,12 @@
 #include "framework/core/LUtf.h"
 #include "framework/gui/LWindow.h"
 
+namespace {
+constexpr int kPartIconResource = 347;
+}
+
+LStatusBar::LStatusBar() : m_painter(this) { m_partIcon.LoadById(kPartIconResource); }
+
 bool LStatusBar::Create(LWindow* window) {
     if (!window) return false;
     if (!window->HasControl(kControlId) && !window->AddPaintControlView(kControlId)) return false;
@@ -50,7 +56,13 @@ void LStatusBar::SetPartText(const char* utf8, int index) {
     Redraw();
 }
 
-void LStatusBar::SetPartIcon(const LGuiImage* icon, int index) {
+void LStatusBar::SetPartIconAndCommand(int index, int command) {
+    if (!m_partIcon.image.HasImage()) return;
+    SetPartIcon(&m_partIcon.image, index);
+    SetPartCommand(index, command);
+}
+
+void LStatusBar::SetPartIcon(const LGuiCocoaImage* icon, int index) {
     if (index < 0 || index >= m_partCount) return;
     m_parts[index].icon = icon;
     Redraw();

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "framework/gui/LStatusBarPainter.h"
+#include "framework/platform/LGuiIcon.h"
 
-class LGuiImage;
 class LWindow;
 
 struct LStatusBarPart {
     char text[260] = "";
     char tip[260] = "";
     uint32_t width = 2000;
-    const LGuiImage* icon = nullptr;  // not owned: its owner keeps it while the bar shows it
+    const LGuiCocoaImage* icon = nullptr;  // not owned: its owner keeps it while the bar shows it
     int command = -1;
 };
 
@@ -24,7 +24,8 @@ public:
     // The status indicator view the owner window may make; the bar only places it.
     static constexpr int kIndicatorControlId = 805;
 
-    LStatusBar() : m_painter(this) {}
+    // Loads the shared part icon (resource 347).
+    LStatusBar();
     virtual ~LStatusBar() = default;
     LStatusBar(const LStatusBar&) = delete;
     LStatusBar& operator=(const LStatusBar&) = delete;
@@ -54,7 +55,11 @@ public:
     void HideTip();
     bool IsTipShown() const { return m_tipShown; }
     // Nothing unless 0 <= index < partCount; null removes the icon.
-    void SetPartIcon(const LGuiImage* icon, int index);
+    void SetPartIcon(const LGuiCocoaImage* icon, int index);
+    // Gives the part the bar's shared icon and the command; nothing when that icon did
+    // not load.
+    void SetPartIconAndCommand(int index, int command);
+    const LGuiIcon& GetPartIcon() const { return m_partIcon; }
     // Parts before the status indicator (control 805); -1: the bar places none.
     void SetIndicatorIndex(int index);
     // Places control 805 after the first indicatorIndex parts, 12 points square.
@@ -71,6 +76,7 @@ private:
     void Redraw();
 
     LStatusBarPainter m_painter;
+    LGuiIcon m_partIcon;
     LWindow* m_window = nullptr;
     LStatusBarPart m_parts[kMaxParts];
     int m_partCount = 1;

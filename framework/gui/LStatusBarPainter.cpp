@@ -4,6 +4,7 @@
 #include "framework/gui/LStatusBar.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LWindowCommands.h"
+#include "framework/platform/LGuiCocoaImage.h"
 #include "framework/platform/LPaintContext.h"
 
 namespace {
@@ -68,7 +69,10 @@ void LStatusBarPainter::Paint(LPaintContext& context) {
         if (x > int64_t(areaX + areaW)) break;
         if (hasIndicator) x = int64_t(float(x) + 12 * scale);
         if (part.icon) {
-            context.DrawGuiImage(*part.icon, float(x), float(y), float(iconSize), float(iconSize));
+            int w = 0, h = 0;
+            part.icon->GetSize(w, h);
+            part.icon->Draw(&context, 1.0f, LBoundingBox2T<float>{float(x), float(y), float(x + iconSize), float(y + iconSize)},
+                            LBoundingBox2T<float>{0, 0, float(w), float(h)});
             x += iconSize + int(charW * 0.7f + 0.5f);
         }
         const int64_t textWidth = int64_t(part.width) - inset;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LButtonOptions.h"
@@ -20,7 +21,10 @@
 
 class LEmbeddedWindow;
 class LEventView;
+class LGuiCocoaImage;
 class LGuiFont;
+class LGuiCocoaImage;
+class LItemListControl;
 class LNativeScrollView;
 struct LRGBColor;
 class LResizable;
@@ -89,6 +93,8 @@ public:
         bool verticalScroller = false;
     };
     bool CreatePaintControl(int id, float x, float y, float width, float height, const PaintControlOptions& options);
+    // The painted control's view at an empty rectangle (the layout places it later).
+    bool CreatePaintControlAt(int id, const PaintControlOptions& options);
     // A plain painted control 25 points high.
     bool CreatePaintControlLine(int id, float x, float y, float width);
     // The tool tip of control id ("" removes it).
@@ -321,9 +327,18 @@ public:
     bool CreateImageAtRect(int id, int x, int y, int w, int h);
     bool CreateImageControl(int id, int x, int y, int w, int h) { return CreateImageAtRect(id, x, y, w, h); }
     bool CreateProgressBar(int id, int x, int y, int w);
-    // An image control at a rectangle of pixels showing a resource image (none until
-    // resource images exist; resourceId 0 leaves it empty).
+    // An image control at a rectangle of pixels showing a resource image (resourceId 0
+    // leaves it empty).
     bool CreateResourceImageControl(int id, int resourceId, int x, int y, int w, int h);
+    // Image controls: the image (a control made at zero width or height takes its size),
+    // or the resource image of that id (a missing one empties the control).
+    void SetControlImage(int id, const LGuiCocoaImage& image);
+    void SetImageResource(int id, int resourceId);
+    // Buttons: a copy of the image, shrunk proportionally when larger than the button;
+    // or the resource image of that id (a missing one leaves the button without image).
+    void SetButtonImage(int id, const LGuiCocoaImage& image);
+    void SetButtonIcon(int id, int resourceId);
+    void SetButtonIconForward(int id, int resourceId) { SetButtonIcon(id, resourceId); }
     // A critical message over this window with the product's name and "OK"; returns
     // when it is answered.
     void MessageBoxCritical(const char* utf8Text);
@@ -415,6 +430,9 @@ public:
     bool IsTextChanged(int id) const;
     void SetUpDownRange(int id, int minimum, int maximum, int step);
     void SetUpDownValue(int id, int value);
+    // Decimal range and step, and whether the input takes decimal numbers.
+    void SetUpDownRangeDecimal(int id, double minimum, double maximum, double step);
+    void SetUpDownDecimalFormat(int id, bool decimal);
     // The value cut to the range.
     int GetUpDownValue(int id) const;
     void EnableUpDownInput(int id, bool enable) { EnableControl(id, enable); }
@@ -465,6 +483,33 @@ public:
     // What the tabs take above the pages, in pixels (0: not a tab view).
     int GetTabHeight(int id) const;
     void SetTabSelectedCommand(int id, int command);
+
+    // --- item lists (a grid of pictures with captions in a scroll view); every wrapper
+    // does nothing and answers -1, 0 or "" when id has no list
+    bool ItemListBind(int id, int style);
+    bool ItemListSetControl(int id, LItemListControl* list);
+    // Points.
+    bool CreateItemListControl(int id, int x, int y, int w, int h);
+    LItemListControl* ItemListGet(int id) const;
+    void ItemListInit(int id);
+    int ItemListAddItemToGroup(int id, const char* caption, int image, void* data, int groupId);
+    // The window keeps no image: the list takes it over.
+    int ItemListAddItem(int id, const char* caption, std::unique_ptr<LGuiCocoaImage> image, void* data, int imageWidth,
+                        int imageHeight, int groupId);
+    // Icons of the table's resource ids (a null text ends it); sizes when not 0.
+    struct ItemListIcon {
+        const char* text;
+        int iconId;
+    };
+    void ItemListLoadIcons(int id, const ItemListIcon* table, int iconWidth, int iconHeight);
+    void ItemListSelect(int id, int index);
+    void ItemListSelectByText(int id, const char* text);
+    int ItemListGetSelection(int id) const;
+    void ItemListGetSelectedText(int id, char (&text)[260]) const;
+    void ItemListEnsureVisible(int id, int index);
+    void ItemListSetClickCommand(int id, int command);
+    // Unbinds and deletes the list.
+    void ItemListDestroy(int id);
 
     // --- hyperlinks: a click opens the address, or sends the id when there is none
     bool CreateHyperLinkUnplaced(int id, const char* utf8Text, bool underline = true);
@@ -559,6 +604,10 @@ private:
 
 // Height a visible toolbar takes from the top of the view's window (0 without one).
 int LWindowGetContentTopInset(LViewHandle view);
+class LPaintControl;
+// The control's view's top-left corner in pixels of its top-level window's client
+// area (a visible toolbar's height included); false without a window.
+bool LWindowScrollToChild(const LPaintControl* control, int* x, int* y);
 
 // Opens a help topic for the window of view. Does nothing until the help viewer sets
 // its opener; tests set their own.

@@ -10,6 +10,7 @@
 #include "framework/gui/LEditControlFormatter.h"
 
 class LEventView;
+class LGuiCocoaImage;
 class LGuiFont;
 class LListViewControl;
 class LTreeViewControl;
@@ -116,6 +117,8 @@ public:
     virtual bool IsControlVertical(int id) const = 0;
     // The command a control sends when its value or text changes (0: none).
     virtual void SetControlChangeCommand(int id, int command) = 0;
+    // An up/down input takes decimal numbers (the locale's mark) instead of integers.
+    virtual void SetControlDecimalFormat(int id, bool decimal) {}
     virtual void SetControlFont(int id, const LGuiFont& font) = 0;
     // The colour of a static text's or an input's text.
     virtual void SetControlTextColor(int id, const LRGBColor& color) = 0;
@@ -147,6 +150,8 @@ public:
     // Hyperlinks: the address a click opens (empty: none) and the text's colour.
     virtual void SetHyperLinkURL(int id, const char* url) = 0;
     virtual void SetHyperLinkColor(int id, const LRGBColor& color) = 0;
+    // Buttons and image controls show a copy of image (an empty one removes theirs).
+    virtual void SetControlImage(int id, const LGuiCocoaImage& image) = 0;
 
     // --- the window's bubble tip (made on first use, lives as long as the window)
     // Points the tip with text at control id and shows it; hides it instead when the

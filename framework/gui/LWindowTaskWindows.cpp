@@ -3,9 +3,9 @@
 #include "framework/gui/LWindow.h"
 
 bool LWindow::CreateResourceImageControl(int id, int resourceId, int x, int y, int w, int h) {
-    // No resource images are bundled yet: the control stays empty whatever resourceId.
-    (void)resourceId;
-    return CreateImageAtRect(id, x, y, w, h);
+    if (!CreateImageAtRect(id, x, y, w, h)) return false;
+    if (resourceId > 0) SetImageResource(id, resourceId);
+    return true;
 }
 
 void LWindow::MessageBoxCritical(const char* utf8Text) {

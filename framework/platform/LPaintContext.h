@@ -125,6 +125,12 @@ public:
     void DrawCocoaImage(const LGuiImage& image, int x, int y);
     // An image holder's whole image stretched over the rectangle under an alpha.
     void DrawGuiImage(const LGuiImage& image, float x, float y, float width, float height, float alpha = 1.0f);
+    // The source rectangle of a cairo image surface (in its pixels) stretched over the
+    // destination under an alpha.
+    void DrawSurfacePart(cairo_surface_t* surface, float x, float y, float width, float height, int srcX, int srcY,
+                         int srcWidth, int srcHeight, float opacity) {
+        DrawSurface(surface, x, y, width, height, srcX, srcY, srcWidth, srcHeight, opacity);
+    }
 
     // Current drawing values; callers save, set and restore them.
     LGuiFont font;

@@ -1,0 +1,20 @@
+#pragma once
+// A painted control showing its own copy of a pixel image stretched over the whole
+// control (a logo preview, say). Without an image it paints transparent. Main thread.
+#include "framework/gui/LPaintControl.h"
+#include "framework/platform/LPixelImage.h"
+
+class LImageViewControl : public LPaintControl {
+public:
+    LImageViewControl() = default;
+    ~LImageViewControl() override;
+
+    // Copies the image (an empty or invalid one empties the view) and redisplays.
+    void SetImage(const LPixelImage& image);
+    void Redraw();
+    const LPixelImage& GetImage() const { return m_image; }
+    void Paint(LPaintContext& context) override;
+
+private:
+    LPixelImage m_image;
+};

@@ -1,0 +1,3 @@
+#include "framework/gui/LPreferencesPage.h"
+
+void LPreferencesPage::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "index"); }

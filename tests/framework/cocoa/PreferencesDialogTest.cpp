@@ -1,0 +1,154 @@
+// The preferences dialog in real windows: first page, child order, lazy building, OK
+// with a refusing page, the narrow arrangement with Back, and help without a page.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/cocoa/LCocoaTreeNode.h"
+#include "framework/cocoa/LCocoaTreeViewManager.h"
+#include "framework/gui/LPreferencesDialog.h"
+#include "support/window/WindowTestSupport.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Page : public LPreferencesPage {
+public:
+    explicit Page(std::string tag, bool refuse = false) : m_tag(std::move(tag)), m_refuse(refuse) {}
+    void OnInit() override {
+        LPreferencesPage::OnInit();
+        g_log.push_back("init " + m_tag);
+    }
+    bool OnOK() override {
+        g_log.push_back("ok " + m_tag);
+        return !m_refuse;
+    }
+
+private:
+    std::string m_tag;
+    bool m_refuse;
+};
+
+void MakeLabel(LWindow* w, int, int, int) { w->CreateStaticTextAtRect(10, "設定", LStaticTextStyle{}, 10, 10, 120, 20); }
+
+LDialogGenData Description() {
+    LDialogGenData d;
+    d.Init("", 300, 200, MakeLabel, false);
+    return d;
+}
+
+struct Dialog : LPreferencesDialog {
+    std::function<void(Dialog*)> body;
+    void OnWindowReady() override {
+        windowtest::PumpUntilIdle();
+        if (body) body(this);
+        EndDialog(kCommandCancel);
+    }
+};
+
+void RunDialog(Dialog& dialog, int widthPt, int heightPt) {
+    float s = dialog.GetBackingScale();
+    ASSERT_TRUE(dialog.CreateCocoaWindow(int(widthPt * s), int(heightPt * s),
+                                         kWindowStyleTitled | kWindowStyleClosable | kWindowStyleResizable, false, 0));
+    dialog.RunModal(nullptr, kPlacementCentreOnScreen);
+}
+
+int IndexInList(LTreeViewItem item) { return int(LCocoaTreeViewManager::NodeOf(item)->IndexInParent()); }
+
+TEST(PreferencesDialog, FirstPageChildOrderLazyPagesAndARefusingOK) {
+    g_log.clear();
+    Dialog dialog;
+    Page p0("0"), p1("1"), p2("2", true), p3("3"), p4("4");
+    LDialogGenData d = Description();
+    dialog.AddPage(&p0, d, "ビジネス");
+    dialog.AddPage(&p1, d, "書式");
+    dialog.AddPage(&p2, d, "テンプレート");
+    dialog.AddChildPage(&p1, &p3, d, "第一");
+    dialog.AddChildPage(&p1, &p4, d, "第二");
+    Page stray("stray");
+    Page child("child");
+    dialog.AddChildPage(&stray, &child, d, "迷子");
+    EXPECT_EQ(dialog.GetPageCount(), 5);
+    dialog.SetInitialPage(99);
+    dialog.body = [&](Dialog* self) {
+        EXPECT_EQ(self->GetCurrentPage(), 0);
+        EXPECT_TRUE(p0.initialised);
+        EXPECT_FALSE(p1.initialised);
+        EXPECT_STREQ(gtk_window_get_title(windowtest::GtkWindowOf(self)), "Orvantaの環境設定");
+        // Children list in the reverse of their adding.
+        EXPECT_EQ(IndexInList(p4.listItem), 0);
+        EXPECT_EQ(IndexInList(p3.listItem), 1);
+        EXPECT_EQ(p3.parentListItem, p1.listItem);
+
+        self->SelectTreeViewItem(LPreferencesDialog::kPageList, p1.listItem);
+        windowtest::PumpUntilIdle();
+        self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+        self->SelectTreeViewItem(LPreferencesDialog::kPageList, p2.listItem);
+        windowtest::PumpUntilIdle();
+        self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+        EXPECT_EQ(self->GetCurrentPage(), 2);
+        self->SelectTreeViewItem(LPreferencesDialog::kPageList, p0.listItem);
+        self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+        EXPECT_EQ(self->GetCurrentPage(), 0);
+
+        g_log.clear();
+        EXPECT_FALSE(self->OnOK());
+        EXPECT_EQ(g_log, (std::vector<std::string>{"ok 0", "ok 1", "ok 2"}));
+        EXPECT_EQ(self->GetCurrentPage(), 2);
+        EXPECT_EQ(self->GetTreeViewSelectedItem(LPreferencesDialog::kPageList), p2.listItem);
+        EXPECT_TRUE(self->IsAlive());
+        EXPECT_FALSE(p3.initialised);
+        EXPECT_FALSE(p4.initialised);
+    };
+    RunDialog(dialog, 640, 420);
+    // The pages never shown were never built.
+    for (const std::string& entry : g_log) EXPECT_EQ(entry.find("init 3"), std::string::npos);
+}
+
+TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpensTheIndex) {
+    static std::vector<std::string> topics;
+    topics.clear();
+    LSetOpenHelpTopic([](LViewHandle, const char* topic) { topics.push_back(topic); });
+    Dialog dialog;
+    Page p0("0"), p1("1");
+    LDialogGenData d = Description();
+    dialog.AddPage(&p0, d, "ビジネス");
+    dialog.AddPage(&p1, d, "書式");
+    dialog.body = [&](Dialog* self) {
+        ASSERT_TRUE(self->IsNarrow());
+        EXPECT_FALSE(self->IsPageShown());
+        EXPECT_TRUE(self->IsControlShown(LPreferencesDialog::kPageList));
+        EXPECT_FALSE(p0.initialised);
+        self->OnHelp();
+        EXPECT_EQ(topics, std::vector<std::string>{"index"});
+
+        self->SelectTreeViewItem(LPreferencesDialog::kPageList, p1.listItem);
+        self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+        windowtest::PumpUntilIdle();
+        EXPECT_TRUE(self->IsPageShown());
+        EXPECT_FALSE(self->IsControlShown(LPreferencesDialog::kPageList));
+        EXPECT_TRUE(self->IsControlShown(LPreferencesDialog::kBackButton));
+        char title[260];
+        self->GetControlText(LPreferencesDialog::kPageTitle, title);
+        EXPECT_STREQ(title, "書式");
+
+        // A page without a topic of its own opens the index once.
+        topics.clear();
+        self->OnHelp();
+        EXPECT_EQ(topics, std::vector<std::string>{"index"});
+
+        ASSERT_TRUE(windowtest::ClickControl(self, LPreferencesDialog::kBackButton));
+        windowtest::PumpUntilIdle();
+        EXPECT_FALSE(self->IsPageShown());
+        EXPECT_TRUE(self->IsControlShown(LPreferencesDialog::kPageList));
+        EXPECT_EQ(self->GetTreeViewSelectedItem(LPreferencesDialog::kPageList), nullptr);
+    };
+    RunDialog(dialog, 200, 300);
+    LSetOpenHelpTopic(nullptr);
+}
+
+}  // namespace

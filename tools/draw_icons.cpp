@@ -1,0 +1,365 @@
+// Draws the program's icon and cursor images into the resources folder (png/<id>.png and
+// cur/<id>.cur), so that the repository holds no picture whose origin is unknown. Run it
+// again after changing a drawing:
+//   g++ -std=c++20 -O2 tools/draw_icons.cpp $(pkg-config --cflags --libs cairo) -o /tmp/icons
+//   /tmp/icons resources
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+constexpr Rgb kBlue{0.16, 0.42, 0.78};
+constexpr Rgb kGreen{0.20, 0.62, 0.30};
+constexpr Rgb kRed{0.80, 0.22, 0.20};
+constexpr Rgb kGrey{0.35, 0.38, 0.42};
+constexpr Rgb kOrange{0.90, 0.55, 0.10};
+constexpr Rgb kPaper{0.98, 0.98, 0.96};
+
+void Set(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// A sheet of paper with a folded corner: the base of the document icons.
+void Sheet(cairo_t* cr) {
+    cairo_move_to(cr, 7, 3);
+    cairo_line_to(cr, 20, 3);
+    cairo_line_to(cr, 26, 9);
+    cairo_line_to(cr, 26, 29);
+    cairo_line_to(cr, 7, 29);
+    cairo_close_path(cr);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 20, 3);
+    cairo_line_to(cr, 20, 9);
+    cairo_line_to(cr, 26, 9);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 1.0);
+    for (int y = 13; y <= 24; y += 4) {
+        cairo_move_to(cr, 10, y + 0.5);
+        cairo_line_to(cr, 23, y + 0.5);
+    }
+    Set(cr, kGrey, 0.5);
+    cairo_stroke(cr);
+}
+
+// A small round badge at the lower right holding a sign.
+void Badge(cairo_t* cr, Rgb colour, char sign) {
+    cairo_arc(cr, 23, 23, 7, 0, 2 * M_PI);
+    Set(cr, colour);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    switch (sign) {
+        case '+':
+            cairo_move_to(cr, 19.5, 23);
+            cairo_line_to(cr, 26.5, 23);
+            cairo_move_to(cr, 23, 19.5);
+            cairo_line_to(cr, 23, 26.5);
+            break;
+        case 'x':
+            cairo_move_to(cr, 20.5, 20.5);
+            cairo_line_to(cr, 25.5, 25.5);
+            cairo_move_to(cr, 25.5, 20.5);
+            cairo_line_to(cr, 20.5, 25.5);
+            break;
+        case 'v':
+            cairo_move_to(cr, 19.5, 23);
+            cairo_line_to(cr, 22, 25.5);
+            cairo_line_to(cr, 26.5, 20.5);
+            break;
+        case '>':
+            cairo_move_to(cr, 21, 19.5);
+            cairo_line_to(cr, 25, 23);
+            cairo_line_to(cr, 21, 26.5);
+            break;
+        case '=':
+            cairo_move_to(cr, 19.5, 21.5);
+            cairo_line_to(cr, 26.5, 21.5);
+            cairo_move_to(cr, 19.5, 24.5);
+            cairo_line_to(cr, 26.5, 24.5);
+            break;
+    }
+    cairo_stroke(cr);
+}
+
+void Magnifier(cairo_t* cr, double cx, double cy, double r) {
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    Set(cr, kGrey);
+    cairo_move_to(cr, cx + r * 0.7, cy + r * 0.7);
+    cairo_line_to(cr, cx + r * 1.6, cy + r * 1.6);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kBlue);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void Printer(cairo_t* cr) {
+    Set(cr, kPaper);
+    cairo_rectangle(cr, 9, 4, 14, 10);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    RoundRect(cr, 4, 12, 24, 11, 2);
+    Set(cr, kGrey);
+    cairo_fill(cr);
+    Set(cr, kPaper);
+    cairo_rectangle(cr, 9, 19, 14, 9);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_stroke(cr);
+}
+
+void Envelope(cairo_t* cr) {
+    cairo_rectangle(cr, 4, 8, 24, 16);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kBlue);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 4, 8);
+    cairo_line_to(cr, 16, 17);
+    cairo_line_to(cr, 28, 8);
+    cairo_stroke(cr);
+}
+
+void InfoCircle(cairo_t* cr, double size) {
+    double c = size / 2, r = size / 2 - 1;
+    cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+    Set(cr, kBlue);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_arc(cr, c, c - r * 0.45, r * 0.13, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_rectangle(cr, c - r * 0.11, c - r * 0.2, r * 0.22, r * 0.75);
+    cairo_fill(cr);
+}
+
+void GroupList(cairo_t* cr) {
+    for (int i = 0; i < 3; i++) {
+        double y = 6 + i * 8;
+        Set(cr, i == 0 ? kOrange : kGreen);
+        cairo_arc(cr, 8, y + 2, 3, 0, 2 * M_PI);
+        cairo_fill(cr);
+        Set(cr, kGrey);
+        cairo_rectangle(cr, 14, y + 0.5, 14, 3);
+        cairo_fill(cr);
+    }
+}
+
+// The status bar's part icon: two arrows in a circle (the state of synchronising).
+void SyncState(cairo_t* cr) {
+    Set(cr, kGreen);
+    cairo_set_line_width(cr, 1.8);
+    cairo_arc(cr, 8, 8, 5, M_PI * 0.1, M_PI * 0.9);
+    cairo_stroke(cr);
+    cairo_arc(cr, 8, 8, 5, M_PI * 1.1, M_PI * 1.9);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 1.5, 6);
+    cairo_line_to(cr, 3.3, 9.5);
+    cairo_line_to(cr, 5.8, 6.3);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, 14.5, 10);
+    cairo_line_to(cr, 12.7, 6.5);
+    cairo_line_to(cr, 10.2, 9.7);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void HelpMark(cairo_t* cr) {
+    cairo_arc(cr, 16, 16, 13, 0, 2 * M_PI);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    Set(cr, kBlue);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_arc(cr, 16, 12, 5, M_PI, M_PI * 2.3);
+    cairo_line_to(cr, 16, 19);
+    cairo_stroke(cr);
+    cairo_arc(cr, 16, 24, 1.8, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+void Share(cairo_t* cr) {
+    RoundRect(cr, 6, 12, 20, 16, 2);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    Set(cr, kBlue);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, 16, 20);
+    cairo_line_to(cr, 16, 4);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 10, 9);
+    cairo_line_to(cr, 16, 3);
+    cairo_line_to(cr, 22, 9);
+    cairo_stroke(cr);
+}
+
+void Folder(cairo_t* cr) {
+    cairo_move_to(cr, 3, 8);
+    cairo_line_to(cr, 12, 8);
+    cairo_line_to(cr, 14, 11);
+    cairo_line_to(cr, 29, 11);
+    cairo_line_to(cr, 29, 26);
+    cairo_line_to(cr, 3, 26);
+    cairo_close_path(cr);
+    Set(cr, kOrange);
+    cairo_fill(cr);
+}
+
+void DropDownArrow(cairo_t* cr) {
+    Share(cr);
+    Set(cr, kGrey);
+    cairo_move_to(cr, 24, 26);
+    cairo_line_to(cr, 30, 26);
+    cairo_line_to(cr, 27, 30);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+struct Icon {
+    int id;
+    int size;
+    void (*draw)(cairo_t*);
+};
+
+const Icon kIcons[] = {
+    {300, 32, [](cairo_t* cr) { Folder(cr); Badge(cr, kBlue, '>'); }},            // files from another program
+    {302, 32, HelpMark},                                                           // help
+    {303, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, '>'); }},             // export
+    {332, 32, Share},                                                              // share
+    {347, 16, SyncState},                                                          // status-bar part
+    {351, 32, Envelope},                                                           // mail
+    {352, 32, Printer},                                                            // print
+    {353, 32, [](cairo_t* cr) { Printer(cr); Magnifier(cr, 22, 22, 5); }},         // print preview
+    {354, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kRed, '='); }},               // document output
+    {357, 32, [](cairo_t* cr) { InfoCircle(cr, 32); }},                            // information
+    {358, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); Badge(cr, kOrange, '>'); }},  // find next
+    {359, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); }},                      // find
+    {365, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); Badge(cr, kGreen, '>'); }},   // find again
+    {366, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); }},            // duplicate
+    {376, 32, GroupList},                                                          // group list
+    {377, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, 'v'); }},             // choose
+    {378, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, '+'); }},             // new
+    {380, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kRed, 'x'); }},               // delete
+    {381, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '>'); }},              // open
+    {384, 32, [](cairo_t* cr) { Magnifier(cr, 14, 14, 9); }},                      // search
+    {389, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '+'); }},              // copy
+    {390, 32, DropDownArrow},                                                      // more
+};
+
+bool WritePng(cairo_surface_t* surface, const std::string& path) {
+    return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+// PNG bytes of a surface, for the cursor file's single image.
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void Put16(std::vector<uint8_t>& out, unsigned v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, unsigned v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A Windows cursor file (type 2) holding one PNG image with its hot spot.
+bool WriteCursor(cairo_surface_t* surface, int hotX, int hotY, const std::string& path) {
+    std::vector<uint8_t> png;
+    if (cairo_surface_write_to_png_stream(surface, Append, &png) != CAIRO_STATUS_SUCCESS) return false;
+    int size = cairo_image_surface_get_width(surface);
+    std::vector<uint8_t> file;
+    Put16(file, 0);
+    Put16(file, 2);
+    Put16(file, 1);
+    file.push_back(uint8_t(size));
+    file.push_back(uint8_t(size));
+    file.push_back(0);
+    file.push_back(0);
+    Put16(file, unsigned(hotX));
+    Put16(file, unsigned(hotY));
+    Put32(file, unsigned(png.size()));
+    Put32(file, 22);
+    file.insert(file.end(), png.begin(), png.end());
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(file.data(), 1, file.size(), f) == file.size();
+    return fclose(f) == 0 && ok;
+}
+
+// Cursor 346: a pen whose tip (the hot spot) is at the lower left.
+void PenCursor(cairo_t* cr) {
+    cairo_move_to(cr, 2, 29);
+    cairo_line_to(cr, 4, 22);
+    cairo_line_to(cr, 22, 4);
+    cairo_line_to(cr, 27, 9);
+    cairo_line_to(cr, 9, 27);
+    cairo_close_path(cr);
+    Set(cr, kOrange);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s <resources folder>\n", argv[0]);
+        return 2;
+    }
+    std::string root = argv[1];
+    int failures = 0;
+    for (const Icon& icon : kIcons) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, icon.size, icon.size);
+        cairo_t* cr = cairo_create(surface);
+        icon.draw(cr);
+        cairo_destroy(cr);
+        if (!WritePng(surface, root + "/png/" + std::to_string(icon.id) + ".png")) failures++;
+        cairo_surface_destroy(surface);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+    cairo_t* cr = cairo_create(surface);
+    PenCursor(cr);
+    cairo_destroy(cr);
+    if (!WriteCursor(surface, 2, 29, root + "/cur/346.cur")) failures++;
+    cairo_surface_destroy(surface);
+    if (failures) fprintf(stderr, "%d images not written\n", failures);
+    return failures ? 1 : 0;
+}
