@@ -14,11 +14,13 @@ namespace {
 const char kPasteCommandKey = 0;
 const char kClickCommandKey = 0;
 const char kFocusCommandKey = 0;
+const char kEndEditCommandKey = 0;
 
 const void* KeyOf(LCommandKey key) {
     switch (key) {
     case LCommandKey::Paste: return &kPasteCommandKey;
     case LCommandKey::Click: return &kClickCommandKey;
+    case LCommandKey::EndEdit: return &kEndEditCommandKey;
     default: return &kFocusCommandKey;
     }
 }

@@ -333,7 +333,11 @@ LNativeScrollView* LMacWindowManager::GetNativeScrollView(int id) const {
 
 void LMacWindowManager::SetControlCommand(int id, int which, int command) {
     LCocoaView* view = LCocoaFindControlView(m_contentView, id);
-    LCocoaSetCommandId(view, which == 0 ? LCommandKey::Paste : which == 1 ? LCommandKey::Click : LCommandKey::Focus,
+    LCocoaSetCommandId(view,
+                       which == 0   ? LCommandKey::Paste
+                       : which == 1 ? LCommandKey::Click
+                       : which == 3 ? LCommandKey::EndEdit
+                                    : LCommandKey::Focus,
                        command);
 }
 

@@ -123,6 +123,9 @@ public:
     void SetPasteCommand(int id, int command);
     void SetClickCommand(int id, int command);
     void SetFocusCommand(int id, int command);
+    // Text inputs: the command sent when the focus leaves the input for another control
+    // of the window (-1: the input's own id).
+    void SetEndEditCommand(int id, int command);
     // Ends text editing before a menu, button or painted control acts; once per turn.
     void LoseEditControlFocus();
 

@@ -197,8 +197,9 @@ public:
     virtual LNativeScrollView* GetEnclosingScrollView() const { return nullptr; }
 
     // --- editing
-    // The command the control with id sends when it is asked to paste (0), clicked (1)
-    // or focused (2); a paste command replaces the input's own pasting.
+    // The command the control with id sends when it is asked to paste (0), clicked (1),
+    // focused (2) or left after editing (3); a paste command replaces the input's own
+    // pasting.
     virtual void SetControlCommand(int id, int which, int command) {}
     // Takes the keyboard focus from a text input, at most once per turn of the loop.
     virtual void LoseEditControlFocus() {}

@@ -206,7 +206,9 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         d->SetCheck(kCheck, 0);
     };
     RunDialog(dialog, 300, 120);
-    EXPECT_EQ(dialog.commands, (std::vector<int>{1234, kUpDown, kCheck}));
+    // Clicking the check box ends the editing of the input: its id (it has no end-of-
+    // editing command of its own).
+    EXPECT_EQ(dialog.commands, (std::vector<int>{1234, kUpDown, kInput, kCheck}));
 }
 
 void SampleLayout(LWindow* w, int, int, int) {
