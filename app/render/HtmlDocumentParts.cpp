@@ -366,3 +366,56 @@ void HtmlDocumentWriteTotals(Text& html, const LHtmlItemColumns& col, const LHtm
     }
     html.Append("</p></td></tr></table><br></td></tr></table>");
 }
+
+void HtmlDocumentWriteAddressCell(LStringLongTemplate<char>& html, bool hideLabel, const char* label,
+                                  const LStringLongTemplate<char>& customer, const LStringLongTemplate<char>& address) {
+    html.Append("<td nowrap=\"nowrap\" style=\"border: none; font-size: 12px;\"><p style=\"line-height: 14px; "
+                "margin: 0px;\">");
+    if (!hideLabel) {
+        html.Append("<b>");
+        HtmlAppendEscaped(html, label);
+        html.Append("</b><br>");
+    }
+    html.Append("<b>");
+    HtmlAppendEscaped(html, customer.GetText());
+    html.Append("</b><br>");
+    HtmlAppendEscaped(html, address.GetText(), true);
+    html.Append("</p></td><td width=\"100%\" style=\"border: none;\"></td></tr></table>");
+}
+
+void HtmlPlainDocumentWriteBody(LProfile& profile, LDocumentRecord& doc, const LRecord& options,
+                                const LHtmlDocumentTitles& t, const LHtmlItemColumns& col, int columns,
+                                bool hideLabels, bool shipHalf, const char* messageHtml,
+                                LStringLongTemplate<char>& html) {
+    LHtmlDocumentTexts texts;
+    texts.Read(doc.record);
+    html.AppendFormat("</td></tr></table></td></tr><tr><td colspan=\"%d\"><table width=\"100%%\" border=\"0\" "
+                      "cellpadding=\"0\" cellspacing=\"0\"><tr><td width=\"50%%\"><table border=\"1\" "
+                      "cellpadding=\"0\" cellspacing=\"0\"style=\"border: none;\"><tr>",
+                      columns);
+    HtmlDocumentWriteAddressCell(html, hideLabels, t.billing, texts.customer, texts.address);
+    html.Append("</td><td width=\"50%\"><table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border: "
+                "none;\"><tr>");
+    if (shipHalf)
+        HtmlDocumentWriteAddressCell(html, hideLabels, t.shipping, texts.customer, texts.shippingAddress);
+    else
+        html.Append("<td style=\"border: none;\"></td><td width=\"100%\" style=\"border: none;\"></td></tr></table>");
+    html.Append("</td></tr></table>\r\n</td></tr></table>\r\n</td></tr><tr><td width=\"100%\">\r\n");
+
+    HtmlDocumentWriteItemTable(profile, doc, col, options, t, nullptr, html, nullptr);
+    LHtmlTotalRows totals;
+    if (InvoiceHasTaxRowToShow(doc, &profile))
+        totals.Add(profile, t.subtotal, DocumentSubtotalBeforeTaxes(doc.record), false);
+    totals.AddTaxRows(profile, doc.record, col.separate);
+    totals.Add(profile, t.total, doc.record.GetInt64("Total", 0), true);
+    HtmlDocumentWriteTotals(html, col, totals, nullptr);
+
+    if (!texts.notes.IsEmpty()) {
+        html.Append("<br>");
+        HtmlAppendEscaped(html, texts.notes.GetText(), true);
+        html.Append("<br>");
+    }
+    html.Append("<br><b>");
+    html.Append(messageHtml ? messageHtml : "");
+    html.Append("</b><br><br></body></html>");
+}

@@ -39,6 +39,10 @@ struct LHtmlDocumentTexts {
 };
 
 void HtmlAppendEscaped(LStringLongTemplate<char>& out, const char* text, bool breaks = false);
+// One half of the address row: the label (unless hidden), the customer in bold and the
+// address with its line breaks.
+void HtmlDocumentWriteAddressCell(LStringLongTemplate<char>& html, bool hideLabel, const char* label,
+                                  const LStringLongTemplate<char>& customer, const LStringLongTemplate<char>& address);
 void HtmlAppendEscapedOrSpace(LStringLongTemplate<char>& out, const char* text);
 
 // From the outer table to the end of the company block; the returned column count (2,
@@ -68,3 +72,11 @@ struct LHtmlTotalRows {
 // The totals row under the item table (spacers by the columns) and the end of the table.
 void HtmlDocumentWriteTotals(LStringLongTemplate<char>& html, const LHtmlItemColumns& col, const LHtmlTotalRows& rows,
                              const char* colour);
+
+// From the address row to the end of a plain document (quote, order): the billing half,
+// the shipping half when shipHalf, the item table, the subtotal when a tax row shows,
+// the tax rows, the total, the notes and the message (already HTML).
+void HtmlPlainDocumentWriteBody(LProfile& profile, LDocumentRecord& doc, const LRecord& options,
+                                const LHtmlDocumentTitles& t, const LHtmlItemColumns& col, int columns,
+                                bool hideLabels, bool shipHalf, const char* messageHtml,
+                                LStringLongTemplate<char>& html);

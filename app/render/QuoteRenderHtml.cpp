@@ -14,23 +14,6 @@ namespace {
 using Text = LStringLongTemplate<char>;
 
 constexpr const char* kFieldCell = "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px;\">";
-constexpr const char* kAddressCell =
-    "<td nowrap=\"nowrap\" style=\"border: none; font-size: 12px;\"><p style=\"line-height: 14px; margin: 0px;\">";
-constexpr const char* kAddressEnd = "</p></td><td width=\"100%\" style=\"border: none;\"></td></tr></table>";
-
-void AddressCell(Text& html, bool hideLabel, const char* label, const Text& customer, const Text& address) {
-    html.Append(kAddressCell);
-    if (!hideLabel) {
-        html.Append("<b>");
-        HtmlAppendEscaped(html, label);
-        html.Append("</b><br>");
-    }
-    html.Append("<b>");
-    HtmlAppendEscaped(html, customer.GetText());
-    html.Append("</b><br>");
-    HtmlAppendEscaped(html, address.GetText(), true);
-    html.Append(kAddressEnd);
-}
 
 }  // namespace
 
@@ -60,8 +43,6 @@ void QuoteRenderHtml(LProfile& profile, const char* quoteId, const char* message
     FormatPrintedDate(options, dateText, date);
     doc.GetString("SalesPerson", "", salesPerson);
     bool salesLine = *salesPerson && settings.GetBool("PrintSalesperson", 1);
-    LHtmlDocumentTexts texts;
-    texts.Read(doc);
 
     LHtmlCompany company;
     company.Read(profile);
@@ -82,32 +63,6 @@ void QuoteRenderHtml(LProfile& profile, const char* quoteId, const char* message
         HtmlAppendEscaped(html, salesPerson);
     }
 
-    html.AppendFormat("</td></tr></table></td></tr><tr><td colspan=\"%d\"><table width=\"100%%\" border=\"0\" "
-                      "cellpadding=\"0\" cellspacing=\"0\"><tr><td width=\"50%%\"><table border=\"1\" "
-                      "cellpadding=\"0\" cellspacing=\"0\"style=\"border: none;\"><tr>",
-                      columns);
-    AddressCell(html, hideLabels, t.billing, texts.customer, texts.address);
-    html.Append("</td><td width=\"50%\"><table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" style=\"border: "
-                "none;\"><tr>");
-    if (doc.GetBool("ShippingAddressRequired", 0) || shipBlock)
-        AddressCell(html, hideLabels, t.shipping, texts.customer, texts.shippingAddress);
-    else
-        html.Append("<td style=\"border: none;\"></td><td width=\"100%\" style=\"border: none;\"></td></tr></table>");
-    html.Append("</td></tr></table>\r\n</td></tr></table>\r\n</td></tr><tr><td width=\"100%\">\r\n");
-
-    HtmlDocumentWriteItemTable(profile, quote, col, options, t, nullptr, html, nullptr);
-    LHtmlTotalRows totals;
-    if (QuoteHasTaxRowToShow(quote, &profile)) totals.Add(profile, t.subtotal, QuoteGetSubtotal(quote), false);
-    totals.AddTaxRows(profile, doc, col.separate);
-    totals.Add(profile, t.total, doc.GetInt64("Total", 0), true);
-    HtmlDocumentWriteTotals(html, col, totals, nullptr);
-
-    if (!texts.notes.IsEmpty()) {
-        html.Append("<br>");
-        HtmlAppendEscaped(html, texts.notes.GetText(), true);
-        html.Append("<br>");
-    }
-    html.Append("<br><b>");
-    html.Append(messageHtml ? messageHtml : "");
-    html.Append("</b><br><br></body></html>");
+    bool shipHalf = doc.GetBool("ShippingAddressRequired", 0) || shipBlock;
+    HtmlPlainDocumentWriteBody(profile, quote, options, t, col, columns, hideLabels, shipHalf, messageHtml, html);
 }

@@ -232,20 +232,22 @@ const char* LDocumentListRows::CustomerEmail(const char* customer) {
 }
 
 void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName,
-                                       const char* printPath, const char* id, const char* customer) {
-    const char* email = CustomerEmail(customer);
+                                       const char* printPath, const char* id, const char* customer, bool withEmail) {
     char kindNumber[16];
     snprintf(kindNumber, sizeof kindNumber, "%d", documentKind);
-    url.Empty();
-    url.Append("recordemailfromlist?type=");
-    url.Append(kindNumber);
-    if (*email) DocumentListAppendUrl(url, {"&email=", email, "&customer=", customer});
-    else DocumentListAppendUrl(url, {"&customer=", customer});
-    DocumentListAppendUrl(url, {"&key=", id, "&profile=", ""});
-    url.AppendString(folder);
-    url.Append("&typelist=");
-    url.AppendString(encodedType);
-    row.AddIconLinkCell(url.GetText(), "email.gif", "電子メール");
+    if (withEmail) {
+        const char* email = CustomerEmail(customer);
+        url.Empty();
+        url.Append("recordemailfromlist?type=");
+        url.Append(kindNumber);
+        if (*email) DocumentListAppendUrl(url, {"&email=", email, "&customer=", customer});
+        else DocumentListAppendUrl(url, {"&customer=", customer});
+        DocumentListAppendUrl(url, {"&key=", id, "&profile=", ""});
+        url.AppendString(folder);
+        url.Append("&typelist=");
+        url.AppendString(encodedType);
+        row.AddIconLinkCell(url.GetText(), "email.gif", "電子メール");
+    }
     name.Empty();
     name.Append(company);
     name.Append(" ");

@@ -95,9 +95,9 @@ public:
     const char* CustomerEmail(const char* customer);
     // The e-mail, PDF and print icons of a document: documentKind is its number in the
     // e-mail and PDF requests (1 invoice, 3 quote...), kindName the PDF name's word,
-    // printPath the print view.
+    // printPath the print view. Without withEmail only the PDF and print icons.
     void AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName, const char* printPath,
-                        const char* id, const char* customer);
+                        const char* id, const char* customer, bool withEmail = true);
 
     LProfile& business;
     const char* type;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ bool InvoiceIsValidDateText(const char* text) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int last = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
     return day <= last;
+}
+
+void WebTodayDateText(char* out32) {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void WebCrLfLines(const char* text, LStringLongTemplate<char>& out) {
@@ -429,6 +437,20 @@ bool LDocumentEditorPage::LoadItemRowsFrom(LProfile& business, LDocumentRecord& 
         });
     }
     return anyDiscount;
+}
+
+void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKind, const char* id) {
+    char customer[kShortTextSize], email[kShortTextSize] = "";
+    GetValueTrimmed(kInvoiceCustomerId, customer);
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord record;
+    if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
+    const char* folder = request.session.GetValue("profile", "");
+    LStringLongTemplate<char> info;
+    if (*email) info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", documentKind, email, customer, id, folder);
+    else info.Format("type=%d&customer=%U&key=%U&profile=%U", documentKind, customer, id, folder);
+    request.session.SetValue("recordEmailInfo", info.GetText());
 }
 
 void LDocumentEditorPage::StoreLines(LRecord& record, const char* key, int control) {

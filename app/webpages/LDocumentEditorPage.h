@@ -157,6 +157,9 @@ protected:
     bool LoadItemRowsFrom(LProfile& business, LDocumentRecord& document);
     // Text areas stored with CR LF lines; fields stored trimmed.
     void StoreLines(LRecord& record, const char* key, int control);
+    // The session's "recordEmailInfo" for the recorded document id of documentKind (2
+    // order, 3 quote): the form customer's e-mail address when the record has one.
+    void SetRecordEmailInfo(LProfile& business, int documentKind, const char* id);
     void StoreTrimmed(LRecord& record, const char* key, int control);
 
     const LDocumentEditorKind& kind;
@@ -165,6 +168,9 @@ protected:
     int rowCount = 0;
     int discountRow = -2;
 };
+
+// Today's local date as "YYYY-MM-DD".
+void WebTodayDateText(char* out32);
 
 // Lone line feeds become CR LF, as the customer windows keep addresses.
 void WebCrLfLines(const char* text, LStringLongTemplate<char>& out);

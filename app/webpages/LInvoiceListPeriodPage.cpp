@@ -125,7 +125,8 @@ bool LInvoiceListPeriodPage::Submit() {
     char typeText[kShortTextSize], customer[kShortTextSize];
     GetSelectText(kPeriodPageTypeId, typeText);
     GetSelectText(kPeriodPageCustomerId, customer);
-    const char* type = strcmp(typeText, "全て") == 0      ? "all"
+    // The first kind is "all" in every list ("全て", or the orders' drafts-and-recorded).
+    const char* type = strcmp(typeText, typeNames[0]) == 0 ? "all"
                        : strcmp(typeText, "記録済み") == 0 ? "recorded"
                        : strcmp(typeText, "下書き") == 0   ? "draft"
                                                           : otherType;

@@ -28,13 +28,6 @@
 
 namespace {
 
-void Today(char* out32) {
-    time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
 void Trimmed(const char* text, char* out260) {
     while (*text == ' ' || *text == '\t') text++;
     snprintf(out260, kShortTextSize, "%s", text);
@@ -133,7 +126,7 @@ void LInvoicePropPage::Load() {
         } else {
             if (found) InvoiceCopyFromQuote(tax, quote.record, draft.record);
             char date[32];
-            Today(date);
+            WebTodayDateText(date);
             draft.record.SetString("Date", date);
             request.session.SetValue("fromquote", source);
         }
@@ -161,7 +154,7 @@ void LInvoicePropPage::Load() {
     LInvoiceRecord draft;
     if (!TakeWorkingDraft(business, draft)) return;
     char date[32];
-    Today(date);
+    WebTodayDateText(date);
     LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     int terms = settings.GetInt("PaymentTerms", 2);

@@ -41,13 +41,6 @@ constexpr const char* kPageScript =
     "function generateRequestTax() {var t = document.getElementById(123);"
     "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n";
 
-void Today(char* out32) {
-    time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
 }  // namespace
 
 LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kQuoteEditorKind) {
@@ -82,7 +75,7 @@ void LQuotePropPage::Load() {
     } else {
         if (!TakeWorkingDraft(business, draft)) return;
         char date[32];
-        Today(date);
+        WebTodayDateText(date);
         LRecord tax;
         WebReadMiscRecord(business, "Tax", tax);
         draft.record.SetString("Date", date);

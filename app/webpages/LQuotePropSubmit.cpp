@@ -151,21 +151,8 @@ void LQuotePropPage::FollowUp(LProfile& business, const char* id, bool newItems)
         Redirect(url.GetText());
         return;
     }
-    char customer[kShortTextSize], email[kShortTextSize] = "";
-    GetValueTrimmed(kInvoiceCustomerId, customer);
-    {
-        LRecordTable customers;
-        customers.OpenFolder(business.dataFolder, "Customers");
-        LRecord record;
-        if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
-    }
     bool mail = strcmp(pressed, "記録してメール送信") == 0;
-    if (mail) {
-        LStringLongTemplate<char> info;
-        if (*email) info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", 3, email, customer, id, folder);
-        else info.Format("type=%d&customer=%U&key=%U&profile=%U", 3, customer, id, folder);
-        request.session.SetValue("recordEmailInfo", info.GetText());
-    }
+    if (mail) SetRecordEmailInfo(business, 3, id);
     if (newItems) {
         const char* next = mail ? "recordemailinfo" : "quotelist";
         url.Format("quoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next, next, id);

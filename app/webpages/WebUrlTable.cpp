@@ -14,6 +14,11 @@
 #include "app/webpages/LItemListPage.h"
 #include "app/webpages/LItemPropPage.h"
 #include "app/webpages/LLogonPage.h"
+#include "app/webpages/LOrderListPage.h"
+#include "app/webpages/LOrderListPeriodPage.h"
+#include "app/webpages/LOrderPrintViewPage.h"
+#include "app/webpages/LOrderPropPage.h"
+#include "app/webpages/LOrderSchedulePage.h"
 #include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LQuotePrintViewPage.h"
@@ -67,6 +72,9 @@ const UrlEntry kUrlTable[] = {
     {"quoteprintview", WebHandleQuotePrintView},
     {"quotedelete", WebHandleQuoteDelete},
     {"quoteco", WebHandleQuoteCo},
+    {"orderlist", WebHandleOrderList},
+    {"orderprop", WebHandleOrderProp},
+    {"orderprintview", WebHandleOrderPrintView},
     {"orderdelete", WebHandleOrderDelete},
     {"orderci", WebHandleOrderCi},
     {"quoteci", WebHandleQuoteCi},
@@ -76,6 +84,8 @@ const UrlEntry kUrlTable[] = {
     {"invoicelog", WebHandleInvoiceLog},
     {"invoiceschedule", WebHandleInvoiceSchedule},
     {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
+    {"orderschedule", WebHandleOrderSchedule},
+    {"orderschedulesave", WebHandleOrderScheduleSave},
     {"invoicedelete", WebHandleInvoiceDelete},
     {"invoiceitemssave", WebHandleInvoiceItemsSave},
     {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
@@ -110,6 +120,7 @@ const UrlEntry kUrlTable[] = {
     {"getInvoiceDueInfo", WebHandleGetInvoiceDueInfo},
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
     {"quotelistperiod", WebHandleQuoteListPeriod},
+    {"orderlistperiod", WebHandleOrderListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},

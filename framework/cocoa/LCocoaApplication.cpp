@@ -6,6 +6,8 @@
 
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LCocoaMenuBackend.h"
+#include "framework/cocoa/LCocoaPopupMenu.h"
+#include "framework/cocoa/LCocoaToolbarImpl.h"
 #include "framework/cocoa/LEmbeddedWindowPeer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
@@ -71,6 +73,12 @@ bool IsMenuOf(GdkWindow* target, LMacWindowManager* modal) {
     return false;
 }
 
+// A context menu shown from the modal window takes its own input.
+bool IsPopupMenuWindow(GdkWindow* target) {
+    GdkWindowTypeHint hint = gdk_window_get_type_hint(target);
+    return hint == GDK_WINDOW_TYPE_HINT_POPUP_MENU || hint == GDK_WINDOW_TYPE_HINT_DROPDOWN_MENU;
+}
+
 void FilterEvent(GdkEvent* event, gpointer) {
     // Any mouse press in the application puts tips away (also one the modal run drops).
     if (event->type == GDK_BUTTON_PRESS) LCocoaTooltipImpl::HideAllOnMousePress();
@@ -85,7 +93,7 @@ void FilterEvent(GdkEvent* event, gpointer) {
         GdkWindow* target = gdk_window_get_toplevel(event->any.window);
         GdkWindow* modalWindow = gtk_widget_get_window(GTK_WIDGET(modal->GetGtkWindow()));
         if (target != modalWindow && !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal)) &&
-            !IsMenuOf(target, modal))
+            !IsMenuOf(target, modal) && !IsPopupMenuWindow(target))
             return;
     }
     gtk_main_do_event(event);
@@ -170,6 +178,8 @@ bool LCocoaInitialize() {
     LCocoaKeyboardInstall();
     LWindowBackend::Set(&g_backend);
     LCocoaMenuBackendInstall();
+    LCocoaPopupMenuInstall();
+    LCocoaToolbarInstall();
     LMainWindow::SetNotifierFactory(LUserNotificationManager::Create);
     g_initialized = true;
     return true;

@@ -130,6 +130,8 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
         // A right click is a command of its own, never the toolkit's menu.
         g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), control);
         g_signal_connect(widget, "popup-menu", G_CALLBACK(OnPopupMenu), control);
+        if (request.kind == LControlKind::TextInput)
+            g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), control);
         LCocoaTextInputFieldEditor::Attach(control, widget);
         break;
     case LControlKind::TrackBar:
@@ -347,6 +349,19 @@ void LCocoaControlImpl::SetTextQuietly(const char* utf8) {
     m_quietText = true;
     SetText(utf8);
     m_quietText = false;
+}
+
+// Editing ends when the focus goes to another control of the window, not when the
+// window itself loses the focus (the window then still names the input as its focus).
+int LCocoaControlImpl::OnFocusOut(GtkWidget* entry, void*, void* self) {
+    LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    GtkWidget* top = gtk_widget_get_toplevel(entry);
+    if (GTK_IS_WINDOW(top) && gtk_window_get_focus(GTK_WINDOW(top)) == entry) return FALSE;
+    LWindow* window = LCocoaFindOwnerWindow(control);
+    if (!window || !window->IsAlive()) return FALSE;
+    int command = LCocoaGetCommandId(control, LCommandKey::EndEdit);
+    LWindow::LWindowSendCommand(window, command >= 0 ? command : control->Tag(), 0);
+    return FALSE;
 }
 
 void LCocoaControlImpl::OnEntryChanged(GtkWidget*, void* self) {

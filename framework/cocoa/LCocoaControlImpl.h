@@ -69,6 +69,7 @@ private:
     static void OnDeleteText(GtkWidget* entry, int start, int end, void* self);
     static int OnButtonPress(GtkWidget*, void* event, void* self);
     static int OnPopupMenu(GtkWidget*, void* self);
+    static int OnFocusOut(GtkWidget* entry, void* event, void* self);
     bool Accepts(const char* proposed);
     void InputChanged();
     static void OnValueChanged(GtkWidget*, void* self);

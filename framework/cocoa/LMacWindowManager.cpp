@@ -411,6 +411,10 @@ void LMacWindowManager::FinishClose() {
         gtk_container_remove(GTK_CONTAINER(m_frameBox), m_menuBar);
         m_menuBar = nullptr;
     }
+    if (m_toolbar) {
+        gtk_container_remove(GTK_CONTAINER(m_frameBox), m_toolbar);
+        m_toolbar = nullptr;
+    }
     g_object_set_data(G_OBJECT(window), kManagerKey, nullptr);
     m_contentView->SetInWindow(false);
     m_contentView->RemoveAssociation(&kLAssociationWindow);
@@ -461,46 +465,55 @@ void LMacWindowManager::GetWindowSizePixels(int* width, int* height) const {
 
 void LMacWindowManager::GetClientSizePixels(int* width, int* height) const {
     GetWindowSizePixels(width, height);
-    *height = std::max(0, *height - MenuBarHeight() * m_backingScale);
+    // The toolbar band belongs to the client area.
+    *height = std::max(0, *height - (MenuBarHeight() - ToolbarHeight()) * m_backingScale);
 }
 
 int LMacWindowManager::MenuBarHeight() const {
-    if (!m_menuBar) return 0;
     int natural = 0;
-    gtk_widget_get_preferred_height(m_menuBar, nullptr, &natural);
-    return natural;
+    if (m_menuBar) gtk_widget_get_preferred_height(m_menuBar, nullptr, &natural);
+    return natural + ToolbarHeight();
 }
 
 void LMacWindowManager::SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts) {
     if (bar == m_menuBar && shortcuts == m_menuShortcuts) return;
     GtkWindow* window = GetGtkWindow();
-    if (!m_frameBox) {
-        // The content view moves into a box under the bar; the window's frame is the
-        // box from now on.
-        GtkWidget* content = m_contentView->Widget();
-        m_frameBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        g_object_ref(content);
-        gtk_container_remove(GTK_CONTAINER(window), content);
-        gtk_box_pack_end(GTK_BOX(m_frameBox), content, TRUE, TRUE, 0);
-        g_object_unref(content);
-        gtk_container_add(GTK_CONTAINER(window), m_frameBox);
-        gtk_widget_show(m_frameBox);
-    }
+    EnsureFrameBox();
     if (m_menuShortcuts) gtk_window_remove_accel_group(window, m_menuShortcuts);
     if (m_menuBar) gtk_container_remove(GTK_CONTAINER(m_frameBox), m_menuBar);
     m_menuBar = bar;
     m_menuShortcuts = shortcuts;
     if (bar) {
         gtk_box_pack_start(GTK_BOX(m_frameBox), bar, FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(m_frameBox), bar, 0);
         gtk_widget_show_all(bar);
     }
     if (shortcuts) gtk_window_add_accel_group(window, shortcuts);
     // The client area keeps its size: the window grows or shrinks by the bar.
+    KeepContentSize();
+}
+
+void LMacWindowManager::EnsureFrameBox() {
+    if (m_frameBox) return;
+    // The content view moves into a box under the bands; the window's frame is the box
+    // from now on.
+    GtkWindow* window = GetGtkWindow();
+    GtkWidget* content = m_contentView->Widget();
+    m_frameBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    g_object_ref(content);
+    gtk_container_remove(GTK_CONTAINER(window), content);
+    gtk_box_pack_end(GTK_BOX(m_frameBox), content, TRUE, TRUE, 0);
+    g_object_unref(content);
+    gtk_container_add(GTK_CONTAINER(window), m_frameBox);
+    gtk_widget_show(m_frameBox);
+}
+
+void LMacWindowManager::KeepContentSize() {
     int w = int(m_contentView->Frame().width), h = int(m_contentView->Frame().height);
     m_frame.width = w;
     m_frame.height = h + MenuBarHeight();
     ApplyGeometryHints();
-    gtk_window_resize(window, w, h + MenuBarHeight());
+    gtk_window_resize(GetGtkWindow(), w, h + MenuBarHeight());
 }
 
 void LMacWindowManager::GetWindowPosPixels(int* x, int* y) const {

@@ -62,6 +62,14 @@ public:
     // activates the bar's shortcuts in this window; null takes the bar away.
     void SetMenuBar(GtkWidget* bar, GtkAccelGroup* shortcuts);
     GtkWidget* GetMenuBar() const { return m_menuBar; }
+    // The toolbar band between the menu bar and the content view (null removes it); the
+    // content view keeps its size (LMacWindowManagerToolbar.cpp).
+    void SetToolbar(GtkWidget* toolbar);
+    GtkWidget* GetToolbar() const { return m_toolbar; }
+    // Shows or hides the band, keeps the content's size and lays the window out again.
+    void ShowToolbarBand(bool show);
+    // Points the shown toolbar takes (0 without one or hidden).
+    int ToolbarHeight() const;
     void RemoveEmbeddedWindow(LWindow* window);
 
     // --- LWindowPeer
@@ -83,7 +91,7 @@ public:
     void GetScreenWorkArea(int* left, int* top, int* right, int* bottom) const override;
     void CenterOnScreen() override;
     void CenterOnPeer(LWindowPeer* parent) override;
-    int GetContentTopInset() const override { return 0; }
+    int GetContentTopInset() const override;
     void SetMinSizePixels(int width, int height) override;
     void SetResizableHandler(LResizable* handler) override { m_resizable = handler; }
     bool IsZoomed() const override { return m_zoomed; }
@@ -198,8 +206,11 @@ private:
     void FinishClose();
     void ApplyGeometryHints();
     LCocoaControlImpl* FindControl(int id) const;
-    // Points the menu bar takes above the client area (0 without one).
+    // Points the menu bar and a shown toolbar take above the content view.
     int MenuBarHeight() const;
+    void EnsureFrameBox();
+    // The window sized to the content view's frame plus the bands above it.
+    void KeepContentSize();
 
     LWindow* m_window;
     LResizable* m_resizable = nullptr;
@@ -232,4 +243,5 @@ private:
     GtkWidget* m_frameBox = nullptr;           // menu bar above content view, once a bar came
     GtkWidget* m_menuBar = nullptr;            // not owned: the menu's creator keeps it
     GtkAccelGroup* m_menuShortcuts = nullptr;  // not owned
+    GtkWidget* m_toolbar = nullptr;            // not owned: its LCocoaToolbarImpl keeps it
 };

@@ -2,8 +2,9 @@
 // A question with its answers as command-link buttons: a caption, the message in large
 // bold type, an optional second text, one button per answer, an optional Cancel (or
 // Close) button and an optional "show again" check box. The run answers the command of
-// the button pressed, or -1.
-#include "framework/gui/LDialog.h"
+// the button pressed, or -1. The user may widen or narrow it: the texts wrap again and
+// the controls below them follow.
+#include "framework/gui/LResizableDialog.h"
 #include "framework/platform/LGuiFont.h"
 
 // One answer: the table ends at the first command of 0 or below. note may be null.
@@ -13,7 +14,7 @@ struct LChoiceButton {
     const char* note;
 };
 
-class LChoiceDialog : public LDialog {
+class LChoiceDialog : public LResizableDialog {
 public:
     LChoiceDialog(LViewHandle parentView, const char* caption, const char* message, const char* extraText,
                   const LChoiceButton* buttons, int defaultCommand, bool closable);
@@ -28,6 +29,11 @@ public:
     bool OnOK() override;
     bool OnCancel() override;
     void OnCommand(int id, int extraDetail) override;
+    // Places the controls again for the client width.
+    void ArrangeControls(int x, int y, int width, int height) override;
+    // The client height that the content needs at content width cw (pixels); with move
+    // the controls are placed there.
+    int Place(int contentWidth, bool move);
 
     LViewHandle parentView;
     const char* caption;
@@ -51,4 +57,13 @@ public:
     static constexpr int kCheckBoxId = 104;
     static constexpr int kFirstAnswerId = 200;
     static constexpr int kSeparatorId = 9501;
+
+private:
+    static constexpr int kMaxAnswers = 64;
+    // Measured once the controls exist.
+    bool m_placed = false;
+    int m_answerHeights[kMaxAnswers] = {};
+    int m_minContentWidth = 0;
+    int m_cancelWidth = 0;
+    int m_checkHeight = 0;
 };

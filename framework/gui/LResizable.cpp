@@ -49,8 +49,8 @@ void LResizable::WillMiniaturize() {
     if (HasLiveWindow() && m_miniaturizeCommand > 0) m_window->SendCommandToSelf(m_miniaturizeCommand);
 }
 
-void LResizable::FitWindowToScreen() {
-    if (!HasLiveWindow()) return;
+bool LResizable::FitWindowToScreen() {
+    if (!HasLiveWindow() || !m_window->IsCreated()) return false;
     LWindowPeer* peer = m_window->GetWindowManager();
     int left, top, right, bottom;
     peer->GetScreenWorkArea(&left, &top, &right, &bottom);
@@ -72,4 +72,5 @@ void LResizable::FitWindowToScreen() {
     m_window->SetResizeNotify(false);
     OnResize(clientWidth, clientHeight);
     m_window->SetResizeNotify(true);
+    return true;
 }

@@ -60,8 +60,9 @@ public:
     bool ShouldZoom(bool isZoomed);
     void WillMiniaturize();
     // Keeps the window inside its screen's work area and re-arranges the controls for
-    // the client size (the window's resize notification is off meanwhile).
-    void FitWindowToScreen();
+    // the client size (the window's resize notification is off meanwhile). False, with
+    // nothing done, for a window not created or not alive.
+    bool FitWindowToScreen();
 
 private:
     LWindow* m_window = nullptr;

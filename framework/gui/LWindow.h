@@ -27,6 +27,7 @@ class LGuiCocoaImage;
 class LItemListControl;
 class LPullDownList;
 class LNativeScrollView;
+class LPopupMenu;
 struct LRGBColor;
 class LResizable;
 class LWindowPeer;
@@ -116,6 +117,9 @@ public:
     };
     void SetControlToolTips(const LKeyToCommandMap* keys, size_t keyCount, const ToolTipEntry* tips, size_t count);
     void HideToolTip();
+    // Shows menu under control id: (0, the control's height) in its view, or at (0, 0)
+    // of the content view when there is no such control (LWindowPopupMenu.cpp).
+    void PopupMenuAtControl(LPopupMenu* menu, int id);
     // The height of the title bar in pixels: 0 without a native window of its own
     // (windows shown inside another); else what the window manager's frame adds above
     // the client area.
@@ -124,6 +128,10 @@ public:
     void SetPasteCommand(int id, int command);
     void SetClickCommand(int id, int command);
     void SetFocusCommand(int id, int command);
+    // The command sent when editing ends: a text input or a combo box losing the focus
+    // to another control of the window (-1: the control's own id; a combo box not while
+    // its list is down), a pull-down list losing the focus; any control.
+    void SetEndEditCommand(int id, int command);
     // Ends text editing before a menu, button or painted control acts; once per turn.
     void LoseEditControlFocus();
 
@@ -247,6 +255,9 @@ public:
 
     // --- geometry (pixels)
     float GetBackingScale() const;
+    float GetBackingScaleFactor() const { return GetBackingScale(); }
+    // The control's width in pixels, its height kept (LWindowToolbar.cpp).
+    void SetControlWidth(int id, int widthPx);
     void CenterOnScreen();
     void CenterOnParent();
     void GetWindowSizePixels(int* width, int* height) const;
@@ -611,9 +622,6 @@ public:
     void SetComboBoxDropdownCommand(int id, int command);
     // Sent on every change of the text; any control (the text-change slot).
     void SetComboBoxTextChangeCommand(int id, int command);
-    // Sent when editing ends: a combo box leaving its field (not while its list is
-    // down), a pull-down list losing the focus; any control.
-    void SetEndEditCommand(int id, int command);
     int AddComboItem(int id, const char* utf8Text);
     void AddComboItems(int id, const char* const* texts);
     void SelectComboItem(int id, int index);

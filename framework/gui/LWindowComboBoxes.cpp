@@ -68,10 +68,6 @@ void LWindow::SetComboBoxTextChangeCommand(int id, int command) {
     if (HasControl(id)) m_peer->SetControlChangeCommand(id, command);
 }
 
-void LWindow::SetEndEditCommand(int id, int command) {
-    if (HasControl(id)) m_peer->SetControlCommand(id, kControlCommandEndEdit, command);
-}
-
 int LWindow::AddComboItem(int id, const char* utf8Text) {
     LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr;
     return manager ? manager->AddItem(utf8Text) : -1;

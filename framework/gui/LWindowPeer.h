@@ -205,10 +205,10 @@ public:
     virtual LNativeScrollView* GetEnclosingScrollView() const { return nullptr; }
 
     // --- editing
-    // The command the control with id sends when it is asked to paste (0), clicked (1)
-    // or focused (2); a paste command replaces the input's own pasting.
-    // Further kinds (which): the end of editing, and a pull-down's menu opening and
-    // closing. The document view of a scroll view with id gets them.
+    // The command the control with id sends when it is asked to paste (0), clicked (1),
+    // focused (2) or left after editing (3), and when a pull-down's menu opens (4) or
+    // closes (5); a paste command replaces the input's own pasting. The document view of
+    // a scroll view with id gets the end-of-editing and menu commands.
     virtual void SetControlCommand(int id, int which, int command) {}
     // Takes the keyboard focus from a text input, at most once per turn of the loop.
     virtual void LoseEditControlFocus() {}

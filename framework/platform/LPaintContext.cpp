@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "framework/platform/LFontSystem.h"
 #include "framework/platform/LGuiBrush.h"
@@ -347,10 +348,23 @@ void LPaintContext::FillCornerGradient(const LRGBColor& colour, int corner, int 
 
 void LPaintContext::FillGradient(const LGuiColorAlpha& first, const LGuiColorAlpha& second, bool vertical, float x,
                                  float y, float width, float height) {
-    LGuiLinearGradientBrush brush(x, y, vertical ? x : x + width, vertical ? y + height : y);
-    brush.AddStop(first, 0.0f);
-    brush.AddStop(second, 1.0f);
-    FillRect(brush, x, y, width, height);
+    if (!m_cr) return;
+    // Hard edges: clipped to the rectangle, no antialiasing, nothing past either end.
+    cairo_pattern_t* shading = cairo_pattern_create_linear(x, y, vertical ? x : x + width, vertical ? y + height : y);
+    for (const auto& [colour, offset] : {std::pair{first, 0.0}, std::pair{second, 1.0}})
+        cairo_pattern_add_color_stop_rgba(shading, offset, LRGBColor::Unit(colour.rgb.red),
+                                          LRGBColor::Unit(colour.rgb.green), LRGBColor::Unit(colour.rgb.blue),
+                                          colour.alpha / 255.0 * alpha);
+    cairo_pattern_set_extend(shading, CAIRO_EXTEND_NONE);
+    cairo_save(m_cr);
+    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, x, y, width, height);
+    cairo_clip(m_cr);
+    cairo_set_source(m_cr, shading);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
+    cairo_pattern_destroy(shading);
 }
 
 void LPaintContext::EraseBackground(const LGuiColorAlpha& colour) {

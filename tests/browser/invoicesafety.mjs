@@ -53,10 +53,9 @@ export const kGroups = {
     { path: 'invoicepay', table: 'Payments', fields: { id: '10004', rbg20: '2001', submit: '受領' } },
   ],
   // Redirects, questions and the page scripts' questions: they change nothing. ("orderci"
-  // and "quoteci" lead to the invoice editor, whose opening makes a working draft by
-  // design; webpages_tests checks their redirects.)
+  // and "quoteci" lead to the invoice editor, "quoteco" to the order editor, whose
+  // opening makes a working draft by design; webpages_tests checks their redirects.)
   questions: [
-    { path: 'quoteco', query: 'id=Q1', control: false, fields: confirmed },
     { path: 'ratechanged', query: 'class=invoiceprop&id=10000', control: false, viewOnlyMay: true, fields: confirmed },
     ...['cbitemselchange?item=IT1', 'cbcustselchange?cust=big', 'cbuseselchange?cust=big&type=2',
         'getallcustomers', 'getCustomerBalance?customer=big', 'getInvoiceInfo?invoice=10003',

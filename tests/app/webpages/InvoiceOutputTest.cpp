@@ -17,6 +17,7 @@
 #include "WebPagesTestRecords.h"
 #include "app/records/LProfile.h"
 #include "app/render/InvoiceRenderHtml.h"
+#include "app/render/OrderRenderHtml.h"
 #include "app/render/QuoteRenderHtml.h"
 #include "app/webpages/LInvoiceLogPage.h"
 #include "app/webpages/LInvoicePrintViewPage.h"
@@ -88,6 +89,14 @@ struct Home {
         LoadRegionalOptions(profile);
         LStringLongTemplate<char> html;
         QuoteRenderHtml(profile, id, message, html, true);
+        return html.GetText();
+    }
+    std::string OrderHtml(const char* id) {
+        LProfile profile;
+        SelectBusiness(profile, folder.c_str());
+        LoadRegionalOptions(profile);
+        LStringLongTemplate<char> html;
+        OrderRenderHtml(profile, id, "", html, true);
         return html.GetText();
     }
 };
@@ -320,6 +329,30 @@ TEST(QuoteRenderHtml, ShippingBlockFollowsTheQuoteOrTheStyle) {
         home.Set("Misc", "InvoiceStyle", "TextBlockBottomRight", c.right);
         EXPECT_EQ(Has(home.QuoteHtml("Q1"), "<br>大阪</p>"), c.shown) << c.required << " " << c.right;
     }
+}
+
+TEST(OrderRenderHtml, HeaderLinesOnlyWithValuesAndTheShippingHalfOnlyWhenRequired) {
+    Home home;
+    WriteInvoice(home, "Orders", "O1", kQuote);
+    home.Set("Orders", "O1", "QuoteNumber", "Q9");
+    home.Set("Orders", "O1", "ShipBy", "<b>便</b>");
+    home.Set("Orders", "O1", "CustomerPO", "PO-1");
+    home.Set("Orders", "O1", "ShippingAddressRequired", "0");
+    std::string html = home.OrderHtml("O1");
+    EXPECT_TRUE(Has(html, "日付：<br><b>注文番号：</b><br>見積書番号：<br>営業担当者：<br>発送方法：<br>注文番号：</td>"))
+        << "no tracking line without a tracking number: " << html;
+    EXPECT_TRUE(Has(html, "<br><b>O1</b><br>Q9<br>佐藤<br>&lt;b&gt;便&lt;/b&gt;<br>PO-1</td>"));
+    EXPECT_TRUE(Has(html, ">注文書</p>")) << "the default title";
+    EXPECT_TRUE(Has(html, "&quot;&gt;&lt;img src=x onerror=window.__x=1&gt;"));
+    EXPECT_FALSE(Has(html, "<img src=x"));
+    EXPECT_FALSE(Has(html, "大阪")) << "no shipping half when it is not required";
+    EXPECT_TRUE(Has(html, "国税<br>地方税"));
+    home.Set("Orders", "O1", "ShippingAddressRequired", "1");
+    home.Set("Misc", "Order", "OrderNoTitle", "受注番号：");
+    html = home.OrderHtml("O1");
+    EXPECT_TRUE(Has(html, "<br>大阪</p>"));
+    EXPECT_TRUE(Has(html, "<b>受注番号：</b>"));
+    EXPECT_EQ(home.OrderHtml("nope"), "<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
 }
 
 TEST(LQuotePrintViewPage, BarWithoutPrintLog) {

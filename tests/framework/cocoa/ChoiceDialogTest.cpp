@@ -90,4 +90,48 @@ TEST(ChoiceDialog, WithoutTheRunFlagEscapeDoesNotEndItAndCancelGivesMinusOne) {
     };
     EXPECT_EQ(closable.RunWithStoredSize(), -1);
 }
+
+TEST(ChoiceDialog, ResizingWrapsTheTextsAgainAndTheAnswersFollow) {
+    Probe dialog(0, "請求書の送り方",
+                 "この請求書はまだ記録されていません。送る前に記録しますか、それとも下書きのまま送りますか？"
+                 "どちらを選んでも、あとから請求書の一覧で内容を変えられます。",
+                 "記録した請求書の番号は変わりません。", kAnswers, 10, false);
+    dialog.ClearRunFlag();  // no Cancel button: the answers alone set the narrowest width
+    bool ready = false;
+    dialog.ready = [&](Probe* d) {
+        ready = true;
+        struct Rect {
+            int x, y, w, h;
+        };
+        auto rectOf = [d](int id) {
+            Rect r{};
+            EXPECT_TRUE(d->GetControlRect(id, &r.x, &r.y, &r.w, &r.h));
+            return r;
+        };
+        int x0, y0, w0, h0;
+        d->GetWindowPosPixels(&x0, &y0);
+        d->GetWindowSizePixels(&w0, &h0);
+        const Rect message = rectOf(LChoiceDialog::kMessageId), answer = rectOf(201);
+        // Narrower (as far as it goes): the message wraps onto more lines, the answers move down
+        // and narrow with it.
+        d->SetWindowRect(x0, y0, w0 / 2, h0 * 2);
+        PumpUntil([&] { return rectOf(201).w != answer.w; }, 2000);
+        const Rect narrowMessage = rectOf(LChoiceDialog::kMessageId), narrowAnswer = rectOf(201);
+        EXPECT_GT(narrowMessage.h, message.h);
+        EXPECT_LT(narrowMessage.w, message.w);
+        EXPECT_GT(narrowAnswer.y, answer.y);
+        EXPECT_EQ(narrowAnswer.w, narrowMessage.w);
+        // Down to 25 characters at the least.
+        EXPECT_GE(narrowAnswer.w, int(25 * d->GetCharWidthPx()));
+        // Back to the first width: the first layout again.
+        d->SetWindowRect(x0, y0, w0, h0);
+        PumpUntil([&] { return rectOf(201).w == answer.w; }, 2000);
+        const Rect again = rectOf(201);
+        EXPECT_EQ(again.y, answer.y);
+        EXPECT_EQ(again.w, answer.w);
+        ClickWidget(WidgetOf(d, 200));
+    };
+    EXPECT_EQ(dialog.RunWithStoredSize(), 10);
+    EXPECT_TRUE(ready);
+}
 }  // namespace

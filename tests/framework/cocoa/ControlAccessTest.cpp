@@ -208,9 +208,11 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         d->SetCheck(kCheck, 0);
     };
     RunDialog(dialog, 300, 120);
-    // Leaving the number for the check box ends its editing: the value in range is shown
-    // again, which sends the text part's id once more.
-    EXPECT_EQ(dialog.commands, (std::vector<int>{1234, kUpDown + 1, kUpDown, kUpDown + 1, kCheck}));
+    // The arrows take the focus from the text input, which ends its editing: its id (it
+    // has no end-of-editing command of its own). Leaving the number for the check box
+    // ends its editing too: the text part's id, once more as the value in range is shown
+    // again (a repeat the recorder folds).
+    EXPECT_EQ(dialog.commands, (std::vector<int>{1234, kInput, kUpDown + 1, kUpDown, kUpDown + 1, kCheck}));
 }
 
 void SampleLayout(LWindow* w, int, int, int) {

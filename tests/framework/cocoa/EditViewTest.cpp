@@ -224,7 +224,8 @@ TEST(EditView, AFocusedChangeSendsTheIdAndAnUnfocusedProgramTextSendsNothing) {
         EXPECT_FALSE(d->IsTextChanged(kPlain));
 
         Type(d, kPlain, {GDK_KEY_q});
-        EXPECT_EQ(d->commands, std::vector<int>{kPlain});
+        // The input the focus left ends its editing with its id first.
+        EXPECT_EQ(d->commands, (std::vector<int>{kInput, kPlain}));
         EXPECT_TRUE(d->IsTextChanged(kPlain));
         d->SetTextChangeCommand(kPlain, 5555);
         d->commands.clear();
@@ -449,10 +450,11 @@ TEST(EditView, ClicksSendTheirCommandsAndARightClickCommandKeepsTheMenuShut) {
         at(&x, &y);
         d->commands.clear();
         ClickAt(d, x, y, 1);
-        // The single click waits for the double-click interval.
-        EXPECT_TRUE(d->commands.empty());
-        EXPECT_TRUE(PumpUntil([&] { return !d->commands.empty(); }, 2000));
-        EXPECT_EQ(d->commands, std::vector<int>{7001});
+        // The single click waits for the double-click interval; the input the focus left
+        // ends its editing at once.
+        EXPECT_EQ(d->commands, std::vector<int>{kInput});
+        EXPECT_TRUE(PumpUntil([&] { return d->commands.size() >= 2; }, 2000));
+        EXPECT_EQ(d->commands, (std::vector<int>{kInput, 7001}));
         EXPECT_TRUE(d->HasFocus(kPlain));
 
         d->commands.clear();

@@ -68,8 +68,9 @@ TEST(Editing, TabFollowsCreationOrderAndInsertsNothing) {
         EXPECT_TRUE(d->IsViewFocused(12));
         ASSERT_TRUE(windowtest::SendKey(d, GDK_KEY_Tab, GDK_SHIFT_MASK));
         EXPECT_TRUE(d->IsViewFocused(11));
-        // Typing into an input without a change command sends its id.
-        EXPECT_EQ(d->commands, (std::vector<int>{10, 555, 555}));
+        // Typing into an input without a change command sends its id, and so does an
+        // input the focus leaves (11 had the window's first focus).
+        EXPECT_EQ(d->commands, (std::vector<int>{11, 10, 10, 555, 11, 12, 555}));
     };
     EXPECT_TRUE(RunDialog(dialog));
 }
@@ -112,8 +113,9 @@ TEST(Editing, PasteClickAndFocusCommands) {
         windowtest::PumpUntil([d] { return d->Text(11) == "zzz"; }, 2000);
         EXPECT_EQ(d->Text(11), "zzz");
         ASSERT_TRUE(windowtest::ClickControl(d, 10));
-        // The paste into 11 changed its text: its id, as any change does.
-        EXPECT_EQ(d->commands, (std::vector<int>{777, 11, 556}));
+        // The paste into 11 changed its text: its id, as any change does; each input the
+        // focus leaves sends its id too.
+        EXPECT_EQ(d->commands, (std::vector<int>{11, 777, 12, 11, 11, 556}));
     };
     EXPECT_TRUE(RunDialog(dialog));
 }

@@ -17,6 +17,7 @@
 #include "framework/gui/LMainMenuModal.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindowBackend.h"
+#include "support/window/CommandWindow.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -27,24 +28,6 @@ std::string Title(GtkWidget* menu, int command) {
     return LCocoaMenuImpl::GetItemTitle(menu, command, out) ? out : "<none>";
 }
 
-// A window that records the commands it receives.
-struct CommandWindow : LWindow {
-    std::vector<int> commands;
-    void OnCommand(int id, int extra) override {
-        commands.push_back(id);
-        LWindow::OnCommand(id, extra);
-    }
-    bool Open(int widthPt = 360, int heightPt = 120) {
-        float s = GetBackingScale();
-        if (!CreateCocoaWindow(int(widthPt * s), int(heightPt * s), kWindowStyleTitled | kWindowStyleClosable, false,
-                               0))
-            return false;
-        CompleteCreation(kPlacementCentreOnScreen, true);
-        PumpUntilIdle();
-        commands.clear();  // the window-ready command
-        return true;
-    }
-};
 
 constexpr int kInvoiceCommand = 9020;
 constexpr int kHelpCommand = 9021;
@@ -278,8 +261,9 @@ TEST_F(MenuBarFixture, AShortcutCommitsTheEditAndSendsTheCommandUnlessAKeyHandle
     PumpUntilIdle();
     ASSERT_TRUE(window.IsViewFocused(kInputId));
     ASSERT_TRUE(SendKey(&window, GDK_KEY_slash, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
-    PumpUntil([&] { return !window.commands.empty(); }, 2000);
-    EXPECT_EQ(window.commands, std::vector<int>{kHelpCommand});
+    PumpUntil([&] { return window.commands.size() >= 2; }, 2000);
+    // Committing the edit ends it: the input sends its id before the shortcut's command.
+    EXPECT_EQ(window.commands, (std::vector<int>{kInputId, kHelpCommand}));
     EXPECT_FALSE(window.IsViewFocused(kInputId));
 
     struct TakingHandler : LKeyHandler {

@@ -193,4 +193,38 @@ TEST(TextInputs, TheProgramsTextIsAChangeAndPasswordsSpeakOnlyWhenAsked) {
     RunReadyDialog(dialog, 300, 200);
     EXPECT_TRUE(inspected);
 }
+TEST(TextInputs, EditingEndsWithTheRegisteredCommandOrTheInputsIdWhenTheFocusMovesOn) {
+    Recorder dialog;
+    dialog.init = MakeInputs;
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        auto* self = static_cast<Recorder*>(d);
+        d->SetEndEditCommand(kRegistered, 900);
+        d->SetEndEditCommand(kFiltered, -1);  // none: the input's id
+        d->SetDefaultControl(kText);
+        PumpUntilIdle();
+        self->commands.clear();
+        for (int next : {kRegistered, kFiltered, kPassword, kText}) {
+            d->SetDefaultControl(next);
+            PumpUntilIdle();
+        }
+        // The password input ends its editing silently.
+        EXPECT_EQ(self->commands, (std::vector<int>{kText, 900, kFiltered}));
+
+        // The window losing the focus ends no editing.
+        self->commands.clear();
+        GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+        event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(d)))));
+        event->focus_change.send_event = TRUE;
+        event->focus_change.in = FALSE;
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+        PumpUntilIdle();
+        EXPECT_TRUE(d->IsViewFocused(kText));
+        EXPECT_TRUE(self->commands.empty());
+    };
+    RunReadyDialog(dialog, 300, 200);
+    EXPECT_TRUE(inspected);
+}
 }  // namespace

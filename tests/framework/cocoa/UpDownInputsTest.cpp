@@ -61,7 +61,9 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
         TypeAndLeave(d, kUpDown, {GDK_KEY_5, GDK_KEY_0});
         EXPECT_EQ(TextOf(d, kUpDown), "50");
         EXPECT_EQ(d->GetUpDownValue(kUpDown), 50);
-        EXPECT_EQ(self->Count(kUpDown + 1), 1);  // the value taken at the end of editing
+        // The end of the text part's editing (its id, no command of its own), then the
+        // value taken.
+        EXPECT_EQ(self->Count(kUpDown + 1), 2);
         EXPECT_GE(self->Count(kUpDown), 2);      // each typed change
 
         // A letter is refused in a whole-number field.

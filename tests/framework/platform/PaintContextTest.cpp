@@ -209,3 +209,18 @@ TEST_F(BitmapCanvasTest, FinishedBitmapGoesToItsHolder) {
     ctx().DrawGuiImage(holder, 10, 10, 10, 10, 1.0f);
     EXPECT_RGB_NEAR(At(19, 19), 0, 255, 0, 0);
 }
+
+TEST_F(BitmapCanvasTest, TwoColourGradientHasHardEdgesAndStopsAtItsEnds) {
+    MakeCanvas(20, 40);
+    const LGuiColorAlpha top = LGuiColorAlpha::FromBytes(255, 245, 131), bottom = LGuiColorAlpha::FromBytes(250, 235, 62);
+    // A rectangle on half pixels: antialiasing off, so the edge rows are either fully
+    // painted or untouched, never blended with the white ground.
+    ctx().FillGradient(top, bottom, true, 2.5f, 5.5f, 10, 20);
+    EXPECT_TRUE(IsWhite(1, 15));
+    EXPECT_TRUE(IsWhite(13, 15));
+    EXPECT_TRUE(IsWhite(5, 3));
+    EXPECT_TRUE(IsWhite(5, 27));  // nothing past the end
+    for (int y : {6, 24}) EXPECT_GE(At(5, y).b, 60) << y;  // edge rows fully painted, never half white
+    EXPECT_RGB_NEAR(At(5, 6), 255, 245, 128, 3);
+    EXPECT_RGB_NEAR(At(5, 24), 250, 235, 66, 3);
+}

@@ -1,0 +1,282 @@
+#include "app/webpages/LOrderListPage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/FilterPeriods.h"
+#include "app/records/RecurringSchedule.h"
+#include "app/webpages/WebHandlerFrame.h"
+#include "app/webpages/WebListFilterHandlers.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LDate.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebControlScripts.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebListRow.h"
+#include "framework/web/LWebListTable.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+const LDocumentListKind kOrderListKind = {kWebListOrders,         "orderlist",
+                                          "orderlistperiodchange", "orderlistdatechange",
+                                          "orderlistcustomerchange", "runrecurringorder"};
+
+const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
+                                 {"logoff", "ログオフ", false},
+                                 {"help/orderslistweb.html", "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+
+const LDocumentListTab kTabs[] = {
+    {"recorded", "orderlist?type=recorded", "記録済みを表示", "記録済み"},
+    {"draft", "orderlist?type=draft", "下書きを表示", "下書き"},
+    {"all", "orderlist?type=all", "下書きおよび記録済みを表示", "全て"},
+    {"recurring", "orderlist?type=recurring", "定期発行を表示", "定期"},
+};
+
+const LWebListColumnDef kColumns[] = {
+    {"日付", 12, kWebAlignLeft, true, nullptr},   {"注文書", 8, kWebAlignLeft, true, nullptr},
+    {"見積書", 8, kWebAlignLeft, true, nullptr},  {"取引先", 20, kWebAlignLeft, true, nullptr},
+    {"営業担当者", 8, kWebAlignLeft, true, nullptr}, {"金額", 14, kWebAlignRight, true, nullptr},
+    {nullptr, 0, 0, false, nullptr},
+};
+const LWebListColumnDef kActionColumns[] = {
+    {"請求書作成", 8, kWebAlignCenter, false, nullptr}, {"編集", 2, kWebAlignCenter, false, nullptr},
+    {"PDF", 2, kWebAlignCenter, false, nullptr},       {"印刷", 2, kWebAlignCenter, false, nullptr},
+    {"削除", 2, kWebAlignCenter, false, nullptr},      {nullptr, 0, 0, false, nullptr},
+};
+const LWebListColumnDef kOutputColumns[] = {
+    {"PDF", 2, kWebAlignCenter, false, nullptr},
+    {"印刷", 2, kWebAlignCenter, false, nullptr},
+    {nullptr, 0, 0, false, nullptr},
+};
+const LWebListColumnDef kPhoneColumns[] = {
+    {"日付", 25, kWebAlignLeft, true, nullptr},
+    {"注文書", 12, kWebAlignLeft, true, nullptr},
+    {"取引先", 45, kWebAlignLeft, true, nullptr},
+    {nullptr, 0, 0, false, nullptr},
+};
+const LWebListColumnDef kRecurringColumns[] = {
+    {"選択", 2, kWebAlignCenter, false, nullptr},   {"参照", 8, kWebAlignLeft, true, nullptr},
+    {"取引先", 20, kWebAlignLeft, true, nullptr},   {"金額", 12, kWebAlignLeft, true, nullptr},
+    {"発行頻度", 8, kWebAlignLeft, true, nullptr},  {"初回発行日", 8, kWebAlignLeft, true, nullptr},
+    {"最終記録", 8, kWebAlignRight, true, nullptr}, {"次回発行日", 8, kWebAlignRight, true, nullptr},
+    {nullptr, 0, 0, false, nullptr},
+};
+const LWebListColumnDef kRecurringActionColumns[] = {
+    {"スケジュール", 6, kWebAlignCenter, false, nullptr}, {"編集", 2, kWebAlignCenter, false, nullptr},
+    {"PDF", 2, kWebAlignCenter, false, nullptr},         {"印刷", 2, kWebAlignCenter, false, nullptr},
+    {"削除", 2, kWebAlignCenter, false, nullptr},        {nullptr, 0, 0, false, nullptr},
+};
+const LWebListColumnDef kPhoneRecurringColumns[] = {
+    {"取引先", 50, kWebAlignLeft, true, nullptr},
+    {"発行頻度", 15, kWebAlignLeft, true, nullptr},
+    {"最新", 25, kWebAlignRight, true, nullptr},
+    {nullptr, 0, 0, false, nullptr},
+};
+
+const char* const kRecurrenceTexts[] = {"毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年"};
+
+void EditAddress(const LRecord& tax, LDocumentRecord& order, const char* type, bool viewOnly,
+                 LStringLongTemplate<char>& out) {
+    out.Empty();
+    if (!viewOnly && DocumentHasOldTaxRatesFor(tax, order))
+        DocumentListAppendUrl(out, {"ratechanged?class=orderprop&type=", type, "&id=", order.record.GetId()});
+    else
+        DocumentListAppendUrl(out, {"orderprop?type=", type, "&id=", order.record.GetId(), "&oldrate=false"});
+}
+
+void AddAmountCell(LProfile& business, LWebNumericListRow& row, const LRecord& order) {
+    char text[kShortTextSize], money[kShortTextSize];
+    int64_t total = order.GetInt64("Total", 0);
+    business.currencyFormat.FormatAmount(total, money, " ", false);
+    snprintf(text, sizeof text, "%lld", (long long)total);
+    row.AddCellWithSortKey(text, "%H", money);
+}
+
+void AddDeleteCell(LWebListRow& row, const char* type, const char* id) {
+    LStringLongTemplate<char> url;
+    DocumentListAppendUrl(url, {"orderdelete?type=", type, "&id=", id});
+    row.AddIconLinkCell(url.GetText(), "trash.gif", "注文書を削除");
+}
+
+}  // namespace
+
+void OrderListAddDocumentRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
+                              const LDocumentListFilter& filter, bool phone, bool viewOnly) {
+    bool drafts = strcmp(tableName, "OrdersDrafts") == 0;
+    LRecordTable table;
+    table.OpenFolder(business.dataFolder, tableName);
+    LDocumentListRows shared(business, type);
+    LOrderRecord order;
+    LRecordEnumerator* walk = table.EnumerateRecords(order.record);
+    char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], key[kShortTextSize];
+    LStringLongTemplate<char> edit, url;
+    for (; walk && order.record.IsBound(); walk->Next(order.record)) {
+        const char* id = order.record.GetId();
+        order.record.GetString("Date", "", date);
+        if (!DocumentListDateInPeriod(filter, date)) continue;
+        order.record.GetString("Customer", "", customer);
+        if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
+        EditAddress(shared.tax, order, type, viewOnly, edit);
+
+        LWebNumericListRow* row = new LWebNumericListRow;
+        row->AddNumericColumn(0);
+        row->AddNumericColumn(1);
+        DocumentListDateKey(date, key);
+        row->AddTextCell(key, date);
+        // Draft ids sort by their number: DFT9 before DFT10.
+        const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
+        if (phone) {
+            row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
+        } else {
+            row->AddTextCell(idKey, id);
+            row->AddNumericColumn(2);
+            order.record.GetString("QuoteNumber", "", text);
+            row->AddTextCell(text, text);
+        }
+        DocumentListLowerKey(customer, key);
+        row->AddTextCell(key, customer);
+        if (!phone) {
+            row->AddNumericColumn(5);
+            order.record.GetString("SalesPerson", "", text);
+            row->AddTextCell(text, text);
+            AddAmountCell(business, *row, order.record);
+            if (!viewOnly) {
+                if (!drafts && order.record.GetInt("Status", 0) != 1) {
+                    url.Empty();
+                    DocumentListAppendUrl(url, {"orderci?type=", type, "&id=", id});
+                    row->AddIconLinkCell(url.GetText(), "create_invoice.gif", "請求書作成");
+                } else {
+                    row->AddCell("");
+                }
+                row->AddIconLinkCell(edit.GetText(), "edit.gif", "注文書を編集");
+            }
+            shared.AddOutputIcons(*row, 2, "注文書", "orderprintview", id, customer, false);
+        }
+        if (!viewOnly) AddDeleteCell(*row, type, id);
+        list.AddRow(row);
+    }
+    if (walk) walk->DeleteThis();
+}
+
+void OrderListAddRecurringRows(LProfile& business, LWebListTable& list, const char* type,
+                               const LDocumentListFilter& filter, bool phone, bool viewOnly) {
+    LRecordTable table;
+    table.OpenFolder(business.dataFolder, "OrdersRecurring");
+    LDocumentListRows shared(business, type);
+    LOrderRecord order;
+    LRecordEnumerator* walk = table.EnumerateRecords(order.record);
+    char customer[kShortTextSize], text[kShortTextSize], key[kShortTextSize];
+    LStringLongTemplate<char> edit, url;
+    for (; walk && order.record.IsBound(); walk->Next(order.record)) {
+        const char* id = order.record.GetId();
+        order.record.GetString("Customer", "", customer);
+        if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
+        LWebNumericListRow* row = new LWebNumericListRow;
+        if (!phone) {
+            for (int column : {1, 3, 5, 6, 7}) row->AddNumericColumn(column);
+            row->AddCell("<input type=checkbox id=%d name=\"check%s\" value=\"%H\"%s>", 0, "", "", "");
+            row->AddCellWithSortKey(strlen(id) > 3 ? id + 3 : id, "%H", id);
+        } else {
+            row->AddNumericColumn(2);
+        }
+        DocumentListLowerKey(customer, key);
+        row->AddCellWithSortKey(key, "%H", customer);
+        if (!phone) AddAmountCell(business, *row, order.record);
+        int interval = order.record.GetInt("RecurInterval", 2);
+        const char* recurrence = interval >= 0 && interval <= 7 ? kRecurrenceTexts[interval] : "?";
+        row->AddCellWithSortKey(recurrence, "%H", recurrence);
+        order.record.GetString("RecurLast", "", text);
+        DocumentListDateKey(text, key);
+        if (phone) {
+            row->AddCellWithSortKey(key, "%H", text);
+            list.AddRow(row);
+            continue;
+        }
+        char last[kShortTextSize];
+        snprintf(last, sizeof last, "%s", text);
+        order.record.GetString("RecurStart", "", text);
+        char startKey[kShortTextSize];
+        DocumentListDateKey(text, startKey);
+        row->AddCellWithSortKey(startKey, "%H", text);
+        row->AddCellWithSortKey(key, "%H", last);
+        time_t next = OrderGetNextRecurrence(order);
+        char nextText[kShortTextSize] = {};
+        if (next != kRecurNever) LDateToText(next, nextText);
+        DocumentListDateKey(nextText, key);
+        row->AddCellWithSortKey(key, "%H", nextText);
+        if (!viewOnly) {
+            url.Empty();
+            DocumentListAppendUrl(url, {"orderschedule?type=", type, "&id=", id});
+            row->AddIconLinkCell(url.GetText(), "edit.gif", "スケジュールを編集");
+            EditAddress(shared.tax, order, type, viewOnly, edit);
+            row->AddIconLinkCell(edit.GetText(), "edit.gif", "注文書を編集");
+        }
+        shared.AddOutputIcons(*row, 2, "注文書", "orderprintview", id, customer, false);
+        if (!viewOnly) AddDeleteCell(*row, type, id);
+        list.AddRow(row);
+    }
+    if (walk) walk->DeleteThis();
+}
+
+LOrderListPage::LOrderListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "注文書一覧") {
+    AddTopLinks(kTopLinks);
+    DocumentListSetTabs(*this, kTabs, 4, tabCopies);
+    // An order editor's working draft left behind, and an invoice editor's opened from it.
+    WebDiscardWorkingDraft(request, kWebDraftOrder);
+    WebDiscardWorkingDraft(request, kWebDraftInvoice);
+    DocumentListAppendScript(*this, kOrderListKind);
+}
+
+void LOrderListPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LDocumentListFilterText filterText;
+    DocumentListReadFilter(request, business, kWebListOrders, filterText);
+    const char* type = DocumentListType(request);
+    bool recurring = strcmp(type, "recurring") == 0;
+    bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
+    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
+
+    LWebListTable table;
+    table.SetSortFromRequest(request, 0, true);
+    if (phone) {
+        DocumentListAddColumns(table, recurring ? kPhoneRecurringColumns : kPhoneColumns);
+        if (!viewOnly) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
+    } else {
+        DocumentListAddColumns(table, recurring ? kRecurringColumns : kColumns);
+        if (viewOnly) DocumentListAddColumns(table, kOutputColumns);
+        else DocumentListAddColumns(table, recurring ? kRecurringActionColumns : kActionColumns);
+    }
+
+    DocumentListWriteFilterBar(*this, business, type, filterText, recurring);
+    if (!viewOnly && !recurring) {
+        LStringLongTemplate<char> action;
+        action.AppendFormat("orderprop?onok=orderlist&oncancel=orderlist&type=%U&dialogtype=order", type);
+        DocumentListWriteNewButton(*this, action.GetText(), "新規注文書を追加");
+    }
+    if (recurring && !phone && !viewOnly)
+        Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>",
+               "選択した注文書を発行");
+    DocumentListEndFilterBar(*this);
+
+    LDocumentListFilter filter = DocumentListRowFilter(filterText);
+    if (recurring) filter.period = kPeriodAll;
+    if (strcmp(type, "recorded") == 0 || strcmp(type, "all") == 0)
+        OrderListAddDocumentRows(business, "Orders", table, type, filter, phone, viewOnly);
+    if (strcmp(type, "draft") == 0 || strcmp(type, "all") == 0)
+        OrderListAddDocumentRows(business, "OrdersDrafts", table, type, filter, phone, viewOnly);
+    if (recurring) OrderListAddRecurringRows(business, table, type, filter, phone, viewOnly);
+
+    DocumentListWriteTable(*this, table);
+}
+
+void WebHandleOrderList(LWebRequest& request) {
+    LOrderListPage page(request);
+    page.Process();
+}

@@ -1,0 +1,290 @@
+#include "app/webpages/LOrderPropPage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
+#include "app/records/OrderQuoteRoutines.h"
+#include "app/webpages/WebEditorItemTable.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebEditorScripts.h"
+#include "app/webpages/WebEditorWriters.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LTextUtils.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebControlScripts.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+const char* const kOrderTypes[] = {"recorded", "draft", "all", "recurring", nullptr};
+const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
+const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
+// What others change in an order while it is open: an invoice made from it.
+const char* const kRunningValues[] = {"Status", nullptr};
+
+void OrderEditorDigest(const LRecord& order, char out[33]) { LRecordDigest(order, kRunningValues, out); }
+
+const LDocumentEditorKind kOrderEditorKind = {
+    kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
+    OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。",
+    "注文書を保存できませんでした。", kOrderTypes};
+
+const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
+                                 {"orderlist", "注文書一覧", false},
+                                 {"logoff", "ログオフ", false},
+                                 {"help/ordermainweb.html", "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+
+// The page's script: the submit buttons follow the date, the days and the rows; the
+// live totals ask with the order's tax choice only (an order has no shipping).
+constexpr const char* kPageScript =
+    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
+    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
+    "document.getElementById(213);if (!d || !trimAll(d.value)) return;var days = document.getElementById(117);if "
+    "(days && !days.disabled && !IsNumber(days.value)) return;if (!testListInput()) return;"
+    "enableSubmitButtons();}\n"
+    "function generateRequestTax() {var t = document.getElementById(123);"
+    "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '108');}\n"
+    "function doChangeQuote(s) {testInput();}\n";
+
+// Terms are 0 (none chosen), 1 (cash on delivery) or 2 (credit): larger and negative
+// values read as credit.
+int LimitTerms(long terms) { return static_cast<unsigned long>(terms) > 2 ? 2 : static_cast<int>(terms); }
+
+}  // namespace
+
+LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kOrderEditorKind) {
+    readOnly = viewOnly || oldRateView;
+    fixed = readOnly || *request.GetParam("orderid") != 0;
+    char listUrl[kShortTextSize];
+    snprintf(listUrl, sizeof listUrl, "orderlist?type=%s", type);
+    // Added in reverse order of display: each goes to the head of the list.
+    if (!viewOnly)
+        AddConfirmButton("記録してメール送信", listUrl, "PDF形式の注文書を電子メールにて取引先に送付します。");
+    if (!viewOnly) AddConfirmButton("記録してFax送信", listUrl, "この注文書のコピーはFaxにて取引先に送付します。");
+    if (!viewOnly) AddButton("記録して印刷", listUrl);
+    if (!phone) AddButton("定期発行として保存", listUrl);
+    AddButton("下書きとして保存", listUrl);
+    okCaption = "記録";
+    SetDefaultOkUrl(listUrl);
+    const char* cancelPage = request.GetParam("cncl");
+    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
+        char cancelUrl[kShortTextSize];
+        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
+        SetDefaultCancelUrl(cancelUrl);
+    } else {
+        SetDefaultCancelUrl(listUrl);
+    }
+    const char* id = request.GetParam("id");
+    if (*id) {
+        LStringLongTemplate<char> text;
+        text.Format("注文書を編集 [%s]", id);
+        SetTitle(text.GetText());
+    } else {
+        SetTitle("新規受注書");
+    }
+    heading.Set(title);
+    AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
+}
+
+void LOrderPropPage::ForgetSources() { request.session.RemoveValue("fromquote"); }
+
+void LOrderPropPage::ForgetAll() {
+    // Cancel and every save forget the quote too: a later order never marks it.
+    LDocumentEditorPage::ForgetAll();
+    ForgetSources();
+}
+
+void LOrderPropPage::Load() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LStringShortTemplate<char> given(request.GetParam("id"));
+    request.parameters.SetText("origid", given.GetText());
+    char quoteId[kShortTextSize];
+    snprintf(quoteId, sizeof quoteId, "%s", request.GetParam("quoteid"));
+    LStringTrim(quoteId);
+    if (*quoteId) {
+        bool fromQuote = given.IsEmpty();
+        if (!fromQuote) {
+            LOrderRecord order;
+            char number[kShortTextSize] = "";
+            if (WebIsSafeDocumentId(given) && ProfileFindOrder(business, order, given))
+                order.record.GetString("QuoteNumber", "", number);
+            fromQuote = strcmp(number, quoteId) != 0;
+        }
+        if (fromQuote) {
+            LoadFromQuote(business, quoteId);
+            return;
+        }
+    }
+    LOrderRecord draft;
+    if (!given.IsEmpty()) {
+        LStringShortTemplate<char> session(request.session.GetValue("draftid", ""));
+        // The session's working draft is taken over only for the order it was made from
+        // (after a failed fax the form goes on editing the order just recorded).
+        if (!session.IsEmpty() && strcmp(request.session.GetValue("oldid", ""), given) == 0 &&
+            WebIsSafeDocumentId(session) && business.draftOrders->OpenRecord(draft.record, session)) {
+            request.parameters.SetText("id", session.GetText());
+            LoadFromDocument(business, draft);
+            return;
+        }
+        LOrderRecord order;
+        if (!WebIsSafeDocumentId(given) || !ProfileFindOrder(business, order, given)) {
+            NothingToEdit("この注文書は見つかりません。");
+            return;
+        }
+        if (!EditStored(business, order, given, draft)) return;
+        LoadFromDocument(business, draft);
+        return;
+    }
+    if (!TakeWorkingDraft(business, draft)) return;
+    char date[32];
+    WebTodayDateText(date);
+    LRecord tax, settings;
+    WebReadMiscRecord(business, "Tax", tax);
+    WebReadMiscRecord(business, "Order", settings);
+    draft.record.SetString("Date", date);
+    draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+    draft.record.SetInt("PaymentTerms", LimitTerms(settings.GetInt("PaymentTerms", 2)));
+    draft.record.SetInt("PaymentTermsDays", settings.GetInt("PaymentTermsDays", 30));
+    Publish(draft);
+    request.session.RemoveValue("oldid");
+    LoadFromDocument(business, draft);
+}
+
+void LOrderPropPage::LoadFromQuote(LProfile& business, const char* quoteId) {
+    LQuoteRecord quote;
+    bool found = WebIsSafeDocumentId(quoteId) && business.recordedQuotes->OpenRecord(quote.record, quoteId);
+    LOrderRecord draft;
+    if (!TakeWorkingDraft(business, draft)) return;
+    request.session.RemoveValue("oldid");
+    request.parameters.SetText("origid", "");
+    if (found) {
+        LRecord tax;
+        WebReadMiscRecord(business, "Tax", tax);
+        InvoiceCopyFromQuote(tax, quote.record, draft.record);
+        char text[kShortTextSize];
+        quote.record.GetString("Date", "", text);
+        draft.record.SetString("Date", text);
+        // The customer's own terms; none when the customer has no record.
+        draft.record.RemoveValue("PaymentTerms");
+        draft.record.RemoveValue("PaymentTermsDays");
+        quote.record.GetString("Customer", "", text);
+        LRecordTable customers;
+        customers.OpenFolder(business.dataFolder, "Customers");
+        LRecord customer;
+        if (*text && customers.OpenRecord(customer, text)) {
+            draft.record.SetInt("PaymentTerms", LimitTerms(customer.GetInt("PaymentTerms", 2)));
+            draft.record.SetInt("PaymentTermsDays", customer.GetInt("PaymentTermsDays", 30));
+        }
+        request.session.SetValue("fromquote", quoteId);
+        draft.record.Flush();
+        OrderRecalculateTotals(business, draft);
+    }
+    Publish(draft);
+    LoadFromDocument(business, draft);
+}
+
+void LOrderPropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
+    const LRecord& order = document.record;
+    LoadTexts(order,
+              {{kInvoiceCustomerId, "Customer"},
+               {kInvoiceDateId, "Date"},
+               {kInvoiceSalesPersonId, "SalesPerson"},
+               {kInvoiceShipById, "ShipBy"},
+               {kInvoiceTrackingId, "TrackingRef"},
+               {kInvoiceCustomerPoId, "CustomerPO"}},
+              {{kInvoiceAddressId, "Address"},
+               {kInvoiceShipAddressId, "ShippingAddress"},
+               {kInvoiceNotesId, "Notes"},
+               {kInvoiceInternalNotesId, "NotesIternal"}});
+    char quote[kShortTextSize];
+    order.GetString("QuoteNumber", "", quote);
+    if (fixed) SetValue(kInvoiceOrderNumberId, quote);
+    else SetSelectText(kInvoiceOrderNumberId, quote);
+    SetIntValue(kInvoiceTaxId, order.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+    int terms = LimitTerms(order.GetInt("PaymentTerms", 2));
+    SetIntValue(kInvoiceTermsId, terms - 1);
+    SetIntValue(kInvoiceTermsDaysId, order.GetInt("PaymentTermsDays", 30));
+    LoadItemRows(business, document);
+}
+
+void LOrderPropPage::LoadItemRows(LProfile& business, LDocumentRecord& order) { LoadItemRowsFrom(business, order); }
+
+void LOrderPropPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    LOrderRecord draft;
+    // Without a working draft there is nothing to edit: the message above the form only.
+    if (!BeginForm(business, draft)) return;
+    char ownQuote[kShortTextSize];
+    draft.record.GetString("QuoteNumber", "", ownQuote);
+    draft.record.Close();
+    WriteRenameChoices();
+    WriteCustomerControl(business, fixed);
+    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    if (fixed) {
+        AddTextFieldEx(kInvoiceOrderNumberId, "見積書番号：", "readonly", 24);
+    } else {
+        // The open quotes and the order's own.
+        std::vector<std::string> ids{""};
+        LQuoteRecord quote;
+        LRecordEnumerator* walk = business.recordedQuotes->EnumerateRecords(quote.record);
+        for (; walk && quote.record.IsBound(); walk->Next(quote.record))
+            if (quote.record.GetInt("Status", 0) == 0 || strcmp(quote.record.GetId(), ownQuote) == 0)
+                ids.push_back(quote.record.GetId());
+        if (walk) walk->DeleteThis();
+        std::vector<const char*> captions;
+        for (const std::string& id : ids) captions.push_back(id.c_str());
+        captions.push_back(nullptr);
+        AddDropDown(kInvoiceOrderNumberId, "見積書番号：", captions.data(), true, "onchange=\"doChangeQuote(this);\"");
+    }
+    AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
+    AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
+    AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
+    AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
+    WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
+    WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
+    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
+                fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
+    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
+    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
+    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    AddSpacer(1);
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
+    if (!fixed) WriteAddRowButtons();
+    WriteTotalsBlock(tax, false);
+    AddHiddenIntField("iDiscountFixed", discountRow);
+
+    LStringLongTemplate<char> data;
+    AppendScriptData(business, data);
+    data.Append(kPageScript);
+    data.AppendFormat("function EvOnLoad() {"
+                      "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);"
+                      "createEditableSelect(document.getElementById(%d));"
+                      "createEditableSelect(document.getElementById(%d));",
+                      kInvoiceTermsDaysId, kInvoiceTermsId, kInvoiceSalesPersonId, kInvoiceShipById);
+    if (!fixed) AppendRowCombos(data);
+    data.Append("testInput();generateRequestTax();}\n");
+    AppendScriptFormat("%s", data.GetText());
+}
+
+void WebHandleOrderProp(LWebRequest& request) {
+    LOrderPropPage page(request);
+    page.Process();
+}
