@@ -24,10 +24,13 @@ async function rows(page) {
 }
 const ids = (shown) => shown.map((r) => r.cells[1]);
 
+// The message is written in place by the page's script after the press; an earlier
+// refusal's text stays until then, so wait for this one's text.
 async function shows(page, text) {
-  const message = page.locator('#invalidTag');
-  await message.waitFor({ timeout: 60000 });
-  return (await message.innerText()).trim() === text;
+  return page.waitForFunction((t) => {
+    const message = document.getElementById('invalidTag');
+    return message !== null && message.innerText.trim() === t;
+  }, text, { timeout: 60000 }).then(() => true, () => false);
 }
 
 async function setDate(page, id, value) {
