@@ -56,6 +56,23 @@ bool IsOwnedBy(GdkWindow* target, LMacWindowManager* modal) {
     return widget && GTK_IS_WINDOW(widget) && gtk_window_get_transient_for(GTK_WINDOW(widget)) == modal->GetGtkWindow();
 }
 
+// A menu the modal window opened (a pull-down's or a combo box's list, or a submenu of
+// one) takes the user's input like the window itself.
+bool IsMenuOf(GdkWindow* target, LMacWindowManager* modal) {
+    for (int depth = 0; target && depth < 8; ++depth) {
+        gpointer widget = nullptr;
+        gdk_window_get_user_data(target, &widget);
+        if (!widget || !GTK_IS_WINDOW(widget)) return false;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+        GtkWidget* attach = child && GTK_IS_MENU(child) ? gtk_menu_get_attach_widget(GTK_MENU(child)) : nullptr;
+        if (!attach) return false;
+        GtkWidget* top = gtk_widget_get_toplevel(attach);
+        if (top == GTK_WIDGET(modal->GetGtkWindow())) return true;
+        target = gtk_widget_get_window(top);
+    }
+    return false;
+}
+
 // A context menu shown from the modal window takes its own input.
 bool IsPopupMenuWindow(GdkWindow* target) {
     GdkWindowTypeHint hint = gdk_window_get_type_hint(target);
@@ -76,7 +93,7 @@ void FilterEvent(GdkEvent* event, gpointer) {
         GdkWindow* target = gdk_window_get_toplevel(event->any.window);
         GdkWindow* modalWindow = gtk_widget_get_window(GTK_WIDGET(modal->GetGtkWindow()));
         if (target != modalWindow && !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal)) &&
-            !IsPopupMenuWindow(target))
+            !IsMenuOf(target, modal) && !IsPopupMenuWindow(target))
             return;
     }
     gtk_main_do_event(event);

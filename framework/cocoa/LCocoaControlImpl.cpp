@@ -18,9 +18,6 @@
 #include "framework/platform/LGuiFont.h"
 
 namespace {
-// Width of the arrows part of an up/down input, in points.
-constexpr double kArrowsWidth = 13;
-
 LCocoaViewKind ViewKindOf(LControlKind kind) {
     if (LControlKindIsButton(kind)) return LCocoaViewKind::Button;
     if (kind == LControlKind::UpDownInput) return LCocoaViewKind::InputUpDown;
@@ -98,7 +95,6 @@ GtkWidget* MakeWidget(const LControlRequest& request) {
         return gtk_image_new();
     case LControlKind::ProgressBar:
         return gtk_progress_bar_new();
-    case LControlKind::UpDownInput:
     case LControlKind::HiddenView:
     default:
         return LCocoaViewContainerNew();
@@ -147,49 +143,12 @@ LCocoaControlImpl* LCocoaControlImpl::Create(const LControlRequest& request) {
     case LControlKind::HiddenView:
         control->SetHidden(true);
         break;
-    case LControlKind::UpDownInput: {
-        // The text part (no id of its own) and the arrows part (id + 1), side by side.
-        GtkWidget* entry = gtk_entry_new();
-        SetEntryOptions(entry, request.edit);
-        LCocoaView* text = new LCocoaView(LCocoaViewKind::Plain, entry);
-        control->m_entry = entry;
-        control->AddSubview(text);
-        control->SetFormatter(new LNumberValueFormatter);
-        g_signal_connect(entry, "insert-text", G_CALLBACK(OnInsertText), control);
-        g_signal_connect(entry, "delete-text", G_CALLBACK(OnDeleteText), control);
-        LCocoaTextInputFieldEditor::Attach(control, entry);
-        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        gtk_box_set_homogeneous(GTK_BOX(box), TRUE);
-        gtk_style_context_add_class(gtk_widget_get_style_context(box), "updown-arrows");
-        for (const char* arrow : {"▴", "▾"}) {
-            GtkWidget* button = gtk_button_new_with_label(arrow);
-            gtk_widget_set_sensitive(button, !request.edit.readOnly);
-            g_object_set_data(G_OBJECT(button), "LArrowDown", GINT_TO_POINTER(arrow[2] == '\xbe'));
-            g_signal_connect(button, "clicked", G_CALLBACK(OnArrow), control);
-            gtk_box_pack_start(GTK_BOX(box), button, TRUE, TRUE, 0);
-            gtk_widget_show(button);
-        }
-        LCocoaControlImpl* arrows = new LCocoaControlImpl(LControlKind::UpDownArrows, box);
-        arrows->SetTag(request.id + 1);
-        control->AddSubview(arrows);
-        g_signal_connect(entry, "changed", G_CALLBACK(OnEntryChanged), control);
-        control->ShowValueInEntry();
-        break;
-    }
     default:
         break;
     }
     gtk_widget_show(widget);
     control->SetFrame({request.x, request.y, request.width, request.height});
     return control;
-}
-
-void LCocoaControlImpl::LayoutSubviews() {
-    if (m_controlKind != LControlKind::UpDownInput || Subviews().size() < 2) return;
-    const LCocoaRect& f = Frame();
-    double arrows = std::min(kArrowsWidth, f.width);
-    Subviews()[0]->SetFrame({0, 0, f.width - arrows, f.height});
-    Subviews()[1]->SetFrame({f.width - arrows, 0, arrows, f.height});
 }
 
 void LCocoaControlImpl::GetText(LStringLongTemplate<char>& out) const {
@@ -236,9 +195,7 @@ double LCocoaControlImpl::GetValue(LControlValue which) const {
         return which == LControlValue::Value ? gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(Widget())) : 0;
     }
     switch (which) {
-    case LControlValue::Value:
-        // What the user typed counts.
-        return m_entry ? strtod(gtk_entry_get_text(GTK_ENTRY(m_entry)), nullptr) : m_value;
+    case LControlValue::Value: return m_value;
     case LControlValue::Minimum: return m_minimum;
     case LControlValue::Maximum: return m_maximum;
     case LControlValue::Step: return m_step;
@@ -270,16 +227,8 @@ void LCocoaControlImpl::SetValue(LControlValue which, double value) {
         case LControlValue::Step: m_step = value; break;
         case LControlValue::Indeterminate: break;
         }
-        if (which == LControlValue::Value) ShowValueInEntry();
     }
     m_settingValue = false;
-}
-
-void LCocoaControlImpl::ShowValueInEntry() {
-    if (!m_entry) return;
-    char text[32];
-    snprintf(text, sizeof text, "%.15g", m_value);
-    gtk_entry_set_text(GTK_ENTRY(m_entry), text);
 }
 
 bool LCocoaControlImpl::GetFont(LGuiFont& out) const {
@@ -343,12 +292,17 @@ bool LCocoaControlImpl::Accepts(const char* proposed) {
     return false;
 }
 
-void LCocoaControlImpl::OnInsertText(GtkWidget* entry, const char* text, int length, int* position, void* self) {
+std::string LCocoaControlImpl::ProposedInsertText(GtkWidget* entry, const char* text, int length, const int* position) {
     const char* current = gtk_entry_get_text(GTK_ENTRY(entry));
     const char* at = g_utf8_offset_to_pointer(current, *position);
-    std::string proposed(current, at - current);
+    std::string proposed(current, size_t(at - current));
     proposed.append(text, length < 0 ? strlen(text) : size_t(length));
     proposed.append(at);
+    return proposed;
+}
+
+void LCocoaControlImpl::OnInsertText(GtkWidget* entry, const char* text, int length, int* position, void* self) {
+    std::string proposed = ProposedInsertText(entry, text, length, position);
     if (!static_cast<LCocoaControlImpl*>(self)->Accepts(proposed.c_str()))
         g_signal_stop_emission_by_name(entry, "insert-text");
 }
@@ -391,6 +345,12 @@ void LCocoaControlImpl::SendChange() {
     LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(this), m_changeCommand, 0);
 }
 
+void LCocoaControlImpl::SetTextQuietly(const char* utf8) {
+    m_quietText = true;
+    SetText(utf8);
+    m_quietText = false;
+}
+
 // Editing ends when the focus goes to another control of the window, not when the
 // window itself loses the focus (the window then still names the input as its focus).
 int LCocoaControlImpl::OnFocusOut(GtkWidget* entry, void*, void* self) {
@@ -406,6 +366,7 @@ int LCocoaControlImpl::OnFocusOut(GtkWidget* entry, void*, void* self) {
 
 void LCocoaControlImpl::OnEntryChanged(GtkWidget*, void* self) {
     LCocoaControlImpl* control = static_cast<LCocoaControlImpl*>(self);
+    if (control->m_quietText) return;
     if (control->m_controlKind == LControlKind::TextInput || control->m_controlKind == LControlKind::PasswordInput)
         control->InputChanged();
     else
@@ -454,16 +415,6 @@ void LCocoaControlImpl::UpdateValueTip() {
     gdk_window_get_origin(gdkWindow, &ox, &oy);
     int scale = gtk_widget_get_scale_factor(widget);
     window->ShowOwnBubbleTip(text, (ox + wx) * scale, (oy + wy) * scale);
-}
-
-void LCocoaControlImpl::OnArrow(GtkWidget* button, void* self) {
-    LCocoaControlImpl* input = static_cast<LCocoaControlImpl*>(self);
-    bool down = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "LArrowDown"));
-    double value = input->GetValue(LControlValue::Value) + (down ? -input->m_step : input->m_step);
-    input->m_value = std::clamp(value, input->m_minimum, std::max(input->m_minimum, input->m_maximum));
-    input->ShowValueInEntry();
-    // The arrows speak for their input.
-    LWindow::LWindowSendCommand(LCocoaFindOwnerWindow(input), input->Tag(), 0);
 }
 
 namespace {

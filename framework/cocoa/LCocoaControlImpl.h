@@ -3,6 +3,8 @@
 // widget of that kind. It keeps what the window layer reads back (state, values,
 // texts) in the form the toolkit gives, and sends the window its change command.
 // Buttons are LCocoaButtonImpl, a subclass that also sends its click.
+#include <string>
+
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LControlRequest.h"
@@ -35,9 +37,8 @@ public:
     void SetFont(const LGuiFont& font, int backingScale);
     // The font last set; false when none was.
     bool GetFont(LGuiFont& out) const;
-    // The widget that takes focus and text (the entry of an up/down input).
+    // The widget that takes focus and text (the entry of a combo box).
     GtkWidget* FocusWidget() const { return m_entry ? m_entry : Widget(); }
-    void LayoutSubviews() override;
     ~LCocoaControlImpl() override;
 
     // Text inputs: what the input takes while typing (owned; replaced by the next one).
@@ -51,10 +52,16 @@ public:
     bool IsTracking() const { return m_tracking; }
     // The text changed (by the user or the program) since creation.
     virtual bool IsTextChanged() const { return m_textChanged; }
+    void SetTextChanged(bool changed) { m_textChanged = changed; }
+    // Shows text without counting it as a change (no command, no changed mark).
+    void SetTextQuietly(const char* utf8);
+    // The whole text an entry would hold after an insert-text of text at *position.
+    static std::string ProposedInsertText(GtkWidget* entry, const char* text, int length, const int* position);
 
 protected:
     LCocoaControlImpl(LControlKind kind, GtkWidget* widget);
     void SendChange();
+    void SetFocusWidget(GtkWidget* widget) { m_entry = widget; }
 
 private:
     static void OnEntryChanged(GtkWidget*, void* self);
@@ -66,11 +73,9 @@ private:
     bool Accepts(const char* proposed);
     void InputChanged();
     static void OnValueChanged(GtkWidget*, void* self);
-    static void OnArrow(GtkWidget* button, void* self);
-    void ShowValueInEntry();
 
     LControlKind m_controlKind;
-    GtkWidget* m_entry = nullptr;  // the text part of an up/down input (not owned)
+    GtkWidget* m_entry = nullptr;  // the text part of a control made of parts (not owned)
     bool m_vertical = false;
     int m_changeCommand = 0;
     unsigned m_pulseTick = 0;
@@ -84,6 +89,7 @@ private:
     LTextFormatter* m_formatter = nullptr;
     uint64_t m_maximumTextLength = 0;
     bool m_textChanged = false;
+    bool m_quietText = false;
     LGuiFont m_font;
     bool m_hasFont = false;
 };

@@ -15,12 +15,16 @@ const char kPasteCommandKey = 0;
 const char kClickCommandKey = 0;
 const char kFocusCommandKey = 0;
 const char kEndEditCommandKey = 0;
+const char kMenuOpenCommandKey = 0;
+const char kMenuCloseCommandKey = 0;
 
 const void* KeyOf(LCommandKey key) {
     switch (key) {
     case LCommandKey::Paste: return &kPasteCommandKey;
     case LCommandKey::Click: return &kClickCommandKey;
     case LCommandKey::EndEdit: return &kEndEditCommandKey;
+    case LCommandKey::MenuOpen: return &kMenuOpenCommandKey;
+    case LCommandKey::MenuClose: return &kMenuCloseCommandKey;
     default: return &kFocusCommandKey;
     }
 }

@@ -13,7 +13,7 @@ typedef struct _GtkWidget GtkWidget;
 
 // The commands a view sends to its window for its events; -1 when never set (which
 // only refreshes the window's controls).
-enum class LCommandKey { Paste, Click, Focus, EndEdit };
+enum class LCommandKey { Paste, Click, Focus, EndEdit, MenuOpen, MenuClose };
 void LCocoaSetCommandId(LCocoaView* view, LCommandKey key, int command);
 int LCocoaGetCommandId(LCocoaView* view, LCommandKey key);
 // OnCommand of the view's window, then its UpdateControls; a negative id only

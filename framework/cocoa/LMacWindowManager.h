@@ -176,6 +176,14 @@ public:
     void SetControlToolTip(int id, const char* utf8) override;
     void HideToolTip() override;
     int GetTitleBarHeight() const override;
+    // Pull-down lists, combo boxes and up/down inputs (LMacWindowManagerChoices.cpp).
+    LPullDownList* GetPullDownList(int id) const override;
+    LComboBoxView* GetComboBoxView(int id) const override;
+    LCocoaComboBoxManager* GetComboBoxManager(int id) const override;
+    LUpDownInputView* GetUpDownInputView(int id) const override;
+    void FillFontList(int id) override;
+    // The list controls of a request (null for other kinds).
+    LCocoaControlImpl* CreateListControl(const LControlRequest& request);
     void LeaveFullScreen() override;
     bool SetFrameOnExitingFullScreen(int x, int y, int width, int height) override;
 

@@ -8,6 +8,7 @@
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaCommandLinkButton.h"
 #include "framework/cocoa/LCocoaDateTimeImpl.h"
+#include "framework/cocoa/LCocoaInputUpDownImpl.h"
 #include "framework/cocoa/LCocoaEditViewImpl.h"
 #include "framework/cocoa/LCocoaHyperLinkImpl.h"
 #include "framework/cocoa/LCocoaImageControlImpl.h"
@@ -20,6 +21,7 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/platform/LGuiFont.h"
 #include "framework/platform/LRGBColor.h"
+#include "framework/gui/LUpDownInputView.h"
 
 LCocoaControlImpl* LMacWindowManager::FindControl(int id) const {
     LCocoaView* view = LCocoaFindControlView(m_contentView, id);
@@ -53,7 +55,9 @@ bool LMacWindowManager::CreateControl(const LControlRequest& request) {
         }
         return true;
     }
-    LCocoaControlImpl* control = request.kind == LControlKind::TabView     ? LCocoaTabViewImpl::Create(request)
+    LCocoaControlImpl* control = CreateListControl(request);
+    if (!control)
+        control = request.kind == LControlKind::TabView     ? LCocoaTabViewImpl::Create(request)
                                  : request.kind == LControlKind::HyperLink ? LCocoaHyperLinkImpl::Create(request)
                                  : request.kind == LControlKind::DateTimePicker
                                      ? LCocoaDateTimeImpl::Create(request)
@@ -145,6 +149,15 @@ void LMacWindowManager::SetControlPlaceholder(int id, const char* utf8) {
 
 double LMacWindowManager::GetControlValue(int id, LControlValue which) const {
     LCocoaControlImpl* control = FindControl(id);
+    if (LUpDownInputView* input = GetUpDownInputView(id)) {
+        switch (which) {
+        case LControlValue::Value: return input->GetValue();
+        case LControlValue::Minimum: return input->GetMin();
+        case LControlValue::Maximum: return input->GetMax();
+        case LControlValue::Step: return input->GetStep();
+        case LControlValue::Indeterminate: return 0;
+        }
+    }
     if (control && control->ControlKind() == LControlKind::DateTimePicker)
         return which == LControlValue::Value ? double(static_cast<LCocoaDateTimeImpl*>(control)->GetDateTime()) : 0;
     return control ? control->GetValue(which) : 0;
@@ -152,6 +165,16 @@ double LMacWindowManager::GetControlValue(int id, LControlValue which) const {
 
 void LMacWindowManager::SetControlValue(int id, LControlValue which, double value) {
     LCocoaControlImpl* control = FindControl(id);
+    if (LUpDownInputView* input = GetUpDownInputView(id)) {
+        switch (which) {
+        case LControlValue::Value: input->SetValue(value); break;
+        case LControlValue::Minimum: input->SetMin(value); break;
+        case LControlValue::Maximum: input->SetMax(value); break;
+        case LControlValue::Step: input->SetStep(value); break;
+        case LControlValue::Indeterminate: break;
+        }
+        return;
+    }
     if (control && control->ControlKind() == LControlKind::DateTimePicker) {
         if (which == LControlValue::Value) static_cast<LCocoaDateTimeImpl*>(control)->SetDateTime(int64_t(value));
         return;
@@ -165,7 +188,10 @@ bool LMacWindowManager::IsControlVertical(int id) const {
 }
 
 void LMacWindowManager::SetControlChangeCommand(int id, int command) {
-    if (LCocoaControlImpl* control = FindControl(id)) control->SetChangeCommand(command);
+    LCocoaControlImpl* control = FindControl(id);
+    // An up/down input's changes are its text part's.
+    if (LCocoaInputUpDownImpl* input = LCocoaInputUpDownImpl::FromView(control)) control = input->GetTextField();
+    if (control) control->SetChangeCommand(command);
 }
 
 void LMacWindowManager::SetControlFont(int id, const LGuiFont& font) {
@@ -333,12 +359,12 @@ LNativeScrollView* LMacWindowManager::GetNativeScrollView(int id) const {
 
 void LMacWindowManager::SetControlCommand(int id, int which, int command) {
     LCocoaView* view = LCocoaFindControlView(m_contentView, id);
-    LCocoaSetCommandId(view,
-                       which == 0   ? LCommandKey::Paste
-                       : which == 1 ? LCommandKey::Click
-                       : which == 3 ? LCommandKey::EndEdit
-                                    : LCommandKey::Focus,
-                       command);
+    // A scroll view's end-of-editing and menu commands belong to the view it shows.
+    if (which >= kControlCommandEndEdit && view && view->Kind() == LCocoaViewKind::ScrollView && !view->Subviews().empty())
+        view = view->Subviews().front();
+    static const LCommandKey kKeys[] = {LCommandKey::Paste,   LCommandKey::Click,    LCommandKey::Focus,
+                                        LCommandKey::EndEdit, LCommandKey::MenuOpen, LCommandKey::MenuClose};
+    if (which >= 0 && which < int(sizeof kKeys / sizeof kKeys[0])) LCocoaSetCommandId(view, kKeys[which], command);
 }
 
 void LMacWindowManager::SetControlToolTip(int id, const char* utf8) {

@@ -26,6 +26,8 @@ enum class LControlKind {
     HyperLink,        // a coloured, underlined text that opens its address or sends its id
     DateTimePicker,   // date and/or time elements stepped by keys, a calendar to pick from
     CommandLinkButton,  // a painted button with a title line and a note under it
+    PullDownList,     // a button showing the chosen entry that opens a menu of entries
+    ComboBox,         // a text field with a list of suggestions below it
     EditView,         // a multi-line (or single-line) text view inside a scroll view with the id
     Other,            // a kind a later part of the window layer adds
 };
@@ -39,11 +41,11 @@ constexpr bool LControlKindIsButton(LControlKind kind) {
 constexpr bool LControlKindIsTextField(LControlKind kind) {
     return kind == LControlKind::StaticText || kind == LControlKind::TextInput ||
            kind == LControlKind::PasswordInput || kind == LControlKind::UpDownInput ||
-           kind == LControlKind::EditView;
+           kind == LControlKind::ComboBox || kind == LControlKind::EditView;
 }
 
 // Inputs the user edits.
 constexpr bool LControlKindIsTextInput(LControlKind kind) {
     return kind == LControlKind::TextInput || kind == LControlKind::PasswordInput ||
-           kind == LControlKind::UpDownInput || kind == LControlKind::EditView;
+           kind == LControlKind::UpDownInput || kind == LControlKind::ComboBox || kind == LControlKind::EditView;
 }

@@ -25,6 +25,7 @@ class LGuiCocoaImage;
 class LGuiFont;
 class LGuiCocoaImage;
 class LItemListControl;
+class LPullDownList;
 class LNativeScrollView;
 class LPopupMenu;
 struct LRGBColor;
@@ -127,8 +128,9 @@ public:
     void SetPasteCommand(int id, int command);
     void SetClickCommand(int id, int command);
     void SetFocusCommand(int id, int command);
-    // Text inputs: the command sent when the focus leaves the input for another control
-    // of the window (-1: the input's own id).
+    // The command sent when editing ends: a text input or a combo box losing the focus
+    // to another control of the window (-1: the control's own id; a combo box not while
+    // its list is down), a pull-down list losing the focus; any control.
     void SetEndEditCommand(int id, int command);
     // Ends text editing before a menu, button or painted control acts; once per turn.
     void LoseEditControlFocus();
@@ -562,6 +564,79 @@ public:
     // Scroll hooks of the scroll view; nothing by default.
     virtual void OnHScroll(int) {}
     virtual void OnVScroll(int) {}
+
+    // --- pull-down lists (LWindowPullDownLists.cpp). Indexes count entries from 0,
+    // separators not counted; a wrong id does nothing and answers -1 (indexes, counts)
+    // or 0 (data). Rectangles in points.
+    bool CreatePullDownList(int id);
+    // height + 3 points tall; the new list (null when it could not be made).
+    LPullDownList* CreatePullDownListAtRect(int id, int x, int y, int width, int height);
+    int AddPullDownItem(int id, const char* utf8Text);
+    // A null-terminated array.
+    void AddPullDownItems(int id, const char* const* texts);
+    int InsertPullDownItem(int id, int index, const char* utf8Text);
+    void DeletePullDownItem(int id, int index);
+    void ClearPullDown(int id);
+    int GetPullDownItemCount(int id) const;
+    void SetPullDownItemData(int id, int index, int64_t data);
+    int64_t GetPullDownItemData(int id, int index) const;
+    int FindPullDownItemByData(int id, int64_t data) const;
+    int FindPullDownItem(int id, const char* utf8Text) const;
+    // Only when the list has entries.
+    void SelectPullDownItem(int id, int index);
+    // The first entry with exactly this title, else entry 0; sends no command.
+    void SelectPullDownItemByTitle(int id, const char* utf8Text);
+    int GetPullDownSelection(int id) const;
+    // The selected title (shortened to the control's width); "" when none.
+    void GetPullDownText(int id, char (&text)[260]) const;
+    // The command a pick by the user sends (the id by default).
+    void SetPullDownSelectionCommand(int id, int command);
+    // Sent before the list's menu opens, so the window can fill it; any control.
+    void SetPullDownOpenCommand(int id, int command);
+    // The font families, each shown in its own font.
+    void FillFontList(int id);
+    // Empties the list, adds the remembered entries and selects the first.
+    void LoadPullDownRecent(int id, const char* section);
+    // Remembers the selected title first in the section's list.
+    void SavePullDownRecent(int id, const char* section);
+    // The list's own interface (null when id is no pull-down list).
+    LPullDownList* GetPullDownList(int id) const;
+
+    // --- combo boxes (LWindowComboBoxes.cpp): positions count every row, item indexes
+    // skip the separator row.
+    bool CreateComboBox(int id);
+    bool CreateExtendedComboBox(int id);
+    // Always 24 points tall.
+    bool CreateComboBoxAtRect(int id, int x, int y, int width);
+    void SetComboBoxExtended(int id, bool on);
+    // A text already in the list answers its position; an image index above 0 on a box
+    // that is not extended answers -1.
+    int AddComboBoxItem(int id, const char* utf8Text, int image, int selectedImage, uint64_t data);
+    int InsertComboBoxItem(int id, int position, const char* utf8Text);
+    // The field's text stays.
+    void DeleteAllComboBoxItems(int id);
+    void SelectComboBoxItemByText(int id, const char* utf8Text);
+    void SetComboBoxFocus(int id);
+    void FocusComboBox(int id) { SetComboBoxFocus(id); }
+    // Sent before the list drops down, so the window can fill it.
+    void SetComboBoxDropdownCommand(int id, int command);
+    // Sent on every change of the text; any control (the text-change slot).
+    void SetComboBoxTextChangeCommand(int id, int command);
+    int AddComboItem(int id, const char* utf8Text);
+    void AddComboItems(int id, const char* const* texts);
+    void SelectComboItem(int id, int index);
+    // Item index of the first row with exactly this text; -1 when none.
+    int FindComboItem(int id, const char* utf8Text) const;
+    void GetComboText(int id, char (&text)[260]) const;
+    // Only when it differs from the field's text: sets it and selects the row with it.
+    void SetComboText(int id, const char* utf8Text);
+    int GetComboItemCount(int id) const;
+    void SetComboPrompt(int id, const char* utf8Text);
+    void SetComboSelectionChangeCommand(int id, int command);
+    // Empties the list, adds the remembered entries and selects the last field text.
+    void LoadComboRecent(int id, const char* section);
+    // Remembers the field's text first in the section's list (and as the field text).
+    void SaveComboRecent(int id, const char* section);
 
     // --- alerts, modal over this window
     // Critical style: title as the heading, text under it, one "OK".

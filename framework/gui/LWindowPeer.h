@@ -9,9 +9,13 @@
 #include "framework/gui/LControlRequest.h"
 #include "framework/gui/LEditControlFormatter.h"
 
+class LCocoaComboBoxManager;
+class LComboBoxView;
 class LEventView;
 class LGuiCocoaImage;
 class LGuiFont;
+class LPullDownList;
+class LUpDownInputView;
 class LListViewControl;
 class LTreeViewControl;
 struct LListFlags;
@@ -20,6 +24,10 @@ class LNativeScrollView;
 class LWindow;
 class LResizable;
 struct LRGBColor;
+
+constexpr int kControlCommandEndEdit = 3;
+constexpr int kControlCommandMenuOpen = 4;
+constexpr int kControlCommandMenuClose = 5;
 
 class LWindowPeer {
 public:
@@ -198,12 +206,22 @@ public:
 
     // --- editing
     // The command the control with id sends when it is asked to paste (0), clicked (1),
-    // focused (2) or left after editing (3); a paste command replaces the input's own
-    // pasting.
+    // focused (2) or left after editing (3), and when a pull-down's menu opens (4) or
+    // closes (5); a paste command replaces the input's own pasting. The document view of
+    // a scroll view with id gets the end-of-editing and menu commands.
     virtual void SetControlCommand(int id, int which, int command) {}
     // Takes the keyboard focus from a text input, at most once per turn of the loop.
     virtual void LoseEditControlFocus() {}
 
+    // --- pull-down lists, combo boxes and up/down inputs: the control's own interface,
+    // null when id names no control of that kind.
+    virtual LPullDownList* GetPullDownList(int id) const { return nullptr; }
+    virtual LComboBoxView* GetComboBoxView(int id) const { return nullptr; }
+    virtual LCocoaComboBoxManager* GetComboBoxManager(int id) const { return nullptr; }
+    virtual LUpDownInputView* GetUpDownInputView(int id) const { return nullptr; }
+    // Fills the pull-down with the font families, sorted without regard to case, each
+    // entry in its own font.
+    virtual void FillFontList(int id) {}
     // --- full screen
     // Starts leaving full screen (nothing when the window is not in it).
     virtual void LeaveFullScreen() {}

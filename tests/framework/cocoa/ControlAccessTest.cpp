@@ -12,6 +12,8 @@
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialog.h"
+#include "framework/cocoa/LCocoaInputUpDownImpl.h"
+#include "framework/cocoa/LCocoaStepperImpl.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -93,7 +95,8 @@ TEST(ControlAccess, EachAccessorServesItsKindAndReadsNeutralOtherwise) {
         d->SetUpDownValue(kUpDown, 42);
         EXPECT_EQ(d->GetUpDownValue(kUpDown), 42);
         EXPECT_EQ(d->GetControlInt(kUpDown), 42);
-        EXPECT_EQ(d->GetControlKind(kUpDown + 1), LControlKind::UpDownArrows);
+        // The number's text part carries id + 1.
+        EXPECT_EQ(d->GetControlKind(kUpDown + 1), LControlKind::TextInput);
 
         // Trimming takes spaces only; integers read as strtol reads them.
         struct TextCase {
@@ -194,11 +197,10 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
             d->GetControlText(kInput, text);
             return strchr(text, 'x') != nullptr;
         }, 2000);
-        // The arrows step the value and speak for their input.
-        GtkWidget* arrows = WidgetOf(d, kUpDown + 1);
-        GList* buttons = gtk_container_get_children(GTK_CONTAINER(arrows));
-        gtk_button_clicked(GTK_BUTTON(buttons->data));
-        g_list_free(buttons);
+        // The arrows step the value: the text part sends its id, then the input's.
+        auto* input = LCocoaInputUpDownImpl::FromView(LCocoaFindControlView(ContentViewOf(d), kUpDown));
+        ASSERT_NE(input, nullptr);
+        gtk_button_clicked(GTK_BUTTON(input->GetStepper()->GetUpButton()));
         EXPECT_EQ(d->GetUpDownValue(kUpDown), 2);
         EXPECT_TRUE(ClickControl(d, kCheck));
         PumpUntil([&] { return d->GetCheck(kCheck); }, 2000);
@@ -206,9 +208,11 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         d->SetCheck(kCheck, 0);
     };
     RunDialog(dialog, 300, 120);
-    // Clicking the check box ends the editing of the input: its id (it has no end-of-
-    // editing command of its own).
-    EXPECT_EQ(dialog.commands, (std::vector<int>{1234, kUpDown, kInput, kCheck}));
+    // The arrows take the focus from the text input, which ends its editing: its id (it
+    // has no end-of-editing command of its own). Leaving the number for the check box
+    // ends its editing too: the text part's id, once more as the value in range is shown
+    // again (a repeat the recorder folds).
+    EXPECT_EQ(dialog.commands, (std::vector<int>{1234, kInput, kUpDown + 1, kUpDown, kUpDown + 1, kCheck}));
 }
 
 void SampleLayout(LWindow* w, int, int, int) {

@@ -22,18 +22,7 @@ namespace {
 std::string g_openedTopic;
 void RecordTopic(LViewHandle, const char* topic) { g_openedTopic = topic; }
 
-GtkWindow* CurrentModalWindow() {
-    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
-    return modal ? modal->GetGtkWindow() : nullptr;
-}
-
-// Runs answer with the dialog once it is on screen.
-void WhenAsked(std::function<void(LWindow*)> answer) {
-    AnswerWhenShown(CurrentModalWindow, [answer](GtkWindow*) {
-        PumpUntilIdle();
-        answer(LMacWindowManager::CurrentModal()->GetLWindow());
-    });
-}
+void WhenAsked(std::function<void(LWindow*)> answer) { AnswerModalWhenShown(std::move(answer)); }
 
 void TypeText(LWindow* d, const std::string& text) {
     LCocoaView* view = LCocoaFindControlView(ContentViewOf(d), LTextEntryDialog::kTextId);

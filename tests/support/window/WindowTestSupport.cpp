@@ -122,14 +122,22 @@ bool ClickControl(LWindow* window, int controlId) {
     return view && ClickWidget(view->Widget());
 }
 
-bool ClickWidget(GtkWidget* widget, int button) {
+namespace {
+// The mapped window of widget and the middle of widget in it; null when not mapped.
+GtkWindow* WidgetMiddle(GtkWidget* widget, int* x, int* y) {
     GtkWindow* gtkWindow = widget ? GTK_WINDOW(gtk_widget_get_toplevel(widget)) : nullptr;
-    if (!widget || !WaitUntilMapped(gtkWindow)) return false;
+    if (!widget || !WaitUntilMapped(gtkWindow)) return nullptr;
     GtkAllocation a;
     gtk_widget_get_allocation(widget, &a);
+    gtk_widget_translate_coordinates(widget, GTK_WIDGET(gtkWindow), a.width / 2, a.height / 2, x, y);
+    return gtkWindow;
+}
+}  // namespace
+
+bool ClickWidget(GtkWidget* widget, int button) {
     int x = 0, y = 0;
-    gtk_widget_translate_coordinates(widget, GTK_WIDGET(gtkWindow), a.width / 2, a.height / 2, &x, &y);
-    if (!MovePointerTo(gtkWindow, x, y)) return false;
+    GtkWindow* gtkWindow = WidgetMiddle(widget, &x, &y);
+    if (!gtkWindow || !MovePointerTo(gtkWindow, x, y)) return false;
     Display* display = XDisplayOf(gtkWindow);
     PumpUntilIdle();  // the button sees the pointer come in first
     XTestFakeButtonEvent(display, unsigned(button), True, CurrentTime);
@@ -137,6 +145,16 @@ bool ClickWidget(GtkWidget* widget, int button) {
     XFlush(display);
     PumpUntilIdle();
     return true;
+}
+
+bool HoverAndClickWidget(GtkWidget* widget) {
+    int x = 0, y = 0;
+    GtkWindow* gtkWindow = WidgetMiddle(widget, &x, &y);
+    if (!gtkWindow || !MovePointerTo(gtkWindow, x - 2, y)) return false;
+    PumpUntilIdle();
+    if (!MovePointerTo(gtkWindow, x, y)) return false;
+    PumpUntilIdle();
+    return ClickWidget(widget);
 }
 
 bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
@@ -189,6 +207,20 @@ gboolean TryAnswer(gpointer data) {
 
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer) {
     g_timeout_add(20, TryAnswer, new PendingAnswer{std::move(answer), current});
+}
+
+namespace {
+GtkWindow* CurrentModalGtkWindow() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    return modal ? modal->GetGtkWindow() : nullptr;
+}
+}  // namespace
+
+void AnswerModalWhenShown(std::function<void(LWindow*)> answer) {
+    AnswerWhenShown(CurrentModalGtkWindow, [answer](GtkWindow*) {
+        PumpUntilIdle();
+        answer(LMacWindowManager::CurrentModal()->GetLWindow());
+    });
 }
 
 std::string StringProperty(GtkWindow* window, const char* name) {

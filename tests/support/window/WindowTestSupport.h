@@ -41,6 +41,9 @@ bool MovePointer(LWindow* window, int xPt, int yPt);
 bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
 // button 1 left, 3 right.
 bool ClickWidget(GtkWidget* widget, int button = 1);
+// Moves the pointer onto the middle of widget in two steps, so that the widget sees a
+// motion after the crossing (a menu item is selected only by a motion), then clicks.
+bool HoverAndClickWidget(GtkWidget* widget);
 // Presses the left button at (px, py) of pressOn and releases it at (rx, ry) of
 // releaseOn (widget points), through the X server; whilePressed runs once the pointer
 // has moved there, before the release.
@@ -51,6 +54,9 @@ int64_t LocalSeconds(int year, int month, int day, int hour);
 // Once current() returns a window that is on screen (a message box, say), runs answer
 // with it from the main loop; for windows that run their own modal loop.
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer);
+// The same for the window of the innermost modal run (a dialog run by DoModal), once
+// it is on screen and the loop has settled.
+void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
 
 // A string property of a GTK object (a message box's "text" or "secondary-text").
 std::string StringProperty(GtkWindow* window, const char* name);

@@ -1,0 +1,216 @@
+#include "framework/cocoa/LCocoaInputUpDownImpl.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaFocusMove.h"
+#include "framework/cocoa/LCocoaStepperImpl.h"
+#include "framework/gui/LDecimalInputControlNotify.h"
+#include "framework/gui/LNumberValueFormatter.h"
+#include "framework/gui/LSendCommandToWindow.h"
+#include "framework/gui/LWindow.h"
+
+const char LCocoaInputUpDownImpl::kRangeMessage[] = "%0.*f～%0.*fの間の数字を入力してください";
+
+namespace {
+constexpr double kStepperWidth = 13;
+constexpr double kGap = 3;
+// 2 to the power -23: values this close to a bound in single precision count as in range.
+constexpr float kSingleEpsilon = 1.1920929e-07f;
+}  // namespace
+
+LCocoaInputUpDownImpl::LCocoaInputUpDownImpl(GtkWidget* container, LWindow* window)
+    : LCocoaControlImpl(LControlKind::UpDownInput, container), m_window(window) {}
+
+LCocoaInputUpDownImpl* LCocoaInputUpDownImpl::FromView(LCocoaView* view) {
+    LCocoaControlImpl* control = LCocoaControlImpl::FromView(view);
+    return control && control->ControlKind() == LControlKind::UpDownInput ? static_cast<LCocoaInputUpDownImpl*>(control)
+                                                                         : nullptr;
+}
+
+LCocoaInputUpDownImpl* LCocoaInputUpDownImpl::Create(const LControlRequest& request, LWindow* window) {
+    LCocoaInputUpDownImpl* input = new LCocoaInputUpDownImpl(LCocoaViewContainerNew(), window);
+    LControlRequest text = LControlRequestMake(LControlKind::TextInput, request.id + 1, "", 0, 0, request.width,
+                                               request.height);
+    text.edit = request.edit;
+    text.edit.numberOnly = true;
+    input->m_textField = LCocoaControlImpl::Create(text);
+    input->m_stepper = new LCocoaStepperImpl;
+    input->AddSubview(input->m_textField);
+    input->AddSubview(input->m_stepper);
+    input->SetFocusWidget(input->m_textField->Widget());
+    input->SetID(request.id);
+    // Every change of the number reaches the window as the up/down's own id.
+    input->m_textField->SetChangeCommand(request.id);
+    GtkWidget* entry = input->m_textField->Widget();
+    g_signal_connect(entry, "key-press-event", G_CALLBACK(OnKeyPress), input);
+    g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), input);
+    g_signal_connect(entry, "changed", G_CALLBACK(OnTextChanged), input);
+    input->m_stepper->SetAction([input] { input->StepperAction(); });
+    input->m_textField->SetTextQuietly("0");
+    gtk_widget_show(input->Widget());
+    input->SetFrame({request.x, request.y, request.width, request.height});
+    return input;
+}
+
+LWindow* LCocoaInputUpDownImpl::GetWindow() const {
+    return m_window ? m_window : LCocoaFindOwnerWindow(const_cast<LCocoaInputUpDownImpl*>(this));
+}
+
+void LCocoaInputUpDownImpl::SetID(int id) {
+    SetTag(id);
+    m_textField->SetTag(id + 1);
+}
+
+void LCocoaInputUpDownImpl::LayoutSubviews() {
+    if (!m_textField || !m_stepper) return;
+    const LCocoaRect& frame = Frame();
+    double stepperHeight = frame.height;
+    double textWidth = std::max(0.0, frame.width - (kStepperWidth + kGap));
+    m_textField->SetFrame({0, 0, textWidth, frame.height});
+    m_stepper->SetFrame({textWidth + kGap, (frame.height - stepperHeight) * 0.5, kStepperWidth, stepperHeight});
+    gtk_widget_queue_draw(Widget());
+}
+
+void LCocoaInputUpDownImpl::SetEnabled(bool enabled) {
+    LCocoaControlImpl::SetEnabled(enabled);
+    m_textField->SetEnabled(enabled);
+    m_stepper->SetEnabled(enabled);
+}
+
+void LCocoaInputUpDownImpl::SetReadOnly(bool readOnly) {
+    gtk_editable_set_editable(GTK_EDITABLE(m_textField->Widget()), !readOnly);
+}
+
+void LCocoaInputUpDownImpl::SetFormatDouble(unsigned places) {
+    LNumberValueFormatter* formatter = new LNumberValueFormatter;
+    formatter->SetDecimalFormat(true);
+    m_textField->SetFormatter(formatter);
+    m_places = places;
+}
+
+void LCocoaInputUpDownImpl::SetDecimalPlaces(unsigned places) {
+    if (LTextFormatter* formatter = m_textField->GetFormatter())
+        static_cast<LNumberValueFormatter*>(formatter)->SetDecimalFormat(places != 0);
+    m_places = places;
+}
+
+void LCocoaInputUpDownImpl::SetMin(double value) { m_stepper->SetMinValue(value); }
+void LCocoaInputUpDownImpl::SetMax(double value) { m_stepper->SetMaxValue(value); }
+void LCocoaInputUpDownImpl::SetStep(double value) { m_stepper->SetIncrement(value); }
+double LCocoaInputUpDownImpl::GetMin() const { return m_stepper->GetMinValue(); }
+double LCocoaInputUpDownImpl::GetMax() const { return m_stepper->GetMaxValue(); }
+double LCocoaInputUpDownImpl::GetStep() const { return m_stepper->GetIncrement(); }
+
+double LCocoaInputUpDownImpl::GetValue() const {
+    const char* text = gtk_entry_get_text(GTK_ENTRY(m_textField->Widget()));
+    double value = 0;
+    if (LNumberValueFormatter::ConvertDecimal(text, &value)) return value;
+    return 0;
+}
+
+void LCocoaInputUpDownImpl::ClearPartialString() {
+    // The field's formatter is a number formatter from creation on.
+    if (LTextFormatter* formatter = m_textField->GetFormatter())
+        static_cast<LNumberValueFormatter*>(formatter)->ClearPartialString();
+}
+
+void LCocoaInputUpDownImpl::ShowNumber(double value) {
+    char text[64];
+    snprintf(text, sizeof text, "%.*f", int(m_places), value);
+    // As many fraction digits as the value needs, at most the formatter's.
+    if (m_places > 0 && strchr(text, '.')) {
+        size_t end = strlen(text);
+        while (end > 0 && text[end - 1] == '0') text[--end] = 0;
+        if (end > 0 && text[end - 1] == '.') text[--end] = 0;
+    }
+    if (strcmp(text, "-0") == 0) strcpy(text, "0");
+    m_textField->SetTextQuietly(text);
+}
+
+void LCocoaInputUpDownImpl::SetTextFieldValue(double value) {
+    ClearPartialString();
+    ShowNumber(value);
+    LSendCommandToWindow(GetWindow(), m_textField->Tag());
+    if (m_notify) m_notify->OnValueChanged();
+}
+
+void LCocoaInputUpDownImpl::SetValue(double value) {
+    SetTextFieldValue(value);
+    m_stepper->SetDoubleValue(value);
+}
+
+void LCocoaInputUpDownImpl::SetStepperValue(double value) {
+    m_stepper->SetDoubleValue(value);
+    if (m_notify) m_notify->OnValueChanged();
+}
+
+void LCocoaInputUpDownImpl::HandleTextFieldChanged() { SetStepperValue(GetValue()); }
+
+void LCocoaInputUpDownImpl::StepperAction() {
+    GtkWidget* entry = m_textField->Widget();
+    if (!gtk_widget_has_focus(entry)) gtk_widget_grab_focus(entry);
+    SetTextFieldValue(m_stepper->GetDoubleValue());
+    m_textField->SetTextChanged(true);
+    int command = m_textField->GetChangeCommand();
+    LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
+}
+
+void LCocoaInputUpDownImpl::HandleEndEditing() {
+    ClearPartialString();
+    double v = GetValue(), minimum = GetMin(), maximum = GetMax();
+    if (!(minimum <= v && v <= maximum)) {
+        float fromMin = float(v) - float(minimum), fromMax = float(v) - float(maximum);
+        bool nearBound = (fromMin >= -kSingleEpsilon && fromMin <= kSingleEpsilon) ||
+                         (fromMax >= -kSingleEpsilon && fromMax <= kSingleEpsilon);
+        if (!nearBound) {
+            char message[260];
+            snprintf(message, sizeof message, kRangeMessage, int(m_places), minimum, int(m_places), maximum);
+            if (LWindow* window = GetWindow()) window->ShowBubbleTip(m_textField->Tag(), message);
+            return;
+        }
+    }
+    double c = !(v > minimum) ? minimum : std::min(v, maximum);
+    SetValue(c);
+    if (GetValue() != c) {
+        int command = m_textField->GetChangeCommand();
+        LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
+    }
+}
+
+int LCocoaInputUpDownImpl::OnKeyPress(GtkWidget*, void* event, void* self) {
+    auto* input = static_cast<LCocoaInputUpDownImpl*>(self);
+    const GdkEventKey* key = static_cast<const GdkEventKey*>(event);
+    if ((key->state & gtk_accelerator_get_default_mod_mask()) != 0) return FALSE;
+    switch (key->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+        if (!input->m_notify) return FALSE;
+        input->m_notify->OnReturnKey();
+        return TRUE;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+        // No limit here: the range check at the end of editing catches it.
+        input->SetValue(input->GetValue() + input->GetStep());
+        return TRUE;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+        input->SetValue(input->GetValue() - input->GetStep());
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int LCocoaInputUpDownImpl::OnFocusOut(GtkWidget* entry, void*, void* self) {
+    if (LCocoaIsFocusMoveWithinWindow(entry)) static_cast<LCocoaInputUpDownImpl*>(self)->HandleEndEditing();
+    return FALSE;
+}
+
+void LCocoaInputUpDownImpl::OnTextChanged(GtkWidget*, void* self) {
+    static_cast<LCocoaInputUpDownImpl*>(self)->HandleTextFieldChanged();
+}
