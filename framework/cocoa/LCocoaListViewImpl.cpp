@@ -1,10 +1,23 @@
 #include "framework/cocoa/LCocoaListViewImpl.h"
 
+#include <cairo.h>
+
+#include "framework/platform/LGuiCocoaImage.h"
+
 #include "framework/cocoa/LCocoaListViewManager.h"
 #include "framework/cocoa/LCocoaOutlineViewDisplay.h"
 #include "framework/platform/LRectangle.h"
 
-LCocoaListViewImpl::~LCocoaListViewImpl() { DetachManager(); }
+LCocoaListViewImpl::~LCocoaListViewImpl() {
+    DetachManager();
+    if (m_backgroundImage) cairo_surface_destroy(m_backgroundImage);
+}
+
+void LCocoaListViewImpl::setBackgroundImage(const LGuiCocoaImage* image) {
+    if (m_backgroundImage) cairo_surface_destroy(m_backgroundImage);
+    m_backgroundImage = image && image->GetSurface() ? cairo_surface_reference(image->GetSurface()) : nullptr;
+    if (Display()) Display()->Redraw();
+}
 
 void LCocoaListViewImpl::setDefaultSettingsAndFlags(const LListFlags& flags) {
     m_flags = flags;

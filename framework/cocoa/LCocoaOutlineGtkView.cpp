@@ -608,13 +608,29 @@ int LCocoaOutlineGtkView::OnButtonPress(void*, void*, void* selfPtr) {
     return FALSE;
 }
 
+static void DrawEmptyText(LCocoaOutlineGtkView* self, LCocoaListViewImpl* list, GtkWidget* w, cairo_t* cr);
+
 int LCocoaOutlineGtkView::OnDrawAfter(void* widget, void* crPtr, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     LCocoaListViewImpl* list = self->ListImpl();
-    if (!list || !list->manager() || list->manager()->rowCount() > 0 || list->defaultText().empty()) return FALSE;
-    // The text shown while the list has no rows, centred under the header.
+    if (!list) return FALSE;
     auto* cr = static_cast<cairo_t*>(crPtr);
     GtkWidget* w = GTK_WIDGET(widget);
+    DrawEmptyText(self, list, w, cr);
+    // The watermark is drawn last, so it stays in front, at the visible area's corner.
+    if (cairo_surface_t* image = list->backgroundImage()) {
+        int iw = cairo_image_surface_get_width(image), ih = cairo_image_surface_get_height(image);
+        cairo_save(cr);
+        cairo_set_source_surface(cr, image, gtk_widget_get_allocated_width(w) - iw, gtk_widget_get_allocated_height(w) - ih);
+        cairo_paint_with_alpha(cr, 0.3);
+        cairo_restore(cr);
+    }
+    return FALSE;
+}
+
+static void DrawEmptyText(LCocoaOutlineGtkView* self, LCocoaListViewImpl* list, GtkWidget* w, cairo_t* cr) {
+    if (!list->manager() || list->manager()->rowCount() > 0 || list->defaultText().empty()) return;
+    // The text shown while the list has no rows, centred under the header.
     int wx = 0, wy = 0;
     gtk_tree_view_convert_bin_window_to_widget_coords(self->TreeView(), 0, 20, &wx, &wy);
     PangoLayout* layout = gtk_widget_create_pango_layout(w, list->defaultText().c_str());
@@ -629,5 +645,4 @@ int LCocoaOutlineGtkView::OnDrawAfter(void* widget, void* crPtr, void* selfPtr) 
     cairo_move_to(cr, 0, wy);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
-    return FALSE;
 }

@@ -273,6 +273,7 @@ int LCocoaOutlineViewManager::ColumnAlignment(int column) const {
 int LCocoaOutlineViewManager::AppendImage(GdkPixbuf* image) {
     if (!image) return -1;
     arrImages.push_back(static_cast<GdkPixbuf*>(g_object_ref(image)));
+    arrImageSources.push_back(image);
     return int(arrImages.size()) - 1;
 }
 
@@ -283,6 +284,7 @@ GdkPixbuf* LCocoaOutlineViewManager::ImageAt(int index) const {
 void LCocoaOutlineViewManager::RemoveAllImages() {
     for (GdkPixbuf* image : arrImages) g_object_unref(image);
     arrImages.clear();
+    arrImageSources.clear();
 }
 
 bool LCocoaOutlineViewManager::isItemExpandable(const LCocoaTreeNode* node) const {

@@ -13,6 +13,8 @@
 
 #include "framework/cocoa/LCocoaSortDescriptor.h"
 
+class LGuiIcon;
+
 class LWindow;
 class LDragSource;
 class LDropTarget;
@@ -93,6 +95,13 @@ public:
     GdkPixbuf* ImageAt(int index) const;
     int ImageCount() const { return int(arrImages.size()); }
     void RemoveAllImages();
+    // Loads each named image ("%d" of the id; the list ends at 0) and appends those that
+    // load; the list is not cleared first.
+    void setImages(const unsigned* ids);
+    // Appends each icon's image the list does not already hold (the same image object).
+    void setIcons(const LGuiIcon* icons, int nIcons);
+    // Appends the icon's image and returns its position; -1 for a null or empty icon.
+    int setIcon(const LGuiIcon* icon);
 
     // --- commands
     void setSelectionChangeCommand(int command) { _selectionChangeCommand = command; }
@@ -158,6 +167,9 @@ protected:
     std::unique_ptr<LCocoaTreeNode> rootNode;
     std::vector<std::string> arrColumnIDs;
     std::vector<GdkPixbuf*> arrImages;
+    // What each image was made from (an icon's surface, or the pixbuf itself), so an
+    // icon already in the list is recognised.
+    std::vector<const void*> arrImageSources;
     LCocoaSortDescriptor arrSortDesc;
     std::string nszColumn0ID;
     std::vector<int> dictAlign;  // by column position: 0 left, 1 right, 2 centre

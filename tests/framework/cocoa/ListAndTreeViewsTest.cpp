@@ -24,6 +24,9 @@
 #include "framework/gui/LTreeFlags.h"
 #include "framework/gui/LTreeViewControl.h"
 #include "framework/gui/LVColDynamicGlobal.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/platform/LGuiIcon.h"
+#include "support/SourceDir.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -331,4 +334,86 @@ TEST(ListAndTreeViews, ARowDraggedBelowTheLastRowDropsAtTheRowCount) {
         EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 0);
     };
     RunReadyDialog(dialog, 400, 300);
+}
+
+// The image list grows from resources and icons without ever being cleared: a missing
+// resource is skipped, an icon already in the list is not added twice, and a null icon
+// adds nothing.
+TEST(ListAndTreeViews, ImagesFromResourcesAndIconsAreAppendedOnce) {
+    LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+    Recorder dialog;
+    dialog.init = [](ReadyDialog* d) { MakeList(d); };
+    dialog.inspect = [&](ReadyDialog* d) {
+        auto* manager = static_cast<LCocoaListViewManager*>(d->GetListView(kList));
+        GdkPixbuf* first = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 8);
+        manager->AppendImage(first);
+        g_object_unref(first);
+        const unsigned ids[] = {357, 999999, 376, 0, 302};
+        manager->setImages(ids);
+        ASSERT_EQ(manager->ImageCount(), 3);  // the earlier image stays; 999999 and after 0 are not read
+        EXPECT_EQ(gdk_pixbuf_get_width(manager->ImageAt(1)), 32);
+
+        LGuiIcon icons[2], empty;
+        const LGuiIcon& a = icons[0];
+        ASSERT_TRUE(icons[0].LoadById(357));
+        ASSERT_TRUE(icons[1].LoadById(347));
+        struct Case { const char* what; const LGuiIcon* icon; int index; int count; };
+        const Case cases[] = {
+            {"null icon", nullptr, -1, 3},
+            {"empty icon", &empty, -1, 3},
+            {"icon", &a, 3, 4},
+            {"same icon again", &a, 4, 5},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(manager->setIcon(c.icon), c.index) << c.what;
+            EXPECT_EQ(manager->ImageCount(), c.count) << c.what;
+        }
+        manager->setIcons(icons, 2);
+        ASSERT_EQ(manager->ImageCount(), 6);  // only the second icon was new
+        EXPECT_EQ(gdk_pixbuf_get_width(manager->ImageAt(5)), 16);
+        manager->setIcons(icons, 2);
+        EXPECT_EQ(manager->ImageCount(), 6);
+    };
+    RunReadyDialog(dialog, 400, 300);
+    LBundleSetResourcesPathOverride(nullptr);
+}
+
+namespace {
+// The summed colour of the widget's size × size corner at the bottom right, as drawn now.
+long CornerSum(GtkWidget* widget, int size) {
+    int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    long sum = 0;
+    for (int y = h - size; y < h; y++) {
+        const uint8_t* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        for (int x = (w - size) * 4; x < w * 4; x++) sum += row[x];
+    }
+    cairo_surface_destroy(surface);
+    return sum;
+}
+}  // namespace
+
+// The watermark sits faintly in the visible corner and goes when it is taken away.
+TEST(ListAndTreeViews, TheWatermarkIsDrawnInTheVisibleCornerUntilRemoved) {
+    LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+    Recorder dialog;
+    dialog.init = [](ReadyDialog* d) { MakeList(d); };
+    dialog.inspect = [&](ReadyDialog* d) {
+        LCocoaListViewImpl* list = OutlineOf(d, kList)->ListImpl();
+        GtkWidget* tree = GTK_WIDGET(TreeViewOf(d, kList));
+        const long plain = CornerSum(tree, 32);
+        LGuiIcon icon;
+        ASSERT_TRUE(icon.LoadById(357));
+        list->setBackgroundImage(&icon.image);
+        icon.Clear();  // the view keeps its own reference
+        EXPECT_NE(CornerSum(tree, 32), plain);
+        list->setBackgroundImage(nullptr);
+        EXPECT_EQ(CornerSum(tree, 32), plain);
+    };
+    RunReadyDialog(dialog, 400, 300);
+    LBundleSetResourcesPathOverride(nullptr);
 }
