@@ -1,5 +1,7 @@
 #include "framework/core/LDetachedThread.h"
 
+#include <unistd.h>
+
 int LDetachedThread::Start(LDetachedThreadList* newOwner, int newPriority) {
     // Held until the start is done: the thread cannot finish (and delete itself)
     // while this call still uses the object.
@@ -33,9 +35,13 @@ void* LDetachedThread::ThreadMain(void* self) {
     // the thread off the list, it waits for finished and deletes; otherwise the thread
     // unlinks and deletes itself. Deciding before finished is set means no later
     // search ever meets a freed or reused address.
-    bool mine = !t->owner || t->owner->Remove(t);
+    LDetachedThreadList* owner = t->owner;
+    bool mine = !owner || owner->RemoveExiting(t);
     t->finished.Signal();
-    if (mine) delete t;
+    if (mine) {
+        delete t;
+        if (owner) owner->ExitDone();
+    }
     return nullptr;
 }
 
@@ -47,6 +53,18 @@ void LDetachedThreadList::Add(LDetachedThread* thread) {
 bool LDetachedThreadList::Remove(LDetachedThread* thread) {
     LLockGuard guard(m_lock);
     return m_threads.Remove(thread) != nullptr;
+}
+
+bool LDetachedThreadList::RemoveExiting(LDetachedThread* thread) {
+    LLockGuard guard(m_lock);
+    if (m_threads.Remove(thread) == nullptr) return false;
+    ++m_exiting;
+    return true;
+}
+
+void LDetachedThreadList::ExitDone() {
+    LLockGuard guard(m_lock);
+    --m_exiting;
 }
 
 size_t LDetachedThreadList::Count() {
@@ -64,8 +82,13 @@ void LDetachedThreadList::StopAll() {
     for (;;) {
         m_lock.Lock();
         LDetachedThread* t = m_threads.PopHead();
+        int exiting = m_exiting;
         m_lock.Unlock();
-        if (!t) return;
+        if (!t) {
+            if (exiting == 0) return;
+            usleep(1000);
+            continue;
+        }
         t->Stop();
         delete t;
     }

@@ -43,8 +43,13 @@ public:
     // Unlinks the thread; true when it was listed.
     bool Remove(LDetachedThread* thread);
     size_t Count();
+    // A finishing thread that unlinked itself is still deleting itself (its destructor
+    // may use what the list's owner holds): StopAll waits for these too.
+    bool RemoveExiting(LDetachedThread* thread);
+    void ExitDone();
 
 private:
     LList<LDetachedThread> m_threads;
+    int m_exiting = 0;
     LLockObject m_lock;  // guards m_threads
 };
