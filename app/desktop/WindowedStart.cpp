@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/desktop/LAppDelegate.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
 #include "framework/cocoa/LCocoaScreens.h"
@@ -38,6 +39,6 @@ int RunWindowedStart(int count, char** args) {
         return 1;
     }
     ScreenFrameSetLister(ListMonitors);
-    fprintf(stderr, "orvanta: the main window is not available yet\n");
-    return 2;
+    LAppDelegate delegate;
+    return delegate.Run(&listener);
 }

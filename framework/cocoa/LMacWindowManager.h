@@ -97,6 +97,8 @@ public:
     bool IsZoomed() const override { return m_zoomed; }
     void Zoom(bool zoom) override;
     void Miniaturize() override;
+    bool IsMiniaturized() const override { return m_miniaturized; }
+    void Deminiaturize() override;
     void SetParentPeer(LWindowPeer* parent) override;
     void SetModalLevel(bool modal) override;
     void SetCloseWindowByEsc(bool close) override { m_closeWindowByEsc = close; }

@@ -495,6 +495,16 @@ public:
     // What the tabs take above the pages, in pixels (0: not a tab view).
     int GetTabHeight(int id) const;
     void SetTabSelectedCommand(int id, int command);
+    // Tab views made above the visible area for the layout to place; a null-terminated
+    // list of labels inserted from index 0 on; removal, count and current tab. Nothing
+    // (or 0) when id is no tab view (LWindowTabOperations.cpp).
+    bool CreateTabViewDefault(int id) { return CreateTabViewAtRect(id, 0, -300, 500, 30); }
+    void InsertTabs(int id, const char* const* labels);
+    void RemoveTab(int id, int index);
+    int GetTabCount(int id) const;
+    int GetCurrentTab(int id) const;
+    // The text of a string object; a missing or empty one gives "".
+    void SetControlTextSafe(int id, const LStringLongTemplate<char>* text);
 
     // --- item lists (a grid of pictures with captions in a scroll view); every wrapper
     // does nothing and answers -1, 0 or "" when id has no list

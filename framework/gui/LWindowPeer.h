@@ -75,6 +75,9 @@ public:
     virtual bool IsResizableStyle() const = 0;
     virtual void Zoom(bool zoom) = 0;
     virtual void Miniaturize() = 0;
+    // Iconified by the user or the program; Deminiaturize brings it back.
+    virtual bool IsMiniaturized() const { return false; }
+    virtual void Deminiaturize() {}
 
     // --- modal runs
     // Parent link: the window stays above parent and routes its commands to it.

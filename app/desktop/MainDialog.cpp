@@ -1,0 +1,154 @@
+#include "app/desktop/MainDialog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/install/OpenURL.h"
+#include "app/shell/ExitBookkeeping.h"
+#include "app/shell/ScreenFrame.h"
+#include "app/shell/SingleInstance.h"
+#include "framework/core/LFrameworkInit.h"
+#include "framework/core/LLog.h"
+#include "framework/core/LProcess.h"
+#include "framework/core/LSettings.h"
+#include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LRectangle.h"
+#include "framework/web/LApiCommandLine.h"
+
+namespace {
+
+void NotAvailable(const char* what) {
+    fprintf(stderr, "orvanta: %s is not available yet\n", what);
+    LLogProgram().WriteLine(what, kLogWarning);
+}
+
+void NoStartUpInitialisation(MainDialog&) {}
+
+// The engine's command-line service answers what it knows; the program log keeps a
+// line per command line so that a hand-over can be followed.
+void RunCommandLine(MainDialog&, const char* const* args, int count) {
+    std::string line = "Command line:";
+    for (int i = 0; i < count; i++) line += std::string(" \"") + args[i] + "\"";
+    LLogProgram().WriteLine(line.c_str(), kLogNormal);
+    if (count < 2) return;
+    char reply[8192] = "";
+    int result = 0;
+    HandleApiCommandLine(count - 1, args + 1, reply, &result);
+}
+
+void NoPreferences(MainDialog&) { NotAvailable("the Options dialog"); }
+
+bool NoPreStart() { return true; }
+
+constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine, NoPreferences, NoPreStart};
+MainDialogSeams g_seams = kDefaults;
+
+bool IsSet(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value[0] && !(value[0] == '0' && value[1] == 0);
+}
+
+const char* const kHelpLinkTitles[] = {kApplicationHelpLinks[0].title};
+
+}  // namespace
+
+MainDialogSeams& MainDialogSeamsCurrent() { return g_seams; }
+void MainDialogSeamsReset() { g_seams = kDefaults; }
+
+MainDialog::MainDialog() {
+    helpLinks.table = kApplicationHelpLinks;
+    helpLinks.count = 1;
+}
+
+MainDialog::~MainDialog() { LaunchHandoffSetTarget(nullptr); }
+
+bool MainDialog::StartUp() {
+    // The operating system needs no version check here: every supported desktop has
+    // what the program uses.
+    if (!IsSet("Settings", "FirstRun")) SetServiceDisabledMarker(false);
+    LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
+    return true;
+}
+
+bool MainDialog::CreateAndShow() {
+    LRectangle screen;
+    GetScreenFrame(1, screen);
+    if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
+    LaunchHandoffSetTarget(this);
+    return true;
+}
+
+void MainDialog::OnInit() {
+    LMainWindow::OnInit();
+    BuildMenuBar(nullptr, 0, nullptr, 0);
+    AddHelpLinks(kHelpLinkTitles, helpLinks.count);
+    g_seams.startUpInitialisation(*this);
+}
+
+bool MainDialog::MainWindowIsMiniaturized() { return IsAlive() && GetWindowManager()->IsMiniaturized(); }
+
+void MainDialog::HandleCommandLine(const char* const* args, int count) { g_seams.commandLine(*this, args, count); }
+
+void MainDialog::OnCommand(int id, int extraDetail) {
+    if (HandleWebCommand(id) || helpLinks.HandleHelpLink(id)) return;
+    switch (id) {
+    case 98:
+        NotAvailable("the program launcher");
+        return;
+    case 9002:
+        NotAvailable("the related-programs chooser");
+        return;
+    case 9405:
+        NotAvailable("the update check");
+        return;
+    default:
+        LMainWindow::OnCommand(id, extraDetail);
+    }
+}
+
+void MainDialog::ShowPreferences() { g_seams.showPreferences(*this); }
+
+void MainDialog::RunAboutBox() {
+    if (aboutBox.IsAlive()) return;
+    aboutBox.RunModal(this);
+}
+
+void MainDialog::EndAboutBox() {
+    if (aboutBox.IsAlive() && !aboutBox.IsDestroying()) aboutBox.EndDialog(kCommandOK);
+}
+
+bool MainDialog::HandleShareCommand(int command) {
+    if (command == kCommandShare) {
+        ShowShareMenu();
+        return true;
+    }
+    char url[kTwitterUrlSize];
+    if (!MakeShareUrl(command, url)) return false;
+    OpenURL(url);
+    return true;
+}
+
+void MainDialog::ShowShareMenu() {
+    LRectangle item;
+    if (!GetDropDownItemRect(kCommandShare, item)) return;
+    float scale = GetBackingScale();
+    GetShareMenu().Popup(this, 0, false, float(item.left) / scale, float(item.bottom) / scale);
+}
+
+void MainDialog::ProcessLaunchArguments() {
+    ::ProcessLaunchArguments(*this, pendingLaunchText, LArgsGetCount(), LArgsGetVector());
+    LWindowSendCommand(this, kCommandWindowReady, 0);
+}
+
+void MainDialog::BeforeTeardown() {
+    if (LProcessIsRunning("OrvantaAgent")) SetServiceDisabledMarker(true);
+}
+
+void MainDialog::AfterTeardown() {
+    RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);
+    if (m_listener) m_listener->StopAll();
+    LaunchHandoffSetTarget(nullptr);
+    RemoveCrashMarkers();
+    if (m_closed) m_closed(m_closedContext);
+}
