@@ -1,5 +1,6 @@
 #include "app/desktop/LAboutBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -148,7 +149,9 @@ void LAboutBox::ShowCompactLayout() {
 
 void LAboutBox::ShowExpandedLayout() {
     const double W = GetCharWidthPx(), H = GetCharHeightPx();
-    const double a = 62.5 * W, b = 35.3 * H, t = 1.2 * H, c = 1.25 * W, d = 0.59 * H;
+    // The text starts below the tabs' labels, which take more than a line here.
+    const double t = std::max(1.2 * H, double(GetTabHeight(kTabsId)));
+    const double a = 62.5 * W, b = 35.3 * H, c = 1.25 * W, d = 0.59 * H;
     SetClientSize(Px(a), Px(b), false);
     MoveControl(kTabsId, Px(c), Px(d), Px(a - 2 * c), Px(b - 2 * d));
     MoveControl(kTextId, Px(2 * c), Px(t + 2 * d), Px(a - 4 * c), Px(b - t - 4 * d));

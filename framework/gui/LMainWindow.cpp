@@ -141,7 +141,8 @@ bool LMainWindow::CreateMainWindow(int screenWidth, int screenHeight) {
 LWindow* LMainWindow::GetOtherModalWindow() {
     LWindowBackend* backend = LWindowBackend::Get();
     LWindow* modal = backend ? backend->GetModalWindow() : nullptr;
-    return modal && modal != this ? modal : nullptr;
+    // A modal window that has been ended only waits for its run to unwind.
+    return modal && modal != this && modal->IsModal() && !modal->IsDestroying() ? modal : nullptr;
 }
 
 bool LMainWindow::RequestQuit() {
