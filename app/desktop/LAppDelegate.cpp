@@ -15,41 +15,59 @@ void OnMainWindowClosed(void* self) { static_cast<LAppDelegate*>(self)->Terminat
 
 void DidFinishOnIdle(void* data) {
     auto* delegate = static_cast<LAppDelegate*>(data);
-    if (!delegate->DidFinishLaunching()) delegate->Terminate();
+    if (!delegate->applicationDidFinishLaunching()) delegate->Terminate();
 }
 }  // namespace
 
-LAppDelegate::~LAppDelegate() { WillTerminate(); }
+LAppDelegate::~LAppDelegate() { applicationWillTerminate(); }
 
-bool LAppDelegate::WillFinishLaunching() {
+bool LAppDelegate::applicationWillFinishLaunching() {
     if (!MainDialogSeamsCurrent().preStart()) return false;
-    m_mainDialog = std::make_unique<MainDialog>();
-    m_mainDialog->SetClosedCallback(OnMainWindowClosed, this);
-    AppleEventsInstallSignalQuit(m_mainDialog.get());
+    pMainDialog = std::make_unique<MainDialog>();
+    pMainDialog->SetClosedCallback(OnMainWindowClosed, this);
+    AppleEventsInstallSignalQuit(pMainDialog.get());
     return true;
 }
 
-bool LAppDelegate::DidFinishLaunching() {
-    if (!m_mainDialog) return false;
-    if (!m_mainDialog->StartUp()) return false;
-    if (!m_mainDialog->CreateAndShow()) return false;
-    m_mainDialog->Show(true);
+bool LAppDelegate::applicationDidFinishLaunching() {
+    if (!pMainDialog) return false;
+    if (!pMainDialog->StartUp()) return false;
+    if (!pMainDialog->CreateAndShow()) return false;
+    pMainDialog->Show(true);
     LAppleEvent open;
     open.eventId = LFourCC("oapp");
-    HandleAppleEvent(*m_mainDialog, open);
+    handleAppleEvent(open);
     return true;
 }
 
-void LAppDelegate::WillTerminate() {
-    if (!m_mainDialog) return;
+void LAppDelegate::applicationWillTerminate() {
+    if (!pMainDialog) return;
     AppleEventsRemoveSignalQuit();
-    if (m_mainDialog->IsAlive()) {
+    if (pMainDialog->IsAlive()) {
         // The loop ended without the orderly close (the start-up refused): nothing of
         // the close is left to record.
-        m_mainDialog->Destroy();
+        pMainDialog->Destroy();
     }
-    m_mainDialog.reset();
+    pMainDialog.reset();
     if (IsSet("Settings", "DisableLaunchAtLogin")) LSettingsDeleteWithShadow("Settings", "DisableLaunchAtLogin");
+}
+
+bool LAppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
+    return !pMainDialog || !pMainDialog->IsAlive() || pMainDialog->IsDestroying();
+}
+
+void LAppDelegate::applicationWillHide() {
+    if (!pMainDialog) return;
+    pMainDialog->HideToolTip();
+    pMainDialog->OnHide();
+}
+
+void LAppDelegate::applicationWillUnhide() {
+    if (pMainDialog) pMainDialog->OnUnhide();
+}
+
+int LAppDelegate::handleAppleEvent(const LAppleEvent& event) {
+    return pMainDialog ? HandleAppleEvent(*pMainDialog, event) : 0;
 }
 
 void LAppDelegate::Terminate() {
@@ -58,12 +76,12 @@ void LAppDelegate::Terminate() {
 }
 
 int LAppDelegate::Run(SingleInstanceListener* listener) {
-    if (!WillFinishLaunching()) return 0;
-    m_mainDialog->SetSingleInstanceListener(listener);
+    if (!applicationWillFinishLaunching()) return 0;
+    pMainDialog->SetSingleInstanceListener(listener);
     LMainThreadPost(DidFinishOnIdle, this);
     m_running = true;
     LMainLoopRun();
     m_running = false;
-    WillTerminate();
+    applicationWillTerminate();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/desktop/MainDialog.h"
+#include "app/shell/AppleEvents.h"
 
 class LAppDelegate {
 public:
@@ -17,21 +18,28 @@ public:
 
     // The installation pre-start, then the application object and the event handlers.
     // False when the launch must stop.
-    bool WillFinishLaunching();
+    bool applicationWillFinishLaunching();
     // Start-up, the window made and shown, the open event; false when the program ends.
-    bool DidFinishLaunching();
+    bool applicationDidFinishLaunching();
     // Destroys the application object (its threads stop with it).
-    void WillTerminate();
+    void applicationWillTerminate();
+    // Other windows closing never end the program while the main window lives.
+    bool applicationShouldTerminateAfterLastWindowClosed();
+    // The desktop iconified or restored the program.
+    void applicationWillHide();
+    void applicationWillUnhide();
+    // An application event for the main window; its reply code.
+    int handleAppleEvent(const LAppleEvent& event);
     // The three around the main loop; the loop ends when the main window has closed.
     // The exit status: 0.
     int Run(SingleInstanceListener* listener);
     // The loop's end was asked for.
     void Terminate();
 
-    MainDialog* GetMainDialog() { return m_mainDialog.get(); }
+    MainDialog* GetMainDialog() { return pMainDialog.get(); }
 
 private:
-    std::unique_ptr<MainDialog> m_mainDialog;
+    std::unique_ptr<MainDialog> pMainDialog;
     bool m_running = false;
     bool m_terminateAsked = false;
 };

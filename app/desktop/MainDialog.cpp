@@ -141,6 +141,15 @@ void MainDialog::ProcessLaunchArguments() {
     LWindowSendCommand(this, kCommandWindowReady, 0);
 }
 
+void BringApplicationToFront() {
+    if (LMainWindow* window = LMainWindow::GetCurrent()) window->BringToFront();
+}
+
+void MainDialog::HideToBackground() {
+    RunUsagePrompts();
+    LWindow::Show(false);
+}
+
 void MainDialog::BeforeTeardown() {
     if (LProcessIsRunning("OrvantaAgent")) SetServiceDisabledMarker(true);
 }

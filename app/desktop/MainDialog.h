@@ -29,6 +29,9 @@ struct MainDialogSeams {
 MainDialogSeams& MainDialogSeamsCurrent();
 void MainDialogSeamsReset();
 
+// Brings the main window (restored when iconified) and the program to the front.
+void BringApplicationToFront();
+
 class MainDialog : public LMainWindow, public LCommandLineTarget {
 public:
     MainDialog();
@@ -51,7 +54,7 @@ public:
     void HandleCommandLine(const char* const* args, int count) override;
     bool MainWindowExists() override { return IsAlive(); }
     bool MainWindowIsMiniaturized() override;
-    void ShowAndRaiseMainWindow() override { BringToFront(); }
+    void ShowAndRaiseMainWindow() override { BringApplicationToFront(); }
     void SetPendingLaunchText(const char* text) override { pendingLaunchText = text ? text : ""; }
     void SetSystemExit(bool value) override { systemExit = value; }
     bool RequestQuit() override { return LMainWindow::RequestQuit(); }
@@ -66,6 +69,8 @@ public:
     void ProcessLaunchArguments() override;
     void BeforeTeardown() override;
     void AfterTeardown() override;
+    // The usage prompts, then the window hides (the program stays in the background).
+    void HideToBackground();
     // Pops the toolbar's share menu up under its drop-down item 9303.
     void ShowShareMenu();
 

@@ -99,6 +99,7 @@ public:
     void Miniaturize() override;
     bool IsMiniaturized() const override { return m_miniaturized; }
     void Deminiaturize() override;
+    void SetKeyEventMonitor(LKeyEventMonitor* monitor) override;
     void SetParentPeer(LWindowPeer* parent) override;
     void SetModalLevel(bool modal) override;
     void SetCloseWindowByEsc(bool close) override { m_closeWindowByEsc = close; }
@@ -228,6 +229,11 @@ private:
     bool m_fullScreen = false;
     bool m_zoomed = false;
     bool m_miniaturized = false;
+    // The window's key monitor and its two signal handlers (LMacWindowManagerKeyMonitor.cpp).
+    LKeyEventMonitor* m_keyMonitor = nullptr;
+    unsigned long m_keyMonitorHandlers[2] = {0, 0};
+    unsigned m_lastMonitoredKey = 0;
+    static int OnMonitoredKey(GtkWidget* widget, GdkEvent* event, void* self);
     bool m_togglingFullScreenOut = false;
     bool m_closeOnExitingFullScreen = false;
     bool m_hideOnExitingFullScreen = false;

@@ -132,6 +132,7 @@ bool LMainWindow::CreateMainWindow(int screenWidth, int screenHeight) {
     if (!IsAlive()) return false;
     StoreSetting("Settings", "FirstRun", "1");
     UpdateControls();
+    GetWindowManager()->SetKeyEventMonitor(&m_keyMonitor);
     SetCreated(true);
     FitWindowToScreen();
     UpdateToolBarMenuTitle();
@@ -177,10 +178,23 @@ void LMainWindow::TeardownAtClose() {
         LWindow::Show(false);
         SetResizableHandler(nullptr);
         SetResizableWindow(nullptr);
+        GetWindowManager()->SetKeyEventMonitor(nullptr);
         Destroy();
     }
     if (systemExit) skipUsagePrompts = true;
     AfterTeardown();
+}
+
+bool LMainWindow::KeyMonitor::OnMonitoredKey(const LKey& key, bool down, bool repeat) {
+    constexpr uint32_t kModifierBits = kKeyCommand | kKeyShift | kKeyOption;
+    if (!down) {
+        if (key.code & ~kModifierBits) lastKey &= kModifierBits;
+        return false;
+    }
+    lastKey = key.code;
+    // The window's keyboard part answers presses with its shortcuts; repeats and the
+    // characters of keys without Ctrl it leaves to the focused control.
+    return !repeat && owner->OnUnhandledKey(key);
 }
 
 void LMainWindow::OnResize(int clientWidth, int clientHeight) {

@@ -8,6 +8,7 @@
 
 #include "framework/gui/LInfoBar.h"
 #include "framework/gui/LKeyDialog.h"
+#include "framework/gui/LKeyEventMonitor.h"
 #include "framework/gui/LPopupMenu.h"
 #include "framework/gui/LResizable.h"
 #include "framework/gui/LStatusBar.h"
@@ -154,8 +155,18 @@ public:
     bool skipUsagePrompts = false;
     // Seconds since 1970 when the window object was made.
     int64_t startTime = 0;
+    // The last key the key monitor saw pressed (only its modifiers once released).
+    uint32_t GetLastKey() const { return m_keyMonitor.lastKey; }
 
 private:
+    // Shortcuts typed in a text field reach the window's keyboard handling first.
+    struct KeyMonitor : LKeyEventMonitor {
+        explicit KeyMonitor(LMainWindow* owner) : owner(owner) {}
+        bool OnMonitoredKey(const LKey& key, bool down, bool repeat) override;
+        LMainWindow* owner;
+        uint32_t lastKey = 0;
+    };
+    KeyMonitor m_keyMonitor{this};
     LMainWindowNotifier* m_notifier = nullptr;
     LPopupMenu m_menuBar;
     char m_title[300] = "";

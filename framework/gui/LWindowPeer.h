@@ -12,6 +12,7 @@
 class LCocoaComboBoxManager;
 class LComboBoxView;
 class LEventView;
+class LKeyEventMonitor;
 class LGuiCocoaImage;
 class LGuiFont;
 class LPullDownList;
@@ -78,6 +79,8 @@ public:
     // Iconified by the user or the program; Deminiaturize brings it back.
     virtual bool IsMiniaturized() const { return false; }
     virtual void Deminiaturize() {}
+    // Key events go to monitor before the focused control (null removes it).
+    virtual void SetKeyEventMonitor(LKeyEventMonitor* monitor) {}
 
     // --- modal runs
     // Parent link: the window stays above parent and routes its commands to it.

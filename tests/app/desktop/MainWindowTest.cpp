@@ -274,3 +274,22 @@ TEST_F(MainWindowFixture, ShareAndWebCommandsReachTheOpenerOthersTheDefault) {
     EXPECT_NE(g_urls[1].find("/orvanta/jp/index.html"), std::string::npos) << g_urls[1];
     EXPECT_NE(g_urls[2].find("tutorial"), std::string::npos) << g_urls[2];
 }
+
+TEST_F(MainWindowFixture, ShortcutsInATextFieldReachTheWindowFirstPlainKeysTheField) {
+    constexpr int kInput = 77;
+    // Ctrl+A would select the field's text; the window's table makes it a hide.
+    static const LKeyToCommandMap keys[] = {{LKey(kKeyCommand | 'A', 0), kCommandCancel}};
+    dialog->SetShortcutTable(keys, 1);
+    ASSERT_TRUE(dialog->CreateTextInputAtRect(kInput, LEditFlags(), 16, 40, 200));
+    dialog->SetDefaultControl(kInput);
+    PumpUntilIdle();
+    ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_x));
+    char text[260];
+    dialog->GetControlText(kInput, text);
+    EXPECT_STREQ(text, "x");
+    EXPECT_TRUE(dialog->IsVisible());
+    ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_a, GDK_CONTROL_MASK));
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 2000));
+    // Released, the last key keeps only its modifiers.
+    EXPECT_EQ(dialog->GetLastKey() & ~kKeyCommand, 0u);
+}
