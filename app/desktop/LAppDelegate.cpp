@@ -5,12 +5,6 @@
 #include "framework/core/LSettings.h"
 
 namespace {
-bool IsSet(const char* section, const char* key) {
-    char value[260];
-    LUserSettingsGetString(section, key, "", value);
-    return value[0] && !(value[0] == '0' && value[1] == 0);
-}
-
 void OnMainWindowClosed(void* self) { static_cast<LAppDelegate*>(self)->Terminate(); }
 
 void DidFinishOnIdle(void* data) {
@@ -49,7 +43,7 @@ void LAppDelegate::applicationWillTerminate() {
         pMainDialog->Destroy();
     }
     pMainDialog.reset();
-    if (IsSet("Settings", "DisableLaunchAtLogin")) LSettingsDeleteWithShadow("Settings", "DisableLaunchAtLogin");
+    if (MainDialogPreferenceIsSet("Settings", "DisableLaunchAtLogin")) LSettingsDeleteWithShadow("Settings", "DisableLaunchAtLogin");
 }
 
 bool LAppDelegate::applicationShouldTerminateAfterLastWindowClosed() {

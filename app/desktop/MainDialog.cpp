@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
+#include "app/install/UpdateCheck.h"
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LLog.h"
-#include "framework/core/LProcess.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/platform/LRectangle.h"
@@ -40,18 +41,31 @@ void NoPreferences(MainDialog&) { NotAvailable("the Options dialog"); }
 
 bool NoPreStart() { return true; }
 
-constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine, NoPreferences, NoPreStart};
-MainDialogSeams g_seams = kDefaults;
-
-bool IsSet(const char* section, const char* key) {
-    char value[260];
-    LUserSettingsGetString(section, key, "", value);
-    return value[0] && !(value[0] == '0' && value[1] == 0);
+// Start-up steps whose code comes with the agent control: noted in the program log only,
+// so that every start does not print them.
+void NotYet(const char* what) { LLogProgram().WriteLine(what, kLogWarning); }
+void NoAgentUnload() { NotYet("unloading the background agent is not available yet"); }
+bool AgentVersionUnknown() {
+    NotYet("the background engine's version check is not available yet");
+    return true;
 }
+void NoAgentInstall() { NotYet("installing the background agent is not available yet"); }
+void NoWebServerState() { NotYet("applying the web server setting is not available yet"); }
+
+constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine,      NoPreferences,  NoPreStart,
+                                       CheckForUpdatesAtStartup, NoAgentUnload,      AgentVersionUnknown,
+                                       NoAgentInstall,           NoWebServerState};
+MainDialogSeams g_seams = kDefaults;
 
 const char* const kHelpLinkTitles[] = {kApplicationHelpLinks[0].title};
 
 }  // namespace
+
+bool MainDialogPreferenceIsSet(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value[0] && !(value[0] == '0' && value[1] == 0);
+}
 
 MainDialogSeams& MainDialogSeamsCurrent() { return g_seams; }
 void MainDialogSeamsReset() { g_seams = kDefaults; }
@@ -64,10 +78,21 @@ MainDialog::MainDialog() {
 MainDialog::~MainDialog() { LaunchHandoffSetTarget(nullptr); }
 
 bool MainDialog::StartUp() {
-    // The operating system needs no version check here: every supported desktop has
-    // what the program uses.
-    if (!IsSet("Settings", "FirstRun")) SetServiceDisabledMarker(false);
+    // The single-instance hand-over ran before the toolkit started. The operating
+    // system needs no version check here: every supported desktop has what the program
+    // uses.
+    if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
     LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
+    BringApplicationToFront();
+    bool agentRunning = IsHelperAgentRunning();
+    if (!MainDialogPreferenceIsSet("Settings", "FirstRun")) {
+        SetServiceDisabledMarker(false);
+        if (agentRunning) g_seams.unloadAgent();
+    }
+    if (agentRunning && !g_seams.agentIsThisVersion()) g_seams.unloadAgent();
+    g_seams.installAgentIfMissing();
+    if (ServiceDisabledMarkerExists() || IsHelperAgentRunning()) return true;
+    g_seams.applyWebServerState();
     return true;
 }
 
@@ -151,7 +176,9 @@ void MainDialog::HideToBackground() {
 }
 
 void MainDialog::BeforeTeardown() {
-    if (LProcessIsRunning("OrvantaAgent")) SetServiceDisabledMarker(true);
+    // The agent serves the web pages once the window has gone.
+    m_agentRanAtClose = IsHelperAgentRunning();
+    if (m_agentRanAtClose) WebServerDisableIfEnabled();
 }
 
 void MainDialog::AfterTeardown() {
@@ -159,5 +186,6 @@ void MainDialog::AfterTeardown() {
     if (m_listener) m_listener->StopAll();
     LaunchHandoffSetTarget(nullptr);
     RemoveCrashMarkers();
+    if (m_agentRanAtClose) SetServiceDisabledMarker(true);
     if (m_closed) m_closed(m_closedContext);
 }

@@ -25,9 +25,20 @@ struct MainDialogSeams {
     void (*showPreferences)(MainDialog& dialog);
     // The installation pre-start; false stops the launch.
     bool (*preStart)();
+    // The update check at start; false ends the start.
+    bool (*updateCheckAtStart)(bool osCheckRequired);
+    // The background engine's agent: unloading it, whether the running engine is this
+    // version's, installing it when missing, and the stored web-server state applied.
+    void (*unloadAgent)();
+    bool (*agentIsThisVersion)();
+    void (*installAgentIfMissing)();
+    void (*applyWebServerState)();
 };
 MainDialogSeams& MainDialogSeamsCurrent();
 void MainDialogSeamsReset();
+
+// A preference flag: set when present, not empty and not "0".
+bool MainDialogPreferenceIsSet(const char* section, const char* key);
 
 // Brings the main window (restored when iconified) and the program to the front.
 void BringApplicationToFront();
@@ -82,4 +93,5 @@ private:
     SingleInstanceListener* m_listener = nullptr;
     void (*m_closed)(void* context) = nullptr;
     void* m_closedContext = nullptr;
+    bool m_agentRanAtClose = false;
 };

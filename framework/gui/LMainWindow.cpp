@@ -23,12 +23,6 @@ void StoreSetting(const char* section, const char* key, const char* text) {
     LSettingsSetString(kSettingsCurrentUser, section, key, text);
 }
 
-void StoreInt(const char* section, const char* key, int value) {
-    char text[32];
-    snprintf(text, sizeof text, "%d", value);
-    StoreSetting(section, key, text);
-}
-
 // The application menu, first in the bar. "Command" keys are Ctrl, "Option" Alt.
 const LMenuTemplateEntry kApplicationMenu[] = {
     {kCommandAbout, "Orvanta 情報", 0},
@@ -206,16 +200,8 @@ void LMainWindow::OnResize(int clientWidth, int clientHeight) {
 }
 
 void LMainWindow::SavePlacement(const char* section) {
-    if (!IsAlive() || !section) return;
-    LWindowPeer* peer = GetWindowManager();
-    StoreInt(section, "Maximized", peer->IsResizableStyle() && peer->IsZoomed() ? 1 : 0);
-    int x = 0, y = 0, width = 0, height = 0;
-    GetWindowPosPixels(&x, &y);
-    GetWindowSizePixels(&width, &height);
-    StoreInt(section, "X", x);
-    StoreInt(section, "Y", y);
-    StoreInt(section, "Width", width);
-    StoreInt(section, "Height", height);
+    // Position and size of the whole window: what the next start's placement restores.
+    if (IsAlive()) SavePlacementTopLevel(section);
 }
 
 void LMainWindow::OnCommand(int id, int extraDetail) {

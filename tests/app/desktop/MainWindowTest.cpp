@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <csignal>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "app/desktop/LAboutBox.h"
 #include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
+#include "app/shell/ExitBookkeeping.h"
 #include "app/shell/AppleEvents.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/core/LSettings.h"
@@ -52,10 +55,14 @@ struct MainWindowFixture : testing::Test {
 
     void SetUp() override {
         LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        // The update service is never asked from a test.
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
         ASSERT_TRUE(Open());
     }
     void TearDown() override {
         LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentChecksSetProcessLister(nullptr);
         if (dialog && dialog->IsAlive()) dialog->Destroy();
         dialog.reset();
         PumpUntilIdle();
@@ -292,4 +299,15 @@ TEST_F(MainWindowFixture, ShortcutsInATextFieldReachTheWindowFirstPlainKeysTheFi
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 2000));
     // Released, the last key keeps only its modifiers.
     EXPECT_EQ(dialog->GetLastKey() & ~kKeyCommand, 0u);
+}
+
+TEST_F(MainWindowFixture, FirstRunMarksTheServiceOffAndAQuitBesideTheAgentClearsIt) {
+    // The fixture's start was the first run.
+    EXPECT_TRUE(ServiceDisabledMarkerExists());
+    AgentChecksSetProcessLister([](LProcessVisitor visit, void* context) {
+        visit(context, 4242, getuid(), "OrvantaAgent");
+    });
+    dialog->SendCommandToSelf(kCommandQuit);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_FALSE(ServiceDisabledMarkerExists());
 }
