@@ -10,6 +10,8 @@
 #include <gdk/gdkx.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -194,6 +196,48 @@ TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
     EXPECT_TRUE(WaitFor([&] { return IsShownOnScreen(window); }, 10000));
     EXPECT_EQ(MainWindowsOf(first).size(), 1u);
     EXPECT_EQ(WaitForExit(first, 0), -1) << "the first instance ended";
+}
+
+TEST_F(DesktopProgram, BadPeersHoldNothingUpAndLongCommandLinesArriveCut) {
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    // A peer that sends half a message and stalls, and one a byte short that leaves.
+    std::string socketPath = program.home + "/cache/Orvanta/.spipe.Orvanta";
+    auto connectTo = [&] {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    std::string message(33284, '\0');
+    message[0] = 2;
+    message.replace(4, 4, "/bad");
+    message.replace(4 + 260, 5, "short");
+    int stalled = connectTo();
+    ASSERT_GE(stalled, 0);
+    ASSERT_EQ(write(stalled, message.data(), message.size() / 2), ssize_t(message.size() / 2));
+    int shortOne = connectTo();
+    ASSERT_GE(shortOne, 0);
+    ASSERT_EQ(write(shortOne, message.data(), 33283), 33283);
+    close(shortOne);
+    // 129 arguments: 128 arrive (the program path first), the 300-byte one cut at 259.
+    std::vector<std::string> args;
+    for (int i = 1; i < 128; i++) args.push_back("w" + std::to_string(i));
+    args[0] = std::string(300, 'x');
+    args.push_back("past");
+    pid_t second = program.Start(args);
+    EXPECT_EQ(WaitForExit(second, 10000), 0);
+    std::string expected = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\" \"" + std::string(259, 'x') + "\"";
+    for (int i = 2; i < 128; i++) expected += " \"w" + std::to_string(i) + "\"";
+    expected += "\r\n";
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find(expected) != std::string::npos; }, 10000)) << program.Log();
+    EXPECT_EQ(program.Log().find("short"), std::string::npos);
+    close(stalled);
 }
 
 TEST_F(DesktopProgram, CtrlQEndsTheProgramAndTheNextStartTakesThePlacement) {
