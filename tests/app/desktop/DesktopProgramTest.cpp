@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -37,7 +38,8 @@ struct Program {
         std::vector<std::string> env;
         for (char** e = environ; *e; e++) {
             std::string entry = *e;
-            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 ||
+            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
+                entry.rfind("TSAN_OPTIONS=", 0) == 0 ||
                 entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
                 continue;
             env.push_back(entry);
@@ -46,6 +48,10 @@ struct Program {
         env.push_back("XDG_DATA_HOME=" + home + "/data");
         env.push_back("XDG_CONFIG_HOME=" + home + "/config");
         env.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        // Under the leak checker the font library's process-long caches are not ours.
+        env.push_back("LSAN_OPTIONS=suppressions=" + testsupport::SourceDir() + "/tools/lsan.supp");
+        env.push_back("TSAN_OPTIONS=halt_on_error=1 suppressions=" + testsupport::SourceDir() +
+                      "/tests/app/desktop/toolkit.tsan.supp");
         return env;
     }
     pid_t Start(const std::vector<std::string>& args) const {
