@@ -3,6 +3,7 @@
 #include "app/shell/AppleEvents.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LSettings.h"
+#include "framework/platform/LLaunchAgent.h"
 
 namespace {
 void OnMainWindowClosed(void* self) { static_cast<LAppDelegate*>(self)->Terminate(); }
@@ -43,7 +44,10 @@ void LAppDelegate::applicationWillTerminate() {
         pMainDialog->Destroy();
     }
     pMainDialog.reset();
-    if (MainDialogPreferenceIsSet("Settings", "DisableLaunchAtLogin")) LSettingsDeleteWithShadow("Settings", "DisableLaunchAtLogin");
+    if (MainDialogPreferenceIsSet("Settings", "DisableLaunchAtLogin")) {
+        LSettingsDeleteWithShadow("Settings", "DisableLaunchAtLogin");
+        LLaunchAgentRemove();
+    }
 }
 
 bool LAppDelegate::applicationShouldTerminateAfterLastWindowClosed() {

@@ -13,6 +13,7 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LLaunchAgent.h"
 #include "framework/platform/LRectangle.h"
 #include "framework/web/LApiCommandLine.h"
 
@@ -101,6 +102,16 @@ bool MainDialog::CreateAndShow() {
     GetScreenFrame(1, screen);
     if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
     LaunchHandoffSetTarget(this);
+    // A quit at the session's end arranged this one start at log-in: the thanks page,
+    // then the log-in start goes. (The delayed page for a first run depends on the
+    // default browser being the maker's own, which no desktop here has.)
+    if (!MainDialogPreferenceIsSet("Settings", "Thanks") && MainDialogPreferenceIsSet("Settings", "MacLaunchAtLogin")) {
+        if (LLaunchAgentCheck()) {
+            OpenThanksPage();
+            LLaunchAgentRemove();
+        }
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "MacLaunchAtLogin", "0");
+    }
     return true;
 }
 
@@ -183,6 +194,11 @@ void MainDialog::BeforeTeardown() {
 
 void MainDialog::AfterTeardown() {
     RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);
+    // Quit by the session's end before the thanks page was ever shown: start once at
+    // the next log-in to show it.
+    if (systemExit && !MainDialogPreferenceIsSet("Settings", "Thanks") && !LLaunchAgentCheck() &&
+        LLaunchAgentInstall())
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "MacLaunchAtLogin", "1");
     if (m_listener) m_listener->StopAll();
     LaunchHandoffSetTarget(nullptr);
     RemoveCrashMarkers();

@@ -18,6 +18,7 @@
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LLaunchAgent.h"
 #include "framework/core/LDesktopServices.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
@@ -310,4 +311,27 @@ TEST_F(MainWindowFixture, FirstRunMarksTheServiceOffAndAQuitBesideTheAgentClears
     dialog->SendCommandToSelf(kCommandQuit);
     EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
     EXPECT_FALSE(ServiceDisabledMarkerExists());
+}
+
+TEST_F(MainWindowFixture, ASessionEndArrangesOneStartAtLogInThatShowsTheThanksPage) {
+    g_urls.clear();
+    OpenURLSetHandler(RecordUrl);
+    LAppleEvent quit;
+    quit.eventId = LFourCC("quit");
+    quit.quitReason = LFourCC("rlgo");
+    EXPECT_EQ(HandleAppleEvent(*dialog, quit), 0);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(dialog->skipUsagePrompts);
+    EXPECT_EQ(Setting("Settings", "MacLaunchAtLogin"), "1");
+    char agent[260];
+    ASSERT_TRUE(LLaunchAgentGetPath(agent));
+    EXPECT_EQ(access(agent, F_OK), 0) << agent;
+    EXPECT_TRUE(g_urls.empty());
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Setting("Settings", "MacLaunchAtLogin"), "0");
+    EXPECT_EQ(Setting("Settings", "Thanks"), "1");
+    EXPECT_NE(access(agent, F_OK), 0);
+    OpenURLSetHandler(nullptr);
+    ASSERT_EQ(g_urls.size(), 1u);
+    EXPECT_NE(g_urls[0].find("thanks.html"), std::string::npos) << g_urls[0];
 }
