@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/SourceDir.h"
+#include "support/window/WindowTestSupport.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -189,6 +190,9 @@ struct DesktopProgram : testing::Test {
 TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
     Window window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
+    // The program's own window is the picture the in-process window gives.
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowEmpty")); }, 5000));
+    EXPECT_TRUE(windowtest::MatchesGoldenX11(window, "MainWindowEmpty"));
     // A command line goes to the first instance, whole, and the second one ends.
     pid_t second = program.Start({"a", "b c"});
     EXPECT_EQ(WaitForExit(second, 10000), 0);

@@ -261,6 +261,20 @@ testing::AssertionResult MatchesGolden(GtkWindow* gtkWindow, const std::string& 
                                        double maxDifferentFraction) {
     GdkWindow* gdkWindow = gtkWindow ? gtk_widget_get_window(GTK_WIDGET(gtkWindow)) : nullptr;
     if (!gdkWindow) return testing::AssertionFailure() << "the window is not on screen";
+    return MatchesGolden(gdkWindow, name, channelTolerance, maxDifferentFraction);
+}
+
+testing::AssertionResult MatchesGoldenX11(unsigned long xid, const std::string& name, int channelTolerance,
+                                          double maxDifferentFraction) {
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), xid);
+    if (!foreign) return testing::AssertionFailure() << "no X window " << xid;
+    testing::AssertionResult r = MatchesGolden(foreign, name, channelTolerance, maxDifferentFraction);
+    g_object_unref(foreign);
+    return r;
+}
+
+testing::AssertionResult MatchesGolden(GdkWindow* gdkWindow, const std::string& name, int channelTolerance,
+                                       double maxDifferentFraction) {
     PumpUntilIdle();
     int scale = gdk_window_get_scale_factor(gdkWindow);
     GdkPixbuf* actual = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow),
