@@ -247,6 +247,10 @@ TEST_F(DesktopProgram, BadPeersHoldNothingUpAndLongCommandLinesArriveCut) {
     expected += "\r\n";
     EXPECT_TRUE(WaitFor([&] { return program.Log().find(expected) != std::string::npos; }, 10000)) << program.Log();
     EXPECT_EQ(program.Log().find("short"), std::string::npos);
+    // The quit stops the stalled peer's connection thread too.
+    TypeControlKey(window, XK_q);
+    EXPECT_EQ(WaitForExit(first, 20000), 0);
+    first = -1;
     close(stalled);
 }
 
