@@ -74,6 +74,23 @@ int DigitsValue(const std::string& text) {
     return int(value);
 }
 
+// A number element that must be all digits and at most max; false with the message
+// for what is wrong.
+bool ReadSmallNumber(const LXmlNode& node, int max, const char* notDigits, const char* outOfRange, int& value,
+                     std::string& error) {
+    std::string text = Trimmed(node.GetText());
+    if (!AllDigits(text)) {
+        error = notDigits;
+        return false;
+    }
+    value = DigitsValue(text);
+    if (value > max) {
+        error = outOfRange;
+        return false;
+    }
+    return true;
+}
+
 void LineKey(char* key, const char* format, int line) { LFormatToChars(key, 64, format, line); }
 
 enum class Outcome { Complete, ItemFailed, Stop };
@@ -140,16 +157,10 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         LineKey(key, "Item%dQty", n);
         document.record.SetDouble(key, strtod(qty->GetText(), nullptr));
         if (const LXmlNode* rate = Present(*item, "itemtaxrate")) {
-            std::string text = Trimmed(rate->GetText());
-            if (!AllDigits(text)) {
-                r.error = "「品目別税率」は数字でなければなりません";
+            int value = 0;
+            if (!ReadSmallNumber(*rate, 4, "「品目別税率」は数字でなければなりません",
+                                 "「品目別税率」は0～4の値でなければなりません", value, r.error))
                 return Outcome::ItemFailed;
-            }
-            int value = DigitsValue(text);
-            if (value > 4) {
-                r.error = "「品目別税率」は0～4の値でなければなりません";
-                return Outcome::ItemFailed;
-            }
             DocumentSetItemTaxRate(document.record, n - 1, false, value, 0);
         }
         const LXmlNode* unitValue = Present(*item, "itemunitvalue");
@@ -222,16 +233,10 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     }
 
     if (const LXmlNode* terms = Present(element, "paymentterms")) {
-        std::string value = Trimmed(terms->GetText());
-        if (!AllDigits(value)) {
-            r.error = "「支払条件」は数字でなければなりません";
+        int n = 0;
+        if (!ReadSmallNumber(*terms, 2, "「支払条件」は数字でなければなりません",
+                             "「支払条件」は 0、1、2 でなければなりません", n, r.error))
             return Outcome::Stop;
-        }
-        int n = DigitsValue(value);
-        if (n > 2) {
-            r.error = "「支払条件」は 0、1、2 でなければなりません";
-            return Outcome::Stop;
-        }
         out.SetInt("PaymentTerms", n);
     } else {
         int n = customer.GetInt("PaymentTerms", r.settings.GetInt("PaymentTerms", 2));
@@ -239,27 +244,19 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     }
 
     if (const LXmlNode* days = Present(element, "paymenttermsdays")) {
-        std::string value = Trimmed(days->GetText());
-        if (!AllDigits(value)) {
-            r.error = "「支払条件」は数字でなければなりません";
+        int n = 0;
+        if (!ReadSmallNumber(*days, INT_MAX, "「支払条件」は数字でなければなりません", "", n, r.error))
             return Outcome::Stop;
-        }
-        out.SetInt("PaymentTermsDays", DigitsValue(value));
+        out.SetInt("PaymentTermsDays", n);
     } else {
         out.SetInt("PaymentTermsDays", customer.GetInt("PaymentTermsDays", r.settings.GetInt("PaymentTermsDays", 30)));
     }
 
     if (const LXmlNode* rate = Present(element, "taxrate")) {
-        std::string value = Trimmed(rate->GetText());
-        if (!AllDigits(value)) {
-            r.error = "「税率」は数字でなければなりません";
+        int n = 0;
+        if (!ReadSmallNumber(*rate, 1, "「税率」は数字でなければなりません", "「税率」は、0、1 のいずれかでなければなりません", n,
+                             r.error))
             return Outcome::Stop;
-        }
-        int n = DigitsValue(value);
-        if (n > 1) {
-            r.error = "「税率」は、0、1 のいずれかでなければなりません";
-            return Outcome::Stop;
-        }
         out.SetInt("TaxRate", n);
     } else {
         bool exempt = customer.GetInt("Tax", 0) == 1 || r.tax.GetBool("DefaultExempt", 0);

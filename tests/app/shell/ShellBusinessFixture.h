@@ -9,10 +9,10 @@
 #include "app/records/LProfile.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
-#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
+#include "tests/app/webpages/WebPagesTestRecords.h"
 
 namespace shelltest {
 
@@ -49,33 +49,14 @@ protected:
         Put(profile->dataFolder, table, id, values);
     }
 
-    // A value of a record ("<missing>" when the record is not there).
+    // A value of a record ("(none)" when the record is not there).
     static std::string Get(const std::string& folder, const char* table, const char* id, const char* name) {
-        LRecordTable t;
-        t.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        if (!t.OpenRecord(record, id)) return "<missing>";
-        LStringLongTemplate<char> text;
-        record.GetLongString(name, "", text);
-        return text.GetText();
+        return webpagetest::GetRecordValue(folder, table, id, name);
     }
     std::string Get(const char* table, const char* id, const char* name) const {
         return Get(profile->dataFolder, table, id, name);
     }
-
-    static int Count(const std::string& folder, const char* table) {
-        LRecordTable t;
-        t.OpenFolder(folder.c_str(), table);
-        LRecord record;
-        int n = 0;
-        LRecordEnumerator* walk = t.EnumerateRecords(record);
-        while (record.IsBound()) {
-            n++;
-            walk->Next(record);
-        }
-        walk->DeleteThis();
-        return n;
-    }
+    static int Count(const std::string& folder, const char* table) { return webpagetest::CountRecords(folder, table); }
     int Count(const char* table) const { return Count(profile->dataFolder, table); }
 
     testsupport::ScopedUserHome home;

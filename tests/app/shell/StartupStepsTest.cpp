@@ -20,7 +20,7 @@ void SetPreference(const char* section, const char* key, const char* value) {
 
 std::string Preference(const char* section, const char* key) {
     char out[260];
-    if (!LUserSettingsGetString(section, key, "", out)) return "<missing>";
+    if (!LUserSettingsGetString(section, key, "", out)) return "(none)";
     return out;
 }
 
@@ -109,8 +109,8 @@ TEST_F(Startup, SalesPersonsMoveIntoEveryBusiness) {
     EXPECT_EQ(shared, profile->dataFolder);
     for (const std::string& folder : {shared, b1}) {
         EXPECT_EQ(2, Count(folder, "SalesPerson")) << folder;
-        EXPECT_NE("<missing>", Get(folder, "SalesPerson", "田中", "x")) << folder;
-        EXPECT_NE("<missing>", Get(folder, "SalesPerson", "木村", "x")) << folder;
+        EXPECT_NE("(none)", Get(folder, "SalesPerson", "田中", "x")) << folder;
+        EXPECT_NE("(none)", Get(folder, "SalesPerson", "木村", "x")) << folder;
     }
     EXPECT_EQ(0, Count(shared + "/MultiBus/.hidden", "SalesPerson"));
     for (const char* key : {"Count", "Item 1", "Item 2", "Item 3"})
@@ -180,7 +180,7 @@ TEST_F(Startup, SeedingCopiesOnlyWhatTheSharedFolderLacks) {
 
     SetPreference("Settings", "FirstRun", "1");
     EXPECT_FALSE(RunFirstRunSeeding(*profile, install.c_str()));
-    EXPECT_EQ("<missing>", Get(shared, "Templates", "2", "Name"));
+    EXPECT_EQ("(none)", Get(shared, "Templates", "2", "Name"));
 
     SetPreference("Settings", "FirstRun", "0");
     EXPECT_TRUE(RunFirstRunSeeding(*profile, install.c_str()));

@@ -127,8 +127,8 @@ TEST_F(XmlImport, ANewCustomerIsCreatedUnderItsTrimmedName) {
     std::string path = File("<invoice><customer>  新顧客  </customer><items>" + std::string(kItem) + "</items></invoice>");
     ASSERT_TRUE(ImportInvoicesFromXml(path.c_str(), *profile, *instance));
     EXPECT_EQ("新顧客", Get("Invoices", "INV-100", "Customer"));
-    EXPECT_NE("<missing>", Get("Customers", "新顧客", "Balance"));
-    EXPECT_EQ("<missing>", Get("Customers", "  新顧客  ", "Balance"));
+    EXPECT_NE("(none)", Get("Customers", "新顧客", "Balance"));
+    EXPECT_EQ("(none)", Get("Customers", "  新顧客  ", "Balance"));
 }
 
 TEST_F(XmlImport, EachFaultStopsTheImportWithItsMessage) {
@@ -195,7 +195,7 @@ TEST_F(XmlImport, AnItemErrorKeepsThatAndEveryLaterDocumentAndTheFile) {
     char reply[260];
     EXPECT_EQ(0, Run({"--createinvoice", path.c_str(), "--deleteimportfile"}, reply));
     EXPECT_EQ(1, Count("Invoices"));
-    EXPECT_NE("<missing>", Get("Invoices", "INV-100", "Customer"));
+    EXPECT_NE("(none)", Get("Invoices", "INV-100", "Customer"));
     ASSERT_EQ(1u, instance->messages.size());
     EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + "「品目数量」は数字でなければなりません",
               instance->messages[0]);
