@@ -104,6 +104,7 @@ struct Reading {
     const LRecord& tax;
     const LRecordTable& customers;
     std::string error;
+    std::string newCustomer;  // the document's customer when it has no record yet
 };
 
 // An address element: its own first line, then each "address…" child on a line of its
@@ -141,8 +142,9 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         int n = count + 1;
         const LXmlNode* code = Present(*item, "itemcode");
         if (!code) return Outcome::ItemFailed;
+        std::string codeText = Trimmed(code->GetText());
         LineKey(key, "Item%dCode", n);
-        document.record.SetString(key, code->GetText());
+        document.record.SetString(key, codeText.c_str());
         const LXmlNode* description = Present(*item, "itemdescription");
         if (description) {
             LineKey(key, "Item%dDescription", n);
@@ -174,8 +176,8 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         LineKey(key, "Item%dUnitValue", n);
         document.record.SetInt64(key, minor);
         LRecord itemRecord;
-        if (!itemTable.OpenRecord(itemRecord, code->GetText())) {
-            itemTable.BindRecord(itemRecord, code->GetText());
+        if (!itemTable.OpenRecord(itemRecord, codeText.c_str())) {
+            itemTable.BindRecord(itemRecord, codeText.c_str());
             if (description) itemRecord.SetString("Description", description->GetText());
             itemRecord.SetString("Value", "0");
             if (r.order) itemRecord.SetString("ManageInventory", "1");
@@ -201,16 +203,10 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
         return Outcome::Stop;
     }
     out.SetString("Customer", name.c_str());
+    // A customer the business does not know yet is read as an empty record and created
+    // only when the document is recorded, so a file that fails leaves no customer behind.
     LRecord customer;
-    if (!r.customers.OpenRecord(customer, name.c_str())) {
-        r.customers.BindRecord(customer, name.c_str());
-        // A customer named only by the file is created, so that recording finds it.
-        customer.SetString("Active", "1");
-        if (!r.customers.WriteRecord(customer)) {
-            r.error = "取引先名が長すぎます";
-            return Outcome::Stop;
-        }
-    }
+    r.newCustomer = r.customers.OpenRecord(customer, name.c_str()) ? std::string() : name;
 
     if (r.order) {
         const LXmlNode* type = Present(element, "type");
@@ -308,6 +304,15 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
 // Writes the draft, records it, takes its stock and opens its window. False when the
 // store would not record it.
 bool RecordDocument(Reading& r, LDocumentRecord& document) {
+    if (!r.newCustomer.empty() && !r.customers.RecordExists(r.newCustomer.c_str())) {
+        LRecord customer;
+        r.customers.BindRecord(customer, r.newCustomer.c_str());
+        customer.SetString("Active", "1");
+        if (!r.customers.WriteRecord(customer)) {
+            r.error = "取引先名が長すぎます";
+            return false;
+        }
+    }
     if (!document.record.Flush()) return false;
     char id[kShortTextSize];
     snprintf(id, sizeof id, "%s", document.record.GetId());
@@ -376,7 +381,7 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
         }
         if (failed) continue;
         if (!RecordDocument(r, *document)) {
-            ReportFailure(kind, host, std::string());
+            ReportFailure(kind, host, r.error);
             return false;
         }
     }

@@ -159,6 +159,8 @@ TEST_F(XmlImport, EachFaultStopsTheImportWithItsMessage) {
         {"<invoice><customer>山田商店</customer></invoice>", ""},
         {"<invoice><items>" + std::string(kItem) + "</items></invoice>", ""},
         {"<quote><customer>山田商店</customer></quote>", ""},
+        {"<invoice><customer>未登録</customer><date>2024-13-01</date><items>" + std::string(kItem) + "</items></invoice>",
+         "「日付」が間違っています"},
         {"<invoice><customer>" + longName + "</customer><items>" + kItem + "</items></invoice>", "取引先名が長すぎます"},
     };
     for (const Case& c : cases) {
@@ -175,6 +177,8 @@ TEST_F(XmlImport, EachFaultStopsTheImportWithItsMessage) {
     }
     EXPECT_TRUE(instance->opened.empty());
     EXPECT_EQ("100", Get("Misc", "Invoice", "Number"));
+    // A customer named only by a file that failed is not created.
+    EXPECT_EQ(1, Count("Customers"));
     EXPECT_EQ(10.0, std::stod(Get("Items", "A1", "Quantity")));
 }
 
