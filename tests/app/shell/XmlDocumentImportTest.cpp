@@ -159,6 +159,8 @@ TEST_F(XmlImport, EachFaultStopsTheImportWithItsMessage) {
         {"<invoice><customer>山田商店</customer></invoice>", ""},
         {"<invoice><items>" + std::string(kItem) + "</items></invoice>", ""},
         {"<quote><customer>山田商店</customer></quote>", ""},
+        {"<invoice><customer>   </customer><items>" + std::string(kItem) + "</items></invoice>",
+         "取引先名を入力してください。"},
         {"<invoice><customer>未登録</customer><date>2024-13-01</date><items>" + std::string(kItem) + "</items></invoice>",
          "「日付」が間違っています"},
         {"<invoice><customer>" + longName + "</customer><items>" + kItem + "</items></invoice>", "取引先名が長すぎます"},
