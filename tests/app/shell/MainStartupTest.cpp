@@ -10,6 +10,7 @@
 #include "framework/core/LDate.h"
 #include "framework/core/LDirTree.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LSharedSettings.h"
 #include "tests/app/shell/ShellBusinessFixture.h"
 
 namespace {
@@ -104,6 +105,19 @@ TEST_F(MainStartup, StepsRunInOrderOverThePreparedBusiness) {
     window.log.clear();
     EXPECT_TRUE(RunMainStartup(*profile, window));
     EXPECT_EQ("quick entry shown", window.log.at(4));
+}
+
+TEST_F(MainStartup, DeviceSyncStartsOnlyOnItsOwnStorage) {
+    auto started = [&] {
+        FakeWindow window;
+        EXPECT_TRUE(RunMainStartup(*profile, window));
+        return std::find(window.log.begin(), window.log.end(), "sync thread") != window.log.end();
+    };
+    EXPECT_FALSE(started());
+    ASSERT_TRUE(LSharedSettingsSetValue("Sync", "SyncDeviceEnabled", "1"));
+    EXPECT_TRUE(started());
+    ASSERT_TRUE(LSharedSettingsSetValue("Sync", "SyncDeviceStoragePlatform", "1"));
+    EXPECT_FALSE(started());
 }
 
 }  // namespace
