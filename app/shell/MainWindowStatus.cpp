@@ -44,6 +44,18 @@ int MainExplorerBarWidth(int width, double averageCharWidth) {
     return wanted < third ? wanted : third;
 }
 
+MainContentLayout MainComputeContentLayout(int width, int height, int topInset, int infoBarHeight, int statusBarHeight,
+                                           double averageCharWidth) {
+    MainContentLayout layout;
+    int top = topInset + infoBarHeight;
+    int left = height - top - statusBarHeight;
+    if (left < 0) left = 0;
+    int explorer = MainExplorerBarWidth(width, averageCharWidth);
+    layout.explorerBar = {0, top, explorer, left};
+    layout.homeDiagram = {explorer, top, width - explorer > 0 ? width - explorer : 0, left};
+    return layout;
+}
+
 void HandleSyncNotify(int code, const char* data, SyncNotifyTarget& target) {
     switch (code) {
         case 400: target.SendUserNotification("同期エラー", data ? data : "", 10); break;

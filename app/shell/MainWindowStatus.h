@@ -21,6 +21,19 @@ bool MainDeviceSyncEnabled();
 // The explorer bar's width: 38 average characters (rounded), at most a third of width.
 int MainExplorerBarWidth(int width, double averageCharWidth);
 
+// Where the explorer bar and the home diagram go in a client area of width x height:
+// below the toolbar (topInset) and the info bar, above the status bar, the explorer bar
+// at the left edge and the diagram over the rest of the width.
+struct MainPaneRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct MainContentLayout {
+    MainPaneRect explorerBar;
+    MainPaneRect homeDiagram;
+};
+MainContentLayout MainComputeContentLayout(int width, int height, int topInset, int infoBarHeight, int statusBarHeight,
+                                           double averageCharWidth);
+
 // The status bar texts of the sync state.
 extern const char* const kSyncDoneText;     // "同期済み"
 extern const char* const kSyncRunningText;  // "同期中"

@@ -27,6 +27,17 @@ TEST(MainStatusBar, PartsFollowTheWidthAndDeviceSync) {
     EXPECT_EQ(277, MainExplorerBarWidth(1200, 7.3));
     EXPECT_EQ(200, MainExplorerBarWidth(600, 7.3));
 
+    MainContentLayout layout = MainComputeContentLayout(1200, 800, 70, 30, 22, 7.3);
+    EXPECT_EQ(0, layout.explorerBar.x);
+    EXPECT_EQ(100, layout.explorerBar.y);
+    EXPECT_EQ(277, layout.explorerBar.width);
+    EXPECT_EQ(678, layout.explorerBar.height);
+    EXPECT_EQ(277, layout.homeDiagram.x);
+    EXPECT_EQ(100, layout.homeDiagram.y);
+    EXPECT_EQ(923, layout.homeDiagram.width);
+    EXPECT_EQ(678, layout.homeDiagram.height);
+    EXPECT_EQ(0, MainComputeContentLayout(300, 50, 70, 0, 22, 7.3).homeDiagram.height);
+
     testsupport::ScopedUserHome home;
     LSharedFolderPathCachedReset();
     EXPECT_FALSE(MainDeviceSyncEnabled());
