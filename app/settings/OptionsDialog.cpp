@@ -3,6 +3,9 @@
 #include "app/settings/WebAccessOptionsPage.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LPreferencesDialog.h"
+#include "framework/gui/LWindowBackend.h"
+
+#include <algorithm>
 
 bool OpenOptionsDialog(LViewHandle owner, int pageIndex) {
     LPreferencesDialog dialog;
@@ -13,8 +16,17 @@ bool OpenOptionsDialog(LViewHandle owner, int pageIndex) {
     // The only page is the web access page, whatever index was asked for.
     (void)pageIndex;
     dialog.SetInitialPage(0);
+    // The whole page where the screen has room, else as much as fits (the page scrolls).
     float scale = dialog.GetBackingScale();
-    if (!dialog.CreateCocoaWindow(int(900 * scale), int(780 * scale),
+    int width = int(920 * scale), height = int(800 * scale);
+    if (LWindowBackend* backend = LWindowBackend::Get()) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        backend->GetMainScreenWorkArea(&left, &top, &right, &bottom);
+        int margin = int(40 * scale);
+        if (right - left > 2 * margin) width = std::min(width, right - left - margin);
+        if (bottom - top > 2 * margin) height = std::min(height, bottom - top - 2 * margin);
+    }
+    if (!dialog.CreateCocoaWindow(width, height,
                                   kWindowStyleTitled | kWindowStyleClosable | kWindowStyleResizable, false, 0))
         return false;
     return dialog.RunModal(LWindow::FromViewHandle(owner), kPlacementCentreOnScreen);

@@ -29,6 +29,7 @@ const char* const kWebAccessWizardIncomplete =
 namespace {
 
 void (*g_notifySettingsChanged)() = nullptr;
+WebAccessOptionsPage* g_currentPage = nullptr;
 
 constexpr char kTestedText[] = "ネットワークは正しく設定されています";
 constexpr char kUntestedText[] =
@@ -107,12 +108,16 @@ void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
     window->CreateStaticTextAtRect(10034, "", style, x + 18, y + 677, 604, 21);
 }
 
+WebAccessOptionsPage* WebAccessOptionsPage::Current() { return g_currentPage; }
+
 WebAccessOptionsPage::~WebAccessOptionsPage() {
+    if (g_currentPage == this) g_currentPage = nullptr;
     if (EngineProgressGetOwner() == GetViewHandle()) EngineProgressSetOwner(0);
 }
 
 void WebAccessOptionsPage::OnInit() {
     LPreferencesPage::OnInit();
+    g_currentPage = this;
     // The engine's start and stop show their progress over this page while it exists.
     EngineProgressSetOwner(GetViewHandle());
     SetHyperLinkText(kWebAccessLocalLinkId, "");
@@ -131,6 +136,7 @@ void WebAccessOptionsPage::OnInit() {
 }
 
 void WebAccessOptionsPage::OnDestroy() {
+    if (g_currentPage == this) g_currentPage = nullptr;
     if (EngineProgressGetOwner() == GetViewHandle()) EngineProgressSetOwner(0);
     LPreferencesPage::OnDestroy();
 }

@@ -47,6 +47,9 @@ public:
     // Fills the account list again (sorted by address).
     void FillAccounts();
 
+    // The page while it is built (null when none), for tests that work it.
+    static WebAccessOptionsPage* Current();
+
 private:
     void OnPublicCommand();
     void DeleteSelected();
