@@ -111,25 +111,25 @@ pid_t RunningAgent() {
     return search.found;
 }
 
-bool EngineAnswers() {
+// A file of the Shared folder; false when the path does not fit.
+bool SharedFilePath(const char* name, LStringShortTemplate<char>& out) {
     LStringShortTemplate<char> shared;
     if (!LStandardFolderPath(LStandardFolder::Shared, shared)) return false;
+    int n = snprintf(out.GetText(), out.Size(), "%s/%s", shared.GetText(), name);
+    return n > 0 && size_t(n) < out.Size();
+}
+
+bool EngineAnswers() {
+    LStringShortTemplate<char> path;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    int n = snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", shared.GetText(), kEnginePipeFile);
-    if (n <= 0 || size_t(n) >= sizeof address.sun_path) return false;
+    if (!SharedFilePath(kEnginePipeFile, path) || strlen(path.GetText()) >= sizeof address.sun_path) return false;
+    memcpy(address.sun_path, path.GetText(), strlen(path.GetText()) + 1);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return answered;
-}
-
-bool SocketPath(LStringShortTemplate<char>& out) {
-    LStringShortTemplate<char> shared;
-    if (!LStandardFolderPath(LStandardFolder::Shared, shared)) return false;
-    int n = snprintf(out.GetText(), out.Size(), "%s/%s", shared.GetText(), kEnginePipeFile);
-    return n > 0 && size_t(n) < out.Size();
 }
 
 pid_t ReadPidFile() {
@@ -214,22 +214,23 @@ int WaitUntilGone(LTaskMonitor& monitor, bool showStatus) {
     RemovePidFile();
     // An engine killed without its own shutdown leaves its socket file behind.
     LStringShortTemplate<char> socketPath;
-    if (SocketPath(socketPath) && !EngineAnswers()) unlink(socketPath.GetText());
+    if (SharedFilePath(kEnginePipeFile, socketPath) && !EngineAnswers()) unlink(socketPath.GetText());
     return 0;
+}
+
+// `systemctl --user <verb> <label>.service`; a refusal is kept with its status.
+bool ServiceManagerRun(const char* verb, const char* what) {
+    char unit[kShortTextSize];
+    UnitName(unit);
+    int status = LSystemctlUser(verb, unit);
+    if (status == 0) return true;
+    SetFailure("サービスマネージャーがWebサーバーを%sできませんでした（systemctl の終了状態 %d）。", what, status);
+    return false;
 }
 
 // Asks the back-end to stop the agent; false when the service manager refused.
 bool RequestStop() {
-    if (AgentUsesServiceManager()) {
-        char unit[kShortTextSize];
-        UnitName(unit);
-        int status = LSystemctlUser("stop", unit);
-        if (status != 0) {
-            SetFailure("サービスマネージャーがWebサーバーを停止できませんでした（systemctl の終了状態 %d）。", status);
-            return false;
-        }
-        return true;
-    }
+    if (AgentUsesServiceManager()) return ServiceManagerRun("stop", "停止");
     SignalSpawnedAgent();
     return true;
 }
@@ -240,26 +241,14 @@ void AgentSetTimeouts(const AgentTimeouts& timeouts) { g_timeouts = timeouts; }
 const AgentTimeouts& AgentGetTimeouts() { return g_timeouts; }
 const char* AgentLastFailure() { return g_failure; }
 
-bool AgentPidFilePath(LStringShortTemplate<char>& out) {
-    LStringShortTemplate<char> shared;
-    if (!LStandardFolderPath(LStandardFolder::Shared, shared)) return false;
-    int n = snprintf(out.GetText(), out.Size(), "%s/%s", shared.GetText(), kPidFileName);
-    return n > 0 && size_t(n) < out.Size();
-}
+bool AgentPidFilePath(LStringShortTemplate<char>& out) { return SharedFilePath(kPidFileName, out); }
 
 bool AgentIsRunning() { return RunningAgent() != 0; }
 
 bool AgentLoad() {
     g_failure[0] = 0;
     if (!AgentUsesServiceManager()) return SpawnAgent();
-    char unit[kShortTextSize];
-    UnitName(unit);
-    int status = LSystemctlUser("start", unit);
-    if (status != 0) {
-        SetFailure("サービスマネージャーがWebサーバーを開始できませんでした（systemctl の終了状態 %d）。", status);
-        return false;
-    }
-    return true;
+    return ServiceManagerRun("start", "開始");
 }
 
 int AgentStart(LTaskMonitor& monitor) {

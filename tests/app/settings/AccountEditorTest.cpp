@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "AccountFixture.h"
 #include "app/settings/WebAccountEditor.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LLogView.h"
@@ -17,27 +18,10 @@
 
 namespace {
 
+using settingstest::SetCompany;
 using testsupport::ReadFile;
 
-void SetCompany(const std::string& folder, const char* name) {
-    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
-    LRecordTable table;
-    table.Open(folder.c_str(), "Misc", nullptr);
-    LRecord record;
-    table.BindRecord(record, "Company");
-    record.SetString("Name", name);
-    ASSERT_TRUE(table.WriteRecord(record));
-}
-
-std::string Value(const char* id, const char* name) {
-    LRecordTable table;
-    WebAccountsOpenTable(table);
-    LRecord record;
-    if (!table.ReadRecord(id, record)) return "<none>";
-    char text[260];
-    record.GetString(name, "<missing>", text);
-    return text;
-}
+std::string Value(const char* id, const char* name) { return settingstest::AccountValue(id, name); }
 
 // Every file under folder whose bytes hold needle.
 void FilesHolding(const std::string& folder, const std::string& needle, std::string& found) {

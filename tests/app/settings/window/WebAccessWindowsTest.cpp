@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/install/OpenURL.h"
+#include "app/settings/AccountFixture.h"
 #include "app/settings/LWebAccountDialog.h"
 #include "app/settings/LWebRoutingDialog.h"
 #include "app/settings/OptionsDialog.h"
@@ -30,6 +31,9 @@
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
+using settingstest::AccountValue;
+using settingstest::MakeAccount;
+using settingstest::SetCompany;
 
 namespace {
 
@@ -44,36 +48,6 @@ std::string Setting(const char* section, const char* key) {
 
 void Set(const char* section, const char* key, const char* value) {
     LSettingsSetString(kSettingsCurrentUser, section, key, value);
-}
-
-std::string AccountValue(const char* id, const char* name) {
-    LRecordTable table;
-    WebAccountsOpenTable(table);
-    LRecord record;
-    if (!table.RecordExists(id) || !table.OpenRecord(record, id)) return "<none>";
-    char text[260];
-    record.GetString(name, "<missing>", text);
-    return text;
-}
-
-void MakeAccount(const char* id, const char* name, const char* enabled) {
-    LRecordTable table;
-    WebAccountsOpenTable(table);
-    LRecord record;
-    table.BindRecord(record, id);
-    record.SetString("DisplayName", name);
-    record.SetString("Enabled", enabled);
-    ASSERT_TRUE(table.WriteRecord(record));
-}
-
-void SetCompany(const std::string& folder, const char* name) {
-    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
-    LRecordTable table;
-    table.Open(folder.c_str(), "Misc", nullptr);
-    LRecord record;
-    table.BindRecord(record, "Company");
-    record.SetString("Name", name);
-    ASSERT_TRUE(table.WriteRecord(record));
 }
 
 GtkWidget* WidgetOf(LWindow* window, int id) {
