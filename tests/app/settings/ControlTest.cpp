@@ -195,3 +195,43 @@ TEST_F(ControlTest, SwitchingOnWithoutEngineConnectsNothingAndKeepsTheSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_markers = 0;
+bool g_markerExists = false;
+bool CountMarker() {
+    g_markers++;
+    return true;
+}
+bool MarkerExists() { return g_markerExists; }
+
+TEST_F(ControlTest, StartUpStepsRemoveOnFirstRunInstallAndKeepOffWhileTheMarkerExists) {
+    g_markers = 0;
+    g_markerExists = true;
+    Set("WebServer", "Enabled", "1");
+    StartFake("old");
+    // A new build of the program is what the application runs now.
+    AgentSetProgramSource(ORVANTA_EXECUTABLE);
+    EXPECT_FALSE(AgentIsInstalled());
+    WebAccessStartUpAgentSteps(true, CountMarker, MarkerExists);
+    EXPECT_EQ(g_markers, 1);
+    EXPECT_FALSE(AgentIsRunning()) << "the agent of the first run is removed";
+    EXPECT_TRUE(AgentIsInstalled()) << "this program is installed as the agent";
+    // The marker keeps the application from switching the web server on by itself.
+    EXPECT_FALSE(AgentIsRunning());
+    EXPECT_EQ(Setting("WebServer", "Enabled"), "1");
+}
+
+TEST_F(ControlTest, UninstallStopsTheRunningAgentAndSwitchesTheWebServerOff) {
+    Set("WebServer", "Enabled", "1");
+    StartFake("old");
+    ASSERT_TRUE(AgentIsRunning());
+    // Without a user service manager, as the command line finds it here.
+    std::string command = "FAKE_SYSTEMCTL_USER=1 " + std::string(ORVANTA_EXECUTABLE) + " -service -uninstall";
+    EXPECT_EQ(system(command.c_str()), 0);
+    EXPECT_FALSE(AgentIsRunning());
+    EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
+}
+
+}  // namespace

@@ -16,6 +16,8 @@
 #include "app/settings/LWebAccountDialog.h"
 #include "app/settings/LWebRoutingDialog.h"
 #include "app/settings/OptionsDialog.h"
+#include "app/settings/WebAccessShell.h"
+#include "framework/gui/LPopupMenu.h"
 #include "app/settings/WebAccessOptionsPage.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaControlImpl.h"
@@ -329,6 +331,49 @@ TEST_F(WebAccessWindows, ReservedPortAnsweredWithCancelKeepsTheRoutingOptionsOpe
     EXPECT_TRUE(answered);
     EXPECT_EQ(Setting("WebServer", "Port"), "18080");
     EXPECT_EQ(Setting("Routing", "Tested"), "0");
+}
+
+TEST_F(WebAccessWindows, RoutingWithoutItsCodeReportsEachFailure) {
+    Set("WebServer", "PublicEnabled", "1");
+    Set("WebServer", "PublicPort", "18090");
+    Set("Routing", "PublicAddressMode", "3");
+    Set("Routing", "Tested", "1");
+    std::string detection, detectionTitle, test;
+    AnswerWhenShown(CurrentRoutingDialog, [&](GtkWindow*) {
+        LWebRoutingDialog* d = LWebRoutingDialog::Current();
+        // A static mode without a stored address asks for detection, which fails here.
+        AnswerBox(1, 0, &detectionTitle, &detection);
+        d->SelectPullDownItem(kRoutingPublicModeId, 0);
+        d->OnCommand(kRoutingPublicModeId, 0);
+        PumpUntilIdle();
+        AnswerBox(1, 0, nullptr, &test);
+        ClickControl(d, kRoutingTestButtonId);
+        PumpUntilIdle();
+        ClickControl(d, kCommandCancel);
+    });
+    LWebRoutingDialog dialog;
+    EXPECT_FALSE(dialog.Run(0));
+    EXPECT_EQ(detectionTitle, "IP検出に失敗しました");
+    EXPECT_EQ(detection, "パブリックIPが見つかりませんでした");
+    EXPECT_EQ(test, "18090ポートの接続テストに失敗しました");
+    EXPECT_EQ(Setting("Routing", "Tested"), "1") << "a cancelled dialog stores nothing";
+    EXPECT_EQ(Setting("Routing", "PublicAddressMode"), "3");
+}
+
+TEST_F(WebAccessWindows, StatusMenuOffersLaunchCheckedThenTheTwoQuits) {
+    ReadyDialog owner;
+    owner.inspect = [](ReadyDialog* d) {
+        LPopupMenu menu;
+        ASSERT_TRUE(BuildTrayMenu(menu, d));
+        ASSERT_EQ(menu.GetItemCount(), 4);
+        const char* titles[] = {"Orvanta 請求書作成ソフトを起動 (&O)", "", "終了 (トレイにしまう)", "終了（切にする）"};
+        for (int i = 0; i < 4; i++) {
+            char title[260];
+            menu.GetItemTitle(i, title);
+            EXPECT_NE(std::string(title).find(std::string(titles[i]).substr(0, 12)), std::string::npos) << i << title;
+        }
+    };
+    RunReadyDialog(owner, 300, 200);
 }
 
 }  // namespace
