@@ -75,7 +75,7 @@ void AppendDesktopQuoted(LLongString& text, const char* path) {
 }
 
 // Environment= takes C-like quoting and expands '%' specifiers, but no variables.
-void AppendEnvironment(LLongString& text, const char* variable, const char* fallbackUnderHome) {
+bool AppendEnvironment(LLongString& text, const char* variable, const char* fallbackUnderHome) {
     const char* value = getenv(variable);
     char made[kShortTextSize];
     if (!value || value[0] != '/') {
@@ -83,7 +83,7 @@ void AppendEnvironment(LLongString& text, const char* variable, const char* fall
         value = made;
     }
     // A line break would end the entry and start a key of the path's choosing.
-    if (strpbrk(value, "\r\n")) return;
+    if (strpbrk(value, "\r\n")) return false;
     text.Append("Environment=\"");
     text.Append(variable);
     text.AppendChar('=');
@@ -93,6 +93,7 @@ void AppendEnvironment(LLongString& text, const char* variable, const char* fall
         text.AppendChar(*p);
     }
     text.Append("\"\n");
+    return true;
 }
 
 bool IsSystemdUnit(const char* path) {
@@ -172,9 +173,9 @@ bool LLaunchAgentFileText(bool systemd, const char* program, const char* argumen
         // The engine is started and stopped only by the application, and must find the
         // same data, settings and pipe as the application that started it.
         text.Append("\nRestart=no\n");
-        AppendEnvironment(text, "XDG_DATA_HOME", ".local/share");
-        AppendEnvironment(text, "XDG_CONFIG_HOME", ".config");
-        AppendEnvironment(text, "XDG_CACHE_HOME", ".cache");
+        if (!AppendEnvironment(text, "XDG_DATA_HOME", ".local/share") ||
+            !AppendEnvironment(text, "XDG_CONFIG_HOME", ".config") || !AppendEnvironment(text, "XDG_CACHE_HOME", ".cache"))
+            return false;
     }
     if (!systemd)  // the engine is started by the application, never by the session
         text.Append(atLogin ? "\nX-GNOME-Autostart-enabled=true\n" : "\nX-GNOME-Autostart-enabled=false\nHidden=true\n");

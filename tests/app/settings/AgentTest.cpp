@@ -83,12 +83,18 @@ TEST_F(AgentTest, ServiceManagerUnitNamesTheProgramAndStartsAndStopsByArguments)
     unsetenv("FAKE_SYSTEMCTL_START");
 }
 
-TEST_F(AgentTest, LineBreakInTheProgramPathIsRefused) {
+TEST_F(AgentTest, LineBreakInAPathOfTheUnitIsRefused) {
     AgentSetBackend(AgentBackend::ServiceManager);
-    setenv("XDG_DATA_HOME", (m_home.Home() + "/a\nExecStartPre=/bin/false").c_str(), 1);
-    LSharedFolderPathCachedReset();
-    EXPECT_FALSE(AgentInstall());
-    EXPECT_EQ(ReadFile(UnitPath(m_home.Home())), "");
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        SCOPED_TRACE(variable);
+        std::string saved = getenv(variable);
+        setenv(variable, (m_home.Home() + "/a\nExecStartPre=/bin/false").c_str(), 1);
+        LSharedFolderPathCachedReset();
+        EXPECT_FALSE(AgentInstall());
+        EXPECT_EQ(ReadFile(UnitPath(m_home.Home())), "");
+        setenv(variable, saved.c_str(), 1);
+        LSharedFolderPathCachedReset();
+    }
 }
 
 TEST_F(AgentTest, SpawnedAgentAnswersAndStopsWithoutTraces) {
