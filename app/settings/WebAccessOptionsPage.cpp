@@ -161,10 +161,9 @@ void WebAccessOptionsPage::ShowRoutingStatus() {
         SetControlTextColor(kWebAccessStatusId, kRed);
         bool link = article != 0;
         if (link) {
-            char url[260], text[32];
+            char url[260];
             MakeKnowledgeBaseUrl(url, article);
-            snprintf(text, sizeof text, "KB%d", article);
-            SetHyperLinkText(kWebAccessKbLinkId, text);
+            SetHyperLinkText(kWebAccessKbLinkId, url);
             SetHyperLinkURL(kWebAccessKbLinkId, url);
         }
         ShowControl(kWebAccessKbLabelId, link);
