@@ -31,7 +31,7 @@ bool DeviceSyncWanted() {
 
 bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
     RunFirstRunSeeding(profile, host.InstallFolder());
-    // A user who may not run the program gets nothing started: the spec's later steps
+    // A user who may not run the program gets nothing started: the later steps
     // would connect the engine and start threads for a window about to close.
     if (!StartupUserCheck(profile, host.IsAdministrator())) {
         host.ShowMessage(kAccessDeniedText, kAccessDeniedCaption);
