@@ -6,6 +6,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/UpdateCheck.h"
+#include "app/settings/WebAccessShell.h"
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
@@ -16,6 +17,7 @@
 #include "framework/platform/LLaunchAgent.h"
 #include "framework/platform/LRectangle.h"
 #include "framework/web/LApiCommandLine.h"
+#include "framework/web/LWebServerControl.h"
 
 namespace {
 
@@ -42,20 +44,14 @@ void NoPreferences(MainDialog&) { NotAvailable("the Options dialog"); }
 
 bool NoPreStart() { return true; }
 
-// Start-up steps whose code comes with the agent control: noted in the program log only,
-// so that every start does not print them.
-void NotYet(const char* what) { LLogProgram().WriteLine(what, kLogWarning); }
-void NoAgentUnload() { NotYet("unloading the background agent is not available yet"); }
-bool AgentVersionUnknown() {
-    NotYet("the background engine's version check is not available yet");
-    return true;
-}
-void NoAgentInstall() { NotYet("installing the background agent is not available yet"); }
-void NoWebServerState() { NotYet("applying the web server setting is not available yet"); }
+bool CreateServiceMarker() { return SetServiceDisabledMarker(false); }
 
-constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine,      NoPreferences,  NoPreStart,
-                                       CheckForUpdatesAtStartup, NoAgentUnload,      AgentVersionUnknown,
-                                       NoAgentInstall,           NoWebServerState};
+void RunAgentStartUpSteps(bool firstRun) {
+    WebAccessStartUpAgentSteps(firstRun, CreateServiceMarker, ServiceDisabledMarkerExists);
+}
+
+constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine,           NoPreferences,
+                                       NoPreStart,              CheckForUpdatesAtStartup, RunAgentStartUpSteps};
 MainDialogSeams g_seams = kDefaults;
 
 const char* const kHelpLinkTitles[] = {kApplicationHelpLinks[0].title};
@@ -85,15 +81,7 @@ bool MainDialog::StartUp() {
     if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
     LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
     BringApplicationToFront();
-    bool agentRunning = IsHelperAgentRunning();
-    if (!MainDialogPreferenceIsSet("Settings", "FirstRun")) {
-        SetServiceDisabledMarker(false);
-        if (agentRunning) g_seams.unloadAgent();
-    }
-    if (agentRunning && !g_seams.agentIsThisVersion()) g_seams.unloadAgent();
-    g_seams.installAgentIfMissing();
-    if (ServiceDisabledMarkerExists() || IsHelperAgentRunning()) return true;
-    g_seams.applyWebServerState();
+    g_seams.agentStartUpSteps(!MainDialogPreferenceIsSet("Settings", "FirstRun"));
     return true;
 }
 

@@ -27,12 +27,10 @@ struct MainDialogSeams {
     bool (*preStart)();
     // The update check at start; false ends the start.
     bool (*updateCheckAtStart)(bool osCheckRequired);
-    // The background engine's agent: unloading it, whether the running engine is this
-    // version's, installing it when missing, and the stored web-server state applied.
-    void (*unloadAgent)();
-    bool (*agentIsThisVersion)();
-    void (*installAgentIfMissing)();
-    void (*applyWebServerState)();
+    // The background engine's agent steps of the start (first run: the service marker
+    // made and a running agent removed; another version's agent removed; the agent
+    // installed; the stored web-server switch applied).
+    void (*agentStartUpSteps)(bool firstRun);
 };
 MainDialogSeams& MainDialogSeamsCurrent();
 void MainDialogSeamsReset();

@@ -190,6 +190,10 @@ struct DesktopProgram : testing::Test {
 TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
     Window window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
+    // The background agent installed at the first start is the entry program, which
+    // serves "-service".
+    EXPECT_EQ(testsupport::ReadFile(program.home + "/data/Solquen/Orvanta/OrvantaAgent").size(),
+              testsupport::ReadFile(ORVANTA_EXECUTABLE).size());
     // The program's own window is the picture the in-process window gives.
     EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowEmpty")); }, 5000));
     EXPECT_TRUE(windowtest::MatchesGoldenX11(window, "MainWindowEmpty"));

@@ -18,6 +18,7 @@
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LLaunchAgent.h"
 #include "framework/core/LDesktopServices.h"
 #include "support/SourceDir.h"
@@ -56,14 +57,17 @@ struct MainWindowFixture : testing::Test {
 
     void SetUp() override {
         LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
-        // The update service is never asked from a test.
+        // The update service is never asked from a test; the agent installed at start
+        // is a small program, not this one.
         MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
         ASSERT_TRUE(Open());
     }
     void TearDown() override {
         LBundleSetResourcesPathOverride(nullptr);
         MainDialogSeamsReset();
         AgentChecksSetProcessLister(nullptr);
+        AgentSetProgramSource(nullptr);
         if (dialog && dialog->IsAlive()) dialog->Destroy();
         dialog.reset();
         PumpUntilIdle();
