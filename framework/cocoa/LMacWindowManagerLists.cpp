@@ -41,12 +41,12 @@ bool LMacWindowManager::CreateListView(int id, const LListFlags& flags, double x
     return true;
 }
 
-bool LMacWindowManager::InitListViewColumns(int id, const LVColDynamicGlobal* columns) {
+bool LMacWindowManager::InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section) {
     LCocoaOutlineGtkView* view = FindOutlineView(id);
     LCocoaListViewImpl* list = view ? view->ListImpl() : nullptr;
     if (!list) return false;
     double charWidthPt = m_window ? m_window->GetCharWidthPx() / std::max(0.5f, GetBackingScale()) : 8.0;
-    list->setManager(std::make_unique<LCocoaListViewManager>(list, columns, m_window, charWidthPt));
+    list->setManager(std::make_unique<LCocoaListViewManager>(list, columns, m_window, charWidthPt, section));
     view->ManagerAttached();
     return true;
 }
@@ -61,6 +61,8 @@ void LMacWindowManager::DetachListViewManager(int id) {
     LCocoaOutlineGtkView* view = FindOutlineView(id);
     LCocoaListViewImpl* list = view ? view->ListImpl() : nullptr;
     if (!list || !list->manager()) return;
+    // GTK lets go of the rows (walking the selection) before they go with the manager.
+    view->Detach();
     list->DetachManager();
     view->ManagerAttached();
 }
