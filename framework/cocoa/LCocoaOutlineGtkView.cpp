@@ -63,6 +63,11 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
     g_signal_connect(tree, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(tree, "button-press-event", G_CALLBACK(OnButtonPress), this);
     g_signal_connect(tree, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+    // The window may go first: a cell editor still open ends with it, not later.
+    g_signal_connect(tree, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                         static_cast<LCocoaOutlineGtkView*>(self)->EndCellEditing();
+                     }),
+                     this);
     g_signal_connect_after(tree, "draw", G_CALLBACK(OnDrawAfter), this);
     // Rows go out as the type of their kind of view; the model says which rows may go.
     static GtkTargetEntry targets[] = {
@@ -76,6 +81,7 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
 }
 
 LCocoaOutlineGtkView::~LCocoaOutlineGtkView() {
+    EndCellEditing();
     GtkTreeView* tree = TreeView();
     g_signal_handlers_disconnect_by_data(m_selection, this);
     g_object_unref(m_selection);
@@ -87,6 +93,8 @@ LCocoaOutlineGtkView::~LCocoaOutlineGtkView() {
     if (m_filler) g_object_unref(m_filler);
     if (m_background) g_object_unref(m_background);
     if (m_openedStore) g_object_unref(m_openedStore);
+    if (m_changeSource) g_source_remove(m_changeSource);
+    ForgetEditWidget();
     m_quiet = true;
     gtk_tree_view_set_model(tree, nullptr);
     if (m_model) g_object_unref(m_model);
@@ -128,6 +136,7 @@ void LCocoaOutlineGtkView::ManagerAttached() {
 }
 
 void LCocoaOutlineGtkView::BuildColumns() {
+    EndCellEditing();
     GtkTreeView* tree = TreeView();
     for (GtkTreeViewColumn* column : m_columns) {
         g_signal_handlers_disconnect_by_data(column, this);

@@ -95,6 +95,13 @@ private:
     static void OnEntryChanged(void* entry, void* self);
     static int OnButtonRelease(void* widget, void* event, void* self);
     void FillOpenedStore();
+    void ReportEntryChange();
+    void ForgetEditWidget();
+public:
+    // Ends the editing of a cell at once (before the columns or the view go).
+    void EndCellEditing();
+
+private:
     static int OnDrawAfter(void* widget, void* cr, void* self);
     static void OnDragBegin(void* widget, void* context, void* self);
     static void OnDragEnd(void* widget, void* context, void* self);
@@ -118,6 +125,9 @@ private:
     int m_editRow = -1;
     int m_editViewColumn = -1;
     bool m_editBegun = false;
+    bool m_selectingTitle = false;
+    unsigned m_changeSource = 0;  // the idle report of the text being typed
+    struct _GtkWidget* m_editWidget = nullptr;  // the open cell editor (weak)
     // A press on a clickable cell, reported when released in the same cell.
     int m_pressRow = -1;
     int m_pressViewColumn = -1;

@@ -4,6 +4,8 @@
 // user's doing to it.
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
 #include "framework/cocoa/LCocoaOutlineGtkView.h"
@@ -66,6 +68,9 @@ void LCocoaOutlineGtkView::OnEditingStarted(void* renderer, void* editable, char
     self->m_editViewColumn = viewColumn;
     self->m_editBegun = false;
     int kind = manager->kindOfViewColumn(viewColumn);
+    self->ForgetEditWidget();
+    self->m_editWidget = GTK_WIDGET(editable);
+    g_object_add_weak_pointer(G_OBJECT(editable), reinterpret_cast<gpointer*>(&self->m_editWidget));
     if (kind == kLVExtPullDown || kind == kLVExtComboBox) {
         GtkListStore* store = nullptr;
         g_object_get(renderer, "model", &store, nullptr);
@@ -76,8 +81,11 @@ void LCocoaOutlineGtkView::OnEditingStarted(void* renderer, void* editable, char
         else manager->comboBoxWillPopUp(row, viewColumn);
         self->FillOpenedStore();
         // The cell's title is selected again among the new items.
-        if (GTK_IS_COMBO_BOX(editable) && kind == kLVExtPullDown)
+        if (GTK_IS_COMBO_BOX(editable) && kind == kLVExtPullDown) {
+            self->m_selectingTitle = true;
             gtk_combo_box_set_active(GTK_COMBO_BOX(editable), selected);
+            self->m_selectingTitle = false;
+        }
         return;
     }
     if (GTK_IS_ENTRY(editable)) {
@@ -89,14 +97,33 @@ void LCocoaOutlineGtkView::OnEditingStarted(void* renderer, void* editable, char
 
 void LCocoaOutlineGtkView::OnEntryChanged(void* entry, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
-    LCocoaListViewManager* manager = self->ListImpl() ? self->ListImpl()->manager() : nullptr;
-    if (!manager || self->m_editRow < 0) return;
-    const char* text = gtk_entry_get_text(GTK_ENTRY(entry));
-    if (!self->m_editBegun) {
-        self->m_editBegun = true;
-        manager->handleBeginEditing(self->m_editRow, self->m_editViewColumn, text);
+    if (self->m_editRow < 0 || self->m_editWidget != entry) return;
+    // A key typed over a selection deletes, then inserts: one report per key, after both.
+    if (!self->m_changeSource)
+        self->m_changeSource = g_idle_add_full(
+            G_PRIORITY_HIGH,
+            [](gpointer data) -> gboolean {
+                auto* view = static_cast<LCocoaOutlineGtkView*>(data);
+                view->m_changeSource = 0;
+                view->ReportEntryChange();
+                return G_SOURCE_REMOVE;
+            },
+            self, nullptr);
+}
+
+void LCocoaOutlineGtkView::ReportEntryChange() {
+    if (m_changeSource) {
+        g_source_remove(m_changeSource);
+        m_changeSource = 0;
+    }
+    LCocoaListViewManager* manager = ListImpl() ? ListImpl()->manager() : nullptr;
+    if (!manager || m_editRow < 0 || !m_editWidget || !GTK_IS_ENTRY(m_editWidget)) return;
+    const char* text = gtk_entry_get_text(GTK_ENTRY(m_editWidget));
+    if (!m_editBegun) {
+        m_editBegun = true;
+        manager->handleBeginEditing(m_editRow, m_editViewColumn, text);
     } else {
-        manager->handleEditChanging(self->m_editRow, self->m_editViewColumn, text);
+        manager->handleEditChanging(m_editRow, m_editViewColumn, text);
     }
 }
 
@@ -104,7 +131,9 @@ void LCocoaOutlineGtkView::OnComboChanged(void* renderer, char* pathText, void* 
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     LCocoaListViewManager* manager = self->ListImpl() ? self->ListImpl()->manager() : nullptr;
     int viewColumn = ViewColumnOf(renderer);
-    if (!manager || !self->m_openedStore || manager->kindOfViewColumn(viewColumn) != kLVExtPullDown) return;
+    // Selecting the cell's own title as it opens is no choice of the user's.
+    if (!manager || !self->m_openedStore || self->m_selectingTitle || manager->kindOfViewColumn(viewColumn) != kLVExtPullDown)
+        return;
     auto* iter = static_cast<GtkTreeIter*>(iterPtr);
     GtkTreePath* itemPath = gtk_tree_model_get_path(GTK_TREE_MODEL(self->m_openedStore), iter);
     int index = itemPath ? gtk_tree_path_get_indices(itemPath)[0] : -1;
@@ -137,6 +166,7 @@ void LCocoaOutlineGtkView::OnCellEdited(void* renderer, char* pathText, char* te
                 manager->comboBoxWillDismiss();
                 break;
             default:
+                if (self->m_changeSource) self->ReportEntryChange();
                 manager->handleEndEditing(row, viewColumn, text);
                 break;
         }
@@ -155,6 +185,11 @@ void LCocoaOutlineGtkView::OnEditingCanceled(void* renderer, void* selfPtr) {
     }
     if (self->m_openedStore) g_object_unref(self->m_openedStore);
     self->m_openedStore = nullptr;
+    if (self->m_changeSource) g_source_remove(self->m_changeSource);
+    self->m_changeSource = 0;
+    // A menu still up would end this editing again later.
+    if (self->m_editWidget && GTK_IS_COMBO_BOX(self->m_editWidget)) gtk_combo_box_popdown(GTK_COMBO_BOX(self->m_editWidget));
+    self->ForgetEditWidget();
     self->m_editRow = -1;
     self->m_editViewColumn = -1;
     self->m_editBegun = false;
@@ -197,4 +232,26 @@ int LCocoaOutlineGtkView::OnButtonRelease(void* widget, void* eventPtr, void* se
     if (row == pressRow && viewColumn == pressColumn) manager->handleCellClick(row, viewColumn);
     (void)widget;
     return FALSE;
+}
+
+void LCocoaOutlineGtkView::ForgetEditWidget() {
+    if (m_editWidget) g_object_remove_weak_pointer(G_OBJECT(m_editWidget), reinterpret_cast<gpointer*>(&m_editWidget));
+    m_editWidget = nullptr;
+}
+
+void LCocoaOutlineGtkView::EndCellEditing() {
+    if (m_editWidget && GTK_IS_COMBO_BOX(m_editWidget)) gtk_combo_box_popdown(GTK_COMBO_BOX(m_editWidget));
+    std::vector<GtkWidget*> editors;
+    gtk_container_foreach(
+        GTK_CONTAINER(TreeView()),
+        [](GtkWidget* child, gpointer data) { static_cast<std::vector<GtkWidget*>*>(data)->push_back(child); },
+        &editors);
+    for (GtkWidget* editor : editors) {
+        // An open menu would end the editing later, on a renderer that may be gone.
+        if (GTK_IS_COMBO_BOX(editor)) gtk_combo_box_popdown(GTK_COMBO_BOX(editor));
+        if (GTK_IS_CELL_EDITABLE(editor)) {
+            gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(editor));
+            gtk_cell_editable_remove_widget(GTK_CELL_EDITABLE(editor));
+        }
+    }
 }

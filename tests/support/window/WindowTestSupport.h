@@ -74,6 +74,9 @@ testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name,
 // The same for any GTK window (a message box, say).
 testing::AssertionResult MatchesGolden(GtkWindow* window, const std::string& name, int channelTolerance = 24,
                                        double maxDifferentFraction = 0.002);
+// The same for the screen's pixels where the window is, so a menu open over it shows.
+testing::AssertionResult MatchesGoldenOnScreen(LWindow* window, const std::string& name, int channelTolerance = 24,
+                                               double maxDifferentFraction = 0.002);
 
 // A dialog that runs init from OnInit and inspect once it is shown and the loop has
 // run, then ends itself with OK.
