@@ -166,6 +166,7 @@ public:
     // List and tree views (LMacWindowManagerLists.cpp).
     bool CreateListView(int id, const LListFlags& flags, double x, double y, double width, double height) override;
     bool InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section = nullptr) override;
+    void SetRightClickCommand(int id, int command) override;
     LListViewControl* GetListViewControl(int id) const override;
     void DetachListViewManager(int id) override;
     bool CreateTreeView(int id, uint32_t flags) override;

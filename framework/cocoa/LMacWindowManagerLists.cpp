@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaEditViewImpl.h"
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
 #include "framework/cocoa/LCocoaOutlineGtkView.h"
@@ -96,4 +97,14 @@ LTreeViewControl* LMacWindowManager::GetTreeViewControl(int id) const {
     LCocoaOutlineGtkView* view = FindOutlineView(id);
     LCocoaTreeViewImpl* tree = view ? view->TreeImpl() : nullptr;
     return tree ? tree->manager() : nullptr;
+}
+
+void LMacWindowManager::SetRightClickCommand(int id, int command) {
+    if (m_closing) return;
+    if (LCocoaOutlineGtkView* outline = FindOutlineView(id)) {
+        if (LCocoaOutlineViewManager* manager = outline->Impl()->Manager()) manager->setRightClickCommand(command);
+        return;
+    }
+    if (LCocoaEditViewImpl* edit = LCocoaEditViewImpl::FromScrollView(LCocoaFindControlView(m_contentView, id)))
+        edit->SetRightClickCommand(command);
 }

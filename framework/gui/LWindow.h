@@ -225,6 +225,8 @@ public:
     void ListSetAlternatingRows(int id);
     // Adds an item to the pull-down open in a cell of one of this window's lists.
     void AddOpenedPullDownItem(const char* utf8);
+    // The command a right mouse-down on the list, tree or edit view with id sends.
+    void SetRightClickCommand(int id, int command);
 
     // --- tree views, by id (LWindowTreeView.cpp)
     void CreateTreeView(int id, const uint32_t* flags);

@@ -2,6 +2,7 @@
 // by control id; a missing list does nothing and answers the neutral value.
 #include <string>
 
+#include "framework/gui/LListView.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListViewSorter.h"
@@ -120,4 +121,36 @@ void LWindow::ListSetAlternatingRows(int id) {
 void LWindow::AddOpenedPullDownItem(const char* utf8) {
     if (LListViewControl* list = LListViewControl::OpenedCellList(); list && list->ownerWindow() == this)
         list->addOpenedPullDownItem(utf8);
+}
+
+void LWindow::SetRightClickCommand(int id, int command) {
+    if (m_peer) m_peer->SetRightClickCommand(id, command);
+}
+
+void LListView::SetRowBackgroundColor(LWindow* window, int id, int row, const LRGBColor& color) {
+    if (LListViewControl* list = window ? window->GetListView(id) : nullptr) list->setBackgroundColor(row, color);
+}
+
+void LListView::ResetRowTextColor(LWindow* window, int id, int row) {
+    if (LListViewControl* list = window ? window->GetListView(id) : nullptr) list->resetTextColor(row);
+}
+
+bool ListFindAndSelect(LWindow* window, int id, const int* columns, const char* utf8, int startRow, int* nextRow) {
+    int found = -1;
+    bool tried = false;
+    if (window && columns && utf8 && *utf8) {
+        for (const int* c = columns; *c >= 0 && found < 0; c++) {
+            tried = true;
+            found = window->FindListViewRowPartial(id, *c, utf8, startRow);
+        }
+    }
+    if (found >= 0) {
+        if (nextRow) *nextRow = found + 1;
+        window->ScrollListViewToRow(id, found);
+        window->EnsureListViewRowVisible(id, found);
+        return true;
+    }
+    if (nextRow) *nextRow = 0;
+    if (window) window->EnsureListViewRowVisible(id, tried ? found : -1);
+    return false;
 }

@@ -243,6 +243,8 @@ public:
     virtual LListViewControl* GetListViewControl(int id) const { return nullptr; }
     // Takes the manager off the list (the view stays, empty of columns).
     virtual void DetachListViewManager(int id) {}
+    // The command a right mouse-down on the list, tree or edit view with id sends.
+    virtual void SetRightClickCommand(int id, int command) {}
     virtual bool CreateTreeView(int id, uint32_t flags) { return false; }
     virtual bool AttachTreeViewManager(int id) { return false; }
     virtual LTreeViewControl* GetTreeViewControl(int id) const { return nullptr; }

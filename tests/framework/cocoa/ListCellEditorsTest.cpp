@@ -18,6 +18,7 @@
 #include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LVExtCol.h"
+#include "ListControlsTestSupport.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -56,13 +57,7 @@ struct Handler : LListViewExtColumnHandler {
     }
 };
 
-struct Recorder : ReadyDialog {
-    std::vector<int> commands;
-    void OnCommand(int id, int extra) override {
-        if (id != kCommandWindowReady && id != kCommandOK) commands.push_back(id);
-        ReadyDialog::OnCommand(id, extra);
-    }
-};
+using listtest::Recorder;
 
 GtkTreeView* TreeViewOf(LWindow* window, int id) {
     auto* scroll = static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(ContentViewOf(window), id));

@@ -18,26 +18,22 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/gui/LListFlags.h"
+#include "framework/gui/LListView.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LVSelectedRowsIterator.h"
 #include "framework/platform/LRectangle.h"
+#include "ListControlsTestSupport.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
 
 namespace {
-enum { kList = 40, kMissing = 41, kSelection = 700, kCheck = 701 };
+enum { kList = 40, kMissing = 41, kSelection = 700, kCheck = 701, kRightClick = 702 };
 
-struct Recorder : ReadyDialog {
-    std::vector<int> commands;
-    void OnCommand(int id, int extra) override {
-        if (id != kCommandWindowReady && id != kCommandOK) commands.push_back(id);
-        ReadyDialog::OnCommand(id, extra);
-    }
-};
+using listtest::Recorder;
 
 GtkTreeView* TreeViewOf(LWindow* window, int id) {
     auto* scroll = static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(ContentViewOf(window), id));
@@ -125,6 +121,11 @@ TEST(ListColumns, WidthsGoToThePreferencesWithADotUnderAnyLocale) {
         d->InitListViewColumns(kList, kThree, "SavedListColumnWidths");
         d->SetListViewColumnWidth(kList, 0, int(91.5 * d->GetListView(kList)->backingScale()));
         d->SetListViewColumnWidth(kList, 2, int(120 * d->GetListView(kList)->backingScale()));
+        // A move keeps the widths through the preferences under its key.
+        const float s = d->GetBackingScale();
+        d->MoveListView(kList, 0, 0, int(450 * s), int(180 * s), "MovedListColumnWidths");
+        EXPECT_EQ(Stored("MovedListColumnWidths", "ColumnWidth1"), Width16(91));
+        EXPECT_EQ(d->GetListView(kList)->getColumnWidth(0), 91.0);
         d->ShowListColumn(kList, 1, false);
         drag.Attach(d, kList);
         EXPECT_EQ(drag.listId, kList);
@@ -265,6 +266,32 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
         EXPECT_FALSE(d->IsBubbleTipShown());
         d->ShowListViewCellTip(kList, 1, 1, "見える");
         EXPECT_TRUE(d->IsBubbleTipShown());
+
+        // The find field's search: the first row beginning with the text, the next start
+        // after it; no match clears the selection.
+        const int columns[] = {2, 0, -1};
+        int next = -1;
+        EXPECT_TRUE(ListFindAndSelect(d, kList, columns, "4", 0, &next));
+        EXPECT_EQ(next, 5);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
+        EXPECT_FALSE(ListFindAndSelect(d, kList, columns, "zz", 0, &next));
+        EXPECT_EQ(next, 0);
+        EXPECT_EQ(d->GetListViewSelectedCount(kList), 0);
+
+        // A right mouse-down on the rows sends the right-click command.
+        d->SetRightClickCommand(kList, kRightClick);
+        self->commands.clear();
+        GtkTreeView* tree = TreeViewOf(d, kList);
+        GdkRectangle area{};
+        GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
+        gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, 1), &area);
+        gtk_tree_path_free(path);
+        int wx = 0, wy = 0, cx = 0, cy = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(tree, area.x + 5, area.y + area.height / 2, &wx, &wy);
+        gtk_widget_translate_coordinates(GTK_WIDGET(tree), ContentViewOf(d)->Widget(), wx, wy, &cx, &cy);
+        ClickAt(d, cx, cy, 3);
+        PumpUntilIdle();
+        EXPECT_TRUE(std::find(self->commands.begin(), self->commands.end(), int(kRightClick)) != self->commands.end());
     };
     RunReadyDialog(dialog, 400, 300);
 }
