@@ -97,7 +97,10 @@ LCocoaOutlineGtkView::~LCocoaOutlineGtkView() {
     ForgetEditWidget();
     m_quiet = true;
     gtk_tree_view_set_model(tree, nullptr);
-    if (m_model) g_object_unref(m_model);
+    if (m_model) {
+        LCocoaOutlineTreeModelForgetManager(m_model);
+        g_object_unref(m_model);
+    }
     m_impl->SetDisplay(nullptr);
     // The view state (with its manager) goes before the widget: nothing reaches it later.
     m_impl.reset();
@@ -124,6 +127,7 @@ void LCocoaOutlineGtkView::ManagerAttached() {
         m_quiet = true;
         gtk_tree_view_set_model(TreeView(), nullptr);
         m_quiet = false;
+        LCocoaOutlineTreeModelForgetManager(m_model);
         g_object_unref(m_model);
         m_model = nullptr;
     }
