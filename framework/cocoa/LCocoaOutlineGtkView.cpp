@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
@@ -94,6 +95,7 @@ LCocoaOutlineGtkView::~LCocoaOutlineGtkView() {
     if (m_background) g_object_unref(m_background);
     if (m_openedStore) g_object_unref(m_openedStore);
     if (m_changeSource) g_source_remove(m_changeSource);
+    if (m_dragWatch) g_source_remove(m_dragWatch);
     ForgetEditWidget();
     m_quiet = true;
     gtk_tree_view_set_model(tree, nullptr);
@@ -611,10 +613,35 @@ void LCocoaOutlineGtkView::OnDragBegin(void*, void*, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     LCocoaOutlineViewManager* manager = self->Manager();
     if (manager) manager->draggingSessionWillBegin(manager->SelectedNodes());
+    // GTK tells the source nothing while the rows travel: the pointer is followed.
+    if (self->m_isList && !self->m_dragWatch) {
+        self->m_dragLastX = self->m_dragLastY = INT32_MIN;
+        self->m_dragWatch = g_timeout_add(kDragWatchMs, WatchDrag, self);
+    }
+}
+
+int LCocoaOutlineGtkView::WatchDrag(void* selfPtr) {
+    auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    LCocoaListViewImpl* list = self->ListImpl();
+    GtkWidget* widget = self->Widget();
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* window = gtk_widget_get_window(top);
+    if (!list || !list->manager() || !window) return G_SOURCE_CONTINUE;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+    int x = 0, y = 0;
+    gdk_window_get_device_position(window, pointer, &x, &y, nullptr);
+    if (x == self->m_dragLastX && y == self->m_dragLastY) return G_SOURCE_CONTINUE;
+    self->m_dragLastX = x;
+    self->m_dragLastY = y;
+    double s = self->GetBackingScale();
+    list->manager()->draggingSessionMoved(int(x * s), int(y * s));
+    return G_SOURCE_CONTINUE;
 }
 
 void LCocoaOutlineGtkView::OnDragEnd(void* widget, void*, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    if (self->m_dragWatch) g_source_remove(self->m_dragWatch);
+    self->m_dragWatch = 0;
     LCocoaOutlineViewManager* manager = self->Manager();
     if (!manager) return;
     // Where the pointer let go, in the view and in window pixels.

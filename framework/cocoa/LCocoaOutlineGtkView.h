@@ -105,6 +105,9 @@ private:
     static int OnDrawAfter(void* widget, void* cr, void* self);
     static void OnDragBegin(void* widget, void* context, void* self);
     static void OnDragEnd(void* widget, void* context, void* self);
+    // Reports the pointer's moves to a list's drag handler while its rows are dragged.
+    static int WatchDrag(void* self);
+    static constexpr unsigned kDragWatchMs = 30;
     static void CellData(GtkTreeViewColumn*, void* renderer, GtkTreeModel*, void* iter, void* data);
 
     std::unique_ptr<LCocoaOutlineViewImpl> m_impl;
@@ -127,6 +130,9 @@ private:
     bool m_editBegun = false;
     bool m_selectingTitle = false;
     unsigned m_changeSource = 0;  // the idle report of the text being typed
+    unsigned m_dragWatch = 0;     // follows the pointer during a drag of the rows
+    int m_dragLastX = 0;
+    int m_dragLastY = 0;
     struct _GtkWidget* m_editWidget = nullptr;  // the open cell editor (weak)
     // A press on a clickable cell, reported when released in the same cell.
     int m_pressRow = -1;
