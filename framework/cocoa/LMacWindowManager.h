@@ -168,7 +168,8 @@ public:
     void LoseEditControlFocus() override;
     // List and tree views (LMacWindowManagerLists.cpp).
     bool CreateListView(int id, const LListFlags& flags, double x, double y, double width, double height) override;
-    bool InitListViewColumns(int id, const LVColDynamicGlobal* columns) override;
+    bool InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section = nullptr) override;
+    void SetRightClickCommand(int id, int command) override;
     LListViewControl* GetListViewControl(int id) const override;
     void DetachListViewManager(int id) override;
     bool CreateTreeView(int id, uint32_t flags) override;

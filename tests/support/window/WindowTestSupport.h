@@ -81,6 +81,9 @@ testing::AssertionResult MatchesGolden(GdkWindow* window, const std::string& nam
                                        double maxDifferentFraction = 0.002);
 testing::AssertionResult MatchesGoldenX11(unsigned long xid, const std::string& name, int channelTolerance = 24,
                                           double maxDifferentFraction = 0.002);
+// The same for the screen's pixels where the window is, so a menu open over it shows.
+testing::AssertionResult MatchesGoldenOnScreen(LWindow* window, const std::string& name, int channelTolerance = 24,
+                                               double maxDifferentFraction = 0.002);
 
 // A dialog that runs init from OnInit and inspect once it is shown and the loop has
 // run, then ends itself with OK.
