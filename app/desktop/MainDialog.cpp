@@ -6,6 +6,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/UpdateCheck.h"
+#include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/ScreenFrame.h"
@@ -40,7 +41,8 @@ void RunCommandLine(MainDialog&, const char* const* args, int count) {
     HandleApiCommandLine(count - 1, args + 1, reply, &result);
 }
 
-void NoPreferences(MainDialog&) { NotAvailable("the Options dialog"); }
+// The Options dialog on its first page.
+void ShowOptionsDialog(MainDialog& dialog) { OpenOptionsDialog(dialog.GetViewHandle(), 0); }
 
 bool NoPreStart() { return true; }
 
@@ -50,7 +52,7 @@ void RunAgentStartUpSteps(bool firstRun) {
     WebAccessStartUpAgentSteps(firstRun, CreateServiceMarker, ServiceDisabledMarkerExists);
 }
 
-constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine,           NoPreferences,
+constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine,           ShowOptionsDialog,
                                        NoPreStart,              CheckForUpdatesAtStartup, RunAgentStartUpSteps};
 MainDialogSeams g_seams = kDefaults;
 

@@ -339,3 +339,17 @@ TEST_F(MainWindowFixture, ASessionEndArrangesOneStartAtLogInThatShowsTheThanksPa
     ASSERT_EQ(g_urls.size(), 1u);
     EXPECT_NE(g_urls[0].find("thanks.html"), std::string::npos) << g_urls[0];
 }
+
+TEST_F(MainWindowFixture, PreferencesOpenTheOptionsDialogOverTheWindow) {
+    LWindow* shown = nullptr;
+    LWindow* parent = nullptr;
+    AnswerModalWhenShown([&](LWindow* window) {
+        shown = window;
+        parent = window->GetParentWindow();
+        window->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(kCommandPreferences);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(parent, dialog.get());
+    EXPECT_TRUE(dialog->IsAlive());
+}
