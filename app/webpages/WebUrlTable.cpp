@@ -19,6 +19,9 @@
 #include "app/webpages/LOrderPrintViewPage.h"
 #include "app/webpages/LOrderPropPage.h"
 #include "app/webpages/LOrderSchedulePage.h"
+#include "app/webpages/LPaymentListPage.h"
+#include "app/webpages/LPaymentListPeriodPage.h"
+#include "app/webpages/LPaymentPropPage.h"
 #include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LQuotePrintViewPage.h"
@@ -112,6 +115,8 @@ const UrlEntry kUrlTable[] = {
     {"runrecurringorder", WebHandleRunRecurringOrder},
     {"searchinvoices", WebHandleSearchInvoices},
     {"applypayment", WebHandleApplyPayment},
+    {"paymentlist", WebHandlePaymentList},
+    {"paymentprop", WebHandlePaymentProp},
     {"paymentdelete", WebHandlePaymentDelete},
     {"paymentdeletefi", WebHandlePaymentDeleteFi},
     {"chooseprofile", WebHandleChooseProfile},
@@ -121,6 +126,7 @@ const UrlEntry kUrlTable[] = {
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
     {"quotelistperiod", WebHandleQuoteListPeriod},
     {"orderlistperiod", WebHandleOrderListPeriod},
+    {"paymentlistperiod", WebHandlePaymentListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},
