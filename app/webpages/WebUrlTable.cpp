@@ -2,6 +2,9 @@
 
 #include "app/records/LProfile.h"
 #include "app/webpages/LChooseProfilePage.h"
+#include "app/webpages/LCreditNoteListPage.h"
+#include "app/webpages/LCreditNoteListPeriodPage.h"
+#include "app/webpages/LCreditNotePropPage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
 #include "app/webpages/LInvoiceListPage.h"
@@ -83,13 +86,16 @@ const UrlEntry kUrlTable[] = {
     {"quoteci", WebHandleQuoteCi},
     {"invoicelist", WebHandleInvoiceList},
     {"invoiceprintview", WebHandleInvoicePrintView},
+    {"creditnotelist", WebHandleCreditNoteList},
     {"invoiceprop", WebHandleInvoiceProp},
     {"invoicelog", WebHandleInvoiceLog},
+    {"creditnoteprop", WebHandleCreditNoteProp},
     {"invoiceschedule", WebHandleInvoiceSchedule},
     {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
     {"orderschedule", WebHandleOrderSchedule},
     {"orderschedulesave", WebHandleOrderScheduleSave},
     {"invoicedelete", WebHandleInvoiceDelete},
+    {"creditnotedelete", WebHandleCreditNoteDelete},
     {"invoiceitemssave", WebHandleInvoiceItemsSave},
     {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
     {"packingslipsaveaspdf", WebHandlePackingSlipSaveAsPdf},
@@ -98,6 +104,7 @@ const UrlEntry kUrlTable[] = {
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"quoteitemssave", WebHandleQuoteItemsSave},
     {"orderitemssave", WebHandleOrderItemsSave},
+    {"creditnoteitemssave", WebHandleCreditNoteItemsSave},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
@@ -127,6 +134,7 @@ const UrlEntry kUrlTable[] = {
     {"quotelistperiod", WebHandleQuoteListPeriod},
     {"orderlistperiod", WebHandleOrderListPeriod},
     {"paymentlistperiod", WebHandlePaymentListPeriod},
+    {"creditnotelistperiod", WebHandleCreditNoteListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},
