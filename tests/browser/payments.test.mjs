@@ -176,6 +176,19 @@ runBrowserTest(async (kit) => {
   check(/filterperiod=1&filterdatestart=2024-05-10&filterdateend=2024-05-10&filtercustomer=All/.test(page.url()),
         `the filter goes to the list (${page.url()})`);
 
+  // Two browsers change one payment: the later save gets the changed-record message.
+  const other = await kit.logOn(kUser);
+  await page.goto(`${kit.base}/paymentprop?id=P1`);
+  await other.page.goto(`${kit.base}/paymentprop?id=P1`);
+  await fillPayment(page, { reference: '一番目' });
+  await Promise.all([page.waitForURL(/\/paymentlist/), press(page, '記録')]);
+  await fillPayment(other.page, { reference: '二番目', amount: '250' });
+  await press(other.page, '記録');
+  await other.page.locator('#errorTag, #invalidTag').first().waitFor();
+  check((await other.page.locator('#errorTag, #invalidTag').first().innerText()).includes('他のユーザーによって変更されました') &&
+        kit.record('', 'Payments', 'P1').PayRefNumber === '一番目' && kit.record('', 'Payments', 'P1').Amount === '300' &&
+        balance(kit, 'B社') === 700, 'the later save of one payment stores nothing');
+
   // A view-only account sees no editing or deleting and no new-payment button.
   const viewer = await kit.logOn(kViewer);
   await viewer.page.goto(`${kit.base}/paymentlist?filterperiod=0`);
