@@ -75,7 +75,10 @@ LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
     char listUrl[kShortTextSize];
     snprintf(listUrl, sizeof listUrl, "creditnotelist?type=%s", type);
     // Each goes to the head of the row: shown in reverse order.
-    if (!viewOnly) AddButton("記録して適用", listUrl);
+    if (!viewOnly) {
+        AddButton("記録して適用", listUrl);
+        snprintf(buttons->attributes, sizeof buttons->attributes, "title=\"%s\"", "既存の請求書にクレジットを適用する");
+    }
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の貸方票を電子メールにて取引先に送付");
     AddButton("下書きとして保存", listUrl);

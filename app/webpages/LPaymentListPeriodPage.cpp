@@ -1,7 +1,6 @@
 #include "app/webpages/LPaymentListPeriodPage.h"
 
 #include "app/records/FilterPeriods.h"
-#include "framework/core/LDate.h"
 #include "framework/web/LWebRequest.h"
 
 namespace {
@@ -32,22 +31,8 @@ void LPaymentListPeriodPage::Build() {
 
 bool LPaymentListPeriodPage::Submit() {
     char start[kShortTextSize], end[kShortTextSize];
-    GetValueTrimmed(kPeriodPageStartId, start);
-    GetValueTrimmed(kPeriodPageEndId, end);
-    long period = GetIntValue(kPeriodPagePeriodId);
-    // Typed dates must also read as dates: an unreadable one would filter on the epoch.
-    bool accepted = (period == 0 || (start[0] && end[0])) && LDateTextIsValid(start) && LDateTextIsValid(end);
-    if (!accepted) {
-        SetError(kPeriodPageStartId, "選択期間の日付が正しくありません。");
-        return false;
-    }
-    time_t startTime = 0, endTime = 0;
-    if (start[0]) LDateTimeFromText(startTime, start, "00:00:00");
-    if (end[0]) LDateTimeFromText(endTime, end, "23:59:59");
-    if (start[0] && end[0] && endTime < startTime) {
-        SetError(kPeriodPageEndId, "終了日は開始日以降でなければなりません。");
-        return false;
-    }
+    long period = 0;
+    if (!ReadCheckedDates(start, end, period)) return false;
     LStringLongTemplate<char> target;
     target.AppendFormat("%s?&filterperiod=%ld&filterdatestart=%U&filterdateend=%U&filtercustomer=All", listPath,
                         period < 0 ? 0L : period, start, end);
