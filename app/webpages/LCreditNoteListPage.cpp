@@ -81,6 +81,9 @@ void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTa
         else
             DocumentListAppendUrl(edit, {"creditnoteprop?type=", type, "&id=", id, "&oldrate=false"});
 
+        // An older note has its lists rebuilt when read: on a copy, so a list never writes.
+        LRecord copy;
+        copy.CopyValuesFrom(note.record);
         LWebNumericListRow* row = new LWebNumericListRow;
         row->AddNumericColumn(0);
         row->AddNumericColumn(1);
@@ -94,7 +97,7 @@ void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTa
             row->AddTextCell(idKey, id);
             row->AddNumericColumn(2);
             LStringLongTemplate<char> invoices;
-            CreditNoteGetInvoiceNumbers(note.record, invoices, business);
+            CreditNoteGetInvoiceNumbers(copy, invoices, business);
             row->AddTextCell(invoices.GetText(), invoices.GetText());
         }
         DocumentListLowerKey(customer, key);
@@ -105,7 +108,7 @@ void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTa
             row->AddTextCell(text, text);
             int64_t total = note.record.GetInt64("Total", 0);
             AddMoneyCell(business, *row, total, "");
-            AddMoneyCell(business, *row, total - CreditNoteSumAppliedAmounts(note.record, business), " ");
+            AddMoneyCell(business, *row, total - CreditNoteSumAppliedAmounts(copy, business), " ");
             row->AddIconLinkCell(edit.GetText(), "edit.gif", "貸方票を編集");
         }
         name.Empty();

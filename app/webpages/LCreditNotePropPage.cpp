@@ -61,7 +61,10 @@ constexpr const char* kPageScript =
 bool WebCreditNoteIsApplied(LProfile& business, const char* id) {
     LCreditNoteRecord note;
     if (!*id || !WebIsSafeDocumentId(id) || !business.creditNotes->OpenRecord(note.record, id)) return false;
-    return CreditNoteSumAppliedAmounts(note.record, business) >= 1;
+    // Asking writes nothing: an older note's lists are rebuilt on a copy.
+    LRecord copy;
+    copy.CopyValuesFrom(note.record);
+    return CreditNoteSumAppliedAmounts(copy, business) >= 1;
 }
 
 LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
@@ -153,8 +156,10 @@ void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& 
     if (*invoiceId) {
         SetSelectText(kCreditNoteInvoiceId, invoiceId);
     } else {
+        LRecord copy;
+        copy.CopyValuesFrom(note.record);
         LStringLongTemplate<char> invoices;
-        CreditNoteGetInvoiceNumbers(note.record, invoices, business);
+        CreditNoteGetInvoiceNumbers(copy, invoices, business);
         SetSelectText(kCreditNoteInvoiceId, invoices.GetText());
     }
 }

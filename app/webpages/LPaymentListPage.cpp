@@ -56,8 +56,11 @@ void AddAmountCell(LProfile& business, LWebListRow& row, const LRecord& payment)
 // The invoices the payment is applied to; the link opens the first of them (the whole
 // list names no invoice).
 void AddInvoicesCell(LProfile& business, LWebListRow& row, LRecord& payment) {
+    // An older payment has its lists rebuilt when read: on a copy, so a list never writes.
+    LRecord copy;
+    copy.CopyValuesFrom(payment);
     LStringLongTemplate<char> ids;
-    PaymentGetInvoiceNumbers(payment, ids, business);
+    PaymentGetInvoiceNumbers(copy, ids, business);
     if (ids.IsEmpty()) {
         row.AddCell("");
         return;

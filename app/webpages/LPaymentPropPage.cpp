@@ -101,7 +101,8 @@ void LPaymentPropPage::Load() {
         LRecordTable payments;
         payments.OpenFolder(business.dataFolder, "Payments");
         LRecord payment;
-        if (!WebIsSafeDocumentId(id) || !payments.OpenRecord(payment, id)) {
+        // Refunds are not payments: their applications live in the invoices' refunded amounts.
+        if (!WebIsSafeDocumentId(id) || !payments.OpenRecord(payment, id) || payment.GetBool("IsRefund", 0)) {
             ShowErrorScript("この入金は見つかりません。");
             return;
         }
@@ -115,8 +116,11 @@ void LPaymentPropPage::Load() {
         SetSelectText(kPaymentCustomerId, text);
         payment.GetString("PayRefNumber", "", text);
         SetValue(kPaymentReferenceId, text);
+        // Read on a copy: opening the editor writes nothing.
+        LRecord copy;
+        copy.CopyValuesFrom(payment);
         LStringLongTemplate<char> invoices;
-        PaymentGetInvoiceNumbers(payment, invoices, business);
+        PaymentGetInvoiceNumbers(copy, invoices, business);
         SetValue(kPaymentInvoicesId, invoices.GetText());
         KeepRecordDigest(payment, kDigestSkips);
         return;
@@ -233,7 +237,7 @@ bool LPaymentPropPage::Submit() {
     LRecord payment;
     bool changed = true;
     if (!id.IsEmpty()) {
-        if (!WebIsSafeDocumentId(id) || !payments.OpenRecord(payment, id)) {
+        if (!WebIsSafeDocumentId(id) || !payments.OpenRecord(payment, id) || payment.GetBool("IsRefund", 0)) {
             ShowErrorScript(kWebRecordChangedMessage);
             return false;
         }

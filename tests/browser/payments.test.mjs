@@ -176,6 +176,14 @@ runBrowserTest(async (kit) => {
   check(/filterperiod=1&filterdatestart=2024-05-10&filterdateend=2024-05-10&filtercustomer=All/.test(page.url()),
         `the filter goes to the list (${page.url()})`);
 
+  // A refund is not edited as a payment: its applications stay where they are.
+  await page.goto(`${kit.base}/paymentprop?id=R1`);
+  await fillPayment(page, { customer: 'A社', invoices: '', amount: '5' });
+  await press(page, '記録');
+  await page.locator('#errorTag, #invalidTag').first().waitFor();
+  check(kit.record('', 'Payments', 'R1').Amount === '99' && kit.record('', 'Payments', 'R1').IsRefund === '1',
+        'the payment editor changes no refund');
+
   // Two browsers change one payment: the later save gets the changed-record message.
   const other = await kit.logOn(kUser);
   await page.goto(`${kit.base}/paymentprop?id=P1`);
