@@ -2,6 +2,9 @@
 
 #include "app/records/LProfile.h"
 #include "app/webpages/LChooseProfilePage.h"
+#include "app/webpages/LCreditNoteListPage.h"
+#include "app/webpages/LCreditNoteListPeriodPage.h"
+#include "app/webpages/LCreditNotePropPage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
 #include "app/webpages/LInvoiceListPage.h"
@@ -19,6 +22,9 @@
 #include "app/webpages/LOrderPrintViewPage.h"
 #include "app/webpages/LOrderPropPage.h"
 #include "app/webpages/LOrderSchedulePage.h"
+#include "app/webpages/LPaymentListPage.h"
+#include "app/webpages/LPaymentListPeriodPage.h"
+#include "app/webpages/LPaymentPropPage.h"
 #include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LQuotePrintViewPage.h"
@@ -80,13 +86,16 @@ const UrlEntry kUrlTable[] = {
     {"quoteci", WebHandleQuoteCi},
     {"invoicelist", WebHandleInvoiceList},
     {"invoiceprintview", WebHandleInvoicePrintView},
+    {"creditnotelist", WebHandleCreditNoteList},
     {"invoiceprop", WebHandleInvoiceProp},
     {"invoicelog", WebHandleInvoiceLog},
+    {"creditnoteprop", WebHandleCreditNoteProp},
     {"invoiceschedule", WebHandleInvoiceSchedule},
     {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
     {"orderschedule", WebHandleOrderSchedule},
     {"orderschedulesave", WebHandleOrderScheduleSave},
     {"invoicedelete", WebHandleInvoiceDelete},
+    {"creditnotedelete", WebHandleCreditNoteDelete},
     {"invoiceitemssave", WebHandleInvoiceItemsSave},
     {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
     {"packingslipsaveaspdf", WebHandlePackingSlipSaveAsPdf},
@@ -95,6 +104,7 @@ const UrlEntry kUrlTable[] = {
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"quoteitemssave", WebHandleQuoteItemsSave},
     {"orderitemssave", WebHandleOrderItemsSave},
+    {"creditnoteitemssave", WebHandleCreditNoteItemsSave},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
@@ -112,6 +122,8 @@ const UrlEntry kUrlTable[] = {
     {"runrecurringorder", WebHandleRunRecurringOrder},
     {"searchinvoices", WebHandleSearchInvoices},
     {"applypayment", WebHandleApplyPayment},
+    {"paymentlist", WebHandlePaymentList},
+    {"paymentprop", WebHandlePaymentProp},
     {"paymentdelete", WebHandlePaymentDelete},
     {"paymentdeletefi", WebHandlePaymentDeleteFi},
     {"chooseprofile", WebHandleChooseProfile},
@@ -121,6 +133,8 @@ const UrlEntry kUrlTable[] = {
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
     {"quotelistperiod", WebHandleQuoteListPeriod},
     {"orderlistperiod", WebHandleOrderListPeriod},
+    {"paymentlistperiod", WebHandlePaymentListPeriod},
+    {"creditnotelistperiod", WebHandleCreditNoteListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},
