@@ -54,8 +54,11 @@ struct MainWindowFixture : testing::Test {
     testsupport::ScopedUserHome home;
     std::unique_ptr<MainDialog> dialog;
     bool closed = false;
+    // The business half of the window (menus, toolbar, status bar, commands).
+    bool wired = false;
 
     void SetUp() override {
+        if (!wired) MainDialogSeamsCurrent().startUpInitialisation = [](MainDialog&) {};
         LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
         // The update service is never asked from a test; the agent installed at start
         // is a small program, not this one.
