@@ -2,6 +2,7 @@
 
 #include "app/records/LProfile.h"
 #include "app/webpages/LChooseProfilePage.h"
+#include "app/webpages/LCustomStatementPage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
 #include "app/webpages/LInvoiceListPage.h"
@@ -23,6 +24,8 @@
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LQuotePrintViewPage.h"
 #include "app/webpages/LQuotePropPage.h"
+#include "app/webpages/LReportPeriodPage.h"
+#include "app/webpages/LReportsPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
@@ -35,6 +38,7 @@
 #include "app/webpages/WebLiveTotals.h"
 #include "app/webpages/WebRecordHandlers.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "app/webpages/WebRecordEmailInfo.h"
 #include "framework/core/LLog.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -61,7 +65,8 @@ struct UrlEntry {
     LWebHandler handler;
 };
 
-// In the positions of the whole table; the paths of later pages join it in theirs.
+// The whole table in its order. The payment and credit-note pages join it at their
+// positions (marked) when they land.
 const UrlEntry kUrlTable[] = {
     {"", WebHandleMain},
     {"logon", WebHandleLogon},
@@ -80,13 +85,16 @@ const UrlEntry kUrlTable[] = {
     {"quoteci", WebHandleQuoteCi},
     {"invoicelist", WebHandleInvoiceList},
     {"invoiceprintview", WebHandleInvoicePrintView},
+    // {"creditnotelist", WebHandleCreditNoteList},
     {"invoiceprop", WebHandleInvoiceProp},
     {"invoicelog", WebHandleInvoiceLog},
-    {"invoiceschedule", WebHandleInvoiceSchedule},
-    {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
+    // {"creditnoteprop", WebHandleCreditNoteProp},
     {"orderschedule", WebHandleOrderSchedule},
     {"orderschedulesave", WebHandleOrderScheduleSave},
+    {"invoiceschedule", WebHandleInvoiceSchedule},
+    {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
     {"invoicedelete", WebHandleInvoiceDelete},
+    // {"creditnotedelete", WebHandleCreditNoteDelete},
     {"invoiceitemssave", WebHandleInvoiceItemsSave},
     {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
     {"packingslipsaveaspdf", WebHandlePackingSlipSaveAsPdf},
@@ -95,6 +103,8 @@ const UrlEntry kUrlTable[] = {
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"quoteitemssave", WebHandleQuoteItemsSave},
     {"orderitemssave", WebHandleOrderItemsSave},
+    // {"creditnoteitemssave", WebHandleCreditNoteItemsSave},
+    {"recordemailinfo", WebHandleRecordEmailInfo},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
@@ -103,24 +113,34 @@ const UrlEntry kUrlTable[] = {
     {"itemdelete", WebHandleItemDelete},
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
+    {"customstatement", WebHandleCustomStatement},
     {"customerdelete", WebHandleCustomerDelete},
     {"cbitemselchange", WebHandleCbItemSelChange},
     {"cbcustselchange", WebHandleCbCustSelChange},
     {"cbuseselchange", WebHandleCbUseSelChange},
+    {"getreportitemcount", WebHandleGetReportItemCount},
     {"pdltaxselchange", WebHandlePdlTaxSelChange},
     {"runrecurringinvoice", WebHandleRunRecurringInvoice},
     {"runrecurringorder", WebHandleRunRecurringOrder},
     {"searchinvoices", WebHandleSearchInvoices},
     {"applypayment", WebHandleApplyPayment},
+    {"reports", WebHandleReports},
+    {"generatereport", WebHandleGenerateReport},
+    {"reportperiod", WebHandleReportPeriod},
+    {"cbrpselchange", WebHandleCbRpSelChange},
+    // {"paymentlist", WebHandlePaymentList},
+    // {"paymentprop", WebHandlePaymentProp},
     {"paymentdelete", WebHandlePaymentDelete},
     {"paymentdeletefi", WebHandlePaymentDeleteFi},
     {"chooseprofile", WebHandleChooseProfile},
     {"getCustomerBalance", WebHandleGetCustomerBalance},
     {"getInvoiceInfo", WebHandleGetInvoiceInfo},
     {"getInvoiceDueInfo", WebHandleGetInvoiceDueInfo},
+    {"orderlistperiod", WebHandleOrderListPeriod},
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
     {"quotelistperiod", WebHandleQuoteListPeriod},
-    {"orderlistperiod", WebHandleOrderListPeriod},
+    // {"paymentlistperiod", WebHandlePaymentListPeriod},
+    // {"creditnotelistperiod", WebHandleCreditNoteListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},
@@ -138,6 +158,8 @@ const UrlEntry kUrlTable[] = {
     {"paymentlistcustomerchange", WebHandlePaymentListCustomerChange},
     {"creditnotelistcustomerchange", WebHandleCreditNoteListCustomerChange},
     {"reportredirect", WebHandleReportRedirect},
+    {"generatereportperiod", WebHandleGenerateReportPeriod},
+    {"generateStatement", WebHandleGenerateStatement},
     {"generatepdf", WebHandleGeneratePdf},
     {"generatelog", WebHandleGenerateLog},
     {"ratechanged", WebHandleRateChanged},
@@ -145,10 +167,15 @@ const UrlEntry kUrlTable[] = {
     {"getallcustomers", WebHandleGetAllCustomers},
     {"invoiceprintlog", WebHandleInvoicePrintLog},
     {"recordemailfromlist", WebHandleRecordEmailFromList},
-    // The invoice pictures of the print view, served from the session's business.
+};
+
+// Paths beside the table: the invoice pictures of the print view, served from the
+// session's business.
+const UrlEntry kPictureUrls[] = {
     {"invoicelogo", WebHandleInvoiceLogo},
     {"invoicestamp", WebHandleInvoiceStamp},
 };
+
 
 }  // namespace
 
@@ -211,6 +238,13 @@ void WebHandleCustomerDelete(LWebRequest& request) {
 
 void WebRegisterUrlTable() {
     for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true);
+    for (const UrlEntry& entry : kPictureUrls) LWebRegisterHandler(entry.path, entry.handler, true);
+}
+
+int WebUrlTableCount() { return int(sizeof kUrlTable / sizeof kUrlTable[0]); }
+
+const char* WebUrlTableName(int index) {
+    return index >= 0 && index < WebUrlTableCount() ? kUrlTable[index].path : nullptr;
 }
 
 bool WebInstallPageAssets(const char* folder) { return LWebInstallAssetTable(folder, kWebPagesAssets); }
