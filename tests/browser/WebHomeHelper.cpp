@@ -8,6 +8,7 @@
 //       record <business folder> <table> <id> [<name>=<value>]...
 //       dump <business folder> <table> <id>  (prints "<name>=<value>" lines, or "missing")
 //       shared                               (prints the Shared folder's path)
+//       setting <section> <key> <value>      (a user setting of the service's user)
 // Exit 0 on success, 2 on wrong arguments, 3 on a failed step.
 #include <sys/stat.h>
 
@@ -107,6 +108,8 @@ int RunScript() {
         else if (command == "record" && f.size() >= 4) ok = WriteRecord(f);
         else if (command == "dump" && f.size() == 4) Dump(f);
         else if (command == "shared") printf("%s\n", LSharedFolderPathCached());
+        else if (command == "setting" && f.size() == 4)
+            ok = LSettingsSetString(kSettingsCurrentUser, f[1].c_str(), f[2].c_str(), f[3].c_str());
         else {
             fprintf(stderr, "unknown or short command: %s\n", line.c_str());
             return 2;
