@@ -5,8 +5,9 @@
 // local SMTP sink (aiosmtpd) on loopback.
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { runBrowserTest, standardHome, check, freePort, kUser } from './kit.mjs';
+import { startSink, sinkSettings } from './mailsink.mjs';
 
 const smtpPort = await freePort();
 
@@ -19,12 +20,7 @@ const setup = [
   ['record', '', 'Invoices', '1001', 'Customer=A社', 'Date=2024-01-10', 'Total=1200', 'PaymentTerms=1'],
   ['record', '', 'Invoices', '1002', 'Customer=B社', 'Date=2024-01-12', 'Total=300', 'AmountPaid=300'],
   ['record', '', 'Items', 'PEN', 'ManageInventory=1', 'Quantity=4', 'Description=ペン'],
-  ['setting', 'Email', 'UseAppleMail', '0'],
-  ['setting', 'Email', 'UseSendMail', '0'],
-  ['setting', 'Email', 'UseSMTPHost', '1'],
-  ['setting', 'Email', 'MailSMTPHost', `127.0.0.1:${smtpPort}`],
-  ['setting', 'Email', 'SMTPDownSend', '0'],
-  ['setting', 'Email', 'UseSSL', '0'],
+  ...sinkSettings(smtpPort),
 ];
 
 let downloads = 0;
@@ -36,29 +32,8 @@ async function download(kit, page, click) {
 }
 const pdfText = (file) => execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
 
-// The SMTP sink: every message lands as a file in the maildir's "new" folder.
-async function startSink(home) {
-  const maildir = path.join(home, 'maildir');
-  const sink = spawn('/usr/bin/python3', ['-m', 'aiosmtpd', '-n', '-l', `127.0.0.1:${smtpPort}`, '-c',
-    'aiosmtpd.handlers.Mailbox', maildir], { stdio: 'inherit' });
-  for (let i = 0; i < 100; i++) {
-    try {
-      execFileSync('/usr/bin/python3', ['-c', `import socket; socket.create_connection(("127.0.0.1", ${smtpPort}), 1)`],
-                     { stdio: 'ignore' });
-      break;
-    } catch { await new Promise((resolve) => setTimeout(resolve, 100)); }
-  }
-  return {
-    messages: () => {
-      const folder = path.join(maildir, 'new');
-      return fs.existsSync(folder) ? fs.readdirSync(folder).map((n) => fs.readFileSync(path.join(folder, n), 'utf8')) : [];
-    },
-    stop: () => sink.kill(),
-  };
-}
-
 runBrowserTest(async (kit) => {
-  const sink = await startSink(kit.home);
+  const sink = await startSink(kit.home, smtpPort);
   try {
     const { page } = await kit.logOn(kUser);
     const alerts = [];
@@ -138,6 +113,11 @@ runBrowserTest(async (kit) => {
           'a customer without an address gets the message');
     check(sink.messages().length === 1, 'and nothing is sent');
     check(page.url().includes('customstatement'), 'the form stays');
+
+    // E-mailing a recorded document from the browser is not offered yet: a message says so.
+    await page.goto(`${kit.base}/recordemailinfo`);
+    check((await page.locator('body').innerText()).includes('Webからの電子メール送信はまだご利用いただけません。'),
+          '"recordemailinfo" says e-mail from the web is not available yet');
   } finally {
     sink.stop();
   }
