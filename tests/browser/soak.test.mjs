@@ -1,0 +1,117 @@
+// The soak: four browser contexts record invoices and pay them (and, with the credit
+// note pages, record credit notes) for four shared customers for minutes, while wrk
+// loads the static files. Afterwards every invoice and receipt number is unique, every
+// stored "Balance" equals the balance computed from the documents, and the service's
+// descriptors and threads are back at their baseline. It runs only when ORVANTA_SOAK=1
+// (ORVANTA_SOAK_SECONDS sets its length, 300 by default).
+import fs from 'node:fs';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { runBrowserTest, standardHome, check, kUser, kSkip } from './kit.mjs';
+import { chooseCustomer, press } from './editorkit.mjs';
+
+if (process.env.ORVANTA_SOAK !== '1') {
+  console.log('SKIPPED: the soak runs only with ORVANTA_SOAK=1');
+  process.exit(kSkip);
+}
+const seconds = Number(process.env.ORVANTA_SOAK_SECONDS || 300);
+const customers = ['A社', 'B社', 'C社', 'D社'];
+
+const setup = [
+  ...standardHome(),
+  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencyDigits=0'],
+  ['record', '', 'Items', 'PEN', 'Description=ペン', 'Value=1000'],
+  ...customers.map((c) => ['record', '', 'Customers', c, 'Active=1', 'Balance=0']),
+];
+
+function usage(pid) {
+  const fds = fs.readdirSync(`/proc/${pid}/fd`).length;
+  const threads = Number(/^Threads:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+  return { fds, threads };
+}
+
+function ids(kit, table) {
+  const folder = path.join(kit.shared, table);
+  return fs.existsSync(folder) ? fs.readdirSync(folder).filter((n) => n.endsWith('.dat')) : [];
+}
+
+// One round: a new invoice of one PEN for the customer, recorded; then one unpaid
+// invoice paid in full. Returns what it did.
+async function round(kit, page, customer, counts) {
+  await page.goto(`${kit.base}/invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice`);
+  await chooseCustomer(page, customer);
+  await page.locator('button', { hasText: '品目を追加' }).click();
+  await page.locator('[id="401"]').fill('PEN');
+  await page.locator('[id="401"]').blur();
+  await Promise.all([page.waitForURL((url) => !url.pathname.endsWith('/invoiceprop'), { timeout: 60000 }),
+                     press(page, '記録')]);
+  counts.invoices++;
+  const unpaid = ids(kit, 'Invoices').map((n) => decodeURIComponent(n.slice(0, -4)))
+    .filter((id) => { const r = kit.record('', 'Invoices', id); return r && Number(r.AmountPaid || 0) === 0; });
+  if (unpaid.length) {
+    const id = unpaid[Math.floor(Math.random() * unpaid.length)];
+    await page.goto(`${kit.base}/invoicepay?id=${encodeURIComponent(id)}&type=recorded`);
+    const radio = page.locator('input[type="radio"][value="2001"]');
+    if (await radio.count()) {
+      await radio.check();
+      await Promise.all([page.waitForURL((url) => !url.pathname.endsWith('/invoicepay'), { timeout: 60000 }),
+                         page.locator('input[type="submit"][value="受領"]').first().click()]);
+      counts.payAttempts++;
+    }
+  }
+}
+
+runBrowserTest(async (kit) => {
+  const pid = kit.service.pid;
+  // Warm up: one round, then the baseline once its connections are gone.
+  const warm = await kit.logOn(kUser);
+  const counts = { invoices: 0, payAttempts: 0 };
+  await round(kit, warm.page, customers[0], counts);
+  await warm.context.close();
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const baseline = usage(pid);
+  console.log(`baseline: ${baseline.fds} descriptors, ${baseline.threads} threads`);
+
+  // wrk shares the browsers' loopback address, whose connections the server caps (32):
+  // four of wrk's and up to six per browser context stay below it.
+  const wrk = spawn('wrk', ['-t2', '-c4', `-d${seconds}s`, `${kit.base}/s.css`], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let wrkOut = '';
+  wrk.stdout.on('data', (d) => { wrkOut += d; });
+  const wrkDone = new Promise((resolve) => wrk.once('exit', resolve));
+
+  const end = Date.now() + seconds * 1000;
+  let peak = { ...baseline };
+  const sessions = await Promise.all([0, 1, 2, 3].map(() => kit.logOn(kUser)));
+  const watcher = setInterval(() => {
+    const now = usage(pid);
+    peak = { fds: Math.max(peak.fds, now.fds), threads: Math.max(peak.threads, now.threads) };
+  }, 1000);
+  await Promise.all(sessions.map(async ({ page }, n) => {
+    for (let i = 0; Date.now() < end; i++) await round(kit, page, customers[(n + i) % customers.length], counts);
+  }));
+  clearInterval(watcher);
+  await wrkDone;
+  for (const { context } of sessions) await context.close();
+  console.log(wrkOut.trim());
+
+  // Numbers: one invoice file per recorded invoice, one receipt per payment.
+  const invoices = ids(kit, 'Invoices');
+  const payments = ids(kit, 'Payments');
+  check(invoices.length === counts.invoices + 0 && new Set(invoices).size === invoices.length,
+        `every recorded invoice has its own number (${invoices.length} of ${counts.invoices})`);
+  const paidInvoices = payments.map((n) => kit.record('', 'Payments', decodeURIComponent(n.slice(0, -4))).InvoiceNumber);
+  check(new Set(paidInvoices).size === paidInvoices.length,
+        `no invoice paid twice, every receipt its own number (${payments.length} receipts of ${counts.payAttempts} tries)`);
+  const balances = kit.helper([['balances', '']]).trim().split('\n').map((l) => l.split('\t'));
+  const wrong = balances.filter(([, stored, computed]) => stored !== computed);
+  check(wrong.length === 0, `every "Balance" equals the computed balance (${balances.map((b) => b.join(' ')).join('; ')})`);
+
+  let after = usage(pid);
+  for (let i = 0; i < 100 && (after.fds > baseline.fds || after.threads > baseline.threads); i++) {
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    after = usage(pid);
+  }
+  console.log(`peak: ${peak.fds} descriptors, ${peak.threads} threads; after: ${after.fds}, ${after.threads}`);
+  check(after.fds <= baseline.fds && after.threads <= baseline.threads,
+        `descriptors and threads back at their baseline (${after.fds}/${baseline.fds}, ${after.threads}/${baseline.threads})`);
+}, { setup, timeoutMs: (seconds + 600) * 1000 });
