@@ -10,6 +10,7 @@
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "app/webpages/WebPeriodScripts.h"
 #include "app/webpages/WebReportDownloads.h"
 #include "app/webpages/WebReportKinds.h"
 #include "app/webpages/WebReportPeriodBounds.h"
@@ -35,13 +36,6 @@ const char* const kTaxKinds[] = {"見越計上(支払い済み/未払い)", "現
 constexpr long kMaxCustomerRows = 100000;
 
 constexpr const char* kRequestScript =
-    "function initAJAXRequest(url) {\n"
-    "  var r = window.XMLHttpRequest ? new XMLHttpRequest() : new ActiveXObject('Microsoft.XMLHTTP');\n"
-    "  r.open('GET', url, true);\n"
-    "  r.onreadystatechange = function () { processCallBack(r); };\n"
-    "  r.send(null);\n"
-    "  return r;\n"
-    "}\n"
     "function cbCustSelChange(url) { initAJAXRequest(url); }\n"
     "function generateRequest() {\n"
     "  cbCustSelChange('cbrpselchange?rps=' + document.getElementById('1001').selectedIndex);\n"
@@ -49,19 +43,6 @@ constexpr const char* kRequestScript =
     "function processCallBack(r) { if (r.readyState == 4 && r.status == 200) UpdateCustInfo(r.responseText); }\n";
 
 constexpr const char* kFormScript =
-    "function trimAll(sString) { return sString.replace(/^\\s+|\\s+$/g, ''); }\n"
-    "function UpdateCustInfo(string) {\n"
-    "  var pairs = string.split('&');\n"
-    "  for (var i = 0; i < pairs.length; i++) {\n"
-    "    var at = pairs[i].indexOf('=');\n"
-    "    if (at < 0) continue;\n"
-    "    var name = trimAll(pairs[i].substring(0, at));\n"
-    "    var value = decodeURIComponent(pairs[i].substring(at + 1));\n"
-    "    if (value == '') continue;\n"
-    "    if (name == 'datestart') document.getElementById('1002').value = value;\n"
-    "    if (name == 'dateend') document.getElementById('1003').value = value;\n"
-    "  }\n"
-    "}\n"
     "function customerBoxes() {\n"
     "  var count = document.getElementById('rowscount'), boxes = [];\n"
     "  for (var k = 0; count && k < parseInt(count.value, 10); k++) {\n"
@@ -110,7 +91,9 @@ LReportPeriodPage::LReportPeriodPage(LWebRequest& webRequest) : LWebDialog(webRe
     heading.Set(reportKind ? reportKind->caption : "報告書");
     SetDefaultCancelUrl("reports");
     AddTopLinks(kTopLinks);
+    AppendScriptFormat("%s", kWebAjaxRequestScript);
     AppendScriptFormat("%s", kRequestScript);
+    AppendScriptFormat("%s", kWebDateReplyScript);
     AppendScriptFormat("%s", kFormScript);
 }
 

@@ -7,6 +7,7 @@
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "app/webpages/WebReportDownloads.h"
+#include "app/webpages/WebPeriodScripts.h"
 #include "app/webpages/WebReportKinds.h"
 #include "framework/web/LWebListTable.h"
 #include "framework/web/LWebReply.h"
@@ -20,18 +21,10 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {nullptr, nullptr, false}};
 
 constexpr const char* kAjaxScript =
-    "function initAJAXRequest(url) {\n"
-    "  var r = window.XMLHttpRequest ? new XMLHttpRequest() : new ActiveXObject('Microsoft.XMLHTTP');\n"
-    "  r.open('GET', url, true);\n"
-    "  r.onreadystatechange = function () { processCallBack(r); };\n"
-    "  r.send(null);\n"
-    "  return r;\n"
-    "}\n"
     "function processCallBack(r) { if (r.readyState == 4 && r.status == 200) DisplayReport(r.responseText); }\n"
     "function generateReport(repid, bCsv) { initAJAXRequest('getreportitemcount?rep=' + repid + '&csv=' + bCsv); }\n";
 
 constexpr const char* kDisplayScript =
-    "function trimAll(sString) { return sString.replace(/^\\s+|\\s+$/g, ''); }\n"
     "function DisplayReport(string) {\n"
     "  var pairs = string.split('&'), id = null, csv = null, count = null;\n"
     "  for (var i = 0; i < pairs.length; i++) {\n"
@@ -57,7 +50,9 @@ LReportsPage::LReportsPage(LWebRequest& request) : LWebListPage(request, "報告
 }
 
 void LReportsPage::Build() {
+    AppendScriptFormat("%s", kWebAjaxRequestScript);
     AppendScriptFormat("%s", kAjaxScript);
+    AppendScriptFormat("%s", kWebDateReplyScript);
     AppendScriptFormat("%s", kDisplayScript);
     LWebListTable table;
     table.AddColumn("", 100, kWebAlignLeft, false, nullptr);
