@@ -44,12 +44,11 @@ constexpr const char* kDisplayScript =
 
 }  // namespace
 
-LReportsPage::LReportsPage(LWebRequest& request) : LWebListPage(request, "報告書") {
-    request.session.SetValue("id", "");
-    AddTopLinks(kTopLinks);
-}
+LReportsPage::LReportsPage(LWebRequest& request) : LWebListPage(request, "報告書") { AddTopLinks(kTopLinks); }
 
 void LReportsPage::Build() {
+    // Only once the login is checked: a request without a session keeps none.
+    request.session.SetValue("id", "");
     AppendScriptFormat("%s", kWebAjaxRequestScript);
     AppendScriptFormat("%s", kAjaxScript);
     AppendScriptFormat("%s", kWebDateReplyScript);
