@@ -79,3 +79,10 @@ void InvoiceCopyFromQuote(const LRecord& tax, const LRecord& quote, LRecord& inv
     CopyItems(tax, quote, invoice);
     invoice.SetString("QuoteNumber", quote.GetId());
 }
+
+void CreditNoteCopyFromInvoice(const LRecord& tax, const LRecord& invoice, LRecord& note) {
+    static const char* const kTexts[] = {"Customer", "SalesPerson", "Address", "Notes", "NotesIternal", nullptr};
+    CopyTexts(invoice, note, kTexts);
+    note.SetInt("TaxRate", invoice.GetInt("TaxRate", 0));
+    CopyItems(tax, invoice, note);
+}

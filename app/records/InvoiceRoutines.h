@@ -62,6 +62,9 @@ bool InvoiceRestoreStock(LProfile& profile, const char* invoiceId);
 // = the order's id; from a quote: terms 2 at 30 days and "QuoteNumber" = the quote's id.
 void InvoiceCopyFromOrder(const LRecord& tax, const LRecord& order, LRecord& invoice);
 void InvoiceCopyFromQuote(const LRecord& tax, const LRecord& quote, LRecord& invoice);
+// A credit note's customer, sales person, address, notes, tax choice and lines from an
+// invoice, the lines' rates as for an invoice made from a quote.
+void CreditNoteCopyFromInvoice(const LRecord& tax, const LRecord& invoice, LRecord& note);
 
 // "Status" = status for every quote / order of the comma list (CSV quoting) that exists.
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status);

@@ -94,11 +94,10 @@ void LInvoiceListPeriodPage::WriteControlScripts() {
         kPeriodPagePeriodId, kPeriodPageStartId, kPeriodPageEndId);
 }
 
-bool LInvoiceListPeriodPage::Submit() {
-    char start[kShortTextSize], end[kShortTextSize];
+bool LInvoiceListPeriodPage::ReadCheckedDates(char* start, char* end, long& period) {
     GetValueTrimmed(kPeriodPageStartId, start);
     GetValueTrimmed(kPeriodPageEndId, end);
-    long period = GetIntValue(kPeriodPagePeriodId);
+    period = GetIntValue(kPeriodPagePeriodId);
     bool accepted = (period < 1 || (start[0] && end[0])) && LDateTextIsValid(start) && LDateTextIsValid(end);
     if (!accepted) {
         SetError(kPeriodPageStartId, "選択期間の日付が正しくありません。");
@@ -111,6 +110,13 @@ bool LInvoiceListPeriodPage::Submit() {
         SetError(kPeriodPageEndId, "終了日は開始日以降でなければなりません。");
         return false;
     }
+    return true;
+}
+
+bool LInvoiceListPeriodPage::Submit() {
+    char start[kShortTextSize], end[kShortTextSize];
+    long period = 0;
+    if (!ReadCheckedDates(start, end, period)) return false;
     char typeText[kShortTextSize], customer[kShortTextSize];
     GetSelectText(kPeriodPageTypeId, typeText);
     GetSelectText(kPeriodPageCustomerId, customer);

@@ -20,6 +20,9 @@ public:
     void Build() override;
     bool Submit() override;
     void WriteControlScripts() override;
+    // The start, end (260 bytes each) and period as posted, when the dates are fit to
+    // filter by; false with the message at its control otherwise.
+    bool ReadCheckedDates(char* start, char* end, long& period);
 
     // What the quote filter page changes: its kinds, the list it leads to, the kind of
     // any other choice, and whether long-overdue customers are offered.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
@@ -277,6 +278,28 @@ void WebHandleOrderItemsSave(LWebRequest& request) {
         "orderitemssave", "orderlist",
         "この注文書内の品目のいくつかは、品目一覧に記載されていません。これらの品目情報を作成し保存しますか？",
         ProfileFindOrder};
+    ItemsSave(request, kKind);
+}
+
+void WebHandleCreditNoteDelete(LWebRequest& request) {
+    if (!MayWrite(request)) return;
+    LStringShortTemplate<char> back, query;
+    ListAddress(request, "creditnotelist", back);
+    TypeQuery(request, "", query);
+    if (WebConfirmDelete(request, "creditnotedelete", back, query)) return;
+    const char* id = request.GetParam("id");
+    if (WebIsSafeDocumentId(id)) {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        CreditNoteDelete(business, id);
+    }
+    LWebRedirect(request, back);
+}
+
+void WebHandleCreditNoteItemsSave(LWebRequest& request) {
+    static const ItemsSaveKind kKind = {
+        "creditnoteitemssave", "creditnotelist",
+        "この貸方票に品目一覧に無い品目が含まれています。新しい品目を作成しますか？", ProfileFindCreditNote};
     ItemsSave(request, kKind);
 }
 

@@ -20,4 +20,7 @@ void WebHandleInvoiceApplyPayment(LWebRequest& request);
 void WebHandleInvoiceItemsSave(LWebRequest& request);
 void WebHandleQuoteItemsSave(LWebRequest& request);
 void WebHandleOrderItemsSave(LWebRequest& request);
+// Credit notes: deletion (its total and applications given back) and items-save.
+void WebHandleCreditNoteDelete(LWebRequest& request);
+void WebHandleCreditNoteItemsSave(LWebRequest& request);
 void WebHandleRateChanged(LWebRequest& request);

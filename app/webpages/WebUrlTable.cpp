@@ -2,6 +2,9 @@
 
 #include "app/records/LProfile.h"
 #include "app/webpages/LChooseProfilePage.h"
+#include "app/webpages/LCreditNoteListPage.h"
+#include "app/webpages/LCreditNoteListPeriodPage.h"
+#include "app/webpages/LCreditNotePropPage.h"
 #include "app/webpages/LCustomStatementPage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
@@ -20,6 +23,9 @@
 #include "app/webpages/LOrderPrintViewPage.h"
 #include "app/webpages/LOrderPropPage.h"
 #include "app/webpages/LOrderSchedulePage.h"
+#include "app/webpages/LPaymentListPage.h"
+#include "app/webpages/LPaymentListPeriodPage.h"
+#include "app/webpages/LPaymentPropPage.h"
 #include "app/webpages/LQuoteListPage.h"
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LQuotePrintViewPage.h"
@@ -65,8 +71,7 @@ struct UrlEntry {
     LWebHandler handler;
 };
 
-// The whole table in its order. The payment and credit-note pages join it at their
-// positions (marked) when they land.
+// The whole table in its order.
 const UrlEntry kUrlTable[] = {
     {"", WebHandleMain},
     {"logon", WebHandleLogon},
@@ -85,16 +90,16 @@ const UrlEntry kUrlTable[] = {
     {"quoteci", WebHandleQuoteCi},
     {"invoicelist", WebHandleInvoiceList},
     {"invoiceprintview", WebHandleInvoicePrintView},
-    // {"creditnotelist", WebHandleCreditNoteList},
+    {"creditnotelist", WebHandleCreditNoteList},
     {"invoiceprop", WebHandleInvoiceProp},
     {"invoicelog", WebHandleInvoiceLog},
-    // {"creditnoteprop", WebHandleCreditNoteProp},
+    {"creditnoteprop", WebHandleCreditNoteProp},
     {"orderschedule", WebHandleOrderSchedule},
     {"orderschedulesave", WebHandleOrderScheduleSave},
     {"invoiceschedule", WebHandleInvoiceSchedule},
     {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
     {"invoicedelete", WebHandleInvoiceDelete},
-    // {"creditnotedelete", WebHandleCreditNoteDelete},
+    {"creditnotedelete", WebHandleCreditNoteDelete},
     {"invoiceitemssave", WebHandleInvoiceItemsSave},
     {"invoiceapplypayment", WebHandleInvoiceApplyPayment},
     {"packingslipsaveaspdf", WebHandlePackingSlipSaveAsPdf},
@@ -103,7 +108,7 @@ const UrlEntry kUrlTable[] = {
     {"shiplabelinstructions", WebHandleShipLabelInstructions},
     {"quoteitemssave", WebHandleQuoteItemsSave},
     {"orderitemssave", WebHandleOrderItemsSave},
-    // {"creditnoteitemssave", WebHandleCreditNoteItemsSave},
+    {"creditnoteitemssave", WebHandleCreditNoteItemsSave},
     {"recordemailinfo", WebHandleRecordEmailInfo},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
@@ -128,8 +133,8 @@ const UrlEntry kUrlTable[] = {
     {"generatereport", WebHandleGenerateReport},
     {"reportperiod", WebHandleReportPeriod},
     {"cbrpselchange", WebHandleCbRpSelChange},
-    // {"paymentlist", WebHandlePaymentList},
-    // {"paymentprop", WebHandlePaymentProp},
+    {"paymentlist", WebHandlePaymentList},
+    {"paymentprop", WebHandlePaymentProp},
     {"paymentdelete", WebHandlePaymentDelete},
     {"paymentdeletefi", WebHandlePaymentDeleteFi},
     {"chooseprofile", WebHandleChooseProfile},
@@ -139,8 +144,8 @@ const UrlEntry kUrlTable[] = {
     {"orderlistperiod", WebHandleOrderListPeriod},
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
     {"quotelistperiod", WebHandleQuoteListPeriod},
-    // {"paymentlistperiod", WebHandlePaymentListPeriod},
-    // {"creditnotelistperiod", WebHandleCreditNoteListPeriod},
+    {"paymentlistperiod", WebHandlePaymentListPeriod},
+    {"creditnotelistperiod", WebHandleCreditNoteListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
     {"invoicelistperiodchange", WebHandleInvoiceListPeriodChange},
     {"quotelistperiodchange", WebHandleQuoteListPeriodChange},

@@ -39,9 +39,6 @@ const setup = [
 const kNotFollowed = /^\/(logoff)$/;
 const kDownloads = /^\/(generatepdf|generatelog|generatereport|generatereportperiod|generateStatement|packingslipsaveaspdf|shiplabelsaveaspdf|receiptsaveaspdf)$/;
 const kMaxPagesPerRole = 70;
-// The payment and credit-note pages join the table separately; until then the main
-// page's links to them are not followed.
-const kPending = /^\/(paymentlist|paymentprop|paymentlistperiod|creditnotelist|creditnoteprop|creditnotelistperiod|creditnotedelete|creditnoteitemssave)$/;
 
 function kindOf(url) {
   return url.pathname + '?' + [...url.searchParams.keys()].sort().join('&');
@@ -96,7 +93,7 @@ async function crawl(kit, label, session) {
     for (const link of links) {
       let next;
       try { next = new URL(link); } catch { continue; }
-      if (next.origin !== base.origin || kNotFollowed.test(next.pathname) || kPending.test(next.pathname)) continue;
+      if (next.origin !== base.origin || kNotFollowed.test(next.pathname)) continue;
       if (next.pathname.startsWith('/help/')) continue;  // the help pages are static files
       const kind = kindOf(next);
       if (seen.has(kind)) continue;

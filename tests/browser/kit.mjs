@@ -336,7 +336,10 @@ class Kit {
   }
 
   async close() {
-    if (this.browser) await this.browser.close().catch(() => {});
+    // Bounded for the same reason as closePage; the browser goes with this process.
+    if (this.browser) {
+      await Promise.race([this.browser.close().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 20000))]);
+    }
     this.browser = null;
     let end = null;
     if (this.service) {
@@ -350,6 +353,15 @@ class Kit {
 }
 
 export { Kit };
+
+// Chromium may acknowledge a close that races a navigation commit (a page refreshing
+// itself at once, as the download redirect page does) without closing the page, and the
+// close then never settles: ask again a few times, each wait bounded.
+export async function closePage(page) {
+  for (let attempt = 0; attempt < 3 && !page.isClosed(); ++attempt) {
+    await Promise.race([page.close().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 5000))]);
+  }
+}
 
 export async function runBrowserTest(body, { setup = standardHome(), timeoutMs = 290000 } = {}) {
   const [orvanta, helper, workDir] = process.argv.slice(2);

@@ -25,8 +25,6 @@ const kWritingPaths = [
   'invoicelistcustomerchange', 'quotelistcustomerchange', 'orderlistcustomerchange', 'paymentlistcustomerchange',
   'creditnotelistcustomerchange', 'invoicepay', 'invoiceprintlog', 'ratechanged', 'shiplabelinstructions',
 ];
-// Pages that join the table with the payment and credit-note pages, and their tables.
-const kPendingPaths = ['creditnoteprop', 'creditnotedelete', 'creditnoteitemssave', 'paymentprop'];
 
 const setup = [
   ...standardHome(),
@@ -41,7 +39,7 @@ runBrowserTest(async (kit) => {
   // Coverage first: it needs no service.
   const sources = fs.readdirSync(here).filter((n) => n.endsWith('.mjs'))
     .map((n) => fs.readFileSync(path.join(here, n), 'utf8')).join('\n');
-  const missing = kWritingPaths.filter((p) => !kPendingPaths.includes(p) && !sources.includes(`path: '${p}'`));
+  const missing = kWritingPaths.filter((p) => !sources.includes(`path: '${p}'`));
   check(missing.length === 0, `every writing path is in a safety table${missing.length ? ' (missing: ' + missing.join(', ') + ')' : ''}`);
 
   const sink = await startSink(kit.home, smtpPort);

@@ -10,7 +10,7 @@
 //     for a path a view-only account may use; control: false skips the control post;
 //     manualRedirect leaves the redirect of an accepted post unfollowed.
 import http from 'node:http';
-import { check, Kit } from './kit.mjs';
+import { check, closePage, Kit } from './kit.mjs';
 
 export const kCanaryImage = '"><img src=x onerror=window.__x=1>';
 export const kCanaryScript = '</script><script>window.__y=1</script>';
@@ -74,7 +74,7 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       await crossPage.goto(url);
       await crossPage.waitForLoadState('load').catch(() => {});
       await crossPage.waitForTimeout(300);
-      await crossPage.close();
+      await closePage(crossPage);
       unchanged(kit, before, `${name}: a post from another origin`);
 
       before = kit.snapshot();
@@ -93,7 +93,7 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       // the attacks run in pages outside the watch.
       const getPage = await admin.context.newPage();
       await getPage.goto(`${kit.base}/${target(entry, query)}`).catch(() => {});
-      await getPage.close();
+      await closePage(getPage);
       unchanged(kit, before, `${name}: a GET with confirmed=yes`);
     }
     // The controls last: each entry's post, done properly, does change something.
@@ -126,8 +126,8 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       }
     }
   } finally {
-    await adminAttack.close();
-    await viewerAttack.close();
+    await closePage(adminAttack);
+    await closePage(viewerAttack);
     await other.close();
   }
 }

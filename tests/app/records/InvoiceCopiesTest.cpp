@@ -59,4 +59,33 @@ TEST(InvoiceCopy, LinesTakeTodaysRatesUnlessTheyStoredTheirOwn) {
     }
 }
 
+// A credit note made from an invoice takes its header texts and lines at the same
+// rates, but never the invoice's payment state, numbers or date.
+TEST(InvoiceCopy, CreditNoteFromAnInvoiceTakesHeaderAndLinesOnly) {
+    LRecord tax;
+    tax.SetInt("TaxSystem", 2);
+    tax.SetInt("DefaultRate", 1);
+    tax.SetString("TaxRate1", "10");
+    tax.SetString("TaxRate2", "8");
+    LRecord invoice, note;
+    Source(invoice, "10005");
+    invoice.SetString("SalesPerson", "佐藤");
+    invoice.SetString("Notes", "メモ");
+    invoice.SetInt64("AmountPaid", 500);
+    invoice.SetInt64("Total", 2000);
+    invoice.SetInt("TaxRate", 1);
+    CreditNoteCopyFromInvoice(tax, invoice, note);
+    char text[260];
+    note.GetString("Item1TaxRate", "", text);
+    EXPECT_STREQ(text, "8.000000/0.000000/0");
+    note.GetString("Item2TaxRate", "", text);
+    EXPECT_STREQ(text, "5.000000/2.000000/1");
+    EXPECT_EQ(note.GetInt("ItemCount", 0), 3);
+    EXPECT_EQ(note.GetInt("TaxRate", 0), 1);
+    note.GetString("SalesPerson", "", text);
+    EXPECT_STREQ(text, "佐藤");
+    for (const char* absent : {"AmountPaid", "Total", "Date", "QuoteNumber", "PaymentTerms", "InvoiceNumbers"})
+        EXPECT_FALSE(note.HasValue(absent)) << absent;
+}
+
 }  // namespace

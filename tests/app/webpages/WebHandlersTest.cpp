@@ -493,8 +493,7 @@ TEST(WebRecordHandlers, RefusedRequestsChangeNothing) {
     EXPECT_TRUE(site.Exists("Invoices", "10000"));
 }
 
-// The whole URL table in its order; the names of pages still to come are left out of
-// the comparison until they join the table.
+// The whole URL table in its order.
 const char* const kWholeTable[] = {
     "", "logon", "logoff", "main", "quotelist", "quoteprop", "quoteprintview", "quotedelete", "quoteco",
     "orderlist", "orderprop", "orderprintview", "orderdelete", "orderci", "quoteci", "invoicelist",
@@ -515,9 +514,6 @@ const char* const kWholeTable[] = {
     "paymentlistcustomerchange", "creditnotelistcustomerchange", "reportredirect", "generatereportperiod",
     "generateStatement", "generatepdf", "generatelog", "ratechanged", "invoicepay", "getallcustomers",
     "invoiceprintlog", "recordemailfromlist"};
-const char* const kNotYetInTable[] = {"creditnotelist",    "creditnoteprop", "creditnotedelete",
-                                      "creditnoteitemssave", "paymentlist",   "paymentprop",
-                                      "paymentlistperiod",   "creditnotelistperiod"};
 
 std::vector<std::string> Registered() {
     std::vector<std::string> names;
@@ -528,12 +524,7 @@ std::vector<std::string> Registered() {
 
 TEST(WebUrlTable, TheWholeTableInOrderAndTheSameAfterARestart) {
     ASSERT_EQ(sizeof kWholeTable / sizeof kWholeTable[0], 99u);
-    std::vector<std::string> expected;
-    for (const char* name : kWholeTable) {
-        bool waiting = false;
-        for (const char* later : kNotYetInTable) waiting = waiting || strcmp(name, later) == 0;
-        if (!waiting) expected.push_back(name);
-    }
+    std::vector<std::string> expected(std::begin(kWholeTable), std::end(kWholeTable));
     LWebRegistryReset();
     LWebRegisterHandler("logon", [](LWebRequest&) {}, true);
     LWebRegisterHandler("logoff", [](LWebRequest&) {}, true);

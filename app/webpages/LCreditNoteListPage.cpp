@@ -1,0 +1,172 @@
+#include "app/webpages/LCreditNoteListPage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/CreditNoteRoutines.h"
+#include "app/records/CreditNotes.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/WebListFilterHandlers.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebControlScripts.h"
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebListRow.h"
+#include "framework/web/LWebListTable.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+const LDocumentListKind kCreditNoteListKind = {kWebListCreditNotes,         "creditnotelist",
+                                               "creditnotelistperiodchange", "creditnotelistdatechange",
+                                               "creditnotelistcustomerchange", ""};
+
+const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
+                                 {"logoff", "ログオフ", false},
+                                 {"help/creditnoteslistweb.html", "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+
+const LDocumentListTab kTabs[] = {
+    {"recorded", "creditnotelist?type=recorded", "記録済みを表示", "記録済みを表示"},
+    {"draft", "creditnotelist?type=draft", "下書きを表示", "下書きを表示"},
+    {"all", "creditnotelist?type=all", "全てを表示", "全てを表示"},
+};
+
+const LWebListColumnDef kColumns[] = {
+    {"日付", 12, kWebAlignLeft, true, nullptr},       {"貸方票", 8, kWebAlignLeft, true, nullptr},
+    {"請求書", 8, kWebAlignLeft, true, nullptr},      {"取引先", 16, kWebAlignLeft, true, nullptr},
+    {"営業担当者", 8, kWebAlignLeft, true, nullptr},  {"金額", 14, kWebAlignRight, true, nullptr},
+    {"残金", 14, kWebAlignRight, true, nullptr},      {"編集", 2, kWebAlignCenter, false, nullptr},
+    {"PDF", 2, kWebAlignCenter, false, nullptr},      {nullptr, 0, 0, false, nullptr},
+};
+const LWebListColumnDef kPhoneColumns[] = {
+    {"日付", 25, kWebAlignLeft, true, nullptr},
+    {"貸方票", 12, kWebAlignLeft, true, nullptr},
+    {"取引先", 45, kWebAlignLeft, true, nullptr},
+    {"PDF", 2, kWebAlignCenter, false, nullptr},
+    {nullptr, 0, 0, false, nullptr},
+};
+
+void AddMoneyCell(LProfile& business, LWebListRow& row, int64_t amount, const char* suffix) {
+    char key[32], money[kShortTextSize];
+    business.currencyFormat.FormatAmount(amount, money, suffix, false);
+    snprintf(key, sizeof key, "%lld", static_cast<long long>(amount));
+    row.AddCellWithSortKey(key, "%H", money);
+}
+
+}  // namespace
+
+void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
+                           const LDocumentListFilter& filter, bool phone, bool viewOnly) {
+    bool drafts = strcmp(tableName, "CreditNotesDrafts") == 0;
+    LRecordTable table;
+    table.OpenFolder(business.dataFolder, tableName);
+    LDocumentListRows shared(business, type);
+    LCreditNoteRecord note;
+    LRecordEnumerator* walk = table.EnumerateRecords(note.record);
+    char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], key[kShortTextSize];
+    LStringLongTemplate<char> edit, url, name;
+    for (; walk && note.record.IsBound(); walk->Next(note.record)) {
+        const char* id = note.record.GetId();
+        note.record.GetString("Date", "", date);
+        if (!DocumentListDateInPeriod(filter, date)) continue;
+        note.record.GetString("Customer", "", customer);
+        if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
+        edit.Empty();
+        if (!viewOnly && DocumentHasOldTaxRatesFor(shared.tax, note))
+            DocumentListAppendUrl(edit, {"ratechanged?class=creditnoteprop&type=", type, "&id=", id});
+        else
+            DocumentListAppendUrl(edit, {"creditnoteprop?type=", type, "&id=", id, "&oldrate=false"});
+
+        // An older note has its lists rebuilt when read: on a copy, so a list never writes.
+        LRecord copy;
+        copy.CopyValuesFrom(note.record);
+        LWebNumericListRow* row = new LWebNumericListRow;
+        row->AddNumericColumn(0);
+        row->AddNumericColumn(1);
+        DocumentListDateKey(date, key);
+        row->AddTextCell(key, date);
+        // Draft ids sort by their number: DFT9 before DFT10.
+        const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
+        if (phone) {
+            row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
+        } else {
+            row->AddTextCell(idKey, id);
+            row->AddNumericColumn(2);
+            LStringLongTemplate<char> invoices;
+            CreditNoteGetInvoiceNumbers(copy, invoices, business);
+            row->AddTextCell(invoices.GetText(), invoices.GetText());
+        }
+        DocumentListLowerKey(customer, key);
+        row->AddTextCell(key, customer);
+        if (!phone) {
+            row->AddNumericColumn(5);
+            note.record.GetString("SalesPerson", "", text);
+            row->AddTextCell(text, text);
+            int64_t total = note.record.GetInt64("Total", 0);
+            AddMoneyCell(business, *row, total, "");
+            AddMoneyCell(business, *row, total - CreditNoteSumAppliedAmounts(copy, business), " ");
+            row->AddIconLinkCell(edit.GetText(), "edit.gif", "貸方票を編集");
+        }
+        name.Empty();
+        name.AppendFormat("CreditNote-%s", id);
+        url.Empty();
+        url.Append("generatepdf?type=4&profile=");
+        url.AppendString(shared.folder);
+        DocumentListAppendUrl(url, {"&key=", id, "&name=", name.GetText()});
+        row->AddIconLinkCell(url.GetText(), "pdf.gif", "PDFで保存");
+        if (!viewOnly) {
+            url.Empty();
+            DocumentListAppendUrl(url, {"creditnotedelete?type=", type, "&id=", id});
+            row->AddIconLinkCell(url.GetText(), "trash.gif", "貸方票を削除");
+        }
+        list.AddRow(row);
+    }
+    if (walk) walk->DeleteThis();
+}
+
+LCreditNoteListPage::LCreditNoteListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "貸方票一覧") {
+    AddTopLinks(kTopLinks);
+    DocumentListSetTabs(*this, kTabs, 3, tabCopies);
+    WebDiscardWorkingDraft(request, kWebDraftCreditNote);
+    DocumentListAppendScript(*this, kCreditNoteListKind);
+}
+
+void LCreditNoteListPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LDocumentListFilterText filterText;
+    DocumentListReadFilter(request, business, kWebListCreditNotes, filterText);
+    const char* type = DocumentListType(request);
+    bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
+    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
+
+    LWebListTable table;
+    table.SetSortFromRequest(request, 0, true);
+    DocumentListAddColumns(table, phone ? kPhoneColumns : kColumns);
+    if (!viewOnly) table.AddColumn(phone ? "" : "削除", 2, kWebAlignCenter, false, nullptr);
+
+    DocumentListWriteFilterBar(*this, business, type, filterText, false);
+    if (!viewOnly) {
+        LStringLongTemplate<char> action;
+        action.AppendFormat("creditnoteprop?onok=creditnotelist&oncancel=creditnotelist&type=%U&dialogtype=creditnote",
+                            type);
+        DocumentListWriteNewButton(*this, action.GetText(), "新規貸方票を追加");
+    }
+    DocumentListEndFilterBar(*this);
+
+    LDocumentListFilter filter = DocumentListRowFilter(filterText);
+    if (strcmp(type, "recorded") == 0 || strcmp(type, "all") == 0)
+        CreditNoteListAddRows(business, "CreditNotes", table, type, filter, phone, viewOnly);
+    if (strcmp(type, "draft") == 0 || strcmp(type, "all") == 0)
+        CreditNoteListAddRows(business, "CreditNotesDrafts", table, type, filter, phone, viewOnly);
+    DocumentListWriteTable(*this, table);
+}
+
+void WebHandleCreditNoteList(LWebRequest& request) {
+    LCreditNoteListPage page(request);
+    page.Process();
+}

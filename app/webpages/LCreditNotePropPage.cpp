@@ -1,0 +1,222 @@
+#include "app/webpages/LCreditNotePropPage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/records/CreditNoteRoutines.h"
+#include "app/records/CreditNotes.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
+#include "app/webpages/WebEditorItemTable.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+const char* const kCreditNoteTypes[] = {"recorded", "draft", "all", nullptr};
+const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
+
+// Applications are part of the digest: a note applied since it was opened is not
+// overwritten with its old lists.
+void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(note, nullptr, out); }
+
+const LDocumentEditorKind kCreditNoteEditorKind = {
+    kWebDraftCreditNote,    kKindCreditNote,       &LProfile::draftCreditNotes, ProfileFindCreditNote,
+    CreditNoteGetNextDraftNumber, CreditNoteEditorDigest, "この貸方票の編集は終了しています。もう一度開いてください。",
+    "貸方票を保存できませんでした。", kCreditNoteTypes};
+
+const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
+                                 {"creditnotelist", "貸方票一覧", false},
+                                 {"logoff", "ログオフ", false},
+                                 {"help/creditnotemainweb.html", "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+
+// The submit buttons follow the date, the rows and whether the note may change; the
+// live totals ask with the note's tax choice; choosing an invoice for a new note makes
+// the note from it.
+constexpr const char* kPageScript =
+    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
+    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
+    "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
+    "enableSubmitButtons();}\n"
+    "function generateRequestTax() {var t = document.getElementById(123);"
+    "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n"
+    "function doChangeInvoice(obj) {if (!bMakeFromInvoice || obj.selectedIndex <= 0) return;"
+    "var type = document.getElementsByName('type')[0];"
+    "location.href = 'creditnoteprop?type=' + encodeURIComponent(type ? type.value : 'recorded') + '&invoiceid=' + "
+    "encodeURIComponent(obj.options[obj.selectedIndex].text);}\n";
+
+}  // namespace
+
+bool WebCreditNoteIsApplied(LProfile& business, const char* id) {
+    LCreditNoteRecord note;
+    if (!*id || !WebIsSafeDocumentId(id) || !business.creditNotes->OpenRecord(note.record, id)) return false;
+    // Asking writes nothing: an older note's lists are rebuilt on a copy.
+    LRecord copy;
+    copy.CopyValuesFrom(note.record);
+    return CreditNoteSumAppliedAmounts(copy, business) >= 1;
+}
+
+LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
+    : LDocumentEditorPage(webRequest, kCreditNoteEditorKind) {
+    {
+        LProfile business;
+        WebOpenSessionBusiness(request, business);
+        applied = WebCreditNoteIsApplied(business, request.GetParam("id"));
+    }
+    readOnly = applied || viewOnly || oldRateView;
+    char listUrl[kShortTextSize];
+    snprintf(listUrl, sizeof listUrl, "creditnotelist?type=%s", type);
+    // Each goes to the head of the row: shown in reverse order.
+    if (!viewOnly) {
+        AddButton("記録して適用", listUrl);
+        snprintf(buttons->attributes, sizeof buttons->attributes, "title=\"%s\"", "既存の請求書にクレジットを適用する");
+    }
+    if (!viewOnly)
+        AddConfirmButton("記録してメール送信", listUrl, "PDF形式の貸方票を電子メールにて取引先に送付");
+    AddButton("下書きとして保存", listUrl);
+    okCaption = "記録";
+    SetDefaultOkUrl(listUrl);
+    const char* back = request.GetParam("cncl");
+    char cancelUrl[kShortTextSize];
+    if (*back) snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", back, type);
+    SetDefaultCancelUrl(*back ? cancelUrl : listUrl);
+    SetTitle(*request.GetParam("id") ? "貸方票を編集" : "新規貸方票を追加");
+    heading.Set(title);
+    AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
+}
+
+bool LCreditNotePropPage::FromInvoice(LProfile& business, const char* invoiceId, LDocumentRecord& draft) {
+    LInvoiceRecord invoice;
+    if (!WebIsSafeDocumentId(invoiceId) || !business.recordedInvoices->OpenRecord(invoice.record, invoiceId))
+        return false;
+    if (!TakeWorkingDraft(business, draft)) return false;
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    CreditNoteCopyFromInvoice(tax, invoice.record, draft.record);
+    char date[32];
+    WebTodayDateText(date);
+    draft.record.SetString("Date", date);
+    draft.record.Flush();
+    CreditNoteRecalculateTotals(business, draft);
+    Publish(draft);
+    request.session.RemoveValue("oldid");
+    request.session.RemoveValue("olddigest");
+    return true;
+}
+
+void LCreditNotePropPage::Load() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LStringShortTemplate<char> given(request.GetParam("id"));
+    LStringShortTemplate<char> invoiceId(request.GetParam("invoiceid"));
+    request.parameters.SetText("origid", given.GetText());
+    LCreditNoteRecord draft;
+    bool made = !invoiceId.IsEmpty() && FromInvoice(business, invoiceId, draft);
+    if (made) {
+    } else if (!given.IsEmpty()) {
+        LCreditNoteRecord note;
+        if (!WebIsSafeDocumentId(given) || !ProfileFindCreditNote(business, note, given)) {
+            NothingToEdit("この貸方票は見つかりません。");
+            return;
+        }
+        if (!EditStored(business, note, given, draft)) return;
+    } else {
+        if (!TakeWorkingDraft(business, draft)) return;
+        char date[32];
+        WebTodayDateText(date);
+        LRecord tax;
+        WebReadMiscRecord(business, "Tax", tax);
+        draft.record.SetString("Date", date);
+        draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+        draft.record.SetString("Customer", "");
+        Publish(draft);
+        request.session.RemoveValue("oldid");
+    }
+    LoadHeaderValues(business, draft);
+    LoadItemRows(business, draft);
+}
+
+void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& note) {
+    LoadTexts(note.record,
+              {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
+              {{kInvoiceAddressId, "Address"}, {kInvoiceNotesId, "Notes"}, {kInvoiceInternalNotesId, "NotesIternal"}});
+    SetIntValue(kInvoiceTaxId, note.record.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+    const char* invoiceId = request.GetParam("invoiceid");
+    if (*invoiceId) {
+        SetSelectText(kCreditNoteInvoiceId, invoiceId);
+    } else {
+        LRecord copy;
+        copy.CopyValuesFrom(note.record);
+        LStringLongTemplate<char> invoices;
+        CreditNoteGetInvoiceNumbers(copy, invoices, business);
+        SetSelectText(kCreditNoteInvoiceId, invoices.GetText());
+    }
+}
+
+void LCreditNotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& note) { LoadItemRowsFrom(business, note); }
+
+void LCreditNotePropPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    LCreditNoteRecord draft;
+    if (!BeginForm(business, draft)) return;
+    WriteCustomerControl(business, readOnly);
+    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    if (readOnly) {
+        char invoices[kShortTextSize];
+        GetSelectText(kCreditNoteInvoiceId, invoices);
+        SetValue(kCreditNoteInvoiceId, invoices);
+        AddTextFieldEx(kCreditNoteInvoiceId, "請求書番号：", "readonly style=\"background-color:#e0e0e0\"", 24);
+    } else {
+        std::vector<std::string> ids{""};
+        LRecord invoice;
+        LRecordEnumerator* walk = business.recordedInvoices->EnumerateRecords(invoice);
+        for (; walk && invoice.IsBound(); walk->Next(invoice)) ids.push_back(invoice.GetId());
+        if (walk) walk->DeleteThis();
+        std::vector<const char*> captions;
+        for (const std::string& id : ids) captions.push_back(id.c_str());
+        captions.push_back(nullptr);
+        AddDropDown(kCreditNoteInvoiceId, "請求書を流用（任意）： ", captions.data(), true,
+                    "onchange=\"doChangeInvoice(this);\"");
+    }
+    WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
+    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
+                readOnly ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    AddTextArea(kInvoiceAddressId, "取引先住所：", 3, 0);
+    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
+    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    AddSpacer(1);
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, readOnly);
+    if (!readOnly) WriteAddRowButtons();
+    WriteTotalsBlock(tax, false);
+    AddHiddenIntField("iDiscountFixed", discountRow);
+
+    LStringLongTemplate<char> data;
+    AppendScriptData(business, data);
+    if (applied) data.Append("bAllowEditing = false;\n");
+    // Only a new note is made from the invoice chosen; an edited one keeps its own lines.
+    data.AppendFormat("var bMakeFromInvoice = %s;\n", *request.session.GetValue("oldid", "") ? "false" : "true");
+    data.Append(kPageScript);
+    data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
+    if (!readOnly) AppendRowCombos(data);
+    data.Append("testInput();generateRequestTax();}\n");
+    AppendScriptFormat("%s", data.GetText());
+}
+
+void WebHandleCreditNoteProp(LWebRequest& request) {
+    LCreditNotePropPage page(request);
+    page.Process();
+}

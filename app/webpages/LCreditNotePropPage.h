@@ -1,0 +1,51 @@
+#pragma once
+// "creditnoteprop": a new credit note (blank or made from an invoice), a recorded one or
+// a draft, edited on a working draft in "CreditNotesDrafts" and then recorded (and
+// applied to an invoice, or e-mailed) or saved as a draft, on the document editors'
+// base. Recording takes the note's total off its customer's balance; moving a recorded
+// note to another customer moves its total between the two balances. A note applied to
+// an invoice is read-only, on the page and on the server: only its deletion undoes the
+// applications. Connection thread only.
+#include "app/webpages/LDocumentEditorPage.h"
+
+class LProfile;
+class LDocumentRecord;
+class LRecord;
+
+enum : int { kCreditNoteInvoiceId = 110 };
+
+class LCreditNotePropPage : public LDocumentEditorPage {
+public:
+    explicit LCreditNotePropPage(LWebRequest& request);
+    void Load() override;
+    void Build() override;
+    bool Submit() override;
+
+    void LoadItemRows(LProfile& business, LDocumentRecord& note);
+    void LoadHeaderValues(LProfile& business, LDocumentRecord& note);
+    bool ValidateForRecord(LProfile& business, bool applying);
+    bool ValidateForDraft(LProfile& business);
+    // The form into the credit note of id (false when there is none).
+    bool StorePostedCreditNote(LProfile& business, const char* id);
+    // The form into the note: a recorded note given to another customer first gives its
+    // total back to the old one; the new total then moves the new customer's balance.
+    void StorePostedValues(LDocumentRecord& note, LProfile& business);
+    void SaveCustomerFromCreditNote(LProfile& business);
+
+    // Applied to an invoice (its applied amounts sum to 1 or more).
+    bool applied = false;
+    // Applied, old-rate view or an account that may only read.
+    bool readOnly = false;
+
+private:
+    bool FromInvoice(LProfile& business, const char* invoiceId, LDocumentRecord& draft);
+    bool SaveAsDraft(LProfile& business, const char* work, bool newItems);
+    bool Record(LProfile& business, const char* work, bool newItems);
+    void FollowUp(LProfile& business, const char* id, bool newItems);
+    void ApplyToInvoice(LProfile& business, const char* id);
+};
+
+// Whether the recorded credit note id has been applied to an invoice.
+bool WebCreditNoteIsApplied(LProfile& business, const char* id);
+
+void WebHandleCreditNoteProp(LWebRequest& request);

@@ -1,0 +1,214 @@
+// The credit note editor's submit: checks, storing the form into the working draft or
+// the edited note, recording or saving as a draft, applying to the chosen invoice, and
+// where the browser goes next.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "app/records/CreditNoteRoutines.h"
+#include "app/records/CreditNotes.h"
+#include "app/records/CustomerBalance.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/LCreditNotePropPage.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+constexpr const char* kNotSaved = "貸方票を保存できませんでした。";
+constexpr const char* kApplyButton = "記録して適用";
+constexpr const char* kMailButton = "記録してメール送信";
+
+}  // namespace
+
+bool LCreditNotePropPage::ValidateForRecord(LProfile& business, bool applying) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (!InvoiceIsValidDateText(text)) {
+        SetError(kInvoiceDateId, "正しい貸方票発行日を入力してください。");
+        return false;
+    }
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    if (!text[0]) {
+        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
+        return false;
+    }
+    if (!ValidateCustomerName(business)) return false;
+    if (applying) {
+        GetSelectText(kCreditNoteInvoiceId, text);
+        if (!text[0]) {
+            SetError(kInvoiceCustomerId, "貸方票を適用する請求書を指定してください");
+            return false;
+        }
+    }
+    return WebCheckPostedItems(*this, kWebItemRowBase, business, false);
+}
+
+bool LCreditNotePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
+
+void LCreditNotePropPage::SaveCustomerFromCreditNote(LProfile& business) {
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    bool isNew = false;
+    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
+}
+
+void LCreditNotePropPage::StorePostedValues(LDocumentRecord& note, LProfile& business) {
+    LRecord& record = note.record;
+    char text[kShortTextSize], stored[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    record.GetString("Customer", "", stored);
+    if (stored[0] && strcasecmp(stored, text) != 0 && business.creditNotes->RecordExists(record.GetId())) {
+        // The old customer gets the note's total back; recalculating below takes the
+        // total off the new customer.
+        CustomerAddToBalanceById(business, stored, record.GetInt64("Total", 0));
+        record.SetInt64("Total", 0);
+    }
+    record.SetString("Customer", text);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    int defaultEntry = WebSetDocumentTaxChoice(tax, note, static_cast<int>(GetIntValue(kInvoiceTaxId)));
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (InvoiceIsValidDateText(text)) record.SetString("Date", text);
+    char salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
+    record.SetString("SalesPerson", salesPerson);
+    StoreLines(record, "Address", kInvoiceAddressId);
+    record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
+    WebStorePostedItems(*this, note, kWebItemRowBase, business, defaultEntry);
+    CreditNoteSetDefaultTax(tax, note, defaultEntry);
+    if (createCustomer) SaveCustomerFromCreditNote(business);
+    record.Flush();
+    CreditNoteRecalculateTotals(business, note);
+    StoreLines(record, "Notes", kInvoiceNotesId);
+    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
+    record.Flush();
+}
+
+bool LCreditNotePropPage::StorePostedCreditNote(LProfile& business, const char* id) {
+    LCreditNoteRecord note;
+    if (!ProfileFindCreditNote(business, note, id)) return false;
+    StorePostedValues(note, business);
+    return note.record.Flush();
+}
+
+bool LCreditNotePropPage::Submit() {
+    LStringShortTemplate<char> work;
+    if (!PostedWorkingDraft(work)) return false;
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    // An applied note changes only by its deletion, whatever the form posts.
+    if (WebCreditNoteIsApplied(business, request.session.GetValue("oldid", ""))) {
+        ShowErrorScript("この貸方票は請求書に適用されているため、変更できません。");
+        return false;
+    }
+    const char* pressed = request.GetParam("submit");
+    bool draft = strcmp(pressed, "下書きとして保存") == 0;
+    if (!(draft ? ValidateForDraft(business) : ValidateForRecord(business, strcmp(pressed, kApplyButton) == 0)))
+        return false;
+    LCreditNoteRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    working.record.Close();
+    int unknownRow = -1;
+    bool newItems = WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow);
+    if (draft) return SaveAsDraft(business, work, newItems);
+    return Record(business, work, newItems);
+}
+
+bool LCreditNotePropPage::SaveAsDraft(LProfile& business, const char* work, bool newItems) {
+    LCreditNoteRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    StorePostedValues(working, business);
+    LStringShortTemplate<char> savedId;
+    if (!KeepAsDraft(business, working, work, savedId)) return false;
+    if (newItems) {
+        // The draft that survives, whether the working copy or the draft it edited.
+        LStringLongTemplate<char> url;
+        url.Format("creditnoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, "creditnotelist", "creditnotelist",
+                   savedId.GetText());
+        Redirect(url.GetText());
+    }
+    return true;
+}
+
+bool LCreditNotePropPage::Record(LProfile& business, const char* work, bool newItems) {
+    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
+    bool oldIsDraft = !old.IsEmpty() && business.draftCreditNotes->RecordExists(old);
+    char id[kShortTextSize];
+    LCreditNoteRecord working;
+    if (!OpenWorkingDraft(business, work, working)) return false;
+    if (old.IsEmpty() || oldIsDraft) {
+        StorePostedValues(working, business);
+        if (!working.record.Flush()) {
+            ShowErrorScript(kNotSaved);
+            return false;
+        }
+        working.record.Close();
+        snprintf(id, sizeof id, "%s", work);
+        if (!CreditNoteRecordDraft(business, id, false)) {
+            ShowErrorScript("貸方票を記録できませんでした。");
+            return false;
+        }
+        if (oldIsDraft && strcmp(old, work) != 0) business.draftCreditNotes->DeleteRecord(old);
+        LCreditNoteRecord recorded;
+        if (business.creditNotes->OpenRecord(recorded.record, id)) {
+            recorded.record.SetString("IsDraft", "0");
+            recorded.record.Flush();
+        }
+    } else {
+        LCreditNoteRecord before;
+        if (!WebIsSafeDocumentId(old) || !ReplaceStored(business.creditNotes, old, working.record, nullptr, before))
+            return false;
+        working.record.Close();
+        business.draftCreditNotes->DeleteRecord(work);
+        if (!StorePostedCreditNote(business, old)) {
+            ShowErrorScript(kNotSaved);
+            return false;
+        }
+        snprintf(id, sizeof id, "%s", old.GetText());
+    }
+    ForgetAll();
+    FollowUp(business, id, newItems);
+    return true;
+}
+
+void LCreditNotePropPage::ApplyToInvoice(LProfile& business, const char* id) {
+    char invoiceId[kShortTextSize];
+    GetSelectText(kCreditNoteInvoiceId, invoiceId);
+    LInvoiceRecord invoice;
+    LCreditNoteRecord note;
+    if (!WebIsSafeDocumentId(invoiceId) || !ProfileFindInvoice(business, invoice, invoiceId)) return;
+    if (!business.creditNotes->OpenRecord(note.record, id)) return;
+    int64_t credit = note.record.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(note.record, business);
+    int64_t open = invoice.IsDraft() ? 0
+                                     : invoice.record.GetInt64("Total", 0) - DocumentGetAmountPaid(business, invoiceId);
+    invoice.record.Close();
+    int64_t amount = credit < open ? credit : open;
+    if (amount >= 1) CreditNoteApplyToInvoice(note.record, invoiceId, amount, business);
+}
+
+void LCreditNotePropPage::FollowUp(LProfile& business, const char* id, bool newItems) {
+    const char* pressed = request.GetParam("submit");
+    bool mail = strcmp(pressed, kMailButton) == 0;
+    if (mail) SetRecordEmailInfo(business, 4, id);
+    if (strcmp(pressed, kApplyButton) == 0) ApplyToInvoice(business, id);
+    LStringLongTemplate<char> url;
+    if (newItems) {
+        const char* next = mail ? "recordemailinfo" : "creditnotelist";
+        url.Format("creditnoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next, next, id);
+    } else if (mail) {
+        url.SetText("recordemailinfo");
+    } else {
+        url.Format("creditnotelist?type=%s", type);
+    }
+    Redirect(url.GetText());
+}

@@ -1,0 +1,307 @@
+#include "app/webpages/LPaymentPropPage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "app/records/CustomerBalance.h"
+#include "app/records/CustomerUtilities.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/LAllocationList.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Payments.h"
+#include "app/records/RecordsUserSettings.h"
+#include "app/webpages/LDocumentEditorPage.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LStringListTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebControlScripts.h"
+#include "framework/web/LWebRequest.h"
+
+namespace {
+
+const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
+                                 {"paymentlist", "入金一覧", false},
+                                 {"logoff", "ログオフ", false},
+                                 {"help/paymentmainweb.html", "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+
+constexpr const char* kDefaultMethods = "現金,小切手,クレジットカード,銀行振込み,その他";
+
+constexpr const char* kPageScript =
+    "function doOnLoad() {var inputs = document.getElementsByTagName('input');for (var i = 0; i < inputs.length; "
+    "i++) {if (inputs[i].value == '記録') inputs[i].disabled = nPrivileges == 3;}}\n"
+    "function initAJAXRequest(url) {var r = new XMLHttpRequest();r.open('GET', url, true);return r;}\n"
+    "function paymentAnswer(text) {return decodeURIComponent(text.replace(/^\\s+|\\s+$/g, ''));}\n"
+    "function doChangeCustomer(obj) {document.getElementById('1004').value = '';"
+    "var text = obj.selectedIndex >= 0 ? obj.options[obj.selectedIndex].text : '';"
+    "var r = initAJAXRequest('getCustomerBalance?customer=' + encodeURIComponent(text));"
+    "r.onreadystatechange = function () {if (r.readyState == 4 && r.status == 200) "
+    "document.getElementById('1002').value = paymentAnswer(r.responseText);};r.send(null);}\n"
+    "function doChangeInvoice(obj) {if (obj.value.replace(/^\\s+|\\s+$/g, '') == '') return;"
+    "document.getElementById('1002').value = '';"
+    "var r = initAJAXRequest('getInvoiceDueInfo?invoice=' + encodeURIComponent(obj.value));"
+    "r.onreadystatechange = function () {if (r.readyState == 4 && r.status == 200) "
+    "document.getElementById('1002').value = paymentAnswer(r.responseText.split('&')[0]);};r.send(null);}\n"
+    "LAddEventListener(window, 'load', doOnLoad);\n";
+
+// Saves of existing payments run one at a time from the digest check to the last
+// balance move, so two browsers never both take back the same applications.
+std::mutex g_paymentLock;
+
+void ReadPaymentMethods(LProfile& business, LStringListTemplate<char>& methods) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    LRecord company;
+    LStringLongTemplate<char> list;
+    if (misc.OpenRecord(company, "Company")) company.GetLongString("PaymentMethodsList", kDefaultMethods, list);
+    else list.SetText(kDefaultMethods);
+    LCommaTokenizer fields;
+    for (fields.BeginFromString(list); !fields.IsEnd(); fields.Next()) methods.Add(fields.GetField());
+}
+
+void ToList(const LStringListTemplate<char>& texts, std::vector<const char*>& out) {
+    for (uint64_t i = 0; i < texts.GetCount(); i++) out.push_back(texts.Get(i));
+    out.push_back(nullptr);
+}
+
+}  // namespace
+
+const char* const LPaymentPropPage::kDigestSkips[] = {"InvoiceNumber", "InvoiceAmounts", nullptr};
+
+LPaymentPropPage::LPaymentPropPage(LWebRequest& webRequest) : LWebRecordEditorPage(webRequest, 0) {
+    SetTitle("入金");
+    if (heading.IsEmpty()) heading.Set("入金");
+    SetDefaultOkUrl("paymentlist");
+    SetDefaultCancelUrl("paymentlist");
+    okCaption = "記録";
+    LStringLongTemplate<char> scripts;
+    scripts.AppendFormat("var nPrivileges = %d;\n%s", WebSessionPrivileges(request), kPageScript);
+    AppendScriptFormat("%s", scripts.GetText());
+    AddTopLinks(kTopLinks);
+}
+
+void LPaymentPropPage::Load() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    request.session.SetValue("returnurl", "paymentlist");
+    const char* id = request.GetParam("id");
+    char text[kShortTextSize];
+    if (*id) {
+        LRecordTable payments;
+        payments.OpenFolder(business.dataFolder, "Payments");
+        LRecord payment;
+        // Refunds are not payments: their applications live in the invoices' refunded amounts.
+        if (!WebIsSafeDocumentId(id) || !payments.OpenRecord(payment, id) || payment.GetBool("IsRefund", 0)) {
+            ShowErrorScript("この入金は見つかりません。");
+            return;
+        }
+        payment.GetString("Date", "", text);
+        SetValue(kPaymentDateId, text);
+        business.currencyFormat.FormatAmount(payment.GetInt64("Amount", 0), text, "", false);
+        SetValue(kPaymentAmountId, text);
+        payment.GetString("PaymentMethod", "", text);
+        SetSelectText(kPaymentMethodId, text);
+        payment.GetString("Customer", "", text);
+        SetSelectText(kPaymentCustomerId, text);
+        payment.GetString("PayRefNumber", "", text);
+        SetValue(kPaymentReferenceId, text);
+        // Read on a copy: opening the editor writes nothing.
+        LRecord copy;
+        copy.CopyValuesFrom(payment);
+        LStringLongTemplate<char> invoices;
+        PaymentGetInvoiceNumbers(copy, invoices, business);
+        SetValue(kPaymentInvoicesId, invoices.GetText());
+        KeepRecordDigest(payment, kDigestSkips);
+        return;
+    }
+    WebTodayDateText(text);
+    SetValue(kPaymentDateId, text);
+    const char* invoiceId = request.GetParam("invid");
+    if (!*invoiceId) return;
+    request.session.SetValue("returnurl", "invoicelist");
+    SetValue(kPaymentInvoicesId, invoiceId);
+    LInvoiceRecord invoice;
+    if (WebIsSafeDocumentId(invoiceId) && business.recordedInvoices->OpenRecord(invoice.record, invoiceId)) {
+        invoice.record.GetString("Customer", "", text);
+        SetSelectText(kPaymentCustomerId, text);
+        int64_t owed = invoice.record.GetInt64("Total", 0) - DocumentGetAmountPaid(business, invoiceId);
+        business.currencyFormat.FormatAmount(owed, text, "", false);
+        SetValue(kPaymentAmountId, text);
+    }
+}
+
+void LPaymentPropPage::Build() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    AddHiddenField("profile", request.session.GetValue("profile"));
+    AddHiddenField("id", request.GetParam("id"));
+    WriteDigestField();
+
+    LStringListTemplate<char> names;
+    CollectCustomerNames(business, names, false);
+    std::vector<std::string> sorted{""};
+    for (uint64_t i = 0; i < names.GetCount(); i++) sorted.push_back(names.Get(i));
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<const char*> customers;
+    for (const std::string& name : sorted) customers.push_back(name.c_str());
+    customers.push_back(nullptr);
+
+    LStringListTemplate<char> methodTexts;
+    ReadPaymentMethods(business, methodTexts);
+    std::vector<const char*> methods;
+    ToList(methodTexts, methods);
+
+    AddDateField(kPaymentDateId, "日付：");
+    AddDropDown(kPaymentCustomerId, "取引先：", customers.data(), true, "onchange=\"doChangeCustomer(this);\"");
+    AddTextFieldEx(kPaymentInvoicesId, "請求書：", "onblur=\"doChangeInvoice(this);\"", 24);
+    AddLinkNewWindow(kPaymentInvoiceListLinkId, "invoicelist?type=recorded", "請求書一覧の表示はここをクリック。");
+    AddSpacer(1);
+    AddTextField(kPaymentAmountId, "金額：", 24);
+    AddDropDown(kPaymentMethodId, "入金方法：", methods.data(), true, "");
+    AddTextField(kPaymentReferenceId, "参照番号：", 24);
+    IncludeScripts();
+}
+
+bool LPaymentPropPage::CheckInvoices(LProfile& business, const char* list, const char* customer) {
+    LCommaTokenizer ids;
+    char invoiceCustomer[kShortTextSize];
+    for (ids.Begin(list); !ids.IsEnd(); ids.Next()) {
+        const char* invoiceId = ids.GetField();
+        LInvoiceRecord invoice;
+        bool safe = WebIsSafeDocumentId(invoiceId);
+        if (safe && business.recordedInvoices->OpenRecord(invoice.record, invoiceId)) {
+            invoice.record.GetString("Customer", "", invoiceCustomer);
+            if (strcmp(invoiceCustomer, customer) == 0) continue;
+            LStringLongTemplate<char> message;
+            message.AppendFormat("請求書「%s」は、別の取引先宛てに発行されています。 %s宛ての請求書のみ選択してください",
+                                 invoiceId, customer);
+            SetError(kPaymentInvoicesId, message.GetText());
+            return false;
+        }
+        if (safe && ProfileFindInvoice(business, invoice, invoiceId) && invoice.IsDraft())
+            SetError(kPaymentInvoicesId, "下書きの請求書に入金処理を行うことはできません。");
+        else
+            SetError(kPaymentInvoicesId,
+                     "請求書が見つかりません。「請求書一覧の表示はここをクリック」をクリックして請求書を選択してください。");
+        return false;
+    }
+    return true;
+}
+
+bool LPaymentPropPage::Submit() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    char date[kShortTextSize], amountText[kShortTextSize], customer[kShortTextSize], method[kShortTextSize];
+    char reference[kShortTextSize];
+    GetValueTrimmed(kPaymentDateId, date);
+    if (!InvoiceIsValidDateText(date)) {
+        SetError(kPaymentDateId, "正しい日付を入力してください。日付は年年年年-月月-日日の形式で入力してください。");
+        return false;
+    }
+    GetValueTrimmed(kPaymentAmountId, amountText);
+    int64_t amount = business.currencyFormat.ParseAmount(amountText);
+    if (amount == 0) {
+        SetError(kPaymentAmountId, "入金額を入力してください。");
+        return false;
+    }
+    GetSelectText(kPaymentCustomerId, customer);
+    if (!customer[0]) {
+        SetError(kPaymentCustomerId, "入金元の取引先名を入力してください。");
+        return false;
+    }
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    if (!customers.RecordExists(customer)) {
+        SetError(kPaymentCustomerId, "この取引先が見つかりません。選択オプションを使用して、取引先を検索してください。");
+        return false;
+    }
+    LStringLongTemplate<char> postedList;
+    GetValueLongTrimmed(kPaymentInvoicesId, postedList);
+    if (!CheckInvoices(business, postedList.GetText(), customer)) return false;
+
+    std::lock_guard<std::mutex> hold(g_paymentLock);
+    LStringShortTemplate<char> id(request.GetParam("id"));
+    LRecordTable payments;
+    payments.OpenFolder(business.dataFolder, "Payments");
+    LRecord payment;
+    bool changed = true;
+    if (!id.IsEmpty()) {
+        if (!WebIsSafeDocumentId(id) || !payments.OpenRecord(payment, id) || payment.GetBool("IsRefund", 0)) {
+            ShowErrorScript(kWebRecordChangedMessage);
+            return false;
+        }
+        if (!RecordUnchanged(payment, kDigestSkips)) return false;
+    }
+    // Every check passed: from here on the payment is written.
+    customers.UpdateRecordWith(customer, [](LRecord& stored) {
+        if (!stored.GetValues()) return false;
+        stored.SetString("Active", "1");
+        return true;
+    });
+    char lastOption[32];
+    snprintf(lastOption, sizeof lastOption, "%ld", GetIntValue(kPaymentMethodId));
+    RecordsUserSettingSet("Payments", "LastOption", lastOption);
+
+    if (!id.IsEmpty()) {
+        char oldCustomer[kShortTextSize];
+        payment.GetString("Customer", "", oldCustomer);
+        LStringLongTemplate<char> oldList;
+        PaymentGetInvoiceNumbers(payment, oldList, business);
+        changed = strcasecmp(oldCustomer, customer) != 0 || payment.GetInt64("Amount", 0) != amount ||
+                  strcmp(oldList.GetText(), postedList.GetText()) != 0;
+        if (changed) {
+            PaymentRemoveAllocations(payment, business, false);
+            PaymentAdjustCustomerBalance(business, payment, -1);
+            payment.Flush();
+        }
+    } else {
+        char newId[kShortTextSize];
+        if (!PaymentGetNextNumber(business, newId)) {
+            ShowErrorScript("領収書番号を取得できませんでした。");
+            return false;
+        }
+        payments.BindRecord(payment, newId);
+        id.Set(newId);
+    }
+    GetValueTrimmed(kPaymentReferenceId, reference);
+    GetSelectText(kPaymentMethodId, method);
+    payment.SetString("PayRefNumber", reference);
+    payment.SetString("Date", date);
+    payment.SetInt64("Amount", amount);
+    payment.SetString("PaymentMethod", method);
+    payment.SetString("Customer", customer);
+    if (!payments.WriteRecord(payment)) {
+        ShowErrorScript("入金を記録できませんでした。");
+        return false;
+    }
+    if (!changed) return true;
+    if (!postedList.IsEmpty()) {
+        LAllocationList list(business);
+        AllocationListAddInvoices(list, postedList.GetText());
+        PaymentApplyToInvoices(payment, business, list);
+        payment.Flush();
+    } else {
+        PaymentAllocate(payment, business);
+    }
+    PaymentAdjustCustomerBalance(business, payment, 1);
+    LStringLongTemplate<char> next;
+    next.AppendFormat("applypayment?cust=%U", id.GetText());
+    Redirect(next.GetText());
+    return true;
+}
+
+void WebHandlePaymentProp(LWebRequest& request) {
+    LPaymentPropPage page(request);
+    page.Process();
+}
