@@ -1,6 +1,6 @@
-// The soak: four browser contexts record invoices and pay them (and, with the credit
-// note pages, record credit notes) for four shared customers for minutes, while wrk
-// loads the static files. Afterwards every invoice and receipt number is unique, every
+// The soak: four browser contexts record invoices, pay them (in full from the invoice,
+// or with a payment of the payment editor) and record credit notes for four shared
+// customers for minutes, while wrk loads the static files. Afterwards every invoice and receipt number is unique, every
 // stored "Balance" equals the balance computed from the documents, and the service's
 // descriptors and threads are back at their baseline. It runs only when ORVANTA_SOAK=1
 // (ORVANTA_SOAK_SECONDS sets its length, 300 by default).
@@ -35,29 +35,52 @@ function ids(kit, table) {
   return fs.existsSync(folder) ? fs.readdirSync(folder).filter((n) => n.endsWith('.dat')) : [];
 }
 
+async function leave(page, path, click) {
+  await Promise.all([page.waitForURL((url) => !url.pathname.endsWith(path), { timeout: 60000 }), click()]);
+}
+
 // One round: a new invoice of one PEN for the customer, recorded; then one unpaid
-// invoice paid in full. Returns what it did.
-async function round(kit, page, customer, counts) {
+// invoice paid in full, or a payment of 300 from the payment editor; every third round
+// a credit note of 100 for the customer.
+async function round(kit, page, customer, counts, i) {
   await page.goto(`${kit.base}/invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice`);
   await chooseCustomer(page, customer);
   await page.locator('button', { hasText: '品目を追加' }).click();
   await page.locator('[id="401"]').fill('PEN');
   await page.locator('[id="401"]').blur();
-  await Promise.all([page.waitForURL((url) => !url.pathname.endsWith('/invoiceprop'), { timeout: 60000 }),
-                     press(page, '記録')]);
+  await leave(page, '/invoiceprop', () => press(page, '記録'));
   counts.invoices++;
-  const unpaid = ids(kit, 'Invoices').map((n) => decodeURIComponent(n.slice(0, -4)))
-    .filter((id) => { const r = kit.record('', 'Invoices', id); return r && Number(r.AmountPaid || 0) === 0; });
-  if (unpaid.length) {
-    const id = unpaid[Math.floor(Math.random() * unpaid.length)];
-    await page.goto(`${kit.base}/invoicepay?id=${encodeURIComponent(id)}&type=recorded`);
-    const radio = page.locator('input[type="radio"][value="2001"]');
-    if (await radio.count()) {
-      await radio.check();
-      await Promise.all([page.waitForURL((url) => !url.pathname.endsWith('/invoicepay'), { timeout: 60000 }),
-                         page.locator('input[type="submit"][value="受領"]').first().click()]);
-      counts.payAttempts++;
+  if (i % 2 === 0) {
+    const unpaid = ids(kit, 'Invoices').map((n) => decodeURIComponent(n.slice(0, -4)))
+      .filter((id) => { const r = kit.record('', 'Invoices', id); return r && Number(r.AmountPaid || 0) === 0; });
+    if (unpaid.length) {
+      const id = unpaid[Math.floor(Math.random() * unpaid.length)];
+      await page.goto(`${kit.base}/invoicepay?id=${encodeURIComponent(id)}&type=recorded`);
+      const radio = page.locator('input[type="radio"][value="2001"]');
+      if (await radio.count()) {
+        await radio.check();
+        await leave(page, '/invoicepay', () => page.locator('input[type="submit"][value="受領"]').first().click());
+        counts.payAttempts++;
+      }
     }
+  } else {
+    await page.goto(`${kit.base}/paymentprop`);
+    await Promise.all([page.waitForResponse((r) => r.url().includes('/getCustomerBalance?')),
+                       page.locator('[id="1005"]').selectOption({ label: customer })]);
+    await page.locator('[id="1002"]').fill('300');
+    await leave(page, '/paymentprop', () => press(page, '記録'));
+    counts.payments++;
+  }
+  if (i % 3 === 2) {
+    await page.goto(`${kit.base}/creditnoteprop?type=recorded`);
+    await chooseCustomer(page, customer);
+    await page.locator('button', { hasText: '品目を追加' }).click();
+    await page.locator('[id="401"]').fill('PEN');
+    await page.locator('[id="401"]').blur();
+    await page.locator('[id="403"]').fill('100');
+    await page.locator('[id="403"]').blur();
+    await leave(page, '/creditnoteprop', () => press(page, '記録'));
+    counts.creditNotes++;
   }
 }
 
@@ -65,8 +88,8 @@ runBrowserTest(async (kit) => {
   const pid = kit.service.pid;
   // Warm up: one round, then the baseline once its connections are gone.
   const warm = await kit.logOn(kUser);
-  const counts = { invoices: 0, payAttempts: 0 };
-  await round(kit, warm.page, customers[0], counts);
+  const counts = { invoices: 0, payAttempts: 0, payments: 0, creditNotes: 0 };
+  for (let i = 0; i < 3; i++) await round(kit, warm.page, customers[0], counts, i);
   await warm.context.close();
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const baseline = usage(pid);
@@ -87,7 +110,7 @@ runBrowserTest(async (kit) => {
     peak = { fds: Math.max(peak.fds, now.fds), threads: Math.max(peak.threads, now.threads) };
   }, 1000);
   await Promise.all(sessions.map(async ({ page }, n) => {
-    for (let i = 0; Date.now() < end; i++) await round(kit, page, customers[(n + i) % customers.length], counts);
+    for (let i = 0; Date.now() < end; i++) await round(kit, page, customers[(n + i) % customers.length], counts, i + n);
   }));
   clearInterval(watcher);
   await wrkDone;
@@ -99,9 +122,15 @@ runBrowserTest(async (kit) => {
   const payments = ids(kit, 'Payments');
   check(invoices.length === counts.invoices + 0 && new Set(invoices).size === invoices.length,
         `every recorded invoice has its own number (${invoices.length} of ${counts.invoices})`);
-  const paidInvoices = payments.map((n) => kit.record('', 'Payments', decodeURIComponent(n.slice(0, -4))).InvoiceNumber);
-  check(new Set(paidInvoices).size === paidInvoices.length,
-        `no invoice paid twice, every receipt its own number (${payments.length} receipts of ${counts.payAttempts} tries)`);
+  const records = payments.map((n) => kit.record('', 'Payments', decodeURIComponent(n.slice(0, -4))));
+  const fromEditor = records.filter((r) => r.Amount === '300');
+  const fullPays = records.filter((r) => r.Amount !== '300').map((r) => r.InvoiceNumber);
+  check(new Set(fullPays).size === fullPays.length && fromEditor.length === counts.payments &&
+        fullPays.length <= counts.payAttempts,
+        `every payment its own receipt number, no invoice paid in full twice (${payments.length} receipts: ` +
+        `${fullPays.length} of ${counts.payAttempts} tries in full, ${fromEditor.length} from the editor)`);
+  const notes = ids(kit, 'CreditNotes');
+  check(notes.length === counts.creditNotes, `every credit note its own number (${notes.length} of ${counts.creditNotes})`);
   const balances = kit.helper([['balances', '']]).trim().split('\n').map((l) => l.split('\t'));
   const wrong = balances.filter(([, stored, computed]) => stored !== computed);
   check(wrong.length === 0, `every "Balance" equals the computed balance (${balances.map((b) => b.join(' ')).join('; ')})`);
