@@ -9,16 +9,9 @@ tools/deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)"
 
-# The web server runs only while WebServer/Enabled is on, a switch the windowed
-# application's web access settings will own. Until those exist, switch it on when
-# the user has never set it (an explicit "0" is kept).
-prefs_dir="${XDG_CONFIG_HOME:-$HOME/.config}/Orvanta"
-prefs="$prefs_dir/com.solquen.orvanta.prefs"
-if ! grep -q '^WebServer/Enabled=' "$prefs" 2>/dev/null; then
-  mkdir -p -m 0700 "$prefs_dir"
-  (umask 077 && printf 'WebServer/Enabled=1\n' >>"$prefs")
-fi
-
+# The web server runs only while WebServer/Enabled is on: the windowed application's web
+# access settings (Options, "Webアクセス") switch it on and make the web accounts. This
+# script writes no preference; with the switch off the engine runs without web server.
 trap 'kill -TERM "$pid" 2>/dev/null || true; wait "$pid" || true; exit 0' INT TERM
 build/orvanta -service -manual &
 pid=$!

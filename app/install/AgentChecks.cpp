@@ -33,13 +33,17 @@ bool IsHelperAgentRunning() {
     return search.found;
 }
 
-bool WebServerDisableIfEnabled() {
+namespace {
+
+bool DisableWebServer() {
     if (g_disabler) return g_disabler();
     LLogText("WebServerDisableIfEnabled: the background agent runs; the web server setting is left as it is");
     return true;
 }
 
+}  // namespace
+
 bool WebServerDisableIfAgentRunning() {
-    if (IsHelperAgentRunning()) WebServerDisableIfEnabled();
+    if (IsHelperAgentRunning()) DisableWebServer();
     return true;
 }

@@ -13,8 +13,7 @@ bool WebServerDisableIfAgentRunning();
 // The process list the check walks (tests inject one; null restores LProcessForEach).
 using AgentProcessLister = void (*)(LProcessVisitor visit, void* context);
 void AgentChecksSetProcessLister(AgentProcessLister lister);
-// Turns the web server setting off and tells the engine; logs until the web access
-// code provides it. Null restores that.
+// Turns the web server setting off and tells the engine: the program installs the web
+// access's WebServerDisableIfEnabled; without one it only logs. Null restores that.
 using WebServerDisabler = bool (*)();
 void AgentChecksSetWebServerDisabler(WebServerDisabler disabler);
-bool WebServerDisableIfEnabled();

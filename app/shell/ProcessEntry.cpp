@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "app/install/AgentChecks.h"
+#include "app/settings/EngineProgress.h"
 #include "app/shell/Components.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/ShellSeams.h"
@@ -166,8 +167,9 @@ int HandleServiceAgentCommand(const char* command) {
         // The engine's agent; the log-in agent of the windowed application is its own.
         AgentInstall();
     } else if (strcmp(command, "-uninstall") == 0) {
-        // Without the windowed application only the preference is switched off.
-        LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "0");
+        // The running engine is stopped and the web server switched off; without a
+        // window nothing is shown, a failure is logged.
+        return WebServerStopWithProgress() ? 0 : 1;
     }
     return 0;
 }

@@ -55,6 +55,8 @@ void LEmbeddedWindow::ArrangeScrollableContent(int x, int y, int width, int heig
     int scroller = scroll ? int(scroll->GetScrollerWidthPoints() * GetBackingScale()) : 0;
     bool vertical = false, horizontal = false;
     if (scroll) {
+        // The scroll view is the page's outer view in the host: it is what moves.
+        GetWindowManager()->SetWindowRectPixels(x, y, width, height);
         m_scrollView.SetFrame(x, y, width, height);
         vertical = m_scrollView.IsVerticalScrollNeeded();
         horizontal = m_scrollView.IsHorizontalScrollNeeded();

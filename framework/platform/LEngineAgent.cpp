@@ -1,5 +1,6 @@
 #include "framework/platform/LEngineAgent.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,40 @@ constexpr char kAgentMakerFolder[] = "Solquen";
 constexpr char kAgentProgramName[] = "OrvantaAgent";
 
 bool Fits(int n) { return n > 0 && n < int(kShortTextSize); }
+
+AgentBackend g_backend = AgentBackend::Automatic;
+char g_source[kShortTextSize];
+
+bool SourcePath(char* out) {
+    if (g_source[0]) {
+        snprintf(out, kShortTextSize, "%s", g_source);
+        return true;
+    }
+    return LProgramGetOwnPath(out);
+}
+
+// Copies from to a temporary file beside to (0700) and renames it over to: a running
+// agent keeps the program it was started from, and nobody sees half a program.
+bool CopyProgramInPlace(const char* from, const char* to) {
+    int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    char temp[kShortTextSize + 8];
+    snprintf(temp, sizeof temp, "%s.XXXXXX", to);
+    int out = mkostemp(temp, O_CLOEXEC);
+    bool ok = out >= 0 && fchmod(out, 0700) == 0;
+    char buffer[65536];
+    ssize_t n = 0;
+    while (ok && (n = read(in, buffer, sizeof buffer)) > 0) ok = LWriteAll(out, buffer, size_t(n));
+    ok = ok && n == 0;
+    close(in);
+    if (out >= 0) {
+        ok = fsync(out) == 0 && ok;
+        ok = close(out) == 0 && ok;
+        if (ok) ok = rename(temp, to) == 0;
+        if (!ok) unlink(temp);
+    }
+    return ok;
+}
 
 }  // namespace
 
@@ -45,15 +80,24 @@ bool AgentFolderPath(LStringShortTemplate<char>& out) {
     return Fits(n);
 }
 
+void AgentSetBackend(AgentBackend backend) { g_backend = backend; }
+
+bool AgentUsesServiceManager() {
+    if (g_backend != AgentBackend::Automatic) return g_backend == AgentBackend::ServiceManager;
+    return LSystemdUserAvailable();
+}
+
+void AgentSetProgramSource(const char* path) { snprintf(g_source, sizeof g_source, "%s", path ? path : ""); }
+
 bool AgentPlistFolderPath(LStringShortTemplate<char>& out) {
     char folder[kShortTextSize];
-    bool made = LLaunchAgentFolder(LSystemdUserAvailable(), folder);
+    bool made = LLaunchAgentFolder(AgentUsesServiceManager(), folder);
     out.Set(made ? folder : "");
     return made;
 }
 
 bool AgentFilePath(LStringShortTemplate<char>& out) {
-    bool systemd = LSystemdUserAvailable();
+    bool systemd = AgentUsesServiceManager();
     char folder[kShortTextSize], path[kShortTextSize];
     if (!LLaunchAgentFolder(systemd, folder)) return false;
     int n = snprintf(path, sizeof path, "%s/%s%s", folder, AgentLabel(), systemd ? ".service" : ".desktop");
@@ -73,7 +117,7 @@ bool AgentProgramPath(LStringShortTemplate<char>& out) {
 bool AgentIsInstalled() {
     LStringShortTemplate<char> program, file;
     char own[kShortTextSize];
-    if (!AgentProgramPath(program) || !AgentFilePath(file) || !LProgramGetOwnPath(own)) return false;
+    if (!AgentProgramPath(program) || !AgentFilePath(file) || !SourcePath(own)) return false;
     if (access(program.GetText(), X_OK) != 0 || access(file.GetText(), R_OK) != 0) return false;
     char installed[33], running[33];
     LMd5FileHex(program.GetText(), installed);
@@ -82,19 +126,19 @@ bool AgentIsInstalled() {
 }
 
 bool AgentInstall() {
-    bool systemd = LSystemdUserAvailable();
+    bool systemd = AgentUsesServiceManager();
     LStringShortTemplate<char> folder, program, file;
     char own[kShortTextSize], fileFolder[kShortTextSize];
-    if (!AgentFolderPath(folder) || !AgentProgramPath(program) || !AgentFilePath(file) || !LProgramGetOwnPath(own) ||
+    if (!AgentFolderPath(folder) || !AgentProgramPath(program) || !AgentFilePath(file) || !SourcePath(own) ||
         !LLaunchAgentFolder(systemd, fileFolder))
         return false;
     if (!LLaunchAgentMakeFolders(folder.GetText())) return false;
-    if (!LFileCopy(own, program.GetText()) || chmod(program.GetText(), 0755) != 0) return false;
+    if (!CopyProgramInPlace(own, program.GetText())) return false;
     LLongString text;
     if (!LLaunchAgentFileText(systemd, program.GetText(), "-service", false, text)) return false;
     if (!LLaunchAgentMakeFolders(fileFolder)) return false;
+    // Written whole under a temporary name and renamed: 0600 from the start.
     if (!LFileReplaceContents(file.GetText(), text.GetText(), text.GetLength())) return false;
-    if (chmod(file.GetText(), 0644) != 0) return false;
     if (systemd) LSystemctlUser("daemon-reload");
     return true;
 }

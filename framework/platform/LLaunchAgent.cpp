@@ -74,6 +74,28 @@ void AppendDesktopQuoted(LLongString& text, const char* path) {
     text.AppendChar('"');
 }
 
+// Environment= takes C-like quoting and expands '%' specifiers, but no variables.
+bool AppendEnvironment(LLongString& text, const char* variable, const char* fallbackUnderHome) {
+    const char* value = getenv(variable);
+    char made[kShortTextSize];
+    if (!value || value[0] != '/') {
+        snprintf(made, sizeof made, "%s/%s", HomeFolder(), fallbackUnderHome);
+        value = made;
+    }
+    // A line break would end the entry and start a key of the path's choosing.
+    if (strpbrk(value, "\r\n")) return false;
+    text.Append("Environment=\"");
+    text.Append(variable);
+    text.AppendChar('=');
+    for (const char* p = value; *p; p++) {
+        if (*p == '"' || *p == '\\') text.AppendChar('\\');
+        if (*p == '%') text.AppendChar('%');
+        text.AppendChar(*p);
+    }
+    text.Append("\"\n");
+    return true;
+}
+
 bool IsSystemdUnit(const char* path) {
     size_t n = strlen(path);
     return n > 8 && strcmp(path + n - 8, ".service") == 0;
@@ -145,9 +167,17 @@ bool LLaunchAgentFileText(bool systemd, const char* program, const char* argumen
         text.AppendChar(' ');
         text.Append(argument);
     }
-    if (systemd)  // an engine that ends on request stays ended; one that crashed comes back
-        text.Append(atLogin ? "\nRestart=no\n\n[Install]\nWantedBy=default.target\n" : "\nRestart=on-failure\n");
-    else  // the engine is started by the application, never by the session
+    if (systemd && atLogin) {
+        text.Append("\nRestart=no\n\n[Install]\nWantedBy=default.target\n");
+    } else if (systemd) {
+        // The engine is started and stopped only by the application, and must find the
+        // same data, settings and pipe as the application that started it.
+        text.Append("\nRestart=no\n");
+        if (!AppendEnvironment(text, "XDG_DATA_HOME", ".local/share") ||
+            !AppendEnvironment(text, "XDG_CONFIG_HOME", ".config") || !AppendEnvironment(text, "XDG_CACHE_HOME", ".cache"))
+            return false;
+    }
+    if (!systemd)  // the engine is started by the application, never by the session
         text.Append(atLogin ? "\nX-GNOME-Autostart-enabled=true\n" : "\nX-GNOME-Autostart-enabled=false\nHidden=true\n");
     return true;
 }

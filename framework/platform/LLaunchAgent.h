@@ -36,7 +36,7 @@ bool LSystemdUserAvailable();
 // else the desktop autostart folder.
 bool LLaunchAgentFolder(bool systemd, char* folder);
 // The text of an agent file that runs program (with argument when not null). atLogin:
-// started at log-in; otherwise only when asked for, and kept running after a crash.
+// started at log-in; otherwise only when asked for, never restarted by the manager.
 bool LLaunchAgentFileText(bool systemd, const char* program, const char* argument, bool atLogin, LLongString& text);
 // Makes folder and its missing parents with owner-only access.
 bool LLaunchAgentMakeFolders(const char* folder);

@@ -1,0 +1,464 @@
+#include "app/shell/XmlDocumentImport.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/records/CustomerBalance.h"
+#include "app/records/CustomerUtilities.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/Inventory.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/IsoDate.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/OrderQuoteRoutines.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LFormat.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LUtf.h"
+#include "framework/core/LXmlNode.h"
+#include "framework/core/LXmlReader.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+struct KindText {
+    const char* element;
+    const char* settings;  // the record of "Misc" with the kind's defaults
+    const char* caption;
+    const char* failure;
+};
+
+const KindText kInvoiceText = {"invoice", "Invoice", "請求書のインポートエラーです",
+                               "請求書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
+const KindText kOrderText = {"order", "Order", "注文書のインポートエラーです",
+                             "注文書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r%s"};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trimmed(const char* text) {
+    const char* begin = text ? text : "";
+    while (*begin && IsBlank(*begin)) begin++;
+    const char* end = begin + strlen(begin);
+    while (end > begin && IsBlank(end[-1])) end--;
+    return std::string(begin, end);
+}
+
+// Present: the element has text or child elements.
+const LXmlNode* Present(const LXmlNode& parent, const char* name) {
+    const LXmlNode* child = parent.FindChild(name);
+    if (!child) return nullptr;
+    return (child->text && child->text[0]) || child->children ? child : nullptr;
+}
+
+bool AllDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Digits only; large values saturate so that range checks still fail them.
+int DigitsValue(const std::string& text) {
+    long long value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) return INT_MAX;
+    }
+    return int(value);
+}
+
+// A number element that must be all digits and at most max; false with the message
+// for what is wrong.
+bool ReadSmallNumber(const LXmlNode& node, int max, const char* notDigits, const char* outOfRange, int& value,
+                     std::string& error) {
+    std::string text = Trimmed(node.GetText());
+    if (!AllDigits(text)) {
+        error = notDigits;
+        return false;
+    }
+    value = DigitsValue(text);
+    if (value > max) {
+        error = outOfRange;
+        return false;
+    }
+    return true;
+}
+
+void LineKey(char* key, const char* format, int line) { LFormatToChars(key, 64, format, line); }
+
+enum class Outcome { Complete, ItemFailed, Stop };
+
+struct Reading {
+    const KindText& kind;
+    bool order;
+    LProfile& profile;
+    XmlImportHost& host;
+    const LRecord& settings;
+    const LRecord& tax;
+    const LRecordTable& customers;
+    std::string error;
+    std::string newCustomer;  // the document's customer when it has no record yet
+};
+
+// An address element: its own first line, then each "address…" child on a line of its
+// own; the customer's full address when the element is absent.
+void ReadAddress(const LXmlNode& element, const char* name, LRecord& customer, bool shipping,
+                 LStringLongTemplate<char>& out) {
+    const LXmlNode* address = Present(element, name);
+    if (!address) {
+        if (shipping)
+            RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
+                                 "FullShipAddress", out);
+        else
+            RecordGetFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", out);
+        return;
+    }
+    std::string text = Trimmed(address->GetText());
+    for (const LXmlNode* child = address->children; child; child = child->next) {
+        if (!child->name || strncmp(child->name, "address", 7) != 0) continue;
+        if (!text.empty()) text += "\r\n";
+        text += Trimmed(child->GetText());
+    }
+    out.SetText(text.c_str());
+}
+
+// count receives the number of complete lines.
+Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, int& count) {
+    count = 0;
+    char key[64];
+    char today[kShortTextSize];
+    LDateToText(r.host.Now(), today);
+    LRecordTable itemTable;
+    itemTable.OpenFolder(r.profile.dataFolder, "Items");
+    for (const LXmlNode* item = items.children; item; item = item->next) {
+        if (!item->name || strcmp(item->name, "item") != 0) continue;
+        int n = count + 1;
+        const LXmlNode* code = Present(*item, "itemcode");
+        if (!code) return Outcome::ItemFailed;
+        std::string codeText = Trimmed(code->GetText());
+        LineKey(key, "Item%dCode", n);
+        document.record.SetString(key, codeText.c_str());
+        const LXmlNode* description = Present(*item, "itemdescription");
+        if (description) {
+            LineKey(key, "Item%dDescription", n);
+            document.record.SetString(key, description->GetText());
+        }
+        const LXmlNode* qty = Present(*item, "itemqty");
+        if (!qty) return Outcome::ItemFailed;
+        if (!LooksLikeNumber(qty->GetText())) {
+            r.error = "「品目数量」は数字でなければなりません";
+            return Outcome::ItemFailed;
+        }
+        LineKey(key, "Item%dQty", n);
+        document.record.SetDouble(key, strtod(qty->GetText(), nullptr));
+        if (const LXmlNode* rate = Present(*item, "itemtaxrate")) {
+            int value = 0;
+            if (!ReadSmallNumber(*rate, 4, "「品目別税率」は数字でなければなりません",
+                                 "「品目別税率」は0～4の値でなければなりません", value, r.error))
+                return Outcome::ItemFailed;
+            DocumentSetItemTaxRate(document.record, n - 1, false, value, 0);
+        }
+        const LXmlNode* unitValue = Present(*item, "itemunitvalue");
+        if (!unitValue) return Outcome::ItemFailed;
+        int64_t minor = 0;
+        if (!LooksLikeNumber(unitValue->GetText()) ||
+            !ParseDecimalToMinorUnits(unitValue->GetText(), r.profile.currencyFormat.currencyDecimals, minor)) {
+            r.error = "「品目単価」は数字でなければなりません";
+            return Outcome::ItemFailed;
+        }
+        LineKey(key, "Item%dUnitValue", n);
+        document.record.SetInt64(key, minor);
+        LRecord itemRecord;
+        if (!itemTable.OpenRecord(itemRecord, codeText.c_str())) {
+            itemTable.BindRecord(itemRecord, codeText.c_str());
+            if (description) itemRecord.SetString("Description", description->GetText());
+            itemRecord.SetString("Value", "0");
+            if (r.order) itemRecord.SetString("ManageInventory", "1");
+        }
+        itemRecord.SetString("LastUsed", today);
+        itemRecord.Close();
+        count = n;
+    }
+    return Outcome::Complete;
+}
+
+Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& document) {
+    LRecord& out = document.record;
+    const LXmlNode* customerNode = Present(element, "customer");
+    if (!customerNode) return Outcome::Stop;
+    std::string name = Trimmed(customerNode->GetText());
+    if (name.empty()) {
+        r.error = "取引先名を入力してください。";
+        return Outcome::Stop;
+    }
+    if (CustomerNameTooLong(r.profile, name.c_str())) {
+        r.error = "取引先名が長すぎます";
+        return Outcome::Stop;
+    }
+    out.SetString("Customer", name.c_str());
+    // A customer the business does not know yet is read as an empty record and created
+    // only when the document is recorded, so a file that fails leaves no customer behind.
+    LRecord customer;
+    r.newCustomer = r.customers.OpenRecord(customer, name.c_str()) ? std::string() : name;
+
+    if (r.order) {
+        const LXmlNode* type = Present(element, "type");
+        if (!type) return Outcome::Stop;
+        int64_t n = LTextToInt64(Trimmed(type->GetText()).c_str());
+        out.SetInt("OrderType", n == 0 ? 0 : n == 1 ? 1 : 2);
+    }
+
+    char text[kShortTextSize];
+    if (const LXmlNode* date = Present(element, "date")) {
+        std::string value = Trimmed(date->GetText());
+        if (!IsValidIsoDate(value.c_str())) {
+            r.error = "「日付」が間違っています";
+            return Outcome::Stop;
+        }
+        out.SetString("Date", value.c_str());
+    } else {
+        LDateToText(r.host.Now(), text);
+        out.SetString("Date", text);
+    }
+
+    if (const LXmlNode* terms = Present(element, "paymentterms")) {
+        int n = 0;
+        if (!ReadSmallNumber(*terms, 2, "「支払条件」は数字でなければなりません",
+                             "「支払条件」は 0、1、2 でなければなりません", n, r.error))
+            return Outcome::Stop;
+        out.SetInt("PaymentTerms", n);
+    } else {
+        int n = customer.GetInt("PaymentTerms", r.settings.GetInt("PaymentTerms", 2));
+        out.SetInt("PaymentTerms", n == 0 || n == 1 ? n : 2);
+    }
+
+    if (const LXmlNode* days = Present(element, "paymenttermsdays")) {
+        int n = 0;
+        if (!ReadSmallNumber(*days, INT_MAX, "「支払条件」は数字でなければなりません", "", n, r.error))
+            return Outcome::Stop;
+        out.SetInt("PaymentTermsDays", n);
+    } else {
+        out.SetInt("PaymentTermsDays", customer.GetInt("PaymentTermsDays", r.settings.GetInt("PaymentTermsDays", 30)));
+    }
+
+    if (const LXmlNode* rate = Present(element, "taxrate")) {
+        int n = 0;
+        if (!ReadSmallNumber(*rate, 1, "「税率」は数字でなければなりません", "「税率」は、0、1 のいずれかでなければなりません", n,
+                             r.error))
+            return Outcome::Stop;
+        out.SetInt("TaxRate", n);
+    } else {
+        bool exempt = customer.GetInt("Tax", 0) == 1 || r.tax.GetBool("DefaultExempt", 0);
+        out.SetInt("TaxRate", exempt ? 1 : 0);
+    }
+
+    if (const LXmlNode* person = Present(element, "salesperson")) {
+        out.SetString("SalesPerson", person->GetText());
+    } else {
+        customer.GetString("SalesPerson", "", text);
+        out.SetString("SalesPerson", text);
+    }
+
+    LStringLongTemplate<char> lines;
+    ReadAddress(element, "address", customer, false, lines);
+    out.SetString("Address", lines.GetText());
+    ReadAddress(element, "shippingaddress", customer, true, lines);
+    out.SetString("ShippingAddress", lines.GetText());
+
+    static const char* const kPlain[][2] = {
+        {"shipby", "ShipBy"}, {"trackingref", "TrackingRef"}, {"customerpo", "CustomerPO"}};
+    for (const auto& plain : kPlain) {
+        if (r.order && strcmp(plain[0], "customerpo") == 0) continue;
+        if (const LXmlNode* node = Present(element, plain[0]))
+            out.SetString(plain[1], Trimmed(node->GetText()).c_str());
+    }
+    if (const LXmlNode* notes = Present(element, "notes")) {
+        out.SetString("Notes", Trimmed(notes->GetText()).c_str());
+    } else {
+        LStringLongTemplate<char> notesText;
+        r.settings.GetLongString("NotesText", "", notesText);
+        out.SetString("Notes", notesText.GetText());
+    }
+    customer.Close();
+
+    // An empty "items" element stands for a document without lines.
+    const LXmlNode* items = element.FindChild("items");
+    if (!items) return Outcome::Stop;
+    int count = 0;
+    Outcome outcome = ReadItems(r, *items, document, count);
+    out.SetInt("ItemCount", count);
+    if (r.order)
+        OrderRecalculateTotals(r.profile, document);
+    else
+        InvoiceRecalculateTotals(r.profile, document);
+    return outcome;
+}
+
+// Writes the draft, records it, takes its stock and opens its window. False when the
+// store would not record it.
+bool RecordDocument(Reading& r, LDocumentRecord& document) {
+    if (!r.newCustomer.empty() && !r.customers.RecordExists(r.newCustomer.c_str())) {
+        LRecord customer;
+        r.customers.BindRecord(customer, r.newCustomer.c_str());
+        customer.SetString("Active", "1");
+        if (!r.customers.WriteRecord(customer)) {
+            r.error = "取引先名が長すぎます";
+            return false;
+        }
+    }
+    if (!document.record.Flush()) return false;
+    char id[kShortTextSize];
+    snprintf(id, sizeof id, "%s", document.record.GetId());
+    document.record.Close();
+    if (r.order) {
+        if (!OrderRecordDraft(r.profile, id, false)) return false;
+        OrderApplyToStock(r.profile, id);
+    } else {
+        if (!InvoiceRecordDraft(r.profile, id, false, nullptr, true)) return false;
+        InvoiceApplyStock(r.profile, id);
+    }
+    r.host.OpenRecordedDocument(r.order ? XmlDocumentKind::Order : XmlDocumentKind::Invoice, id);
+    return true;
+}
+
+void ReportFailure(const KindText& kind, XmlImportHost& host, const std::string& error) {
+    char full[1024];
+    snprintf(full, sizeof full, kind.failure, error.c_str());
+    std::string cut(full, LUtf8ByteLength(full, 258));
+    host.ShowImportMessage(kind.caption, cut.c_str());
+}
+
+bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order) {
+    const KindText& kind = order ? kOrderText : kInvoiceText;
+    LXmlNode root;
+    LPlainTaskMonitor monitor;
+    char message[kShortTextSize] = {};
+    int read = LXmlReadFile(root, monitor, path ? path : "", message);
+    if (read != 0 || message[0]) {
+        host.ShowImportMessage(kind.caption, message[0] ? message : "ファイルを読み込めませんでした");
+        return false;
+    }
+    LRecordTable misc, customers;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord settings, tax;
+    misc.OpenRecord(settings, kind.settings);
+    misc.OpenRecord(tax, "Tax");
+    Reading r{kind, order, profile, host, settings, tax, customers, {}};
+
+    bool any = false, failed = false;
+    std::string firstError;
+    for (const LXmlNode* element = root.children; element; element = element->next) {
+        if (!element->name || strcmp(element->name, kind.element) != 0) continue;
+        any = true;
+        std::unique_ptr<LDocumentRecord> document;
+        if (order)
+            document.reset(new LOrderRecord);
+        else
+            document.reset(new LInvoiceRecord);
+        bool drafted = order ? OrderGetNextDraftNumber(profile, *document)
+                             : InvoiceGetNextDraftNumber(profile, *document);
+        if (!drafted) {
+            ReportFailure(kind, host, failed ? firstError : std::string());
+            return false;
+        }
+        r.error.clear();
+        Outcome outcome = ReadDocument(r, *element, *document);
+        if (outcome == Outcome::Stop) {
+            ReportFailure(kind, host, failed ? firstError : r.error);
+            return false;
+        }
+        if (outcome == Outcome::ItemFailed && !failed) {
+            failed = true;
+            firstError = r.error;
+        }
+        if (failed) continue;
+        if (!RecordDocument(r, *document)) {
+            ReportFailure(kind, host, r.error);
+            return false;
+        }
+    }
+    if (!any || failed) {
+        ReportFailure(kind, host, firstError);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ImportInvoicesFromXml(const char* path, LProfile& profile, XmlImportHost& host) {
+    return Import(path, profile, host, false);
+}
+
+bool ImportOrdersFromXml(const char* path, LProfile& profile, XmlImportHost& host) {
+    return Import(path, profile, host, true);
+}
+
+bool LooksLikeNumber(const char* text) {
+    if (!text) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p && *p <= ' ') p++;
+    if (*p == '+' || *p == '-') p++;
+    if (*p >= '0' && *p <= '9') return true;
+    if (*p != '.') return false;
+    while (*p == '.') p++;
+    return *p >= '0' && *p <= '9';
+}
+
+bool ParseDecimalToMinorUnits(const char* text, int digits, int64_t& out) {
+    if (!text || digits < 0) return false;
+    const char* p = text;
+    while (*p && static_cast<unsigned char>(*p) <= ' ') p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    std::string mantissa;
+    long long fraction = 0;
+    bool seen = false;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        mantissa += *p;
+        seen = true;
+    }
+    if (*p == '.') {
+        for (p++; *p >= '0' && *p <= '9'; p++) {
+            mantissa += *p;
+            fraction++;
+            seen = true;
+        }
+    }
+    if (!seen) return false;
+    long long exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        bool negativeExponent = false;
+        if (*e == '+' || *e == '-') negativeExponent = *e++ == '-';
+        if (*e >= '0' && *e <= '9') {
+            for (; *e >= '0' && *e <= '9'; e++)
+                if (exponent < 100000) exponent = exponent * 10 + (*e - '0');
+            if (negativeExponent) exponent = -exponent;
+        }
+    }
+    long long shift = exponent - fraction + digits;
+    if (shift < 0) {
+        long long drop = -shift;
+        mantissa = drop >= (long long)mantissa.size() ? std::string() : mantissa.substr(0, mantissa.size() - drop);
+    } else {
+        size_t significant = mantissa.find_first_not_of('0');
+        if (significant != std::string::npos && shift > 19) return false;
+        if (significant != std::string::npos) mantissa.append(size_t(shift), '0');
+    }
+    unsigned __int128 value = 0;
+    for (char c : mantissa) {
+        value = value * 10 + unsigned(c - '0');
+        if (value > (unsigned __int128)INT64_MAX) return false;
+    }
+    out = negative ? -int64_t(value) : int64_t(value);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Invoices and orders created from an XML file that a script or another program names
+// on the command line: every top-level "invoice" (or "order") element becomes a draft
+// that is recorded, takes its stock and is opened in its window. Main thread.
+#include <cstdint>
+#include <ctime>
+
+class LProfile;
+
+enum class XmlDocumentKind { Invoice, Order };
+
+// What the import needs of the application around it.
+class XmlImportHost {
+public:
+    virtual ~XmlImportHost() = default;
+    // A message box with an OK button over the main window.
+    virtual void ShowImportMessage(const char* caption, const char* text) = 0;
+    // The document window on a document that was just recorded.
+    virtual void OpenRecordedDocument(XmlDocumentKind kind, const char* id) = 0;
+    // Today, for an absent "date" and the items' "LastUsed".
+    virtual time_t Now() { return time(nullptr); }
+};
+
+// True only when the file was read and every document in it was recorded; any failure
+// has been shown through the host by then.
+bool ImportInvoicesFromXml(const char* path, LProfile& profile, XmlImportHost& host);
+bool ImportOrdersFromXml(const char* path, LProfile& profile, XmlImportHost& host);
+
+// After leading bytes up to the space and one optional sign: a digit, or dots then a digit.
+bool LooksLikeNumber(const char* text);
+// The decimal text (as LooksLikeNumber takes it, with an optional exponent) times 10 to
+// the power digits, truncated toward zero, computed exactly: "19.99" with 2 gives 1999.
+// False when the text holds no number or the result does not fit 64 bits.
+bool ParseDecimalToMinorUnits(const char* text, int digits, int64_t& out);

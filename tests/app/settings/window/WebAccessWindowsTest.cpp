@@ -1,0 +1,379 @@
+// The web access page, the account dialog and the routing options in real GTK windows:
+// what the page shows for the routing state, the switches and their confirmation, the
+// account list's delete and save, and the checks of the two dialogs, answered through
+// the real message boxes.
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/install/OpenURL.h"
+#include "app/settings/AccountFixture.h"
+#include "app/settings/LWebAccountDialog.h"
+#include "app/settings/LWebRoutingDialog.h"
+#include "app/settings/OptionsDialog.h"
+#include "app/settings/WebAccessShell.h"
+#include "framework/gui/LPopupMenu.h"
+#include "app/settings/WebAccessOptionsPage.h"
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaControlImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/platform/LPasswordHash.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+using settingstest::AccountValue;
+using settingstest::MakeAccount;
+using settingstest::SetCompany;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+std::vector<std::string> g_opened;
+
+std::string Setting(const char* section, const char* key) {
+    char text[260] = {};
+    LUserSettingsGetString(section, key, "", text);
+    return text;
+}
+
+void Set(const char* section, const char* key, const char* value) {
+    LSettingsSetString(kSettingsCurrentUser, section, key, value);
+}
+
+GtkWidget* WidgetOf(LWindow* window, int id) {
+    LCocoaView* control = LCocoaFindControlView(ContentViewOf(window), id);
+    return control ? control->Widget() : nullptr;
+}
+
+GdkRGBA ColourOf(LWindow* window, int id) {
+    GtkStyleContext* context = gtk_widget_get_style_context(WidgetOf(window, id));
+    GdkRGBA colour;
+    gtk_style_context_get_color(context, gtk_style_context_get_state(context), &colour);
+    return colour;
+}
+
+bool Shown(LWindow* window, int id) {
+    GtkWidget* widget = WidgetOf(window, id);
+    return widget && gtk_widget_get_visible(widget);
+}
+
+GtkWidget* ButtonOf(GtkWindow* box, int response) { return gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response); }
+
+// Answers the next message box: click the button of response, or press key.
+void AnswerBox(int response, unsigned key = 0, std::string* heading = nullptr, std::string* detail = nullptr) {
+    AnswerWhenShown(LCocoaCurrentMessageBox, [=](GtkWindow* box) {
+        if (heading) *heading = StringProperty(box, "text");
+        if (detail) *detail = StringProperty(box, "secondary-text");
+        if (key) SendKeyTo(box, key);
+        else ClickWidget(ButtonOf(box, response));
+    });
+}
+
+void LocalAndPublicAddress(bool publicAddress, char* out) {
+    snprintf(out, 260, "%s", publicAddress ? "203.0.113.7" : "192.0.2.10");
+}
+
+class WebAccessWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        LStringShortTemplate<char> shared;
+        LStandardFolderPath(LStandardFolder::Shared, shared);
+        m_shared = shared.GetText();
+        SetCompany(m_shared, "A");
+        SetCompany(m_shared + "/MultiBus/b", "B");
+        WebServerSetAddressProvider(LocalAndPublicAddress);
+        LPasswordHashSetIterations(1000);
+        // No browser ever starts from a test: a click that reaches a link is recorded.
+        OpenURLSetHandler([](const char* url) {
+            g_opened.push_back(url);
+            return true;
+        });
+        g_opened.clear();
+    }
+    void TearDown() override {
+        WebServerSetAddressProvider(nullptr);
+        LPasswordHashSetIterations(0);
+        OpenURLSetHandler(nullptr);
+        EXPECT_TRUE(g_opened.empty()) << g_opened[0];
+        LSharedFolderPathCachedReset();
+    }
+    // Opens the Options dialog over a window of its own and runs body with the page.
+    void WithPage(const std::function<void(WebAccessOptionsPage*, LWindow*)>& body) {
+        bool ran = false;
+        ReadyDialog owner;
+        owner.inspect = [&](ReadyDialog* d) {
+            AnswerModalWhenShown([&](LWindow* dialog) {
+                ran = true;
+                WebAccessOptionsPage* page = WebAccessOptionsPage::Current();
+                if (page) body(page, dialog);
+                else ADD_FAILURE() << "no web access page";
+                dialog->EndDialog(kCommandOK);
+            });
+            OpenOptionsDialog(d->GetViewHandle(), kOptionsWebAccessPage);
+        };
+        RunReadyDialog(owner, 300, 200);
+        EXPECT_TRUE(ran);
+    }
+    bool Scale2(LWindow* window) const { return window->GetBackingScale() > 1.5f; }
+
+    testsupport::ScopedUserHome m_home;
+    std::string m_shared;
+};
+
+TEST_F(WebAccessWindows, PageShowsTheRoutingStateAndItsLink) {
+    Set("Routing", "Tested", "1");
+    Set("WebServer", "Enabled", "1");
+    MakeAccount("a@example.jp", "Aさん", "1");
+    MakeAccount("b@example.jp", "Bさん", "0");
+    WithPage([&](WebAccessOptionsPage* page, LWindow* dialog) {
+        char text[260];
+        EXPECT_STREQ(page->CopyControlText(kWebAccessStatusId, text, 260), "ネットワークは正しく設定されています");
+        GdkRGBA green = ColourOf(page, kWebAccessStatusId);
+        EXPECT_NEAR(green.red, 0x3A / 255.0, 0.002);
+        EXPECT_NEAR(green.green, 0x7D / 255.0, 0.002);
+        EXPECT_NEAR(green.blue, 0x1A / 255.0, 0.002);
+        EXPECT_FALSE(Shown(page, kWebAccessKbLinkId));
+        EXPECT_FALSE(Shown(page, 10021));
+        EXPECT_EQ(page->GetListViewRowCount(kWebAccessAccountsId), 2);
+        EXPECT_TRUE(page->IsListViewRowChecked(kWebAccessAccountsId, 0));
+        EXPECT_FALSE(page->IsListViewRowChecked(kWebAccessAccountsId, 1));
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(dialog, Scale2(dialog) ? "web-access-page@2x" : "web-access-page"));
+
+        Set("Routing", "Error", "ルーターの構成が必要です。");
+        Set("Routing", "ErrorKB", "10046");
+        page->ShowRoutingStatus();
+        EXPECT_STREQ(page->CopyControlText(kWebAccessStatusId, text, 260), "ルーターの構成が必要です。");
+        GdkRGBA red = ColourOf(page, kWebAccessStatusId);
+        EXPECT_GT(red.red, 0.7);
+        EXPECT_LT(red.green, 0.1);
+        EXPECT_TRUE(Shown(page, kWebAccessKbLinkId));
+        EXPECT_TRUE(Shown(page, 10021));
+
+        Set("Routing", "ErrorKB", "0");
+        page->ShowRoutingStatus();
+        EXPECT_FALSE(Shown(page, kWebAccessKbLinkId));
+    });
+}
+
+TEST_F(WebAccessWindows, SwitchesAskBeforeInternetAccessAndTheServerSwitchTakesItAlong) {
+    Set("WebServer", "Enabled", "1");
+    WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+        // Every way out of the warning but "有効にする" stores nothing and runs no wizard.
+        struct Answer {
+            int response;
+            unsigned key;
+        } const refusals[] = {{1, 0}, {0, GDK_KEY_Return}, {0, GDK_KEY_Escape}};
+        for (const Answer& a : refusals) {
+            SCOPED_TRACE(a.key);
+            std::string detail;
+            AnswerBox(a.response, a.key, nullptr, &detail);
+            ClickControl(page, kWebAccessPublicId);
+            PumpUntilIdle();
+            EXPECT_EQ(detail, kWebAccessPublicWarning);
+            EXPECT_FALSE(page->GetCheck(kWebAccessPublicId));
+            EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "");
+            EXPECT_EQ(Setting("Routing", "Error"), "");
+        }
+        AnswerBox(3);
+        ClickControl(page, kWebAccessPublicId);
+        PumpUntilIdle();
+        EXPECT_TRUE(page->GetCheck(kWebAccessPublicId));
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "1");
+        EXPECT_EQ(Setting("Routing", "Error"), kWebAccessWizardIncomplete);
+        EXPECT_EQ(Setting("Routing", "ErrorKB"), "0");
+
+        ClickControl(page, kWebAccessEnabledId);
+        PumpUntilIdle();
+        EXPECT_FALSE(page->GetCheck(kWebAccessEnabledId));
+        EXPECT_FALSE(page->GetCheck(kWebAccessPublicId));
+        EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
+        EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
+    });
+}
+
+TEST_F(WebAccessWindows, DeleteAsksAndSaveWritesOnlyTheChangedChecks) {
+    MakeAccount("a@example.jp", "A", "1");
+    MakeAccount("b@example.jp", "B", "1");
+    MakeAccount("c@example.jp", "C", "0");
+    WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+        EXPECT_EQ(page->GetListViewFirstSelectedRow(kWebAccessAccountsId), 0);
+        std::string heading, detail;
+        AnswerBox(2, 0, &heading, &detail);
+        // The button may sit below the visible part of a 2x page: its command, as a click sends it.
+        page->OnCommand(kWebAccessDeleteId, 0);
+        PumpUntilIdle();
+        EXPECT_EQ(heading, "削除する");
+        EXPECT_EQ(detail, "選択したユーザーを削除します。よろしいですか？");
+        EXPECT_EQ(AccountValue("a@example.jp", "DisplayName"), "A") << "いいえ deletes nothing";
+        AnswerBox(1);
+        page->OnCommand(kWebAccessDeleteId, 0);
+        PumpUntilIdle();
+        EXPECT_EQ(AccountValue("a@example.jp", "DisplayName"), "<none>");
+        ASSERT_EQ(page->GetListViewRowCount(kWebAccessAccountsId), 2);
+        EXPECT_EQ(page->GetListViewFirstSelectedRow(kWebAccessAccountsId), 0);
+
+        // The user unchecks b; meanwhile c is switched on elsewhere.
+        page->SetListViewRowChecked(kWebAccessAccountsId, 0, false);
+        {
+            LRecordTable table;
+            WebAccountsOpenTable(table);
+            LRecord record;
+            ASSERT_TRUE(table.OpenRecord(record, "c@example.jp"));
+            record.SetString("Enabled", "1");
+            ASSERT_TRUE(table.WriteRecord(record));
+        }
+        EXPECT_TRUE(page->OnOK());
+        EXPECT_EQ(AccountValue("b@example.jp", "Enabled"), "0");
+        EXPECT_EQ(AccountValue("c@example.jp", "Enabled"), "1") << "an unchanged row is not written";
+    });
+}
+
+GtkWindow* CurrentAccountDialog() {
+    LWebAccountDialog* d = LWebAccountDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+TEST_F(WebAccessWindows, AccountDialogShowsEachRefusalAtItsControlAndStoresOnlyAWholeAccount) {
+    bool checked = false;
+    AnswerWhenShown(CurrentAccountDialog, [&](GtkWindow*) {
+        LWebAccountDialog* d = LWebAccountDialog::Current();
+        checked = true;
+        EXPECT_TRUE(d->GetCheck(kAccountUserId));
+        EXPECT_TRUE(d->GetCheck(kAccountEnabledId));
+        ASSERT_EQ(d->GetListViewRowCount(kAccountBusinessesId), 2);
+        EXPECT_TRUE(d->IsListViewRowChecked(kAccountBusinessesId, 0));
+        EXPECT_FALSE(d->IsListViewRowChecked(kAccountBusinessesId, 1));
+
+        struct Step {
+            const char* name;
+            const char* email;
+            const char* password;
+            const char* retype;
+            int control;
+        } const steps[] = {
+            {"", "web.user@example.jp", "secret1", "secret1", kAccountNameId},
+            {"Web User", "abc", "secret1", "secret1", kAccountEmailId},
+            {"Web User", "web.user@example.jp", "12345", "12345", kAccountPasswordId},
+            {"Web User", "web.user@example.jp", "secret1", "secret2", kAccountRetypeId},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.control);
+            d->SetControlText(kAccountNameId, s.name);
+            d->SetControlText(kAccountEmailId, s.email);
+            d->SetControlText(kAccountPasswordId, s.password);
+            d->SetControlText(kAccountRetypeId, s.retype);
+            ClickControl(d, kCommandOK);
+            EXPECT_TRUE(PumpUntil([&] { return d->IsBubbleTipShown() && d->GetBubbleTipControl() == s.control; },
+                                  kWaitMs));
+            EXPECT_EQ(LWebAccountDialog::Current(), d);
+            EXPECT_EQ(AccountValue("web.user@example.jp", "DisplayName"), "<none>");
+        }
+        char text[260];
+        EXPECT_STREQ(d->CopyControlText(kAccountPasswordId, text, 260), "") << "a refused password is emptied";
+
+        ClickControl(d, kAccountAdministratorId);
+        PumpUntilIdle();
+        EXPECT_TRUE(d->IsListViewRowChecked(kAccountBusinessesId, 1));
+        EXPECT_FALSE(gtk_widget_is_sensitive(WidgetOf(d, kAccountBusinessesId)));
+        d->SetControlText(kAccountEmailId, "Web.User@Example.jp");
+        d->SetControlText(kAccountPasswordId, "secret-one");
+        d->SetControlText(kAccountRetypeId, "secret-one");
+        ClickControl(d, kCommandOK);
+    });
+    LWebAccountDialog dialog(nullptr);
+    EXPECT_TRUE(dialog.Run(0));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(AccountValue("web.user@example.jp", "Priviligies"), "1");
+    EXPECT_EQ(AccountValue("web.user@example.jp", "Profiles"), "\"A\",\"B\",");
+    EXPECT_EQ(WebAccountVerifyLogon("web.user@example.jp", "secret-one"), kWebLogonRight);
+}
+
+GtkWindow* CurrentRoutingDialog() {
+    LWebRoutingDialog* d = LWebRoutingDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+TEST_F(WebAccessWindows, ReservedPortAnsweredWithCancelKeepsTheRoutingOptionsOpen) {
+    Set("WebServer", "Port", "1096");
+    bool answered = false;
+    AnswerWhenShown(CurrentRoutingDialog, [&](GtkWindow*) {
+        LWebRoutingDialog* d = LWebRoutingDialog::Current();
+        char text[260];
+        EXPECT_STREQ(d->CopyControlText(kRoutingLocalPortId, text, 260), "1096");
+        d->SetControlText(kRoutingLocalPortId, "21");
+        std::string heading;
+        AnswerBox(2, 0, &heading);
+        ClickControl(d, kCommandOK);
+        PumpUntilIdle();
+        answered = true;
+        EXPECT_EQ(heading, "予約済みポート番号");
+        EXPECT_EQ(LWebRoutingDialog::Current(), d) << "the dialog stays open";
+        EXPECT_EQ(Setting("WebServer", "Port"), "1096");
+        d->SetControlText(kRoutingLocalPortId, "18080");
+        ClickControl(d, kCommandOK);
+    });
+    LWebRoutingDialog dialog;
+    EXPECT_TRUE(dialog.Run(0));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(Setting("WebServer", "Port"), "18080");
+    EXPECT_EQ(Setting("Routing", "Tested"), "0");
+}
+
+TEST_F(WebAccessWindows, RoutingWithoutItsCodeReportsEachFailure) {
+    Set("WebServer", "PublicEnabled", "1");
+    Set("WebServer", "PublicPort", "18090");
+    Set("Routing", "PublicAddressMode", "3");
+    Set("Routing", "Tested", "1");
+    std::string detection, detectionTitle, test;
+    AnswerWhenShown(CurrentRoutingDialog, [&](GtkWindow*) {
+        LWebRoutingDialog* d = LWebRoutingDialog::Current();
+        // A static mode without a stored address asks for detection, which fails here.
+        AnswerBox(1, 0, &detectionTitle, &detection);
+        d->SelectPullDownItem(kRoutingPublicModeId, 0);
+        d->OnCommand(kRoutingPublicModeId, 0);
+        PumpUntilIdle();
+        AnswerBox(1, 0, nullptr, &test);
+        ClickControl(d, kRoutingTestButtonId);
+        PumpUntilIdle();
+        ClickControl(d, kCommandCancel);
+    });
+    LWebRoutingDialog dialog;
+    EXPECT_FALSE(dialog.Run(0));
+    EXPECT_EQ(detectionTitle, "IP検出に失敗しました");
+    EXPECT_EQ(detection, "パブリックIPが見つかりませんでした");
+    EXPECT_EQ(test, "18090ポートの接続テストに失敗しました");
+    EXPECT_EQ(Setting("Routing", "Tested"), "1") << "a cancelled dialog stores nothing";
+    EXPECT_EQ(Setting("Routing", "PublicAddressMode"), "3");
+}
+
+TEST_F(WebAccessWindows, StatusMenuOffersLaunchCheckedThenTheTwoQuits) {
+    ReadyDialog owner;
+    owner.inspect = [](ReadyDialog* d) {
+        LPopupMenu menu;
+        ASSERT_TRUE(BuildTrayMenu(menu, d));
+        ASSERT_EQ(menu.GetItemCount(), 4);
+        const char* titles[] = {"Orvanta 請求書作成ソフトを起動 (&O)", "", "終了 (トレイにしまう)", "終了（切にする）"};
+        for (int i = 0; i < 4; i++) {
+            char title[260];
+            menu.GetItemTitle(i, title);
+            EXPECT_NE(std::string(title).find(std::string(titles[i]).substr(0, 12)), std::string::npos) << i << title;
+        }
+    };
+    RunReadyDialog(owner, 300, 200);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// Invoices and orders created from XML files named on the command line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/shell/CommandLineOptions.h"
+#include "app/shell/XmlDocumentImport.h"
+#include "tests/app/shell/ShellBusinessFixture.h"
+
+namespace {
+
+const char* const kInvoiceFailure = "請求書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r";
+const char* const kOrderFailure = "注文書のインポートを試みましたが、ファイルにエラーが発生しました：\n\r";
+
+// The running instance as the command line reaches it: imports go to the business,
+// messages and opened windows are kept.
+class Instance : public XmlImportHost, public CommandLineHost {
+public:
+    explicit Instance(LProfile& business) : business(business) {}
+    void ShowImportMessage(const char* caption, const char* text) override {
+        messages.push_back(std::string(caption) + "|" + text);
+    }
+    void OpenRecordedDocument(XmlDocumentKind kind, const char* id) override {
+        opened.push_back((kind == XmlDocumentKind::Order ? "order " : "invoice ") + std::string(id));
+    }
+    time_t Now() override { return 1717243200; }  // 2024-06-01 12:00 UTC
+    void BringApplicationToFront() override { fronts++; }
+    bool ImportInvoices(const char* path) override { return ImportInvoicesFromXml(path, business, *this); }
+    bool ImportOrders(const char* path) override { return ImportOrdersFromXml(path, business, *this); }
+    void UpdateStates() override { updates++; }
+
+    LProfile& business;
+    std::vector<std::string> messages, opened;
+    int fronts = 0, updates = 0;
+};
+
+class XmlImport : public shelltest::BusinessTest {
+protected:
+    void SetUp() override {
+        BusinessTest::SetUp();
+        Put("Misc", "Invoice", {{"NumberPrefix", "INV-"}, {"Number", "100"}, {"NotesText", "毎度"}});
+        Put("Misc", "Order", {{"NumberPrefix", "ORD-"}, {"Number", "7"}});
+        Put("Items", "A1", {{"ManageInventory", "1"}, {"Quantity", "10"}, {"Value", "500"}});
+        Put("Customers", "山田商店", {{"PaymentTerms", "5"}, {"PaymentTermsDays", "45"}, {"SalesPerson", "佐藤"},
+                                      {"Address", "本町1-1"}, {"City", "大阪市"}, {"Country", "日本"}});
+        instance = std::make_unique<Instance>(*profile);
+    }
+    std::string File(const std::string& xml) {
+        std::string path = dir.Sub("f" + std::to_string(++files) + ".xml");
+        testsupport::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml);
+        return path;
+    }
+    int Run(std::vector<const char*> args, char* reply) {
+        return RunCommandLineOptions(int(args.size()), args.data(), reply, *instance);
+    }
+    std::unique_ptr<Instance> instance;
+    int files = 0;
+};
+
+std::string Invoice(const std::string& inner, const std::string& items) {
+    return "<invoice><customer> 山田商店 </customer>" + inner + "<items>" + items + "</items></invoice>\n";
+}
+const char* const kItem =
+    "<item><itemcode>A1</itemcode><itemdescription>部品</itemdescription><itemqty>2</itemqty>"
+    "<itemunitvalue>19.99</itemunitvalue></item>";
+
+TEST_F(XmlImport, SecondStartRecordsTheInvoiceTakesStockAndDeletesTheFile) {
+    std::string path = File(Invoice("<date>2024-05-01</date>\n  <address>\n    <address1>東京都</address1>\n"
+                                    "    <address2>港区</address2>\n  </address>",
+                                    kItem));
+    char reply[260];
+    EXPECT_EQ(0, Run({"--createinvoice", path.c_str(), "--deleteimportfile"}, reply));
+    EXPECT_STREQ("OK", reply);
+    EXPECT_TRUE(instance->messages.empty()) << instance->messages[0];
+    EXPECT_EQ(std::vector<std::string>{"invoice INV-100"}, instance->opened);
+    EXPECT_EQ(1, instance->fronts);
+    EXPECT_EQ(1, instance->updates);
+    EXPECT_EQ("101", Get("Misc", "Invoice", "Number"));
+    EXPECT_EQ("山田商店", Get("Invoices", "INV-100", "Customer"));
+    EXPECT_EQ("2024-05-01", Get("Invoices", "INV-100", "Date"));
+    // The customer's 5 is no valid term: 2; its days and sales person carry over.
+    EXPECT_EQ("2", Get("Invoices", "INV-100", "PaymentTerms"));
+    EXPECT_EQ("45", Get("Invoices", "INV-100", "PaymentTermsDays"));
+    EXPECT_EQ("佐藤", Get("Invoices", "INV-100", "SalesPerson"));
+    EXPECT_EQ("東京都\r\n港区", Get("Invoices", "INV-100", "Address"));
+    EXPECT_EQ("毎度", Get("Invoices", "INV-100", "Notes"));
+    EXPECT_EQ("1", Get("Invoices", "INV-100", "ItemCount"));
+    // 19.99 with two currency digits is 1999 exactly, not a truncated 1998.
+    EXPECT_EQ("1999", Get("Invoices", "INV-100", "Item1UnitValue"));
+    EXPECT_EQ(8.0, std::stod(Get("Items", "A1", "Quantity")));
+    EXPECT_EQ("2024-06-01", Get("Items", "A1", "LastUsed"));
+    EXPECT_EQ(0, Count("InvoicesDrafts"));
+    EXPECT_NE(0, access(path.c_str(), F_OK));
+}
+
+TEST_F(XmlImport, AbsentValuesComeFromTheCustomerAndTheSettings) {
+    Put("Customers", "鈴木", {{"Tax", "1"}});
+    std::string path = File("<invoice><customer>鈴木</customer><items>" + std::string(kItem) + "</items></invoice>"
+                            "<invoice><customer>山田商店</customer><paymentterms>0</paymentterms>"
+                            "<paymenttermsdays>10</paymenttermsdays><taxrate>0</taxrate><salesperson>高橋</salesperson>"
+                            "<shippingaddress>倉庫</shippingaddress><shipby>便</shipby><trackingref> T9 </trackingref>"
+                            "<customerpo>PO1</customerpo><notes> 急ぎ </notes><items></items></invoice>");
+    ASSERT_TRUE(ImportInvoicesFromXml(path.c_str(), *profile, *instance));
+    EXPECT_EQ("2024-06-01", Get("Invoices", "INV-100", "Date"));
+    EXPECT_EQ("2", Get("Invoices", "INV-100", "PaymentTerms"));
+    EXPECT_EQ("30", Get("Invoices", "INV-100", "PaymentTermsDays"));
+    EXPECT_EQ("1", Get("Invoices", "INV-100", "TaxRate"));
+    EXPECT_EQ("本町1-1\r\n大阪市\r\n日本", Get("Invoices", "INV-101", "Address"));
+    EXPECT_EQ("倉庫", Get("Invoices", "INV-101", "ShippingAddress"));
+    EXPECT_EQ("0", Get("Invoices", "INV-101", "PaymentTerms"));
+    EXPECT_EQ("10", Get("Invoices", "INV-101", "PaymentTermsDays"));
+    EXPECT_EQ("0", Get("Invoices", "INV-101", "TaxRate"));
+    EXPECT_EQ("高橋", Get("Invoices", "INV-101", "SalesPerson"));
+    EXPECT_EQ("便", Get("Invoices", "INV-101", "ShipBy"));
+    EXPECT_EQ("T9", Get("Invoices", "INV-101", "TrackingRef"));
+    EXPECT_EQ("PO1", Get("Invoices", "INV-101", "CustomerPO"));
+    EXPECT_EQ("急ぎ", Get("Invoices", "INV-101", "Notes"));
+    // "items" without any "item" records a document with no lines.
+    EXPECT_EQ("0", Get("Invoices", "INV-101", "ItemCount"));
+    EXPECT_EQ("102", Get("Misc", "Invoice", "Number"));
+}
+
+TEST_F(XmlImport, ANewCustomerIsCreatedUnderItsTrimmedName) {
+    std::string path = File("<invoice><customer>  新顧客  </customer><items>" + std::string(kItem) + "</items></invoice>");
+    ASSERT_TRUE(ImportInvoicesFromXml(path.c_str(), *profile, *instance));
+    EXPECT_EQ("新顧客", Get("Invoices", "INV-100", "Customer"));
+    EXPECT_NE("(none)", Get("Customers", "新顧客", "Balance"));
+    EXPECT_EQ("(none)", Get("Customers", "  新顧客  ", "Balance"));
+}
+
+TEST_F(XmlImport, EachFaultStopsTheImportWithItsMessage) {
+    std::string longName(300, 'x');
+    struct Case {
+        std::string xml;
+        const char* reason;
+    } cases[] = {
+        {Invoice("<date>2024-02-30</date>", kItem), "「日付」が間違っています"},
+        {Invoice("<date>2024-1-01</date>", kItem), "「日付」が間違っています"},
+        {Invoice("<paymentterms>3</paymentterms>", kItem), "「支払条件」は 0、1、2 でなければなりません"},
+        {Invoice("<paymentterms>1a</paymentterms>", kItem), "「支払条件」は数字でなければなりません"},
+        {Invoice("<paymenttermsdays>-5</paymenttermsdays>", kItem), "「支払条件」は数字でなければなりません"},
+        {Invoice("<taxrate>x</taxrate>", kItem), "「税率」は数字でなければなりません"},
+        {Invoice("<taxrate>2</taxrate>", kItem), "「税率」は、0、1 のいずれかでなければなりません"},
+        {Invoice("", "<item><itemcode>A1</itemcode><itemqty>x</itemqty><itemunitvalue>1</itemunitvalue></item>"),
+         "「品目数量」は数字でなければなりません"},
+        {Invoice("", "<item><itemcode>A1</itemcode><itemqty>1</itemqty><itemunitvalue>abc</itemunitvalue></item>"),
+         "「品目単価」は数字でなければなりません"},
+        {Invoice("", "<item><itemcode>A1</itemcode><itemqty>1</itemqty><itemtaxrate>a</itemtaxrate>"
+                     "<itemunitvalue>1</itemunitvalue></item>"),
+         "「品目別税率」は数字でなければなりません"},
+        {Invoice("", "<item><itemcode>A1</itemcode><itemqty>1</itemqty><itemtaxrate>5</itemtaxrate>"
+                     "<itemunitvalue>1</itemunitvalue></item>"),
+         "「品目別税率」は0～4の値でなければなりません"},
+        // Missing required elements give no reason.
+        {Invoice("", "<item><itemcode>A1</itemcode><itemunitvalue>1</itemunitvalue></item>"), ""},
+        {"<invoice><customer>山田商店</customer></invoice>", ""},
+        {"<invoice><items>" + std::string(kItem) + "</items></invoice>", ""},
+        {"<quote><customer>山田商店</customer></quote>", ""},
+        {"<invoice><customer>   </customer><items>" + std::string(kItem) + "</items></invoice>",
+         "取引先名を入力してください。"},
+        {"<invoice><customer>未登録</customer><date>2024-13-01</date><items>" + std::string(kItem) + "</items></invoice>",
+         "「日付」が間違っています"},
+        {"<invoice><customer>" + longName + "</customer><items>" + kItem + "</items></invoice>", "取引先名が長すぎます"},
+    };
+    for (const Case& c : cases) {
+        instance->messages.clear();
+        std::string path = File(c.xml);
+        char reply[260];
+        EXPECT_EQ(0, Run({"--createinvoice", path.c_str(), "--deleteimportfile"}, reply)) << c.xml;
+        EXPECT_STREQ("OK", reply);
+        ASSERT_EQ(1u, instance->messages.size()) << c.xml;
+        EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + c.reason, instance->messages[0]);
+        // Nothing recorded, and the file that failed stays.
+        EXPECT_EQ(0, Count("Invoices")) << c.xml;
+        EXPECT_EQ(0, access(path.c_str(), F_OK)) << c.xml;
+    }
+    EXPECT_TRUE(instance->opened.empty());
+    EXPECT_EQ("100", Get("Misc", "Invoice", "Number"));
+    // A customer named only by a file that failed is not created.
+    EXPECT_EQ(1, Count("Customers"));
+    EXPECT_EQ(10.0, std::stod(Get("Items", "A1", "Quantity")));
+}
+
+TEST_F(XmlImport, AnUnreadableFileShowsTheReadersMessage) {
+    std::string path = File("<invoice><customer>a</customer>");
+    EXPECT_FALSE(ImportInvoicesFromXml(path.c_str(), *profile, *instance));
+    ASSERT_EQ(1u, instance->messages.size());
+    EXPECT_EQ(0u, instance->messages[0].find("請求書のインポートエラーです|"));
+    EXPECT_GT(instance->messages[0].size(), strlen("請求書のインポートエラーです|"));
+    EXPECT_FALSE(ImportInvoicesFromXml(dir.Sub("none.xml").c_str(), *profile, *instance));
+    EXPECT_EQ(2u, instance->messages.size());
+}
+
+TEST_F(XmlImport, AnItemErrorKeepsThatAndEveryLaterDocumentAndTheFile) {
+    const char* bad = "<item><itemcode>A1</itemcode><itemqty>zwei</itemqty><itemunitvalue>1</itemunitvalue></item>";
+    // Recorded before the fault stays recorded; the faulty one and the one after are not.
+    std::string path = File(Invoice("", kItem) + Invoice("", bad) + Invoice("", kItem));
+    char reply[260];
+    EXPECT_EQ(0, Run({"--createinvoice", path.c_str(), "--deleteimportfile"}, reply));
+    EXPECT_EQ(1, Count("Invoices"));
+    EXPECT_NE("(none)", Get("Invoices", "INV-100", "Customer"));
+    ASSERT_EQ(1u, instance->messages.size());
+    EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + "「品目数量」は数字でなければなりません",
+              instance->messages[0]);
+    EXPECT_EQ(0, access(path.c_str(), F_OK));
+    EXPECT_EQ(8.0, std::stod(Get("Items", "A1", "Quantity")));
+}
+
+TEST_F(XmlImport, OrdersNeedATypeAndCreateTheirItemsStocked) {
+    std::string missing = File("<order><customer>山田商店</customer><items>" + std::string(kItem) + "</items></order>");
+    EXPECT_FALSE(ImportOrdersFromXml(missing.c_str(), *profile, *instance));
+    ASSERT_EQ(1u, instance->messages.size());
+    EXPECT_EQ(std::string("注文書のインポートエラーです|") + kOrderFailure, instance->messages[0]);
+    EXPECT_EQ(0, Count("Orders"));
+
+    std::string path = File(
+        "<order><customer>山田商店</customer><type> 1 </type><items><item><itemcode>B7</itemcode>"
+        "<itemdescription>新品</itemdescription><itemqty>1.5</itemqty><itemunitvalue>.5</itemunitvalue></item>"
+        "</items></order><order><customer>山田商店</customer><type>9</type><items></items></order>");
+    ASSERT_TRUE(ImportOrdersFromXml(path.c_str(), *profile, *instance));
+    EXPECT_EQ((std::vector<std::string>{"order ORD-7", "order ORD-8"}), instance->opened);
+    EXPECT_EQ("1", Get("Orders", "ORD-7", "OrderType"));
+    EXPECT_EQ("2", Get("Orders", "ORD-8", "OrderType"));
+    EXPECT_EQ("50", Get("Orders", "ORD-7", "Item1UnitValue"));
+    EXPECT_EQ("新品", Get("Items", "B7", "Description"));
+    EXPECT_EQ("1", Get("Items", "B7", "ManageInventory"));
+    EXPECT_EQ("0", Get("Items", "B7", "Value"));
+}
+
+TEST(CommandLineOptions, UnknownArgumentsAndMissingPathsAnswerMinusOne) {
+    struct Host : CommandLineHost {
+        void BringApplicationToFront() override {}
+        bool ImportInvoices(const char* path) override {
+            calls.push_back(std::string("invoice ") + path);
+            return true;
+        }
+        bool ImportOrders(const char* path) override {
+            calls.push_back(std::string("order ") + path);
+            return true;
+        }
+        void UpdateStates() override {}
+        std::vector<std::string> calls;
+    } host;
+    char reply[260];
+    const char* first[] = {"x", "--createorder", "o.xml", "--createinvoice", "i.xml"};
+    EXPECT_EQ(-1, RunCommandLineOptions(5, first, reply, host));
+    EXPECT_STREQ("不明なコマンド： x", reply);
+    EXPECT_EQ((std::vector<std::string>{"order o.xml", "invoice i.xml"}), host.calls);
+
+    const char* last[] = {"--createinvoice"};
+    EXPECT_EQ(-1, RunCommandLineOptions(1, last, reply, host));
+    EXPECT_STREQ("不明なコマンド： --createinvoice", reply);
+    EXPECT_EQ(2u, host.calls.size());
+
+    EXPECT_EQ(0, RunCommandLineOptions(0, nullptr, reply, host));
+    EXPECT_STREQ("OK", reply);
+}
+
+TEST(CommandLineOptions, NumbersAreReadAsTheyAreWritten) {
+    struct {
+        const char* text;
+        bool looks;
+    } looks[] = {{"1", true},   {"  -2", true},  {"+.5", true},  {"...7", true}, {"\t3x", true},
+                 {"", false},   {"-", false},   {".", false},   {"+-1", false}, {"a1", false},
+                 {"..", false}, {"- 1", false}, {"\xe3\x80\x80" "1", false}};
+    for (const auto& c : looks) EXPECT_EQ(c.looks, LooksLikeNumber(c.text)) << c.text;
+    EXPECT_FALSE(LooksLikeNumber(nullptr));
+
+    struct {
+        const char* text;
+        int digits;
+        bool ok;
+        int64_t value;
+    } parse[] = {{"19.99", 2, true, 1999},     {"19.999", 2, true, 1999},  {"-19.999", 2, true, -1999},
+                 {"0.29", 2, true, 29},        {"1.005", 2, true, 100},   {"12", 0, true, 12},
+                 {"12.9", 0, true, 12},        {"1e3", 2, true, 100000},  {"2.5E-1", 2, true, 25},
+                 {"  +7.1", 1, true, 71},      {".5", 2, true, 50},       {"0.0000001", 2, true, 0},
+                 {"99999999999999999999", 2, false, 0}, {"abc", 2, false, 0}, {"1e400", 2, false, 0}};
+    for (const auto& c : parse) {
+        int64_t value = -12345;
+        EXPECT_EQ(c.ok, ParseDecimalToMinorUnits(c.text, c.digits, value)) << c.text;
+        if (c.ok) EXPECT_EQ(c.value, value) << c.text;
+    }
+}
+
+}  // namespace
