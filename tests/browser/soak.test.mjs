@@ -7,6 +7,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
+import net from 'node:net';
 import { runBrowserTest, standardHome, check, kUser, kSkip } from './kit.mjs';
 import { chooseCustomer, press } from './editorkit.mjs';
 
@@ -23,6 +24,24 @@ const setup = [
   ['record', '', 'Items', 'PEN', 'Description=ペン', 'Value=1000'],
   ...customers.map((c) => ['record', '', 'Customers', c, 'Active=1', 'Balance=0']),
 ];
+
+// A forwarder from a local port to the service that connects from its own loopback
+// address: each browser then comes from an address of its own, as on a network, and
+// the server's per-address connection limits apply to each alone.
+async function forwarder(targetPort, localAddress) {
+  const sockets = new Set();
+  const server = net.createServer((client) => {
+    const upstream = net.connect({ host: '127.0.0.1', port: targetPort, localAddress });
+    for (const s of [client, upstream]) { sockets.add(s); s.on('close', () => sockets.delete(s)); s.on('error', () => {}); }
+    client.pipe(upstream);
+    upstream.pipe(client);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    port: server.address().port,
+    close: () => { for (const s of sockets) s.destroy(); return new Promise((resolve) => server.close(resolve)); },
+  };
+}
 
 function usage(pid) {
   const fds = fs.readdirSync(`/proc/${pid}/fd`).length;
@@ -42,8 +61,8 @@ async function leave(page, path, click) {
 // One round: a new invoice of one PEN for the customer, recorded; then one unpaid
 // invoice paid in full, or a payment of 300 from the payment editor; every third round
 // a credit note of 100 for the customer.
-async function round(kit, page, customer, counts, i) {
-  await page.goto(`${kit.base}/invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice`);
+async function round(kit, base, page, customer, counts, i) {
+  await page.goto(`${base}/invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice`);
   await chooseCustomer(page, customer);
   await page.locator('button', { hasText: '品目を追加' }).click();
   await page.locator('[id="401"]').fill('PEN');
@@ -55,7 +74,7 @@ async function round(kit, page, customer, counts, i) {
       .filter((id) => { const r = kit.record('', 'Invoices', id); return r && Number(r.AmountPaid || 0) === 0; });
     if (unpaid.length) {
       const id = unpaid[Math.floor(Math.random() * unpaid.length)];
-      await page.goto(`${kit.base}/invoicepay?id=${encodeURIComponent(id)}&type=recorded`);
+      await page.goto(`${base}/invoicepay?id=${encodeURIComponent(id)}&type=recorded`);
       const radio = page.locator('input[type="radio"][value="2001"]');
       if (await radio.count()) {
         await radio.check();
@@ -64,7 +83,7 @@ async function round(kit, page, customer, counts, i) {
       }
     }
   } else {
-    await page.goto(`${kit.base}/paymentprop`);
+    await page.goto(`${base}/paymentprop`);
     await Promise.all([page.waitForResponse((r) => r.url().includes('/getCustomerBalance?')),
                        page.locator('[id="1005"]').selectOption({ label: customer })]);
     await page.locator('[id="1002"]').fill('300');
@@ -72,7 +91,7 @@ async function round(kit, page, customer, counts, i) {
     counts.payments++;
   }
   if (i % 3 === 2) {
-    await page.goto(`${kit.base}/creditnoteprop?type=recorded`);
+    await page.goto(`${base}/creditnoteprop?type=recorded`);
     await chooseCustomer(page, customer);
     await page.locator('button', { hasText: '品目を追加' }).click();
     await page.locator('[id="401"]').fill('PEN');
@@ -89,32 +108,36 @@ runBrowserTest(async (kit) => {
   // Warm up: one round, then the baseline once its connections are gone.
   const warm = await kit.logOn(kUser);
   const counts = { invoices: 0, payAttempts: 0, payments: 0, creditNotes: 0 };
-  for (let i = 0; i < 3; i++) await round(kit, warm.page, customers[0], counts, i);
+  for (let i = 0; i < 3; i++) await round(kit, kit.base, warm.page, customers[0], counts, i);
   await warm.context.close();
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const baseline = usage(pid);
   console.log(`baseline: ${baseline.fds} descriptors, ${baseline.threads} threads`);
 
-  // wrk shares the browsers' loopback address, whose connections the server caps (32):
-  // four of wrk's and up to six per browser context stay below it.
-  const wrk = spawn('wrk', ['-t2', '-c4', `-d${seconds}s`, `${kit.base}/s.css`], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const wrk = spawn('wrk', ['-t2', '-c8', `-d${seconds}s`, `${kit.base}/s.css`], { stdio: ['ignore', 'pipe', 'inherit'] });
   let wrkOut = '';
   wrk.stdout.on('data', (d) => { wrkOut += d; });
   const wrkDone = new Promise((resolve) => wrk.once('exit', resolve));
 
   const end = Date.now() + seconds * 1000;
   let peak = { ...baseline };
-  const sessions = await Promise.all([0, 1, 2, 3].map(() => kit.logOn(kUser)));
+  const forwarders = await Promise.all([0, 1, 2, 3].map((n) => forwarder(kit.port, `127.0.0.${11 + n}`)));
+  const sessions = await Promise.all(forwarders.map(async (f) => {
+    const view = Object.create(kit);
+    view.base = `http://127.0.0.1:${f.port}`;
+    return { base: view.base, ...(await view.logOn(kUser)) };
+  }));
   const watcher = setInterval(() => {
     const now = usage(pid);
     peak = { fds: Math.max(peak.fds, now.fds), threads: Math.max(peak.threads, now.threads) };
   }, 1000);
-  await Promise.all(sessions.map(async ({ page }, n) => {
-    for (let i = 0; Date.now() < end; i++) await round(kit, page, customers[(n + i) % customers.length], counts, i + n);
+  await Promise.all(sessions.map(async ({ base, page }, n) => {
+    for (let i = 0; Date.now() < end; i++) await round(kit, base, page, customers[(n + i) % customers.length], counts, i + n);
   }));
   clearInterval(watcher);
   await wrkDone;
   for (const { context } of sessions) await context.close();
+  for (const f of forwarders) await f.close();
   console.log(wrkOut.trim());
 
   // Numbers: one invoice file per recorded invoice, one receipt per payment.
