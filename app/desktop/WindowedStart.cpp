@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/desktop/LAppDelegate.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/WindowedApplication.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/cocoa/LCocoaScreens.h"
 #include "framework/cocoa/LCocoaApplication.h"
 
@@ -38,6 +41,8 @@ int RunWindowedStart(int count, char** args) {
         return 1;
     }
     ScreenFrameSetLister(ListMonitors);
-    fprintf(stderr, "orvanta: the main window is not available yet\n");
-    return 2;
+    char entry[260];
+    if (EntryProgramPath(entry)) AgentSetProgramSource(entry);
+    LAppDelegate delegate;
+    return delegate.Run(&listener);
 }

@@ -7,19 +7,47 @@
 
 #include "framework/core/LFrameworkInit.h"
 
-bool DesktopProgramPath(char* out260) {
-    char self[260];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+namespace {
+// The folder of this program (260 bytes); false when it cannot be read.
+bool OwnFolder(char* self) {
+    ssize_t n = readlink("/proc/self/exe", self, 259);
     if (n <= 0) return false;
     self[n] = 0;
     char* slash = strrchr(self, '/');
     if (!slash) return false;
     *slash = 0;
-    snprintf(out260, 260, "%s/%s", self, kDesktopProgramName);
+    return true;
+}
+
+// out260 = folder/beside when that runs, else <parent of folder><below>.
+bool FindProgram(const char* beside, const char* below, char* out260) {
+    char self[260];
+    if (!OwnFolder(self)) return false;
+    snprintf(out260, 260, "%s/%s", self, beside);
     if (access(out260, X_OK) == 0) return true;
     if (char* parent = strrchr(self, '/')) {
         *parent = 0;
-        snprintf(out260, 260, "%s/lib/orvanta/%s", self, kDesktopProgramName);
+        snprintf(out260, 260, "%s%s", self, below);
+        if (access(out260, X_OK) == 0) return true;
+    }
+    out260[0] = 0;
+    return false;
+}
+}  // namespace
+
+bool DesktopProgramPath(char* out260) { return FindProgram(kDesktopProgramName, "/lib/orvanta/orvanta-desktop", out260); }
+
+bool EntryProgramPath(char* out260) {
+    // <prefix>/lib/orvanta/orvanta-desktop: the parent of "lib/orvanta" is the prefix.
+    char self[260];
+    if (!OwnFolder(self)) return false;
+    snprintf(out260, 260, "%s/orvanta", self);
+    if (access(out260, X_OK) == 0) return true;
+    const char* suffix = "/lib/orvanta";
+    size_t length = strlen(self), suffixLength = strlen(suffix);
+    if (length > suffixLength && strcmp(self + length - suffixLength, suffix) == 0) {
+        self[length - suffixLength] = 0;
+        snprintf(out260, 260, "%s/bin/orvanta", self);
         if (access(out260, X_OK) == 0) return true;
     }
     out260[0] = 0;

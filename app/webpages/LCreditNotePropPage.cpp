@@ -173,7 +173,7 @@ void LCreditNotePropPage::Build() {
     WebReadMiscRecord(business, "Tax", tax);
     LCreditNoteRecord draft;
     if (!BeginForm(business, draft)) return;
-    WriteCustomerControl(business, readOnly);
+    WriteCustomerControl(business, readOnly, true);
     AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
     if (readOnly) {
         char invoices[kShortTextSize];

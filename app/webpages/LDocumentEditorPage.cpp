@@ -342,7 +342,7 @@ void LDocumentEditorPage::WriteRenameChoices() {
     EndRow();
 }
 
-void LDocumentEditorPage::WriteCustomerControl(LProfile& business, bool disabled) {
+void LDocumentEditorPage::WriteCustomerControl(LProfile& business, bool disabled, bool activeOnly) {
     // An editable drop-down of every customer; its text box is what the form posts.
     std::vector<std::string> customerNames{""};
     {
@@ -350,7 +350,8 @@ void LDocumentEditorPage::WriteCustomerControl(LProfile& business, bool disabled
         customers.OpenFolder(business.dataFolder, "Customers");
         LRecord customer;
         LRecordEnumerator* walk = customers.EnumerateRecords(customer);
-        for (; customer.IsBound(); walk->Next(customer)) customerNames.push_back(customer.GetId());
+        for (; customer.IsBound(); walk->Next(customer))
+            if (!activeOnly || customer.GetBool("Active", 1)) customerNames.push_back(customer.GetId());
         walk->DeleteThis();
     }
     std::vector<const char*> options;

@@ -146,8 +146,9 @@ protected:
     void StoreSalesPersonAndAddresses(LProfile& business, LRecord& record);
 
     void WriteRenameChoices();
-    // The customer drop-down of every customer (108) with its text box (109).
-    void WriteCustomerControl(LProfile& business, bool disabled);
+    // The customer drop-down of every customer (108) with its text box (109); with
+    // activeOnly, of the customers whose "Active" is set.
+    void WriteCustomerControl(LProfile& business, bool disabled, bool activeOnly = false);
     // An editable combo of a table's ids.
     void WriteIdCombo(LProfile& business, int id, const char* label, const char* table);
     // The totals under the item table: subtotal, shipping when asked, the taxes, total.

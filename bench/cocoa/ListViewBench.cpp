@@ -17,6 +17,7 @@
 #include "framework/cocoa/LCocoaOutlineGtkView.h"
 #include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/gui/LListFlags.h"
+#include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -85,6 +86,8 @@ struct FrameWatch {
 
 struct Figures {
     double fill = 0, sortCustomer = 0, sortAmount = 0, scrollMedian = 0, scrollWorst = 0;
+    // The same header sorts through an attached sorter (its natural Compare per pair).
+    double sorterCustomer = 0, sorterAmount = 0;
     double bytesPerRow = 0;
     double paintMedian = 0, paintWorst = 0;
     int steps = 0;
@@ -143,6 +146,15 @@ Figures MeasureListView(const std::vector<Row>& rows) {
             watch.WaitForFrame(tree);
             (column == 2 ? out.sortCustomer : out.sortAmount) = Ms(t);
         }
+        LListViewSorter sorter(-1);
+        sorter.AttachAndSort(d, kList, nullptr);
+        for (int column : {2, 3}) {
+            t = Clock::now();
+            gtk_tree_view_column_clicked(gtk_tree_view_get_column(view->TreeView(), column));
+            watch.WaitForFrame(tree);
+            (column == 2 ? out.sorterCustomer : out.sorterAmount) = Ms(t);
+        }
+        d->RemoveListViewSorter(kList);
         Scroll(tree, watch, out);
     };
     RunReadyDialog(dialog, 800, 600);
@@ -223,6 +235,9 @@ int main(int argc, char** argv) {
                "ratio", n, list.fill / store.fill, list.sortCustomer / store.sortCustomer,
                list.sortAmount / store.sortAmount, list.paintMedian / store.paintMedian,
                list.bytesPerRow / store.bytesPerRow);
+        printf("%-12s %7d rows  sort customer %8.1f ms (%.2fx without)  sort amount %8.1f ms (%.2fx without)\n",
+               "with sorter", n, list.sorterCustomer, list.sorterCustomer / list.sortCustomer, list.sorterAmount,
+               list.sorterAmount / list.sortAmount);
         fflush(stdout);
     }
     return 0;

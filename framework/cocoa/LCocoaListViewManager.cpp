@@ -9,11 +9,15 @@
 #include "framework/cocoa/LCocoaListViewRowModel.h"
 #include "framework/cocoa/LCocoaOutlineViewDisplay.h"
 #include "framework/cocoa/LCocoaTreeNode.h"
+#include "framework/core/LPreferenceDouble.h"
 #include "framework/core/LUtf.h"
+#include "framework/gui/LListViewDragHandler.h"
+#include "framework/gui/LListViewExtColumnHandler.h"
+#include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 
 LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewImpl* view, const LVColDynamicGlobal* columns,
-                                             LWindow* window, double charWidthPt)
+                                             LWindow* window, double charWidthPt, const char* section)
     : LCocoaOutlineViewManager(view, window), m_listView(view) {
     for (int i = 0; columns && columns[i].name; i++) {
         char id[300];
@@ -26,7 +30,9 @@ LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewImpl* view, const LVC
         column.title = columns[i].name;
         column.alignment = dictAlign.back();
         column.minWidth = columns[i].width * charWidthPt;
-        column.width = column.minWidth;
+        char key[32];
+        snprintf(key, sizeof key, "ColumnWidth%d", i + 1);
+        column.width = section && *section ? ReadPreferenceDouble(section, key, column.minWidth) : column.minWidth;
         column.resizable = columns[i].resizable;
         column.editable = view && view->editable && i == 0;
         column.dataColumn = i;
@@ -38,6 +44,15 @@ LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewImpl* view, const LVC
 
 LCocoaListViewManager::~LCocoaListViewManager() {
     if (DragInProgress() == this) draggingSessionEndedAt(-1, false, 0, 0);
+    if (OpenedCellList() == this) OpenedCellList() = nullptr;
+    // The handlers belong to the window and may outlive the list: they forget it.
+    if (pSorter && pSorter->manager == this) pSorter->manager = nullptr;
+    if (pDragHandler && pDragHandler->manager == this) {
+        pDragHandler->manager = nullptr;
+        pDragHandler->listId = -1;
+    }
+    if (pExtColumnsHandler && pExtColumnsHandler->manager == this) pExtColumnsHandler->manager = nullptr;
+    if (pDropDownHandler && pDropDownHandler->manager == this) pDropDownHandler->manager = nullptr;
 }
 
 LCocoaListViewRowModel* LCocoaListViewManager::createRow() const {

@@ -27,6 +27,16 @@ struct LCocoaListColumn {
     bool isCheckBox = false;
     bool hidden = false;
     int dataColumn = -1;    // -1 for the check-box column
+    int kind = 0;           // cell editor: LVExtColKind, 0 none
+};
+
+// The pull-down cell whose menu is open: its items as the handler filled them.
+struct LCocoaOpenedPullDown {
+    bool open = false;
+    int row = -1;
+    int dataColumn = -1;
+    std::string title;
+    std::vector<std::string> items;
 };
 
 class LCocoaListViewManager : public LCocoaOutlineViewManager, public LListViewControl {
@@ -36,7 +46,7 @@ public:
     // The manager of view built from columns (ended by a null name). charWidthPt is the
     // window's character width in points.
     LCocoaListViewManager(LCocoaListViewImpl* view, const LVColDynamicGlobal* columns, LWindow* window,
-                          double charWidthPt);
+                          double charWidthPt, const char* section = nullptr);
     ~LCocoaListViewManager() override;
 
     LCocoaListViewImpl* listView() const { return m_listView; }
@@ -61,6 +71,10 @@ public:
     // columns ends with a negative number.
     int findRowWithText(const char* text, const int* columns, int startRow, bool partial, bool ignoreCase) const;
     int findRowWithData(uint64_t data, int column, int startRow) const override;
+    int findRowWithTextInColumns(const char* text, const int* columns, int startRow, bool partial,
+                                 bool ignoreCase) const override {
+        return findRowWithText(text, columns, startRow, partial, ignoreCase);
+    }
     void deleteRow(int row) override { LCocoaOutlineViewManager::deleteRow(row); }
     void deleteAllRows() override { LCocoaOutlineViewManager::deleteAllRows(); }
     void deleteRowWithText(const char* text) override;
@@ -85,7 +99,6 @@ public:
         LCocoaOutlineViewManager::ReloadAndRestoreSelectionsNow(onlyIfQueued);
     }
     void setLvSorter(LListViewSorter* sorter) override;
-    LListViewSorter* lvSorter() const { return pSorter; }
     LCocoaSortDescriptor sortDescriptorForColumn(int column, bool ascending) const;
     void sortRowsUsingColumn(int column) { sortRowsUsingColumn(column, true); }
     void sortRowsUsingColumn(int column, bool ascending) override;
@@ -95,7 +108,6 @@ public:
     // another sorts ascending.
     void HeaderClicked(int viewColumn);
     void setLvDragHandler(LListViewDragHandler* handler) override { pDragHandler = handler; }
-    LListViewDragHandler* lvDragHandler() const { return pDragHandler; }
     void setSelectionChangeCommand(int command) override { LCocoaOutlineViewManager::setSelectionChangeCommand(command); }
     void setCheckStateChangeCommand(int command) override {
         LCocoaOutlineViewManager::setCheckStateChangeCommand(command);
@@ -110,6 +122,70 @@ public:
     void showHideColumn(int column, bool hide) override;
     bool isColumnHidden(int column) const override;
 
+    // --- columns (LCocoaListViewManagerColumns.cpp)
+    LListViewSorter* lvSorter() const override { return pSorter; }
+    LListViewDragHandler* lvDragHandler() const override { return pDragHandler; }
+    bool isColumnSortAscending(int column) const override;
+    void sortRows() override { LCocoaOutlineViewManager::sortRows(); }
+    void adjustColumns(const LVColDynamicGlobal* columns) override;
+    void saveColumnWidths(const char* section) override;
+    void loadColumnWidths(const char* section) override;
+    void resizeColumns(int count, int stretchViewColumn, int minWidthPixels) override;
+    void rearrangeColumns(int count, const int* order) override;
+    double getColumnWidth(int column) const override;
+    void setColumnWidth(double width, int column) override;
+    void showHeader(bool show) override;
+    bool isHeaderShown() const { return m_headerShown; }
+    void setCheckboxHeaderTitle(const char* utf8) override;
+    void setAlternatingRows(bool on) override;
+    void setListBackgroundColor(const LRGBColor& color) override;
+    bool getCellBounds(int row, int viewColumn, double* x, double* y, double* width, double* height) const override;
+    bool getVisibleRect(double* x, double* y, double* width, double* height) const override;
+    double backingScale() const override;
+    bool viewToContentPoints(double x, double y, double* cx, double* cy) const override;
+    void setImages(const unsigned* ids) override { LCocoaOutlineViewManager::setImages(ids); }
+    // The data column of a view column; -1 for the check-box column or out of range.
+    int dataColumnForView(int viewColumn) const;
+    int viewColumnOfData(int column) const;
+    // The widths the user gave the columns on screen become the columns' widths.
+    void TakeWidthsFromScreen() const;
+
+    // --- cell editors (LCocoaListViewManagerEditors.cpp)
+    // The handler learns the list (and forgets it when the list goes).
+    void setExtColumnsHandler(LListViewExtColumnHandler* handler) override;
+    LListViewExtColumnHandler* extColumnsHandler() const { return pExtColumnsHandler; }
+    void setDropDownHandler(LListViewDropDownHandler* handler) override;
+    LListViewDropDownHandler* dropDownHandler() const { return pDropDownHandler; }
+    void setExtColumns(const LVExtCol* columns) override;
+    void setDropDownColumns(const LVDropDownCol* columns) override;
+    void showExtControlForRow(int row, int column, bool click) override;
+    void clearOpenedPullDown() override;
+    bool addOpenedPullDownItem(const char* utf8) override;
+    void forgetHandler(const void* handler) override;
+    LWindow* ownerWindow() const override { return pWindow; }
+    int kindOfViewColumn(int viewColumn) const;
+    // A pull-down cell's menu opens: the handler fills it again; the index of the
+    // cell's title among the new items (-1 when not there).
+    int pullDownWillOpen(int row, int viewColumn);
+    const LCocoaOpenedPullDown& openedPullDown() const { return _openedPDL; }
+    void pullDownDidClose();
+    // An item of the open pull-down was chosen: the cell takes its title.
+    void handlePDLItemSelection(int row, int viewColumn, int index, const char* title);
+    // A combo cell's list opens: the handler fills it.
+    void comboBoxWillPopUp(int row, int viewColumn);
+    const LCocoaOpenedPullDown& openedComboBox() const { return _openedComboBox; }
+    void comboBoxWillDismiss();
+    void handleBeginEditing(int row, int viewColumn, const char* text);
+    void handleEditChanging(int row, int viewColumn, const char* text);
+    void handleEndEditing(int row, int viewColumn, const char* text);
+    void handleCellClick(int row, int viewColumn);
+
+    // --- walks over the selected rows (LCocoaListViewManagerEditors.cpp)
+    int beginSelectedRowsIteration() override;
+    int selectedRowsIterationCount(int handle) const override;
+    int selectedRowsIterationRow(int handle, int index) const override;
+    void endSelectedRowsIteration(int handle) override;
+
     // --- drags of rows (with a drag handler)
     const char* pasteboardTypeForItem(const LCocoaTreeNode* node) const override;
     void draggingSessionWillBegin(const std::vector<LCocoaTreeNode*>& nodes) override;
@@ -121,7 +197,17 @@ public:
     // The application-wide record of the list drag in progress (null: none).
     static LCocoaListViewManager* DragInProgress();
 
+protected:
+    void ForgetNodes(const std::unordered_set<const LCocoaTreeNode*>& gone) override;
+
 private:
+    struct SelectedRowsWalk {
+        int handle = 0;
+        std::vector<LCocoaTreeNode*> nodes;  // null once deleted
+        std::vector<LCocoaTreeNode*> start;  // the selection at the start
+    };
+    void ColumnsChangedOnScreen();
+    void SetCellText(int row, int dataColumn, const char* text);
     void SetCellImage(LCocoaListViewRowModel* row, int column, int image);
     LCocoaOutlineViewItemModel* CellOf(int row, int column) const;
     void SetRowColour(int row, LCocoaRowColor LCocoaOutlineViewRowModel::*which, const LCocoaRowColor& colour);
@@ -133,4 +219,12 @@ private:
     LListViewSorter* pSorter = nullptr;
     bool _hasCheckboxColumn = false;
     LListViewDragHandler* pDragHandler = nullptr;
+    LListViewExtColumnHandler* pExtColumnsHandler = nullptr;
+    LListViewDropDownHandler* pDropDownHandler = nullptr;
+    LCocoaOpenedPullDown _openedPDL;
+    LCocoaOpenedPullDown _openedComboBox;
+    bool m_headerShown = true;
+    std::vector<SelectedRowsWalk> m_walks;
+    int m_lastWalk = 0;
+    int m_walkDepth = 0;
 };

@@ -31,6 +31,7 @@ LCocoaSortDescriptor LCocoaListViewManager::sortDescriptorForColumn(int column, 
 
 void LCocoaListViewManager::setLvSorter(LListViewSorter* sorter) {
     pSorter = sorter;
+    if (sorter) sorter->manager = this;
     outlineView->sortableHeader = true;
     // The prototypes compare through the sorter now (or, without one, by the texts).
     for (int i = 0; i < ColumnCount(); i++) m_prototypes[size_t(i)] = sortDescriptorForColumn(i, m_prototypes[size_t(i)].ascending);

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
@@ -13,6 +14,7 @@
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/cocoa/LCocoaTreeViewImpl.h"
 #include "framework/cocoa/LCocoaTreeViewManager.h"
+#include "framework/gui/LVExtCol.h"
 #include "framework/gui/LWindow.h"
 
 namespace {
@@ -61,6 +63,12 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
     g_signal_connect(tree, "row-collapsed", G_CALLBACK(OnRowCollapsed), this);
     g_signal_connect(tree, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(tree, "button-press-event", G_CALLBACK(OnButtonPress), this);
+    g_signal_connect(tree, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+    // The window may go first: a cell editor still open ends with it, not later.
+    g_signal_connect(tree, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                         static_cast<LCocoaOutlineGtkView*>(self)->EndCellEditing();
+                     }),
+                     this);
     g_signal_connect_after(tree, "draw", G_CALLBACK(OnDrawAfter), this);
     // Rows go out as the type of their kind of view; the model says which rows may go.
     static GtkTargetEntry targets[] = {
@@ -74,6 +82,7 @@ LCocoaOutlineGtkView::LCocoaOutlineGtkView(std::unique_ptr<LCocoaOutlineViewImpl
 }
 
 LCocoaOutlineGtkView::~LCocoaOutlineGtkView() {
+    EndCellEditing();
     GtkTreeView* tree = TreeView();
     g_signal_handlers_disconnect_by_data(m_selection, this);
     g_object_unref(m_selection);
@@ -82,9 +91,18 @@ LCocoaOutlineGtkView::~LCocoaOutlineGtkView() {
         g_signal_handlers_disconnect_by_data(column, this);
         g_object_unref(column);
     }
+    if (m_filler) g_object_unref(m_filler);
+    if (m_background) g_object_unref(m_background);
+    if (m_openedStore) g_object_unref(m_openedStore);
+    if (m_changeSource) g_source_remove(m_changeSource);
+    if (m_dragWatch) g_source_remove(m_dragWatch);
+    ForgetEditWidget();
     m_quiet = true;
     gtk_tree_view_set_model(tree, nullptr);
-    if (m_model) g_object_unref(m_model);
+    if (m_model) {
+        LCocoaOutlineTreeModelForgetManager(m_model);
+        g_object_unref(m_model);
+    }
     m_impl->SetDisplay(nullptr);
     // The view state (with its manager) goes before the widget: nothing reaches it later.
     m_impl.reset();
@@ -111,6 +129,7 @@ void LCocoaOutlineGtkView::ManagerAttached() {
         m_quiet = true;
         gtk_tree_view_set_model(TreeView(), nullptr);
         m_quiet = false;
+        LCocoaOutlineTreeModelForgetManager(m_model);
         g_object_unref(m_model);
         m_model = nullptr;
     }
@@ -123,6 +142,7 @@ void LCocoaOutlineGtkView::ManagerAttached() {
 }
 
 void LCocoaOutlineGtkView::BuildColumns() {
+    EndCellEditing();
     GtkTreeView* tree = TreeView();
     for (GtkTreeViewColumn* column : m_columns) {
         g_signal_handlers_disconnect_by_data(column, this);
@@ -130,6 +150,12 @@ void LCocoaOutlineGtkView::BuildColumns() {
         g_object_unref(column);
     }
     m_columns.clear();
+    if (m_filler) {
+        if (gtk_tree_view_column_get_tree_view(m_filler)) gtk_tree_view_remove_column(tree, m_filler);
+        g_object_unref(m_filler);
+        m_filler = nullptr;
+    }
+    int editorViewColumn = -1;  // the list's view column whose cell editor is made
     auto addRenderers = [&](GtkTreeViewColumn* column, int dataColumn, bool check, bool withImage) {
         if (check) {
             GtkCellRenderer* toggle = gtk_cell_renderer_toggle_new();
@@ -146,7 +172,7 @@ void LCocoaOutlineGtkView::BuildColumns() {
             gtk_tree_view_column_pack_start(column, image, FALSE);
             gtk_tree_view_column_set_cell_data_func(column, image, GtkTreeCellDataFunc(CellData), this, nullptr);
         }
-        GtkCellRenderer* text = gtk_cell_renderer_text_new();
+        GtkCellRenderer* text = MakeCellRenderer(editorViewColumn);
         g_object_set(text, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
         // A tree whose items are edited in place reports the new text; the item keeps its own.
         if (!m_isList && m_impl->editable) {
@@ -165,16 +191,31 @@ void LCocoaOutlineGtkView::BuildColumns() {
             gtk_tree_view_column_set_title(column, c.title.c_str());
             gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
             gtk_tree_view_column_set_fixed_width(column, std::max(1, int(c.width + 0.5)));
+            gtk_tree_view_column_set_min_width(column, std::max(0, int(c.minWidth + 0.5)));
             gtk_tree_view_column_set_resizable(column, !c.isCheckBox);
+            gtk_tree_view_column_set_reorderable(column, FALSE);
             gtk_tree_view_column_set_alignment(column, c.alignment == 1 ? 1.0f : c.alignment == 2 ? 0.5f : 0.0f);
             gtk_tree_view_column_set_clickable(column, TRUE);
             gtk_tree_view_column_set_visible(column, !c.hidden);
             g_signal_connect(column, "clicked", G_CALLBACK(OnHeaderClicked), this);
+            editorViewColumn = int(i);
             if (c.isCheckBox) addRenderers(column, -1, true, false);
             else addRenderers(column, c.dataColumn, false, c.dataColumn == 0);
+            editorViewColumn = -1;
             gtk_tree_view_append_column(TreeView(), column);
             m_columns.push_back(GTK_TREE_VIEW_COLUMN(g_object_ref(column)));
         }
+        m_filler = GTK_TREE_VIEW_COLUMN(g_object_ref_sink(gtk_tree_view_column_new()));
+        gtk_tree_view_column_set_sizing(m_filler, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_fixed_width(m_filler, 1);
+        gtk_tree_view_column_set_expand(m_filler, TRUE);
+        // The row's background reaches across the filler too.
+        GtkCellRenderer* blank = gtk_cell_renderer_text_new();
+        SetKind(blank, KindText, -1);
+        gtk_tree_view_column_pack_start(m_filler, blank, TRUE);
+        gtk_tree_view_column_set_cell_data_func(m_filler, blank, GtkTreeCellDataFunc(CellData), this, nullptr);
+        gtk_tree_view_append_column(tree, m_filler);
+        gtk_tree_view_set_headers_visible(tree, list->manager()->isHeaderShown());
         // Every column has a fixed width: GTK may take one row's height for all.
         gtk_tree_view_set_fixed_height_mode(tree, TRUE);
         UpdateSortIndicators();
@@ -572,10 +613,35 @@ void LCocoaOutlineGtkView::OnDragBegin(void*, void*, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     LCocoaOutlineViewManager* manager = self->Manager();
     if (manager) manager->draggingSessionWillBegin(manager->SelectedNodes());
+    // GTK tells the source nothing while the rows travel: the pointer is followed.
+    if (self->m_isList && !self->m_dragWatch) {
+        self->m_dragLastX = self->m_dragLastY = INT32_MIN;
+        self->m_dragWatch = g_timeout_add(kDragWatchMs, WatchDrag, self);
+    }
+}
+
+int LCocoaOutlineGtkView::WatchDrag(void* selfPtr) {
+    auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    LCocoaListViewImpl* list = self->ListImpl();
+    GtkWidget* widget = self->Widget();
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GdkWindow* window = gtk_widget_get_window(top);
+    if (!list || !list->manager() || !window) return G_SOURCE_CONTINUE;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+    int x = 0, y = 0;
+    gdk_window_get_device_position(window, pointer, &x, &y, nullptr);
+    if (x == self->m_dragLastX && y == self->m_dragLastY) return G_SOURCE_CONTINUE;
+    self->m_dragLastX = x;
+    self->m_dragLastY = y;
+    double s = self->GetBackingScale();
+    list->manager()->draggingSessionMoved(int(x * s), int(y * s));
+    return G_SOURCE_CONTINUE;
 }
 
 void LCocoaOutlineGtkView::OnDragEnd(void* widget, void*, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    if (self->m_dragWatch) g_source_remove(self->m_dragWatch);
+    self->m_dragWatch = 0;
     LCocoaOutlineViewManager* manager = self->Manager();
     if (!manager) return;
     // Where the pointer let go, in the view and in window pixels.
@@ -601,10 +667,29 @@ void LCocoaOutlineGtkView::OnDragEnd(void* widget, void*, void* selfPtr) {
         manager->draggingSessionEnded(px, py);
 }
 
-int LCocoaOutlineGtkView::OnButtonPress(void*, void*, void* selfPtr) {
+int LCocoaOutlineGtkView::OnButtonPress(void*, void* eventPtr, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     // A text being edited elsewhere in the window is committed before the list acts.
     if (LWindow* window = self->m_impl->pWindow; window && window->IsAlive()) window->LoseEditControlFocus();
+    // A plain press on a clickable cell is remembered for its release; with Shift or Ctrl
+    // it only changes the selection.
+    auto* event = static_cast<GdkEventButton*>(eventPtr);
+    self->m_pressRow = self->m_pressViewColumn = -1;
+    LCocoaListViewManager* manager = self->ListImpl() ? self->ListImpl()->manager() : nullptr;
+    if (!manager || event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY ||
+        (event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK)))
+        return FALSE;
+    GtkTreePath* path = nullptr;
+    GtkTreeViewColumn* column = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(self->TreeView(), int(event->x), int(event->y), &path, &column, nullptr, nullptr))
+        return FALSE;
+    int row = self->RowOfPath(path);
+    gtk_tree_path_free(path);
+    for (size_t i = 0; i < self->m_columns.size(); i++) {
+        if (self->m_columns[i] != column || manager->kindOfViewColumn(int(i)) != kLVExtClickable) continue;
+        self->m_pressRow = row;
+        self->m_pressViewColumn = int(i);
+    }
     return FALSE;
 }
 

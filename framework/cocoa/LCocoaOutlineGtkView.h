@@ -57,6 +57,13 @@ public:
     bool GetRowRect(int row, int column, double* x, double* y, double* width, double* height) const override;
     double GetBackingScale() const override;
     void ColumnsChanged() override;
+    double ViewWidth() const override;
+    bool VisibleRect(double* x, double* y, double* width, double* height) const override;
+    double ColumnWidthOnScreen(int viewColumn) const override;
+    void SetHeaderVisible(bool visible) override;
+    bool ViewToContentPoints(double x, double y, double* cx, double* cy) const override;
+    void SetAlternatingRows(bool on) override;
+    void SetListBackground(const LRGBColor& color) override;
 
     // The visible row of a path, and the path of a visible row (null when none).
     int RowOfPath(GtkTreePath* path) const;
@@ -76,9 +83,31 @@ private:
     static void OnEdited(void* renderer, char* path, char* text, void* self);
     static int OnKeyPress(void* widget, void* event, void* self);
     static int OnButtonPress(void* widget, void* event, void* self);
+    // --- cell editors (LCocoaOutlineGtkViewEditors.cpp)
+    // The text renderer of a list's view column, by its editor kind (-1: not a list column).
+    struct _GtkCellRenderer* MakeCellRenderer(int viewColumn);
+    void EditCell(int row, int viewColumn) override;
+    void OpenedPullDownChanged() override;
+    static void OnEditingStarted(void* renderer, void* editable, char* path, void* self);
+    static void OnCellEdited(void* renderer, char* path, char* text, void* self);
+    static void OnEditingCanceled(void* renderer, void* self);
+    static void OnComboChanged(void* renderer, char* path, void* iter, void* self);
+    static void OnEntryChanged(void* entry, void* self);
+    static int OnButtonRelease(void* widget, void* event, void* self);
+    void FillOpenedStore();
+    void ReportEntryChange();
+    void ForgetEditWidget();
+public:
+    // Ends the editing of a cell at once (before the columns or the view go).
+    void EndCellEditing();
+
+private:
     static int OnDrawAfter(void* widget, void* cr, void* self);
     static void OnDragBegin(void* widget, void* context, void* self);
     static void OnDragEnd(void* widget, void* context, void* self);
+    // Reports the pointer's moves to a list's drag handler while its rows are dragged.
+    static int WatchDrag(void* self);
+    static constexpr unsigned kDragWatchMs = 30;
     static void CellData(GtkTreeViewColumn*, void* renderer, GtkTreeModel*, void* iter, void* data);
 
     std::unique_ptr<LCocoaOutlineViewImpl> m_impl;
@@ -91,5 +120,22 @@ private:
     // GTK drops the columns and the selection when the window is destroyed, which may
     // come before this view is deleted: the view keeps its own references.
     std::vector<GtkTreeViewColumn*> m_columns;
+    // After the list's columns: takes the width left over, so each column keeps its own.
+    GtkTreeViewColumn* m_filler = nullptr;
+    struct _GtkCssProvider* m_background = nullptr;
+    // The cell being edited: its renderer's store while a pull-down or combo is open.
+    struct _GtkListStore* m_openedStore = nullptr;
+    int m_editRow = -1;
+    int m_editViewColumn = -1;
+    bool m_editBegun = false;
+    bool m_selectingTitle = false;
+    unsigned m_changeSource = 0;  // the idle report of the text being typed
+    unsigned m_dragWatch = 0;     // follows the pointer during a drag of the rows
+    int m_dragLastX = 0;
+    int m_dragLastY = 0;
+    struct _GtkWidget* m_editWidget = nullptr;  // the open cell editor (weak)
+    // A press on a clickable cell, reported when released in the same cell.
+    int m_pressRow = -1;
+    int m_pressViewColumn = -1;
     struct _GtkTreeSelection* m_selection = nullptr;
 };

@@ -162,3 +162,8 @@ GtkTreeModel* LCocoaOutlineTreeModelNew(LCocoaOutlineViewManager* manager, bool 
 }
 
 void LCocoaOutlineTreeModelNewStamp(GtkTreeModel* model) { Self(model)->stamp++; }
+
+void LCocoaOutlineTreeModelForgetManager(GtkTreeModel* model) {
+    Self(model)->manager = nullptr;
+    LCocoaOutlineTreeModelNewStamp(model);
+}

@@ -10,3 +10,6 @@ class LCocoaOutlineViewManager;
 GtkTreeModel* LCocoaOutlineTreeModelNew(LCocoaOutlineViewManager* manager, bool listOnly);
 // A new stamp: iterators handed out before are no longer valid.
 void LCocoaOutlineTreeModelNewStamp(GtkTreeModel* model);
+// The manager goes: the model (which GTK may keep a while, in a drag's row reference)
+// answers no rows from now on.
+void LCocoaOutlineTreeModelForgetManager(GtkTreeModel* model);

@@ -4,6 +4,8 @@
 // rows and their managers can be driven without a display. Main thread.
 #include <vector>
 
+#include "framework/platform/LRGBColor.h"
+
 class LCocoaTreeNode;
 
 class LCocoaOutlineViewDisplay {
@@ -41,4 +43,22 @@ public:
     virtual double GetBackingScale() const = 0;
     // The columns changed (added, renamed, check-box column...).
     virtual void ColumnsChanged() = 0;
+
+    // --- list columns and look (lists only; the defaults answer "not on screen")
+    // The list view's width in points (its visible width before it is laid out).
+    virtual double ViewWidth() const { return 0; }
+    // The visible part of the rows in points of the list view.
+    virtual bool VisibleRect(double* x, double* y, double* width, double* height) const { return false; }
+    // The width the view column has on screen (the user may have dragged it); -1 when
+    // it has not been laid out since the columns were last set.
+    virtual double ColumnWidthOnScreen(int viewColumn) const { return -1; }
+    virtual void SetHeaderVisible(bool visible) {}
+    // A point of the list view (points) in the window's content view (points).
+    virtual bool ViewToContentPoints(double x, double y, double* cx, double* cy) const { return false; }
+    virtual void SetAlternatingRows(bool on) {}
+    virtual void SetListBackground(const LRGBColor& color) {}
+    // Starts editing the text of a cell (view column) as the user would.
+    virtual void EditCell(int row, int viewColumn) {}
+    // The pull-down cell that is open got items again (ClearOpenedList, AddOpenedPullDownItem).
+    virtual void OpenedPullDownChanged() {}
 };

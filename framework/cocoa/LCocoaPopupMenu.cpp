@@ -69,6 +69,11 @@ public:
         LCocoaMenuImpl::SetOwner(menu, owner);
         return R(menu);
     }
+    LMenuRef CreateMenuBar(const char* title, LWindow* owner) override {
+        GtkWidget* bar = LCocoaMenuImpl::CreateMenuBar(title);
+        LCocoaMenuImpl::SetOwner(bar, owner);
+        return R(bar);
+    }
     void ReleaseMenu(LMenuRef menu) override { LCocoaMenuImpl::ReleaseMenu(W(menu)); }
     void SetOwner(LMenuRef menu, LWindow* owner) override { LCocoaMenuImpl::SetOwner(W(menu), owner); }
     void AddItem(LMenuRef menu, int command, const char* title, const LKey* key, int imageId) override {

@@ -592,6 +592,7 @@ void LMacWindowManager::Zoom(bool zoom) {
 }
 
 void LMacWindowManager::Miniaturize() { gtk_window_iconify(GetGtkWindow()); }
+void LMacWindowManager::Deminiaturize() { gtk_window_deiconify(GetGtkWindow()); }
 
 void LMacWindowManager::SetParentPeer(LWindowPeer* parentPeer) {
     LMacWindowManager* parent = static_cast<LMacWindowManager*>(parentPeer);

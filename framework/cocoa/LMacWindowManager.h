@@ -97,6 +97,9 @@ public:
     bool IsZoomed() const override { return m_zoomed; }
     void Zoom(bool zoom) override;
     void Miniaturize() override;
+    bool IsMiniaturized() const override { return m_miniaturized; }
+    void Deminiaturize() override;
+    void SetKeyEventMonitor(LKeyEventMonitor* monitor) override;
     void SetParentPeer(LWindowPeer* parent) override;
     void SetModalLevel(bool modal) override;
     void SetCloseWindowByEsc(bool close) override { m_closeWindowByEsc = close; }
@@ -165,7 +168,8 @@ public:
     void LoseEditControlFocus() override;
     // List and tree views (LMacWindowManagerLists.cpp).
     bool CreateListView(int id, const LListFlags& flags, double x, double y, double width, double height) override;
-    bool InitListViewColumns(int id, const LVColDynamicGlobal* columns) override;
+    bool InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section = nullptr) override;
+    void SetRightClickCommand(int id, int command) override;
     LListViewControl* GetListViewControl(int id) const override;
     void DetachListViewManager(int id) override;
     bool CreateTreeView(int id, uint32_t flags) override;
@@ -226,6 +230,11 @@ private:
     bool m_fullScreen = false;
     bool m_zoomed = false;
     bool m_miniaturized = false;
+    // The window's key monitor and its two signal handlers (LMacWindowManagerKeyMonitor.cpp).
+    LKeyEventMonitor* m_keyMonitor = nullptr;
+    unsigned long m_keyMonitorHandlers[2] = {0, 0};
+    unsigned m_lastMonitoredKey = 0;
+    static int OnMonitoredKey(GtkWidget* widget, GdkEvent* event, void* self);
     bool m_togglingFullScreenOut = false;
     bool m_closeOnExitingFullScreen = false;
     bool m_hideOnExitingFullScreen = false;

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaEditViewImpl.h"
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
 #include "framework/cocoa/LCocoaOutlineGtkView.h"
@@ -41,12 +42,12 @@ bool LMacWindowManager::CreateListView(int id, const LListFlags& flags, double x
     return true;
 }
 
-bool LMacWindowManager::InitListViewColumns(int id, const LVColDynamicGlobal* columns) {
+bool LMacWindowManager::InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section) {
     LCocoaOutlineGtkView* view = FindOutlineView(id);
     LCocoaListViewImpl* list = view ? view->ListImpl() : nullptr;
     if (!list) return false;
     double charWidthPt = m_window ? m_window->GetCharWidthPx() / std::max(0.5f, GetBackingScale()) : 8.0;
-    list->setManager(std::make_unique<LCocoaListViewManager>(list, columns, m_window, charWidthPt));
+    list->setManager(std::make_unique<LCocoaListViewManager>(list, columns, m_window, charWidthPt, section));
     view->ManagerAttached();
     return true;
 }
@@ -61,6 +62,8 @@ void LMacWindowManager::DetachListViewManager(int id) {
     LCocoaOutlineGtkView* view = FindOutlineView(id);
     LCocoaListViewImpl* list = view ? view->ListImpl() : nullptr;
     if (!list || !list->manager()) return;
+    // GTK lets go of the rows (walking the selection) before they go with the manager.
+    view->Detach();
     list->DetachManager();
     view->ManagerAttached();
 }
@@ -94,4 +97,14 @@ LTreeViewControl* LMacWindowManager::GetTreeViewControl(int id) const {
     LCocoaOutlineGtkView* view = FindOutlineView(id);
     LCocoaTreeViewImpl* tree = view ? view->TreeImpl() : nullptr;
     return tree ? tree->manager() : nullptr;
+}
+
+void LMacWindowManager::SetRightClickCommand(int id, int command) {
+    if (m_closing) return;
+    if (LCocoaOutlineGtkView* outline = FindOutlineView(id)) {
+        if (LCocoaOutlineViewManager* manager = outline->Impl()->Manager()) manager->setRightClickCommand(command);
+        return;
+    }
+    if (LCocoaEditViewImpl* edit = LCocoaEditViewImpl::FromScrollView(LCocoaFindControlView(m_contentView, id)))
+        edit->SetRightClickCommand(command);
 }

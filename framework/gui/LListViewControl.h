@@ -7,8 +7,14 @@
 
 #include "framework/platform/LRGBColor.h"
 
+class LWindow;
 class LListViewSorter;
 class LListViewDragHandler;
+class LListViewDropDownHandler;
+class LListViewExtColumnHandler;
+struct LVColDynamicGlobal;
+struct LVExtCol;
+struct LVDropDownCol;
 
 class LListViewControl {
 public:
@@ -78,4 +84,68 @@ public:
     virtual int ColumnCount() const = 0;
     virtual void showHideColumn(int column, bool hide) = 0;
     virtual bool isColumnHidden(int column) const = 0;
+
+    // --- handlers kept by pointer (the window owns them)
+    virtual LListViewSorter* lvSorter() const { return nullptr; }
+    virtual LListViewDragHandler* lvDragHandler() const { return nullptr; }
+    // The column's remembered direction (ascending until sorted otherwise).
+    virtual bool isColumnSortAscending(int column) const { return true; }
+    // Sorts again by the current sort column and direction.
+    virtual void sortRows() {}
+
+    // --- columns (widths in points; view columns count the check-box column)
+    virtual void adjustColumns(const LVColDynamicGlobal* columns) {}
+    virtual void saveColumnWidths(const char* section) {}
+    virtual void loadColumnWidths(const char* section) {}
+    virtual void resizeColumns(int count, int stretchViewColumn, int minWidthPixels) {}
+    virtual void rearrangeColumns(int count, const int* order) {}
+    virtual double getColumnWidth(int column) const { return 0; }
+    virtual void setColumnWidth(double width, int column) {}
+    virtual void showHeader(bool show) {}
+    virtual void setCheckboxHeaderTitle(const char* utf8) {}
+    virtual void setAlternatingRows(bool on) {}
+    virtual void setListBackgroundColor(const LRGBColor& color) {}
+    // The cell's rectangle in points of the list view; false without the row or column.
+    virtual bool getCellBounds(int row, int viewColumn, double* x, double* y, double* width, double* height) const {
+        return false;
+    }
+    // The part of the list view that is visible, in points of the list view.
+    virtual bool getVisibleRect(double* x, double* y, double* width, double* height) const { return false; }
+    virtual double backingScale() const { return 1.0; }
+    // A point of the list view (points) in its window's content view (points).
+    virtual bool viewToContentPoints(double x, double y, double* cx, double* cy) const { return false; }
+    virtual void setImages(const unsigned* ids) {}
+    // columns ends with a negative number.
+    virtual int findRowWithTextInColumns(const char* text, const int* columns, int startRow, bool partial,
+                                         bool ignoreCase) const {
+        return -1;
+    }
+
+    // --- cell editors
+    virtual void setExtColumnsHandler(LListViewExtColumnHandler* handler) {}
+    virtual void setDropDownHandler(LListViewDropDownHandler* handler) {}
+    virtual void setExtColumns(const LVExtCol* columns) {}
+    virtual void setDropDownColumns(const LVDropDownCol* columns) {}
+    virtual void showExtControlForRow(int row, int column, bool click) {}
+    // The pull-down cell whose menu is open: emptied / given one more item.
+    virtual void clearOpenedPullDown() {}
+    virtual bool addOpenedPullDownItem(const char* utf8) { return false; }
+    // The list whose cell has its pull-down or combo list open (one at a time in the
+    // program), or null; and the window that owns a list.
+    static LListViewControl*& OpenedCellList() {
+        static LListViewControl* opened = nullptr;
+        return opened;
+    }
+    virtual LWindow* ownerWindow() const { return nullptr; }
+    // A handler object is going away: the list forgets it.
+    virtual void forgetHandler(const void* handler) {}
+
+    // --- walking the rows selected at one moment, by identity
+    // A new walk over the rows selected now; its handle (0: nothing selected).
+    virtual int beginSelectedRowsIteration() { return 0; }
+    virtual int selectedRowsIterationCount(int handle) const { return 0; }
+    // The current row of the walk's index-th node (-1 when it was deleted).
+    virtual int selectedRowsIterationRow(int handle, int index) const { return -1; }
+    // Ends the walk: one selection command when the selection differs from its start.
+    virtual void endSelectedRowsIteration(int handle) {}
 };

@@ -1,14 +1,43 @@
 #pragma once
-// A window's own order for a list's rows. Before each Compare the list stores the two
-// cells' 64-bit values in dataA and dataB. Compare returns negative, 0 or positive,
-// already turned over for a descending sort. Owned by the window.
+// A window's order for a list's rows when the user clicks a column header. The list
+// stores the two compared cells' 64-bit values in dataA and dataB just before each
+// Compare; rows end up in increasing order of Compare. The default Compare is the
+// natural order of the texts, turned over while the list sorts descending. Owned by the
+// window, never by the list; the list forgets it when either goes.
 #include <cstdint>
+
+class LWindow;
+class LListViewControl;
 
 class LListViewSorter {
 public:
-    virtual ~LListViewSorter() = default;
-    virtual int Compare(const char* textA, const char* textB) = 0;
+    LListViewSorter() = default;
+    explicit LListViewSorter(int initialColumn) : column(initialColumn) {}
+    virtual ~LListViewSorter();
+    LListViewSorter(const LListViewSorter&) = delete;
+    LListViewSorter& operator=(const LListViewSorter&) = delete;
 
+    virtual int Compare(const char* textA, const char* textB);
+    // Run before every sort.
+    virtual void PrepareSort() {}
+    // Kept for the windows that override it; the list never calls it.
+    virtual void Reserved() {}
+
+    // Attaches and, unless the column is -1, sorts by it ascending. The key is accepted
+    // for the windows that pass one; the sort is not remembered under it.
+    void AttachAndSort(LWindow* window, int listId, const char* key);
+    // Becomes the list's sorter (its header sorts from now on) without sorting.
+    void Attach(LWindow* window, int listId);
+    void SortByColumn(int sortColumn);
+    void SortByColumnAscending(int sortColumn, bool ascending);
+    void Resort();
+    int GetSortColumn() const;
+    bool IsSortAscending() const;
+    uint64_t GetDataA() const { return dataA; }
+    uint64_t GetDataB() const { return dataB; }
+
+    LListViewControl* manager = nullptr;
+    int column = 0;
     uint64_t dataA = 0;
     uint64_t dataB = 0;
 };

@@ -30,6 +30,10 @@ public:
 
     // Makes the menu (a previous one is released) with its commands going to owner.
     bool Create(LWindow* owner, const char* title);
+    // The same as a menu bar, whose submenus show as a row of titles (LPopupMenuBar.cpp).
+    bool CreateBar(LWindow* owner, const char* title);
+    // Takes the submenu with that title off this menu; false when there is none.
+    bool RemoveSubmenu(const char* title);
     void AddItem(int command, const char* title);
     // With key when its value is not 0, else as AddItem.
     void AddItemWithShortcut(int command, const char* title, const LKey& key);

@@ -15,6 +15,9 @@ public:
     // A new menu with the cleaned title, its commands going to owner (may be null);
     // the caller releases it.
     virtual LMenuRef CreateMenu(const char* title, LWindow* owner) = 0;
+    // A new menu bar (a window's row of menu titles) the same way; null when the
+    // back-end has none.
+    virtual LMenuRef CreateMenuBar(const char* title, LWindow* owner) { return nullptr; }
     virtual void ReleaseMenu(LMenuRef menu) = 0;
     virtual void SetOwner(LMenuRef menu, LWindow* owner) = 0;
     // Appends an item; with a key when key is not null, else with the resource image

@@ -37,6 +37,9 @@ class LListViewControl;
 class LTreeViewControl;
 struct LListFlags;
 struct LVColDynamicGlobal;
+struct LVExtCol;
+struct LRectangle;
+class LListViewExtColumnHandler;
 typedef struct LTreeViewItemOpaque* LTreeViewItem;
 
 // Identifies a window's content view across threads. Handles are never reused, so a
@@ -190,8 +193,40 @@ public:
     void ShowListColumn(int id, int column, bool show);
     bool IsListViewColumnHidden(int id, int column) const;
     // Moves the list (client pixels) unless it is there already, keeping its column
-    // widths and its selection (widthsKey: where the widths are kept; not read yet).
+    // widths (through the preference section widthsKey) and its selection.
     void MoveListView(int id, int x, int y, int width, int height, const char* widthsKey);
+
+    // --- list columns, cells, cell editors and tips (LWindowListColumns.cpp); widths
+    // and rectangles in pixels, columns data columns unless "view" is said
+    bool InitListViewColumnsEx(int id, const LVColDynamicGlobal* columns, const char* section,
+                               LListViewExtColumnHandler* handler, const LVExtCol* extColumns);
+    bool ListSetColumnsAndSorting(int id, const LVColDynamicGlobal* columns, LListViewExtColumnHandler* handler,
+                                  const LVExtCol* extColumns) {
+        return InitListViewColumnsEx(id, columns, nullptr, handler, extColumns);
+    }
+    void ResizeListViewColumns(int id, int count, int stretchViewColumn, int minWidthPixels);
+    void SetListViewColumnOrder(int id, int count, const int* order);
+    void SetListViewCheckboxHeader(int id, const char* utf8);
+    void SetListViewColumnStyle(int id, int column, int value) {}
+    int GetListViewColumnWidth(int id, int column) const;
+    void SetListViewColumnWidth(int id, int column, int pixels);
+    void ShowListViewHeader(int id, bool show);
+    void SetListViewImages(int id, const unsigned* ids);
+    void GetListViewItemTextLong(int id, int row, int column, LStringLongTemplate<char>* out) const;
+    int FindListViewRowInColumns(int id, const int* columns, const char* utf8, int startRow, bool partial) const;
+    void ShowListViewCellTip(int id, int row, int viewColumn, const char* utf8);
+    void GetListViewCellRect(int id, int row, int viewColumn, LRectangle* out) const;
+    // Column 0's text of the lowest selected row; the buffer is left alone when the
+    // list is missing.
+    void GetListViewSelectedText(int id, char (&buffer)[260]) const;
+    // The sorter is detached; the header still sorts, by the texts.
+    void RemoveListViewSorter(int id);
+    void ListSetBackgroundColor(int id, const LRGBColor& color);
+    void ListSetAlternatingRows(int id);
+    // Adds an item to the pull-down open in a cell of one of this window's lists.
+    void AddOpenedPullDownItem(const char* utf8);
+    // The command a right mouse-down on the list, tree or edit view with id sends.
+    void SetRightClickCommand(int id, int command);
 
     // --- tree views, by id (LWindowTreeView.cpp)
     void CreateTreeView(int id, const uint32_t* flags);
@@ -495,6 +530,16 @@ public:
     // What the tabs take above the pages, in pixels (0: not a tab view).
     int GetTabHeight(int id) const;
     void SetTabSelectedCommand(int id, int command);
+    // Tab views made above the visible area for the layout to place; a null-terminated
+    // list of labels inserted from index 0 on; removal, count and current tab. Nothing
+    // (or 0) when id is no tab view (LWindowTabOperations.cpp).
+    bool CreateTabViewDefault(int id) { return CreateTabViewAtRect(id, 0, -300, 500, 30); }
+    void InsertTabs(int id, const char* const* labels);
+    void RemoveTab(int id, int index);
+    int GetTabCount(int id) const;
+    int GetCurrentTab(int id) const;
+    // The text of a string object; a missing or empty one gives "".
+    void SetControlTextSafe(int id, const LStringLongTemplate<char>* text);
 
     // --- item lists (a grid of pictures with captions in a scroll view); every wrapper
     // does nothing and answers -1, 0 or "" when id has no list

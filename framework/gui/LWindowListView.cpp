@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/gui/LListFlags.h"
+#include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LWindowPeer.h"
@@ -32,14 +33,18 @@ bool LWindow::CreateListViewAtRect(int id, const LListFlags& flags, int x, int y
     return m_peer->CreateListView(id, withScroller, left, top, px(x + width) - left, px(y + height) - top);
 }
 
-bool LWindow::InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char*) {
-    return m_peer && m_peer->InitListViewColumns(id, columns);
+bool LWindow::InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section) {
+    if (!m_peer || !m_peer->InitListViewColumns(id, columns, section)) return false;
+    if (LListViewControl* list = GetListView(id)) list->adjustColumns(columns);
+    return true;
 }
 
-void LWindow::DestroyListView(int id, const char*) {
+void LWindow::DestroyListView(int id, const char* section) {
     LListViewControl* list = GetListView(id);
     if (!list) return;
     list->destroyClickHandler();
+    list->saveColumnWidths(section);
+    if (LListViewDragHandler* drag = list->lvDragHandler()) drag->Detach();
     list->setLvDragHandler(nullptr);
     m_peer->DetachListViewManager(id);
 }
@@ -216,11 +221,13 @@ bool LWindow::IsListViewColumnHidden(int id, int column) const {
     return list && list->isColumnHidden(column);
 }
 
-void LWindow::MoveListView(int id, int x, int y, int width, int height, const char*) {
+void LWindow::MoveListView(int id, int x, int y, int width, int height, const char* widthsKey) {
     int cx = 0, cy = 0, cw = 0, ch = 0;
-    if (!GetListView(id) || (GetControlRect(id, &cx, &cy, &cw, &ch) && cx == x && cy == y && cw == width && ch == height))
+    LListViewControl* list = GetListView(id);
+    if (!list || (GetControlRect(id, &cx, &cy, &cw, &ch) && cx == x && cy == y && cw == width && ch == height))
         return;
-    // GTK keeps the columns' widths across a move; the widths kept in the preferences
-    // come with the columns' settings.
+    // The widths go through the preferences around the move, so the list keeps them.
+    list->saveColumnWidths(widthsKey);
     MoveListViewKeepSelection(id, x, y, width, height);
+    if (LListViewControl* moved = GetListView(id)) moved->loadColumnWidths(widthsKey);
 }

@@ -12,6 +12,7 @@
 class LCocoaComboBoxManager;
 class LComboBoxView;
 class LEventView;
+class LKeyEventMonitor;
 class LGuiCocoaImage;
 class LGuiFont;
 class LPullDownList;
@@ -75,6 +76,11 @@ public:
     virtual bool IsResizableStyle() const = 0;
     virtual void Zoom(bool zoom) = 0;
     virtual void Miniaturize() = 0;
+    // Iconified by the user or the program; Deminiaturize brings it back.
+    virtual bool IsMiniaturized() const { return false; }
+    virtual void Deminiaturize() {}
+    // Key events go to monitor before the focused control (null removes it).
+    virtual void SetKeyEventMonitor(LKeyEventMonitor* monitor) {}
 
     // --- modal runs
     // Parent link: the window stays above parent and routes its commands to it.
@@ -235,11 +241,16 @@ public:
         return false;
     }
     // Gives the list its columns and its manager; false when id names no list.
-    virtual bool InitListViewColumns(int id, const LVColDynamicGlobal* columns) { return false; }
+    // Widths come from "ColumnWidth%d" of section when one is given.
+    virtual bool InitListViewColumns(int id, const LVColDynamicGlobal* columns, const char* section = nullptr) {
+        return false;
+    }
     // The list's manager (null when id names no list or the list has no columns yet).
     virtual LListViewControl* GetListViewControl(int id) const { return nullptr; }
     // Takes the manager off the list (the view stays, empty of columns).
     virtual void DetachListViewManager(int id) {}
+    // The command a right mouse-down on the list, tree or edit view with id sends.
+    virtual void SetRightClickCommand(int id, int command) {}
     virtual bool CreateTreeView(int id, uint32_t flags) { return false; }
     virtual bool AttachTreeViewManager(int id) { return false; }
     virtual LTreeViewControl* GetTreeViewControl(int id) const { return nullptr; }

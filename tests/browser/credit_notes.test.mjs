@@ -20,6 +20,7 @@ const setup = [
   ['record', '', 'Customers', '乙社', 'Balance=100'],
   ['record', '', 'Customers', 'X社', 'Balance=-1000'],
   ['record', '', 'Customers', 'Y社', 'Balance=0'],
+  ['record', '', 'Customers', '休止社', 'Balance=0', 'Active=0'],
   ['record', '', 'Invoices', 'I3', 'Customer=甲社', 'Date=2024-01-05', 'SalesPerson=佐藤', 'Address=東京都千代田区',
    'Notes=お客様へ', 'NotesIternal=社内のみ', 'TaxRate=0', 'IsDraft=0', 'Total=1400', 'ItemCount=3',
    ...line(1, 'A', 1, 100), ...line(2, 'B', 2, 200), ...line(3, 'C', 3, 300)],
@@ -79,6 +80,8 @@ runBrowserTest(async (kit) => {
         `the working draft copies the invoice (${JSON.stringify(draft)})`);
   check(await page.locator('[id="110"] option:checked').innerText() === 'I3' &&
         await page.locator('[id="109"]').inputValue() === '甲社', 'the invoice is preselected in 110');
+  check(await page.locator('[id="108"] option', { hasText: '休止社' }).count() === 0 &&
+        await page.locator('[id="108"] option', { hasText: 'Y社' }).count() === 1, 'only active customers are offered');
 
   // Recorded and applied: 500 against 1200 with 900 paid applies 300.
   let before = noteIds(kit);

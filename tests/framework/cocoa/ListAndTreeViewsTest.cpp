@@ -315,6 +315,13 @@ TEST(ListAndTreeViews, ARowDraggedBelowTheLastRowDropsAtTheRowCount) {
         void OnDrop(int id, int row) override { calls.push_back("drop " + std::to_string(id) + " " + std::to_string(row)); }
         void OnDragStart(int id) override { calls.push_back("start " + std::to_string(id)); }
         void OnDragEnd(int id, int, int) override { calls.push_back("end " + std::to_string(id)); }
+        // Moves are reported while the rows travel, in window pixels.
+        int moves = 0;
+        int lastY = 0;
+        void OnDragMove(int id, int, int y) override {
+            moves += id == 30;
+            lastY = y;
+        }
     } handler;
     ReadyDialog dialog;
     dialog.init = [](ReadyDialog* d) { MakeList(d); };
@@ -331,6 +338,8 @@ TEST(ListAndTreeViews, ARowDraggedBelowTheLastRowDropsAtTheRowCount) {
         });
         PumpUntil([&] { return handler.calls.size() >= 3; }, 2000);
         EXPECT_EQ(handler.calls, (std::vector<std::string>{"start 30", "drop 30 3", "end 30"}));
+        EXPECT_GT(handler.moves, 0);
+        EXPECT_GT(handler.lastY, y);
         EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 0);
     };
     RunReadyDialog(dialog, 400, 300);

@@ -257,10 +257,29 @@ testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name,
     return MatchesGolden(GtkWindowOf(window), name, channelTolerance, maxDifferentFraction);
 }
 
+namespace {
+testing::AssertionResult CompareWithGolden(GdkPixbuf* actual, const std::string& name, int channelTolerance,
+                                           double maxDifferentFraction);
+}  // namespace
+
 testing::AssertionResult MatchesGolden(GtkWindow* gtkWindow, const std::string& name, int channelTolerance,
                                        double maxDifferentFraction) {
     GdkWindow* gdkWindow = gtkWindow ? gtk_widget_get_window(GTK_WIDGET(gtkWindow)) : nullptr;
     if (!gdkWindow) return testing::AssertionFailure() << "the window is not on screen";
+    return MatchesGolden(gdkWindow, name, channelTolerance, maxDifferentFraction);
+}
+
+testing::AssertionResult MatchesGoldenX11(unsigned long xid, const std::string& name, int channelTolerance,
+                                          double maxDifferentFraction) {
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), xid);
+    if (!foreign) return testing::AssertionFailure() << "no X window " << xid;
+    testing::AssertionResult r = MatchesGolden(foreign, name, channelTolerance, maxDifferentFraction);
+    g_object_unref(foreign);
+    return r;
+}
+
+testing::AssertionResult MatchesGolden(GdkWindow* gdkWindow, const std::string& name, int channelTolerance,
+                                       double maxDifferentFraction) {
     PumpUntilIdle();
     int scale = gdk_window_get_scale_factor(gdkWindow);
     GdkPixbuf* actual = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow),
@@ -270,6 +289,28 @@ testing::AssertionResult MatchesGolden(GtkWindow* gtkWindow, const std::string& 
         g_object_unref(actual);
         return testing::AssertionFailure() << "the picture is not in device pixels";
     }
+    return CompareWithGolden(actual, name, channelTolerance, maxDifferentFraction);
+}
+
+testing::AssertionResult MatchesGoldenOnScreen(LWindow* window, const std::string& name, int channelTolerance,
+                                               double maxDifferentFraction) {
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    GdkWindow* gdkWindow = gtkWindow ? gtk_widget_get_window(GTK_WIDGET(gtkWindow)) : nullptr;
+    if (!gdkWindow) return testing::AssertionFailure() << "the window is not on screen";
+    PumpUntilIdle();
+    // The screen's pixels where the window is: menus open over it are in the picture.
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdkWindow, &x, &y);
+    GdkPixbuf* actual = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y,
+                                                   gdk_window_get_width(gdkWindow), gdk_window_get_height(gdkWindow));
+    if (!actual) return testing::AssertionFailure() << "could not read the screen from the X server";
+    return CompareWithGolden(actual, name, channelTolerance, maxDifferentFraction);
+}
+
+namespace {
+// Takes actual over.
+testing::AssertionResult CompareWithGolden(GdkPixbuf* actual, const std::string& name, int channelTolerance,
+                                           double maxDifferentFraction) {
     std::string golden = testsupport::SourceDir() + "/tests/framework/cocoa/golden/" + name + ".png";
     const char* update = getenv("ORVANTA_UPDATE_GOLDEN");
     if (update && *update == '1') {
@@ -330,6 +371,7 @@ testing::AssertionResult MatchesGolden(GtkWindow* gtkWindow, const std::string& 
     g_object_unref(expected);
     return r;
 }
+}  // namespace
 
 void ReadyDialog::OnInit() {
     if (init) init(this);

@@ -14,6 +14,7 @@ class LWindow;
 class LCocoaView;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkWindow GdkWindow;
 
 namespace windowtest {
 
@@ -74,6 +75,15 @@ testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name,
 // The same for any GTK window (a message box, say).
 testing::AssertionResult MatchesGolden(GtkWindow* window, const std::string& name, int channelTolerance = 24,
                                        double maxDifferentFraction = 0.002);
+// The same for the picture of a GDK window, or of any X window by its id (another
+// program's window on the test's display).
+testing::AssertionResult MatchesGolden(GdkWindow* window, const std::string& name, int channelTolerance = 24,
+                                       double maxDifferentFraction = 0.002);
+testing::AssertionResult MatchesGoldenX11(unsigned long xid, const std::string& name, int channelTolerance = 24,
+                                          double maxDifferentFraction = 0.002);
+// The same for the screen's pixels where the window is, so a menu open over it shows.
+testing::AssertionResult MatchesGoldenOnScreen(LWindow* window, const std::string& name, int channelTolerance = 24,
+                                               double maxDifferentFraction = 0.002);
 
 // A dialog that runs init from OnInit and inspect once it is shown and the loop has
 // run, then ends itself with OK.

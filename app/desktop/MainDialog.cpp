@@ -1,0 +1,197 @@
+#include "app/desktop/MainDialog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/install/AgentChecks.h"
+#include "app/install/OpenURL.h"
+#include "app/install/UpdateCheck.h"
+#include "app/settings/OptionsDialog.h"
+#include "app/settings/WebAccessShell.h"
+#include "app/shell/ExitBookkeeping.h"
+#include "app/shell/ScreenFrame.h"
+#include "app/shell/SingleInstance.h"
+#include "framework/core/LFrameworkInit.h"
+#include "framework/core/LLog.h"
+#include "framework/core/LSettings.h"
+#include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LLaunchAgent.h"
+#include "framework/platform/LRectangle.h"
+#include "framework/web/LApiCommandLine.h"
+#include "framework/web/LWebServerControl.h"
+
+namespace {
+
+void NotAvailable(const char* what) {
+    fprintf(stderr, "orvanta: %s is not available yet\n", what);
+    LLogProgram().WriteLine(what, kLogWarning);
+}
+
+void NoStartUpInitialisation(MainDialog&) {}
+
+// The engine's command-line service answers what it knows; the program log keeps a
+// line per command line so that a hand-over can be followed.
+void RunCommandLine(MainDialog&, const char* const* args, int count) {
+    std::string line = "Command line:";
+    for (int i = 0; i < count; i++) line += std::string(" \"") + args[i] + "\"";
+    LLogProgram().WriteLine(line.c_str(), kLogNormal);
+    if (count < 2) return;
+    char reply[8192] = "";
+    int result = 0;
+    HandleApiCommandLine(count - 1, args + 1, reply, &result);
+}
+
+// The Options dialog on its first page.
+void ShowOptionsDialog(MainDialog& dialog) { OpenOptionsDialog(dialog.GetViewHandle(), 0); }
+
+bool NoPreStart() { return true; }
+
+bool CreateServiceMarker() { return SetServiceDisabledMarker(false); }
+
+void RunAgentStartUpSteps(bool firstRun) {
+    WebAccessStartUpAgentSteps(firstRun, CreateServiceMarker, ServiceDisabledMarkerExists);
+}
+
+constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine,           ShowOptionsDialog,
+                                       NoPreStart,              CheckForUpdatesAtStartup, RunAgentStartUpSteps};
+MainDialogSeams g_seams = kDefaults;
+
+const char* const kHelpLinkTitles[] = {kApplicationHelpLinks[0].title};
+
+}  // namespace
+
+bool MainDialogPreferenceIsSet(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value[0] && !(value[0] == '0' && value[1] == 0);
+}
+
+MainDialogSeams& MainDialogSeamsCurrent() { return g_seams; }
+void MainDialogSeamsReset() { g_seams = kDefaults; }
+
+MainDialog::MainDialog() {
+    helpLinks.table = kApplicationHelpLinks;
+    helpLinks.count = 1;
+}
+
+MainDialog::~MainDialog() { LaunchHandoffSetTarget(nullptr); }
+
+bool MainDialog::StartUp() {
+    // The single-instance hand-over ran before the toolkit started. The operating
+    // system needs no version check here: every supported desktop has what the program
+    // uses.
+    if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
+    LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
+    BringApplicationToFront();
+    g_seams.agentStartUpSteps(!MainDialogPreferenceIsSet("Settings", "FirstRun"));
+    return true;
+}
+
+bool MainDialog::CreateAndShow() {
+    LRectangle screen;
+    GetScreenFrame(1, screen);
+    if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
+    LaunchHandoffSetTarget(this);
+    // A quit at the session's end arranged this one start at log-in: the thanks page,
+    // then the log-in start goes. (The delayed page for a first run depends on the
+    // default browser being the maker's own, which no desktop here has.)
+    if (!MainDialogPreferenceIsSet("Settings", "Thanks") && MainDialogPreferenceIsSet("Settings", "MacLaunchAtLogin")) {
+        if (LLaunchAgentCheck()) {
+            OpenThanksPage();
+            LLaunchAgentRemove();
+        }
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "MacLaunchAtLogin", "0");
+    }
+    return true;
+}
+
+void MainDialog::OnInit() {
+    LMainWindow::OnInit();
+    BuildMenuBar(nullptr, 0, nullptr, 0);
+    AddHelpLinks(kHelpLinkTitles, helpLinks.count);
+    g_seams.startUpInitialisation(*this);
+}
+
+bool MainDialog::MainWindowIsMiniaturized() { return IsAlive() && GetWindowManager()->IsMiniaturized(); }
+
+void MainDialog::HandleCommandLine(const char* const* args, int count) { g_seams.commandLine(*this, args, count); }
+
+void MainDialog::OnCommand(int id, int extraDetail) {
+    if (HandleWebCommand(id) || helpLinks.HandleHelpLink(id)) return;
+    switch (id) {
+    case 98:
+        NotAvailable("the program launcher");
+        return;
+    case 9002:
+        NotAvailable("the related-programs chooser");
+        return;
+    case 9405:
+        NotAvailable("the update check");
+        return;
+    default:
+        LMainWindow::OnCommand(id, extraDetail);
+    }
+}
+
+void MainDialog::ShowPreferences() { g_seams.showPreferences(*this); }
+
+void MainDialog::RunAboutBox() {
+    if (aboutBox.IsAlive()) return;
+    aboutBox.RunModal(this);
+}
+
+void MainDialog::EndAboutBox() {
+    if (aboutBox.IsAlive() && !aboutBox.IsDestroying()) aboutBox.EndDialog(kCommandOK);
+}
+
+bool MainDialog::HandleShareCommand(int command) {
+    if (command == kCommandShare) {
+        ShowShareMenu();
+        return true;
+    }
+    char url[kTwitterUrlSize];
+    if (!MakeShareUrl(command, url)) return false;
+    OpenURL(url);
+    return true;
+}
+
+void MainDialog::ShowShareMenu() {
+    LRectangle item;
+    if (!GetDropDownItemRect(kCommandShare, item)) return;
+    float scale = GetBackingScale();
+    GetShareMenu().Popup(this, 0, false, float(item.left) / scale, float(item.bottom) / scale);
+}
+
+void MainDialog::ProcessLaunchArguments() {
+    ::ProcessLaunchArguments(*this, pendingLaunchText, LArgsGetCount(), LArgsGetVector());
+    LWindowSendCommand(this, kCommandWindowReady, 0);
+}
+
+void BringApplicationToFront() {
+    if (LMainWindow* window = LMainWindow::GetCurrent()) window->BringToFront();
+}
+
+void MainDialog::HideToBackground() {
+    RunUsagePrompts();
+    LWindow::Show(false);
+}
+
+void MainDialog::BeforeTeardown() {
+    // The agent serves the web pages once the window has gone.
+    m_agentRanAtClose = IsHelperAgentRunning();
+    if (m_agentRanAtClose) WebServerDisableIfEnabled();
+}
+
+void MainDialog::AfterTeardown() {
+    RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);
+    // Quit by the session's end before the thanks page was ever shown: start once at
+    // the next log-in to show it.
+    if (systemExit && !MainDialogPreferenceIsSet("Settings", "Thanks") && !LLaunchAgentCheck() &&
+        LLaunchAgentInstall())
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "MacLaunchAtLogin", "1");
+    if (m_listener) m_listener->StopAll();
+    LaunchHandoffSetTarget(nullptr);
+    RemoveCrashMarkers();
+    if (m_agentRanAtClose) SetServiceDisabledMarker(true);
+    if (m_closed) m_closed(m_closedContext);
+}

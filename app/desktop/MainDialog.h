@@ -1,0 +1,95 @@
+#pragma once
+// The application object: the main window of the windowed program. It receives the
+// launch arguments and second instances' command lines, answers the application events
+// and runs the start-up and the orderly quit around the framework main window. The
+// windows and the business data that fill it are added by later steps through the
+// start-up hook. Main thread.
+#include <string>
+
+#include "app/desktop/LAboutBox.h"
+#include "app/shell/LaunchHandoff.h"
+#include "app/shell/WebLinks.h"
+#include "framework/gui/LMainWindow.h"
+
+class SingleInstanceListener;
+class MainDialog;
+
+// What the main window hands to parts of the program that are not built yet, and what
+// tests watch. Every default says what is missing and does nothing.
+struct MainDialogSeams {
+    // The start-up initialisation of the window (menus, toolbar, business data).
+    void (*startUpInitialisation)(MainDialog& dialog);
+    // A command line (program path first) of the launch or of a second instance.
+    void (*commandLine)(MainDialog& dialog, const char* const* args, int count);
+    // The Options dialog ('pref').
+    void (*showPreferences)(MainDialog& dialog);
+    // The installation pre-start; false stops the launch.
+    bool (*preStart)();
+    // The update check at start; false ends the start.
+    bool (*updateCheckAtStart)(bool osCheckRequired);
+    // The background engine's agent steps of the start (first run: the service marker
+    // made and a running agent removed; another version's agent removed; the agent
+    // installed; the stored web-server switch applied).
+    void (*agentStartUpSteps)(bool firstRun);
+};
+MainDialogSeams& MainDialogSeamsCurrent();
+void MainDialogSeamsReset();
+
+// A preference flag: set when present, not empty and not "0".
+bool MainDialogPreferenceIsSet(const char* section, const char* key);
+
+// Brings the main window (restored when iconified) and the program to the front.
+void BringApplicationToFront();
+
+class MainDialog : public LMainWindow, public LCommandLineTarget {
+public:
+    MainDialog();
+    ~MainDialog() override;
+
+    // The start-up steps before the window: false when the program must end. The
+    // single-instance hand-over has already run (before the toolkit started).
+    bool StartUp();
+    // Makes the window on the main screen and prepares it; the delegate shows it.
+    bool CreateAndShow();
+    // The listener of the first instance; stopped when the window closes (not owned).
+    void SetSingleInstanceListener(SingleInstanceListener* listener) { m_listener = listener; }
+    // Runs once the window has gone and the exit bookkeeping is done.
+    void SetClosedCallback(void (*fn)(void* context), void* context) {
+        m_closed = fn;
+        m_closedContext = context;
+    }
+
+    // --- LCommandLineTarget and the application events
+    void HandleCommandLine(const char* const* args, int count) override;
+    bool MainWindowExists() override { return IsAlive(); }
+    bool MainWindowIsMiniaturized() override;
+    void ShowAndRaiseMainWindow() override { BringApplicationToFront(); }
+    void SetPendingLaunchText(const char* text) override { pendingLaunchText = text ? text : ""; }
+    void SetSystemExit(bool value) override { systemExit = value; }
+    bool RequestQuit() override { return LMainWindow::RequestQuit(); }
+
+    // --- the framework main window's hooks
+    void OnInit() override;
+    void OnCommand(int id, int extraDetail) override;
+    void ShowPreferences() override;
+    void RunAboutBox() override;
+    void EndAboutBox() override;
+    bool HandleShareCommand(int command) override;
+    void ProcessLaunchArguments() override;
+    void BeforeTeardown() override;
+    void AfterTeardown() override;
+    // The usage prompts, then the window hides (the program stays in the background).
+    void HideToBackground();
+    // Pops the toolbar's share menu up under its drop-down item 9303.
+    void ShowShareMenu();
+
+    LAboutBox aboutBox;
+    LHelpLinks helpLinks;
+    std::string pendingLaunchText;
+
+private:
+    SingleInstanceListener* m_listener = nullptr;
+    void (*m_closed)(void* context) = nullptr;
+    void* m_closedContext = nullptr;
+    bool m_agentRanAtClose = false;
+};

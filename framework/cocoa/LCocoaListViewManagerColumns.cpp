@@ -1,0 +1,197 @@
+// The columns of a list: fitting and stretching them to the list's width, their widths
+// in the user's preferences, their order, the header and the cells' rectangles.
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/cocoa/LCocoaListViewImpl.h"
+#include "framework/cocoa/LCocoaListViewManager.h"
+#include "framework/cocoa/LCocoaOutlineViewDisplay.h"
+#include "framework/core/LPreferenceDouble.h"
+#include "framework/core/LSettings.h"
+#include "framework/gui/LVColDynamicGlobal.h"
+
+namespace {
+// Fitting counts each column's cell spacing and the list's own edges.
+constexpr double kColumnSpacing = 12.0;
+constexpr double kFitEdges = 20.0;
+// Fitting measures characters in a fixed width, whatever the window's font.
+constexpr double kFitCharWidth = 8.0;
+
+void WidthKey(char (&key)[32], int number) { snprintf(key, sizeof key, "ColumnWidth%d", number); }
+}  // namespace
+
+int LCocoaListViewManager::dataColumnForView(int viewColumn) const {
+    if (viewColumn < 0 || size_t(viewColumn) >= m_viewColumns.size()) return -1;
+    return m_viewColumns[size_t(viewColumn)].dataColumn;
+}
+
+int LCocoaListViewManager::viewColumnOfData(int column) const {
+    if (column < 0) return -1;
+    for (size_t v = 0; v < m_viewColumns.size(); v++)
+        if (m_viewColumns[v].dataColumn == column) return int(v);
+    return -1;
+}
+
+void LCocoaListViewManager::TakeWidthsFromScreen() const {
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    if (!display) return;
+    auto& columns = const_cast<std::vector<LCocoaListColumn>&>(m_viewColumns);
+    for (size_t v = 0; v < columns.size(); v++) {
+        double onScreen = display->ColumnWidthOnScreen(int(v));
+        if (onScreen > 0) columns[v].width = std::max(onScreen, columns[v].minWidth);
+    }
+}
+
+void LCocoaListViewManager::ColumnsChangedOnScreen() {
+    if (outlineView->Display()) outlineView->Display()->ColumnsChanged();
+}
+
+void LCocoaListViewManager::adjustColumns(const LVColDynamicGlobal* columns) {
+    if (!columns) return;
+    TakeWidthsFromScreen();
+    double total = kFitEdges;
+    std::vector<LCocoaListColumn*> resizable;
+    for (int i = 0; columns[i].name; i++) {
+        char prefix[300];
+        snprintf(prefix, sizeof prefix, "%s_", columns[i].name);
+        auto found = std::find_if(m_viewColumns.begin(), m_viewColumns.end(), [&](const LCocoaListColumn& c) {
+            return !c.isCheckBox && c.id.compare(0, strlen(prefix), prefix) == 0;
+        });
+        if (found == m_viewColumns.end()) continue;
+        found->minWidth = columns[i].width * kFitCharWidth - kColumnSpacing;
+        if (columns[i].resizable) resizable.push_back(&*found);
+        else total += std::max(found->width, found->minWidth) + kColumnSpacing;
+    }
+    if (!resizable.empty()) {
+        double width = outlineView->Display() ? outlineView->Display()->ViewWidth() : 0;
+        double share = (width - total) / double(resizable.size()) - kColumnSpacing;
+        for (LCocoaListColumn* c : resizable) c->width = std::max(c->minWidth, share);
+    }
+    for (LCocoaListColumn& c : m_viewColumns) c.width = std::max(c.width, c.minWidth);
+    ColumnsChangedOnScreen();
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::resizeColumns(int count, int stretchViewColumn, int minWidthPixels) {
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    if (!display || stretchViewColumn < 0 || stretchViewColumn >= count) return;
+    TakeWidthsFromScreen();
+    double x = 0, y = 0, available = 0, height = 0;
+    if (!display->VisibleRect(&x, &y, &available, &height)) return;
+    const int n = std::min<int>(count, int(m_viewColumns.size()));
+    if (stretchViewColumn >= n) return;
+    for (int v = 0; v < n; v++)
+        if (v != stretchViewColumn) available -= m_viewColumns[size_t(v)].width + kColumnSpacing;
+    LCocoaListColumn& stretch = m_viewColumns[size_t(stretchViewColumn)];
+    stretch.width = std::max(available, minWidthPixels / backingScale()) - kColumnSpacing;
+    ColumnsChangedOnScreen();
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::saveColumnWidths(const char* section) {
+    if (!section || !*section) return;
+    TakeWidthsFromScreen();
+    int number = 0;
+    for (const LCocoaListColumn& c : m_viewColumns) {
+        if (c.hidden) continue;
+        char key[32];
+        WidthKey(key, ++number);
+        // Always with '.': a comma locale's "%f" would not read back as the same width.
+        char text[G_ASCII_DTOSTR_BUF_SIZE];
+        g_ascii_formatd(text, sizeof text, "%.16f", c.width);
+        LSettingsSetString(kSettingsCurrentUser, section, key, text);
+    }
+}
+
+void LCocoaListViewManager::loadColumnWidths(const char* section) {
+    if (!section || !*section) return;
+    int number = 0;
+    for (LCocoaListColumn& c : m_viewColumns) {
+        if (c.hidden) continue;
+        char key[32];
+        WidthKey(key, ++number);
+        c.width = std::max(c.minWidth, ReadPreferenceDouble(section, key, c.minWidth));
+    }
+    ColumnsChangedOnScreen();
+    reloadAndRestoreSelections();
+}
+
+void LCocoaListViewManager::rearrangeColumns(int count, const int* order) {
+    if (!outlineView->Display() || !order) return;
+    TakeWidthsFromScreen();
+    for (int i = 0; i < count && i < ColumnCount(); i++) {
+        int from = viewColumnOfData(order[i]);
+        if (from < 0 || size_t(i) >= m_viewColumns.size()) continue;
+        LCocoaListColumn moved = m_viewColumns[size_t(from)];
+        m_viewColumns.erase(m_viewColumns.begin() + from);
+        m_viewColumns.insert(m_viewColumns.begin() + i, moved);
+    }
+    ColumnsChangedOnScreen();
+    reloadAndRestoreSelections();
+}
+
+double LCocoaListViewManager::getColumnWidth(int column) const {
+    int v = viewColumnOfData(column);
+    if (v < 0) return 0;
+    TakeWidthsFromScreen();
+    return m_viewColumns[size_t(v)].width;
+}
+
+void LCocoaListViewManager::setColumnWidth(double width, int column) {
+    int v = viewColumnOfData(column);
+    if (v < 0) return;
+    TakeWidthsFromScreen();
+    LCocoaListColumn& c = m_viewColumns[size_t(v)];
+    c.width = std::max(width, c.minWidth);
+    ColumnsChangedOnScreen();
+}
+
+void LCocoaListViewManager::showHeader(bool show) {
+    m_headerShown = show;
+    if (outlineView->Display()) outlineView->Display()->SetHeaderVisible(show);
+}
+
+void LCocoaListViewManager::setCheckboxHeaderTitle(const char* utf8) {
+    for (LCocoaListColumn& c : m_viewColumns)
+        if (c.isCheckBox) c.title = utf8 ? utf8 : "";
+    TakeWidthsFromScreen();
+    ColumnsChangedOnScreen();
+}
+
+void LCocoaListViewManager::setAlternatingRows(bool on) {
+    if (outlineView->Display()) outlineView->Display()->SetAlternatingRows(on);
+}
+
+void LCocoaListViewManager::setListBackgroundColor(const LRGBColor& color) {
+    if (outlineView->Display()) outlineView->Display()->SetListBackground(color);
+}
+
+bool LCocoaListViewManager::getCellBounds(int row, int viewColumn, double* x, double* y, double* width,
+                                          double* height) const {
+    if (viewColumn < 0 || size_t(viewColumn) >= m_viewColumns.size()) return false;
+    const_cast<LCocoaListViewManager*>(this)->ReloadAndRestoreSelectionsNow(true);
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    return display && display->GetRowRect(row, viewColumn, x, y, width, height);
+}
+
+bool LCocoaListViewManager::getVisibleRect(double* x, double* y, double* width, double* height) const {
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    return display && display->VisibleRect(x, y, width, height);
+}
+
+double LCocoaListViewManager::backingScale() const {
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    return display ? std::max(1.0, display->GetBackingScale()) : 1.0;
+}
+
+bool LCocoaListViewManager::isColumnSortAscending(int column) const {
+    return column >= 0 && column < ColumnCount() ? m_prototypes[size_t(column)].ascending : true;
+}
+
+bool LCocoaListViewManager::viewToContentPoints(double x, double y, double* cx, double* cy) const {
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    return display && display->ViewToContentPoints(x, y, cx, cy);
+}

@@ -1,0 +1,291 @@
+// The built program on the test's display with a fresh home: one window, the hand-over
+// of a second start, the raise of a hidden window, Ctrl+Q, and the placement the next
+// start takes. Every wait is bounded.
+#include <gtest/gtest.h>
+// After the test framework: X11 defines None and other plain names as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <dirent.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/SourceDir.h"
+#include "support/window/WindowTestSupport.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+    std::string home;
+
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; e++) {
+            std::string entry = *e;
+            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
+                entry.rfind("TSAN_OPTIONS=", 0) == 0 ||
+                entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        env.push_back("HOME=" + home);
+        env.push_back("XDG_DATA_HOME=" + home + "/data");
+        env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+        env.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        // Under the leak checker the font library's process-long caches are not ours.
+        env.push_back("LSAN_OPTIONS=suppressions=" + testsupport::SourceDir() + "/tools/lsan.supp");
+        env.push_back("TSAN_OPTIONS=halt_on_error=1 suppressions=" + testsupport::SourceDir() +
+                      "/tests/app/desktop/toolkit.tsan.supp");
+        return env;
+    }
+    pid_t Start(const std::vector<std::string>& args) const {
+        std::vector<std::string> argStore = {ORVANTA_EXECUTABLE};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argStore) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> envStore = Environment();
+        std::vector<char*> envp;
+        for (auto& e : envStore) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, ORVANTA_EXECUTABLE, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+        return pid;
+    }
+    std::string Log() const {
+        std::string folder = home + "/data/Orvanta/Shared/Logs";
+        std::string text;
+        if (DIR* dir = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(dir))
+                if (entry->d_name[0] != '.') text += testsupport::ReadFile(folder + "/" + entry->d_name);
+            closedir(dir);
+        }
+        return text;
+    }
+    std::string Preferences() const { return testsupport::ReadFile(home + "/config/Orvanta/com.solquen.orvanta.prefs"); }
+};
+
+// The exit status, or -1 when the process did not end within ms.
+int WaitForExit(pid_t pid, int ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (Clock::now() > end) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+Display* TheDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+// The program's top-level windows titled "Orvanta".
+std::vector<Window> MainWindowsOf(pid_t pid) {
+    Display* display = TheDisplay();
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; i++) {
+        char* name = nullptr;
+        bool titled = XFetchName(display, children[i], &name) && name && std::string(name) == "Orvanta";
+        if (name) XFree(name);
+        if (!titled) continue;
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (pidAtom && XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                          &after, &data) == Success && data) {
+            if (items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) found.push_back(children[i]);
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool IsShownOnScreen(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(TheDisplay(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// x, y, width, height of the window on the screen.
+std::vector<int> Geometry(Window window) {
+    Display* display = TheDisplay();
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+// Ctrl + key as the user types it, into the window under the pointer.
+void TypeControlKey(Window window, KeySym key) {
+    Display* display = TheDisplay();
+    std::vector<int> g = Geometry(window);
+    XTestFakeMotionEvent(display, -1, g[0] + g[2] / 2, g[1] + g[3] / 2, CurrentTime);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), False, CurrentTime);
+    XSync(display, False);
+}
+
+struct DesktopProgram : testing::Test {
+    testsupport::TempDir dir;
+    Program program{dir.Path()};
+    pid_t first = -1;
+
+    void TearDown() override {
+        if (first > 0 && WaitForExit(first, 0) == -1) {
+            kill(first, SIGKILL);
+            WaitForExit(first, 5000);
+        }
+    }
+    // The first instance is up once it has handled its own command line.
+    Window StartFirst() {
+        first = program.Start({});
+        std::string own = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\"\r\n";
+        if (!WaitFor([&] { return program.Log().find(own) != std::string::npos; }, 20000)) return 0;
+        std::vector<Window> windows;
+        WaitFor([&] {
+            windows = MainWindowsOf(first);
+            return windows.size() == 1 && IsShownOnScreen(windows[0]);
+        }, 10000);
+        return windows.size() == 1 ? windows[0] : 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    // The background agent installed at the first start is the entry program, which
+    // serves "-service".
+    EXPECT_EQ(testsupport::ReadFile(program.home + "/data/Solquen/Orvanta/OrvantaAgent").size(),
+              testsupport::ReadFile(ORVANTA_EXECUTABLE).size());
+    // The program's own window is the picture the in-process window gives.
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowEmpty")); }, 5000));
+    EXPECT_TRUE(windowtest::MatchesGoldenX11(window, "MainWindowEmpty"));
+    // A command line goes to the first instance, whole, and the second one ends.
+    pid_t second = program.Start({"a", "b c"});
+    EXPECT_EQ(WaitForExit(second, 10000), 0);
+    std::string handed = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\" \"a\" \"b c\"";
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find(handed) != std::string::npos; }, 10000)) << program.Log();
+    // Ctrl+W hides the window; a bare second start brings it back.
+    TypeControlKey(window, XK_w);
+    ASSERT_TRUE(WaitFor([&] { return !IsShownOnScreen(window); }, 10000));
+    pid_t bare = program.Start({});
+    EXPECT_EQ(WaitForExit(bare, 10000), 0);
+    EXPECT_TRUE(WaitFor([&] { return IsShownOnScreen(window); }, 10000));
+    EXPECT_EQ(MainWindowsOf(first).size(), 1u);
+    EXPECT_EQ(WaitForExit(first, 0), -1) << "the first instance ended";
+}
+
+TEST_F(DesktopProgram, BadPeersHoldNothingUpAndLongCommandLinesArriveCut) {
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    // A peer that sends half a message and stalls, and one a byte short that leaves.
+    std::string socketPath = program.home + "/cache/Orvanta/.spipe.Orvanta";
+    auto connectTo = [&] {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    std::string message(33284, '\0');
+    message[0] = 2;
+    message.replace(4, 4, "/bad");
+    message.replace(4 + 260, 5, "short");
+    int stalled = connectTo();
+    ASSERT_GE(stalled, 0);
+    ASSERT_EQ(write(stalled, message.data(), message.size() / 2), ssize_t(message.size() / 2));
+    int shortOne = connectTo();
+    ASSERT_GE(shortOne, 0);
+    ASSERT_EQ(write(shortOne, message.data(), 33283), 33283);
+    close(shortOne);
+    // 129 arguments: 128 arrive (the program path first), the 300-byte one cut at 259.
+    std::vector<std::string> args;
+    for (int i = 1; i < 128; i++) args.push_back("w" + std::to_string(i));
+    args[0] = std::string(300, 'x');
+    args.push_back("past");
+    pid_t second = program.Start(args);
+    EXPECT_EQ(WaitForExit(second, 10000), 0);
+    std::string expected = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\" \"" + std::string(259, 'x') + "\"";
+    for (int i = 2; i < 128; i++) expected += " \"w" + std::to_string(i) + "\"";
+    expected += "\r\n";
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find(expected) != std::string::npos; }, 10000)) << program.Log();
+    EXPECT_EQ(program.Log().find("short"), std::string::npos);
+    // The quit stops the stalled peer's connection thread too.
+    TypeControlKey(window, XK_q);
+    EXPECT_EQ(WaitForExit(first, 20000), 0);
+    first = -1;
+    close(stalled);
+}
+
+TEST_F(DesktopProgram, CtrlQEndsTheProgramAndTheNextStartTakesThePlacement) {
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    std::vector<int> before = Geometry(window);
+    TypeControlKey(window, XK_q);
+    EXPECT_EQ(WaitForExit(first, 20000), 0);
+    first = -1;
+    std::string prefs = program.Preferences();
+    for (const char* key : {"ToolBarState/Main=", "MainWindow/Maximized=0", "Settings/MinutesRunSinceLastInstall="})
+        EXPECT_NE(prefs.find(key), std::string::npos) << key << "\n" << prefs;
+    EXPECT_NE(prefs.find("MainWindow/X=" + std::to_string(before[0])), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("MainWindow/Y=" + std::to_string(before[1])), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("MainWindow/Width=" + std::to_string(before[2])), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("MainWindow/Height=" + std::to_string(before[3])), std::string::npos) << prefs;
+    // A placement of the user's own comes back at the next start.
+    std::string moved = prefs;
+    auto replace = [&](const std::string& key, int value) {
+        size_t at = moved.find(key + "=");
+        size_t end = moved.find('\n', at);
+        moved.replace(at, end - at, key + "=" + std::to_string(value));
+    };
+    replace("MainWindow/X", 300);
+    replace("MainWindow/Y", 250);
+    replace("MainWindow/Width", 900);
+    replace("MainWindow/Height", 620);
+    ASSERT_TRUE(testsupport::WriteFile(program.home + "/config/Orvanta/com.solquen.orvanta.prefs", moved));
+    window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    EXPECT_TRUE(WaitFor([&] { return Geometry(window) == std::vector<int>{300, 250, 900, 620}; }, 5000))
+        << Geometry(window)[0] << "," << Geometry(window)[1] << " " << Geometry(window)[2] << "x" << Geometry(window)[3];
+}

@@ -1,0 +1,355 @@
+// The main window in this process: what it shows, the About box, the toolbar toggle,
+// 'maxi', the quit with a modal window open and the placement kept for the next start.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <csignal>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "app/desktop/LAboutBox.h"
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/install/OpenURL.h"
+#include "app/shell/ExitBookkeeping.h"
+#include "app/shell/AppleEvents.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/core/LSettings.h"
+#include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LEngineAgent.h"
+#include "framework/platform/LLaunchAgent.h"
+#include "framework/core/LDesktopServices.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+std::string Setting(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value;
+}
+
+std::vector<std::string> MenuTitles(GtkWidget* menu) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < LCocoaMenuImpl::GetItemCount(menu); i++) {
+        char title[260];
+        if (LCocoaMenuImpl::GetItemTitleAtIndex(menu, i, title) && title[0]) titles.push_back(title);
+    }
+    return titles;
+}
+
+std::vector<std::string> g_urls;
+bool RecordUrl(const char* url) {
+    g_urls.push_back(url);
+    return true;
+}
+
+struct MainWindowFixture : testing::Test {
+    testsupport::ScopedUserHome home;
+    std::unique_ptr<MainDialog> dialog;
+    bool closed = false;
+
+    void SetUp() override {
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        // The update service is never asked from a test; the agent installed at start
+        // is a small program, not this one.
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        ASSERT_TRUE(Open());
+    }
+    void TearDown() override {
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentChecksSetProcessLister(nullptr);
+        AgentSetProgramSource(nullptr);
+        if (dialog && dialog->IsAlive()) dialog->Destroy();
+        dialog.reset();
+        PumpUntilIdle();
+    }
+    bool Open() {
+        closed = false;
+        dialog = std::make_unique<MainDialog>();
+        dialog->SetClosedCallback([](void* self) { *static_cast<bool*>(self) = true; }, &closed);
+        if (!dialog->StartUp() || !dialog->CreateAndShow()) return false;
+        dialog->Show(true);
+        PumpUntilIdle();
+        return true;
+    }
+    GtkWidget* Bar() { return reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu()); }
+    float cellW = 0, cellH = 0;
+    void CellSize(float widthCells, float heightCells, int* w, int* h) {
+        *w = int(std::lround(widthCells * cellW));
+        *h = int(std::lround(heightCells * cellH));
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowFixture, OpensTitledWithTheApplicationMenuAndTheStatusBar) {
+    EXPECT_STREQ(dialog->GetTitleText(), "Orvanta");
+    EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(dialog.get())), "Orvanta");
+    ASSERT_NE(Bar(), nullptr);
+    std::vector<std::string> menus = MenuTitles(Bar());
+    ASSERT_FALSE(menus.empty());
+    EXPECT_EQ(menus[0], "Orvanta");
+    EXPECT_EQ(MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0)),
+              (std::vector<std::string>{"Orvanta 情報", "環境設定...", "Orvanta を非表示", "他を非表示", "全て表示",
+                                        "Orvanta を終了"}));
+    EXPECT_TRUE(dialog->HasControl(LStatusBar::kControlId));
+    // 100 x 40 character cells at first.
+    int w = 0, h = 0;
+    dialog->GetWindowSizePixels(&w, &h);
+    EXPECT_EQ(w, int(std::lround(100 * dialog->GetCharWidthPx())));
+    EXPECT_EQ(h, int(std::lround(40 * dialog->GetCharHeightPx())));
+    EXPECT_EQ(Setting("Settings", "FirstRun"), "1");
+    EXPECT_TRUE(MatchesGolden(dialog.get(), "MainWindowEmpty"));
+}
+
+TEST_F(MainWindowFixture, TitleShowsTheFilePartOfAPath) {
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"/Users/x/a.dat", "Orvanta - a.dat"}, {"a.dat", "Orvanta - a.dat"}, {"C:\\d\\b.dat", "Orvanta - b.dat"},
+        {"", "Orvanta"},
+    };
+    for (const auto& c : cases) {
+        dialog->UpdateTitle(c.path);
+        EXPECT_STREQ(dialog->GetTitleText(), c.title) << c.path;
+    }
+}
+
+TEST_F(MainWindowFixture, BuiltMenusGetTheWindowAndHelpMenusAndTheCloseItem) {
+    const LMenuTemplateEntry table[] = {
+        {-1, "ファイル", 0}, {1001, "請求書", 0}, {-1, nullptr, 0},
+        {-1, "ウインドウ", 0}, {7777, "古い", 0}, {-1, nullptr, 0},
+    };
+    dialog->BuildMenuBar(table, int(std::size(table)), nullptr, 0);
+    std::vector<std::string> menus = MenuTitles(Bar());
+    EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "ファイル", "ウインドウ", "ヘルプ"}));
+    EXPECT_EQ(MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 1)),
+              (std::vector<std::string>{"請求書", "ウインドウを閉じる"}));
+    std::vector<std::string> window = MenuTitles(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 2));
+    EXPECT_EQ(window.front(), "最大化");
+    EXPECT_EQ(window.back(), "ツールバー表示");
+    // The help menu: the help item, the web pages, then the application's tutorial link.
+    GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 3);
+    std::vector<std::string> helpTitles = MenuTitles(help);
+    EXPECT_EQ(helpTitles.front(), "Orvanta 請求書作成ソフト ヘルプ");
+    dialog->AddHelpLinks((const char* const[]){"チュートリアル動画"}, 1);
+    EXPECT_EQ(MenuTitles(help).back(), "チュートリアル動画");
+    EXPECT_NE(LCocoaMenuImpl::FindFirstItem(help, 9021), nullptr);
+}
+
+TEST_F(MainWindowFixture, AboutBoxSwitchesLayoutsAndRefusesTheQuitWhileOpen) {
+    std::vector<std::string> tabs;
+    int compactW = 0, compactH = 0, expandedW = 0, expandedH = 0, backW = 0, backH = 0;
+    int quitReply = 0;
+    bool aliveDuringQuit = false;
+    AnswerModalWhenShown([&](LWindow* window) {
+        auto* box = static_cast<LAboutBox*>(window);
+        cellW = box->GetCharWidthPx();
+        cellH = box->GetCharHeightPx();
+        for (int i = 0; i < box->GetTabCount(LAboutBox::kTabsId); i++) {
+            char label[260];
+            tabs.push_back(box->GetTabLabel(LAboutBox::kTabsId, i, label));
+        }
+        box->GetClientSizePixels(&compactW, &compactH);
+        EXPECT_TRUE(MatchesGolden(box, "AboutBoxInfo"));
+        box->SelectTab(LAboutBox::kTabsId, 1);
+        PumpUntilIdle();
+        box->GetClientSizePixels(&expandedW, &expandedH);
+        EXPECT_FALSE(box->IsCompact());
+        EXPECT_TRUE(box->IsControlShown(LAboutBox::kTextId));
+        EXPECT_FALSE(box->IsControlShown(LAboutBox::kIconId));
+        EXPECT_TRUE(MatchesGolden(box, "AboutBoxTerms"));
+        box->SelectTab(LAboutBox::kTabsId, 0);
+        PumpUntilIdle();
+        box->GetClientSizePixels(&backW, &backH);
+        // The session's end asks to quit: refused while the box runs.
+        quitReply = HandleAppleEvent(*dialog, AppleEventForSignal(SIGTERM));
+        aliveDuringQuit = dialog->IsAlive() && box->IsAlive();
+        box->EndDialog(kCommandOK);
+    });
+    dialog->SendCommandToSelf(kCommandAbout);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"情報", "ライセンス条項"}));
+    int w, h;
+    CellSize(42.5f, 15, &w, &h);
+    EXPECT_EQ(compactW, w);
+    EXPECT_EQ(compactH, h);
+    EXPECT_EQ(backW, w);
+    EXPECT_EQ(backH, h);
+    CellSize(62.5f, 35.3f, &w, &h);
+    EXPECT_EQ(expandedW, w);
+    EXPECT_EQ(expandedH, h);
+    EXPECT_EQ(quitReply, kAppleEventUserCanceled);
+    EXPECT_TRUE(aliveDuringQuit);
+    EXPECT_FALSE(dialog->systemExit);
+    EXPECT_TRUE(dialog->IsAlive());
+}
+
+TEST(AboutBoxAddress, HttpIsAddedOnlyWhenMissing) {
+    char url[260];
+    LAboutBox::GetDistributorUrl(url);
+    EXPECT_EQ(std::string(url).rfind("http://", 0), 0u) << url;
+    EXPECT_NE(std::string(url).find("/orvanta/jp/index.html"), std::string::npos) << url;
+}
+
+TEST_F(MainWindowFixture, CloseWithAModalWindowEndsItFirstThenCloses) {
+    bool postedWhileModal = false;
+    AnswerModalWhenShown([&](LWindow* box) {
+        dialog->Close();
+        // Both ends of the close wait for the loop: the box and the window still stand.
+        postedWhileModal = box->IsAlive() && dialog->IsAlive();
+    });
+    dialog->SendCommandToSelf(kCommandAbout);
+    EXPECT_TRUE(postedWhileModal);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_FALSE(dialog->IsAlive());
+    EXPECT_FALSE(dialog->aboutBox.IsAlive());
+}
+
+TEST_F(MainWindowFixture, ToolbarToggleTwiceReturnsBarTitleAndSetting) {
+    static const LToolBarItem items[] = {{kToolBarItemPlain, 1001, 0, "Invoice", "請求書", "請求書", false}};
+    dialog->LToolBar::Create(dialog.get(), items, 1, nullptr, 0);
+    dialog->BuildMenuBar(nullptr, 0, nullptr, 0);
+    dialog->LToolBar::Show(true);
+    dialog->UpdateToolBarMenuTitle();
+    PumpUntilIdle();
+    auto title = [&] {
+        char text[260];
+        return LCocoaMenuImpl::GetItemTitle(Bar(), kCommandToggleToolbar, text) ? std::string(text) : "";
+    };
+    ASSERT_TRUE(dialog->LToolBar::IsShown());
+    dialog->SendCommandToSelf(kCommandToggleToolbar);
+    EXPECT_FALSE(dialog->LToolBar::IsShown());
+    EXPECT_EQ(title(), kToolBarShowTitle);
+    EXPECT_EQ(Setting("ToolBarState", "Main"), "0");
+    dialog->SendCommandToSelf(kCommandToggleToolbar);
+    EXPECT_TRUE(dialog->LToolBar::IsShown());
+    EXPECT_EQ(title(), kToolBarHideTitle);
+    EXPECT_EQ(Setting("ToolBarState", "Main"), "1");
+}
+
+TEST_F(MainWindowFixture, MaxiBringsAHiddenWindowBackWithoutZooming) {
+    dialog->SendCommandToSelf(kCommandCancel);
+    PumpUntilIdle();
+    ASSERT_FALSE(dialog->IsVisible());
+    dialog->SendCommandToSelf(kCommandMaximize);
+    PumpUntilIdle();
+    EXPECT_TRUE(dialog->IsVisible());
+    EXPECT_FALSE(dialog->GetWindowManager()->IsZoomed());
+}
+
+TEST_F(MainWindowFixture, QuitStoresThePlacementTheNextWindowTakes) {
+    float s = dialog->GetBackingScale();
+    dialog->SetWindowRect(int(150 * s), int(120 * s), int(900 * s), int(640 * s));
+    PumpUntilIdle();
+    int x0, y0, w0, h0;
+    dialog->GetWindowPosPixels(&x0, &y0);
+    dialog->GetWindowSizePixels(&w0, &h0);
+    dialog->SendCommandToSelf(kCommandQuit);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_EQ(Setting("MainWindow", "X"), std::to_string(x0));
+    EXPECT_EQ(Setting("MainWindow", "Y"), std::to_string(y0));
+    EXPECT_EQ(Setting("MainWindow", "Width"), std::to_string(w0));
+    EXPECT_EQ(Setting("MainWindow", "Height"), std::to_string(h0));
+    EXPECT_EQ(Setting("MainWindow", "Maximized"), "0");
+    EXPECT_EQ(Setting("ToolBarState", "Main"), "0");
+    EXPECT_NE(Setting("Settings", "MinutesRunSinceLastInstall"), "");
+    ASSERT_TRUE(Open());
+    int x, y, w, h;
+    dialog->GetWindowPosPixels(&x, &y);
+    dialog->GetWindowSizePixels(&w, &h);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+    EXPECT_EQ(w, w0);
+    EXPECT_EQ(h, h0);
+}
+
+TEST_F(MainWindowFixture, ShareAndWebCommandsReachTheOpenerOthersTheDefault) {
+    g_urls.clear();
+    OpenURLSetHandler(RecordUrl);
+    dialog->SendCommandToSelf(9316);
+    dialog->SendCommandToSelf(9005);
+    dialog->SendCommandToSelf(9021);
+    dialog->SendCommandToSelf(12345);
+    OpenURLSetHandler(nullptr);
+    ASSERT_EQ(g_urls.size(), 3u);
+    EXPECT_NE(g_urls[0].find("/shareArticle?url="), std::string::npos) << g_urls[0];
+    EXPECT_NE(g_urls[1].find("/orvanta/jp/index.html"), std::string::npos) << g_urls[1];
+    EXPECT_NE(g_urls[2].find("tutorial"), std::string::npos) << g_urls[2];
+}
+
+TEST_F(MainWindowFixture, ShortcutsInATextFieldReachTheWindowFirstPlainKeysTheField) {
+    constexpr int kInput = 77;
+    // Ctrl+A would select the field's text; the window's table makes it a hide.
+    static const LKeyToCommandMap keys[] = {{LKey(kKeyCommand | 'A', 0), kCommandCancel}};
+    dialog->SetShortcutTable(keys, 1);
+    ASSERT_TRUE(dialog->CreateTextInputAtRect(kInput, LEditFlags(), 16, 40, 200));
+    dialog->SetDefaultControl(kInput);
+    PumpUntilIdle();
+    ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_x));
+    char text[260];
+    dialog->GetControlText(kInput, text);
+    EXPECT_STREQ(text, "x");
+    EXPECT_TRUE(dialog->IsVisible());
+    ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_a, GDK_CONTROL_MASK));
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 2000));
+    // Released, the last key keeps only its modifiers.
+    EXPECT_EQ(dialog->GetLastKey() & ~kKeyCommand, 0u);
+}
+
+TEST_F(MainWindowFixture, FirstRunMarksTheServiceOffAndAQuitBesideTheAgentClearsIt) {
+    // The fixture's start was the first run.
+    EXPECT_TRUE(ServiceDisabledMarkerExists());
+    AgentChecksSetProcessLister([](LProcessVisitor visit, void* context) {
+        visit(context, 4242, getuid(), "OrvantaAgent");
+    });
+    dialog->SendCommandToSelf(kCommandQuit);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_FALSE(ServiceDisabledMarkerExists());
+}
+
+TEST_F(MainWindowFixture, ASessionEndArrangesOneStartAtLogInThatShowsTheThanksPage) {
+    g_urls.clear();
+    OpenURLSetHandler(RecordUrl);
+    LAppleEvent quit;
+    quit.eventId = LFourCC("quit");
+    quit.quitReason = LFourCC("rlgo");
+    EXPECT_EQ(HandleAppleEvent(*dialog, quit), 0);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    EXPECT_TRUE(dialog->skipUsagePrompts);
+    EXPECT_EQ(Setting("Settings", "MacLaunchAtLogin"), "1");
+    char agent[260];
+    ASSERT_TRUE(LLaunchAgentGetPath(agent));
+    EXPECT_EQ(access(agent, F_OK), 0) << agent;
+    EXPECT_TRUE(g_urls.empty());
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Setting("Settings", "MacLaunchAtLogin"), "0");
+    EXPECT_EQ(Setting("Settings", "Thanks"), "1");
+    EXPECT_NE(access(agent, F_OK), 0);
+    OpenURLSetHandler(nullptr);
+    ASSERT_EQ(g_urls.size(), 1u);
+    EXPECT_NE(g_urls[0].find("thanks.html"), std::string::npos) << g_urls[0];
+}
+
+TEST_F(MainWindowFixture, PreferencesOpenTheOptionsDialogOverTheWindow) {
+    LWindow* shown = nullptr;
+    LWindow* parent = nullptr;
+    AnswerModalWhenShown([&](LWindow* window) {
+        shown = window;
+        parent = window->GetParentWindow();
+        window->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(kCommandPreferences);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(parent, dialog.get());
+    EXPECT_TRUE(dialog->IsAlive());
+}
