@@ -707,6 +707,28 @@ TEST(WebReports, FormChoicesReachTheReportOfTheirKind) {
         EXPECT_NE(text.find(basis[0] == '0' ? "見越計上" : "現金"), std::string::npos) << basis << ": " << text;
     }
 
+    // Every kind of the form reaches its own report: a download of its name or the message.
+    struct KindCase {
+        int kind;
+        const char* flags;
+        const char* name;
+    } const kinds[] = {{2, "withcustomerlist=1", "注文書"},   {3, "withcustomerlist=1", "請求書"},
+                       {4, "withcustomerlist=1", "見積書"},   {5, "withcustomerlist=1", "入金"},
+                       {6, "", "営業担当者"},                 {7, "", "品目売上"},
+                       {9, "withcustomers=1", "取引先別品目"}, {11, "withcustomerlist=1", "取引先売上"},
+                       {12, "withcustomeronly=1", "年齢表"},  {13, "sorted=0", "消費税"}};
+    for (const KindCase& k : kinds) {
+        std::string query = "report=" + std::to_string(k.kind) + (*k.flags ? std::string("&") + k.flags : "");
+        Site::Body(site.Post("reportperiod?" + query,
+                             "submit=%E4%BD%9C%E6%88%90&" + query + "&rowscount=1&2001=" + Encode("A社") +
+                                 "&check2000=1&1004=0%24" + Encode("A社") + "&1002=2024-01-01&1003=2024-12-31"));
+        std::string got = site.GetPage("generatereportperiod");
+        bool download = HeaderOf(got, "Content-Disposition").find(std::string(k.name) + ".pdf") != std::string::npos;
+        bool message = Site::Body(got).find("この報告書に関する情報はありません。") != std::string::npos;
+        EXPECT_TRUE(download || message) << k.kind << "\n" << got.substr(0, 300);
+        EXPECT_TRUE(k.kind != 3 || download) << "kind 3 has rows";
+    }
+
     reply = Site::Body(site.Post("reportperiod?report=6",
                                  "submit=%E4%BD%9C%E6%88%90&report=6&1002=2030-01-01&1003=2030-01-31"));
     std::string message = Site::Body(site.GetPage("generatereportperiod"));
