@@ -17,6 +17,7 @@ packages=(
   python3-aiosmtpd msmtp
   libnotify-dev xclip python3-dbusmock dbus
   libsqlite3-dev wrk
+  tidy
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "app/webpages/LWebRecordEditorPage.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "app/webpages/WebPeriodScripts.h"
 #include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -25,19 +26,6 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
 const char* const kTypeNames[] = {"全て", "記録済み", "下書き", "定期", nullptr};
 
 constexpr const char* kPeriodScript =
-    "function trimAll(sString) { return sString.replace(/^\\s+|\\s+$/g, ''); }\n"
-    "function UpdateCustInfo(text) {\n"
-    "  var pairs = text.split('&');\n"
-    "  for (var i = 0; i < pairs.length; i++) {\n"
-    "    var at = pairs[i].indexOf('=');\n"
-    "    if (at < 0) continue;\n"
-    "    var name = trimAll(pairs[i].substring(0, at));\n"
-    "    var value = decodeURIComponent(pairs[i].substring(at + 1));\n"
-    "    if (value == '') continue;\n"
-    "    if (name == 'datestart') document.getElementById('1002').value = value;\n"
-    "    if (name == 'dateend') document.getElementById('1003').value = value;\n"
-    "  }\n"
-    "}\n"
     "function generateRequest() {\n"
     "  var r = new XMLHttpRequest();\n"
     "  r.open('GET', 'prdselchange?rps=' + document.getElementById('1001').selectedIndex, true);\n"
@@ -54,6 +42,7 @@ LInvoiceListPeriodPage::LInvoiceListPeriodPage(LWebRequest& webRequest) : LWebDi
     heading.Set("請求書の期間を選択");
     SetDefaultCancelUrl("main");
     AddTopLinks(kTopLinks);
+    AppendScriptFormat("%s", kWebDateReplyScript);
     AppendScriptFormat("%s", kPeriodScript);
 }
 

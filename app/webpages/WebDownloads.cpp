@@ -98,6 +98,15 @@ void SendPicture(LWebRequest& request, const char* path) {
 
 void WebSetTempFileObserver(LWebTempFileObserver observer) { g_observer.store(observer); }
 
+void WebParseSessionQuery(LWebRequest& request, const char* name, LStringTreeMap& out) {
+    ParseSessionQuery(request, name, out);
+}
+
+void WebSendTempFileAndDelete(LWebRequest& request, const LStringShortTemplate<char>& path, const char* contentType,
+                              const char* fileName) {
+    SendFileAndDelete(request, path, contentType, fileName);
+}
+
 bool WebMakeTempFile(LStringShortTemplate<char>& path) {
     LStringShortTemplate<char> folder;
     LCachesFolderPath(folder);

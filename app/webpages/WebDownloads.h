@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LStringTreeMap.h"
 
 struct DocumentRef;
 struct LWebRequest;
@@ -19,6 +20,14 @@ bool WebMakeTempFile(LStringShortTemplate<char>& path);
 // Sends data as an attachment named fileName (cut to 259 bytes).
 bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, const char* contentType,
                        const char* fileName);
+
+// Sends the temporary file at path (an empty path sends nothing with the name) as an
+// attachment, then deletes it.
+void WebSendTempFileAndDelete(LWebRequest& request, const LStringShortTemplate<char>& path, const char* contentType,
+                              const char* fileName);
+
+// A query text kept in the session value name, read back as parameters.
+void WebParseSessionQuery(LWebRequest& request, const char* name, LStringTreeMap& out);
 
 // Renders ref with renderer on the document's paper and sends "<name>.pdf".
 void WebSendRenderedPdf(LWebRequest& request, LWebPdfRenderer renderer, const DocumentRef& ref, const char* name);

@@ -5,6 +5,7 @@
 #include "app/webpages/LCreditNoteListPage.h"
 #include "app/webpages/LCreditNoteListPeriodPage.h"
 #include "app/webpages/LCreditNotePropPage.h"
+#include "app/webpages/LCustomStatementPage.h"
 #include "app/webpages/LCustomerListPage.h"
 #include "app/webpages/LCustomerPropPage.h"
 #include "app/webpages/LInvoiceListPage.h"
@@ -29,6 +30,8 @@
 #include "app/webpages/LQuoteListPeriodPage.h"
 #include "app/webpages/LQuotePrintViewPage.h"
 #include "app/webpages/LQuotePropPage.h"
+#include "app/webpages/LReportPeriodPage.h"
+#include "app/webpages/LReportsPage.h"
 #include "app/webpages/LShipLabelInstructionsPage.h"
 #include "app/webpages/LUserListPage.h"
 #include "app/webpages/LUserPropPage.h"
@@ -41,6 +44,7 @@
 #include "app/webpages/WebLiveTotals.h"
 #include "app/webpages/WebRecordHandlers.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "app/webpages/WebRecordEmailInfo.h"
 #include "framework/core/LLog.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -67,7 +71,7 @@ struct UrlEntry {
     LWebHandler handler;
 };
 
-// In the positions of the whole table; the paths of later pages join it in theirs.
+// The whole table in its order.
 const UrlEntry kUrlTable[] = {
     {"", WebHandleMain},
     {"logon", WebHandleLogon},
@@ -90,10 +94,10 @@ const UrlEntry kUrlTable[] = {
     {"invoiceprop", WebHandleInvoiceProp},
     {"invoicelog", WebHandleInvoiceLog},
     {"creditnoteprop", WebHandleCreditNoteProp},
-    {"invoiceschedule", WebHandleInvoiceSchedule},
-    {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
     {"orderschedule", WebHandleOrderSchedule},
     {"orderschedulesave", WebHandleOrderScheduleSave},
+    {"invoiceschedule", WebHandleInvoiceSchedule},
+    {"invoiceschedulesave", WebHandleInvoiceScheduleSave},
     {"invoicedelete", WebHandleInvoiceDelete},
     {"creditnotedelete", WebHandleCreditNoteDelete},
     {"invoiceitemssave", WebHandleInvoiceItemsSave},
@@ -105,6 +109,7 @@ const UrlEntry kUrlTable[] = {
     {"quoteitemssave", WebHandleQuoteItemsSave},
     {"orderitemssave", WebHandleOrderItemsSave},
     {"creditnoteitemssave", WebHandleCreditNoteItemsSave},
+    {"recordemailinfo", WebHandleRecordEmailInfo},
     {"userlist", WebHandleUserList},
     {"userprop", WebHandleUserProp},
     {"userdelete", WebHandleUserDelete},
@@ -113,15 +118,21 @@ const UrlEntry kUrlTable[] = {
     {"itemdelete", WebHandleItemDelete},
     {"customerlist", WebHandleCustomerList},
     {"customerprop", WebHandleCustomerProp},
+    {"customstatement", WebHandleCustomStatement},
     {"customerdelete", WebHandleCustomerDelete},
     {"cbitemselchange", WebHandleCbItemSelChange},
     {"cbcustselchange", WebHandleCbCustSelChange},
     {"cbuseselchange", WebHandleCbUseSelChange},
+    {"getreportitemcount", WebHandleGetReportItemCount},
     {"pdltaxselchange", WebHandlePdlTaxSelChange},
     {"runrecurringinvoice", WebHandleRunRecurringInvoice},
     {"runrecurringorder", WebHandleRunRecurringOrder},
     {"searchinvoices", WebHandleSearchInvoices},
     {"applypayment", WebHandleApplyPayment},
+    {"reports", WebHandleReports},
+    {"generatereport", WebHandleGenerateReport},
+    {"reportperiod", WebHandleReportPeriod},
+    {"cbrpselchange", WebHandleCbRpSelChange},
     {"paymentlist", WebHandlePaymentList},
     {"paymentprop", WebHandlePaymentProp},
     {"paymentdelete", WebHandlePaymentDelete},
@@ -130,9 +141,9 @@ const UrlEntry kUrlTable[] = {
     {"getCustomerBalance", WebHandleGetCustomerBalance},
     {"getInvoiceInfo", WebHandleGetInvoiceInfo},
     {"getInvoiceDueInfo", WebHandleGetInvoiceDueInfo},
+    {"orderlistperiod", WebHandleOrderListPeriod},
     {"invoicelistperiod", WebHandleInvoiceListPeriod},
     {"quotelistperiod", WebHandleQuoteListPeriod},
-    {"orderlistperiod", WebHandleOrderListPeriod},
     {"paymentlistperiod", WebHandlePaymentListPeriod},
     {"creditnotelistperiod", WebHandleCreditNoteListPeriod},
     {"prdselchange", WebHandlePrdSelChange},
@@ -152,6 +163,8 @@ const UrlEntry kUrlTable[] = {
     {"paymentlistcustomerchange", WebHandlePaymentListCustomerChange},
     {"creditnotelistcustomerchange", WebHandleCreditNoteListCustomerChange},
     {"reportredirect", WebHandleReportRedirect},
+    {"generatereportperiod", WebHandleGenerateReportPeriod},
+    {"generateStatement", WebHandleGenerateStatement},
     {"generatepdf", WebHandleGeneratePdf},
     {"generatelog", WebHandleGenerateLog},
     {"ratechanged", WebHandleRateChanged},
@@ -159,10 +172,15 @@ const UrlEntry kUrlTable[] = {
     {"getallcustomers", WebHandleGetAllCustomers},
     {"invoiceprintlog", WebHandleInvoicePrintLog},
     {"recordemailfromlist", WebHandleRecordEmailFromList},
-    // The invoice pictures of the print view, served from the session's business.
+};
+
+// Paths beside the table: the invoice pictures of the print view, served from the
+// session's business.
+const UrlEntry kPictureUrls[] = {
     {"invoicelogo", WebHandleInvoiceLogo},
     {"invoicestamp", WebHandleInvoiceStamp},
 };
+
 
 }  // namespace
 
@@ -225,6 +243,13 @@ void WebHandleCustomerDelete(LWebRequest& request) {
 
 void WebRegisterUrlTable() {
     for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true);
+    for (const UrlEntry& entry : kPictureUrls) LWebRegisterHandler(entry.path, entry.handler, true);
+}
+
+int WebUrlTableCount() { return int(sizeof kUrlTable / sizeof kUrlTable[0]); }
+
+const char* WebUrlTableName(int index) {
+    return index >= 0 && index < WebUrlTableCount() ? kUrlTable[index].path : nullptr;
 }
 
 bool WebInstallPageAssets(const char* folder) { return LWebInstallAssetTable(folder, kWebPagesAssets); }

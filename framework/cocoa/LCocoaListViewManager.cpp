@@ -11,6 +11,7 @@
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/core/LPreferenceDouble.h"
 #include "framework/core/LUtf.h"
+#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListViewSorter.h"
@@ -53,6 +54,7 @@ LCocoaListViewManager::~LCocoaListViewManager() {
     }
     if (pExtColumnsHandler && pExtColumnsHandler->manager == this) pExtColumnsHandler->manager = nullptr;
     if (pDropDownHandler && pDropDownHandler->manager == this) pDropDownHandler->manager = nullptr;
+    if (pEditHandler && pEditHandler->manager == this) pEditHandler->manager = nullptr;
 }
 
 LCocoaListViewRowModel* LCocoaListViewManager::createRow() const {

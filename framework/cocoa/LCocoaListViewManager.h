@@ -153,6 +153,9 @@ public:
     // --- cell editors (LCocoaListViewManagerEditors.cpp)
     // The handler learns the list (and forgets it when the list goes).
     void setExtColumnsHandler(LListViewExtColumnHandler* handler) override;
+    void setEditHandler(LListViewLabelEditHandler* handler) override;
+    void editItem(int row, int viewColumn) override;
+    void setColumnEditable(int viewColumn, bool editable) override;
     LListViewExtColumnHandler* extColumnsHandler() const { return pExtColumnsHandler; }
     void setDropDownHandler(LListViewDropDownHandler* handler) override;
     LListViewDropDownHandler* dropDownHandler() const { return pDropDownHandler; }
@@ -219,6 +222,7 @@ private:
     LListViewSorter* pSorter = nullptr;
     bool _hasCheckboxColumn = false;
     LListViewDragHandler* pDragHandler = nullptr;
+    LListViewLabelEditHandler* pEditHandler = nullptr;
     LListViewExtColumnHandler* pExtColumnsHandler = nullptr;
     LListViewDropDownHandler* pDropDownHandler = nullptr;
     LCocoaOpenedPullDown _openedPDL;

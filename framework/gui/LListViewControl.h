@@ -12,6 +12,7 @@ class LListViewSorter;
 class LListViewDragHandler;
 class LListViewDropDownHandler;
 class LListViewExtColumnHandler;
+class LListViewLabelEditHandler;
 struct LVColDynamicGlobal;
 struct LVExtCol;
 struct LVDropDownCol;
@@ -123,6 +124,10 @@ public:
 
     // --- cell editors
     virtual void setExtColumnsHandler(LListViewExtColumnHandler* handler) {}
+    virtual void setEditHandler(LListViewLabelEditHandler* handler) {}
+    // Starts editing a cell's text (view column) when both are in range.
+    virtual void editItem(int row, int viewColumn) {}
+    virtual void setColumnEditable(int viewColumn, bool editable) {}
     virtual void setDropDownHandler(LListViewDropDownHandler* handler) {}
     virtual void setExtColumns(const LVExtCol* columns) {}
     virtual void setDropDownColumns(const LVDropDownCol* columns) {}

@@ -22,3 +22,6 @@ struct LEmailMessage {
 // 0 sent (or handed over), 1 stopped, 2 failed (shown through the monitor). Blocks the
 // calling thread; every wait goes through the monitor.
 int SendEmail(LTaskMonitor& monitor, const LEmailMessage& message);
+// The SMTP transport of the user's e-mail settings whatever they say of the desktop mail
+// client or sendmail: for senders with no desktop session (the background engine).
+int SendEmailViaSmtp(LTaskMonitor& monitor, const LEmailMessage& message);

@@ -64,6 +64,11 @@ int SendEmail(LTaskMonitor& monitor, const LEmailMessage& message) {
         return SendEmailViaSendmail(monitor, message.to, message.from, message.subject, message.body,
                                     message.attachments, message.attachmentCount);
 
+    return SendEmailViaSmtp(monitor, message);
+}
+
+int SendEmailViaSmtp(LTaskMonitor& monitor, const LEmailMessage& message) {
+    if (!CheckMessage(monitor, message)) return kWaitTimeout;
     LSmtpSendRequest request;
     request.to = message.to;
     request.from = message.from;

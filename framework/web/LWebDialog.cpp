@@ -201,7 +201,9 @@ void LWebDialog::AddButton(const char* caption, const char* url) {
 void LWebDialog::AddConfirmButton(const char* caption, const char* url, const char* question) {
     LStringLongTemplate<char> escaped, attributes;
     LWebScriptEscape(escaped, question);
-    attributes.AppendFormat("onclick=\"return window.confirm('%s');\"", escaped.GetText());
+    // One onclick: a tag's second onclick attribute is ignored, so the button row's own
+    // "pressed" note goes into this one.
+    attributes.AppendFormat("onclick=\"document.pressed=this.value;return window.confirm('%s');\"", escaped.GetText());
     LWebButton* button = new LWebButton;
     button->Init(caption, url, attributes.GetText());
     button->next = buttons;

@@ -128,7 +128,8 @@ void LWebDialog::WriteButtonRow(const char* position) {
     if (below && buttons) {
         for (LWebButton* button = buttons; button; button = button->next)
             // attributes are the page's own markup (a confirm question is escaped when added).
-            Printf("<input type=submit name=submit value='%H' onclick='document.pressed=this.value' %s%s>", button->caption,
+            Printf("<input type=submit name=submit value='%H'%s %s %s>", button->caption,
+                   strstr(button->attributes, "onclick=") ? "" : " onclick='document.pressed=this.value'",
                    kButtonStyle, button->attributes);
         Write("&nbsp;</td><td style='text-align:right;'>");
     }

@@ -8,6 +8,8 @@
 //       record <business folder> <table> <id> [<name>=<value>]...
 //       dump <business folder> <table> <id>  (prints "<name>=<value>" lines, or "missing")
 //       shared                               (prints the Shared folder's path)
+//       setting <section> <key> <value>      (a user setting of the service's user)
+//       balances <business folder>           (per customer: name, stored and computed balance)
 // Exit 0 on success, 2 on wrong arguments, 3 on a failed step.
 #include <sys/stat.h>
 
@@ -18,9 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "app/records/CustomerBalance.h"
+#include "app/records/LProfile.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
 #include "framework/web/LWebAccounts.h"
@@ -92,6 +97,20 @@ void Dump(const std::vector<std::string>& f) {
         if (value->IsLive() && !value->isBinary) printf("%s=%s\n", value->name, value->text.GetText());
 }
 
+void PrintBalances(const std::string& name) {
+    LProfile business;
+    SelectBusiness(business, BusinessFolder(name).c_str());
+    LoadRegionalOptions(business);
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    LRecordEnumerator* walk = customers.EnumerateRecords(customer);
+    for (; walk && customer.IsBound(); walk->Next(customer))
+        printf("%s\t%lld\t%lld\n", customer.GetId(), (long long)customer.GetInt64("Balance", 0),
+               (long long)CustomerComputeBalance(business, customer, true));
+    if (walk) walk->DeleteThis();
+}
+
 int RunScript() {
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -107,6 +126,9 @@ int RunScript() {
         else if (command == "record" && f.size() >= 4) ok = WriteRecord(f);
         else if (command == "dump" && f.size() == 4) Dump(f);
         else if (command == "shared") printf("%s\n", LSharedFolderPathCached());
+        else if (command == "balances" && f.size() == 2) PrintBalances(f[1]);
+        else if (command == "setting" && f.size() == 4)
+            ok = LSettingsSetString(kSettingsCurrentUser, f[1].c_str(), f[2].c_str(), f[3].c_str());
         else {
             fprintf(stderr, "unknown or short command: %s\n", line.c_str());
             return 2;

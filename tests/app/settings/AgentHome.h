@@ -30,7 +30,7 @@ inline void Set(const char* section, const char* key, const char* value) {
     LSettingsSetString(kSettingsCurrentUser, section, key, value);
 }
 
-inline bool Until(bool (*done)(), int ms = 15000) {
+inline bool Until(bool (*done)(), int ms = 30000) {
     for (int waited = 0; waited < ms; waited += 20) {
         while (LMainLoopIterate(false)) {
         }

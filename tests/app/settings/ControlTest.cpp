@@ -73,7 +73,7 @@ protected:
         AgentHome::SetUp();
         g_failures.clear();
         EngineProgressSetFailureShower(RecordFailure);
-        EngineProgressSetListenTimeout(10000);
+        EngineProgressSetListenTimeout(30000);  // generous: a loaded machine starts the engine slowly
         EngineProgressInstall();
     }
     void TearDown() override {

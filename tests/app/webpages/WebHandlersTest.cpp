@@ -493,4 +493,247 @@ TEST(WebRecordHandlers, RefusedRequestsChangeNothing) {
     EXPECT_TRUE(site.Exists("Invoices", "10000"));
 }
 
+// The whole URL table in its order.
+const char* const kWholeTable[] = {
+    "", "logon", "logoff", "main", "quotelist", "quoteprop", "quoteprintview", "quotedelete", "quoteco",
+    "orderlist", "orderprop", "orderprintview", "orderdelete", "orderci", "quoteci", "invoicelist",
+    "invoiceprintview", "creditnotelist", "invoiceprop", "invoicelog", "creditnoteprop", "orderschedule",
+    "orderschedulesave", "invoiceschedule", "invoiceschedulesave", "invoicedelete", "creditnotedelete",
+    "invoiceitemssave", "invoiceapplypayment", "packingslipsaveaspdf", "shiplabelsaveaspdf", "receiptsaveaspdf",
+    "shiplabelinstructions", "quoteitemssave", "orderitemssave", "creditnoteitemssave", "recordemailinfo",
+    "userlist", "userprop", "userdelete", "itemlist", "itemprop", "itemdelete", "customerlist", "customerprop",
+    "customstatement", "customerdelete", "cbitemselchange", "cbcustselchange", "cbuseselchange",
+    "getreportitemcount", "pdltaxselchange", "runrecurringinvoice", "runrecurringorder", "searchinvoices",
+    "applypayment", "reports", "generatereport", "reportperiod", "cbrpselchange", "paymentlist", "paymentprop",
+    "paymentdelete", "paymentdeletefi", "chooseprofile", "getCustomerBalance", "getInvoiceInfo",
+    "getInvoiceDueInfo", "orderlistperiod", "invoicelistperiod", "quotelistperiod", "paymentlistperiod",
+    "creditnotelistperiod", "prdselchange", "invoicelistperiodchange", "quotelistperiodchange",
+    "orderlistperiodchange", "paymentlistperiodchange", "creditnotelistperiodchange", "invoicelistdatechange",
+    "quotelistdatechange", "orderlistdatechange", "paymentlistdatechange", "creditnotelistdatechange",
+    "invoicelistcustomerchange", "quotelistcustomerchange", "orderlistcustomerchange",
+    "paymentlistcustomerchange", "creditnotelistcustomerchange", "reportredirect", "generatereportperiod",
+    "generateStatement", "generatepdf", "generatelog", "ratechanged", "invoicepay", "getallcustomers",
+    "invoiceprintlog", "recordemailfromlist"};
+
+std::vector<std::string> Registered() {
+    std::vector<std::string> names;
+    for (int i = 0; i < WebUrlTableCount(); i++)
+        if (LWebFindHandlerByName(WebUrlTableName(i))) names.push_back(WebUrlTableName(i));
+    return names;
+}
+
+TEST(WebUrlTable, TheWholeTableInOrderAndTheSameAfterARestart) {
+    ASSERT_EQ(sizeof kWholeTable / sizeof kWholeTable[0], 99u);
+    std::vector<std::string> expected(std::begin(kWholeTable), std::end(kWholeTable));
+    LWebRegistryReset();
+    LWebRegisterHandler("logon", [](LWebRequest&) {}, true);
+    LWebRegisterHandler("logoff", [](LWebRequest&) {}, true);
+    WebRegisterUrlTable();
+    std::vector<std::string> table;
+    for (int i = 0; i < WebUrlTableCount(); i++) table.push_back(WebUrlTableName(i));
+    EXPECT_EQ(table, expected);
+    EXPECT_EQ(Registered(), expected) << "every path registered";
+    EXPECT_EQ(LWebFindHandlerByName("logon")->handler, &WebHandleLogon) << "the application's logon replaces";
+    EXPECT_EQ(LWebFindHandlerByName("logoff")->handler, &WebHandleLogoff);
+    EXPECT_EQ(LWebFindHandlerByName("")->handler, LWebFindHandlerByName("main")->handler);
+    for (const char* other : {"getinvoiceinfo", "GenerateStatement", "generatestatement", "Main", "reports/"})
+        EXPECT_EQ(LWebFindHandlerByName(other), nullptr) << other;
+    // A restart registers the same set again.
+    LWebRegistryReset();
+    WebRegisterUrlTable();
+    EXPECT_EQ(Registered(), expected);
+    LWebRegistryReset();
+}
+
+TEST(WebReports, PresetDatesFollowTheGregorianCalendar) {
+    Site site;
+    struct Case {
+        int year, month, day, preset;
+        const char* reply;
+    } const cases[] = {
+        {2024, 3, 10, 2, " datestart=2024-02-01&dateend=2024-02-29"},  // leap year
+        {2023, 3, 10, 2, " datestart=2023-02-01&dateend=2023-02-28"},
+        {2100, 3, 1, 2, " datestart=2100-02-01&dateend=2100-02-28"},  // divisible by 4, not leap
+        {2000, 3, 31, 2, " datestart=2000-02-01&dateend=2000-02-29"},
+        {2025, 1, 15, 2, " datestart=2024-12-01&dateend=2024-12-31"},  // January: last December
+        {2024, 5, 20, 1, " datestart=2024-05-01&dateend=2024-05-20"},
+        {2024, 5, 20, 3, " datestart=2024-01-01&dateend=2024-12-31"},
+        {2024, 5, 20, 4, " datestart=2023-01-01&dateend=2023-12-31"},
+        {2024, 5, 20, 0, " datestart=&dateend="},
+        {2024, 5, 20, 7, " datestart=&dateend="},
+    };
+    for (const Case& c : cases) {
+        LDateTimeFromFields(g_now, c.year, c.month, c.day, 10, 0, 0);
+        EXPECT_EQ(Site::Body(site.GetPage("cbrpselchange?rps=" + std::to_string(c.preset))), c.reply)
+            << c.year << "-" << c.month << " preset " << c.preset;
+    }
+}
+
+// What pdftotext reads in a PDF's bytes; "" when it is none.
+std::string PdfText(const std::string& bytes) {
+    if (bytes.rfind("%PDF", 0) != 0) return "";
+    testsupport::TempDir dir;
+    std::string path = dir.Path() + "/r.pdf";
+    FILE* file = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    std::string text;
+    FILE* pipe = popen(("pdftotext -q '" + path + "' -").c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    if (pipe) pclose(pipe);
+    return text;
+}
+
+// A header of a reply ("(missing)" when it has none).
+std::string HeaderOf(const std::string& reply, const std::string& name) {
+    size_t at = reply.find("\r\n" + name + ": ");
+    if (at == std::string::npos || at > reply.find("\r\n\r\n")) return "(missing)";
+    at += name.size() + 4;
+    return reply.substr(at, reply.find("\r\n", at) - at);
+}
+
+TEST(WebReports, ItemCountsAndReportsWithoutPeriod) {
+    Site site;
+    site.Set("Items", "P1", "ManageInventory", "1");
+    site.Set("Items", "P1", "Quantity", "3");
+    site.Set("Items", "P2", "ManageInventory", "1");
+    site.Set("Items", "P3", "Description", "not managed");
+    site.Set("Customers", "A社", "Balance", "1200");
+    site.Set("Customers", "B社", "Balance", "0");
+
+    EXPECT_EQ(Site::Body(site.GetPage("getreportitemcount?rep=8&csv=1")), " id=8&count=2&csv=1");
+    EXPECT_EQ(Site::Body(site.GetPage("getreportitemcount?rep=10")), " id=10&count=2&csv=0");
+    EXPECT_EQ(Site::Body(site.GetPage("getreportitemcount?rep=2&csv=1")), " id=2&count=");
+    EXPECT_EQ(Site::Body(site.GetPage("getreportitemcount")), " id=-1&count=");
+    EXPECT_EQ(Site::Body(site.Send("GET", "getreportitemcount?rep=8", "", "nosession")).find("count"),
+              std::string::npos) << "no session, no answer";
+
+    std::string csv = site.GetPage("generatereport?report=10&csv=1");
+    EXPECT_EQ(HeaderOf(csv, "Content-Type"), "application/csv");
+    EXPECT_NE(HeaderOf(csv, "Content-Disposition").find("filename=\"取引先.csv\""), std::string::npos);
+    std::string rows = Site::Body(csv);
+    EXPECT_EQ(rows.rfind("\xEF\xBB\xBF", 0), std::string::npos) << "no byte-order mark unless asked for";
+    EXPECT_NE(rows.find("\"A社\""), std::string::npos) << rows;
+    site.Set("Misc", "Options", "CSVBOMIncluded", "1");
+    EXPECT_EQ(Site::Body(site.GetPage("generatereport?report=10&csv=1")).rfind("\xEF\xBB\xBF\"", 0), 0u);
+
+    std::string pdf = site.GetPage("generatereport?report=10");
+    EXPECT_EQ(HeaderOf(pdf, "Content-Type"), "application/pdf");
+    EXPECT_NE(HeaderOf(pdf, "Content-Disposition").find("filename=\"取引先.pdf\""), std::string::npos);
+    EXPECT_EQ(Site::Body(pdf).rfind("%PDF", 0), 0u);
+
+    site.Set("Customers", "A社", "Balance", "0");
+    for (const char* other : {"generatereport?report=3", "generatereport", "generatereport?report=1"}) {
+        std::string reply = site.GetPage(other);  // 1: nobody owes anything now, so it is empty
+        EXPECT_NE(reply.find(" 302 "), std::string::npos) << other;
+        EXPECT_EQ(HeaderOf(reply, "Location"), "reports") << other;
+    }
+}
+
+TEST(WebReports, FormChoicesReachTheReportOfTheirKind) {
+    Site site;
+    site.Set("Customers", "A社", "Active", "1");
+    site.Set("Customers", "B&C", "Active", "1");
+    site.Set("Customers", "Gone", "Active", "0");
+    site.Set("Invoices", "10000", "Customer", "A社");
+    site.Set("Invoices", "10000", "Date", "2024-02-10");
+    site.Set("Invoices", "10000", "Total", "5000");
+    site.Set("Invoices", "10001", "Customer", "B&C");
+    site.Set("Invoices", "10001", "Date", "2024-02-11");
+    site.Set("Invoices", "10001", "Total", "700");
+    site.Set("Invoices", "10002", "Customer", "A社");
+    site.Set("Invoices", "10002", "Date", "2024-04-01");
+    site.Set("Invoices", "10002", "Total", "9");
+
+    std::string form = Site::Body(site.GetPage("reportperiod?withcustomerlist=1&report=3"));
+    EXPECT_NE(form.find("name=\"check2000\""), std::string::npos);
+    EXPECT_NE(form.find("value=\"B&amp;C\""), std::string::npos) << "customer ids escaped";
+    EXPECT_EQ(form.find("Gone"), std::string::npos) << "only active customers";
+    EXPECT_NE(form.find("id=4001"), std::string::npos) << "sort order";
+
+    // Only B&C (row 1) is chosen; February 2024; CSV.
+    const std::string base = "submit=%E4%BD%9C%E6%88%90&report=3&withcustomerlist=1&rowscount=2&2001=" +
+                             Encode("A社") + "&2003=" + Encode("B&C") + "&3000=on&1007=7%24x";
+    std::string reply = Site::Body(site.Post("reportperiod?withcustomerlist=1&report=3",
+                                             base + "&check2002=1&1002=2024-02-01&1003=2024-02-29"));
+    EXPECT_NE(reply.find("reportredirect?download=generatereportperiod\\x26redirect=reports"), std::string::npos)
+        << reply;
+    std::string csv = site.GetPage("generatereportperiod");
+    EXPECT_NE(HeaderOf(csv, "Content-Disposition").find("filename=\"請求書.csv\""), std::string::npos) << csv;
+    EXPECT_NE(Site::Body(csv).find("10001"), std::string::npos);
+    EXPECT_EQ(Site::Body(csv).find("10000"), std::string::npos) << "A社 was not chosen";
+    EXPECT_EQ(Site::Body(csv).find("10002"), std::string::npos) << "outside the period";
+
+    struct Refusal {
+        const char* fields;
+        const char* message;
+    } const refusals[] = {
+        {"&1002=2024-02-01&1003=2024-02-29", "取引先を選択してください。"},
+        {"&check2000=1&1002=&1003=2024-02-29", "開始日を入力してください。"},
+        {"&check2000=1&1002=2024-02-01&1003=", "終了日を入力してください。"},
+        {"&check2000=1&1002=2024-02-31&1003=2024-03-01", "開始日を入力してください。"},
+        {"&check2000=1&1002=2024-02-02&1003=2024-02-01", "終了日は開始日以降でなければなりません。"},
+    };
+    for (const Refusal& r : refusals) {
+        reply = Site::Body(site.Post("reportperiod?withcustomerlist=1&report=3", base + r.fields));
+        EXPECT_NE(reply.find(r.message), std::string::npos) << r.fields << "\n" << reply;
+        EXPECT_EQ(reply.find("reportredirect"), std::string::npos) << r.fields;
+    }
+
+    // Aged receivables: no period asked for, empty dates accepted.
+    site.Set("Customers", "A社", "Balance", "5009");
+    reply = Site::Body(site.Post("reportperiod?withcustomeronly=1&report=12",
+                                 "submit=%E4%BD%9C%E6%88%90&report=12&withcustomeronly=1&rowscount=1&2001=" +
+                                     Encode("A社") + "&check2000=1"));
+    EXPECT_NE(reply.find("reportredirect"), std::string::npos) << reply;
+    std::string pdf = site.GetPage("generatereportperiod");
+    EXPECT_NE(HeaderOf(pdf, "Content-Disposition").find("filename=\"年齢表.pdf\""), std::string::npos) << pdf;
+
+    // Tax report: the basis chosen in 1008 reaches the report.
+    site.Set("Invoices", "10000", "TaxAmountCount", "1");
+    site.Set("Invoices", "10000", "TaxAmountName1", "消費税");
+    site.Set("Invoices", "10000", "TaxAmount1", "500");
+    site.Set("Payments", "P1", "Customer", "A社");
+    site.Set("Payments", "P1", "Date", "2024-02-15");
+    site.Set("Payments", "P1", "InvoiceNumber", "10000");
+    site.Set("Payments", "P1", "Amount", "5000");
+    for (const char* basis : {"0", "1"}) {
+        reply = Site::Body(site.Post("reportperiod?report=13&sorted=0", std::string("submit=%E4%BD%9C%E6%88%90&report=13&1008=") +
+                                                                           basis + "%24x&1002=2024-02-01&1003=2024-02-29"));
+        EXPECT_EQ(reply.find("4001"), std::string::npos);
+        std::string text = PdfText(Site::Body(site.GetPage("generatereportperiod")));
+        EXPECT_NE(text.find(basis[0] == '0' ? "見越計上" : "現金"), std::string::npos) << basis << ": " << text;
+    }
+
+    // Every kind of the form reaches its own report: a download of its name or the message.
+    struct KindCase {
+        int kind;
+        const char* flags;
+        const char* name;
+    } const kinds[] = {{2, "withcustomerlist=1", "注文書"},   {3, "withcustomerlist=1", "請求書"},
+                       {4, "withcustomerlist=1", "見積書"},   {5, "withcustomerlist=1", "入金"},
+                       {6, "", "営業担当者"},                 {7, "", "品目売上"},
+                       {9, "withcustomers=1", "取引先別品目"}, {11, "withcustomerlist=1", "取引先売上"},
+                       {12, "withcustomeronly=1", "年齢表"},  {13, "sorted=0", "消費税"}};
+    for (const KindCase& k : kinds) {
+        std::string query = "report=" + std::to_string(k.kind) + (*k.flags ? std::string("&") + k.flags : "");
+        Site::Body(site.Post("reportperiod?" + query,
+                             "submit=%E4%BD%9C%E6%88%90&" + query + "&rowscount=1&2001=" + Encode("A社") +
+                                 "&check2000=1&1004=0%24" + Encode("A社") + "&1002=2024-01-01&1003=2024-12-31"));
+        std::string got = site.GetPage("generatereportperiod");
+        bool download = HeaderOf(got, "Content-Disposition").find(std::string(k.name) + ".pdf") != std::string::npos;
+        bool message = Site::Body(got).find("この報告書に関する情報はありません。") != std::string::npos;
+        EXPECT_TRUE(download || message) << k.kind << "\n" << got.substr(0, 300);
+        EXPECT_TRUE(k.kind != 3 || download) << "kind 3 has rows";
+    }
+
+    reply = Site::Body(site.Post("reportperiod?report=6",
+                                 "submit=%E4%BD%9C%E6%88%90&report=6&1002=2030-01-01&1003=2030-01-31"));
+    std::string message = Site::Body(site.GetPage("generatereportperiod"));
+    EXPECT_NE(message.find("この報告書に関する情報はありません。"), std::string::npos) << message;
+    EXPECT_NE(message.find("href=\"reports\""), std::string::npos);
+}
+
 }  // namespace

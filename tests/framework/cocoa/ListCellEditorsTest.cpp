@@ -15,6 +15,7 @@
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
+#include "framework/gui/LListViewLabelEditHandler.h"
 #include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LVExtCol.h"
@@ -149,6 +150,56 @@ TEST(ListCellEditors, TypedTextAndClickedCellsReportToTheHandler) {
         EXPECT_EQ(handler.calls, std::vector<std::string>{"fill 50 0 3"});
         EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), nullptr), 3);
         gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(combo));
+        PumpUntilIdle();
+    };
+    RunReadyDialog(dialog, 600, 260);
+}
+
+// A list editable by its flags reports to a label-edit handler; editing from code needs a
+// row and a column in range, and a column made editable later can be edited too.
+TEST(ListCellEditors, LabelEditsReportToTheirHandlerAndColumnsBecomeEditable) {
+    struct LabelHandler : LListViewLabelEditHandler {
+        std::vector<std::string> calls;
+        void OnBeginEdit(int id) override { calls.push_back("begin " + std::to_string(id)); }
+        void OnEndEdit(int id, const char* text) override { calls.push_back("end " + std::to_string(id) + " " + text); }
+    };
+    Recorder dialog;
+    LabelHandler labels;
+    dialog.inspect = [&](ReadyDialog* d) {
+        LListFlags flags;
+        flags.editable = true;
+        d->CreateListViewAtRect(kList, flags, 10, 10, 560, 200);
+        d->InitListViewColumns(kList, kColumns);
+        Fill(d);
+        LListViewControl* list = d->GetListView(kList);
+        list->setEditHandler(&labels);
+        SendKey(d, GDK_KEY_Shift_L);
+        for (auto [row, column] : {std::pair{3, 0}, {-1, 0}, {0, 9}}) {
+            list->editItem(row, column);
+            PumpUntilIdle();
+            EXPECT_EQ(CellEditor(d), nullptr) << row << " " << column;
+        }
+        list->editItem(1, 0);
+        PumpUntilIdle();
+        GtkWidget* entry = CellEditor(d);
+        ASSERT_TRUE(entry && GTK_IS_ENTRY(entry));
+        gtk_entry_set_text(GTK_ENTRY(entry), "筆箱");
+        SendKey(d, GDK_KEY_Return);
+        PumpUntilIdle();
+        EXPECT_EQ(labels.calls, (std::vector<std::string>{"begin 50", "end 50 筆箱"}));
+        char buffer[260];
+        EXPECT_STREQ(d->GetListViewItemText(kList, 1, 0, buffer), "筆箱");
+
+        // The second column is not editable until made so.
+        list->editItem(0, 1);
+        PumpUntilIdle();
+        EXPECT_EQ(CellEditor(d), nullptr);
+        list->setColumnEditable(1, true);
+        list->editItem(0, 1);
+        PumpUntilIdle();
+        GtkWidget* second = CellEditor(d);
+        ASSERT_TRUE(second && GTK_IS_ENTRY(second));
+        gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(second));
         PumpUntilIdle();
     };
     RunReadyDialog(dialog, 600, 260);

@@ -249,9 +249,15 @@ TEST_F(DialogTest, ButtonsAndSubmitFlow) {
         EveryControlDialog shown(form);
         shown.AddConfirmButton("Delete", "deleted", "Really \"delete\" 'it'?");
         shown.Process();
-        EXPECT_NE(std::string(shown.output.GetText())
-                      .find("onclick=\"return window.confirm('Really \\x22delete\\x22 \\x27it\\x27?');\""),
-                  std::string::npos);
+        // One onclick on the button: a second one would be ignored and the question never asked.
+        std::string html = shown.output.GetText();
+        size_t at = html.find("value='Delete'");
+        ASSERT_NE(at, std::string::npos);
+        std::string tag = html.substr(at, html.find('>', at) - at);
+        EXPECT_NE(tag.find("onclick=\"document.pressed=this.value;return window.confirm('Really \\x22delete\\x22 "
+                           "\\x27it\\x27?');\""),
+                  std::string::npos) << tag;
+        EXPECT_EQ(tag.find("onclick="), tag.rfind("onclick=")) << tag;
     }
 }
 

@@ -1,0 +1,95 @@
+#include "app/webpages/WebReportKinds.h"
+
+#include "app/reports/LAgedReceivablesReport.h"
+#include "app/reports/LCustomersReport.h"
+#include "app/reports/LInventoryReport.h"
+#include "app/reports/LInvoicesReport.h"
+#include "app/reports/LItemSalesReport.h"
+#include "app/reports/LItemsPerCustomerReport.h"
+#include "app/reports/LOrdersReport.h"
+#include "app/reports/LPaymentsReport.h"
+#include "app/reports/LQuotesReport.h"
+#include "app/reports/LSalesByCustomerReport.h"
+#include "app/reports/LSalesPersonsReport.h"
+#include "app/reports/LTaxAccrualReport.h"
+#include "app/reports/LTaxCashReport.h"
+#include "app/reports/LUnpaidReceivablesReport.h"
+#include "app/webpages/WebHandlerFrame.h"
+
+namespace {
+
+const char* const kUnpaidColumns[] = {"取引先", "残高", "支払い期日", "超過日数", "直近の請求書", nullptr};
+const char* const kOrdersColumns[] = {"日付", "注文書", "取引先", "営業担当者", "状況", "金額", nullptr};
+const char* const kInvoicesColumns[] = {"日付", "請求書", "取引先", "営業担当者", "状況", "送料", "税金", "金額", nullptr};
+const char* const kQuotesColumns[] = {"日付", "見積書", "取引先", "営業担当者", "状況", "金額", nullptr};
+const char* const kPaymentsColumns[] = {"日付", "取引先", "請求書", "入金方法", "金額", nullptr};
+const char* const kSalesPersonColumns[] = {"営業担当者", "売上比率", "売上", nullptr};
+const char* const kItemSalesColumns[] = {"品目コード", "品名", "数量", "価格", "売上価格", nullptr};
+const char* const kInventoryColumns[] = {"品目コード", "品名", "数量", "価格", nullptr};
+const char* const kItemsPerCustomerColumns[] = {"品目コード", "品名", "数量", nullptr};
+const char* const kCustomersColumns[] = {"取引先名", "住所", "残高", "支払い期日", "直近の請求書", "電話番号", nullptr};
+const char* const kSalesByCustomerColumns[] = {"取引先", "請求書総計", "入金額合計", nullptr};
+
+const WebReportKind kKinds[kWebReportKindCount] = {
+    {"未回収売掛金", "未払い", kUnpaidColumns},
+    {"注文書", "注文書", kOrdersColumns},
+    {"請求書", "請求書", kInvoicesColumns},
+    {"見積書", "見積書", kQuotesColumns},
+    {"入金/返金レポート", "入金", kPaymentsColumns},
+    {"営業担当者別売上", "営業担当者", kSalesPersonColumns},
+    {"品目別売上", "品目売上", kItemSalesColumns},
+    {"在庫", "在庫", kInventoryColumns},
+    {"取引先別品目", "取引先別品目", kItemsPerCustomerColumns},
+    {"取引先", "取引先", kCustomersColumns},
+    {"取引先別売上", "取引先売上", kSalesByCustomerColumns},
+    {"売掛金年齢表", "年齢表", nullptr},
+    {"消費税報告書", "消費税", nullptr},
+};
+
+}  // namespace
+
+const WebReportKind* WebReportKindOf(int kind) {
+    return kind >= 1 && kind <= kWebReportKindCount ? &kKinds[kind - 1] : nullptr;
+}
+
+bool WebReportIsDirect(int kind) { return kind == 1 || kind == 8 || kind == 10; }
+
+std::unique_ptr<LReportGenerator> WebMakeDirectReport(LProfile& business, int kind) {
+    std::unique_ptr<LReportGenerator> report;
+    switch (kind) {
+        case 1: report.reset(new LUnpaidReceivablesReport(&business, 2, false, WebPagesNow)); break;
+        case 8: report.reset(new LInventoryReport(&business, 0, false, true, WebPagesNow)); break;
+        case 10: report.reset(new LCustomersReport(&business, 2, false, WebPagesNow)); break;
+        default: return report;
+    }
+    report->Build();
+    return report;
+}
+
+std::unique_ptr<LReportGenerator> WebMakePeriodReport(LProfile& business, const WebReportChoice& c) {
+    std::unique_ptr<LReportGenerator> report;
+    const ReportPeriod* period = &c.period;
+    LProfile* b = &business;
+    switch (c.kind) {
+        case 2: report.reset(new LOrdersReport(b, period, c.sortColumn, c.ascending, &c.customers, WebPagesNow)); break;
+        case 3: report.reset(new LInvoicesReport(b, period, c.sortColumn, c.ascending, &c.customers, WebPagesNow)); break;
+        case 4: report.reset(new LQuotesReport(b, period, c.sortColumn, c.ascending, &c.customers, WebPagesNow)); break;
+        case 5: report.reset(new LPaymentsReport(b, period, c.sortColumn, c.ascending, &c.customers, WebPagesNow)); break;
+        case 6: report.reset(new LSalesPersonsReport(b, period, c.sortColumn, c.ascending, WebPagesNow)); break;
+        case 7: report.reset(new LItemSalesReport(b, period, c.sortColumn, c.ascending, WebPagesNow)); break;
+        case 9:
+            report.reset(new LItemsPerCustomerReport(b, period, c.customer, c.sortColumn, c.ascending, WebPagesNow));
+            break;
+        case 11:
+            report.reset(new LSalesByCustomerReport(b, period, c.sortColumn, c.ascending, &c.customers, WebPagesNow));
+            break;
+        case 12: report.reset(new LAgedReceivablesReport(b, c.sortColumn, c.ascending, &c.customers, WebPagesNow)); break;
+        case 13:
+            if (c.subType == 1) report.reset(new LTaxCashReport(b, period, c.subType, WebPagesNow));
+            else report.reset(new LTaxAccrualReport(b, period, c.subType, WebPagesNow));
+            break;
+        default: return report;
+    }
+    report->Build();
+    return report;
+}

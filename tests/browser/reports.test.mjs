@@ -1,0 +1,124 @@
+// Reports and customer statements in a real browser: the report list's quick check and
+// its PDF and CSV downloads (read back with pdftotext), the report form's customer
+// boxes, its download through the download-and-redirect page and its empty-report
+// message; the statement's download, and its e-mail delivered as an attachment to a
+// local SMTP sink (aiosmtpd) on loopback.
+import fs from 'node:fs';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { runBrowserTest, standardHome, check, freePort, kUser } from './kit.mjs';
+import { startSink, sinkSettings } from './mailsink.mjs';
+
+const smtpPort = await freePort();
+
+const setup = [
+  ...standardHome(),
+  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencyDigits=0'],
+  ['record', '', 'Misc', 'Company', 'Name=既定の会社'],
+  ['record', '', 'Customers', 'A社', 'Active=1', 'Balance=1200', 'Email=a@example.jp', 'OldestDue=2024-01-31'],
+  ['record', '', 'Customers', 'B社', 'Active=1', 'Balance=0'],
+  ['record', '', 'Invoices', '1001', 'Customer=A社', 'Date=2024-01-10', 'Total=1200', 'PaymentTerms=1'],
+  ['record', '', 'Invoices', '1002', 'Customer=B社', 'Date=2024-01-12', 'Total=300', 'AmountPaid=300'],
+  ['record', '', 'Items', 'PEN', 'ManageInventory=1', 'Quantity=4', 'Description=ペン'],
+  ...sinkSettings(smtpPort),
+];
+
+let downloads = 0;
+async function download(kit, page, click) {
+  const [file] = await Promise.all([page.waitForEvent('download'), click()]);
+  const saved = path.join(kit.home, `download-${downloads++}`);
+  await file.saveAs(saved);
+  return { name: file.suggestedFilename(), path: saved };
+}
+const pdfText = (file) => execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+
+runBrowserTest(async (kit) => {
+  const sink = await startSink(kit.home, smtpPort);
+  try {
+    const { page } = await kit.logOn(kUser);
+    const alerts = [];
+    page.on('dialog', (dialog) => { alerts.push(dialog.message()); dialog.accept(); });
+
+    // The list: thirteen rows; the quick check and the direct downloads.
+    await page.goto(`${kit.base}/reports`);
+    check(await page.locator('a[href^="javascript:generateReport("]').count() === 6 &&
+          await page.locator('a[href^="reportperiod?"]').count() === 10, 'thirteen reports, three with a CSV link');
+    const csv = await download(kit, page, () => page.locator('a[href="javascript:generateReport(10, 1)"]').click());
+    check(csv.name === '取引先.csv', `the customers as CSV (${csv.name})`);
+    check(fs.readFileSync(csv.path, 'utf8').includes('"A社"'), 'the CSV lists the customer');
+    const pdf = await download(kit, page, () => page.locator('a[href="javascript:generateReport(10, 0)"]').click());
+    check(pdf.name === '取引先.pdf' && pdfText(pdf.path).includes('A社'), 'the customers as PDF show A社');
+    const stock = await download(kit, page, () => page.locator('a[href="javascript:generateReport(8, 1)"]').click());
+    check(stock.name === '在庫.csv' && fs.readFileSync(stock.path, 'utf8').includes('PEN'), 'the inventory as CSV');
+    kit.helper([['record', '', 'Customers', 'A社', 'Balance=0']]);
+    await page.locator('a[href="javascript:generateReport(1, 0)"]').click();
+    for (let i = 0; i < 100 && alerts.length === 0; i++) await new Promise((resolve) => setTimeout(resolve, 100));
+    check(alerts[0] === 'この報告書に関する情報はありません。', `an empty report only alerts (${alerts[0]})`);
+    kit.helper([['record', '', 'Customers', 'A社', 'Balance=1200']]);
+
+    // The form: customer boxes, then a download through the download-and-redirect page.
+    await page.locator('a', { hasText: /^請求書$/ }).click();
+    await page.waitForURL(/reportperiod\?withcustomerlist=1&report=3/);
+    const all = page.locator('input[name="1005"]');
+    await page.locator('input[name="check2000"]').uncheck();
+    check(!(await all.isChecked()), 'unchecking one customer clears 全て選択');
+    await all.check();
+    check(await page.locator('input[name="check2000"]').isChecked(), '全て選択 checks every box');
+    await page.locator('input[name="1002"]').fill('2024-01-01');
+    await page.locator('input[name="1003"]').fill('2024-01-31');
+    const invoices = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
+    check(invoices.name === '請求書.pdf', `the invoice report (${invoices.name})`);
+    const invoiceText = pdfText(invoices.path);
+    check(invoiceText.includes('1001') && invoiceText.includes('1002'), 'both invoices of January are listed');
+    check(page.url().includes('reportredirect?download=generatereportperiod'), 'through the download-and-redirect page');
+
+    await page.goto(`${kit.base}/reportperiod?report=6`);
+    await page.locator('input[name="1002"]').fill('2030-01-01');
+    await page.locator('input[name="1003"]').fill('2030-01-31');
+    await page.locator('input[type="submit"][value="作成"]').first().click();
+    await page.waitForURL((url) => url.pathname.endsWith('/generatereportperiod'), { timeout: 60000 });
+    check((await page.locator('body').innerText()).includes('この報告書に関する情報はありません。'),
+          'a period without rows shows the message');
+    check(await page.locator('a[href="reports"]', { hasText: 'OK' }).count() === 1, 'with an OK link to the list');
+
+    // The statement: download, then e-mail.
+    await page.goto(`${kit.base}/customstatement?id=${encodeURIComponent('A社')}`);
+    check(await page.locator('input[name="1002"]').isDisabled(), 'the automatic period disables the dates');
+    const statement = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
+    check(statement.name === 'statement.pdf', `the statement's name (${statement.name})`);
+    const statementText = pdfText(statement.path);
+    check(statementText.includes('A社') && statementText.includes('1001'), 'the statement shows the customer and invoice');
+
+    await page.goto(`${kit.base}/customstatement?id=${encodeURIComponent('A社')}`);
+    await page.locator('input[type="radio"][value="302"]').check();
+    await page.locator('input[name="1002"]').fill('2024-01-01');
+    await page.locator('input[name="1003"]').fill('2024-01-31');
+    await Promise.all([page.waitForURL(/customerlist/), page.locator('input[type="submit"][value="メールを送信"]').first().click()]);
+    check(alerts.includes('PDF形式の明細書を電子メールでA社に送付します。'), `the e-mail asks first (${alerts.join(' / ')})`);
+    const mail = sink.messages();
+    check(mail.length === 1, `one message reached the sink (${mail.length})`);
+    check(/^X-RcptTo: a@example\.jp/m.test(mail[0]) || mail[0].includes('a@example.jp'), 'sent to the customer');
+    const part = mail[0].split(/\r?\n--/).find((p) => /Content-Disposition: attachment/i.test(p)) || '';
+    const attached = path.join(kit.home, 'attached.pdf');
+    fs.writeFileSync(attached, Buffer.from(part.split(/\r?\n\r?\n/).slice(1).join(''), 'base64'));
+    check(part.includes('=E7=B4=B0=E6=9B=B8=2Epdf') && pdfText(attached).includes('A社'),
+          'the statement goes as the PDF attachment 既定の会社-明細書.pdf showing the customer');
+
+    await page.goto(`${kit.base}/customstatement?id=${encodeURIComponent('B社')}`);
+    await page.locator('input[type="submit"][value="メールを送信"]').first().click();
+    const refusal = page.locator('text=B社にメールを送ることができませんでした。');
+    await refusal.first().waitFor({ timeout: 60000 }).catch(() => {});
+    const shown = (await page.locator('body').innerText()) + alerts.join('\n');
+    check(shown.includes('B社にメールを送ることができませんでした。この取引先の有効なメールアドレスを最初に入力してください。'),
+          'a customer without an address gets the message');
+    check(sink.messages().length === 1, 'and nothing is sent');
+    check(page.url().includes('customstatement'), 'the form stays');
+
+    // E-mailing a recorded document from the browser is not offered yet: a message says so.
+    await page.goto(`${kit.base}/recordemailinfo`);
+    check((await page.locator('body').innerText()).includes('Webからの電子メール送信はまだご利用いただけません。'),
+          '"recordemailinfo" says e-mail from the web is not available yet');
+  } finally {
+    sink.stop();
+  }
+}, { setup });
