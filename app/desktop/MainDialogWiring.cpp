@@ -95,7 +95,12 @@ struct MainDialog::Links : MainStartupHost,
     }
     void CreateToolBar(const LToolBarItem* items, size_t count, const LKeyToCommandMap* keys,
                        size_t keyCount) override {
+        // The toolbar takes its band from the window's frame, which stays as placed.
+        int x = 0, y = 0, width = 0, height = 0;
+        d.GetWindowPosPixels(&x, &y);
+        d.GetWindowSizePixels(&width, &height);
         d.CreateWithShareMenu(&d, items, count, keys, keyCount);
+        d.SetWindowRect(x, y, width, height);
         d.SetDropDownCommand(103, 103);
         d.SetDropDownCommand(3000, 3000);
         d.UpdateToolBarMenuTitle();
