@@ -19,6 +19,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LLaunchAgent.h"
 #include "framework/platform/LRectangle.h"
 #include "framework/web/LApiCommandLine.h"
@@ -70,7 +71,8 @@ void RunAgentStartUpSteps(bool firstRun) {
 }
 
 constexpr MainDialogSeams kDefaults = {RunStartUpInitialisation, RunCommandLine,  ShowOptionsDialog,   NoPreStart,
-                                       CheckForUpdatesAtStartup, AskThreeButtons, RunAgentStartUpSteps};
+                                       CheckForUpdatesAtStartup, AskThreeButtons, AgentIsRunning,
+                                       RunAgentStartUpSteps};
 MainDialogSeams g_seams = kDefaults;
 
 const char* const kHelpLinkTitles[] = {kApplicationHelpLinks[0].title};

@@ -32,6 +32,8 @@ struct MainDialogSeams {
     // A question with three buttons over owner; 1, 2 or 3.
     int (*askThreeButtons)(LViewHandle owner, const char* text, const char* caption, const char* first,
                            const char* second, const char* third);
+    // Whether this installation's background agent runs (the close question).
+    bool (*agentRunning)();
     // The background engine's agent steps of the start (first run: the service marker
     // made and a running agent removed; another version's agent removed; the agent
     // installed; the stored web-server switch applied).
@@ -104,6 +106,8 @@ public:
     void OnSyncNotify(int code, const char* data);
     bool OnCancel() override;
     void OnResize(int clientWidth, int clientHeight) override;
+    // The web access page was saved: the web server restarts (timer 9) shortly.
+    void OnWebSettingsChanged();
     // A right click on the status bar: the status menu.
     void ShowStatusMenu();
     void OnRightClick(int x) override;

@@ -9,6 +9,7 @@
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
+#include "app/settings/WebAccessOptionsPage.h"
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/CommandLineOptions.h"
 #include "app/shell/EngineLink.h"
@@ -181,7 +182,9 @@ struct MainDialog::Links : MainStartupHost,
     }
 
     // --- CloseRequestTarget
-    bool IsHelperAgentRunning() override { return ::IsHelperAgentRunning(); }
+    // Only this installation's agent (its own program under this data folder) counts:
+    // an agent process of another home is not the one the window would leave running.
+    bool IsHelperAgentRunning() override { return MainDialogSeamsCurrent().agentRunning(); }
     int Ask(const char* text, const char* caption, const char* first, const char* second,
             const char* third) override {
         return MainDialogSeamsCurrent().askThreeButtons(d.GetViewHandle(), text, caption, first, second, third);
@@ -249,14 +252,23 @@ bool MainDialog::RunStartUpInitialisation() {
     m_links = std::make_unique<Links>(*this);
     EngineProxySetGlobal(&m_links->engineProxy);
     EngineProgressInstall();
+    // A saved web access page restarts the web server half a second later.
+    WebAccessSetSettingsChangedNotifier([] {
+        if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
+    });
     if (!RunMainStartup(*m_profile, *m_links)) return false;
     UpdateCompanyTitle();
     UpdateCommandStates();
     return true;
 }
 
+void MainDialog::OnWebSettingsChanged() {
+    if (m_links) m_links->timers.SetTimer(9, 500);
+}
+
 void MainDialog::ReleaseLinks() {
     if (!m_links) return;
+    WebAccessSetSettingsChangedNotifier(nullptr);
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();

@@ -461,9 +461,7 @@ TEST_F(WiredWindowFixture, ARightClickOnTheStatusBarOpensTheStatusMenu) {
 }
 
 TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheBackground) {
-    AgentChecksSetProcessLister([](LProcessVisitor visit, void* context) {
-        visit(context, 4242, getuid(), "OrvantaAgent");
-    });
+    MainDialogSeamsCurrent().agentRunning = [] { return true; };
     static int answer;
     MainDialogSeamsCurrent().askThreeButtons = [](LViewHandle, const char*, const char*, const char*, const char*,
                                                   const char*) { return answer; };
