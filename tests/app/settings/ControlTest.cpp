@@ -1,6 +1,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,24 @@ using settingstest::Until;
 std::vector<std::string> g_failures;
 void RecordFailure(const char* heading, const char* detail) { g_failures.push_back(std::string(heading) + "|" + detail); }
 
-// A loopback socket bound to a port the system chose; listening when asked.
+// A loopback socket bound to a port; listening when asked. A port only held until the
+// engine takes it comes from below the ephemeral range (32768 and up): one the system
+// handed out could become another test's outgoing local port before the engine binds it.
 struct Port {
     explicit Port(bool listen) {
         fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        if (listen) {
+            bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        } else {
+            std::mt19937 random(std::random_device{}());
+            for (int attempt = 0; attempt < 200; ++attempt) {
+                address.sin_port = htons(uint16_t(20000 + random() % 12000));
+                if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+            }
+        }
         socklen_t length = sizeof address;
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
         number = ntohs(address.sin_port);
