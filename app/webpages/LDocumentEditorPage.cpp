@@ -265,6 +265,10 @@ void LDocumentEditorPage::LoadTexts(const LRecord& document, std::initializer_li
 }
 
 bool LDocumentEditorPage::ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock) {
+    return ValidateDateCustomer(business, dateMessage) && WebCheckPostedItems(*this, kWebItemRowBase, business, checkStock);
+}
+
+bool LDocumentEditorPage::ValidateDateCustomer(LProfile& business, const char* dateMessage) {
     char text[kShortTextSize];
     GetValueTrimmed(kInvoiceDateId, text);
     if (!InvoiceIsValidDateText(text)) {
@@ -276,8 +280,7 @@ bool LDocumentEditorPage::ValidateDateCustomerRows(LProfile& business, const cha
         SetError(kInvoiceCustomerId, "取引先名を入力してください。");
         return false;
     }
-    if (!ValidateCustomerName(business)) return false;
-    return WebCheckPostedItems(*this, kWebItemRowBase, business, checkStock);
+    return ValidateCustomerName(business);
 }
 
 bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
@@ -309,6 +312,14 @@ void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& cu
     if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
     if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
     customers.WriteRecord(customer);
+}
+
+void LDocumentEditorPage::SaveFormCustomer(LProfile& business) {
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    bool isNew = false;
+    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
 }
 
 void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {

@@ -66,6 +66,16 @@ struct LDocumentEditorKind {
     const char* const* types;  // the list types the editor carries into addresses, null-ended
 };
 
+// How a kind whose recording moves nothing but its own tables (quotes, credit notes)
+// records a working draft, and the addresses its editor sends the browser to after.
+struct LDocumentRecordingKind {
+    LRecordTable* (*recorded)(LProfile& profile);
+    bool (*recordDraft)(LProfile& profile, char* id260, bool keepDraft);
+    const char* notRecorded;
+    const char* itemsSavePath;  // "quoteitemssave"
+    const char* listPath;       // "quotelist"
+};
+
 class LDocumentEditorPage : public LWebRecordEditorPage {
 public:
     LDocumentEditorPage(LWebRequest& request, const LDocumentEditorKind& kind);
@@ -133,6 +143,8 @@ protected:
     // The checks of a record after the kind's own: a real date (dateMessage at 213), a
     // customer whose name fits a record, and the posted rows.
     bool ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock);
+    // The same without the rows, for a kind that checks more before them.
+    bool ValidateDateCustomer(LProfile& business, const char* dateMessage);
     // The customer's name fits a record (also for drafts).
     bool ValidateCustomerName(LProfile& business);
     // The form's customer: marked active when it exists, else bound with the form's
@@ -140,6 +152,26 @@ protected:
     // the form's addresses.
     bool OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew);
     void WriteFormCustomer(LRecordTable& customers, LRecord& customer);
+    // The form's customer made or updated with nothing of the kind's own.
+    void SaveFormCustomer(LProfile& business);
+
+    // The form into a document, for the kinds that save and record through the base.
+    virtual void StoreForm(LDocumentRecord& document, LProfile& business) {}
+    // The form into the stored document of id (false when there is none).
+    template <class Document>
+    bool StoreFormInto(LProfile& business, const char* id);
+    // The working draft, holding the form, kept as a draft; with newItems the browser
+    // goes on to the new-items question for the draft that survives.
+    template <class Document>
+    bool SaveFormAsDraft(LProfile& business, const char* work, bool newItems, const LDocumentRecordingKind& steps);
+    // The form recorded: a new document or an edited draft through the kind's recording
+    // (the edited draft goes; a failed recording keeps the working draft), an edited
+    // recorded document replaced in place. id260 receives the recorded id and the
+    // session forgets the edit.
+    template <class Document>
+    bool RecordForm(LProfile& business, const char* work, const LDocumentRecordingKind& steps, char* id260);
+    // After recording: the new-items question, the e-mail details (mail) or the list.
+    void RedirectAfterRecord(const LDocumentRecordingKind& steps, const char* id, bool newItems, bool mail);
 
     // The form's sales person (also into the SalesPerson table), addresses and whether
     // the goods go elsewhere, and the old-rate flag, into the document.
