@@ -24,7 +24,6 @@
 namespace {
 
 const char* const kCreditNoteTypes[] = {"recorded", "draft", "all", nullptr};
-const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
 // Applications are part of the digest: a note applied since it was opened is not
 // overwritten with its old lists.
@@ -126,19 +125,9 @@ void LCreditNotePropPage::Load() {
     if (made) {
     } else if (!given.IsEmpty()) {
         LCreditNoteRecord note;
-        if (!WebIsSafeDocumentId(given) || !ProfileFindCreditNote(business, note, given)) {
-            NothingToEdit("この貸方票は見つかりません。");
-            return;
-        }
-        if (!EditStored(business, note, given, draft)) return;
+        if (!EditGiven(business, given, note, draft, "この貸方票は見つかりません。")) return;
     } else {
-        if (!TakeWorkingDraft(business, draft)) return;
-        char date[32];
-        WebTodayDateText(date);
-        LRecord tax;
-        WebReadMiscRecord(business, "Tax", tax);
-        draft.record.SetString("Date", date);
-        draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+        if (!TakeDatedDraft(business, draft)) return;
         draft.record.SetString("Customer", "");
         Publish(draft);
         request.session.RemoveValue("oldid");
@@ -193,16 +182,12 @@ void LCreditNotePropPage::Build() {
                     "onchange=\"doChangeInvoice(this);\"");
     }
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
-                readOnly ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    WriteTaxChoice(readOnly);
     AddTextArea(kInvoiceAddressId, "取引先住所：", 3, 0);
     AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
     AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
     AddSpacer(1);
-    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, readOnly);
-    if (!readOnly) WriteAddRowButtons();
-    WriteTotalsBlock(tax, false);
-    AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteItemsAndTotals(business, tax, readOnly, false);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
@@ -211,9 +196,7 @@ void LCreditNotePropPage::Build() {
     data.AppendFormat("var bMakeFromInvoice = %s;\n", *request.session.GetValue("oldid", "") ? "false" : "true");
     data.Append(kPageScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    if (!readOnly) AppendRowCombos(data);
-    data.Append("testInput();generateRequestTax();}\n");
-    AppendScriptFormat("%s", data.GetText());
+    EndPageScript(data, readOnly);
 }
 
 void WebHandleCreditNoteProp(LWebRequest& request) {

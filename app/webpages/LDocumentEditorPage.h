@@ -100,9 +100,16 @@ protected:
     void NothingToEdit(const char* message);
     // The previous working draft dropped, a new one bound.
     bool TakeWorkingDraft(LProfile& business, LDocumentRecord& draft);
+    // TakeWorkingDraft dated today with the business's default tax choice, not yet
+    // published: the kind adds its own values first.
+    bool TakeDatedDraft(LProfile& business, LDocumentRecord& draft);
     // The stored document opened for editing: the working copy published, "oldid" and
     // "olddigest" kept.
     bool EditStored(LProfile& business, LDocumentRecord& stored, const char* id, LDocumentRecord& draft);
+    // EditStored for the request's id given, found by the kind; notFound above the form
+    // when it names no stored document.
+    bool EditGiven(LProfile& business, const char* given, LDocumentRecord& stored, LDocumentRecord& draft,
+                   const char* notFound);
     // The posted "id" is the session's working draft (work receives it); the message
     // otherwise.
     bool PostedWorkingDraft(LStringShortTemplate<char>& work);
@@ -186,6 +193,13 @@ protected:
     // The totals under the item table: subtotal, shipping when asked, the taxes, total.
     void WriteTotalsBlock(const LRecord& tax, bool shippingLine);
     void WriteAddRowButtons();
+    // The tax choice (123), disabled while the document is fixed.
+    void WriteTaxChoice(bool fixed);
+    // The item table, its add-row buttons unless fixed, the totals and the discount state.
+    void WriteItemsAndTotals(LProfile& business, const LRecord& tax, bool fixed, bool shippingLine);
+    // Ends EvOnLoad (the row combos unless fixed, the first check and tax request) and
+    // adds data as the page script.
+    void EndPageScript(LStringLongTemplate<char>& data, bool fixed);
     // The row values of the document as Load shows them; true when a line is discounted.
     bool LoadItemRowsFrom(LProfile& business, LDocumentRecord& document);
     // Text areas stored with CR LF lines; fields stored trimmed.

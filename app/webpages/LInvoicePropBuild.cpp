@@ -26,7 +26,6 @@ namespace {
 constexpr int kTaxChoicesMax = 32;
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
 const char* const kUseCaptions[] = {"[新規請求書]", "見積書", "注文書", "下書き請求書", nullptr};
-const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
 // The page's script: the live totals ask for the rows' totals with the header's tax
 // choices and shipping.
@@ -113,8 +112,7 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
     AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
-                fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    WriteTaxChoice(fixed);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
     WriteCustomFields(*this, fields.top, 510, 511, "Top");
@@ -138,10 +136,7 @@ void LInvoicePropPage::Build() {
     InvoiceLoadDocumentCustomFields(settings, draft.record, fields);
     WriteRenameChoices();
     WriteHeaderControls(business, tax, fields);
-    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
-    if (!fixed) WriteAddRowButtons();
-    WriteTotalsBlock(tax, true);
-    AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteItemsAndTotals(business, tax, fixed, true);
     WriteCustomFieldInputs(*this, fields.top, 'T');
     WriteCustomFieldInputs(*this, fields.bottom, 'B');
 
@@ -157,7 +152,5 @@ void LInvoicePropPage::Build() {
                       "createEditableSelect(document.getElementById(%d));"
                       "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);",
                       kInvoiceSalesPersonId, kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
-    if (!fixed) AppendRowCombos(data);
-    data.Append("testInput();generateRequestTax();}\n");
-    AppendScriptFormat("%s", data.GetText());
+    EndPageScript(data, fixed);
 }

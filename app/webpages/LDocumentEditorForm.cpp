@@ -1,0 +1,54 @@
+// The parts of the editors' Load and Build that every kind writes alike: a stored
+// document opened or a new working draft started, the tax choice, the item table with
+// its totals, and the end of the page script.
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/LDocumentEditorPage.h"
+#include "app/webpages/WebEditorItemTable.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+
+namespace {
+
+const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
+
+}  // namespace
+
+bool LDocumentEditorPage::EditGiven(LProfile& business, const char* given, LDocumentRecord& stored,
+                                    LDocumentRecord& draft, const char* notFound) {
+    if (!WebIsSafeDocumentId(given) || !kind.find(business, stored, given)) {
+        NothingToEdit(notFound);
+        return false;
+    }
+    return EditStored(business, stored, given, draft);
+}
+
+bool LDocumentEditorPage::TakeDatedDraft(LProfile& business, LDocumentRecord& draft) {
+    if (!TakeWorkingDraft(business, draft)) return false;
+    char date[32];
+    WebTodayDateText(date);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    draft.record.SetString("Date", date);
+    draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+    return true;
+}
+
+void LDocumentEditorPage::WriteTaxChoice(bool fixed) {
+    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
+                fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+}
+
+void LDocumentEditorPage::WriteItemsAndTotals(LProfile& business, const LRecord& tax, bool fixed, bool shippingLine) {
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
+    if (!fixed) WriteAddRowButtons();
+    WriteTotalsBlock(tax, shippingLine);
+    AddHiddenIntField("iDiscountFixed", discountRow);
+}
+
+void LDocumentEditorPage::EndPageScript(LStringLongTemplate<char>& data, bool fixed) {
+    if (!fixed) AppendRowCombos(data);
+    data.Append("testInput();generateRequestTax();}\n");
+    AppendScriptFormat("%s", data.GetText());
+}
