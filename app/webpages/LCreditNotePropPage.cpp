@@ -157,13 +157,11 @@ void LCreditNotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& note
 
 void LCreditNotePropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LCreditNoteRecord draft;
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     WriteCustomerControl(business, readOnly, true);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     if (readOnly) {
         char invoices[kShortTextSize];
         GetSelectText(kCreditNoteInvoiceId, invoices);

@@ -35,6 +35,10 @@ bool LDocumentEditorPage::TakeDatedDraft(LProfile& business, LDocumentRecord& dr
     return true;
 }
 
+void LDocumentEditorPage::WriteDateField() {
+    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+}
+
 void LDocumentEditorPage::WriteTaxChoice(bool fixed) {
     AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
                 fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");

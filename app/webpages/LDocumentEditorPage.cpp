@@ -212,7 +212,9 @@ void LDocumentEditorPage::Cancel() {
     ForgetAll();
 }
 
-bool LDocumentEditorPage::BeginForm(LProfile& business, LDocumentRecord& draft) {
+bool LDocumentEditorPage::BeginForm(LProfile& business, LRecord& tax, LDocumentRecord& draft) {
+    WebOpenSessionBusiness(request, business);
+    WebReadMiscRecord(business, "Tax", tax);
     LRecord options;
     WebReadMiscRecord(business, "Options", options);
     hideDiscount = options.GetBool("DontShowDiscountColumn", 1);

@@ -132,10 +132,13 @@ protected:
     // What selects the tab of the kind's list the editor returns to.
     void ReadType();
 
-    // The working draft the form edits (the request's "id"), opened; the form's head:
-    // styles, the editor scripts and the hidden fields. False without a working draft
-    // (the message above the form is all there is).
-    bool BeginForm(LProfile& business, LDocumentRecord& draft);
+    // The session's business and its tax settings, then the working draft the form edits
+    // (the request's "id") opened; the form's head: styles, the editor scripts and the
+    // hidden fields. False without a working draft (the message above the form is all
+    // there is).
+    bool BeginForm(LProfile& business, LRecord& tax, LDocumentRecord& draft);
+    // The date field (213).
+    void WriteDateField();
     // The page variables of editor.js with the discount state of the working draft.
     void AppendScriptData(LProfile& business, LStringLongTemplate<char>& data);
     // EvOnLoad's editable combos of the item rows.

@@ -92,7 +92,7 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddDropDown(kInvoiceUseNumberId, "番号：", noOptions, true,
                 fromSource || existing || fixed ? "disabled" : "onchange=\"generateRequestSelect();\"");
     AddTextFieldEx(kInvoiceOrderNumberId, "注文番号：", "readonly", 24);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
     AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
@@ -124,12 +124,10 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
 
 void LInvoicePropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LInvoiceRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     LCustomFieldLists fields;

@@ -215,18 +215,16 @@ void LOrderPropPage::LoadItemRows(LProfile& business, LDocumentRecord& order) { 
 
 void LOrderPropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LOrderRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     char ownQuote[kShortTextSize];
     draft.record.GetString("QuoteNumber", "", ownQuote);
     draft.record.Close();
     WriteRenameChoices();
     WriteCustomerControl(business, fixed);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     if (fixed) {
         AddTextFieldEx(kInvoiceOrderNumberId, "見積書番号：", "readonly", 24);
     } else {

@@ -86,15 +86,13 @@ void LQuotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& quote) { 
 
 void LQuotePropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LQuoteRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     WriteRenameChoices();
     WriteCustomerControl(business, readOnly);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteTaxChoice(readOnly);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
