@@ -182,8 +182,7 @@ void LCreditNotePropPage::Build() {
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteTaxChoice(readOnly);
     AddTextArea(kInvoiceAddressId, "取引先住所：", 3, 0);
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     AddSpacer(1);
     WriteItemsAndTotals(business, tax, readOnly, false);
 

@@ -39,6 +39,11 @@ void LDocumentEditorPage::WriteDateField() {
     AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
 }
 
+void LDocumentEditorPage::WriteNotes() {
+    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
+    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+}
+
 void LDocumentEditorPage::WriteTaxChoice(bool fixed) {
     AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
                 fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");

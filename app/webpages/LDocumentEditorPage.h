@@ -139,6 +139,8 @@ protected:
     bool BeginForm(LProfile& business, LRecord& tax, LDocumentRecord& draft);
     // The date field (213).
     void WriteDateField();
+    // The notes (155) and internal notes (156).
+    void WriteNotes();
     // The page variables of editor.js with the discount state of the working draft.
     void AppendScriptData(LProfile& business, LStringLongTemplate<char>& data);
     // EvOnLoad's editable combos of the item rows.

@@ -116,8 +116,7 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
     WriteCustomFields(*this, fields.top, 510, 511, "Top");
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     WriteCustomFields(*this, fields.bottom, 512, 513, "Bottom");
     AddSpacer(1);
 }

@@ -250,8 +250,7 @@ void LOrderPropPage::Build() {
     WriteTaxChoice(fixed);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     AddSpacer(1);
     WriteItemsAndTotals(business, tax, fixed, false);
 

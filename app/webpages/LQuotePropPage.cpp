@@ -97,8 +97,7 @@ void LQuotePropPage::Build() {
     WriteTaxChoice(readOnly);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     AddSpacer(1);
     WriteItemsAndTotals(business, tax, readOnly, false);
 
