@@ -40,16 +40,8 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/creditnotemainweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-// The submit buttons follow the date, the rows and whether the note may change; the
-// live totals ask with the note's tax choice; choosing an invoice for a new note makes
-// the note from it.
-constexpr const char* kPageScript =
-    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
-    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
-    "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
-    "enableSubmitButtons();}\n"
-    "function generateRequestTax() {var t = document.getElementById(123);"
-    "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n"
+// Choosing an invoice for a new note makes the note from it.
+constexpr const char* kInvoiceChoiceScript =
     "function doChangeInvoice(obj) {if (!bMakeFromInvoice || obj.selectedIndex <= 0) return;"
     "var type = document.getElementsByName('type')[0];"
     "location.href = 'creditnoteprop?type=' + encodeURIComponent(type ? type.value : 'recorded') + '&invoiceid=' + "
@@ -191,7 +183,8 @@ void LCreditNotePropPage::Build() {
     if (applied) data.Append("bAllowEditing = false;\n");
     // Only a new note is made from the invoice chosen; an edited one keeps its own lines.
     data.AppendFormat("var bMakeFromInvoice = %s;\n", *request.session.GetValue("oldid", "") ? "false" : "true");
-    data.Append(kPageScript);
+    AppendDateRowsScript(data);
+    data.Append(kInvoiceChoiceScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
     EndPageScript(data, readOnly);
 }

@@ -56,6 +56,16 @@ void LDocumentEditorPage::WriteItemsAndTotals(LProfile& business, const LRecord&
     AddHiddenIntField("iDiscountFixed", discountRow);
 }
 
+void LDocumentEditorPage::AppendDateRowsScript(LStringLongTemplate<char>& data) {
+    data.Append(
+        "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
+        "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
+        "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
+        "enableSubmitButtons();}\n"
+        "function generateRequestTax() {var t = document.getElementById(123);"
+        "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n");
+}
+
 void LDocumentEditorPage::EndPageScript(LStringLongTemplate<char>& data, bool fixed) {
     if (!fixed) AppendRowCombos(data);
     data.Append("testInput();generateRequestTax();}\n");

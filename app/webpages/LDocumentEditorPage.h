@@ -202,6 +202,10 @@ protected:
     void WriteTaxChoice(bool fixed);
     // The item table, its add-row buttons unless fixed, the totals and the discount state.
     void WriteItemsAndTotals(LProfile& business, const LRecord& tax, bool fixed, bool shippingLine);
+    // The page script of a kind without terms or shipping: the submit buttons follow the
+    // date, the rows and whether the document may change; the live totals ask with the
+    // tax choice only.
+    void AppendDateRowsScript(LStringLongTemplate<char>& data);
     // Ends EvOnLoad (the row combos unless fixed, the first check and tax request) and
     // adds data as the page script.
     void EndPageScript(LStringLongTemplate<char>& data, bool fixed);

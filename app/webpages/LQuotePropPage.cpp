@@ -30,16 +30,6 @@ const LDocumentEditorKind kQuoteEditorKind = {
     QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
     "見積書を保存できませんでした。", kQuoteTypes};
 
-// The page's script: the submit buttons follow the date and the rows; the live totals
-// ask with the quote's tax choice only (a quote has no shipping).
-constexpr const char* kPageScript =
-    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
-    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
-    "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
-    "enableSubmitButtons();}\n"
-    "function generateRequestTax() {var t = document.getElementById(123);"
-    "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n";
-
 }  // namespace
 
 LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kQuoteEditorKind) {
@@ -103,7 +93,7 @@ void LQuotePropPage::Build() {
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
-    data.Append(kPageScript);
+    AppendDateRowsScript(data);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
     EndPageScript(data, readOnly);
 }
