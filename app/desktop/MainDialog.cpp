@@ -6,15 +6,20 @@
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/UpdateCheck.h"
+#include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
+#include "app/shell/CommandLineOptions.h"
+#include "app/shell/MainCommandTable.h"
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindowPeer.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LLaunchAgent.h"
 #include "framework/platform/LRectangle.h"
 #include "framework/web/LApiCommandLine.h"
@@ -27,15 +32,28 @@ void NotAvailable(const char* what) {
     LLogProgram().WriteLine(what, kLogWarning);
 }
 
-void NoStartUpInitialisation(MainDialog&) {}
+void RunStartUpInitialisation(MainDialog& dialog) { dialog.RunStartUpInitialisation(); }
+
+int AskThreeButtons(LViewHandle owner, const char* text, const char* caption, const char* first, const char* second,
+                    const char* third) {
+    return LMessageBoxThreeButtons(owner, text, caption, first, third, second);
+}
 
 // The engine's command-line service answers what it knows; the program log keeps a
 // line per command line so that a hand-over can be followed.
-void RunCommandLine(MainDialog&, const char* const* args, int count) {
+void RunCommandLine(MainDialog& dialog, const char* const* args, int count) {
     std::string line = "Command line:";
     for (int i = 0; i < count; i++) line += std::string(" \"") + args[i] + "\"";
     LLogProgram().WriteLine(line.c_str(), kLogNormal);
     if (count < 2) return;
+    // The document imports first; what they do not know goes to the engine's service.
+    char answer[kCommandLineReplySize] = "";
+    if (dialog.GetProfile()) {
+        int status = dialog.RunCommandLineOptions(count - 1, args + 1, answer);
+        std::string done = std::string("Command line reply: ") + answer + " (" + std::to_string(status) + ")";
+        LLogProgram().WriteLine(done.c_str(), kLogNormal);
+        if (status == 0) return;
+    }
     char reply[8192] = "";
     int result = 0;
     HandleApiCommandLine(count - 1, args + 1, reply, &result);
@@ -52,8 +70,9 @@ void RunAgentStartUpSteps(bool firstRun) {
     WebAccessStartUpAgentSteps(firstRun, CreateServiceMarker, ServiceDisabledMarkerExists);
 }
 
-constexpr MainDialogSeams kDefaults = {NoStartUpInitialisation, RunCommandLine,           ShowOptionsDialog,
-                                       NoPreStart,              CheckForUpdatesAtStartup, RunAgentStartUpSteps};
+constexpr MainDialogSeams kDefaults = {RunStartUpInitialisation, RunCommandLine,  ShowOptionsDialog,   NoPreStart,
+                                       CheckForUpdatesAtStartup, AskThreeButtons, AgentIsRunning,
+                                       RunAgentStartUpSteps};
 MainDialogSeams g_seams = kDefaults;
 
 const char* const kHelpLinkTitles[] = {kApplicationHelpLinks[0].title};
@@ -68,13 +87,6 @@ bool MainDialogPreferenceIsSet(const char* section, const char* key) {
 
 MainDialogSeams& MainDialogSeamsCurrent() { return g_seams; }
 void MainDialogSeamsReset() { g_seams = kDefaults; }
-
-MainDialog::MainDialog() {
-    helpLinks.table = kApplicationHelpLinks;
-    helpLinks.count = 1;
-}
-
-MainDialog::~MainDialog() { LaunchHandoffSetTarget(nullptr); }
 
 bool MainDialog::StartUp() {
     // The single-instance hand-over ran before the toolkit started. The operating
@@ -116,7 +128,7 @@ bool MainDialog::MainWindowIsMiniaturized() { return IsAlive() && GetWindowManag
 
 void MainDialog::HandleCommandLine(const char* const* args, int count) { g_seams.commandLine(*this, args, count); }
 
-void MainDialog::OnCommand(int id, int extraDetail) {
+void MainDialog::RunOwnCommand(int id, int extraDetail) {
     if (HandleWebCommand(id) || helpLinks.HandleHelpLink(id)) return;
     switch (id) {
     case 98:
@@ -178,11 +190,15 @@ void MainDialog::HideToBackground() {
 
 void MainDialog::BeforeTeardown() {
     // The agent serves the web pages once the window has gone.
+    // The engine's stop progress shows over this window while it still stands.
+    if (m_links) EngineProgressSetOwner(GetViewHandle());
     m_agentRanAtClose = IsHelperAgentRunning();
     if (m_agentRanAtClose) WebServerDisableIfEnabled();
 }
 
 void MainDialog::AfterTeardown() {
+    if (m_links) EngineProgressSetOwner(0);
+    ReleaseLinks();
     RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);
     // Quit by the session's end before the thanks page was ever shown: start once at
     // the next log-in to show it.

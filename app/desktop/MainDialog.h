@@ -4,6 +4,7 @@
 // and runs the start-up and the orderly quit around the framework main window. The
 // windows and the business data that fill it are added by later steps through the
 // start-up hook. Main thread.
+#include <memory>
 #include <string>
 
 #include "app/desktop/LAboutBox.h"
@@ -13,6 +14,7 @@
 
 class SingleInstanceListener;
 class MainDialog;
+class LProfile;
 
 // What the main window hands to parts of the program that are not built yet, and what
 // tests watch. Every default says what is missing and does nothing.
@@ -27,6 +29,11 @@ struct MainDialogSeams {
     bool (*preStart)();
     // The update check at start; false ends the start.
     bool (*updateCheckAtStart)(bool osCheckRequired);
+    // A question with three buttons over owner; 1, 2 or 3.
+    int (*askThreeButtons)(LViewHandle owner, const char* text, const char* caption, const char* first,
+                           const char* second, const char* third);
+    // Whether this installation's background agent runs (the close question).
+    bool (*agentRunning)();
     // The background engine's agent steps of the start (first run: the service marker
     // made and a running agent removed; another version's agent removed; the agent
     // installed; the stored web-server switch applied).
@@ -83,13 +90,42 @@ public:
     // Pops the toolbar's share menu up under its drop-down item 9303.
     void ShowShareMenu();
 
+    // --- the business, its commands and the window's parts (MainDialogWiring.cpp)
+    // The start-up initialisation: the active business, menus, toolbar, status bar,
+    // timers and the engine link. False when the user may not run the program.
+    bool RunStartUpInitialisation();
+    // "会社概要：<company> (<currency>) " in status-bar part 1.
+    void UpdateCompanyTitle();
+    // The record-list entries of the explorer bar (none until it exists).
+    void UpdateListItemStates();
+    // Menu items and toolbar buttons enabled for the actions whose windows exist.
+    void UpdateCommandStates();
+    // The command line of a second start or of the command-line service; 0 or -1.
+    int RunCommandLineOptions(int count, const char* const* args, char* reply260);
+    // Sync engine codes 400–503.
+    void OnSyncNotify(int code, const char* data);
+    bool OnCancel() override;
+    void OnResize(int clientWidth, int clientHeight) override;
+    // The web access page was saved: the web server restarts (timer 9) shortly.
+    void OnWebSettingsChanged();
+    // A right click on the status bar: the status menu.
+    void ShowStatusMenu();
+    void OnRightClick(int x) override;
+    LProfile* GetProfile() { return m_profile.get(); }
+
     LAboutBox aboutBox;
     LHelpLinks helpLinks;
     std::string pendingLaunchText;
 
 private:
+    // The commands of the window itself (not of the business tables).
+    void RunOwnCommand(int id, int extraDetail);
+    void ReleaseLinks();
     SingleInstanceListener* m_listener = nullptr;
     void (*m_closed)(void* context) = nullptr;
     void* m_closedContext = nullptr;
     bool m_agentRanAtClose = false;
+    struct Links;
+    std::unique_ptr<LProfile> m_profile;
+    std::unique_ptr<Links> m_links;
 };

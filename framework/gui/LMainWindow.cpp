@@ -192,7 +192,10 @@ bool LMainWindow::KeyMonitor::OnMonitoredKey(const LKey& key, bool down, bool re
 }
 
 void LMainWindow::OnResize(int clientWidth, int clientHeight) {
-    int y = LWindowGetContentTopInset(GetViewHandle());
+    // The client size counts the toolbar's band, but the main window's toolbar stands
+    // above its content: the status bar belongs at the bottom of what is left.
+    clientHeight -= LWindowGetContentTopInset(GetViewHandle());
+    int y = 0;
     LayoutStatusBar(GetViewHandle(), &clientWidth, &clientHeight);
     int x = 0;
     infoBar.ReserveSpace(x, y, clientWidth, clientHeight);

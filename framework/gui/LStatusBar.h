@@ -47,6 +47,8 @@ public:
     int PartAt(int x) const;
     // A click at x runs the part's command on the window at once (none for -1).
     void OnClick(int x);
+    // A right click anywhere on the bar (the owner's menu); nothing by default.
+    virtual void OnRightClick(int x) {}
     // The tip of the part under x ("" for none or past the last part).
     const char* TipAt(int x) const;
     // Over a part with a tip, that tip becomes the bar's tool tip; over a part without

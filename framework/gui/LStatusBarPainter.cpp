@@ -27,6 +27,8 @@ void LStatusBarPainter::OnMouseMove(int x, int y) { m_bar->ShowTipAt(x); }
 
 void LStatusBarPainter::OnLButtonUp(int x, int y) { m_bar->OnClick(x); }
 
+void LStatusBarPainter::OnRButtonDown(int x, int y) { m_bar->OnRightClick(x); }
+
 void LStatusBarPainter::OnSize() { m_bar->LayoutParts(); }
 
 void LStatusBarPainter::OnBackingScaleChanged(double scale) {

@@ -14,6 +14,7 @@ public:
     void OnMouseMove(int x, int y) override;
     void OnLButtonDown(int x, int y) override {}
     void OnLButtonUp(int x, int y) override;
+    void OnRButtonDown(int x, int y) override;
     void OnSize() override;
     void OnBackingScaleChanged(double scale) override;
     void Paint(LPaintContext& context) override;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <functional>
 #include <dirent.h>
@@ -22,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "support/SourceDir.h"
 #include "support/window/WindowTestSupport.h"
 #include "support/TempDir.h"
@@ -188,15 +191,25 @@ struct DesktopProgram : testing::Test {
 }  // namespace
 
 TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
+    // The business the status bar names.
+    std::string shared = program.home + "/data/Orvanta/Shared";
+    std::filesystem::create_directories(shared + "/Misc");
+    LRecordTable misc;
+    misc.OpenFolder(shared.c_str(), "Misc");
+    LRecord company;
+    misc.OpenOrCreateRecord(company, "Company");
+    company.SetString("Name", "テスト商事");
+    ASSERT_TRUE(misc.WriteRecord(company));
     Window window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
     // The background agent installed at the first start is the entry program, which
     // serves "-service".
     EXPECT_EQ(testsupport::ReadFile(program.home + "/data/Solquen/Orvanta/OrvantaAgent").size(),
               testsupport::ReadFile(ORVANTA_EXECUTABLE).size());
-    // The program's own window is the picture the in-process window gives.
-    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowEmpty")); }, 5000));
-    EXPECT_TRUE(windowtest::MatchesGoldenX11(window, "MainWindowEmpty"));
+    // The program's own window: the seven menus, the toolbar with the items whose
+    // windows are missing greyed, and the status bar with the product and the business.
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowStarted")); }, 5000));
+    EXPECT_TRUE(windowtest::MatchesGoldenX11(window, "MainWindowStarted"));
     // A command line goes to the first instance, whole, and the second one ends.
     pid_t second = program.Start({"a", "b c"});
     EXPECT_EQ(WaitForExit(second, 10000), 0);
@@ -288,4 +301,23 @@ TEST_F(DesktopProgram, CtrlQEndsTheProgramAndTheNextStartTakesThePlacement) {
     ASSERT_NE(window, 0u) << program.Log();
     EXPECT_TRUE(WaitFor([&] { return Geometry(window) == std::vector<int>{300, 250, 900, 620}; }, 5000))
         << Geometry(window)[0] << "," << Geometry(window)[1] << " " << Geometry(window)[2] << "x" << Geometry(window)[3];
+}
+
+TEST_F(DesktopProgram, ASecondStartWithAnInvoiceFileRecordsItInTheFirstAndDeletesTheFile) {
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    std::string file = dir.Path() + "/f.xml";
+    testsupport::WriteFile(file, "<invoice><customer>新顧客</customer><items></items></invoice>");
+    pid_t second = program.Start({"--createinvoice", file, "--deleteimportfile"});
+    EXPECT_EQ(WaitForExit(second, 10000), 0);
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find("Command line reply: OK (0)") != std::string::npos; }, 10000))
+        << program.Log();
+    EXPECT_NE(program.Log().find("Recorded invoice "), std::string::npos) << program.Log();
+    EXPECT_NE(access(file.c_str(), F_OK), 0) << "the imported file is still there";
+    // A file the import refuses stays, and the first instance keeps running.
+    testsupport::WriteFile(file, "<invoice><customer></customer><items></items></invoice>");
+    pid_t refused = program.Start({"--createinvoice", file, "--deleteimportfile"});
+    EXPECT_EQ(WaitForExit(refused, 10000), 0);
+    EXPECT_EQ(access(file.c_str(), F_OK), 0);
+    EXPECT_EQ(WaitForExit(first, 0), -1) << "the first instance ended";
 }

@@ -13,13 +13,19 @@
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
+#include "app/records/LProfile.h"
+#include "app/settings/WebAccessShell.h"
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/AppleEvents.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LSettings.h"
+#include "framework/gui/LPreferencesDialog.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LLaunchAgent.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LDesktopServices.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
@@ -54,8 +60,11 @@ struct MainWindowFixture : testing::Test {
     testsupport::ScopedUserHome home;
     std::unique_ptr<MainDialog> dialog;
     bool closed = false;
+    // The business half of the window (menus, toolbar, status bar, commands).
+    bool wired = false;
 
     void SetUp() override {
+        if (!wired) MainDialogSeamsCurrent().startUpInitialisation = [](MainDialog&) {};
         LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
         // The update service is never asked from a test; the agent installed at start
         // is a small program, not this one.
@@ -352,4 +361,120 @@ TEST_F(MainWindowFixture, PreferencesOpenTheOptionsDialogOverTheWindow) {
     EXPECT_NE(shown, nullptr);
     EXPECT_EQ(parent, dialog.get());
     EXPECT_TRUE(dialog->IsAlive());
+}
+
+namespace {
+
+// The window with its business half: the command tables, the status bar, the close
+// question and the status menu.
+struct WiredWindowFixture : MainWindowFixture {
+    WiredWindowFixture() { wired = true; }
+};
+
+// Runs inspect on the first popup menu shown, then closes it (the popup tracks in a
+// loop of its own).
+struct PopupWatch {
+    std::vector<std::string> items;  // title, "-" for a separator, "*" in front when checked
+    static gboolean Inspect(gpointer self) {
+        auto* watch = static_cast<PopupWatch*>(self);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+            if (!child || !GTK_IS_MENU(child) || !gtk_widget_get_visible(child)) continue;
+            GList* children = gtk_container_get_children(GTK_CONTAINER(child));
+            int index = 0;
+            for (GList* c = children; c; c = c->next, index++) {
+                GtkWidget* item = GTK_WIDGET(c->data);
+                if (GTK_IS_SEPARATOR_MENU_ITEM(item)) {
+                    watch->items.push_back("-");
+                    continue;
+                }
+                char title[260] = "";
+                LCocoaMenuImpl::GetItemTitleAtIndex(child, index, title);
+                bool checked = GTK_IS_CHECK_MENU_ITEM(item) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item));
+                watch->items.push_back((checked ? "*" : "") + std::string(title));
+            }
+            g_list_free(children);
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(child));
+        }
+        g_list_free(windows);
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
+    std::vector<std::string> menus = MenuTitles(Bar());
+    EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "Orvanta ", "報告書", "表示", "ツール", "ウインドウ", "ヘルプ"}));
+    // Items whose windows do not exist yet are greyed, on the toolbar and in the menus.
+    EXPECT_FALSE(dialog->IsItemEnabled(1001));
+    EXPECT_FALSE(dialog->IsItemEnabled(103));
+    EXPECT_TRUE(dialog->IsItemEnabled(1015));
+    EXPECT_FALSE(dialog->MenuIsItemEnabled(1001));
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1413));
+    EXPECT_STREQ(dialog->GetPart(0).text, "Orvanta 12.17");
+    // The company caption follows the business's records.
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    LRecordTable misc;
+    misc.OpenFolder(dialog->GetProfile()->dataFolder, "Misc");
+    LRecord company;
+    misc.OpenOrCreateRecord(company, "Company");
+    company.SetString("Name", "テスト商事");
+    misc.WriteRecord(company);
+    dialog->UpdateCompanyTitle();
+    EXPECT_STREQ(dialog->GetPart(1).text, "会社概要：テスト商事 (円) ");
+}
+
+TEST_F(WiredWindowFixture, OptionsCommandsOpenTheWebAccessPage) {
+    for (int command : {1015, kCommandPreferences}) {
+        std::string title;
+        LWindow* parent = nullptr;
+        AnswerModalWhenShown([&](LWindow* window) {
+            auto* manager = static_cast<LMacWindowManager*>(window->GetWindowManager());
+            title = gtk_window_get_title(manager->GetGtkWindow()) ?: "";
+            if (title == "Orvantaの環境設定") {
+                auto* options = static_cast<LPreferencesDialog*>(window);
+                // The web access page is the one with the web server's switch.
+                LPreferencesPage* page = options->GetPage(options->GetCurrentPage());
+                if (page && page->HasControl(10002)) title += "/Webアクセス";
+            }
+            parent = window->GetParentWindow();
+            window->EndDialog(kCommandCancel);
+        });
+        dialog->SendCommandToSelf(command);
+        EXPECT_EQ(title, "Orvantaの環境設定/Webアクセス") << command;
+        EXPECT_EQ(parent, dialog.get()) << command;
+    }
+}
+
+TEST_F(WiredWindowFixture, ARightClickOnTheStatusBarOpensTheStatusMenu) {
+    PopupWatch watch;
+    g_timeout_add(200, PopupWatch::Inspect, &watch);
+    dialog->OnRightClick(10);
+    const WebAccessMenuItem* tray = TrayMenuItems();
+    ASSERT_EQ(watch.items.size(), 4u);
+    EXPECT_EQ(watch.items, (std::vector<std::string>{"*Orvanta 請求書作成ソフトを起動 ", "-", "終了 (トレイにしまう)", "終了（切にする）"}));
+    EXPECT_EQ(tray[0].command, 1601);
+    EXPECT_EQ(tray[2].command, 802);
+    EXPECT_EQ(tray[3].command, 801);
+}
+
+TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheBackground) {
+    MainDialogSeamsCurrent().agentRunning = [] { return true; };
+    static int answer;
+    MainDialogSeamsCurrent().askThreeButtons = [](LViewHandle, const char*, const char*, const char*, const char*,
+                                                  const char*) { return answer; };
+    // 2: stay; 1: the window hides and the program goes on; 3: the program ends.
+    answer = 2;
+    EXPECT_FALSE(dialog->RequestQuit());
+    EXPECT_TRUE(dialog->IsVisible());
+    answer = 1;
+    EXPECT_FALSE(dialog->RequestQuit());
+    PumpUntilIdle();
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_FALSE(closed);
+    answer = 3;
+    EXPECT_TRUE(dialog->RequestQuit());
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
 }

@@ -1,0 +1,341 @@
+// The main window's business half: the active business, the command tables, the
+// command line of second starts, the close question, the layout and the engine link.
+#include <cstdio>
+#include <cstring>
+
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/install/OpenURL.h"
+#include "app/records/LProfile.h"
+#include "app/settings/EngineProgress.h"
+#include "app/settings/OptionsDialog.h"
+#include "app/settings/WebAccessOptionsPage.h"
+#include "app/settings/WebAccessShell.h"
+#include "app/shell/CommandLineOptions.h"
+#include "app/shell/EngineLink.h"
+#include "app/shell/WebLinks.h"
+#include "app/shell/MainCommandTable.h"
+#include "app/shell/MainStartup.h"
+#include "app/shell/MainWindowStatus.h"
+#include "app/shell/XmlDocumentImport.h"
+#include "framework/core/LLog.h"
+#include "framework/core/LSystem.h"
+#include "framework/core/LTimerMap.h"
+#include "framework/gui/LMessageBox.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LEngineProxy.h"
+#include "framework/web/LWebServerControl.h"
+
+namespace {
+
+// The actions whose windows exist; the others stay greyed.
+bool ActionHasWindow(MainAction action) {
+    switch (action) {
+    case MainAction::Options:
+    case MainAction::WebAccess:
+    case MainAction::NoLogo:
+    case MainAction::HelpLink:
+    case MainAction::HideWindow:
+    case MainAction::WakeItemSync:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ShowFailure(const char* text) { LMessageBoxOKNoOwner(text, "Orvanta"); }
+
+}  // namespace
+
+struct MainDialog::Links : MainStartupHost,
+                           MainCommandTarget,
+                           CommandLineHost,
+                           XmlImportHost,
+                           CloseRequestTarget,
+                           SyncNotifyTarget,
+                           LEngineNotifyHandler,
+                           LTimerReceiver {
+    explicit Links(MainDialog& d) : d(d), web(d, timers), engineProxy(this), timers(this) {}
+
+    // The web access command's questions and dialogs over the main window.
+    struct WebHost : WebAccessCommandHost {
+        WebHost(MainDialog& d, LTimerMap& timers) : d(d), timers(timers) {}
+        MainDialog& d;
+        LTimerMap& timers;
+        bool Ask(const char* text, const char* caption, const char* yes, const char* no) override {
+            return LMessageBoxYesNo(d.GetViewHandle(), text, caption, yes, no);
+        }
+        void SetTimer(int id, int ms) override { timers.SetTimer(id, unsigned(ms)); }
+        void UpdateExplorerBarStates() override {}
+        bool OpenOptionsDialog(int page) override { return ::OpenOptionsDialog(d.GetViewHandle(), page); }
+        void CountUse(const char*) override {}
+    };
+
+    MainDialog& d;
+    WebHost web;
+    LEngineProxy engineProxy;
+    LTimerMap timers;
+    char dataFolder[260] = "";
+
+    // --- MainStartupHost
+    bool IsAdministrator() override { return LUserIsAdmin(); }
+    void ShowMessage(const char* text, const char* caption) override {
+        LMessageBoxOK(d.GetViewHandle(), text, caption);
+    }
+    void PostQuit() override { d.PostCommand(kCommandQuitContinues); }
+    void BuildMenuBar(const LMenuTemplateEntry* menu, size_t count, const LKeyToCommandMap* keys,
+                      size_t keyCount) override {
+        d.LMainWindow::BuildMenuBar(menu, int(count), keys, keyCount);
+    }
+    void AddHelpLinks(const MainHelpLink* links, size_t count) override {
+        const char* titles[8];
+        size_t n = count < 8 ? count : 8;
+        for (size_t i = 0; i < n; i++) titles[i] = links[i].title;
+        d.LMainWindow::AddHelpLinks(titles, int(n));
+    }
+    void CreateToolBar(const LToolBarItem* items, size_t count, const LKeyToCommandMap* keys,
+                       size_t keyCount) override {
+        // The toolbar takes its band from the window's frame, which stays as placed.
+        int x = 0, y = 0, width = 0, height = 0;
+        d.GetWindowPosPixels(&x, &y);
+        d.GetWindowSizePixels(&width, &height);
+        d.CreateWithShareMenu(&d, items, count, keys, keyCount);
+        d.SetWindowRect(x, y, width, height);
+        d.SetDropDownCommand(103, 103);
+        d.SetDropDownCommand(3000, 3000);
+        d.UpdateToolBarMenuTitle();
+        // The toolbar takes the top of the content: the status bar moves down with it.
+        int w = 0, h = 0;
+        d.GetClientSizePixels(&w, &h);
+        d.OnResize(w, h);
+    }
+    // The explorer bar and the home diagram come with their own windows.
+    void CreateExplorerBar() override {}
+    void SetExplorerItemVisible(int, bool) override {}
+    void BuildHomeDiagram() override {}
+    void AttachInterWindowHandler() override {}
+    void UpdateTitle() override { d.LMainWindow::UpdateTitle(""); }
+    int ClientWidth() override {
+        int w = 0, h = 0;
+        d.GetClientSizePixels(&w, &h);
+        return w;
+    }
+    void SetStatusBar(const MainStatusBarParts& parts, const char* product, const char* version) override {
+        SetStatusParts(parts);
+        char text[260];
+        snprintf(text, sizeof text, "%s %s", product, version);
+        d.SetPartText(text, 0);
+        d.SetPartCommand(1, 1007);
+    }
+    void SetTimer(int id, int milliseconds) override { timers.SetTimer(id, unsigned(milliseconds)); }
+    void UpdateListItemStates() override { d.UpdateListItemStates(); }
+    void ConnectEngineLink() override { ::ConnectEngineLink(engineProxy); }
+    void StartTemplateThumbnails() override {}
+    void StartDeviceSync() override {}
+    void StartAutomatedEmail() override {}
+
+    // --- MainCommandTarget
+    bool IsActionAvailable(MainAction action) override { return ActionHasWindow(action); }
+    void RunAction(MainAction action, int command, int detail) override {
+        switch (action) {
+        case MainAction::Options:
+            ::OpenOptionsDialog(d.GetViewHandle(), 0);
+            break;
+        case MainAction::WebAccess:
+            OpenWebAccess(web);
+            break;
+        case MainAction::HideWindow:
+            HideMainWindow();
+            break;
+        default:
+            break;
+        }
+    }
+    void Refresh(unsigned what) override {
+        if (what & kRefreshCompanyTitle) d.UpdateCompanyTitle();
+        if (what & kRefreshListStates) d.UpdateListItemStates();
+    }
+    void DefaultCommand(int command, int detail) override { d.RunOwnCommand(command, detail); }
+    bool HandleHelpLink(int command) override { return d.helpLinks.HandleHelpLink(command); }
+    bool IsItemSyncRunning() override { return false; }
+    void WakeItemSync() override {}
+    void HideMainWindow() override { d.LMainWindow::OnCommand(LFourCharCode("clos"), 0); }
+    const char* ActiveDataFolder() override { return d.m_profile ? d.m_profile->dataFolder : ""; }
+    void RestartInventorySync() override {}
+
+    // --- CommandLineHost and XmlImportHost
+    void BringApplicationToFront() override { ::BringApplicationToFront(); }
+    bool ImportInvoices(const char* path) override {
+        return d.m_profile && ImportInvoicesFromXml(path, *d.m_profile, *this);
+    }
+    bool ImportOrders(const char* path) override { return d.m_profile && ImportOrdersFromXml(path, *d.m_profile, *this); }
+    void UpdateStates() override { d.UpdateListItemStates(); }
+    void ShowImportMessage(const char* caption, const char* text) override {
+        LMessageBoxOK(d.GetViewHandle(), text, caption);
+    }
+    void OpenRecordedDocument(XmlDocumentKind kind, const char* id) override {
+        // The document windows are not there yet: the log says what was recorded.
+        char line[400];
+        snprintf(line, sizeof line, "Recorded %s %s", kind == XmlDocumentKind::Invoice ? "invoice" : "order", id);
+        LLogProgram().WriteLine(line, kLogNormal);
+    }
+
+    // --- CloseRequestTarget
+    // Only this installation's agent (its own program under this data folder) counts:
+    // an agent process of another home is not the one the window would leave running.
+    bool IsHelperAgentRunning() override { return MainDialogSeamsCurrent().agentRunning(); }
+    int Ask(const char* text, const char* caption, const char* first, const char* second,
+            const char* third) override {
+        return MainDialogSeamsCurrent().askThreeButtons(d.GetViewHandle(), text, caption, first, second, third);
+    }
+
+    // --- SyncNotifyTarget (device sync is not built: nothing sends these codes yet)
+    void SendUserNotification(const char* title, const char* text, int timeout) override {
+        d.ShowNotification(text, title, timeout);
+    }
+    void SetSyncDoneSignal() override {}
+    void SetStatusText(int part, const char* text) override { d.SetPartText(text, part); }
+    void SetStatusParts(const MainStatusBarParts& parts) override { d.SetPartWidths(parts.count, parts.ends); }
+    void RefreshAfterSync() override {
+        d.UpdateCompanyTitle();
+        d.UpdateListItemStates();
+        if (d.m_profile) LoadRegionalOptions(*d.m_profile);
+    }
+    void StopSyncEngine() override {}
+    void RestartSyncEngine() override {}
+    int Ask(const char* text, const char* caption, const char* first, const char* second) override {
+        return LMessageBoxYesNo(d.GetViewHandle(), text, caption, first, second) ? 1 : 2;
+    }
+
+    // --- engine notices and timers
+    void OnEngineNotify(int code, const void*, size_t) override {
+        WebAccessOnEngineNotify(&engineProxy, code, d.GetViewHandle());
+    }
+    void OnTimer(int id) override {
+        switch (id) {
+        case 2:
+            WebAccessOnApplyStateTimer();
+            break;
+        case 9:
+            WebAccessRestartWebServer(&engineProxy);
+            break;
+        case 12:
+            WebAccessOnOpenStartPageTimer(OpenURL, ShowFailure);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+MainDialog::MainDialog() {
+    helpLinks.table = kApplicationHelpLinks;
+    helpLinks.count = 1;
+}
+
+MainDialog::~MainDialog() {
+    LaunchHandoffSetTarget(nullptr);
+    ReleaseLinks();
+}
+
+void MainDialog::OnCommand(int id, int extraDetail) {
+    if (m_links) {
+        DispatchMainCommand(*m_links, id, extraDetail);
+        return;
+    }
+    RunOwnCommand(id, extraDetail);
+}
+
+bool MainDialog::RunStartUpInitialisation() {
+    m_profile = std::make_unique<LProfile>();
+    m_links = std::make_unique<Links>(*this);
+    EngineProxySetGlobal(&m_links->engineProxy);
+    EngineProgressInstall();
+    // A saved web access page restarts the web server half a second later.
+    WebAccessSetSettingsChangedNotifier([] {
+        if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
+    });
+    if (!RunMainStartup(*m_profile, *m_links)) return false;
+    UpdateCompanyTitle();
+    UpdateCommandStates();
+    return true;
+}
+
+void MainDialog::OnWebSettingsChanged() {
+    if (m_links) m_links->timers.SetTimer(9, 500);
+}
+
+void MainDialog::ReleaseLinks() {
+    if (!m_links) return;
+    WebAccessSetSettingsChangedNotifier(nullptr);
+    m_links->timers.KillAllTimers();
+    if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
+    m_links.reset();
+}
+
+void MainDialog::UpdateCompanyTitle() {
+    if (!m_profile || !IsAlive()) return;
+    char name[260] = "", parent[260] = "", currency[260] = "";
+    LRecordTable misc;
+    misc.OpenFolder(m_profile->dataFolder, "Misc");
+    LRecord record;
+    if (misc.OpenRecord(record, "Company")) {
+        record.GetString("Name", "", name);
+        record.GetString("ParentCompany", "", parent);
+    }
+    if (misc.OpenRecord(record, "Options")) record.GetString("CurrencyName", "円", currency);
+    else snprintf(currency, sizeof currency, "円");
+    // A currency business shows the name of the business it belongs to.
+    if (parent[0]) {
+        LRecordTable parentMisc;
+        parentMisc.OpenFolder(parent, "Misc");
+        if (parentMisc.OpenRecord(record, "Company")) record.GetString("Name", "", name);
+    }
+    char text[600];
+    snprintf(text, sizeof text, "会社概要：%s (%s) ", name, currency);
+    SetPartText(text, 1);
+}
+
+void MainDialog::UpdateListItemStates() {
+    // The record-list entries live in the explorer bar, which comes with its own
+    // windows; until then nothing shows them.
+}
+
+void MainDialog::UpdateCommandStates() {
+    if (!m_links) return;
+    UpdateMainCommandStates(
+        *m_links,
+        [](int command, bool on, void* self) {
+            auto* dialog = static_cast<MainDialog*>(self);
+            dialog->MenuEnableItem(command, on);
+            dialog->EnableItem(command, on);
+        },
+        this);
+}
+
+int MainDialog::RunCommandLineOptions(int count, const char* const* args, char* reply260) {
+    if (!m_links) {
+        snprintf(reply260, kCommandLineReplySize, "%s", "");
+        return -1;
+    }
+    return ::RunCommandLineOptions(count, args, reply260, *m_links);
+}
+
+void MainDialog::OnSyncNotify(int code, const char* data) {
+    if (m_links) HandleSyncNotify(code, data, *m_links);
+}
+
+bool MainDialog::OnCancel() { return !m_links || MainWindowMayClose(*m_links); }
+
+void MainDialog::OnResize(int clientWidth, int clientHeight) {
+    LMainWindow::OnResize(clientWidth, clientHeight);
+    if (!m_links) return;
+    MainStatusBarParts parts = MainStatusBarPartsForResize(clientWidth, MainDeviceSyncEnabled());
+    m_links->SetStatusParts(parts);
+    UpdateCompanyTitle();
+}
+
+void MainDialog::ShowStatusMenu() { ShowTrayMenu(this); }
+
+void MainDialog::OnRightClick(int) { ShowStatusMenu(); }
