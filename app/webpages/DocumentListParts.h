@@ -16,7 +16,9 @@
 class LProfile;
 class LWebPage;
 class LWebDocumentListPage;
+class LDocumentRecord;
 class LWebListRow;
+class LWebNumericListRow;
 class LWebListTable;
 struct LWebListColumnDef;
 struct LWebTab;
@@ -85,6 +87,33 @@ void DocumentListDateKey(const char* date, char* key260);
 void DocumentListLowerKey(const char* text, char* out260);
 // Appends the texts in turn: the even ones as they are, the odd ones URL-encoded.
 void DocumentListAppendUrl(LStringLongTemplate<char>& url, std::initializer_list<const char*> parts);
+
+// Who asks for a list and which of its tabs.
+struct LDocumentListRequest {
+    const char* type;  // DocumentListType
+    bool viewOnly;     // the account may only read
+    bool phone;
+};
+// A list's Build begins here: the session's business, the list's filter as the bar shows
+// it, and the table sorted as the request asks (by date, newest first, by default).
+LDocumentListRequest DocumentListBegin(LWebRequest& request, LProfile& business, int filterKind,
+                                       LDocumentListFilterText& filterText, LWebListTable& table);
+// Whether the tab type shows the recorded documents' table (drafts false) or the drafts'.
+bool DocumentListShowsTable(const char* type, bool drafts);
+// The new-document button of kind ("quote"): its editor returns to the kind's list.
+void DocumentListWriteNewDocumentButton(LWebPage& page, const char* kind, const char* type, const char* caption);
+
+// The editor address of a listed document (editorPath "quoteprop"), appended to out:
+// the rate-change question first when its tax rates are old and the account may edit.
+void DocumentListEditAddress(const LRecord& tax, LDocumentRecord& document, const char* editorPath, const char* type,
+                             bool viewOnly, LStringLongTemplate<char>& out);
+// A new row with the document's date (0) and id (1) cells, both sorted as numbers: a
+// draft's id by its number (DFT9 before DFT10), and on phones linked to edit.
+LWebNumericListRow* DocumentListStartRow(const char* date, const char* id, bool drafts, bool phone,
+                                         const char* edit);
+// The delete icon of a document (deletePath "quotedelete").
+void DocumentListAddDeleteCell(LWebListRow& row, const char* deletePath, const char* type, const char* id,
+                               const char* title);
 
 // What the rows of one list share: the business's name and folder, the tax settings,
 // the list type, and the customers' e-mail addresses read once per customer.

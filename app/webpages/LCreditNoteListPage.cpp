@@ -76,25 +76,13 @@ void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTa
         note.record.GetString("Customer", "", customer);
         if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
         edit.Empty();
-        if (!viewOnly && DocumentHasOldTaxRatesFor(shared.tax, note))
-            DocumentListAppendUrl(edit, {"ratechanged?class=creditnoteprop&type=", type, "&id=", id});
-        else
-            DocumentListAppendUrl(edit, {"creditnoteprop?type=", type, "&id=", id, "&oldrate=false"});
+        DocumentListEditAddress(shared.tax, note, "creditnoteprop", type, viewOnly, edit);
 
         // An older note has its lists rebuilt when read: on a copy, so a list never writes.
         LRecord copy;
         copy.CopyValuesFrom(note.record);
-        LWebNumericListRow* row = new LWebNumericListRow;
-        row->AddNumericColumn(0);
-        row->AddNumericColumn(1);
-        DocumentListDateKey(date, key);
-        row->AddTextCell(key, date);
-        // Draft ids sort by their number: DFT9 before DFT10.
-        const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
-        if (phone) {
-            row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
-        } else {
-            row->AddTextCell(idKey, id);
+        LWebNumericListRow* row = DocumentListStartRow(date, id, drafts, phone, edit.GetText());
+        if (!phone) {
             row->AddNumericColumn(2);
             LStringLongTemplate<char> invoices;
             CreditNoteGetInvoiceNumbers(copy, invoices, business);
@@ -118,11 +106,7 @@ void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTa
         url.AppendString(shared.folder);
         DocumentListAppendUrl(url, {"&key=", id, "&name=", name.GetText()});
         row->AddIconLinkCell(url.GetText(), "pdf.gif", "PDFで保存");
-        if (!viewOnly) {
-            url.Empty();
-            DocumentListAppendUrl(url, {"creditnotedelete?type=", type, "&id=", id});
-            row->AddIconLinkCell(url.GetText(), "trash.gif", "貸方票を削除");
-        }
+        if (!viewOnly) DocumentListAddDeleteCell(*row, "creditnotedelete", type, id, "貸方票を削除");
         list.AddRow(row);
     }
     if (walk) walk->DeleteThis();
@@ -137,31 +121,20 @@ LCreditNoteListPage::LCreditNoteListPage(LWebRequest& webRequest) : LWebDocument
 
 void LCreditNoteListPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LDocumentListFilterText filterText;
-    DocumentListReadFilter(request, business, kWebListCreditNotes, filterText);
-    const char* type = DocumentListType(request);
-    bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
-    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
-
     LWebListTable table;
-    table.SetSortFromRequest(request, 0, true);
+    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListCreditNotes, filterText, table);
     DocumentListAddColumns(table, phone ? kPhoneColumns : kColumns);
     if (!viewOnly) table.AddColumn(phone ? "" : "削除", 2, kWebAlignCenter, false, nullptr);
 
     DocumentListWriteFilterBar(*this, business, type, filterText, false);
-    if (!viewOnly) {
-        LStringLongTemplate<char> action;
-        action.AppendFormat("creditnoteprop?onok=creditnotelist&oncancel=creditnotelist&type=%U&dialogtype=creditnote",
-                            type);
-        DocumentListWriteNewButton(*this, action.GetText(), "新規貸方票を追加");
-    }
+    if (!viewOnly) DocumentListWriteNewDocumentButton(*this, "creditnote", type, "新規貸方票を追加");
     DocumentListEndFilterBar(*this);
 
     LDocumentListFilter filter = DocumentListRowFilter(filterText);
-    if (strcmp(type, "recorded") == 0 || strcmp(type, "all") == 0)
+    if (DocumentListShowsTable(type, false))
         CreditNoteListAddRows(business, "CreditNotes", table, type, filter, phone, viewOnly);
-    if (strcmp(type, "draft") == 0 || strcmp(type, "all") == 0)
+    if (DocumentListShowsTable(type, true))
         CreditNoteListAddRows(business, "CreditNotesDrafts", table, type, filter, phone, viewOnly);
     DocumentListWriteTable(*this, table);
 }

@@ -24,7 +24,6 @@
 namespace {
 
 const char* const kCreditNoteTypes[] = {"recorded", "draft", "all", nullptr};
-const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
 // Applications are part of the digest: a note applied since it was opened is not
 // overwritten with its old lists.
@@ -41,16 +40,8 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/creditnotemainweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-// The submit buttons follow the date, the rows and whether the note may change; the
-// live totals ask with the note's tax choice; choosing an invoice for a new note makes
-// the note from it.
-constexpr const char* kPageScript =
-    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
-    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
-    "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
-    "enableSubmitButtons();}\n"
-    "function generateRequestTax() {var t = document.getElementById(123);"
-    "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n"
+// Choosing an invoice for a new note makes the note from it.
+constexpr const char* kInvoiceChoiceScript =
     "function doChangeInvoice(obj) {if (!bMakeFromInvoice || obj.selectedIndex <= 0) return;"
     "var type = document.getElementsByName('type')[0];"
     "location.href = 'creditnoteprop?type=' + encodeURIComponent(type ? type.value : 'recorded') + '&invoiceid=' + "
@@ -126,19 +117,9 @@ void LCreditNotePropPage::Load() {
     if (made) {
     } else if (!given.IsEmpty()) {
         LCreditNoteRecord note;
-        if (!WebIsSafeDocumentId(given) || !ProfileFindCreditNote(business, note, given)) {
-            NothingToEdit("この貸方票は見つかりません。");
-            return;
-        }
-        if (!EditStored(business, note, given, draft)) return;
+        if (!EditGiven(business, given, note, draft, "この貸方票は見つかりません。")) return;
     } else {
-        if (!TakeWorkingDraft(business, draft)) return;
-        char date[32];
-        WebTodayDateText(date);
-        LRecord tax;
-        WebReadMiscRecord(business, "Tax", tax);
-        draft.record.SetString("Date", date);
-        draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+        if (!TakeDatedDraft(business, draft)) return;
         draft.record.SetString("Customer", "");
         Publish(draft);
         request.session.RemoveValue("oldid");
@@ -168,13 +149,11 @@ void LCreditNotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& note
 
 void LCreditNotePropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LCreditNoteRecord draft;
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     WriteCustomerControl(business, readOnly, true);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     if (readOnly) {
         char invoices[kShortTextSize];
         GetSelectText(kCreditNoteInvoiceId, invoices);
@@ -193,27 +172,21 @@ void LCreditNotePropPage::Build() {
                     "onchange=\"doChangeInvoice(this);\"");
     }
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
-                readOnly ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    WriteTaxChoice(readOnly);
     AddTextArea(kInvoiceAddressId, "取引先住所：", 3, 0);
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     AddSpacer(1);
-    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, readOnly);
-    if (!readOnly) WriteAddRowButtons();
-    WriteTotalsBlock(tax, false);
-    AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteItemsAndTotals(business, tax, readOnly, false);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
     if (applied) data.Append("bAllowEditing = false;\n");
     // Only a new note is made from the invoice chosen; an edited one keeps its own lines.
     data.AppendFormat("var bMakeFromInvoice = %s;\n", *request.session.GetValue("oldid", "") ? "false" : "true");
-    data.Append(kPageScript);
+    AppendDateRowsScript(data);
+    data.Append(kInvoiceChoiceScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    if (!readOnly) AppendRowCombos(data);
-    data.Append("testInput();generateRequestTax();}\n");
-    AppendScriptFormat("%s", data.GetText());
+    EndPageScript(data, readOnly);
 }
 
 void WebHandleCreditNoteProp(LWebRequest& request) {

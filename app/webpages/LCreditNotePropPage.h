@@ -25,12 +25,9 @@ public:
     void LoadHeaderValues(LProfile& business, LDocumentRecord& note);
     bool ValidateForRecord(LProfile& business, bool applying);
     bool ValidateForDraft(LProfile& business);
-    // The form into the credit note of id (false when there is none).
-    bool StorePostedCreditNote(LProfile& business, const char* id);
     // The form into the note: a recorded note given to another customer first gives its
     // total back to the old one; the new total then moves the new customer's balance.
-    void StorePostedValues(LDocumentRecord& note, LProfile& business);
-    void SaveCustomerFromCreditNote(LProfile& business);
+    void StoreForm(LDocumentRecord& note, LProfile& business) override;
 
     // Applied to an invoice (its applied amounts sum to 1 or more).
     bool applied = false;

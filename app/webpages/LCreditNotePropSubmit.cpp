@@ -22,26 +22,18 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "貸方票を保存できませんでした。";
+const LDocumentRecordingKind kCreditNoteRecording = {
+    [](LProfile& profile) -> LRecordTable* { return profile.creditNotes; }, CreditNoteRecordDraft,
+    "貸方票を記録できませんでした。", "creditnoteitemssave", "creditnotelist"};
 constexpr const char* kApplyButton = "記録して適用";
 constexpr const char* kMailButton = "記録してメール送信";
 
 }  // namespace
 
 bool LCreditNotePropPage::ValidateForRecord(LProfile& business, bool applying) {
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (!InvoiceIsValidDateText(text)) {
-        SetError(kInvoiceDateId, "正しい貸方票発行日を入力してください。");
-        return false;
-    }
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    if (!text[0]) {
-        SetError(kInvoiceCustomerId, "取引先名を入力してください。");
-        return false;
-    }
-    if (!ValidateCustomerName(business)) return false;
+    if (!ValidateDateCustomer(business, "正しい貸方票発行日を入力してください。")) return false;
     if (applying) {
+        char text[kShortTextSize];
         GetSelectText(kCreditNoteInvoiceId, text);
         if (!text[0]) {
             SetError(kInvoiceCustomerId, "貸方票を適用する請求書を指定してください");
@@ -53,15 +45,7 @@ bool LCreditNotePropPage::ValidateForRecord(LProfile& business, bool applying) {
 
 bool LCreditNotePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
 
-void LCreditNotePropPage::SaveCustomerFromCreditNote(LProfile& business) {
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    LRecord customer;
-    bool isNew = false;
-    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
-}
-
-void LCreditNotePropPage::StorePostedValues(LDocumentRecord& note, LProfile& business) {
+void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business) {
     LRecord& record = note.record;
     char text[kShortTextSize], stored[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, text);
@@ -86,19 +70,12 @@ void LCreditNotePropPage::StorePostedValues(LDocumentRecord& note, LProfile& bus
     record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
     WebStorePostedItems(*this, note, kWebItemRowBase, business, defaultEntry);
     CreditNoteSetDefaultTax(tax, note, defaultEntry);
-    if (createCustomer) SaveCustomerFromCreditNote(business);
+    if (createCustomer) SaveFormCustomer(business);
     record.Flush();
     CreditNoteRecalculateTotals(business, note);
     StoreLines(record, "Notes", kInvoiceNotesId);
     StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
     record.Flush();
-}
-
-bool LCreditNotePropPage::StorePostedCreditNote(LProfile& business, const char* id) {
-    LCreditNoteRecord note;
-    if (!ProfileFindCreditNote(business, note, id)) return false;
-    StorePostedValues(note, business);
-    return note.record.Flush();
 }
 
 bool LCreditNotePropPage::Submit() {
@@ -125,58 +102,12 @@ bool LCreditNotePropPage::Submit() {
 }
 
 bool LCreditNotePropPage::SaveAsDraft(LProfile& business, const char* work, bool newItems) {
-    LCreditNoteRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    StorePostedValues(working, business);
-    LStringShortTemplate<char> savedId;
-    if (!KeepAsDraft(business, working, work, savedId)) return false;
-    if (newItems) {
-        // The draft that survives, whether the working copy or the draft it edited.
-        LStringLongTemplate<char> url;
-        url.Format("creditnoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, "creditnotelist", "creditnotelist",
-                   savedId.GetText());
-        Redirect(url.GetText());
-    }
-    return true;
+    return SaveFormAsDraft<LCreditNoteRecord>(business, work, newItems, kCreditNoteRecording);
 }
 
 bool LCreditNotePropPage::Record(LProfile& business, const char* work, bool newItems) {
-    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
-    bool oldIsDraft = !old.IsEmpty() && business.draftCreditNotes->RecordExists(old);
     char id[kShortTextSize];
-    LCreditNoteRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    if (old.IsEmpty() || oldIsDraft) {
-        StorePostedValues(working, business);
-        if (!working.record.Flush()) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        working.record.Close();
-        snprintf(id, sizeof id, "%s", work);
-        if (!CreditNoteRecordDraft(business, id, false)) {
-            ShowErrorScript("貸方票を記録できませんでした。");
-            return false;
-        }
-        if (oldIsDraft && strcmp(old, work) != 0) business.draftCreditNotes->DeleteRecord(old);
-        LCreditNoteRecord recorded;
-        if (business.creditNotes->OpenRecord(recorded.record, id)) {
-            recorded.record.SetString("IsDraft", "0");
-            recorded.record.Flush();
-        }
-    } else {
-        LCreditNoteRecord before;
-        if (!WebIsSafeDocumentId(old) || !ReplaceStored(business.creditNotes, old, working.record, nullptr, before))
-            return false;
-        working.record.Close();
-        business.draftCreditNotes->DeleteRecord(work);
-        if (!StorePostedCreditNote(business, old)) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        snprintf(id, sizeof id, "%s", old.GetText());
-    }
-    ForgetAll();
+    if (!RecordForm<LCreditNoteRecord>(business, work, kCreditNoteRecording, id)) return false;
     FollowUp(business, id, newItems);
     return true;
 }
@@ -201,14 +132,5 @@ void LCreditNotePropPage::FollowUp(LProfile& business, const char* id, bool newI
     bool mail = strcmp(pressed, kMailButton) == 0;
     if (mail) SetRecordEmailInfo(business, 4, id);
     if (strcmp(pressed, kApplyButton) == 0) ApplyToInvoice(business, id);
-    LStringLongTemplate<char> url;
-    if (newItems) {
-        const char* next = mail ? "recordemailinfo" : "creditnotelist";
-        url.Format("creditnoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next, next, id);
-    } else if (mail) {
-        url.SetText("recordemailinfo");
-    } else {
-        url.Format("creditnotelist?type=%s", type);
-    }
-    Redirect(url.GetText());
+    RedirectAfterRecord(kCreditNoteRecording, id, newItems, mail);
 }

@@ -212,7 +212,9 @@ void LDocumentEditorPage::Cancel() {
     ForgetAll();
 }
 
-bool LDocumentEditorPage::BeginForm(LProfile& business, LDocumentRecord& draft) {
+bool LDocumentEditorPage::BeginForm(LProfile& business, LRecord& tax, LDocumentRecord& draft) {
+    WebOpenSessionBusiness(request, business);
+    WebReadMiscRecord(business, "Tax", tax);
     LRecord options;
     WebReadMiscRecord(business, "Options", options);
     hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
@@ -265,6 +267,10 @@ void LDocumentEditorPage::LoadTexts(const LRecord& document, std::initializer_li
 }
 
 bool LDocumentEditorPage::ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock) {
+    return ValidateDateCustomer(business, dateMessage) && WebCheckPostedItems(*this, kWebItemRowBase, business, checkStock);
+}
+
+bool LDocumentEditorPage::ValidateDateCustomer(LProfile& business, const char* dateMessage) {
     char text[kShortTextSize];
     GetValueTrimmed(kInvoiceDateId, text);
     if (!InvoiceIsValidDateText(text)) {
@@ -276,8 +282,7 @@ bool LDocumentEditorPage::ValidateDateCustomerRows(LProfile& business, const cha
         SetError(kInvoiceCustomerId, "取引先名を入力してください。");
         return false;
     }
-    if (!ValidateCustomerName(business)) return false;
-    return WebCheckPostedItems(*this, kWebItemRowBase, business, checkStock);
+    return ValidateCustomerName(business);
 }
 
 bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
@@ -309,6 +314,14 @@ void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& cu
     if (*GetValue(kInvoiceAddressId)) StoreLines(customer, "FullAddress", kInvoiceAddressId);
     if (*GetValue(kInvoiceShipAddressId)) StoreLines(customer, "FullShipAddress", kInvoiceShipAddressId);
     customers.WriteRecord(customer);
+}
+
+void LDocumentEditorPage::SaveFormCustomer(LProfile& business) {
+    LRecordTable customers;
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord customer;
+    bool isNew = false;
+    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
 }
 
 void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {

@@ -66,6 +66,16 @@ struct LDocumentEditorKind {
     const char* const* types;  // the list types the editor carries into addresses, null-ended
 };
 
+// How a kind whose recording moves nothing but its own tables (quotes, credit notes)
+// records a working draft, and the addresses its editor sends the browser to after.
+struct LDocumentRecordingKind {
+    LRecordTable* (*recorded)(LProfile& profile);
+    bool (*recordDraft)(LProfile& profile, char* id260, bool keepDraft);
+    const char* notRecorded;
+    const char* itemsSavePath;  // "quoteitemssave"
+    const char* listPath;       // "quotelist"
+};
+
 class LDocumentEditorPage : public LWebRecordEditorPage {
 public:
     LDocumentEditorPage(LWebRequest& request, const LDocumentEditorKind& kind);
@@ -90,9 +100,16 @@ protected:
     void NothingToEdit(const char* message);
     // The previous working draft dropped, a new one bound.
     bool TakeWorkingDraft(LProfile& business, LDocumentRecord& draft);
+    // TakeWorkingDraft dated today with the business's default tax choice, not yet
+    // published: the kind adds its own values first.
+    bool TakeDatedDraft(LProfile& business, LDocumentRecord& draft);
     // The stored document opened for editing: the working copy published, "oldid" and
     // "olddigest" kept.
     bool EditStored(LProfile& business, LDocumentRecord& stored, const char* id, LDocumentRecord& draft);
+    // EditStored for the request's id given, found by the kind; notFound above the form
+    // when it names no stored document.
+    bool EditGiven(LProfile& business, const char* given, LDocumentRecord& stored, LDocumentRecord& draft,
+                   const char* notFound);
     // The posted "id" is the session's working draft (work receives it); the message
     // otherwise.
     bool PostedWorkingDraft(LStringShortTemplate<char>& work);
@@ -115,10 +132,15 @@ protected:
     // What selects the tab of the kind's list the editor returns to.
     void ReadType();
 
-    // The working draft the form edits (the request's "id"), opened; the form's head:
-    // styles, the editor scripts and the hidden fields. False without a working draft
-    // (the message above the form is all there is).
-    bool BeginForm(LProfile& business, LDocumentRecord& draft);
+    // The session's business and its tax settings, then the working draft the form edits
+    // (the request's "id") opened; the form's head: styles, the editor scripts and the
+    // hidden fields. False without a working draft (the message above the form is all
+    // there is).
+    bool BeginForm(LProfile& business, LRecord& tax, LDocumentRecord& draft);
+    // The date field (213).
+    void WriteDateField();
+    // The notes (155) and internal notes (156).
+    void WriteNotes();
     // The page variables of editor.js with the discount state of the working draft.
     void AppendScriptData(LProfile& business, LStringLongTemplate<char>& data);
     // EvOnLoad's editable combos of the item rows.
@@ -133,6 +155,8 @@ protected:
     // The checks of a record after the kind's own: a real date (dateMessage at 213), a
     // customer whose name fits a record, and the posted rows.
     bool ValidateDateCustomerRows(LProfile& business, const char* dateMessage, bool checkStock);
+    // The same without the rows, for a kind that checks more before them.
+    bool ValidateDateCustomer(LProfile& business, const char* dateMessage);
     // The customer's name fits a record (also for drafts).
     bool ValidateCustomerName(LProfile& business);
     // The form's customer: marked active when it exists, else bound with the form's
@@ -140,6 +164,26 @@ protected:
     // the form's addresses.
     bool OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew);
     void WriteFormCustomer(LRecordTable& customers, LRecord& customer);
+    // The form's customer made or updated with nothing of the kind's own.
+    void SaveFormCustomer(LProfile& business);
+
+    // The form into a document, for the kinds that save and record through the base.
+    virtual void StoreForm(LDocumentRecord& document, LProfile& business) {}
+    // The form into the stored document of id (false when there is none).
+    template <class Document>
+    bool StoreFormInto(LProfile& business, const char* id);
+    // The working draft, holding the form, kept as a draft; with newItems the browser
+    // goes on to the new-items question for the draft that survives.
+    template <class Document>
+    bool SaveFormAsDraft(LProfile& business, const char* work, bool newItems, const LDocumentRecordingKind& steps);
+    // The form recorded: a new document or an edited draft through the kind's recording
+    // (the edited draft goes; a failed recording keeps the working draft), an edited
+    // recorded document replaced in place. id260 receives the recorded id and the
+    // session forgets the edit.
+    template <class Document>
+    bool RecordForm(LProfile& business, const char* work, const LDocumentRecordingKind& steps, char* id260);
+    // After recording: the new-items question, the e-mail details (mail) or the list.
+    void RedirectAfterRecord(const LDocumentRecordingKind& steps, const char* id, bool newItems, bool mail);
 
     // The form's sales person (also into the SalesPerson table), addresses and whether
     // the goods go elsewhere, and the old-rate flag, into the document.
@@ -154,6 +198,17 @@ protected:
     // The totals under the item table: subtotal, shipping when asked, the taxes, total.
     void WriteTotalsBlock(const LRecord& tax, bool shippingLine);
     void WriteAddRowButtons();
+    // The tax choice (123), disabled while the document is fixed.
+    void WriteTaxChoice(bool fixed);
+    // The item table, its add-row buttons unless fixed, the totals and the discount state.
+    void WriteItemsAndTotals(LProfile& business, const LRecord& tax, bool fixed, bool shippingLine);
+    // The page script of a kind without terms or shipping: the submit buttons follow the
+    // date, the rows and whether the document may change; the live totals ask with the
+    // tax choice only.
+    void AppendDateRowsScript(LStringLongTemplate<char>& data);
+    // Ends EvOnLoad (the row combos unless fixed, the first check and tax request) and
+    // adds data as the page script.
+    void EndPageScript(LStringLongTemplate<char>& data, bool fixed);
     // The row values of the document as Load shows them; true when a line is discounted.
     bool LoadItemRowsFrom(LProfile& business, LDocumentRecord& document);
     // Text areas stored with CR LF lines; fields stored trimmed.

@@ -128,14 +128,6 @@ void EditAddress(LProfile& business, LDocumentRecord& invoice, const char* type,
         out.AppendFormat("invoiceprop?type=%U&id=%U&oldrate=false", type, invoice.record.GetId());
 }
 
-void EditAddressFor(const LRecord& tax, LDocumentRecord& invoice, const char* type, bool viewOnly,
-                    LStringLongTemplate<char>& out) {
-    if (!viewOnly && DocumentHasOldTaxRatesFor(tax, invoice))
-        DocumentListAppendUrl(out, {"ratechanged?class=invoiceprop&type=", type, "&id=", invoice.record.GetId()});
-    else
-        DocumentListAppendUrl(out, {"invoiceprop?type=", type, "&id=", invoice.record.GetId(), "&oldrate=false"});
-}
-
 // Bytes a desktop row of the invoice list takes, about: its cells are reserved at once.
 constexpr uint64_t kDocumentRowBytes = 2048;
 
@@ -160,7 +152,7 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
         invoice.record.GetString("Customer", "", customer);
         if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
         edit.Empty();
-        EditAddressFor(shared.tax, invoice, type, viewOnly, edit);
+        DocumentListEditAddress(shared.tax, invoice, "invoiceprop", type, viewOnly, edit);
 
         LWebNumericListRow* row = new LWebNumericListRow;
         if (!phone) row->ReserveText(kDocumentRowBytes);
@@ -227,9 +219,7 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
                 row->AddCell("");
             }
             row->AddIconLinkCell(edit.GetText(), "edit.gif", "請求書を編集");
-            url.Empty();
-            DocumentListAppendUrl(url, {"invoicedelete?type=", type, "&id=", id});
-            row->AddIconLinkCell(url.GetText(), "trash.gif", "請求書を削除");
+            DocumentListAddDeleteCell(*row, "invoicedelete", type, id, "請求書を削除");
         }
         list.AddRow(row);
     }
@@ -304,16 +294,10 @@ LInvoiceListPage::LInvoiceListPage(LWebRequest& webRequest) : LWebDocumentListPa
 
 void LInvoiceListPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LDocumentListFilterText filterText;
-    DocumentListReadFilter(request, business, kWebListInvoices, filterText);
-    const char* type = DocumentListType(request);
-    bool recurring = strcmp(type, "recurring") == 0;
-    bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
-    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
-
     LWebListTable table;
-    table.SetSortFromRequest(request, 0, true);
+    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListInvoices, filterText, table);
+    bool recurring = strcmp(type, "recurring") == 0;
     if (recurring) {
         DocumentListAddColumns(table, phone ? kPhoneRecurringColumns : kRecurringColumns);
         if (!viewOnly) {
@@ -329,11 +313,7 @@ void LInvoiceListPage::Build() {
     }
 
     DocumentListWriteFilterBar(*this, business, type, filterText, recurring);
-    if (!viewOnly && !recurring) {
-        LStringLongTemplate<char> action;
-        action.AppendFormat("invoiceprop?onok=invoicelist&oncancel=invoicelist&type=%U&dialogtype=invoice", type);
-        DocumentListWriteNewButton(*this, action.GetText(), "新規請求書を追加");
-    }
+    if (!viewOnly && !recurring) DocumentListWriteNewDocumentButton(*this, "invoice", type, "新規請求書を追加");
     if (recurring && !phone && !viewOnly)
         Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>",
                "選択した請求書を発行");
@@ -341,10 +321,8 @@ void LInvoiceListPage::Build() {
 
     LInvoiceListFilter filter = DocumentListRowFilter(filterText);
     if (recurring) filter.period = kPeriodAll;
-    bool recordedRows = strcmp(type, "recorded") == 0 || strcmp(type, "all") == 0;
-    bool draftRows = strcmp(type, "draft") == 0 || strcmp(type, "all") == 0;
-    if (recordedRows) InvoiceListAddDocumentRows(business, "Invoices", table, type, filter, phone, viewOnly);
-    if (draftRows) InvoiceListAddDocumentRows(business, "InvoicesDrafts", table, type, filter, phone, viewOnly);
+    if (DocumentListShowsTable(type, false)) InvoiceListAddDocumentRows(business, "Invoices", table, type, filter, phone, viewOnly);
+    if (DocumentListShowsTable(type, true)) InvoiceListAddDocumentRows(business, "InvoicesDrafts", table, type, filter, phone, viewOnly);
     if (recurring) InvoiceListAddRecurringRows(business, table, type, filter, phone, viewOnly);
 
     DocumentListWriteTable(*this, table);

@@ -26,7 +26,6 @@ namespace {
 constexpr int kTaxChoicesMax = 32;
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
 const char* const kUseCaptions[] = {"[新規請求書]", "見積書", "注文書", "下書き請求書", nullptr};
-const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
 // The page's script: the live totals ask for the rows' totals with the header's tax
 // choices and shipping.
@@ -93,7 +92,7 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddDropDown(kInvoiceUseNumberId, "番号：", noOptions, true,
                 fromSource || existing || fixed ? "disabled" : "onchange=\"generateRequestSelect();\"");
     AddTextFieldEx(kInvoiceOrderNumberId, "注文番号：", "readonly", 24);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
     AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
@@ -113,35 +112,28 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
     AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
-                fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    WriteTaxChoice(fixed);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
     WriteCustomFields(*this, fields.top, 510, 511, "Top");
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     WriteCustomFields(*this, fields.bottom, 512, 513, "Bottom");
     AddSpacer(1);
 }
 
 void LInvoicePropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LInvoiceRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     LCustomFieldLists fields;
     InvoiceLoadDocumentCustomFields(settings, draft.record, fields);
     WriteRenameChoices();
     WriteHeaderControls(business, tax, fields);
-    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
-    if (!fixed) WriteAddRowButtons();
-    WriteTotalsBlock(tax, true);
-    AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteItemsAndTotals(business, tax, fixed, true);
     WriteCustomFieldInputs(*this, fields.top, 'T');
     WriteCustomFieldInputs(*this, fields.bottom, 'B');
 
@@ -157,7 +149,5 @@ void LInvoicePropPage::Build() {
                       "createEditableSelect(document.getElementById(%d));"
                       "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);",
                       kInvoiceSalesPersonId, kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
-    if (!fixed) AppendRowCombos(data);
-    data.Append("testInput();generateRequestTax();}\n");
-    AppendScriptFormat("%s", data.GetText());
+    EndPageScript(data, fixed);
 }

@@ -141,12 +141,8 @@ void LInvoicePropPage::Load() {
 
     if (!given.IsEmpty()) {
         LInvoiceRecord invoice;
-        if (!WebIsSafeDocumentId(given) || !ProfileFindInvoice(business, invoice, given)) {
-            NothingToEdit("この請求書は見つかりません。");
-            return;
-        }
         LInvoiceRecord draft;
-        if (!EditStored(business, invoice, given, draft)) return;
+        if (!EditGiven(business, given, invoice, draft, "この請求書は見つかりません。")) return;
         LoadFromDocument(business, draft);
         return;
     }

@@ -84,10 +84,7 @@ const char* const kRecurrenceTexts[] = {"毎週", "隔週", "毎月", "隔月", 
 void EditAddress(const LRecord& tax, LDocumentRecord& order, const char* type, bool viewOnly,
                  LStringLongTemplate<char>& out) {
     out.Empty();
-    if (!viewOnly && DocumentHasOldTaxRatesFor(tax, order))
-        DocumentListAppendUrl(out, {"ratechanged?class=orderprop&type=", type, "&id=", order.record.GetId()});
-    else
-        DocumentListAppendUrl(out, {"orderprop?type=", type, "&id=", order.record.GetId(), "&oldrate=false"});
+    DocumentListEditAddress(tax, order, "orderprop", type, viewOnly, out);
 }
 
 void AddAmountCell(LProfile& business, LWebNumericListRow& row, const LRecord& order) {
@@ -99,9 +96,7 @@ void AddAmountCell(LProfile& business, LWebNumericListRow& row, const LRecord& o
 }
 
 void AddDeleteCell(LWebListRow& row, const char* type, const char* id) {
-    LStringLongTemplate<char> url;
-    DocumentListAppendUrl(url, {"orderdelete?type=", type, "&id=", id});
-    row.AddIconLinkCell(url.GetText(), "trash.gif", "注文書を削除");
+    DocumentListAddDeleteCell(row, "orderdelete", type, id, "注文書を削除");
 }
 
 }  // namespace
@@ -124,17 +119,8 @@ void OrderListAddDocumentRows(LProfile& business, const char* tableName, LWebLis
         if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
         EditAddress(shared.tax, order, type, viewOnly, edit);
 
-        LWebNumericListRow* row = new LWebNumericListRow;
-        row->AddNumericColumn(0);
-        row->AddNumericColumn(1);
-        DocumentListDateKey(date, key);
-        row->AddTextCell(key, date);
-        // Draft ids sort by their number: DFT9 before DFT10.
-        const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
-        if (phone) {
-            row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
-        } else {
-            row->AddTextCell(idKey, id);
+        LWebNumericListRow* row = DocumentListStartRow(date, id, drafts, phone, edit.GetText());
+        if (!phone) {
             row->AddNumericColumn(2);
             order.record.GetString("QuoteNumber", "", text);
             row->AddTextCell(text, text);
@@ -235,16 +221,10 @@ LOrderListPage::LOrderListPage(LWebRequest& webRequest) : LWebDocumentListPage(w
 
 void LOrderListPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LDocumentListFilterText filterText;
-    DocumentListReadFilter(request, business, kWebListOrders, filterText);
-    const char* type = DocumentListType(request);
-    bool recurring = strcmp(type, "recurring") == 0;
-    bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
-    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
-
     LWebListTable table;
-    table.SetSortFromRequest(request, 0, true);
+    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListOrders, filterText, table);
+    bool recurring = strcmp(type, "recurring") == 0;
     if (phone) {
         DocumentListAddColumns(table, recurring ? kPhoneRecurringColumns : kPhoneColumns);
         if (!viewOnly) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
@@ -255,11 +235,7 @@ void LOrderListPage::Build() {
     }
 
     DocumentListWriteFilterBar(*this, business, type, filterText, recurring);
-    if (!viewOnly && !recurring) {
-        LStringLongTemplate<char> action;
-        action.AppendFormat("orderprop?onok=orderlist&oncancel=orderlist&type=%U&dialogtype=order", type);
-        DocumentListWriteNewButton(*this, action.GetText(), "新規注文書を追加");
-    }
+    if (!viewOnly && !recurring) DocumentListWriteNewDocumentButton(*this, "order", type, "新規注文書を追加");
     if (recurring && !phone && !viewOnly)
         Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>",
                "選択した注文書を発行");
@@ -267,9 +243,9 @@ void LOrderListPage::Build() {
 
     LDocumentListFilter filter = DocumentListRowFilter(filterText);
     if (recurring) filter.period = kPeriodAll;
-    if (strcmp(type, "recorded") == 0 || strcmp(type, "all") == 0)
+    if (DocumentListShowsTable(type, false))
         OrderListAddDocumentRows(business, "Orders", table, type, filter, phone, viewOnly);
-    if (strcmp(type, "draft") == 0 || strcmp(type, "all") == 0)
+    if (DocumentListShowsTable(type, true))
         OrderListAddDocumentRows(business, "OrdersDrafts", table, type, filter, phone, viewOnly);
     if (recurring) OrderListAddRecurringRows(business, table, type, filter, phone, viewOnly);
 

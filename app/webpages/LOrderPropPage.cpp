@@ -29,7 +29,6 @@
 namespace {
 
 const char* const kOrderTypes[] = {"recorded", "draft", "all", "recurring", nullptr};
-const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
 // What others change in an order while it is open: an invoice made from it.
 const char* const kRunningValues[] = {"Status", nullptr};
@@ -141,22 +140,13 @@ void LOrderPropPage::Load() {
             return;
         }
         LOrderRecord order;
-        if (!WebIsSafeDocumentId(given) || !ProfileFindOrder(business, order, given)) {
-            NothingToEdit("この注文書は見つかりません。");
-            return;
-        }
-        if (!EditStored(business, order, given, draft)) return;
+        if (!EditGiven(business, given, order, draft, "この注文書は見つかりません。")) return;
         LoadFromDocument(business, draft);
         return;
     }
-    if (!TakeWorkingDraft(business, draft)) return;
-    char date[32];
-    WebTodayDateText(date);
-    LRecord tax, settings;
-    WebReadMiscRecord(business, "Tax", tax);
+    if (!TakeDatedDraft(business, draft)) return;
+    LRecord settings;
     WebReadMiscRecord(business, "Order", settings);
-    draft.record.SetString("Date", date);
-    draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
     draft.record.SetInt("PaymentTerms", LimitTerms(settings.GetInt("PaymentTerms", 2)));
     draft.record.SetInt("PaymentTermsDays", settings.GetInt("PaymentTermsDays", 30));
     Publish(draft);
@@ -225,18 +215,16 @@ void LOrderPropPage::LoadItemRows(LProfile& business, LDocumentRecord& order) { 
 
 void LOrderPropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LOrderRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     char ownQuote[kShortTextSize];
     draft.record.GetString("QuoteNumber", "", ownQuote);
     draft.record.Close();
     WriteRenameChoices();
     WriteCustomerControl(business, fixed);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     if (fixed) {
         AddTextFieldEx(kInvoiceOrderNumberId, "見積書番号：", "readonly", 24);
     } else {
@@ -259,17 +247,12 @@ void LOrderPropPage::Build() {
     AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
-    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
-                fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    WriteTaxChoice(fixed);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     AddSpacer(1);
-    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
-    if (!fixed) WriteAddRowButtons();
-    WriteTotalsBlock(tax, false);
-    AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteItemsAndTotals(business, tax, fixed, false);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
@@ -279,9 +262,7 @@ void LOrderPropPage::Build() {
                       "createEditableSelect(document.getElementById(%d));"
                       "createEditableSelect(document.getElementById(%d));",
                       kInvoiceTermsDaysId, kInvoiceTermsId, kInvoiceSalesPersonId, kInvoiceShipById);
-    if (!fixed) AppendRowCombos(data);
-    data.Append("testInput();generateRequestTax();}\n");
-    AppendScriptFormat("%s", data.GetText());
+    EndPageScript(data, fixed);
 }
 
 void WebHandleOrderProp(LWebRequest& request) {

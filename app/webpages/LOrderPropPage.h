@@ -29,9 +29,6 @@ public:
     bool StorePostedOrder(LProfile& business, const char* id, bool updateStock);
     // The form into the order (header, quote status, customer, rows, totals, terms).
     void StorePostedValues(LDocumentRecord& order, LProfile& business, bool updateStock);
-    // The customer of the form: made with the form's sales person when new; its
-    // addresses follow the form. No terms or tax of its own.
-    void SaveCustomerFromOrder(LProfile& business);
 
     // Old-rate view or an account that may only read.
     bool readOnly = false;

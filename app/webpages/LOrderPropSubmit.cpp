@@ -99,14 +99,6 @@ bool LOrderPropPage::ValidateForRecord(LProfile& business) {
 
 bool LOrderPropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
 
-void LOrderPropPage::SaveCustomerFromOrder(LProfile& business) {
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    LRecord customer;
-    bool isNew = false;
-    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
-}
-
 void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& business, bool updateStock) {
     LRecord& record = order.record;
     char text[kShortTextSize];
@@ -145,7 +137,7 @@ void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& busines
         InventoryQueueQtyDifferences(business, order, earlier, changed, true);
     }
     OrderSetDefaultTax(tax, order, defaultEntry);
-    if (createCustomer && !fixed) SaveCustomerFromOrder(business);
+    if (createCustomer && !fixed) SaveFormCustomer(business);
     record.Flush();
     OrderRecalculateTotals(business, order);
     StoreLines(record, "Notes", kInvoiceNotesId);

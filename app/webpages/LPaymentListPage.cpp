@@ -139,17 +139,13 @@ LPaymentListPage::LPaymentListPage(LWebRequest& webRequest) : LWebDocumentListPa
 
 void LPaymentListPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LDocumentListFilterText filterText;
-    DocumentListReadFilter(request, business, kWebListPayments, filterText);
+    LWebListTable table;
+    LDocumentListRequest asked = DocumentListBegin(request, business, kWebListPayments, filterText, table);
+    bool viewOnly = asked.viewOnly, phone = asked.phone;
     // "customer" names the customer however it is written; it also chooses the bar's entry.
     LStringShortTemplate<char> anyCase(request.GetParam("customer"));
     if (!anyCase.IsEmpty()) filterText.customer = anyCase.GetText();
-    bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
-    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
-
-    LWebListTable table;
-    table.SetSortFromRequest(request, 0, true);
     if (phone) {
         DocumentListAddColumns(table, kPhoneColumns);
         if (!viewOnly) table.AddColumn("", 8, kWebAlignCenter, false, nullptr);

@@ -55,14 +55,6 @@ const LWebListColumnDef kPhoneColumns[] = {
     {nullptr, 0, 0, false, nullptr},
 };
 
-void EditAddress(const LRecord& tax, LDocumentRecord& quote, const char* type, bool viewOnly,
-                 LStringLongTemplate<char>& out) {
-    if (!viewOnly && DocumentHasOldTaxRatesFor(tax, quote))
-        DocumentListAppendUrl(out, {"ratechanged?class=quoteprop&type=", type, "&id=", quote.record.GetId()});
-    else
-        DocumentListAppendUrl(out, {"quoteprop?type=", type, "&id=", quote.record.GetId(), "&oldrate=false"});
-}
-
 }  // namespace
 
 void QuoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
@@ -83,17 +75,8 @@ void QuoteListAddRows(LProfile& business, const char* tableName, LWebListTable& 
         quote.record.GetString("Customer", "", customer);
         if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
         edit.Empty();
-        EditAddress(shared.tax, quote, type, viewOnly, edit);
-
-        LWebNumericListRow* row = new LWebNumericListRow;
-        row->AddNumericColumn(0);
-        row->AddNumericColumn(1);
-        DocumentListDateKey(date, key);
-        row->AddTextCell(key, date);
-        // Draft ids sort by their number: DFT9 before DFT10.
-        const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
-        if (phone) row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
-        else row->AddTextCell(idKey, id);
+        DocumentListEditAddress(shared.tax, quote, "quoteprop", type, viewOnly, edit);
+        LWebNumericListRow* row = DocumentListStartRow(date, id, drafts, phone, edit.GetText());
         DocumentListLowerKey(customer, key);
         row->AddTextCell(key, customer);
         if (!phone) {
@@ -124,11 +107,7 @@ void QuoteListAddRows(LProfile& business, const char* tableName, LWebListTable& 
             row->AddIconLinkCell(edit.GetText(), "edit.gif", "見積書編集");
             shared.AddOutputIcons(*row, 3, "見積書", "quoteprintview", id, customer);
         }
-        if (!viewOnly) {
-            url.Empty();
-            DocumentListAppendUrl(url, {"quotedelete?type=", type, "&id=", id});
-            row->AddIconLinkCell(url.GetText(), "trash.gif", "見積書を削除");
-        }
+        if (!viewOnly) DocumentListAddDeleteCell(*row, "quotedelete", type, id, "見積書を削除");
         list.AddRow(row);
     }
     if (walk) walk->DeleteThis();
@@ -145,15 +124,9 @@ LQuoteListPage::LQuoteListPage(LWebRequest& webRequest) : LWebDocumentListPage(w
 
 void LQuoteListPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LDocumentListFilterText filterText;
-    DocumentListReadFilter(request, business, kWebListQuotes, filterText);
-    const char* type = DocumentListType(request);
-    bool viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
-    bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
-
     LWebListTable table;
-    table.SetSortFromRequest(request, 0, true);
+    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListQuotes, filterText, table);
     if (phone) {
         DocumentListAddColumns(table, kPhoneColumns);
         if (!viewOnly) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
@@ -165,17 +138,12 @@ void LQuoteListPage::Build() {
     }
 
     DocumentListWriteFilterBar(*this, business, type, filterText, false);
-    if (!viewOnly) {
-        LStringLongTemplate<char> action;
-        action.AppendFormat("quoteprop?onok=quotelist&oncancel=quotelist&type=%U&dialogtype=quote", type);
-        DocumentListWriteNewButton(*this, action.GetText(), "新規見積書を追加");
-    }
+    if (!viewOnly) DocumentListWriteNewDocumentButton(*this, "quote", type, "新規見積書を追加");
     DocumentListEndFilterBar(*this);
 
     LDocumentListFilter filter = DocumentListRowFilter(filterText);
-    if (strcmp(type, "recorded") == 0 || strcmp(type, "all") == 0)
-        QuoteListAddRows(business, "Quotes", table, type, filter, phone, viewOnly);
-    if (strcmp(type, "draft") == 0 || strcmp(type, "all") == 0)
+    if (DocumentListShowsTable(type, false)) QuoteListAddRows(business, "Quotes", table, type, filter, phone, viewOnly);
+    if (DocumentListShowsTable(type, true))
         QuoteListAddRows(business, "QuotesDrafts", table, type, filter, phone, viewOnly);
 
     DocumentListWriteTable(*this, table);

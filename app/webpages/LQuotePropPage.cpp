@@ -21,7 +21,6 @@
 namespace {
 
 const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
-const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
 // Nothing moves a quote under its lock but its editors: every value counts.
 void QuoteEditorDigest(const LRecord& quote, char out[33]) { LRecordDigest(quote, nullptr, out); }
@@ -30,16 +29,6 @@ const LDocumentEditorKind kQuoteEditorKind = {
     kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
     QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
     "見積書を保存できませんでした。", kQuoteTypes};
-
-// The page's script: the submit buttons follow the date and the rows; the live totals
-// ask with the quote's tax choice only (a quote has no shipping).
-constexpr const char* kPageScript =
-    "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
-    "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
-    "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
-    "enableSubmitButtons();}\n"
-    "function generateRequestTax() {var t = document.getElementById(123);"
-    "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n";
 
 }  // namespace
 
@@ -67,19 +56,9 @@ void LQuotePropPage::Load() {
     LQuoteRecord draft;
     if (!given.IsEmpty()) {
         LQuoteRecord quote;
-        if (!WebIsSafeDocumentId(given) || !ProfileFindQuote(business, quote, given)) {
-            NothingToEdit("この見積書は見つかりません。");
-            return;
-        }
-        if (!EditStored(business, quote, given, draft)) return;
+        if (!EditGiven(business, given, quote, draft, "この見積書は見つかりません。")) return;
     } else {
-        if (!TakeWorkingDraft(business, draft)) return;
-        char date[32];
-        WebTodayDateText(date);
-        LRecord tax;
-        WebReadMiscRecord(business, "Tax", tax);
-        draft.record.SetString("Date", date);
-        draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+        if (!TakeDatedDraft(business, draft)) return;
         Publish(draft);
         request.session.RemoveValue("oldid");
     }
@@ -97,35 +76,26 @@ void LQuotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& quote) { 
 
 void LQuotePropPage::Build() {
     LProfile business;
-    WebOpenSessionBusiness(request, business);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
     LQuoteRecord draft;
     // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, draft)) return;
+    if (!BeginForm(business, tax, draft)) return;
     WriteRenameChoices();
     WriteCustomerControl(business, readOnly);
-    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+    WriteDateField();
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
-                readOnly ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+    WriteTaxChoice(readOnly);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
     AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
-    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+    WriteNotes();
     AddSpacer(1);
-    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, readOnly);
-    if (!readOnly) WriteAddRowButtons();
-    WriteTotalsBlock(tax, false);
-    AddHiddenIntField("iDiscountFixed", discountRow);
+    WriteItemsAndTotals(business, tax, readOnly, false);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
-    data.Append(kPageScript);
+    AppendDateRowsScript(data);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    if (!readOnly) AppendRowCombos(data);
-    data.Append("testInput();generateRequestTax();}\n");
-    AppendScriptFormat("%s", data.GetText());
+    EndPageScript(data, readOnly);
 }
 
 void WebHandleQuoteProp(LWebRequest& request) {

@@ -22,13 +22,9 @@ public:
     // The posted header and rows are fit to record (messages shown at their controls).
     bool ValidateForRecord(LProfile& business);
     bool ValidateForDraft(LProfile& business);
-    // The form into the quote of id (false when there is none).
-    bool StorePostedQuote(LProfile& business, const char* id);
-    // The form into the quote (header, customer, rows, totals).
-    void StorePostedValues(LDocumentRecord& quote, LProfile& business);
-    // The customer of the form: made with the form's sales person when new; its
-    // addresses follow the form.
-    void SaveCustomerFromQuote(LProfile& business);
+    // The form into the quote (header, customer, rows, totals); a new customer of the
+    // form is made with the form's sales person, and its addresses follow the form.
+    void StoreForm(LDocumentRecord& quote, LProfile& business) override;
 
     // Old-rate view or an account that may only read.
     bool readOnly = false;

@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "見積書を保存できませんでした。";
+const LDocumentRecordingKind kQuoteRecording = {
+    [](LProfile& profile) -> LRecordTable* { return profile.recordedQuotes; }, QuoteRecordDraft,
+    "見積書を記録できませんでした。", "quoteitemssave", "quotelist"};
 
 }  // namespace
 
@@ -29,15 +31,7 @@ bool LQuotePropPage::ValidateForRecord(LProfile& business) {
 
 bool LQuotePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
 
-void LQuotePropPage::SaveCustomerFromQuote(LProfile& business) {
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    LRecord customer;
-    bool isNew = false;
-    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
-}
-
-void LQuotePropPage::StorePostedValues(LDocumentRecord& quote, LProfile& business) {
+void LQuotePropPage::StoreForm(LDocumentRecord& quote, LProfile& business) {
     LRecord& record = quote.record;
     char text[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, text);
@@ -50,19 +44,12 @@ void LQuotePropPage::StorePostedValues(LDocumentRecord& quote, LProfile& busines
     StoreSalesPersonAndAddresses(business, record);
     WebStorePostedItems(*this, quote, kWebItemRowBase, business, defaultEntry);
     QuoteSetDefaultTax(tax, quote, defaultEntry);
-    if (createCustomer) SaveCustomerFromQuote(business);
+    if (createCustomer) SaveFormCustomer(business);
     record.Flush();
     QuoteRecalculateTotals(business, quote);
     StoreLines(record, "Notes", kInvoiceNotesId);
     StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
     record.Flush();
-}
-
-bool LQuotePropPage::StorePostedQuote(LProfile& business, const char* id) {
-    LQuoteRecord quote;
-    if (!ProfileFindQuote(business, quote, id)) return false;
-    StorePostedValues(quote, business);
-    return quote.record.Flush();
 }
 
 bool LQuotePropPage::Submit() {
@@ -85,59 +72,12 @@ bool LQuotePropPage::Submit() {
 }
 
 bool LQuotePropPage::SaveAsDraft(LProfile& business, const char* work, bool newItems) {
-    LQuoteRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    StorePostedValues(working, business);
-    LStringShortTemplate<char> savedId;
-    if (!KeepAsDraft(business, working, work, savedId)) return false;
-    if (newItems) {
-        LStringLongTemplate<char> url;
-        url.Format("quoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, "quotelist", "quotelist",
-                   savedId.GetText());
-        Redirect(url.GetText());
-    }
-    return true;
+    return SaveFormAsDraft<LQuoteRecord>(business, work, newItems, kQuoteRecording);
 }
 
 bool LQuotePropPage::Record(LProfile& business, const char* work, bool newItems) {
-    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
-    bool oldIsDraft = !old.IsEmpty() && business.draftQuotes->RecordExists(old);
     char id[kShortTextSize];
-    LQuoteRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    if (old.IsEmpty() || oldIsDraft) {
-        StorePostedValues(working, business);
-        if (!working.record.Flush()) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        working.record.Close();
-        snprintf(id, sizeof id, "%s", work);
-        // A failed recording is never reported as recorded: the working draft stays.
-        if (!QuoteRecordDraft(business, id, false)) {
-            ShowErrorScript("見積書を記録できませんでした。");
-            return false;
-        }
-        if (oldIsDraft && strcmp(old, work) != 0) business.draftQuotes->DeleteRecord(old);
-        LQuoteRecord recorded;
-        if (business.recordedQuotes->OpenRecord(recorded.record, id)) {
-            recorded.record.SetString("IsDraft", "0");
-            recorded.record.Flush();
-        }
-    } else {
-        LQuoteRecord before;
-        if (!WebIsSafeDocumentId(old) ||
-            !ReplaceStored(business.recordedQuotes, old, working.record, nullptr, before))
-            return false;
-        working.record.Close();
-        business.draftQuotes->DeleteRecord(work);
-        if (!StorePostedQuote(business, old)) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        snprintf(id, sizeof id, "%s", old.GetText());
-    }
-    ForgetAll();
+    if (!RecordForm<LQuoteRecord>(business, work, kQuoteRecording, id)) return false;
     FollowUp(business, id, newItems);
     return true;
 }
@@ -153,14 +93,5 @@ void LQuotePropPage::FollowUp(LProfile& business, const char* id, bool newItems)
     }
     bool mail = strcmp(pressed, "記録してメール送信") == 0;
     if (mail) SetRecordEmailInfo(business, 3, id);
-    if (newItems) {
-        const char* next = mail ? "recordemailinfo" : "quotelist";
-        url.Format("quoteitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next, next, id);
-    } else if (mail) {
-        url.SetText("recordemailinfo");
-    } else {
-        // The list of the kind the editor came from, whatever return address it was given.
-        url.Format("quotelist?type=%s", type);
-    }
-    Redirect(url.GetText());
+    RedirectAfterRecord(kQuoteRecording, id, newItems, mail);
 }

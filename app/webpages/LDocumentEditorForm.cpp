@@ -1,0 +1,73 @@
+// The parts of the editors' Load and Build that every kind writes alike: a stored
+// document opened or a new working draft started, the tax choice, the item table with
+// its totals, and the end of the page script.
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/LDocumentEditorPage.h"
+#include "app/webpages/WebEditorItemTable.h"
+#include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/store/LRecord.h"
+
+namespace {
+
+const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
+
+}  // namespace
+
+bool LDocumentEditorPage::EditGiven(LProfile& business, const char* given, LDocumentRecord& stored,
+                                    LDocumentRecord& draft, const char* notFound) {
+    if (!WebIsSafeDocumentId(given) || !kind.find(business, stored, given)) {
+        NothingToEdit(notFound);
+        return false;
+    }
+    return EditStored(business, stored, given, draft);
+}
+
+bool LDocumentEditorPage::TakeDatedDraft(LProfile& business, LDocumentRecord& draft) {
+    if (!TakeWorkingDraft(business, draft)) return false;
+    char date[32];
+    WebTodayDateText(date);
+    LRecord tax;
+    WebReadMiscRecord(business, "Tax", tax);
+    draft.record.SetString("Date", date);
+    draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
+    return true;
+}
+
+void LDocumentEditorPage::WriteDateField() {
+    AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
+}
+
+void LDocumentEditorPage::WriteNotes() {
+    AddTextArea(kInvoiceNotesId, "メモ：", 2, 0);
+    AddTextArea(kInvoiceInternalNotesId, "社内メモ：", 2, 0);
+}
+
+void LDocumentEditorPage::WriteTaxChoice(bool fixed) {
+    AddDropDown(kInvoiceTaxId, "税金：", kTaxChoiceCaptions, true,
+                fixed ? "disabled" : "onchange=\"pdlCustomerTaxSelChange();\"");
+}
+
+void LDocumentEditorPage::WriteItemsAndTotals(LProfile& business, const LRecord& tax, bool fixed, bool shippingLine) {
+    WebEditorWriteItemTable(*this, business, rowCount, hideDiscount, fixed);
+    if (!fixed) WriteAddRowButtons();
+    WriteTotalsBlock(tax, shippingLine);
+    AddHiddenIntField("iDiscountFixed", discountRow);
+}
+
+void LDocumentEditorPage::AppendDateRowsScript(LStringLongTemplate<char>& data) {
+    data.Append(
+        "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
+        "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
+        "document.getElementById(213);if (!d || !trimAll(d.value)) return;if (!testListInput()) return;"
+        "enableSubmitButtons();}\n"
+        "function generateRequestTax() {var t = document.getElementById(123);"
+        "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '109');}\n");
+}
+
+void LDocumentEditorPage::EndPageScript(LStringLongTemplate<char>& data, bool fixed) {
+    if (!fixed) AppendRowCombos(data);
+    data.Append("testInput();generateRequestTax();}\n");
+    AppendScriptFormat("%s", data.GetText());
+}
