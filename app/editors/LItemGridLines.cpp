@@ -13,7 +13,7 @@
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
-#include "app/webpages/WebEditorItems.h"
+#include "app/records/ItemRows.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LSettings.h"

@@ -32,9 +32,21 @@ bool RunEntry(TestEditor* e, int line, const std::function<void(LItemEntryDialog
     return e->grid.EditLine(line, false);
 }
 
+// The code is typed into the combo box's own entry, as the keyboard would.
 void Type(LItemEntryDialog* d, int id, const char* text) {
-    if (id == kEntryCodeId) d->SetComboText(id, text);
-    else d->SetControlText(id, text);
+    if (id == kEntryCodeId) {
+        GtkWidget* combo = LCocoaFindControlView(ContentViewOf(d), id)->Widget();
+        if (!GTK_IS_COMBO_BOX(combo) && GTK_IS_CONTAINER(combo)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(combo));
+            for (GList* l = children; l; l = l->next)
+                if (GTK_IS_COMBO_BOX(l->data)) combo = GTK_WIDGET(l->data);
+            g_list_free(children);
+        }
+        ASSERT_TRUE(GTK_IS_COMBO_BOX(combo));
+        gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))), text);
+    } else {
+        d->SetControlText(id, text);
+    }
     PumpUntilIdle();
 }
 
@@ -54,6 +66,7 @@ bool TipShownAt(LItemEntryDialog* d, int id, const char* text) {
 
 TEST(ItemEntry, WithoutTaxesTheListOffersNoneOnlyAndTheTipAsksForANewCode) {
     Business b(0);
+    b.Put("Misc", "Tax", "TaxSystem", "0");
     TestEditor editor(b);
     editor.Run([&](TestEditor* e) {
         RunEntry(e, -1, [](LItemEntryDialog* d) {
@@ -86,6 +99,7 @@ TEST(ItemEntry, ATypedCodeFillsTheFieldsAndTheStockLabelWarns) {
     b.ThreeTaxes();
     b.Item("PEN", "ボールペン", "150", "10", "8");
     b.Put("Items", "PEN", "TaxRate", "3");
+    b.ShowDiscounts();
     TestEditor editor(b);
     editor.Run([&](TestEditor* e) {
         RunEntry(e, -1, [](LItemEntryDialog* d) {
