@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -32,6 +33,9 @@ void RemoveEvery(char* text, const char* what) {
 
 bool NormalizeNumberText(const LCurrencyFormat& format, char* text260) {
     if (!text260) return false;
+    char halfWidth[kShortTextSize];
+    TypedTextToHalfWidth(text260, halfWidth);
+    strcpy(text260, halfWidth);
     const char* decimal = format.decimalSeparator;
     const char* thousands = format.groupSeparator;
     size_t decimalLength = strlen(decimal), thousandsLength = strlen(thousands);
@@ -66,8 +70,10 @@ bool NormalizeNumberText(const LProfile& profile, char* text260) {
     return NormalizeNumberText(profile.currencyFormat, text260);
 }
 
-bool IsValidMoneyText(const LCurrencyFormat& format, const char* text) {
-    if (!text || !text[0]) return false;
+bool IsValidMoneyText(const LCurrencyFormat& format, const char* typed) {
+    if (!typed || !typed[0]) return false;
+    char text[kShortTextSize];
+    TypedTextToHalfWidth(typed, text);
     const char* checked = strchr(text, '-');
     if (!checked) checked = strchr(text, '+');
     checked = checked ? checked + 1 : text;
