@@ -17,6 +17,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyText.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
@@ -79,13 +80,6 @@ void EntryLayout(LWindow* w, int x, int y, int withButtons) {
     w->SetCancelButton(kCommandCancel);
     w->CreatePushButton(kCommandOK, "保存", x + 610, y + 333, 100, 21);
     w->SetDefaultButton(kCommandOK);
-}
-
-void Trim(char* text) {
-    size_t n = strlen(text);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
-    size_t start = strspn(text, " \t");
-    if (start) memmove(text, text + start, n - start + 1);
 }
 
 }  // namespace
@@ -441,14 +435,19 @@ void LItemEntryDialog::PickItem() {
 }
 
 bool LItemEntryDialog::OnOK() {
-    char text[260];
+    const LCurrencyFormat& format = profile->currencyFormat;
+    char text[260], typed[260];
     GetControlText(kEntryQuantityId, text);
-    Trim(text);
-    if (!NormalizeNumberText(*profile, text)) {
+    // Full-width digits from an input method read as half-width; no number, a negative
+    // one or one beyond the records' range is refused.
+    TypedTextToHalfWidth(text, typed);
+    double number = 0;
+    LTypedRead read = TypedNumberRead(format, typed, number);
+    if ((read != LTypedRead::kOk && read != LTypedRead::kEmpty) || number < 0) {
         ShowBubbleTip(kEntryQuantityId, "正数を入力してください。");
         return false;
     }
-    quantity = LNumberParseDouble(".", text);
+    quantity = number;
     GetComboText(kEntryCodeId, itemCode);
     if (!itemCode[0]) {
         ShowBubbleTip(kEntryCodeId,
@@ -470,8 +469,11 @@ bool LItemEntryDialog::OnOK() {
         return false;
     }
     GetControlText(kEntryDiscountId, text);
-    discount = hideDiscount ? 0 : LNumberParseDouble(profile->currencyFormat.decimalSeparator, text);
-    if (discount > 100 || discount < 0) {
+    TypedTextToHalfWidth(text, typed);
+    for (size_t n = strlen(typed); n > 0 && (typed[n - 1] == '%' || typed[n - 1] == ' ');) typed[--n] = 0;
+    read = hideDiscount ? LTypedRead::kEmpty : TypedNumberRead(format, typed, number);
+    discount = read == LTypedRead::kOk ? number : 0;
+    if ((read != LTypedRead::kOk && read != LTypedRead::kEmpty) || discount > 100 || discount < 0) {
         ShowBubbleTip(kEntryDiscountId, "割引は100%以下の正数でなければなりません。");
         return false;
     }
@@ -481,9 +483,15 @@ bool LItemEntryDialog::OnOK() {
     misc.OpenRecord(tax, "Tax");
     bool taxes = tax.GetInt("TaxSystem", 0) != 0;
     taxChoice = taxes ? SelectedTaxData() : 1;
-    GetControlText(kEntryPriceId, unitPriceText);
+    GetControlText(kEntryPriceId, text);
+    TypedTextToHalfWidth(text, unitPriceText);
     int digits = 0;
-    unitValue = ParseMoney(*profile, unitPriceText, digits);
+    read = TypedAmountRead(format, unitPriceText, unitValue, digits);
+    if (read == LTypedRead::kEmpty) unitValue = 0, digits = format.currencyDecimals;
+    if (read == LTypedRead::kNotANumber || read == LTypedRead::kOutOfRange) {
+        ShowBubbleTip(kEntryPriceId, "有効な値を入力してください。");
+        return false;
+    }
 
     LRecordTable items;
     items.OpenFolder(profile->dataFolder, "Items");

@@ -9,6 +9,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyText.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/TypedNumbers.h"
 #include "app/settings/OptionsDialog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LUtf.h"
@@ -162,9 +163,31 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
     }
     char code[260], cell[260];
     GetItemCode(line, code);
+    // Numbers typed full-width read as their half-width forms; what is no number, or
+    // beyond the range the records keep, is refused instead of being stored as 0.
+    char typed[260];
+    TypedTextToHalfWidth(text, typed);
+    if (column == kGridDiscount) {
+        size_t n = strlen(typed);
+        while (n > 0 && (typed[n - 1] == '%' || typed[n - 1] == ' ')) typed[--n] = 0;
+    }
+    double number = 0;
+    int64_t amount = 0;
+    int digits = 0;
+    LTypedRead read = LTypedRead::kOk;
+    if (column == kGridQuantity || (column == kGridDiscount && !hideDiscountColumn))
+        read = TypedNumberRead(format, typed, number);
+    else if (column == kGridUnitPrice)
+        read = TypedAmountRead(format, typed, amount, digits);
+    if (read == LTypedRead::kNotANumber || read == LTypedRead::kOutOfRange) {
+        ListSetItemText(kGridListId, line, column, savedCells[column]);
+        ShowListViewCellTip(kGridListId, line, ViewColumnOf(column), "有効な値を入力してください。");
+        return;
+    }
+    text = typed;
     switch (column) {
         case kGridQuantity: {
-            double quantity = ParseNumber(*profile, text);
+            double quantity = number;
             cell[0] = 0;
             if (quantity != 0 || code[0]) FormatNumberGrouped(format, cell, quantity);
             ListSetItemText(kGridListId, line, column, cell);
@@ -174,8 +197,8 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
             if (code[0] && !IsValidMoneyText(*profile, text))
                 ShowListViewCellTip(kGridListId, line, ViewColumnOf(column),
                                     "通貨の変更は環境設定画面の「地域」のページで行います。");
-            int digits = 0;
-            int64_t value = ParseMoney(*profile, text, digits);
+            int64_t value = amount;
+            if (read == LTypedRead::kEmpty) digits = format.currencyDecimals;
             cell[0] = 0;
             if (value != 0 || code[0]) FormatMoney(*profile, value, cell, " ", digits, false, true, true);
             ListSetItemText(kGridListId, line, column, cell);
@@ -187,7 +210,7 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
                 ListSetItemText(kGridListId, line, column, text);
                 return;
             }
-            double percent = LNumberParseDouble(format.decimalSeparator, text);
+            double percent = number;
             cell[0] = 0;
             if (percent != 0) FormatPercent(*profile, cell, percent);
             ListSetItemText(kGridListId, line, column, cell);

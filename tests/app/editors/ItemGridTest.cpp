@@ -107,6 +107,16 @@ TEST(ItemGrid, CellEditsFollowTheRulesOfTheirLine) {
         }
         EXPECT_TRUE(e->messages.empty());
 
+        // Full-width digits count as half-width; what is no number is refused.
+        TypeIntoCell(grid, 0, kGridQuantity, "abc");
+        EXPECT_EQ(TipText(&grid), "有効な値を入力してください。");
+        EXPECT_EQ(Cell(grid, 0, kGridQuantity), "1");
+        EXPECT_TRUE(e->messages.empty());
+        TypeIntoCell(grid, 0, kGridQuantity, "２");
+        EXPECT_EQ(Cell(grid, 0, kGridQuantity), "2");
+        TypeIntoCell(grid, 0, kGridQuantity, "1");
+        e->messages.clear();
+
         // An ordinary line takes the text normalised, recomputes and tells the owner.
         TypeIntoCell(grid, 0, kGridUnitPrice, "2500");
         EXPECT_EQ(Cell(grid, 0, kGridUnitPrice), "¥2,500 ");
