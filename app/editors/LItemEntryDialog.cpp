@@ -190,9 +190,11 @@ void LItemEntryDialog::OnInit() {
                   {kEntryPriceLabelId, kGridUnitPrice},    {kEntryDiscountLabelId, kGridDiscount}};
     for (const auto& l : labels) {
         if (l.column == kGridDiscount && hideDiscount) continue;
-        char title[260];
+        char title[260], label[300];
         GetItemColumnTitle(invoice, l.column, title);
-        snprintf(text, sizeof text, "%s：", title);
+        snprintf(label, sizeof label, "%s：", title);
+        // A long title loses whole characters, never half of one.
+        LTextCopyUtf8(text, label, sizeof text);
         SetStaticText(l.id, text);
     }
     if (hideTax) {

@@ -206,3 +206,9 @@ private:
     void ApplyColumnOrder();
     int m_lastHeaderColumn = -1;
 };
+
+// The row append the shared editor routines name: AddLine.
+inline void AppendItemRow(LItemGrid& grid, const char* itemCode, const char* description, const char* taxName,
+                          const char* unitPriceText, double quantity, double discount) {
+    grid.AddLine(itemCode, description, taxName, unitPriceText, quantity, discount);
+}

@@ -4,7 +4,9 @@
 // the tax column's pull-down and the disabled grid.
 #include <gtest/gtest.h>
 
+#include "app/editors/GridKeys.h"
 #include "app/records/DocumentTaxes.h"
+#include "framework/core/LKey.h"
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LEmbeddedWindow.h"
@@ -298,5 +300,34 @@ TEST(ItemGrid, ADisabledGridKeepsItsButtonsDisabled) {
         grid.SetEnabled(true);
         EXPECT_FALSE(grid.IsControlEnabled(kGridDeleteId));
         EXPECT_TRUE(grid.IsControlEnabled(kGridAddId));
+    });
+}
+
+TEST(ItemGrid, TheEditorsKeysReachTheGrid) {
+    Business b(0);
+    b.Item("PEN", "ボールペン", "150");
+    TestEditor editor(b);
+    editor.Run([&](TestEditor* e) {
+        LItemGrid& grid = e->grid;
+        // Return in the quick code input: a line of the item, then one more of it.
+        grid.ShowControl(kGridQuickCodeId, true);
+        for (int i = 0; i < 2; i++) {
+            grid.SetControlText(kGridQuickCodeId, "PEN");
+            grid.SetDefaultControl(kGridQuickCodeId);
+            PumpUntilIdle();
+            ASSERT_TRUE(grid.HasFocus(kGridQuickCodeId));
+            EXPECT_TRUE(e->OnUnhandledKey(LKey::FromPacked(kKeyReturn)));
+        }
+        ASSERT_EQ(grid.GetItemCount(), 1);
+        EXPECT_EQ(Cell(grid, 0, kGridQuantity), "2");
+        EXPECT_EQ(Cell(grid, 0, kGridDescription), "ボールペン");
+        EXPECT_EQ(Cell(grid, 0, kGridTotal), "¥300 ");
+        EXPECT_EQ(Cell(grid, 0, kGridCode), "PEN");
+        // The delete menu command deletes the selected lines.
+        SetUserSetting("Settings", "InvoiceDeleteItemShowAgain", "1");
+        grid.GetListView(kGridListId)->SelectOnlyRow(0, true);
+        PumpUntilIdle();
+        e->SendCommandToSelf(int(kGridDeleteKey));
+        EXPECT_EQ(grid.GetItemCount(), 0);
     });
 }
