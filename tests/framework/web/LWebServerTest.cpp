@@ -134,7 +134,7 @@ TEST_F(WebServerTest, RawRequestTable) {
          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>&lt;b&gt;&amp;</p><a href=\"?q=%3Cb%3E%26\">", true, 1, nullptr,
          nullptr},
         {"GET /ajax?x=a+b HTTP/1.1\r\n\r\n",
-         "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+         "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
          "charset=utf-8\r\n\r\nname=a%20b&count=3",
          true, 1, nullptr, nullptr},
     };
@@ -246,7 +246,7 @@ TEST_F(WebServerTest, RedirectsDownloadsAndLangFiles) {
               "HTTP/1.1 302 Found\r\nLocation: /logonSet-Cookie: x=1\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(webtest::Exchange(server->Port(), "GET /download?name=r%22%0A.csv HTTP/1.0\r\n\r\n"),
               "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; "
-              "filename=\"r\\\".csv\"\r\nCache-Control: private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\na,b\n");
+              "filename=\"r\\\".csv\"\r\nCache-Control: private, no-store\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\na,b\n");
 
     std::string lang = server->Dir().Sub("Lang");
     mkdir(lang.c_str(), 0700);
