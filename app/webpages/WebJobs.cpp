@@ -47,6 +47,8 @@ int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, boo
         Record profile;
         if (!table->OpenRecord(profile.record, id)) continue;
         for (;;) {
+            // A stopping engine does not wait for a long catch-up.
+            if (request.monitor && request.monitor->IsStopRequested()) return count;
             char number[260] = "";
             bool made = invoices ? CreateInvoiceFromRecurring(business, profile, number, now)
                                  : CreateOrderFromRecurring(business, profile, number, now);

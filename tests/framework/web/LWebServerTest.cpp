@@ -1,6 +1,8 @@
 // The server over real loopback sockets: request lines, probes, decoding, bodies,
 // keep-alive, caps, and sessions carried by the cookie.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -64,6 +66,15 @@ void AjaxHandler(LWebRequest& request) {
     g_calls++;
     LWebBeginAjaxReply(request, true);
     LWebPrintf(request, "name=%U&count=%d", request.GetParam("x"), 3);
+}
+
+// A handler that never looks at its stop request: it runs until the test lets it go.
+std::atomic<bool> g_release{false};
+std::atomic<bool> g_stuckRunning{false};
+void StuckHandler(LWebRequest& request) {
+    g_stuckRunning = true;
+    while (!g_release) usleep(1000);
+    LWebPrintf(request, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
 }
 
 void RedirectHandler(LWebRequest& request) { LWebRedirect(request, request.GetParam("to")); }
@@ -209,6 +220,24 @@ TEST_F(WebServerTest, IdleConnectionEndsAfterTheRequestLineTimeout) {
     client.ReadReply();
     EXPECT_TRUE(client.ReadToEnd().empty());
     EXPECT_TRUE(client.ServerClosed());
+}
+
+TEST_F(WebServerTest, ShutdownGivesUpOnAHandlerThatNeverStopsAndSaysSo) {
+    LWebRegisterHandler("stuck", StuckHandler, false);
+    g_release = false;
+    g_stuckRunning = false;
+    webtest::Client client(server->Port());
+    ASSERT_TRUE(client.Send("GET /stuck HTTP/1.1\r\n\r\n"));
+    while (!g_stuckRunning) usleep(1000);
+    LWebListener& listener = server->Listener();
+    listener.shutdownWaitMs = 100;
+    EXPECT_FALSE(listener.Shutdown()) << "the wait is bounded";
+    EXPECT_TRUE(listener.stuck.load());
+    EXPECT_EQ(listener.ConnectionCount(), 1u) << "the running thread is left alone, not deleted under it";
+    g_release = true;
+    listener.shutdownWaitMs = kWebShutdownWaitMs;
+    EXPECT_TRUE(listener.Shutdown()) << "a thread that ends is waited for";
+    EXPECT_EQ(listener.ConnectionCount(), 0u);
 }
 
 TEST_F(WebServerTest, SessionCookieCarriesTheSessionAcrossConnections) {
