@@ -154,6 +154,7 @@ bool LRecordTable::ReadRecord(const char* id, LRecord& record) const {
 }
 
 bool LRecordTable::WriteRecord(LRecord& record) const {
+    record.Materialize();
     bool saved = record.id[0] ? SaveNamed(record) : SaveNew(record);
     if (saved) {
         ClearMarks(record.values);
