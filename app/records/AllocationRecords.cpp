@@ -21,9 +21,12 @@ void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLo
         AllocationAppendId(ids, reader.GetField());
         rest -= share;
     }
+    // Lists rebuilt for a reader stay in memory only: a report or a page that merely
+    // shows a payment must not rewrite it (the next save of a change stores them).
+    if (!keys.saveRebuilt) return;
     record.SetString("InvoiceAmounts", amounts.GetText());
     record.SetString(keys.idsKey, ids.GetText());
-    if (keys.saveRebuilt) record.Flush();
+    record.Flush();
 }
 
 void AllocationGetIds(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,
