@@ -5,8 +5,9 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LCommaTokenizer.h"
 
-void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
-                         LStringLongTemplate<char>& amounts, LProfile& profile) {
+void AllocationCompute(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                       LStringLongTemplate<char>& amounts, LProfile& profile) {
+    ids.SetText("");
     amounts.SetText("");
     int64_t rest = record.GetInt64(keys.totalKey, 0);
     LStringLongTemplate<char> stored;
@@ -21,12 +22,24 @@ void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLo
         AllocationAppendId(ids, reader.GetField());
         rest -= share;
     }
-    // Lists rebuilt for a reader stay in memory only: a report or a page that merely
-    // shows a payment must not rewrite it (the next save of a change stores them).
-    if (!keys.saveRebuilt) return;
+}
+
+void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                         LStringLongTemplate<char>& amounts, LProfile& profile) {
+    AllocationCompute(record, keys, ids, amounts, profile);
     record.SetString("InvoiceAmounts", amounts.GetText());
     record.SetString(keys.idsKey, ids.GetText());
-    record.Flush();
+    if (keys.saveRebuilt) record.Flush();
+}
+
+void AllocationPeekLists(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                         LStringLongTemplate<char>& amounts, LProfile& profile) {
+    if (!record.HasValue("InvoiceAmounts")) {
+        AllocationCompute(record, keys, ids, amounts, profile);
+        return;
+    }
+    record.GetLongString(keys.idsKey, "", ids);
+    record.GetLongString("InvoiceAmounts", "", amounts);
 }
 
 void AllocationGetIds(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,

@@ -170,8 +170,8 @@ void LPaymentsReport::Build() {
     ForEachListedRecord("Payments", payment, [&](LRecord& record, const char* date, const char* customer) {
         char method[kReportTextSize];
         ReportGetText(record, "PaymentMethod", method);
-        LStringLongTemplate<char> invoices;
-        PaymentGetInvoiceNumbers(record, invoices, Profile());
+        LStringLongTemplate<char> invoices, amounts;
+        PaymentPeekInvoiceLists(record, invoices, amounts, Profile());
         int64_t amount = record.GetInt64("Amount", 0);
         if (record.GetBool("IsRefund", 0)) amount = -amount;
         char amountText[kReportTextSize];

@@ -156,8 +156,7 @@ namespace {
 template <typename Visit>
 void ForEachPaymentPair(LRecord& payment, LProfile& profile, Visit&& visit) {
     LStringLongTemplate<char> numbers, amounts;
-    PaymentGetInvoiceNumbers(payment, numbers, profile);
-    PaymentGetInvoiceAmounts(payment, amounts, profile);
+    PaymentPeekInvoiceLists(payment, numbers, amounts, profile);
     LCommaTokenizer numberFields, amountFields;
     numberFields.BeginFromString(numbers);
     amountFields.BeginFromString(amounts);

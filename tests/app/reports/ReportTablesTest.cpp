@@ -218,12 +218,15 @@ std::map<std::string, std::string> FolderBytes(const std::string& root) {
 }
 
 TEST_F(ReportTablesTest, NoReportChangesARecordFile) {
-    // A payment of the older form (no "InvoiceAmounts"), whose lists a reader rebuilds,
-    // and one without a date; the customers carry no cached full address.
+    // A payment and a credit note of the older form (no "InvoiceAmounts"), whose lists
+    // a reader rebuilds, and a payment without a date; the customers carry no cached
+    // full address.
     Put("Payments", "PAY5", {{"Date", "2024-02-11"}, {"Customer", "Beta"}, {"PaymentMethod", "現金"},
                              {"Amount", "100"}, {"InvoiceNumber", "1002"}});
     Put("Payments", "PAY6", {{"Customer", "Beta"}, {"PaymentMethod", "現金"}, {"Amount", "300"},
                              {"InvoiceNumber", "1002"}, {"InvoiceAmounts", "\"300\""}});
+    Put("CreditNotes", "CN3", {{"Date", "2024-03-12"}, {"Customer", "Beta"}, {"Total", "700"},
+                               {"InvoiceNumbers", "1002"}, {"TaxAmountCount", "0"}});
     std::map<std::string, std::string> before = FolderBytes(dir.Path());
     ASSERT_GT(before.size(), 30u);
 
