@@ -7,6 +7,7 @@
 #include "app/install/OpenURL.h"
 #include "app/install/UpdateCheck.h"
 #include "app/installwindows/UpdateCheckWindows.h"
+#include "app/installwindows/UsagePromptWindows.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
@@ -94,6 +95,7 @@ bool MainDialog::StartUp() {
     // system needs no version check here: every supported desktop has what the program
     // uses.
     UpdateCheckWindowsInstall();
+    UsagePromptWindowsInstall(OpenThanksPage);
     if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
     LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
     BringApplicationToFront();
