@@ -6,6 +6,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
+#include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
@@ -270,6 +271,11 @@ void MainDialog::OnWindowReady() {
     LMainWindow::OnWindowReady();
     if (!firstReadyPending) return;
     firstReadyPending = false;
+    // The earlier generation's data comes first: it may already name the business.
+    if (ImportPriorVersionDataOver(GetViewHandle()) == PriorVersionImportResult::Imported && m_profile) {
+        SelectBusiness(*m_profile, "");
+        UpdateCompanyTitle();
+    }
     CheckFirstReady();
 }
 
