@@ -73,6 +73,7 @@ public:
     void ShowAndRaiseMainWindow() override { BringApplicationToFront(); }
     void SetPendingLaunchText(const char* text) override { pendingLaunchText = text ? text : ""; }
     void SetSystemExit(bool value) override { systemExit = value; }
+    void SetSessionEnd(bool value) override { sessionEnd = value; }
     bool RequestQuit() override { return LMainWindow::RequestQuit(); }
 
     // --- the framework main window's hooks
@@ -116,6 +117,8 @@ public:
     LAboutBox aboutBox;
     LHelpLinks helpLinks;
     std::string pendingLaunchText;
+    // The quit comes with the session's end (log-out, restart, shut-down).
+    bool sessionEnd = false;
 
 private:
     // The commands of the window itself (not of the business tables).
