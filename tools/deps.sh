@@ -18,6 +18,7 @@ packages=(
   libnotify-dev xclip python3-dbusmock dbus
   libsqlite3-dev wrk
   tidy
+  openbox
 )
 
 missing=()
