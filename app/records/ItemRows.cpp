@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <set>
+#include <string>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
@@ -48,6 +50,9 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
     char key[64];
     int k = 0;
     int64_t subtotal = 0;
+    // The rows are built in the record in memory only: the caller's save writes the
+    // document once, never once per row.
+    std::set<std::string> usedCodes;
     for (size_t i = 0; i < items.rows.size(); i++) {
         if (static_cast<int>(i) == items.discountRow) continue;
         const LPostedItemRow& row = items.rows[i];
@@ -99,10 +104,12 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
         if (!combination[0]) DocumentFormatLineTax(record, format, true, line, percent);
         ItemKey(key, "VATPercentage", line);
         record.SetString(key, percent);
-        if (record.IsBound()) record.Flush();
-
+        if (itemsFolder && row.code[0]) usedCodes.insert(row.code);
+    }
+    // Each catalogue item used is touched once, however many rows name it.
+    for (const std::string& code : usedCodes) {
         LRecord item;
-        if (itemsFolder && row.code[0] && catalogue.OpenRecord(item, row.code)) {
+        if (catalogue.OpenRecord(item, code.c_str())) {
             item.SetString("LastUsed", today);
             catalogue.WriteRecord(item);
         }

@@ -11,6 +11,11 @@ class LDocumentRecord;
 class LRecord;
 struct LCurrencyFormat;
 
+// The most rows one document holds. A real invoice stays far below (a long one has a
+// few hundred lines); a post beyond it is refused with kItemRowsTooMany.
+constexpr int kMaxItemRows = 1000;
+constexpr const char* kItemRowsTooMany = "品目の行数が多すぎます。1つの文書の品目は1000行までです。";
+
 // The code of a discount line, which needs no description.
 constexpr const char* kWebDiscountCode = "割引";
 
@@ -35,7 +40,8 @@ struct LPostedItems {
 // Writes the rows as the document's line items ("Item%d..." from 1, the fixed discount
 // line last, "ItemCount", "IsTaxInclusive"). defaultTaxRate is the tax entry of a row
 // whose tax name is no choice. itemsFolder, when given, is the business folder whose
-// catalogue items used get "LastUsed" = today.
+// catalogue items used get "LastUsed" = today. Nothing is written to the document's
+// file: the caller saves the record once.
 void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, const LRecord& tax,
                       const LRecord& options, const LCurrencyFormat& format, int defaultTaxRate,
                       const char* itemsFolder);

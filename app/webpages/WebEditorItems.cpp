@@ -41,7 +41,7 @@ void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) 
     int count = atoi(page.request.GetParam("iRowLength"));
     const char* fixed = page.request.GetParam("iDiscountFixed");
     int discountTableRow = *fixed ? atoi(fixed) - 1 : -3;
-    for (int r = 0; r < count && r < 10000; r++) {
+    for (int r = 0; r < count && r < kMaxItemRows; r++) {
         int id = base + kWebItemRowIds * r;
         const char* quantity = ParamOf(page, id);
         if (strcmp(quantity, "-1") == 0) continue;
@@ -59,6 +59,10 @@ void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) 
 }
 
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock) {
+    if (atoi(page.request.GetParam("iRowLength")) > kMaxItemRows) {
+        page.ShowErrorScript(kItemRowsTooMany);
+        return false;
+    }
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);
     LRecord options;
