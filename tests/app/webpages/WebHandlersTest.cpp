@@ -714,10 +714,10 @@ TEST(WebReports, ItemCountsAndReportsWithoutPeriod) {
     EXPECT_EQ(HeaderOf(csv, "Content-Type"), "application/csv");
     EXPECT_NE(HeaderOf(csv, "Content-Disposition").find("filename=\"取引先.csv\""), std::string::npos);
     std::string rows = Site::Body(csv);
-    EXPECT_EQ(rows.rfind("\xEF\xBB\xBF", 0), std::string::npos) << "no byte-order mark unless asked for";
+    EXPECT_EQ(rows.rfind("\xEF\xBB\xBF\"", 0), 0u) << "a byte-order mark unless turned off";
     EXPECT_NE(rows.find("\"A社\""), std::string::npos) << rows;
-    site.Set("Misc", "Options", "CSVBOMIncluded", "1");
-    EXPECT_EQ(Site::Body(site.GetPage("generatereport?report=10&csv=1")).rfind("\xEF\xBB\xBF\"", 0), 0u);
+    site.Set("Misc", "Options", "CSVBOMIncluded", "0");
+    EXPECT_EQ(Site::Body(site.GetPage("generatereport?report=10&csv=1")).rfind("\"", 0), 0u);
 
     std::string pdf = site.GetPage("generatereport?report=10");
     EXPECT_EQ(HeaderOf(pdf, "Content-Type"), "application/pdf");
