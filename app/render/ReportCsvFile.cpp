@@ -16,12 +16,14 @@ namespace {
 constexpr unsigned kCsvLockTimeoutMs = 1000;
 
 bool BomIncluded(const LProfile* business) {
-    if (!business || !business->dataFolder[0]) return false;
+    if (!business || !business->dataFolder[0]) return true;
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord options;
-    if (!misc.OpenRecord(options, "Options")) return false;
-    return options.GetBool("CSVBOMIncluded", 0);
+    if (!misc.OpenRecord(options, "Options")) return true;
+    // A spreadsheet in Japanese reads a file without the mark as Shift_JIS: the mark is
+    // written unless the business has turned it off.
+    return options.GetBool("CSVBOMIncluded", 1);
 }
 
 void AppendLine(LStringLongTemplate<char>& file, LCsvLineWriter& line) {
@@ -40,12 +42,12 @@ bool WriteCsvFile(const ReportTable& table, const char* path, const LFileLockClo
     {
         LCsvLineWriter header;
         for (const ReportColumn* column = table.columns; column && column->title; column++)
-            header.AddField(column->title);
+            header.AddCell(column->title);
         AppendLine(text, header);
     }
     for (const ReportRow* row = table.rows; row; row = row->next) {
         LCsvLineWriter line;
-        for (const ReportCell* cell = row->cells; cell; cell = cell->next) line.AddField(cell->text.GetText());
+        for (const ReportCell* cell = row->cells; cell; cell = cell->next) line.AddCell(cell->text.GetText());
         AppendLine(text, line);
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A report table as a CSV file: the column titles, then one line per row, every field
-// quoted, lines ended by CR LF, with a UTF-8 byte-order mark first when the business's
-// "CSVBOMIncluded" option asks for one. The caller's thread.
+// quoted and guarded against formula reading (LCsvGuardCell), lines ended by CR LF, with
+// a UTF-8 byte-order mark first unless the business's "CSVBOMIncluded" option is 0. The
+// caller's thread.
 #include "app/render/ReportTable.h"
 
 struct LFileLockClock;

@@ -10,6 +10,7 @@
 #include "app/reports/LRecordImporter.h"
 #include "framework/core/LBufferedFileReader.h"
 #include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LCsvWriter.h"
 #include "framework/core/LStringListTemplate.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/core/LUtf.h"
@@ -160,7 +161,8 @@ int FeedFields(LTaskMonitor& monitor, LRecordImporter& importer, const char* lin
     for (int i = 0; !tokenizer.IsEnd(); i++, tokenizer.NextField()) {
         int field = importer.FieldOfColumn(i);
         if (field < 0 || field >= importer.FieldCount()) continue;
-        const char* text = tokenizer.GetField();
+        // What the reports and exports guarded against formula reading comes back as typed.
+        const char* text = LCsvUnguardCell(tokenizer.GetField());
         if (!importer.fields[field].required && !*text) continue;
         int s = importer.SetField(monitor, field, text);
         if (int h = CsvImportHandleResult(importer, monitor, v, s)) return h;

@@ -126,6 +126,14 @@ bool LDocumentEditorPage::PostedWorkingDraft(LStringShortTemplate<char>& work) {
         ShowErrorScript(kind.editingEnded);
         return false;
     }
+    // The working draft is the form's one-time id: the same form posted twice at once
+    // records one document.
+    LStringLongTemplate<char> key;
+    key.AppendFormat("%s/%s", request.session.GetValue("profile", ""), work.GetText());
+    if (!formClaim.Claim(key.GetText())) {
+        ShowErrorScript(kFormAlreadyPosted);
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/web/LWebSubmitGuard.h"
 
 class LProfile;
 class LDocumentRecord;
@@ -223,6 +224,8 @@ protected:
     bool hideDiscount = true;
     int rowCount = 0;
     int discountRow = -2;
+    // Held from PostedWorkingDraft until the page is done.
+    LWebFormClaim formClaim;
 };
 
 // Today's local date as "YYYY-MM-DD".

@@ -21,6 +21,7 @@
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LCommaTokenizer.h"
+#include "framework/core/LRandom.h"
 #include "framework/core/LStringListTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -29,6 +30,10 @@
 #include "framework/web/LWebRequest.h"
 
 namespace {
+
+constexpr int kFormIdLetters = 24;
+constexpr const char* kUsedFormIds = "usedformids";
+constexpr int kUsedFormIdsKept = 16;
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"paymentlist", "入金一覧", false},
@@ -146,6 +151,8 @@ void LPaymentPropPage::Build() {
     WebOpenSessionBusiness(request, business);
     AddHiddenField("profile", request.session.GetValue("profile"));
     AddHiddenField("id", request.GetParam("id"));
+    char formId[kFormIdLetters + 1] = {};
+    if (LRandomSecureLetters(formId, kFormIdLetters)) AddHiddenField("formid", formId);
     WriteDigestField();
 
     LStringListTemplate<char> names;
@@ -199,6 +206,32 @@ bool LPaymentPropPage::CheckInvoices(LProfile& business, const char* list, const
     return true;
 }
 
+bool LPaymentPropPage::ClaimFormId() {
+    const char* formId = request.GetParam("formid");
+    if (!*formId) return true;
+    LStringLongTemplate<char> used, marked;
+    used.AppendFormat(",%s,", request.session.GetValue(kUsedFormIds, ""));
+    marked.AppendFormat(",%s,", formId);
+    if (strstr(used.GetText(), marked.GetText()) || !formClaim.Claim(formId)) {
+        ShowErrorScript(kFormAlreadyPosted);
+        return false;
+    }
+    return true;
+}
+
+void LPaymentPropPage::MarkFormIdUsed() {
+    const char* formId = request.GetParam("formid");
+    if (!*formId) return;
+    // The newest ids first; a session keeps the last few.
+    LStringLongTemplate<char> list;
+    list.Append(formId);
+    LCommaTokenizer old;
+    int kept = 0;
+    for (old.Begin(request.session.GetValue(kUsedFormIds, "")); !old.IsEnd() && kept < kUsedFormIdsKept; old.Next(), kept++)
+        list.AppendFormat(",%s", old.GetField());
+    request.session.SetValue(kUsedFormIds, list.GetText());
+}
+
 bool LPaymentPropPage::Submit() {
     LProfile business;
     WebOpenSessionBusiness(request, business);
@@ -229,6 +262,7 @@ bool LPaymentPropPage::Submit() {
     LStringLongTemplate<char> postedList;
     GetValueLongTrimmed(kPaymentInvoicesId, postedList);
     if (!CheckInvoices(business, postedList.GetText(), customer)) return false;
+    if (!ClaimFormId()) return false;
 
     std::lock_guard<std::mutex> hold(g_paymentLock);
     LStringShortTemplate<char> id(request.GetParam("id"));
@@ -285,6 +319,7 @@ bool LPaymentPropPage::Submit() {
         ShowErrorScript("入金を記録できませんでした。");
         return false;
     }
+    MarkFormIdUsed();
     if (!changed) return true;
     if (!postedList.IsEmpty()) {
         LAllocationList list(business);

@@ -8,6 +8,7 @@
 // the payment's digest: a save over another session's change stores nothing.
 // Connection thread only.
 #include "app/webpages/LWebRecordEditorPage.h"
+#include "framework/web/LWebSubmitGuard.h"
 
 class LProfile;
 class LRecord;
@@ -34,6 +35,11 @@ private:
     bool CheckInvoices(LProfile& business, const char* list, const char* customer);
     // The record's values that other documents' routines move (its applications).
     static const char* const kDigestSkips[];
+    // The form's one-time id ("formid"): held while this post runs, remembered in the
+    // session once it has stored, so a replayed post stores nothing.
+    bool ClaimFormId();
+    void MarkFormIdUsed();
+    LWebFormClaim formClaim;
 };
 
 void WebHandlePaymentProp(LWebRequest& request);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "app/records/BusinessList.h"
 #include "app/webpages/LUserListPage.h"
@@ -9,6 +10,7 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
@@ -213,6 +215,25 @@ bool LUserPropPage::Submit() {
     return true;
 }
 
+namespace {
+
+bool IsLastAdministrator(const char* id) {
+    LRecordTable accounts;
+    WebAccountsOpenTable(accounts);
+    LRecord account;
+    if (!WebAccountFind(id, account, accounts) || account.GetInt("Administrator", 0) != 1) return false;
+    LRecord other;
+    LRecordEnumerator* walk = accounts.EnumerateRecords(other);
+    bool another = false;
+    for (; other.IsBound() && !another; walk->Next(other))
+        another = strcasecmp(other.GetId(), account.GetId()) != 0 && other.GetInt("Administrator", 0) == 1 &&
+                  WebAccountIsEnabled(other);
+    walk->DeleteThis();
+    return !another;
+}
+
+}  // namespace
+
 void WebHandleUserDelete(LWebRequest& request) {
     LUserListPage list(request);
     if (!WebRequireAdministrator(list)) {
@@ -222,7 +243,11 @@ void WebHandleUserDelete(LWebRequest& request) {
     list.DiscardOutput();
     if (WebConfirmDelete(request, "userdelete", "userlist", "")) return;
     const char* id = request.GetParam("id");
-    if (*id && WebAccountDelete(id)) LWebSessionEndUserSessions(id, nullptr);
     LUserListPage page(request);
+    // Without an enabled administrator nobody could manage the accounts any more.
+    if (*id && IsLastAdministrator(id))
+        page.AppendScriptFormat("alert('%J');", "最後の管理者アカウントは削除できません。");
+    else if (*id && WebAccountDelete(id))
+        LWebSessionEndUserSessions(id, nullptr);
     page.Process();
 }

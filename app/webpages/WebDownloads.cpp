@@ -160,20 +160,78 @@ bool WebMakeTempFile(LStringShortTemplate<char>& path) {
     return true;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at p and its code point; 0 when it is not valid.
+int DecodeUtf8(const unsigned char* p, uint32_t& code) {
+    int n = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0) return 0;
+    code = n == 1 ? p[0] : p[0] & (0x7F >> n);
+    for (int i = 1; i < n; i++) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kMin[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool DroppedFromName(uint32_t c) {
+    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '"' || (c >= 0x80 && c < 0xA0) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0xFEFF;
+}
+
+}  // namespace
+
+void WebDownloadNames(const char* name, LStringLongTemplate<char>& utf8, LStringLongTemplate<char>& ascii) {
+    LStringLongTemplate<char> clean;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name ? name : "");
+    while (*p) {
+        uint32_t code = 0;
+        int n = DecodeUtf8(p, code);
+        if (n == 0) {
+            p++;
+            continue;
+        }
+        if (!DroppedFromName(code)) clean.Append(reinterpret_cast<const char*>(p), uint64_t(n));
+        p += n;
+    }
+    // A long name is cut before its extension, at a character boundary, so the file still
+    // opens with the right program.
+    // Leading dots would hide the file or, with the separators gone, still read as "..".
+    const char* text = clean.GetText();
+    while (*text == '.' || *text == ' ') text++;
+    size_t length = strlen(text);
+    const char* dot = strrchr(text, '.');
+    size_t extension = dot && size_t(text + length - dot) <= 10 ? size_t(text + length - dot) : 0;
+    utf8.Empty();
+    if (length <= kWebDownloadNameMax) {
+        utf8.Append(text);
+    } else {
+        size_t keep = kWebDownloadNameMax - extension;
+        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) keep--;
+        utf8.Append(text, keep);
+        utf8.Append(text + length - extension);
+    }
+    ascii.Empty();
+    for (const unsigned char* q = reinterpret_cast<const unsigned char*>(utf8.GetText()); *q;) {
+        uint32_t code = 0;
+        int n = DecodeUtf8(q, code);
+        ascii.AppendChar(code < 0x80 && code != '%' && code != ';' ? char(code) : '_');
+        q += n > 0 ? n : 1;
+    }
+}
+
 bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, const char* contentType,
                        const char* fileName) {
-    LStringShortTemplate<char> cut(fileName ? fileName : "");
-    LStringLongTemplate<char> plain;
-    for (const char* p = cut.GetText(); *p; p++) {
-        unsigned char b = (unsigned char)*p;
-        if (b < 32 || b == 127 || b == '"' || b == '\\') continue;
-        plain.AppendChar(char(b));
-    }
+    LStringLongTemplate<char> utf8, ascii;
+    WebDownloadNames(fileName, utf8, ascii);
     LStringLongTemplate<char> header;
     header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\nContent-Disposition: "
                         "attachment; filename=\"%s\"; filename*=UTF-8''%U\r\nCache-Control: private, no-store\r\n"
                         "Expires: Sun, 01 Jan 2012 00:00:01 GMT\r\nConnection: close\r\n\r\n",
-                        length, contentType, plain.GetText(), plain.GetText());
+                        length, contentType, ascii.GetText(), utf8.GetText());
     request.keepAlive = false;
     if (!LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs)) return false;
     return LWebSendBytes(request, data, length, unsigned(length + kWebBodySendTimeoutMs));

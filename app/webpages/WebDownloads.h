@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/core/LStringLongTemplate.h"
 // Documents and texts sent to the browser as file downloads: each is rendered into a
 // temporary file of the program's caches folder (mode 0600, made by mkstemps), read back
 // whole, sent as an attachment and deleted, whether or not the send succeeded. Download
@@ -18,6 +19,12 @@ using LWebPdfRenderer = void (*)(LPdfPageCanvas* canvas, const DocumentRef* ref)
 // A new temporary file (closed); false and an empty path when none could be made.
 bool WebMakeTempFile(LStringShortTemplate<char>& path);
 // Sends data as an attachment named fileName (cut to 259 bytes).
+// The file name a download offers: no path separators, control or bidirectional
+// override characters, invalid UTF-8 or leading dots; at most kWebDownloadNameMax bytes
+// with its extension kept; and an ASCII form of it for browsers that read only
+// "filename" ("_" for every other character).
+constexpr size_t kWebDownloadNameMax = 200;
+void WebDownloadNames(const char* name, LStringLongTemplate<char>& utf8, LStringLongTemplate<char>& ascii);
 bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, const char* contentType,
                        const char* fileName);
 

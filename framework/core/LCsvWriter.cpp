@@ -22,7 +22,38 @@ void PutQuotedField(LStringLongTemplate<char>& line, const char* text, unsigned 
     line.PutByte('"');
     line.Terminate();
 }
+bool LooksLikeNumber(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    if (*p == '-' || *p == '+') p++;
+    bool digit = false;
+    for (; *p; p++) {
+        if (*p >= '0' && *p <= '9') digit = true;
+        // Separators, percent and currency signs; bytes of multi-byte symbols ("￥", "€").
+        else if (*p != ',' && *p != '.' && *p != ' ' && *p != '%' && *p != '$' && *p < 0x80) return false;
+    }
+    return digit;
+}
 }  // namespace
+
+bool LCsvCellNeedsGuard(const char* text) {
+    if (!text) return false;
+    switch (*text) {
+        case '=': case '+': case '-': case '@': case '\t': case '\r': return !LooksLikeNumber(text);
+        case '\'': return LCsvCellNeedsGuard(text + 1);
+        default: return false;
+    }
+}
+
+void LCsvGuardCell(const char* text, LStringLongTemplate<char>& out) {
+    out.Empty();
+    if (LCsvCellNeedsGuard(text)) out.AppendChar('\'');
+    out.Append(text ? text : "");
+}
+
+const char* LCsvUnguardCell(const char* text) {
+    if (text && *text == '\'' && LCsvCellNeedsGuard(text + 1)) return text + 1;
+    return text;
+}
 
 void LCsvAppendField(LStringLongTemplate<char>& line, const char* text) {
     line.Reserve(kCsvLineReserve);
@@ -32,6 +63,12 @@ void LCsvAppendField(LStringLongTemplate<char>& line, const char* text) {
 LCsvLineWriter::LCsvLineWriter() : target(&line) { line.Reserve(kCsvLineReserve); }
 
 void LCsvLineWriter::AddField(const char* text) { PutQuotedField(*target, text, 0x20); }
+
+void LCsvLineWriter::AddCell(const char* text) {
+    LStringLongTemplate<char> guarded;
+    LCsvGuardCell(text, guarded);
+    AddField(guarded.GetText());
+}
 
 void LCsvLineWriter::EndLine(int fd) {
     target->Append("\r\n");

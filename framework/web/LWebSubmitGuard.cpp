@@ -1,5 +1,13 @@
 #include "framework/web/LWebSubmitGuard.h"
 
+#include <cstdio>
+
+#include <string>
+
+#include <set>
+
+#include <mutex>
+
 #include <cstring>
 
 #include "framework/core/LRandom.h"
@@ -44,4 +52,30 @@ bool LWebSubmitAllowed(const LWebRequest& request) {
     if (*site && strcmp(site, "same-origin") != 0 && strcmp(site, "none") != 0) return false;
     const char* origin = request.GetHeader("Origin");
     return !*origin || OriginIsOwnHost(origin, request.GetHeader("Host"));
+}
+
+namespace {
+
+std::mutex g_claimsLock;  // guards g_claims
+std::set<std::string> g_claims;
+
+}  // namespace
+
+bool LWebFormClaim::Claim(const char* id) {
+    if (!id || !*id) return false;
+    if (m_id[0]) {
+        if (strcmp(m_id, id) == 0) return true;
+        Release();
+    }
+    std::lock_guard<std::mutex> guard(g_claimsLock);
+    if (!g_claims.insert(id).second) return false;
+    snprintf(m_id, sizeof m_id, "%s", id);
+    return true;
+}
+
+void LWebFormClaim::Release() {
+    if (!m_id[0]) return;
+    std::lock_guard<std::mutex> guard(g_claimsLock);
+    g_claims.erase(m_id);
+    m_id[0] = 0;
 }

@@ -17,3 +17,25 @@ const char* LWebSessionToken(LWebRequest& request);
 bool LWebSessionNewToken(LWebRequest& request);
 // True when the request may change state: a POST, carrying the token.
 bool LWebSubmitAllowed(const LWebRequest& request);
+
+// A one-time form: of two posts of one form that arrive together (a double click, a
+// resent request) only the first is taken; the other finds the form's id claimed until
+// the first is done with it. Ids are kept in memory for the claim's lifetime only.
+// Any thread.
+// The answer to the second of two posts of one form.
+constexpr const char* kFormAlreadyPosted = "このフォームは既に送信されています。一覧で結果を確認してください。";
+
+class LWebFormClaim {
+public:
+    LWebFormClaim() = default;
+    ~LWebFormClaim() { Release(); }
+    LWebFormClaim(const LWebFormClaim&) = delete;
+    LWebFormClaim& operator=(const LWebFormClaim&) = delete;
+
+    // True when this object now holds id (or held it already); false while another does.
+    bool Claim(const char* id);
+    void Release();
+
+private:
+    char m_id[260] = {};
+};

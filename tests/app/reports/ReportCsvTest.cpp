@@ -48,6 +48,7 @@ protected:
 
 TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
     bool ok = false;
+    Options({{"CSVBOMIncluded", "0"}});
     std::string path = Write("plain.csv", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(testsupport::ReadFile(path), kGolden);
@@ -55,7 +56,8 @@ TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    Options({{"CSVBOMIncluded", "1"}});
+    // A business that never chose: the mark, so a Japanese spreadsheet reads UTF-8.
+    Options({{"CSVBOMIncluded", ""}});
     path = Write("bom.csv", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(testsupport::ReadFile(path), std::string("\xEF\xBB\xBF") + kGolden);
@@ -76,6 +78,16 @@ TEST_F(ReportCsvTest, WritesQuotedFieldsWithAndWithoutTheByteOrderMark) {
               "[[\"日付\", \"注文書\", \"取引先\", \"営業担当者\", \"状況\", \"金額\"], "
               "[\"2024-01-10\", \"O1\", \"Acme\", \"Ann \\\"A\\\" B  C\", \"未処理\", \"$10.00\"], "
               "[\"合計\", \"\", \"\", \"\", \"\", \"$10.00\"]]\n");
+}
+
+TEST_F(ReportCsvTest, FormulaLikeNamesAreWrittenAsTextAndAmountsStayNumbers) {
+    Options({{"CSVBOMIncluded", "0"}});
+    Put("Orders", "O1", {{"Customer", "=HYPERLINK(\"http://x\")"}, {"SalesPerson", "@SUM(A1)"}, {"Total", "-1000"}});
+    Select({"=HYPERLINK(\"http://x\")"});
+    std::string text = testsupport::ReadFile(Write("formula.csv"));
+    EXPECT_NE(text.find("\"'=HYPERLINK(\"\"http://x\"\")\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"'@SUM(A1)\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"-$10.00\""), std::string::npos) << "a negative amount stays a number: " << text;
 }
 
 TEST_F(ReportCsvTest, AFileLockedByAnotherProcessIsLeftAsItWas) {
@@ -108,7 +120,7 @@ TEST_F(ReportCsvTest, AFileLockedByAnotherProcessIsLeftAsItWas) {
     for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
     Write("held.csv", &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(testsupport::ReadFile(path), kGolden);
+    EXPECT_EQ(testsupport::ReadFile(path), std::string("\xEF\xBB\xBF") + kGolden);
 
     bool missingFolder = true;
     Write("no/such/folder.csv", &missingFolder);

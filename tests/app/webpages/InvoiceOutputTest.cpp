@@ -420,7 +420,8 @@ TEST(WebDownloads, HistoryAndDocumentsGoThroughPrivateTemporaryFiles) {
     Param(pdf, "profile", "/elsewhere");
     reply = Answer(pdf, WebHandleGeneratePdf);
     EXPECT_EQ(webpagetest::BodyOf(reply).rfind("%PDF", 0), 0u);
-    EXPECT_NE(reply.find("filename=\"Co 請求書 1001X: y.pdf\""), std::string::npos);
+    EXPECT_EQ(webpagetest::DownloadName(reply), "Co 請求書 1001X: y.pdf");
+    EXPECT_NE(reply.find("filename=\"Co ___ 1001X: y.pdf\""), std::string::npos) << "the ASCII fallback";
     EXPECT_EQ(reply.find("\r\nX: y"), std::string::npos);
 
     WebSetTempFileObserver(nullptr);
@@ -458,7 +459,7 @@ TEST(WebDownloads, SmallReceiptsGoOnA7AndRenderingWritesNothing) {
         home.LogOn(request);
         Param(request, "id", "P1");
         std::string reply = Answer(request, WebHandleReceiptSaveAsPdf);
-        EXPECT_NE(reply.find("filename=\"領収書-P1.pdf\""), std::string::npos);
+        EXPECT_EQ(webpagetest::DownloadName(reply), "領収書-P1.pdf");
         widths[small] = PageWidth(reply, home.folder);
     }
     EXPECT_NEAR(widths[0], 595, 2) << "A4";

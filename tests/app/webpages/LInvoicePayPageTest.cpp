@@ -12,6 +12,7 @@
 #include "WebPagesTestAccounts.h"
 #include "WebPagesTestRecords.h"
 #include "app/webpages/LInvoicePayPage.h"
+#include "app/webpages/LPaymentPropPage.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -106,6 +107,46 @@ TEST(LInvoicePayPage, NothingToPayOrNoRightRecordsNothing) {
     home.Pay("10000", false, "view@example.jp");
     EXPECT_EQ(home.Receipts(), 0);
     EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "4000");
+}
+
+
+// The payment page's form: a replayed post and one that arrives while its twin runs
+// store nothing more.
+TEST(LPaymentPropPage, AFormIdTakesOnePaymentOnly) {
+    Home home;
+    LWebRequest request;
+    ASSERT_TRUE(request.session.CreateNew(false));
+    request.session.SetValue("user", "u@example.jp");
+    request.session.SetValue("profile", home.folder.c_str());
+    LWebSessionNewToken(request);
+    auto post = [&](const char* formId) {
+        LWebRequest again;
+        again.session.CreateNew(false);
+        for (const char* name : {"user", "profile", kWebTokenName, "usedformids"})
+            again.session.SetValue(name, request.session.GetValue(name, ""));
+        webpagetest::Press(again, "記録");
+        Param(again, kWebTokenName, LWebSessionToken(request));
+        Param(again, "formid", formId);
+        Param(again, "1001", "2025-02-01");
+        Param(again, "1002", "500");
+        Param(again, "1005", "0$A社");
+        LPaymentPropPage page(again);
+        page.Process();
+        request.session.SetValue("usedformids", again.session.GetValue("usedformids", ""));
+        return std::string(page.output.GetText());
+    };
+    int before = home.Receipts();
+    LWebFormClaim running;
+    ASSERT_TRUE(running.Claim("F1"));
+    EXPECT_NE(post("F1").find(kFormAlreadyPosted), std::string::npos) << "its twin is still running";
+    EXPECT_EQ(home.Receipts(), before);
+    running.Release();
+    post("F1");
+    EXPECT_EQ(home.Receipts(), before + 1);
+    EXPECT_NE(post("F1").find(kFormAlreadyPosted), std::string::npos) << "replayed";
+    EXPECT_EQ(home.Receipts(), before + 1);
+    post("F2");
+    EXPECT_EQ(home.Receipts(), before + 2) << "a new form is a new payment";
 }
 
 }  // namespace

@@ -123,6 +123,31 @@ TEST(LInvoicePropPage, RecordingANewInvoice) {
     EXPECT_EQ(home.Get("Invoices", "10000", "Item1TaxName"), "消費税") << "a \"デフォルト\" row names the default tax";
 }
 
+TEST(LInvoicePropPage, TwoPostsOfOneFormTogetherRecordOneInvoice) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    // The first post still running holds the form's id.
+    LWebFormClaim first;
+    ASSERT_TRUE(first.Claim((home.folder + "/" + draft).c_str()));
+    LWebRequest second;
+    Post(open, second, "記録", draft.c_str());
+    {
+        LInvoicePropPage page(second);
+        page.Process();
+        EXPECT_NE(std::string(page.output.GetText()).find(kFormAlreadyPosted), std::string::npos);
+    }
+    EXPECT_FALSE(home.Exists("Invoices", "10000"));
+    EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << "the first post's draft is left to it";
+    first.Release();
+    LWebRequest again;
+    Post(open, again, "記録", draft.c_str());
+    LInvoicePropPage page(again);
+    page.Process();
+    EXPECT_TRUE(home.Exists("Invoices", "10000"));
+    EXPECT_FALSE(home.Exists("Invoices", "10001"));
+}
+
 // With the inventory link on, recording queues what the invoice took from stock.
 TEST(LInvoicePropPage, RecordingQueuesTheStockChangeForTheInventoryLink) {
     Home home;

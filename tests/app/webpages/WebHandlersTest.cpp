@@ -17,6 +17,7 @@
 #include "WebPagesTestAccounts.h"
 #include "WebPagesTestRecords.h"
 #include "app/records/LProfile.h"
+#include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebUrlTable.h"
 #include "framework/core/LDate.h"
@@ -645,6 +646,51 @@ TEST(WebAccess, AMissingDocumentIsAPageWith404AndPagesAreNotStored) {
         << "the back button after logoff asks the server again";
 }
 
+TEST(WebDownloadNames, SeparatorsBidiAndBadBytesGoTheExtensionStaysAndAsciiFallsBack) {
+    std::string longName(400, 'a');
+    std::string longKanji;
+    for (int i = 0; i < 100; i++) longKanji += "請";
+    struct Case {
+        std::string name, utf8, ascii;
+    } const cases[] = {
+        {"../../etc/passwd.pdf", "etcpasswd.pdf", "etcpasswd.pdf"},
+        {"a\\b/c.pdf", "abc.pdf", "abc.pdf"},
+        {"invoice\xE2\x80\xAE" "fdp.exe", "invoicefdp.exe", "invoicefdp.exe"},  // U+202E
+        {"bad\xFF\xC3(.pdf", "bad(.pdf", "bad(.pdf"},
+        {"請求書 1.pdf", "請求書 1.pdf", "___ 1.pdf"},
+        {"100%;x.csv", "100%;x.csv", "100__x.csv"},
+        {longName + ".pdf", std::string(196, 'a') + ".pdf", std::string(196, 'a') + ".pdf"},
+        {longKanji + ".pdf", longKanji.substr(0, 195) + ".pdf", std::string(65, '_') + ".pdf"},
+    };
+    for (const Case& c : cases) {
+        LStringLongTemplate<char> utf8, ascii;
+        WebDownloadNames(c.name.c_str(), utf8, ascii);
+        EXPECT_EQ(std::string(utf8.GetText()), c.utf8) << c.name;
+        EXPECT_EQ(std::string(ascii.GetText()), c.ascii) << c.name;
+    }
+}
+
+TEST(WebAccess, TheLastAdministratorCannotBeDeletedAndADeletedAccountIsLoggedOff) {
+    Site site;
+    webpagetest::WriteTestAccount("admin@example.jp", "1");
+    site.Set("Accounts", "admin@example.jp", "Administrator", "1");
+    std::string token;
+    std::string admin = SessionOf("admin@example.jp", site.folder.c_str(), token);
+    auto remove = [&](const std::string& id) {
+        LWebRateTablesReset();
+        return site.Send("POST", "userdelete?id=" + id, "confirmed=yes&csrftoken=" + token, admin);
+    };
+    std::string reply = remove("admin%40example.jp");
+    EXPECT_TRUE(site.Exists("Accounts", "admin@example.jp")) << reply;
+    EXPECT_NE(reply.find("最後の管理者アカウントは削除できません。"), std::string::npos) << reply;
+    std::string userToken;
+    std::string user = SessionOf("u@example.jp", site.folder.c_str(), userToken);
+    remove("u%40example.jp");
+    EXPECT_FALSE(site.Exists("Accounts", "u@example.jp"));
+    LWebRateTablesReset();
+    EXPECT_EQ(HeaderOf(site.Send("GET", "invoicelist", "", user), "Location"), "logon");
+}
+
 TEST(WebReports, PresetDatesFollowTheGregorianCalendar) {
     Site site;
     struct Case {
@@ -712,16 +758,16 @@ TEST(WebReports, ItemCountsAndReportsWithoutPeriod) {
 
     std::string csv = site.GetPage("generatereport?report=10&csv=1");
     EXPECT_EQ(HeaderOf(csv, "Content-Type"), "application/csv");
-    EXPECT_NE(HeaderOf(csv, "Content-Disposition").find("filename=\"取引先.csv\""), std::string::npos);
+    EXPECT_EQ(webpagetest::DownloadName(csv), "取引先.csv");
     std::string rows = Site::Body(csv);
-    EXPECT_EQ(rows.rfind("\xEF\xBB\xBF", 0), std::string::npos) << "no byte-order mark unless asked for";
+    EXPECT_EQ(rows.rfind("\xEF\xBB\xBF\"", 0), 0u) << "a byte-order mark unless turned off";
     EXPECT_NE(rows.find("\"A社\""), std::string::npos) << rows;
-    site.Set("Misc", "Options", "CSVBOMIncluded", "1");
-    EXPECT_EQ(Site::Body(site.GetPage("generatereport?report=10&csv=1")).rfind("\xEF\xBB\xBF\"", 0), 0u);
+    site.Set("Misc", "Options", "CSVBOMIncluded", "0");
+    EXPECT_EQ(Site::Body(site.GetPage("generatereport?report=10&csv=1")).rfind("\"", 0), 0u);
 
     std::string pdf = site.GetPage("generatereport?report=10");
     EXPECT_EQ(HeaderOf(pdf, "Content-Type"), "application/pdf");
-    EXPECT_NE(HeaderOf(pdf, "Content-Disposition").find("filename=\"取引先.pdf\""), std::string::npos);
+    EXPECT_EQ(webpagetest::DownloadName(pdf), "取引先.pdf");
     EXPECT_EQ(Site::Body(pdf).rfind("%PDF", 0), 0u);
 
     site.Set("Customers", "A社", "Balance", "0");
@@ -761,7 +807,7 @@ TEST(WebReports, FormChoicesReachTheReportOfTheirKind) {
     EXPECT_NE(reply.find("reportredirect?download=generatereportperiod\\x26redirect=reports"), std::string::npos)
         << reply;
     std::string csv = site.GetPage("generatereportperiod");
-    EXPECT_NE(HeaderOf(csv, "Content-Disposition").find("filename=\"請求書.csv\""), std::string::npos) << csv;
+    EXPECT_EQ(webpagetest::DownloadName(csv), "請求書.csv") << csv;
     EXPECT_NE(Site::Body(csv).find("10001"), std::string::npos);
     EXPECT_EQ(Site::Body(csv).find("10000"), std::string::npos) << "A社 was not chosen";
     EXPECT_EQ(Site::Body(csv).find("10002"), std::string::npos) << "outside the period";
@@ -789,7 +835,7 @@ TEST(WebReports, FormChoicesReachTheReportOfTheirKind) {
                                      Encode("A社") + "&check2000=1"));
     EXPECT_NE(reply.find("reportredirect"), std::string::npos) << reply;
     std::string pdf = site.GetPage("generatereportperiod");
-    EXPECT_NE(HeaderOf(pdf, "Content-Disposition").find("filename=\"年齢表.pdf\""), std::string::npos) << pdf;
+    EXPECT_EQ(webpagetest::DownloadName(pdf), "年齢表.pdf") << pdf;
 
     // Tax report: the basis chosen in 1008 reaches the report.
     site.Set("Invoices", "10000", "TaxAmountCount", "1");
@@ -823,7 +869,7 @@ TEST(WebReports, FormChoicesReachTheReportOfTheirKind) {
                              "submit=%E4%BD%9C%E6%88%90&" + query + "&rowscount=1&2001=" + Encode("A社") +
                                  "&check2000=1&1004=0%24" + Encode("A社") + "&1002=2024-01-01&1003=2024-12-31"));
         std::string got = site.GetPage("generatereportperiod");
-        bool download = HeaderOf(got, "Content-Disposition").find(std::string(k.name) + ".pdf") != std::string::npos;
+        bool download = webpagetest::DownloadName(got) == std::string(k.name) + ".pdf";
         bool message = Site::Body(got).find("この報告書に関する情報はありません。") != std::string::npos;
         EXPECT_TRUE(download || message) << k.kind << "\n" << got.substr(0, 300);
         EXPECT_TRUE(k.kind != 3 || download) << "kind 3 has rows";

@@ -52,6 +52,26 @@ size_t FilesIn(const std::string& folder) {
     }
     return n;
 }
+
+TEST(LCsvGuardCell, FormulaCellsGetAnApostropheNumbersDoNotAndReadingBackUndoesIt) {
+    struct Case {
+        const char* cell;
+        bool guarded;
+    } const cases[] = {
+        {"=1+1", true}, {"+A1", true}, {"+81 3 1234", false}, {"-A1", true}, {"@SUM(A1)", true}, {"\tx", true}, {"\rx", true},
+        {"-", true}, {"'=1", true}, {"''-x", true},
+        {"-1,000", false}, {"-￥1,000", false}, {"-$10.00", false}, {"+5%", false}, {"-1.234,56 €", false},
+        {"Acme", false}, {"'quoted'", false}, {"", false}, {"a=b", false}, {"株式会社=", false},
+    };
+    for (const Case& c : cases) {
+        LStringLongTemplate<char> out;
+        LCsvGuardCell(c.cell, out);
+        EXPECT_EQ(LCsvCellNeedsGuard(c.cell), c.guarded) << c.cell;
+        EXPECT_EQ(std::string(out.GetText()), (c.guarded ? "'" : "") + std::string(c.cell)) << c.cell;
+        EXPECT_STREQ(LCsvUnguardCell(out.GetText()), c.cell) << "read back as written";
+    }
+}
+
 }  // namespace
 
 TEST(LCommaTokenizer, Fields) {

@@ -21,6 +21,22 @@ inline void Press(LWebRequest& request, const char* caption, const char* name = 
 inline void Header(LWebRequest& request, const char* name, const char* value) { request.SetHeader(name, value); }
 
 // The body of a reply (after the blank line that ends the head).
+// The UTF-8 file name a download offers (its "filename*"), decoded; "" when none.
+inline std::string DownloadName(const std::string& reply) {
+    size_t at = reply.find("filename*=UTF-8''");
+    if (at == std::string::npos) return "";
+    std::string out;
+    for (size_t i = at + 17; i < reply.size() && reply[i] != '\r' && reply[i] != ';'; i++) {
+        if (reply[i] == '%' && i + 2 < reply.size()) {
+            out += char(std::stoi(reply.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += reply[i];
+        }
+    }
+    return out;
+}
+
 inline std::string BodyOf(const std::string& reply) {
     size_t end = reply.find("\r\n\r\n");
     return end == std::string::npos ? reply : reply.substr(end + 4);
