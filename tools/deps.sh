@@ -18,6 +18,7 @@ packages=(
   libnotify-dev xclip python3-dbusmock dbus
   libsqlite3-dev wrk
   tidy
+  openbox
 )
 
 missing=()
@@ -36,8 +37,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The date, number and tax-row tests run under these locales (a comma locale among them).
-for loc in ja_JP en_US de_DE zh_HK; do
+# The date, number and tax-row tests run under these locales (a comma locale among them);
+# the quick start and the language choice of the installer also under a Canadian and a
+# Swedish one.
+for loc in ja_JP en_US de_DE zh_HK fr_CA sv_SE; do
   if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -81,8 +81,9 @@ void LWebResponse::WriteGetOffsetScript() {
 }
 
 void LWebResponse::WriteStatusHtml() {
-    Write("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/html; "
-          "charset=utf-8\r\n");
+    Printf("HTTP/1.1 %s\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/html; "
+           "charset=utf-8\r\n",
+           status);
     Write(kWebFrameHeaders);
     Write(extraHeaders.GetText());
     Write("\r\n");
@@ -154,7 +155,7 @@ bool LWebResponse::SendWritten() {
 }
 
 void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LStringLongTemplate<char>& extraHeaders) {
-    out.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+    out.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
                "charset=utf-8\r\n");
     out.Append(extraHeaders.GetText());
     out.Append("\r\n");

@@ -48,7 +48,8 @@ public:
     void WriteGetOffsetScript();
     const char* GetStyle() const { return style.GetText(); }
 
-    // The status line: the reply closes the connection after it.
+    // The status line: the reply closes the connection after it. Pages carry what the
+    // account may see, so no browser keeps them (the back button after logoff asks again).
     void WriteStatusHtml();
     // A 302 to location, as the whole reply (line breaks in it are dropped).
     void WriteRedirect(const char* location);
@@ -70,6 +71,8 @@ public:
     LStringLongTemplate<char> style;
     LStringLongTemplate<char> output;
     LStringLongTemplate<char> extraHeaders;
+    // The status of WriteStatusHtml ("404 Not Found" for the message of a missing record).
+    const char* status = "200 OK";
     // How much of output has gone out; the rest is sent by the next Flush.
     uint64_t sentLength = 0;
 
