@@ -17,12 +17,15 @@ constexpr const char* kGetOffsetScript =
 
 LWebResponse::LWebResponse(LWebRequest& webRequest) : request(webRequest) {}
 
-LWebResponse::~LWebResponse() = default;
+LWebResponse::~LWebResponse() {
+    // Pages that run their own Process end with a plain Flush: a compressed reply gets
+    // its end here, when the page is done with it.
+    if (gzip) SendPending(true);
+}
 
 bool LWebResponse::CheckAccess() { return request.HasSession(); }
 
 void LWebResponse::Process() {
-    processing = true;
     if (CheckAccess()) {
         WriteStatusHtml();
         Write("<html><head><title>Orvanta 請求書作成ソフト</title><link href=s.css type='text/css' rel=stylesheet>"
@@ -34,7 +37,6 @@ void LWebResponse::Process() {
         Write("</body></html>");
     }
     SendPending(true);
-    processing = false;
 }
 
 void LWebResponse::PrintfV(const char* format, va_list args) { output.AppendFormatV(format, args); }
@@ -100,10 +102,10 @@ void LWebResponse::WriteRedirect(const char* location) {
 
 bool LWebResponse::Flush() { return SendPending(false); }
 
-bool LWebResponse::SendPending(bool last) {
+bool LWebResponse::SendPending(bool last, bool partial) {
     if (!replyStarted && request.socket && request.monitor && output.GetLength() > sentLength) {
         replyStarted = true;
-        if (processing && !StartReply(last)) return false;
+        if (!StartReply(partial)) return false;
     }
     if (gzip) {
         LStringLongTemplate<char> packed;
@@ -121,18 +123,19 @@ bool LWebResponse::SendPending(bool last) {
     return LWebSendBytes(request, output.GetText() + from, output.GetLength() - from, kWebPageSendTimeoutMs);
 }
 
-bool LWebResponse::StartReply(bool last) {
+bool LWebResponse::StartReply(bool partial) {
     const char* text = output.GetText() + sentLength;
     const char* headerEnd = strstr(text, "\r\n\r\n");
     if (!headerEnd) return true;
     size_t headerLength = size_t(headerEnd - text) + 2;  // through the last header line's CR LF
     uint64_t bodyLength = output.GetLength() - sentLength - headerLength - 2;
     std::string header(text, headerLength);
-    // A page that ends below the threshold is not worth compressing; one that is sent in
-    // parts is long already.
-    bool compress = strncmp(text, "HTTP/1.1 200 ", 13) == 0 && header.find("Content-Type: text/html") != std::string::npos &&
+    // Decided at the first send: a short page is not worth compressing; a page sent in
+    // parts while it is written is a long one.
+    bool compress = strncmp(text, "HTTP/1.1 200 ", 13) == 0 &&
+                    header.find("Content-Type: text/html") != std::string::npos &&
                     header.find("Content-Encoding:") == std::string::npos &&
-                    header.find("Content-Length:") == std::string::npos && (!last || bodyLength >= kWebGzipFromBytes) &&
+                    header.find("Content-Length:") == std::string::npos && (partial || bodyLength >= kWebGzipFromBytes) &&
                     LWebAcceptsGzip(request.GetHeader("Accept-Encoding", ""));
     if (!compress) return true;
     gzip = std::make_unique<LWebGzipStream>();
@@ -146,7 +149,7 @@ bool LWebResponse::StartReply(bool last) {
 
 bool LWebResponse::SendWritten() {
     if (!request.socket || !request.monitor) return false;
-    if (!Flush()) return false;
+    if (!SendPending(false, true)) return false;
     DiscardOutput();
     return true;
 }

@@ -77,13 +77,13 @@ public:
     uint64_t sentLength = 0;
 
 private:
-    // Sends what was written; last ends a compressed reply.
-    bool SendPending(bool last);
-    // At the first send of a page run by Process: whether the reply is compressed, and
-    // if so its header sent with the encoding added.
-    bool StartReply(bool last);
+    // Sends what was written; last ends a compressed reply, partial says the page goes
+    // on being written after this part.
+    bool SendPending(bool last, bool partial = false);
+    // At the first send: whether the reply is compressed, and if so its header sent with
+    // the encoding added.
+    bool StartReply(bool partial);
 
-    bool processing = false;
     bool replyStarted = false;
     std::unique_ptr<LWebGzipStream> gzip;
 };
