@@ -531,7 +531,8 @@ struct MenuChoice {
 
 }  // namespace
 
-TEST_F(WiredWindowFixture, TheSalesPersonListDeletesAPersonFromEveryRecord) {
+// Disabled until it has run once under Xvfb and its golden picture has been checked.
+TEST_F(WiredWindowFixture, DISABLED_TheSalesPersonListDeletesAPersonFromEveryRecord) {
     ASSERT_NE(dialog->GetProfile(), nullptr);
     const char* folder = dialog->GetProfile()->dataFolder;
     auto put = [&](const char* table, const char* id, const char* key, const char* value) {
