@@ -36,5 +36,10 @@ fi
 if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "app/(lists|desktop|webpages)/' app/editors); then
   echo "the editors include a library above them or the web pages:"; echo "$hits"; status=1
 fi
+# The service links app/shell and the folders below it: none of them may reach the
+# window folders, which only the desktop program links.
+if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "app/(lists|editors|desktop)/' app/shell app/settings app/webpages app/records app/render app/reports app/install app/sync); then
+  echo "a library the service links includes a window folder:"; echo "$hits"; status=1
+fi
 [ $status -eq 0 ] && echo "layers: no include points up"
 exit $status

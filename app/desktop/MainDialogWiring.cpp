@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/desktop/MainDialog.h"
+#include "app/lists/ListOpeners.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
 #include "app/installwindows/PriorVersionImportWindows.h"
@@ -23,6 +24,7 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LSystem.h"
 #include "framework/core/LTimerMap.h"
+#include "framework/gui/LListWindow.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -48,6 +50,33 @@ bool ActionHasWindow(MainAction action) {
 
 void ShowFailure(const char* text) { LMessageBoxOKNoOwner(text, "Orvanta"); }
 
+// The actions whose commands are list openers: available command by command.
+bool IsOpenerAction(MainAction action) {
+    switch (action) {
+    case MainAction::OpenList:
+    case MainAction::NewItem:
+    case MainAction::NewCustomer:
+    case MainAction::RecurringInvoices:
+    case MainAction::RecurringOrders:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The help and web commands of every list window: the main window's own answers.
+bool ListWindowCommand(LListWindow& window, int command) {
+    if (command == 9090) {
+        LAboutBoxShowModal(&window);
+        return true;
+    }
+    if (HandleWebCommand(command)) return true;
+    const char* what = command == 98 ? "the program launcher" : "the related-programs chooser";
+    fprintf(stderr, "orvanta: %s is not available yet\n", what);
+    LLogProgram().WriteLine(what, kLogWarning);
+    return true;
+}
+
 // Refreshes the home screen's to-do states.
 constexpr int kTimerToDoStates = 501;
 
@@ -60,6 +89,7 @@ struct MainDialog::Links : MainStartupHost,
                            CloseRequestTarget,
                            SyncNotifyTarget,
                            LEngineNotifyHandler,
+                           ListOpenerHost,
                            LTimerReceiver {
     explicit Links(MainDialog& d) : d(d), web(d, timers), engineProxy(this), timers(this) {}
 
@@ -141,9 +171,22 @@ struct MainDialog::Links : MainStartupHost,
     void StartAutomatedEmail() override {}
 
     // --- MainCommandTarget
-    bool IsActionAvailable(MainAction action) override { return ActionHasWindow(action); }
+    bool IsActionAvailable(MainAction action) override {
+        return action == MainAction::ListsMenu || ActionHasWindow(action);
+    }
+    bool IsCommandAvailable(MainAction action, int command) override {
+        return IsOpenerAction(action) ? ListOpenerAvailable(command) : IsActionAvailable(action);
+    }
     void RunAction(MainAction action, int command, int detail) override {
+        if (IsOpenerAction(action)) {
+            if (!d.m_profile || !RunListOpener(*this, command)) return;
+            d.UpdateListItemStates();
+            return;
+        }
         switch (action) {
+        case MainAction::ListsMenu:
+            ShowListsMenu(d);
+            break;
         case MainAction::Options:
             ::OpenOptionsDialog(d.GetViewHandle(), 0);
             break;
@@ -168,6 +211,11 @@ struct MainDialog::Links : MainStartupHost,
     void HideMainWindow() override { d.LMainWindow::OnCommand(LFourCharCode("clos"), 0); }
     const char* ActiveDataFolder() override { return d.m_profile ? d.m_profile->dataFolder : ""; }
     void RestartInventorySync() override {}
+
+    // --- ListOpenerHost
+    LWindow& OpenerWindow() override { return d; }
+    LProfile& OpenerProfile() override { return *d.m_profile; }
+    void ShowInfoBarText(const char* text) override { d.infoBar.Show(text); }
 
     // --- CommandLineHost and XmlImportHost
     void BringApplicationToFront() override { ::BringApplicationToFront(); }
@@ -257,6 +305,7 @@ bool MainDialog::RunStartUpInitialisation() {
     m_links = std::make_unique<Links>(*this);
     EngineProxySetGlobal(&m_links->engineProxy);
     EngineProgressInstall();
+    LListWindowSetCommandHandler(ListWindowCommand);
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
@@ -313,6 +362,7 @@ void MainDialog::OnWebSettingsChanged() {
 void MainDialog::ReleaseLinks() {
     if (!m_links) return;
     WebAccessSetSettingsChangedNotifier(nullptr);
+    LListWindowSetCommandHandler(nullptr);
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();

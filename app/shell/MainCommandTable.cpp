@@ -185,7 +185,7 @@ bool DispatchMainCommand(MainCommandTarget& target, int command, int detail) {
             return true;
         default: break;
     }
-    if (!target.IsActionAvailable(row->action)) return false;
+    if (!target.IsCommandAvailable(row->action, command)) return false;
     char before[260];
     snprintf(before, sizeof before, "%s", target.ActiveDataFolder());
     switch (row->action) {
@@ -214,7 +214,7 @@ void UpdateMainCommandStates(MainCommandTarget& target, void (*enable)(int comma
     auto visit = [&](int command) {
         if (command <= 0 || !seen.insert(command).second) return;
         MainAction action = MainCommandAction(command);
-        enable(command, action != MainAction::None && target.IsActionAvailable(action), context);
+        enable(command, action != MainAction::None && target.IsCommandAvailable(action, command), context);
     };
     for (const LMenuTemplateEntry& entry : kMainMenuTable) visit(entry.command);
     for (const LToolBarItem& item : kMainToolBarItems) visit(item.command);

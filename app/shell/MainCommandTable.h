@@ -83,6 +83,8 @@ class MainCommandTarget {
 public:
     virtual ~MainCommandTarget() = default;
     virtual bool IsActionAvailable(MainAction action) = 0;
+    // The same for one command of the action (the list openers differ by command).
+    virtual bool IsCommandAvailable(MainAction action, int command) { return IsActionAvailable(action); }
     // Runs the action's window or routine; command tells the list, report, sibling
     // program or import it is for.
     virtual void RunAction(MainAction action, int command, int detail) = 0;

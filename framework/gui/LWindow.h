@@ -35,6 +35,7 @@ struct LKey;
 struct LKeyToCommandMap;
 class LListViewControl;
 class LTreeViewControl;
+class LCocoaEditViewImpl;
 struct LListFlags;
 struct LVColDynamicGlobal;
 struct LVExtCol;
@@ -148,6 +149,8 @@ public:
     bool ListSetColumns(int id, const LVColDynamicGlobal* columns) { return InitListViewColumns(id, columns); }
     void DestroyListView(int id, const char* section = nullptr);
     LListViewControl* GetListView(int id) const;
+    // The multi-line edit view with the id (null for none or another control).
+    LCocoaEditViewImpl* GetEditView(int id) const;
     int AddListViewRow(int id, const char* utf8, int image, uint64_t data);
     void ListSetItemText(int id, int row, int column, const char* utf8);
     // Null (buffer emptied) when the list is missing.
@@ -165,6 +168,8 @@ public:
     void SetListViewCheckboxes(int id);
     void SetListViewRowChecked(int id, int row, bool checked);
     bool IsListViewRowChecked(int id, int row) const;
+    // The rows whose check box is ticked (0 for a missing list).
+    int ListCountChecked(int id) const;
     void SetListViewCheckCommand(int id, int command);
     void SetListViewSelectionCommand(int id, int command);
     void SetListViewClickCommand(int id, int command);

@@ -114,6 +114,14 @@ bool LWindow::IsListViewRowChecked(int id, int row) const {
     return list && list->rowCount() > 0 && list->isRowChecked(row);
 }
 
+int LWindow::ListCountChecked(int id) const {
+    LListViewControl* list = GetListView(id);
+    int count = 0;
+    for (int row = 0, rows = list ? list->rowCount() : 0; row < rows; row++)
+        if (list->isRowChecked(row)) count++;
+    return count;
+}
+
 void LWindow::SetListViewCheckCommand(int id, int command) {
     if (LListViewControl* list = GetListView(id)) list->setCheckStateChangeCommand(command);
 }

@@ -9,6 +9,7 @@
 #include "framework/gui/LControlRequest.h"
 #include "framework/gui/LEditControlFormatter.h"
 
+class LCocoaEditViewImpl;
 class LCocoaComboBoxManager;
 class LComboBoxView;
 class LEventView;
@@ -254,4 +255,6 @@ public:
     virtual bool CreateTreeView(int id, uint32_t flags) { return false; }
     virtual bool AttachTreeViewManager(int id) { return false; }
     virtual LTreeViewControl* GetTreeViewControl(int id) const { return nullptr; }
+    // The multi-line edit view inside the scroll view with id (null for none).
+    virtual LCocoaEditViewImpl* GetEditViewControl(int id) const { return nullptr; }
 };

@@ -1,6 +1,7 @@
 // The main window in this process: what it shows, the About box, the toolbar toggle,
 // 'maxi', the quit with a modal window open and the placement kept for the next start.
 #include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -494,6 +495,108 @@ TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheB
     EXPECT_TRUE(dialog->RequestQuit());
     EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
 }
+
+namespace {
+
+// Activates the item of the first popup menu shown whose title begins with prefix.
+struct MenuChoice {
+    std::string prefix;
+    std::vector<std::string> titles;
+    static gboolean Choose(gpointer self) {
+        auto* choice = static_cast<MenuChoice*>(self);
+        GList* windows = gtk_window_list_toplevels();
+        GtkWidget* chosen = nullptr;
+        GtkWidget* shown = nullptr;
+        for (GList* w = windows; w && !shown; w = w->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+            if (!child || !GTK_IS_MENU(child) || !gtk_widget_get_visible(child)) continue;
+            shown = child;
+            GList* children = gtk_container_get_children(GTK_CONTAINER(child));
+            int index = 0;
+            for (GList* c = children; c; c = c->next, index++) {
+                char title[260] = "";
+                LCocoaMenuImpl::GetItemTitleAtIndex(child, index, title);
+                choice->titles.push_back(title);
+                if (!chosen && std::string(title).rfind(choice->prefix, 0) == 0) chosen = GTK_WIDGET(c->data);
+            }
+            g_list_free(children);
+        }
+        g_list_free(windows);
+        if (!shown) return G_SOURCE_CONTINUE;
+        if (chosen) HoverAndClickWidget(chosen);
+        else gtk_menu_shell_deactivate(GTK_MENU_SHELL(shown));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+// Disabled until it has run once under Xvfb and its golden picture has been checked.
+TEST_F(WiredWindowFixture, DISABLED_TheSalesPersonListDeletesAPersonFromEveryRecord) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    const char* folder = dialog->GetProfile()->dataFolder;
+    auto put = [&](const char* table, const char* id, const char* key, const char* value) {
+        LRecordTable t;
+        t.OpenFolder(folder, table);
+        LRecord record;
+        t.OpenOrCreateRecord(record, id);
+        record.SetString(key, value);
+    };
+    put("SalesPerson", "佐藤", "Name", "佐藤");
+    put("SalesPerson", "鈴木", "Name", "鈴木");
+    put("Invoices", "1", "SalesPerson", "佐藤");
+    put("Customers", "Acme", "SalesPerson", "佐藤");
+    EXPECT_TRUE(dialog->IsItemEnabled(3000));
+
+    std::vector<std::string> before, after;
+    std::string title;
+    AnswerModalWhenShown([&](LWindow* list) {
+        title = gtk_window_get_title(GtkWindowOf(list)) ?: "";
+        auto names = [&] {
+            std::vector<std::string> rows;
+            for (int row = 0; row < list->GetListViewRowCount(101); row++) {
+                char cell[260];
+                rows.push_back(list->GetListViewItemText(101, row, 0, cell));
+            }
+            return rows;
+        };
+        PumpUntil([&] { return list->GetListViewRowCount(101) == 2; }, 5000);
+        before = names();
+        // The user clicks 佐藤, presses Delete and answers "削除".
+        LRectangle cell;
+        list->GetListViewCellRect(101, 0, 0, &cell);
+        int x = 0, y = 0, w = 0, h = 0;
+        list->GetControlRect(101, &x, &y, &w, &h);
+        ClickAt(list, x + cell.left + 10, y + cell.top + (cell.bottom - cell.top) / 2 + 24, 1);
+        PumpUntil([&] { return list->GetListViewSelectedCount(101) == 1; }, 3000);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        SendKey(list, GDK_KEY_Delete);
+        PumpUntil([&] { return list->GetListViewRowCount(101) == 1; }, 5000);
+        after = names();
+        EXPECT_TRUE(MatchesGolden(list, "sales_person_list", 24, 0.01));
+        SendKey(list, GDK_KEY_Escape);
+    });
+    MenuChoice choice{"営業担当者"};
+    g_timeout_add(100, MenuChoice::Choose, &choice);
+    dialog->SendCommandToSelf(3000);
+    PumpUntil([&] { return !after.empty(); }, 10000);
+    PumpUntilIdle();
+    EXPECT_EQ(choice.titles.size(), 11u);
+    EXPECT_EQ(title, "営業担当者");
+    EXPECT_EQ(before, (std::vector<std::string>{"佐藤", "鈴木"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"鈴木"}));
+    LRecordTable persons;
+    persons.OpenFolder(folder, "SalesPerson");
+    EXPECT_FALSE(persons.RecordExists("佐藤"));
+    for (auto [table, id] : {std::pair{"Invoices", "1"}, {"Customers", "Acme"}}) {
+        LRecordTable t;
+        t.OpenFolder(folder, table);
+        LRecord record;
+        ASSERT_TRUE(t.OpenRecord(record, id));
+        char name[260];
+        record.GetString("SalesPerson", "", name);
+        EXPECT_STREQ(name, "") << table;
+    }
 
 TEST_F(WiredWindowFixture, ASignalEndsTheProgramWithoutTheQuestionAndIsNoLogOut) {
     // Web access on: the engine's agent runs, so a user's quit would be asked about.

@@ -1,0 +1,98 @@
+#include "app/lists/ListOpeners.h"
+
+#include <iterator>
+
+#include "app/lists/LSalesPersonListWindow.h"
+#include "app/records/LProfile.h"
+#include "app/records/RecurringDue.h"
+#include "app/records/RecurringRuns.h"
+#include "app/shell/MainCommandTable.h"
+#include "framework/gui/LPopupMenu.h"
+#include "framework/gui/LProgressTask.h"
+
+namespace {
+
+void OpenSalesPersonList(ListOpenerHost& host, const ListOpener& opener) {
+    LSalesPersonListWindow window(host.OpenerProfile());
+    window.CreateAndRunModal(host.OpenerWindow().GetViewHandle(), opener.windowKey, opener.width, opener.height,
+                             opener.minWidth, opener.minHeight);
+}
+
+// The window of due recurring invoices is not built yet: with nothing due the answer is
+// the same as it will be; with something due the user learns the window is missing.
+void GenerateRecurringInvoices(ListOpenerHost& host, const ListOpener&) {
+    if (!AnyRecurringInvoiceDue(host.OpenerProfile())) host.ShowInfoBarText(kNoRecurringInvoiceDue);
+    else host.ShowInfoBarText(kRecurringInvoiceWindowMissing);
+}
+
+class RecurringOrdersTask : public LProgressTask {
+public:
+    explicit RecurringOrdersTask(LProfile& profile) : LProgressTask("定期注文書を発行"), m_profile(profile) {}
+    int Run() override { return GenerateDueRecurringOrders(*this, m_profile); }
+
+private:
+    LProfile& m_profile;
+};
+
+void GenerateRecurringOrders(ListOpenerHost& host, const ListOpener&) {
+    int result = 2;
+    if (AnyRecurringOrderDue(host.OpenerProfile())) {
+        RecurringOrdersTask task(host.OpenerProfile());
+        result = task.Execute(host.OpenerWindow().GetViewHandle());
+    }
+    if (result == 2) host.ShowInfoBarText(kNoRecurringOrderDue);
+}
+
+}  // namespace
+
+// clang-format off
+const ListOpener kListOpeners[] = {
+    {1012, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
+    {1011, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
+    {1301, "請求書(&I)",       "InvoiceList",        140, 30, 135, 15, nullptr,                   true},
+    {1302, "見積書(&Q)",       "QuoteList",          140, 30, 140, 15, nullptr,                   false},
+    {1303, "注文書(&O)",       "OrderList",          134, 30, 133, 15, nullptr,                   false},
+    {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, nullptr,                   false},
+    {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, nullptr,                   false},
+    {1313, "返金",             "PaymentList",        120, 30, 119, 15, nullptr,                   false},
+    {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, nullptr,                   true},
+    {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, nullptr,                   false},
+    {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, nullptr,                   false},
+    {1309, "貸方票(&N)",       "CreditNoteList",     148, 30, 148, 15, nullptr,                   false},
+    {1310, "営業担当者 (&S)",  "SalesPersonList",    110, 30, 95,  15, OpenSalesPersonList,       false},
+    {1401, nullptr,            "RecurringList",      120, 30, 119, 15, GenerateRecurringInvoices, false},
+    {1404, nullptr,            "RecurringList",      120, 30, 119, 15, GenerateRecurringInvoices, false},
+    {1402, nullptr,            nullptr,              0,   0,  0,   0,  GenerateRecurringOrders,   false},
+    {1405, nullptr,            nullptr,              0,   0,  0,   0,  GenerateRecurringOrders,   false},
+};
+// clang-format on
+const size_t kListOpenerCount = std::size(kListOpeners);
+
+const ListOpener* FindListOpener(int command) {
+    for (const ListOpener& opener : kListOpeners)
+        if (opener.command == command) return &opener;
+    return nullptr;
+}
+
+bool ListOpenerAvailable(int command) {
+    const ListOpener* opener = FindListOpener(command);
+    return opener && opener->run;
+}
+
+bool RunListOpener(ListOpenerHost& host, int command) {
+    const ListOpener* opener = FindListOpener(command);
+    if (!opener || !opener->run) return false;
+    opener->run(host, *opener);
+    return true;
+}
+
+void ShowListsMenu(LWindow& mainWindow) {
+    LPopupMenu menu;
+    if (!menu.Create(&mainWindow, "")) return;
+    for (const ListOpener& opener : kListOpeners) {
+        if (!opener.menuTitle) continue;
+        menu.AddTableItem(opener.command, opener.menuTitle, MainShortcutTable(), MainShortcutCount(), 0);
+        menu.EnableItem(opener.command, opener.run != nullptr);
+    }
+    LPopupMenu::PopupAtMouse(&mainWindow, &menu, false);
+}

@@ -1,0 +1,82 @@
+#include "framework/gui/LListColumnSorter.h"
+
+#include <cstdint>
+
+#include "framework/core/LCurrencyFormat.h"
+
+namespace {
+
+int Sign(int64_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+// "YYYY-M-D" with one or two digits for month and day: the day as yyyymmdd.
+bool ReadDayText(const char* text, int64_t* day) {
+    const char* p = text;
+    while (*p == ' ') p++;
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    for (int i = 0; i < 3; i++) {
+        while (*p >= '0' && *p <= '9' && digits[i] < 5) parts[i] = parts[i] * 10 + (*p++ - '0'), digits[i]++;
+        if (i < 2 && *p++ != '-') return false;
+    }
+    while (*p == ' ') p++;
+    if (*p || digits[0] != 4 || digits[1] < 1 || digits[1] > 2 || digits[2] < 1 || digits[2] > 2) return false;
+    *day = int64_t(parts[0]) * 10000 + parts[1] * 100 + parts[2];
+    return true;
+}
+
+int FoldedCompare(const char* a, const char* b) {
+    for (;; a++, b++) {
+        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
+        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (!ca) return 0;
+    }
+}
+
+int64_t ReadAmount(const LCurrencyFormat* format, const char* text) {
+    if (format) return format->ParseAmount(text);
+    int64_t value = 0;
+    bool negative = false;
+    for (const char* p = text; *p; p++) {
+        if (*p == '-') negative = true;
+        else if (*p >= '0' && *p <= '9' && value < INT64_MAX / 10 - 10) value = value * 10 + (*p - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+bool LListColumnSorter::AddNumericColumn(int columnIndex) {
+    if (IsNumericColumn(columnIndex)) return true;
+    if (numericColumnCount >= kMaxNumericColumns) return false;
+    numericColumns[numericColumnCount++] = columnIndex;
+    return true;
+}
+
+bool LListColumnSorter::IsNumericColumn(int columnIndex) const {
+    for (int i = 0; i < numericColumnCount; i++)
+        if (numericColumns[i] == columnIndex) return true;
+    return false;
+}
+
+int LListColumnSorter::CompareCells(int columnIndex, const char* textA, const char* textB) const {
+    const char* a = textA ? textA : "";
+    const char* b = textB ? textB : "";
+    if (!IsNumericColumn(columnIndex)) return FoldedCompare(a, b);
+    // A day text would read as a negative amount (its hyphens) and sort the calendar
+    // backwards: days compare as days, and stand after every amount.
+    int64_t dayA = 0, dayB = 0;
+    bool isDayA = ReadDayText(a, &dayA), isDayB = ReadDayText(b, &dayB);
+    if (isDayA != isDayB) return isDayA ? 1 : -1;
+    if (isDayA) return Sign(dayA - dayB);
+    int64_t amountA = ReadAmount(currencyFormat, a), amountB = ReadAmount(currencyFormat, b);
+    return amountA < amountB ? -1 : amountA > amountB ? 1 : 0;
+}
+
+int LListColumnSorter::Compare(const char* textA, const char* textB) {
+    int sortColumn = manager ? GetSortColumn() : column;
+    bool ascending = manager ? IsSortAscending() : true;
+    int c = CompareCells(sortColumn, textA, textB);
+    return ascending ? c : -c;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The column order of every record list: money columns compare as amounts in the
+// business's currency format, a day text ("2024-06-08") in such a column as a day, every
+// other column by its bytes with ASCII letters folded. Equal cells compare 0, so the
+// order stays consistent for the list's sort. Main thread.
+#include "framework/gui/LListViewSorter.h"
+
+struct LCurrencyFormat;
+
+class LListColumnSorter : public LListViewSorter {
+public:
+    static constexpr int kMaxNumericColumns = 16;
+
+    // format is the business's (not owned); null reads amounts as plain digits.
+    explicit LListColumnSorter(const LCurrencyFormat* format = nullptr) : LListViewSorter(0), currencyFormat(format) {}
+
+    int Compare(const char* textA, const char* textB) override;
+    void RefreshKeys() {}
+
+    // Registers a column whose cells are money; false when the table is full.
+    bool AddNumericColumn(int columnIndex);
+    bool IsNumericColumn(int columnIndex) const;
+    // The comparison of two cells of column, ascending.
+    int CompareCells(int columnIndex, const char* textA, const char* textB) const;
+
+    const LCurrencyFormat* currencyFormat;
+    int numericColumns[kMaxNumericColumns] = {};
+    int numericColumnCount = 0;
+};
