@@ -141,24 +141,15 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
     int64_t free = int64_t(canvas->PageWidth()) - leftInset - rightInset - needed;
     int padding = digit;
     bool distribute = true;
-    // Numerator and denominator of the columns' text widths when even the narrowest
-    // padding leaves the table wider than the page: the columns then shrink alike, so
-    // the last one stays on the page (its texts wrap) instead of running off it.
-    int64_t fitNum = 1, fitDen = 1;
     if (free < 0) {
         int64_t shrink = (-free + 2 * n - 1) / (2 * n);
         padding = int(std::max<int64_t>(digit - shrink, (digit + n - 1) / n));
         distribute = false;
-        int64_t room = int64_t(canvas->PageWidth()) - leftInset - rightInset - 2 * int64_t(padding) * n;
-        if (sum > 0 && room < sum) {
-            fitNum = std::max<int64_t>(room, 0);
-            fitDen = sum;
-        }
     }
     int x = leftInset;
     for (int i = 0; i < n; i++) {
         const ReportColumn& column = table.columns[i];
-        int64_t textWidth = int64_t(digit) * column.width * fitNum / fitDen;
+        int64_t textWidth = int64_t(digit) * column.width;
         if (column.expandable && distribute && expandableWidth > 0) {
             int64_t share = free * column.width / expandableWidth;
             textWidth += share;

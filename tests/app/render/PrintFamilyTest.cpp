@@ -185,8 +185,11 @@ TEST_F(PrintFamily, EveryBoxLandsOnThePaperWhereThePdfPutsIt) {
                 a[i].kind != kRecImage && a[i].kind != kRecLine)
                 continue;
             SCOPED_TRACE(std::to_string(i) + " " + a[i].text);
+            // The page number keeps to the printable area, a quarter inch above its
+            // bottom edge: the PDF's place is in the printer's unprintable margin.
+            bool pageNumber = a[i].kind == kRecText && strstr(a[i].text, " ページ ") != nullptr;
             EXPECT_NEAR(b[i].x + 18, a[i].x, 0.5);
-            EXPECT_NEAR(b[i].y + 36, a[i].y, 0.5);
+            EXPECT_NEAR(b[i].y + 36 + (pageNumber ? 36 : 0), a[i].y, 0.5);
             EXPECT_NEAR(b[i].width, a[i].width, 0.5);
             EXPECT_NEAR(b[i].height, a[i].height, 0.5);
             compared++;
