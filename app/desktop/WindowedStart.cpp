@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/desktop/LAppDelegate.h"
+#include "app/install/MakerLinks.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WindowedApplication.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/cocoa/LCocoaScreens.h"
 #include "framework/cocoa/LCocoaApplication.h"
+#include "framework/gui/LWindow.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ int RunWindowedStart(int count, char** args) {
         return 1;
     }
     ScreenFrameSetLister(ListMonitors);
+    // A window's help opens its topic in the browser; a window without one of its own
+    // opens the help's start page.
+    LSetOpenHelpTopic([](LViewHandle, const char* topic) { OpenHelpTopic(nullptr, topic && *topic ? topic : "index"); });
     char entry[260];
     if (EntryProgramPath(entry)) AgentSetProgramSource(entry);
     LAppDelegate delegate;

@@ -340,13 +340,17 @@ void PdfLayoutDrawPageFooter(LayoutCanvas* canvas, const ReportTable& table, uin
     canvas->SetFont(fonts.regular);
     canvas->SetTextColor(fonts.colour);
     int line = MeasureTextHeight(canvas, "0", box.contentWidth);
-    if (table.subtitle[0])
+    // The first page's heading already states the report's period or day; only the pages
+    // after it repeat it above the rows.
+    if (table.subtitle[0] && pageNumber > 1)
         CanvasDrawText(canvas, table.subtitle, box.side, box.top - 2 * line, box.contentWidth, 2 * line, 1);
     canvas->SetFont(fonts.small);
     if (pageNumber != 0) {
         char text[600];
         snprintf(text, sizeof text, "%s ページ %" PRIu64, table.title, pageNumber);
         line = MeasureTextHeight(canvas, "0", box.contentWidth);
+        // A quarter inch above the canvas's bottom edge: on paper that is the printable
+        // area's edge, since the PDF's place may lie in a printer's unprintable margin.
         CanvasDrawText(canvas, text, box.side, int(canvas->PageHeight()) - InchToUnits(canvas, 0.25),
                        box.contentWidth, line, 1);
     }

@@ -135,7 +135,10 @@ void PdfLayoutSplitTextToFit(LayoutCanvas* canvas, LStringLongTemplate<char>& so
 
 int PdfLayoutDrawWatermarkText(LayoutCanvas* canvas, const char* text, int x, int y, int width) {
     int height = MeasureTextHeight(canvas, text, width);
-    canvas->DrawText(text, x + ClosingParenShift(canvas, text), y, width, height, kTextAlignCentre, true);
+    // Only the PDF family moves a text that ends in ")" right; the print family draws
+    // the watermark where it is asked to.
+    int shift = canvas->Family().print ? 0 : ClosingParenShift(canvas, text);
+    canvas->DrawText(text, x + shift, y, width, height, kTextAlignCentre, true);
     return height;
 }
 

@@ -26,8 +26,13 @@ struct LabelGeometry {
           y2(y1 + InchToUnits(canvas, 0.75)),
           y3(y2 + InchToUnits(canvas, 0.75)),
           y4(y3 + InchToUnits(canvas, 0.75)),
-          boxHeight(InchToUnits(canvas, 0.5)) {}
+          boxHeight(InchToUnits(canvas, 0.5)),
+          ox(LayoutOriginOffsetX(canvas)),
+          oy(LayoutOriginOffsetY(canvas)) {}
     int W, m, t, blockWidth, blockLimit, y1, y2, y3, y4, boxHeight;
+    // The form is measured from the paper's corner; a printer's canvas starts at its
+    // printable origin, so every place is drawn that much nearer the canvas's corner.
+    int ox, oy;
 };
 
 LayoutFont Helvetica(float size, bool bold) {
@@ -62,10 +67,17 @@ void DrawThreeLines(LayoutCanvas* canvas, const char* const texts[3], int x, int
     }
 }
 
-// Word-wrapped in its box; lines that would reach below the box are left out.
-void DrawBoxedText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, float size) {
+// Word-wrapped in its box; lines that would reach below the box are left out. A text
+// that fits the box's width at a smaller size (a number in the narrow right-hand cell)
+// is drawn at the largest such size, down to minimumSize, rather than broken.
+void DrawBoxedText(LayoutCanvas* canvas, const char* text, int x, int y, int width, int height, float size,
+                   float minimumSize = 0) {
     if (!text || !*text) return;
     canvas->SetFont(Helvetica(size, true));
+    while (minimumSize > 0 && size > minimumSize && MeasureTextWidth(canvas, text) > width) {
+        size -= 1;
+        canvas->SetFont(Helvetica(size, true));
+    }
     LStringLongTemplate<char> rest(text), fits;
     PdfLayoutSplitTextToFit(canvas, rest, width, height, fits);
     if (fits.IsEmpty()) return;
@@ -88,7 +100,7 @@ void LabelDrawSenderPdf(LayoutCanvas* canvas, LProfile* business) {
         }
     }
     const char* texts[3] = {"発送元：  ", name, address.GetText()};
-    DrawThreeLines(canvas, texts, g.m, g.m, 10, 8);
+    DrawThreeLines(canvas, texts, g.m - g.ox, g.m - g.oy, 10, 8);
 }
 
 void LabelDrawRecipientPdf(LayoutCanvas* canvas, LProfile* business, const char* customer, const char* address) {
@@ -106,7 +118,7 @@ void LabelDrawRecipientPdf(LayoutCanvas* canvas, LProfile* business, const char*
     LStringLongTemplate<char> heading("送付先：  ");
     heading.Append(contact);
     const char* texts[3] = {heading.GetText(), customer ? customer : "", address ? address : ""};
-    DrawThreeLines(canvas, texts, g.W / 2 + g.m / 2, g.m, 10, 9);
+    DrawThreeLines(canvas, texts, g.W / 2 + g.m / 2 - g.ox, g.m - g.oy, 10, 9);
 }
 
 void ShippingLabelRenderPdf(LPdfPageCanvas* canvas, const DocumentRef* ref) {
@@ -132,21 +144,24 @@ void ShippingLabelRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     if (delivery.IsEmpty()) invoice.record.GetLongString("Address", "", delivery);
     LabelDrawRecipientPdf(canvas, business, customer, delivery.GetText());
 
-    int rightX = g.t + g.m / 2, rightWidth = g.t - g.m - g.m / 2;
+    // The right-hand boxes end at the form's right margin, as its rules do.
+    int rightX = g.t + g.m / 2, rightWidth = g.W - g.m - rightX;
     if (found && orderNumber[0]) {
         LStringLongTemplate<char> po("PO ");
         po.Append(orderNumber);
-        DrawBoxedText(canvas, po.GetText(), rightX, InchToUnits(canvas, 1.05) + g.m, rightWidth, g.boxHeight, 12);
+        DrawBoxedText(canvas, po.GetText(), rightX - g.ox, InchToUnits(canvas, 1.05) + g.m - g.oy, rightWidth,
+                      g.boxHeight, 12, 8);
     }
     LabelDrawInstructions(canvas, ref->templateName);
-    DrawBoxedText(canvas, id, rightX, InchToUnits(canvas, 2.6) + g.m, rightWidth, g.boxHeight, 30);
+    DrawBoxedText(canvas, id, rightX - g.ox, InchToUnits(canvas, 2.6) + g.m - g.oy, rightWidth, g.boxHeight, 30, 12);
     LabelDrawRules(canvas);
     PdfLayoutEndPage(canvas, nullptr);
 }
 
 void LabelDrawInstructions(LayoutCanvas* canvas, const char* instructions) {
     LabelGeometry g(canvas);
-    DrawBoxedText(canvas, instructions, g.m, InchToUnits(canvas, 1.875) + g.m, g.W - 2 * g.m, g.boxHeight, 12);
+    DrawBoxedText(canvas, instructions, g.m - g.ox, InchToUnits(canvas, 1.875) + g.m - g.oy, g.W - 2 * g.m,
+                  g.boxHeight, 12);
 }
 
 void LabelDrawRules(LayoutCanvas* canvas) {
@@ -156,5 +171,5 @@ void LabelDrawRules(LayoutCanvas* canvas) {
         {g.m, g.y2, g.W - g.m, g.y2},  {g.m, g.y3, g.W - g.m, g.y3}, {g.t, g.y3, g.t, g.y4},
         {g.m, g.y4, g.W - g.m, g.y4},
     };
-    for (const auto& r : rules) canvas->DrawLine(r[0], r[1], r[2], r[3]);
+    for (const auto& r : rules) canvas->DrawLine(r[0] - g.ox, r[1] - g.oy, r[2] - g.ox, r[3] - g.oy);
 }

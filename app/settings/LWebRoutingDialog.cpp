@@ -221,4 +221,8 @@ bool LWebRoutingDialog::OnOK() {
     return true;
 }
 
-void LWebRoutingDialog::OnHelp() { OpenKnowledgeBaseArticle(10234); }
+// The routing options are explained in two articles: the local and the public side.
+void LWebRoutingDialog::OnHelp() {
+    OpenKnowledgeBaseArticle(10234);
+    OpenKnowledgeBaseArticle(10235);
+}

@@ -47,7 +47,10 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {nullptr, nullptr, false}};
 
 // The page's script: the submit buttons follow the date, the days and the rows; the
-// live totals ask with the order's tax choice only (an order has no shipping).
+// live totals ask with the order's tax choice only (an order has no shipping). A new
+// order's quote choice opens it anew on that quote's rows, as the invoice editor's
+// order choice does; a stored order only changes its quote reference and keeps its
+// rows and number.
 constexpr const char* kPageScript =
     "function testInput() {var b = document.getElementById(szDiscountPercentageButton);if (b) b.disabled = "
     "(iDiscountFixed != iNoDiscountFixedItem);disableSubmitButtons();if (!bAllowEditing) return;var d = "
@@ -56,7 +59,10 @@ constexpr const char* kPageScript =
     "enableSubmitButtons();}\n"
     "function generateRequestTax() {var t = document.getElementById(123);"
     "cbTaxSelChange('pdltaxselchange?cbtax=' + (t ? t.selectedIndex : 0), '108');}\n"
-    "function doChangeQuote(s) {testInput();}\n";
+    "function doChangeQuote(s) {var o = document.getElementById('origid');"
+    "var q = s.selectedIndex > 0 ? s.options[s.selectedIndex].text : '';"
+    "if (q && !(o && o.value)) openFromSource('orderprop', 'quoteid', q, 'orderlist');"
+    "else testInput();}\n";
 
 // Terms are 0 (none chosen), 1 (cash on delivery) or 2 (credit): larger and negative
 // values read as credit.

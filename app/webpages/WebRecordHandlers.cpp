@@ -22,6 +22,7 @@
 #include "framework/web/LWebPage.h"
 #include "framework/web/LWebReply.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSubmitGuard.h"
 #include "framework/web/LWebletEngine.h"
 
 namespace {
@@ -83,6 +84,12 @@ public:
 
 void Convert(LWebRequest& request, const char* format) {
     if (!MayWrite(request)) return;
+    // The lists reach a conversion by a plain link; a form posted to it must be the
+    // session's own, as every other post that leads to a change.
+    if (request.method == kWebMethodPost && !LWebSubmitAllowed(request)) {
+        WebAnswerNothing(request);
+        return;
+    }
     LStringLongTemplate<char> target;
     target.AppendFormat(format, TypeOf(request), request.GetParam("id"));
     LStringShortTemplate<char> cut(target.GetText());

@@ -16,10 +16,10 @@ namespace {
 
 template <typename Ref>
 void SendPdf(LWebRequest& request, LProfile* business, void (*render)(LPdfPageCanvas*, const Ref*), const Ref& ref,
-             const char* name) {
+             const char* name, bool landscape = false) {
     LStringShortTemplate<char> path;
     if (WebMakeTempFile(path)) {
-        LPdfPageCanvas canvas(path, GetPdfPaperKind(business), 0, 150);
+        LPdfPageCanvas canvas(path, GetPdfPaperKind(business), landscape ? 1 : 0, 150);
         if (canvas.IsValid()) {
             render(&canvas, &ref);
             canvas.Close();
@@ -33,7 +33,9 @@ void SendPdf(LWebRequest& request, LProfile* business, void (*render)(LPdfPageCa
 }  // namespace
 
 void WebSendPdfDownload(LWebRequest& request, const ReportRef& report, const char* name) {
-    SendPdf(request, report.table ? report.table->business : nullptr, ReportRenderPdf, report, name);
+    // A report too wide for the upright page asks for the page on its side.
+    SendPdf(request, report.table ? report.table->business : nullptr, ReportRenderPdf, report, name,
+            report.landscape);
 }
 
 void WebSendStatementPdf(LWebRequest& request, const StatementRef& ref, const char* name) {

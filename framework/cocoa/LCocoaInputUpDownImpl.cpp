@@ -175,8 +175,13 @@ void LCocoaInputUpDownImpl::HandleEndEditing() {
         }
     }
     double c = !(v > minimum) ? minimum : std::min(v, maximum);
-    SetValue(c);
-    if (GetValue() != c) {
+    // The text part's own end of editing has told the window (id + 1) already: the
+    // number is shown in its final form without telling it a second time, and only a
+    // number that the limits or the format changed goes out as a change.
+    ShowNumber(c);
+    m_stepper->SetDoubleValue(c);
+    if (m_notify) m_notify->OnValueChanged();
+    if (GetValue() != v) {
         int command = m_textField->GetChangeCommand();
         LSendCommandToWindow(GetWindow(), command != 0 ? command : -1);
     }

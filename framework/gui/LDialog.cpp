@@ -111,6 +111,14 @@ bool LDialog::CreateWindowFromGenData(const LDialogGenData& desc) {
     int width = std::max(minWidth, int(desc.width * scale));
     int height = std::max(minHeight + GetButtonRowHeight(), int(desc.height * scale));
     if (!CreateCocoaWindow(width, height, kWindowStyleTitled | kWindowStyleClosable, m_panel, 0)) return false;
+    // The new window measures its own character cell (at its screen's scale): when that
+    // makes the button row taller than the row reserved above, the window grows by the
+    // difference so the buttons are not cut off at the bottom.
+    int needed = minHeight + GetButtonRowHeight();
+    if (height < needed) {
+        height = needed;
+        SetClientSize(width, height, false);
+    }
     GetWindowManager()->SetClosable(desc.closeBox);
     if (desc.callback) desc.callback(this, 0, 0, 1);
     SetTitle(desc.title);

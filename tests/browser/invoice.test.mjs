@@ -131,6 +131,18 @@ runBrowserTest(async (kit) => {
   check(kit.record('', 'InvoicesDrafts', 'DFT7') === null && kit.record('', 'Misc', 'Invoice').DraftNumber === '7',
         'Cancel deletes the working draft and steps "DraftNumber" back');
 
+  // Five new invoices opened one after another, the last left for the list: no draft
+  // and no document number is used up.
+  const counters = kit.record('', 'Misc', 'Invoice');
+  for (let i = 0; i < 5; i++) await openInvoice(kit, page);
+  check(kit.record('', 'Misc', 'Invoice').DraftNumber === '8', `the editor opened last works on DFT7 (${kit.record('', 'Misc', 'Invoice').DraftNumber})`);
+  await page.goto(`${kit.base}/invoicelist?type=all`);
+  await page.waitForLoadState('load');
+  const drafts = Object.keys(kit.snapshot()).filter((f) => /(^|\/)InvoicesDrafts\//.test(f));
+  const after = kit.record('', 'Misc', 'Invoice');
+  check(drafts.length === 0 && after.DraftNumber === '7' && after.Number === counters.Number,
+        `no number used up (${drafts}, ${JSON.stringify(after)})`);
+
   // Refusals: the message at its control, nothing stored.
   const cases = [
     { set: { 117: 'x' }, text: '日数には正数を入力してください。' },

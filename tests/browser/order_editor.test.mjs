@@ -108,6 +108,17 @@ runBrowserTest(async (kit) => {
   check(kit.record('', 'Quotes', 'Q4').Status === '0' && kit.record('', 'Quotes', 'Q1').Status === '1',
         'the old quote is open again, the new one marked');
 
+  // A new order's quote choice loads that quote's rows, as the invoice editor's order
+  // choice does.
+  await open(kit, page, 'type=all');
+  await Promise.all([page.waitForURL(/\/orderprop\?.*quoteid=Q4/), page.selectOption('[id="110"]', { label: 'Q4' })]);
+  await page.waitForLoadState('load');
+  const chosen = kit.record('', 'OrdersDrafts', await page.locator('input[name="id"]').inputValue());
+  check(chosen?.QuoteNumber === 'Q4' && chosen.Customer === 'B社' && chosen.Item1Code === 'PEN' &&
+        Number(chosen.Item1Qty) === 3, `the chosen quote's rows are loaded (${JSON.stringify(chosen)})`);
+  check(await page.locator('[id="400"]').inputValue() === '3', 'the form shows the quote\'s row');
+  await Promise.all([page.waitForURL(/\/orderlist/), page.locator('input[name="submit"][value="キャンセル"]').first().click()]);
+
   // Days with letters; a comma decimal shown again with a point beside a bad date.
   await open(kit, page, 'type=recorded&id=500');
   let snapshot = kit.snapshot();

@@ -10,8 +10,8 @@
 //     for a path a view-only account may use; control: false skips the control post;
 //     manualRedirect leaves the redirect of an accepted post unfollowed; link marks a
 //     path the pages reach by a plain link whose opening takes a working draft by design
-//     (a conversion into an editor): only the other origin's and the view-only account's
-//     posts must change nothing there.
+//     (a conversion into an editor): a GET there is the user's own click, so only the
+//     posts must change nothing.
 import http from 'node:http';
 import { check, closePage, Kit } from './kit.mjs';
 
@@ -80,11 +80,9 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       await closePage(crossPage);
       unchanged(kit, before, `${name}: a post from another origin`);
 
-      if (!entry.link) {
-        before = kit.snapshot();
-        await kit.post(adminAttack, target(entry), entry.fields);
-        unchanged(kit, before, `${name}: a post without the token`);
-      }
+      before = kit.snapshot();
+      await kit.post(adminAttack, target(entry), entry.fields);
+      unchanged(kit, before, `${name}: a post without the token`);
 
       if (!entry.viewOnlyMay) {
         before = kit.snapshot();

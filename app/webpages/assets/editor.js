@@ -506,12 +506,21 @@ function generateRequestUse() {
   request.send(null);
 }
 
+// Opens the editor page anew on a copy of the chosen source document's rows: the
+// server copies them into a fresh working draft (kind is the page's parameter that
+// names the source: "quoteid", "orderid" or "fromdraftid").
+function openFromSource(page, kind, id, cancelPage) {
+  if (!id) return;
+  window.location = page + '?type=all&' + kind + '=' + encodeURIComponent(id) +
+                    (cancelPage ? '&cncl=' + encodeURIComponent(cancelPage) : '');
+}
+
 function generateRequestSelect() {
   var use = byId(233), list = byId(234);
   if (!use || !list || list.selectedIndex < 0 || !list.value) return;
-  var id = encodeURIComponent(list.value);
-  var kinds = ['', 'quoteid=' + id + '&cncl=invoicelist', 'orderid=' + id, 'fromdraftid=' + id];
-  if (use.selectedIndex > 0) window.location = 'invoiceprop?type=all&' + kinds[use.selectedIndex];
+  var kinds = ['', 'quoteid', 'orderid', 'fromdraftid'];
+  if (use.selectedIndex > 0)
+    openFromSource('invoiceprop', kinds[use.selectedIndex], list.value, use.selectedIndex == 1 ? 'invoicelist' : '');
 }
 
 // --- Header fields ----------------------------------------------------------------

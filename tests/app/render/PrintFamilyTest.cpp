@@ -10,6 +10,7 @@
 #include "app/render/PageDrawing.h"
 #include "app/render/PdfPageFrame.h"
 #include "app/render/RecordingLayoutCanvas.h"
+#include "app/render/ShippingLabelPdf.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/store/LRecord.h"
 
@@ -139,6 +140,63 @@ TEST_F(PrintFamily, PrintableOriginComesOffMarginsAndPositionedX) {
     ASSERT_TRUE(company && printedCompany);
     EXPECT_EQ(printedCompany->x + 18, company->x);
     EXPECT_EQ(printedCompany->y, company->y);
+}
+
+// One layout path: a printer whose canvas starts at its printable origin (18, 36) and
+// is shorter by both margins puts every box, rule, picture and text of the invoice, of
+// an overdue (watermarked) invoice and of the shipping label on the paper where the PDF
+// puts it.
+TEST_F(PrintFamily, EveryBoxLandsOnThePaperWhereThePdfPutsIt) {
+    Setting("InvoiceStyle", "GlobalHeaderStyle", "1");
+    Setting("InvoiceStyle", "BorderStyle", "5");
+    Setting("InvoiceStyle", "FooterBorderStyle", "8");
+    Setting("Invoice", "RemittanceSlip", "1");
+    std::string footer;
+    for (int i = 1; i <= 70; i++) footer += "フッター行" + std::to_string(i) + "\n";
+    Setting("Invoice", "FooterText", footer.c_str());
+    WriteInvoice("5002", 12, [](LRecord& r) {
+        r.SetString("Date", "2026-10-01");
+        r.SetInt("PaymentTerms", 2);
+        r.SetString("OrderNumber", "A-55");
+    });
+    WriteInvoice("5003", 2, [](LRecord& r) { r.SetString("Date", "2026-12-09"); });
+    struct Case {
+        const char* id;
+        bool label;
+    } cases[] = {{"5003", false}, {"5002", false}, {"5002", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.label ? " label" : ""));
+        DocumentRef ref = Ref(c.id);
+        RecordingLayoutCanvas pdf, printer(595 - 36, 842 - 72);
+        RecordingLayoutCanvas::MakePrintFamily(printer, 1.0, 18, 36);
+        if (c.label) {
+            ShippingLabelRenderLayout(&pdf, &ref);
+            ShippingLabelRenderLayout(&printer, &ref);
+        } else {
+            InvoiceRenderLayout(&pdf, &ref, now);
+            InvoiceRenderLayout(&printer, &ref, now);
+        }
+        std::vector<RecordedOp> a = DrawnOps(pdf), b = DrawnOps(printer);
+        ASSERT_EQ(a.size(), b.size());
+        int compared = 0;
+        for (size_t i = 0; i < a.size(); i++) {
+            ASSERT_EQ(a[i].kind, b[i].kind) << i;
+            if (a[i].kind != kRecFill && a[i].kind != kRecStrokeRect && a[i].kind != kRecText &&
+                a[i].kind != kRecImage && a[i].kind != kRecLine)
+                continue;
+            SCOPED_TRACE(std::to_string(i) + " " + a[i].text);
+            // The page number keeps to the printable area, a quarter inch above its
+            // bottom edge: the PDF's place is in the printer's unprintable margin.
+            bool pageNumber = a[i].kind == kRecText && strstr(a[i].text, " ページ ") != nullptr;
+            EXPECT_NEAR(b[i].x + 18, a[i].x, 0.5);
+            EXPECT_NEAR(b[i].y + 36 + (pageNumber ? 36 : 0), a[i].y, 0.5);
+            EXPECT_NEAR(b[i].width, a[i].width, 0.5);
+            EXPECT_NEAR(b[i].height, a[i].height, 0.5);
+            compared++;
+        }
+        EXPECT_GT(compared, 10);
+        if (!c.label && std::string(c.id) == "5002") EXPECT_TRUE(pdf.FindText("支払期限超過"));
+    }
 }
 
 // The page box, borders, bars and fonts of the print family.

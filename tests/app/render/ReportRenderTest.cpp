@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "InvoiceFixture.h"
 #include "app/render/ReportHeader.h"
@@ -10,6 +11,8 @@
 #include "app/render/ReportRender.h"
 #include "app/render/RecordingLayoutCanvas.h"
 #include "framework/platform/LPdfPageCanvas.h"
+#include "support/TempDir.h"
+#include "tests/app/render/RenderTestSupport.h"
 
 namespace {
 
@@ -97,6 +100,71 @@ TEST_F(Reports, ScaleTwoDoublesTheReport) {
         EXPECT_EQ(b->font.size, 2 * a->font.size) << a->text;
         EXPECT_NEAR(b->x, 2 * a->x, 8 + 0.08 * a->x) << a->text;
         EXPECT_NEAR(b->y, 2 * a->y, 8 + 0.04 * a->y) << a->text;
+    }
+}
+
+// The widest report tables: every column, the last one's header too, stays on an
+// upright A4 page, and the report's period is printed once.
+TEST_F(Reports, WideTablesKeepEveryColumnOnTheUprightPage) {
+    const ReportColumn salesByCustomer[] = {
+        {"取引先", 10, 0, true}, {"請求書総計", 30, 1, false}, {"入金額合計", 30, 1, false}, {}};
+    const ReportColumn invoices[] = {
+        {"日付", 11, 0, false},      {"請求書", 7, 0, false}, {"取引先", 7, 0, true},
+        {"営業担当者", 11, 0, true}, {"状況", 10, 0, false},  {"送料", 9, 0, false},
+        {"税金", 12, 1, false},      {"金額合計", 10, 1, true}, {}};
+    // The invoices report asks for the page on its side; upright its columns still fit,
+    // though its amounts then wrap.
+    struct Case {
+        const ReportColumn* columns;
+        const char* lastHeader;
+        int width;
+        bool amountsWhole;
+    } cases[] = {{salesByCustomer, "入金額合計", 595, true}, {invoices, "金額合計", 595, false},
+                 {invoices, "金額合計", 842, true}};
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lastHeader) + " " + std::to_string(c.width));
+        ReportTableReset(table, &profile, c.columns);
+        table.framed = true;
+        int n = 0;
+        while (c.columns[n].title) n++;
+        std::vector<const char*> texts(n, "値");
+        texts[n - 1] = "¥1,234,567";
+        texts.push_back(nullptr);
+        for (int i = 1; i <= 3; i++) ReportAddRowTexts(table, n, kRowNormal, 0, 0, false, texts.data());
+        snprintf(table.subtitle, sizeof table.subtitle, "期間：2026/01/01～2026/03/31");
+        report = ReportRef();
+        report.table = &table;
+        report.title = "報告書";
+        report.dateLine = table.subtitle;
+        RecordingLayoutCanvas canvas(float(c.width), float(c.width == 595 ? 842 : 595));
+        ReportRenderLayout(&canvas, &report);
+        const RecordedOp* last = canvas.FindText(c.lastHeader);
+        ASSERT_TRUE(last);
+        EXPECT_LE(last->x + last->width, c.width - 54 + 0.5);
+        for (int i = 0; i < canvas.CountOf(kRecText); i++) {
+            const RecordedOp* op = canvas.Find(kRecText, i);
+            EXPECT_LE(op->x, c.width - 54) << op->text;
+        }
+        int periods = 0;
+        for (int i = 0; i < canvas.CountOf(kRecText); i++)
+            periods += std::string(canvas.Find(kRecText, i)->text).find("2026/01/01") != std::string::npos;
+        EXPECT_EQ(periods, 1);
+
+        // The PDF itself, read back as text.
+        std::string path = dir.Sub("wide.pdf");
+        {
+            LPdfPageCanvas pdf(path.c_str(), 5, c.width == 595 ? 0 : 1, 72);
+            ASSERT_TRUE(pdf.IsValid());
+            ReportRenderPdf(&pdf, &report);
+            ASSERT_TRUE(pdf.Close());
+        }
+        std::string text = rendertest::PdfText(path);
+        EXPECT_NE(text.find(c.lastHeader), std::string::npos) << text;
+        if (c.amountsWhole) EXPECT_NE(text.find("1,234,567"), std::string::npos) << text;
+        size_t first = text.find("2026/01/01");
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find("2026/01/01", first + 1), std::string::npos) << text;
     }
 }
 

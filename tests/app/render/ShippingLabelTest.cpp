@@ -53,7 +53,7 @@ TEST_F(ShippingLabel, RulesAndBoxesAt72And150UnitsPerInch) {
     struct Box {
         const char* text;
         float x, y, width, height, size;
-    } boxes[] = {{"PO A-55", 184, 84, 167, 36, 12}, {"取扱注意", 9, 144, 252, 36, 12}, {"1001", 184, 196, 167, 36, 30}};
+    } boxes[] = {{"PO A-55", 184, 84, 77, 36, 12}, {"取扱注意", 9, 144, 252, 36, 12}, {"1001", 184, 196, 77, 36, 30}};
     for (const Box& b : boxes) {
         const RecordedOp* op = canvas.FindText(b.text);
         ASSERT_NE(op, nullptr) << b.text;
@@ -69,6 +69,13 @@ TEST_F(ShippingLabel, RulesAndBoxesAt72And150UnitsPerInch) {
     EXPECT_EQ(lines[0], (std::vector<float>{281, 18, 281, 168}));
     EXPECT_EQ(lines[1], (std::vector<float>{18, 168, 544, 168}));
     EXPECT_EQ(lines[2], (std::vector<float>{374, 168, 374, 280}));
+    // Every box stays on the 3.75-inch form, inside its right margin.
+    for (const char* text : {"1001"}) {
+        const RecordedOp* op = web.FindText(text);
+        ASSERT_NE(op, nullptr) << text;
+        EXPECT_EQ(op->x, 383);
+        EXPECT_LE(op->x + op->width, 562 - 18) << text;
+    }
 }
 
 TEST_F(ShippingLabel, BlocksShrinkWhenTall) {

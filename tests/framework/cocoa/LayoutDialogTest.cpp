@@ -29,7 +29,8 @@ using Sub = LGUILayoutSubTableTemplate<LWindow>;
 
 Control* Ctl(int id, int w, int h, int sx = 0, int sy = 0) { return new Control(id, w, h, sx, sy); }
 
-// Rect as the window layer reads it; it must be what GTK allocated.
+// Rect as the window layer reads it, in pixels; it must be what GTK allocated, which
+// GTK counts in points (a pixel is a point at scale 1, half of one at scale 2).
 Rect Placed(LDialog* d, int id) {
     PumpUntilIdle();
     Rect r{};
@@ -38,7 +39,10 @@ Rect Placed(LDialog* d, int id) {
     if (view && gtk_widget_get_visible(view->Widget())) {
         GtkAllocation a;
         gtk_widget_get_allocation(view->Widget(), &a);
-        EXPECT_EQ((Rect{a.x, a.y, a.width, a.height}), r) << "control " << id;
+        int s = gtk_widget_get_scale_factor(view->Widget());
+        // A pixel rect that is no whole number of points is allocated rounded to points.
+        Rect inPoints{r.x / s, r.y / s, r.w / s, r.h / s};
+        EXPECT_EQ((Rect{a.x, a.y, a.width, a.height}), inPoints) << "control " << id;
     }
     return r;
 }

@@ -61,9 +61,8 @@ TEST(UpDownInputs, ATypedValueOutsideTheRangeStaysWithTheTipAndOneInsideIsTaken)
         TypeAndLeave(d, kUpDown, {GDK_KEY_5, GDK_KEY_0});
         EXPECT_EQ(TextOf(d, kUpDown), "50");
         EXPECT_EQ(d->GetUpDownValue(kUpDown), 50);
-        // The end of the text part's editing (its id, no command of its own), then the
-        // value taken.
-        EXPECT_EQ(self->Count(kUpDown + 1), 2);
+        // The end of the text part's editing (its id, no command of its own), once.
+        EXPECT_EQ(self->Count(kUpDown + 1), 1);
         EXPECT_GE(self->Count(kUpDown), 2);      // each typed change
 
         // A letter is refused in a whole-number field.
