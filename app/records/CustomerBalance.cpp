@@ -239,6 +239,11 @@ bool CustomerNameTooLong(const LProfile& profile, const char* name) {
     return LRecordEscapeId(name ? name : "", escaped) > kRecordEscapedIdMax;
 }
 
+bool ItemCodeTooLong(const char* code) {
+    char escaped[kShortTextSize];
+    return strlen(code) > 100 || LRecordEscapeId(code, escaped) > kRecordEscapedIdMax;
+}
+
 bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,
                                          int count) {
     monitor.SetStatusText("再計算中...", 0);

@@ -32,6 +32,9 @@ bool CustomerRecalculateOldestDue(LTaskMonitor& monitor, LProfile& profile, cons
 // True when the customer's record file name (the escaped name) would exceed the
 // store's limit for ids.
 bool CustomerNameTooLong(const LProfile& profile, const char* name);
+// True when the store would refuse the item code as a record id: its escaped file name
+// would be too long (a Japanese code of 84 bytes and more), or it has more than 100 bytes.
+bool ItemCodeTooLong(const char* code);
 // Recomputes "Balance" and "OldestDue" of the listed customers from the documents.
 // Nothing is written before all three tables were read; true when stopped.
 bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,

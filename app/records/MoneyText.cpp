@@ -76,6 +76,17 @@ bool IsValidMoneyText(const LCurrencyFormat& format, const char* typed) {
     TypedTextToHalfWidth(typed, text);
     const char* checked = strchr(text, '-');
     if (!checked) checked = strchr(text, '+');
+    if (checked) {
+        // Before the sign only blanks and the currency symbol may stand: "A-1" is no
+        // amount, though what follows its sign would read as one.
+        LStringLongTemplate<char> before;
+        before.Append(text, uint64_t(checked - text));
+        if (char* head = before.GetBuffer()) {
+            RemoveFirst(head, format.currencySymbol);
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(head); *p; p++)
+                if (*p >= '!') return false;
+        }
+    }
     checked = checked ? checked + 1 : text;
     if (strchr(checked, '-') || strchr(checked, '+')) return false;
     LStringLongTemplate<char> work;
