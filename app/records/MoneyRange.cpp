@@ -17,6 +17,14 @@ constexpr const char* kDiscountNotANumber = "割引率は100以下の正の数�
 
 void Copy(char* out260, const char* text) { snprintf(out260, 260, "%s", text); }
 
+// True with the message when a typed value did not read or is out of range.
+bool Refused(LTypedRead read, const char* notANumber, const char* subject, char* message260) {
+    if (read == LTypedRead::kNotANumber) Copy(message260, notANumber);
+    else if (read == LTypedRead::kOutOfRange) MoneyRangeMessage(subject, message260);
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 bool MoneyInRange(int64_t amount) { return amount >= -kTypedAmountLimit && amount <= kTypedAmountLimit; }
@@ -52,23 +60,9 @@ bool DocumentTypedRowRead(const LCurrencyFormat& format, const char* quantity, c
     int64_t unit = 0;
     int digits = 0;
     LTypedRead qRead = TypedNumberRead(format, quantity, q);
-    if (qRead == LTypedRead::kNotANumber) {
-        Copy(message260, kQuantityNotANumber);
-        return false;
-    }
-    if (qRead == LTypedRead::kOutOfRange) {
-        MoneyRangeMessage("品目数量", message260);
-        return false;
-    }
+    if (Refused(qRead, kQuantityNotANumber, "品目数量", message260)) return false;
     LTypedRead uRead = TypedAmountRead(format, unitValue, unit, digits);
-    if (uRead == LTypedRead::kNotANumber) {
-        Copy(message260, kPriceNotANumber);
-        return false;
-    }
-    if (uRead == LTypedRead::kOutOfRange) {
-        MoneyRangeMessage("品目単価", message260);
-        return false;
-    }
+    if (Refused(uRead, kPriceNotANumber, "品目単価", message260)) return false;
     // The discount column shows its percent sign ("10%"); an empty one is no discount.
     char percent[260];
     TypedTextToHalfWidth(discount, percent);

@@ -40,9 +40,14 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/creditnotemainweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-// Choosing an invoice for a new note makes the note from it.
+// Choosing an invoice for a new note makes the note from it: rows typed so far are
+// replaced only when the user says so.
 constexpr const char* kInvoiceChoiceScript =
+    "function hasTypedRows() {for (var base = 400; document.getElementById(String(base)); base += 10)"
+    "for (var k = 0; k < 4; k++) {var f = document.getElementById(String(base + k));"
+    "if (f && f.value.replace(/^\\s+|\\s+$/g, '') != '') return true;}return false;}\n"
     "function doChangeInvoice(obj) {if (!bMakeFromInvoice || obj.selectedIndex <= 0) return;"
+    "if (hasTypedRows() && !confirm('入力済みの品目を、選択した請求書の品目で置き換えますか？')) return;"
     "var type = document.getElementsByName('type')[0];"
     "location.href = 'creditnoteprop?type=' + encodeURIComponent(type ? type.value : 'recorded') + '&invoiceid=' + "
     "encodeURIComponent(obj.options[obj.selectedIndex].text);}\n";

@@ -30,16 +30,10 @@ constexpr const char* kMailButton = "記録してメール送信";
 
 }  // namespace
 
+// The invoice is optional, as the form says: without one, "記録して適用" records the note
+// and applies it to nothing.
 bool LCreditNotePropPage::ValidateForRecord(LProfile& business, bool applying) {
     if (!ValidateDateCustomer(business, "正しい貸方票発行日を入力してください。")) return false;
-    if (applying) {
-        char text[kShortTextSize];
-        GetSelectText(kCreditNoteInvoiceId, text);
-        if (!text[0]) {
-            SetError(kInvoiceCustomerId, "貸方票を適用する請求書を指定してください");
-            return false;
-        }
-    }
     return WebCheckPostedItems(*this, kWebItemRowBase, business, false);
 }
 

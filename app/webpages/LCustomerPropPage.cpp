@@ -12,6 +12,7 @@
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DataRewrites.h"
 #include "app/records/LProfile.h"
+#include "app/records/TypedNumbers.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringListTemplate.h"
@@ -80,12 +81,6 @@ void StoreLines(LWebDialog& page, LRecord& record, const char* name, int id) {
         text.AppendChar(*c);
     }
     record.SetString(name, text.GetText());
-}
-
-bool IsDigitsOnly(const char* text) {
-    for (; *text; text++)
-        if (*text < '0' || *text > '9') return false;
-    return true;
 }
 
 void JoinIds(const char* folder, const char* tableName, LStringLongTemplate<char>& out) {
@@ -243,7 +238,7 @@ void LCustomerPropPage::Build() {
     AddDropDown(kCustomerMethodId, "帳票の処理方法：", kMethodCaptions, true, "");
     AddCheckBox(kCustomerTaxId, "この取引先を非課税扱いにする", false);
     AddDropDown(kCustomerTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"enablectls();\"");
-    AddTextField(kCustomerTermsDaysId, "支払期日：", 24);
+    AddTextField(kCustomerTermsDaysId, "支払期日（日数）：", 24);
     LStringLongTemplate<char> options, attributes;
     JoinIds(profile.dataFolder, "SalesPerson", options);
     attributes.AppendFormat("selectBoxOptions=\"%s\"", options.GetText());
@@ -300,8 +295,16 @@ bool LCustomerPropPage::Submit() {
     bool daysOnCredit = GetIntValue(kCustomerTermsId) == 1;
     char days[kShortTextSize];
     GetValueTrimmed(kCustomerTermsDaysId, days);
-    if (daysOnCredit && !IsDigitsOnly(days)) {
+    char plainDays[kShortTextSize];
+    TypedTextToHalfWidth(days, plainDays);
+    if (daysOnCredit && strchr(plainDays, '-')) {
         SetError(kCustomerTermsDaysId, "負の数字は入力できません。正数を入力してください。");
+        return false;
+    }
+    long dayCount = 0;
+    char message[kShortTextSize];
+    if (daysOnCredit && !PaymentTermsDaysRead(profile.currencyFormat, days, dayCount, message)) {
+        SetError(kCustomerTermsDaysId, message);
         return false;
     }
 
@@ -362,7 +365,7 @@ bool LCustomerPropPage::Submit() {
     customer.SetInt("PreferredMethod", method >= 0 && method < 6 ? kMethodCodes[method] : 0);
     customer.SetInt("Tax", *GetValue(kCustomerTaxId) ? 1 : 0);
     customer.SetInt("PaymentTerms", daysOnCredit ? 2 : 1);
-    if (daysOnCredit) customer.SetInt("PaymentTermsDays", int(strtol(days, nullptr, 10)));
+    if (daysOnCredit) customer.SetInt("PaymentTermsDays", static_cast<int>(dayCount));
 
     char salesPerson[kShortTextSize];
     GetValueTrimmed(kCustomerSalesPersonId, salesPerson);

@@ -300,7 +300,8 @@ bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
         SetError(kInvoiceCustomerId, "取引先名が長すぎます");
         return false;
     }
-    return true;
+    // Drafts too: a row stored from a text that does not read would come back as 0 or 1.
+    return WebCheckTypedRows(*this, kWebItemRowBase, business);
 }
 
 bool LDocumentEditorPage::OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew) {

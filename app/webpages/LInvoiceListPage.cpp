@@ -28,6 +28,7 @@
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebControlScripts.h"
 #include "framework/web/LWebEscape.h"
+#include "framework/web/LWebListRow.h"
 #include "framework/web/LWebListTable.h"
 #include "framework/web/LWebListTableText.h"
 #include "framework/web/LWebRequest.h"
@@ -95,6 +96,8 @@ const LWebListColumnDef kPhoneRecurringColumns[] = {
 
 const char* const kRecurrenceTexts[] = {"毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年"};
 
+constexpr long long kDatedKeyNumberScale = 10000000000LL;
+
 // A date text as a key of digits only, so it sorts as a number.
 std::string DateKey(const char* date) {
     char key[kShortTextSize];
@@ -158,9 +161,14 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
         if (!phone) row->ReserveText(kDocumentRowBytes);
         row->AddNumericColumn(0);
         row->AddNumericColumn(1);
-        DocumentListDateKey(date, key);
-        row->AddTextCell(key, date);
         const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
+        // Invoices of one date follow their numbers: the number's last ten digits extend
+        // the date's key (18 digits stay within the numeric key's range).
+        DocumentListDateKey(date, key);
+        char datedKey[kShortTextSize];
+        snprintf(datedKey, sizeof datedKey, "%s%010lld", key,
+                 static_cast<long long>(WebTextToNumber(idKey) % kDatedKeyNumberScale));
+        row->AddTextCell(datedKey, date);
         if (phone) {
             row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
         } else {

@@ -32,21 +32,22 @@ void ReadHistory(LWebRequest& request, LStringLongTemplate<char>& out) {
 LInvoiceLogPage::LInvoiceLogPage(LWebRequest& webRequest) : LWebRecordEditorPage(webRequest, 0) {
     sideColumnPercent = 6;
     const char* type = request.GetParam("type");
+    // Opened from the list: キャンセル leads back to it unless the link names another page.
     const char* back = request.GetParam("cncl");
-    if (*back) {
-        LStringLongTemplate<char> cancel;
-        cancel.AppendFormat("%s?type=%U", back, *type ? type : "recorded");
-        SetDefaultCancelUrl(LStringShortTemplate<char>(cancel.GetText()));
-    }
+    LStringLongTemplate<char> cancel;
+    cancel.AppendFormat("%s?type=%U", *back ? back : "invoicelist", *type ? type : "recorded");
+    SetDefaultCancelUrl(LStringShortTemplate<char>(cancel.GetText()));
     okCaption = "履歴を保存";
     SetTitle("請求書の記録履歴");
     heading.Set("請求書の記録履歴");
     AddTopLinks(kTopLinks);
+    // Only saving needs a history; キャンセル always leads back.
     AppendScriptFormat("function testInput() {var f = document.getElementsByName('8000')[0];"
                        "var empty = !f || f.value.replace(/^\\s+|\\s+$/g, '') == '';"
                        "var b = document.getElementsByName('submit');"
-                       "for (var i = 0; i < b.length; i++) b[i].disabled = empty;}\n"
-                       "window.addEventListener('load', testInput);\n");
+                       "for (var i = 0; i < b.length; i++) if (b[i].value == '%s') b[i].disabled = empty;}\n"
+                       "window.addEventListener('load', testInput);\n",
+                       okCaption);
 }
 
 void LInvoiceLogPage::Load() {
@@ -60,6 +61,8 @@ void LInvoiceLogPage::Build() {
     const char* type = request.GetParam("type");
     AddHiddenField("type", *type ? type : "recorded");
     AddHiddenField("id", request.GetParam("id"));
+    // The history holds what was printed, e-mailed or faxed: say so where there is none.
+    if (!*GetValue(kLogId)) AddStaticText("この請求書はまだ印刷、電子メール送信、Fax送信されていません。");
     AddReadOnlyTextArea(kLogId, 20);
 }
 

@@ -89,9 +89,11 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddDropDown(kInvoiceUseId, "流用：", kUseCaptions, true,
                 fromSource || existing || fixed ? "disabled" : "onchange=\"generateRequestUse();\"");
     const char* const noOptions[] = {nullptr};
-    AddDropDown(kInvoiceUseNumberId, "番号：", noOptions, true,
+    // Both name the document the invoice is made from, the customer's own order number
+    // is a field of its own: the labels say which is which.
+    AddDropDown(kInvoiceUseNumberId, "流用元の番号：", noOptions, true,
                 fromSource || existing || fixed ? "disabled" : "onchange=\"generateRequestSelect();\"");
-    AddTextFieldEx(kInvoiceOrderNumberId, "注文番号：", "readonly", 24);
+    AddTextFieldEx(kInvoiceOrderNumberId, "流用元の注文番号：", "readonly", 24);
     WriteDateField();
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
     AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
@@ -110,7 +112,7 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddDropDown(kInvoiceShippingTaxId, "送料への課税：", captions, true,
                 viewOnly || oldRateView ? "disabled" : "onchange=\"doChangeShippingCost();\"");
     AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
-    AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
+    AddTextField(kInvoiceCustomerPoId, "取引先の注文番号：", 24);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteTaxChoice(fixed);
     AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);

@@ -81,6 +81,12 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPag
     }
     SetTitle(existing ? "請求書を編集" : "新規請求書を追加");
     heading.Set(title);
+    // A recorded invoice shows its own number; a new one gets its number when recorded.
+    if (existing && strncmp(id, "DFT", 3) != 0 && WebIsSafeDocumentId(id)) {
+        char text[kShortTextSize];
+        snprintf(text, sizeof text, "請求書を編集（請求書番号：%s）", id);
+        heading.Set(text);
+    }
 }
 
 void LInvoicePropPage::ForgetAll() { InvoiceEditorForgetAll(request); }

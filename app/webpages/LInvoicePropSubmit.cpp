@@ -15,7 +15,9 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/MoneyText.h"
+#include "app/records/TypedNumbers.h"
 #include "app/records/TaxSettings.h"
 #include "app/webpages/InvoiceCustomFields.h"
 #include "app/webpages/InvoiceEditorSession.h"
@@ -56,13 +58,24 @@ void ShippingTax(const LRecord& tax, int entry, LRecord& invoice) {
 }  // namespace
 
 bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
-    char text[kShortTextSize];
-    GetValueCopy(kInvoiceTermsDaysId, text);
-    if (!NormalizeNumberText(business, text)) {
-        SetError(kInvoiceTermsDaysId, "日数には正数を入力してください。");
+    char message[kShortTextSize];
+    long days = 0;
+    if (!PaymentTermsDaysRead(business.currencyFormat, GetValue(kInvoiceTermsDaysId), days, message)) {
+        SetError(kInvoiceTermsDaysId, message);
         return false;
     }
-    if (!strpbrk(GetValue(kInvoiceShippingId), "0123456789")) {
+    char text[kShortTextSize];
+    snprintf(text, sizeof text, "%ld", days);
+    SetValue(kInvoiceTermsDaysId, text);
+    int64_t shipping = 0;
+    LTypedRead read = TypedMoneyRead(business.currencyFormat, GetValue(kInvoiceShippingId), shipping);
+    if (read == LTypedRead::kOutOfRange) {
+        MoneyRangeMessage("送料", message);
+        SetError(kInvoiceShippingId, message);
+        return false;
+    }
+    // Shipping is charged, never paid out: a negative cost would lower the total unseen.
+    if (read != LTypedRead::kOk || shipping < 0) {
         SetError(kInvoiceShippingId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
         return false;
     }
@@ -138,7 +151,9 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     if (!viewOnly && !fromOrder) StoreTrimmed(record, "OrderNumber", kInvoiceOrderNumberId);
     StoreSalesPersonAndAddresses(business, record);
     if (createCustomer && !fromOrder) SaveCustomerFromInvoice(business, id);
-    record.SetInt64("ShippingCosts", business.currencyFormat.ParseAmount(GetValue(kInvoiceShippingId)));
+    int64_t shipping = 0;
+    TypedMoneyRead(business.currencyFormat, GetValue(kInvoiceShippingId), shipping);
+    record.SetInt64("ShippingCosts", shipping);
     LRecord options;
     WebReadMiscRecord(business, "Options", options);
     bool queueForLink = options.GetBool("ClientEnabled", 0) && updateStock;

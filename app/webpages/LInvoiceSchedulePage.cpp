@@ -92,6 +92,10 @@ void LInvoiceSchedulePage::Load() {
 }
 
 bool LInvoiceSchedulePage::CheckStartDate(char* out260) {
+    if (!RecurIntervalIsValid(GetIntValue(kIntervalId))) {
+        SetError(kIntervalId, kRecurIntervalMessage);
+        return false;
+    }
     GetValueTrimmed(kStartId, out260);
     if (*out260 && LDateTextIsValid(out260)) return true;
     SetError(kStartId, "正しい定期発行開始日を入力してください。");

@@ -7,6 +7,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/MoneyText.h"
 #include "app/records/TaxSettings.h"
 #include "app/webpages/WebEditorItems.h"
@@ -217,8 +218,7 @@ bool LItemPropPage::Submit() {
     int64_t value = ParseMoneyWithinCap(format, price, digits, withinCap);
     if (!withinCap || value > kItemPriceLimit || value < -kItemPriceLimit) {
         char message[kShortTextSize];
-        snprintf(message, sizeof message, "品目価格は%" PRId64 "以上または%" PRId64 "以下でなければなりません。",
-                 -kItemPriceLimit, kItemPriceLimit);
+        MoneyRangeMessage("品目価格", message);
         SetError(kItemPriceId, message);
         return false;
     }

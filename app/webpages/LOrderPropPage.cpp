@@ -250,7 +250,7 @@ void LOrderPropPage::Build() {
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
     AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
     AddTextField(kInvoiceTrackingId, "配送伝票番号：", 24);
-    AddTextField(kInvoiceCustomerPoId, "注文番号：", 24);
+    AddTextField(kInvoiceCustomerPoId, "取引先の注文番号：", 24);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
     WriteTaxChoice(fixed);

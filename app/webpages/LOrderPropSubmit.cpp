@@ -14,6 +14,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyText.h"
+#include "app/records/TypedNumbers.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/webpages/LOrderPropPage.h"
 #include "app/webpages/WebEditorItems.h"
@@ -66,22 +67,13 @@ bool OrderFaxFromWeb(LProfile& business, const char* orderId, LStringLongTemplat
 }
 
 bool LOrderPropPage::ValidateForRecord(LProfile& business) {
-    char days[kShortTextSize];
-    GetValueTrimmed(kInvoiceTermsDaysId, days);
-    if (!NormalizeNumberText(business, days)) {
-        ShowErrorScript("日数には正数を入力してください。");
+    char days[kShortTextSize], message[kShortTextSize];
+    long count = 0;
+    if (!PaymentTermsDaysRead(business.currencyFormat, GetValue(kInvoiceTermsDaysId), count, message)) {
+        ShowErrorScript(message);
         return false;
     }
-    // The business's decimal mark is shown again as a point.
-    const char* mark = business.currencyFormat.decimalSeparator;
-    if (*mark && strcmp(mark, ".") != 0) {
-        char* at = strstr(days, mark);
-        if (at) {
-            size_t length = strlen(mark);
-            *at = '.';
-            memmove(at + 1, at + length, strlen(at + length) + 1);
-        }
-    }
+    snprintf(days, sizeof days, "%ld", count);
     if (strcmp(days, GetValue(kInvoiceTermsDaysId)) != 0) {
         SetValue(kInvoiceTermsDaysId, days);
         Printf("var daysField = document.getElementById(%d);if (daysField) daysField.value = '%V';\n",

@@ -87,6 +87,10 @@ void LOrderSchedulePage::Load() {
 }
 
 bool LOrderSchedulePage::CheckStartDate(char* out260) {
+    if (!RecurIntervalIsValid(GetIntValue(kIntervalId))) {
+        SetError(kIntervalId, kRecurIntervalMessage);
+        return false;
+    }
     GetValueTrimmed(kStartId, out260);
     if (*out260 && LDateTextIsValid(out260)) return true;
     SetError(kStartId, "正しい定期発行開始日を入力してください。");

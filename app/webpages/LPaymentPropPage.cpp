@@ -15,8 +15,10 @@
 #include "app/records/LAllocationList.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/Payments.h"
 #include "app/records/RecordsUserSettings.h"
+#include "app/records/TypedNumbers.h"
 #include "app/webpages/LDocumentEditorPage.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -243,9 +245,25 @@ bool LPaymentPropPage::Submit() {
         return false;
     }
     GetValueTrimmed(kPaymentAmountId, amountText);
-    int64_t amount = business.currencyFormat.ParseAmount(amountText);
+    int64_t amount = 0;
+    LTypedRead read = TypedMoneyRead(business.currencyFormat, amountText, amount);
+    if (read == LTypedRead::kOutOfRange) {
+        char message[kShortTextSize];
+        MoneyRangeMessage("入金額", message);
+        SetError(kPaymentAmountId, message);
+        return false;
+    }
+    if (read == LTypedRead::kNotANumber) {
+        SetError(kPaymentAmountId, "金額を正しく入力してください。");
+        return false;
+    }
     if (amount == 0) {
         SetError(kPaymentAmountId, "入金額を入力してください。");
+        return false;
+    }
+    // A payment received is never negative: money returned is a refund of its own.
+    if (amount < 0) {
+        SetError(kPaymentAmountId, "入金額には正の数を入力してください。");
         return false;
     }
     GetSelectText(kPaymentCustomerId, customer);

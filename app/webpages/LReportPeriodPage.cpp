@@ -159,9 +159,9 @@ void LReportPeriodPage::Build() {
     const WebReportKind* reportKind = WebReportKindOf(kind);
     if (kind == 13) {
         AddDropDown(kReportFormTaxKindId, "報告書の種類:", kTaxKinds, true, "");
-        AddCheckBox(kReportFormCsvId, "報告書をCVSファイルに保存", false);
+        AddCheckBox(kReportFormCsvId, "報告書をCSVファイルに保存", false);
     } else {
-        AddCheckBox(kReportFormCsvId, "報告書をCVSファイルに保存", false);
+        AddCheckBox(kReportFormCsvId, "報告書をCSVファイルに保存", false);
         if (reportKind && reportKind->sortColumns)
             AddDropDown(kReportFormSortId, "このカラムを基準に並べ替え：", reportKind->sortColumns, true, "");
     }

@@ -116,6 +116,9 @@ int WebEditorWriteItemTableHead(LWebDialog& page, LProfile& business, bool hideD
     return columns;
 }
 
+// A description is read whole while it is typed; the script's new rows use the same width.
+constexpr int kDescriptionWidthEm = 20;
+
 void WebEditorWriteItemRows(LWebDialog& page, LProfile& business, int base, bool hideDiscount, bool readOnly) {
     bool phone = IsPhone(page);
     LRecord tax;
@@ -140,7 +143,7 @@ void WebEditorWriteItemRows(LWebDialog& page, LProfile& business, int base, bool
     WebWriteItemCell(page, "center", base + 2, Pointers(descriptions).data(),
                      "onchange=\"doItemChangeDescr(this);\" onblur=\"doItemChangeDescr(this);\" "
                      "oninput=\"qvcomboItemDescriptionMatchesShow(this);\" autocomplete=\"off\"",
-                     phone ? 5 : 8, true, false);
+                     phone ? 5 : kDescriptionWidthEm, true, false);
     TextCell(page, "right", false, base + 3, phone ? 8 : 10, "onblur=\"doUnitValueChange(this);\"");
     TextCell(page, "right", phone || hideDiscount, base + 4, 10, "onblur=\"doUnitValueChange(this);\"");
     TaxCell(page, tax, base + 5, phone, false);

@@ -10,6 +10,7 @@
 #include "app/records/ItemRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LFormat.h"
 #include "framework/store/LRecord.h"
@@ -111,13 +112,28 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
     return true;
 }
 
+bool WebCheckTypedRows(LWebDialog& page, int base, const LProfile& business) {
+    LPostedItems items;
+    WebReadPostedItemRows(page, base, items);
+    int64_t total = 0;
+    for (const LPostedItemRow& row : items.rows) {
+        char message[kShortTextSize];
+        if (!DocumentTypedRowRead(business.currencyFormat, row.quantity, row.unitValue, row.discount, total, message)) {
+            page.ShowErrorScript(message);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& row) {
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);
     for (const LPostedItemRow& posted : items.rows) {
         char code[kShortTextSize];
         Trimmed(posted.code, code);
-        if (ParseNumber(business, posted.quantity) <= 0 && !code[0]) continue;
+        // A line without a code is free text: there is no item to make of it.
+        if (!code[0]) continue;
         if (strcmp(code, kWebDiscountCode) != 0 && !ItemExistsByName(business, code)) {
             row = posted.tableRow;
             return true;

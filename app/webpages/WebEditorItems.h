@@ -22,6 +22,9 @@ constexpr int kWebItemRowIds = 10;
 // table row, -2 or absent for none), the tax name from each row's tax drop-down.
 void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out);
 
+// Every posted row's quantity, unit price and discount read as typed (full-width too)
+// and in range, the rows' total too (DocumentTypedRowRead); drafts pass this as well.
+bool WebCheckTypedRows(LWebDialog& page, int base, const LProfile& business);
 // The checks of the posted rows; the first failure shows its message and ends them.
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock);
 // The first row (0-based table row) whose code names no catalogue item.

@@ -160,20 +160,15 @@ void LWebApplyPaymentJob::Run() {
         customers.OpenFolder(business.dataFolder, "Customers");
         known = customers.RecordExists(customer);
     }
-    char oldestDue[kShortTextSize] = "";
     if (known) {
         LPlainTaskMonitor quiet;
         CustomerRecalculateOldestDue(request.monitor ? *request.monitor : quiet, business, customer);
-        LRecordTable customers;
-        customers.OpenFolder(business.dataFolder, "Customers");
-        LRecord record;
-        if (customers.OpenRecord(record, customer)) record.GetString("OldestDue", "", oldestDue);
     }
     LStringShortTemplate<char> target;
     const char* returnUrl = request.GetParam("returnurl");
     if (!*returnUrl) returnUrl = request.session.GetValue("returnurl", "paymentlist");
-    if (*oldestDue) LWebSafeReturnUrl(returnUrl, "paymentlist", target);
-    else target.Set("paymentlist");
+    // Back where the payment was opened from, also when it settled every invoice.
+    LWebSafeReturnUrl(returnUrl, "paymentlist", target);
     request.keepAlive = false;
     LWebRedirect(request, target);
 }

@@ -24,15 +24,18 @@ const char* const kDraftTables[] = {"InvoicesDrafts", "OrdersDrafts", "QuotesDra
 // A whole page written by the helpers below.
 class LHelperPage : public LWebPage {
 public:
-    explicit LHelperPage(LWebRequest& request) : LWebPage(request, "") {}
+    LHelperPage(LWebRequest& request, const char* title) : LWebPage(request, ""), m_title(title) {}
     bool CheckAccess() override { return true; }
     void Build() override {}
     void Run(const char* html) {
-        WebWriteTopLinks(*this);
+        WebWriteTopLinks(*this, m_title);
         Write(html);
         LWebEndHtml(*this);
         Flush();
     }
+
+private:
+    const char* m_title;
 };
 
 // "yes" posts back to yesUrl?id=<id>&<extraQuery> with the answer and the token.
@@ -51,7 +54,7 @@ bool Confirm(LWebRequest& request, const char* answerName, const char* yesUrl, c
                       "</center>",
                       question, action.GetText(), answerName, kWebTokenName, LWebSessionToken(request), yesCaption,
                       no.GetText(), noCaption);
-    LHelperPage page(request);
+    LHelperPage page(request, "確認");
     page.Run(html.GetText());
     return true;
 }
@@ -133,10 +136,16 @@ void WebDiscardAllWorkingDrafts(LWebRequest& request) {
     for (int type = 0; type <= 3; type++) WebDiscardWorkingDraft(request, type);
 }
 
-void WebWriteTopLinks(LWebResponse& page) {
-    LWebWriteFrameHead(page, "", "", "", "");
-    page.Write("<a href=\"main\" class=toptext>メイン</a>&nbsp;|&nbsp;<a href=\"logoff\" class=toptext>ログオフ</a>"
-               "&nbsp;|&nbsp;<a href=\"help/index.html\" target=\"_blank\" class=toptext>ヘルプ</a>");
+void WebWriteTopLinks(LWebPage& page, const char* title) {
+    // In the header's own cell, as every page has them: its style draws them light on
+    // the dark header, and the help address is made as for every page.
+    static const LWebTopLink kLinks[] = {{"main", "メイン", false},
+                                         {"logoff", "ログオフ", false},
+                                         {"help/index.html", "ヘルプ", true},
+                                         {nullptr, nullptr, false}};
+    page.topLinks.Empty();
+    page.AddTopLinks(kLinks);
+    LWebWriteFrameHead(page, page.topLinks.GetText(), title, "", "");
 }
 
 bool WebConfirmDelete(LWebRequest& request, const char* yesUrl, const char* noUrl, const char* extraQuery) {
@@ -166,6 +175,6 @@ void WebWriteMessageOk(LWebRequest& request, const char* url, const char* messag
     LStringLongTemplate<char> html;
     html.AppendFormat("<center><font color=#a00000>%H</font><p><a href=\"%H\">OK</a><br><p></center>", message,
                       target.GetText());
-    LHelperPage page(request);
+    LHelperPage page(request, "お知らせ");
     page.Run(html.GetText());
 }

@@ -41,7 +41,7 @@ void WebDiscardAllWorkingDrafts(LWebRequest& request);
 
 // The frame head with the links to the main page, log-off and help (no session id in
 // any link: the session travels in its cookie only).
-void WebWriteTopLinks(LWebResponse& page);
+void WebWriteTopLinks(LWebPage& page, const char* title);
 // The confirmation pages before a deletion or another change: false when the request is
 // the confirmed answer (a POST with the session's token and "confirmed" set), and the
 // caller goes on; otherwise writes the question as a small form that posts the answer

@@ -75,7 +75,7 @@ public:
     explicit LQuestionPage(LWebRequest& request) : LWebPage(request, "") {}
     void Build() override {}
     void Run(const LStringLongTemplate<char>& html) {
-        WebWriteTopLinks(*this);
+        WebWriteTopLinks(*this, "確認");
         Write(html.GetText());
         LWebEndHtml(*this);
         Flush();

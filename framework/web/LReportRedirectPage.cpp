@@ -17,6 +17,28 @@ constexpr const char* kProgressBarScript =
     "ProgressBar.prototype.UpdateBar=function(percent){if(this.done)return;var p=Math.round(percent);"
     "if(p>=100){p=100;this.done=true;}if(p<0)p=0;this.bar.style.width=(p*5)+'px';};\n";
 
+// The file's name from its Content-Disposition: the RFC 5987 form first, else the quoted
+// one (its UTF-8 bytes arrive one character each).
+constexpr const char* kFetchScript =
+    "var bArrived = false;\n"
+    "function DownloadName(disposition) {"
+    "var star = /filename\\*=UTF-8''([^;]*)/i.exec(disposition);"
+    "if (star) { try { return decodeURIComponent(star[1]); } catch (e) {} }"
+    "var plain = /filename=\"([^\"]*)\"/i.exec(disposition);"
+    "if (!plain) return 'download';"
+    "try { return decodeURIComponent(escape(plain[1])); } catch (e) { return plain[1]; }}\n"
+    "function Arrived() {bArrived = true;if (progressTimer) clearTimeout(progressTimer);"
+    "tableProgressBar.UpdateBar(100);redirProgressBar.value = 100;"
+    "document.getElementById('redirdone').style.display = '';}\n"
+    "function FetchDownload() {"
+    "fetch(szDownload, {credentials: 'same-origin'}).then(function(reply) {"
+    "var disposition = reply.headers.get('Content-Disposition') || '';"
+    "if (!reply.ok || !/attachment/i.test(disposition)) { window.location = szDownload; return; }"
+    "return reply.blob().then(function(blob) {var link = document.createElement('a');"
+    "link.href = URL.createObjectURL(blob);link.download = DownloadName(disposition);"
+    "document.body.appendChild(link);link.click();Arrived();});"
+    "}).catch(function() { window.location = szDownload; });}\n";
+
 int IntParam(LWebRequest& request, const char* name) {
     long n = strtol(request.GetParam(name), nullptr, 10);
     if (n < 0) return 0;
@@ -35,9 +57,8 @@ LReportRedirectPage::LReportRedirectPage(LWebRequest& webRequest) : LWebPage(web
 void LReportRedirectPage::Process() {
     if (CheckAccess()) {
         WriteStatusHtml();
-        Printf("<html><head><meta http-equiv='refresh' content='%d; URL=%H'><link href=s.css type='text/css' "
-               "rel=stylesheet><link href=print.css type='text/css' media=print rel=stylesheet></head><body>",
-               downloadTime, download.GetText());
+        Write("<html><head><link href=s.css type='text/css' rel=stylesheet><link href=print.css type='text/css' "
+              "media=print rel=stylesheet></head><body>");
         Build();
         WriteScripts();
         LWebEndHtml(*this);
@@ -45,23 +66,31 @@ void LReportRedirectPage::Process() {
     Flush();
 }
 
+// The page fetches the file itself, so it knows when the file has arrived: then the bar
+// is full, the waiting ends and the way back is offered. A reply that is no file (a
+// message page such as an empty report's) is shown in place of this page.
 void LReportRedirectPage::Build() {
     LWebWriteHeaderTable(*this, nullptr, "報告書をダウンロード", nullptr);
-    Write("<div id=redirprogress></div>");
+    Printf("<div id=redirprogress></div><p id=redirdone style='display:none'>ダウンロードが完了しました。</p>"
+           "<p><a id=redirback href='%H'>戻る</a></p>",
+           redirect.GetText());
     AppendScriptFormat("%s", kProgressBarScript);
-    AppendScriptFormat("function Redirect() { window.location = '%V'; }\n", redirect.GetText());
+    AppendScriptFormat("var szDownload = '%V';var szRedirect = '%V';\n", download.GetText(), redirect.GetText());
+    AppendScriptFormat("%s", kFetchScript);
     // Without a redirect time the bar has no step to take (and no division by zero).
     int step = redirectTime > 0 ? 100000 / redirectTime : 0;
     AppendScriptFormat("var nProgressPercent = 0;var redirProgressBar = null;var tableProgressBar = null;\n"
-                       "function UpdateProgressBar() {if (%d <= 0) return;nProgressPercent += %d;"
+                       "var progressTimer = null;\n"
+                       "function UpdateProgressBar() {if (%d <= 0 || bArrived) return;nProgressPercent += %d;"
+                       "if (nProgressPercent > 99) nProgressPercent = 99;"
                        "redirProgressBar.value = nProgressPercent;tableProgressBar.UpdateBar(nProgressPercent);"
-                       "setTimeout('UpdateProgressBar()', 1000);}\n",
+                       "progressTimer = setTimeout(UpdateProgressBar, 1000);}\n",
                        step, step);
     AppendScriptFormat(
         "window.addEventListener('load', function() {var place = document.getElementById('redirprogress');"
         "redirProgressBar = document.createElement('progress');redirProgressBar.max = 100;"
         "redirProgressBar.value = 0;redirProgressBar.style.display = 'none';place.appendChild(redirProgressBar);"
-        "tableProgressBar = new ProgressBar(place);setTimeout('UpdateProgressBar()', 1000);"
-        "setTimeout('Redirect()', %d);});\n",
-        redirectTime);
+        "tableProgressBar = new ProgressBar(place);progressTimer = setTimeout(UpdateProgressBar, 1000);"
+        "setTimeout(FetchDownload, %d);});\n",
+        downloadTime * 1000);
 }

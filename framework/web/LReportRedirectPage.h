@@ -1,6 +1,7 @@
 #pragma once
-// The download-and-redirect page: the browser fetches a download address after a few
-// seconds (through a refresh) and is then moved on while a progress bar fills. Both
+// The download-and-redirect page: after a few seconds the page fetches the download
+// address itself and hands the file to the browser; a progress bar fills meanwhile and
+// stops when the file has arrived, and a link leads back to the redirect address. Both
 // addresses must be relative paths inside the application; any other address is
 // replaced by "main" so that a crafted link cannot send the browser elsewhere.
 // Connection thread only.

@@ -110,12 +110,24 @@ runBrowserTest(async (kit) => {
   check(Number(note.Total) === 100 && !note.InvoiceNumbers && Number(kit.record('', 'InvoicesDrafts', 'DFT7').AmountPaid || 0) === 0,
         `nothing is applied against a draft invoice (${JSON.stringify(note)})`);
 
-  // Without an invoice the form says so.
+  // The invoice is optional: without one the note is recorded and applied to nothing.
+  before = noteIds(kit);
   await blankNote(kit, page);
-  await press(page, '記録して適用');
-  await page.locator('#invalidTag').waitFor();
-  check((await page.locator('#invalidTag').innerText()).trim() === '貸方票を適用する請求書を指定してください',
-        '110 empty is refused');
+  await Promise.all([page.waitForURL(/\/creditnotelist/), press(page, '記録して適用')]);
+  const [plain] = noteIds(kit).filter((id) => !before.includes(id));
+  note = kit.record('', 'CreditNotes', plain);
+  check(note && Number(note.Total) === 100 && !note.InvoiceNumbers, `110 empty records the note (${JSON.stringify(note)})`);
+
+  // Choosing an invoice over typed rows asks first; "no" keeps the rows.
+  await blankNote(kit, page);
+  const asked = [];
+  page.removeAllListeners('dialog');
+  page.on('dialog', (dialog) => { asked.push(dialog.message()); dialog.dismiss(); });
+  await page.locator('[id="110"]').selectOption({ label: 'I3' });
+  check(asked[0] === '入力済みの品目を、選択した請求書の品目で置き換えますか？' && page.url().indexOf('invoiceid=') < 0 &&
+        await page.locator('[id="401"]').inputValue() === 'PEN', `the typed rows stay (${asked})`);
+  page.removeAllListeners('dialog');
+  page.on('dialog', (dialog) => dialog.accept());
 
   // The applied note opens read-only, and a post with the token changes nothing.
   const work = await open(kit, page, `type=recorded&id=${applied}`);

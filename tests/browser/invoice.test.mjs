@@ -145,7 +145,7 @@ runBrowserTest(async (kit) => {
 
   // Refusals: the message at its control, nothing stored.
   const cases = [
-    { set: { 117: 'x' }, text: '日数には正数を入力してください。' },
+    { set: { 117: 'x' }, text: '日数には0から9999までの整数を入力してください。' },
     { set: { 138: 'abc' }, text: '金額を正しく入力してください。無料の商品の場合は0を入力します。' },
     { set: { 213: '2024-02-30' }, text: '有効な請求書の日付を入力してください。' },
     { set: { 213: '2100-02-29' }, text: '有効な請求書の日付を入力してください。' },

@@ -161,6 +161,11 @@ runBrowserTest(async (kit) => {
   // The history page and its download.
   await page.goto(`${kit.base}/invoicelog?type=recorded&id=1002`);
   check(await page.locator('input[type="submit"][value="履歴を保存"]').first().isDisabled(), 'an empty history cannot be saved');
+  check((await page.locator('body').innerText()).includes('この請求書はまだ印刷、電子メール送信、Fax送信されていません。'),
+        'an empty history says why it is empty');
+  await Promise.all([page.waitForURL(/\/invoicelist/),
+                     page.locator('input[type="submit"][value="キャンセル"]').first().click()]);
+  check(true, 'キャンセル leads back to the list');
   await page.goto(`${kit.base}/invoicelog?type=recorded&id=1004`);
   check((await page.locator('textarea[name="8000"]').inputValue()) === history, 'the history is shown');
   const log = await download(kit, page, () => page.locator('input[type="submit"][value="履歴を保存"]').first().click());

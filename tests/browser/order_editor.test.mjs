@@ -119,16 +119,16 @@ runBrowserTest(async (kit) => {
   check(await page.locator('[id="400"]').inputValue() === '3', 'the form shows the quote\'s row');
   await Promise.all([page.waitForURL(/\/orderlist/), page.locator('input[name="submit"][value="キャンセル"]').first().click()]);
 
-  // Days with letters; a comma decimal shown again with a point beside a bad date.
+  // Days with letters; full-width days shown again half-width beside a bad date.
   await open(kit, page, 'type=recorded&id=500');
   let snapshot = kit.snapshot();
   await page.locator('[id="117"]').fill('x');
   await press(page, '記録');
-  check(await message(page) === '日数には正数を入力してください。', 'the days message');
-  await page.locator('[id="117"]').fill('1,5');
+  check(await message(page) === '日数には0から9999までの整数を入力してください。', 'the days message');
+  await page.locator('[id="117"]').fill('１５');
   await page.locator('[id="213"]').fill('2024-02-31');
   await press(page, '記録');
-  await page.waitForFunction(() => document.getElementById('117').value === '1.5');
+  await page.waitForFunction(() => document.getElementById('117').value === '15');
   check(await message(page) === '有効な注文日を入力してください。', 'the date message');
   check(Kit.changes(snapshot, kit.snapshot()).every((f) => f.includes('Sessions') || f.includes('OrdersDrafts/')),
         'a refused form stores nothing');

@@ -147,14 +147,12 @@ runBrowserTest(async (kit) => {
   check(balance(kit, 'A社') === 3000 && balance(kit, 'ABC') === -1200 && paid(kit, '10001') === 0 &&
         paid(kit, '10002') === 0, 'a customer change moves the amount between the balances and frees the invoices');
 
-  // Minus 500 is accepted and stored as it is.
-  const known2 = [...known, id];
+  // Minus 500 is no payment received: refused, the balance as it was.
   await page.goto(`${kit.base}/paymentprop`);
   await fillPayment(page, { customer: 'B社', invoices: '', amount: '-500' });
-  await Promise.all([page.waitForURL(/\/paymentlist/), press(page, '記録')]);
-  const [negative] = newestPayment(kit, known2);
-  check(kit.record('', 'Payments', negative).Amount === '-500' && balance(kit, 'B社') === 700,
-        'an amount of -500 is stored as it is');
+  const negative = await refusal(page, 1002);
+  check(negative.text === '入金額には正の数を入力してください。' && negative.placed && balance(kit, 'B社') === 200,
+        `an amount of -500 is refused (${JSON.stringify(negative)})`);
 
   // Opened for an invoice: its customer and what is still owed.
   await page.goto(`${kit.base}/paymentprop?oncancel=invoicelist&onok=invoicelist&invid=10003`);
@@ -195,7 +193,7 @@ runBrowserTest(async (kit) => {
   await other.page.locator('#errorTag, #invalidTag').first().waitFor();
   check((await other.page.locator('#errorTag, #invalidTag').first().innerText()).includes('他のユーザーによって変更されました') &&
         kit.record('', 'Payments', 'P1').PayRefNumber === '一番目' && kit.record('', 'Payments', 'P1').Amount === '300' &&
-        balance(kit, 'B社') === 700, 'the later save of one payment stores nothing');
+        balance(kit, 'B社') === 200, 'the later save of one payment stores nothing');
 
   // A view-only account sees no editing or deleting and no new-payment button.
   const viewer = await kit.logOn(kViewer);

@@ -71,6 +71,10 @@ runBrowserTest(async (kit) => {
     const invoiceText = pdfText(invoices.path);
     check(invoiceText.includes('1001') && invoiceText.includes('1002'), 'both invoices of January are listed');
     check(page.url().includes('reportredirect?download=generatereportperiod'), 'through the download-and-redirect page');
+    // The file has arrived: the bar stops full, and the way back is there at once.
+    await page.locator('#redirdone').waitFor({ state: 'visible', timeout: 60000 });
+    check(await page.evaluate(() => document.querySelector('#redirprogress progress').value) === 100 &&
+          await page.locator('a#redirback[href="reports"]').count() === 1, 'the bar is full and 戻る leads to the reports');
 
     await page.goto(`${kit.base}/reportperiod?report=6`);
     await page.locator('input[name="1002"]').fill('2030-01-01');

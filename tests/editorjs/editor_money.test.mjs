@@ -51,3 +51,14 @@ for (const { format, cases } of groups()) {
                    `${qty} x ${unit} less ${discount}% (+${extra})`);
   });
 }
+
+// What the input method types: full-width digits and separators count as half-width,
+// and a quantity that does not read is told apart from one that does.
+test('full-width quantities and the quantity check', () => {
+  const editor = editorFor(['.', ',', '¥', '0', '0']);
+  assert.equal(editor.LLocaleFormatTextToFloat('１０'), 10);
+  assert.equal(editor.LLocaleFormatTextToFloat('　１，０００．５　'), 1000.5);
+  for (const good of ['１０', '1,000', ' 2.5 ', '', '-1']) assert.equal(editor.LIsQuantityText(good), true, good);
+  for (const bad of ['abc', '1e20', '３ｘ', '1.2.3']) assert.equal(editor.LIsQuantityText(bad), false, bad);
+  assert.equal(editor.IsCurrency('１０００'), true);
+});

@@ -20,6 +20,22 @@ function escapeHTML(text) {
     .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
 }
 
+// What a Japanese input method types: full-width digits, signs, separators and marks,
+// the ideographic blank and the minus sign read as their half-width forms, as the
+// server reads them.
+function LHalfWidth(text) {
+  return String(text == null ? '' : text).replace(/[\uFF01-\uFF5E]/g, function(c) {
+    return String.fromCharCode(c.charCodeAt(0) - 0xFEE0);
+  }).replace(/\u3000/g, ' ').replace(/\u2212/g, '-');
+}
+
+// Whether a typed quantity reads as a number (blank is no quantity).
+function LIsQuantityText(text) {
+  var plain = LStripThousands(trimAll(LHalfWidth(text)));
+  if (cDecimalCharacter != '.') plain = plain.split(String(cDecimalCharacter)).join('.');
+  return plain == '' || /^[-+]?(\d+\.?\d*|\.\d+)$/.test(plain);
+}
+
 function LStripThousands(text) {
   var out = String(text == null ? '' : text);
   if (szThousandsSymbol.length) out = out.split(String(szThousandsSymbol)).join('');
@@ -28,7 +44,7 @@ function LStripThousands(text) {
 
 // A number typed with the business's separators.
 function LLocaleFormatTextToFloat(text) {
-  var plain = LStripThousands(trimAll(text));
+  var plain = LStripThousands(trimAll(LHalfWidth(text)));
   if (cDecimalCharacter != '.') plain = plain.split('.').join('').split(String(cDecimalCharacter)).join('.');
   var value = parseFloat(plain);
   return isNaN(value) ? 0 : value;
@@ -45,7 +61,7 @@ function LLocaleFormatFloatToText(value) {
 // and anything else skipped; at most five fraction digits, as the server reads them).
 function LMoneyParts(text) {
   var parts = { negative: false, whole: '', fraction: '' };
-  var source = String(text == null ? '' : text);
+  var source = LHalfWidth(text);
   var symbol = String(szCurrencySymbol);
   var inFraction = false;
   for (var i = 0; i < source.length;) {
@@ -113,8 +129,8 @@ function calcLineTotal(qty, unitValue, discount, extraDigits) {
   return Math.floor(x + 0.5);
 }
 
-function IsNumber(text) { return /^\s*\d+\s*$/.test(String(text)); }
-function IsCurrency(text) { return /\d/.test(String(text)); }
+function IsNumber(text) { return /^\s*\d+\s*$/.test(LHalfWidth(text)); }
+function IsCurrency(text) { return /\d/.test(LHalfWidth(text)); }
 
 function findTable() { return document.getElementsByClassName('hltbl')[0] || null; }
 
@@ -170,6 +186,8 @@ function setLineTotal(base) {
 
 function doQtyChange(control) {
   var base = rowBaseOf(control);
+  if (!LIsQuantityText(control.value)) alert('「品目数量」は数字でなければなりません');
+  else control.value = trimAll(LHalfWidth(control.value));
   setLineTotal(base);
   doRowColorChange(base);
   generateRequestTax();
@@ -186,6 +204,9 @@ function doUnitValueChange(control) {
   if (unit.value != '' && !IsCurrency(unit.value)) {
     alert('正しい単価を入力してください。');
     unit.value = LLocaleFormatCurrencyToText(0, 0);
+  } else if (unit.value != '' && Math.abs(LFormatPriceTextToCurrencyExtraDigits(unit.value)) >= 10000000000000) {
+    // At or beyond the limit the reading stops there: the text stays as typed for the
+    // server to judge, never rewritten as the limit.
   } else if (unit.value != '') {
     var code = byId(base + 1).value;
     if (code == szDiscountText && LFormatPriceTextToCurrencyExtraDigits(unit.value) > 0)
@@ -281,7 +302,7 @@ function doAddRow(rowtype) {
   cell('<input style="width:' + (small ? 5 : 8) + 'em" id=' + (base + 1) + ' name=' + (base + 1) +
        ' onchange="doItemChange(this);" onblur="doItemChange(this);" autocomplete="off" value="' +
        (discount ? escapeHTML(szDiscountText) : '') + '">', 'center');
-  cell('<input style="width:' + (small ? 5 : 8) + 'em" id=' + (base + 2) + ' name=' + (base + 2) +
+  cell('<input style="width:' + (small ? 5 : 20) + 'em" id=' + (base + 2) + ' name=' + (base + 2) +
        ' onchange="doItemChangeDescr(this);" onblur="doItemChangeDescr(this);" autocomplete="off" value="' +
        (discount ? escapeHTML(szDiscountText) : '') + '">', 'center');
   cell(input(base + 3, small ? 8 : 10, rowtype == 2 ? 'readonly' : 'onblur="doUnitValueChange(this);"',

@@ -474,9 +474,9 @@ TEST(LReportRedirectPage, AddressesStayInsideAndNoRedirectTimeIsNoStep) {
         const char* download;
         const char* redirectTime;
         const char* expectRefresh;
-    } cases[] = {{"generatelog", "", "URL=generatelog"},
-                 {"https://evil.example/x", "0", "URL=main"},
-                 {"javascript:alert(1)", "4000", "URL=main"}};
+    } cases[] = {{"generatelog", "", "var szDownload = 'generatelog';"},
+                 {"https://evil.example/x", "0", "var szDownload = 'main';"},
+                 {"javascript:alert(1)", "4000", "var szDownload = 'main';"}};
     for (const Case& c : cases) {
         LWebRequest request;
         home.LogOn(request);
@@ -488,7 +488,7 @@ TEST(LReportRedirectPage, AddressesStayInsideAndNoRedirectTimeIsNoStep) {
         page.Process();
         std::string reply = page.output.GetText();
         EXPECT_NE(reply.find(c.expectRefresh), std::string::npos) << reply;
-        EXPECT_NE(reply.find("window.location = 'invoicelist?type=recorded'"), std::string::npos) << reply;
+        EXPECT_NE(reply.find("<a id=redirback href='invoicelist?type=recorded'>戻る</a>"), std::string::npos) << reply;
     }
 }
 

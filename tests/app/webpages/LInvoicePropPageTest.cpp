@@ -192,12 +192,22 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         const char* message;
     } const cases[] = {
         {"another draft's id", "id", "DFT9", "この請求書の編集は終了しています。もう一度開いてください。"},
-        {"days", "117", "x", "日数には正数を入力してください。"},
+        {"days", "117", "x", "日数には0から9999までの整数を入力してください。"},
         {"shipping", "138", "abc", "金額を正しく入力してください。無料の商品の場合は0を入力します。"},
         {"no such day", "213", "2024-02-30", "有効な請求書の日付を入力してください。"},
         {"no leap day in 2100", "213", "2100-02-29", "有効な請求書の日付を入力してください。"},
         {"no rows", "iRowLength", "0", "未入力の文書は保存することができません。最低限の入力をしてください。"},
         {"negative quantity", "400", "-2", "マイナスの品目数を入力することはできません。"},
+        {"days beyond the range", "117", "99999999999", "日数には0から9999までの整数を入力してください。"},
+        {"negative shipping", "138", "-500", "金額を正しく入力してください。無料の商品の場合は0を入力します。"},
+        {"huge shipping", "138", "99999999999999999999", "送料は-10000000000000以上10000000000000以下でなければなりません。"},
+        {"letters for a quantity", "400", "abc", "「品目数量」は数字でなければなりません"},
+        {"no quantity for a price", "400", "", "数量には正の数を入力してください。"},
+        {"an exponent", "400", "1e20", "「品目数量」は数字でなければなりません"},
+        {"infinity", "400", "inf", "「品目数量」は数字でなければなりません"},
+        {"a huge quantity", "400", "99999999999999999999", "品目数量は-10000000000000以上10000000000000以下でなければなりません。"},
+        {"a huge price", "403", "1e308", "「品目単価」は数字でなければなりません"},
+        {"a product out of range", "400", "100000000000", "金額は-10000000000000以上10000000000000以下でなければなりません。"},
     };
     for (const Case& c : cases) {
         Home home;
@@ -213,6 +223,32 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << c.what << ": the working draft stays";
         EXPECT_EQ(home.Get("Items", "STK", "Quantity"), "10") << c.what;
     }
+}
+
+// A draft keeps what was typed only where it reads: never a quantity stored as 0, 1 or
+// out of range.
+TEST(LInvoicePropPage, ADraftRefusesRowsThatDoNotRead) {
+    Home home;
+    LWebRequest open;
+    std::string draft = home.Open(open);
+    LWebRequest save;
+    Post(open, save, "下書きとして保存", draft.c_str());
+    Param(save, "400", "1e20");
+    LInvoicePropPage page(save);
+    page.Process();
+    EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(), "「品目数量」は数字でなければなりません");
+    EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "Item1Qty"), "");
+
+    LWebRequest fullWidth;
+    Post(open, fullWidth, "記録", draft.c_str());
+    Param(fullWidth, "400", "３");
+    Param(fullWidth, "403", "１，０００");
+    Param(fullWidth, "117", "４５");
+    LInvoicePropPage recorded(fullWidth);
+    recorded.Process();
+    EXPECT_EQ(home.Get("Invoices", "10000", "Item1UnitValue"), "1000");
+    EXPECT_EQ(std::stod(home.Get("Invoices", "10000", "Item1Qty")), 3);
+    EXPECT_EQ(home.Get("Invoices", "10000", "PaymentTermsDays"), "45");
 }
 
 TEST(LInvoicePropPage, AViewOnlyAccountRecordsNothingAndKeepsItsDraft) {

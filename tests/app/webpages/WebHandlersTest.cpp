@@ -447,10 +447,10 @@ TEST(WebRecordHandlers, ItemsPaymentsAndConversions) {
 TEST(WebRecordHandlers, ItemsSaveMakesItemsOfUnknownCodesOnly) {
     Site site;
     site.Set("Misc", "Tax", "TaxSystem", "1");
-    site.Set("Misc", "Tax", "TaxName1", "消費税");
+    site.Set("Misc", "Tax", "TaxName1", "消費税(10%)");
     site.Set("Items", "old", "Description", "既存");
     const char* lines[][4] = {
-        {"NEW1", "新しい品目", "消費税", "1200"},
+        {"NEW1", "新しい品目", "消費税(10%)", "1200"},
         {"割引", "値引き", "", "-100"},
         {"", "名前のない行", "", "50"},
         {"OLD", "大文字違い", "", "9"},
@@ -465,6 +465,12 @@ TEST(WebRecordHandlers, ItemsSaveMakesItemsOfUnknownCodesOnly) {
     }
     std::string question = Site::Body(site.GetPage("invoiceitemssave?id=10000&onok=invoicelist%3Ftype%3Dall"));
     EXPECT_NE(question.find("この請求書にある品目のいくつかは"), std::string::npos);
+    // The page's own title, and its links in the header's cell where its style shows them.
+    EXPECT_NE(question.find("<title>Orvanta - 確認"), std::string::npos);
+    size_t links = question.find("<td class=headernavlinks>");
+    ASSERT_NE(links, std::string::npos);
+    EXPECT_LT(links, question.find(">メイン<"));
+    EXPECT_LT(question.find(">ヘルプ<"), question.find("</td>", links));
     EXPECT_FALSE(site.Exists("Items", "NEW1")) << "asking creates nothing";
     std::string done = Confirmed(site, "invoiceitemssave", "id=10000&onok=invoicelist%3Ftype%3Dall");
     EXPECT_NE(done.find("Location: invoicelist?type=all"), std::string::npos);
