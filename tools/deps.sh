@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   libglib2.0-dev libcairo2-dev libpango1.0-dev libgtk-3-dev
-  libpng-dev libjpeg-dev libssl-dev libcups2-dev
+  libpng-dev zlib1g-dev libjpeg-dev libssl-dev libcups2-dev
   cups-daemon cups-client cups-filters-core-drivers cups-core-drivers
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   poppler-utils xvfb xauth libxtst-dev libxfixes-dev x11-xkb-utils
@@ -37,8 +37,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The date, number and tax-row tests run under these locales (a comma locale among them).
-for loc in ja_JP en_US de_DE zh_HK; do
+# The date, number and tax-row tests run under these locales (a comma locale among them);
+# the quick start and the language choice of the installer also under a Canadian and a
+# Swedish one.
+for loc in ja_JP en_US de_DE zh_HK fr_CA sv_SE; do
   if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -383,12 +383,14 @@ const Icon kIcons[] = {
     {366, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); }},            // duplicate
     {367, 32, BarChart},                                                           // reports
     {368, 32, ListRows},                                                           // lists
+    {375, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); Badge(cr, kBlue, '>'); }},  // edit the item
     {376, 32, GroupList},                                                          // group list
     {377, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, 'v'); }},             // choose
     {378, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, '+'); }},             // new
     {380, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kRed, 'x'); }},               // delete
     {381, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '>'); }},              // open
     {384, 32, [](cairo_t* cr) { Magnifier(cr, 14, 14, 9); }},                      // search
+    {385, 32, [](cairo_t* cr) { GroupList(cr); Badge(cr, kGreen, 'v'); }},        // item list
     {389, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '+'); }},              // copy
     {390, 32, DropDownArrow},                                                      // more
 };

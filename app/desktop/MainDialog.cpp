@@ -7,6 +7,8 @@
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/UpdateCheck.h"
+#include "app/installwindows/UpdateCheckWindows.h"
+#include "app/installwindows/UsagePromptWindows.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
@@ -119,6 +121,8 @@ bool MainDialog::StartUp() {
     // The single-instance hand-over ran before the toolkit started. The operating
     // system needs no version check here: every supported desktop has what the program
     // uses.
+    UpdateCheckWindowsInstall();
+    UsagePromptWindowsInstall(OpenThanksPage);
     if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
     LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
     BringApplicationToFront();
@@ -173,7 +177,7 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
         NotAvailable(GetViewHandle(), "関連するプログラムをインストール...");
         return;
     case 9405:
-        NotAvailable(GetViewHandle(), "新バージョンを確認");
+        CheckForUpdatesFromWindow(GetViewHandle());
         return;
     default:
         LMainWindow::OnCommand(id, extraDetail);

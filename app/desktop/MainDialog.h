@@ -78,6 +78,8 @@ public:
 
     // --- the framework main window's hooks
     void OnInit() override;
+    // The window's own ready step, then, the first time only, the first-use check.
+    void OnWindowReady() override;
     void OnCommand(int id, int extraDetail) override;
     void ShowPreferences() override;
     void RunAboutBox() override;
@@ -95,6 +97,11 @@ public:
     // The start-up initialisation: the active business, menus, toolbar, status bar,
     // timers and the engine link. False when the user may not run the program.
     bool RunStartUpInitialisation();
+    // A business without a company name gets the quick start; otherwise the to-do
+    // states are refreshed at once (timer 501).
+    void CheckFirstReady();
+    // The quick start for the active business, then the title and states refreshed.
+    void RunFirstRunWizard();
     // "会社概要：<company> (<currency>) " in status-bar part 1.
     void UpdateCompanyTitle();
     // The record-list entries of the explorer bar (none until it exists).
@@ -117,6 +124,8 @@ public:
     LAboutBox aboutBox;
     LHelpLinks helpLinks;
     std::string pendingLaunchText;
+    // Until the first window-ready has run its first-use check.
+    bool firstReadyPending = true;
     // The quit comes with the session's end (log-out, restart, shut-down).
     bool sessionEnd = false;
 

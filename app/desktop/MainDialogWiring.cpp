@@ -6,9 +6,11 @@
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
+#include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
+#include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/CommandLineOptions.h"
@@ -45,6 +47,9 @@ bool ActionHasWindow(MainAction action) {
 }
 
 void ShowFailure(const char* text) { LMessageBoxOKNoOwner(text, "Orvanta"); }
+
+// Refreshes the home screen's to-do states.
+constexpr int kTimerToDoStates = 501;
 
 }  // namespace
 
@@ -260,6 +265,45 @@ bool MainDialog::RunStartUpInitialisation() {
     UpdateCompanyTitle();
     UpdateCommandStates();
     return true;
+}
+
+void MainDialog::OnWindowReady() {
+    LMainWindow::OnWindowReady();
+    if (!firstReadyPending) return;
+    firstReadyPending = false;
+    // The earlier generation's data comes first: it may already name the business.
+    if (ImportPriorVersionDataOver(GetViewHandle()) == PriorVersionImportResult::Imported && m_profile) {
+        SelectBusiness(*m_profile, "");
+        UpdateCompanyTitle();
+    }
+    CheckFirstReady();
+}
+
+void MainDialog::CheckFirstReady() {
+    if (!m_profile || !m_links) return;
+    char name[260] = "";
+    LRecordTable misc;
+    misc.OpenFolder(m_profile->dataFolder, "Misc");
+    LRecord company;
+    if (misc.OpenRecord(company, "Company")) company.GetString("Name", "", name);
+    company.Close();
+    if (!name[0]) RunFirstRunWizard();
+    else m_links->timers.SetTimer(kTimerToDoStates, 0);
+}
+
+void MainDialog::RunFirstRunWizard() {
+    if (!m_profile) return;
+    if (!RunQuickStartWizard(*m_profile, GetViewHandle())) {
+        char text[600];
+        snprintf(text, sizeof text,
+                 "ウィザードがキャンセルされました。\n\nデフォルトの会社名が作成されました。後から社名を変更する場合は%s内の"
+                 "ビジネスタブから行います。\n\n",
+                 "環境設定");
+        LMessageBoxOK(GetViewHandle(), text, "ウィザードがキャンセルされました");
+    }
+    UpdateCompanyTitle();
+    UpdateListItemStates();
+    if (m_links) m_links->web.UpdateExplorerBarStates();
 }
 
 void MainDialog::OnWebSettingsChanged() {

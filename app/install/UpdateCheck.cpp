@@ -76,6 +76,7 @@ int OsCode() {
 }  // namespace
 
 void UpdateCheckSetHooks(const UpdateCheckHooks& hooks) { g_hooks = hooks; }
+const UpdateCheckHooks& UpdateCheckGetHooks() { return g_hooks; }
 void UpdateCheckSetHost(const char* host) { g_host = host && *host ? host : kMakerSites.updateHost; }
 
 double UpdateVersionFromText(const char* text) {

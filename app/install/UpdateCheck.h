@@ -54,5 +54,6 @@ struct UpdateCheckHooks {
     const char* osReleasePath = nullptr;  // null: /etc/os-release
 };
 void UpdateCheckSetHooks(const UpdateCheckHooks& hooks);
+const UpdateCheckHooks& UpdateCheckGetHooks();
 // The update host ("host" or "host:port"); null restores the maker's.
 void UpdateCheckSetHost(const char* host);

@@ -6,6 +6,8 @@
 #include <time.h>
 
 #include <climits>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "framework/store/LFileStoreDataStore.h"
 #include "framework/store/LQVTempRecordStorage.h"
@@ -53,6 +55,21 @@ void GetLocaleCountryCode(char* out) {
     if (length == 2) {
         memcpy(out, code, 2);
         out[2] = 0;
+    }
+}
+
+void GetLocaleLanguageCode(char* out) {
+    strcpy(out, "ja");
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = getenv(variable);
+        if (!value || !*value) continue;
+        size_t length = strcspn(value, "_.@");
+        // "C" and "POSIX" name no language.
+        if (length == 2 && value[0] >= 'a' && value[0] <= 'z' && value[1] >= 'a' && value[1] <= 'z') {
+            memcpy(out, value, 2);
+            out[2] = 0;
+        }
+        return;
     }
 }
 

@@ -73,3 +73,6 @@ void ApplyDefaultDocumentTexts(LProfile& profile);
 void CurrencySymbolToText(const char* symbol, char* mainUnit, char* fractionalUnit);
 // The two-letter country of the current locale; "JP" when it names none. out: 260 bytes.
 void GetLocaleCountryCode(char* out);
+// The two-letter language of the user's messages (LC_ALL, else LC_MESSAGES, else LANG);
+// "ja" when none names one. out: 260 bytes.
+void GetLocaleLanguageCode(char* out);

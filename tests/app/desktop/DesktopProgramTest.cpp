@@ -180,6 +180,15 @@ struct DesktopProgram : testing::Test {
     }
     // The first instance is up once it has handled its own command line.
     Window StartFirst() {
+        // A business with a name: the first start's quick start has tests of its own.
+        std::string misc = program.home + "/data/Orvanta/Shared/Misc";
+        std::filesystem::create_directories(misc);
+        LRecordTable table;
+        table.OpenFolder((program.home + "/data/Orvanta/Shared").c_str(), "Misc");
+        LRecord company;
+        table.OpenOrCreateRecord(company, "Company");
+        company.SetString("Name", "テスト商事");
+        table.WriteRecord(company);
         first = program.Start({});
         std::string own = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\"\r\n";
         if (!WaitFor([&] { return program.Log().find(own) != std::string::npos; }, 20000)) return 0;

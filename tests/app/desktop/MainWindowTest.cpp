@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <filesystem>
 #include <csignal>
 #include <unistd.h>
 #include <string>
@@ -22,6 +23,7 @@
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/gui/LPreferencesDialog.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/platform/LEngineAgent.h"
@@ -72,6 +74,18 @@ struct MainWindowFixture : testing::Test {
         // is a small program, not this one.
         MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
         AgentSetProgramSource("/bin/true");
+        // A business with a name: the first ready's quick start has tests of its own.
+        if (wired) {
+            LStringShortTemplate<char> shared;
+            LSharedFolderPath(shared);
+            std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+            LRecordTable misc;
+            misc.OpenFolder(shared.GetText(), "Misc");
+            LRecord company;
+            misc.OpenOrCreateRecord(company, "Company");
+            company.SetString("Name", "テスト商事");
+            misc.WriteRecord(company);
+        }
         ASSERT_TRUE(Open());
     }
     void TearDown() override {

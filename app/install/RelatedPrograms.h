@@ -1,0 +1,58 @@
+#pragma once
+// The maker's other programs: the catalogue this program offers (with the offer's
+// per-row flags), the program table that maps a program key to its desktop entry,
+// download folder and file stem, the installation selection, and whether a program is
+// installed. Both tables come from one data file among the resources
+// ("related-programs.tsv"); without it nothing is offered. Main thread.
+#include <cstddef>
+#include <cstdint>
+
+struct RelatedProgramsCatalogueRow {
+    const char* displayName;  // null ends the catalogue
+    const char* setupFile;
+    const char* programKey;
+    const char* usageKey;
+    const char* pageKey;  // a leading '+' selects the main site
+    uint8_t flags;        // bit 7: offered in the open offer; bit 6: selected to install
+    const char* description;
+    uint8_t needsAdmin;  // offered by the offer page only to administrators
+};
+
+constexpr uint8_t kRelatedRowOffered = 0x80;
+constexpr uint8_t kRelatedRowSelected = 0x40;
+
+struct RelatedProgramTableRow {
+    const char* programKey;
+    const char* applicationName;  // the desktop entry's name
+    const char* webFolder;
+    const char* downloadStem;
+};
+
+// What an install or a start of another program asks for.
+struct RelatedProgramRequest {
+    bool waitForQuit = false;
+    char programKey[260] = {};
+    char arguments[260] = {};
+    char installedByTag[260] = {};  // "rp" from the offer, "su" from the programs window
+};
+
+// The catalogue rows, ended by a row whose display name is null.
+RelatedProgramsCatalogueRow* RelatedProgramsCatalogue();
+size_t RelatedProgramsCatalogueCount();
+const RelatedProgramTableRow* RelatedProgramTable(size_t& count);
+// Reads both tables from path (tests); null reads the resources' file again.
+bool RelatedProgramsLoad(const char* path);
+
+// Bit i: catalogue row i is to be installed. Lives for the process.
+uint32_t& RelatedProgramsSelection();
+
+// The application name of key; the key itself when the table lacks it.
+const char* FindRelatedProgram(const char* programKey);
+// By the application-name column; a lower-cased copy of the key when absent.
+void RelatedProgramWebFolder(const char* key, char* out260);
+void RelatedProgramDownloadStem(const char* key, char* out260);
+// Its desktop entry is found (LApplicationFind).
+bool IsRelatedProgramInstalled(const char* programKey);
+// Catalogue rows not installed (rows for administrators only counted for them), at most 4.
+int CountRelatedProgramsNotInstalled();
+int CountRelatedProgramsNotInstalled2();

@@ -1,0 +1,145 @@
+// The earlier generation's data brought in at the first ready: what counts as data,
+// the working folders' numbers, the swap that keeps the replaced data, and the way back
+// when the second move fails.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/install/PriorVersionImport.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Told {
+    std::string heading, text;
+    bool failure = false;
+};
+std::vector<Told> g_told;
+std::vector<std::string> g_questions;
+bool g_answer = true;
+bool g_dontAsk = false;
+std::string g_failMoveTo;  // the next move onto this path fails
+std::vector<std::pair<std::string, std::string>> g_moves;
+
+bool Ask(const char*, const char* text, bool* dontAskAgain) {
+    g_questions.push_back(text);
+    *dontAskAgain = g_dontAsk;
+    return g_answer;
+}
+void Tell(const char* heading, const char* text, bool failure) { g_told.push_back({heading, text, failure}); }
+int Move(const char* from, const char* to) {
+    g_moves.push_back({from, to});
+    if (g_failMoveTo == to) {
+        g_failMoveTo.clear();
+        return EACCES;
+    }
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+time_t Now() { return 1796000000; }
+
+void Touch(const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(testsupport::WriteFile(path, "Name=x\n"));
+}
+
+struct PriorVersionImport : testing::Test {
+    testsupport::ScopedUserHome home;
+    std::string old, shared, parent;
+    void SetUp() override {
+        g_told.clear();
+        g_questions.clear();
+        g_moves.clear();
+        g_answer = true;
+        g_dontAsk = false;
+        g_failMoveTo.clear();
+        PriorVersionImportHooks hooks;
+        hooks.ask = Ask;
+        hooks.tell = Tell;
+        hooks.move = Move;
+        hooks.now = Now;
+        PriorVersionImportSetHooks(hooks);
+        char path[260];
+        PriorVersionOldSharedFolder(path);
+        old = path;
+        LStringShortTemplate<char> folder;
+        LSharedFolderPath(folder);
+        shared = folder.GetText();
+        parent = fs::path(shared).parent_path();
+        EXPECT_EQ(old, home.Home() + "/.local/share/Solquen/Orvanta/Shared");
+    }
+    void TearDown() override { PriorVersionImportSetHooks(PriorVersionImportHooks()); }
+};
+
+}  // namespace
+
+TEST_F(PriorVersionImport, SettingsFoldersAloneAreNoData) {
+    for (const char* folder : {"Misc", "SalesPerson", "Templates"}) Touch(old + "/" + folder + "/1.dat");
+    Touch(old + "/.hidden/2.dat");
+    Touch(old + "/__MACOSX/3.DAT");
+    EXPECT_FALSE(FolderHasDataFiles(old.c_str()));
+    EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::NotAsked);
+    EXPECT_TRUE(g_questions.empty());
+    Touch(old + "/Invoices/deep/4.DAT");
+    EXPECT_TRUE(FolderHasDataFiles(old.c_str()));
+    EXPECT_FALSE(FolderHasDataFiles((home.Home() + "/none").c_str()));
+}
+
+TEST_F(PriorVersionImport, ALeftoverImportFolderMovesOnToTheNextNumberAndTheReplacedDataIsKept) {
+    Touch(old + "/Invoices/1.dat");
+    Touch(shared + "/Invoices/7.dat");
+    fs::create_directories(parent + "/Import_0");
+    EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::Imported);
+    ASSERT_EQ(g_questions.size(), 1u);
+    EXPECT_NE(g_questions[0].find("現在のバージョンの既存のデータがすべて消去されます"), std::string::npos);
+    ASSERT_GE(g_moves.size(), 2u);
+    EXPECT_EQ(g_moves[0], std::make_pair(shared, parent + "/Remove_1"));
+    EXPECT_EQ(g_moves[1], std::make_pair(parent + "/Import_1", shared));
+    EXPECT_TRUE(fs::exists(shared + "/Invoices/1.dat"));
+    EXPECT_FALSE(fs::exists(shared + "/Invoices/7.dat"));
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0].heading, "完了");
+    EXPECT_FALSE(g_told[0].failure);
+    // The former data lies in the folder the message names.
+    size_t open = g_told[0].text.find("「"), close = g_told[0].text.find("」");
+    ASSERT_NE(open, std::string::npos);
+    std::string kept = g_told[0].text.substr(open + 3, close - open - 3);
+    EXPECT_TRUE(fs::exists(parent + "/" + kept + "/Invoices/7.dat")) << kept;
+    EXPECT_FALSE(fs::exists(parent + "/Remove_1"));
+    // Done once: never asked again.
+    EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::NotAsked);
+}
+
+TEST_F(PriorVersionImport, AFailedSecondMovePutsTheCurrentDataBack) {
+    Touch(old + "/Invoices/1.dat");
+    Touch(shared + "/Invoices/7.dat");
+    g_failMoveTo = shared;  // the import folder cannot take the Shared folder's name
+    EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::Failed);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0].heading, "インポートに失敗しました");
+    EXPECT_EQ(g_told[0].text, "インポートフォルダ名の変更に失敗しました。");
+    EXPECT_TRUE(g_told[0].failure);
+    EXPECT_TRUE(fs::exists(shared + "/Invoices/7.dat"));
+    EXPECT_FALSE(fs::exists(parent + "/Import_0"));
+    EXPECT_EQ(g_moves.back(), std::make_pair(parent + "/Remove_0", shared));
+}
+
+TEST_F(PriorVersionImport, DecliningAsksAgainUnlessTheBoxWasTicked) {
+    Touch(old + "/Invoices/1.dat");
+    g_answer = false;
+    EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::Declined);
+    EXPECT_EQ(g_questions.back(), "旧バージョンで保存されたデータが検出されました。インポートしますか?");
+    g_dontAsk = true;
+    EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::Declined);
+    EXPECT_EQ(ImportPriorVersionData(), PriorVersionImportResult::NotAsked);
+    EXPECT_EQ(g_questions.size(), 2u);
+}
