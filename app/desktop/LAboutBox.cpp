@@ -53,11 +53,12 @@ void LAboutBox::OnInit() {
     const char* const labels[] = {"情報", "ライセンス条項", "クレジット", nullptr};
     InsertTabs(kTabsId, labels);
     SetTabSelectedCommand(kTabsId, kTabsId);
-    // 2.-3. The icon centred at the top.
+    // 2.-3. The icon centred below the tab strip, at its own size: scaled up it would
+    // only blur.
     const double D = 42.5 * W;
-    const int S = Px(64 * GetBackingScale());
-    const double T = 1.2 * H + 2 * (0.59 * H);
-    CreateResourceImageControl(kIconId, 300, 0, -300, 64, 64);
+    const int S = Px(kIconPoints * GetBackingScale());
+    const double T = 0.59 * H + TabStripHeight() + 0.59 * H;
+    CreateResourceImageControl(kIconId, 300, 0, -300, kIconPoints, kIconPoints);
     MoveControl(kIconId, Px((D - S) / 2), Px(T), S, S);
     double y = T + S + 0.59 * H;
     // 4. The product name.
@@ -147,14 +148,22 @@ void LAboutBox::ShowCompactLayout() {
     SetClientSize(Px(e), Px(f), false);
 }
 
+double LAboutBox::TabStripHeight() const {
+    // The strip of the tabs' labels: more than a line, the labels have padding around
+    // them. The notebook's own measure lags a layout switch (it still has the page of
+    // the other size), so the box uses the labels' line measure.
+    return 2.6 * GetCharHeightPx();
+}
+
 void LAboutBox::ShowExpandedLayout() {
     const double W = GetCharWidthPx(), H = GetCharHeightPx();
-    // The text starts below the tabs' labels, which take more than a line here.
-    const double t = std::max(1.2 * H, double(GetTabHeight(kTabsId)));
     const double a = 62.5 * W, b = 35.3 * H, c = 1.25 * W, d = 0.59 * H;
     SetClientSize(Px(a), Px(b), false);
     MoveControl(kTabsId, Px(c), Px(d), Px(a - 2 * c), Px(b - 2 * d));
-    MoveControl(kTextId, Px(2 * c), Px(t + 2 * d), Px(a - 4 * c), Px(b - t - 4 * d));
+    // The text sits in the tab page below the strip, with the margin the layout engine
+    // gives every tab page (its spacer: 1.25 character widths, 0.59 lines).
+    const double t = TabStripHeight();
+    MoveControl(kTextId, Px(2 * c), Px(d + t + d), Px(a - 4 * c), Px(b - 2 * d - t - 2 * d));
     m_compact = false;
     for (int id : {kIconId, kNameId, kVersionId, kDistributorId, kLinkId}) ShowControl(id, false);
     ShowControl(kTextId, true);

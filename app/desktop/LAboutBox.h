@@ -32,6 +32,9 @@ public:
     int layoutNumbers[3] = {0, 800, 400};
 
 private:
+    // The program's picture is drawn at its own size (points).
+    static constexpr int kIconPoints = 32;
+    double TabStripHeight() const;
     void ShowCompactLayout();
     void ShowExpandedLayout();
     bool m_compact = false;

@@ -209,8 +209,12 @@ bool MainDialog::HandleShareCommand(int command) {
 void MainDialog::ShowShareMenu() {
     LRectangle item;
     if (!GetDropDownItemRect(kCommandShare, item)) return;
+    // The item's rectangle counts from the top of the band; the menu is placed in the
+    // content below it: the band's height comes off, so the menu drops from the item's
+    // bottom-left corner.
     float scale = GetBackingScale();
-    GetShareMenu().Popup(this, 0, false, float(item.left) / scale, float(item.bottom) / scale);
+    int bottom = item.bottom - LWindowGetContentTopInset(GetViewHandle());
+    GetShareMenu().Popup(this, 0, false, float(item.left) / scale, float(bottom) / scale);
 }
 
 void MainDialog::ProcessLaunchArguments() {

@@ -257,7 +257,22 @@ void LMainWindow::OnCommand(int id, int extraDetail) {
 }
 
 void LMainWindow::ToggleToolBar() {
+    // The window keeps its place and size: the band takes its height from the content
+    // or gives it back, and the content is laid out again for its new height, so the
+    // status bar stays at the bottom edge.
+    int x = 0, y = 0, width = 0, height = 0;
+    bool placed = IsAlive();
+    if (placed) {
+        GetWindowPosPixels(&x, &y);
+        GetWindowSizePixels(&width, &height);
+    }
     LToolBar::Show(!LToolBar::IsShown());
+    if (placed && width > 0 && height > 0) {
+        SetWindowRect(x, y, width, height);
+        int clientWidth = 0, clientHeight = 0;
+        GetClientSizePixels(&clientWidth, &clientHeight);
+        OnResize(clientWidth, clientHeight);
+    }
     UpdateToolBarMenuTitle();
 }
 

@@ -243,3 +243,42 @@ TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
     EXPECT_LE(dialogH, 768) << "work area " << left << "," << top << " " << right << "x" << bottom;
     EXPECT_LE(dialogW, 1366);
 }
+
+namespace {
+// Where the first popup menu shown appears on the screen; closes it.
+struct MenuPlace {
+    int x = -1, y = -1;
+    static gboolean Inspect(gpointer data) {
+        auto* self = static_cast<MenuPlace*>(data);
+        GtkWidget* menu = ShownPopupMenu();
+        if (!menu) return G_SOURCE_CONTINUE;
+        PumpUntilIdle();
+        gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(menu)), &self->x, &self->y);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return G_SOURCE_REMOVE;
+    }
+};
+}  // namespace
+
+TEST_F(ManagedWindow, TheShareMenuDropsFromTheItemsBottomLeftCorner) {
+    LRectangle item;
+    ASSERT_TRUE(dialog->GetDropDownItemRect(kCommandShare, item));
+    // The item's corner on the screen: the band's top is where the content's top inset
+    // starts.
+    GtkWidget* top = GTK_WIDGET(GtkWindowOf(dialog.get()));
+    int contentX = 0, contentY = 0, originX = 0, originY = 0;
+    gtk_widget_translate_coordinates(ContentViewOf(dialog.get())->Widget(), top, 0, 0, &contentX, &contentY);
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    originX += contentX;
+    originY += contentY;
+    float scale = dialog->GetBackingScale();
+    int inset = LWindowGetContentTopInset(dialog->GetViewHandle());
+    int cornerX = originX + int(item.left / scale), cornerY = originY + int((item.bottom - inset) / scale);
+    MenuPlace place;
+    guint source = g_timeout_add(20, MenuPlace::Inspect, &place);
+    dialog->ShowShareMenu();
+    if (place.x < 0) g_source_remove(source);
+    // Within the menu's own frame (a few points of shadow and border).
+    EXPECT_NEAR(place.x, cornerX, 12);
+    EXPECT_NEAR(place.y, cornerY, 12);
+}
