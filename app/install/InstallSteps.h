@@ -29,6 +29,9 @@ bool IsInstallOrUpdateNeeded();
 // when stopped, 2 for a failed request or an answer that is not 200.
 int FetchReferralData(LTaskMonitor& monitor);
 
+// A new installation starts without the old switch choices and usage counts.
+void InstallerTidyUp();
+
 // The Shared folder prepared, the install identifier made, then the referral data when
 // none is stored yet.
 class LReferralDataThread : public LThread {
