@@ -62,10 +62,14 @@ bool IsInstallOrUpdateNeeded() {
     LUserSettingsGetString("Settings", "CurrentVersion", "", version);
     if (strcmp(version, kProductVersionText) != 0) return true;
     if (installDate < int64_t(ExecutableCreationTime())) return true;
+    return !SharedWebFolderExists();
+}
+
+bool SharedWebFolderExists() {
     LStringShortTemplate<char> shared;
     LSharedFolderPath(shared);
     struct stat st;
-    return stat((std::string(shared.GetText()) + "/Web").c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+    return stat((std::string(shared.GetText()) + "/Web").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int FetchReferralData(LTaskMonitor& monitor) {

@@ -22,6 +22,8 @@ constexpr unsigned kReferralTimeoutMs = 20000;
 // The running program file's creation time: its birth time where the file system keeps
 // one, else its modification time; 0 when it cannot be read.
 time_t ExecutableCreationTime();
+// The Shared folder's "Web" folder exists (the shipped web files are in place).
+bool SharedWebFolderExists();
 // No InstallDate, another CurrentVersion than this one, an executable newer than the
 // installation, or no "Web" folder in the Shared folder.
 bool IsInstallOrUpdateNeeded();

@@ -2,16 +2,35 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "app/install/InstallSteps.h"
 #include "app/shell/LaunchArguments.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LSystem.h"
 
 namespace {
 constexpr int kReferralThreadPriority = 4;
 constexpr unsigned kJoinPollMicroseconds = 10000;
 }  // namespace
 
+char gInstalledAppPath[260] = "";
+
+bool CopyAppToApplications() {
+    char own[260];
+    if (!LProgramGetOwnPath(own)) own[0] = 0;
+    snprintf(gInstalledAppPath, sizeof gInstalledAppPath, "%s", own);
+    return true;
+}
+
+int RunCommandWithAuthorization(const char*, bool, const char*, int* status) {
+    if (status) *status = 0;
+    return 2;
+}
+
 bool RunInstallerRelatedPrograms() {
+    // "-installer" runs the steps here, in the program the package placed.
+    if (LaunchInstallerFlag() && !CopyAppToApplications()) return false;
     if (!LaunchInstallerFlag() && !IsInstallOrUpdateNeeded()) return true;
     LReferralDataThread thread;
     thread.Start(kReferralThreadPriority);
