@@ -28,5 +28,13 @@ fi
 if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/reports/' app/records app/render); then
   echo "business rules or renderers include the reports:"; echo "$hits"; status=1
 fi
+# The editors' windows are linked by the desktop program only: the libraries the
+# service links never include them, and they include no window folder above them.
+if hits=$(grep -rn --include='*.h' --include='*.cpp' '#include "app/editors/' app/records app/render app/shell app/settings app/webpages app/output app/reports app/install app/sync 2>/dev/null); then
+  echo "a library of the service includes the editors:"; echo "$hits"; status=1
+fi
+if hits=$(grep -rn --include='*.h' --include='*.cpp' -E '#include "app/(lists|desktop|webpages)/' app/editors); then
+  echo "the editors include a library above them or the web pages:"; echo "$hits"; status=1
+fi
 [ $status -eq 0 ] && echo "layers: no include points up"
 exit $status

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   libglib2.0-dev libcairo2-dev libpango1.0-dev libgtk-3-dev
-  libpng-dev libjpeg-dev libssl-dev libcups2-dev
+  libpng-dev zlib1g-dev libjpeg-dev libssl-dev libcups2-dev
   cups-daemon cups-client cups-filters-core-drivers cups-core-drivers
   fonts-ipaexfont-gothic fonts-ipaexfont-mincho
   poppler-utils xvfb xauth libxtst-dev libxfixes-dev x11-xkb-utils
@@ -18,6 +18,7 @@ packages=(
   libnotify-dev xclip python3-dbusmock dbus
   libsqlite3-dev wrk
   tidy
+  openbox
 )
 
 missing=()

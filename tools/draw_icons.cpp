@@ -246,6 +246,111 @@ void DropDownArrow(cairo_t* cr) {
     cairo_fill(cr);
 }
 
+// A gear: the settings.
+void Gear(cairo_t* cr) {
+    const double cx = 16, cy = 16;
+    cairo_new_path(cr);
+    for (int i = 0; i < 16; i++) {
+        double a = i * M_PI / 8 - M_PI / 16;
+        double r = (i % 2 == 0) ? 13 : 10;
+        double b = a + M_PI / 8;
+        cairo_arc(cr, cx, cy, r, a, b);
+    }
+    cairo_close_path(cr);
+    Set(cr, kGrey);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, 4.5, 0, 2 * M_PI);
+    Set(cr, kPaper);
+    cairo_fill(cr);
+}
+
+// A bar chart on a sheet: the reports.
+void BarChart(cairo_t* cr) {
+    RoundRect(cr, 4, 4, 24, 24, 2);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    const struct {
+        double x, h;
+        Rgb c;
+    } bars[] = {{8, 8, kBlue}, {14, 14, kGreen}, {20, 11, kOrange}};
+    for (const auto& b : bars) {
+        cairo_rectangle(cr, b.x, 25 - b.h, 4.5, b.h);
+        Set(cr, b.c);
+        cairo_fill(cr);
+    }
+}
+
+// Rows of a list beside small squares: the list views.
+void ListRows(cairo_t* cr) {
+    RoundRect(cr, 4, 5, 24, 22, 2);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; i++) {
+        double y = 9 + i * 4.5;
+        cairo_rectangle(cr, 7, y, 3, 3);
+        Set(cr, kBlue);
+        cairo_fill(cr);
+        cairo_move_to(cr, 12, y + 1.5);
+        cairo_line_to(cr, 25, y + 1.5);
+        Set(cr, kGrey);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+    }
+}
+
+// Nine coloured tiles: the catalogue of the maker's programs.
+void Tiles(cairo_t* cr) {
+    const Rgb colours[] = {kBlue, kGreen, kOrange, kRed, kBlue, kGreen, kOrange, kRed, kBlue};
+    for (int i = 0; i < 9; i++) {
+        RoundRect(cr, 4 + (i % 3) * 8.5, 4 + (i / 3) * 8.5, 7, 7, 1.5);
+        Set(cr, colours[i]);
+        cairo_fill(cr);
+    }
+}
+
+// A 16-point tile in a network's colour with its initial, for the web-link menu items.
+void LetterTile(cairo_t* cr, Rgb colour, const char* letters) {
+    RoundRect(cr, 1, 1, 14, 14, 3);
+    Set(cr, colour);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, letters[1] ? 8.5 : 11);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, letters, &e);
+    cairo_move_to(cr, 8 - e.width / 2 - e.x_bearing, 8 - e.height / 2 - e.y_bearing);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_show_text(cr, letters);
+}
+
+// A small white mark in the tile's lower right: share (an arrow) or like (a heart).
+void TileMark(cairo_t* cr, bool heart) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    if (heart) {
+        cairo_move_to(cr, 12, 14);
+        cairo_curve_to(cr, 9, 11.5, 9.5, 9, 12, 10.5);
+        cairo_curve_to(cr, 14.5, 9, 15, 11.5, 12, 14);
+        cairo_fill(cr);
+        return;
+    }
+    cairo_set_line_width(cr, 1.4);
+    cairo_move_to(cr, 9.5, 14);
+    cairo_line_to(cr, 14, 9.5);
+    cairo_move_to(cr, 11, 9.5);
+    cairo_line_to(cr, 14, 9.5);
+    cairo_line_to(cr, 14, 12.5);
+    cairo_stroke(cr);
+}
+
+constexpr Rgb kFacebook{0.23, 0.35, 0.60};
+constexpr Rgb kTwitter{0.11, 0.63, 0.95};
+constexpr Rgb kLinkedIn{0.00, 0.47, 0.71};
+
 struct Icon {
     int id;
     int size;
@@ -254,7 +359,15 @@ struct Icon {
 
 const Icon kIcons[] = {
     {300, 32, [](cairo_t* cr) { Folder(cr); Badge(cr, kBlue, '>'); }},            // files from another program
+    {301, 32, Gear},                                                               // options
     {302, 32, HelpMark},                                                           // help
+    {305, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); }},                // Facebook page
+    {306, 16, [](cairo_t* cr) { LetterTile(cr, kTwitter, "t"); }},                 // Twitter page
+    {312, 32, Tiles},                                                              // program catalogue
+    {324, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); TileMark(cr, false); }},  // share on Facebook
+    {325, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); TileMark(cr, true); }},   // like on Facebook
+    {326, 16, [](cairo_t* cr) { LetterTile(cr, kTwitter, "t"); TileMark(cr, false); }},   // share on Twitter
+    {327, 16, [](cairo_t* cr) { LetterTile(cr, kLinkedIn, "in"); }},               // share on LinkedIn
     {303, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, '>'); }},             // export
     {332, 32, Share},                                                              // share
     {347, 16, SyncState},                                                          // status-bar part
@@ -265,14 +378,19 @@ const Icon kIcons[] = {
     {357, 32, [](cairo_t* cr) { InfoCircle(cr, 32); }},                            // information
     {358, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); Badge(cr, kOrange, '>'); }},  // find next
     {359, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); }},                      // find
+    {363, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '+'); }},            // new quote
     {365, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); Badge(cr, kGreen, '>'); }},   // find again
     {366, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); }},            // duplicate
+    {367, 32, BarChart},                                                           // reports
+    {368, 32, ListRows},                                                           // lists
+    {375, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); Badge(cr, kBlue, '>'); }},  // edit the item
     {376, 32, GroupList},                                                          // group list
     {377, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, 'v'); }},             // choose
     {378, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, '+'); }},             // new
     {380, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kRed, 'x'); }},               // delete
     {381, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '>'); }},              // open
     {384, 32, [](cairo_t* cr) { Magnifier(cr, 14, 14, 9); }},                      // search
+    {385, 32, [](cairo_t* cr) { GroupList(cr); Badge(cr, kGreen, 'v'); }},        // item list
     {389, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '+'); }},              // copy
     {390, 32, DropDownArrow},                                                      // more
 };

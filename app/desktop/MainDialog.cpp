@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/install/AgentChecks.h"
+#include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/UpdateCheck.h"
 #include "app/installwindows/InstallerStart.h"
@@ -19,6 +20,7 @@
 #include "app/shell/SingleInstance.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/core/LLog.h"
+#include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindowPeer.h"
@@ -30,9 +32,31 @@
 
 namespace {
 
-void NotAvailable(const char* what) {
-    fprintf(stderr, "orvanta: %s is not available yet\n", what);
-    LLogProgram().WriteLine(what, kLogWarning);
+// A command whose window or service comes in a later version of the program: the user
+// is told in the window, not on a terminal nobody watches.
+void NotAvailable(LViewHandle owner, const char* command) {
+    char text[600];
+    snprintf(text, sizeof text, "「%s」はこのバージョンではまだご利用いただけません。", command);
+    LLogProgram().WriteLine(text, kLogNormal);
+    LMessageBoxOK(owner, text, "Orvanta");
+}
+
+void OpenHelp(LViewHandle owner, const char* topic) { OpenHelpTopic(reinterpret_cast<void*>(owner), topic); }
+
+// A preferences file that could not be read was kept beside and the program starts on
+// defaults: the user hears of it once, with the kept file's name.
+void TellPreferencesSetAside() {
+    // The store reads its file on the first question: ask one, so an unreadable file
+    // is found now and not behind the window.
+    LPreferencesStore::App().Exists("Settings/FirstRun");
+    LStringLongTemplate<char> kept;
+    if (!LPreferencesTakeSetAsideNotice(kept)) return;
+    LStringLongTemplate<char> text;
+    text.Format("環境設定ファイルを読み込むことができません。既定の設定で起動します。"
+                "読み込めなかったファイルは次の名前で残してあります：\n%s",
+                kept.GetText());
+    LLogProgram().WriteLine(text.GetText(), kLogWarning);
+    LMessageBoxOK(0, text.GetText(), "環境設定を読み込めません");
 }
 
 void RunStartUpInitialisation(MainDialog& dialog) { dialog.RunStartUpInitialisation(); }
@@ -90,6 +114,9 @@ MainDialogSeams& MainDialogSeamsCurrent() { return g_seams; }
 void MainDialogSeamsReset() { g_seams = kDefaults; }
 
 bool MainDialog::StartUp() {
+    // Every window's help button and the Help menu's first item open the help pages.
+    LSetOpenHelpTopic(OpenHelp);
+    TellPreferencesSetAside();
     // The single-instance hand-over ran before the toolkit started. The operating
     // system needs no version check here: every supported desktop has what the program
     // uses.
@@ -134,11 +161,19 @@ void MainDialog::HandleCommandLine(const char* const* args, int count) { g_seams
 void MainDialog::RunOwnCommand(int id, int extraDetail) {
     if (HandleWebCommand(id) || helpLinks.HandleHelpLink(id)) return;
     switch (id) {
-    case 98:
-        NotAvailable("the program launcher");
+    case kCommandTrayHide:
+        // The status menu's "終了 (トレイにしまう)": the window goes, the program and
+        // its engine stay in the background.
+        LMainWindow::OnCommand(kCommandClose, 0);
+        return;
+    case kCommandTrayQuit:
+        RequestQuit();
+        return;
+    case kCommandCatalogue:
+        NotAvailable(GetViewHandle(), "Solquenカタログ");
         return;
     case 9002:
-        NotAvailable("the related-programs chooser");
+        NotAvailable(GetViewHandle(), "関連するプログラムをインストール...");
         return;
     case 9405:
         CheckForUpdatesFromWindow(GetViewHandle());
@@ -204,8 +239,9 @@ void MainDialog::AfterTeardown() {
     ReleaseLinks();
     RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);
     // Quit by the session's end before the thanks page was ever shown: start once at
-    // the next log-in to show it.
-    if (systemExit && !MainDialogPreferenceIsSet("Settings", "Thanks") && !LLaunchAgentCheck() &&
+    // the next log-in to show it. A plain signal (kill, a service manager) is no log-out
+    // and leaves the session's start-up alone.
+    if (sessionEnd && !MainDialogPreferenceIsSet("Settings", "Thanks") && !LLaunchAgentCheck() &&
         LLaunchAgentInstall())
         LSettingsSetString(kSettingsCurrentUser, "Settings", "MacLaunchAtLogin", "1");
     if (m_listener) m_listener->StopAll();

@@ -73,6 +73,7 @@ public:
     void ShowAndRaiseMainWindow() override { BringApplicationToFront(); }
     void SetPendingLaunchText(const char* text) override { pendingLaunchText = text ? text : ""; }
     void SetSystemExit(bool value) override { systemExit = value; }
+    void SetSessionEnd(bool value) override { sessionEnd = value; }
     bool RequestQuit() override { return LMainWindow::RequestQuit(); }
 
     // --- the framework main window's hooks
@@ -125,6 +126,8 @@ public:
     std::string pendingLaunchText;
     // Until the first window-ready has run its first-use check.
     bool firstReadyPending = true;
+    // The quit comes with the session's end (log-out, restart, shut-down).
+    bool sessionEnd = false;
 
 private:
     // The commands of the window itself (not of the business tables).

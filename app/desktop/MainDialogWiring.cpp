@@ -370,7 +370,9 @@ void MainDialog::OnSyncNotify(int code, const char* data) {
     if (m_links) HandleSyncNotify(code, data, *m_links);
 }
 
-bool MainDialog::OnCancel() { return !m_links || MainWindowMayClose(*m_links); }
+// The question to go on in the background is the user's; a quit the system asks for
+// (a signal, the session's end) cannot wait on it.
+bool MainDialog::OnCancel() { return !m_links || systemExit || MainWindowMayClose(*m_links); }
 
 void MainDialog::OnResize(int clientWidth, int clientHeight) {
     LMainWindow::OnResize(clientWidth, clientHeight);

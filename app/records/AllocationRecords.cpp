@@ -5,8 +5,9 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LCommaTokenizer.h"
 
-void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
-                         LStringLongTemplate<char>& amounts, LProfile& profile) {
+void AllocationCompute(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                       LStringLongTemplate<char>& amounts, LProfile& profile) {
+    ids.SetText("");
     amounts.SetText("");
     int64_t rest = record.GetInt64(keys.totalKey, 0);
     LStringLongTemplate<char> stored;
@@ -21,9 +22,24 @@ void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLo
         AllocationAppendId(ids, reader.GetField());
         rest -= share;
     }
+}
+
+void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                         LStringLongTemplate<char>& amounts, LProfile& profile) {
+    AllocationCompute(record, keys, ids, amounts, profile);
     record.SetString("InvoiceAmounts", amounts.GetText());
     record.SetString(keys.idsKey, ids.GetText());
     if (keys.saveRebuilt) record.Flush();
+}
+
+void AllocationPeekLists(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                         LStringLongTemplate<char>& amounts, LProfile& profile) {
+    if (!record.HasValue("InvoiceAmounts")) {
+        AllocationCompute(record, keys, ids, amounts, profile);
+        return;
+    }
+    record.GetLongString(keys.idsKey, "", ids);
+    record.GetLongString("InvoiceAmounts", "", amounts);
 }
 
 void AllocationGetIds(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,

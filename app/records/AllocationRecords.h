@@ -20,6 +20,13 @@ constexpr LAllocationKeys kCreditNoteAllocationKeys = {"InvoiceNumbers", "Total"
 // their totals in order until the record's amount runs out.
 void AllocationRecompute(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
                          LStringLongTemplate<char>& amounts, LProfile& profile);
+// The same lists computed without touching the record.
+void AllocationCompute(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                       LStringLongTemplate<char>& amounts, LProfile& profile);
+// Both lists as a reader that must not change the record sees them (reports): the
+// stored ones, or for an older record the rebuilt ones, left unstored.
+void AllocationPeekLists(const LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& ids,
+                         LStringLongTemplate<char>& amounts, LProfile& profile);
 void AllocationGetIds(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,
                       LProfile& profile);
 void AllocationGetAmounts(LRecord& record, const LAllocationKeys& keys, LStringLongTemplate<char>& out,

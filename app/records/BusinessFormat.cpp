@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LCurrencyFormat.h"
@@ -105,7 +106,9 @@ int64_t ParseMoneyWithinCap(const LCurrencyFormat& format, const char* text, int
     char whole[kShortTextSize], fraction[kMoneyFractionDigitsMax + 1];
     size_t wholeCount = 0, fractionCount = 0;
     bool negative = false, inFraction = false;
-    for (const char* p = text ? text : ""; *p;) {
+    char halfWidth[kShortTextSize];
+    TypedTextToHalfWidth(text, halfWidth);
+    for (const char* p = halfWidth; *p;) {
         if (symbol[0] && *p == symbol[0]) {
             size_t i = 0;
             while (symbol[i] && p[i] == symbol[i]) i++;
@@ -156,7 +159,9 @@ int64_t ParseMoney(const LCurrencyFormat& format, const char* text, int& count) 
 }
 
 double ParseNumber(const LCurrencyFormat& format, const char* text) {
-    LStringLongTemplate<char> copy(text ? text : "");
+    char halfWidth[kShortTextSize];
+    TypedTextToHalfWidth(text, halfWidth);
+    LStringLongTemplate<char> copy(halfWidth);
     if (format.groupSeparator[0]) copy.ReplaceAll(format.groupSeparator, "");
     return LNumberParseDouble(format.decimalSeparator, copy.GetText());
 }

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +77,12 @@ int ExportTransactionXml(LTaskMonitor& monitor, LTransactionExportArgs& args) {
     text.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<transactions>\r\n\t<transaction>\r\n");
     text.Append("\t\t<type>1</type>\r\n\t\t<date>");
     LXmlAppendEscaped(text, args.date);
-    text.AppendFormat("</date>\r\n\t\t<amount>%.2f</amount>\r\n", args.amount);
+    // Written with a point whatever the process's numeric locale: "%.2f" would follow
+    // a locale that another part of the program set (a comma under de_DE).
+    long long cents = std::llround(args.amount * 100.0);
+    unsigned long long whole = cents < 0 ? 0ull - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    text.AppendFormat("</date>\r\n\t\t<amount>%s%llu.%02llu</amount>\r\n", cents < 0 ? "-" : "", whole / 100,
+                      whole % 100);
     text.Append("\t</transaction>\r\n</transactions>");
     if (ftruncate(file.fd, 0) != 0 || !LWriteAll(file.fd, text.GetText(), text.GetLength())) {
         monitor.ShowMessage("xmlファイルを書き込めませんでした。");

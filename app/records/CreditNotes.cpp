@@ -50,6 +50,16 @@ int64_t CreditNoteSumAppliedAmounts(LRecord& note, LProfile& profile) {
     return sum;
 }
 
+int64_t CreditNotePeekAppliedAmounts(const LRecord& note, LProfile& profile) {
+    LStringLongTemplate<char> ids, amounts;
+    AllocationPeekLists(note, kCreditNoteAllocationKeys, ids, amounts, profile);
+    LAllocationPairs pairs;
+    AllocationListsRead(ids.GetText(), amounts.GetText(), pairs);
+    int64_t sum = 0;
+    for (LAllocationPair* pair : pairs) sum += pair->amount < 0 ? -pair->amount : pair->amount;
+    return sum;
+}
+
 int64_t CreditNoteUnapplyInvoice(LRecord& note, const char* invoiceId, LProfile& profile) {
     LAllocationPairs pairs;
     ReadPairs(note, profile, pairs);

@@ -21,6 +21,9 @@ void CreditNoteRecomputeAllocations(LRecord& note, LStringLongTemplate<char>& id
 int64_t CreditNoteGetAmountForInvoice(LRecord& note, const char* invoiceId, LProfile& profile);
 // The sum of the absolute values of the amounts.
 int64_t CreditNoteSumAppliedAmounts(LRecord& note, LProfile& profile);
+// The same sum for readers that must leave the note as it is (reports): an older note's
+// rebuilt lists are not stored.
+int64_t CreditNotePeekAppliedAmounts(const LRecord& note, LProfile& profile);
 // Replaces the note's application to the invoice by amount; the note is flushed, the
 // invoice booked and any over-credit released. Returns amount.
 int64_t CreditNoteApplyToInvoice(LRecord& note, const char* invoiceId, int64_t amount, LProfile& profile);

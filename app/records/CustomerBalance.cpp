@@ -73,7 +73,9 @@ bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* 
 }  // namespace
 
 bool CustomerAddToBalance(LRecord& customer, int64_t delta) {
-    customer.SetInt64("Balance", customer.GetInt64("Balance", 0) + delta);
+    int64_t balance;
+    if (__builtin_add_overflow(customer.GetInt64("Balance", 0), delta, &balance)) return false;
+    customer.SetInt64("Balance", balance);
     return customer.Flush();
 }
 
@@ -232,9 +234,14 @@ bool CustomerRecalculateOldestDue(LTaskMonitor& monitor, LProfile& profile, cons
 
 bool CustomerNameTooLong(const LProfile& profile, const char* name) {
     char escaped[kShortTextSize];
-    uint64_t length = LRecordEscapeId(name ? name : "", escaped);
-    uint64_t pathLength = strlen(profile.dataFolder) + strlen("/Customers");
-    return pathLength + length > 260;
+    // The record's file name is what must fit, not the whole path: a 26-kanji name is an
+    // ordinary company name.
+    return LRecordEscapeId(name ? name : "", escaped) > kRecordEscapedIdMax;
+}
+
+bool ItemCodeTooLong(const char* code) {
+    char escaped[kShortTextSize];
+    return strlen(code) > 100 || LRecordEscapeId(code, escaped) > kRecordEscapedIdMax;
 }
 
 bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,

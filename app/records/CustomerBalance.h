@@ -29,8 +29,12 @@ void CustomerUpdateLastInvoice(LProfile& profile, const char* customerId);
 // "OldestDue" from the balance: the unpaid balance is taken to be the newest invoices.
 // True when stopped by the monitor (nothing stored).
 bool CustomerRecalculateOldestDue(LTaskMonitor& monitor, LProfile& profile, const char* customerName);
-// True when the customer's record path would exceed 260 bytes.
+// True when the customer's record file name (the escaped name) would exceed the
+// store's limit for ids.
 bool CustomerNameTooLong(const LProfile& profile, const char* name);
+// True when the store would refuse the item code as a record id: its escaped file name
+// would be too long (a Japanese code of 84 bytes and more), or it has more than 100 bytes.
+bool ItemCodeTooLong(const char* code);
 // Recomputes "Balance" and "OldestDue" of the listed customers from the documents.
 // Nothing is written before all three tables were read; true when stopped.
 bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,

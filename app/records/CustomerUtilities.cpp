@@ -28,12 +28,12 @@ void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, b
     walk->DeleteThis();
 }
 
-void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
-                          const char* zipKey, const char* countryKey, const char* cacheKey,
-                          LStringLongTemplate<char>& out) {
+bool RecordReadFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
+                           const char* zipKey, const char* countryKey, const char* cacheKey,
+                           LStringLongTemplate<char>& out) {
     if (record.HasValue(cacheKey)) {
         record.GetLongString(cacheKey, "", out);
-        return;
+        return true;
     }
     LStringLongTemplate<char> street, line2, part, country;
     record.GetLongString(streetKey, "", street);
@@ -56,6 +56,13 @@ void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* ci
         out.Append("\r\n");
     }
     out.AppendString(country);
+    return false;
+}
+
+void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
+                          const char* zipKey, const char* countryKey, const char* cacheKey,
+                          LStringLongTemplate<char>& out) {
+    if (RecordReadFullAddress(record, streetKey, cityKey, stateKey, zipKey, countryKey, cacheKey, out)) return;
     record.SetString(cacheKey, out.GetText());
     record.Flush();
 }

@@ -21,6 +21,11 @@ void CollectCustomerNames(LProfile& profile, LStringListTemplate<char>& names, b
 void RecordGetFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
                           const char* zipKey, const char* countryKey, const char* cacheKey,
                           LStringLongTemplate<char>& out);
+// The same text for readers that must not write (reports): the cached text when there
+// is one (true), else the address composed and left uncached (false).
+bool RecordReadFullAddress(LRecord& record, const char* streetKey, const char* cityKey, const char* stateKey,
+                           const char* zipKey, const char* countryKey, const char* cacheKey,
+                           LStringLongTemplate<char>& out);
 
 // What the statement e-mail hands to the mail transport.
 struct LStatementEmailMessage {

@@ -66,6 +66,22 @@ int64_t TruncPercent(int64_t amount, double percent) {
 
 }  // namespace
 
+int DocumentLineDistinctTaxName(const LRecord& tax, const LRecord& document, int line, int defaultEntry,
+                                char* name260) {
+    double rate = 0, secondRate = 0;
+    bool flag = false;
+    int choice = DocumentGetItemTaxRate(document, line, rate, secondRate, flag);
+    int entry = choice >= 2 ? choice - 1 : (choice == 0 ? defaultEntry : 0);
+    bool haveRate = choice == -1 && (rate != 0 || secondRate != 0);
+    int resolved = TaxResolveNamedEntry(tax, name260, entry, haveRate, rate + secondRate);
+    if (!resolved) return 0;
+    char distinct[kShortTextSize];
+    TaxEntryDistinctName(tax, resolved, distinct);
+    if (strcmp(distinct, name260) == 0) return 0;
+    strcpy(name260, distinct);
+    return resolved;
+}
+
 int DocumentGetItemTaxRate(const LRecord& document, int line, double& rate, double& secondRate, bool& flag) {
     char text[kShortTextSize];
     LineText(document, "Item%dTaxRate", line, text);
@@ -113,10 +129,14 @@ void DocumentBuildTaxList(const LRecord& tax, const LRecord& document, LTaxTable
         double rate = 0, secondRate = 0;
         bool flag = false;
         LineText(document, "Item%dTaxName", i, name);
+        int distinct = IsDefaultName(name) ? 0 : DocumentLineDistinctTaxName(tax, document, i, defaultEntry, name);
         if (tables.kinds.Find(name) || strcmp(name, kTaxNameUntaxed) == 0) continue;
         bool isExplicit = !IsDefaultName(name);
-        if (!isExplicit && !useOldRates) {
-            GetTaxName(tax, defaultEntry, name);
+        if (distinct) {
+            GetTaxRate(tax, distinct, rate, secondRate, flag);
+            GetTaxCombined(tax, distinct, combination);
+        } else if (!isExplicit && !useOldRates) {
+            TaxEntryDistinctName(tax, defaultEntry, name);
             GetTaxRate(tax, defaultEntry, rate, secondRate, flag);
             GetTaxCombined(tax, defaultEntry, combination);
         } else {
@@ -179,18 +199,19 @@ int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LR
             // The choice "no tax" names no entry: the line stays untaxed.
             strcpy(name, kTaxNameNone);
         } else if (choice >= 0) {
-            GetTaxName(tax, choice == 0 ? defaultEntry : choice - 1, name);
+            TaxEntryDistinctName(tax, choice == 0 ? defaultEntry : choice - 1, name);
         } else {
             LineText(document, "Item%dTaxName", i, name);
+            if (!IsDefaultName(name)) DocumentLineDistinctTaxName(tax, document, i, defaultEntry, name);
         }
         if (IsDefaultName(name)) {
-            if (label && label[0])
+            int entry = defaultEntry;
+            if (label && label[0]) {
                 Copy260(name, label);
-            else
-                GetTaxName(tax, defaultEntry, name);
-            int k = TaxFindIndexByName(tax, name);
-            int entry = k > 0 ? k - 1 : defaultEntry;
-            GetTaxName(tax, entry, name);
+                int k = TaxFindIndexByName(tax, name);
+                if (k > 0) entry = k - 1;
+            }
+            TaxEntryDistinctName(tax, entry, name);
             if (!name[0]) GetTaxCombined(tax, entry, name);
         }
         if (i == discountLine) continue;

@@ -30,6 +30,12 @@ struct LTaxTables {
 // rate triple (rates and flag filled).
 int DocumentGetItemTaxRate(const LRecord& document, int line, double& rate, double& secondRate, bool& flag);
 
+// Where two taxes of the list share the line's tax name (name260), name260 becomes the
+// name its tax stands under in totals (TaxEntryDistinctName) and the entry is returned;
+// otherwise 0 and name260 is left alone.
+int DocumentLineDistinctTaxName(const LRecord& tax, const LRecord& document, int line, int defaultEntry,
+                                char* name260);
+
 // The line amount: quantity x unit value, less the line's discount unless asked not to
 // (the fixed-percentage discount line never takes its own), scaled by 10^-power (a
 // negative power scales up), rounded half up.

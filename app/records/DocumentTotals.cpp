@@ -193,7 +193,10 @@ bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, 
     customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
         // Removed meanwhile: a balance move never creates a customer.
         if (!customer.GetValues()) return false;
-        customer.SetInt64("Balance", customer.GetInt64("Balance", 0) + delta);
+        // A balance that would wrap is left as it is, never turned negative.
+        int64_t balance;
+        if (__builtin_add_overflow(customer.GetInt64("Balance", 0), delta, &balance)) return false;
+        customer.SetInt64("Balance", balance);
         moved = true;
         return true;
     });

@@ -1,5 +1,6 @@
 // The business options that the data context reads, with the first-run set-up of a new
 // business, and the default texts of its documents.
+#include <locale.h>
 #include <string.h>
 
 #include "app/records/CountryDefaults.h"
@@ -40,14 +41,41 @@ void ReadSymbol(const LRecord& options, const char* name, const char* defaultTex
     LTextCopyUtf8(out, value, kOptionSymbolBytes + 1);
 }
 
-void ReadOptions(LProfile& profile, const LRecord& options) {
+// Values missing from the record take those of defaults.
+void ReadOptions(LProfile& profile, const LRecord& options, const LCurrencyFormat& defaults) {
     LCurrencyFormat& format = profile.currencyFormat;
-    ReadSymbol(options, "CurrencySymbol", "$", format.currencySymbol);
-    format.symbolPosition = options.GetInt("CurrencyOrder", 0);
-    format.currencyDecimals = options.GetInt("CurrencyDigits", 2);
-    ReadSymbol(options, "DecimalSymbol", ".", format.decimalSeparator);
-    ReadSymbol(options, "ThousandsSymbol", ",", format.groupSeparator);
+    ReadSymbol(options, "CurrencySymbol", defaults.currencySymbol, format.currencySymbol);
+    format.symbolPosition = options.GetInt("CurrencyOrder", defaults.symbolPosition);
+    format.currencyDecimals = options.GetInt("CurrencyDigits", defaults.currencyDecimals);
+    ReadSymbol(options, "DecimalSymbol", defaults.decimalSeparator, format.decimalSeparator);
+    ReadSymbol(options, "ThousandsSymbol", defaults.groupSeparator, format.groupSeparator);
     profile.measurementUnits = options.GetInt("MeasurementUnits", 1);
+}
+
+LCurrencyFormat NeutralFormat() {
+    LCurrencyFormat format{};
+    strcpy(format.currencySymbol, "$");
+    format.symbolPosition = LCurrencyFormat::kSymbolBefore;
+    format.currencyDecimals = 2;
+    strcpy(format.decimalSeparator, ".");
+    strcpy(format.groupSeparator, ",");
+    return format;
+}
+
+// The money format a new business starts with: the locale's currency, its side of the
+// amount and its digits, with the locale's separators. A locale without a currency
+// (the C locale) leaves the neutral "$" with two digits.
+LCurrencyFormat LocaleFormat(LProfile& profile) {
+    profile.InitRegionalDefaults();
+    LCurrencyFormat format = profile.currencyFormat;
+    const struct lconv* conv = localeconv();
+    if (!format.currencySymbol[0] && conv->currency_symbol && conv->currency_symbol[0])
+        LTextCopyUtf8(format.currencySymbol, conv->currency_symbol, kOptionSymbolBytes + 1);
+    if (conv->p_cs_precedes == 0) format.symbolPosition = LCurrencyFormat::kSymbolAfter;
+    if (!format.currencySymbol[0]) strcpy(format.currencySymbol, "$");
+    if (!format.decimalSeparator[0]) strcpy(format.decimalSeparator, ".");
+    if (!format.groupSeparator[0]) strcpy(format.groupSeparator, ",");
+    return format;
 }
 }  // namespace
 
@@ -62,21 +90,21 @@ void LoadRegionalOptions(LProfile& profile) {
     misc.Open(profile.dataFolder, "Misc", "ID");
     LRecord options;
     misc.OpenOrCreateRecord(options, "Options");
-    ReadOptions(profile, options);
     if (options.GetBool("Init", 0)) {
+        ReadOptions(profile, options, NeutralFormat());
         char known[kShortTextSize];
         options.GetString("CountryCode", "", known);
         RegionalOptionsCheckTaxUpdates(misc, known);
         return;
     }
 
-    // A new business: its document texts and its money format, written once.
+    // A new business: its document texts and its money format, written once. What the
+    // record already holds (a business made elsewhere) stays; the rest comes from the
+    // locale, never from the neutral defaults of a record not yet written.
     for (const DocumentTexts& texts : kFirstRunTexts) SetTexts(misc, texts);
     ApplyDefaultDocumentTexts(profile);
-    LCurrencyFormat& format = profile.currencyFormat;
-    if (!format.currencySymbol[0]) strcpy(format.currencySymbol, "$");
-    if (!format.decimalSeparator[0]) strcpy(format.decimalSeparator, ".");
-    if (!format.groupSeparator[0]) strcpy(format.groupSeparator, ",");
+    ReadOptions(profile, options, LocaleFormat(profile));
+    const LCurrencyFormat& format = profile.currencyFormat;
     options.SetString("CurrencySymbol", format.currencySymbol);
     options.SetInt("CurrencyOrder", format.symbolPosition);
     options.SetInt("CurrencyDigits", format.currencyDecimals);
@@ -88,7 +116,8 @@ void LoadRegionalOptions(LProfile& profile) {
     options.SetString("CountryCode", country);
     // The country's taxes, currency and paper replace the neutral defaults above.
     RegionalOptionsApplyCountryDefaults(misc, options, country);
-    ReadOptions(profile, options);
+    const LCurrencyFormat written = format;
+    ReadOptions(profile, options, written);
     options.SetString("Init", "1");
     options.Flush();
 }

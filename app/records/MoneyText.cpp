@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -32,6 +33,9 @@ void RemoveEvery(char* text, const char* what) {
 
 bool NormalizeNumberText(const LCurrencyFormat& format, char* text260) {
     if (!text260) return false;
+    char halfWidth[kShortTextSize];
+    TypedTextToHalfWidth(text260, halfWidth);
+    strcpy(text260, halfWidth);
     const char* decimal = format.decimalSeparator;
     const char* thousands = format.groupSeparator;
     size_t decimalLength = strlen(decimal), thousandsLength = strlen(thousands);
@@ -66,10 +70,23 @@ bool NormalizeNumberText(const LProfile& profile, char* text260) {
     return NormalizeNumberText(profile.currencyFormat, text260);
 }
 
-bool IsValidMoneyText(const LCurrencyFormat& format, const char* text) {
-    if (!text || !text[0]) return false;
+bool IsValidMoneyText(const LCurrencyFormat& format, const char* typed) {
+    if (!typed || !typed[0]) return false;
+    char text[kShortTextSize];
+    TypedTextToHalfWidth(typed, text);
     const char* checked = strchr(text, '-');
     if (!checked) checked = strchr(text, '+');
+    if (checked) {
+        // Before the sign only blanks and the currency symbol may stand: "A-1" is no
+        // amount, though what follows its sign would read as one.
+        LStringLongTemplate<char> before;
+        before.Append(text, uint64_t(checked - text));
+        if (char* head = before.GetBuffer()) {
+            RemoveFirst(head, format.currencySymbol);
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(head); *p; p++)
+                if (*p >= '!') return false;
+        }
+    }
     checked = checked ? checked + 1 : text;
     if (strchr(checked, '-') || strchr(checked, '+')) return false;
     LStringLongTemplate<char> work;

@@ -11,8 +11,8 @@ class LProfile;
 bool NormalizeNumberText(const LCurrencyFormat& format, char* text260);
 bool NormalizeNumberText(const LProfile& profile, char* text260);
 
-// Whether text is a money amount in the format: not empty; only what follows a first
-// "-" (else a first "+") counts and holds no further sign; without the currency symbol
+// Whether text is a money amount in the format: not empty; before a first "-" (else a
+// first "+") only blanks and the currency symbol, after it no further sign; without the currency symbol
 // (once), the decimal symbol (once) and every thousands separator only digits and
 // blanks or control characters remain.
 bool IsValidMoneyText(const LCurrencyFormat& format, const char* text);

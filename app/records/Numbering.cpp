@@ -176,6 +176,21 @@ void DocumentDraftCounterStepBackIn(const LRecordTable& misc, int kind) {
     });
 }
 
+void DocumentDraftCounterGiveBackIn(const LRecordTable& misc, int kind, const char* draftId) {
+    const char* record = DocumentKindMiscRecord(kind);
+    if (!record || !draftId || strncmp(draftId, "DFT", 3) != 0 || !draftId[3]) return;
+    long n = 0;
+    for (const char* c = draftId + 3; *c; c++) {
+        if (*c < '0' || *c > '9' || n > 100000000) return;
+        n = n * 10 + (*c - '0');
+    }
+    misc.UpdateRecordWith(record, [n](LRecord& counters) {
+        if (counters.GetInt("DraftNumber", kFirstCounterId) != n + 1) return false;
+        counters.SetInt("DraftNumber", int(n));
+        return true;
+    });
+}
+
 namespace {
 
 void ClearReferencesIn(const char* dataFolder, const char* tableName, const char* key, const char* number) {
@@ -285,6 +300,9 @@ bool OrderAssignRecurringId(LProfile& profile, LDocumentRecord& document) {
 }
 
 void DocumentDraftCounterStepBack(LProfile& profile, int kind) { DocumentDraftCounterStepBackIn(MiscOf(profile), kind); }
+void DocumentDraftCounterGiveBack(LProfile& profile, int kind, const char* draftId) {
+    DocumentDraftCounterGiveBackIn(MiscOf(profile), kind, draftId);
+}
 
 void ClearOrderReferences(LProfile& profile, const char* orderNumber) {
     ClearOrderReferencesIn(profile.dataFolder, orderNumber);

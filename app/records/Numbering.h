@@ -44,6 +44,10 @@ bool AssignCounterId(const LRecordTable& misc, const char* kindRecord, const cha
 
 // "DraftNumber" of the kind's record becomes its value (default 1) minus 1.
 void DocumentDraftCounterStepBackIn(const LRecordTable& misc, int kind);
+// A discarded draft's id given back: "DraftNumber" steps back to it only when it is the
+// last id the counter handed out, so an editor opened and left again uses no number,
+// and an id handed out since to another editor is never handed out twice.
+void DocumentDraftCounterGiveBackIn(const LRecordTable& misc, int kind, const char* draftId);
 
 // Empties "OrderNumber" in every invoice that carries it.
 void ClearOrderReferencesIn(const char* dataFolder, const char* orderNumber);
@@ -70,5 +74,6 @@ bool OrderAssignDraftId(LProfile& profile, LDocumentRecord& document);
 // "RCR%d" free in and bound to "OrdersRecurring".
 bool OrderAssignRecurringId(LProfile& profile, LDocumentRecord& document);
 void DocumentDraftCounterStepBack(LProfile& profile, int kind);
+void DocumentDraftCounterGiveBack(LProfile& profile, int kind, const char* draftId);
 void ClearOrderReferences(LProfile& profile, const char* orderNumber);
 void ClearQuoteReferences(LProfile& profile, const char* quoteNumber);

@@ -44,6 +44,11 @@ void PaymentGetInvoiceNumbers(LRecord& payment, LStringLongTemplate<char>& out, 
     AllocationGetIds(payment, kPaymentAllocationKeys, out, profile);
 }
 
+void PaymentPeekInvoiceLists(const LRecord& payment, LStringLongTemplate<char>& ids,
+                             LStringLongTemplate<char>& amounts, LProfile& profile) {
+    AllocationPeekLists(payment, kPaymentAllocationKeys, ids, amounts, profile);
+}
+
 void PaymentGetInvoiceAmounts(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile) {
     AllocationGetAmounts(payment, kPaymentAllocationKeys, out, profile);
 }

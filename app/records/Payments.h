@@ -16,6 +16,9 @@ struct LAllocationList;
 // rebuilt and set in the record (not flushed).
 void PaymentGetInvoiceNumbers(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
 void PaymentGetInvoiceAmounts(LRecord& payment, LStringLongTemplate<char>& out, LProfile& profile);
+// Both lists for readers that must leave the payment as it is (reports).
+void PaymentPeekInvoiceLists(const LRecord& payment, LStringLongTemplate<char>& ids,
+                             LStringLongTemplate<char>& amounts, LProfile& profile);
 // ids is appended to, so the caller passes it empty.
 void PaymentRecomputeAllocations(LRecord& payment, LStringLongTemplate<char>& ids,
                                  LStringLongTemplate<char>& amounts, LProfile& profile);

@@ -13,6 +13,11 @@ class LRecord;
 // The next run of a profile that is never due.
 inline constexpr time_t kRecurNever = LLONG_MAX;
 inline constexpr int kRecurIntervalDefault = 2;
+// Interval codes run from 0 (weekly) to 7 (every other year); any other stops a
+// schedule without a word, so pages refuse it.
+inline constexpr long kRecurIntervalLast = 7;
+inline constexpr const char* kRecurIntervalMessage = "定期発行の間隔を一覧から選択してください。";
+inline bool RecurIntervalIsValid(long code) { return code >= 0 && code <= kRecurIntervalLast; }
 
 // Pull-down texts in code order, each table ending in null.
 extern const char* const kRecurIntervalNames[];

@@ -94,6 +94,53 @@ int FindTaxIndexByName(const LRecord& tax, const char* name) {
     return 0;
 }
 
+int TaxFindOtherEntryNamed(const LRecord& tax, const char* name, int except) {
+    if (!name) return 0;
+    int count = tax.GetInt("TaxSystem", 0);
+    char entryName[kShortTextSize];
+    for (int n = 1; n <= count; n++) {
+        if (n == except) continue;
+        GetTaxName(tax, n, entryName);
+        if (strcmp(entryName, name) == 0) return n;
+    }
+    return 0;
+}
+
+int TaxResolveNamedEntry(const LRecord& tax, const char* name, int entry, bool haveRate, double rate) {
+    int first = FindTaxIndexByName(tax, name);
+    if (!first) return 0;
+    char entryName[kShortTextSize];
+    if (entry > 0) {
+        GetTaxName(tax, entry, entryName);
+        if (strcmp(entryName, name) == 0) return entry;
+    }
+    if (!haveRate) return first;
+    int count = tax.GetInt("TaxSystem", 0);
+    for (int n = first; n <= count; n++) {
+        GetTaxName(tax, n, entryName);
+        if (strcmp(entryName, name) != 0) continue;
+        double entryRate, second;
+        bool combined;
+        GetTaxRate(tax, n, entryRate, second, combined);
+        if (fabs(entryRate + second - rate) < 1e-6) return n;
+    }
+    return first;
+}
+
+void TaxEntryDistinctName(const LRecord& tax, int entry, char* out260) {
+    GetTaxName(tax, entry, out260);
+    int first = FindTaxIndexByName(tax, out260);
+    if (!first || first == entry) return;
+    double rate, second;
+    bool combined;
+    GetTaxRate(tax, entry, rate, second, combined);
+    char rateText[kShortTextSize];
+    LDoubleToText(rateText, rate + second);
+    TrimTrailingZeros(rateText);
+    LStringShortTemplate<char> name(out260);
+    LFormatTo260(out260, "%s(%s%%)", name.GetText(), rateText);
+}
+
 int TaxFindIndexByName(const LRecord& tax, const char* name) {
     if (!name || !*name) return 0;
     if (strcmp(name, kTaxNameNone) == 0) return 1;

@@ -25,6 +25,21 @@ void GetTaxRate(const LRecord& tax, int entry, double& rate, double& secondRate,
 void GetTaxCombined(const LRecord& tax, int entry, char* out260);
 // The smallest entry whose name is exactly name; 0 when none.
 int FindTaxIndexByName(const LRecord& tax, const char* name);
+// The smallest entry other than except whose name is exactly name; 0 when none. Lines
+// name their tax, so a list must never get a second tax of a name already listed:
+// settings refuse it with kTaxNameTakenMessage.
+int TaxFindOtherEntryNamed(const LRecord& tax, const char* name, int except);
+inline constexpr const char* kTaxNameTakenMessage =
+    "同じ名前の税率が既にあります。税率ごとに別の名前（例：消費税(8%)）を入力してください。";
+// Which entry a line naming name means. Lists of businesses set up before the presets
+// carried the rate may hold two entries of one name: then the line's own entry (when
+// it has that name), else the entry of that name whose rate is the line's stored rate
+// (haveRate), else the first. 0 when no entry has the name.
+int TaxResolveNamedEntry(const LRecord& tax, const char* name, int entry, bool haveRate, double rate);
+// The name an entry's tax stands under in totals and reports: its own name, with its
+// rate added ("消費税(8%)") when an earlier entry has the same name, so each rate keeps
+// its own row.
+void TaxEntryDistinctName(const LRecord& tax, int entry, char* out260);
 // The choice number of a name: "" 0, "無し" 1, the name of entry n gives n + 1, else 0.
 int TaxFindIndexByName(const LRecord& tax, const char* name);
 // The name of a choice: "" for 0 or less, "無し" for 1, else the name of entry choice - 1.

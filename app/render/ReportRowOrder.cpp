@@ -1,6 +1,8 @@
 #include "app/render/ReportRowOrder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
@@ -37,23 +39,6 @@ int CompareRows(const ReportRow* a, const ReportRow* b) {
     }
 }
 
-// Merges two sorted runs; a row of the second run goes first only when it strictly
-// belongs before the first run's row, so equal rows keep their order.
-ReportRow* Merge(ReportRow* first, ReportRow* second, bool ascending) {
-    ReportRow* head = nullptr;
-    ReportRow** tail = &head;
-    while (first && second) {
-        int order = CompareRows(second, first);
-        bool takeSecond = ascending ? order < 0 : order > 0;
-        ReportRow*& from = takeSecond ? second : first;
-        *tail = from;
-        tail = &from->next;
-        from = from->next;
-    }
-    *tail = first ? first : second;
-    return head;
-}
-
 }  // namespace
 
 bool ListRowLess(const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) < 0; }
@@ -61,34 +46,18 @@ bool ListRowEqual(const ReportRow* a, const ReportRow* b) { return CompareRows(a
 bool ListRowGreater(const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) > 0; }
 
 void ReportSortRows(ReportTable& table, bool ascending) {
-    // A bottom-up merge sort on the list itself: stable, n log n, no extra array, and
-    // only ever links rows it holds, whatever the comparison answers.
-    ReportRow* list = table.rows;
-    if (!list || !list->next) return;
-    for (size_t width = 1;; width *= 2) {
-        ReportRow* remaining = list;
-        ReportRow* head = nullptr;
-        ReportRow** tail = &head;
-        size_t merges = 0;
-        while (remaining) {
-            merges++;
-            ReportRow* first = remaining;
-            ReportRow* cut = first;
-            for (size_t i = 1; i < width && cut->next; i++) cut = cut->next;
-            ReportRow* second = cut->next;
-            cut->next = nullptr;
-            remaining = nullptr;
-            if (second) {
-                cut = second;
-                for (size_t i = 1; i < width && cut->next; i++) cut = cut->next;
-                remaining = cut->next;
-                cut->next = nullptr;
-            }
-            *tail = Merge(first, second, ascending);
-            while (*tail) tail = &(*tail)->next;
-        }
-        list = head;
-        if (merges <= 1) break;
-    }
-    table.rows = list;
+    // Sorted as an array of the rows and linked again: a stable sort, so equal rows keep
+    // their order, that never follows the list from row to row while it compares.
+    std::vector<ReportRow*> rows;
+    for (ReportRow* row = table.rows; row; row = row->next) rows.push_back(row);
+    if (rows.size() < 2) return;
+    if (ascending)
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) < 0; });
+    else
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) > 0; });
+    for (size_t i = 0; i + 1 < rows.size(); i++) rows[i]->next = rows[i + 1];
+    rows.back()->next = nullptr;
+    table.rows = rows.front();
 }

@@ -33,6 +33,8 @@ const ReportColumn kPaymentColumns[] = {
     {"入金方法", 12, 0, false}, {"金額", 11, 1, true},   {nullptr, -1, 4, false},
 };
 
+constexpr int kPaymentMethodColumn = 3;
+
 const char* OrderStateText(int status) { return status == 1 ? "請求済み" : "未処理"; }
 const char* QuoteStateText(int status) { return status == 2 ? "請求済み" : status == 1 ? "注文済み" : "未処理"; }
 
@@ -163,12 +165,13 @@ void LPaymentsReport::Build() {
     table.rowCount = 0;
     methodTotals.Clear();
     int64_t amountSum = 0;
+    ReportNameTotalList sums;
     LRecord payment;
     ForEachListedRecord("Payments", payment, [&](LRecord& record, const char* date, const char* customer) {
         char method[kReportTextSize];
         ReportGetText(record, "PaymentMethod", method);
-        LStringLongTemplate<char> invoices;
-        PaymentGetInvoiceNumbers(record, invoices, Profile());
+        LStringLongTemplate<char> invoices, amounts;
+        PaymentPeekInvoiceLists(record, invoices, amounts, Profile());
         int64_t amount = record.GetInt64("Amount", 0);
         if (record.GetBool("IsRefund", 0)) amount = -amount;
         char amountText[kReportTextSize];
@@ -176,9 +179,18 @@ void LPaymentsReport::Build() {
         AddRowOf(kRowNormal, date, customer, invoices.GetText(), method, amountText);
         table.rowCount++;
         amountSum += amount;
-        ReportAccumulateByName(methodTotals, method, amount, 0);
+        ReportAccumulateByName(sums, method, amount, 0);
     });
     SortRows(ascending);
+    // The subtotals follow the rows as sorted, each method where its first row stands,
+    // so the same report lists them alike whatever order the folder gives the records.
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        const ReportCell* cell = row->cells;
+        for (int n = 0; cell && n < kPaymentMethodColumn; n++) cell = cell->next;
+        if (!cell || methodTotals.Find(cell->text.GetText())) continue;
+        if (const ReportNameTotal* sum = sums.Find(cell->text.GetText()))
+            ReportAccumulateByName(methodTotals, cell->text.GetText(), sum->first, 0);
+    }
     AddRowOf(kRowSummary, "", "", "", "", "");
     for (ReportNameTotal* node = methodTotals.GetHead(); node; node = node->next) {
         char sum[kReportTextSize];

@@ -156,8 +156,7 @@ namespace {
 template <typename Visit>
 void ForEachPaymentPair(LRecord& payment, LProfile& profile, Visit&& visit) {
     LStringLongTemplate<char> numbers, amounts;
-    PaymentGetInvoiceNumbers(payment, numbers, profile);
-    PaymentGetInvoiceAmounts(payment, amounts, profile);
+    PaymentPeekInvoiceLists(payment, numbers, amounts, profile);
     LCommaTokenizer numberFields, amountFields;
     numberFields.BeginFromString(numbers);
     amountFields.BeginFromString(amounts);
@@ -195,7 +194,8 @@ void LTaxCashReport::Build() {
             ReportGetText(record, "Date", date);
             time_t t = 0;
             if (date[0]) LDateTimeFromText(t, date, "12:00:00");
-            if (t > period->start) return;
+            // A payment without a date lies in no period, before this one neither.
+            if (t == 0 || t > period->start) return;
             ForEachPaymentPair(record, Profile(), [&](const char* number, int64_t amount) {
                 if (paidInPeriod.count(number)) paidBefore[number] += amount;
             });

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/install/AgentChecks.h"
+#include "app/settings/WebAccessOptionsPage.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -116,6 +117,12 @@ bool EngineStartWithProgress() {
     // A failed start stays a failure: trying again here would report an engine that
     // never answered, or a server that never listened, as started.
     if (result == 2) ShowFailure(kStartFailedHeading, g_startFailure[0] ? g_startFailure : AgentLastFailure());
+    // The switch says what runs: a web server that could not start is off, in the
+    // settings and on the open web access page, so the next start does not try again.
+    if (result == 2 && WebServerIsEnabled()) {
+        WebServerDisableIfEnabled();
+        if (WebAccessOptionsPage* page = WebAccessOptionsPage::Current()) page->ShowWebServerState();
+    }
     return result == 0;
 }
 

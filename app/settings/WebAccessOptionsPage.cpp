@@ -82,16 +82,17 @@ void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
     window->CreateCheckBox(kWebAccessEnabledId, "ローカルネットワーク上でOrvantaにアクセス可能にする", x + 30, y + 40,
                            578, 21);
     window->CreateStaticTextAtRect(kWebAccessLocalLabelId, "ローカルネットワーク：", style, x + 54, y + 66, 160, 29);
-    window->CreateHyperLinkAligned(kWebAccessLocalLinkId, "", "", 0, x + 220, y + 66, 440, 25);
+    // The links end with the other controls of the group, inside the page's width (they
+    // used to reach 20 points past it, which made the page scroll sideways).
+    window->CreateHyperLinkAligned(kWebAccessLocalLinkId, "", "", 0, x + 220, y + 66, 388, 25);
     window->CreateCheckBox(kWebAccessPublicId, "インターネットからOrvantaにアクセス可能にする（クラウドアクセス）",
                            x + 30, y + 123, 578, 21);
     window->CreateStaticTextAtRect(kWebAccessPublicLabelId, "インターネット：", style, x + 54, y + 149, 160, 29);
-    window->CreateHyperLinkAligned(kWebAccessPublicLinkId, "", "http://", 0, x + 220, y + 149, 440, 25);
+    window->CreateHyperLinkAligned(kWebAccessPublicLinkId, "", "http://", 0, x + 220, y + 149, 388, 25);
     window->CreatePushButton(kWebAccessWizardId, "Webのルーティングとテスト用ウィザードを実行", x + 30, y + 206, 578, 21);
     window->CreateStaticTextAtRect(kWebAccessStatusLabelId, "現在の状態：", style, x + 30, y + 238, 120, 21);
-    LStaticTextStyle lines;
-    lines.lineBreak = 1;
-    window->CreateStaticTextAtRect(kWebAccessStatusId, kTestedText, lines, x + 156, y + 238, 452, 55);
+    // The status is a sentence or two: it wraps over its lines, never cut in the middle.
+    window->CreateStaticTextAtRect(kWebAccessStatusId, kTestedText, style, x + 156, y + 238, 452, 55);
     window->CreateStaticTextAtRect(kWebAccessKbLabelId, "設定に関する詳細：", style, x + 30, y + 305, 120, 21);
     window->CreateHyperLinkAtRect(kWebAccessKbLinkId, "", "", x + 156, y + 305, 320, 21);
     window->CreatePushButton(kWebAccessRoutingId, "詳細ルーティング...", x + 320, y + 353, 288, 21);
@@ -101,6 +102,7 @@ void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
     window->CreateListViewAtRect(kWebAccessAccountsId, flags, x + 30, y + 425, 578, 170);
     window->InitListViewColumns(kWebAccessAccountsId, kAccountColumns);
     window->SetListViewCheckboxes(kWebAccessAccountsId);
+    window->SetListViewCheckboxHeader(kWebAccessAccountsId, "有効にする");
     window->CreatePushButton(kWebAccessAddId, "追加...", x + 30, y + 605, 188, 21);
     window->CreatePushButton(kWebAccessDeleteId, "削除", x + 224, y + 605, 189, 21);
     window->CreatePushButton(kWebAccessEditId, "編集...", x + 419, y + 605, 189, 21);
@@ -109,6 +111,12 @@ void LayoutWebAccessPage(LWindow* window, int x, int y, int) {
 }
 
 WebAccessOptionsPage* WebAccessOptionsPage::Current() { return g_currentPage; }
+
+void WebAccessOptionsPage::ShowWebServerState() {
+    SetCheck(kWebAccessEnabledId, WebServerIsEnabled() ? 1 : 0);
+    SetCheck(kWebAccessPublicId, WebServerIsEnabled() && WebServerIsPublic() ? 1 : 0);
+    UpdateControls();
+}
 
 WebAccessOptionsPage::~WebAccessOptionsPage() {
     if (g_currentPage == this) g_currentPage = nullptr;

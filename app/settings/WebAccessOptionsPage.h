@@ -41,6 +41,8 @@ public:
     void OnHelp() override;
     void OnCommand(int id, int extraDetail) override;
     void UpdateControls() override;
+    // The web server's switch as the settings have it now (after a failed start).
+    void ShowWebServerState();
 
     // The routing status, the knowledge-base link and the two address links.
     void ShowRoutingStatus();

@@ -48,7 +48,13 @@ void WebAccessStartUpAgentSteps(bool firstRun, bool (*createMarker)(), bool (*ma
     WebServerApplyEnabledState();
 }
 
-void WebAccessOnApplyStateTimer() { WebServerSetEnabled(WebServerIsEnabled()); }
+void WebAccessOnApplyStateTimer() {
+    bool on = WebServerIsEnabled();
+    // An engine that already runs as the switch says is left alone: telling it that the
+    // settings changed would stop and start its web server for nothing.
+    if (on == AgentIsRunning()) return;
+    WebServerSetEnabled(on);
+}
 
 void WebAccessRestartWebServer(LEngineProxy* proxy) {
     if (proxy) proxy->SendRequest(kEngineCodeRestartWebServer, nullptr, 0);
@@ -116,8 +122,8 @@ const WebAccessMenuItem* TrayMenuItems() {
     static const WebAccessMenuItem items[kTrayMenuItemCount] = {
         {1601, "Orvanta 請求書作成ソフトを起動 (&O)", true},
         {0, "", false},
-        {802, "終了 (トレイにしまう)", false},
-        {801, "終了（切にする）", false},
+        {kCommandTrayHide, "終了 (トレイにしまう)", false},
+        {kCommandTrayQuit, "終了（切にする）", false},
     };
     return items;
 }

@@ -57,6 +57,9 @@ bool WebAccessOnOpenStartPageTimer(bool (*open)(const char* url), void (*showFai
 
 // The status menu (no status item on GTK 3: the main window's status bar opens it on a
 // right click): 1601 checked, a separator, 802, 801.
+// The status menu's two ends: into the background, and the program's quit.
+constexpr int kCommandTrayHide = 802;
+constexpr int kCommandTrayQuit = 801;
 struct WebAccessMenuItem {
     int command;  // 0: a separator
     const char* title;

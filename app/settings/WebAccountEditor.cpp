@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/LFile.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LUtf.h"
 #include "framework/store/LRecord.h"
@@ -43,6 +44,16 @@ bool Fail(int id, const char* text, int* control, const char** message) {
 }
 
 }  // namespace
+
+const char* WebAccountEditor::NotStoredText(const char* folder, const char* file) {
+    if (!LFolderIsWritable(folder))
+        snprintf(m_failure, sizeof m_failure, "%s\n次のフォルダに書き込むことができません。書き込みアクセスを確認してください。\n%s",
+                 kAccountNotStored, folder);
+    else
+        snprintf(m_failure, sizeof m_failure, "%s\n次のファイルに書き込むことができません。書き込みアクセスを確認してください。\n%s",
+                 kAccountNotStored, file);
+    return m_failure;
+}
 
 WebAccountEditor::WebAccountEditor(const char* editId) {
     if (editId) snprintf(m_id, sizeof m_id, "%s", editId);
@@ -143,7 +154,11 @@ bool WebAccountEditor::Store(WebAccountForm& form, int* control, const char** me
     record.SetString("Profiles", profiles.GetText());
     memset(password, 0, sizeof password);
     memset(retype, 0, sizeof retype);
-    if (!table.WriteRecord(record)) return Fail(kAccountNameId, kAccountNotStored, control, message);
+    if (!table.WriteRecord(record)) {
+        char file[260] = "";
+        table.GetRecordPath(file, id);
+        return Fail(kAccountNameId, NotStoredText(table.GetPath(), file), control, message);
+    }
     if (IsNew()) snprintf(m_id, sizeof m_id, "%s", id);
     LRecordDigest(record, kNotEdited, m_digest);
     m_wasEnabled = form.enabled;

@@ -46,6 +46,9 @@ public:
     bool Store(WebAccountForm& form, int* control, const char** message);
 
 private:
+    // Why the account could not be written, naming the folder or the file.
+    const char* NotStoredText(const char* folder, const char* file);
+    char m_failure[1200] = {};
     char m_id[260] = {};
     char m_digest[33] = {};
     bool m_wasEnabled = false;

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "framework/core/LSettings.h"
+#include "framework/platform/LSessionState.h"
 
 namespace {
 
@@ -25,9 +26,13 @@ bool ShouldShowAtOpen(LAppleEventTarget& target) {
 
 }  // namespace
 
-bool AppleEventIsSystemQuitReason(uint32_t reason) {
+bool AppleEventIsSessionEndReason(uint32_t reason) {
     return reason == LFourCC("quia") || reason == LFourCC("rest") || reason == LFourCC("rlgo") ||
            reason == LFourCC("shut");
+}
+
+bool AppleEventIsSystemQuitReason(uint32_t reason) {
+    return reason == kQuitReasonSignal || AppleEventIsSessionEndReason(reason);
 }
 
 int HandleAppleEvent(LAppleEventTarget& target, const LAppleEvent& event) {
@@ -41,9 +46,11 @@ int HandleAppleEvent(LAppleEventTarget& target, const LAppleEvent& event) {
     }
     if (event.eventId == LFourCC("quit")) {
         target.SetSystemExit(AppleEventIsSystemQuitReason(event.quitReason));
+        target.SetSessionEnd(AppleEventIsSessionEndReason(event.quitReason));
         target.ShowAndRaiseMainWindow();
         if (!target.RequestQuit()) {
             target.SetSystemExit(false);
+            target.SetSessionEnd(false);
             return kAppleEventUserCanceled;
         }
         return 0;
@@ -54,8 +61,10 @@ int HandleAppleEvent(LAppleEventTarget& target, const LAppleEvent& event) {
 LAppleEvent AppleEventForSignal(int signalNumber) {
     LAppleEvent event;
     event.eventId = LFourCC("quit");
-    if (signalNumber == SIGTERM) event.quitReason = LFourCC("shut");
-    if (signalNumber == SIGHUP) event.quitReason = LFourCC("rlgo");
+    // Every signal of the three ends the program; only the session manager knows
+    // whether it comes with the session's end.
+    (void)signalNumber;
+    event.quitReason = LSessionIsEnding() ? LFourCC("rlgo") : kQuitReasonSignal;
     return event;
 }
 

@@ -11,6 +11,9 @@ constexpr uint32_t LFourCC(const char (&code)[5]) {
 }
 
 constexpr int kAppleEventUserCanceled = -128;
+// The quit reason of a signal that is not the session's end (kill, a service manager,
+// Ctrl-C in a terminal): the program ends without questions, but it is no log-out.
+constexpr uint32_t kQuitReasonSignal = LFourCC("sgnl");
 constexpr int kAppleEventParameterMissing = -1701;
 
 struct LAppleEvent {
@@ -37,17 +40,24 @@ public:
     // Kept until the window is ready (command 3332).
     virtual void SetPendingLaunchText(const char* text) = 0;
     virtual void SetSystemExit(bool systemExit) = 0;
+    // The session is ending (log-out, restart, shut-down): the only quit that may ask to
+    // be started again at the next log-in.
+    virtual void SetSessionEnd(bool) {}
     // False when refused (a modal window, or the window's own cancel).
     virtual bool RequestQuit() = 0;
 };
 
+// A quit the system asks for: no questions and no usage prompts.
 bool AppleEventIsSystemQuitReason(uint32_t reason);
+// 'quia', 'rest', 'rlgo' or 'shut': the session itself ends.
+bool AppleEventIsSessionEndReason(uint32_t reason);
 // The reply code: 0, the properties' reading error, or kAppleEventUserCanceled for a
 // refused quit. Unknown ids (open documents, get URL) are answered 0 without action.
 int HandleAppleEvent(LAppleEventTarget& target, const LAppleEvent& event);
 
-// SIGTERM and SIGHUP (the session ends) and SIGINT become quit events on the main loop,
-// sent to target. Remove before the target goes away.
+// SIGTERM, SIGHUP and SIGINT become quit events on the main loop, sent to target: a
+// log-out ('rlgo') while the desktop session is closing, else kQuitReasonSignal.
+// Remove before the target goes away.
 void AppleEventsInstallSignalQuit(LAppleEventTarget* target);
 void AppleEventsRemoveSignalQuit();
 // The event a signal becomes.

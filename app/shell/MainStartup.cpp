@@ -39,6 +39,11 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
         return false;
     }
     SelectWorkingBusiness(profile);
+    if (!DataFolderIsWritable(profile.dataFolder)) {
+        char text[1024];
+        DataFolderReadOnlyText(profile.dataFolder, text);
+        host.ShowMessage(text, kDataFolderReadOnlyCaption);
+    }
     LSettingsSetString(kSettingsCurrentUser, "InfoBar", "ShownRecurringInvoices", "0");
     MigrateAllDataFolders();
     host.BuildMenuBar(kMainMenuTable, kMainMenuEntryCount, MainShortcutTable(), MainShortcutCount());

@@ -9,6 +9,7 @@
 #include <glib-unix.h>
 #include <sys/prctl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -157,6 +158,13 @@ int RunBackgroundService(bool manual, bool anyPort) {
     RunServiceLoop(engine);
     LLogSetBroadcaster(nullptr);
     StopServiceEngine(engine);
+    if (LWebServerInstance().listener.stuck) {
+        // A request still running past the stop's wait: the process ends without it.
+        // Saves rename a finished temp file over the record, so none is left torn.
+        LLogFormatError("The engine ends with requests still running.");
+        fflush(nullptr);
+        _exit(0);
+    }
     LWebServerInstance().hooks.notify = nullptr;
     g_source_remove(terminate);
     return 0;

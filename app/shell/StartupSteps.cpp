@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "framework/core/LDate.h"
 #include "framework/core/LDirTree.h"
 #include "framework/core/LDirectoryIterator.h"
+#include "framework/core/LFile.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LSettings.h"
@@ -302,4 +304,19 @@ bool QuickEntryItemHidden(time_t now) {
     LUserSettingsGetString("QInvoice", "LastUsed1", "", first);
     LUserSettingsGetString("QInvoice", "LastUsed2", "", second);
     return QuickEntryItemHiddenFor(first, second, now);
+}
+
+const char* const kDataFolderReadOnlyCaption = "データフォルダに書き込めません";
+
+void DataFolderReadOnlyText(const char* folder, char (&out)[1024]) {
+    snprintf(out, sizeof out,
+             "データフォルダに書き込むことができません。書き込みアクセスを確認してください。"
+             "入力したデータは保存されません。\n\n%s",
+             folder);
+}
+
+bool DataFolderIsWritable(const char* folder) {
+    if (!folder || !folder[0]) return false;
+    if (mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
+    return LFolderIsWritable(folder);
 }

@@ -37,6 +37,12 @@ extern const char* const kAccessDeniedText;
 // "MultipleBusiness"/"WorkingFolder" becomes the active business when it names another
 // folder that exists; a folder that no longer exists is ignored. True when it switched.
 bool SelectWorkingBusiness(LProfile& profile);
+// Whether a file can be made in folder (made when missing): a read-only folder or file
+// system would lose every record the user saves. Leaves nothing behind.
+bool DataFolderIsWritable(const char* folder);
+// The start-up message naming a folder that is not writable (out holds 1024 bytes).
+extern const char* const kDataFolderReadOnlyCaption;  // "データフォルダに書き込めません"
+void DataFolderReadOnlyText(const char* folder, char (&out)[1024]);
 
 // Sales persons kept in the preferences ("SalesPersonList"/"Count" and "Item %d")
 // become records of "SalesPerson" in every business of "MultiBus" and in the base

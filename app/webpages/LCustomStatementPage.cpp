@@ -17,6 +17,7 @@
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebRequest.h"
 
 namespace {
@@ -50,11 +51,18 @@ LCustomStatementPage::LCustomStatementPage(LWebRequest& webRequest) : LWebDialog
     SetDefaultOkUrl("customerlist");
     LStringLongTemplate<char> question;
     question.AppendFormat("PDF形式の明細書を電子メールで%sに送付します。", request.GetParam("id"));
-    AddConfirmButton(kEmailCaption, "customerlist", question.GetText());
+    if (WebSessionPrivileges(request) != kWebPrivilegeViewOnly)
+        AddConfirmButton(kEmailCaption, "customerlist", question.GetText());
     AddTopLinks(kTopLinks);
 }
 
 bool LCustomStatementPage::CheckAccess() { return WebDialogCheckLogin(*this); }
+
+// A view-only account may download its statement but sends nothing in the business's name.
+bool LCustomStatementPage::SubmitPermitted() {
+    return strcmp(request.GetParam("submit"), kEmailCaption) != 0 ||
+           WebSessionPrivileges(request) != kWebPrivilegeViewOnly;
+}
 
 void LCustomStatementPage::Load() {
     char start[kShortTextSize], end[kShortTextSize];

@@ -19,6 +19,7 @@ public:
     void Load() override;
     void Build() override;
     bool Submit() override;
+    bool SubmitPermitted() override;
     void WriteControlScripts() override;
 };
 

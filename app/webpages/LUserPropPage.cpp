@@ -206,8 +206,10 @@ bool LUserPropPage::Submit() {
         ShowErrorScript("ユーザーを保存できませんでした。もう一度お試しください。");
         return false;
     }
-    // Whoever knew the old password is logged off, as when the user changes it.
-    if (existing && !keepPassword) LWebSessionEndUserSessions(email, request.session.id);
+    // Whoever knew the old password is logged off, as when the user changes it; a
+    // disabled account is logged off everywhere at once.
+    if (existing && !enable) LWebSessionEndUserSessions(email, nullptr);
+    else if (existing && !keepPassword) LWebSessionEndUserSessions(email, request.session.id);
     return true;
 }
 
@@ -220,7 +222,7 @@ void WebHandleUserDelete(LWebRequest& request) {
     list.DiscardOutput();
     if (WebConfirmDelete(request, "userdelete", "userlist", "")) return;
     const char* id = request.GetParam("id");
-    if (*id) WebAccountDelete(id);
+    if (*id && WebAccountDelete(id)) LWebSessionEndUserSessions(id, nullptr);
     LUserListPage page(request);
     page.Process();
 }

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/CreditNoteRoutines.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
@@ -69,6 +72,36 @@ void ParseSessionQuery(LWebRequest& request, const char* name, LStringTreeMap& o
     target.Append(request.session.GetValue(name, ""));
     char path[kShortTextSize];
     LWebDecodeTarget(target.GetText(), path, &out);
+}
+
+// type: 1 invoice, 2 order, 3 quote, 4 credit note.
+bool DocumentExists(LProfile& business, int type, const char* id) {
+    if (!WebIsSafeDocumentId(id)) return false;
+    switch (type) {
+        case 1: {
+            LInvoiceRecord invoice;
+            return ProfileFindInvoice(business, invoice, id);
+        }
+        case 2: {
+            LOrderRecord order;
+            return ProfileFindOrder(business, order, id);
+        }
+        case 3: {
+            LQuoteRecord quote;
+            return ProfileFindQuote(business, quote, id);
+        }
+        case 4: {
+            LCreditNoteRecord note;
+            return ProfileFindCreditNote(business, note, id);
+        }
+        default: return false;
+    }
+}
+
+bool RecordExists(const LProfile& business, const char* table, const char* id) {
+    LRecordTable records;
+    records.OpenFolder(business.dataFolder, table);
+    return records.RecordExists(id);
 }
 
 void WithExtension(LStringLongTemplate<char>& out, const char* name, const char* extension) {
@@ -138,7 +171,7 @@ bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, co
     }
     LStringLongTemplate<char> header;
     header.AppendFormat("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\nContent-Type: %s\r\nContent-Disposition: "
-                        "attachment; filename=\"%s\"; filename*=UTF-8''%U\r\nCache-Control: private\r\n"
+                        "attachment; filename=\"%s\"; filename*=UTF-8''%U\r\nCache-Control: private, no-store\r\n"
                         "Expires: Sun, 01 Jan 2012 00:00:01 GMT\r\nConnection: close\r\n\r\n",
                         length, contentType, plain.GetText(), plain.GetText());
     request.keepAlive = false;
@@ -206,7 +239,7 @@ void WebSendLogDownload(LWebRequest& request, const char* text, const char* name
 }
 
 void WebHandleGeneratePdf(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LStringTreeMap fromSession;
     const LStringTreeMap* values = &request.parameters;
     const char* flag = request.GetParam("session");
@@ -223,6 +256,10 @@ void WebHandleGeneratePdf(LWebRequest& request) {
     DocumentRef ref;
     ref.business = &profile;
     ref.id = key;
+    if (type >= 1 && type <= 4 && !DocumentExists(profile, type, key)) {
+        WebWriteMissingRecord(request);
+        return;
+    }
     switch (type) {
         case 1: WebSendInvoicePdf(request, ref, name); break;
         case 2: WebSendOrderPdf(request, ref, name); break;
@@ -233,10 +270,14 @@ void WebHandleGeneratePdf(LWebRequest& request) {
 }
 
 void WebHandlePackingSlipSaveAsPdf(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LStringShortTemplate<char> id(request.GetParam("id"));
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
+    if (!DocumentExists(profile, 1, id)) {
+        WebWriteMissingRecord(request);
+        return;
+    }
     DocumentRef ref;
     ref.business = &profile;
     ref.id = id;
@@ -246,7 +287,7 @@ void WebHandlePackingSlipSaveAsPdf(LWebRequest& request) {
 }
 
 void WebHandleShipLabelSaveAsPdf(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LStringTreeMap values;
     ParseSessionQuery(request, "shipLabelSaveAsPDF", values);
     LStringShortTemplate<char> id(values.Get("id", ""));
@@ -254,6 +295,10 @@ void WebHandleShipLabelSaveAsPdf(LWebRequest& request) {
     instructions.SetText(request.session.GetValue("instructions", ""));
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
+    if (!DocumentExists(profile, 1, id)) {
+        WebWriteMissingRecord(request);
+        return;
+    }
     DocumentRef ref;
     ref.business = &profile;
     ref.id = id;
@@ -266,10 +311,14 @@ void WebHandleShipLabelSaveAsPdf(LWebRequest& request) {
 }
 
 void WebHandleReceiptSaveAsPdf(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LStringShortTemplate<char> id(request.GetParam("id"));
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
+    if (!WebIsSafeDocumentId(id) || !RecordExists(profile, "Payments", id)) {
+        WebWriteMissingRecord(request);
+        return;
+    }
     LRecordTable misc;
     misc.OpenFolder(profile.dataFolder, "Misc");
     LRecord receipt;
@@ -284,7 +333,7 @@ void WebHandleReceiptSaveAsPdf(LWebRequest& request) {
 }
 
 void WebHandleGenerateLog(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LStringTreeMap values;
     ParseSessionQuery(request, "generateLog", values);
     LStringLongTemplate<char> text;
@@ -294,7 +343,7 @@ void WebHandleGenerateLog(LWebRequest& request) {
 }
 
 void WebHandleRecordEmailFromList(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LStringLongTemplate<char> query;
     request.parameters.ToQueryString(query);
     request.session.SetValue("recordEmailInfo", query.GetText());
@@ -303,7 +352,7 @@ void WebHandleRecordEmailFromList(LWebRequest& request) {
 }
 
 void WebHandleInvoiceLogo(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
     LRecordTable misc;
@@ -317,7 +366,7 @@ void WebHandleInvoiceLogo(LWebRequest& request) {
 }
 
 void WebHandleInvoiceStamp(LWebRequest& request) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
     LRecordTable misc;

@@ -1,10 +1,8 @@
 #include "app/webpages/WebEditorItems.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
@@ -23,8 +21,6 @@ namespace {
 
 constexpr size_t kMaxCodeBytes = 100;
 
-void ItemKey(char* key, const char* name, int item) { snprintf(key, 64, "Item%d%s", item + 1, name); }
-
 // Blanks off both ends, into at most 259 bytes.
 void Trimmed(const char* text, char* out260) {
     while (*text == ' ' || *text == '\t') text++;
@@ -37,21 +33,6 @@ void Trimmed(const char* text, char* out260) {
 
 const char* ParamOf(const LWebDialog& page, int id) { return page.GetValue(id); }
 
-void TodayText(char* out260) {
-    time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    snprintf(out260, kShortTextSize, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
-// The line total shown in the row: at the currency's digits, rounded half up.
-int64_t RowTotal(int64_t unit, int digits, double quantity, double discount, int currencyDigits) {
-    double t = static_cast<double>(unit) * quantity;
-    if (discount != 0) t = t * (100 - discount) / 100;
-    if (digits > currencyDigits) t /= pow(10.0, digits - currencyDigits);
-    return static_cast<int64_t>(floor(t + 0.5));
-}
-
 }  // namespace
 
 void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) {
@@ -60,7 +41,7 @@ void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) 
     int count = atoi(page.request.GetParam("iRowLength"));
     const char* fixed = page.request.GetParam("iDiscountFixed");
     int discountTableRow = *fixed ? atoi(fixed) - 1 : -3;
-    for (int r = 0; r < count && r < 10000; r++) {
+    for (int r = 0; r < count && r < kMaxItemRows; r++) {
         int id = base + kWebItemRowIds * r;
         const char* quantity = ParamOf(page, id);
         if (strcmp(quantity, "-1") == 0) continue;
@@ -78,6 +59,10 @@ void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) 
 }
 
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock) {
+    if (atoi(page.request.GetParam("iRowLength")) > kMaxItemRows) {
+        page.ShowErrorScript(kItemRowsTooMany);
+        return false;
+    }
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);
     LRecord options;
@@ -152,112 +137,6 @@ int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int t
     int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
     InvoiceSetDefaultTax(tax, document, defaultEntry);
     return defaultEntry;
-}
-
-void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, const LRecord& tax,
-                      const LRecord& options, const LCurrencyFormat& format, int defaultTaxRate,
-                      const char* itemsFolder) {
-    LRecord& record = document.record;
-    bool hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
-    bool inclusive = tax.GetBool("TaxInclusive", 0);
-    int currencyDigits = format.currencyDecimals;
-    LRecordTable catalogue;
-    if (itemsFolder) catalogue.OpenFolder(itemsFolder, "Items");
-    char today[kShortTextSize];
-    TodayText(today);
-    char key[64];
-    int k = 0;
-    int64_t subtotal = 0;
-    for (size_t i = 0; i < items.rows.size(); i++) {
-        if (static_cast<int>(i) == items.discountRow) continue;
-        const LPostedItemRow& row = items.rows[i];
-        int line = k++;
-        double q = ParseNumber(format, row.quantity);
-        ItemKey(key, "Qty", line);
-        record.SetDouble(key, q);
-        ItemKey(key, "Code", line);
-        record.SetString(key, row.code);
-        ItemKey(key, "Description", line);
-        record.SetString(key, row.description);
-        int digits = 0;
-        int64_t unit = ParseMoney(format, *row.unitValue ? row.unitValue : "0", digits);
-        ItemKey(key, "UnitValue", line);
-        record.SetInt64(key, unit);
-        ItemKey(key, "UnitValueDigits", line);
-        record.SetInt(key, digits);
-        if (q == 0 && unit != 0) {
-            ItemKey(key, "Qty", line);
-            record.SetDouble(key, 1);
-            q = 1;
-        }
-        double discount = ParseNumber(format, *row.discount ? row.discount : "0");
-        ItemKey(key, "Discount", line);
-        record.SetDouble(key, discount);
-        subtotal += RowTotal(unit, digits, q, discount, currencyDigits);
-
-        int entry = TaxFindIndexByName(tax, row.taxName) - 1;
-        if (entry < 0) entry = defaultTaxRate;
-        double rate = 0, secondRate = 0;
-        bool combined = false;
-        GetTaxRate(tax, entry, rate, secondRate, combined);
-        char combination[kShortTextSize];
-        GetTaxCombined(tax, entry, combination);
-        // "デフォルト" (or a name no tax has) stands for the default tax: the line keeps
-        // that tax's own name beside its rates, so the rates are never read as outdated.
-        char taxName[kShortTextSize];
-        if (TaxFindIndexByName(tax, row.taxName) > 0) snprintf(taxName, sizeof taxName, "%s", row.taxName);
-        else if (entry >= 1) GetTaxName(tax, entry, taxName);
-        else snprintf(taxName, sizeof taxName, "%s", kTaxNameNone);
-        ItemKey(key, "TaxName", line);
-        record.SetString(key, taxName);
-        ItemKey(key, "CombinedTaxName", line);
-        record.SetString(key, combination);
-        DocumentSetItemTaxRate(record, line, combined, rate, secondRate);
-        ItemKey(key, "VATAmount", line);
-        record.SetInt64(key, DocumentGetLineTotal(record, tax, hideDiscount, inclusive, currencyDigits, line));
-        char percent[kShortTextSize] = "";
-        if (!combination[0]) DocumentFormatLineTax(record, format, true, line, percent);
-        ItemKey(key, "VATPercentage", line);
-        record.SetString(key, percent);
-        if (record.IsBound()) record.Flush();
-
-        LRecord item;
-        if (itemsFolder && row.code[0] && catalogue.OpenRecord(item, row.code)) {
-            item.SetString("LastUsed", today);
-            catalogue.WriteRecord(item);
-        }
-    }
-    if (items.discountRow < 0) {
-        document.SetFixedPercentageDiscountItem(-2);
-    } else {
-        const LPostedItemRow& row = items.rows[static_cast<size_t>(items.discountRow)];
-        int line = k++;
-        double percent = ParseNumber(format, *row.discount ? row.discount : "0");
-        ItemKey(key, "Qty", line);
-        record.SetDouble(key, 1);
-        ItemKey(key, "Code", line);
-        record.SetString(key, kWebDiscountCode);
-        ItemKey(key, "Description", line);
-        record.SetString(key, kWebDiscountCode);
-        ItemKey(key, "Discount", line);
-        record.SetDouble(key, percent);
-        ItemKey(key, "UnitValue", line);
-        record.SetInt64(key, -static_cast<int64_t>(static_cast<double>(subtotal) * percent / 100));
-        ItemKey(key, "UnitValueDigits", line);
-        record.SetInt(key, currencyDigits);
-        ItemKey(key, "TaxName", line);
-        record.SetString(key, kTaxNameNone);
-        ItemKey(key, "CombinedTaxName", line);
-        record.SetString(key, kTaxNameNone);
-        DocumentSetItemTaxRate(record, line, false, 0, 0);
-        ItemKey(key, "VATAmount", line);
-        record.SetInt64(key, 0);
-        ItemKey(key, "VATPercentage", line);
-        record.SetString(key, "0");
-        document.SetFixedPercentageDiscountItem(line);
-    }
-    record.SetInt("ItemCount", k);
-    record.SetString("IsTaxInclusive", inclusive ? "1" : "0");
 }
 
 void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, LProfile& business,

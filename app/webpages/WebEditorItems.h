@@ -6,7 +6,7 @@
 // Connection thread only.
 #include <vector>
 
-#include "framework/core/LStringShortTemplate.h"
+#include "app/records/ItemRows.h"
 
 class LDocumentRecord;
 class LProfile;
@@ -17,26 +17,6 @@ struct LCurrencyFormat;
 // The first control id of the item table; row r owns ten ids from here.
 constexpr int kWebItemRowBase = 400;
 constexpr int kWebItemRowIds = 10;
-// The code of a discount line, which needs no description.
-constexpr const char* kWebDiscountCode = "割引";
-
-// One live row as posted (a row whose quantity is "-1" was deleted and is not read).
-// The texts point into the request's parameters.
-struct LPostedItemRow {
-    int tableRow = 0;  // 0-based row of the table as posted
-    const char* quantity = "";
-    const char* code = "";
-    const char* description = "";
-    const char* unitValue = "";
-    const char* discount = "";
-    char taxName[kShortTextSize] = {};
-};
-
-struct LPostedItems {
-    std::vector<LPostedItemRow> rows;
-    // Index into rows of the fixed-percentage discount row; -1 when there is none.
-    int discountRow = -1;
-};
 
 // Rows from the editor form: "iRowLength" rows from base, "iDiscountFixed" (1-based
 // table row, -2 or absent for none), the tax name from each row's tax drop-down.
@@ -54,14 +34,7 @@ void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record
 // implies; returns the tax entry that rows naming no tax use.
 int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice);
 
-// Writes the rows as the document's line items ("Item%d..." from 1, the fixed discount
-// line last, "ItemCount", "IsTaxInclusive"). defaultTaxRate is the tax entry of a row
-// whose tax name is no choice. itemsFolder, when given, is the business folder whose
-// catalogue items used get "LastUsed" = today.
-void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, const LRecord& tax,
-                      const LRecord& options, const LCurrencyFormat& format, int defaultTaxRate,
-                      const char* itemsFolder);
-// The same from the editor form; in a session with "fromorder" the rows keep the
+// WebStoreItemRows from the editor form; in a session with "fromorder" the rows keep the
 // document's own tax names.
 void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, LProfile& business,
                          int defaultTaxRate);

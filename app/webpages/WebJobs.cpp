@@ -28,7 +28,7 @@ namespace {
 
 constexpr unsigned kJobSendTimeoutMs = 9000;
 constexpr const char* kPlainHeader =
-    "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
+    "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
 
 // Runs the due periods of the listed profiles; returns how many documents were made.
 template <typename Record>
@@ -47,6 +47,8 @@ int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, boo
         Record profile;
         if (!table->OpenRecord(profile.record, id)) continue;
         for (;;) {
+            // A stopping engine does not wait for a long catch-up.
+            if (request.monitor && request.monitor->IsStopRequested()) return count;
             char number[260] = "";
             bool made = invoices ? CreateInvoiceFromRecurring(business, profile, number, now)
                                  : CreateOrderFromRecurring(business, profile, number, now);
@@ -70,7 +72,7 @@ bool SameCustomer(const LRecord& document, const char* name) {
 // The job handlers share their start: a session, the business, a non-empty "cust".
 template <typename Job>
 void StartJob(LWebRequest& request, bool changesRecords) {
-    if (!WebRequireSession(request)) return;
+    if (!WebHandlerLogin(request)) return;
     if (changesRecords) {
         // Running a schedule makes documents: only the page's own POST may ask.
         if (!LWebSubmitAllowed(request) || WebIsViewOnly(request)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
@@ -113,7 +114,13 @@ void WebDiscardWorkingDraft(LWebRequest& request, int type) {
         LRecordTable drafts;
         drafts.OpenFolder(folder, kDraftTables[type]);
         if (drafts.RecordExists(draftId)) {
-            drafts.DeleteRecord(draftId);
+            // A working draft left unrecorded hands its id back, so opening editors
+            // and leaving them uses up no draft numbers.
+            if (drafts.DeleteRecord(draftId)) {
+                LRecordTable misc;
+                misc.OpenFolder(folder, "Misc");
+                DocumentDraftCounterGiveBackIn(misc, type, draftId);
+            }
             request.session.RemoveValue("draftid");
         }
     }

@@ -1,5 +1,7 @@
 #include "app/webpages/WebUrlTable.h"
 
+#include <cstring>
+
 #include "app/records/LProfile.h"
 #include "app/webpages/LChooseProfilePage.h"
 #include "app/webpages/LCreditNoteListPage.h"
@@ -181,6 +183,23 @@ const UrlEntry kPictureUrls[] = {
     {"invoicestamp", WebHandleInvoiceStamp},
 };
 
+// Every path but these needs the full check of a chosen, allowed business: a path
+// added to the table is closed until it is named here.
+struct OpenPath {
+    const char* path;
+    int access;
+};
+const OpenPath kOpenPaths[] = {
+    {"logon", kWebAccessOpen},
+    {"logoff", kWebAccessOpen},
+    {"chooseprofile", kWebAccessAccount},
+};
+
+int AccessOf(const char* path) {
+    for (const OpenPath& open : kOpenPaths)
+        if (strcmp(open.path, path) == 0) return open.access;
+    return kWebAccessBusiness;
+}
 
 }  // namespace
 
@@ -242,8 +261,8 @@ void WebHandleCustomerDelete(LWebRequest& request) {
 }
 
 void WebRegisterUrlTable() {
-    for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true);
-    for (const UrlEntry& entry : kPictureUrls) LWebRegisterHandler(entry.path, entry.handler, true);
+    for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true, AccessOf(entry.path));
+    for (const UrlEntry& entry : kPictureUrls) LWebRegisterHandler(entry.path, entry.handler, true, kWebAccessBusiness);
 }
 
 int WebUrlTableCount() { return int(sizeof kUrlTable / sizeof kUrlTable[0]); }

@@ -220,6 +220,46 @@ void FillLargeTable(const std::string& folder) {
     }
 }
 
+// The same 100,000 rows in SQLite, and the best of three scans of them.
+double SqliteLargeScanMs(const std::string& folder) {
+    std::string file = folder + "/large.sqlite";
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(file.c_str(), &db), db);
+    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr), db);
+    std::string create = "CREATE TABLE invoices (id INTEGER PRIMARY KEY", insert = "INSERT INTO invoices (", marks;
+    for (int f = 0; f < kFields; f++) {
+        create += ", " + FieldName(f) + " TEXT";
+        insert += FieldName(f) + (f + 1 < kFields ? ", " : "");
+        marks += f + 1 < kFields ? "?, " : "?";
+    }
+    create += ")";
+    insert += ") VALUES (" + marks + ")";
+    Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db);
+    sqlite3_stmt *ins, *scan;
+    Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &ins, nullptr), db);
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    for (int i = 1; i <= kLargeTable; i++) {
+        for (int f = 0; f < kFields; f++)
+            sqlite3_bind_text(ins, f + 1, FieldText(i, f).c_str(), -1, SQLITE_TRANSIENT);
+        Check(sqlite3_step(ins), db);
+        sqlite3_reset(ins);
+    }
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "SELECT * FROM invoices", -1, &scan, nullptr), db);
+    double best = 1e18;
+    for (int k = 0; k < 3; k++) {
+        double start = NowMs();
+        while (sqlite3_step(scan) == SQLITE_ROW)
+            for (int c = 0; c <= kFields; c++) g_sink += sqlite3_column_bytes(scan, c);
+        sqlite3_reset(scan);
+        best = std::min(best, NowMs() - start);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(scan);
+    sqlite3_close(db);
+    return best;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -316,6 +356,9 @@ int main(int argc, char** argv) {
     printf("%d invoices: walk cold %.0f ms, warm %.0f ms / %.0f ms (cpu %.0f / %.0f / %.0f ms); new record %.2f ms each "
            "(first %.1f ms)\n",
            kLargeTable, walks[0], walks[1], walks[2], walkCpu[0], walkCpu[1], walkCpu[2], perNew, first);
+    double scan = SqliteLargeScanMs(large);
+    double warm = std::min(walks[1], walks[2]);
+    printf("%d rows: sqlite scan %.1f ms, store warm walk %.1f ms: %.2fx\n", kLargeTable, scan, warm, warm / scan);
     RemoveTree(root);
     return g_sink == 42 ? 1 : 0;
 }

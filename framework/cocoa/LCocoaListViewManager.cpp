@@ -125,6 +125,20 @@ void LCocoaListViewManager::setItemText(const char* utf8, int row, int column) {
 char* LCocoaListViewManager::getItemText(char (&buffer)[260], int row, int column) const {
     buffer[0] = '\0';
     if (row < 0 || column >= ColumnCount()) return buffer;
+    // A cell the user is typing into answers what is typed, before it is committed.
+    std::string live;
+    if (outlineView->Display() && outlineView->Display()->LiveEditText(row, viewColumnOfData(column), live)) {
+        LTextCopyUtf8(buffer, live.c_str(), sizeof buffer);
+        return buffer;
+    }
+    const LCocoaOutlineViewItemModel* item = CellOf(row, column);
+    if (item && item->hasText) LTextCopyUtf8(buffer, item->text.c_str(), sizeof buffer);
+    return buffer;
+}
+
+char* LCocoaListViewManager::getCommittedItemText(char (&buffer)[260], int row, int column) const {
+    buffer[0] = '\0';
+    if (row < 0 || column >= ColumnCount()) return buffer;
     const LCocoaOutlineViewItemModel* item = CellOf(row, column);
     if (item && item->hasText) LTextCopyUtf8(buffer, item->text.c_str(), sizeof buffer);
     return buffer;
@@ -132,6 +146,9 @@ char* LCocoaListViewManager::getItemText(char (&buffer)[260], int row, int colum
 
 bool LCocoaListViewManager::getItemLongText(std::string& out, int row, int column) const {
     out.clear();
+    if (row >= 0 && column < ColumnCount() && outlineView->Display() &&
+        outlineView->Display()->LiveEditText(row, viewColumnOfData(column), out))
+        return true;
     const LCocoaOutlineViewItemModel* item = CellOf(row, column);
     if (!item || !item->hasText) return false;
     out = item->text;

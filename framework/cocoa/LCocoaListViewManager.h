@@ -61,6 +61,7 @@ public:
     int insertRow(const char* text, int index, int image, uint64_t data) override;
     void setItemText(const char* utf8, int row, int column) override;
     char* getItemText(char (&buffer)[260], int row, int column) const override;
+    char* getCommittedItemText(char (&buffer)[260], int row, int column) const override;
     bool getItemLongText(std::string& out, int row, int column) const override;
     void setItemData(uint64_t data, int row, int column) override;
     uint64_t getItemData(int row, int column) const override;
@@ -105,7 +106,7 @@ public:
     int getSortColumn() const override;
     bool isSortAscending() const override;
     // A click on the header of view column: the same column turns the direction over,
-    // another sorts ascending.
+    // another sorts ascending; a header that does not sort sends its click command.
     void HeaderClicked(int viewColumn);
     void setLvDragHandler(LListViewDragHandler* handler) override { pDragHandler = handler; }
     void setSelectionChangeCommand(int command) override { LCocoaOutlineViewManager::setSelectionChangeCommand(command); }
@@ -115,6 +116,7 @@ public:
     void setClickCommand(int command) override { LCocoaOutlineViewManager::setClickCommand(command); }
     void setDoubleClickCommand(int command) override { LCocoaOutlineViewManager::setDoubleClickCommand(command); }
     void setRightClickCommand(int command) override { LCocoaOutlineViewManager::setRightClickCommand(command); }
+    void setHeaderClickCommand(int command) override { m_headerClickCommand = command; }
     void destroyClickHandler() override { LCocoaOutlineViewManager::destroyClickHandler(); }
     void setDefaultText(const char* utf8) override;
     void setColumnHeaderTitle(const char* utf8, int column) override;
@@ -228,6 +230,7 @@ private:
     LCocoaOpenedPullDown _openedPDL;
     LCocoaOpenedPullDown _openedComboBox;
     bool m_headerShown = true;
+    int m_headerClickCommand = -1;
     std::vector<SelectedRowsWalk> m_walks;
     int m_lastWalk = 0;
     int m_walkDepth = 0;

@@ -1,6 +1,6 @@
 // The columns of a list: fitting and stretching them to the list's width, their widths
 // in the user's preferences, their order, the header and the cells' rectangles.
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -155,9 +155,42 @@ void LCocoaListViewManager::showHeader(bool show) {
 }
 
 void LCocoaListViewManager::setCheckboxHeaderTitle(const char* utf8) {
-    for (LCocoaListColumn& c : m_viewColumns)
-        if (c.isCheckBox) c.title = utf8 ? utf8 : "";
     TakeWidthsFromScreen();
+    // The column is as wide as its caption needs (the header button's padding added),
+    // so the caption is never cut to a few letters.
+    int captionWidth = 0;
+    if (utf8 && utf8[0]) {
+        gchar* fontName = nullptr;
+        if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, "gtk-font-name", &fontName, nullptr);
+        PangoContext* context = gdk_pango_context_get();
+        PangoLayout* layout = pango_layout_new(context);
+        PangoFontDescription* font = pango_font_description_from_string(fontName ? fontName : "Sans 10");
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, utf8, -1);
+        int height = 0;
+        pango_layout_get_pixel_size(layout, &captionWidth, &height);
+        pango_font_description_free(font);
+        g_object_unref(layout);
+        g_object_unref(context);
+        g_free(fontName);
+        captionWidth += 20;
+    }
+    double extra = 0;
+    for (LCocoaListColumn& c : m_viewColumns) {
+        if (!c.isCheckBox) continue;
+        c.title = utf8 ? utf8 : "";
+        double wider = std::max(c.minWidth, double(captionWidth));
+        extra += wider - c.width;
+        c.width = c.minWidth = wider;
+    }
+    // The stretching columns give the room back, so the list does not scroll sideways.
+    for (LCocoaListColumn& c : m_viewColumns) {
+        if (extra <= 0) break;
+        if (c.isCheckBox || !c.resizable || c.width <= c.minWidth) continue;
+        double take = std::min(extra, c.width - c.minWidth);
+        c.width -= take;
+        extra -= take;
+    }
     ColumnsChangedOnScreen();
 }
 

@@ -5,6 +5,7 @@
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/gui/LListViewDragHandler.h"
 #include "framework/gui/LListViewSorter.h"
+#include "framework/gui/LWindow.h"
 
 namespace {
 // At most one list drag is in progress in the program.
@@ -53,8 +54,13 @@ int LCocoaListViewManager::getSortColumn() const { return arrSortDesc.IsValid() 
 bool LCocoaListViewManager::isSortAscending() const { return HasViewSortDescriptor() && arrSortDesc.ascending; }
 
 void LCocoaListViewManager::HeaderClicked(int viewColumn) {
-    if (!outlineView->sortableHeader || viewColumn < 0 || size_t(viewColumn) >= m_viewColumns.size()) return;
+    if (viewColumn < 0 || size_t(viewColumn) >= m_viewColumns.size()) return;
     int column = m_viewColumns[size_t(viewColumn)].dataColumn;
+    if (!outlineView->sortableHeader) {
+        if (m_headerClickCommand >= 0 && column >= 0 && pWindow && pWindow->IsAlive())
+            LWindow::LWindowSendCommand(pWindow, m_headerClickCommand, column);
+        return;
+    }
     if (column < 0) return;
     bool ascending = true;
     if (HasViewSortDescriptor() && arrSortDesc.key == column) ascending = !arrSortDesc.ascending;

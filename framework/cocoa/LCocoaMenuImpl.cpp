@@ -287,7 +287,9 @@ GtkWidget* LCocoaMenuImpl::FindFirstItem(GtkWidget* menu, int command) {
 
 GtkWidget* LCocoaMenuImpl::AddSubmenu(GtkWidget* menu, const char* title, GtkWidget* submenu) {
     if (!menu || !submenu) return nullptr;
-    GtkWidget* holder = MakeItemFor(menu, -1, title);
+    // A submenu's title is never checked: a check item would draw its empty check box
+    // when highlighted.
+    GtkWidget* holder = MakeItem(-1, title, false);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), holder);
     Attach(holder, Attachable(submenu));
     return holder;

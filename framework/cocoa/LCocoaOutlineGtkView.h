@@ -88,6 +88,7 @@ private:
     struct _GtkCellRenderer* MakeCellRenderer(int viewColumn);
     void EditCell(int row, int viewColumn) override;
     void OpenedPullDownChanged() override;
+    bool LiveEditText(int row, int viewColumn, std::string& out) const override;
     static void OnEditingStarted(void* renderer, void* editable, char* path, void* self);
     static void OnCellEdited(void* renderer, char* path, char* text, void* self);
     static void OnEditingCanceled(void* renderer, void* self);

@@ -56,6 +56,13 @@ void LCocoaOutlineGtkView::FillOpenedStore() {
 
 void LCocoaOutlineGtkView::OpenedPullDownChanged() { FillOpenedStore(); }
 
+bool LCocoaOutlineGtkView::LiveEditText(int row, int viewColumn, std::string& out) const {
+    if (row < 0 || row != m_editRow || viewColumn != m_editViewColumn || !m_editWidget || !GTK_IS_ENTRY(m_editWidget))
+        return false;
+    out = gtk_entry_get_text(GTK_ENTRY(m_editWidget));
+    return true;
+}
+
 void LCocoaOutlineGtkView::OnEditingStarted(void* renderer, void* editable, char* pathText, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     LCocoaListViewManager* manager = self->ListImpl() ? self->ListImpl()->manager() : nullptr;
@@ -167,6 +174,9 @@ void LCocoaOutlineGtkView::OnCellEdited(void* renderer, char* pathText, char* te
                 break;
             default:
                 if (self->m_changeSource) self->ReportEntryChange();
+                // The edit is over: what the handler writes into the cell now is the
+                // cell's text, no longer the editor's.
+                self->ForgetEditWidget();
                 manager->handleEndEditing(row, viewColumn, text);
                 break;
         }

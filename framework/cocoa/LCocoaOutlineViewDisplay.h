@@ -2,6 +2,7 @@
 // The on-screen side of a list or tree view (a GtkTreeView over the row tree). The
 // plain view object keeps working without one, holding the selection itself, so the
 // rows and their managers can be driven without a display. Main thread.
+#include <string>
 #include <vector>
 
 #include "framework/platform/LRGBColor.h"
@@ -61,4 +62,6 @@ public:
     virtual void EditCell(int row, int viewColumn) {}
     // The pull-down cell that is open got items again (ClearOpenedList, AddOpenedPullDownItem).
     virtual void OpenedPullDownChanged() {}
+    // The text typed so far into the cell's open text editor; false when none is open there.
+    virtual bool LiveEditText(int row, int viewColumn, std::string& out) const { return false; }
 };

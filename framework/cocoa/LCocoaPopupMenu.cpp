@@ -48,12 +48,15 @@ GtkRequisition MenuSize(GtkWidget* menu) {
     return natural;
 }
 
-// The right-button press the menu is shown for, at the anchor point.
+// The right-button press the menu is shown for, at the anchor point. It carries the
+// time of the event being handled (the user's press): GTK keeps a menu open when the
+// button comes up soon after the press that opened it, and measures that from this
+// time. A time of 0 made every release look late, so the menu closed with it.
 GdkEvent* SyntheticPress(GdkWindow* window, int x, int y) {
     GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
     event->button.window = GDK_WINDOW(g_object_ref(window));
     event->button.send_event = TRUE;
-    event->button.time = GDK_CURRENT_TIME;
+    event->button.time = gtk_get_current_event_time();
     event->button.x = x;
     event->button.y = y;
     event->button.button = 3;

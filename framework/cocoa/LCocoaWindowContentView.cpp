@@ -26,3 +26,9 @@ void LCocoaWindowContentView::SetContentEnabled(bool enabled) {
     }
     gtk_widget_queue_draw(Widget());
 }
+
+void LCocoaWindowContentView::KeepChildDisabled(LCocoaView* child) {
+    if (m_contentEnabled || !child || child->Superview() != this) return;
+    if (std::find(m_disabledChildren.begin(), m_disabledChildren.end(), child) == m_disabledChildren.end())
+        m_disabledChildren.push_back(child);
+}

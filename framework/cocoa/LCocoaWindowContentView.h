@@ -15,6 +15,9 @@ public:
     // No effect when unchanged.
     void SetContentEnabled(bool enabled);
     bool IsContentEnabled() const { return m_contentEnabled; }
+    // A control of this view disabled while the whole content is: it stays disabled when
+    // the content is enabled again.
+    void KeepChildDisabled(LCocoaView* child);
 
 private:
     bool m_inWindow = false;

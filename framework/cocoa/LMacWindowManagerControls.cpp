@@ -108,6 +108,7 @@ bool LMacWindowManager::IsControlEnabled(int id) const {
 
 void LMacWindowManager::EnableControl(int id, bool enable) {
     LCocoaView* view = LCocoaFindControlView(m_contentView, id);
+    if (!enable) m_contentView->KeepChildDisabled(view);
     if (LCocoaEditViewImpl* edit = LCocoaEditViewImpl::FromScrollView(view)) edit->SetEnabled(enable);
     LCocoaViewSetEnabled(view, enable);
 }

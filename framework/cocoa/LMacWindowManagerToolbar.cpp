@@ -3,6 +3,8 @@
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
 
+#include <algorithm>
+
 void LMacWindowManager::SetToolbar(GtkWidget* toolbar) {
     if (toolbar == m_toolbar || !m_impl) return;
     EnsureFrameBox();
@@ -17,8 +19,13 @@ void LMacWindowManager::SetToolbar(GtkWidget* toolbar) {
 
 void LMacWindowManager::ShowToolbarBand(bool show) {
     if (!m_toolbar || gtk_widget_get_visible(m_toolbar) == show) return;
+    // The window keeps its size: the band takes its height from the content, or gives
+    // it back, and the window's own layout runs again for the content's new height (its
+    // status bar stays at the bottom edge).
+    int w = 0, h = 0;
+    gtk_window_get_size(GetGtkWindow(), &w, &h);
     gtk_widget_set_visible(m_toolbar, show);
-    KeepContentSize();
+    m_contentView->SetFrame({0, 0, double(w), double(std::max(1, h - MenuBarHeight()))});
     if (m_resizable) m_resizable->FitWindowToScreen();
 }
 

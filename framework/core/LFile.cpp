@@ -141,3 +141,14 @@ bool LFileReplaceContents(const char* path, const void* data, size_t n) {
     delete[] temp;
     return ok;
 }
+
+bool LFolderIsWritable(const char* folder) {
+    if (!folder || !folder[0]) return false;
+    char probe[4200];
+    if (snprintf(probe, sizeof probe, "%s/.write-check-%d", folder, int(getpid())) >= int(sizeof probe)) return false;
+    int fd = open(probe, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe);
+    return true;
+}

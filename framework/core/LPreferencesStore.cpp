@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "framework/core/LFileLock.h"
 #include "framework/core/LStandardFolders.h"
@@ -95,7 +96,82 @@ bool ReadAll(int fd, LStringLongTemplate<char>& out, uint64_t sizeHint) {
 
 int64_t ToNs(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
+// Whether text is what Serialise writes: UTF-8 lines of "key=value" with a key, and no
+// NUL. Anything else (a disk error's garbage, another program's file) is not read as
+// preferences, or its bytes would become keys and be written back for good.
+bool LooksLikePreferences(const char* text, uint64_t length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + length;
+    bool lineStart = true, sawEquals = false;
+    while (p < end) {
+        unsigned char c = *p;
+        if (c == 0) return false;
+        if (c == '\n') {
+            if (!lineStart && !sawEquals) return false;
+            lineStart = true;
+            sawEquals = false;
+            p++;
+            continue;
+        }
+        if (c == '=' && lineStart) return false;
+        if (c == '=') sawEquals = true;
+        lineStart = false;
+        if (c < 0x80) {
+            p++;
+            continue;
+        }
+        int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || c == 0xC0 || c == 0xC1 || c > 0xF4 || end - p <= extra) return false;
+        for (int i = 1; i <= extra; i++)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += extra + 1;
+    }
+    return lineStart || sawEquals;
+}
+
+LLockObject g_setAsideLock;  // guards g_setAsidePath
+LStringLongTemplate<char> g_setAsidePath;
+
 }  // namespace
+
+bool LPreferencesTakeSetAsideNotice(LStringLongTemplate<char>& keptPath) {
+    LLockGuard guard(g_setAsideLock);
+    keptPath.Empty();
+    if (g_setAsidePath.length == 0) return false;
+    keptPath = g_setAsidePath;
+    g_setAsidePath.Empty();
+    return true;
+}
+
+// Moves the unreadable file aside as "<name>.corrupt-<date>" under the writers' lock,
+// only when the file at the path is still the one that was read (another process may
+// have set it aside and written a good one since).
+bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode) {
+    int lockFd = open(m_lockPath.GetText(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0) return false;
+    bool moved = false;
+    if (LPreferencesLockForWrite(lockFd, kPreferencesLockTimeoutMs)) {
+        struct stat info;
+        if (stat(m_path.GetText(), &info) == 0 && uint64_t(info.st_dev) == device && uint64_t(info.st_ino) == inode) {
+            time_t now = time(nullptr);
+            struct tm local {};
+            localtime_r(&now, &local);
+            char date[32];
+            strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+            LStringLongTemplate<char> kept;
+            kept.Format("%s.corrupt-%s", m_path.GetText(), date);
+            for (int n = 2; access(kept.GetText(), F_OK) == 0 && n < 100; n++)
+                kept.Format("%s.corrupt-%s-%d", m_path.GetText(), date, n);
+            if (rename(m_path.GetText(), kept.GetText()) == 0) {
+                moved = true;
+                LLockGuard guard(g_setAsideLock);
+                g_setAsidePath = kept;
+            }
+        }
+    }
+    close(lockFd);
+    return moved;
+}
 
 bool LPreferencesReplaceFile(const char* path, const LStringLongTemplate<char>& text) {
     return LFileReplaceContents(path, text.GetText(), text.length);
@@ -170,6 +246,13 @@ bool LPreferencesStore::Refresh(bool force) {
     m_values.Clear();
     m_loaded = false;
     if (!ok) return false;
+    if (!LooksLikePreferences(text.GetText(), text.length)) {
+        // Read as empty; the next change writes a new file beside the kept one.
+        SetAside(uint64_t(info.st_dev), uint64_t(info.st_ino));
+        m_loaded = true;
+        m_inode = 0;
+        return true;
+    }
     Parse(m_values, text.GetText(), text.length);
     m_loaded = true;
     m_device = uint64_t(info.st_dev);

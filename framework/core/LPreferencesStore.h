@@ -47,6 +47,7 @@ public:
 
 private:
     bool ResolvePath();
+    bool SetAside(uint64_t device, uint64_t inode);
     // Re-reads the file when another process replaced it (always when force is set).
     bool Refresh(bool force);
 
@@ -59,6 +60,11 @@ private:
     uint64_t m_device = 0, m_inode = 0, m_size = 0;
     int64_t m_mtimeNs = 0;
 };
+
+// Once after a preference file that could not be read was set aside (kept beside as
+// "<name>.corrupt-<date>", the store starting empty): true with the kept file's path,
+// so the program can tell the user; false afterwards.
+bool LPreferencesTakeSetAsideNotice(LStringLongTemplate<char>& keptPath);
 
 // The folder that holds the preference files (the program's configuration folder),
 // created when missing; false when it does not exist afterwards.

@@ -75,7 +75,7 @@ bool ReadAvailable(int fd, LLongString& out) {
 
 }  // namespace
 
-bool LShellSpawn(pid_t& pid, int& readFd, int& writeFd, const char* const argv[]) {
+bool LShellSpawn(pid_t& pid, int& readFd, int& writeFd, const char* const argv[], bool discardErrors) {
     if (!argv || !argv[0]) return false;
     int output[2], input[2];
     if (pipe2(output, O_CLOEXEC) != 0) return false;
@@ -88,6 +88,7 @@ bool LShellSpawn(pid_t& pid, int& readFd, int& writeFd, const char* const argv[]
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    if (discardErrors) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
     int error = posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -104,12 +105,12 @@ bool LShellSpawn(pid_t& pid, int& readFd, int& writeFd, const char* const argv[]
     return true;
 }
 
-bool LShellCaptureOutput(LLongString& out, const char* const argv[], int* exitStatus) {
+bool LShellCaptureOutput(LLongString& out, const char* const argv[], int* exitStatus, bool discardErrors) {
     out.Empty();
     if (exitStatus) *exitStatus = -1;
     pid_t pid = -1;
     int readFd = -1, writeFd = -1;
-    if (!LShellSpawn(pid, readFd, writeFd, argv)) return false;
+    if (!LShellSpawn(pid, readFd, writeFd, argv, discardErrors)) return false;
     CloseIfOpen(writeFd);  // a program that reads its input sees the end at once
 
     bool reaped = false;

@@ -10,7 +10,8 @@
 // caller reads and its standard input on a pipe that the caller writes. Each pipe end
 // is handed over only when the caller's slot is still -1 (otherwise it is closed); both
 // are close-on-exec. False when a pipe cannot be made or the program cannot be started.
-bool LShellSpawn(pid_t& pid, int& readFd, int& writeFd, const char* const argv[]);
+// discardErrors sends its standard error to /dev/null (a probe whose failure is normal).
+bool LShellSpawn(pid_t& pid, int& readFd, int& writeFd, const char* const argv[], bool discardErrors = false);
 
 // Starts argv[0] (a path) with argv and lets it run alone, its standard input at end;
 // it is reaped when it ends. False when it could not be started.
@@ -19,7 +20,8 @@ bool LProcessStartDetached(const char* const argv[]);
 // Runs argv to its end and collects everything it writes on standard output (its
 // standard input is closed at once). exitStatus, when given, receives the exit status,
 // or -1 when the program did not exit normally. False when it could not be started.
-bool LShellCaptureOutput(LLongString& out, const char* const argv[], int* exitStatus = nullptr);
+bool LShellCaptureOutput(LLongString& out, const char* const argv[], int* exitStatus = nullptr,
+                         bool discardErrors = false);
 
 // The path that starting `name` would use: a name with a '/' as it is, else the first
 // executable file of that name in PATH. out holds 260 bytes; "" and false when none.

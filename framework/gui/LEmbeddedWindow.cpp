@@ -133,6 +133,12 @@ void LEmbeddedWindow::ArrangeControls(int x, int y, int width, int height) {
     }
 }
 
+void LEmbeddedWindow::SetEnabled(bool enabled) {
+    if (GetWindowManager()) GetWindowManager()->SetEnabled(enabled);
+}
+
+bool LEmbeddedWindow::IsPageEnabled() const { return GetWindowManager() && GetWindowManager()->IsWindowEnabled(); }
+
 void LEmbeddedWindow::OnHelp() {
     if (m_parentWindow && m_parentWindow->IsAlive()) m_parentWindow->PostCommand(kCommandHelp);
 }

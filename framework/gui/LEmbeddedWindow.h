@@ -30,6 +30,11 @@ public:
     void UpdateSize();
     // The hosting window shows its help.
     void OnHelp() override;
+    // Enables or disables the page's whole view (read-only editors disable their pages).
+    // While it is disabled EnableControl enables none of its controls, and a control
+    // disabled meanwhile stays so when the page is enabled again.
+    virtual void SetEnabled(bool enabled);
+    bool IsPageEnabled() const;
     // Places the layout in the rectangle (pixels); a scrolling page whose layout needs
     // more than the visible area places it again beside the scrollers it will show and
     // grows its document to what the layout needs.

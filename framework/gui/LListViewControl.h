@@ -31,6 +31,11 @@ public:
     // At most 259 bytes of whole characters and a NUL; empty when missing.
     virtual char* getItemText(char (&buffer)[260], int row, int column) const = 0;
     virtual bool getItemLongText(std::string& out, int row, int column) const = 0;
+    // The cell's text as stored, never what a live cell editor holds (getItemText
+    // answers the editor's text first).
+    virtual char* getCommittedItemText(char (&buffer)[260], int row, int column) const {
+        return getItemText(buffer, row, column);
+    }
     virtual void setItemData(uint64_t data, int row, int column) = 0;
     virtual uint64_t getItemData(int row, int column) const = 0;
     virtual void setItemImage(int image, int row, int column) = 0;
@@ -77,6 +82,9 @@ public:
     virtual void setClickCommand(int command) = 0;
     virtual void setDoubleClickCommand(int command) = 0;
     virtual void setRightClickCommand(int command) = 0;
+    // A list whose header does not sort sends this command on a header click, with the
+    // clicked data column as its extra detail (-1: none).
+    virtual void setHeaderClickCommand(int command) {}
     virtual void destroyClickHandler() = 0;
 
     // --- look

@@ -387,3 +387,8 @@ bool LMainWindow::MenuInsertItemAfter(int command, int reference, const char* ti
     return LMainMenuInsertItemAfter(command, reference, title);
 }
 void LMainWindow::MenuInsertSeparatorBefore(int command) { LMainMenuInsertSeparatorBefore(command); }
+
+void LMainWindowVisitMenuImages(void (*visit)(int imageId, void* context), void* context) {
+    for (const LMenuTemplateEntry& entry : kHelpMenu)
+        if (entry.imageId > 0) visit(entry.imageId, context);
+}

@@ -172,3 +172,7 @@ private:
     char m_title[300] = "";
     bool m_closing = false;
 };
+
+// Calls visit with every image id of the menus the main window builds itself (the Help
+// menu's web links), so that a check can make sure each picture ships.
+void LMainWindowVisitMenuImages(void (*visit)(int imageId, void* context), void* context);

@@ -59,7 +59,15 @@ void LScrollView::SetFrame(int x, int y, int width, int height) {
     if (!m_window || !m_scrollView) return;
     m_window->MoveControl(m_scrollView->GetControlId(), x, y, width, height);
     double s = GetScale();
-    m_scrollView->SetDocumentSizePoints(std::max(m_contentWidth, width) / s, std::max(m_contentHeight, height) / s);
+    // The document fills what stays visible: a scroller shown for one direction takes
+    // its width from the other, so content that only scrolls up and down does not also
+    // scroll sideways by the scroller's width (and the same the other way round).
+    int bar = int(m_scrollView->GetScrollerWidthPoints() * s);
+    int documentWidth = std::max(m_contentWidth, width), documentHeight = std::max(m_contentHeight, height);
+    bool tall = m_contentHeight > height, wide = m_contentWidth > width;
+    if (tall && !wide) documentWidth = std::max(m_contentWidth, width - bar);
+    if (wide && !tall) documentHeight = std::max(m_contentHeight, height - bar);
+    m_scrollView->SetDocumentSizePoints(documentWidth / s, documentHeight / s);
     m_scrollView->Redraw();
 }
 

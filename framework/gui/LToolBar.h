@@ -133,3 +133,7 @@ private:
     LToolBarPeer* m_peer = nullptr;
     LPopupMenu m_shareMenu;
 };
+
+// Calls visit with every image id the toolbar adds on its own (help, share, catalogue)
+// and the share menu's, so that a check can make sure each picture ships.
+void LToolBarVisitOwnImages(void (*visit)(int imageId, void* context), void* context);

@@ -169,6 +169,9 @@ public:
     void SetListViewSelectionCommand(int id, int command);
     void SetListViewClickCommand(int id, int command);
     void SetListViewDoubleClickCommand(int id, int command);
+    // A list whose header does not sort: a header click sends command with the data
+    // column as its extra detail.
+    void SetListViewHeaderClickCommand(int id, int command);
     int GetListViewFirstSelectedRow(int id) const;
     int GetListViewSelectedRow(int id) const { return GetListViewFirstSelectedRow(id); }
     int GetListViewSelectedCount(int id) const;

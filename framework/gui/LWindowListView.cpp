@@ -130,6 +130,10 @@ void LWindow::SetListViewDoubleClickCommand(int id, int command) {
     if (LListViewControl* list = GetListView(id)) list->setDoubleClickCommand(command);
 }
 
+void LWindow::SetListViewHeaderClickCommand(int id, int command) {
+    if (LListViewControl* list = GetListView(id)) list->setHeaderClickCommand(command);
+}
+
 int LWindow::GetListViewFirstSelectedRow(int id) const {
     LListViewControl* list = GetListView(id);
     return list && list->rowCount() > 0 ? list->FirstSelectedRow() : -1;

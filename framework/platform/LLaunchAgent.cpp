@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/core/LLog.h"
 #include "framework/core/LProcess.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LSystem.h"
@@ -185,9 +187,20 @@ bool LLaunchAgentFileText(bool systemd, const char* program, const char* argumen
 void LLaunchAgentSetSettingsHooks(const LLaunchAgentSettingsHooks& hooks) { gHooks = hooks; }
 
 bool LSystemdUserAvailable() {
+    // Many sessions have no user service manager (containers, minimal desktops): that
+    // is a normal case, told once in the log; systemctl's own complaint is not shown.
+    static std::atomic<bool> told{false};
     char systemctl[kShortTextSize];
-    if (!LFindProgramPath(systemctl, "systemctl")) return false;
-    return RunSystemctl("show-environment") == 0;
+    bool available = false;
+    if (LFindProgramPath(systemctl, "systemctl")) {
+        const char* argv[] = {"systemctl", "--user", "show-environment", nullptr};
+        LLongString ignored;
+        int status = -1;
+        available = LShellCaptureOutput(ignored, argv, &status, true) && status == 0;
+    }
+    if (!available && !told.exchange(true))
+        LLogFormat("No user service manager answers: the engine runs as a process of its own");
+    return available;
 }
 
 bool LLaunchAgentGetPath(char* out) {

@@ -103,6 +103,7 @@ void LRecord::Reset() {
 void LRecord::Clear() {
     link = nullptr;
     index = nullptr;
+    borrowed = nullptr;
     scans = 0;
     id[0] = 0;
     loadedId[0] = 0;
@@ -133,7 +134,40 @@ bool LRecord::SetId(const char* newId) {
 bool LRecord::ReadFile(const char* path) {
     const char* fileName = nullptr;
     LRecordCacheFolder* folder = RecordCacheFolderOfPath(path, fileName);
+    // One look at the folder stands for opening, locking and checking the file: a folder
+    // that is still the settled one of its last full check holds the same files.
+    char folderPath[kShortTextSize];
+    size_t folderLength = size_t(fileName - path);
+    struct stat folderInfo;
+    if (folderLength > 1 && folderLength < sizeof folderPath) {
+        memcpy(folderPath, path, folderLength - 1);
+        folderPath[folderLength - 1] = 0;
+        if (stat(folderPath, &folderInfo) == 0) {
+            if (const LRecordCachedValues* cached =
+                    RecordCacheBorrowTrusted(folder, LRecordFileIdentity::Of(folderInfo), fileName)) {
+                Borrow(cached);
+                return true;
+            }
+        }
+    }
     return ReadLocked(path, folder, fileName, nullptr);
+}
+
+void LRecord::Borrow(const LRecordCachedValues* cached) {
+    FreeValues();
+    borrowed = cached;
+}
+
+void LRecord::Materialize() const {
+    if (!borrowed) return;
+    const LRecordCachedValues* cached = borrowed;
+    borrowed = nullptr;
+    LRecordValue* head = nullptr;
+    LRecordValue* tail = nullptr;
+    RecordCachedValuesCopy(cached, head, tail);
+    RecordCachedValuesRelease(cached);
+    values = head;
+    lastValue = tail;
 }
 
 bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor) {
@@ -141,13 +175,9 @@ bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const cha
     struct stat st;
     if (RecordFileOpenLocked(path, LOCK_SH, fd, st) != LRecordOpenResult::kLocked) return false;
     LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
-    LRecordValue* head = nullptr;
-    LRecordValue* tail = nullptr;
-    if (RecordCacheLoad(folder, fileName, identity, head, tail, cursor)) {
+    if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, identity, cursor)) {
         close(fd);
-        FreeValues();
-        values = head;
-        lastValue = tail;
+        Borrow(cached);
         return true;
     }
     LStringLongTemplate<char>& text = t_fileText;
@@ -163,18 +193,23 @@ bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const cha
 }
 
 bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileName, LRecordCacheFolder* folder,
-                             uint32_t* cursor) {
+                             uint32_t* cursor, LRecordFileIdentity* seen) {
     struct stat st;
     if (fstatat(folderFd, fileName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
-    LRecordValue* head = nullptr;
-    LRecordValue* tail = nullptr;
-    if (RecordCacheLoad(folder, fileName, LRecordFileIdentity::Of(st), head, tail, cursor)) {
-        FreeValues();
-        values = head;
-        lastValue = tail;
+    LRecordFileIdentity identity = LRecordFileIdentity::Of(st);
+    if (seen) *seen = identity;
+    if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, identity, cursor)) {
+        Borrow(cached);
         return true;
     }
     return ReadLocked(path, folder, fileName, cursor);
+}
+
+bool LRecord::BorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file) {
+    const LRecordCachedValues* cached = RecordCacheBorrowListed(folder, file);
+    if (!cached) return false;
+    Borrow(cached);
+    return true;
 }
 
 void LRecord::SetIds(const char* newId, const char* newLoadedId) {
@@ -183,6 +218,8 @@ void LRecord::SetIds(const char* newId, const char* newLoadedId) {
 }
 
 void LRecord::FreeValues() {
+    RecordCachedValuesRelease(borrowed);
+    borrowed = nullptr;
     LRecordValueListFree(values);
     values = nullptr;
     lastValue = nullptr;
@@ -192,6 +229,7 @@ void LRecord::FreeValues() {
 }
 
 void LRecord::AppendValue(LRecordValue* value) {
+    Materialize();
     value->next = nullptr;
     if (lastValue)
         lastValue->next = value;
@@ -202,6 +240,7 @@ void LRecord::AppendValue(LRecordValue* value) {
 
 LRecordValue* LRecord::FindValue(const char* name) const {
     if (!name) return nullptr;
+    Materialize();
     size_t length = strlen(name);
     // Stored names are cut to 63 bytes, so a longer name is never found.
     if (length >= kRecordValueNameSize) return nullptr;
@@ -222,11 +261,22 @@ LRecordValue* LRecord::FindValue(const char* name) const {
     return index->Find(name, length);
 }
 
-const char* LRecord::LiveText(const char* name, bool& binary) const {
+const char* LRecord::LiveText(const char* name, bool& binary, uint64_t* length) const {
     binary = false;
+    if (borrowed) {
+        // Cached values are all live text.
+        if (!name) return nullptr;
+        size_t nameLength = strlen(name);
+        if (nameLength >= kRecordValueNameSize) return nullptr;
+        uint64_t textLength = 0;
+        const char* text = RecordCachedValuesFind(borrowed, name, nameLength, textLength);
+        if (length) *length = textLength;
+        return text;
+    }
     LRecordValue* v = FindValue(name);
     if (!v || v->deleted) return nullptr;
     binary = v->isBinary;
+    if (length) *length = v->text.GetLength();
     return v->isBinary ? nullptr : v->text.GetText();
 }
 

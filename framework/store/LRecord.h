@@ -11,6 +11,8 @@
 struct LRecordValue;
 struct LRecordValueIndex;
 struct LRecordCacheFolder;
+struct LRecordCachedValues;
+struct LRecordListedFile;
 class LRecordLink;
 
 class LRecord {
@@ -31,21 +33,27 @@ public:
     // A new id (not empty, different): the next save moves the file to it. False, with
     // a log line, for an id too long for a record file name.
     bool SetId(const char* newId);
-    // Reads any file of the record format under a shared lock; does not bind.
+    // Reads any file of the record format under a shared lock; does not bind. A file of a
+    // table folder that is still the settled folder of its last full check is taken from
+    // the process's record cache without opening it.
     bool ReadFile(const char* path);
     // The same, but a file that is still the one this process read before is taken from
     // the process's record cache without opening it (a walk of a table). The file is
     // looked at as fileName in the open folder folderFd, which must be path's folder,
     // and folder is that folder's cache; cursor is the walk's place in it.
+    // seen (may be null) gets the identity of the file that was looked at.
     bool ReadFileCached(const char* path, int folderFd, const char* fileName, LRecordCacheFolder* folder,
-                        uint32_t* cursor);
+                        uint32_t* cursor, struct LRecordFileIdentity* seen = nullptr);
 
     bool IsBound() const { return link != nullptr; }
     bool IsDirty() const { return dirty; }
     const char* GetId() const { return id; }
     const char* GetLoadedId() const { return loadedId; }
     LRecordLink* GetLink() const { return link; }
-    LRecordValue* GetValues() const { return values; }
+    LRecordValue* GetValues() const {
+        Materialize();
+        return values;
+    }
 
     // Writers: the record becomes dirty only when something changed.
     void SetString(const char* name, const char* text);
@@ -84,14 +92,25 @@ private:
     void FreeValues();
     void AppendValue(LRecordValue* value);
     bool ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor);
-    // The text of a live text value, or null.
-    const char* LiveText(const char* name, bool& binary) const;
+    // Takes the cached values of a file a trusted folder listing holds; false when the
+    // cache no longer has them.
+    bool BorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file);
+    // Shares cached values instead of holding a list (the values are freed first).
+    void Borrow(const LRecordCachedValues* cached);
+    // Turns borrowed values into the record's own list, before anything looks at or
+    // changes single values.
+    void Materialize() const;
+    // The text of a live text value and its length, or null.
+    const char* LiveText(const char* name, bool& binary, uint64_t* length = nullptr) const;
 
     LRecordLink* link = nullptr;
     char id[kShortTextSize] = {};
     char loadedId[kShortTextSize] = {};
-    LRecordValue* values = nullptr;
-    LRecordValue* lastValue = nullptr;
+    // A record read from the cache only borrows its values until something needs them as
+    // a list: most records of a walk are only looked at.
+    mutable const LRecordCachedValues* borrowed = nullptr;
+    mutable LRecordValue* values = nullptr;
+    mutable LRecordValue* lastValue = nullptr;
     mutable LRecordValueIndex* index = nullptr;
     // Lookups answered by scanning since the values were loaded.
     mutable uint8_t scans = 0;

@@ -63,6 +63,7 @@ void LRecord::CopyValuesFrom(const LRecord& other) {
         dirty = true;
         return;
     }
+    other.Materialize();
     FreeValues();
     for (const LRecordValue* v = other.values; v; v = v->next) {
         if (v->deleted) continue;
@@ -89,11 +90,11 @@ void LRecord::GetString(const char* name, const char* defaultText, char* out) co
 
 void LRecord::GetLongString(const char* name, const char* defaultText, LStringLongTemplate<char>& out) const {
     bool binary;
-    LRecordValue* v = FindValue(name);
-    const char* text = LiveText(name, binary);
+    uint64_t length = 0;
+    const char* text = LiveText(name, binary, &length);
     if (text) {
         out.SetText("");
-        out.Append(text, v->text.GetLength());
+        out.Append(text, length);
     } else if (binary) {
         out.Empty();
     } else {
@@ -132,6 +133,8 @@ double LRecord::GetDoubleOr(const char* name, double defaultValue) const {
 }
 
 bool LRecord::HasValue(const char* name) const {
+    bool binary;
+    if (borrowed) return LiveText(name, binary) != nullptr;
     LRecordValue* v = FindValue(name);
     return v && !v->deleted;
 }

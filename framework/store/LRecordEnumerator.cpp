@@ -1,6 +1,7 @@
 #include "framework/store/LRecordEnumerator.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -12,9 +13,16 @@
 #include "framework/store/LRecordTableLink.h"
 
 LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record) : table(owner) {
-    folder.Open(table.GetPath(), "*.dat");
     folderFd = open(table.GetPath(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     cache = RecordCacheFolderOf(table.GetPath());
+    struct stat st;
+    if (folderFd >= 0 && fstat(folderFd, &st) == 0) {
+        folderIdentity = LRecordFileIdentity::Of(st);
+        checkNs = RecordWallClockNs();
+        listing = RecordCacheTrustedListing(cache, folderIdentity);
+        if (!listing) seen = std::make_shared<LRecordFolderListing>();
+    }
+    if (!listing) folder.Open(table.GetPath(), "*.dat");
     cursor = kRecordCacheStart;
     folderLength = strlen(table.GetPath());
     record.Bind(new LRecordTableLink(table));
@@ -30,6 +38,10 @@ void LRecordEnumerator::Next(LRecord& record) {
         if (!record.GetLink()->Save(record))
             RecordStoreLog(1, "Record \"%s\" of %s could not be saved during a walk", record.GetId(), table.GetPath());
     }
+    if (listing) {
+        if (!NextListed(record)) record.Reset();
+        return;
+    }
     while (folder.IsOpen()) {
         record.FreeValues();
         char id[kShortTextSize];
@@ -38,16 +50,50 @@ void LRecordEnumerator::Next(LRecord& record) {
         folder.NextAccepted();
         if (!taken) continue;
         char file[kShortTextSize];
-        memcpy(file, table.GetPath(), folderLength);
-        file[folderLength] = '/';
-        strcpy(file + folderLength + 1, fileName);
-        bool read = folderFd >= 0 ? record.ReadFileCached(file, folderFd, fileName, cache, &cursor) : record.ReadFile(file);
+        LoadPath(file, fileName);
+        LRecordFileIdentity identity;
+        bool read = folderFd >= 0 ? record.ReadFileCached(file, folderFd, fileName, cache, &cursor, &identity)
+                                  : record.ReadFile(file);
         if (read) {
+            if (seen) seen->push_back({fileName, id, identity, cursor});
             record.SetIds(id, id);
             return;
         }
+        // A file that stayed locked or went away: this check does not know the folder.
+        seen.reset();
+    }
+    // Only a walk that saw the whole folder knows what it holds.
+    if (seen) {
+        RecordCachePublishListing(cache, folderIdentity, checkNs, std::move(seen));
+        seen.reset();
     }
     record.Reset();
+}
+
+bool LRecordEnumerator::NextListed(LRecord& record) {
+    while (listed < listing->size()) {
+        const LRecordListedFile& file = (*listing)[listed++];
+        record.FreeValues();
+        bool read = record.BorrowListed(cache, file);
+        if (!read) {
+            // Not held in memory (the cache was full, or the file was too fresh when
+            // read): the folder is unchanged, so the file is still there to read.
+            char path[kShortTextSize];
+            LoadPath(path, file.fileName.c_str());
+            read = record.ReadFileCached(path, folderFd, file.fileName.c_str(), cache, nullptr);
+        }
+        if (read) {
+            record.SetIds(file.id.c_str(), file.id.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+void LRecordEnumerator::LoadPath(char* file, const char* fileName) const {
+    memcpy(file, table.GetPath(), folderLength);
+    file[folderLength] = '/';
+    strcpy(file + folderLength + 1, fileName);
 }
 
 bool LRecordEnumerator::TakeEntry(char* id, char* fileName) const {

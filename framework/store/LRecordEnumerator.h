@@ -1,10 +1,14 @@
 #pragma once
 // Walks the record files of one table in the folder's own order, loading each into the
-// caller's record. One thread at a time. The caller loops while its record is bound; a
+// caller's record. A folder unchanged and settled since the last full check is walked
+// from that check's listing and the cached values, without reading the folder or
+// looking at its files; any other walk is a full check. One thread at a time. The caller loops while its record is bound; a
 // record it changes during the walk is saved by the next step.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LDirectoryIterator.h"
 
@@ -31,9 +35,20 @@ private:
     // names no record the table could hold.
     bool TakeEntry(char* id, char* fileName) const;
 
+    // Loads the next file of the trusted listing; false at its end.
+    bool NextListed(LRecord& record);
+    void LoadPath(char* file, const char* fileName) const;
+
     // The table folder, so that each record file is looked at by its name alone.
     int folderFd = -1;
     LRecordCacheFolder* cache = nullptr;
     uint32_t cursor = 0;
     size_t folderLength = 0;
+    // The folder as it was before its entries were read, and when.
+    LRecordFileIdentity folderIdentity;
+    int64_t checkNs = 0;
+    // Walking a trusted listing, or making the listing of a full check.
+    std::shared_ptr<const LRecordFolderListing> listing;
+    size_t listed = 0;
+    std::shared_ptr<LRecordFolderListing> seen;
 };

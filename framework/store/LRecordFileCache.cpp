@@ -2,17 +2,26 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <deque>
-#include <memory>
 #include <mutex>
-#include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include <cstring>
 
 #include "framework/store/LRecordValue.h"
+
+// The values one after the other: name length, name, NUL, text length, text, NUL
+// (lengths as 4 bytes), so a reader gets C texts straight out of the block; and an
+// open-addressing table of where each name starts.
+struct LRecordCachedValues {
+    mutable std::atomic<uint32_t> refs{1};
+    uint32_t mask = 0;
+    uint64_t size = 0;
+    std::unique_ptr<char[]> block;
+    std::unique_ptr<uint32_t[]> slots;  // offset + 1 of a value; 0 empty
+};
 
 namespace {
 // File times advance in clock ticks of the kernel (a few milliseconds); a file changed
@@ -24,15 +33,15 @@ constexpr uint64_t kEntryOverhead = 160;
 
 constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
 
-// The values of a record one after the other: name length, name, text length, text
-// (lengths as 4 bytes), so loading is copying.
 struct Entry {
     std::string name;
     LRecordFileIdentity identity;
-    LStringLongTemplate<char> flat;
+    const LRecordCachedValues* values = nullptr;
     // The entry a walk of the folder met after this one last time: the next walk looks
     // there first, whatever order the entries were stored in.
     uint32_t walkNext = kNoEntry;
+    // The folder listing that saw this very entry (its generation); 0 for none.
+    uint32_t listed = 0;
     bool used = false;
 };
 
@@ -41,20 +50,115 @@ struct NameHash {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 
-void PutLength(LStringLongTemplate<char>& out, uint64_t n) {
-    uint32_t length = uint32_t(n);
-    out.Append(reinterpret_cast<const char*>(&length), sizeof length);
+uint32_t NameHashOf(const char* name, size_t length) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < length; i++) h = (h ^ uint8_t(name[i])) * 16777619u;
+    return h;
 }
 
-uint32_t TakeLength(const char*& p) {
+void PutLength(char*& p, uint64_t n) {
+    uint32_t length = uint32_t(n);
+    memcpy(p, &length, sizeof length);
+    p += sizeof length;
+}
+
+uint32_t LengthAt(const char* p) {
     uint32_t length;
     memcpy(&length, p, sizeof length);
-    p += sizeof length;
     return length;
 }
 
-uint64_t CostOf(const Entry& entry) { return entry.name.size() + entry.flat.GetLength() + kEntryOverhead; }
+uint64_t CostOf(const Entry& entry) {
+    const LRecordCachedValues* v = entry.values;
+    return entry.name.size() + (v ? v->size + (uint64_t(v->mask) + 1) * sizeof(uint32_t) : 0) + kEntryOverhead;
+}
+
+// Null for values the cache does not keep (binary ones, texts beyond 4-byte lengths).
+LRecordCachedValues* MakeValues(const LRecordValue* values) {
+    uint64_t total = 0;
+    uint32_t count = 0;
+    for (const LRecordValue* v = values; v; v = v->next) {
+        if (v->isBinary || v->text.GetLength() > 0xFFFFFFF0ull) return nullptr;
+        total += 2 * sizeof(uint32_t) + strlen(v->name) + v->text.GetLength() + 2;
+        count++;
+    }
+    if (total > 0xFFFFFFF0ull) return nullptr;
+    auto* made = new LRecordCachedValues;
+    made->size = total;
+    made->block.reset(new char[total ? total : 1]);
+    uint32_t tableSize = 4;
+    while (tableSize < count * 2) tableSize *= 2;
+    made->mask = tableSize - 1;
+    made->slots.reset(new uint32_t[tableSize]());
+    char* p = made->block.get();
+    for (const LRecordValue* v = values; v; v = v->next) {
+        size_t nameLength = strlen(v->name);
+        uint32_t offset = uint32_t(p - made->block.get());
+        PutLength(p, nameLength);
+        memcpy(p, v->name, nameLength + 1);
+        p += nameLength + 1;
+        PutLength(p, v->text.GetLength());
+        if (v->text.GetLength()) memcpy(p, v->text.GetText(), v->text.GetLength());
+        p += v->text.GetLength();
+        *p++ = 0;
+        // The first value of a name wins, as in a scan of the record's list.
+        for (uint32_t i = NameHashOf(v->name, nameLength) & made->mask;; i = (i + 1) & made->mask) {
+            uint32_t at = made->slots[i];
+            if (!at) {
+                made->slots[i] = offset + 1;
+                break;
+            }
+            const char* other = made->block.get() + at - 1;
+            if (LengthAt(other) == nameLength && memcmp(other + sizeof(uint32_t), v->name, nameLength) == 0) break;
+        }
+    }
+    return made;
+}
 }  // namespace
+
+void RecordCachedValuesRetain(const LRecordCachedValues* values) {
+    if (values) values->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RecordCachedValuesRelease(const LRecordCachedValues* values) {
+    if (values && values->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete values;
+}
+
+const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char* name, size_t nameLength,
+                                   uint64_t& textLength) {
+    const char* block = values->block.get();
+    for (uint32_t i = NameHashOf(name, nameLength) & values->mask;; i = (i + 1) & values->mask) {
+        uint32_t at = values->slots[i];
+        if (!at) return nullptr;
+        const char* p = block + at - 1;
+        if (LengthAt(p) == nameLength && memcmp(p + sizeof(uint32_t), name, nameLength) == 0) {
+            p += sizeof(uint32_t) + nameLength + 1;
+            textLength = LengthAt(p);
+            return p + sizeof(uint32_t);
+        }
+    }
+}
+
+void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& head, LRecordValue*& tail) {
+    const char* p = values->block.get();
+    const char* end = p + values->size;
+    while (p < end) {
+        LRecordValue* value = LRecordValueAcquire();
+        uint32_t nameLength = LengthAt(p);
+        p += sizeof(uint32_t);
+        memcpy(value->name, p, nameLength + 1);
+        p += nameLength + 1;
+        uint32_t textLength = LengthAt(p);
+        p += sizeof(uint32_t);
+        value->text.Append(p, textLength);
+        p += textLength + 1;
+        if (tail)
+            tail->next = value;
+        else
+            head = value;
+        tail = value;
+    }
+}
 
 struct LRecordCacheFolder {
     // A deque never moves its entries, so growing it leaves no position stale.
@@ -62,6 +166,10 @@ struct LRecordCacheFolder {
     std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> byName;
     std::vector<uint32_t> freeSlots;
     uint32_t walkFirst = kNoEntry;
+    // The last full check of a settled folder: its identity then and what it held.
+    LRecordFileIdentity listedIdentity;
+    std::shared_ptr<const LRecordFolderListing> listing;
+    uint32_t generation = 0;
 };
 
 namespace {
@@ -99,6 +207,19 @@ Entry* FindEntry(LRecordCacheFolder& folder, std::string_view fileName, uint32_t
     return &folder.entries[slot];
 }
 
+// The entry of a listed file when it still holds what the listing saw. Under the lock.
+Entry* FindListed(LRecordCacheFolder& folder, const LRecordListedFile& file) {
+    Entry* entry = nullptr;
+    if (file.slot < folder.entries.size() && folder.entries[file.slot].used &&
+        folder.entries[file.slot].name == file.fileName) {
+        entry = &folder.entries[file.slot];
+    } else {
+        auto found = folder.byName.find(std::string_view(file.fileName));
+        if (found != folder.byName.end()) entry = &folder.entries[found->second];
+    }
+    return entry && entry->identity == file.identity ? entry : nullptr;
+}
+
 // Remembers that a walk met slot right after its cursor.
 void LinkWalk(LRecordCacheFolder& folder, const uint32_t* cursor, uint32_t slot) {
     if (!cursor) return;
@@ -113,8 +234,10 @@ void DropEntry(Cache& cache, LRecordCacheFolder& folder, uint32_t slot) {
     cache.bytes -= CostOf(entry);
     folder.byName.erase(entry.name);
     entry.name.clear();
-    entry.flat = LStringLongTemplate<char>();
+    RecordCachedValuesRelease(entry.values);
+    entry.values = nullptr;
     entry.used = false;
+    entry.listed = 0;
     folder.freeSlots.push_back(slot);
 }
 }  // namespace
@@ -157,82 +280,68 @@ LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileN
         return RecordCacheFolderOf("");
     }
     fileName = slash + 1;
-    std::string folder(path, size_t(slash - path));
-    return RecordCacheFolderOf(folder.c_str());
+    Cache& cache = TheCache();
+    std::string_view folder(path, size_t(slash - path));
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        auto found = cache.folders.find(folder);
+        if (found != cache.folders.end()) return found->second.get();
+    }
+    return RecordCacheFolderOf(std::string(folder).c_str());
 }
 
-bool RecordCacheLoad(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
-                     LRecordValue*& head, LRecordValue*& tail, uint32_t* cursor) {
+const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
+                                             const LRecordFileIdentity& identity, uint32_t* cursor) {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     uint32_t slot = 0;
     Entry* entry = FindEntry(*folder, fileName, cursor, slot);
-    if (!entry) return false;
+    if (!entry) return nullptr;
     if (cursor) *cursor = slot;
     if (!(entry->identity == identity)) {
         DropEntry(cache, *folder, slot);
-        return false;
+        return nullptr;
     }
-    const char* p = entry->flat.GetText();
-    const char* end = p + entry->flat.GetLength();
-    while (p < end) {
-        LRecordValue* value = LRecordValueAcquire();
-        uint32_t nameLength = TakeLength(p);
-        memcpy(value->name, p, nameLength);
-        value->name[nameLength] = 0;
-        p += nameLength;
-        uint32_t textLength = TakeLength(p);
-        value->text.Append(p, textLength);
-        p += textLength;
-        if (tail)
-            tail->next = value;
-        else
-            head = value;
-        tail = value;
-    }
-    return true;
+    RecordCachedValuesRetain(entry->values);
+    return entry->values;
 }
 
 void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
                       int64_t readNs, const LRecordValue* values, uint32_t* cursor) {
     if (!identity.SettledAt(readNs)) return;
     Cache& cache = TheCache();
-    // Values too long for a 4-byte length are left to the file.
-    uint64_t total = 1;
-    for (const LRecordValue* v = values; v; v = v->next) {
-        if (v->isBinary || v->text.GetLength() > 0xFFFFFFFFull) return;
-        total += 2 * sizeof(uint32_t) + strlen(v->name) + v->text.GetLength();
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        if (!cache.budget) return;
     }
-    LStringLongTemplate<char> flat;
-    flat.Reserve(total);
-    for (const LRecordValue* v = values; v; v = v->next) {
-        size_t nameLength = strlen(v->name);
-        PutLength(flat, nameLength);
-        flat.Append(v->name, nameLength);
-        PutLength(flat, v->text.GetLength());
-        flat.Append(v->text.GetText(), v->text.GetLength());
-    }
-    if (!flat.data) flat.SetText("");
+    LRecordCachedValues* made = MakeValues(values);
+    if (!made) return;
     size_t nameLength = strlen(fileName);
     std::lock_guard<std::mutex> guard(cache.lock);
     uint32_t slot = 0;
-    uint64_t cost = nameLength + flat.GetLength() + kEntryOverhead;
+    uint64_t cost = nameLength + made->size + (uint64_t(made->mask) + 1) * sizeof(uint32_t) + kEntryOverhead;
     if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot)) {
         cache.bytes -= CostOf(*existing);
         if (cache.bytes + cost > cache.budget) {
             cache.bytes += CostOf(*existing);
             DropEntry(cache, *folder, slot);
+            RecordCachedValuesRelease(made);
             return;
         }
         existing->identity = identity;
-        existing->flat = static_cast<LStringLongTemplate<char>&&>(flat);
+        RecordCachedValuesRelease(existing->values);
+        existing->values = made;
+        existing->listed = 0;
         cache.bytes += cost;
         if (cursor) *cursor = slot;
         return;
     }
     // A full cache keeps what it has: a table larger than the budget is then partly
     // served from memory instead of evicting itself on every walk.
-    if (cache.bytes + cost > cache.budget) return;
+    if (cache.bytes + cost > cache.budget) {
+        RecordCachedValuesRelease(made);
+        return;
+    }
     if (!folder->freeSlots.empty()) {
         slot = folder->freeSlots.back();
         folder->freeSlots.pop_back();
@@ -243,8 +352,9 @@ void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LR
     Entry& entry = folder->entries[slot];
     entry.name.assign(fileName, nameLength);
     entry.identity = identity;
-    entry.flat = static_cast<LStringLongTemplate<char>&&>(flat);
+    entry.values = made;
     entry.used = true;
+    entry.listed = 0;
     entry.walkNext = kNoEntry;
     folder->byName.emplace(entry.name, slot);
     LinkWalk(*folder, cursor, slot);
@@ -264,13 +374,64 @@ void RecordCacheForget(const char* path) {
 void RecordCacheSetBudget(uint64_t bytes) {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
-    // Folders stay (walks may hold them); their entries go.
+    // Folders stay (walks may hold them); their entries and listings go.
     for (auto& [path, folder] : cache.folders) {
+        for (Entry& entry : folder->entries) RecordCachedValuesRelease(entry.values);
         folder->entries.clear();
         folder->byName.clear();
         folder->freeSlots.clear();
         folder->walkFirst = kNoEntry;
+        folder->listing.reset();
+        folder->listedIdentity = LRecordFileIdentity();
     }
     cache.bytes = 0;
     cache.budget = bytes;
+}
+
+std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCacheFolder* folder,
+                                                                      const LRecordFileIdentity& folderIdentity) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (folder->listing && folder->listedIdentity == folderIdentity) return folder->listing;
+    return nullptr;
+}
+
+void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                               std::shared_ptr<const LRecordFolderListing> listing) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    // A folder changed within the clock step of the check may change again under the
+    // same times: it is checked file by file until a check finds it settled.
+    if (!cache.budget || !folderIdentity.SettledAt(checkNs)) {
+        folder->listing.reset();
+        return;
+    }
+    folder->listedIdentity = folderIdentity;
+    folder->listing = std::move(listing);
+    folder->generation++;
+    if (!folder->generation) folder->generation = 1;
+    for (const LRecordListedFile& file : *folder->listing)
+        if (Entry* entry = FindListed(*folder, file)) entry->listed = folder->generation;
+}
+
+const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    Entry* entry = FindListed(*folder, file);
+    if (!entry) return nullptr;
+    RecordCachedValuesRetain(entry->values);
+    return entry->values;
+}
+
+const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
+                                                    const LRecordFileIdentity& folderIdentity, const char* fileName) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (!folder->listing || !(folder->listedIdentity == folderIdentity)) return nullptr;
+    auto found = folder->byName.find(std::string_view(fileName));
+    if (found == folder->byName.end()) return nullptr;
+    Entry& entry = folder->entries[found->second];
+    if (entry.listed != folder->generation) return nullptr;
+    RecordCachedValuesRetain(entry.values);
+    return entry.values;
 }

@@ -1,15 +1,24 @@
 #pragma once
-// A per-process cache of record file texts, so that walking a table again reads only
+// A per-process cache of record file values, so that walking a table again reads only
 // the files that changed. An entry is keyed by the file's folder and name and trusted
 // only while the file there is still the very file it was read from: same device, inode,
 // size, modification and change time. Saves never write a record in place (they rename
 // a new file over it), so a changed record is always a new inode; and an entry is only
 // kept for a file whose modification time was already well in the past when it was
 // read, so a later file that reuses the inode number cannot carry the same times.
+//
+// The same holds one level up: every save, new record and delete changes the table
+// folder itself, so a folder whose identity is still the settled one seen at the last
+// full check holds exactly the files seen then, and a walk uses that listing without
+// reading the folder or looking at a single file.
 // Any thread.
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/core/LStringLongTemplate.h"
 
@@ -32,6 +41,19 @@ struct LRecordFileIdentity {
 // The wall clock in nanoseconds (file times are wall-clock times).
 int64_t RecordWallClockNs();
 
+// The values of one record file as the cache keeps them: one block that nobody changes
+// once it is made, shared by the cache and by the records reading it, with a table of
+// its names. Freed by the last holder.
+struct LRecordCachedValues;
+void RecordCachedValuesRetain(const LRecordCachedValues* values);
+void RecordCachedValuesRelease(const LRecordCachedValues* values);
+// The text of the first value of that name (NUL-terminated) and its length; null when
+// the record has no such value.
+const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char* name, size_t nameLength,
+                                   uint64_t& textLength);
+// Appends clean copies of every value after tail.
+void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& head, LRecordValue*& tail);
+
 // One table folder's part of the cache, found once by the folder's path and valid for
 // the life of the process. Entries are kept by file name, in the order they were first
 // stored, so a walk that goes through the folder in the same order finds each one
@@ -42,11 +64,11 @@ LRecordCacheFolder* RecordCacheFolderOf(const char* folder);
 // Where a walk is in a folder's entries (the last one it found); start at kRecordCacheStart.
 constexpr uint32_t kRecordCacheStart = 0xFFFFFFFFu;
 
-// Appends clean copies of the cached values of fileName after tail when the entry was
-// read from the file with that identity; false (nothing appended) otherwise. cursor
-// (may be null) is a walk's position: looked at first, moved to the entry.
-bool RecordCacheLoad(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
-                     LRecordValue*& head, LRecordValue*& tail, uint32_t* cursor = nullptr);
+// The cached values of fileName (retained: the caller releases them) when the entry was
+// read from the file with that identity; null otherwise. cursor (may be null) is a
+// walk's position: looked at first, moved to the entry.
+const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
+                                             const LRecordFileIdentity& identity, uint32_t* cursor = nullptr);
 // Keeps the values parsed from fileName's file with that identity (already decoded, so
 // a hit costs no decoding), when the file was settled at readNs (the time taken after
 // the file was read and closed) and the cache has room.
@@ -56,5 +78,31 @@ void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LR
 void RecordCacheForget(const char* path);
 // Splits a record file's path into its folder's cache and the file name within it.
 LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileName);
-// Bytes of text the cache keeps at most (0 turns it off); drops every entry.
+// Bytes of text the cache keeps at most (0 turns it off); drops every entry and listing.
 void RecordCacheSetBudget(uint64_t bytes);
+
+// One record file of a folder as a full check saw it.
+struct LRecordListedFile {
+    std::string fileName;
+    std::string id;
+    LRecordFileIdentity identity;
+    // Where its entry was (a hint: checked by name and identity).
+    uint32_t slot = kRecordCacheStart;
+};
+using LRecordFolderListing = std::vector<LRecordListedFile>;
+
+// The listing of the last full check while the folder's identity is still the one
+// recorded then, and that identity was settled when it was recorded; null otherwise
+// (the folder must be checked file by file).
+std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCacheFolder* folder,
+                                                                      const LRecordFileIdentity& folderIdentity);
+// Records what a full check found: folderIdentity is the folder's as it was looked at
+// before its entries were read, at checkNs. A folder not settled then is not trusted.
+void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                               std::shared_ptr<const LRecordFolderListing> listing);
+// The cached values (retained) of a listed file, or null when they are not held.
+const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file);
+// The cached values (retained) of fileName when the folder's identity is the trusted one
+// and the entry is the one its listing saw; null otherwise (read the file).
+const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
+                                                    const LRecordFileIdentity& folderIdentity, const char* fileName);

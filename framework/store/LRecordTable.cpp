@@ -154,6 +154,7 @@ bool LRecordTable::ReadRecord(const char* id, LRecord& record) const {
 }
 
 bool LRecordTable::WriteRecord(LRecord& record) const {
+    record.Materialize();
     bool saved = record.id[0] ? SaveNamed(record) : SaveNew(record);
     if (saved) {
         ClearMarks(record.values);
@@ -234,8 +235,10 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
     LStringLongTemplate<char> text;
     char temp[kShortTextSize];
     for (int attempt = 0; attempt < kSaveAttempts; attempt++) {
+        struct stat locked;
+        locked.st_size = -1;
         if (fd < 0) {
-            LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd);
+            LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd, locked);
             if (opened == LRecordOpenResult::kMissing) {
                 LRecordSerialise(record.values, text);
                 if (!RecordTempWrite(path, text, temp)) break;
@@ -259,7 +262,8 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
             }
         }
         LStringLongTemplate<char> current;
-        bool ok = RecordFileReadAll(fd, current);
+        bool ok = locked.st_size >= 0 ? RecordFileReadAll(fd, current, uint64_t(locked.st_size))
+                                      : RecordFileReadAll(fd, current);
         if (ok) {
             LRecordValue* fileValues = nullptr;
             LRecordParseText(current.GetText(), fileValues, nullptr);
@@ -313,7 +317,9 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
     char temp[kShortTextSize];
     for (int attempt = 0; attempt < kSaveAttempts; attempt++) {
         int fd = -1;
-        LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd);
+        // The status the lock check took gives the size: the file is not asked again.
+        struct stat locked;
+        LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd, locked);
         if (opened == LRecordOpenResult::kLockTimeout || opened == LRecordOpenResult::kFailed) {
             RecordStoreLog(1, "Record %s could not be locked for an update", file);
             return false;
@@ -322,7 +328,7 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         fresh.SetIds(id, id);
         if (opened == LRecordOpenResult::kLocked) {
             LStringLongTemplate<char> current;
-            if (!RecordFileReadAll(fd, current)) {
+            if (!RecordFileReadAll(fd, current, uint64_t(locked.st_size))) {
                 close(fd);
                 return false;
             }

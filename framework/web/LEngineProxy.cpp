@@ -25,12 +25,16 @@ bool LEngineProxy::HasSocket() { return socketFd.load() >= 0; }
 bool LEngineProxy::Connect() {
     if (connected.load()) return true;
     int fd = LNamedPipe::Connect(pipe.GetText());
+    bool startTried = false;
     if (fd < 0 && startEngine) {
         startEngine();
+        startTried = true;
         fd = LNamedPipe::Connect(pipe.GetText());
     }
     if (fd < 0) {
-        LLogFormatError("バックグラウンド　サービスが開始できません!");
+        // A link that only looks for a running engine finds none while web access is
+        // off: that is normal. Only a start that was tried and failed is an error.
+        if (startTried) LLogFormatError("バックグラウンド　サービスが開始できません!");
         return false;
     }
     {

@@ -6,8 +6,15 @@ class LWebResponse;
 
 // The check of the application's pages: a session whose account ("user") exists, is
 // enabled and may open the business of the session ("profile"). Otherwise the session
-// is ended, the reply is the redirect to "logon" and the result false.
+// is ended, the reply is the redirect to "logon" and the result false. A session that
+// has chosen no business yet is kept and sent to "chooseprofile": it never falls back
+// to the shared business.
 bool WebCheckLogin(LWebResponse& page);
+// The check of the business choice itself: a session of an existing, enabled account.
+bool WebCheckAccount(LWebResponse& page);
+// The connection's check before a handler of the given LWebAccessLevel runs; on refusal
+// the answer (a redirect) has gone out and the handler must not run.
+bool WebPassAccessGate(LWebRequest& request, int access);
 // The account of the session's "user" has "Administrator" set.
 bool WebIsAdministrator(LWebRequest& request);
 // The account of the session's "user" is view only (its changes are refused).
@@ -16,6 +23,9 @@ bool WebIsViewOnly(LWebRequest& request);
 // (return addresses "logon" unless the request has its own) and returns false.
 bool WebRequireSession(LWebRequest& request);
 void WebWriteSessionExpired(LWebRequest& request);
+// The 404 of a document or record that does not exist (or no longer does), as a page of
+// the site that leads back to the main page, never as an empty document.
+void WebWriteMissingRecord(LWebRequest& request);
 void WebDialogSetReturnUrls(LWebRequest& request, const char* onok, const char* oncancel);
 // The company name of the session's business ("Name" of "Company" in its "Misc").
 void WebSessionCompanyName(LWebRequest& request, char* out260);

@@ -1,5 +1,7 @@
 #include "framework/web/LWebConnection.h"
 
+#include "framework/web/LWebAccess.h"
+
 #include <sys/socket.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "framework/net/LSocketFd.h"
 #include "framework/net/LSocketReadLine.h"
 #include "framework/net/LWebParseQueryString.h"
+#include "framework/web/LWebAccess.h"
 #include "framework/web/LWebBodyBudget.h"
 #include "framework/web/LWebConnectionCaps.h"
 #include "framework/web/LWebHost.h"
@@ -261,7 +264,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
         }
         // A body the handler does not read would be taken for the next request.
         if (!readBody && contentLength > 0) request.keepAlive = false;
-        entry->handler(request);
+        if (WebPassAccessGate(request, entry->access)) entry->handler(request);
         LThreadSetName("WEBC");
         return request.keepAlive;
     }

@@ -10,12 +10,22 @@
 
 LWebListener::LWebListener() { webRoot[0] = 0; }
 
-LWebListener::~LWebListener() { Shutdown(); }
+LWebListener::~LWebListener() {
+    // Threads that did not stop still use this object: it must outlive them.
+    if (!Shutdown()) connections.StopAll();
+}
 
-void LWebListener::Shutdown() {
+bool LWebListener::Shutdown() {
     connections.SignalStopAll();
     Stop();
+    for (unsigned waited = 0; connections.Count() > 0 && waited < shutdownWaitMs; waited += 10) usleep(10000);
+    if (connections.Count() > 0) {
+        stuck = true;
+        LWebLogFormat(kWebLogError, "Web サーバーの接続%d件が停止しませんでした。", int(connections.Count()));
+        return false;
+    }
     connections.StopAll();
+    return true;
 }
 
 void LWebListener::OnAccept(int* holder) {

@@ -14,6 +14,9 @@
 
 constexpr uint16_t kWebDefaultPort = 1096;
 constexpr int kWebConnectionPriority = 20;
+// How long stopping the server waits for connection threads: the engine must end well
+// within the ten seconds a system stop allows before it kills.
+constexpr unsigned kWebShutdownWaitMs = 7000;
 // The engine message that tells the applications the web server listens.
 constexpr int kWebEngineMessageListening = 0x1000013;
 
@@ -22,9 +25,15 @@ public:
     LWebListener();
     ~LWebListener() override;
 
-    // Signals every connection, stops the listener and waits for it, then stops, waits
-    // for and deletes every connection thread.
-    void Shutdown();
+    // Signals every connection, stops the listener and waits for it, then waits for the
+    // connection threads at most shutdownWaitMs and deletes them. False when some are
+    // still running then (a handler that does not look at its stop request): they stay
+    // listed, and the caller ends the process; every record save is a rename, so no
+    // record is left torn.
+    bool Shutdown();
+    // True once a Shutdown gave up waiting.
+    std::atomic<bool> stuck{false};
+    unsigned shutdownWaitMs = kWebShutdownWaitMs;
     size_t ConnectionCount() { return connections.Count(); }
 
     char webRoot[kShortTextSize];

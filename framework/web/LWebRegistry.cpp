@@ -11,16 +11,19 @@ LStringSetTree& Registry() {
 
 }  // namespace
 
-void LWebRegisterHandler(const char* name, LWebHandler handler, bool loadSession) {
+void LWebRegisterHandler(const char* name, LWebHandler handler, bool loadSession, int access) {
     if (!name || !handler) return;
     LStringSetTree& registry = Registry();
     // Every node of this tree is a handler entry (only this file inserts).
     if (auto* existing = static_cast<LWebHandlerEntry*>(registry.Find(name))) {
         existing->handler = handler;
         existing->loadSession = loadSession;
+        existing->access = access;
         return;
     }
-    registry.Insert(new LWebHandlerEntry(name, handler, loadSession));
+    auto* entry = new LWebHandlerEntry(name, handler, loadSession);
+    entry->access = access;
+    registry.Insert(entry);
 }
 
 const LWebHandlerEntry* LWebFindHandlerByName(const char* name) {
@@ -31,6 +34,11 @@ const LWebHandlerEntry* LWebFindHandler(const LWebRequest& request, int method, 
     const LWebHandlerEntry* entry = LWebFindHandlerByName(request.path);
     if (readBody) *readBody = entry != nullptr;
     return entry;
+}
+
+void LWebForEachHandler(void (*visit)(const LWebHandlerEntry& entry, void* context), void* context) {
+    for (LStringSetTreeNode* node = Registry().First(); node; node = LStringSetTree::Next(node))
+        visit(*static_cast<const LWebHandlerEntry*>(node), context);
 }
 
 void LWebRegistryReset() { Registry().DeleteAll(); }

@@ -78,7 +78,7 @@ bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, con
     AppendHeaderToken(header, contentType);
     header.AppendFormat("\r\nContent-Disposition: %s; filename=\"", isInline ? "inline" : "attachment");
     AppendHeaderQuoted(header, fileName);
-    header.Append("\"\r\nCache-Control: private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\n");
+    header.Append("\"\r\nCache-Control: private, no-store\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\n");
     if (header.GetLength() > kDownloadHeaderLimit) return false;
     if (!LWebSendBytes(request, header.GetText(), header.GetLength(), kWebHeaderSendTimeoutMs)) return false;
     return LWebSendBytes(request, data, length, (unsigned)(length + kWebBodySendTimeoutMs));
@@ -87,9 +87,9 @@ bool LWebSendDownload(LWebRequest& request, const void* data, size_t length, con
 bool LWebBeginAjaxReply(LWebRequest& request, bool utf8) {
     request.keepAlive = false;
     static const char kPlain[] =
-        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain\r\n\r\n";
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain\r\n\r\n";
     static const char kUtf8[] =
-        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
         "charset=utf-8\r\n\r\n";
     return utf8 ? LWebSendBytes(request, kUtf8, sizeof kUtf8 - 1, kWebHeaderSendTimeoutMs)
                 : LWebSendBytes(request, kPlain, sizeof kPlain - 1, kWebHeaderSendTimeoutMs);

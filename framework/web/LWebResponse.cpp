@@ -1,9 +1,12 @@
 #include "framework/web/LWebResponse.h"
 
 #include <cstring>
+#include <string>
 
+#include "framework/web/LWebGzipStream.h"
 #include "framework/web/LWebReply.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSubmitGuard.h"
 
 namespace {
 constexpr const char* kGetOffsetScript =
@@ -19,6 +22,7 @@ LWebResponse::~LWebResponse() = default;
 bool LWebResponse::CheckAccess() { return request.HasSession(); }
 
 void LWebResponse::Process() {
+    processing = true;
     if (CheckAccess()) {
         WriteStatusHtml();
         Write("<html><head><title>Orvanta 請求書作成ソフト</title><link href=s.css type='text/css' rel=stylesheet>"
@@ -29,7 +33,8 @@ void LWebResponse::Process() {
         WriteScripts();
         Write("</body></html>");
     }
-    Flush();
+    SendPending(true);
+    processing = false;
 }
 
 void LWebResponse::PrintfV(const char* format, va_list args) { output.AppendFormatV(format, args); }
@@ -74,8 +79,9 @@ void LWebResponse::WriteGetOffsetScript() {
 }
 
 void LWebResponse::WriteStatusHtml() {
-    Write("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/html; "
-          "charset=utf-8\r\n");
+    Printf("HTTP/1.1 %s\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/html; "
+           "charset=utf-8\r\n",
+           status);
     Write(kWebFrameHeaders);
     Write(extraHeaders.GetText());
     Write("\r\n");
@@ -92,12 +98,50 @@ void LWebResponse::WriteRedirect(const char* location) {
     request.keepAlive = false;
 }
 
-bool LWebResponse::Flush() {
+bool LWebResponse::Flush() { return SendPending(false); }
+
+bool LWebResponse::SendPending(bool last) {
+    if (!replyStarted && request.socket && request.monitor && output.GetLength() > sentLength) {
+        replyStarted = true;
+        if (processing && !StartReply(last)) return false;
+    }
+    if (gzip) {
+        LStringLongTemplate<char> packed;
+        uint64_t from = sentLength;
+        sentLength = output.GetLength();
+        bool ok = gzip->Append(output.GetText() + from, output.GetLength() - from, packed);
+        if (ok && last) ok = gzip->Finish(packed);
+        if (last) gzip.reset();
+        return ok && (packed.IsEmpty() || LWebSendBytes(request, packed.GetText(), packed.GetLength(), kWebPageSendTimeoutMs));
+    }
     // output stays whole after sending: tests read the reply from it without a socket.
     if (output.GetLength() <= sentLength) return true;
     uint64_t from = sentLength;
     sentLength = output.GetLength();
     return LWebSendBytes(request, output.GetText() + from, output.GetLength() - from, kWebPageSendTimeoutMs);
+}
+
+bool LWebResponse::StartReply(bool last) {
+    const char* text = output.GetText() + sentLength;
+    const char* headerEnd = strstr(text, "\r\n\r\n");
+    if (!headerEnd) return true;
+    size_t headerLength = size_t(headerEnd - text) + 2;  // through the last header line's CR LF
+    uint64_t bodyLength = output.GetLength() - sentLength - headerLength - 2;
+    std::string header(text, headerLength);
+    // A page that ends below the threshold is not worth compressing; one that is sent in
+    // parts is long already.
+    bool compress = strncmp(text, "HTTP/1.1 200 ", 13) == 0 && header.find("Content-Type: text/html") != std::string::npos &&
+                    header.find("Content-Encoding:") == std::string::npos &&
+                    header.find("Content-Length:") == std::string::npos && (!last || bodyLength >= kWebGzipFromBytes) &&
+                    LWebAcceptsGzip(request.GetHeader("Accept-Encoding", ""));
+    if (!compress) return true;
+    gzip = std::make_unique<LWebGzipStream>();
+    // The form token guards every change a page can post; pages echo the user's own and
+    // other people's text beside it.
+    if (request.HasSession()) gzip->AddSecret(LWebSessionToken(request));
+    header += "Content-Encoding: gzip\r\nVary: Accept-Encoding\r\n\r\n";
+    sentLength += headerLength + 2;
+    return LWebSendBytes(request, header.data(), header.size(), kWebPageSendTimeoutMs);
 }
 
 bool LWebResponse::SendWritten() {
@@ -108,7 +152,7 @@ bool LWebResponse::SendWritten() {
 }
 
 void LWebAppendPlainHeader(LStringLongTemplate<char>& out, const LStringLongTemplate<char>& extraHeaders) {
-    out.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+    out.Append("HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
                "charset=utf-8\r\n");
     out.Append(extraHeaders.GetText());
     out.Append("\r\n");

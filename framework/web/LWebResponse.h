@@ -6,11 +6,16 @@
 // that is refused halfway never leaves half a document on the wire. Connection thread
 // only.
 #include <cstdarg>
+#include <memory>
 
 #include "framework/core/LStringListTemplate.h"
 #include "framework/core/LStringLongTemplate.h"
 
 struct LWebRequest;
+class LWebGzipStream;
+
+// An HTML page at least this long goes out gzip-compressed to a browser that takes it.
+constexpr uint64_t kWebGzipFromBytes = 8192;
 
 // Fixed texts written by the page classes go out with this time limit.
 constexpr unsigned kWebPageSendTimeoutMs = 600000;
@@ -43,7 +48,8 @@ public:
     void WriteGetOffsetScript();
     const char* GetStyle() const { return style.GetText(); }
 
-    // The status line: the reply closes the connection after it.
+    // The status line: the reply closes the connection after it. Pages carry what the
+    // account may see, so no browser keeps them (the back button after logoff asks again).
     void WriteStatusHtml();
     // A 302 to location, as the whole reply (line breaks in it are dropped).
     void WriteRedirect(const char* location);
@@ -65,8 +71,21 @@ public:
     LStringLongTemplate<char> style;
     LStringLongTemplate<char> output;
     LStringLongTemplate<char> extraHeaders;
+    // The status of WriteStatusHtml ("404 Not Found" for the message of a missing record).
+    const char* status = "200 OK";
     // How much of output has gone out; the rest is sent by the next Flush.
     uint64_t sentLength = 0;
+
+private:
+    // Sends what was written; last ends a compressed reply.
+    bool SendPending(bool last);
+    // At the first send of a page run by Process: whether the reply is compressed, and
+    // if so its header sent with the encoding added.
+    bool StartReply(bool last);
+
+    bool processing = false;
+    bool replyStarted = false;
+    std::unique_ptr<LWebGzipStream> gzip;
 };
 
 // The header text of a text/plain reply with the extra header lines.

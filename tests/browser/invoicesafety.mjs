@@ -52,10 +52,13 @@ export const kGroups = {
     { path: 'invoicelistcustomerchange', table: 'Misc', fields: { customer: 'big' } },
     { path: 'invoicepay', table: 'Payments', fields: { id: '10004', rbg20: '2001', submit: '受領' } },
   ],
-  // Redirects, questions and the page scripts' questions: they change nothing. ("orderci"
+  // Redirects, questions and the page scripts' questions: they change nothing. "orderci"
   // and "quoteci" lead to the invoice editor, "quoteco" to the order editor, whose
-  // opening makes a working draft by design; webpages_tests checks their redirects.)
+  // opening makes a working draft by design: a view-only account is refused there.
   questions: [
+    { path: 'orderci', query: 'type=recorded&id=O2', control: false, link: true, fields: {} },
+    { path: 'quoteci', query: 'type=recorded&id=Q2', control: false, link: true, fields: {} },
+    { path: 'quoteco', query: 'type=recorded&id=Q2', control: false, link: true, fields: {} },
     { path: 'ratechanged', query: 'class=invoiceprop&id=10000', control: false, viewOnlyMay: true, fields: confirmed },
     ...['cbitemselchange?item=IT1', 'cbcustselchange?cust=big', 'cbuseselchange?cust=big&type=2',
         'getallcustomers', 'getCustomerBalance?customer=big', 'getInvoiceInfo?invoice=10003',

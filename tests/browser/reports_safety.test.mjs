@@ -24,6 +24,7 @@ const kWritingPaths = [
   'quotelistdatechange', 'orderlistdatechange', 'paymentlistdatechange', 'creditnotelistdatechange',
   'invoicelistcustomerchange', 'quotelistcustomerchange', 'orderlistcustomerchange', 'paymentlistcustomerchange',
   'creditnotelistcustomerchange', 'invoicepay', 'invoiceprintlog', 'ratechanged', 'shiplabelinstructions',
+  'orderci', 'quoteci', 'quoteco',
 ];
 
 const setup = [
@@ -55,13 +56,18 @@ runBrowserTest(async (kit) => {
     ]);
 
     const email = { submit: 'メールを送信', rbg3: '301' };
+    await viewer.page.goto(`${kit.base}/customstatement?id=${encodeURIComponent('A社')}`);
+    check(await viewer.page.locator('input[value="メールを送信"]').count() === 0,
+          'a view-only account is offered no statement e-mail');
     await admin.page.goto(`${kit.base}/main`);
     await runSafetyTable(kit, {
       admin,
       viewer,
       entries: [
-        { path: 'customstatement', query: `id=${encodeURIComponent('A社')}`, fields: email, viewOnlyMay: true,
-          control: false },
+        // Sending mail in the business's name is for accounts that may change things.
+        { path: 'customstatement', query: `id=${encodeURIComponent('A社')}`, fields: email, control: false },
+        { path: 'customstatement', query: `id=${encodeURIComponent('A社')}`, viewOnlyMay: true, control: false,
+          fields: { submit: '作成', rbg3: '301' } },
         { path: 'reportperiod', query: 'report=6', viewOnlyMay: true, control: false,
           fields: { submit: '作成', report: '6', 1002: '2024-01-01', 1003: '2024-01-31' } },
         { path: 'paymentlistperiodchange', table: 'Misc', fields: { rps: '0', filterdatestart: '2024-01-01' } },

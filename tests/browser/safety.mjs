@@ -3,12 +3,15 @@
 // token, a GET with confirmed=yes, ids made of path characters, and each entry's own
 // post by the administrator as the control that the attacks could have changed
 // something. "Changed" is measured on the files of the Shared folder (Kit.snapshot).
-//   entry: { path, query, fields, table, viewOnlyMay, control, manualRedirect }
+//   entry: { path, query, fields, table, viewOnlyMay, control, manualRedirect, link }
 //     path+query names the request; fields is a form that changes state when accepted
 //     (the token is added where an attack carries one); table is the record table whose
 //     folder is the only one an id may reach; viewOnlyMay skips the view-only attack
 //     for a path a view-only account may use; control: false skips the control post;
-//     manualRedirect leaves the redirect of an accepted post unfollowed.
+//     manualRedirect leaves the redirect of an accepted post unfollowed; link marks a
+//     path the pages reach by a plain link whose opening takes a working draft by design
+//     (a conversion into an editor): only the other origin's and the view-only account's
+//     posts must change nothing there.
 import http from 'node:http';
 import { check, closePage, Kit } from './kit.mjs';
 
@@ -77,9 +80,11 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       await closePage(crossPage);
       unchanged(kit, before, `${name}: a post from another origin`);
 
-      before = kit.snapshot();
-      await kit.post(adminAttack, target(entry), entry.fields);
-      unchanged(kit, before, `${name}: a post without the token`);
+      if (!entry.link) {
+        before = kit.snapshot();
+        await kit.post(adminAttack, target(entry), entry.fields);
+        unchanged(kit, before, `${name}: a post without the token`);
+      }
 
       if (!entry.viewOnlyMay) {
         before = kit.snapshot();
@@ -87,6 +92,7 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
         unchanged(kit, before, `${name}: a view-only post with a valid token`);
       }
 
+      if (entry.link) continue;
       before = kit.snapshot();
       const query = new URLSearchParams({ ...entry.fields, confirmed: 'yes', confirmeddelpaid: 'yes' }).toString();
       // A refusal may be a bare 403, which the browser reports as an error of its own:

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,18 +38,21 @@ using Clock = std::chrono::steady_clock;
 
 struct Program {
     std::string home;
+    std::string opener;  // a folder with a recording xdg-open; "" for none
 
     std::vector<std::string> Environment() const {
         std::vector<std::string> env;
         for (char** e = environ; *e; e++) {
             std::string entry = *e;
-            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
+            if (entry.rfind("HOME=", 0) == 0 || (!opener.empty() && entry.rfind("PATH=", 0) == 0) || entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
                 entry.rfind("TSAN_OPTIONS=", 0) == 0 ||
                 entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
                 continue;
             env.push_back(entry);
         }
         env.push_back("HOME=" + home);
+        // Pages the program opens are written down by a stand-in for the desktop's opener.
+        if (!opener.empty()) env.push_back("PATH=" + opener + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"));
         env.push_back("XDG_DATA_HOME=" + home + "/data");
         env.push_back("XDG_CONFIG_HOME=" + home + "/config");
         env.push_back("XDG_CACHE_HOME=" + home + "/cache");
@@ -336,4 +340,106 @@ TEST_F(DesktopProgram, ASecondStartWithAnInvoiceFileRecordsItInTheFirstAndDelete
     EXPECT_EQ(WaitForExit(refused, 10000), 0);
     EXPECT_EQ(access(file.c_str(), F_OK), 0);
     EXPECT_EQ(WaitForExit(first, 0), -1) << "the first instance ended";
+}
+
+namespace {
+
+// Every file and folder the program made under home: modes that let anybody but the
+// user read or enter.
+std::vector<std::string> OpenToOthers(const std::string& home) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        if (entry.is_symlink()) continue;
+        auto perms = entry.status().permissions();
+        using P = std::filesystem::perms;
+        if ((perms & (P::group_all | P::others_all)) != P::none) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(DesktopProgram, FirstStartIsPrivateAndASignalEndsItAtOnceWithoutALogInStart) {
+    // The test's own folder is the home: only what the program makes lies in it.
+    std::filesystem::permissions(program.home, std::filesystem::perms::owner_all);
+    std::string bin = program.home + "/bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(testsupport::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> \"$HOME/opened\"\n"));
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    program.opener = bin;
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    EXPECT_EQ(OpenToOthers(program.home), std::vector<std::string>{});
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, 5000), 0);
+    first = -1;
+    // A signal is no log-out: nothing starts the program at the next log-in.
+    EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
+    EXPECT_NE(access((program.home + "/config/systemd/user/com.solquen.orvanta.service").c_str(), F_OK), 0);
+    window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    kill(first, SIGINT);
+    EXPECT_EQ(WaitForExit(first, 5000), 0);
+    first = -1;
+    EXPECT_EQ(testsupport::ReadFile(program.home + "/opened"), "") << "a page was opened";
+    EXPECT_EQ(OpenToOthers(program.home), std::vector<std::string>{});
+}
+
+namespace {
+
+// A loopback port below the ephemeral range, free when chosen.
+int FreeLowPort() {
+    for (int attempt = 0; attempt < 200; attempt++) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int port = 20000 + int((unsigned(getpid()) * 7919u + unsigned(attempt) * 104729u) % 12000u);
+        address.sin_port = htons(uint16_t(port));
+        bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        if (free) return port;
+    }
+    return 0;
+}
+
+bool Listens(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuestion) {
+    int port = FreeLowPort();
+    ASSERT_GT(port, 0);
+    std::filesystem::create_directories(program.home + "/config/Orvanta");
+    ASSERT_TRUE(testsupport::WriteFile(program.home + "/config/Orvanta/com.solquen.orvanta.prefs",
+                                       "Settings/FirstRun=1\nWebServer/Enabled=1\nWebServer/Port=" +
+                                           std::to_string(port) + "\n"));
+    std::string pidFile = program.home + "/data/Orvanta/Shared/OrvantaAgent.pid";
+    struct AgentReaper {
+        std::string path;
+        ~AgentReaper() {
+            pid_t agent = pid_t(atoi(testsupport::ReadFile(path).c_str()));
+            if (agent > 1) kill(agent, SIGKILL);
+        }
+    } reaper{pidFile};
+    Window window = StartFirst();
+    ASSERT_NE(window, 0u) << program.Log();
+    ASSERT_TRUE(WaitFor([&] { return Listens(port); }, 30000)) << program.Log();
+    kill(first, SIGTERM);
+    // A user's quit would ask whether to go on in the background; the system's does not.
+    EXPECT_EQ(WaitForExit(first, 5000), 0);
+    first = -1;
+    EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
+    // The orderly close ran: the placement is kept.
+    EXPECT_NE(program.Preferences().find("MainWindow/Width="), std::string::npos) << program.Preferences();
 }

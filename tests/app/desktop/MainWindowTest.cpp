@@ -19,7 +19,9 @@
 #include "app/shell/ExitBookkeeping.h"
 #include "app/shell/AppleEvents.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LPreferencesDialog.h"
@@ -491,4 +493,62 @@ TEST_F(WiredWindowFixture, AQuitBesideTheRunningAgentAsksWhetherToContinueInTheB
     answer = 3;
     EXPECT_TRUE(dialog->RequestQuit());
     EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+}
+
+TEST_F(WiredWindowFixture, ASignalEndsTheProgramWithoutTheQuestionAndIsNoLogOut) {
+    // Web access on: the engine's agent runs, so a user's quit would be asked about.
+    MainDialogSeamsCurrent().agentRunning = [] { return true; };
+    static int asked;
+    asked = 0;
+    MainDialogSeamsCurrent().askThreeButtons = [](LViewHandle, const char*, const char*, const char*, const char*,
+                                                  const char*) {
+        asked++;
+        return 2;
+    };
+    g_urls.clear();
+    OpenURLSetHandler(RecordUrl);
+    AppleEventsInstallSignalQuit(dialog.get());
+    raise(SIGTERM);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, 5000));
+    AppleEventsRemoveSignalQuit();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(dialog->skipUsagePrompts);
+    // Not the session's end: nothing is arranged for the next log-in.
+    EXPECT_NE(Setting("Settings", "MacLaunchAtLogin"), "1");
+    char agent[260];
+    ASSERT_TRUE(LLaunchAgentGetPath(agent));
+    EXPECT_NE(access(agent, F_OK), 0) << agent;
+    ASSERT_TRUE(Open());
+    OpenURLSetHandler(nullptr);
+    EXPECT_TRUE(g_urls.empty()) << g_urls.front();
+}
+
+TEST_F(MainWindowFixture, UnreadablePreferencesAreKeptBesideAndTheUserIsToldOnce) {
+    dialog->Destroy();
+    PumpUntilIdle();
+    std::string prefs = home.Home() + "/.config/Orvanta/com.solquen.orvanta.prefs";
+    std::string garbage;
+    unsigned seed = 99;
+    for (int i = 0; i < 2048; i++) garbage.push_back(char((seed = seed * 1103515245 + 12345) >> 16));
+    ASSERT_TRUE(testsupport::WriteFile(prefs, garbage));
+    std::vector<std::string> boxes;
+    auto answer = [&](GtkWindow* box) {
+        boxes.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    };
+    AnswerWhenShown(LCocoaCurrentMessageBox, answer);
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("環境設定を読み込めません|", 0), 0u) << boxes[0];
+    size_t at = boxes[0].find(prefs + ".corrupt-");
+    ASSERT_NE(at, std::string::npos) << boxes[0];
+    EXPECT_EQ(testsupport::ReadFile(boxes[0].substr(at)), garbage);
+    // The new file is the store's own text, none of the garbage.
+    std::string written = testsupport::ReadFile(prefs);
+    EXPECT_NE(written.find("Settings/FirstRun=1\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find('\0'), std::string::npos);
+    EXPECT_EQ(written.find(garbage.substr(0, 16)), std::string::npos);
+    // Told once: nothing is left for the next start to say.
+    LStringLongTemplate<char> kept;
+    EXPECT_FALSE(LPreferencesTakeSetAsideNotice(kept));
 }

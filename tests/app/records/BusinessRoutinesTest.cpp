@@ -310,14 +310,15 @@ TEST_F(BusinessRoutines, ValidMoneyTexts) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"$1,234", true}, {"1,2,3,4", true}, {"12a", false},  {"--5", false},   {"abc-500", true}, {"", false},
-        {"+5.25", true},  {"5.2.5", false},  {"$$5", false}, {" 5 ", true}, {"-$1,234.56", true},
+        {"$1,234", true}, {"1,2,3,4", true}, {"12a", false},  {"--5", false},   {"abc-500", false}, {"", false},
+        {"+5.25", true},  {"5.2.5", false},  {"$$5", false}, {" 5 ", true}, {"-$1,234.56", true}, {"A-1", false},
+        {"$-5", true},    {" -5", true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.valid, IsValidMoneyText(format, c.text)) << c.text;
     // A multi-byte symbol is removed whole.
     strcpy(format.currencySymbol, "¥");
     for (const Case& c : {Case{"¥1,234", true}, Case{"1,2,3,4", true}, Case{"12a", false}, Case{"--5", false},
-                          Case{"abc-500", true}, Case{"¥¥5", false}})
+                          Case{"abc-500", false}, Case{"¥-500", true}, Case{"¥¥5", false}})
         EXPECT_EQ(c.valid, IsValidMoneyText(format, c.text)) << c.text;
 }
 

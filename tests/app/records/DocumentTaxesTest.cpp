@@ -2,6 +2,7 @@
 // combined taxes, document discounts and untaxed lines.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "app/records/DocumentTaxes.h"
@@ -152,6 +153,52 @@ TEST(DocumentTaxes, PipelineOverADocument) {
     EXPECT_EQ(Row(doc, "TaxAmount%d", 3), "100");
     EXPECT_EQ(Row(doc, "TaxAmountNameCombined%d", 1), "QST");
     EXPECT_EQ(Row(doc, "TaxAmountCombined%d", 1), "155");
+}
+
+// A business set up when the presets named both Japanese rates "消費税": lines are told
+// apart by their stored rate (else their choice, else the first entry), and every rate
+// gets its own tax row: 175,000 at 10 % and 9,800 at 8 % give 17,500 and 784.
+TEST(DocumentTaxes, TwoTaxesOfOneNameKeepTheirRates) {
+    LRecord tax, options;
+    tax.SetInt("TaxSystem", 2);
+    tax.SetInt("DefaultRate", 1);
+    tax.SetString("TaxName1", "消費税");
+    SetTaxRateEntry(tax, 1, false, 10, 0);
+    tax.SetString("TaxName2", "消費税");
+    SetTaxRateEntry(tax, 2, false, 8, 0);
+    EXPECT_EQ(TaxResolveNamedEntry(tax, "消費税", 0, true, 8), 2);
+    EXPECT_EQ(TaxResolveNamedEntry(tax, "消費税", 0, true, 5), 1);
+    EXPECT_EQ(TaxResolveNamedEntry(tax, "消費税", 2, false, 0), 2);
+    EXPECT_EQ(TaxResolveNamedEntry(tax, "消費税", 0, false, 0), 1);
+    EXPECT_EQ(TaxResolveNamedEntry(tax, "VAT", 0, false, 0), 0);
+    EXPECT_EQ(TaxFindOtherEntryNamed(tax, "消費税", 1), 2);
+    EXPECT_EQ(TaxFindOtherEntryNamed(tax, "消費税(8%)", 0), 0);
+
+    struct Case {
+        const char* what;
+        const char* reducedRateText;  // the 8 % line's "Item2TaxRate"
+        bool useOldRates;
+    } cases[] = {
+        {"stored rates, new rates", "8.000000/0.000000/0", false},
+        {"stored rates, old rates", "8.000000/0.000000/0", true},
+        {"choice of the second entry", "3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LRecord doc;
+        SetLine(doc, 1, 1, 175000, "消費税");
+        doc.SetString("Item1TaxRate", "10.000000/0.000000/0");
+        SetLine(doc, 2, 1, 9800, "消費税");
+        doc.SetString("Item2TaxRate", c.reducedRateText);
+        doc.SetInt("UseOldTaxRates", c.useOldRates ? 1 : 0);
+        int64_t oldTotal;
+        EXPECT_EQ(DocumentRecalculateTotalsWith(options, tax, 0, doc, false, oldTotal), 175000 + 9800 + 17500 + 784);
+        ASSERT_EQ(doc.GetInt("TaxAmountCount", 0), 2);
+        std::map<std::string, std::string> rows;
+        for (int m = 1; m <= 2; m++) rows[Row(doc, "TaxAmountName%d", m)] = Row(doc, "TaxAmount%d", m);
+        EXPECT_EQ(rows["消費税"], "17500");
+        EXPECT_EQ(rows["消費税(8%)"], "784");
+    }
 }
 
 TEST(DocumentTaxes, DocumentDiscountAndUntaxedLines) {

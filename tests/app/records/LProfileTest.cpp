@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include "framework/store/LFileStoreDataStore.h"
+#include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LQVTempRecordStorage.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "tests/framework/core/ScopedLocale.h"
+#include "app/records/BusinessFormat.h"
+#include "framework/core/LCurrencyFormat.h"
 
 namespace {
 using recordstest::StoreTest;
@@ -87,6 +91,69 @@ TEST_F(Profile, SelectBusinessReadsTheOtherBusinessesOptions) {
     EXPECT_EQ(0, profile.measurementUnits);
     SelectBusiness(profile, "");
     EXPECT_STREQ("$", profile.currencyFormat.currencySymbol);
+}
+
+// A business made under a locale keeps that locale's money: the options record is
+// written once from it and read back the same on every later load.
+TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
+    struct Case {
+        const char* locale;
+        const char* symbol;
+        int order;
+        int digits;
+        const char* decimal;
+        const char* thousands;
+        const char* currencyType;
+        const char* amount;  // 203,280 in main units
+    } cases[] = {
+        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280"},
+        {"en_US.UTF-8", "$", 0, 2, ".", ",", "USD", "$203,280.00"},
+        {"de_DE.UTF-8", "€", 1, 2, ",", ".", "EUR", "203.280,00€"},
+    };
+    ScopedTimeZone tokyo("Asia/Tokyo");
+    for (const Case& c : cases) {
+        ScopedLocale locale(c.locale);
+        if (!locale.Ok()) GTEST_SKIP() << "locale " << c.locale << " is not installed";
+        std::string folder = Folder() + "/" + c.locale;
+        mkdir(folder.c_str(), 0700);
+        for (int load = 0; load < 2; load++) {
+            LProfile profile;
+            SelectBusiness(profile, folder.c_str());
+            const LCurrencyFormat& format = profile.currencyFormat;
+            EXPECT_STREQ(c.symbol, format.currencySymbol) << c.locale << " load " << load;
+            EXPECT_EQ(c.order, format.symbolPosition) << c.locale;
+            EXPECT_EQ(c.digits, format.currencyDecimals) << c.locale;
+            EXPECT_STREQ(c.decimal, format.decimalSeparator) << c.locale;
+            EXPECT_STREQ(c.thousands, format.groupSeparator) << c.locale;
+            char text[260];
+            int64_t amount = 203280;
+            for (int d = 0; d < c.digits; d++) amount *= 10;
+            FormatMoney(profile, amount, text, "", c.digits, false, true, true);
+            EXPECT_STREQ(c.amount, text) << c.locale;
+        }
+        LRecordTable misc;
+        misc.Open(folder.c_str(), "Misc", "ID");
+        LRecord options;
+        ASSERT_TRUE(misc.OpenRecord(options, "Options"));
+        char text[260];
+        options.GetString("CurrencySymbol", "", text);
+        EXPECT_STREQ(c.symbol, text) << c.locale;
+        EXPECT_EQ(c.digits, options.GetInt("CurrencyDigits", -1)) << c.locale;
+        options.GetString("CurrencyType", "", text);
+        EXPECT_STREQ(c.currencyType, text) << c.locale;
+    }
+}
+
+// The limit is the record's file name, whatever the length of the data folder's path.
+TEST_F(Profile, CustomerNamesUpToTheFileNameLimit) {
+    LProfile profile;
+    std::string name;
+    for (int i = 0; i < 26; i++) name += "株";
+    EXPECT_FALSE(CustomerNameTooLong(profile, name.c_str())) << "26 kanji: 234 escaped bytes";
+    name += "式会";
+    EXPECT_TRUE(CustomerNameTooLong(profile, name.c_str())) << "28 kanji: 252 escaped bytes";
+    EXPECT_FALSE(CustomerNameTooLong(profile, std::string(251, 'a').c_str()));
+    EXPECT_TRUE(CustomerNameTooLong(profile, std::string(252, 'a').c_str()));
 }
 
 TEST(CurrencyUnits, NamesBySymbol) {

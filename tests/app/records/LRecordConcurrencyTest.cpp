@@ -14,6 +14,7 @@
 
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
 #include "framework/core/LStandardFolders.h"
@@ -53,6 +54,56 @@ protected:
         return args;
     }
     LRecordTable table;
+
+    // Whether the next walk of the table will trust its folder without a check.
+    bool FolderTrusted() const {
+        struct stat st;
+        if (stat(table.GetPath(), &st) != 0) return false;
+        return RecordCacheTrustedListing(RecordCacheFolderOf(table.GetPath()), LRecordFileIdentity::Of(st)) != nullptr;
+    }
+
+    // The other process changes record R ("s": a save over it, "r": a delete and a new
+    // record of the same name, the same size) right after each walk of this one, well
+    // within one step of the file system's clock; every walk and read by id must see
+    // the latest value. Then, once a walk trusts the settled folder, one more change.
+    void ChangesRightAfterAReadAreSeen(const char* how) {
+        Helper other = StartHelper(Args({"serve", "R"}), {}, true);
+        auto change = [&](int n) {
+            char line[32];
+            snprintf(line, sizeof line, "%s %06d\n", how, n);
+            ASSERT_EQ(ssize_t(strlen(line)), write(other.in, line, strlen(line)));
+            ASSERT_EQ("ok", ReadLine(other));
+        };
+        auto expectValue = [&](int n) {
+            LRecord walked;
+            LRecordEnumerator walk(table, walked);
+            int seen = 0;
+            for (; walked.IsBound(); walk.Next(walked)) {
+                seen++;
+                ASSERT_EQ(n, walked.GetInt("Value", -1));
+            }
+            ASSERT_EQ(1, seen);
+            LRecord byId;
+            ASSERT_TRUE(table.OpenRecord(byId, "R"));
+            ASSERT_EQ(n, byId.GetInt("Value", -1));
+        };
+        for (int n = 1; n <= 300; n++) {
+            ASSERT_NO_FATAL_FAILURE(change(n));
+            ASSERT_NO_FATAL_FAILURE(expectValue(n));
+        }
+        // The folder settles once its last change is a clock step old.
+        for (int tries = 0; !FolderTrusted(); tries++) {
+            ASSERT_LT(tries, 600) << "a settled folder was never trusted";
+            usleep(10000);
+            ASSERT_NO_FATAL_FAILURE(expectValue(300));
+        }
+        ASSERT_NO_FATAL_FAILURE(change(301));
+        EXPECT_FALSE(FolderTrusted());
+        ASSERT_NO_FATAL_FAILURE(expectValue(301));
+        int status = -1;
+        FinishHelper(other, &status);
+        EXPECT_EQ(0, status);
+    }
 };
 
 TEST_F(RecordProcesses, MergeKeepsTheOtherProcessesChanges) {
@@ -234,6 +285,12 @@ TEST_F(RecordProcesses, AlternatingSavesAreAlwaysReadFresh) {
     FinishHelper(other, &status);
     EXPECT_EQ(0, status);
 }
+
+TEST_F(RecordProcesses, ASaveWithinTheClockStepOfAWalkIsSeen) { ChangesRightAfterAReadAreSeen("s"); }
+
+// The new file may get the inode number the deleted one freed, with the same size and
+// times: only the settled rule tells them apart.
+TEST_F(RecordProcesses, DeleteAndCreateOfOneNameWithinAClockStepIsSeen) { ChangesRightAfterAReadAreSeen("r"); }
 
 TEST_F(RecordProcesses, SyncNoticeNamesTheChangedFile) {
     LStringShortTemplate<char> caches;

@@ -322,6 +322,44 @@ TEST_F(RecordTable, RepeatedWalksFollowEveryChange) {
     EXPECT_EQ(11, walkAll()["1"]);
 }
 
+// Records of a settled folder come from memory, sharing the cached values until they
+// are changed: every value must still be there when such a record is changed, copied,
+// renamed or saved during a walk.
+TEST_F(RecordTable, RecordsTakenFromMemoryChangeAndSaveWhole) {
+    ASSERT_TRUE(WriteFile(FileOf("A"), "a=1&b=%E6%A0%AA&long=" + std::string(3000, 'x')));
+    ASSERT_TRUE(WriteFile(FileOf("B"), "a=2&b=two&empty="));
+    usleep(250000);
+    for (int pass = 0; pass < 2; pass++) {  // the second walk trusts the folder
+        LRecord r;
+        LRecordEnumerator walk(table, r);
+        while (r.IsBound()) walk.Next(r);
+    }
+    LRecord a;
+    ASSERT_TRUE(table.OpenRecord(a, "A"));
+    char text[260];
+    a.GetString("b", "", text);
+    EXPECT_STREQ("株", text);
+    LStringLongTemplate<char> longText;
+    a.GetLongString("long", "", longText);
+    EXPECT_EQ(3000u, longText.GetLength());
+    EXPECT_FALSE(a.HasValue("missing"));
+    LRecord copy;
+    table.BindRecord(copy, "C");
+    copy.CopyValuesFrom(a);
+    ASSERT_TRUE(copy.Flush());
+    EXPECT_EQ(ReadFile(FileOf("A")), ReadFile(FileOf("C")));
+    ASSERT_TRUE(a.SetId("A2"));
+    ASSERT_TRUE(a.Flush());
+    EXPECT_EQ(ReadFile(FileOf("C")), ReadFile(FileOf("A2")));
+    {
+        LRecord r;
+        LRecordEnumerator walk(table, r);
+        for (; r.IsBound(); walk.Next(r))
+            if (strcmp(r.GetId(), "B") == 0) r.SetString("c", "3");
+    }
+    EXPECT_EQ("a=2&b=two&empty=&c=3", ReadFile(FileOf("B")));
+}
+
 TEST_F(RecordTable, StaleTempFilesAreRemovedWhenATableIsFirstOpened) {
     std::string folder = TablePath("Items");
     ASSERT_EQ(0, mkdir(folder.c_str(), 0700));

@@ -160,6 +160,37 @@ TEST_F(NumberingTest, DraftAndRecurringIds) {
     DocumentDraftCounterStepBackIn(misc, 7);
 }
 
+TEST_F(NumberingTest, ADiscardedDraftGivesItsIdBackOnlyWhenItWasTheLastOneOut) {
+    LCounterIdSpace space;
+    space.tables[0] = &drafts;
+    space.tableCount = 1;
+    space.bindTable = &drafts;
+    // Five editors opened and left one after another use no number.
+    for (int i = 0; i < 5; i++) {
+        LRecord draft;
+        ASSERT_TRUE(AssignCounterId(misc, "Invoice", "DraftNumber", "DFT%d", space, draft));
+        EXPECT_STREQ(draft.GetId(), "DFT1");
+        std::string id = draft.GetId();
+        draft.Close();
+        ASSERT_TRUE(drafts.DeleteRecord(id.c_str()));
+        DocumentDraftCounterGiveBackIn(misc, kKindInvoice, id.c_str());
+        EXPECT_EQ(Counter("DraftNumber", 0), 1);
+    }
+    // Another editor took an id since: the older one is not handed out again.
+    LRecord first, second;
+    ASSERT_TRUE(AssignCounterId(misc, "Invoice", "DraftNumber", "DFT%d", space, first));
+    ASSERT_TRUE(AssignCounterId(misc, "Invoice", "DraftNumber", "DFT%d", space, second));
+    EXPECT_STREQ(second.GetId(), "DFT2");
+    DocumentDraftCounterGiveBackIn(misc, kKindInvoice, "DFT1");
+    EXPECT_EQ(Counter("DraftNumber", 0), 3);
+    for (const char* notADraft : {"10001", "DFT", "DFTx", "RCR2", ""}) {
+        DocumentDraftCounterGiveBackIn(misc, kKindInvoice, notADraft);
+        EXPECT_EQ(Counter("DraftNumber", 0), 3) << notADraft;
+    }
+    DocumentDraftCounterGiveBackIn(misc, kKindInvoice, "DFT2");
+    EXPECT_EQ(Counter("DraftNumber", 0), 2);
+}
+
 TEST_F(NumberingTest, TwoProcessesNeverShareANumber) {
     constexpr int kPerProcess = 200;
     RecordStoreSetLockTimeout(kRecordLockTimeoutMs);

@@ -45,11 +45,16 @@ protected:
 };
 
 TEST_F(TaxPresetsTest, TableKeepsCountriesTogether) {
-    EXPECT_EQ(CountryTaxPresetsCount(), 283u);
+    EXPECT_EQ(CountryTaxPresetsCount(), 282u);
     std::map<std::string, bool> closed;
+    std::map<std::string, int> names;
     std::string current;
     for (const LCountryTaxPreset* row = CountryTaxPresetsGet(); row->country; row++) {
         std::string key = std::string(row->country) + "-" + row->subRegion;
+        // Lines name their tax: two taxes of one name could never be told apart.
+        if (!row->startDate[0] && !row->endDate[0]) {
+            EXPECT_EQ(++names[key + "-" + row->name], 1) << key << " lists " << row->name << " twice";
+        }
         if (key != current) {
             EXPECT_FALSE(closed[key]) << key << " rows are split";
             if (!current.empty()) closed[current] = true;
@@ -62,9 +67,9 @@ TEST_F(TaxPresetsTest, CountryPresets) {
     LRecord jp;
     ApplyCountryTaxDefaultsAt(jp, "JP", "", Noon(2025, 4, 1));
     EXPECT_EQ(jp.GetInt("TaxSystem", 0), 2);
-    EXPECT_EQ(Text(jp, "TaxName1"), "消費税");
+    EXPECT_EQ(Text(jp, "TaxName1"), "消費税(10%)");
     EXPECT_EQ(Text(jp, "TaxRate1"), "10.000000/0.000000/0");
-    EXPECT_EQ(Text(jp, "TaxName2"), "消費税");
+    EXPECT_EQ(Text(jp, "TaxName2"), "消費税(8%)");
     EXPECT_EQ(Text(jp, "TaxRate2"), "8.000000/0.000000/0");
     EXPECT_EQ(jp.GetInt("DefaultRate", 0), 1);
     EXPECT_EQ(Text(jp, "TaxInclusive"), "0");

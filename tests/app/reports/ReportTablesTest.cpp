@@ -4,6 +4,10 @@
 // their own value digits and one with negative stock. Each report's rows, count and
 // summary pairs are compared with the expected table.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 
 #include "app/reports/LAgedReceivablesReport.h"
 #include "app/reports/LCustomersReport.h"
@@ -188,12 +192,82 @@ TEST_F(ReportTablesTest, PaymentsShowRefundsWithAMinusAndSubtotalEveryMethod) {
         "1|2024-03-02|Beta|||$10.00",
         "2|||||",
     }));
-    // Subtotals come in the order the methods were first met, which is the folder's.
-    Table subtotals(rows.begin() + 5, rows.begin() + 8);
-    std::sort(subtotals.begin(), subtotals.end());
-    EXPECT_EQ(subtotals, (Table{"2|小計||||$10.00", "2|小計||現金||$195.00", "2|小計||銀行振込||$1,100.00"}));
+    // Subtotals follow the sorted rows: each method where its first row stands.
+    EXPECT_EQ(Table(rows.begin() + 5, rows.begin() + 8),
+              (Table{"2|小計||銀行振込||$1,100.00", "2|小計||現金||$195.00", "2|小計||||$10.00"}));
     EXPECT_EQ(rows[8], "9|合計||||$1,305.00");
     EXPECT_EQ(Summary(report), (Table{"入金件数：4", "合計入金額：$1,305.00", ""}));
+
+    LPaymentsReport descending(&profile, &period, 0, false, &selection, FixedClock);
+    descending.Build();
+    rows = Rows(descending);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(Table(rows.begin() + 5, rows.begin() + 8),
+              (Table{"2|小計||||$10.00", "2|小計||現金||$195.00", "2|小計||銀行振込||$1,100.00"}));
+}
+
+// Every file under the folder, by path, with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+TEST_F(ReportTablesTest, NoReportChangesARecordFile) {
+    // A payment and a credit note of the older form (no "InvoiceAmounts"), whose lists
+    // a reader rebuilds, and a payment without a date; the customers carry no cached
+    // full address.
+    Put("Payments", "PAY5", {{"Date", "2024-02-11"}, {"Customer", "Beta"}, {"PaymentMethod", "現金"},
+                             {"Amount", "100"}, {"InvoiceNumber", "1002"}});
+    Put("Payments", "PAY6", {{"Customer", "Beta"}, {"PaymentMethod", "現金"}, {"Amount", "300"},
+                             {"InvoiceNumber", "1002"}, {"InvoiceAmounts", "\"300\""}});
+    Put("CreditNotes", "CN3", {{"Date", "2024-03-12"}, {"Customer", "Beta"}, {"Total", "700"},
+                               {"InvoiceNumbers", "1002"}, {"TaxAmountCount", "0"}});
+    std::map<std::string, std::string> before = FolderBytes(dir.Path());
+    ASSERT_GT(before.size(), 30u);
+
+    std::vector<std::unique_ptr<LReportGenerator>> reports;
+    reports.emplace_back(new LAgedReceivablesReport(&profile, 0, true, &selection, FixedClock));
+    reports.emplace_back(new LCustomersReport(&profile, 0, true, FixedClock));
+    reports.emplace_back(new LInventoryReport(&profile, 0, true, false, FixedClock));
+    reports.emplace_back(new LInvoicesReport(&profile, &period, 0, true, &selection, FixedClock));
+    reports.emplace_back(new LItemSalesReport(&profile, &period, 0, true, FixedClock));
+    reports.emplace_back(new LItemsPerCustomerReport(&profile, &period, "Acme", 1, true, FixedClock));
+    reports.emplace_back(new LOrdersReport(&profile, &period, 0, true, &selection, FixedClock));
+    reports.emplace_back(new LPaymentsReport(&profile, &period, 0, true, &selection, FixedClock));
+    reports.emplace_back(new LQuotesReport(&profile, &period, 0, true, &selection, FixedClock));
+    reports.emplace_back(new LSalesByCustomerReport(&profile, &period, 0, true, &selection, FixedClock));
+    reports.emplace_back(new LSalesPersonsReport(&profile, &period, 0, true, FixedClock));
+    reports.emplace_back(new LTaxAccrualReport(&profile, &period, 0, FixedClock));
+    reports.emplace_back(new LTaxCashReport(&profile, &period, 1, FixedClock));
+    reports.emplace_back(new LUnpaidReceivablesReport(&profile, 0, true, FixedClock));
+    ASSERT_EQ(reports.size(), 14u);
+    for (auto& report : reports) report->Build();
+    reports.clear();
+
+    std::map<std::string, std::string> after = FolderBytes(dir.Path());
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto& [path, bytes] : before) {
+        auto found = after.find(path);
+        ASSERT_TRUE(found != after.end()) << path;
+        EXPECT_EQ(found->second, bytes) << path;
+    }
+}
+
+TEST_F(ReportTablesTest, AnUndatedPaymentLiesInNoPeriod) {
+    // Paid before every period, it would shrink 1002's share of tax paid in this one.
+    Put("Payments", "PAY6", {{"Customer", "Beta"}, {"PaymentMethod", "現金"}, {"Amount", "30000"},
+                             {"InvoiceNumber", "1002"}, {"InvoiceAmounts", "\"30000\""}});
+    LTaxCashReport cash(&profile, &period, 1, FixedClock);
+    cash.Build();
+    EXPECT_EQ(Rows(cash)[0], "1|消費税|$118.18");
+    LPaymentsReport payments(&profile, &period, 0, true, &selection, FixedClock);
+    payments.Build();
+    EXPECT_EQ(payments.GetCount(), 4);
 }
 
 TEST_F(ReportTablesTest, ReceivablesAgeOpenInvoicesAndNetOffCredit) {

@@ -183,6 +183,8 @@ TEST_F(ControlTest, TakenPortIsShownAsAFailure) {
     ASSERT_EQ(g_failures.size(), 1u);
     EXPECT_EQ(g_failures[0], "Webサーバーを開始できませんでした|ポート" + std::string(port) +
                                  "は他のプログラムが使っている可能性があります。");
+    // The web server that could not start is switched off: the next start leaves it.
+    EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
 }
 
 TEST_F(ControlTest, CancelDuringTheWaitShowsNothing) {

@@ -9,6 +9,7 @@
 #include "app/shell/LaunchHandoff.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LSettings.h"
+#include "framework/platform/LSessionState.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -100,23 +101,39 @@ TEST(AppleEvents, QuitMarksTheSessionEndAndARefusalCancels) {
     EXPECT_EQ(main.raised + main.quits, 0);
 }
 
-TEST(AppleEvents, SessionSignalsArriveAsQuitOnTheMainLoop) {
+TEST(AppleEvents, SignalsArriveAsQuitOnTheMainLoopAndOnlyAClosingSessionIsALogOut) {
+    testsupport::TempDir sessions;
+    LSessionStateSetFolder(sessions.Path().c_str());
+    setenv("XDG_SESSION_ID", "c7", 1);
     struct Case {
         int signalNumber;
-        bool systemExit;
+        const char* sessionState;  // nullptr: no session file
+        bool sessionEnd;
     };
-    for (Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGINT, false}}) {
+    for (Case c : {Case{SIGTERM, nullptr, false}, Case{SIGHUP, "active", false}, Case{SIGINT, "online", false},
+                   Case{SIGTERM, "closing", true}, Case{SIGHUP, "closing", true}}) {
+        std::string file = sessions.Path() + "/c7";
+        unlink(file.c_str());
+        if (c.sessionState) testsupport::WriteFile(file, std::string("UID=1000\nSTATE=") + c.sessionState + "\n");
         FakeMain main;
         main.refuse = true;  // a refused quit leaves the program running
-        main.systemExit = !c.systemExit;
+        main.systemExit = true;
         AppleEventsInstallSignalQuit(&main);
         raise(c.signalNumber);
         for (int i = 0; i < 200 && main.quits == 0; i++) LMainLoopIterate(true);
         AppleEventsRemoveSignalQuit();
         EXPECT_EQ(main.quits, 1) << c.signalNumber;
         EXPECT_FALSE(main.systemExit);
-        EXPECT_EQ(AppleEventIsSystemQuitReason(AppleEventForSignal(c.signalNumber).quitReason), c.systemExit);
+        uint32_t reason = AppleEventForSignal(c.signalNumber).quitReason;
+        // Every signal quits without questions; only the session's end may arrange a relaunch.
+        EXPECT_TRUE(AppleEventIsSystemQuitReason(reason));
+        EXPECT_EQ(AppleEventIsSessionEndReason(reason), c.sessionEnd) << c.signalNumber << " " << c.sessionState;
     }
+    // A session id that is not a plain name is never used as a path.
+    setenv("XDG_SESSION_ID", "../c7", 1);
+    EXPECT_FALSE(LSessionIsEnding());
+    unsetenv("XDG_SESSION_ID");
+    LSessionStateSetFolder(nullptr);
 }
 
 namespace {

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "app/shell/MainCommandTable.h"
+#include "framework/gui/LMainWindow.h"
+#include "framework/gui/LToolBar.h"
 #include "framework/core/LSettings.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
 #include "tests/app/shell/ShellBusinessFixture.h"
 
 namespace {
@@ -212,3 +216,24 @@ TEST_F(MainCommandPreferences, QuickEntryBusinessesLogoAndTutorialKeepTheirSetti
 }
 
 }  // namespace
+
+TEST(MainWindowPictures, EveryImageTheWindowItsToolbarAndItsMenusNameShipsInTheResources) {
+    std::set<int> ids;
+    for (const LMenuTemplateEntry& entry : kMainMenuTable)
+        if (entry.imageId > 0) ids.insert(entry.imageId);
+    for (const LToolBarItem& item : kMainToolBarItems)
+        if (item.iconId > 0) ids.insert(item.iconId);
+    auto add = [](int id, void* set) {
+        if (id > 0) static_cast<std::set<int>*>(set)->insert(id);
+    };
+    LToolBarVisitOwnImages(add, &ids);
+    LMainWindowVisitMenuImages(add, &ids);
+    // The toolbar's seven, its own three, the share menu's four and the Help menu's two.
+    for (int id : {365, 363, 366, 367, 368, 301, 302, 332, 312, 324, 325, 326, 327, 305, 306})
+        EXPECT_TRUE(ids.count(id)) << id << " is not named any more";
+    for (int id : ids) {
+        std::string path = testsupport::SourceDir() + "/resources/png/" + std::to_string(id) + ".png";
+        std::string bytes = testsupport::ReadFile(path);
+        EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << path << " is missing or not a picture";
+    }
+}

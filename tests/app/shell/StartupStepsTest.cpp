@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/shell/StartupSteps.h"
@@ -247,3 +248,30 @@ TEST_F(Startup, CreditNotesGiveUpTheirOldSingleInvoiceLink) {
 }
 
 }  // namespace
+
+TEST(DataFolderCheck, AFolderThatCannotTakeAFileIsNamedInTheStartMessage) {
+    testsupport::TempDir dir;
+    std::string made = dir.Path() + "/Shared";
+    std::string file = dir.Path() + "/plain";
+    ASSERT_TRUE(testsupport::WriteFile(file, "x"));
+    const struct {
+        std::string folder;
+        bool writable;
+    } cases[] = {
+        {dir.Path(), true},
+        {made, true},               // made when missing
+        {"/proc", false},           // a read-only file system
+        {"/proc/orvanta-data", false},
+        {file + "/Shared", false},  // below a file
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DataFolderIsWritable(c.folder.c_str()), c.writable) << c.folder;
+    }
+    // The probe leaves nothing behind.
+    EXPECT_EQ(std::filesystem::directory_iterator(made), std::filesystem::directory_iterator());
+    char text[1024];
+    DataFolderReadOnlyText("/srv/データ/Shared", text);
+    EXPECT_NE(std::string(text).find("/srv/データ/Shared"), std::string::npos) << text;
+    EXPECT_STREQ(kDataFolderReadOnlyCaption, "データフォルダに書き込めません");
+}

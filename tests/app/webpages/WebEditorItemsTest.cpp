@@ -2,11 +2,14 @@
 // show what recording the same rows stores.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestRecords.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -273,6 +276,42 @@ TEST(WebStorePostedItems, DeletedRowsAreSkippedAndTheDiscountLineComesLast) {
     // 500.00 + 3 x 1.234 = 503.70 (rounded at the currency's digits); 10 % of it.
     EXPECT_EQ(r.GetInt64("Item3UnitValue", 0), -5037);
     EXPECT_EQ(invoice.GetFixedPercentageDiscountItem(), 2);
+}
+
+
+TEST(WebStorePostedItems, ManyRowsAreBuiltInMemoryAndWrittenOnceAndTooManyAreRefused) {
+    Business business;
+    LProfile profile;
+    WebOpenSessionBusiness(business.request, profile);
+    std::vector<Row> rows(200, Row{"2", "150", "0", 2});
+    PostForm(business.request, rows, -2);
+    FormPage page(business.request);
+    EXPECT_TRUE(WebCheckPostedItems(page, kWebItemRowBase, profile, false));
+    LRecordTable invoices;
+    invoices.OpenFolder(business.folder.c_str(), "Invoices");
+    LInvoiceRecord invoice;
+    invoices.OpenOrCreateRecord(invoice.record, "7");
+    invoice.record.SetString("Customer", "A");
+    ASSERT_TRUE(invoices.WriteRecord(invoice.record));
+    std::string file = business.folder + "/Invoices/7.dat";
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    WebStorePostedItems(page, invoice, kWebItemRowBase, profile, 1);
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "storing the rows wrote nothing";
+    EXPECT_EQ(webpagetest::GetRecordValue(business.folder, "Invoices", "7", "ItemCount"), "");
+    ASSERT_TRUE(invoices.WriteRecord(invoice.record));
+    EXPECT_EQ(webpagetest::GetRecordValue(business.folder, "Invoices", "7", "ItemCount"), "200") << "one save";
+
+    // A post claiming 100000 rows gets the message, not minutes of work.
+    Param(business.request, "iRowLength", "100000");
+    FormPage refused(business.request);
+    EXPECT_FALSE(WebCheckPostedItems(refused, kWebItemRowBase, profile, false));
+    EXPECT_STREQ(refused.errorText.GetText(), kItemRowsTooMany);
+    LPostedItems items;
+    WebReadPostedItemRows(refused, kWebItemRowBase, items);
+    EXPECT_LE(items.rows.size(), size_t(kMaxItemRows));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LNamedPipe.h"
+#include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/web/LWebSubmitGuard.h"
@@ -74,6 +76,19 @@ std::string ValueOf(const std::string& body, const std::string& name) {
     return "(missing)";
 }
 
+// A session of user, with or without a business; its token in tokenOut.
+std::string SessionOf(const char* user, const char* business, std::string& tokenOut) {
+    LWebRequest request;
+    EXPECT_TRUE(request.session.CreateNew(false));
+    request.session.SetValue("user", user);
+    if (business) request.session.SetValue("profile", business);
+    LWebSessionNewToken(request);
+    tokenOut = LWebSessionToken(request);
+    std::string id = request.session.id;
+    request.session.Save();
+    return id;
+}
+
 class Site {
 public:
     Site() {
@@ -114,17 +129,7 @@ public:
     }
 
     // A session of the default business for the account; its token in tokenOut.
-    std::string LogOn(const char* user, std::string& tokenOut) {
-        LWebRequest request;
-        EXPECT_TRUE(request.session.CreateNew(false));
-        request.session.SetValue("user", user);
-        request.session.SetValue("profile", folder.c_str());
-        LWebSessionNewToken(request);
-        tokenOut = LWebSessionToken(request);
-        std::string id = request.session.id;
-        request.session.Save();
-        return id;
-    }
+    std::string LogOn(const char* user, std::string& tokenOut) { return SessionOf(user, folder.c_str(), tokenOut); }
 
     std::string Send(const std::string& method, const std::string& target, const std::string& body,
                      const std::string& session) {
@@ -543,6 +548,101 @@ TEST(WebUrlTable, TheWholeTableInOrderAndTheSameAfterARestart) {
     WebRegisterUrlTable();
     EXPECT_EQ(Registered(), expected);
     LWebRegistryReset();
+}
+
+std::string HeaderOf(const std::string& reply, const std::string& name);
+
+struct PathList {
+    std::vector<std::pair<std::string, int>> paths;
+};
+
+// Every registered path that needs a session, asked by a session that must not get
+// anything: an account limited to another business (before and after choosing one), a
+// disabled account and a deleted one. Each answer is a redirect, never a document or a
+// job's work.
+TEST(WebAccess, EveryRegisteredPathRefusesForeignStaleAndUnchosenSessions) {
+    Site site;
+    site.Set("Invoices", "100", "Customer", "A社");
+    site.Set("Invoices", "100", "Total", "1000");
+    site.Set("InvoicesRecurring", "R1", "Customer", "A社");
+    site.Set("InvoicesRecurring", "R1", "RecurStart", "1971-01-01");
+    site.Set("InvoicesRecurring", "R1", "RecurInterval", "1");
+    webpagetest::WriteTestAccount("disabled@example.jp", "2");
+    site.Set("Accounts", "disabled@example.jp", "Enabled", "0");
+    webpagetest::WriteTestAccount("other@example.jp", "2");
+    {
+        LRecordTable accounts;
+        WebAccountsOpenTable(accounts);
+        LRecord account;
+        ASSERT_TRUE(accounts.OpenRecord(account, "other@example.jp"));
+        account.SetString("Profiles", "\"Other\",");
+        ASSERT_TRUE(accounts.WriteRecord(account));
+    }
+    PathList list;
+    LWebForEachHandler([](const LWebHandlerEntry& entry, void* context) {
+        static_cast<PathList*>(context)->paths.emplace_back(entry.name.GetText(), entry.access);
+    }, &list);
+    ASSERT_GT(list.paths.size(), 95u);
+    const std::string business = site.folder;
+    struct Case {
+        const char* user;
+        bool withBusiness;
+        bool deleted;
+        const char* to;  // where a business path sends it
+    } const cases[] = {
+        {"other@example.jp", false, false, "chooseprofile"},
+        {"other@example.jp", true, false, "logon"},
+        {"disabled@example.jp", true, false, "logon"},
+        {"gone@example.jp", true, true, "logon"},
+    };
+    int invoices = webpagetest::CountRecords(site.folder, "Invoices");
+    for (const Case& c : cases) {
+        if (c.deleted) webpagetest::WriteTestAccount(c.user, "2");
+        for (const auto& [path, access] : list.paths) {
+            if (access == kWebAccessOpen) continue;
+            for (const char* method : {"GET", "POST"}) {
+                std::string token;
+                std::string cookie = SessionOf(c.user, c.withBusiness ? business.c_str() : nullptr, token);
+                if (c.deleted) ASSERT_TRUE(WebAccountDelete(c.user));
+                std::string query = "type=1&key=100&id=100&cust=R1&ref0=R1&csrftoken=" + token;
+                // Hundreds of connections from one address: the connection rate limit
+                // is not what this table looks at.
+                LWebRateTablesReset();
+                std::string reply = std::string(method) == "GET"
+                                        ? site.Send("GET", path + "?" + query, "", cookie)
+                                        : site.Send("POST", path, query, cookie);
+                std::string where = c.user + std::string(" ") + method + " /" + path;
+                if (access == kWebAccessAccount && !c.deleted && strcmp(c.user, "disabled@example.jp") != 0) {
+                    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << where;
+                } else {
+                    const char* to = access == kWebAccessAccount ? "logon" : c.to;
+                    EXPECT_EQ(reply.rfind("HTTP/1.1 302", 0), 0u) << where;
+                    EXPECT_EQ(HeaderOf(reply, "Location"), to) << where;
+                    EXPECT_EQ(Site::Body(reply), "") << where;
+                }
+                if (c.deleted) webpagetest::WriteTestAccount(c.user, "2");
+            }
+        }
+    }
+    EXPECT_EQ(webpagetest::CountRecords(site.folder, "Invoices"), invoices) << "no job ran";
+}
+
+TEST(WebAccess, AMissingDocumentIsAPageWith404AndPagesAreNotStored) {
+    Site site;
+    site.Set("Invoices", "100", "Customer", "A社");
+    site.Set("Invoices", "100", "Total", "1000");
+    for (const char* target : {"generatepdf?type=1&key=999", "generatepdf?type=2&key=100", "packingslipsaveaspdf?id=9",
+                               "receiptsaveaspdf?id=9", "generatepdf?type=4&key=..%2Fx"}) {
+        std::string reply = site.GetPage(target);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u) << target;
+        EXPECT_NE(reply.find("見つかりません"), std::string::npos) << target;
+        EXPECT_NE(reply.find("href=\"main\""), std::string::npos) << target;
+    }
+    std::string pdf = site.GetPage("generatepdf?type=1&key=100&name=x");
+    EXPECT_EQ(Site::Body(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_NE(HeaderOf(pdf, "Cache-Control").find("no-store"), std::string::npos);
+    EXPECT_NE(HeaderOf(site.GetPage("invoicelist"), "Cache-Control").find("no-store"), std::string::npos)
+        << "the back button after logoff asks the server again";
 }
 
 TEST(WebReports, PresetDatesFollowTheGregorianCalendar) {

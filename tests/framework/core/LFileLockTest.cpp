@@ -77,27 +77,43 @@ protected:
     int fd = -1;
 };
 
-TEST_F(LFileLockTest, BacksOffAndGivesUpAtTheBudget) {
+TEST_F(LFileLockTest, RetriesWithShortPausesUntilTheBudgetIsSpent) {
     LockHolder holder(path);
     ASSERT_TRUE(holder.Locked());
     EXPECT_TRUE(LFileIsLocked(path.c_str()));
-    struct Case {
-        unsigned timeout;
-        std::vector<unsigned> pauses;
-    } cases[] = {
-        // Tries at 0, 16, 48, 112 and 240 ms; gives up at 496 ms.
-        {500, {16, 32, 64, 128, 256}},
-        // Tries at 0, 313, 939, 2191 and 4695 ms; gives up at 9703 ms.
-        {10000, {313, 626, 1252, 2504, 5008}},
-        {0, {1}},
-    };
-    for (const Case& c : cases) {
-        FakeClock clock;
-        EXPECT_EQ(LFileLockWithRetry(fd, LOCK_EX | LOCK_NB, c.timeout, clock.Clock()), -1) << c.timeout;
-        EXPECT_EQ(clock.pauses, c.pauses) << c.timeout;
-        FakeClock shared;
-        EXPECT_EQ(LFileLockWithRetry(fd, LOCK_SH | LOCK_NB, c.timeout, shared.Clock()), -1) << c.timeout;
+    for (unsigned timeout : {0u, 3u, 500u, 10000u}) {
+        for (int operation : {LOCK_EX, LOCK_SH}) {
+            FakeClock clock;
+            EXPECT_EQ(LFileLockWithRetry(fd, operation | LOCK_NB, timeout, clock.Clock()), -1) << timeout;
+            unsigned long long slept = 0;
+            for (size_t i = 0; i < clock.pauses.size(); i++) {
+                unsigned pause = clock.pauses[i];
+                slept += pause;
+                EXPECT_GE(pause, 1u) << timeout << " pause " << i;
+                EXPECT_LE(pause, kFileLockMaxPauseMs) << timeout << " pause " << i;
+            }
+            // The whole budget is used, in pauses of a few milliseconds.
+            EXPECT_EQ(slept, timeout);
+            if (timeout >= 500) {
+                EXPECT_GE(clock.pauses.size(), timeout / kFileLockMaxPauseMs);
+            }
+            if (!clock.pauses.empty()) {
+                EXPECT_EQ(clock.pauses[0], kFileLockFirstPauseMs);
+            }
+        }
     }
+}
+
+TEST_F(LFileLockTest, JitterKeepsTwoWaitersOutOfStep) {
+    LockHolder holder(path);
+    ASSERT_TRUE(holder.Locked());
+    FakeClock clock;
+    EXPECT_EQ(LFileLockWithRetry(fd, LOCK_EX | LOCK_NB, 2000, clock.Clock()), -1);
+    std::vector<unsigned> seen(kFileLockMaxPauseMs + 1, 0);
+    for (unsigned pause : clock.pauses) seen[pause]++;
+    int distinct = 0;
+    for (unsigned n : seen) distinct += n > 0;
+    EXPECT_GE(distinct, 3);
 }
 
 TEST_F(LFileLockTest, TakesTheLockOnceTheHolderLetsGo) {
@@ -107,7 +123,9 @@ TEST_F(LFileLockTest, TakesTheLockOnceTheHolderLetsGo) {
     clock.releaseAtPause = &holder;
     clock.releaseAfter = 2;
     EXPECT_EQ(LFileLockWithRetry(fd, LOCK_EX | LOCK_NB, 10000, clock.Clock()), 0);
-    EXPECT_EQ(clock.pauses, (std::vector<unsigned>{313, 626}));
+    ASSERT_EQ(clock.pauses.size(), 2u);
+    EXPECT_EQ(clock.pauses[0], 1u);
+    EXPECT_LE(clock.pauses[1], 2u);
 }
 
 TEST_F(LFileLockTest, FreeFileLocksAtOnceAndOtherErrorsFailAtOnce) {

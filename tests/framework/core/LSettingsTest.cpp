@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "framework/core/LPreferencesStore.h"
@@ -272,3 +273,44 @@ TEST(LPreferencesStore, ReadsFollowAnotherProcessAtOnce) {
 }
 
 }  // namespace
+
+TEST(LPreferencesStore, AnUnreadableFileIsKeptBesideOnceAndNeverWrittenBack) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool unreadable;
+    };
+    std::string random;
+    unsigned seed = 7;
+    for (int i = 0; i < 4096; i++) random.push_back(char((seed = seed * 1103515245 + 12345) >> 16));
+    const Case cases[] = {
+        {"random bytes", random, true},
+        {"a NUL", std::string("Settings/A=1\n\0B=2\n", 19), true},
+        {"a line without a key", "Settings/A=1\n=2\n", true},
+        {"a line without a value sign", "Settings/A=1\nnonsense\n", true},
+        {"broken UTF-8", "Settings/A=\xE3\x81\n", true},
+        {"the store's own text", "Settings/A=%3D1\nSettings/B=日本\n", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScopedUserHome home;
+        std::string path = PrefsPath(home);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        char value[260];
+        LUserSettingsGetString("Settings", "A", "-", value);
+        LStringLongTemplate<char> kept;
+        EXPECT_EQ(LPreferencesTakeSetAsideNotice(kept), c.unreadable) << c.name;
+        if (!c.unreadable) {
+            EXPECT_EQ(testsupport::ReadFile(path), c.bytes) << c.name;
+            continue;
+        }
+        EXPECT_STREQ(value, "-") << c.name;
+        EXPECT_EQ(testsupport::ReadFile(kept.GetText()), c.bytes) << c.name;
+        EXPECT_EQ(std::string(kept.GetText()).rfind(path + ".corrupt-", 0), 0u) << kept.GetText();
+        // Told once; the next change writes a clean file.
+        EXPECT_FALSE(LPreferencesTakeSetAsideNotice(kept));
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "B", "2");
+        EXPECT_EQ(testsupport::ReadFile(path), "Settings/B=2\n") << c.name;
+    }
+}

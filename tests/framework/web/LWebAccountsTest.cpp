@@ -421,10 +421,24 @@ TEST_F(AccountsTest, AccessCheckFollowsEnabledAdministratorAndProfiles) {
         LWebRequest request;
         ASSERT_TRUE(request.session.CreateNew(false));
         request.session.SetValue("user", c.user);
+        request.session.SetValue("profile", LSharedFolderPathCached());
         LWebPasswordChangedPage page(request);
         EXPECT_EQ(WebCheckLogin(page), c.allowed);
         EXPECT_EQ(request.HasSession(), c.allowed);
         if (!c.allowed) EXPECT_EQ(std::string(page.output.GetText()).rfind("HTTP/1.1 302 Found\r\nLocation: logon\r\n", 0), 0u);
+        request.session.End();
+    }
+    // Logged on but no business chosen yet: no fallback to the shared business, even for
+    // an administrator; the session stays and goes to the choice.
+    for (const char* user : {"alice@example.jp", "admin@example.jp"}) {
+        SCOPED_TRACE(user);
+        LWebRequest request;
+        ASSERT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", user);
+        LWebPasswordChangedPage page(request);
+        EXPECT_FALSE(WebCheckLogin(page));
+        EXPECT_TRUE(request.HasSession());
+        EXPECT_EQ(std::string(page.output.GetText()).rfind("HTTP/1.1 302 Found\r\nLocation: chooseprofile\r\n", 0), 0u);
         request.session.End();
     }
 }

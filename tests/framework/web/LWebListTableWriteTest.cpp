@@ -1,6 +1,7 @@
 // What the list table writes: its bulk escapes give the formatter's bytes, and a long
 // table sent while it is written reaches the client exactly as the whole page reads.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <memory>
 #include <string>
@@ -101,6 +102,32 @@ TEST(LWebListTableSend, StreamedTableArrivesAsTheWholePage) {
                 server.Port(), std::string("GET /list?stream=") + stream + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
             EXPECT_EQ(reply.size(), whole.size()) << "stream=" << stream;
             EXPECT_TRUE(reply == whole) << "stream=" << stream;
+            // A browser that takes gzip gets the same page compressed, header lines added.
+            std::string packed = webtest::Exchange(server.Port(), std::string("GET /list?stream=") + stream +
+                                                                      " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                                      "Accept-Encoding: gzip, deflate\r\n\r\n");
+            size_t headEnd = packed.find("\r\n\r\n");
+            ASSERT_NE(headEnd, std::string::npos);
+            std::string head = packed.substr(0, headEnd + 2);
+            EXPECT_NE(head.find("Content-Encoding: gzip\r\nVary: Accept-Encoding\r\n"), std::string::npos);
+            EXPECT_LT(packed.size(), whole.size() / 4) << "stream=" << stream;
+            z_stream z = {};
+            ASSERT_EQ(Z_OK, inflateInit2(&z, 15 + 32));
+            std::string body;
+            z.next_in = reinterpret_cast<Bytef*>(packed.data() + headEnd + 4);
+            z.avail_in = uInt(packed.size() - headEnd - 4);
+            char buffer[65536];
+            int result = Z_OK;
+            while (result == Z_OK) {
+                z.next_out = reinterpret_cast<Bytef*>(buffer);
+                z.avail_out = sizeof buffer;
+                result = inflate(&z, Z_NO_FLUSH);
+                body.append(buffer, sizeof buffer - z.avail_out);
+            }
+            inflateEnd(&z);
+            EXPECT_EQ(Z_STREAM_END, result);
+            std::string unpacked = head.substr(0, head.find("Content-Encoding: gzip")) + "\r\n" + body;
+            EXPECT_TRUE(unpacked == whole) << "stream=" << stream;
         }
     }
     LWebRegistryReset();

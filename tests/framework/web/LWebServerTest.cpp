@@ -1,6 +1,8 @@
 // The server over real loopback sockets: request lines, probes, decoding, bodies,
 // keep-alive, caps, and sessions carried by the cookie.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -64,6 +66,15 @@ void AjaxHandler(LWebRequest& request) {
     g_calls++;
     LWebBeginAjaxReply(request, true);
     LWebPrintf(request, "name=%U&count=%d", request.GetParam("x"), 3);
+}
+
+// A handler that never looks at its stop request: it runs until the test lets it go.
+std::atomic<bool> g_release{false};
+std::atomic<bool> g_stuckRunning{false};
+void StuckHandler(LWebRequest& request) {
+    g_stuckRunning = true;
+    while (!g_release) usleep(1000);
+    LWebPrintf(request, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
 }
 
 void RedirectHandler(LWebRequest& request) { LWebRedirect(request, request.GetParam("to")); }
@@ -134,7 +145,7 @@ TEST_F(WebServerTest, RawRequestTable) {
          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>&lt;b&gt;&amp;</p><a href=\"?q=%3Cb%3E%26\">", true, 1, nullptr,
          nullptr},
         {"GET /ajax?x=a+b HTTP/1.1\r\n\r\n",
-         "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache\r\nContent-Type: text/plain; "
+         "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; "
          "charset=utf-8\r\n\r\nname=a%20b&count=3",
          true, 1, nullptr, nullptr},
     };
@@ -211,6 +222,24 @@ TEST_F(WebServerTest, IdleConnectionEndsAfterTheRequestLineTimeout) {
     EXPECT_TRUE(client.ServerClosed());
 }
 
+TEST_F(WebServerTest, ShutdownGivesUpOnAHandlerThatNeverStopsAndSaysSo) {
+    LWebRegisterHandler("stuck", StuckHandler, false);
+    g_release = false;
+    g_stuckRunning = false;
+    webtest::Client client(server->Port());
+    ASSERT_TRUE(client.Send("GET /stuck HTTP/1.1\r\n\r\n"));
+    while (!g_stuckRunning) usleep(1000);
+    LWebListener& listener = server->Listener();
+    listener.shutdownWaitMs = 100;
+    EXPECT_FALSE(listener.Shutdown()) << "the wait is bounded";
+    EXPECT_TRUE(listener.stuck.load());
+    EXPECT_EQ(listener.ConnectionCount(), 1u) << "the running thread is left alone, not deleted under it";
+    g_release = true;
+    listener.shutdownWaitMs = kWebShutdownWaitMs;
+    EXPECT_TRUE(listener.Shutdown()) << "a thread that ends is waited for";
+    EXPECT_EQ(listener.ConnectionCount(), 0u);
+}
+
 TEST_F(WebServerTest, SessionCookieCarriesTheSessionAcrossConnections) {
     std::string reply = webtest::Exchange(server->Port(), "GET /login?user=a%26b%3Dc+d HTTP/1.0\r\n\r\n");
     size_t at = reply.find("Set-Cookie: orvanta_sess=");
@@ -246,7 +275,7 @@ TEST_F(WebServerTest, RedirectsDownloadsAndLangFiles) {
               "HTTP/1.1 302 Found\r\nLocation: /logonSet-Cookie: x=1\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(webtest::Exchange(server->Port(), "GET /download?name=r%22%0A.csv HTTP/1.0\r\n\r\n"),
               "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Type: text/csv\r\nContent-Disposition: attachment; "
-              "filename=\"r\\\".csv\"\r\nCache-Control: private\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\na,b\n");
+              "filename=\"r\\\".csv\"\r\nCache-Control: private, no-store\r\nExpires: Sun, 01 Jan 2012 00:00:01 GMT\r\n\r\na,b\n");
 
     std::string lang = server->Dir().Sub("Lang");
     mkdir(lang.c_str(), 0700);

@@ -3,7 +3,7 @@
 //   records_helper <data folder> <table> <command> [arguments]
 // Commands: read <id> | set <id> <name=value>... | create <count> | rename <old> <new>
 //           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
-//           | stock <item code> <delta> <count> | alternate <id>
+//           | stock <item code> <delta> <count> | alternate <id> | serve <id>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -122,6 +122,27 @@ int main(int argc, char** argv) {
             record.SetString("Value", next);
             if (!record.Flush()) return 3;
             printf("%d\n", n + 1);
+            fflush(stdout);
+        }
+        return 0;
+    }
+    if (command == "serve" && argc == 5) {
+        // Each line on standard input: "s <text>" saves Value = text over the record,
+        // "r <text>" deletes the record and creates it anew with Value = text; then "ok".
+        char line[300];
+        while (fgets(line, sizeof line, stdin)) {
+            line[strcspn(line, "\n")] = 0;
+            if (strlen(line) < 2) return 2;
+            LRecord record;
+            if (line[0] == 'r') {
+                if (table.RecordExists(argv[4]) && !table.DeleteRecord(argv[4])) return 3;
+                table.BindRecord(record, argv[4]);
+            } else {
+                table.OpenOrCreateRecord(record, argv[4]);
+            }
+            record.SetString("Value", line + 2);
+            if (!record.Flush()) return 3;
+            printf("ok\n");
             fflush(stdout);
         }
         return 0;

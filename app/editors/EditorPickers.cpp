@@ -1,0 +1,6 @@
+#include "app/editors/EditorPickers.h"
+
+LEditorPickers& EditorPickers() {
+    static LEditorPickers pickers;
+    return pickers;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The windows editors open that live in libraries linking this one (the record lists in
+// select mode, the recurring schedule dialogs): the list windows fill the table at
+// start-up, tests with stand-ins. An empty entry disables the button that would open it.
+// Main thread.
+#include "framework/gui/LWindow.h"
+
+class LProfile;
+
+struct LEditorPickers {
+    // The item list in select mode over owner; true with the picked code (260 bytes).
+    bool (*pickItem)(LViewHandle owner, LProfile& business, char* code260) = nullptr;
+};
+
+LEditorPickers& EditorPickers();

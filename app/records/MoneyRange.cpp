@@ -1,0 +1,94 @@
+#include "app/records/MoneyRange.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/TypedNumbers.h"
+#include "framework/core/LCurrencyFormat.h"
+
+namespace {
+
+constexpr const char* kQuantityNotANumber = "「品目数量」は数字でなければなりません";
+constexpr const char* kPriceNotANumber = "「品目単価」は数字でなければなりません";
+constexpr const char* kQuantityMissing = "数量には正の数を入力してください。";
+constexpr const char* kDiscountNotANumber = "割引率は100以下の正の数でなければなりません。";
+
+void Copy(char* out260, const char* text) { snprintf(out260, 260, "%s", text); }
+
+}  // namespace
+
+bool MoneyInRange(int64_t amount) { return amount >= -kTypedAmountLimit && amount <= kTypedAmountLimit; }
+
+bool MoneyAdd(int64_t a, int64_t b, int64_t& sum) {
+    int64_t s;
+    if (__builtin_add_overflow(a, b, &s) || !MoneyInRange(s)) return false;
+    sum = s;
+    return true;
+}
+
+bool MoneyLineTotal(int64_t unit, int unitDigits, double quantity, double discount, int currencyDigits,
+                    int64_t& total) {
+    double t = static_cast<double>(unit) * quantity;
+    if (discount != 0) t = t * (100 - discount) / 100;
+    if (unitDigits > currencyDigits) t /= pow(10.0, unitDigits - currencyDigits);
+    if (unitDigits < currencyDigits) t *= pow(10.0, currencyDigits - unitDigits);
+    if (!std::isfinite(t)) return false;
+    double rounded = floor(t + 0.5);
+    if (fabs(rounded) > static_cast<double>(kTypedAmountLimit)) return false;
+    total = static_cast<int64_t>(rounded);
+    return true;
+}
+
+void MoneyRangeMessage(const char* subject, char* out260) {
+    snprintf(out260, 260, "%sは%" PRId64 "以上%" PRId64 "以下でなければなりません。", subject, -kTypedAmountLimit,
+             kTypedAmountLimit);
+}
+
+bool DocumentTypedRowRead(const LCurrencyFormat& format, const char* quantity, const char* unitValue,
+                          const char* discount, int64_t& total, char* message260) {
+    double q = 0, d = 0;
+    int64_t unit = 0;
+    int digits = 0;
+    LTypedRead qRead = TypedNumberRead(format, quantity, q);
+    if (qRead == LTypedRead::kNotANumber) {
+        Copy(message260, kQuantityNotANumber);
+        return false;
+    }
+    if (qRead == LTypedRead::kOutOfRange) {
+        MoneyRangeMessage("品目数量", message260);
+        return false;
+    }
+    LTypedRead uRead = TypedAmountRead(format, unitValue, unit, digits);
+    if (uRead == LTypedRead::kNotANumber) {
+        Copy(message260, kPriceNotANumber);
+        return false;
+    }
+    if (uRead == LTypedRead::kOutOfRange) {
+        MoneyRangeMessage("品目単価", message260);
+        return false;
+    }
+    // The discount column shows its percent sign ("10%"); an empty one is no discount.
+    char percent[260];
+    TypedTextToHalfWidth(discount, percent);
+    size_t n = strlen(percent);
+    while (n > 0 && (percent[n - 1] == ' ' || percent[n - 1] == '\t')) n--;
+    if (n > 0 && percent[n - 1] == '%') n--;
+    percent[n] = 0;
+    LTypedRead dRead = TypedNumberRead(format, percent, d);
+    if (dRead != LTypedRead::kOk && dRead != LTypedRead::kEmpty) {
+        Copy(message260, kDiscountNotANumber);
+        return false;
+    }
+    if (qRead == LTypedRead::kEmpty && unit != 0) {
+        Copy(message260, kQuantityMissing);
+        return false;
+    }
+    int64_t line = 0;
+    if (!MoneyLineTotal(unit, digits, q, d, format.currencyDecimals, line) || !MoneyAdd(total, line, total)) {
+        MoneyRangeMessage("金額", message260);
+        return false;
+    }
+    return true;
+}

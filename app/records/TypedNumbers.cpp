@@ -1,0 +1,197 @@
+#include "app/records/TypedNumbers.h"
+
+#include <locale.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/core/LCurrencyFormat.h"
+
+namespace {
+
+constexpr size_t kTextBytes = 260;
+// Decimals of a typed amount that records keep; more are dropped, as they always were.
+constexpr int kAmountDecimalsMax = 5;
+// Whole digits beyond which any number is out of range whatever its decimals.
+constexpr size_t kWholeDigitsMax = 16;
+
+struct Parts {
+    bool negative = false;
+    char whole[kTextBytes] = {};
+    size_t wholeCount = 0;
+    char fraction[kTextBytes] = {};
+    size_t fractionCount = 0;
+};
+
+bool StartsWith(const char* text, const char* prefix) {
+    size_t length = strlen(prefix);
+    return length > 0 && strncmp(text, prefix, length) == 0;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The sign and digits of a typed number; kNotANumber when anything but blanks around it,
+// one sign in front, the group separator after a whole digit, one decimal mark and
+// (with a symbol) the currency symbol once at either end stands in the text.
+LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* symbol, Parts& parts) {
+    char plain[kTextBytes];
+    TypedTextToHalfWidth(text, plain);
+    const char* p = plain;
+    const char* end = plain + strlen(plain);
+    while (p < end && IsBlank(*p)) p++;
+    while (end > p && IsBlank(end[-1])) end--;
+    if (p == end) return LTypedRead::kEmpty;
+
+    bool signSeen = false, symbolSeen = false;
+    for (;;) {
+        if (!signSeen && (*p == '-' || *p == '+')) {
+            parts.negative = *p == '-';
+            signSeen = true;
+            p++;
+        } else if (!symbolSeen && StartsWith(p, symbol)) {
+            p += strlen(symbol);
+            symbolSeen = true;
+            while (p < end && IsBlank(*p)) p++;
+        } else {
+            break;
+        }
+    }
+    const char* group = format.groupSeparator;
+    const char* decimal = format.decimalSeparator[0] ? format.decimalSeparator : ".";
+    bool inFraction = false;
+    while (p < end) {
+        if (*p >= '0' && *p <= '9') {
+            if (inFraction) parts.fraction[parts.fractionCount++] = *p;
+            else parts.whole[parts.wholeCount++] = *p;
+            p++;
+        } else if (!inFraction && parts.wholeCount > 0 && StartsWith(p, group)) {
+            // Tried before the decimal mark: a "." grouping thousands is no decimal mark
+            // for a business whose decimal symbol is a comma.
+            p += strlen(group);
+        } else if (!inFraction && StartsWith(p, decimal)) {
+            p += strlen(decimal);
+            inFraction = true;
+        } else if (!inFraction && *p == '.') {
+            p++;
+            inFraction = true;
+        } else {
+            break;
+        }
+    }
+    while (p < end && IsBlank(*p)) p++;
+    if (!symbolSeen && p < end && StartsWith(p, symbol)) p += strlen(symbol);
+    if (p != end || parts.wholeCount + parts.fractionCount == 0) return LTypedRead::kNotANumber;
+    // Leading zeros say nothing and must not count towards the digit bound.
+    size_t zeros = 0;
+    while (zeros + 1 < parts.wholeCount && parts.whole[zeros] == '0') zeros++;
+    memmove(parts.whole, parts.whole + zeros, parts.wholeCount - zeros + 1);
+    parts.wholeCount -= zeros;
+    return parts.wholeCount > kWholeDigitsMax ? LTypedRead::kOutOfRange : LTypedRead::kOk;
+}
+
+locale_t CNumericLocale() {
+    static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
+
+}  // namespace
+
+void TypedTextToHalfWidth(const char* text, char* out260) {
+    size_t n = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*p) {
+        char half = 0;
+        size_t length = 0;
+        // U+FF01..U+FF5E are EF BC 81..BF and EF BD 80..9E.
+        if (p[0] == 0xEF && p[1] == 0xBC && p[2] >= 0x81 && p[2] <= 0xBF) {
+            half = static_cast<char>(p[2] - 0x81 + '!');
+            length = 3;
+        } else if (p[0] == 0xEF && p[1] == 0xBD && p[2] >= 0x80 && p[2] <= 0x9E) {
+            half = static_cast<char>(p[2] - 0x80 + '`');
+            length = 3;
+        } else if (p[0] == 0xE3 && p[1] == 0x80 && p[2] == 0x80) {
+            half = ' ';  // the ideographic blank
+            length = 3;
+        } else if (p[0] == 0xE2 && p[1] == 0x88 && p[2] == 0x92) {
+            half = '-';  // the minus sign
+            length = 3;
+        }
+        if (length) {
+            if (n + 1 >= kTextBytes) break;
+            out260[n++] = half;
+            p += length;
+            continue;
+        }
+        // Any other character is copied whole, or not at all.
+        size_t bytes = 1;
+        while ((p[bytes] & 0xC0) == 0x80) bytes++;
+        if (n + bytes >= kTextBytes) break;
+        memcpy(out260 + n, p, bytes);
+        n += bytes;
+        p += bytes;
+    }
+    out260[n] = 0;
+}
+
+LTypedRead TypedNumberRead(const LCurrencyFormat& format, const char* text, double& value) {
+    value = 0;
+    Parts parts;
+    LTypedRead result = Split(format, text, "", parts);
+    if (result != LTypedRead::kOk) return result;
+    char plain[2 * kTextBytes + 4];
+    snprintf(plain, sizeof plain, "%s%s.%s", parts.negative ? "-" : "", parts.wholeCount ? parts.whole : "0",
+             parts.fractionCount ? parts.fraction : "0");
+    double read = strtod_l(plain, nullptr, CNumericLocale());
+    if (!std::isfinite(read) || std::fabs(read) > kTypedNumberLimit) return LTypedRead::kOutOfRange;
+    value = read == 0 ? 0 : read;  // never a negative zero
+    return LTypedRead::kOk;
+}
+
+LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int64_t& value, int& digits) {
+    value = 0;
+    int currencyDigits = format.currencyDecimals < 0 ? 0 : format.currencyDecimals;
+    if (currencyDigits > kCurrencyDecimalsMax) currencyDigits = kCurrencyDecimalsMax;
+    digits = currencyDigits;
+    Parts parts;
+    LTypedRead result = Split(format, text, format.currencySymbol, parts);
+    if (result != LTypedRead::kOk) return result;
+    size_t typed = parts.fractionCount < kAmountDecimalsMax ? parts.fractionCount : kAmountDecimalsMax;
+    if (static_cast<int>(typed) > digits) digits = static_cast<int>(typed);
+    __int128 read = 0, scale = 1;
+    for (size_t i = 0; i < parts.wholeCount; i++) read = read * 10 + (parts.whole[i] - '0');
+    for (int i = 0; i < digits; i++) {
+        read = read * 10 + (static_cast<size_t>(i) < typed ? parts.fraction[i] - '0' : 0);
+        if (i >= currencyDigits) scale *= 10;
+    }
+    if (read > static_cast<__int128>(kTypedAmountLimit) * scale) return LTypedRead::kOutOfRange;
+    value = static_cast<int64_t>(parts.negative ? -read : read);
+    return LTypedRead::kOk;
+}
+
+LTypedRead TypedMoneyRead(const LCurrencyFormat& format, const char* text, int64_t& minorUnits) {
+    int digits = 0;
+    LTypedRead result = TypedAmountRead(format, text, minorUnits, digits);
+    int currencyDigits = format.currencyDecimals < 0 ? 0 : format.currencyDecimals;
+    for (; digits > currencyDigits; digits--) minorUnits /= 10;
+    return result;
+}
+
+LTypedRead TypedCountRead(const LCurrencyFormat& format, const char* text, long low, long high, long& value) {
+    value = 0;
+    double read = 0;
+    LTypedRead result = TypedNumberRead(format, text, read);
+    if (result != LTypedRead::kOk) return result;
+    if (read != std::floor(read)) return LTypedRead::kNotANumber;
+    if (read < static_cast<double>(low) || read > static_cast<double>(high)) return LTypedRead::kOutOfRange;
+    value = static_cast<long>(read);
+    return LTypedRead::kOk;
+}
+
+bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long& days, char* message260) {
+    LTypedRead read = TypedCountRead(format, text, 0, kPaymentTermsDaysMax, days);
+    if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return true;
+    snprintf(message260, kTextBytes, "日数には0から%ldまでの整数を入力してください。", kPaymentTermsDaysMax);
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Numbers as people type them, read the one way every numeric input of the pages and
+// windows reads them. A Japanese input method gives full-width digits, signs,
+// separators and decimal marks and the ideographic blank: they count as their
+// half-width forms. Anything else refuses the text, so a typing slip is told to the
+// user instead of being stored as 0 or 1. Any thread.
+#include <cstdint>
+
+struct LCurrencyFormat;
+
+// text with the full-width forms of ASCII (U+FF01..U+FF5E), the ideographic blank and
+// the minus sign (U+2212) written half-width; out260 holds 260 bytes (longer input is
+// cut at a character boundary).
+void TypedTextToHalfWidth(const char* text, char* out260);
+
+enum class LTypedRead { kOk, kEmpty, kNotANumber, kOutOfRange };
+
+// Largest magnitude of a typed quantity, percent or count, and of an amount in minor
+// units of the currency (the item editor's price bound).
+constexpr double kTypedNumberLimit = 1e13;
+constexpr int64_t kTypedAmountLimit = 10000000000000LL;  // 10^13
+
+// A plain number: blanks around it, one sign in front, digits with the format's group
+// separator in the whole part and one decimal mark (the format's, or "."). Empty (only
+// blanks) gives kEmpty and 0; a finite value beyond kTypedNumberLimit kOutOfRange.
+LTypedRead TypedNumberRead(const LCurrencyFormat& format, const char* text, double& value);
+
+// An amount: a plain number that may also carry the currency symbol once, before or
+// after it (the sign may stand before the symbol). value is in units of 10^-digits,
+// digits the larger of the typed decimals (at most 5; more is not a number) and the
+// currency's, as records keep unit prices. Beyond kTypedAmountLimit minor units of
+// the currency: kOutOfRange.
+LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int64_t& value, int& digits);
+
+// An amount in minor units of the currency (decimals beyond the currency's dropped),
+// as payments, shipping and balances keep it.
+LTypedRead TypedMoneyRead(const LCurrencyFormat& format, const char* text, int64_t& minorUnits);
+
+// A whole number typed within [low, high]: a fraction is not a number, anything beyond
+// the bounds kOutOfRange.
+LTypedRead TypedCountRead(const LCurrencyFormat& format, const char* text, long low, long high, long& value);
+
+// Days of credit an invoice or customer may carry: room for any real term, and far
+// from the 32-bit wrap of a day count in seconds.
+constexpr long kPaymentTermsDaysMax = 9999;
+// The days of credit as typed: false with the message for the user unless a whole
+// number within 0..kPaymentTermsDaysMax; an empty text is 0. out260 holds 260 bytes.
+bool PaymentTermsDaysRead(const LCurrencyFormat& format, const char* text, long& days, char* message260);

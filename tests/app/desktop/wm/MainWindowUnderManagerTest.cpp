@@ -1,0 +1,245 @@
+// The main window as a user meets it on a desktop with a window manager (openbox, run
+// by tools/with-xvfb.sh --wm): the status menu opened by a real right click stays open
+// after the release and runs the chosen command; hiding and showing the toolbar keeps
+// the window's size and the status bar at the bottom edge.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+// After GTK: X11 defines plain names as macros.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include <memory>
+#include <string>
+
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/settings/WebAccessShell.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/gui/LMainWindow.h"
+#include "framework/gui/LPreferencesDialog.h"
+#include "framework/gui/LWindowBackend.h"
+#include "framework/platform/LEngineAgent.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+struct ManagedWindow : testing::Test {
+    testsupport::ScopedUserHome home;
+    std::unique_ptr<MainDialog> dialog;
+
+    void SetUp() override {
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        dialog = std::make_unique<MainDialog>();
+        ASSERT_TRUE(dialog->StartUp() && dialog->CreateAndShow());
+        dialog->Show(true);
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(dialog.get()))); }, 5000));
+        PumpUntilIdle();
+    }
+    void TearDown() override {
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentSetProgramSource(nullptr);
+        if (dialog && dialog->IsAlive()) dialog->Destroy();
+        dialog.reset();
+        PumpUntilIdle();
+    }
+    // A point of the status bar, in the client area's points.
+    void StatusBarPoint(int* x, int* y) {
+        int w = 0, h = 0;
+        dialog->GetClientSizePixels(&w, &h);
+        float scale = dialog->GetBackingScale();
+        *x = int(20 / scale * scale);
+        *y = int(float(h) / scale) - 6;
+    }
+};
+
+GtkWidget* ShownPopupMenu() {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !found; w = w->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+        if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = child;
+    }
+    g_list_free(windows);
+    return found;
+}
+
+GtkWidget* ItemTitled(GtkWidget* menu, const std::string& title) {
+    for (int i = 0; i < LCocoaMenuImpl::GetItemCount(menu); i++) {
+        char text[260] = "";
+        if (LCocoaMenuImpl::GetItemTitleAtIndex(menu, i, text) && title == text) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+            GtkWidget* item = GTK_WIDGET(g_list_nth_data(children, guint(i)));
+            g_list_free(children);
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+// The status menu tracks in a loop of its own: what the user does while it is open
+// runs from the main loop, step by step.
+struct StatusMenuSession {
+    bool openAfterRelease = false;
+    bool clicked = false;
+    bool gaveUp = false;
+    gint64 deadline = 0;
+    static gboolean Step(gpointer data) {
+        auto* self = static_cast<StatusMenuSession*>(data);
+        GtkWidget* menu = ShownPopupMenu();
+        if (!menu) {
+            if (g_get_monotonic_time() < self->deadline) return G_SOURCE_CONTINUE;
+            self->gaveUp = true;
+            return G_SOURCE_REMOVE;
+        }
+        Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        XTestFakeButtonEvent(display, 3, False, CurrentTime);
+        XFlush(display);
+        PumpUntilIdle();
+        self->openAfterRelease = ShownPopupMenu() == menu;
+        if (GtkWidget* item = ItemTitled(menu, "終了 (トレイにしまう)")) self->clicked = HoverAndClickWidget(item);
+        if (!self->clicked) gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+TEST_F(ManagedWindow, TheStatusMenuStaysOpenAfterTheReleaseAndRunsTheChosenCommand) {
+    int x = 0, y = 0;
+    StatusBarPoint(&x, &y);
+    ASSERT_TRUE(MovePointer(dialog.get(), x, y));
+    PumpUntilIdle();
+    StatusMenuSession session;
+    session.deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    g_timeout_add(20, StatusMenuSession::Step, &session);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XFlush(display);
+    // The press opens the menu, whose loop runs the session's steps until it closes.
+    EXPECT_TRUE(PumpUntil([&] { return session.clicked || session.gaveUp; }, 20000));
+    EXPECT_FALSE(session.gaveUp) << "no status menu appeared";
+    EXPECT_TRUE(session.openAfterRelease);
+    EXPECT_TRUE(session.clicked);
+    // "終了 (トレイにしまう)": the window goes, the program stays.
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 5000));
+    EXPECT_TRUE(dialog->IsAlive());
+}
+
+namespace {
+struct Layout {
+    int windowW = 0, windowH = 0;
+    int barX = 0, barY = 0, barW = 0, barH = 0;
+    int clientW = 0, clientH = 0;
+};
+Layout LayoutOf(MainDialog& dialog) {
+    Layout l;
+    dialog.GetWindowSizePixels(&l.windowW, &l.windowH);
+    dialog.GetClientSizePixels(&l.clientW, &l.clientH);
+    dialog.GetControlRect(LStatusBar::kControlId, &l.barX, &l.barY, &l.barW, &l.barH);
+    return l;
+}
+}  // namespace
+
+TEST_F(ManagedWindow, HidingAndShowingTheToolbarKeepsTheWindowAndTheStatusBarAtTheBottom) {
+    ASSERT_TRUE(dialog->LToolBar::IsShown());
+    Layout before = LayoutOf(*dialog);
+    ASSERT_GT(before.barH, 0);
+    EXPECT_EQ(before.barY + before.barH, before.clientH) << "the status bar is not at the bottom at the start";
+    EXPECT_TRUE(MatchesGolden(dialog.get(), "ManagedMainWindowToolbar"));
+    int toolbarInset = LWindowGetContentTopInset(dialog->GetViewHandle());
+    ASSERT_GT(toolbarInset, 0);
+
+    dialog->SendCommandToSelf(kCommandToggleToolbar);
+    ASSERT_FALSE(dialog->LToolBar::IsShown());
+    Layout hidden;
+    // The window keeps its size; the status bar follows the bottom edge of the content.
+    EXPECT_TRUE(PumpUntil([&] {
+        PumpUntilIdle();
+        hidden = LayoutOf(*dialog);
+        return hidden.windowW == before.windowW && hidden.windowH == before.windowH &&
+               hidden.barY + hidden.barH == hidden.clientH;
+    }, 5000)) << hidden.windowW << "x" << hidden.windowH << " bar " << hidden.barY << "+" << hidden.barH << " of "
+                << hidden.clientH;
+    EXPECT_EQ(LWindowGetContentTopInset(dialog->GetViewHandle()), 0);
+
+    dialog->SendCommandToSelf(kCommandToggleToolbar);
+    ASSERT_TRUE(dialog->LToolBar::IsShown());
+    Layout shown;
+    EXPECT_TRUE(PumpUntil([&] {
+        PumpUntilIdle();
+        shown = LayoutOf(*dialog);
+        return shown.windowW == before.windowW && shown.windowH == before.windowH && shown.barY == before.barY;
+    }, 5000)) << shown.windowW << "x" << shown.windowH << " bar " << shown.barY << " (was " << before.barY << ")";
+    EXPECT_EQ(shown.barY + shown.barH, shown.clientH);
+    // The picture is the one before the two toggles.
+    EXPECT_TRUE(MatchesGolden(dialog.get(), "ManagedMainWindowToolbar"));
+}
+
+TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
+    std::string okTitle;
+    int statusHeight = 0, statusNeeds = 0;
+    int buttonsBottom = 0, pageVisibleBottom = 0;
+    int dialogW = 0, dialogH = 0;
+    bool sideways = true;
+    std::string sidewaysText;
+    int checkColumn = 0;
+    AnswerModalWhenShown([&](LWindow* window) {
+        auto* options = static_cast<LPreferencesDialog*>(window);
+        char text[260] = "";
+        options->GetButtonText(kCommandOK, text);
+        okTitle = text;
+        options->GetWindowSizePixels(&dialogW, &dialogH);
+        LPreferencesPage* page = options->GetPage(options->GetCurrentPage());
+        // The manager maps and sizes the dialog before it is drawn at its final size.
+        GtkWidget* top = GTK_WIDGET(GtkWindowOf(options));
+        PumpUntil([&] {
+            PumpUntilIdle();
+            int w = 0, h = 0;
+            gtk_window_get_size(GTK_WINDOW(top), &w, &h);
+            return gtk_widget_get_mapped(top) && gtk_widget_get_allocated_height(top) == h &&
+                   gdk_window_is_viewable(gtk_widget_get_window(top));
+        }, 5000);
+        if (page) {
+            int x, y, w, h;
+            page->GetControlRect(10019, &x, &y, &w, &h);
+            statusHeight = h;
+            statusNeeds = page->MeasureControlTextHeight(10019, w);
+            page->GetControlRect(10030, &x, &y, &w, &h);
+            buttonsBottom = y + h;
+            // What the page's scroll view shows of it, and whether it scrolls sideways.
+            GtkWidget* scroller = gtk_widget_get_ancestor(ContentViewOf(page)->Widget(), GTK_TYPE_SCROLLED_WINDOW);
+            if (scroller) {
+                GtkAdjustment* v = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scroller));
+                GtkAdjustment* hz = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scroller));
+                pageVisibleBottom = int(gtk_adjustment_get_page_size(v) * page->GetBackingScale());
+                sideways = gtk_adjustment_get_upper(hz) > gtk_adjustment_get_page_size(hz) + 0.5;
+                sidewaysText = std::to_string(gtk_adjustment_get_upper(hz)) + " in " +
+                               std::to_string(gtk_adjustment_get_page_size(hz));
+            } else {
+                page->GetClientSizePixels(&w, &pageVisibleBottom);
+            }
+            checkColumn = page->GetListViewColumnWidth(10028, 0);
+        }
+        EXPECT_TRUE(MatchesGolden(options, "OptionsWebAccessLaptop"));
+        window->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(1015);
+    EXPECT_EQ(okTitle, "保存");
+    EXPECT_GE(statusHeight, statusNeeds) << "the status text is cut";
+    EXPECT_LE(buttonsBottom, pageVisibleBottom) << "the account buttons are cut";
+    EXPECT_FALSE(sideways) << "the page scrolls sideways: " << sidewaysText;
+    EXPECT_GT(checkColumn, 60) << "the check column is narrower than its caption";
+    int left = 0, top = 0, right = 0, bottom = 0;
+    LWindowBackend::Get()->GetMainScreenWorkArea(&left, &top, &right, &bottom);
+    EXPECT_LE(dialogH, 768) << "work area " << left << "," << top << " " << right << "x" << bottom;
+    EXPECT_LE(dialogW, 1366);
+}

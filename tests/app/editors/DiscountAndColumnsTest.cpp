@@ -1,0 +1,187 @@
+// The discount dialog applied to the grid (a fixed amount, one percentage cut toward
+// zero, a second percentage refused, per-line discounts) and the header menu of the
+// columns with the column-order dialog, on real windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/editors/ColumnTitles.h"
+#include "app/editors/LColumnOrderDialog.h"
+#include "app/editors/LDiscountDialog.h"
+#include "EditorTestSupport.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/gui/LTextEntryDialog.h"
+
+using namespace editortest;
+using namespace windowtest;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+GtkWindow* DiscountWindow() {
+    LDiscountDialog* d = LDiscountDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+GtkWindow* ColumnOrderWindow() {
+    LColumnOrderDialog* d = LColumnOrderDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+// Applies a discount: mode 0 with amount text, 1 with percent, 2 per line.
+void Discount(LItemGrid& grid, int mode, const char* value) {
+    std::string text = value ? value : "";
+    AnswerWhenShown(DiscountWindow, [mode, text](GtkWindow*) {
+        LDiscountDialog* d = LDiscountDialog::Current();
+        PumpUntilIdle();
+        int radio = mode == 0 ? kDiscountFixedAmountId : mode == 1 ? kDiscountSameRateId : kDiscountPerLineId;
+        ClickControl(d, radio);
+        if (mode == 0) d->SetControlText(kDiscountAmountId, text.c_str());
+        if (mode == 1) d->SetUpDownValue(kDiscountPercentId, atoi(text.c_str()));
+        ClickControl(d, kCommandOK);
+    });
+    grid.ApplyDiscount();
+}
+
+std::vector<std::string> HeaderMenu(LItemGrid& grid, int column) {
+    grid.FillHeaderPullDown(kGridListId, column, -1);
+    std::vector<std::string> items;
+    for (uint64_t i = 0; i < grid.headerMenu.GetCount(); i++) items.push_back(grid.headerMenu.Get(i));
+    return items;
+}
+
+}  // namespace
+
+TEST(DiscountAndColumns, DiscountsAddTheirLines) {
+    Business b(0);
+    b.Put("Misc", "Invoice", "DiscountType", "2");
+    TestEditor editor(b);
+    editor.Run([&](TestEditor* e) {
+        LItemGrid& grid = e->grid;
+        // The stored choice is preselected.
+        bool perLine = false;
+        AnswerWhenShown(DiscountWindow, [&](GtkWindow*) {
+            LDiscountDialog* d = LDiscountDialog::Current();
+            perLine = d->GetCheck(kDiscountPerLineId);
+            char text[260];
+            d->GetButtonText(kDiscountFixedAmountId, text);
+            EXPECT_STREQ(text, "請求書全体から一定の金額を割引");
+            ClickControl(d, kCommandCancel);
+        });
+        grid.ApplyDiscount();
+        EXPECT_TRUE(perLine);
+        EXPECT_EQ(grid.GetItemCount(), 0);
+
+        Discount(grid, 0, "500");
+        ASSERT_EQ(grid.GetItemCount(), 1);
+        EXPECT_EQ(Cell(grid, 0, kGridQuantity), "1");
+        EXPECT_EQ(Cell(grid, 0, kGridCode), "割引");
+        EXPECT_EQ(Cell(grid, 0, kGridDescription), "割引");
+        EXPECT_EQ(grid.GetItemUnitValue(0), -500);
+        EXPECT_EQ(Cell(grid, 0, kGridTax), "無し");
+        EXPECT_EQ(Cell(grid, 0, kGridTotal), "-¥500 ");
+        EXPECT_EQ(b.Get("Misc", "Invoice", "DiscountType"), "0");
+        grid.DeleteListViewRow(kGridListId, 0);
+
+        grid.AddLine("A", "A", "無し", "1,000", 1, 0);
+        grid.AddLine("B", "B", "無し", "2,000", 1, 0);
+        size_t before = e->messages.size();
+        Discount(grid, 1, "10");
+        ASSERT_EQ(grid.GetItemCount(), 3);
+        EXPECT_EQ(grid.GetFixedPercentageDiscountItem(), 2);
+        EXPECT_EQ(Cell(grid, 2, kGridUnitPrice), "-¥300 ");
+        EXPECT_EQ(Cell(grid, 2, kGridDiscount), "10%");
+        EXPECT_EQ(e->messages.size(), before + 1);
+        EXPECT_EQ(b.Get("Misc", "Invoice", "DiscountType"), "1");
+
+        // A second percentage is refused with its box and adds nothing.
+        bool boxShown = false;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            boxShown = StringProperty(box, "text") == "特定の割引率の情報";
+            ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+        });
+        Discount(grid, 1, "5");
+        EXPECT_TRUE(boxShown);
+        EXPECT_EQ(grid.GetItemCount(), 3);
+    });
+
+    Business cut(0);
+    TestEditor second(cut);
+    second.Run([&](TestEditor* e) {
+        // 10 % of 1,005 is cut to 100, not rounded.
+        e->grid.AddLine("A", "A", "無し", "1,005", 1, 0);
+        Discount(e->grid, 1, "10");
+        EXPECT_EQ(Cell(e->grid, 1, kGridUnitPrice), "-¥100 ");
+        // Per-line discounts show the hidden column and store the option.
+        ASSERT_TRUE(e->grid.IsListViewColumnHidden(kGridListId, kGridDiscount));
+        Discount(e->grid, 2, nullptr);
+        EXPECT_FALSE(e->grid.IsListViewColumnHidden(kGridListId, kGridDiscount));
+        EXPECT_EQ(cut.Get("Misc", "Options", "DontShowDiscountColumn"), "0");
+        EXPECT_EQ(cut.Get("Misc", "Invoice", "DiscountType"), "2");
+    });
+}
+
+TEST(DiscountAndColumns, TheHeaderMenuRenamesColumnsAndTheirOrderIsStored) {
+    Business b(0);
+    TestEditor editor(b);
+    editor.Run([&](TestEditor* e) {
+        LItemGrid& grid = e->grid;
+        EXPECT_EQ(HeaderMenu(grid, kGridQuantity),
+                  (std::vector<std::string>{"数量", "時間", "単位", kRenameColumnChoice, kColumnOrderChoice}));
+        EXPECT_EQ(HeaderMenu(grid, kGridDescription),
+                  (std::vector<std::string>{"品名", kRenameColumnChoice, kColumnOrderChoice}));
+        grid.OnPullDownChoice(kGridListId, -1, kGridQuantity, 1, "時間");
+        EXPECT_EQ(b.Get("Misc", "Invoice", "QuantityColumnTitle"), "時間");
+        // The entry dialog labels its first field with the title.
+        bool labelled = false;
+        AnswerWhenShown(LItemEntryDialogWindow, [&](GtkWindow*) {
+            char label[260];
+            CurrentEntryDialog()->GetLabelText(kEntryQuantityLabelId, label);
+            labelled = std::string(label) == "時間：";
+            ClickControl(CurrentEntryDialog(), kCommandCancel);
+        });
+        grid.AddNewLine();
+        EXPECT_TRUE(labelled);
+
+        // A new title is kept as the custom one and listed first; blanks change nothing.
+        for (const char* answer : {"工数", "   "}) {
+            std::string typed = answer;
+            AnswerModalWhenShown([typed](LWindow* d) {
+                d->SetControlText(LTextEntryDialog::kTextId, typed.c_str());
+                ClickControl(d, kCommandOK);
+            });
+            grid.OnPullDownChoice(kGridListId, -1, kGridQuantity, 3, kRenameColumnChoice);
+        }
+        EXPECT_EQ(b.Get("Misc", "Invoice", "QuantityColumnTitle"), "工数");
+        EXPECT_EQ(UserSetting("InvoiceItemListHeaderText", "HDR_COL_QTY"), "工数");
+        EXPECT_EQ(HeaderMenu(grid, kGridQuantity)[0], "工数");
+
+        // The first two columns swapped in the order dialog.
+        AnswerWhenShown(ColumnOrderWindow, [](GtkWindow*) {
+            LColumnOrderDialog* d = LColumnOrderDialog::Current();
+            PumpUntilIdle();
+            d->GetListView(kColumnOrderListId)->SelectOnlyRow(0, true);
+            PumpUntilIdle();
+            d->UpdateControls();
+            EXPECT_FALSE(d->IsControlEnabled(kColumnOrderUpId));
+            ClickControl(d, kColumnOrderDownId);
+            ClickControl(d, kCommandOK);
+        });
+        grid.OnPullDownChoice(kGridListId, -1, kGridQuantity, 4, kColumnOrderChoice);
+        EXPECT_EQ(UserSetting("InvoiceOption", "ColumnHeader0"), "1");
+        EXPECT_EQ(UserSetting("InvoiceOption", "ColumnHeader1"), "0");
+        EXPECT_EQ(grid.columnOrder[0], 1);
+    });
+
+    // Seven "5"s are no order: the identity.
+    for (int i = 0; i < kItemColumnCount; i++) {
+        char key[32];
+        snprintf(key, sizeof key, "ColumnHeader%d", i);
+        SetUserSetting("InvoiceOption", key, "5");
+    }
+    int order[kItemColumnCount];
+    LoadItemColumnOrder(order);
+    for (int i = 0; i < kItemColumnCount; i++) EXPECT_EQ(order[i], i);
+}
