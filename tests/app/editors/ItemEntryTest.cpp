@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/editors/EditorPickers.h"
 #include "app/editors/LItemEntryDialog.h"
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -207,4 +208,28 @@ TEST(ItemEntry, ASavedPriceIsWrittenUnlessTheItemChangedElsewhere) {
         EXPECT_EQ(e->grid.GetItemUnitValueDigits(1), 3);
         EXPECT_EQ(Cell(e->grid, 1, kGridTotal), "$1.01 ");
     });
+}
+
+TEST(ItemEntry, TheItemListButtonPicksThroughThePickerTable) {
+    Business b(0);
+    b.Item("PEN", "ボールペン", "150");
+    EditorPickers().pickItem = [](LViewHandle, LProfile&, char* code260) {
+        strcpy(code260, "PEN");
+        return true;
+    };
+    TestEditor editor(b);
+    editor.Run([&](TestEditor* e) {
+        RunEntry(e, -1, [](LItemEntryDialog* d) {
+            d->UpdateControls();
+            ASSERT_TRUE(d->IsControlEnabled(kEntryItemListId));
+            ClickControl(d, kEntryItemListId);
+            EXPECT_EQ(Text(d, kEntryCodeId), "PEN");
+            EXPECT_EQ(Text(d, kEntryDescriptionId), "ボールペン");
+            ClickControl(d, kCommandOK);
+        });
+        EXPECT_EQ(Cell(e->grid, 0, kGridTotal), "¥150 ");
+    });
+    EditorPickers().pickItem = nullptr;
+    // The editor kept its placement under its window key.
+    EXPECT_NE(UserSetting("TestEditor", "Width"), "");
 }
