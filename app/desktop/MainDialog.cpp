@@ -7,6 +7,7 @@
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/UpdateCheck.h"
+#include "app/installwindows/InstallerStart.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/settings/EngineProgress.h"
@@ -88,15 +89,13 @@ void RunCommandLine(MainDialog& dialog, const char* const* args, int count) {
 // The Options dialog on its first page.
 void ShowOptionsDialog(MainDialog& dialog) { OpenOptionsDialog(dialog.GetViewHandle(), 0); }
 
-bool NoPreStart() { return true; }
-
 bool CreateServiceMarker() { return SetServiceDisabledMarker(false); }
 
 void RunAgentStartUpSteps(bool firstRun) {
     WebAccessStartUpAgentSteps(firstRun, CreateServiceMarker, ServiceDisabledMarkerExists);
 }
 
-constexpr MainDialogSeams kDefaults = {RunStartUpInitialisation, RunCommandLine,  ShowOptionsDialog,   NoPreStart,
+constexpr MainDialogSeams kDefaults = {RunStartUpInitialisation, RunCommandLine,  ShowOptionsDialog,   RunInstallerRelatedPrograms,
                                        CheckForUpdatesAtStartup, AskThreeButtons, AgentIsRunning,
                                        RunAgentStartUpSteps};
 MainDialogSeams g_seams = kDefaults;

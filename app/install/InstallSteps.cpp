@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "app/install/FirstRun.h"
 #include "app/install/InstallId.h"
 #include "app/install/MakerSites.h"
+#include "app/install/UsageCountTable.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
@@ -60,10 +62,14 @@ bool IsInstallOrUpdateNeeded() {
     LUserSettingsGetString("Settings", "CurrentVersion", "", version);
     if (strcmp(version, kProductVersionText) != 0) return true;
     if (installDate < int64_t(ExecutableCreationTime())) return true;
+    return !SharedWebFolderExists();
+}
+
+bool SharedWebFolderExists() {
     LStringShortTemplate<char> shared;
     LSharedFolderPath(shared);
     struct stat st;
-    return stat((std::string(shared.GetText()) + "/Web").c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+    return stat((std::string(shared.GetText()) + "/Web").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int FetchReferralData(LTaskMonitor& monitor) {
@@ -112,6 +118,13 @@ int FetchReferralData(LTaskMonitor& monitor) {
         LSettingsSetString(kSettingsCurrentUser, "Software", "InstCountry", value.c_str());
     }
     return 0;
+}
+
+void InstallerTidyUp() {
+    LSettingsDeleteWithShadow("Software", "SVar");
+    char counts[260];
+    UsageCountFilePath(counts);
+    unlink(counts);
 }
 
 void LReferralDataThread::Run() {

@@ -22,12 +22,17 @@ constexpr unsigned kReferralTimeoutMs = 20000;
 // The running program file's creation time: its birth time where the file system keeps
 // one, else its modification time; 0 when it cannot be read.
 time_t ExecutableCreationTime();
+// The Shared folder's "Web" folder exists (the shipped web files are in place).
+bool SharedWebFolderExists();
 // No InstallDate, another CurrentVersion than this one, an executable newer than the
 // installation, or no "Web" folder in the Shared folder.
 bool IsInstallOrUpdateNeeded();
 // Asks the referral service and stores Software/RefData and Software/InstCountry; 0, 1
 // when stopped, 2 for a failed request or an answer that is not 200.
 int FetchReferralData(LTaskMonitor& monitor);
+
+// A new installation starts without the old switch choices and usage counts.
+void InstallerTidyUp();
 
 // The Shared folder prepared, the install identifier made, then the referral data when
 // none is stored yet.

@@ -189,6 +189,13 @@ struct DesktopProgram : testing::Test {
         table.OpenOrCreateRecord(company, "Company");
         company.SetString("Name", "テスト商事");
         table.WriteRecord(company);
+        // The referral service is the maker's: a known referral keeps the installation
+        // steps of the first start off the network.
+        std::string prefs = program.home + "/config/Orvanta/com.solquen.orvanta.prefs";
+        if (!std::filesystem::exists(prefs)) {
+            std::filesystem::create_directories(program.home + "/config/Orvanta");
+            testsupport::WriteFile(prefs, "Software/RefData=test\n");
+        }
         first = program.Start({});
         std::string own = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\"\r\n";
         if (!WaitFor([&] { return program.Log().find(own) != std::string::npos; }, 20000)) return 0;

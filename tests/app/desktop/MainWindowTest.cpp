@@ -597,6 +597,7 @@ TEST_F(WiredWindowFixture, DISABLED_TheSalesPersonListDeletesAPersonFromEveryRec
         record.GetString("SalesPerson", "", name);
         EXPECT_STREQ(name, "") << table;
     }
+}
 
 TEST_F(WiredWindowFixture, ASignalEndsTheProgramWithoutTheQuestionAndIsNoLogOut) {
     // Web access on: the engine's agent runs, so a user's quit would be asked about.
