@@ -121,7 +121,7 @@ bool MainDialog::StartUp() {
     // system needs no version check here: every supported desktop has what the program
     // uses.
     UpdateCheckWindowsInstall();
-    UsagePromptWindowsInstall(OpenThanksPage);
+    UsagePromptWindowsInstall(nullptr);
     if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
     LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
     BringApplicationToFront();

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/LDirTree.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/SourceDir.h"
@@ -181,20 +183,24 @@ struct DesktopProgram : testing::Test {
     // The first instance is up once it has handled its own command line.
     Window StartFirst() {
         // A business with a name: the first start's quick start has tests of its own.
-        std::string misc = program.home + "/data/Orvanta/Shared/Misc";
-        std::filesystem::create_directories(misc);
+        // The folders are made as the program makes them: the user's alone.
+        std::string shared = program.home + "/data/Orvanta/Shared";
+        LDirCreateWithParents((shared + "/Misc").c_str());
+        LDirCreateWithParents((program.home + "/config/Orvanta").c_str());
         LRecordTable table;
-        table.OpenFolder((program.home + "/data/Orvanta/Shared").c_str(), "Misc");
+        table.OpenFolder(shared.c_str(), "Misc");
         LRecord company;
         table.OpenOrCreateRecord(company, "Company");
         company.SetString("Name", "テスト商事");
         table.WriteRecord(company);
+        company.Close();
         // The referral service is the maker's: a known referral keeps the installation
         // steps of the first start off the network.
         std::string prefs = program.home + "/config/Orvanta/com.solquen.orvanta.prefs";
-        if (!std::filesystem::exists(prefs)) {
-            std::filesystem::create_directories(program.home + "/config/Orvanta");
-            testsupport::WriteFile(prefs, "Software/RefData=test\n");
+        std::string text = testsupport::ReadFile(prefs);
+        if (text.find("Software/RefData=") == std::string::npos) {
+            testsupport::WriteFile(prefs, text + "Software/RefData=test\n");
+            chmod(prefs.c_str(), 0600);
         }
         first = program.Start({});
         std::string own = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\"\r\n";

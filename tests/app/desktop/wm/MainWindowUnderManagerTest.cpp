@@ -17,10 +17,14 @@
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LDesktopServices.h"
+#include "framework/core/LDirTree.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/gui/LMainWindow.h"
 #include "framework/gui/LPreferencesDialog.h"
 #include "framework/gui/LWindowBackend.h"
 #include "framework/platform/LEngineAgent.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
@@ -37,6 +41,17 @@ struct ManagedWindow : testing::Test {
         LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
         MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
         AgentSetProgramSource("/bin/true");
+        // A business with a name: the first ready's quick start has tests of its own.
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        LDirCreateWithParents((std::string(shared.GetText()) + "/Misc").c_str());
+        LRecordTable misc;
+        misc.OpenFolder(shared.GetText(), "Misc");
+        LRecord company;
+        misc.OpenOrCreateRecord(company, "Company");
+        company.SetString("Name", "テスト商事");
+        misc.WriteRecord(company);
+        company.Close();
         dialog = std::make_unique<MainDialog>();
         ASSERT_TRUE(dialog->StartUp() && dialog->CreateAndShow());
         dialog->Show(true);
