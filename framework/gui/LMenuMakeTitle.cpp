@@ -14,8 +14,6 @@ void LMenuMakeTitle(char (&out)[kMenuTitleSize], const char* caption) {
         if (p[0] == '(' && p[1] == '&') {
             const char* close = strchr(p + 2, ')');
             if (close) {
-                // "Orvanta (&I)": the blank only set the mark apart and goes with it.
-                while (n > 0 && text[n - 1] == ' ') n--;
                 p = close + 1;
                 continue;
             }

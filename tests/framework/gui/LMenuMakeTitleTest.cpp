@@ -12,8 +12,6 @@ TEST(LMenuMakeTitle, DropsAcceleratorMarksAndTabText) {
         const char* title;
     } cases[] = {
         {"請求書(&I)", "請求書"},
-        {"Orvanta (&I)", "Orvanta"},
-        {"A B  (&C) D", "A B D"},
         {"A&&B", "A&B"},
         {"&File", "File"},
         {"開く\tCtrl+O", "開く"},
