@@ -234,9 +234,12 @@ TEST(LInvoicePropPage, ADraftRefusesRowsThatDoNotRead) {
     LWebRequest save;
     Post(open, save, "下書きとして保存", draft.c_str());
     Param(save, "400", "1e20");
-    LInvoicePropPage page(save);
-    page.Process();
-    EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(), "「品目数量」は数字でなければなりません");
+    {
+        // The server ends a page with its request, and with it the form's claim.
+        LInvoicePropPage page(save);
+        page.Process();
+        EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(), "「品目数量」は数字でなければなりません");
+    }
     EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "Item1Qty"), "");
 
     LWebRequest fullWidth;
