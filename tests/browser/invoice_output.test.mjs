@@ -152,10 +152,9 @@ runBrowserTest(async (kit) => {
 
   // Another business's folder in "profile" renders the session's business.
   const crafted = await page.request.get(`${kit.base}/generatepdf?type=1&key=7&name=x&profile=${encodeURIComponent(`${kit.shared}/MultiBus/b`)}`);
-  const craftedPath = path.join(kit.home, 'crafted.pdf');
-  fs.writeFileSync(craftedPath, await crafted.body());
-  check(!execFileSync('pdftotext', [craftedPath, '-'], { encoding: 'utf8' }).includes(kCompanyB),
-        'generatepdf never renders another business');
+  // The session's business has no invoice 7: the missing document's page, never B's.
+  check(crafted.status() === 404 && !(await crafted.text()).includes(kCompanyB),
+        `generatepdf never renders another business (${crafted.status()})`);
   check(temporaryFiles(kit).length === 0, 'no temporary file is left');
 
   // The history page and its download.
