@@ -55,8 +55,12 @@ runBrowserTest(async (kit) => {
   await user.page.goto(`${kit.base}/orderprop?type=recorded&id=O1`);
   const stale = await user.page.locator('input[name="id"]').inputValue();
   await user.page.goto(`${kit.base}/orderprop?type=recorded&id=O3`);
+  // O1's draft number is handed back when it is left, so O3's draft may carry it again:
+  // what counts is that O3's own content is shown.
+  const own = await user.page.locator('input[name="id"]').inputValue();
   check(await user.page.locator('[id="109"]').inputValue() === 'small' &&
-        await user.page.locator('input[name="id"]').inputValue() !== stale, 'O3 opens on a working draft of its own');
+        kit.record('', 'OrdersDrafts', own)?.Customer === 'small',
+        `O3 opens on a working draft of its own (${stale} then ${own})`);
 
   // Two browsers save one order: the later one gets the changed-record message.
   const first = await kit.logOn(kUser);
