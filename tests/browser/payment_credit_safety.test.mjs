@@ -30,6 +30,14 @@ const payment = { 1001: '2024-01-10', 1002: '100', 1005: '1$big', 1004: '', 1003
 runBrowserTest(async (kit) => {
   const admin = await kit.logOn(kAdmin);
   const viewer = await kit.logOn(kViewer);
+  // Nothing is served before a business is chosen: the administrator, who may open two,
+  // takes the one offered first (the shared business holding the canaries).
+  for (const session of [admin, viewer]) {
+    if (session.page.url().endsWith('/chooseprofile')) {
+      await Promise.all([session.page.waitForURL(/\/main$/),
+        session.page.locator('input[type="submit"][name="submit"]').first().click()]);
+    }
+  }
 
   await checkCanaries(kit, admin.page, [
     { url: 'paymentlist?filterperiod=0', shows: [kCanaryImage, kCanaryScript] },
