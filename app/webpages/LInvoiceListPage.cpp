@@ -163,11 +163,13 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
         row->AddNumericColumn(1);
         const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
         // Invoices of one date follow their numbers: the number's last ten digits extend
-        // the date's key (18 digits stay within the numeric key's range).
+        // the date's key (18 digits stay within the numeric key's range). Drafts of a date
+        // come after its recorded invoices, as they are added after them.
         DocumentListDateKey(date, key);
         char datedKey[kShortTextSize];
-        snprintf(datedKey, sizeof datedKey, "%s%010lld", key,
-                 static_cast<long long>(WebTextToNumber(idKey) % kDatedKeyNumberScale));
+        long long order = drafts ? kDatedKeyNumberScale - 1
+                                 : static_cast<long long>(WebTextToNumber(idKey) % kDatedKeyNumberScale);
+        snprintf(datedKey, sizeof datedKey, "%s%010lld", key, order);
         row->AddTextCell(datedKey, date);
         if (phone) {
             row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", edit.GetText(), id);
