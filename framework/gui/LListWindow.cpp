@@ -221,23 +221,17 @@ void LListWindow::Find(const int* columns, const LListFindTexts& texts) {
         return;
     Trim(text);
     snprintf(findText, sizeof findText, "%s", text);
-    int row = FindRowContaining(*this, m_listId, columns, findText, 0);
-    if (row >= 0) {
-        EnsureListViewRowVisible(m_listId, row);
-        ScrollListViewToRow(m_listId, row);
-        findPosition = unsigned(row + 1);
-        return;
-    }
-    findPosition = 0;
-    ClearListViewSelection(m_listId);
-    char message[520];
-    FormatWith(message, texts.notFoundText, findText);
-    LMessageBoxOK(GetViewHandle(), message, texts.notFoundTitle);
+    ShowFindResult(FindRowContaining(*this, m_listId, columns, findText, 0), texts.notFoundText,
+                   texts.notFoundTitle);
 }
 
 void LListWindow::FindNext(const int* columns, const LListFindTexts& texts) {
     if (!findText[0] || GetListViewRowCount(m_listId) <= 0) return;
-    int row = FindRowContaining(*this, m_listId, columns, findText, int(findPosition));
+    ShowFindResult(FindRowContaining(*this, m_listId, columns, findText, int(findPosition)), texts.endText,
+                   "検索終了");
+}
+
+void LListWindow::ShowFindResult(int row, const char* format, const char* title) {
     if (row >= 0) {
         EnsureListViewRowVisible(m_listId, row);
         ScrollListViewToRow(m_listId, row);
@@ -247,8 +241,8 @@ void LListWindow::FindNext(const int* columns, const LListFindTexts& texts) {
     findPosition = 0;
     ClearListViewSelection(m_listId);
     char message[520];
-    FormatWith(message, texts.endText, findText);
-    LMessageBoxOK(GetViewHandle(), message, "検索終了");
+    FormatWith(message, format, findText);
+    LMessageBoxOK(GetViewHandle(), message, title);
 }
 
 void LListWindow::ShowContextMenu(const LListMenuEntry* entries, size_t count) {

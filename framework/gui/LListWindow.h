@@ -115,6 +115,9 @@ public:
     // last hit); columns end with -1. Nothing without rows.
     void Find(const int* columns, const LListFindTexts& texts);
     void FindNext(const int* columns, const LListFindTexts& texts);
+    // Shows the row a search found and notes where the next one starts; without one
+    // (row < 0) starts over from the top and says so with format (given the text) and title.
+    void ShowFindResult(int row, const char* format, const char* title);
 
     // A context menu built anew at the mouse, each item with its shortcut from the
     // mode's table.
