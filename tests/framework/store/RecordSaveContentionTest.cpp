@@ -86,7 +86,7 @@ TEST(RecordSaveContention, EverySaveSucceedsWhileAPeerTakesTheLockEvery2Ms) {
     EXPECT_TRUE(holderStillRan);
     LRecord back;
     ASSERT_TRUE(table.OpenRecord(back, "1001"));
-    char count[32];
+    char count[260];
     back.GetString("Count", "", count);
     EXPECT_STREQ(count, "200");
 }
