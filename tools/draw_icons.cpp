@@ -347,6 +347,17 @@ void TileMark(cairo_t* cr, bool heart) {
     cairo_stroke(cr);
 }
 
+// Picture 50: the home diagram's backdrop in its lower right corner, a faint sheet
+// with a chart, drawn at four times the icon grid.
+void HomeBackdrop(cairo_t* cr) {
+    cairo_scale(cr, 4, 4);
+    cairo_push_group(cr);
+    Sheet(cr);
+    BarChart(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.22);
+}
+
 constexpr Rgb kFacebook{0.23, 0.35, 0.60};
 constexpr Rgb kTwitter{0.11, 0.63, 0.95};
 constexpr Rgb kLinkedIn{0.00, 0.47, 0.71};
@@ -358,6 +369,7 @@ struct Icon {
 };
 
 const Icon kIcons[] = {
+    {50, 128, HomeBackdrop},                                                       // home diagram backdrop
     {300, 32, [](cairo_t* cr) { Folder(cr); Badge(cr, kBlue, '>'); }},            // files from another program
     {301, 32, Gear},                                                               // options
     {302, 32, HelpMark},                                                           // help

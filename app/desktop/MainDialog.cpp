@@ -6,10 +6,12 @@
 #include "app/install/AgentChecks.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
+#include "app/install/RelatedPrograms.h"
 #include "app/install/UpdateCheck.h"
 #include "app/installwindows/InstallerStart.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
+#include "app/records/CorbelleExport.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
@@ -95,9 +97,11 @@ void RunAgentStartUpSteps(bool firstRun) {
     WebAccessStartUpAgentSteps(firstRun, CreateServiceMarker, ServiceDisabledMarkerExists);
 }
 
+bool AccountingSiblingInstalled() { return IsRelatedProgramInstalled(kCorbelleProgramName); }
+
 constexpr MainDialogSeams kDefaults = {RunStartUpInitialisation, RunCommandLine,  ShowOptionsDialog,   RunInstallerRelatedPrograms,
                                        CheckForUpdatesAtStartup, AskThreeButtons, AgentIsRunning,
-                                       RunAgentStartUpSteps};
+                                       RunAgentStartUpSteps,     AccountingSiblingInstalled};
 MainDialogSeams g_seams = kDefaults;
 
 const char* const kHelpLinkTitles[] = {kApplicationHelpLinks[0].title};
@@ -134,6 +138,9 @@ bool MainDialog::CreateAndShow() {
     GetScreenFrame(1, screen);
     if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
     LaunchHandoffSetTarget(this);
+    // The maker's notices poll from the second run on; the window takes one when its
+    // info bar is free.
+    pushClient.Start(&pushHost);
     // A quit at the session's end arranged this one start at log-in: the thanks page,
     // then the log-in start goes. (The delayed page for a first run depends on the
     // default browser being the maker's own, which no desktop here has.)
@@ -161,6 +168,12 @@ void MainDialog::HandleCommandLine(const char* const* args, int count) { g_seams
 void MainDialog::RunOwnCommand(int id, int extraDetail) {
     if (HandleWebCommand(id) || helpLinks.HandleHelpLink(id)) return;
     switch (id) {
+    case kPushNoticeShow:
+    case kPushNoticeButton1:
+    case kPushNoticeButton2:
+    case kPushNoticeClose:
+        pushClient.OnCommand(id);
+        return;
     case kCommandTrayHide:
         // The status menu's "終了 (トレイにしまう)": the window goes, the program and
         // its engine stay in the background.
@@ -228,6 +241,7 @@ void BringApplicationToFront() {
 void MainDialog::HideToBackground() {
     RunUsagePrompts();
     LWindow::Show(false);
+    UpdateReadyForNotice();
 }
 
 void MainDialog::BeforeTeardown() {
@@ -239,6 +253,7 @@ void MainDialog::BeforeTeardown() {
 }
 
 void MainDialog::AfterTeardown() {
+    pushClient.Stop();
     if (m_links) EngineProgressSetOwner(0);
     ReleaseLinks();
     RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);

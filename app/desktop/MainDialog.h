@@ -6,10 +6,15 @@
 // start-up hook. Main thread.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/desktop/LAboutBox.h"
+#include "app/install/LPushNotificationClient.h"
+#include "app/install/LPushNotificationHost.h"
 #include "app/shell/LaunchHandoff.h"
 #include "app/shell/WebLinks.h"
+#include "framework/gui/LBlockDiagramPanel.h"
+#include "framework/gui/LExplorerBar.h"
 #include "framework/gui/LMainWindow.h"
 
 class SingleInstanceListener;
@@ -38,6 +43,8 @@ struct MainDialogSeams {
     // made and a running agent removed; another version's agent removed; the agent
     // installed; the stored web-server switch applied).
     void (*agentStartUpSteps)(bool firstRun);
+    // Whether the accounting sibling is installed (its desktop entry is found).
+    bool (*accountingSiblingInstalled)();
 };
 MainDialogSeams& MainDialogSeamsCurrent();
 void MainDialogSeamsReset();
@@ -104,8 +111,30 @@ public:
     void RunFirstRunWizard();
     // "会社概要：<company> (<currency>) " in status-bar part 1.
     void UpdateCompanyTitle();
-    // The record-list entries of the explorer bar (none until it exists).
+    // --- the home screen (MainDialogHome.cpp)
+    // The record-list links of the explorer bar, then the diagram's greyed blocks.
     void UpdateListItemStates();
+    void UpdateDiagramStates();
+    // The to-do links (topic 0 goes when none is left); checked again a day later.
+    void UpdateExplorerBarStates();
+    // The info-bar notices after a new invoice, a quick entry and the invoice and item
+    // lists: the last one that applies shows.
+    void ShowStartupNotices();
+    // Timer 11: the accounting sibling offered in the info bar every seventh run.
+    void OfferAccountingSibling();
+    // The explorer bar (control 101) and the home diagram (control 1602).
+    void CreateExplorerBar();
+    void SetExplorerItemVisible(int command, bool visible);
+    void BuildHomeDiagram();
+    // 1210: every report link shows, "その他..." goes.
+    void ShowAllReportItems();
+    // Explorer links and diagram blocks whose windows are not there are disabled or greyed.
+    void UpdateHomeCommandStates();
+    // A shown window with a free info bar takes the maker's next notice.
+    void UpdateReadyForNotice();
+    // The explorer bar at the left, the diagram over the rest, below the info bar.
+    void ArrangeControls(int x, int y, int width, int height) override;
+    void OnDestroy() override;
     // Menu items and toolbar buttons enabled for the actions whose windows exist.
     void UpdateCommandStates();
     // The command line of a second start or of the command-line service; 0 or -1.
@@ -123,13 +152,33 @@ public:
 
     LAboutBox aboutBox;
     LHelpLinks helpLinks;
+    LExplorerBar explorerBar;
+    LBlockDiagramPanel homeDiagram;
+    // Every block of both layouts (the panel owns them), to change their greyed state.
+    std::vector<LBlockDiagramBlock*> diagramBlocks;
+    // The maker's notices: shown in the info bar, their buttons routed back (810–813).
+    struct PushHost : LPushNotificationHost {
+        explicit PushHost(MainDialog& d) : d(d) {}
+        MainDialog& d;
+        void PostCommand(int command) override { d.PostCommand(command); }
+        void ShowNotice(const char* body, const char* label1, int command1, const char* label2, int command2,
+                        int closeCommand) override;
+        // The related programs are not installed from here yet.
+        bool RunProgram(const char*, const char*) override { return false; }
+    };
+    PushHost pushHost{*this};
+    LPushNotificationClient pushClient;
     std::string pendingLaunchText;
     // Until the first window-ready has run its first-use check.
     bool firstReadyPending = true;
     // The quit comes with the session's end (log-out, restart, shut-down).
     bool sessionEnd = false;
 
+    // Whether the command's window or routine exists (MainDialogWiring.cpp).
+    bool IsHomeCommandAvailable(int command);
+
 private:
+    void SetHomeTimer(int id, unsigned ms);
     // The commands of the window itself (not of the business tables).
     void RunOwnCommand(int id, int extraDetail);
     void ReleaseLinks();

@@ -6,6 +6,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/lists/ListOpeners.h"
 #include "app/install/AgentChecks.h"
+#include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
@@ -16,6 +17,7 @@
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/CommandLineOptions.h"
 #include "app/shell/EngineLink.h"
+#include "app/shell/HomeScreen.h"
 #include "app/shell/WebLinks.h"
 #include "app/shell/MainCommandTable.h"
 #include "app/shell/MainStartup.h"
@@ -24,6 +26,7 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LSystem.h"
 #include "framework/core/LTimerMap.h"
+#include "framework/gui/LInterWinMessageHandler.h"
 #include "framework/gui/LListWindow.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/store/LRecord.h"
@@ -42,6 +45,8 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::HelpLink:
     case MainAction::HideWindow:
     case MainAction::WakeItemSync:
+    case MainAction::ShowAllReports:
+    case MainAction::Tutorial:
         return true;
     default:
         return false;
@@ -77,8 +82,8 @@ bool ListWindowCommand(LListWindow& window, int command) {
     return true;
 }
 
-// Refreshes the home screen's to-do states.
-constexpr int kTimerToDoStates = 501;
+// Another window changed the web access settings.
+constexpr int kMessageWebSettingsChanged = 30;
 
 }  // namespace
 
@@ -90,6 +95,7 @@ struct MainDialog::Links : MainStartupHost,
                            SyncNotifyTarget,
                            LEngineNotifyHandler,
                            ListOpenerHost,
+                           LInterWinMessageHandler,
                            LTimerReceiver {
     explicit Links(MainDialog& d) : d(d), web(d, timers), engineProxy(this), timers(this) {}
 
@@ -102,7 +108,7 @@ struct MainDialog::Links : MainStartupHost,
             return LMessageBoxYesNo(d.GetViewHandle(), text, caption, yes, no);
         }
         void SetTimer(int id, int ms) override { timers.SetTimer(id, unsigned(ms)); }
-        void UpdateExplorerBarStates() override {}
+        void UpdateExplorerBarStates() override { d.UpdateExplorerBarStates(); }
         bool OpenOptionsDialog(int page) override { return ::OpenOptionsDialog(d.GetViewHandle(), page); }
         void CountUse(const char*) override {}
     };
@@ -145,11 +151,13 @@ struct MainDialog::Links : MainStartupHost,
         d.GetClientSizePixels(&w, &h);
         d.OnResize(w, h);
     }
-    // The explorer bar and the home diagram come with their own windows.
-    void CreateExplorerBar() override {}
-    void SetExplorerItemVisible(int, bool) override {}
-    void BuildHomeDiagram() override {}
-    void AttachInterWindowHandler() override {}
+    void CreateExplorerBar() override { d.CreateExplorerBar(); }
+    void SetExplorerItemVisible(int command, bool visible) override { d.SetExplorerItemVisible(command, visible); }
+    void BuildHomeDiagram() override { d.BuildHomeDiagram(); }
+    void AttachInterWindowHandler() override { Attach(&d); }
+    void OnInterWinMessage(int id, int64_t, int64_t) override {
+        if (id == kMessageWebSettingsChanged) d.OnWebSettingsChanged();
+    }
     void UpdateTitle() override { d.LMainWindow::UpdateTitle(""); }
     int ClientWidth() override {
         int w = 0, h = 0;
@@ -196,6 +204,12 @@ struct MainDialog::Links : MainStartupHost,
         case MainAction::HideWindow:
             HideMainWindow();
             break;
+        case MainAction::ShowAllReports:
+            d.ShowAllReportItems();
+            break;
+        case MainAction::Tutorial:
+            OpenMakerPage("+orvanta/jp/tutorial");
+            break;
         default:
             break;
         }
@@ -203,6 +217,8 @@ struct MainDialog::Links : MainStartupHost,
     void Refresh(unsigned what) override {
         if (what & kRefreshCompanyTitle) d.UpdateCompanyTitle();
         if (what & kRefreshListStates) d.UpdateListItemStates();
+        if (what & (kRefreshTodoStates | kRefreshExplorerStates)) d.UpdateExplorerBarStates();
+        if (what & kRefreshStartupNotices) d.ShowStartupNotices();
     }
     void DefaultCommand(int command, int detail) override { d.RunOwnCommand(command, detail); }
     bool HandleHelpLink(int command) override { return d.helpLinks.HandleHelpLink(command); }
@@ -276,6 +292,12 @@ struct MainDialog::Links : MainStartupHost,
         case 12:
             WebAccessOnOpenStartPageTimer(OpenURL, ShowFailure);
             break;
+        case kTimerAccountingSibling:
+            d.OfferAccountingSibling();
+            break;
+        case kTimerToDoStates:
+            d.UpdateExplorerBarStates();
+            break;
         default:
             break;
         }
@@ -318,6 +340,7 @@ bool MainDialog::RunStartUpInitialisation() {
 
 void MainDialog::OnWindowReady() {
     LMainWindow::OnWindowReady();
+    UpdateReadyForNotice();
     if (!firstReadyPending) return;
     firstReadyPending = false;
     // The earlier generation's data comes first: it may already name the business.
@@ -363,6 +386,7 @@ void MainDialog::ReleaseLinks() {
     if (!m_links) return;
     WebAccessSetSettingsChangedNotifier(nullptr);
     LListWindowSetCommandHandler(nullptr);
+    m_links->Detach();
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();
@@ -391,11 +415,6 @@ void MainDialog::UpdateCompanyTitle() {
     SetPartText(text, 1);
 }
 
-void MainDialog::UpdateListItemStates() {
-    // The record-list entries live in the explorer bar, which comes with its own
-    // windows; until then nothing shows them.
-}
-
 void MainDialog::UpdateCommandStates() {
     if (!m_links) return;
     UpdateMainCommandStates(
@@ -406,6 +425,15 @@ void MainDialog::UpdateCommandStates() {
             dialog->EnableItem(command, on);
         },
         this);
+    UpdateHomeCommandStates();
+}
+
+bool MainDialog::IsHomeCommandAvailable(int command) {
+    return m_links && m_links->IsCommandAvailable(MainCommandAction(command), command);
+}
+
+void MainDialog::SetHomeTimer(int id, unsigned ms) {
+    if (m_links) m_links->timers.SetTimer(id, ms);
 }
 
 int MainDialog::RunCommandLineOptions(int count, const char* const* args, char* reply260) {

@@ -10,15 +10,6 @@
 
 namespace {
 
-bool TableIsEmpty(const LRecordTable& table) {
-    LRecord record;
-    LRecordEnumerator* walk = table.EnumerateRecords(record);
-    bool empty = !record.IsBound();
-    record.Reset();
-    if (walk) walk->DeleteThis();
-    return empty;
-}
-
 // The fixed month lengths of the statement rule: February always counts 28 days.
 constexpr int kStatementMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -46,9 +37,45 @@ bool CustomerQualifies(const LRecord& customer, int option, time_t now) {
 
 }  // namespace
 
-bool IsOrderTableEmpty(const LRecordTable& table) { return TableIsEmpty(table); }
+bool IsTableEmpty(const LRecordTable& table) {
+    LRecord record;
+    LRecordEnumerator* walk = table.EnumerateRecords(record);
+    bool empty = !record.IsBound();
+    record.Reset();
+    if (walk) walk->DeleteThis();
+    return empty;
+}
 
-bool IsPaymentsTableEmpty(const LRecordTable& table) { return TableIsEmpty(table); }
+bool IsInvoiceTableEmpty(const LRecordTable& table) { return IsTableEmpty(table); }
+
+bool IsQuoteTableEmpty(const LRecordTable& table) { return IsTableEmpty(table); }
+
+bool IsOrderTableEmpty(const LRecordTable& table) { return IsTableEmpty(table); }
+
+bool IsCreditNoteTableEmpty(const LRecordTable& table) { return IsTableEmpty(table); }
+
+bool IsPaymentsTableEmpty(const LRecordTable& table) { return IsTableEmpty(table); }
+
+bool IsBusinessTableEmpty(const char* dataFolder, const char* name) {
+    LRecordTable table;
+    table.OpenFolder(dataFolder, name);
+    return IsTableEmpty(table);
+}
+
+int CountBusinessRecords(const char* dataFolder, const char* name, int limit) {
+    LRecordTable table;
+    table.OpenFolder(dataFolder, name);
+    LRecord record;
+    LRecordEnumerator* walk = table.EnumerateRecords(record);
+    int count = 0;
+    while (walk && record.IsBound() && count < limit) {
+        count++;
+        walk->Next(record);
+    }
+    record.Reset();
+    if (walk) walk->DeleteThis();
+    return count;
+}
 
 bool AreAutomaticStatementsDue(LProfile& business, time_t now) {
     LRecordTable misc;

@@ -116,8 +116,9 @@ const CommandRow kCommandRows[] = {
     {1407, 1407, MainAction::Backup, 0},
     {1408, 1408, MainAction::Restore, 0},
     {1410, 1410, MainAction::OptionsLogoPage, 0},
-    {1411, 1411, MainAction::NoLogo, 0},
-    {1412, 1412, MainAction::Tutorial, 0},
+    // The to-do links of the logo and the tutorial go as soon as they are done.
+    {1411, 1411, MainAction::NoLogo, kRefreshTodoStates},
+    {1412, 1412, MainAction::Tutorial, kRefreshTodoStates},
     {1413, 1413, MainAction::WebAccess, 0},
     {1501, 1505, MainAction::CsvImport, 0},
     {1601, 1601, MainAction::ShowApplication, 0},

@@ -10,6 +10,7 @@
 #include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LKeyboard.h"
+#include "framework/cocoa/LPromisedFileDrop.h"
 #include "framework/gui/LDropTarget.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/LWindowBackgroundPainter.h"
@@ -318,10 +319,31 @@ void LCocoaViewBase::OnDragLeave(GtkWidget*, void*, unsigned, void* self) {
     if (LDropTarget* target = static_cast<LCocoaViewBase*>(self)->GetDropTarget()) target->DragLeft();
 }
 
-int LCocoaViewBase::OnDragDrop(GtkWidget* widget, void* context, int, int, unsigned time, void*) {
+int LCocoaViewBase::OnDragDrop(GtkWidget* widget, void* context, int x, int y, unsigned time, void* self) {
     GdkDragContext* drag = static_cast<GdkDragContext*>(context);
     GdkAtom files = gtk_drag_dest_find_target(widget, drag, nullptr);
-    if (files == GDK_NONE) return FALSE;
+    if (files == GDK_NONE) {
+        // A drag without a file list may still promise files; a GTK sender never does,
+        // so this answers 2 and the drop is refused.
+        auto* view = static_cast<LCocoaViewBase*>(self);
+        LCocoaDragPromiseSource source(drag);
+        LStringList paths;
+        bool delivered = false;
+        LDropTarget* target = view->GetDropTarget();
+        if (target && HandlePromisedFileDrop(&source, LViewHandle(reinterpret_cast<uintptr_t>(view)), true, paths) == 0) {
+            std::string list;
+            for (uint64_t i = 0; i < paths.GetCount(); i++) {
+                char* uri = g_filename_to_uri(paths.Get(i), nullptr, nullptr);
+                if (uri) list += std::string(uri) + "\r\n";
+                g_free(uri);
+            }
+            int px = 0, py = 0;
+            view->WindowPixels(x, y, &px, &py);
+            delivered = !list.empty() && target->DeliverDroppedFiles(list.c_str(), px, py);
+        }
+        gtk_drag_finish(drag, delivered, FALSE, time);
+        return TRUE;
+    }
     gtk_drag_get_data(widget, drag, files, time);
     return TRUE;
 }

@@ -209,7 +209,8 @@ TEST_F(MainCommandPreferences, QuickEntryBusinessesLogoAndTutorialKeepTheirSetti
     target.log.clear();
     DispatchMainCommand(target, 1411, 0);
     EXPECT_EQ("1", Get("Misc", "Company", "LogoImage"));
-    EXPECT_TRUE(target.log.empty());
+    // The logo to-do goes at once.
+    EXPECT_EQ(target.log, std::vector<std::string>{"refresh 4"});
     DispatchMainCommand(target, 1412, 0);
     LUserSettingsGetString("Settings", "WebTutorial", "", text);
     EXPECT_STREQ("1", text);

@@ -1,0 +1,113 @@
+#pragma once
+// The main window of this process for the window tests: a home of the test's own, the
+// window opened over it, and with its business half (wired) or without.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/records/LProfile.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/platform/LEngineAgent.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+namespace windowtest {
+
+inline std::string Setting(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value;
+}
+
+inline std::vector<std::string> MenuTitles(GtkWidget* menu) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < LCocoaMenuImpl::GetItemCount(menu); i++) {
+        char title[260];
+        if (LCocoaMenuImpl::GetItemTitleAtIndex(menu, i, title) && title[0]) titles.push_back(title);
+    }
+    return titles;
+}
+
+inline std::vector<std::string> g_urls;
+inline bool RecordUrl(const char* url) {
+    g_urls.push_back(url);
+    return true;
+}
+
+struct MainWindowFixture : testing::Test {
+    testsupport::ScopedUserHome home;
+    std::unique_ptr<MainDialog> dialog;
+    bool closed = false;
+    // The business half of the window (menus, toolbar, status bar, commands).
+    bool wired = false;
+    // Makes the window object (a MainDialog unless a test watches more).
+    std::function<std::unique_ptr<MainDialog>()> makeDialog;
+
+    void SetUp() override {
+        if (!wired) MainDialogSeamsCurrent().startUpInitialisation = [](MainDialog&) {};
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        // The update service is never asked from a test; the agent installed at start
+        // is a small program, not this one.
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        // A business with a name: the first ready's quick start has tests of its own.
+        if (wired) {
+            LStringShortTemplate<char> shared;
+            LSharedFolderPath(shared);
+            std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+            LRecordTable misc;
+            misc.OpenFolder(shared.GetText(), "Misc");
+            LRecord company;
+            misc.OpenOrCreateRecord(company, "Company");
+            company.SetString("Name", "テスト商事");
+            misc.WriteRecord(company);
+        }
+        ASSERT_TRUE(Open());
+    }
+    void TearDown() override {
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentChecksSetProcessLister(nullptr);
+        AgentSetProgramSource(nullptr);
+        if (dialog && dialog->IsAlive()) dialog->Destroy();
+        dialog.reset();
+        PumpUntilIdle();
+    }
+    bool Open() {
+        closed = false;
+        dialog = makeDialog ? makeDialog() : std::make_unique<MainDialog>();
+        dialog->SetClosedCallback([](void* self) { *static_cast<bool*>(self) = true; }, &closed);
+        if (!dialog->StartUp() || !dialog->CreateAndShow()) return false;
+        dialog->Show(true);
+        PumpUntilIdle();
+        return true;
+    }
+    GtkWidget* Bar() { return reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu()); }
+    float cellW = 0, cellH = 0;
+    void CellSize(float widthCells, float heightCells, int* w, int* h) {
+        *w = int(std::lround(widthCells * cellW));
+        *h = int(std::lround(heightCells * cellH));
+    }
+};
+
+// The window with its business half: the command tables, the status bar, the close
+// question and the status menu.
+struct WiredWindowFixture : MainWindowFixture {
+    WiredWindowFixture() { wired = true; }
+};
+
+}  // namespace windowtest
