@@ -83,6 +83,8 @@ void MainDialog::ArrangeControls(int x, int y, int width, int height) {
     if (!diagramBlocks.empty()) {
         MoveControl(kHomeDiagramControl, x + diagram.x, y + diagram.y, diagram.width, diagram.height);
         homeDiagram.OnSize();
+        // The picture keeps to the lower right corner: all of the panel is drawn again.
+        homeDiagram.Invalidate();
     }
     // The info bar's strip comes and goes with a notice: the window is laid out again.
     UpdateReadyForNotice();
