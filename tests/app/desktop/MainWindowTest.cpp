@@ -451,8 +451,7 @@ struct MenuChoice {
 
 }  // namespace
 
-// Disabled until it has run once under Xvfb and its golden picture has been checked.
-TEST_F(WiredWindowFixture, DISABLED_TheSalesPersonListDeletesAPersonFromEveryRecord) {
+TEST_F(WiredWindowFixture, TheSalesPersonListDeletesAPersonFromEveryRecord) {
     ASSERT_NE(dialog->GetProfile(), nullptr);
     const char* folder = dialog->GetProfile()->dataFolder;
     auto put = [&](const char* table, const char* id, const char* key, const char* value) {
