@@ -14,6 +14,7 @@ LEngineProxy::LEngineProxy(LEngineNotifyHandler* notifyHandler, const char* pipe
     : handler(notifyHandler), pipe(pipeName) {}
 
 LEngineProxy::~LEngineProxy() {
+    if (goneFlag) *goneFlag = true;
     Destroy();
     Stop();
     int fd = socketFd.exchange(-1);
@@ -120,9 +121,22 @@ void LEngineProxy::PostNotifyData(int code, const void* data, size_t length) { P
 void LEngineProxy::OnNotifyData(uint32_t notifyCode, const void* data, uint64_t lengthOrInt) {
     int code = int(notifyCode);
     size_t length = data ? size_t(lengthOrInt) : 0;
+    bool gone = false;
+    bool* outer = goneFlag;
+    goneFlag = &gone;
+    // Each step may end in a deleted proxy; the calls further out hear of it too.
+    auto ended = [&] {
+        if (!gone) return false;
+        if (outer) *outer = true;
+        return true;
+    };
     if (code == int(kEngineCodeConnect)) Connect();
+    if (ended()) return;
     if (handler) handler->OnEngineNotify(code, data, length);
+    if (ended()) return;
     if (code == int(kEngineCodeStop)) Disconnect();
+    if (ended()) return;
+    goneFlag = outer;
 }
 
 void LEngineProxy::Dispatch(const LEngineHeader& header, char* payload) {
