@@ -91,7 +91,6 @@ private:
     void* replyBuffer = nullptr;
     size_t replyCapacity = 0;
     size_t* replyLength = nullptr;
-    // Set while OnNotifyData runs: the engine's start and stop and the handler may run
-    // the main loop, and a quit handled there can delete this proxy under the call.
-    bool* goneFlag = nullptr;
+    struct GoneWatch;
+    bool* goneFlag = nullptr;  // the innermost call that would hear of this proxy's deletion
 };
