@@ -239,7 +239,10 @@ struct MainDialog::Links : MainStartupHost,
         return d.m_profile && ImportInvoicesFromXml(path, *d.m_profile, *this);
     }
     bool ImportOrders(const char* path) override { return d.m_profile && ImportOrdersFromXml(path, *d.m_profile, *this); }
-    void UpdateStates() override { d.UpdateListItemStates(); }
+    void UpdateStates() override {
+        d.UpdateListItemStates();
+        d.UpdateExplorerBarStates();
+    }
     void ShowImportMessage(const char* caption, const char* text) override {
         LMessageBoxOK(d.GetViewHandle(), text, caption);
     }
