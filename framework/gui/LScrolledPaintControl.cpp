@@ -54,6 +54,13 @@ void LScrolledPaintControl::UpdateContentSize() {
     if (GetWindow()) Invalidate();
 }
 
+void LScrolledPaintControl::FitToContent() {
+    // The document is never smaller than the frame, as SetFrame keeps it.
+    int w, h;
+    if (Measure(&w, &h)) SetContentSize(std::max(w, GetWidth()), std::max(h, GetHeight()));
+    if (GetWindow()) Invalidate();
+}
+
 void LScrolledPaintControl::OnScrolled() {
     SetOrigin(GetScrollX(), GetScrollY());
     if (GetView()) Invalidate();

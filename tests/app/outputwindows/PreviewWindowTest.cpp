@@ -1,0 +1,285 @@
+// The invoice preview reached as a user reaches it: Shift+Ctrl+P in the running main
+// window, the invoice's number typed, and the preview of its two printed pages shown
+// on grey. Paging, the page drawn as its PDF is drawn, printing with Ctrl+P on the
+// test's own cupsd, e-mail with the PDF attached through Debian's SMTP server, fax
+// refused without a gateway, Escape closing. Run at backing scale 1 and 2.
+#include <cairo.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/output/DocumentOutput.h"
+#include "app/output/OutputFixture.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
+#include "app/outputwindows/PreviewSeams.h"
+#include "app/records/LProfile.h"
+#include "app/render/DocumentRef.h"
+#include "app/render/InvoicePdf.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/gui/LTextEntryDialog.h"
+#include "framework/gui/LWindowCommands.h"
+#include "framework/platform/LCupsPrintBackend.h"
+#include "framework/platform/LPdfPageCanvas.h"
+#include "framework/platform/LPreviewPageCanvas.h"
+#include "support/SourceDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+using namespace outputtest;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+LDocumentPreviewWindow* CurrentPreview() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    return modal ? dynamic_cast<LDocumentPreviewWindow*>(modal->GetLWindow()) : nullptr;
+}
+GtkWindow* PreviewShown() {
+    LDocumentPreviewWindow* w = CurrentPreview();
+    return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
+}
+LTextEntryDialog* CurrentTextEntry() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    return modal ? dynamic_cast<LTextEntryDialog*>(modal->GetLWindow()) : nullptr;
+}
+GtkWindow* TextEntryShown() {
+    LTextEntryDialog* d = CurrentTextEntry();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+std::string Scaled(const char* name, LWindow* window) {
+    return std::string(name) + (window->GetBackingScale() > 1.5f ? "_x2" : "_x1");
+}
+
+// The share of pixels of two same-sized pictures that differ by more than 64 in a channel.
+double DifferentShare(cairo_surface_t* a, cairo_surface_t* b) {
+    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 1.0;
+    const unsigned char* pa = cairo_image_surface_get_data(a);
+    const unsigned char* pb = cairo_image_surface_get_data(b);
+    int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+    long different = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 3; c++)
+                if (std::abs(int(pa[y * sa + x * 4 + c]) - int(pb[y * sb + x * 4 + c])) > 64) {
+                    different++;
+                    break;
+                }
+    return double(different) / (double(w) * h);
+}
+
+bool g_emailAsked = false;
+bool AnswerAddress(LWindow*, char* address260, LStringLongTemplate<char>* message) {
+    g_emailAsked = true;
+    snprintf(address260, 260, "yamada@customer.test");
+    message->Empty();
+    return true;
+}
+bool AnswerFax(LWindow*, char* number260) {
+    snprintf(number260, 260, "0312345678");
+    return true;
+}
+
+struct Preview : OutputFixture {
+    std::unique_ptr<MainDialog> main;
+
+    void SetUp() override {
+        OutputFixture::SetUp();
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        // The main window's business is the Shared folder's.
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+        LProfile setup;
+        testsupport::OpenBusinessFolder(setup, shared.GetText());
+        testsupport::WriteCompany(setup, "ACME", "東京都千代田区丸の内1-1");
+        GetPreviewSeams().promptEmailAddress = AnswerAddress;
+        GetPreviewSeams().promptFaxNumber = AnswerFax;
+    }
+    void TearDown() override {
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentSetProgramSource(nullptr);
+        DocumentOutputSetPrintBackend(nullptr);
+        if (main && main->IsAlive()) main->Destroy();
+        main.reset();
+        PumpUntilIdle();
+        OutputFixture::TearDown();
+    }
+    bool OpenMain() {
+        main = std::make_unique<MainDialog>();
+        if (!main->StartUp() || !main->CreateAndShow()) return false;
+        main->Show(true);
+        PumpUntilIdle();
+        return main->GetProfile() != nullptr;
+    }
+    void WriteMainInvoice(const char* id, int lines) {
+        LRecord r;
+        LProfile& p = *main->GetProfile();
+        p.recordedInvoices->BindRecord(r, id);
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-20");
+        testsupport::SetNumberedItemLines(r, lines);
+        r.SetInt("TaxAmountCount", 1);
+        r.SetString("TaxAmountName1", "消費税");
+        r.SetInt64("TaxAmount1", lines * 100);
+        r.SetInt64("Total", lines * 1100);
+        ASSERT_TRUE(p.recordedInvoices->WriteRecord(r));
+    }
+    // Shift+Ctrl+P in the main window, the number typed: inspect runs on the preview.
+    void OpenPreviewFromMain(const char* number, std::function<void(LDocumentPreviewWindow*)> inspect) {
+        bool done = false;
+        AnswerWhenShown(PreviewShown, [&, inspect](GtkWindow*) {
+            PumpUntilIdle();
+            LDocumentPreviewWindow* w = CurrentPreview();
+            inspect(w);
+            if (w && w->IsAlive()) w->EndDialog(kCommandCancel);
+            done = true;
+        });
+        AnswerWhenShown(TextEntryShown, [number](GtkWindow*) {
+            PumpUntilIdle();
+            LTextEntryDialog* d = CurrentTextEntry();
+            d->SetControlText(LTextEntryDialog::kTextId, number);
+            d->SendCommandToSelf(kCommandOK);
+        });
+        ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+        EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
+    }
+};
+
+std::vector<std::string> Labels(LDocumentPreviewWindow* w) {
+    std::vector<std::string> labels;
+    for (const LToolBarItem* item : w->GetItems())
+        if (item->label) labels.push_back(item->label);
+    return labels;
+}
+
+std::string Counter(LDocumentPreviewWindow* w) {
+    return w->GetPartCount() > 1 && w->GetPart(1).text ? w->GetPart(1).text : "";
+}
+
+}  // namespace
+
+TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10001", 40);
+    StartSink();
+    testfakes::CupsTestServer cups;
+    std::string error, printedFile;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    ASSERT_TRUE(cups.AddFileQueue("preview", &printedFile, &error)) << error;
+    LCupsPrintBackend backend("preview");
+    backend.SetJobWaitMs(kWaitMs);
+    DocumentOutputSetPrintBackend(&backend);
+
+    // The PDF of the same invoice, as pixels at the window's scale.
+    std::string pdf = out.Sub("10001.pdf");
+    DocumentRef ref;
+    ref.business = main->GetProfile();
+    ref.id = "10001";
+    {
+        LPdfPageCanvas canvas(pdf.c_str(), DocumentGetPaperSize(&ref));
+        InvoiceRenderPdf(&canvas, &ref);
+        canvas.Close();
+    }
+    double scale = main->GetBackingScale();
+    Shell("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(int(72 * scale)) + " '" + pdf + "' '" +
+          out.Sub("pdfpage") + "'");
+
+    OpenPreviewFromMain("10001", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->GetParentWindow(), main.get());
+        EXPECT_STREQ(w->kindTitle, "請求書");
+        EXPECT_EQ(Labels(w), (std::vector<std::string>{"編集", "電子メール", "印刷", "PDF形式で保存",
+                                                       "定期発行として設定", "入金処理", "削除", "ロゴ画像を設定",
+                                                       "帳票のレイアウト", "前へ", "次へ", "閉じる"}));
+        EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandFax));
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
+        EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandNextPage));
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPreviousPage));
+
+        // The page shown is the printed page, drawn as its PDF is.
+        const LPreviewPageCanvas* canvas = w->pageView.GetCanvas();
+        ASSERT_NE(canvas, nullptr);
+        cairo_surface_t* page = canvas->GetPage(0);
+        int pageWidth = cairo_image_surface_get_width(page), pageHeight = cairo_image_surface_get_height(page);
+        EXPECT_EQ(pageWidth, int(595 * scale));
+        EXPECT_NEAR(pageHeight, int(841 * scale), 2 * scale);
+        cairo_surface_t* fromPdf = cairo_image_surface_create_from_png(out.Sub("pdfpage.png").c_str());
+        ASSERT_EQ(cairo_surface_status(fromPdf), CAIRO_STATUS_SUCCESS);
+        double share = DifferentShare(page, fromPdf);
+        EXPECT_LT(share, 0.01) << "pdftoppm page " << cairo_image_surface_get_width(fromPdf) << "x"
+                               << cairo_image_surface_get_height(fromPdf);
+        cairo_surface_destroy(fromPdf);
+        canvas->WritePagePng(0, out.Sub("previewpage.png").c_str());
+        EXPECT_TRUE(MatchesGolden(w, Scaled("preview_invoice", w), 40, 0.01));
+
+        // Page Down shows the second page and the end of the paging.
+        SendKey(w, GDK_KEY_Page_Down);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "2ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandNextPage));
+        EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPreviousPage));
+
+        // Ctrl+P: both pages reach the queue.
+        SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
+        EXPECT_TRUE(PumpUntil([&] { return w->printed; }, kWaitMs)) << backend.LastError() << cups.ErrorLog();
+        EXPECT_EQ(PdfPages(printedFile), 2);
+        EXPECT_TRUE(Has(PdfText(printedFile), "10001"));
+
+        // The e-mail command: the sink gets the preview's PDF.
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+        EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
+    });
+    EXPECT_TRUE(g_emailAsked);
+    ASSERT_EQ(Delivered(), 1);
+    std::string seen = Check(1);
+    EXPECT_TRUE(Has(seen, "subject:ACME 請求書 プレビュー")) << seen;
+    EXPECT_TRUE(Has(seen, "attachment:請求書のプレビュー .pdf:")) << seen;
+    EXPECT_TRUE(Has(AttachmentText(), "10001"));
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10002", 2);
+    bool closedByEscape = false;
+    OpenPreviewFromMain("10002", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全1ページ）"; }, kWaitMs)) << Counter(w);
+        // One page: no paging buttons.
+        EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandNextPage));
+        EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandPreviousPage));
+        SendKey(w, GDK_KEY_Escape);
+        closedByEscape = PumpUntil([] { return CurrentPreview() == nullptr; }, kWaitMs);
+    });
+    EXPECT_TRUE(closedByEscape);
+
+    std::string text;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        text = StringProperty(box, "secondary-text") + StringProperty(box, "text");
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+    });
+    AnswerWhenShown(TextEntryShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LTextEntryDialog* d = CurrentTextEntry();
+        d->SetControlText(LTextEntryDialog::kTextId, "99999");
+        d->SendCommandToSelf(kCommandOK);
+    });
+    ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    EXPECT_TRUE(PumpUntil([&] { return !text.empty(); }, kWaitMs));
+    EXPECT_TRUE(Has(text, "請求書「99999」が見つかりませんでした。")) << text;
+}
