@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "framework/core/LKey.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LGuiBrush.h"
 #include "framework/platform/LPageSource.h"
@@ -81,4 +82,9 @@ void LPrintPreviewPageView::DrawContent(LPaintContext& context, int& visibleHeig
         context.FillRect(LGuiSolidBrush(LGuiColorAlpha{LRGBColor{0x6400, 0x6400, 0x6400}, 255}), 0, 0, clipWidth,
                          clipHeight);
     }
+}
+
+bool LPrintPreviewPageView::OnKeyDown(const LKey& key) {
+    if (key.code != kKeyPageDown && key.code != kKeyPageUp) return false;
+    return GetWindow() && GetWindow()->OnUnhandledKey(key);
 }

@@ -28,6 +28,8 @@ public:
 
     void MeasureContent(LPaintContext& context, int* width, int* height) override;
     void DrawContent(LPaintContext& context, int& visibleHeight, int& visibleWidth, int flags) override;
+    // Page Up and Page Down page the document (the window's keys) instead of scrolling.
+    bool OnKeyDown(const LKey& key) override;
 
     LPageSource* pageSource = nullptr;
     int paperSize = 0;

@@ -114,7 +114,9 @@ void LPrintPreviewWindow::ShowPage() {
 void LPrintPreviewWindow::OnLayout(int width, int height) {
     int x = 0, y = 0;
     GetClientArea(&x, &y, &width, &height);
-    if (pageView.GetWindow()) pageView.SetFrame(x, y, width, height);
+    if (!pageView.GetWindow()) return;
+    pageView.SetFrame(x, y, width, height);
+    pageView.FitToContent();
 }
 
 void LPrintPreviewWindow::OnTimer(int id) {
@@ -125,6 +127,8 @@ void LPrintPreviewWindow::OnTimer(int id) {
 bool LPrintPreviewWindow::OnUnhandledKey(const LKey& key) {
     // Printing is not offered in a sample: its key does nothing there.
     if (withoutPrint && key.code == (kKeyCommand | 'P')) return true;
+    // Paging keys hold in every preview, whatever shortcut table its toolbar has.
+    if (HandleStandardMenuCommand(key.code, kKeys, std::size(kKeys))) return true;
     return LListWindow::OnUnhandledKey(key);
 }
 

@@ -55,9 +55,9 @@ void LScrolledPaintControl::UpdateContentSize() {
 }
 
 void LScrolledPaintControl::FitToContent() {
-    // The document is never smaller than the frame, as SetFrame keeps it.
+    // The document covers the area the scrollers leave, and no more.
     int w, h;
-    if (Measure(&w, &h)) SetContentSize(std::max(w, GetWidth()), std::max(h, GetHeight()));
+    if (Measure(&w, &h)) SetContentSize(std::max(w, GetViewWidth()), std::max(h, GetViewHeight()));
     if (GetWindow()) Invalidate();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
+#include "app/render/PaperGeometry.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -29,6 +31,7 @@
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LWindowCommands.h"
 #include "framework/platform/LCupsPrintBackend.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/platform/LPreviewPageCanvas.h"
 #include "support/SourceDir.h"
@@ -41,18 +44,20 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-LDocumentPreviewWindow* CurrentPreview() {
+// The innermost modal window when its title is title (the program has no run-time types).
+LWindow* ModalTitled(const char* title) {
     LMacWindowManager* modal = LMacWindowManager::CurrentModal();
-    return modal ? dynamic_cast<LDocumentPreviewWindow*>(modal->GetLWindow()) : nullptr;
+    if (!modal || !modal->GetGtkWindow()) return nullptr;
+    const char* shown = gtk_window_get_title(modal->GetGtkWindow());
+    return shown && std::string(shown) == title ? modal->GetLWindow() : nullptr;
 }
+
+LDocumentPreviewWindow* CurrentPreview() { return static_cast<LDocumentPreviewWindow*>(ModalTitled("プレビュー")); }
 GtkWindow* PreviewShown() {
     LDocumentPreviewWindow* w = CurrentPreview();
     return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
 }
-LTextEntryDialog* CurrentTextEntry() {
-    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
-    return modal ? dynamic_cast<LTextEntryDialog*>(modal->GetLWindow()) : nullptr;
-}
+LTextEntryDialog* CurrentTextEntry() { return static_cast<LTextEntryDialog*>(ModalTitled("印刷プレビュー")); }
 GtkWindow* TextEntryShown() {
     LTextEntryDialog* d = CurrentTextEntry();
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
@@ -62,21 +67,26 @@ std::string Scaled(const char* name, LWindow* window) {
     return std::string(name) + (window->GetBackingScale() > 1.5f ? "_x2" : "_x1");
 }
 
-// The share of pixels of two same-sized pictures that differ by more than 64 in a channel.
-double DifferentShare(cairo_surface_t* a, cairo_surface_t* b) {
-    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return 1.0;
-    const unsigned char* pa = cairo_image_surface_get_data(a);
-    const unsigned char* pb = cairo_image_surface_get_data(b);
-    int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
+// The share of blocks of 4 x 4 points of the area two pictures share whose mean grey differs by
+// more than 40: two rasterisers draw the glyphs' edges their own way (and the PDF's page
+// is a point taller, as it rounds where the screen cuts), but a block of a missing or
+// moved line, rule or word differs.
+double DifferentShare(cairo_surface_t* a, cairo_surface_t* b, int scale) {
+    const int kBlock = 4 * scale;
+    int w = std::min(cairo_image_surface_get_width(a), cairo_image_surface_get_width(b)) / kBlock;
+    int h = std::min(cairo_image_surface_get_height(a), cairo_image_surface_get_height(b)) / kBlock;
+    auto mean = [kBlock](cairo_surface_t* s, int bx, int by) {
+        const unsigned char* p = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s), sum = 0;
+        for (int y = by * kBlock; y < (by + 1) * kBlock; y++)
+            for (int x = bx * kBlock; x < (bx + 1) * kBlock; x++)
+                sum += p[y * stride + x * 4] + p[y * stride + x * 4 + 1] + p[y * stride + x * 4 + 2];
+        return sum / (3 * kBlock * kBlock);
+    };
     long different = 0;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
-            for (int c = 0; c < 3; c++)
-                if (std::abs(int(pa[y * sa + x * 4 + c]) - int(pb[y * sb + x * 4 + c])) > 64) {
-                    different++;
-                    break;
-                }
+            if (std::abs(mean(a, x, y) - mean(b, x, y)) > 40) different++;
     return double(different) / (double(w) * h);
 }
 
@@ -107,6 +117,16 @@ struct Preview : OutputFixture {
         LProfile setup;
         testsupport::OpenBusinessFolder(setup, shared.GetText());
         testsupport::WriteCompany(setup, "ACME", "東京都千代田区丸の内1-1");
+        // A Japanese business in yen, whatever the test machine's locale.
+        LRecordTable misc;
+        misc.OpenFolder(setup.dataFolder, "Misc");
+        LRecord options;
+        misc.OpenOrCreateRecord(options, "Options");
+        for (auto [key, value] : {std::pair{"Init", "1"}, {"CountryCode", "JP"}, {"CurrencySymbol", "¥"},
+                                  {"CurrencyDigits", "0"}, {"CurrencyOrder", "0"}, {"DecimalSymbol", "."},
+                                  {"ThousandsSymbol", ","}})
+            options.SetString(key, value);
+        ASSERT_TRUE(misc.WriteRecord(options));
         GetPreviewSeams().promptEmailAddress = AnswerAddress;
         GetPreviewSeams().promptFaxNumber = AnswerFax;
     }
@@ -169,7 +189,7 @@ std::vector<std::string> Labels(LDocumentPreviewWindow* w) {
 }
 
 std::string Counter(LDocumentPreviewWindow* w) {
-    return w->GetPartCount() > 1 && w->GetPart(1).text ? w->GetPart(1).text : "";
+    return w->GetPartCount() > 1 ? w->GetPart(1).text : "";
 }
 
 }  // namespace
@@ -206,7 +226,7 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
         EXPECT_STREQ(w->kindTitle, "請求書");
         EXPECT_EQ(Labels(w), (std::vector<std::string>{"編集", "電子メール", "印刷", "PDF形式で保存",
                                                        "定期発行として設定", "入金処理", "削除", "ロゴ画像を設定",
-                                                       "帳票のレイアウト", "前へ", "次へ", "閉じる"}));
+                                                       "帳票のレイアウト", "前へ", "次へ", "閉じる", "ヘルプ"}));
         EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandFax));
         EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
         EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandNextPage));
@@ -221,9 +241,11 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
         EXPECT_NEAR(pageHeight, int(841 * scale), 2 * scale);
         cairo_surface_t* fromPdf = cairo_image_surface_create_from_png(out.Sub("pdfpage.png").c_str());
         ASSERT_EQ(cairo_surface_status(fromPdf), CAIRO_STATUS_SUCCESS);
-        double share = DifferentShare(page, fromPdf);
-        EXPECT_LT(share, 0.01) << "pdftoppm page " << cairo_image_surface_get_width(fromPdf) << "x"
-                               << cairo_image_surface_get_height(fromPdf);
+        double share = DifferentShare(page, fromPdf, int(scale));
+        EXPECT_LT(share, 0.025) << "pdftoppm page " << cairo_image_surface_get_width(fromPdf) << "x"
+                                << cairo_image_surface_get_height(fromPdf);
+        // The measure tells pages apart: the second page is not the PDF's first.
+        EXPECT_GT(DifferentShare(canvas->GetPage(1), fromPdf, int(scale)), 4 * share);
         cairo_surface_destroy(fromPdf);
         canvas->WritePagePng(0, out.Sub("previewpage.png").c_str());
         EXPECT_TRUE(MatchesGolden(w, Scaled("preview_invoice", w), 40, 0.01));
@@ -264,7 +286,7 @@ TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
         EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandNextPage));
         EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandPreviousPage));
         SendKey(w, GDK_KEY_Escape);
-        closedByEscape = PumpUntil([] { return CurrentPreview() == nullptr; }, kWaitMs);
+        closedByEscape = PumpUntil([w] { return w->IsDestroying(); }, kWaitMs);
     });
     EXPECT_TRUE(closedByEscape);
 
