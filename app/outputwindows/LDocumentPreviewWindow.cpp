@@ -7,13 +7,13 @@
 #include "app/output/DocumentEmailText.h"
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/PreviewSeams.h"
+#include "app/outputwindows/SaveAsPdf.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceRemoval.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/render/PaperGeometry.h"
-#include "framework/core/LFileLock.h"
 #include "framework/core/LKey.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LMessageBox.h"
@@ -251,28 +251,15 @@ void LDocumentPreviewWindow::FaxDocument() {
 }
 
 void LDocumentPreviewWindow::SaveAsPdf() {
-    const char* stem = Is(kindTitle, "Quote") ? "見積書" : IsOrderTitle(kindTitle) ? "注文書" : "請求書";
-    char company[260], fullStem[600];
-    CompanyNameOf(business, company);
-    snprintf(fullStem, sizeof fullStem, "%s%s", company, stem);
-    LStringShortTemplate<char> name;
-    DocumentPdfFileName(fullStem, documentId, name);
-    char folder[260] = "", path[4096];
-    LUserSettingsGetString(IsOrderTitle(kindTitle) ? "Order" : Is(kindTitle, "Quote") ? "Quote" : "Invoice",
-                           "SaveFolder", "", folder);
-    snprintf(path, sizeof path, "%s.pdf", name.GetText());
-    const PreviewSeams& seams = GetPreviewSeams();
-    if (!seams.chooseSavePath || !seams.chooseSavePath(this, path, folder)) return;
-    if (LFileIsLocked(path)) {
-        LMessageBoxOK(GetViewHandle(), kPdfLockedText, "PDFに保存");
-        return;
-    }
-    if (!DocumentWritePdfTo(path, AttachmentPaperSize(), m_pdf, document)) {
-        LMessageBoxOK(GetViewHandle(), kPdfNotSavedText, "PDFに保存");
-        return;
-    }
-    LSettingsSetString(kSettingsCurrentUser, IsOrderTitle(kindTitle) ? "Order" : Is(kindTitle, "Quote") ? "Quote" : "Invoice",
-                       "SaveFolder", folder);
+    const char* section = IsOrderTitle(kindTitle) ? "Order" : Is(kindTitle, "Quote") ? "Quote" : "Invoice";
+    char folder[260] = "";
+    LUserSettingsGetString(section, "SaveFolder", "", folder);
+    if (!documentId || !*documentId) return;
+    bool saved = IsOrderTitle(kindTitle)    ? SaveOrderPdfNamedForCompany(business, documentId, this, folder)
+                 : Is(kindTitle, "Quote") ? SaveQuotePdfNamedForCompany(business, documentId, this, folder)
+                                          : SaveInvoicePdfNamedForCompany(business, documentId, this, folder);
+    // A failed save leaves the remembered folder as it was.
+    if (saved) LSettingsSetString(kSettingsCurrentUser, section, "SaveFolder", folder);
 }
 
 void LDocumentPreviewWindow::OpenEditor() {

@@ -4,6 +4,10 @@
 // test's own cupsd, e-mail with the PDF attached through Debian's SMTP server, fax
 // refused without a gateway, Escape closing. Run at backing scale 1 and 2.
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -97,6 +101,14 @@ bool AnswerAddress(LWindow*, char* address260, LStringLongTemplate<char>* messag
     message->Empty();
     return true;
 }
+std::string g_saveFolder;
+bool AnswerSavePath(LWindow*, char* path4096, char* folder260) {
+    // The proposed name, in the test's folder.
+    std::string name = path4096;
+    snprintf(path4096, 4096, "%s/%s", g_saveFolder.c_str(), name.c_str());
+    snprintf(folder260, 260, "%s", g_saveFolder.c_str());
+    return true;
+}
 bool AnswerFax(LWindow*, char* number260) {
     snprintf(number260, 260, "0312345678");
     return true;
@@ -129,6 +141,8 @@ struct Preview : OutputFixture {
         ASSERT_TRUE(misc.WriteRecord(options));
         GetPreviewSeams().promptEmailAddress = AnswerAddress;
         GetPreviewSeams().promptFaxNumber = AnswerFax;
+        GetPreviewSeams().chooseSavePath = AnswerSavePath;
+        g_saveFolder = out.Path();
     }
     void TearDown() override {
         LBundleSetResourcesPathOverride(nullptr);
@@ -186,6 +200,12 @@ std::vector<std::string> Labels(LDocumentPreviewWindow* w) {
     for (const LToolBarItem* item : w->GetItems())
         if (item->label) labels.push_back(item->label);
     return labels;
+}
+
+std::string UserSetting(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value;
 }
 
 std::string Counter(LDocumentPreviewWindow* w) {
@@ -304,4 +324,37 @@ TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
     ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     EXPECT_TRUE(PumpUntil([&] { return !text.empty(); }, kWaitMs));
     EXPECT_TRUE(Has(text, "請求書「99999」が見つかりませんでした。")) << text;
+}
+
+TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10003", 2);
+    std::string target = out.Sub("ACME請求書 10003.pdf");
+    std::string message;
+    OpenPreviewFromMain("10003", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandSavePdf);
+        EXPECT_TRUE(Has(PdfText(target), "10003"));
+        EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), out.Path());
+
+        // Another holder's exclusive lock: a message, and the file as it was.
+        struct stat before;
+        ASSERT_EQ(stat(target.c_str(), &before), 0);
+        int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            message = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandSavePdf);
+        EXPECT_TRUE(PumpUntil([&] { return !message.empty(); }, kWaitMs));
+        close(fd);
+        struct stat after;
+        ASSERT_EQ(stat(target.c_str(), &after), 0);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(FolderNames(out.Path()).size(), 1u);
+    });
+    EXPECT_TRUE(Has(message, "この文書は別のプログラムで使われているためアクセスできません")) << message;
+    EXPECT_TRUE(Has(message, "PDFに保存")) << message;
 }
