@@ -9,6 +9,8 @@
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
 #include "app/records/DocumentLookups.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/InvoicePayNow.h"
 #include "app/records/InvoiceRemoval.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
@@ -61,6 +63,12 @@ const LKeyToCommandMap* PreviewShortcuts = kPreviewShortcuts;
 constexpr int kShowPageTimer = 0;
 
 bool Is(const char* a, const char* b) { return strcmp(a, b) == 0; }
+
+// The progress window of working out the customer's figures after a payment.
+class LRecalcProgress : public LManualProgressTask {
+public:
+    using LManualProgressTask::LManualProgressTask;
+};
 
 bool IsInvoiceTitle(const char* t) { return Is(t, "請求書") || Is(t, "Recurring Invoice"); }
 bool IsOrderTitle(const char* t) { return Is(t, "Order") || Is(t, "Recurring Order"); }
@@ -153,21 +161,22 @@ void LDocumentPreviewWindow::OnInit() {
     EnableItem(kCommandEditor, !hideEditor && seams.openEditor);
     // The record commands below need the scheduling, payment and removal windows.
     EnableItem(kCommandRecurring, false);
-    EnableItem(kCommandPayment, false);
+    EnableItem(kCommandPayment, seams.payNow != nullptr);
     EnableItem(kCommandLogo, false);
-    if (invoiceFound && InvoiceGetPaymentStatus(invoice, *business) == 1) EnableItem(kCommandPayment, false);
+    invoice.record.Reset();
+    UpdatePaymentCommand();
 }
 
-void LDocumentPreviewWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "printpreviewspecial"); }
+void LDocumentPreviewWindow::GetHelpTopic() { LWindowOpenHelpTopic(GetViewHandle(), "printpreviewspecial"); }
 
-bool LDocumentPreviewWindow::OnUnhandledKey(const LKey& key) {
+bool LDocumentPreviewWindow::OnEvent(const LKey& key) {
     if (key.code == (kKeyCommand | 'P') && withoutPrint) return true;
     if (HandleStandardMenuCommand(key.code, PreviewShortcuts, std::size(kPreviewShortcuts))) return true;
     if (key.code == kKeyEscape || key.code == (kKeyCommand | 'W')) {
         PostCommand(kCommandCancel);
         return true;
     }
-    return LPrintPreviewWindow::OnUnhandledKey(key);
+    return LPrintPreviewWindow::OnEvent(key);
 }
 
 void LDocumentPreviewWindow::OnCommand(int id, int extraDetail) {
@@ -190,9 +199,13 @@ void LDocumentPreviewWindow::OnCommand(int id, int extraDetail) {
     case kCommandDelete:
         DeleteDocument();
         return;
+    case kCommandPayment:
+        EnterPayment();
+        Rerender();
+        UpdatePaymentCommand();
+        return;
     case kCommandLogo:
     case kCommandRecurring:
-    case kCommandPayment:
     case kCommandLayout:
     case 1013:
         return;
@@ -298,4 +311,32 @@ void LDocumentPreviewWindow::DeleteDocument() {
         business->recurringOrders->DeleteRecord(documentId);
     // The inventory link's client is woken through the main window.
     if (queued) PostCommandToTarget(kCommandWakeInventoryLink);
+}
+
+void LDocumentPreviewWindow::UpdatePaymentCommand() {
+    if (!documentId || !*documentId || !GetPreviewSeams().payNow || !Is(kindTitle, "請求書")) return;
+    LInvoiceRecord invoice;
+    if (ProfileFindInvoice(*business, invoice, documentId))
+        EnableItem(kCommandPayment, InvoiceGetPaymentStatus(invoice, *business) != kPaymentPaid);
+}
+
+void LDocumentPreviewWindow::EnterPayment() {
+    const PreviewSeams& seams = GetPreviewSeams();
+    if (!documentId || !*documentId || !seams.payNow) return;
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(*business, invoice, documentId)) return;
+    if (invoice.IsDraft()) {
+        LMessageBoxOK(GetViewHandle(), "下書きの請求書に入金処理を行うことはできません。", "入金処理ができません");
+        return;
+    }
+    int64_t due = invoice.record.GetInt64("Total", 0) - DocumentGetAmountPaid(*business, documentId);
+    char customer[260];
+    invoice.record.GetString("Customer", "", customer);
+    invoice.record.Reset();
+    char method[260] = "", reference[260] = "";
+    if (!seams.payNow(this, business, due, customer, method, reference)) return;
+    LRecalcProgress monitor("合計を計算しています");
+    monitor.Begin(GetViewHandle());
+    InvoicePayNow(*business, documentId, InvoicePayAmount::StillDue, method, reference, monitor, nullptr);
+    monitor.End();
 }

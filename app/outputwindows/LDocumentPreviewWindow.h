@@ -34,14 +34,18 @@ public:
 
     void OnInit() override;
     void OnCommand(int id, int extraDetail) override;
-    void OnHelp() override;
-    bool OnUnhandledKey(const LKey& key) override;
+    void GetHelpTopic() override;
+    bool OnEvent(const LKey& key) override;
     bool Print() override;
 
     void EmailDocument();
     void FaxDocument();
     void SaveAsPdf();
     void OpenEditor();
+    // The pay-now dialog, then a payment of what is due dated as the invoice.
+    void EnterPayment();
+    // Payment is offered while the invoice is not paid in full.
+    void UpdatePaymentCommand();
     // Asks, closes the window and removes the document (stock back through the link).
     void DeleteDocument();
     void Rerender();

@@ -88,3 +88,7 @@ bool LPrintPreviewPageView::OnKeyDown(const LKey& key) {
     if (key.code != kKeyPageDown && key.code != kKeyPageUp) return false;
     return GetWindow() && GetWindow()->OnUnhandledKey(key);
 }
+
+void LPrintPreviewPageView::FocusPageView() {
+    if (GetWindow()) GetWindow()->SetDefaultControl(GetControlId());
+}

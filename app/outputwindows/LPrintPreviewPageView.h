@@ -30,6 +30,9 @@ public:
     void DrawContent(LPaintContext& context, int& visibleHeight, int& visibleWidth, int flags) override;
     // Page Up and Page Down page the document (the window's keys) instead of scrolling.
     bool OnKeyDown(const LKey& key) override;
+    // A click gives the page the keyboard, so the paging keys reach it.
+    void OnLButtonDown(int x, int y) override { FocusPageView(); }
+    void FocusPageView();
 
     LPageSource* pageSource = nullptr;
     int paperSize = 0;

@@ -48,6 +48,7 @@ void LPrintPreviewWindow::CreatePreviewParts() {
     pageView.pageSource = pageSource;
     pageView.paperSize = paperSize;
     pageView.RenderPages();
+    pageView.FocusPageView();
 }
 
 void LPrintPreviewWindow::OnInit() {
@@ -91,7 +92,7 @@ void LPrintPreviewWindow::OnCommand(int id, int extraDetail) {
     }
 }
 
-void LPrintPreviewWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "printpreview"); }
+void LPrintPreviewWindow::GetHelpTopic() { LWindowOpenHelpTopic(GetViewHandle(), "printpreview"); }
 
 void LPrintPreviewWindow::NextPage() {
     if (currentPage < PageCount() - 1) {
@@ -124,7 +125,7 @@ void LPrintPreviewWindow::OnTimer(int id) {
     else LListWindow::OnTimer(id);
 }
 
-bool LPrintPreviewWindow::OnUnhandledKey(const LKey& key) {
+bool LPrintPreviewWindow::OnEvent(const LKey& key) {
     // Printing is not offered in a sample: its key does nothing there.
     if (withoutPrint && key.code == (kKeyCommand | 'P')) return true;
     // Paging keys hold in every preview, whatever shortcut table its toolbar has.

@@ -23,10 +23,14 @@ public:
     void OnDestroy() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
-    void OnHelp() override;
+    void OnHelp() override { GetHelpTopic(); }
+    // Opens the window's help topic.
+    virtual void GetHelpTopic();
     void OnLayout(int width, int height) override;
     void OnTimer(int id) override;
-    bool OnUnhandledKey(const LKey& key) override;
+    bool OnUnhandledKey(const LKey& key) override { return OnEvent(key); }
+    // A key press no control took; true when it was handled.
+    virtual bool OnEvent(const LKey& key);
 
     void UpdateCommands();
     void NextPage();

@@ -31,7 +31,7 @@ bool ChooseSavePath(LWindow* parent, char* path4096, char* folder260) {
     return true;
 }
 
-PreviewSeams g_seams = {AskAddress, AskFaxNumber, nullptr, ChooseSavePath};
+PreviewSeams g_seams = {AskAddress, AskFaxNumber, nullptr, ChooseSavePath, nullptr};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // a fax number and the record commands' editors and dialogs, which live in libraries
 // that link this one. An unfilled seam answers "cancelled" and its command stays
 // disabled. Set once at start-up (and by tests); main thread.
+#include <cstdint>
+
 #include "framework/core/LStringLongTemplate.h"
 
 class LProfile;
@@ -18,6 +20,10 @@ struct PreviewSeams {
     // The save panel's answer for a PDF: path (4096 bytes) holds the proposed name and
     // folder in, the chosen file out; false: cancelled.
     bool (*chooseSavePath)(LWindow* parent, char* path4096, char* folder260) = nullptr;
+    // The pay-now dialog for what is due: the payment method and reference (260 bytes
+    // each) out; false: cancelled.
+    bool (*payNow)(LWindow* parent, LProfile* business, int64_t amountDue, const char* customer, char* method260,
+                   char* reference260) = nullptr;
 };
 
 // The seams in use; the defaults ask through the framework's own dialogs.

@@ -109,6 +109,13 @@ bool AnswerSavePath(LWindow*, char* path4096, char* folder260) {
     snprintf(folder260, 260, "%s", g_saveFolder.c_str());
     return true;
 }
+int64_t g_amountDue = -1;
+bool AnswerPayNow(LWindow*, LProfile*, int64_t amountDue, const char*, char* method260, char* reference260) {
+    g_amountDue = amountDue;
+    snprintf(method260, 260, "現金");
+    reference260[0] = 0;
+    return true;
+}
 bool AnswerFax(LWindow*, char* number260) {
     snprintf(number260, 260, "0312345678");
     return true;
@@ -357,4 +364,38 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
     });
     EXPECT_TRUE(Has(message, "この文書は別のプログラムで使われているためアクセスできません")) << message;
     EXPECT_TRUE(Has(message, "PDFに保存")) << message;
+}
+
+TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10004", 2);
+    // Without the pay-now dialog the command is not offered.
+    OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment));
+    });
+    GetPreviewSeams().payNow = AnswerPayNow;
+    bool enabledBefore = false, enabledAfter = true;
+    OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        enabledBefore = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandPayment);
+        enabledAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
+    });
+    GetPreviewSeams().payNow = nullptr;
+    EXPECT_TRUE(enabledBefore);
+    EXPECT_FALSE(enabledAfter);
+    EXPECT_EQ(g_amountDue, 2200);
+    LRecordTable payments;
+    payments.OpenFolder(main->GetProfile()->dataFolder, "Payments");
+    std::vector<std::string> ids;
+    LRecord payment;
+    for (const std::string& name : FolderNames(std::string(main->GetProfile()->dataFolder) + "/Payments"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".dat") ids.push_back(name.substr(0, name.size() - 4));
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(payments.OpenRecord(payment, ids[0].c_str()));
+    char date[260];
+    payment.GetString("Date", "", date);
+    EXPECT_STREQ(date, "2026-11-20");
+    EXPECT_EQ(payment.GetInt64("Amount", 0), 2200);
 }
