@@ -5,6 +5,7 @@
 
 #include "app/desktop/MainDialog.h"
 #include "app/lists/ListOpeners.h"
+#include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
@@ -31,6 +32,7 @@
 #include "framework/gui/LListWindow.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
+#include "framework/platform/LCupsPrintBackend.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProxy.h"
@@ -311,6 +313,8 @@ bool MainDialog::RunStartUpInitialisation() {
     EngineProxySetGlobal(&m_links->engineProxy);
     EngineProgressInstall();
     LListWindowSetCommandHandler(ListWindowCommand);
+    // Printing asks for the printer, copies and pages in the program's own dialog.
+    LCupsPrintBackendSetDialogHook(RunPrintDialogWindow);
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();

@@ -23,6 +23,7 @@
 #include "app/output/DocumentOutput.h"
 #include "app/output/OutputFixture.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
+#include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
@@ -64,6 +65,11 @@ GtkWindow* PreviewShown() {
 LTextEntryDialog* CurrentTextEntry() { return static_cast<LTextEntryDialog*>(ModalTitled("印刷プレビュー")); }
 GtkWindow* TextEntryShown() {
     LTextEntryDialog* d = CurrentTextEntry();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+GtkWindow* PrintDialogShown() {
+    LPrintDialog* d = LPrintDialog::Current();
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
 
@@ -283,7 +289,36 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
         EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandNextPage));
         EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPreviousPage));
 
-        // Ctrl+P: both pages reach the queue.
+        // Ctrl+P asks in the print dialog: Cancel prints nothing; OK with the test's
+        // queue sends both pages there.
+        std::vector<std::string> destinations;
+        bool answered = false;
+        AnswerWhenShown(PrintDialogShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LPrintDialog* d = LPrintDialog::Current();
+            for (int i = 0; i < d->GetPullDownItemCount(LPrintDialog::kDestinationId); i++) {
+                char title[260];
+                d->SelectPullDownItem(LPrintDialog::kDestinationId, i);
+                d->GetPullDownText(LPrintDialog::kDestinationId, title);
+                destinations.push_back(title);
+            }
+            EXPECT_TRUE(MatchesGolden(d, Scaled("print_dialog", d)));
+            d->SendCommandToSelf(kCommandCancel);
+            answered = true;
+        });
+        SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
+        EXPECT_TRUE(PumpUntil([&] { return answered && !LPrintDialog::Current(); }, kWaitMs));
+        EXPECT_EQ(destinations, std::vector<std::string>{"preview"});
+        EXPECT_FALSE(w->printed);
+        EXPECT_EQ(PdfPages(printedFile), -1) << "nothing reached the queue";
+
+        AnswerWhenShown(PrintDialogShown, [](GtkWindow*) {
+            PumpUntilIdle();
+            LPrintDialog* d = LPrintDialog::Current();
+            d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "preview");
+            d->SetControlText(LPrintDialog::kCopiesId, "1");
+            d->SendCommandToSelf(kCommandOK);
+        });
         SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
         EXPECT_TRUE(PumpUntil([&] { return w->printed; }, kWaitMs)) << backend.LastError() << cups.ErrorLog();
         EXPECT_EQ(PdfPages(printedFile), 2);
