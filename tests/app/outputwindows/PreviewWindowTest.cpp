@@ -24,6 +24,7 @@
 #include "app/output/OutputFixture.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/outputwindows/LPrintDialog.h"
+#include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
@@ -433,4 +434,30 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     payment.GetString("Date", "", date);
     EXPECT_STREQ(date, "2026-11-20");
     EXPECT_EQ(payment.GetInt64("Amount", 0), 2200);
+
+    // Its receipt: the short toolbar with fax, which without a gateway sends nothing.
+    std::vector<std::string> labels, texts;
+    bool done = false;
+    std::function<void(GtkWindow*)> answerBox = [&](GtkWindow* box) {
+        texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+        if (texts.size() < 2) AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
+    };
+    AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+        PumpUntilIdle();
+        LDocumentPreviewWindow* w = CurrentPreview();
+        labels = Labels(w);
+        AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandFax);
+        PumpUntil([&] { return texts.size() >= 2; }, kWaitMs);
+        w->EndDialog(kCommandCancel);
+        done = true;
+    });
+    ShowPaymentReceiptPreview(main->GetProfile(), ids[0].c_str(), main.get(), false);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(labels, (std::vector<std::string>{"印刷", "電子メール", "Fax", "前へ", "次へ", "閉じる", "ヘルプ"}));
+    std::string all;
+    for (const std::string& t : texts) all += t + "\n";
+    EXPECT_TRUE(Has(all, "Faxゲートウェイサーバーがセットされていません。")) << all;
+    EXPECT_TRUE(Has(all, "Fax送信に失敗しました")) << all;
 }
