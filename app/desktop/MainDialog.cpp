@@ -191,6 +191,9 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
     case 9405:
         CheckForUpdatesFromWindow(GetViewHandle());
         return;
+    case kCommandPreviewInvoice:
+        PreviewInvoice();
+        return;
     default:
         LMainWindow::OnCommand(id, extraDetail);
     }

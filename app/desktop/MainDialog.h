@@ -55,6 +55,9 @@ bool MainDialogPreferenceIsSet(const char* section, const char* key);
 // Brings the main window (restored when iconified) and the program to the front.
 void BringApplicationToFront();
 
+// The main window's own print preview of an invoice (the invoice list's command and key).
+constexpr int kCommandPreviewInvoice = 1014;
+
 class MainDialog : public LMainWindow, public LCommandLineTarget {
 public:
     MainDialog();
@@ -148,6 +151,9 @@ public:
     // A right click on the status bar: the status menu.
     void ShowStatusMenu();
     void OnRightClick(int x) override;
+    // Shift+Command+P: the print preview of an invoice the user names.
+    bool OnUnhandledKey(const LKey& key) override;
+    void PreviewInvoice();
     LProfile* GetProfile() { return m_profile.get(); }
 
     LAboutBox aboutBox;

@@ -5,6 +5,11 @@
 
 #include "app/desktop/MainDialog.h"
 #include "app/lists/ListOpeners.h"
+#include "app/outputwindows/LPrintDialog.h"
+#include "app/outputwindows/PreviewOpeners.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/render/DocumentRef.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
@@ -29,6 +34,8 @@
 #include "framework/gui/LInterWinMessageHandler.h"
 #include "framework/gui/LListWindow.h"
 #include "framework/gui/LMessageBox.h"
+#include "framework/gui/LTextEntryDialog.h"
+#include "framework/platform/LCupsPrintBackend.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProxy.h"
@@ -331,6 +338,8 @@ bool MainDialog::RunStartUpInitialisation() {
     EngineProxySetGlobal(&m_links->engineProxy);
     EngineProgressInstall();
     LListWindowSetCommandHandler(ListWindowCommand);
+    // Printing asks for the printer, copies and pages in the program's own dialog.
+    LCupsPrintBackendSetDialogHook(RunPrintDialogWindow);
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
@@ -466,3 +475,32 @@ void MainDialog::OnResize(int clientWidth, int clientHeight) {
 void MainDialog::ShowStatusMenu() { ShowTrayMenu(this); }
 
 void MainDialog::OnRightClick(int) { ShowStatusMenu(); }
+
+bool MainDialog::OnUnhandledKey(const LKey& key) {
+    uint32_t letter = key.code & ~kKeyModifierMask;
+    if ((key.code & kKeyModifierMask) == (kKeyCommand | kKeyShift) && (letter == 'P' || letter == 'p')) {
+        PostCommand(kCommandPreviewInvoice);
+        return true;
+    }
+    return LMainWindow::OnUnhandledKey(key);
+}
+
+// Until the invoice list and editor open previews of their own, the main window asks
+// for the invoice's number.
+void MainDialog::PreviewInvoice() {
+    if (!m_profile || !*m_profile->dataFolder) return;
+    char number[260] = "";
+    if (!LDialogAskText(number, "印刷プレビュー", GetViewHandle(), "請求書番号：", nullptr, nullptr, "プレビュー"))
+        return;
+    LInvoiceRecord invoice;
+    if (!*number || !ProfileFindInvoice(*m_profile, invoice, number)) {
+        char text[400];
+        snprintf(text, sizeof text, "請求書「%s」が見つかりませんでした。", number);
+        LMessageBoxOK(GetViewHandle(), text, "印刷プレビュー");
+        return;
+    }
+    DocumentRef ref;
+    ref.business = m_profile.get();
+    ref.id = number;
+    ShowInvoicePreview(this, &ref, false, "請求書", false, false);
+}

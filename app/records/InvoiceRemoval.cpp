@@ -2,6 +2,7 @@
 
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/Inventory.h"
@@ -133,4 +134,42 @@ void InvoiceUpdateLinkedPayments(const char* invoiceId, LProfile& profile) {
         LRecord payment;
         if (payments.OpenRecord(payment, reader.GetField())) PaymentAllocate(payment, profile);
     }
+}
+
+namespace {
+
+bool InventoryLinkOn(LProfile& profile) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord options;
+    return misc.OpenRecord(options, "Options") && options.GetBool("ClientEnabled", 0);
+}
+
+}  // namespace
+
+bool InvoiceDeleteReturningStock(LProfile& profile, const char* invoiceId) {
+    bool queued = false;
+    {
+        LInvoiceRecord invoice;
+        if (ProfileFindInvoice(profile, invoice, invoiceId) && !invoice.IsDraft() && InventoryLinkOn(profile)) {
+            char order[kShortTextSize];
+            invoice.record.GetString("OrderNumber", "", order);
+            bool fromOrder = order[0] && profile.recordedOrders->RecordExists(order);
+            if (!fromOrder) queued = InventoryQueueChanges(profile, invoice, false);
+        }
+    }
+    InvoiceUpdateLinkedPayments(invoiceId, profile);
+    return queued;
+}
+
+bool OrderDeleteReturningStock(LProfile& profile, const char* orderId) {
+    bool queued = false;
+    {
+        LOrderRecord order;
+        if (ProfileFindOrder(profile, order, orderId) && order.record.GetInt("Status", 0) != 1 && !order.IsDraft() &&
+            InventoryLinkOn(profile))
+            queued = InventoryQueueChanges(profile, order, false);
+    }
+    ProfileDeleteOrder(profile, orderId);
+    return queued;
 }

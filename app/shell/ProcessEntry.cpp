@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "app/install/AgentChecks.h"
+#include "app/output/DocumentSend.h"
 #include "app/settings/EngineProgress.h"
 #include "app/shell/Components.h"
 #include "app/shell/LaunchArguments.h"
@@ -130,6 +131,8 @@ int RunBackgroundService(bool manual, bool anyPort) {
     if (!LWebInstallAssets(webFolder.GetText()) || !WebInstallPageAssets(webFolder.GetText()))
         LLogFormatError("Web files could not be written to %s", webFolder.GetText());
     LWebRegisterFrameworkHandlers();
+    // The engine has no desktop session: documents go out through the SMTP settings.
+    DocumentSendSetSmtpOnly(true);
     LWebRegisterAccountPages();
     // The application's pages, "logon" and "logoff" among them, take over from the
     // framework's each time the server starts.

@@ -1,22 +1,17 @@
 #include "app/webpages/CustomerStatementEmail.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
+#include "app/output/DocumentEmailText.h"
+#include "app/output/DocumentSend.h"
+#include "app/output/DocumentSendFamily.h"
 #include "app/records/LProfile.h"
-#include "app/records/RecordsUserSettings.h"
 #include "app/render/StatementRef.h"
-#include "app/render/StatementRender.h"
 #include "framework/core/LPath.h"
-#include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/net/LEmailAddressCursor.h"
-#include "framework/net/LEmailMessage.h"
-#include "framework/platform/LPdfPageCanvas.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -26,21 +21,6 @@ constexpr char kNoAddress[] =
     "%sにメールを送ることができませんでした。この取引先の有効なメールアドレスを最初に入力してください。";
 constexpr char kSendFailed[] =
     "電子メールの送信中にエラーが発生しました。メールの設定が正しく行われているか、確認してください。";
-
-void AppendCompanySignature(const char* name, const char* address, const char* contact,
-                            LStringLongTemplate<char>& out) {
-    if (!*name && !*address && !*contact) return;
-    out.Append("\r\n\r\n\r\n\r\n");
-    if (*name) out.Append(name);
-    if (*address) {
-        out.Append("\r\n");
-        out.Append(address);
-    }
-    if (*contact) {
-        out.Append("\r\n\r\n");
-        out.Append(contact);
-    }
-}
 
 void CopyCut(char* out260, const LStringLongTemplate<char>& text) {
     snprintf(out260, 260, "%s", text.GetText());
@@ -74,7 +54,9 @@ void ComposeStatementEmail(LProfile& business, const char* customerName, const c
     }
     body.AppendFormat("発行元：%s、発行先：%s\r\n\r\nこのメッセージの内容に関するお問い合わせは、 %sまでご連絡ください。",
                       name.GetText(), customerName, name.GetText());
-    AppendCompanySignature(name.GetText(), address.GetText(), contact.GetText(), body);
+    LStringLongTemplate<char> signature;
+    EmailAppendCompanySignature(name.GetText(), address, contact, signature);
+    body.Append(signature.GetText());
 }
 
 int EmailCustomerStatement(LProfile& business, const char* customerName, const char* addresses, int paperSize,
@@ -90,9 +72,7 @@ int EmailCustomerStatement(LProfile& business, const char* customerName, const c
 
     // The attachment's name is the file's: "<company>-明細書.pdf" with special names on.
     LStringShortTemplate<char> baseName;
-    char special[260];
-    RecordsUserSettingGet("Settings", "UseSpecialPDFFileNames", "", special);
-    if (special[0] != '0') {
+    if (UseSpecialPdfFileNames()) {
         LRecordTable misc;
         misc.OpenFolder(business.dataFolder, "Misc");
         LRecord company;
@@ -105,37 +85,14 @@ int EmailCustomerStatement(LProfile& business, const char* customerName, const c
     }
     if (!*baseName.GetText()) baseName.Set("statement");
 
-    int result = 2;
-    LStringShortTemplate<char> caches;
-    LCachesFolderPath(caches);
-    mkdir(caches, 0700);
-    char folder[1024];
-    snprintf(folder, sizeof folder, "%s/0XXXXXX", caches.GetText());
-    if (mkdtemp(folder)) {
-        char path[1400];
-        snprintf(path, sizeof path, "%s/%s.pdf", folder, baseName.GetText());
-        bool rendered = false;
-        {
-            LPdfPageCanvas canvas(path, paperSize);
-            if (canvas.IsValid()) {
-                StatementRenderPdf(&canvas, ref);
-                canvas.Close();
-                rendered = true;
-            }
-        }
-        if (rendered) {
-            const char* attachments[] = {path};
-            LEmailMessage mail;
-            mail.to = addresses;
-            mail.subject = subject;
-            mail.body = body.GetText();
-            mail.attachments = attachments;
-            mail.attachmentCount = 1;
-            result = SendEmailViaSmtp(monitor, mail);
-        }
-        unlink(path);
-        rmdir(folder);
-    }
+    DocumentEmailRequest request;
+    request.to = addresses;
+    request.subject = subject;
+    request.body = body.GetText();
+    request.fileName = baseName.GetText();
+    request.document = ref;
+    request.paperSize = paperSize;
+    int result = EmailDocumentPdfToCustomer(&monitor, &request);
     if (result != 0) snprintf(message260, 260, "%s", kSendFailed);
     return result;
 }

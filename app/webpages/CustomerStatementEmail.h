@@ -1,8 +1,8 @@
 #pragma once
 // The customer statement sent by e-mail as a PDF attachment, for senders without a
 // desktop session (the web access): rendered into a private folder of its own in the
-// caches folder, so two statements sent at the same moment never meet, and handed to
-// the SMTP transport of the user's e-mail settings. The caller's thread.
+// caches folder, so two statements sent at the same moment never meet (the documents'
+// one send family). The caller's thread.
 #include "framework/core/LStringLongTemplate.h"
 
 class LProfile;

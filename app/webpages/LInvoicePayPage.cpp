@@ -1,10 +1,10 @@
 #include "app/webpages/LInvoicePayPage.h"
 
-#include <mutex>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentLookups.h"
+#include "app/records/InvoicePayNow.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -23,10 +23,6 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"logoff", "ログオフ", false},
                                  {"help/invoicepaynow.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
-
-// Every payment through this page runs under it, from the test that the invoice is
-// still open to the written receipt.
-std::mutex g_payLock;
 
 }  // namespace
 
@@ -76,55 +72,26 @@ void LInvoicePayPage::WriteControlScripts() { ScriptEnableByCheckAlt(kPayChequeN
 bool LInvoicePayPage::Submit() {
     const char* id = request.GetParam("id");
     if (!WebIsSafeDocumentId(id)) return true;
-    std::lock_guard<std::mutex> hold(g_payLock);
     LProfile business;
     WebOpenSessionBusiness(request, business);
-    LInvoiceRecord invoice;
-    // Only a recorded invoice that still has something to pay takes a receipt.
-    if (!business.recordedInvoices->OpenRecord(invoice.record, id)) return true;
-    int status = InvoiceGetPaymentStatus(invoice, business);
-    if (status == kPaymentPaid || status == kPaymentNoTotal) return true;
-    int64_t total = invoice.record.GetInt64("Total", 0);
-    char customer[kShortTextSize], date[kShortTextSize];
-    invoice.record.GetString("Customer", "", customer);
-    invoice.record.GetString("Date", "", date);
-    invoice.record.Reset();
-
-    InvoiceRemovePaymentAllocations(business, id);
-    business.recordedInvoices->UpdateRecordWith(id, [](LRecord& stored) {
-        stored.SetInt64("AmountPaid", 0);
-        return true;
-    });
-
     bool cheque = IsRadioChecked(kPayChequeId);
     char reference[kShortTextSize] = {};
     if (cheque) GetValueTrimmed(kPayChequeNumberId, reference);
-    char receiptId[kShortTextSize];
-    if (!PaymentGetNextNumber(business, receiptId)) {
+    LPlainTaskMonitor monitor;
+    switch (InvoicePayNow(business, id, InvoicePayAmount::WholeTotalReplacingEarlier, cheque ? "小切手" : "現金",
+                          reference, monitor, nullptr)) {
+    case kInvoicePayNoNumber:
         SetError(kPayTotalId, "領収書番号を取得できませんでした。");
         return false;
-    }
-    LRecordTable payments;
-    payments.OpenFolder(business.dataFolder, "Payments");
-    LRecord payment;
-    payments.BindRecord(payment, receiptId);
-    payment.SetString("Date", date);
-    payment.SetInt64("Amount", total);
-    payment.SetString("PaymentMethod", cheque ? "小切手" : "現金");
-    payment.SetString("PayRefNumber", reference);
-    payment.SetString("Customer", customer);
-    PaymentApplyToInvoice(payment, id, total, business, false);
-    if (!payments.WriteRecord(payment)) {
+    case kInvoicePayNotStored:
         SetError(kPayTotalId, "入金を記録できませんでした。");
         return false;
-    }
-    PaymentAdjustCustomerBalance(business, payment, 1);
-    LPlainTaskMonitor monitor;
-    if (CustomerRecalculateOldestDue(monitor, business, customer)) {
+    case kInvoicePayRecalcFailed:
         SetError(kPayTotalId, "取引先データを再計算中にエラーが発生しました。");
         return false;
+    default:
+        return true;
     }
-    return true;
 }
 
 void WebHandleInvoicePay(LWebRequest& request) {

@@ -56,18 +56,8 @@ void TypeQuery(LWebRequest& request, const char* more, LStringShortTemplate<char
     out.Set(text.GetText());
 }
 
-bool OptionOn(LProfile& business, const char* name) {
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    LRecord options;
-    return misc.OpenRecord(options, "Options") && options.GetBool(name, 0);
-}
-
-// A removed document's quantities go back to stock through the inventory link, which
-// is woken when something was queued.
-void ReturnToStock(LProfile& business, LDocumentRecord& document) {
-    if (InventoryQueueChanges(business, document, false)) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
-}
+// Quantities queued for the inventory link: the engine wakes it.
+void WakeInventoryLink() { LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0); }
 
 // A page of its own for the questions whose answers are plain links.
 class LQuestionPage : public LWebPage {
@@ -175,21 +165,13 @@ void WebHandleInvoiceDelete(LWebRequest& request) {
     WebOpenSessionBusiness(request, business);
     {
         LInvoiceRecord invoice;
-        bool found = ProfileFindInvoice(business, invoice, id);
-        if (found && DocumentGetAmountPaid(business, id) >= 1) {
+        if (ProfileFindInvoice(business, invoice, id) && DocumentGetAmountPaid(business, id) >= 1) {
             LStringShortTemplate<char> paidQuery;
             TypeQuery(request, "&confirmed=yes", paidQuery);
             if (WebConfirmDeletePaid(request, "invoicedelete", back, paidQuery)) return;
         }
-        if (found && !invoice.IsDraft() && OptionOn(business, "ClientEnabled")) {
-            char order[kShortTextSize];
-            invoice.record.GetString("OrderNumber", "", order);
-            // An invoice taken over from an order left the stock to the order.
-            bool fromOrder = order[0] && business.recordedOrders->RecordExists(order);
-            if (!fromOrder) ReturnToStock(business, invoice);
-        }
     }
-    InvoiceUpdateLinkedPayments(id, business);
+    if (InvoiceDeleteReturningStock(business, id)) WakeInventoryLink();
     LWebRedirect(request, back);
 }
 
@@ -203,13 +185,7 @@ void WebHandleOrderDelete(LWebRequest& request) {
     if (WebIsSafeDocumentId(id)) {
         LProfile business;
         WebOpenSessionBusiness(request, business);
-        {
-            LOrderRecord order;
-            if (ProfileFindOrder(business, order, id) && order.record.GetInt("Status", 0) != 1 && !order.IsDraft() &&
-                OptionOn(business, "ClientEnabled"))
-                ReturnToStock(business, order);
-        }
-        ProfileDeleteOrder(business, id);
+        if (OrderDeleteReturningStock(business, id)) WakeInventoryLink();
     }
     LWebRedirect(request, back);
 }

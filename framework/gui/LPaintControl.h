@@ -64,6 +64,8 @@ public:
     // view is disabled, clipped to its rounded corners.
     void DispatchPaint(cairo_t* cr, double scale, double x, double y, double width, double height);
     void Invalidate();
+    // The content changed its size: a scrolled control measures again; redrawn.
+    virtual void FitToContent() { Invalidate(); }
     // Redraws a rectangle of the control (pixels); nothing while unbound.
     void InvalidateRect(int x, int y, int width, int height);
     bool IsViewEnabled() const;

@@ -54,6 +54,23 @@ void LScrolledPaintControl::UpdateContentSize() {
     if (GetWindow()) Invalidate();
 }
 
+void LScrolledPaintControl::FitToContent() {
+    // The document covers the area the scrollers leave, and no more: a scroller shows
+    // only where the content is larger than that area.
+    int w, h;
+    if (Measure(&w, &h)) {
+        LNativeScrollView* scrollView = GetNativeScrollView();
+        int scroller = scrollView ? int(scrollView->GetScrollerWidthPoints() * GetScale()) : 0;
+        bool vertical = h > GetHeight();
+        int areaWidth = GetWidth() - (vertical ? scroller : 0);
+        bool horizontal = w > areaWidth;
+        int areaHeight = GetHeight() - (horizontal ? scroller : 0);
+        if (!vertical && h > areaHeight) areaWidth = GetWidth() - scroller;
+        SetContentSize(std::max(w, areaWidth), std::max(h, areaHeight));
+    }
+    if (GetWindow()) Invalidate();
+}
+
 void LScrolledPaintControl::OnScrolled() {
     SetOrigin(GetScrollX(), GetScrollY());
     if (GetView()) Invalidate();

@@ -25,6 +25,7 @@ public:
     void Paint(LPaintContext& context) override;
     // Measures again and sets the document size when both measures are non-zero.
     void UpdateContentSize();
+    void FitToContent() override;
     // Clamps y to the scrollable range and scrolls there.
     void SetScrollY(int y);
     int GetScrollStep() const { return GetScrollY(); }

@@ -16,6 +16,8 @@
 
 namespace {
 
+LPrintDialogHook g_dialogHook = nullptr;
+
 constexpr double kHundredthsPerMm = 100.0;
 
 // libcups reads CUPS_SERVER once per thread; forgetting the cached server lets the
@@ -68,10 +70,31 @@ bool LCupsPrintBackend::Fail(const char* what, const char* detail) {
     return false;
 }
 
-bool LCupsPrintBackend::RunPrintDialog(LWindow*, LPrintChoice* choice) {
+void LCupsPrintBackendSetDialogHook(LPrintDialogHook hook) { g_dialogHook = hook; }
+
+bool LCupsPrintBackend::RunPrintDialog(LWindow* parent, LPrintChoice* choice) {
     if (!choice) return false;
     m_error[0] = 0;
     ResetServer();
+    if (g_dialogHook) {
+        cups_dest_t* dests = nullptr;
+        int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        const char* names[64];
+        int shown = 0;
+        char chosen[260];
+        snprintf(chosen, sizeof chosen, "%s", m_destination);
+        for (int i = 0; i < count && shown < 64; i++) {
+            names[shown++] = dests[i].name;
+            if (!chosen[0] && dests[i].is_default) snprintf(chosen, sizeof chosen, "%s", dests[i].name);
+        }
+        bool go = g_dialogHook(parent, names, shown, chosen, choice);
+        cupsFreeDests(count, dests);
+        if (!go) {
+            snprintf(m_error, sizeof m_error, "cancelled");
+            return false;
+        }
+        snprintf(m_destination, sizeof m_destination, "%s", chosen);
+    }
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_destination[0] ? m_destination : nullptr, nullptr);
     if (!dest) {
         const char* name = m_destination[0] ? m_destination : "(default)";

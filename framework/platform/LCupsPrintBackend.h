@@ -8,6 +8,14 @@
 
 struct LCupsDestination;
 
+// The print dialog of the windowed program, shown before each job with the server's
+// destinations: it may change the destination (260 bytes, in: the backend's), the
+// copies and the page range; false cancels, and nothing is printed. The window layer
+// installs it (this layer has no windows); without one the destination is taken as it is.
+using LPrintDialogHook = bool (*)(LWindow* parent, const char* const* destinations, int count, char* destination260,
+                                  LPrintChoice* choice);
+void LCupsPrintBackendSetDialogHook(LPrintDialogHook hook);
+
 class LCupsPrintBackend : public LPrintBackend {
 public:
     // destination: a queue name; null or empty prints to the CUPS default destination.
@@ -16,9 +24,9 @@ public:
     LCupsPrintBackend(const LCupsPrintBackend&) = delete;
     LCupsPrintBackend& operator=(const LCupsPrintBackend&) = delete;
 
-    // Until the windows bring a print dialog, the caller's choice is taken as it is;
-    // the destination fills in the imageable area of its media for that paper. False
-    // (and a log line) without a destination or server.
+    // The installed print dialog first (false when cancelled); the destination then
+    // fills in the imageable area of its media for that paper. False (and a log line)
+    // without a destination or server.
     bool RunPrintDialog(LWindow* parent, LPrintChoice* choice) override;
     bool BeginDocument(const LPrintChoice& choice) override;
     cairo_t* BeginPage() override;

@@ -44,7 +44,8 @@ TEST_F(PreviewCanvas, PagesAsBitmapsAtTheBackingScale) {
     ASSERT_EQ(one.PageCount(), 2);
     ASSERT_EQ(two.PageCount(), 2);
     EXPECT_EQ(one.openPages, 0);
-    EXPECT_EQ(two.unitsPerInch, 144);
+    // Laid out at the printer's resolution whatever the screen: the same pages.
+    EXPECT_EQ(two.unitsPerInch, 72);
     for (int page = 0; page < 2; page++) {
         EXPECT_EQ(cairo_image_surface_get_width(one.GetPage(page)), 595);
         EXPECT_EQ(cairo_image_surface_get_height(two.GetPage(page)), 1684);

@@ -1,0 +1,73 @@
+#pragma once
+// Printing a document on the system printer and writing it as a PDF file: one routine
+// for every kind, each kind's entry binding its page source or PDF renderer. Main
+// thread for printing; the PDF writers run on any thread.
+#include "app/output/DocumentSend.h"
+#include "framework/core/LStringShortTemplate.h"
+
+class LPageSource;
+class LPrintBackend;
+class LProfile;
+class LWindow;
+struct DocumentRef;
+struct LPageSetup;
+
+// Orientation and paper kind of the printer for a paper-size setting: the small
+// variants print on A4 landscape; 1 Letter, 2 Legal, 24 A5, 25 A6, the rest A4.
+void PrintPageSetupForPaper(int paperSize, LPageSetup* setup);
+
+// Runs the print job of the source; on success the business's "PaperSize" option keeps
+// the setting printed (1, 2, 24 or 25, else 0). False when nothing was printed.
+bool PrintDocumentSource(LProfile* business, LWindow* parent, LPageSource* source, int paperSize);
+
+// The printer of the print actions; null: the process's default (LPrintBackendGetDefault).
+void DocumentOutputSetPrintBackend(LPrintBackend* backend);
+
+bool PrintInvoice(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintOrder(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintQuote(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintCreditNote(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintPackingSlip(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintReceipt(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintShippingLabel(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintCustomerShippingLabel(LProfile* business, LWindow* parent, const DocumentRef* reference);
+bool PrintDeliveryStatement(LProfile* business, LWindow* parent, const DocumentRef* reference);
+// The receipt of a payment ("SmallReceipt" of Misc/Receipt chooses the small one).
+bool PrintPaymentReceipt(LProfile* business, const char* paymentId, LWindow* parent);
+// The label with the typed shipping instructions.
+bool PrintShippingLabelText(LProfile* business, const char* invoiceId, const char* instructions, LWindow* parent);
+bool PrintCustomerShippingLabelText(LProfile* business, const char* customer, const char* instructions,
+                                    LWindow* parent);
+
+// "<stem> <id>" cleaned for a file name (control characters, a leading ".", ":", "\"
+// and "/" dropped).
+void DocumentPdfFileName(const char* stem, const char* id, LStringShortTemplate<char>& out);
+// The company's "Name" of Misc/Company ("" when none), 260 bytes.
+void CompanyNameOf(LProfile* business, char* out260);
+
+// Writes the PDF beside path under a temporary name and renames it over path, so a
+// reader never sees half a file and a failure leaves the old one. False when the PDF
+// could not be made or written (nothing is left behind then).
+bool DocumentWritePdfTo(const char* path, int paperSize, DocumentPdfRenderer render, const void* document);
+
+// The PDF renderer of a sales-document kind, with DocumentRef as its reference.
+DocumentPdfRenderer InvoicePdfRenderer();
+DocumentPdfRenderer OrderPdfRenderer();
+DocumentPdfRenderer QuotePdfRenderer();
+DocumentPdfRenderer PackingSlipPdfRenderer();
+DocumentPdfRenderer ReceiptPdfRenderer();
+DocumentPdfRenderer ShippingLabelPdfRenderer();
+DocumentPdfRenderer CustomerShippingLabelPdfRenderer();
+
+// Writes "<stem> <id>.pdf" into folder, replacing a file of that name; false when it
+// could not be written.
+bool InvoiceWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
+bool OrderWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
+bool QuoteWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
+bool ReceiptWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
+bool ShippingLabelWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
+bool CustomerShippingLabelWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem,
+                                       const char* folder);
+// The same for any kind's renderer; path4096 (may be null) gets the file's path.
+bool DocumentWritePdfFile(const DocumentRef* reference, DocumentPdfRenderer render, const char* stem,
+                          const char* folder, char* path4096);

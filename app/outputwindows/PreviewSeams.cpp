@@ -1,0 +1,38 @@
+#include "app/outputwindows/PreviewSeams.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/gui/LTextEntryDialog.h"
+#include "framework/gui/LWindow.h"
+
+namespace {
+
+bool AskAddress(LWindow* parent, char* address260, LStringLongTemplate<char>* message) {
+    if (message) message->Empty();
+    return LDialogAskText(address260, "電子メールで送信", parent ? parent->GetViewHandle() : 0,
+                          "送信先の電子メールアドレス：", nullptr, nullptr, "送信");
+}
+
+bool AskFaxNumber(LWindow* parent, char* number260) {
+    return LDialogAskText(number260, "Faxで送信", parent ? parent->GetViewHandle() : 0, "Fax番号：", nullptr, nullptr,
+                          "送信");
+}
+
+bool ChooseSavePath(LWindow* parent, char* path4096, char* folder260) {
+    char name[260];
+    const char* slash = strrchr(path4096, '/');
+    snprintf(name, sizeof name, "%s", slash ? slash + 1 : path4096);
+    if (!LFileDialogSave(parent ? parent->GetViewHandle() : 0, name, "PDFとして保存", folder260,
+                         "PDF ファイル\0*.pdf\0", "pdf"))
+        return false;
+    snprintf(path4096, 4096, "%s", name);
+    return true;
+}
+
+PreviewSeams g_seams = {AskAddress, AskFaxNumber, nullptr, ChooseSavePath, nullptr};
+
+}  // namespace
+
+PreviewSeams& GetPreviewSeams() { return g_seams; }

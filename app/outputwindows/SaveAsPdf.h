@@ -1,0 +1,27 @@
+#pragma once
+// Saving a document as a PDF file through the save panel: the proposed name is the
+// stem and the document's id, cleaned for a file name; a target another program holds
+// locked is left as it is with a message; the file is written beside the target and
+// renamed over it. Main thread.
+#include "app/output/DocumentSend.h"
+
+class LProfile;
+class LWindow;
+struct DocumentRef;
+
+// folder (260 bytes): the panel's start folder in, the chosen folder out. True when the
+// file was written.
+bool SaveDocumentAsPdf(LWindow* parent, const DocumentRef* reference, DocumentPdfRenderer render, const char* stem,
+                       char* folder260);
+bool SaveInvoiceAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
+bool SaveOrderAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
+bool SaveQuoteAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
+bool SavePackingSlipAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
+bool SaveReceiptAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
+bool SaveShippingLabelAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem, char* folder260);
+bool SaveCustomerShippingLabelAsPdf(LWindow* parent, const DocumentRef* reference, const char* stem,
+                                    char* folder260);
+// The company-named wrappers: "<company>請求書 <id>.pdf" and the like.
+bool SaveInvoicePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
+bool SaveOrderPdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
+bool SaveQuotePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);

@@ -1,0 +1,102 @@
+// The print and PDF actions: an invoice printed on a queue of the test's own cupsd
+// reaches it page for page and keeps the paper setting; the papers map to the
+// printer's kinds; a stopped scheduler prints nothing; the PDF file gets the cleaned
+// company name, and a failed write leaves no file and says so.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "OutputFixture.h"
+#include "app/output/DocumentOutput.h"
+#include "app/render/DocumentRef.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/platform/LCupsPrintBackend.h"
+#include "framework/platform/LPageSetup.h"
+
+using namespace outputtest;
+
+namespace {
+
+class PreviewActions : public OutputFixture {
+protected:
+    DocumentRef Ref(const char* id) {
+        DocumentRef ref;
+        ref.business = &profile;
+        ref.id = id;
+        return ref;
+    }
+};
+
+TEST_F(PreviewActions, PapersMapToPrinterKinds) {
+    struct Case {
+        int paper, kind, orientation;
+    } cases[] = {{0, 5, 0}, {1, 18, 0}, {2, 19, 0}, {24, 6, 0}, {25, 7, 0}, {12, 5, 1}, {13, 5, 1}, {14, 5, 1}};
+    for (const Case& c : cases) {
+        LPageSetup setup;
+        PrintPageSetupForPaper(c.paper, &setup);
+        EXPECT_EQ(setup.paperKind, c.kind) << c.paper;
+        EXPECT_EQ(setup.orientation, c.orientation) << c.paper;
+        EXPECT_EQ(setup.copies, 1);
+        EXPECT_EQ(setup.lastPage, kPrintLastPageToEnd);
+    }
+}
+
+TEST_F(PreviewActions, PrintReachesTheQueueAndKeepsThePaper) {
+    WriteInvoice("10001", 40);
+    Setting("Options", "PaperSize", "1");
+    testfakes::CupsTestServer server;
+    std::string error, file;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_TRUE(server.AddFileQueue("invoices", &file, &error)) << error;
+    LCupsPrintBackend backend("invoices");
+    backend.SetJobWaitMs(30000);
+    DocumentOutputSetPrintBackend(&backend);
+    DocumentRef ref = Ref("10001");
+    bool printed = PrintInvoice(&profile, nullptr, &ref);
+    EXPECT_TRUE(printed) << backend.LastError() << server.ErrorLog();
+    EXPECT_EQ(PdfPages(file), 2);
+    EXPECT_TRUE(Has(PdfText(file), "10001"));
+    EXPECT_EQ(Option("Options", "PaperSize"), "1");
+
+    // No scheduler: nothing printed, the setting as it was.
+    Setting("Options", "PaperSize", "24");
+    server.Stop();
+    EXPECT_FALSE(PrintInvoice(&profile, nullptr, &ref));
+    EXPECT_EQ(Option("Options", "PaperSize"), "24");
+    DocumentOutputSetPrintBackend(nullptr);
+}
+
+TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
+    WriteInvoice("10001", 2);
+    WriteInvoice("a/b:c", 2);
+    DocumentRef ref = Ref("10001");
+    char path[4096];
+    ASSERT_TRUE(DocumentWritePdfFile(&ref, InvoicePdfRenderer(), "ACME請求書", out.Path().c_str(), path));
+    EXPECT_EQ(std::string(path), out.Sub("ACME請求書 10001.pdf"));
+    EXPECT_TRUE(Has(PdfText(path), "10001"));
+    EXPECT_TRUE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", out.Path().c_str()));
+
+    DocumentRef odd = Ref("a/b:c");
+    ASSERT_TRUE(DocumentWritePdfFile(&odd, InvoicePdfRenderer(), ".AC/ME請求書", out.Path().c_str(), path));
+    EXPECT_EQ(std::string(path), out.Sub("ACME請求書 abc.pdf"));
+
+    // A folder nobody may write to: false and no file, not even a temporary one.
+    std::string locked = out.Sub("locked");
+    ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", locked.c_str()));
+        EXPECT_TRUE(FolderNames(locked).empty());
+    }
+    EXPECT_FALSE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", out.Sub("missing").c_str()));
+
+    // Replacing a file goes through a rename: the old one is whole until the new one is.
+    std::string target = out.Sub("ACME請求書 10001.pdf");
+    struct stat before, after;
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    ASSERT_TRUE(InvoiceWritePdfFile(nullptr, &ref, "ACME請求書", out.Path().c_str()));
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    chmod(locked.c_str(), 0700);
+}
+
+}  // namespace

@@ -1,0 +1,463 @@
+// The invoice preview reached as a user reaches it: Shift+Ctrl+P in the running main
+// window, the invoice's number typed, and the preview of its two printed pages shown
+// on grey. Paging, the page drawn as its PDF is drawn, printing with Ctrl+P on the
+// test's own cupsd, e-mail with the PDF attached through Debian's SMTP server, fax
+// refused without a gateway, Escape closing. Run at backing scale 1 and 2.
+#include <cairo.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/output/DocumentOutput.h"
+#include "app/output/OutputFixture.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
+#include "app/outputwindows/LPrintDialog.h"
+#include "app/outputwindows/PreviewOpeners.h"
+#include "app/outputwindows/PreviewSeams.h"
+#include "app/records/LProfile.h"
+#include "app/render/DocumentRef.h"
+#include "app/render/InvoicePdf.h"
+#include "app/render/PaperGeometry.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/gui/LTextEntryDialog.h"
+#include "framework/gui/LWindowCommands.h"
+#include "framework/platform/LCupsPrintBackend.h"
+#include "framework/platform/LEngineAgent.h"
+#include "framework/platform/LPdfPageCanvas.h"
+#include "framework/platform/LPreviewPageCanvas.h"
+#include "support/SourceDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+using namespace outputtest;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// The innermost modal window when its title is title (the program has no run-time types).
+LWindow* ModalTitled(const char* title) {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || !modal->GetGtkWindow()) return nullptr;
+    const char* shown = gtk_window_get_title(modal->GetGtkWindow());
+    return shown && std::string(shown) == title ? modal->GetLWindow() : nullptr;
+}
+
+LDocumentPreviewWindow* CurrentPreview() { return static_cast<LDocumentPreviewWindow*>(ModalTitled("プレビュー")); }
+GtkWindow* PreviewShown() {
+    LDocumentPreviewWindow* w = CurrentPreview();
+    return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
+}
+LTextEntryDialog* CurrentTextEntry() { return static_cast<LTextEntryDialog*>(ModalTitled("印刷プレビュー")); }
+GtkWindow* TextEntryShown() {
+    LTextEntryDialog* d = CurrentTextEntry();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+GtkWindow* PrintDialogShown() {
+    LPrintDialog* d = LPrintDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+std::string Scaled(const char* name, LWindow* window) {
+    return std::string(name) + (window->GetBackingScale() > 1.5f ? "_x2" : "_x1");
+}
+
+// The share of blocks of 4 x 4 points of the area two pictures share whose mean grey differs by
+// more than 40: two rasterisers draw the glyphs' edges their own way (and the PDF's page
+// is a point taller, as it rounds where the screen cuts), but a block of a missing or
+// moved line, rule or word differs.
+double DifferentShare(cairo_surface_t* a, cairo_surface_t* b, int scale) {
+    const int kBlock = 4 * scale;
+    int w = std::min(cairo_image_surface_get_width(a), cairo_image_surface_get_width(b)) / kBlock;
+    int h = std::min(cairo_image_surface_get_height(a), cairo_image_surface_get_height(b)) / kBlock;
+    auto mean = [kBlock](cairo_surface_t* s, int bx, int by) {
+        const unsigned char* p = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s), sum = 0;
+        for (int y = by * kBlock; y < (by + 1) * kBlock; y++)
+            for (int x = bx * kBlock; x < (bx + 1) * kBlock; x++)
+                sum += p[y * stride + x * 4] + p[y * stride + x * 4 + 1] + p[y * stride + x * 4 + 2];
+        return sum / (3 * kBlock * kBlock);
+    };
+    long different = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (std::abs(mean(a, x, y) - mean(b, x, y)) > 40) different++;
+    return double(different) / (double(w) * h);
+}
+
+bool g_emailAsked = false;
+bool AnswerAddress(LWindow*, char* address260, LStringLongTemplate<char>* message) {
+    g_emailAsked = true;
+    snprintf(address260, 260, "yamada@customer.test");
+    message->Empty();
+    return true;
+}
+std::string g_saveFolder;
+bool AnswerSavePath(LWindow*, char* path4096, char* folder260) {
+    // The proposed name, in the test's folder.
+    std::string name = path4096;
+    snprintf(path4096, 4096, "%s/%s", g_saveFolder.c_str(), name.c_str());
+    snprintf(folder260, 260, "%s", g_saveFolder.c_str());
+    return true;
+}
+int64_t g_amountDue = -1;
+bool AnswerPayNow(LWindow*, LProfile*, int64_t amountDue, const char*, char* method260, char* reference260) {
+    g_amountDue = amountDue;
+    snprintf(method260, 260, "現金");
+    reference260[0] = 0;
+    return true;
+}
+bool AnswerFax(LWindow*, char* number260) {
+    snprintf(number260, 260, "0312345678");
+    return true;
+}
+
+struct Preview : OutputFixture {
+    std::unique_ptr<MainDialog> main;
+
+    void SetUp() override {
+        OutputFixture::SetUp();
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        // The main window's business is the Shared folder's.
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+        LProfile setup;
+        testsupport::OpenBusinessFolder(setup, shared.GetText());
+        testsupport::WriteCompany(setup, "ACME", "東京都千代田区丸の内1-1");
+        // A Japanese business in yen, whatever the test machine's locale.
+        LRecordTable misc;
+        misc.OpenFolder(setup.dataFolder, "Misc");
+        LRecord options;
+        misc.OpenOrCreateRecord(options, "Options");
+        for (auto [key, value] : {std::pair{"Init", "1"}, {"CountryCode", "JP"}, {"CurrencySymbol", "¥"},
+                                  {"CurrencyDigits", "0"}, {"CurrencyOrder", "0"}, {"DecimalSymbol", "."},
+                                  {"ThousandsSymbol", ","}})
+            options.SetString(key, value);
+        ASSERT_TRUE(misc.WriteRecord(options));
+        GetPreviewSeams().promptEmailAddress = AnswerAddress;
+        GetPreviewSeams().promptFaxNumber = AnswerFax;
+        GetPreviewSeams().chooseSavePath = AnswerSavePath;
+        g_saveFolder = out.Path();
+    }
+    void TearDown() override {
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentSetProgramSource(nullptr);
+        DocumentOutputSetPrintBackend(nullptr);
+        if (main && main->IsAlive()) main->Destroy();
+        main.reset();
+        PumpUntilIdle();
+        OutputFixture::TearDown();
+    }
+    bool OpenMain() {
+        main = std::make_unique<MainDialog>();
+        if (!main->StartUp() || !main->CreateAndShow()) return false;
+        main->Show(true);
+        PumpUntilIdle();
+        return main->GetProfile() != nullptr;
+    }
+    void WriteMainInvoice(const char* id, int lines) {
+        LRecord r;
+        LProfile& p = *main->GetProfile();
+        p.recordedInvoices->BindRecord(r, id);
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-20");
+        testsupport::SetNumberedItemLines(r, lines);
+        r.SetInt("TaxAmountCount", 1);
+        r.SetString("TaxAmountName1", "消費税");
+        r.SetInt64("TaxAmount1", lines * 100);
+        r.SetInt64("Total", lines * 1100);
+        ASSERT_TRUE(p.recordedInvoices->WriteRecord(r));
+    }
+    // Shift+Ctrl+P in the main window, the number typed: inspect runs on the preview.
+    void OpenPreviewFromMain(const char* number, std::function<void(LDocumentPreviewWindow*)> inspect) {
+        bool done = false;
+        AnswerWhenShown(PreviewShown, [&, inspect](GtkWindow*) {
+            PumpUntilIdle();
+            LDocumentPreviewWindow* w = CurrentPreview();
+            inspect(w);
+            if (w && w->IsAlive()) w->EndDialog(kCommandCancel);
+            done = true;
+        });
+        AnswerWhenShown(TextEntryShown, [number](GtkWindow*) {
+            PumpUntilIdle();
+            LTextEntryDialog* d = CurrentTextEntry();
+            d->SetControlText(LTextEntryDialog::kTextId, number);
+            d->SendCommandToSelf(kCommandOK);
+        });
+        ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+        EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
+    }
+};
+
+std::vector<std::string> Labels(LDocumentPreviewWindow* w) {
+    std::vector<std::string> labels;
+    for (const LToolBarItem* item : w->GetItems())
+        if (item->label) labels.push_back(item->label);
+    return labels;
+}
+
+std::string UserSetting(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value;
+}
+
+std::string Counter(LDocumentPreviewWindow* w) {
+    return w->GetPartCount() > 1 ? w->GetPart(1).text : "";
+}
+
+}  // namespace
+
+TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10001", 40);
+    StartSink();
+    testfakes::CupsTestServer cups;
+    std::string error, printedFile;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    ASSERT_TRUE(cups.AddFileQueue("preview", &printedFile, &error)) << error;
+    LCupsPrintBackend backend("preview");
+    backend.SetJobWaitMs(kWaitMs);
+    DocumentOutputSetPrintBackend(&backend);
+
+    // The PDF of the same invoice, as pixels at the window's scale.
+    std::string pdf = out.Sub("10001.pdf");
+    DocumentRef ref;
+    ref.business = main->GetProfile();
+    ref.id = "10001";
+    {
+        LPdfPageCanvas canvas(pdf.c_str(), DocumentGetPaperSize(&ref));
+        InvoiceRenderPdf(&canvas, &ref);
+        canvas.Close();
+    }
+    double scale = main->GetBackingScale();
+    Shell("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(int(72 * scale)) + " '" + pdf + "' '" +
+          out.Sub("pdfpage") + "'");
+
+    OpenPreviewFromMain("10001", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->GetParentWindow(), main.get());
+        EXPECT_STREQ(w->kindTitle, "請求書");
+        EXPECT_EQ(Labels(w), (std::vector<std::string>{"編集", "電子メール", "印刷", "PDF形式で保存",
+                                                       "定期発行として設定", "入金処理", "削除", "ロゴ画像を設定",
+                                                       "帳票のレイアウト", "前へ", "次へ", "閉じる", "ヘルプ"}));
+        EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandFax));
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
+        EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandNextPage));
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPreviousPage));
+
+        // The page shown is the printed page, drawn as its PDF is.
+        const LPreviewPageCanvas* canvas = w->pageView.GetCanvas();
+        ASSERT_NE(canvas, nullptr);
+        cairo_surface_t* page = canvas->GetPage(0);
+        int pageWidth = cairo_image_surface_get_width(page), pageHeight = cairo_image_surface_get_height(page);
+        EXPECT_EQ(pageWidth, int(595 * scale));
+        EXPECT_NEAR(pageHeight, int(841 * scale), 2 * scale);
+        cairo_surface_t* fromPdf = cairo_image_surface_create_from_png(out.Sub("pdfpage.png").c_str());
+        ASSERT_EQ(cairo_surface_status(fromPdf), CAIRO_STATUS_SUCCESS);
+        double share = DifferentShare(page, fromPdf, int(scale));
+        EXPECT_LT(share, 0.025) << "pdftoppm page " << cairo_image_surface_get_width(fromPdf) << "x"
+                                << cairo_image_surface_get_height(fromPdf);
+        // The measure tells pages apart: the second page is not the PDF's first.
+        EXPECT_GT(DifferentShare(canvas->GetPage(1), fromPdf, int(scale)), 4 * share);
+        cairo_surface_destroy(fromPdf);
+        canvas->WritePagePng(0, out.Sub("previewpage.png").c_str());
+        EXPECT_TRUE(MatchesGolden(w, Scaled("preview_invoice", w), 40, 0.01));
+
+        // Page Down shows the second page and the end of the paging.
+        SendKey(w, GDK_KEY_Page_Down);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "2ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandNextPage));
+        EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPreviousPage));
+
+        // Ctrl+P asks in the print dialog: Cancel prints nothing; OK with the test's
+        // queue sends both pages there.
+        std::vector<std::string> destinations;
+        bool answered = false;
+        AnswerWhenShown(PrintDialogShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LPrintDialog* d = LPrintDialog::Current();
+            for (int i = 0; i < d->GetPullDownItemCount(LPrintDialog::kDestinationId); i++) {
+                char title[260];
+                d->SelectPullDownItem(LPrintDialog::kDestinationId, i);
+                d->GetPullDownText(LPrintDialog::kDestinationId, title);
+                destinations.push_back(title);
+            }
+            EXPECT_TRUE(MatchesGolden(d, Scaled("print_dialog", d)));
+            d->SendCommandToSelf(kCommandCancel);
+            answered = true;
+        });
+        SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
+        EXPECT_TRUE(PumpUntil([&] { return answered && !LPrintDialog::Current(); }, kWaitMs));
+        EXPECT_EQ(destinations, std::vector<std::string>{"preview"});
+        EXPECT_FALSE(w->printed);
+        EXPECT_EQ(PdfPages(printedFile), -1) << "nothing reached the queue";
+
+        AnswerWhenShown(PrintDialogShown, [](GtkWindow*) {
+            PumpUntilIdle();
+            LPrintDialog* d = LPrintDialog::Current();
+            d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "preview");
+            d->SetControlText(LPrintDialog::kCopiesId, "1");
+            d->SendCommandToSelf(kCommandOK);
+        });
+        SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
+        EXPECT_TRUE(PumpUntil([&] { return w->printed; }, kWaitMs)) << backend.LastError() << cups.ErrorLog();
+        EXPECT_EQ(PdfPages(printedFile), 2);
+        EXPECT_TRUE(Has(PdfText(printedFile), "10001"));
+
+        // The e-mail command: the sink gets the preview's PDF.
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+        EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
+    });
+    EXPECT_TRUE(g_emailAsked);
+    ASSERT_EQ(Delivered(), 1);
+    std::string seen = Check(1);
+    EXPECT_TRUE(Has(seen, "subject:ACME 請求書 プレビュー")) << seen;
+    EXPECT_TRUE(Has(seen, "attachment:請求書のプレビュー .pdf:")) << seen;
+    EXPECT_TRUE(Has(AttachmentText(), "10001"));
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10002", 2);
+    bool closedByEscape = false;
+    OpenPreviewFromMain("10002", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全1ページ）"; }, kWaitMs)) << Counter(w);
+        // One page: no paging buttons.
+        EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandNextPage));
+        EXPECT_FALSE(w->IsItemVisible(LDocumentPreviewWindow::kCommandPreviousPage));
+        SendKey(w, GDK_KEY_Escape);
+        closedByEscape = PumpUntil([w] { return w->IsDestroying(); }, kWaitMs);
+    });
+    EXPECT_TRUE(closedByEscape);
+
+    std::string text;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        text = StringProperty(box, "secondary-text") + StringProperty(box, "text");
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+    });
+    AnswerWhenShown(TextEntryShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LTextEntryDialog* d = CurrentTextEntry();
+        d->SetControlText(LTextEntryDialog::kTextId, "99999");
+        d->SendCommandToSelf(kCommandOK);
+    });
+    ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    EXPECT_TRUE(PumpUntil([&] { return !text.empty(); }, kWaitMs));
+    EXPECT_TRUE(Has(text, "請求書「99999」が見つかりませんでした。")) << text;
+}
+
+TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10003", 2);
+    std::string target = out.Sub("ACME請求書 10003.pdf");
+    std::string message;
+    OpenPreviewFromMain("10003", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandSavePdf);
+        EXPECT_TRUE(Has(PdfText(target), "10003"));
+        EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), out.Path());
+
+        // Another holder's exclusive lock: a message, and the file as it was.
+        struct stat before;
+        ASSERT_EQ(stat(target.c_str(), &before), 0);
+        int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            message = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandSavePdf);
+        EXPECT_TRUE(PumpUntil([&] { return !message.empty(); }, kWaitMs));
+        close(fd);
+        struct stat after;
+        ASSERT_EQ(stat(target.c_str(), &after), 0);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(FolderNames(out.Path()).size(), 1u);
+    });
+    EXPECT_TRUE(Has(message, "この文書は別のプログラムで使われているためアクセスできません")) << message;
+    EXPECT_TRUE(Has(message, "PDFに保存")) << message;
+}
+
+TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10004", 2);
+    // Without the pay-now dialog the command is not offered.
+    OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment));
+    });
+    GetPreviewSeams().payNow = AnswerPayNow;
+    bool enabledBefore = false, enabledAfter = true;
+    OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        enabledBefore = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandPayment);
+        enabledAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
+    });
+    GetPreviewSeams().payNow = nullptr;
+    EXPECT_TRUE(enabledBefore);
+    EXPECT_FALSE(enabledAfter);
+    EXPECT_EQ(g_amountDue, 2200);
+    LRecordTable payments;
+    payments.OpenFolder(main->GetProfile()->dataFolder, "Payments");
+    std::vector<std::string> ids;
+    LRecord payment;
+    for (const std::string& name : FolderNames(std::string(main->GetProfile()->dataFolder) + "/Payments"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".dat") ids.push_back(name.substr(0, name.size() - 4));
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(payments.OpenRecord(payment, ids[0].c_str()));
+    char date[260];
+    payment.GetString("Date", "", date);
+    EXPECT_STREQ(date, "2026-11-20");
+    EXPECT_EQ(payment.GetInt64("Amount", 0), 2200);
+
+    // Its receipt: the short toolbar with fax, which without a gateway sends nothing.
+    std::vector<std::string> labels, texts;
+    bool done = false;
+    std::function<void(GtkWindow*)> answerBox = [&](GtkWindow* box) {
+        texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+        if (texts.size() < 2) AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
+    };
+    AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+        PumpUntilIdle();
+        LDocumentPreviewWindow* w = CurrentPreview();
+        labels = Labels(w);
+        AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandFax);
+        PumpUntil([&] { return texts.size() >= 2; }, kWaitMs);
+        w->EndDialog(kCommandCancel);
+        done = true;
+    });
+    ShowPaymentReceiptPreview(main->GetProfile(), ids[0].c_str(), main.get(), false);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(labels, (std::vector<std::string>{"印刷", "電子メール", "Fax", "前へ", "次へ", "閉じる", "ヘルプ"}));
+    std::string all;
+    for (const std::string& t : texts) all += t + "\n";
+    EXPECT_TRUE(Has(all, "Faxゲートウェイサーバーがセットされていません。")) << all;
+    EXPECT_TRUE(Has(all, "Fax送信に失敗しました")) << all;
+}
