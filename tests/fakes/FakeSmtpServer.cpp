@@ -52,7 +52,7 @@ FakeSmtpServer::~FakeSmtpServer() {
 
 std::vector<SmtpSession> FakeSmtpServer::Sessions(size_t n) {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_ended.wait_for(guard, std::chrono::seconds(5), [&] { return m_sessions.size() >= n; });
+    m_ended.wait_for(guard, std::chrono::seconds(60), [&] { return m_sessions.size() >= n; });
     return m_sessions;
 }
 

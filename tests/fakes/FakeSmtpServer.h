@@ -47,7 +47,7 @@ public:
     uint16_t Port() const { return m_peer->Port(); }
     std::string HostSpec() const { return m_peer->HostSpec(); }
     int Accepted() const { return m_peer->Accepted(); }
-    // Waits (a few seconds at most) until n sessions have ended; a copy of them all.
+    // Waits (a minute at most) until n sessions have ended; a copy of them all.
     std::vector<SmtpSession> Sessions(size_t n = 1);
     // True once message data holding text has been received (the session in progress).
     bool DataSeen(const std::string& text);

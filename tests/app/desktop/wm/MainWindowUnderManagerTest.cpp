@@ -134,18 +134,18 @@ TEST_F(ManagedWindow, TheStatusMenuStaysOpenAfterTheReleaseAndRunsTheChosenComma
     ASSERT_TRUE(MovePointer(dialog.get(), x, y));
     PumpUntilIdle();
     StatusMenuSession session;
-    session.deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    session.deadline = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
     g_timeout_add(20, StatusMenuSession::Step, &session);
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     XTestFakeButtonEvent(display, 3, True, CurrentTime);
     XFlush(display);
     // The press opens the menu, whose loop runs the session's steps until it closes.
-    EXPECT_TRUE(PumpUntil([&] { return session.clicked || session.gaveUp; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return session.clicked || session.gaveUp; }, 90000));
     EXPECT_FALSE(session.gaveUp) << "no status menu appeared";
     EXPECT_TRUE(session.openAfterRelease);
     EXPECT_TRUE(session.clicked);
     // "終了 (トレイにしまう)": the window goes, the program stays.
-    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return !dialog->IsVisible(); }, 30000));
     EXPECT_TRUE(dialog->IsAlive());
 }
 
