@@ -26,6 +26,7 @@
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LListWindow.h"
 #include "framework/gui/LMessageBox.h"
+#include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProxy.h"
@@ -306,6 +307,10 @@ bool MainDialog::RunStartUpInitialisation() {
     EngineProxySetGlobal(&m_links->engineProxy);
     EngineProgressInstall();
     LListWindowSetCommandHandler(ListWindowCommand);
+    // The customer sheet's "送信" and the statements hand messages to the desktop's mail
+    // program through the shipped helper.
+    LMailAppSetScriptRunner(LMailAppRunShippedScript);
+    InstallListPickers();
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();

@@ -108,7 +108,7 @@ TEST_F(SalesPersonList, DeleteEmptiesTheExactNameEverywhereAndRemovesIt) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Sato", "sato", "鈴木"}));
     EXPECT_FALSE(deleteEnabledBefore);
     EXPECT_TRUE(deleteEnabledAfter);
-    EXPECT_FALSE(addEnabled) << "the sales-person dialog does not exist yet";
+    EXPECT_TRUE(addEnabled);
     EXPECT_EQ(heading, "営業担当者を削除");
     EXPECT_EQ(detail, "選択した営業担当者を削除します。よろしいですか？この営業担当者に関するデータが全て削除されます。");
     EXPECT_FALSE(Exists("Sato"));

@@ -1,5 +1,7 @@
 #include "support/window/WindowTestSupport.h"
 
+#include "framework/gui/LWindowBackend.h"
+
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -221,6 +223,25 @@ void AnswerModalWhenShown(std::function<void(LWindow*)> answer) {
         PumpUntilIdle();
         answer(LMacWindowManager::CurrentModal()->GetLWindow());
     });
+}
+
+void AnswerModalOver(LWindow* under, std::function<void(LWindow*)> answer) {
+    struct Pending {
+        LWindow* under;
+        std::function<void(LWindow*)> answer;
+    };
+    g_timeout_add(
+        30,
+        [](gpointer data) -> gboolean {
+            auto* pending = static_cast<Pending*>(data);
+            LWindowBackend* backend = LWindowBackend::Get();
+            LWindow* modal = backend ? backend->GetModalWindow() : nullptr;
+            if (!modal || modal == pending->under || !modal->IsVisible()) return G_SOURCE_CONTINUE;
+            pending->answer(modal);
+            delete pending;
+            return G_SOURCE_REMOVE;
+        },
+        new Pending{under, std::move(answer)});
 }
 
 std::string StringProperty(GtkWindow* window, const char* name) {

@@ -59,6 +59,10 @@ void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> an
 // it is on screen and the loop has settled.
 void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
 
+// Once a modal window other than under is on screen, answer runs with it (a dialog run
+// over a window that is itself modal).
+void AnswerModalOver(LWindow* under, std::function<void(LWindow*)> answer);
+
 // A string property of a GTK object (a message box's "text" or "secondary-text").
 std::string StringProperty(GtkWindow* window, const char* name);
 
