@@ -16,6 +16,7 @@
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -47,20 +48,10 @@ struct CustomerGroupList : testing::Test {
         Put("Customers", "A社", "Group", "卸売");
     }
     void Put(const char* table, const char* id, const char* key, const char* value) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord record;
-        t.OpenOrCreateRecord(record, id);
-        record.SetString(key, value);
+        testsupport::PutValue(profile.dataFolder, table, id, key, value);
     }
     std::string Get(const char* table, const char* id, const char* key) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord record;
-        if (!t.OpenRecord(record, id)) return "<missing>";
-        char text[260];
-        record.GetString(key, "", text);
-        return text;
+        return testsupport::GetValue(profile.dataFolder, table, id, key);
     }
     void Run(Probe& window) { window.CreateAndRunModal(0, "CustomerGroupList", 80, 30, 80, 15); }
 };

@@ -20,6 +20,7 @@
 #include "framework/gui/LPropertySheet.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -55,20 +56,10 @@ struct CustomerListWindow : testing::Test {
         Put("CustomerGroups", "デフォルト", "Type", "0");
     }
     void Put(const char* table, const char* id, const char* key, const char* value) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord record;
-        t.OpenOrCreateRecord(record, id);
-        record.SetString(key, value);
+        testsupport::PutValue(profile.dataFolder, table, id, key, value);
     }
     std::string Get(const char* table, const char* id, const char* key) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord record;
-        if (!t.OpenRecord(record, id)) return "<missing>";
-        char text[260];
-        record.GetString(key, "", text);
-        return text;
+        return testsupport::GetValue(profile.dataFolder, table, id, key);
     }
     void Run(Probe& window) { window.CreateAndRunModal(0, "CustomerList", 160, 30, 160, 15); }
     static std::vector<std::string> Names(LWindow* w) { return listtest::ColumnTexts(w, W::kListId); }
