@@ -1,8 +1,22 @@
 #include "app/editors/StatementDialogs.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "app/records/LProfile.h"
+#include "app/render/PaperGeometry.h"
+#include "app/render/StatementRef.h"
+#include "app/render/StatementRender.h"
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/core/LFileLock.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LSystemFolders.h"
+#include "framework/core/LUtf.h"
+#include "framework/gui/LMessageBox.h"
+#include "framework/platform/LPdfPageCanvas.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStringListTemplate.h"
 #include "framework/gui/LDialogGenData.h"
@@ -221,4 +235,51 @@ bool LCustomerStatementsDialog::OnOK() {
     *sortByDate = GetCheck(105);
     *ascending = *sortByDate ? GetCheck(109) : true;
     return true;
+}
+
+namespace {
+
+constexpr char kPdfFilter[] = "PDF ファイル\0*.pdf\0";
+
+bool RunSavePanel(LViewHandle owner, char* fileName, char* folder) {
+    return LFileDialogSave(owner, fileName, "PDFとして保存", folder, kPdfFilter, "pdf");
+}
+
+LStatementSavePanel g_savePanel = RunSavePanel;
+
+}  // namespace
+
+void StatementSetSavePanel(LStatementSavePanel panel) { g_savePanel = panel ? panel : RunSavePanel; }
+
+bool SaveStatementsAsPdf(LViewHandle parent, const StatementRef* ref, char* path) {
+    char folder[260];
+    if (!LUserSettingsGetString("Settings", "SavePDFFolder", "", folder) || !folder[0]) {
+        LStringShortTemplate<char> documents;
+        LFileGetDocumentsFolder(documents);
+        LTextCopyUtf8(folder, documents.GetText(), sizeof folder);
+    }
+    if (!g_savePanel(parent, path, folder)) return false;
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "SavePDFFolder", folder);
+    if (LFileIsLocked(path)) {
+        LMessageBoxOK(parent, "この文書は別のプログラムで使われているためアクセスできません", "PDFに保存");
+        return false;
+    }
+    // The statement is drawn into a file of its own beside the target, which only a
+    // complete file replaces: a failed write never leaves half a PDF under the name.
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    bool written = false;
+    if (fd >= 0) {
+        close(fd);
+        DocumentRef document = ref->AsDocument();
+        LPdfPageCanvas canvas(temp.c_str(), DocumentGetPaperSize(&document));
+        if (canvas.IsValid()) {
+            StatementRenderPdf(&canvas, ref);
+            written = canvas.Close();
+        }
+        written = written && rename(temp.c_str(), path) == 0;
+        if (!written) unlink(temp.c_str());
+    }
+    if (!written) LMessageBoxOK(parent, "PDFファイルを保存できませんでした。保存先のフォルダを確認してください。", "PDFに保存");
+    return written;
 }

@@ -64,3 +64,16 @@ public:
     bool* sortByDate;
     bool* ascending;
 };
+
+struct StatementRef;
+
+// The save panel the statement's PDF goes through; tests answer it. Returns true with
+// the chosen path in fileName and its folder in folder (260 bytes each).
+using LStatementSavePanel = bool (*)(LViewHandle owner, char* fileName, char* folder);
+void StatementSetSavePanel(LStatementSavePanel panel);
+
+// Lets the user choose a PDF file (path: in the suggested name, out the chosen path;
+// 260 bytes) and renders the statement into it. The file is written beside the target
+// and renamed over it only when complete; true only then. A file another program holds
+// locked, or a file that could not be written, is said so and left as it was.
+bool SaveStatementsAsPdf(LViewHandle parent, const StatementRef* ref, char* path);

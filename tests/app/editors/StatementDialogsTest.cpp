@@ -1,7 +1,13 @@
 // The statement dialogs on an injected clock in two time zones: the default period,
 // the automatic period leaving the caller's dates, an end before the start refused,
-// and the customers coming out checked, sorted and in display order.
+// the customers coming out checked, sorted and in display order, and a statement saved
+// as a PDF (or refused for a locked file or a folder that cannot be written).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +16,8 @@
 #include <vector>
 
 #include "app/editors/StatementDialogs.h"
+#include "app/render/StatementRef.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "EditorTestSupport.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStringListTemplate.h"
@@ -146,4 +154,83 @@ TEST(StatementDialogs, TheCustomerStatementsDialog) {
     EXPECT_EQ(given, 0);
     EXPECT_FALSE(byDate);
     EXPECT_TRUE(ascending);
+}
+
+namespace {
+std::string g_chosen;
+bool ChosenPath(LViewHandle, char* fileName, char* folder) {
+    snprintf(fileName, 260, "%s", g_chosen.c_str());
+    std::string dir = g_chosen.substr(0, g_chosen.rfind('/'));
+    snprintf(folder, 260, "%s", dir.c_str());
+    return true;
+}
+std::string PdfText(const std::string& path) {
+    std::string command = "pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+}  // namespace
+
+TEST(StatementDialogs, SavingAStatementAsPdf) {
+    Business b(0);
+    b.Put("Customers", "山田商店", "Phone", "1");
+    b.Put("Invoices", "1", "Customer", "山田商店");
+    b.Put("Invoices", "1", "Total", "1000");
+    SelectBusiness(b.profile, b.profile.dataFolder);
+    StatementRef ref;
+    ref.business = &b.profile;
+    ref.customer = "山田商店";
+    StatementSetSavePanel(ChosenPath);
+    g_chosen = b.dir.Path() + "/明細.pdf";
+    char path[260] = "";
+    EXPECT_TRUE(SaveStatementsAsPdf(0, &ref, path));
+    EXPECT_EQ(path, g_chosen);
+    std::string text = PdfText(g_chosen);
+    EXPECT_NE(text.find("明細書"), std::string::npos) << text;
+    EXPECT_NE(text.find("山田商店"), std::string::npos) << text;
+    EXPECT_EQ(UserSetting("Settings", "SavePDFFolder"), b.dir.Path());
+
+    // Another process holds the file locked: the message, the file as it was.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        int fd = open(g_chosen.c_str(), O_RDWR);
+        flock(fd, LOCK_EX);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    std::string before = PdfText(g_chosen), message;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+    });
+    EXPECT_FALSE(SaveStatementsAsPdf(0, &ref, path));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_NE(message.find("この文書は別のプログラムで使われているためアクセスできません"), std::string::npos);
+    EXPECT_EQ(PdfText(g_chosen), before);
+
+    // A folder that cannot be written: the failure said, no file.
+    g_chosen = b.dir.Path() + "/missing/明細.pdf";
+    message.clear();
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+    });
+    EXPECT_FALSE(SaveStatementsAsPdf(0, &ref, path));
+    EXPECT_NE(message.find("PDFファイルを保存できませんでした。"), std::string::npos) << message;
+    EXPECT_NE(access(g_chosen.c_str(), F_OK), 0);
+    StatementSetSavePanel(nullptr);
 }
