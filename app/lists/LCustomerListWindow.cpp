@@ -20,6 +20,7 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LProgressTask.h"
 #include "framework/gui/LStaticTextStyle.h"
+#include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LVExtCol.h"
 #include "framework/store/LRecord.h"
@@ -287,6 +288,12 @@ void LCustomerListWindow::OnCommand(int id, int extraDetail) {
     case kCommandRecalculate:
         Recalculate();
         return;
+    case kCommandChangeSalesPerson:
+        ChangeSelected(kColumnSalesPerson);
+        return;
+    case kCommandChangeGroup:
+        ChangeSelected(kColumnGroup);
+        return;
     case kCommandNewQuote:
     case kCommandNewOrder:
     case kCommandNewInvoice:
@@ -410,6 +417,28 @@ void LCustomerListWindow::Recalculate() {
     FillList();
 }
 
+void LCustomerListWindow::ChangeSelected(int column) {
+    std::vector<std::string> names;
+    char value[260] = "";
+    for (int row = 0, rows = GetListViewRowCount(kListId); row < rows; row++) {
+        if (!IsListViewRowSelected(kListId, row)) continue;
+        char name[260];
+        GetListViewItemText(kListId, row, kColumnName, name);
+        if (names.empty()) GetListViewItemText(kListId, row, column, value);
+        names.push_back(name);
+    }
+    if (names.empty() || names.front().empty()) return;
+    bool person = column == kColumnSalesPerson;
+    if (!LDialogAskText(value, person ? "営業担当者を変更" : "取引先名グループを変更", GetViewHandle(),
+                        person ? "新規営業担当者を選択" : "新規取引先グループを選択",
+                        person ? "changesalesperson" : "changecustomergroup", "", "OK"))
+        return;
+    for (const std::string& name : names) {
+        int row = FindListViewRow(kListId, kColumnName, name.c_str(), 0);
+        if (row >= 0) CellEdited(row, column, value);
+    }
+}
+
 void LCustomerListWindow::OpenDocument(int command) {
     char name[260];
     if (!SelectedName(name)) return;
@@ -472,16 +501,25 @@ void LCustomerListWindow::ShowMenu() {
         {kCommandNew, "新規取引先を追加(&A)", true},
         {kCommandDelete, "この取引先を削除(&D)", selected > 0},
         {kCommandEdit, "この取引先を編集(&E)", selected == 1},
+        {kCommandChangeSalesPerson, "営業担当者を変更(&L)", selected > 0},
+        {kCommandChangeGroup, "グループを変更(&G)", selected > 0},
         {0, nullptr, true},
         {kCommandNewQuote, "見積書作成(&Q)", selected == 1 && openers.newQuote},
         {kCommandNewOrder, "注文書作成(&O)", selected == 1 && openers.newOrder},
         {kCommandNewInvoice, "この取引先に請求書を送付(&I)", selected == 1 && openers.newInvoice},
         {kCommandPayment, "入金処理(&P)", selected == 1 && openers.newPayment},
+        // The mail, imports and exports come with their own windows: shown, not yet enabled.
+        {0, nullptr, true},
+        {3001, "取引先にメール送信(&M)", false},
         {0, nullptr, true},
         {kCommandFind, "取引先検索(&F)", rows},
         {kCommandFindNext, "次の取引先を検索(&N)", rows && findText[0]},
         {0, nullptr, true},
         {kCommandManageGroups, "取引先グループを管理(&G)", openers.manageGroups != nullptr},
+        {4022, "CSVから取引先をインポート(&I)", false},
+        {4024, "Outlookから取引先をインポート", false},
+        {4023, "他の会社から取引先をインポート", false},
+        {4021, "CSVにエクスポート（差し込み印刷用）", false},
         {0, nullptr, true},
         {kCommandRecalculate, "取引先残高を再計算", selected > 0},
     };

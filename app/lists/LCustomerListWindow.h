@@ -34,6 +34,8 @@ public:
         kCommandEdit = 1003,
         kCommandDoubleClick = 1004,
         kCommandPick = 1005,
+        kCommandChangeSalesPerson = 1006,
+        kCommandChangeGroup = 1007,
         kCommandNewInvoice = 1011,
         kCommandPayment = 1012,
         kCommandNewQuote = 1025,
@@ -79,6 +81,8 @@ private:
     void NewOrEdit(bool edit);
     void DeleteSelected();
     void Recalculate();
+    // The sales person or group of every selected customer.
+    void ChangeSelected(int column);
     void OpenDocument(int command);
     void ShowMenu();
     bool SelectedName(char (&name)[260]) const;

@@ -18,6 +18,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LPropertySheet.h"
+#include "framework/gui/LTextEntryDialog.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/RecordValues.h"
@@ -116,6 +117,22 @@ TEST_F(CustomerListWindow, AGroupChosenInACellIsWrittenAndTheFilterMayHideTheRow
     Run(window);
     EXPECT_EQ(Get("Customers", "青木", "Group"), "卸売");
     EXPECT_TRUE(after.empty());
+}
+
+TEST_F(CustomerListWindow, TheSalesPersonOfTheSelectedCustomersChangesAtOnce) {
+    Probe window(profile, false);
+    window.ready = [&](Probe* w) {
+        Select(w, {"井上", "青木"});
+        AnswerModalOver(w, [](LWindow* d) {
+            d->SetControlText(LTextEntryDialog::kTextId, "佐藤");
+            d->SendCommandToSelf(kCommandOK);
+        });
+        w->SendCommandToSelf(W::kCommandChangeSalesPerson);
+    };
+    Run(window);
+    EXPECT_EQ(Get("Customers", "井上", "SalesPerson"), "佐藤");
+    EXPECT_EQ(Get("Customers", "青木", "SalesPerson"), "佐藤");
+    EXPECT_EQ(Get("Customers", "上田", "SalesPerson"), "");
 }
 
 TEST_F(CustomerListWindow, CancelAtAnOwingCustomerStopsTheDeleteAfterTheFirst) {
