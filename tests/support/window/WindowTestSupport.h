@@ -58,6 +58,8 @@ void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> an
 // The same for the window of the innermost modal run (a dialog run by DoModal), once
 // it is on screen and the loop has settled.
 void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
+// Drops the answers still waiting; runs by itself at the end of every test.
+void CancelPendingAnswers();
 
 // Once a modal window other than under is on screen, answer runs with it (a dialog run
 // over a window that is itself modal).
