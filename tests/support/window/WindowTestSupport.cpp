@@ -1,7 +1,5 @@
 #include "support/window/WindowTestSupport.h"
 
-#include "framework/gui/LWindowBackend.h"
-
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -251,23 +249,22 @@ void AnswerModalWhenShown(std::function<void(LWindow*)> answer) {
     });
 }
 
+namespace {
+// The window the next answer over is not for (one such answer waits at a time).
+LWindow* g_modalUnder = nullptr;
+GtkWindow* CurrentModalOverGtkWindow() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || modal->GetLWindow() == g_modalUnder || !modal->GetLWindow()->IsVisible()) return nullptr;
+    return modal->GetGtkWindow();
+}
+}  // namespace
+
 void AnswerModalOver(LWindow* under, std::function<void(LWindow*)> answer) {
-    struct Pending {
-        LWindow* under;
-        std::function<void(LWindow*)> answer;
-    };
-    g_timeout_add(
-        30,
-        [](gpointer data) -> gboolean {
-            auto* pending = static_cast<Pending*>(data);
-            LWindowBackend* backend = LWindowBackend::Get();
-            LWindow* modal = backend ? backend->GetModalWindow() : nullptr;
-            if (!modal || modal == pending->under || !modal->IsVisible()) return G_SOURCE_CONTINUE;
-            pending->answer(modal);
-            delete pending;
-            return G_SOURCE_REMOVE;
-        },
-        new Pending{under, std::move(answer)});
+    g_modalUnder = under;
+    AnswerWhenShown(CurrentModalOverGtkWindow, [answer](GtkWindow*) {
+        PumpUntilIdle();
+        answer(LMacWindowManager::CurrentModal()->GetLWindow());
+    });
 }
 
 std::string StringProperty(GtkWindow* window, const char* name) {
