@@ -9,6 +9,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/RecordChanged.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
@@ -132,8 +133,9 @@ void LItemPage::OnInit() {
 
 void LItemPage::OnCommand(int id, int extraDetail) {
     if (id == kPriceLeftCommand) {
-        char text[260];
-        GetControlTextTrimmed(kItemPriceId, text);
+        char typed[260], text[260];
+        GetControlTextTrimmed(kItemPriceId, typed);
+        TypedTextToHalfWidth(typed, text);
         int digits = 0;
         int64_t value = ParseMoney(*business, text, digits);
         ShowPrice(*this, *business, value, digits);

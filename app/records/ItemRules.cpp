@@ -8,6 +8,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/MoneyText.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
@@ -41,8 +42,11 @@ const char* ItemCodeRefusal(const LProfile& business, const char* oldCode, const
     return items.RecordExists(code) ? kCodeTaken : nullptr;
 }
 
-const char* ItemPriceRefusal(const LCurrencyFormat& format, const char* text, int64_t& value, int& digits,
+const char* ItemPriceRefusal(const LCurrencyFormat& format, const char* typed, int64_t& value, int& digits,
                              char* message260) {
+    // Full-width digits and signs are read as the half-width ones they stand for.
+    char text[260];
+    TypedTextToHalfWidth(typed, text);
     if (!LTextHasDigit(text) || !IsValidMoneyText(format, text))
         return "金額を正しく入力してください。無料の商品の場合は0を入力します。";
     bool withinCap = true;
@@ -60,7 +64,8 @@ int ItemStockRefusal(const LCurrencyFormat& format, LItemStock& stock, const cha
         stock.values[i] = 0;
         if (!stock.given[i]) continue;
         char normal[260];
-        snprintf(normal, sizeof normal, "%s", stock.texts[i]);
+        TypedTextToHalfWidth(stock.texts[i], normal);
+        snprintf(stock.texts[i], sizeof stock.texts[i], "%s", normal);
         if (!NormalizeNumberText(format, normal)) {
             *message = "正数を入力してください。";
             return i;

@@ -700,3 +700,36 @@ TEST_F(WiredWindowFixture, ANewCustomerFromTheMenuIsListedInTheCustomerList) {
     PumpUntilIdle();
     EXPECT_EQ(names, (std::vector<std::string>{"山田商店"}));
 }
+
+// The user adds an item with its stock from the menu bar.
+TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    GtkWidget* add = LCocoaMenuImpl::FindFirstItem(Bar(), 1011);
+    ASSERT_NE(add, nullptr);
+    std::string title;
+    AnswerModalWhenShown([&](LWindow* sheet) {
+        auto* s = static_cast<LPropertySheet*>(sheet);
+        title = gtk_window_get_title(GtkWindowOf(s)) ?: "";
+        s->GetPage(0)->SetControlText(14601, "PEN");
+        s->GetPage(0)->SetControlText(14603, "ボールペン");
+        s->GetPage(0)->SetControlText(14605, "１５０");
+        s->SelectPage(1);
+        PumpUntilIdle();
+        s->GetPage(1)->SetCheck(15601, 1);
+        s->GetPage(1)->SetControlText(15602, "１２");
+        ClickControl(s, kCommandOK);
+        PumpUntilIdle();
+        if (s->IsAlive() && s->IsVisible()) ClickControl(s, kCommandCancel);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(add));
+    PumpUntilIdle();
+    EXPECT_EQ(title, "品目");
+    LRecordTable items;
+    items.OpenFolder(dialog->GetProfile()->dataFolder, "Items");
+    LRecord item;
+    ASSERT_TRUE(items.OpenRecord(item, "PEN"));
+    EXPECT_EQ(item.GetDoubleOr("Quantity", 0), 12.0);
+    int64_t scale = 1;
+    for (int d = item.GetInt("ValueDigits", 0); d > 0; d--) scale *= 10;
+    EXPECT_EQ(item.GetInt64("Value", 0), 150 * scale) << "full-width digits read as a price";
+}

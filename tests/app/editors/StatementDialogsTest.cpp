@@ -100,6 +100,9 @@ TEST(StatementDialogs, ThePeriodDialog) {
 
 TEST(StatementDialogs, TheCustomerStatementsDialog) {
     Business b(0);
+    // The picture shows the default period: one fixed day.
+    StatementDialogsSetClock(Now);
+    g_now = Local(2026, 3, 17, 10, 30, 0);
     for (const char* name : {"山田", "Acme", "佐藤"}) b.Put("Customers", name, "Phone", "1");
     LStringListTemplate<char> ids;
     int kind = -1, given = -1;
@@ -109,7 +112,9 @@ TEST(StatementDialogs, TheCustomerStatementsDialog) {
     std::vector<std::string> rows;
     bool allOffAfterOne = false, allStillOff = false;
     std::string noneTip, datesTip;
+    bool looks = false;
     AnswerModalWhenShown([&](LWindow* d) {
+        looks = MatchesGolden(d, "customer_statements_dialog", 40, 0.01);
         for (int row = 0; row < d->GetListViewRowCount(104); row++) {
             char cell[260];
             rows.push_back(d->GetListViewItemText(104, row, 0, cell));
@@ -141,6 +146,8 @@ TEST(StatementDialogs, TheCustomerStatementsDialog) {
         ClickControl(d, kCommandOK);
     });
     EXPECT_TRUE(dialog.Run(0));
+    StatementDialogsSetClock(nullptr);
+    EXPECT_TRUE(looks);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "Acme");
     EXPECT_EQ(datesTip, "終了日は開始日以降でなければなりません。");
