@@ -36,6 +36,7 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/platform/LCupsPrintBackend.h"
+#include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProxy.h"
@@ -340,6 +341,10 @@ bool MainDialog::RunStartUpInitialisation() {
     LListWindowSetCommandHandler(ListWindowCommand);
     // Printing asks for the printer, copies and pages in the program's own dialog.
     LCupsPrintBackendSetDialogHook(RunPrintDialogWindow);
+    // The customer sheet's "送信" and the statements hand messages to the desktop's mail
+    // program through the shipped helper.
+    LMailAppSetScriptRunner(LMailAppRunShippedScript);
+    InstallListPickers();
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();

@@ -10,6 +10,10 @@ class LProfile;
 struct LEditorPickers {
     // The item list in select mode over owner; true with the picked code (260 bytes).
     bool (*pickItem)(LViewHandle owner, LProfile& business, char* code260) = nullptr;
+    // The customer group list in select mode over owner; true with the picked group.
+    bool (*pickCustomerGroup)(LViewHandle owner, LProfile& business, char* group260) = nullptr;
+    // The invoice editor on a stored invoice over owner; true when it was confirmed.
+    bool (*openInvoice)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
 };
 
 LEditorPickers& EditorPickers();

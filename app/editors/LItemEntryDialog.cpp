@@ -11,6 +11,7 @@
 #include "app/editors/ColumnTitles.h"
 #include "app/editors/EditorLook.h"
 #include "app/editors/EditorPickers.h"
+#include "app/editors/ItemSheet.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/ItemRoutines.h"
@@ -235,8 +236,7 @@ void LItemEntryDialog::UpdateControls() {
     char code[260];
     GetComboText(kEntryCodeId, code);
     EnableControl(kEntryItemListId, EditorPickers().pickItem != nullptr);
-    // The item dialog comes with the item editor; until then the button stays off.
-    EnableControl(kEntryItemEditId, false);
+    EnableControl(kEntryItemEditId, true);
 }
 
 void LItemEntryDialog::OnCommand(int id, int extraDetail) {
@@ -247,8 +247,16 @@ void LItemEntryDialog::OnCommand(int id, int extraDetail) {
         case kEntryItemListId:
             PickItem();
             return;
-        case kEntryItemEditId:
+        case kEntryItemEditId: {
+            // A code not in the catalogue yet opens the item sheet as a new item with it.
+            char code[260];
+            GetComboText(kEntryCodeId, code);
+            if (!ShowItemDialog(GetViewHandle(), *profile, code)) return;
+            FillCodeList();
+            SetComboText(kEntryCodeId, code);
+            FillFromItem(false);
             return;
+        }
         case kTextChangedCommand:
             SetTimer(kSaveCheckTimer, kSaveCheckDelayMs);
             return;

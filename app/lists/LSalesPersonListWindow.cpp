@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/LSalesPersonDialog.h"
 #include "app/records/LProfile.h"
 #include "app/shell/LSalesPersonUpdateTask.h"
 #include "framework/gui/LListFlags.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-LShowSalesPersonDialog g_showDialog = nullptr;
+LShowSalesPersonDialog g_showDialog = ShowSalesPersonDialog;
 
 using W = LSalesPersonListWindow;
 

@@ -2,6 +2,11 @@
 
 #include <iterator>
 
+#include "app/editors/CustomerSheet.h"
+#include "app/editors/EditorPickers.h"
+#include "app/editors/ItemSheet.h"
+#include "app/lists/LCustomerGroupListWindow.h"
+#include "app/lists/LCustomerListWindow.h"
 #include "app/lists/LSalesPersonListWindow.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringDue.h"
@@ -16,6 +21,22 @@ void OpenSalesPersonList(ListOpenerHost& host, const ListOpener& opener) {
     LSalesPersonListWindow window(host.OpenerProfile());
     window.CreateAndRunModal(host.OpenerWindow().GetViewHandle(), opener.windowKey, opener.width, opener.height,
                              opener.minWidth, opener.minHeight);
+}
+
+void OpenCustomerList(ListOpenerHost& host, const ListOpener& opener) {
+    LCustomerListWindow window(host.OpenerProfile(), false);
+    window.CreateAndRunModal(host.OpenerWindow().GetViewHandle(), opener.windowKey, opener.width, opener.height,
+                             opener.minWidth, opener.minHeight);
+}
+
+void NewCustomer(ListOpenerHost& host, const ListOpener&) {
+    char name[260] = "";
+    ShowCustomerDialog(host.OpenerWindow().GetViewHandle(), host.OpenerProfile(), name);
+}
+
+void NewItem(ListOpenerHost& host, const ListOpener&) {
+    char code[260] = "";
+    ShowItemDialog(host.OpenerWindow().GetViewHandle(), host.OpenerProfile(), code);
 }
 
 // The window of due recurring invoices is not built yet: with nothing due the answer is
@@ -47,12 +68,12 @@ void GenerateRecurringOrders(ListOpenerHost& host, const ListOpener&) {
 
 // clang-format off
 const ListOpener kListOpeners[] = {
-    {1012, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
-    {1011, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
+    {1012, nullptr,            nullptr,              0,   0,  0,   0,  NewCustomer,               false},
+    {1011, nullptr,            nullptr,              0,   0,  0,   0,  NewItem,                   false},
     {1301, "請求書(&I)",       "InvoiceList",        140, 30, 135, 15, nullptr,                   true},
     {1302, "見積書(&Q)",       "QuoteList",          140, 30, 140, 15, nullptr,                   false},
     {1303, "注文書(&O)",       "OrderList",          134, 30, 133, 15, nullptr,                   false},
-    {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, nullptr,                   false},
+    {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, OpenCustomerList,          false},
     {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, nullptr,                   false},
     {1313, "返金",             "PaymentList",        120, 30, 119, 15, nullptr,                   false},
     {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, nullptr,                   true},
@@ -96,3 +117,5 @@ void ShowListsMenu(LWindow& mainWindow) {
     }
     LPopupMenu::PopupAtMouse(&mainWindow, &menu, false);
 }
+
+void InstallListPickers() { EditorPickers().pickCustomerGroup = PickCustomerGroup; }

@@ -43,6 +43,9 @@ bool RunListOpener(ListOpenerHost& host, int command);
 // window's key table, unavailable ones disabled.
 void ShowListsMenu(LWindow& mainWindow);
 
+// Fills the editors' picker table with the list windows in select mode (at start-up).
+void InstallListPickers();
+
 // The texts of the due runs when nothing is due.
 constexpr const char* kNoRecurringInvoiceDue = "記録予定の定期請求はありません。";
 constexpr const char* kNoRecurringOrderDue = "記録予定の定期注文はありません。";

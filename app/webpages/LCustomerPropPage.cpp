@@ -9,6 +9,7 @@
 #include "app/records/CountryLookup.h"
 #include "app/records/Countries.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DataRewrites.h"
 #include "app/records/LProfile.h"
@@ -26,10 +27,7 @@
 namespace {
 
 const char* const kMethodCaptions[] = {"デフォルト", "電子メール", "Fax", "入金", "記録のみ", "印刷", nullptr};
-const int kMethodCodes[] = {0, 2, 3, 5, 4, 1};
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
-// Moved by other documents under the record's lock, so they are no edit of anyone's.
-const char* const kRunningValues[] = {"Balance", "OldestDue", "LastInvoice", nullptr};
 
 const LWebTopLink kPhoneLinks[] = {{"customerlist", "取引先", false},
                                    {"logoff", "ログオフ", false},
@@ -185,10 +183,7 @@ void LCustomerPropPage::Load() {
     SetValue(kCustomerShipAddressId, address.GetText());
     SetValue(kCustomerActiveId, customer.GetInt("Active", 1) ? "1" : "");
     int method = customer.GetInt("PreferredMethod", 0);
-    int index = 0;
-    for (int i = 0; i < 6; i++)
-        if (kMethodCodes[i] == method) index = i;
-    SetIntValue(kCustomerMethodId, index);
+    SetIntValue(kCustomerMethodId, CustomerMethodPositionOf(method));
     SetValue(kCustomerTaxId, customer.GetInt("Tax", 0) == 1 ? "1" : "");
     int terms = customer.GetInt("PaymentTerms", 2);
     SetIntValue(kCustomerTermsId, terms < 2 ? terms - 1 : 1);
@@ -199,7 +194,7 @@ void LCustomerPropPage::Load() {
     SetValue(kCustomerOpeningId, text);
     profile.currencyFormat.FormatAmount(customer.GetInt64("Balance", 0), text, " ", false);
     SetValue(kCustomerBalanceId, text);
-    KeepRecordDigest(customer, kRunningValues);
+    KeepRecordDigest(customer, kCustomerDigestSkip);
 }
 
 void LCustomerPropPage::AddPhoneField(int id, const char* label, int size) {
@@ -278,12 +273,9 @@ bool LCustomerPropPage::Submit() {
     WebOpenSessionBusiness(request, profile);
     char name[kShortTextSize], email[kShortTextSize];
     GetValueTrimmed(kCustomerNameId, name);
-    if (!*name) {
-        SetError(kCustomerNameId, "取引先名を入力してください。");
-        return false;
-    }
-    if (CustomerNameTooLong(profile, name)) {
-        SetError(kCustomerNameId, "取引先名が長すぎます");
+    const char* refusal = CustomerNameRefusal(profile, request.GetParam("id"), name);
+    if (refusal) {
+        SetError(kCustomerNameId, refusal);
         return false;
     }
     GetValueTrimmed(kCustomerEmailId, email);
@@ -319,12 +311,8 @@ bool LCustomerPropPage::Submit() {
             ShowErrorScript(kWebRecordChangedMessage);
             return false;
         }
-        if (!RecordUnchanged(customer, kRunningValues)) return false;
+        if (!RecordUnchanged(customer, kCustomerDigestSkip)) return false;
         if (strcmp(name, oldId) != 0) {
-            if (strcasecmp(name, oldId) != 0 && customers.RecordExists(name)) {
-                SetError(kCustomerNameId, "この名前の取引先が既に存在します。");
-                return false;
-            }
             if (!customer.SetId(name)) {
                 SetError(kCustomerNameId, "取引先名が長すぎます");
                 return false;
@@ -332,25 +320,13 @@ bool LCustomerPropPage::Submit() {
             renamed = true;
         }
     } else {
-        if (customers.RecordExists(name)) {
-            SetError(kCustomerNameId, "同じ名前の取引先が既に存在します。");
-            return false;
-        }
         customers.BindRecord(customer, name);
     }
 
     StoreTrimmed(*this, customer, "Contact", kCustomerContactId);
     StoreTrimmed(*this, customer, "ContactFirst", kCustomerContactFirstId);
-    char country[kShortTextSize], code[kShortTextSize];
-    if (CountryFindByName(GetValue(kCustomerAddressId), country) && *CountryCodeFromName(country)) {
-        snprintf(code, sizeof code, "%s", CountryCodeFromName(country));
-    } else {
-        LRecordTable misc;
-        misc.OpenFolder(profile.dataFolder, "Misc");
-        LRecord options;
-        misc.OpenRecord(options, "Options");
-        options.GetString("CountryCode", "", code);
-    }
+    char code[kShortTextSize];
+    CustomerCountryCodeFor(profile, GetValue(kCustomerAddressId), code);
     customer.SetString("CustomerCountryCode", code);
     StoreTrimmed(*this, customer, "CustomerVRN", kCustomerVrnId);
     StoreLines(*this, customer, "FullAddress", kCustomerAddressId);
@@ -362,7 +338,7 @@ bool LCustomerPropPage::Submit() {
     customer.SetString("Active", *GetValue(kCustomerActiveId) ? "1" : "0");
     StoreLines(*this, customer, "FullShipAddress", kCustomerShipAddressId);
     long method = GetIntValue(kCustomerMethodId);
-    customer.SetInt("PreferredMethod", method >= 0 && method < 6 ? kMethodCodes[method] : 0);
+    customer.SetInt("PreferredMethod", CustomerMethodCodeAt(int(method)));
     customer.SetInt("Tax", *GetValue(kCustomerTaxId) ? 1 : 0);
     customer.SetInt("PaymentTerms", daysOnCredit ? 2 : 1);
     if (daysOnCredit) customer.SetInt("PaymentTermsDays", static_cast<int>(dayCount));
@@ -377,15 +353,13 @@ bool LCustomerPropPage::Submit() {
     WebEnsureNamedRecord(profile.dataFolder, "CustomerGroups", group);
     customer.SetString("Group", group);
 
-    bool updateOldestDue = false;
+    // The balance moves under the customer's lock after the save, so a payment recorded
+    // meanwhile is not lost.
+    int64_t opening = 0;
+    bool updateBalance = false;
     if (existing) {
-        int64_t opening = profile.currencyFormat.ParseAmount(GetValue(kCustomerOpeningId));
-        int64_t balance = CustomerComputeBalance(profile, customer, true) + opening;
-        if (opening != customer.GetInt64("OpeningBalance", 0) || balance != customer.GetInt64("Balance", 0)) {
-            customer.SetInt64("OpeningBalance", opening);
-            customer.SetInt64("Balance", balance);
-            updateOldestDue = true;
-        }
+        opening = profile.currencyFormat.ParseAmount(GetValue(kCustomerOpeningId));
+        updateBalance = CustomerBalanceNeedsUpdate(profile, customer, opening, nullptr);
     }
     if (!customers.WriteRecord(customer)) {
         ShowErrorScript("取引先を保存できませんでした。もう一度お試しください。");
@@ -401,6 +375,6 @@ bool LCustomerPropPage::Submit() {
         snprintf(args.newId, sizeof args.newId, "%s", name);
         RenameCustomerEverywhere(monitor, args);
     }
-    if (updateOldestDue) CustomerUpdateOldestDue(profile, name);
+    if (updateBalance) CustomerStoreOpeningBalance(profile, name, opening);
     return true;
 }

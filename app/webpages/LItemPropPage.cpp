@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/records/BusinessFormat.h"
+#include "app/records/ItemRules.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/MoneyText.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-// Written by the documents that use the item, so no edit of anyone's.
-const char* const kRunningValues[] = {"LastUsed", nullptr};
 
 const LWebTopLink kDesktopLinks[] = {{"main", "メイン", false},
                                      {"itemlist", "品目一覧", false},
@@ -67,18 +66,6 @@ const QuantityField kQuantities[] = {
     {kItemWarnId, "WarnQuantity", "数量には正の数を入力してください。"},
 };
 
-// Lone line feeds become CR LF, as the windows keep texts; blanks and control
-// characters at either end go.
-void CleanDescription(const char* posted, LStringLongTemplate<char>& out) {
-    const unsigned char* begin = reinterpret_cast<const unsigned char*>(posted);
-    const unsigned char* end = begin + strlen(posted);
-    while (begin < end && *begin <= ' ') begin++;
-    while (end > begin && end[-1] <= ' ') end--;
-    for (const unsigned char* c = begin; c < end; c++) {
-        if (*c == '\n' && (c == begin || c[-1] != '\r')) out.AppendChar('\r');
-        out.AppendChar(static_cast<char>(*c));
-    }
-}
 
 void TaxCaptions(LProfile& business, LStringListTemplate<char>& captions) {
     LRecord tax;
@@ -150,7 +137,7 @@ void LItemPropPage::Load() {
         SetValue(field.control, text);
     }
     SetValue(kItemManageId, managed ? "1" : "");
-    KeepRecordDigest(item, kRunningValues);
+    KeepRecordDigest(item, kItemDigestSkip);
 }
 
 void LItemPropPage::Build() {
@@ -198,87 +185,69 @@ bool LItemPropPage::Submit() {
         SetError(kItemCodeId, "品目コードを入力してください。通常、数文字です。");
         return false;
     }
-    if (strlen(code) >= 101) {
-        SetError(kItemCodeId, "もう少し短い品目コードを入力してください。");
+    const char* oldCode = request.GetParam("id");
+    if (const char* refusal = ItemCodeRefusal(business, oldCode, code)) {
+        SetError(kItemCodeId, refusal);
         return false;
     }
     LStringLongTemplate<char> description;
-    CleanDescription(GetValue(kItemDescriptionId), description);
+    ItemCleanDescription(GetValue(kItemDescriptionId), description);
     if (description.IsEmpty()) {
         SetError(kItemDescriptionId, "品名を入力してください。");
         return false;
     }
-    const char* price = GetValue(kItemPriceId);
-    if (!strpbrk(price, "0123456789") || !IsValidMoneyText(format, price)) {
-        SetError(kItemPriceId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
-        return false;
-    }
+    int64_t value = 0;
     int digits = 0;
-    bool withinCap = true;
-    int64_t value = ParseMoneyWithinCap(format, price, digits, withinCap);
-    if (!withinCap || value > kItemPriceLimit || value < -kItemPriceLimit) {
-        char message[kShortTextSize];
-        MoneyRangeMessage("品目価格", message);
-        SetError(kItemPriceId, message);
+    char message[kShortTextSize];
+    if (const char* refusal = ItemPriceRefusal(format, GetValue(kItemPriceId), value, digits, message)) {
+        SetError(kItemPriceId, refusal);
         return false;
     }
-    double quantities[3] = {};
-    bool given[3] = {};
-    for (int i = 0; i < 3; i++) {
-        char text[kShortTextSize];
-        GetValueCopy(kQuantities[i].control, text);
-        given[i] = *text != 0;
-        if (!given[i]) continue;
-        if (!NormalizeNumberText(format, text)) {
-            SetError(kQuantities[i].control, kQuantities[i].error);
-            return false;
-        }
-        quantities[i] = ParseNumber(format, GetValue(kQuantities[i].control));
-    }
-    if (quantities[2] > 0 && quantities[2] > quantities[1]) {
-        SetError(kItemWarnId, "最適数量以下でなければなりません。");
+    LItemStock stock;
+    for (int i = 0; i < 3; i++) GetValueCopy(kQuantities[i].control, stock.texts[i]);
+    stock.manage = *GetValue(kItemManageId) != 0;
+    const char* stockMessage = nullptr;
+    int refused = ItemStockRefusal(format, stock, &stockMessage);
+    if (refused >= 0) {
+        bool notPositive = strcmp(stockMessage, "正数を入力してください。") == 0;
+        SetError(kQuantities[refused].control, notPositive ? kQuantities[refused].error : stockMessage);
         return false;
     }
 
     LRecordTable items;
     items.OpenFolder(business.dataFolder, "Items");
-    LRecord item;
-    LStringShortTemplate<char> oldId(request.GetParam("id"));
-    if (!oldId.IsEmpty()) {
-        if (!items.OpenRecord(item, oldId)) {
+    if (*oldCode) {
+        LRecord item;
+        if (!items.OpenRecord(item, oldCode)) {
             ShowErrorScript(kWebRecordChangedMessage);
             return false;
         }
-        if (!RecordUnchanged(item, kRunningValues)) return false;
-        if (strcmp(code, oldId) != 0) {
-            if (items.RecordExists(code)) {
-                SetError(kItemCodeId, "同じ品目コードの品目が既に存在します。");
-                return false;
-            }
-            if (!item.SetId(code)) {
-                SetError(kItemCodeId, "もう少し短い品目コードを入力してください。");
-                return false;
-            }
-        }
-    } else {
-        if (items.RecordExists(code)) {
-            SetError(kItemCodeId, "同じ品目コードの品目が既に存在します。");
-            return false;
-        }
-        items.BindRecord(item, code);
+        if (!RecordUnchanged(item, kItemDigestSkip)) return false;
+        // The stock on hand is written only when the form changed it: a recording may
+        // have moved it since the form was built.
+        stock.quantityEdited = !stock.given[0] || item.GetDoubleOr("Quantity", 0) != stock.values[0] ||
+                               !stock.manage;
     }
-    item.SetString("Description", description.GetText());
-    item.SetInt64("Value", value);
-    item.SetInt("ValueDigits", digits);
-    item.SetInt("TaxRate", static_cast<int>(GetIntValue(kItemTaxId)));
-    for (int i = 0; i < 3; i++) {
-        if (given[i]) item.SetDouble(kQuantities[i].name, quantities[i]);
-        else item.RemoveValue(kQuantities[i].name);
-    }
-    item.SetString("ManageInventory", *GetValue(kItemManageId) ? "1" : "0");
-    if (!items.WriteRecord(item)) {
-        ShowErrorScript("品目を保存できませんでした。もう一度お試しください。");
+    LItemSave save;
+    save.oldCode = oldCode;
+    save.code = code;
+    save.description = description.GetText();
+    save.value = value;
+    save.valueDigits = digits;
+    save.taxRate = static_cast<int>(GetIntValue(kItemTaxId));
+    save.stock = &stock;
+    switch (ItemSave(business, save)) {
+    case LItemSaveResult::Stored:
+        return true;
+    case LItemSaveResult::CodeTaken:
+        SetError(kItemCodeId, "同じ品目コードの品目が既に存在します。");
         return false;
+    case LItemSaveResult::Changed:
+        ShowErrorScript(kWebRecordChangedMessage);
+        return false;
+    case LItemSaveResult::Failed:
+        break;
     }
-    return true;
+    ShowErrorScript("品目を保存できませんでした。もう一度お試しください。");
+    return false;
 }

@@ -15,8 +15,6 @@ enum : int {
     kItemWarnId = 304,
 };
 
-// Prices beyond this many minor units either way are refused.
-constexpr int64_t kItemPriceLimit = 10000000000000LL;
 
 class LItemPropPage : public LWebRecordEditorPage {
 public:

@@ -3,14 +3,14 @@
 // the session's business, the combo-box styles, and no stored change from an account
 // that may only read. It keeps a digest of the record as loaded, so a save over
 // someone else's change stores nothing. Connection thread only.
+#include "app/records/RecordChanged.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/web/LWebDialog.h"
 
 class LRecord;
 
 // What an editor says when the record changed under it.
-constexpr const char* kWebRecordChangedMessage =
-    "この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。";
+constexpr const char* kWebRecordChangedMessage = kRecordChangedMessage;
 
 class LWebRecordEditorPage : public LWebDialog {
 public:

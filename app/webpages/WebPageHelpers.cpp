@@ -1,5 +1,7 @@
 #include "app/webpages/WebPageHelpers.h"
 
+#include "app/records/CustomerRules.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -99,14 +101,7 @@ bool WebIsSafeDocumentId(const char* id) {
 }
 
 void WebEnsureNamedRecord(const char* folder, const char* tableName, const char* name) {
-    if (!*name) return;
-    LRecordTable table;
-    table.OpenFolder(folder, tableName);
-    if (table.RecordExists(name)) return;
-    LRecord record;
-    table.BindRecord(record, name);
-    record.SetString("Name", name);
-    table.WriteRecord(record);
+    EnsureNamedRecord(folder, tableName, name);
 }
 
 void WebDiscardWorkingDraft(LWebRequest& request, int type) {

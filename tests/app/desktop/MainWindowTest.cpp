@@ -26,6 +26,8 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LPreferencesDialog.h"
+#include "framework/gui/LPropertyPage.h"
+#include "framework/gui/LPropertySheet.h"
 #include "framework/gui/LWindowPeer.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LLaunchAgent.h"
@@ -574,4 +576,79 @@ TEST_F(MainWindowFixture, UnreadablePreferencesAreKeptBesideAndTheUserIsToldOnce
     // Told once: nothing is left for the next start to say.
     LStringLongTemplate<char> kept;
     EXPECT_FALSE(LPreferencesTakeSetAsideNotice(kept));
+}
+
+// The user adds a customer from the menu bar, then finds it in the customer list.
+TEST_F(WiredWindowFixture, ANewCustomerFromTheMenuIsListedInTheCustomerList) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    const char* folder = dialog->GetProfile()->dataFolder;
+    GtkWidget* add = LCocoaMenuImpl::FindFirstItem(Bar(), 1012);
+    GtkWidget* list = LCocoaMenuImpl::FindFirstItem(Bar(), 1304);
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(gtk_widget_is_sensitive(add));
+    int tabs = 0;
+    AnswerModalWhenShown([&](LWindow* sheet) {
+        auto* s = static_cast<LPropertySheet*>(sheet);
+        tabs = s->GetPageCount();
+        s->GetPage(0)->SetControlText(9602, "山田商店");
+        s->GetPage(0)->SetControlText(9616, "０３－１２３４－５６７８");
+        ClickControl(s, kCommandOK);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(add));
+    PumpUntilIdle();
+    EXPECT_EQ(tabs, 2);
+    LRecordTable customers;
+    customers.OpenFolder(folder, "Customers");
+    LRecord record;
+    ASSERT_TRUE(customers.OpenRecord(record, "山田商店"));
+    char phone[260];
+    record.GetString("Phone", "", phone);
+    EXPECT_STREQ(phone, "０３－１２３４－５６７８");
+
+    std::vector<std::string> names;
+    AnswerModalWhenShown([&](LWindow* w) {
+        PumpUntil([&] { return w->GetListViewRowCount(101) > 0; }, 5000);
+        for (int row = 0; row < w->GetListViewRowCount(101); row++) {
+            char cell[260];
+            names.push_back(w->GetListViewItemText(101, row, 0, cell));
+        }
+        SendKey(w, GDK_KEY_Escape);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(list));
+    PumpUntilIdle();
+    EXPECT_EQ(names, (std::vector<std::string>{"山田商店"}));
+}
+
+// The user adds an item with its stock from the menu bar.
+TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    GtkWidget* add = LCocoaMenuImpl::FindFirstItem(Bar(), 1011);
+    ASSERT_NE(add, nullptr);
+    std::string title;
+    AnswerModalWhenShown([&](LWindow* sheet) {
+        auto* s = static_cast<LPropertySheet*>(sheet);
+        title = gtk_window_get_title(GtkWindowOf(s)) ?: "";
+        s->GetPage(0)->SetControlText(14601, "PEN");
+        s->GetPage(0)->SetControlText(14603, "ボールペン");
+        s->GetPage(0)->SetControlText(14605, "１５０");
+        s->SelectPage(1);
+        PumpUntilIdle();
+        s->GetPage(1)->SetCheck(15601, 1);
+        s->GetPage(1)->SetControlText(15602, "１２");
+        ClickControl(s, kCommandOK);
+        PumpUntilIdle();
+        if (s->IsAlive() && s->IsVisible()) ClickControl(s, kCommandCancel);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(add));
+    PumpUntilIdle();
+    EXPECT_EQ(title, "品目");
+    LRecordTable items;
+    items.OpenFolder(dialog->GetProfile()->dataFolder, "Items");
+    LRecord item;
+    ASSERT_TRUE(items.OpenRecord(item, "PEN"));
+    EXPECT_EQ(item.GetDoubleOr("Quantity", 0), 12.0);
+    int64_t scale = 1;
+    for (int d = item.GetInt("ValueDigits", 0); d > 0; d--) scale *= 10;
+    EXPECT_EQ(item.GetInt64("Value", 0), 150 * scale) << "full-width digits read as a price";
 }

@@ -79,9 +79,9 @@ TEST(ItemEntry, WithoutTaxesTheListOffersNoneOnlyAndTheTipAsksForANewCode) {
             EXPECT_TRUE(d->IsBubbleTipShown());
             EXPECT_EQ(d->GetBubbleTipControl(), kEntryCodeId);
             EXPECT_EQ(TipText(d).rfind("新しい品目コードを作成する場合は", 0), 0u);
-            // No picker registered: the item list button is off, the item dialog too.
+            // No picker registered: the item list button is off; the item sheet is there.
             EXPECT_FALSE(d->IsControlEnabled(kEntryItemListId));
-            EXPECT_FALSE(d->IsControlEnabled(kEntryItemEditId));
+            EXPECT_TRUE(d->IsControlEnabled(kEntryItemEditId));
             Type(d, kEntryCodeId, "NEW");
             Type(d, kEntryDescriptionId, "新しい品");
             Type(d, kEntryPriceId, "500");

@@ -129,26 +129,6 @@ struct TestList : LListWindow {
     }
 };
 
-// Once a modal window other than under is on screen, answer runs with it.
-void AnswerModalOver(LWindow* under, std::function<void(LWindow*)> answer) {
-    struct Pending {
-        LWindow* under;
-        std::function<void(LWindow*)> answer;
-    };
-    g_timeout_add(
-        30,
-        [](gpointer data) -> gboolean {
-            auto* pending = static_cast<Pending*>(data);
-            LWindowBackend* backend = LWindowBackend::Get();
-            LWindow* modal = backend ? backend->GetModalWindow() : nullptr;
-            if (!modal || modal == pending->under || !modal->IsVisible()) return G_SOURCE_CONTINUE;
-            pending->answer(modal);
-            delete pending;
-            return G_SOURCE_REMOVE;
-        },
-        new Pending{under, std::move(answer)});
-}
-
 std::string Setting(const char* section, const char* key) {
     char value[260];
     LUserSettingsGetString(section, key, "", value);

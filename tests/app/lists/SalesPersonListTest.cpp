@@ -15,6 +15,7 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -49,20 +50,10 @@ struct SalesPersonList : testing::Test {
         Put("Customers", "Acme", "SalesPerson", "Sato");
     }
     void Put(const char* table, const char* id, const char* key, const char* value) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord record;
-        t.OpenOrCreateRecord(record, id);
-        record.SetString(key, value);
+        testsupport::PutValue(profile.dataFolder, table, id, key, value);
     }
     std::string Get(const char* table, const char* id, const char* key) {
-        LRecordTable t;
-        t.OpenFolder(profile.dataFolder, table);
-        LRecord record;
-        if (!t.OpenRecord(record, id)) return "<missing>";
-        char text[260];
-        record.GetString(key, "", text);
-        return text;
+        return testsupport::GetValue(profile.dataFolder, table, id, key);
     }
     bool Exists(const char* id) {
         LRecordTable t;
@@ -108,7 +99,7 @@ TEST_F(SalesPersonList, DeleteEmptiesTheExactNameEverywhereAndRemovesIt) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Sato", "sato", "鈴木"}));
     EXPECT_FALSE(deleteEnabledBefore);
     EXPECT_TRUE(deleteEnabledAfter);
-    EXPECT_FALSE(addEnabled) << "the sales-person dialog does not exist yet";
+    EXPECT_TRUE(addEnabled);
     EXPECT_EQ(heading, "営業担当者を削除");
     EXPECT_EQ(detail, "選択した営業担当者を削除します。よろしいですか？この営業担当者に関するデータが全て削除されます。");
     EXPECT_FALSE(Exists("Sato"));

@@ -249,6 +249,24 @@ void AnswerModalWhenShown(std::function<void(LWindow*)> answer) {
     });
 }
 
+namespace {
+// The window the next answer over is not for (one such answer waits at a time).
+LWindow* g_modalUnder = nullptr;
+GtkWindow* CurrentModalOverGtkWindow() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || modal->GetLWindow() == g_modalUnder || !modal->GetLWindow()->IsVisible()) return nullptr;
+    return modal->GetGtkWindow();
+}
+}  // namespace
+
+void AnswerModalOver(LWindow* under, std::function<void(LWindow*)> answer) {
+    g_modalUnder = under;
+    AnswerWhenShown(CurrentModalOverGtkWindow, [answer](GtkWindow*) {
+        PumpUntilIdle();
+        answer(LMacWindowManager::CurrentModal()->GetLWindow());
+    });
+}
+
 std::string StringProperty(GtkWindow* window, const char* name) {
     gchar* text = nullptr;
     g_object_get(window, name, &text, nullptr);

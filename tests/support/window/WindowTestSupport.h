@@ -61,6 +61,10 @@ void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
 // Drops the answers still waiting; runs by itself at the end of every test.
 void CancelPendingAnswers();
 
+// Once a modal window other than under is on screen, answer runs with it (a dialog run
+// over a window that is itself modal).
+void AnswerModalOver(LWindow* under, std::function<void(LWindow*)> answer);
+
 // A string property of a GTK object (a message box's "text" or "secondary-text").
 std::string StringProperty(GtkWindow* window, const char* name);
 

@@ -1,0 +1,45 @@
+#pragma once
+// The sheet's page "その他": shipping address, delivery method, tax exemption, payment
+// terms, sales person, notes and group. It saves only when it was shown, after the
+// customer page stored the record under its final name. Main thread.
+#include "framework/gui/LPropertyPage.h"
+
+struct LCustomerSheetState;
+struct LDialogGenData;
+
+enum : int {
+    kCustomerShipAddressId = 10602,
+    kCustomerMethodId = 10604,
+    kCustomerTaxExemptId = 10606,
+    kCustomerTermsId = 10608,
+    kCustomerTermsDaysId = 10610,
+    kCustomerSalesPersonId = 10612,
+    kCustomerNotesId = 10614,
+    kCustomerGroupId = 10616,
+    kCustomerGroupButtonId = 10618,
+};
+
+class LCustomerOtherPage : public LPropertyPage {
+public:
+    explicit LCustomerOtherPage(LCustomerSheetState& state) : m_state(state) {}
+    static void Describe(LDialogGenData& description);
+
+    void OnInit() override;
+    bool OnOK() override;
+    void UpdateControls() override;
+    void OnCommand(int id, int extraDetail) override;
+    void OnHelp() override;
+    void OnPageActivate() override;
+    void OnPageDeactivate() override;
+
+    // The group combo: "デフォルト" first unless a group of that name exists, then the
+    // groups as the store lists them.
+    void RefillCustomerGroupCombo();
+    // The group list in select mode; the chosen group shows in the combo.
+    void ChooseCustomerGroup();
+    // The days typed (full-width digits too), within 1..365.
+    int TermsDays() const;
+
+private:
+    LCustomerSheetState& m_state;
+};

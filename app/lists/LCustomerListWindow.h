@@ -1,0 +1,89 @@
+#pragma once
+// The customers of the business, filtered by group and by whether dormant ones show:
+// add, edit (the customer sheet), delete, the sales person and group changed in their
+// cells, balances recalculated for the selected customers, find, and new documents for
+// the selected customer. In select mode a pick returns the customer's name. Main thread.
+#include "framework/gui/LListColumnSorter.h"
+#include "framework/gui/LListViewExtColumnHandler.h"
+#include "framework/gui/LListWindow.h"
+
+class LProfile;
+
+// The windows the list opens for one customer that live with other issues' editors; an
+// empty entry disables its command. Each gets the customer's name and answers true when
+// it recorded something.
+struct LCustomerListOpeners {
+    bool (*newQuote)(LViewHandle owner, LProfile& business, const char* customer) = nullptr;
+    bool (*newOrder)(LViewHandle owner, LProfile& business, const char* customer) = nullptr;
+    bool (*newInvoice)(LViewHandle owner, LProfile& business, const char* customer) = nullptr;
+    bool (*newPayment)(LViewHandle owner, LProfile& business, const char* customer) = nullptr;
+    // The customer group list (manage mode).
+    void (*manageGroups)(LViewHandle owner, LProfile& business) = nullptr;
+};
+LCustomerListOpeners& CustomerListOpeners();
+
+class LCustomerListWindow : public LListWindow, public LListViewExtColumnHandler {
+public:
+    enum : int {
+        kListId = 101,
+        kGroupLabelId = 111,
+        kGroupFilterId = 112,
+        kShowDormantId = 121,
+        kCommandNew = 1001,
+        kCommandDelete = 1002,
+        kCommandEdit = 1003,
+        kCommandDoubleClick = 1004,
+        kCommandPick = 1005,
+        kCommandChangeSalesPerson = 1006,
+        kCommandChangeGroup = 1007,
+        kCommandNewInvoice = 1011,
+        kCommandPayment = 1012,
+        kCommandNewQuote = 1025,
+        kCommandNewOrder = 1026,
+        kCommandGroupChanged = 1031,
+        kCommandManageGroups = 4001,
+        kCommandFind = 4050,
+        kCommandFindNext = 4051,
+        kCommandRecalculate = 4060,
+    };
+    enum : int { kColumnName, kColumnBalance, kColumnDue, kColumnLastInvoice, kColumnSalesPerson, kColumnGroup, kColumnPhone };
+
+    LCustomerListWindow(LProfile& business, bool selectMode);
+    ~LCustomerListWindow() override;
+
+    void OnInit() override;
+    void OnDestroy() override;
+    bool OnOK() override;
+    void UpdateControls() override;
+    void OnCommand(int id, int extraDetail) override;
+    void OnHelp() override;
+    void OnLayout(int width, int height) override;
+    void FillList() override;
+    void OnTimer(int id) override;
+    // The drop-down cells of the sales person and group columns.
+    void OnFillList(int listId, int column, int row) override;
+    void OnItemChosen(int listId, int row, int column, int index, const char* title) override;
+    void FillDropDown(int column);
+    void CellEdited(int row, int column, const char* text);
+
+    // "全て", then every group; the last choice selected again.
+    void FillGroupPullDown();
+    // Fills, then selects the row of name.
+    void FillListSelecting(const char* name);
+
+    LListColumnSorter sorter;
+    LProfile& profile;
+    bool selectMode;
+    bool ready = false;
+    char selectedCustomerId[260] = {};
+
+private:
+    void NewOrEdit(bool edit);
+    void DeleteSelected();
+    void Recalculate();
+    // The sales person or group of every selected customer.
+    void ChangeSelected(int column);
+    void OpenDocument(int command);
+    void ShowMenu();
+    bool SelectedName(char (&name)[260]) const;
+};

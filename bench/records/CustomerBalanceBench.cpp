@@ -1,0 +1,113 @@
+// The customer list's balance recalculation (4060) over every customer of a generated
+// business beside its floor, one walk of Invoices, Payments and CreditNotes; and the
+// information page's invoice search of one customer beside a walk of both invoice
+// tables. 2,000 customers, 10,000 invoices, 8,000 payments, 1,000 credit notes.
+//   customer_balance_bench [folder]   (a fresh temporary folder when none is given)
+// Prints each time and the ratios (the goal for the recalculation: within 1.5x).
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "app/records/CustomerBalance.h"
+#include "app/records/CustomerRules.h"
+#include "app/records/LProfile.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+double NowMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+void Fill(const char* folder, const char* table, int count, int customers, const char* amountKey) {
+    LRecordTable t;
+    t.OpenFolder(folder, table);
+    for (int i = 1; i <= count; i++) {
+        LRecord r;
+        t.BindRecord(r, std::to_string(i).c_str());
+        r.SetString("Customer", ("取引先" + std::to_string(i % customers)).c_str());
+        r.SetInt64(amountKey, 1000 + i);
+        r.SetString("Date", "2026-01-15");
+        r.SetString("DueDate", "2026-02-15");
+        t.WriteRecord(r);
+    }
+}
+
+// Reads every record of the tables as the recalculation must at least do.
+int64_t Walk(const char* folder, const std::vector<const char*>& tables, const char* match) {
+    int64_t sum = 0;
+    for (const char* name : tables) {
+        LRecordTable t;
+        t.OpenFolder(folder, name);
+        LRecord r;
+        LRecordEnumerator* walk = t.EnumerateRecords(r);
+        while (r.IsBound()) {
+            char customer[260];
+            r.GetString("Customer", "", customer);
+            if (!match || CustomerNamesMatch(customer, match)) sum += r.GetInt64("Total", 0) + r.GetInt64("Amount", 0);
+            walk->Next(r);
+        }
+        if (walk) walk->DeleteThis();
+    }
+    return sum;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = argc > 1 ? argv[1] : "";
+    if (folder.empty()) {
+        char pattern[] = "/tmp/customer_balance_benchXXXXXX";
+        if (!mkdtemp(pattern)) return 1;
+        folder = pattern;
+    }
+    const int customers = 2000;
+    LRecordTable people;
+    people.OpenFolder(folder.c_str(), "Customers");
+    std::vector<std::string> names;
+    for (int i = 0; i < customers; i++) {
+        names.push_back("取引先" + std::to_string(i));
+        LRecord r;
+        people.BindRecord(r, names.back().c_str());
+        r.SetString("Phone", "03");
+        people.WriteRecord(r);
+    }
+    Fill(folder.c_str(), "Invoices", 10000, customers, "Total");
+    Fill(folder.c_str(), "Payments", 8000, customers, "Amount");
+    Fill(folder.c_str(), "CreditNotes", 1000, customers, "Total");
+    Fill(folder.c_str(), "InvoicesDrafts", 500, customers, "Total");
+    LProfile profile;
+    SelectBusiness(profile, folder.c_str());
+    std::vector<const char*> ids;
+    for (const std::string& name : names) ids.push_back(name.c_str());
+
+    // One warm walk first, so both sides read from the page cache.
+    Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr);
+    double t0 = NowMs();
+    Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr);
+    double floor = NowMs() - t0;
+    LPlainTaskMonitor monitor;
+    t0 = NowMs();
+    RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
+    double recalc = NowMs() - t0;
+    t0 = NowMs();
+    Walk(folder.c_str(), {"Invoices", "InvoicesDrafts"}, nullptr);
+    double searchFloor = NowMs() - t0;
+    t0 = NowMs();
+    Walk(folder.c_str(), {"Invoices", "InvoicesDrafts"}, "取引先7");
+    double search = NowMs() - t0;
+    printf("walk of Invoices, Payments, CreditNotes: %.1f ms\n", floor);
+    printf("recalculation of %d customers (4060):   %.1f ms  ratio %.2f (goal 1.5)\n", customers, recalc,
+           recalc / floor);
+    printf("walk of both invoice tables:            %.1f ms\n", searchFloor);
+    printf("invoice search of one customer:         %.1f ms  ratio %.2f\n", search, search / searchFloor);
+    return 0;
+}

@@ -1,0 +1,237 @@
+// The customer list on a business of its own: the group filter and dormant customers,
+// a group chosen in a cell, deleting with an owing customer in the middle, balances
+// recalculated for the selection only, Command+Q making a quote, select mode, and an
+// edit through the customer sheet that renames the customer everywhere.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editors/LCustomerPage.h"
+#include "app/lists/LCustomerListWindow.h"
+#include "app/records/LProfile.h"
+#include "ListTestSupport.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/gui/LPropertySheet.h"
+#include "framework/gui/LTextEntryDialog.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "support/RecordValues.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+using W = LCustomerListWindow;
+constexpr int kWaitMs = 5000;
+
+struct Probe : LCustomerListWindow {
+    using LCustomerListWindow::LCustomerListWindow;
+    std::function<void(Probe*)> ready;
+    void OnWindowReady() override {
+        PumpUntil([this] { return GetListViewRowCount(kListId) > 0; }, kWaitMs);
+        if (ready) ready(this);
+        if (IsAlive() && !IsDestroying()) EndDialog(kCommandCancel);
+    }
+};
+
+struct CustomerListWindow : testing::Test {
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir data;
+    LProfile profile;
+
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        SelectBusiness(profile, data.Path().c_str());
+        Put("Customers", "青木", "Phone", "1");
+        Put("Customers", "井上", "Group", "卸売");
+        Put("Customers", "上田", "Active", "0");
+        Put("CustomerGroups", "卸売", "Type", "0");
+        Put("CustomerGroups", "デフォルト", "Type", "0");
+    }
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        testsupport::PutValue(profile.dataFolder, table, id, key, value);
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        return testsupport::GetValue(profile.dataFolder, table, id, key);
+    }
+    void Run(Probe& window) { window.CreateAndRunModal(0, "CustomerList", 160, 30, 160, 15); }
+    static std::vector<std::string> Names(LWindow* w) { return listtest::ColumnTexts(w, W::kListId); }
+    static int RowOf(LWindow* w, const char* name) {
+        std::vector<std::string> names = Names(w);
+        for (size_t i = 0; i < names.size(); i++)
+            if (names[i] == name) return int(i);
+        return -1;
+    }
+    static void Select(LWindow* w, std::initializer_list<const char*> names) {
+        listtest::SelectNames(w, W::kListId, std::vector<std::string>(names.begin(), names.end()));
+    }
+};
+
+}  // namespace
+
+TEST_F(CustomerListWindow, TheGroupFilterAndDormantCustomers) {
+    Probe window(profile, false);
+    std::vector<std::string> all, dormantToo, defaults;
+    bool golden = false;
+    window.ready = [&](Probe* w) {
+        all = Names(w);
+        ClickControl(w, W::kShowDormantId);
+        PumpUntil([&] { return Names(w).size() == 3; }, kWaitMs);
+        dormantToo = Names(w);
+        PumpUntilIdle();
+        golden = MatchesGolden(w, "customer_list", 40, 0.01);
+        w->SelectPullDownItemByTitle(W::kGroupFilterId, "デフォルト");
+        w->SendCommandToSelf(W::kCommandGroupChanged);
+        PumpUntil([&] { return Names(w).size() == 2; }, kWaitMs);
+        defaults = Names(w);
+    };
+    Run(window);
+    EXPECT_EQ(all, (std::vector<std::string>{"井上", "青木"}));
+    EXPECT_TRUE(golden);
+    EXPECT_EQ(dormantToo.size(), 3u);
+    EXPECT_EQ(defaults, (std::vector<std::string>{"上田", "青木"}));
+    char last[260];
+    LUserSettingsGetString("CustomerGroup", "LastSelect", "", last);
+    EXPECT_STREQ(last, "デフォルト");
+}
+
+TEST_F(CustomerListWindow, AGroupChosenInACellIsWrittenAndTheFilterMayHideTheRow) {
+    Probe window(profile, false);
+    std::vector<std::string> after;
+    window.ready = [&](Probe* w) {
+        w->SelectPullDownItemByTitle(W::kGroupFilterId, "デフォルト");
+        w->SendCommandToSelf(W::kCommandGroupChanged);
+        PumpUntil([&] { return RowOf(w, "井上") < 0; }, kWaitMs);
+        w->OnItemChosen(W::kListId, RowOf(w, "青木"), W::kColumnGroup, 1, "卸売");
+        PumpUntil([&] { return RowOf(w, "青木") < 0; }, kWaitMs);
+        after = Names(w);
+    };
+    Run(window);
+    EXPECT_EQ(Get("Customers", "青木", "Group"), "卸売");
+    EXPECT_TRUE(after.empty());
+}
+
+TEST_F(CustomerListWindow, TheSalesPersonOfTheSelectedCustomersChangesAtOnce) {
+    Probe window(profile, false);
+    window.ready = [&](Probe* w) {
+        Select(w, {"井上", "青木"});
+        AnswerModalOver(w, [](LWindow* d) {
+            d->SetControlText(LTextEntryDialog::kTextId, "佐藤");
+            d->SendCommandToSelf(kCommandOK);
+        });
+        w->SendCommandToSelf(W::kCommandChangeSalesPerson);
+    };
+    Run(window);
+    EXPECT_EQ(Get("Customers", "井上", "SalesPerson"), "佐藤");
+    EXPECT_EQ(Get("Customers", "青木", "SalesPerson"), "佐藤");
+    EXPECT_EQ(Get("Customers", "上田", "SalesPerson"), "");
+}
+
+TEST_F(CustomerListWindow, CancelAtAnOwingCustomerStopsTheDeleteAfterTheFirst) {
+    Put("Customers", "井上", "Balance", "500");
+    Put("Customers", "上田", "Active", "1");
+    Probe window(profile, false);
+    std::vector<std::string> details;
+    window.ready = [&](Probe* w) {
+        PumpUntil([&] { return Names(w).size() == 3; }, kWaitMs);
+        Select(w, {"井上", "上田", "青木"});
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            details.push_back(StringProperty(box, "secondary-text"));
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* second) {
+                details.push_back(StringProperty(second, "secondary-text"));
+                gtk_dialog_response(GTK_DIALOG(second), 2);
+            });
+        });
+        w->SendCommandToSelf(W::kCommandDelete);
+        PumpUntil([&] { return details.size() == 2; }, kWaitMs);
+    };
+    Run(window);
+    // The list's order: 上田, 井上 (owing), 青木 by bytes.
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[1], "井上には未払金があります。この取引先を削除します。よろしいですか？");
+    EXPECT_EQ(Get("Customers", "上田", "Active"), "<missing>");
+    EXPECT_EQ(Get("Customers", "井上", "Balance"), "500");
+    EXPECT_EQ(Get("Customers", "青木", "Phone"), "1");
+}
+
+TEST_F(CustomerListWindow, RecalculationChangesOnlyTheSelectedCustomers) {
+    Put("Customers", "青木", "Balance", "7");
+    Put("Customers", "井上", "Balance", "7");
+    Put("Invoices", "1", "Customer", "青木");
+    Put("Invoices", "1", "Total", "1000");
+    Put("Invoices", "2", "Customer", "井上");
+    Put("Invoices", "2", "Total", "2000");
+    SelectBusiness(profile, profile.dataFolder);
+    Probe window(profile, false);
+    window.ready = [&](Probe* w) {
+        Select(w, {"青木"});
+        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        w->SendCommandToSelf(W::kCommandRecalculate);
+    };
+    Run(window);
+    EXPECT_EQ(Get("Customers", "青木", "Balance"), "1000");
+    EXPECT_EQ(Get("Customers", "井上", "Balance"), "7");
+}
+
+TEST_F(CustomerListWindow, CommandQMakesAQuoteAndSelectModeReturnsTheName) {
+    static std::string quotedFor;
+    CustomerListOpeners().newQuote = [](LViewHandle, LProfile&, const char* customer) {
+        quotedFor = customer;
+        return false;
+    };
+    Probe window(profile, false);
+    bool alive = false;
+    window.ready = [&](Probe* w) {
+        Select(w, {"井上"});
+        w->SendCommandToSelf(W::kCommandSelectionChanged);
+        SendKey(w, GDK_KEY_q, GDK_CONTROL_MASK);
+        PumpUntil([&] { return !quotedFor.empty(); }, kWaitMs);
+        alive = w->IsAlive();
+    };
+    Run(window);
+    CustomerListOpeners().newQuote = nullptr;
+    EXPECT_EQ(quotedFor, "井上");
+    EXPECT_TRUE(alive);
+
+    Probe picker(profile, true);
+    picker.ready = [&](Probe* w) {
+        Select(w, {"青木"});
+        w->SendCommandToSelf(W::kCommandDoubleClick);
+    };
+    Run(picker);
+    EXPECT_STREQ(picker.selectedCustomerId, "青木");
+}
+
+TEST_F(CustomerListWindow, EditingFromTheListRenamesTheCustomerEverywhere) {
+    Put("Invoices", "1", "Customer", "青木");
+    Put("Payments", "1", "Customer", "青木");
+    SelectBusiness(profile, profile.dataFolder);
+    Probe window(profile, false);
+    std::vector<std::string> after;
+    window.ready = [&](Probe* w) {
+        Select(w, {"青木"});
+        AnswerModalOver(w, [](LWindow* sheet) {
+            PumpUntilIdle();
+            LWindow* page = static_cast<LPropertySheet*>(sheet)->GetPage(0);
+            page->SetControlText(kCustomerNameId, "青木商事");
+            AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+            ClickControl(sheet, kCommandOK);
+        });
+        w->SendCommandToSelf(W::kCommandEdit);
+        after = Names(w);
+    };
+    Run(window);
+    EXPECT_EQ(after, (std::vector<std::string>{"井上", "青木商事"}));
+    EXPECT_EQ(Get("Invoices", "1", "Customer"), "青木商事");
+    EXPECT_EQ(Get("Payments", "1", "Customer"), "青木商事");
+    EXPECT_EQ(Get("Customers", "青木", "Phone"), "<missing>");
+}

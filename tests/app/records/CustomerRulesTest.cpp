@@ -1,0 +1,97 @@
+// The customer and item rules both record editors share: the delivery codes both ways,
+// name and code refusals (letter case only with no record of exactly the new name),
+// and an item save that keeps a stock moved meanwhile and never renames over an item.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/records/CustomerRules.h"
+#include "app/records/ItemRules.h"
+#include "app/records/LProfile.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/RecordValues.h"
+
+namespace {
+
+class CustomerRulesTest : public recordstest::StoreTest {
+protected:
+    LProfile profile;
+    void SetUp() override {
+        StoreTest::SetUp();
+        SelectBusiness(profile, Folder().c_str());
+    }
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        testsupport::PutValue(profile.dataFolder, table, id, key, value);
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        return testsupport::GetValue(profile.dataFolder, table, id, key);
+    }
+};
+
+}  // namespace
+
+TEST_F(CustomerRulesTest, DeliveryCodesMapBothWays) {
+    const int codes[] = {0, 2, 3, 5, 4, 1};
+    for (int position = 0; position < kCustomerMethodCount; position++) {
+        EXPECT_EQ(CustomerMethodCodeAt(position), codes[position]);
+        EXPECT_EQ(CustomerMethodPositionOf(codes[position]), position);
+    }
+    EXPECT_EQ(CustomerMethodPositionOf(9), 0);
+    EXPECT_EQ(CustomerMethodCodeAt(-1), 0);
+}
+
+TEST_F(CustomerRulesTest, NamesAndCodes) {
+    Put("Customers", "abc", "Phone", "1");
+    Put("Customers", "xyz", "Phone", "1");
+    struct Case {
+        const char *oldId, *name, *refusal;
+    } cases[] = {
+        {"", "", "取引先名を入力してください。"},
+        {"", "abc", "同じ名前の取引先が既に存在します。"},
+        {"abc", "ABC", nullptr},
+        {"abc", "abc", nullptr},
+        {"abc", "xyz", "この名前の取引先が既に存在します。"},
+    };
+    for (const Case& c : cases) {
+        const char* refusal = CustomerNameRefusal(profile, c.oldId, c.name);
+        EXPECT_EQ(std::string(refusal ? refusal : ""), std::string(c.refusal ? c.refusal : "")) << c.name;
+    }
+    Put("Customers", "ABC", "Phone", "2");
+    EXPECT_STREQ(CustomerNameRefusal(profile, "abc", "ABC"), "この名前の取引先が既に存在します。");
+
+    // A group record is made for a typed group, never for the default one.
+    EnsureNamedRecord(profile.dataFolder, "CustomerGroups", "デフォルト");
+    EnsureNamedRecord(profile.dataFolder, "CustomerGroups", "卸売");
+    EXPECT_EQ(Get("CustomerGroups", "デフォルト", "Type"), "<missing>");
+    EXPECT_EQ(Get("CustomerGroups", "卸売", "Type"), "0");
+}
+
+TEST_F(CustomerRulesTest, AnItemSaveKeepsAStockMovedMeanwhileAndNeverRenamesOverAnItem) {
+    Put("Items", "PEN", "Quantity", "10");
+    Put("Items", "PEN", "ManageInventory", "1");
+    Put("Items", "INK", "Description", "インク");
+    LItemStock stock;
+    snprintf(stock.texts[0], 260, "10");
+    stock.manage = true;
+    const char* message = nullptr;
+    ASSERT_EQ(ItemStockRefusal(profile.currencyFormat, stock, &message), -1);
+    stock.quantityEdited = false;
+    Put("Items", "PEN", "Quantity", "7");  // a recording meanwhile
+    LItemSave save;
+    save.oldCode = "PEN";
+    save.code = "PEN";
+    save.description = "ペン";
+    save.stock = &stock;
+    EXPECT_EQ(ItemSave(profile, save), LItemSaveResult::Stored);
+    EXPECT_EQ(Get("Items", "PEN", "Quantity"), "7");
+    EXPECT_EQ(Get("Items", "PEN", "Description"), "ペン");
+    save.code = "INK";
+    EXPECT_EQ(ItemSave(profile, save), LItemSaveResult::CodeTaken);
+    EXPECT_EQ(Get("Items", "INK", "Description"), "インク");
+    save.code = "pen";
+    EXPECT_EQ(ItemSave(profile, save), LItemSaveResult::Stored);
+    EXPECT_EQ(Get("Items", "pen", "Description"), "ペン");
+    EXPECT_EQ(Get("Items", "PEN", "Description"), "<missing>");
+}

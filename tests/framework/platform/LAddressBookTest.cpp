@@ -1,0 +1,102 @@
+// The vCard reader behind the address-book import: e-mail and phone labels in the
+// forms of versions 2.1, 3.0 and 4.0, folded lines and escapes, quoted-printable
+// Shift_JIS, values cut on a character boundary, and broken input skipped.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "framework/platform/LAddressBook.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Book {
+    testsupport::TempDir dir;
+    std::string path;
+    LAddressBook reader;
+    explicit Book(const std::string& text) {
+        path = dir.Path() + "/contacts.vcf";
+        std::ofstream(path, std::ios::binary) << text;
+        reader.book = path.c_str();
+        reader.Open();
+    }
+    std::string Email(long i) {
+        char out[260];
+        reader.GetEmail(i, out);
+        return out;
+    }
+    std::string Phone(long i, const char* label) {
+        char out[260];
+        reader.GetPhone(i, label, out);
+        return out;
+    }
+    std::string First(long i) {
+        char out[260];
+        reader.GetFirstName(i, out);
+        return out;
+    }
+};
+
+std::string Card(const std::string& body, const char* version = "3.0") {
+    return std::string("BEGIN:VCARD\r\nVERSION:") + version + "\r\n" + body + "END:VCARD\r\n";
+}
+
+}  // namespace
+
+TEST(AddressBook, EmailAndPhoneLabelsInEachVersion) {
+    struct Case {
+        std::string card;
+        std::string email, workPhone;
+    } cases[] = {
+        {Card("N:山田;太郎;;;\r\nEMAIL;TYPE=work:w@x.jp\r\nEMAIL;TYPE=home:h@x.jp\r\nTEL;TYPE=work:1\r\nTEL;TYPE=work:2\r\n"),
+         "h@x.jp", "1"},
+        {Card("N:A;B\r\nEMAIL;WORK;INTERNET:w@x.jp\r\nTEL;WORK;VOICE:03\r\n", "2.1"), "w@x.jp", "03"},
+        {Card("N:A;B\r\nEMAIL;TYPE=\"other\":o@x.jp\r\nTEL;VALUE=uri;TYPE=\"work,voice\":tel:+81-3\r\n", "4.0"), "",
+         "+81-3"},
+        {Card("N:A;B\r\nitem1.EMAIL;type=INTERNET;type=WORK:g@x.jp\r\nTEL;TYPE=HOME:9\r\n"), "g@x.jp", ""},
+    };
+    for (const Case& c : cases) {
+        Book book(c.card);
+        ASSERT_EQ(book.reader.count, 1) << c.card;
+        EXPECT_EQ(book.Email(0), c.email) << c.card;
+        EXPECT_EQ(book.Phone(0, kABPhoneWorkLabel), c.workPhone) << c.card;
+    }
+}
+
+TEST(AddressBook, FoldedLinesEscapesAndCharsets) {
+    Book book(Card("N:Sm\r\n ith;Ann\\, Jr.;;;\r\nORG:株式会社\\;山田;営業部\r\n") +
+              Card("N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8ER=93=63;=91=BE=98=59\r\n", "2.1"));
+    ASSERT_EQ(book.reader.count, 2);
+    char out[260];
+    book.reader.GetLastName(0, out);
+    EXPECT_STREQ(out, "Smith");
+    EXPECT_EQ(book.First(0), "Ann, Jr.");
+    book.reader.GetOrganization(0, out);
+    EXPECT_STREQ(out, "株式会社;山田");
+    book.reader.GetLastName(1, out);
+    EXPECT_STREQ(out, "山田");
+    EXPECT_EQ(book.First(1), "太郎");
+}
+
+TEST(AddressBook, LongValuesAreCutOnACharacterAndBrokenCardsSkipped) {
+    std::string longName;
+    for (int i = 0; i < 100; i++) longName += "あ";  // 300 bytes
+    std::string hugeLine = "NOTE:" + std::string(100000, 'x') + "\r\n";
+    Book book(Card("N:L;" + longName + "\r\n") + Card("N:X;Huge\r\n" + hugeLine) + "BEGIN:VCARD\r\nN:Cut;Off\r\n");
+    ASSERT_EQ(book.reader.count, 1);
+    std::string first = book.First(0);
+    EXPECT_EQ(first.size(), 258u) << "86 whole characters";
+    EXPECT_EQ(longName.compare(0, first.size(), first), 0);
+    // Outside the snapshot, and after Close, nothing.
+    EXPECT_EQ(book.First(5), "");
+    book.reader.Close();
+    EXPECT_EQ(book.reader.count, 0);
+    book.reader.Close();
+
+    LAddressBook none;
+    none.book = "/nonexistent/contacts.vcf";
+    none.Open();
+    EXPECT_EQ(none.count, 0);
+    none.Close();
+}
