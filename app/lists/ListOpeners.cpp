@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/lists/LInvoiceListWindow.h"
 #include "app/lists/LSalesPersonListWindow.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringDue.h"
@@ -16,6 +17,11 @@ void OpenSalesPersonList(ListOpenerHost& host, const ListOpener& opener) {
     LSalesPersonListWindow window(host.OpenerProfile());
     window.CreateAndRunModal(host.OpenerWindow().GetViewHandle(), opener.windowKey, opener.width, opener.height,
                              opener.minWidth, opener.minHeight);
+}
+
+void OpenInvoiceList(ListOpenerHost& host, const ListOpener& opener) {
+    RunInvoiceList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
+                   opener.minWidth, opener.minHeight);
 }
 
 // The window of due recurring invoices is not built yet: with nothing due the answer is
@@ -49,7 +55,7 @@ void GenerateRecurringOrders(ListOpenerHost& host, const ListOpener&) {
 const ListOpener kListOpeners[] = {
     {1012, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
     {1011, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
-    {1301, "請求書(&I)",       "InvoiceList",        140, 30, 135, 15, nullptr,                   true},
+    {1301, "請求書(&I)",       "InvoiceList",        140, 30, 135, 15, OpenInvoiceList,           true},
     {1302, "見積書(&Q)",       "QuoteList",          140, 30, 140, 15, nullptr,                   false},
     {1303, "注文書(&O)",       "OrderList",          134, 30, 133, 15, nullptr,                   false},
     {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, nullptr,                   false},

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/records/CreditNoteRoutines.h"
+#include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
@@ -56,17 +57,9 @@ void TypeQuery(LWebRequest& request, const char* more, LStringShortTemplate<char
     out.Set(text.GetText());
 }
 
-bool OptionOn(LProfile& business, const char* name) {
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    LRecord options;
-    return misc.OpenRecord(options, "Options") && options.GetBool(name, 0);
-}
-
-// A removed document's quantities go back to stock through the inventory link, which
-// is woken when something was queued.
-void ReturnToStock(LProfile& business, LDocumentRecord& document) {
-    if (InventoryQueueChanges(business, document, false)) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
+// The inventory link is woken when a delete queued stock for it.
+void WakeInventoryLink(const LDocumentDeletion& deletion) {
+    if (deletion.stockQueued) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
 }
 
 // A page of its own for the questions whose answers are plain links.
@@ -181,15 +174,8 @@ void WebHandleInvoiceDelete(LWebRequest& request) {
             TypeQuery(request, "&confirmed=yes", paidQuery);
             if (WebConfirmDeletePaid(request, "invoicedelete", back, paidQuery)) return;
         }
-        if (found && !invoice.IsDraft() && OptionOn(business, "ClientEnabled")) {
-            char order[kShortTextSize];
-            invoice.record.GetString("OrderNumber", "", order);
-            // An invoice taken over from an order left the stock to the order.
-            bool fromOrder = order[0] && business.recordedOrders->RecordExists(order);
-            if (!fromOrder) ReturnToStock(business, invoice);
-        }
     }
-    InvoiceUpdateLinkedPayments(id, business);
+    WakeInventoryLink(InvoiceDeleteWithStock(business, id));
     LWebRedirect(request, back);
 }
 
@@ -203,13 +189,7 @@ void WebHandleOrderDelete(LWebRequest& request) {
     if (WebIsSafeDocumentId(id)) {
         LProfile business;
         WebOpenSessionBusiness(request, business);
-        {
-            LOrderRecord order;
-            if (ProfileFindOrder(business, order, id) && order.record.GetInt("Status", 0) != 1 && !order.IsDraft() &&
-                OptionOn(business, "ClientEnabled"))
-                ReturnToStock(business, order);
-        }
-        ProfileDeleteOrder(business, id);
+        WakeInventoryLink(OrderDeleteWithStock(business, id));
     }
     LWebRedirect(request, back);
 }
