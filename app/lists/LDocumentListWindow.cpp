@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/lists/DocumentListHooks.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/LDocumentRecord.h"
@@ -16,6 +17,8 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
 
 namespace {
 
@@ -34,6 +37,23 @@ void DayText(time_t when, char (&out)[260]) {
 }
 
 int Px(double value) { return int(value + 0.5); }
+
+// A name as one field of a comma-separated text: quoted when it holds a comma, a
+// quote or blanks at its ends, so "山田, 太郎" stays one choice.
+void AppendCsvField(std::string& out, const char* field) {
+    if (!out.empty()) out += ',';
+    size_t length = strlen(field);
+    bool quote = strpbrk(field, ",\"\r\n") || (length && (field[0] == ' ' || field[length - 1] == ' '));
+    if (!quote) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char* p = field; *p; p++) out += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+    out += '"';
+}
+
+constexpr const char* kAllCustomers = "全て";
 
 }  // namespace
 
@@ -80,9 +100,14 @@ void LDocumentListWindow::CreateFilterBar() {
     CreateDateTimePicker(kStartPicker, 0);
     CreateStaticText(kEndLabel, "終了：");
     CreateDateTimePicker(kEndPicker, 0);
-    CreateStaticText(kSearchLabel, "検索ワード：");
-    CreateTextInput(kSearchInput, LEditFlags());
-    SetTextChangeCommand(kSearchInput, kCommandSearchChanged);
+    if (kind.customerPullDown) {
+        CreateStaticText(kSearchLabel, "取引先：");
+        CreatePullDownList(kSearchInput);
+    } else {
+        CreateStaticText(kSearchLabel, "検索ワード：");
+        CreateTextInput(kSearchInput, LEditFlags());
+        SetTextChangeCommand(kSearchInput, kCommandSearchChanged);
+    }
     if (kind.kindTitles) {
         CreateStaticText(kKindLabel, kind.kindLabel);
         CreatePullDownList(kKindPullDown);
@@ -103,9 +128,42 @@ void LDocumentListWindow::CreateFilterBar() {
         EnableControl(kKindPullDown, !mode.typeFilterLocked);
         SetPullDownSelectionCommand(kKindPullDown, kCommandKindChanged);
     }
+    if (kind.customerPullDown) {
+        FillCustomerFilter();
+        SetPullDownSelectionCommand(kSearchInput, kCommandSearchChanged);
+    }
     SetPullDownSelectionCommand(kPeriodPullDown, kCommandPeriodChanged);
     SetDateTimeChangeCommand(kStartPicker, kCommandStartChanged);
     SetDateTimeChangeCommand(kEndPicker, kCommandEndChanged);
+}
+
+void LDocumentListWindow::FillCustomerFilter() {
+    ClearPullDown(kSearchInput);
+    AddPullDownItem(kSearchInput, kAllCustomers);
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord record;
+    LRecordEnumerator* walk = customers.EnumerateRecords(record);
+    for (; walk && record.IsBound(); walk->Next(record)) AddPullDownItem(kSearchInput, record.GetId());
+    if (walk) walk->DeleteThis();
+    LDocumentListStoredFilter stored;
+    DocumentListReadStoredFilter(profile, kind.filterKind, stored);
+    int found = stored.customer[0] ? FindPullDownItem(kSearchInput, stored.customer) : -1;
+    SelectPullDownItem(kSearchInput, found > 0 ? found : 0);
+}
+
+void LDocumentListWindow::GetChosenCustomer(char (&text)[260]) const {
+    text[0] = 0;
+    if (!kind.customerPullDown || GetPullDownSelection(kSearchInput) <= 0) return;
+    // The title as stored, not as the control shortens it.
+    int index = GetPullDownSelection(kSearchInput);
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord record;
+    LRecordEnumerator* walk = customers.EnumerateRecords(record);
+    for (int n = 1; walk && record.IsBound(); walk->Next(record), n++)
+        if (n == index) LTextCopyUtf8(text, record.GetId(), sizeof text);
+    if (walk) walk->DeleteThis();
 }
 
 int LDocumentListWindow::GetPeriodIndex() const {
@@ -173,15 +231,17 @@ bool LDocumentListWindow::PassesFilter(LDocumentRecord& document) const {
         document.record.GetString("Date", "", day);
         if (!DocumentListDateInPeriod(filter, day)) return false;
     }
-    if (!customerFilter.empty()) {
-        char customer[260];
-        document.record.GetString("Customer", "", customer);
-        if (customerFilter != customer) return false;
-    }
+    char customer[260], chosen[260];
+    document.record.GetString("Customer", "", customer);
+    if (!customerFilter.empty() && customerFilter != customer) return false;
+    GetChosenCustomer(chosen);
+    if (chosen[0] && strcmp(chosen, customer) != 0) return false;
     return true;
 }
 
 void LDocumentListWindow::GetSearchText(char (&text)[260]) const {
+    text[0] = 0;
+    if (kind.customerPullDown) return;
     GetEditText(kSearchInput, text);
     Trim(text);
 }
@@ -199,8 +259,9 @@ void LDocumentListWindow::FillList() {
     listedTotal = 0;
     std::vector<const char*> tables = TablesToRead();
     for (const char* table : tables) AddRowsFromTable(table, strcmp(table, kind.draftsTable) == 0);
-    // The lists open newest first after every fill, whatever column the user sorted.
-    sorter.SortByColumnAscending(0, false);
+    // The invoices come newest first after every fill, whatever column the user sorted.
+    if (kind.newestFirst) sorter.SortByColumnAscending(0, false);
+    else sorter.Resort();
     RestoreSelectedPosition(selected);
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
@@ -255,7 +316,14 @@ void LDocumentListWindow::OnHelp() {
 void LDocumentListWindow::OnCommand(int id, int extraDetail) {
     switch (id) {
     case kCommandSearchChanged:
-        FillList();
+        if (kind.customerPullDown) {
+            char title[260];
+            GetChosenCustomer(title);
+            DocumentListStoreFilterText(profile, kind.filterKind, "Customer", title[0] ? title : kAllCustomers);
+            ArmRefill();
+        } else {
+            FillList();
+        }
         return;
     case kCommandKindChanged: {
         char title[260];
@@ -325,6 +393,47 @@ void LDocumentListWindow::ReportNotDeleted(const std::vector<std::string>& left,
     std::string text = "次の書類は削除できませんでした：";
     for (size_t i = 0; i < left.size(); i++) text += (i ? "、" : "") + left[i];
     MessageBox(text.c_str(), heading);
+}
+
+bool LDocumentListWindow::ConvertSelection(int customerColumn, const char* question, const char* heading,
+                                           const char* mixedWarning, ConvertOpen open) {
+    int selected = SelectedCount();
+    if (!open || selected == 0) return false;
+    if (selected == 1) {
+        char number[260];
+        if (!OneSelected(kind.idColumn, number)) return false;
+        open(*this, profile, number, "");
+        FillList();
+        return true;
+    }
+    auto select = DocumentListHooks().selectCustomer;
+    if (!select) return false;
+    if (!LMessageBoxYesNo(GetViewHandle(), question, heading, "はい", "キャンセル")) return false;
+    std::string numbers, choices;
+    std::vector<std::string> customers;
+    for (int row = 0, rows = GetListViewRowCount(kind.listId); row < rows; row++) {
+        if (!IsListViewRowSelected(kind.listId, row)) continue;
+        char cell[260];
+        GetListViewItemText(kind.listId, row, kind.idColumn, cell);
+        numbers += (numbers.empty() ? "" : ",") + std::string(cell);
+        GetListViewItemText(kind.listId, row, customerColumn, cell);
+        // Whole names: "山田" is another customer than "山田商店".
+        if (cell[0] && std::find(customers.begin(), customers.end(), cell) == customers.end()) {
+            customers.push_back(cell);
+            AppendCsvField(choices, cell);
+        }
+    }
+    if (customers.size() > 1 && mixedWarning) {
+        LMessageBox box(GetViewHandle(), mixedWarning, "請求書");
+        box.style = kMessageBoxWarning;
+        box.Run();
+    }
+    char customer[260] = "";
+    if (!customers.empty()) LTextCopyUtf8(customer, customers.front().c_str(), sizeof customer);
+    if (!select(*this, profile, choices.c_str(), customer)) return false;
+    open(*this, profile, numbers.c_str(), customer);
+    FillList();
+    return true;
 }
 
 void LDocumentListWindow::OnLayout(int width, int height) {

@@ -46,6 +46,10 @@ struct LDocumentListKindTable {
     size_t selectKeyCount;
     const char* listHelp;
     const char* selectHelp;
+    // Control 120 is a customer pull-down ("取引先：") instead of the search word.
+    bool customerPullDown = false;
+    // Every fill sorts by date, newest first (the invoices); else by the sorted column.
+    bool newestFirst = false;
 };
 
 // The mode a document list is opened in.
@@ -120,6 +124,17 @@ public:
                            int count);
     // After a delete: the rows whose documents are still there, in one message.
     void ReportNotDeleted(const std::vector<std::string>& left, const char* heading);
+    // Several selected documents become one new document: with more than one row the
+    // question (question, heading) first; the numbers joined by ",", the customers of
+    // the rows by whole name (warning shown when they differ and mixedWarning is given),
+    // the customer chosen in the select dialog; then open. False when nothing opened.
+    using ConvertOpen = bool (*)(LWindow& owner, LProfile& business, const char* numbers, const char* customer);
+    bool ConvertSelection(int customerColumn, const char* question, const char* heading, const char* mixedWarning,
+                          ConvertOpen open);
+    // The customer pull-down's choice ("" for "全て").
+    void GetChosenCustomer(char (&text)[260]) const;
+    // Refills the customer pull-down, the kept customer chosen when it still exists.
+    void FillCustomerFilter();
 
     LProfile& profile;
     const LDocumentListKindTable& kind;

@@ -88,6 +88,7 @@ const LDocumentListKindTable kInvoiceKind = {
     kListTools, std::size(kListTools), kSelectTools, std::size(kSelectTools),
     kListKeys, std::size(kListKeys), kSelectKeys, std::size(kSelectKeys),
     "invoiceslist", "invoicesselectlist",
+    /*customerPullDown*/ false, /*newestFirst*/ true,
 };
 
 constexpr int kColumnCustomer = 3;

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "app/lists/LInvoiceListWindow.h"
+#include "app/lists/LOrderListWindow.h"
+#include "app/lists/LQuoteListWindow.h"
 #include "app/lists/LSalesPersonListWindow.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringDue.h"
@@ -22,6 +24,16 @@ void OpenSalesPersonList(ListOpenerHost& host, const ListOpener& opener) {
 void OpenInvoiceList(ListOpenerHost& host, const ListOpener& opener) {
     RunInvoiceList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
                    opener.minWidth, opener.minHeight);
+}
+
+void OpenQuoteList(ListOpenerHost& host, const ListOpener& opener) {
+    RunQuoteList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
+                 opener.minWidth, opener.minHeight);
+}
+
+void OpenOrderList(ListOpenerHost& host, const ListOpener& opener) {
+    RunOrderList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
+                 opener.minWidth, opener.minHeight);
 }
 
 // The window of due recurring invoices is not built yet: with nothing due the answer is
@@ -56,8 +68,8 @@ const ListOpener kListOpeners[] = {
     {1012, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
     {1011, nullptr,            nullptr,              0,   0,  0,   0,  nullptr,                   false},
     {1301, "請求書(&I)",       "InvoiceList",        140, 30, 135, 15, OpenInvoiceList,           true},
-    {1302, "見積書(&Q)",       "QuoteList",          140, 30, 140, 15, nullptr,                   false},
-    {1303, "注文書(&O)",       "OrderList",          134, 30, 133, 15, nullptr,                   false},
+    {1302, "見積書(&Q)",       "QuoteList",          140, 30, 140, 15, OpenQuoteList,             false},
+    {1303, "注文書(&O)",       "OrderList",          134, 30, 133, 15, OpenOrderList,             false},
     {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, nullptr,                   false},
     {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, nullptr,                   false},
     {1313, "返金",             "PaymentList",        120, 30, 119, 15, nullptr,                   false},
