@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/MainDialog.h"
 #include "app/lists/ListOpeners.h"
 #include "app/install/AgentChecks.h"
@@ -306,6 +307,7 @@ bool MainDialog::RunStartUpInitialisation() {
     EngineProxySetGlobal(&m_links->engineProxy);
     EngineProgressInstall();
     LListWindowSetCommandHandler(ListWindowCommand);
+    InstallDocumentListHooks();
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
@@ -363,6 +365,7 @@ void MainDialog::ReleaseLinks() {
     if (!m_links) return;
     WebAccessSetSettingsChangedNotifier(nullptr);
     LListWindowSetCommandHandler(nullptr);
+    ReleaseDocumentListHooks();
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();
