@@ -16,10 +16,10 @@
 #include "app/lists/LInvoiceListWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/records/LProfile.h"
+#include "DocumentListProbe.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
-#include "framework/platform/LRectangle.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -34,40 +34,7 @@ namespace {
 using W = LInvoiceListWindow;
 constexpr int kList = W::kListId;
 
-struct Probe : LInvoiceListWindow {
-    using LInvoiceListWindow::LInvoiceListWindow;
-    std::function<void(Probe*)> ready;
-    void OnWindowReady() override {
-        PumpUntil([&] { return rowCount > 0 || GetPart(0).text != std::string(kListWindowBanner); }, 5000);
-        if (ready) ready(this);
-        if (IsAlive() && !IsDestroying()) EndDialog(kCommandCancel);
-    }
-    std::vector<std::string> Column(int column) {
-        std::vector<std::string> cells;
-        for (int row = 0; row < GetListViewRowCount(kList); row++) {
-            char cell[260];
-            cells.push_back(GetListViewItemText(kList, row, column, cell));
-        }
-        return cells;
-    }
-    int RowOf(const char* number) {
-        for (int row = 0; row < GetListViewRowCount(kList); row++) {
-            char cell[260];
-            if (std::string(GetListViewItemText(kList, row, 1, cell)) == number) return row;
-        }
-        return -1;
-    }
-    // A click on the row's first cell, with Ctrl to add it to the selection.
-    void Click(const char* number, bool add) {
-        LRectangle cell;
-        GetListViewCellRect(kList, RowOf(number), 0, &cell);
-        int x = 0, y = 0, w = 0, h = 0;
-        GetControlRect(kList, &x, &y, &w, &h);
-        ClickAt(this, x + cell.left + 10, y + cell.top + (cell.bottom - cell.top) / 2 + 24, 1, 1,
-                add ? GDK_CONTROL_MASK : 0);
-        PumpUntilIdle();
-    }
-};
+using Probe = DocumentListProbe<LInvoiceListWindow>;
 
 // Ticks the suppression box of an open message box.
 void TickCheckBox(GtkWindow* box) {
