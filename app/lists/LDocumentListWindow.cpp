@@ -57,6 +57,8 @@ constexpr const char* kAllCustomers = "全て";
 
 }  // namespace
 
+time_t (*LDocumentListWindow::now)() = nullptr;
+
 LDocumentListWindow::LDocumentListWindow(LProfile& business, const LDocumentListKindTable& table,
                                          const LDocumentListMode& openMode)
     : profile(business),
@@ -173,8 +175,8 @@ int LDocumentListWindow::GetPeriodIndex() const {
 
 void LDocumentListWindow::ApplyPeriod(bool store) {
     int index = GetPeriodIndex();
-    time_t now = time(nullptr);
-    time_t start = now, end = now;
+    time_t present = Now();
+    time_t start = present, end = present;
     if (index == kPeriodGiven) {
         LDocumentListStoredFilter stored;
         DocumentListReadStoredFilter(profile, kind.filterKind, stored);
@@ -183,7 +185,7 @@ void LDocumentListWindow::ApplyPeriod(bool store) {
             end = DocumentListDayAtMidnight(stored.end);
         }
     } else {
-        WebGetFilterPeriodRange(index, start, end, now);
+        WebGetFilterPeriodRange(index, start, end, present);
     }
     SetDateTime(kStartPicker, start);
     SetDateTime(kEndPicker, end);
@@ -263,6 +265,7 @@ void LDocumentListWindow::FillList() {
     if (kind.newestFirst) sorter.SortByColumnAscending(0, false);
     else sorter.Resort();
     RestoreSelectedPosition(selected);
+    fillCount++;
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnLayout(w, h);

@@ -7,6 +7,7 @@
 // and the commands only it has. Main thread.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ public:
     static constexpr int kCommandEndChanged = 1036;
     static constexpr int kCommandStockQueued = 5555;
 
+    // The present moment of the periods and the quotes' conversion rates; tests set it.
+    static time_t (*now)();
+    static time_t Now() { return now ? now() : time(nullptr); }
+
     LDocumentListWindow(LProfile& profile, const LDocumentListKindTable& kind, const LDocumentListMode& mode);
     ~LDocumentListWindow() override;
 
@@ -142,6 +147,8 @@ public:
     LListColumnSorter sorter;
     int rowCount = 0;
     int64_t listedTotal = 0;
+    // Fills so far: the first comes from the refill timer after OnInit.
+    unsigned fillCount = 0;
     std::string customerFilter;
     std::string excludeId;
 

@@ -24,7 +24,9 @@ public:
     bool SelectionConvertible() const;
 
     bool hideInvoiced;
-    // The numbers of the picked rows joined by "," (select mode).
+    // The picked order (select mode; empty when none) and the numbers of the picked rows
+    // joined by ",".
+    const char* selectedOrderId = selectedId;
     std::string selectedOrderIds;
 
 protected:

@@ -19,8 +19,6 @@ namespace {
 
 using W = LQuoteListWindow;
 
-time_t SystemNow() { return time(nullptr); }
-
 const LToolBarItem kListTools[] = {
     {kToolBarItemPlain, W::kCommandNew, 378, "新規", "新規", "新しい見積書を追加"},
     {kToolBarItemPlain, W::kCommandCopy, 384, "コピー", "コピー", "選択した見積書をコピー"},
@@ -90,14 +88,13 @@ bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1016; }
 
 }  // namespace
 
-time_t (*LQuoteListWindow::now)() = SystemNow;
-
 LQuoteListWindow::LQuoteListWindow(LProfile& profile, const LDocumentListMode& mode, bool hideOrderedQuotes,
                                    bool hideInvoicedQuotes)
     : LDocumentListWindow(profile, QuoteConversionSettings(profile).tracking ? kTrackedQuoteKind : kQuoteKind, mode),
       hideOrdered(hideOrderedQuotes),
       hideInvoiced(hideInvoicedQuotes),
-      conversion(QuoteConversionSettings(profile)) {}
+      conversion(QuoteConversionSettings(profile)),
+      conversionTracking(conversion.tracking) {}
 
 void LQuoteListWindow::AddRowsFromTable(const char* tableName, bool) {
     LRecordTable table;
@@ -105,7 +102,7 @@ void LQuoteListWindow::AddRowsFromTable(const char* tableName, bool) {
     char search[260];
     GetSearchText(search);
     LQuoteConversion settings = QuoteConversionSettings(profile);
-    time_t present = now ? now() : time(nullptr);
+    time_t present = Now();
     LQuoteRecord quote;
     LRecordEnumerator* walk = table.EnumerateRecords(quote.record);
     char date[260], customer[260], person[260], amount[260], rate[260];
@@ -124,7 +121,7 @@ void LQuoteListWindow::AddRowsFromTable(const char* tableName, bool) {
         if (QuoteExpectedConversionRate(settings, date, value, present)) FormatPercent(profile, rate, value);
         const char* texts[] = {date,   quote.record.GetId(), customer, person, QuoteStateText(status),
                                amount, rate,                 "Open"};
-        AddDocumentRow(texts, conversion.tracking ? 8 : 6, total);
+        AddDocumentRow(texts, conversionTracking ? 8 : 6, total);
     }
     if (walk) walk->DeleteThis();
 }

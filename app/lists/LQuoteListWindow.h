@@ -29,9 +29,11 @@ public:
     bool hideOrdered;
     bool hideInvoiced;
     LQuoteConversion conversion;
+    // Read once when the window is made: the columns depend on it.
+    bool conversionTracking;
+    // The picked quote (select mode; empty when none) and the picked numbers joined by ",".
+    const char* selectedQuoteId = selectedId;
     std::string selectedQuoteIds;
-    // The present moment of the conversion rate; injectable for tests.
-    static time_t (*now)();
 
 protected:
     void AddRowsFromTable(const char* table, bool drafts) override;

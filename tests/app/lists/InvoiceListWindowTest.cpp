@@ -36,6 +36,11 @@ constexpr int kList = W::kListId;
 
 using Probe = DocumentListProbe<LInvoiceListWindow>;
 
+// A box the search test watches for: none should come.
+bool g_watchingForDelete = false;
+bool g_deleteAsked = false;
+GtkWindow* DeleteQuestion() { return g_watchingForDelete ? UnansweredMessageBox() : nullptr; }
+
 // Ticks the suppression box of an open message box.
 void TickCheckBox(GtkWindow* box) {
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
@@ -124,10 +129,7 @@ TEST_F(InvoiceListWindow, EachKindOfInvoiceShowsItsBalanceStateAndTheSums) {
         sortedFirst = w->Column(3).front();
         w->FillList();
         afterRefill = w->Column(1);
-        w->Click("2", false);
-        w->Click("4", true);
-        PumpUntil([&] { return w->GetListViewSelectedCount(kList) == 2; }, 3000);
-        w->SendCommandToSelf(W::kCommandSelectionChanged);
+        w->SelectRows({"2", "4"});
         selection = w->GetPart(0).text;
     };
     Run(window);
@@ -147,7 +149,6 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
     LSettingsSetString(kSettingsCurrentUser, "Settings", "DeleteInvoiceShowAgain", "1");
     Probe window(profile, LDocumentListMode());
     std::vector<std::string> acme, widget, lines, yamada;
-    bool deleteAsked = false;
     window.ready = [&](Probe* w) {
         w->SetEditText(W::kSearchInput, "acme");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
@@ -162,26 +163,26 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
         // delete unasked: typed into the search field it edits the word only.
         w->SetEditText(W::kSearchInput, "山田x");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 3000);
-        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
-            deleteAsked = true;
-            gtk_dialog_response(GTK_DIALOG(box), 2);
+        g_watchingForDelete = true;
+        AnswerWhenShown(DeleteQuestion, [](GtkWindow* box) {
+            g_deleteAsked = true;
+            AnswerBox(box, 2);
         });
-        w->SetEditText(W::kSearchInput, "山田");
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
-        w->EnsureListViewRowVisible(kList, 0);
-        w->SetDefaultControl(W::kSearchInput);
-        PumpUntilIdle();
+        ClickControl(w, W::kSearchInput);
+        PumpUntil([&] { return w->HasFocus(W::kSearchInput); }, 3000);
         SendKey(w, GDK_KEY_End);
         SendKey(w, GDK_KEY_BackSpace);
-        PumpUntil([&] { return w->GetListViewRowCount(kList) == 3; }, 3000);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
         yamada = w->Column(1);
+        // The watch stays registered: it must not answer another test's boxes.
+        g_watchingForDelete = false;
     };
     Run(window);
     EXPECT_EQ(acme, (std::vector<std::string>{"ACME"}));
     EXPECT_TRUE(widget.empty()) << "a line matches only as typed";
     EXPECT_EQ(lines, (std::vector<std::string>{"1"}));
-    EXPECT_EQ(yamada.size(), 3u) << "the Backspace shortened the word";
-    EXPECT_FALSE(deleteAsked);
+    EXPECT_EQ(yamada, (std::vector<std::string>{"2"})) << "the Backspace shortened the word";
+    EXPECT_FALSE(g_deleteAsked);
     for (const char* id : {"1", "2", "3"}) EXPECT_TRUE(Exists("Invoices", id)) << id;
 }
 
@@ -191,24 +192,23 @@ TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
     Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0, "Widget", "W-1", 2);
     Invoice("Invoices", "2", "2024-05-02", "ACME", 3000, 1000, "Widget", "W-1", 3);
     Invoice("InvoicesDrafts", "DFT1", "2024-05-03", "ACME", 500, 0, "Widget", "W-1", 5);
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "DeleteInvoiceShowAgain", "");
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "DeleteInvoiceShowAgain", "0");
     std::vector<std::string> questions;
-    auto answer = [&](bool tick) {
-        AnswerWhenShown(LCocoaCurrentMessageBox, [&, tick](GtkWindow* box) {
+    // Answers "削除" to count boxes in turn, ticking the first one's box when asked.
+    std::function<void(int, bool)> answer = [&](int count, bool tick) {
+        if (count <= 0) return;
+        AnswerWhenShown(UnansweredMessageBox, [&, count, tick](GtkWindow* box) {
             questions.push_back(StringProperty(box, "secondary-text"));
             if (tick) TickCheckBox(box);
-            gtk_dialog_response(GTK_DIALOG(box), 1);  // "削除"
+            AnswerBox(box, 1);
+            answer(count - 1, false);
         });
     };
     Probe window(profile, LDocumentListMode());
     window.ready = [&](Probe* w) {
-        w->Click("1", false);
-        w->Click("2", true);
-        PumpUntil([&] { return w->GetListViewSelectedCount(kList) == 2; }, 3000);
-        answer(true);
+        w->SelectRows({"1", "2"});
+        answer(2, true);
         w->SendCommandToSelf(W::kCommandDelete);
-        PumpUntil([&] { return questions.size() == 1; }, 5000);
-        answer(false);
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
         // The tick skips the first question next time; the draft queues no stock.
         w->EnsureListViewRowVisible(kList, 0);
@@ -216,7 +216,7 @@ TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 5000);
     };
     Run(window);
-    ASSERT_EQ(questions.size(), 2u);
+    ASSERT_EQ(questions.size(), 2u) << (questions.empty() ? "" : questions[0]);
     EXPECT_EQ(questions[0], "選択した2通の請求書を削除します。よろしいですか？");
     EXPECT_EQ(questions[1], "選択した請求書は入金処理済みです。この請求書を削除してもよろしいですか？");
     EXPECT_FALSE(Exists("Invoices", "1"));
@@ -251,7 +251,6 @@ struct Host : ListOpenerHost {
     LProfile& OpenerProfile() override { return profile; }
     void ShowInfoBarText(const char*) override {}
 };
-LProfile* g_paymentBusiness = nullptr;
 std::vector<std::string> g_payments;
 // Stands in for the payment dialog: pays the invoice in full.
 bool PayInFull(LWindow&, LProfile& business, const char* customer, const char* invoice, bool) {
@@ -275,6 +274,8 @@ TEST_F(InvoiceListWindow, TheMainWindowsOpenerShowsTwentyInvoicesAndRecordsAPaym
         Invoice("Invoices", id, date, customers[n % 4], 1000 * n, n % 3 == 0 ? 1000 * n : 0);
     }
     DocumentListHooks().showPaymentDialog = PayInFull;
+    // The date pickers show the present day: fixed, so the picture stays the same.
+    LDocumentListWindow::now = [] { return time_t(LocalSeconds(2024, 6, 20, 12)); };
     g_payments.clear();
     CommandWindow owner;
     ASSERT_TRUE(owner.Open());
@@ -284,8 +285,9 @@ TEST_F(InvoiceListWindow, TheMainWindowsOpenerShowsTwentyInvoicesAndRecordsAPaym
     int narrowed = 0;
     testing::AssertionResult golden = testing::AssertionFailure() << "not taken";
     AnswerModalWhenShown([&](LWindow* shown) {
-        auto* w = dynamic_cast<LInvoiceListWindow*>(shown);
-        if (!w) return;
+        // The modal window the opener runs is the invoice list: it alone has list 143.
+        if (!shown->GetListView(kList)) return;
+        auto* w = static_cast<LInvoiceListWindow*>(shown);
         PumpUntil([&] { return w->rowCount == 20; }, 5000);
         golden = MatchesGolden(w, "invoice_list", 24, 0.01);
         w->SetEditText(W::kSearchInput, "山田");
@@ -312,6 +314,7 @@ TEST_F(InvoiceListWindow, TheMainWindowsOpenerShowsTwentyInvoicesAndRecordsAPaym
     });
     EXPECT_TRUE(RunListOpener(host, 1301));
     owner.Destroy();
+    LDocumentListWindow::now = nullptr;
     EXPECT_TRUE(golden);
     EXPECT_EQ(narrowed, 5);
     EXPECT_TRUE(payEnabled);

@@ -77,13 +77,18 @@ struct ListFixture : testing::Test {
         r.GetString(key, "", text);
         return text;
     }
+    std::string Money(int64_t amount) {
+        char text[260];
+        profile.currencyFormat.FormatAmount(amount, text, "", false);
+        return text;
+    }
     // Answers every box: "はい"/"削除"/"OK", noting its text.
     void AnswerBoxes(int count) {
         if (count <= 0) return;
-        AnswerWhenShown(LCocoaCurrentMessageBox, [this, count](GtkWindow* box) {
+        AnswerWhenShown(UnansweredMessageBox, [this, count](GtkWindow* box) {
             messages.push_back(StringProperty(box, "secondary-text"));
+            AnswerBox(box, 1);
             AnswerBoxes(count - 1);
-            gtk_dialog_response(GTK_DIALOG(box), 1);
         });
     }
 };
@@ -117,7 +122,7 @@ TEST_F(OrderListWindow, OrdersOfTwoCustomersBecomeOneInvoiceForTheChosenOne) {
     };
     window.CreateAndRunModal(0, "OrderList", 134, 30, 133, 15);
     EXPECT_EQ(states, (std::vector<std::string>{"未処理", "未処理", "請求済み"})) << "the sorted column survives a refill";
-    EXPECT_EQ(summary, "全3通　　合計金額：¥3,000");
+    EXPECT_EQ(summary, "全3通　　合計金額：" + Money(3000));
     EXPECT_FALSE(convertWithInvoiced);
     EXPECT_TRUE(convertPair);
     EXPECT_EQ(messages, (std::vector<std::string>{"選択した注文書から請求書を作成しますか？",
@@ -136,7 +141,8 @@ TEST_F(OrderListWindow, TheChosenCustomerNarrowsAndSurvivesAReopen) {
     {
         OrderProbe window(profile, LDocumentListMode(), false);
         window.ready = [&](OrderProbe* w) {
-            w->SelectPullDownItem(LOrderListWindow::kSearchInput, 2);
+            w->SelectPullDownItem(LOrderListWindow::kSearchInput,
+                                  w->FindPullDownItem(LOrderListWindow::kSearchInput, "Beta"));
             w->SendCommandToSelf(LOrderListWindow::kCommandSearchChanged);
             PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 1; }, 3000);
             first = w->Column(1);
@@ -152,8 +158,7 @@ TEST_F(OrderListWindow, TheChosenCustomerNarrowsAndSurvivesAReopen) {
 }
 
 TEST_F(QuoteListWindow, RatesConversionRulesDeleteAndTheKeptKind) {
-    time_t (*previous)() = LQuoteListWindow::now;
-    LQuoteListWindow::now = [] { return time_t(LocalSeconds(2024, 6, 10, 15)); };
+    LDocumentListWindow::now = [] { return time_t(LocalSeconds(2024, 6, 10, 15)); };
     Put("Misc", "Quote", {{"QuoteConversionTracking", "1"}, {"QuoteConversionProbability", "10"},
                           {"QuoteConversionTime", "80"}});
     Put("Quotes", "1", {{"Date", "2024-06-10"}, {"Customer", "Acme"}});
@@ -185,7 +190,7 @@ TEST_F(QuoteListWindow, RatesConversionRulesDeleteAndTheKeptKind) {
         drafts = true;
     };
     window.CreateAndRunModal(0, "QuoteList", 140, 30, 140, 15);
-    LQuoteListWindow::now = previous;
+    LDocumentListWindow::now = nullptr;
     EXPECT_EQ(rates, (std::vector<std::string>{"10%", "9.875%", "5%", "-2.5%"}));
     EXPECT_EQ(rules, (std::vector<bool>{true, true, false, true, false, false}));
     EXPECT_TRUE(g_opened.numbers.empty());
