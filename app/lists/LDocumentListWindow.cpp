@@ -219,8 +219,8 @@ std::vector<const char*> LDocumentListWindow::TablesToRead() const {
     return {kind.recordedTable};
 }
 
-bool LDocumentListWindow::PassesFilter(LDocumentRecord& document) const {
-    if (!excludeId.empty() && excludeId == document.record.GetId()) return false;
+bool LDocumentListWindow::PassesFilter(LRecord& record) const {
+    if (!excludeId.empty() && excludeId == record.GetId()) return false;
     int period = GetPeriodIndex();
     if (period != kPeriodAll) {
         char day[260];
@@ -230,11 +230,11 @@ bool LDocumentListWindow::PassesFilter(LDocumentRecord& document) const {
         filter.start = DocumentListDayAtMidnight(day);
         DayText(time_t(GetDateTime(kEndPicker)), day);
         filter.end = DocumentListDayAtMidnight(day);
-        document.record.GetString("Date", "", day);
+        record.GetString("Date", "", day);
         if (!DocumentListDateInPeriod(filter, day)) return false;
     }
     char customer[260], chosen[260];
-    document.record.GetString("Customer", "", customer);
+    record.GetString("Customer", "", customer);
     if (!customerFilter.empty() && customerFilter != customer) return false;
     GetChosenCustomer(chosen);
     if (chosen[0] && strcmp(chosen, customer) != 0) return false;
@@ -272,7 +272,9 @@ void LDocumentListWindow::FillList() {
     UpdateControls();
 }
 
-void LDocumentListWindow::ShowListSummary() { ShowSummary(kind.summaryFormat, rowCount, listedTotal, profile.currencyFormat); }
+void LDocumentListWindow::ShowListSummary() {
+    if (kind.summaryFormat) ShowSummary(kind.summaryFormat, rowCount, listedTotal, profile.currencyFormat);
+}
 
 int LDocumentListWindow::SelectedCount() const { return GetListViewSelectedCount(kind.listId); }
 
@@ -296,7 +298,8 @@ bool LDocumentListWindow::OneSelected(int column, char (&text)[260]) const {
 
 void LDocumentListWindow::UpdateControls() {
     if (!IsAlive()) return;
-    if (!ShowSelectionSummary(kind.selectionFormat, kind.amountColumn, profile.currencyFormat)) ShowListSummary();
+    if (!kind.selectionFormat || !ShowSelectionSummary(kind.selectionFormat, kind.amountColumn, profile.currencyFormat))
+        ShowListSummary();
     int selected = SelectedCount();
     EnableItem(kCommandPick, selected == 1);
     bool dates = GetPeriodIndex() != kPeriodAll;

@@ -16,6 +16,7 @@
 
 class LProfile;
 class LDocumentRecord;
+class LRecord;
 struct LVColDynamicGlobal;
 
 // What a document list differs in: its names, columns, tables, texts and key tables.
@@ -30,7 +31,7 @@ struct LDocumentListKindTable {
     int idColumn;
     int amountColumn;
     LListFindTexts findTexts;
-    const char* summaryFormat;    // "%d通の請求書。合計金額：%s"
+    const char* summaryFormat;    // "%d通の請求書。合計金額：%s"; null: the banner stays
     const char* selectionFormat;  // "%d通の請求書を選択しました　　計：%s"
     const char* pickTip;          // "請求書を選択してください"
     const char* kindLabel;        // "表示する書類："
@@ -110,7 +111,7 @@ public:
     // The period's filter as the pickers hold it (period 0: every date).
     int GetPeriodIndex() const;
     // Whether a document passes the period, the fixed customer and the excluded id.
-    bool PassesFilter(LDocumentRecord& document) const;
+    bool PassesFilter(LRecord& record) const;
     // The trimmed search word.
     void GetSearchText(char (&text)[260]) const;
     // Adds one row of texts and counts amount into the summary.

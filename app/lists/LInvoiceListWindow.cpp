@@ -133,7 +133,7 @@ void LInvoiceListWindow::AddRowsFromTable(const char* tableName, bool drafts) {
     LRecordEnumerator* walk = table.EnumerateRecords(invoice.record);
     char date[260], order[260], customer[260], person[260], amount[260], balanceText[260];
     for (; walk && invoice.record.IsBound(); walk->Next(invoice.record)) {
-        if (!PassesFilter(invoice) || !InvoiceListMatchesSearch(invoice, search)) continue;
+        if (!PassesFilter(invoice.record) || !InvoiceListMatchesSearch(invoice, search)) continue;
         invoice.record.GetString("Date", "", date);
         invoice.record.GetString("OrderNumber", "", order);
         invoice.record.GetString("Customer", "", customer);

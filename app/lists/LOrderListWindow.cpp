@@ -90,7 +90,7 @@ void LOrderListWindow::AddRowsFromTable(const char* tableName, bool) {
     for (; walk && order.record.IsBound(); walk->Next(order.record)) {
         int status = order.record.GetInt("Status", 0);
         if (status == 1 && hideInvoiced) continue;
-        if (!PassesFilter(order)) continue;
+        if (!PassesFilter(order.record)) continue;
         order.record.GetString("Date", "", date);
         order.record.GetString("QuoteNumber", "", quote);
         order.record.GetString("Customer", "", customer);

@@ -109,7 +109,7 @@ void LQuoteListWindow::AddRowsFromTable(const char* tableName, bool) {
     for (; walk && quote.record.IsBound(); walk->Next(quote.record)) {
         int status = quote.record.GetInt("Status", 0);
         if ((status == 1 && hideOrdered) || (status == 2 && hideInvoiced)) continue;
-        if (!PassesFilter(quote) || !QuoteListMatchesSearch(quote, search)) continue;
+        if (!PassesFilter(quote.record) || !QuoteListMatchesSearch(quote, search)) continue;
         quote.record.GetString("Date", "", date);
         quote.record.GetString("Customer", "", customer);
         quote.record.GetString("SalesPerson", "", person);

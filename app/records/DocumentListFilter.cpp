@@ -1,9 +1,11 @@
 #include "app/records/DocumentListFilter.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/records/FilterPeriods.h"
 #include "app/records/LProfile.h"
+#include "app/records/Payments.h"
 #include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -80,4 +82,19 @@ bool DocumentListStoreFilterInt(LProfile& profile, int kind, const char* name, i
     char key[260];
     Key(kind, name, key);
     return StoreOption(profile, [&](LRecord& options) { options.SetInt(key, value); });
+}
+
+bool PaymentListRowPasses(LRecord& payment, bool refunds, const char* customer, const LDocumentListFilter& filter) {
+    if (payment.GetBool("IsRefund", 0) != refunds) return false;
+    char text[260];
+    payment.GetString("Customer", "", text);
+    if (customer && customer[0] && strcmp(text, customer) != 0) return false;
+    payment.GetString("Date", "", text);
+    return DocumentListDateInPeriod(filter, text);
+}
+
+void PaymentListInvoiceNumbers(LProfile& profile, const LRecord& payment, LStringLongTemplate<char>& out) {
+    LRecord copy;
+    copy.CopyValuesFrom(payment);
+    PaymentGetInvoiceNumbers(copy, out, profile);
 }
