@@ -55,7 +55,12 @@ time_t Local(int y, int m, int d, int h = 12) {
 }  // namespace
 
 TEST_F(DocumentListRows, TheKeptFilterIsReadAndStoredOnlyWhereOptionsExist) {
-    EXPECT_FALSE(DocumentListStoreFilterInt(profile, kWebListOrders, "Period", 4)) << "no Misc/Options yet";
+    {
+        LRecordTable misc;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        misc.DeleteRecord("Options");
+    }
+    EXPECT_FALSE(DocumentListStoreFilterInt(profile, kWebListOrders, "Period", 4)) << "no Misc/Options";
     LDocumentListStoredFilter stored;
     DocumentListReadStoredFilter(profile, kWebListOrders, stored);
     EXPECT_EQ(stored.period, 0);
@@ -157,8 +162,18 @@ TEST_F(DocumentListRows, DeletingGivesStockBackOnlyWhereTheDocumentHeldIt) {
                              {"Item1Qty", "2"}});
     Put("Invoices", "3", {{"Customer", "C"}, {"OrderNumber", "O1"}, {"ItemCount", "1"}, {"Item1Code", "A"},
                           {"Item1Qty", "2"}});
-    Put("Orders", "O1", {{"Customer", "C"}, {"Status", "1"}, {"ItemCount", "1"}, {"Item1Code", "A"},
-                         {"Item1Qty", "2"}});
+    Put("Orders", "O1", {{"Customer", "C"}, {"ItemCount", "1"}, {"Item1Code", "A"}, {"Item1Qty", "2"}});
+    {
+        LRecordTable orders;
+        orders.OpenFolder(profile.dataFolder, "Orders");
+        LRecord invoiced;
+        orders.OpenOrCreateRecord(invoiced, "O3");
+        invoiced.SetString("Customer", "C");
+        invoiced.SetInt("ItemCount", 1);
+        invoiced.SetString("Item1Code", "A");
+        invoiced.SetDouble("Item1Qty", 2);
+        invoiced.SetInt("Status", 1);
+    }
     Put("Orders", "O2", {{"Customer", "C"}, {"ItemCount", "1"}, {"Item1Code", "A"}, {"Item1Qty", "4"}});
     Put("InvoicesDrafts", "DFT1", {{"Customer", "C"}, {"ItemCount", "1"}, {"Item1Code", "A"}, {"Item1Qty", "1"}});
 
@@ -171,7 +186,7 @@ TEST_F(DocumentListRows, DeletingGivesStockBackOnlyWhereTheDocumentHeldIt) {
     done = InvoiceDeleteWithStock(profile, "3");
     EXPECT_TRUE(done.gone);
     EXPECT_FALSE(done.stockQueued) << "its order holds the stock";
-    done = OrderDeleteWithStock(profile, "O1");
+    done = OrderDeleteWithStock(profile, "O3");
     EXPECT_TRUE(done.gone);
     EXPECT_FALSE(done.stockQueued) << "an invoiced order's stock went with its invoice";
     done = OrderDeleteWithStock(profile, "O2");
