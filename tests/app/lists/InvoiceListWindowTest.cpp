@@ -36,11 +36,6 @@ constexpr int kList = W::kListId;
 
 using Probe = DocumentListProbe<LInvoiceListWindow>;
 
-// A box the search test watches for: none should come.
-bool g_watchingForDelete = false;
-bool g_deleteAsked = false;
-GtkWindow* DeleteQuestion() { return g_watchingForDelete ? UnansweredMessageBox() : nullptr; }
-
 // Ticks the suppression box of an open message box.
 void TickCheckBox(GtkWindow* box) {
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
@@ -149,6 +144,7 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
     LSettingsSetString(kSettingsCurrentUser, "Settings", "DeleteInvoiceShowAgain", "1");
     Probe window(profile, LDocumentListMode());
     std::vector<std::string> acme, widget, lines, yamada;
+    bool deleteAsked = false;
     window.ready = [&](Probe* w) {
         w->SetEditText(W::kSearchInput, "acme");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
@@ -163,9 +159,8 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
         // delete unasked: typed into the search field it edits the word only.
         w->SetEditText(W::kSearchInput, "山田x");
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 3000);
-        g_watchingForDelete = true;
-        AnswerWhenShown(DeleteQuestion, [](GtkWindow* box) {
-            g_deleteAsked = true;
+        AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
+            deleteAsked = true;
             AnswerBox(box, 2);
         });
         ClickControl(w, W::kSearchInput);
@@ -174,15 +169,13 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
         SendKey(w, GDK_KEY_BackSpace);
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
         yamada = w->Column(1);
-        // The watch stays registered: it must not answer another test's boxes.
-        g_watchingForDelete = false;
     };
     Run(window);
     EXPECT_EQ(acme, (std::vector<std::string>{"ACME"}));
     EXPECT_TRUE(widget.empty()) << "a line matches only as typed";
     EXPECT_EQ(lines, (std::vector<std::string>{"1"}));
     EXPECT_EQ(yamada, (std::vector<std::string>{"2"})) << "the Backspace shortened the word";
-    EXPECT_FALSE(g_deleteAsked);
+    EXPECT_FALSE(deleteAsked);
     for (const char* id : {"1", "2", "3"}) EXPECT_TRUE(Exists("Invoices", id)) << id;
 }
 
