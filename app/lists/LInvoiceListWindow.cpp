@@ -13,6 +13,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LProgressTask.h"
 #include "framework/gui/LVColDynamicGlobal.h"
@@ -321,4 +322,19 @@ void RunInvoiceList(LWindow& owner, LProfile& profile, const char* windowKey, in
                     int minHeight) {
     LInvoiceListWindow window(profile, LDocumentListMode());
     window.CreateAndRunModal(owner.GetViewHandle(), windowKey, width, height, minWidth, minHeight);
+}
+
+bool PickInvoice(LViewHandle owner, LProfile& profile, int typeIndex, const char* customer, const char* excludeId,
+                 char* number260) {
+    LDocumentListMode mode;
+    mode.selectMode = true;
+    mode.defaultTypeIndex = typeIndex;
+    mode.typeFilterLocked = true;
+    mode.customerFilter = customer;
+    mode.excludeId = excludeId;
+    LInvoiceListWindow window(profile, mode);
+    window.CreateAndRunModal(owner, "InvoiceList", 140, 30, 135, 15);
+    if (!window.selectedInvoiceId[0]) return false;
+    LTextCopyUtf8(number260, window.selectedInvoiceId, 260);
+    return true;
 }

@@ -45,3 +45,9 @@ private:
 // The main window's invoice list (opener 1301).
 void RunInvoiceList(LWindow& owner, LProfile& profile, const char* windowKey, int width, int height, int minWidth,
                     int minHeight);
+
+// The editors' and the payment window's pickers: the list in select mode with the
+// kind fixed (0 recorded, 1 drafts), only customer's invoices when it is not empty and
+// never excludeId. True with the picked number in number260.
+bool PickInvoice(LViewHandle owner, LProfile& profile, int typeIndex, const char* customer, const char* excludeId,
+                 char* number260);

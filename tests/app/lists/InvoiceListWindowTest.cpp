@@ -315,3 +315,42 @@ TEST_F(InvoiceListWindow, TheMainWindowsOpenerShowsTwentyInvoicesAndRecordsAPaym
     EXPECT_EQ(state, "入金済み");
     EXPECT_FALSE(payEnabledAfter) << "a paid invoice takes no further payment";
 }
+
+TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "Beta", 1000, 0);
+    Invoice("InvoicesDrafts", "DFT1", "2024-05-03", "ACME", 700, 0);
+    Invoice("InvoicesDrafts", "DFT2", "2024-05-04", "ACME", 700, 0);
+    std::vector<std::vector<std::string>> shown;
+    std::vector<bool> kindEnabled;
+    auto look = [&](bool pick) {
+        AnswerModalWhenShown([&, pick](LWindow* shownWindow) {
+            auto* w = static_cast<LInvoiceListWindow*>(shownWindow);
+            PumpUntil([&] { return w->fillCount > 0; }, 5000);
+            std::vector<std::string> ids;
+            for (int row = 0; row < w->GetListViewRowCount(kList); row++) {
+                char cell[260];
+                ids.push_back(w->GetListViewItemText(kList, row, 1, cell));
+            }
+            shown.push_back(ids);
+            kindEnabled.push_back(w->IsControlEnabled(W::kKindPullDown));
+            if (pick) {
+                w->EnsureListViewRowVisible(kList, 0);
+                w->SendCommandToSelf(W::kCommandSelectionChanged);
+                w->SendCommandToSelf(W::kCommandPick);
+            } else {
+                w->EndDialog(kCommandCancel);
+            }
+        });
+    };
+    char number[260] = "";
+    look(false);
+    EXPECT_FALSE(PickInvoice(0, profile, 0, "ACME", "", number)) << "the payment window's picker, cancelled";
+    look(true);
+    EXPECT_TRUE(PickInvoice(0, profile, 1, "", "DFT2", number)) << "the invoice editor's draft picker";
+    EXPECT_STREQ(number, "DFT1");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"1"})) << "only the customer's recorded invoices";
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"DFT1"})) << "never the edited draft";
+    EXPECT_EQ(kindEnabled, (std::vector<bool>{false, false}));
+}
