@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/MainDialog.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
@@ -345,6 +346,7 @@ bool MainDialog::RunStartUpInitialisation() {
     // program through the shipped helper.
     LMailAppSetScriptRunner(LMailAppRunShippedScript);
     InstallListPickers();
+    InstallDocumentListHooks();
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
@@ -404,6 +406,7 @@ void MainDialog::ReleaseLinks() {
     WebAccessSetSettingsChangedNotifier(nullptr);
     LListWindowSetCommandHandler(nullptr);
     m_links->Detach();
+    ReleaseDocumentListHooks();
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();

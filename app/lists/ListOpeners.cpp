@@ -7,6 +7,10 @@
 #include "app/editors/ItemSheet.h"
 #include "app/lists/LCustomerGroupListWindow.h"
 #include "app/lists/LCustomerListWindow.h"
+#include "app/lists/LInvoiceListWindow.h"
+#include "app/lists/LOrderListWindow.h"
+#include "app/lists/LPaymentListWindow.h"
+#include "app/lists/LQuoteListWindow.h"
 #include "app/lists/LSalesPersonListWindow.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringDue.h"
@@ -37,6 +41,26 @@ void NewCustomer(ListOpenerHost& host, const ListOpener&) {
 void NewItem(ListOpenerHost& host, const ListOpener&) {
     char code[260] = "";
     ShowItemDialog(host.OpenerWindow().GetViewHandle(), host.OpenerProfile(), code);
+}
+
+void OpenInvoiceList(ListOpenerHost& host, const ListOpener& opener) {
+    RunInvoiceList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
+                   opener.minWidth, opener.minHeight);
+}
+
+void OpenQuoteList(ListOpenerHost& host, const ListOpener& opener) {
+    RunQuoteList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
+                 opener.minWidth, opener.minHeight);
+}
+
+void OpenOrderList(ListOpenerHost& host, const ListOpener& opener) {
+    RunOrderList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
+                 opener.minWidth, opener.minHeight);
+}
+
+void OpenPaymentList(ListOpenerHost& host, const ListOpener& opener) {
+    RunPaymentList(host.OpenerWindow(), host.OpenerProfile(), opener.command == 1313, opener.windowKey, opener.width,
+                   opener.height, opener.minWidth, opener.minHeight);
 }
 
 // The window of due recurring invoices is not built yet: with nothing due the answer is
@@ -70,12 +94,12 @@ void GenerateRecurringOrders(ListOpenerHost& host, const ListOpener&) {
 const ListOpener kListOpeners[] = {
     {1012, nullptr,            nullptr,              0,   0,  0,   0,  NewCustomer,               false},
     {1011, nullptr,            nullptr,              0,   0,  0,   0,  NewItem,                   false},
-    {1301, "請求書(&I)",       "InvoiceList",        140, 30, 135, 15, nullptr,                   true},
-    {1302, "見積書(&Q)",       "QuoteList",          140, 30, 140, 15, nullptr,                   false},
-    {1303, "注文書(&O)",       "OrderList",          134, 30, 133, 15, nullptr,                   false},
+    {1301, "請求書(&I)",       "InvoiceList",        140, 30, 135, 15, OpenInvoiceList,           true},
+    {1302, "見積書(&Q)",       "QuoteList",          140, 30, 140, 15, OpenQuoteList,             false},
+    {1303, "注文書(&O)",       "OrderList",          134, 30, 133, 15, OpenOrderList,             false},
     {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, OpenCustomerList,          false},
-    {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, nullptr,                   false},
-    {1313, "返金",             "PaymentList",        120, 30, 119, 15, nullptr,                   false},
+    {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
+    {1313, "返金",             "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
     {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, nullptr,                   true},
     {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, nullptr,                   false},
     {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, nullptr,                   false},

@@ -8,6 +8,7 @@
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
+#include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/InvoicePayNow.h"
@@ -302,8 +303,8 @@ void LDocumentPreviewWindow::DeleteDocument() {
     if (!LMessageBoxYesNo(GetViewHandle(), detail, question, "削除", "キャンセル")) return;
     LPrintPreviewWindow::OnCommand(kCommandClose, 0);
     bool queued = false;
-    if (Is(kindTitle, "請求書")) queued = InvoiceDeleteReturningStock(*business, documentId);
-    else if (Is(kindTitle, "Order")) queued = OrderDeleteReturningStock(*business, documentId);
+    if (Is(kindTitle, "請求書")) queued = InvoiceDeleteWithStock(*business, documentId).stockQueued;
+    else if (Is(kindTitle, "Order")) queued = OrderDeleteWithStock(*business, documentId).stockQueued;
     else if (Is(kindTitle, "Quote")) ProfileDeleteQuote(*business, documentId);
     else if (Is(kindTitle, "Recurring Invoice") && business->recurringInvoices->RecordExists(documentId))
         business->recurringInvoices->DeleteRecord(documentId);

@@ -25,10 +25,3 @@ int64_t InvoiceReleaseRefunds(LProfile& profile, LDocumentRecord& invoice);
 // its customer's unpaid invoices. Nothing when the invoice is not found.
 void InvoiceUpdateLinkedPayments(const char* invoiceId, LProfile& profile);
 
-// Removing a document as the lists, the web pages and the previews do. With the
-// inventory link on ("ClientEnabled" of Misc/Options) a recorded document's items go
-// back to stock through the link first, unless the invoice was taken over from a
-// recorded order (the order keeps the stock) or the order is closed ("Status" 1).
-// True when something was queued for the link, which the caller then wakes.
-bool InvoiceDeleteReturningStock(LProfile& profile, const char* invoiceId);
-bool OrderDeleteReturningStock(LProfile& profile, const char* orderId);

@@ -2,6 +2,7 @@
 // and of the chosen customers.
 #include <cstdio>
 
+#include "app/records/InvoiceListRows.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/Payments.h"
@@ -35,8 +36,6 @@ const ReportColumn kPaymentColumns[] = {
 
 constexpr int kPaymentMethodColumn = 3;
 
-const char* OrderStateText(int status) { return status == 1 ? "請求済み" : "未処理"; }
-const char* QuoteStateText(int status) { return status == 2 ? "請求済み" : status == 1 ? "注文済み" : "未処理"; }
 
 }  // namespace
 

@@ -27,12 +27,6 @@
 
 namespace {
 
-time_t DateAtMidnight(const char* text) {
-    time_t t = 0;
-    if (*text) LDateTimeFromText(t, text, "00:00:00");
-    return t;
-}
-
 bool HasParam(LWebRequest& request, const char* name) { return request.parameters.Find(name) != nullptr; }
 
 void AppendScriptText(LStringLongTemplate<char>& out, const char* name, const char* value) {
@@ -158,16 +152,10 @@ void DocumentListEndFilterBar(LWebPage& page) {
 LDocumentListFilter DocumentListRowFilter(const LDocumentListFilterText& filter) {
     LDocumentListFilter rows;
     rows.period = filter.period;
-    rows.start = DateAtMidnight(filter.start.c_str());
-    rows.end = DateAtMidnight(filter.end.c_str());
+    rows.start = DocumentListDayAtMidnight(filter.start.c_str());
+    rows.end = DocumentListDayAtMidnight(filter.end.c_str());
     rows.customer = filter.customer.c_str();
     return rows;
-}
-
-bool DocumentListDateInPeriod(const LDocumentListFilter& filter, const char* date) {
-    if (filter.period == kPeriodAll) return true;
-    time_t when = DateAtMidnight(date);
-    return when >= filter.start && when <= filter.end;
 }
 
 void DocumentListAppendScript(LWebPage& page, const LDocumentListKind& kind) {

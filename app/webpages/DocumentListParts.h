@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "app/records/DocumentListFilter.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -56,13 +57,6 @@ struct LDocumentListFilterText {
     std::string start, end, customer;
 };
 
-// The filter of one list as the rows are chosen: period 0 takes every date.
-struct LDocumentListFilter {
-    int period = 0;
-    time_t start = 0;
-    time_t end = 0;
-    const char* customer = "";  // "" for every customer
-};
 
 void DocumentListReadFilter(LWebRequest& request, LProfile& business, int filterKind, LDocumentListFilterText& out);
 // The list scripts, the hidden "type", and the bar's period 102, dates 103/104, customer
@@ -76,8 +70,6 @@ void DocumentListWriteNewButton(LWebPage& page, const char* address, const char*
 void DocumentListEndFilterBar(LWebPage& page);
 // The chosen rows' filter (dates read at 00:00:00).
 LDocumentListFilter DocumentListRowFilter(const LDocumentListFilterText& filter);
-// Whether a record dated date (its "Date") passes the period.
-bool DocumentListDateInPeriod(const LDocumentListFilter& filter, const char* date);
 
 // The bar's script with the kind's addresses (appended once to the page's head scripts).
 void DocumentListAppendScript(LWebPage& page, const LDocumentListKind& kind);

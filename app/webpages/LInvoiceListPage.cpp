@@ -11,6 +11,7 @@
 #include "app/records/CustomerUtilities.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/InvoiceAmounts.h"
+#include "app/records/InvoiceListRows.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -193,9 +194,10 @@ void InvoiceListAddDocumentRows(LProfile& business, const char* tableName, LWebL
             row->AddTextCell(text, money);
             // The stored amount of the record in hand (what DocumentGetAmountPaid reads).
             int64_t paid = drafts ? 0 : invoice.record.GetInt64("AmountPaid", 0);
-            int64_t balance = drafts ? 0 : total - paid;
+            int64_t balance = 0;
             money[0] = 0;
-            if (!drafts && paid < total) business.currencyFormat.FormatAmount(balance, money, "", false);
+            if (InvoiceListOpenBalance(total, paid, drafts, balance))
+                business.currencyFormat.FormatAmount(balance, money, "", false);
             snprintf(text, sizeof text, "%lld", (long long)balance);
             row->AddTextCell(text, money);
             int status = drafts ? InvoicePaymentStatusOf(total, 0) : InvoicePaymentStatusOf(total, paid);

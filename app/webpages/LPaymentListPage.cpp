@@ -56,11 +56,8 @@ void AddAmountCell(LProfile& business, LWebListRow& row, const LRecord& payment)
 // The invoices the payment is applied to; the link opens the first of them (the whole
 // list names no invoice).
 void AddInvoicesCell(LProfile& business, LWebListRow& row, LRecord& payment) {
-    // An older payment has its lists rebuilt when read: on a copy, so a list never writes.
-    LRecord copy;
-    copy.CopyValuesFrom(payment);
     LStringLongTemplate<char> ids;
-    PaymentGetInvoiceNumbers(copy, ids, business);
+    PaymentListInvoiceNumbers(business, payment, ids);
     if (ids.IsEmpty()) {
         row.AddCell("");
         return;
@@ -84,12 +81,10 @@ void LPaymentListPage::AddRows(LProfile& business, LWebListTable& list, const LD
     char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], key[kShortTextSize];
     LStringLongTemplate<char> url;
     for (; walk && payment.IsBound(); walk->Next(payment)) {
-        if (payment.GetBool("IsRefund", 0)) continue;
+        if (!PaymentListRowPasses(payment, false, filter.customer, filter)) continue;
         payment.GetString("Customer", "", customer);
         if (anyCase[0] && strcasecmp(customer, anyCase) != 0) continue;
-        if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
         payment.GetString("Date", "", date);
-        if (!DocumentListDateInPeriod(filter, date)) continue;
         const char* id = payment.GetId();
 
         LWebNumericListRow* row = new LWebNumericListRow;

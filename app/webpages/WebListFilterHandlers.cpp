@@ -48,17 +48,6 @@ void NormalisedDate(const char* text, char* out260) {
 
 }  // namespace
 
-const char* WebListFilterPrefix(int kind) {
-    switch (kind) {
-        case kWebListInvoices: return "InvoiceListFilter";
-        case kWebListQuotes: return "QuoteListFilter";
-        case kWebListOrders: return "OrderListFilter";
-        case kWebListPayments: return "PaymentListFilter";
-        case kWebListCreditNotes: return "CreditNoteListFilter";
-        default: return "";
-    }
-}
-
 void WebListPeriodChange(LWebRequest& request, int kind) {
     if (!WebHandlerLogin(request)) return;
     int code = atoi(request.GetParam("rps"));

@@ -4,18 +4,9 @@
 // lists start with it. Only a POST with the session's token from an account that may
 // change things stores; the period change answers its dates to anyone logged on.
 // Connection thread only.
-struct LWebRequest;
+#include "app/records/DocumentListFilter.h"
 
-// List kinds and their key prefixes.
-enum : int {
-    kWebListInvoices = 1,
-    kWebListQuotes = 2,
-    kWebListOrders = 3,
-    kWebListPayments = 4,
-    kWebListCreditNotes = 6,
-};
-// "InvoiceListFilter" and the others; "" for an unknown kind.
-const char* WebListFilterPrefix(int kind);
+struct LWebRequest;
 
 void WebListPeriodChange(LWebRequest& request, int kind);
 void WebListDateChange(LWebRequest& request, int kind);

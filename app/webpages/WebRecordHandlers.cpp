@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/records/CreditNoteRoutines.h"
+#include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
@@ -56,8 +57,10 @@ void TypeQuery(LWebRequest& request, const char* more, LStringShortTemplate<char
     out.Set(text.GetText());
 }
 
-// Quantities queued for the inventory link: the engine wakes it.
-void WakeInventoryLink() { LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0); }
+// The inventory link is woken when a delete queued stock for it.
+void WakeInventoryLink(const LDocumentDeletion& deletion) {
+    if (deletion.stockQueued) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
+}
 
 // A page of its own for the questions whose answers are plain links.
 class LQuestionPage : public LWebPage {
@@ -171,7 +174,7 @@ void WebHandleInvoiceDelete(LWebRequest& request) {
             if (WebConfirmDeletePaid(request, "invoicedelete", back, paidQuery)) return;
         }
     }
-    if (InvoiceDeleteReturningStock(business, id)) WakeInventoryLink();
+    WakeInventoryLink(InvoiceDeleteWithStock(business, id));
     LWebRedirect(request, back);
 }
 
@@ -185,7 +188,7 @@ void WebHandleOrderDelete(LWebRequest& request) {
     if (WebIsSafeDocumentId(id)) {
         LProfile business;
         WebOpenSessionBusiness(request, business);
-        if (OrderDeleteReturningStock(business, id)) WakeInventoryLink();
+        WakeInventoryLink(OrderDeleteWithStock(business, id));
     }
     LWebRedirect(request, back);
 }

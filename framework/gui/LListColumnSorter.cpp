@@ -1,6 +1,7 @@
 #include "framework/gui/LListColumnSorter.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "framework/core/LCurrencyFormat.h"
 
@@ -45,6 +46,39 @@ int64_t ReadAmount(const LCurrencyFormat* format, const char* text) {
     return negative ? -value : value;
 }
 
+// Whether a cell reads as money: empty, or an optional sign with only blanks and the
+// currency symbol before it, then digits, separators and the symbol. "INV-10" and
+// "rcr-9" are numbers with a prefix, not negative amounts.
+bool IsMoneyCell(const LCurrencyFormat* format, const char* text) {
+    const char* skipped[] = {format ? format->currencySymbol : "", format ? format->groupSeparator : "",
+                             format ? format->decimalSeparator : ""};
+    bool signSeen = false, digitSeen = false;
+    for (const char* p = text; *p;) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        size_t skip = 0;
+        for (const char* token : skipped)
+            if (!skip && *token && strncmp(p, token, strlen(token)) == 0) skip = strlen(token);
+        if (skip) {
+            p += skip;
+            continue;
+        }
+        if (c <= ' ') {
+            p++;
+            continue;
+        }
+        if (c == '-' || c == '+') {
+            if (signSeen || digitSeen) return false;
+            signSeen = true;
+        } else if (c >= '0' && c <= '9') {
+            digitSeen = true;
+        } else if (c != ',' && c != '.' && c != '(' && c != ')') {
+            return false;
+        }
+        p++;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool LListColumnSorter::AddNumericColumn(int columnIndex) {
@@ -70,6 +104,10 @@ int LListColumnSorter::CompareCells(int columnIndex, const char* textA, const ch
     bool isDayA = ReadDayText(a, &dayA), isDayB = ReadDayText(b, &dayB);
     if (isDayA != isDayB) return isDayA ? 1 : -1;
     if (isDayA) return Sign(dayA - dayB);
+    // Texts that are no amounts ("INV-10") stand after the amounts, in their own order.
+    bool moneyA = IsMoneyCell(currencyFormat, a), moneyB = IsMoneyCell(currencyFormat, b);
+    if (moneyA != moneyB) return moneyA ? -1 : 1;
+    if (!moneyA) return FoldedCompare(a, b);
     int64_t amountA = ReadAmount(currencyFormat, a), amountB = ReadAmount(currencyFormat, b);
     return amountA < amountB ? -1 : amountA > amountB ? 1 : 0;
 }

@@ -652,3 +652,40 @@ TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
     for (int d = item.GetInt("ValueDigits", 0); d > 0; d--) scale *= 10;
     EXPECT_EQ(item.GetInt64("Value", 0), 150 * scale) << "full-width digits read as a price";
 }
+
+// The user opens the invoice list from the main window's lists menu, narrows it by a
+// search word and closes it with Escape.
+TEST_F(WiredWindowFixture, TheInvoiceListOpensFromTheListsMenu) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    const char* folder = dialog->GetProfile()->dataFolder;
+    LRecordTable invoices;
+    invoices.OpenFolder(folder, "Invoices");
+    for (auto [id, customer] : {std::pair{"1", "山田商店"}, {"2", "鈴木工業"}, {"3", "山田商店"}}) {
+        LRecord record;
+        invoices.OpenOrCreateRecord(record, id);
+        record.SetString("Customer", customer);
+        record.SetString("Date", "2024-06-01");
+        record.SetInt64("Total", 1000);
+    }
+    std::string title;
+    int all = -1, narrowed = -1;
+    bool closed = false;
+    AnswerModalWhenShown([&](LWindow* list) {
+        title = gtk_window_get_title(GtkWindowOf(list)) ?: "";
+        PumpUntil([&] { return list->GetListViewRowCount(143) == 3; }, 5000);
+        all = list->GetListViewRowCount(143);
+        list->SetEditText(120, "山田");
+        PumpUntil([&] { return list->GetListViewRowCount(143) == 2; }, 5000);
+        narrowed = list->GetListViewRowCount(143);
+        SendKey(list, GDK_KEY_Escape);
+        closed = true;
+    });
+    MenuChoice choice{"請求書"};
+    g_timeout_add(100, MenuChoice::Choose, &choice);
+    dialog->SendCommandToSelf(3000);
+    PumpUntil([&] { return closed; }, 10000);
+    PumpUntilIdle();
+    EXPECT_EQ(title, "請求書");
+    EXPECT_EQ(all, 3);
+    EXPECT_EQ(narrowed, 2);
+}

@@ -130,13 +130,12 @@ TEST_F(ListOpeners, UnbuiltWindowsAreUnavailable) {
     EXPECT_TRUE(ListOpenerAvailable(1310));
     EXPECT_TRUE(ListOpenerAvailable(1401));
     EXPECT_TRUE(ListOpenerAvailable(1402));
-    EXPECT_TRUE(ListOpenerAvailable(1011));
-    EXPECT_TRUE(ListOpenerAvailable(1012));
-    EXPECT_TRUE(ListOpenerAvailable(1304));
-    for (int command : {1301, 1302, 1303, 1305, 1306, 1307, 1308, 1309, 1313})
+    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1313})
+        EXPECT_TRUE(ListOpenerAvailable(command)) << command;
+    for (int command : {1306, 1307, 1308, 1309})
         EXPECT_FALSE(ListOpenerAvailable(command)) << command;
     Host host(window, profile);
-    EXPECT_FALSE(RunListOpener(host, 1301));
+    EXPECT_FALSE(RunListOpener(host, 1306));
 }
 
 namespace {
@@ -182,9 +181,9 @@ TEST_F(ListOpeners, TheListsMenuHoldsElevenEntries) {
     EXPECT_EQ(watch.items.front().rfind("請求書", 0), 0u) << watch.items.front();
     EXPECT_EQ(watch.items.back().rfind("営業担当者", 0), 0u) << watch.items.back();
     EXPECT_EQ(watch.items.back().find("(off)"), std::string::npos);
-    EXPECT_NE(watch.items.front().find("(off)"), std::string::npos);
+    EXPECT_EQ(watch.items.front().find("(off)"), std::string::npos);
     EXPECT_EQ(std::count_if(watch.items.begin(), watch.items.end(),
                             [](const std::string& item) { return item.find("(off)") != std::string::npos; }),
-              9);
+              4);
     EXPECT_EQ(watch.items[3].find("(off)"), std::string::npos) << "the customer list";
 }

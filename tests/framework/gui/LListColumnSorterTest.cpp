@@ -44,6 +44,10 @@ TEST(ListColumnSorter, ComparesMoneyDaysAndTextsByTheirKind) {
         {2, "2025-1-5", "2024-12-31", 1},
         {2, "2024-06-08", "2024-06-08", 0},
         {2, "¥99,999", "2024-01-01", -1},  // days stand after every amount
+        {2, "INV-9", "INV-10", 1},         // a prefixed number is no negative amount
+        {2, "rcr-10", "¥-5", 1},           // and stands after the amounts
+        {2, "-¥1,000", "¥-1,000", 0},      // the sign before or after the symbol
+        {2, "", "¥1", -1},                 // an empty balance reads as nothing
         {0, "abc", "ABD", -1},             // letters folded
         {0, "Sato", "sato", 0},
         {0, "¥900", "¥1,000", 1},  // not a money column: bytes

@@ -1,0 +1,6 @@
+#include "app/lists/DocumentListHooks.h"
+
+LDocumentListHooks& DocumentListHooks() {
+    static LDocumentListHooks hooks;
+    return hooks;
+}

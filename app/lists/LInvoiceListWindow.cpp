@@ -1,0 +1,340 @@
+#include "app/lists/LInvoiceListWindow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "app/lists/DocumentListHooks.h"
+#include "app/records/DocumentDeletion.h"
+#include "app/records/DocumentListFilter.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/InvoiceListRows.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "framework/core/LUtf.h"
+#include "framework/gui/LMessageBox.h"
+#include "framework/gui/LProgressTask.h"
+#include "framework/gui/LVColDynamicGlobal.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+using W = LInvoiceListWindow;
+
+const LToolBarItem kListTools[] = {
+    {kToolBarItemPlain, W::kCommandNew, 378, "新規", "新規", "新しい請求書を追加"},
+    {kToolBarItemPlain, W::kCommandCopy, 384, "コピー", "コピー", "選択した請求書をコピー"},
+    {kToolBarItemPlain, W::kCommandDelete, 380, "削除", "削除", "選択した請求書を削除"},
+    {kToolBarItemPlain, W::kCommandEdit, 381, "編集", "編集", "この請求書を編集"},
+    {kToolBarItemSeparator, 0, 0, "", "", ""},
+    {kToolBarItemPlain, 1014, 353, "プレビュー", "プレビュー", "選択した請求書の印刷プレビューを表示"},
+    {kToolBarItemPlain, 1011, 352, "印刷", "印刷", "選択した請求書を印刷"},
+    {kToolBarItemPlain, 1012, 351, "電子メール", "電子メール", "選択した請求書を電子メール送信"},
+    {kToolBarItemPlain, 1013, 354, "Fax", "Fax", "選択した請求書をFaxで送信"},
+    {kToolBarItemPlain, 1015, 303, "保存", "保存", "請求書をPDFファイルで保存"},
+    {kToolBarItemPlain, W::kCommandExportEdi, 303, "EDI用の書式に保存", "EDI用の書式に保存",
+     "請求書をEDI用の書式で保存"},
+    {kToolBarItemSeparator, 0, 0, "", "", ""},
+    {kToolBarItemPlain, W::kCommandRecordPayment, 366, "入金", "入金", "この請求書に入金処理を行う"},
+    {kToolBarItemPlain, W::kCommandAssignCreditNote, 389, "貸方票", "貸方票", "この請求書に貸方票を割り当てる"},
+    {kToolBarItemWholeDropDown, W::kCommandPackingSlipMenu, 390, "梱包明細書", "梱包明細書",
+     "この請求書の梱包明細書を作成"},
+};
+const LToolBarItem kSelectTools[] = {
+    {kToolBarItemPlain, W::kCommandPick, 377, "選択", "選択", "請求書を選択"},
+};
+
+const LKeyToCommandMap kListKeys[] = {
+    {LKey(kKeyCommand | 'E', 0), 1012},
+    {LKey(kKeyCommand | 'N', 0), W::kCommandNew},
+    {LKey(kKeyCommand | kKeyShift | 'P', 0), 1014},
+    {LKey(kKeyCommand | 'P', 0), 1011},
+    {LKey(kKeyCommand | 'Y', 0), W::kCommandRecordPayment},
+    {LKey(kKeyCommand | 'C', 0), W::kCommandAssignCreditNote},
+    {LKey(kKeyOption | kKeyReturn, 0), W::kCommandEdit},
+    {LKey(kKeyCommand | kKeyDelete, 0), W::kCommandDelete},
+    {LKey(kKeyReturn, 0), W::kCommandPick},
+    {LKey(kKeyCommand | 'S', 0), 1051},
+    {LKey(kKeyCommand | kKeyShift | 'S', 0), 1050},
+    {LKey(kKeyCommand | 'F', 0), W::kCommandFind},
+    {LKey(kKeyCommand | 'G', 0), W::kCommandFindNext},
+    {LKey(kKeyCommand | 'L', 0), 1042},
+};
+const LKeyToCommandMap kSelectKeys[] = {
+    {LKey(kKeyReturn, 0), W::kCommandPick},
+    {LKey(kKeyCommand | 'F', 0), W::kCommandFind},
+    {LKey(kKeyCommand | 'G', 0), W::kCommandFindNext},
+};
+
+const LVColDynamicGlobal kColumns[] = {
+    {"日付", 13, 0, false},     {"請求書", 10, 0, false}, {"注文書", 8, 0, false}, {"取引先", 14, 0, true},
+    {"営業担当者", 10, 0, true}, {"金額 ", 12, 1, false},  {"残高", 14, 1, false},  {"状況", 14, 1, false},
+    {nullptr, -1, 4, false},
+};
+const int kNumericColumns[] = {1, 2, 5, 6, -1};
+const int kSearchColumns[] = {0, 1, 2, 3, 4, -1};
+const char* const kKindTitles[] = {"記録済み", "下書き", "全て", nullptr};
+
+const LDocumentListKindTable kInvoiceKind = {
+    "Invoice", kWebListInvoices, "請求書", W::kListId, kColumns, kNumericColumns, kSearchColumns,
+    /*idColumn*/ 1, /*amountColumn*/ 5,
+    {"請求書を検索", "請求書が見つかりませんでした", "「%s」に一致する情報は見つかりませんでした。",
+     "「%s」に一致する請求書はこれ以上見つかりませんでした。"},
+    "%d通の請求書。合計金額：%s", "%d通の請求書を選択しました　　計：%s", "請求書を選択してください",
+    "表示する書類：", kKindTitles, "Invoices", "InvoicesDrafts",
+    kListTools, std::size(kListTools), kSelectTools, std::size(kSelectTools),
+    kListKeys, std::size(kListKeys), kSelectKeys, std::size(kSelectKeys),
+    "invoiceslist", "invoicesselectlist",
+    /*customerPullDown*/ false, /*newestFirst*/ true,
+};
+
+constexpr int kColumnCustomer = 3;
+constexpr int kColumnStatus = 7;
+
+// Commands whose windows come with the outputs, the import wizard and the credit notes:
+// shown, and disabled until those land.
+bool IsWaitingCommand(int id) {
+    return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandAssignCreditNote ||
+           id == W::kCommandExportEdi || (id >= 1050 && id <= 1055) || (id >= 1060 && id <= 1064) ||
+           (id >= 2050 && id <= 2054) || id == W::kCommandPackingSlipMenu;
+}
+
+class DeleteTask : public LProgressTask {
+public:
+    DeleteTask(LInvoiceListWindow& window, const std::vector<std::string>& numbers)
+        : LProgressTask("請求書を削除しています"), m_window(window), m_numbers(numbers) {}
+    int Run() override {
+        left = m_window.DeleteInvoiceRecord(m_numbers);
+        ran = true;
+        return 0;
+    }
+    std::vector<std::string> left;
+    bool ran = false;
+
+private:
+    LInvoiceListWindow& m_window;
+    const std::vector<std::string>& m_numbers;
+};
+
+}  // namespace
+
+LInvoiceListWindow::LInvoiceListWindow(LProfile& profile, const LDocumentListMode& mode)
+    : LDocumentListWindow(profile, kInvoiceKind, mode) {}
+
+void LInvoiceListWindow::AddRowsFromTable(const char* tableName, bool drafts) {
+    LRecordTable table;
+    table.OpenFolder(profile.dataFolder, tableName);
+    char search[260];
+    GetSearchText(search);
+    LInvoiceRecord invoice;
+    LRecordEnumerator* walk = table.EnumerateRecords(invoice.record);
+    char date[260], order[260], customer[260], person[260], amount[260], balanceText[260];
+    for (; walk && invoice.record.IsBound(); walk->Next(invoice.record)) {
+        if (!PassesFilter(invoice.record) || !InvoiceListMatchesSearch(invoice, search)) continue;
+        invoice.record.GetString("Date", "", date);
+        invoice.record.GetString("OrderNumber", "", order);
+        invoice.record.GetString("Customer", "", customer);
+        invoice.record.GetString("SalesPerson", "", person);
+        int64_t total = invoice.record.GetInt64("Total", 0);
+        int64_t paid = drafts ? 0 : invoice.record.GetInt64("AmountPaid", 0);
+        profile.currencyFormat.FormatAmount(total, amount, "", false);
+        strncat(amount, " ", sizeof amount - strlen(amount) - 1);
+        int64_t balance = 0;
+        balanceText[0] = 0;
+        if (InvoiceListOpenBalance(total, paid, drafts, balance))
+            profile.currencyFormat.FormatAmount(balance, balanceText, "", false);
+        const char* texts[] = {date,   invoice.record.GetId(), order, customer, person, amount, balanceText,
+                               InvoiceListStatusText(total, paid, drafts)};
+        AddDocumentRow(texts, int(std::size(texts)), total);
+    }
+    if (walk) walk->DeleteThis();
+}
+
+bool LInvoiceListWindow::OneUnpaidSelected() const {
+    char status[260];
+    return OneSelected(kColumnStatus, status) && strcmp(status, kPaidText) != 0;
+}
+
+void LInvoiceListWindow::UpdateKindControls(int selected) {
+    const LDocumentListHooks& hooks = DocumentListHooks();
+    EnableItem(kCommandNew, hooks.openInvoice != nullptr);
+    EnableItem(kCommandDelete, selected > 0);
+    EnableItem(kCommandEdit, hooks.openInvoice != nullptr && selected == 1);
+    EnableItem(kCommandCopy, hooks.openInvoice != nullptr && selected == 1);
+    EnableItem(kCommandRecordPayment, hooks.showPaymentDialog != nullptr && OneUnpaidSelected());
+    for (const LToolBarItem& item : kListTools)
+        if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
+}
+
+void LInvoiceListWindow::ShowMenu() {
+    const LDocumentListHooks& hooks = DocumentListHooks();
+    int selected = SelectedCount();
+    bool rows = GetListViewRowCount(kListId) > 0;
+    bool one = selected == 1;
+    char status[260];
+    bool paidOne = OneSelected(kColumnStatus, status) && strcmp(status, kPaidText) == 0;
+    std::vector<LListMenuEntry> entries;
+    if (IsSelectMode()) {
+        entries = {{kCommandPick, "請求書を選択", one}, {0, nullptr, true}};
+    } else if (selected == 0) {
+        entries = {{kCommandNew, "新規請求書", hooks.openInvoice != nullptr},
+                   {0, nullptr, true}};
+    } else {
+        entries = {{kCommandNew, "新規請求書", hooks.openInvoice != nullptr},
+                   {kCommandCopy, "コピー", hooks.openInvoice != nullptr && one},
+                   {kCommandDelete, "請求書を削除", true},
+                   {kCommandEdit, "請求書を編集", hooks.openInvoice != nullptr && one},
+                   // Waits for the credit-note editor (then: only for an invoice paid in full).
+                   {kCommandCreateCreditNote, "貸方票を作成", false},
+                   {0, nullptr, true},
+                   {1011, "請求書を印刷", false},
+                   {1014, "印刷プレビュー", false},
+                   {1012, "請求書をメールで送信", false},
+                   {1013, "請求書をFaxで送信", false},
+                   {1015, "PDFで保存", false},
+                   {kCommandExportEdi, "請求書をEDI用の書式で保存", false},
+                   {1042, "履歴を表示", false},
+                   {kCommandImportCsv, "CSVから請求書をインポート", false},
+                   {0, nullptr, true}};
+    }
+    entries.push_back({kCommandFind, "請求書を検索", rows});
+    entries.push_back({kCommandFindNext, "次の請求書を検索", rows && findText[0]});
+    if (!IsSelectMode() && selected == 0) {
+        entries.push_back({0, nullptr, true});
+        entries.push_back({kCommandImportCsv, "CSVから請求書をインポート", false});
+    } else if (!IsSelectMode()) {
+        entries.push_back({0, nullptr, true});
+        entries.push_back({kCommandRecordPayment, "入金処理(&Y)",
+                           hooks.showPaymentDialog != nullptr && one && !paidOne});
+    }
+    ShowContextMenu(entries.data(), entries.size());
+}
+
+void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
+    if (IsWaitingCommand(id)) return;
+    switch (id) {
+    case kCommandNew:
+        if (!IsSelectMode()) NewOrCopy(false);
+        return;
+    case kCommandCopy:
+        if (!IsSelectMode()) NewOrCopy(true);
+        return;
+    case kCommandEdit:
+        if (!IsSelectMode()) EditSelected();
+        return;
+    case kCommandRecordPayment:
+        if (!IsSelectMode()) RecordPayment();
+        return;
+    default:
+        LDocumentListWindow::OnCommand(id, extraDetail);
+    }
+}
+
+void LInvoiceListWindow::NewOrCopy(bool copy) {
+    auto open = DocumentListHooks().openInvoice;
+    if (!open) return;
+    char number[260] = "", customer[260] = "";
+    if (copy) {
+        if (SelectedCount() != 1) return;
+        int row = GetListViewFirstSelectedRow(kListId);
+        GetListViewItemText(kListId, row, kind.idColumn, number);
+        GetListViewItemText(kListId, row, kColumnCustomer, customer);
+    }
+    bool ok = open(*this, profile, number, customer, copy);
+    if (ok || !copy) FillList();
+}
+
+void LInvoiceListWindow::EditSelected() {
+    auto open = DocumentListHooks().openInvoice;
+    char number[260];
+    if (!open || !OneSelected(kind.idColumn, number)) return;
+    if (open(*this, profile, number, "", false)) FillList();
+}
+
+void LInvoiceListWindow::RecordPayment() {
+    auto show = DocumentListHooks().showPaymentDialog;
+    char number[260];
+    if (!show || !OneSelected(kind.idColumn, number)) return;
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, number)) return;
+    if (invoice.IsDraft()) {
+        LMessageBoxOK(GetViewHandle(), "下書きの請求書に入金処理を行うことはできません。", "入金処理ができません");
+        return;
+    }
+    if (InvoiceGetPaymentStatus(invoice, profile) == kPaymentPaid) return;
+    char customer[260];
+    invoice.record.GetString("Customer", "", customer);
+    if (customer[0]) {
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        if (!customers.RecordExists(customer)) {
+            MessageBox("取引先が見つかりません。入金処理を行う前に取引先を入力してください。", "入金処理ができません");
+            return;
+        }
+    }
+    if (show(*this, profile, customer, number, false)) ArmRefill();
+}
+
+void LInvoiceListWindow::DeleteInvoices() {
+    std::vector<std::string> numbers = SelectedIds();
+    if (numbers.empty()) return;
+    int n = int(numbers.size());
+    if (!AskDeleteQuestion("DeleteInvoiceShowAgain", "請求書を削除", "選択した請求書を削除します。よろしいですか？",
+                           "選択した%d通の請求書を削除します。よろしいですか？", n))
+        return;
+    // One question about paid invoices, however many of the selection were paid.
+    for (const std::string& number : numbers) {
+        if (DocumentGetAmountPaid(profile, number.c_str()) <= 0) continue;
+        const char* text = n == 1 ? "この請求書は入金処理済みです。この請求書を削除してもよろしいですか？"
+                                  : "選択した請求書は入金処理済みです。この請求書を削除してもよろしいですか？";
+        LMessageBox box(GetViewHandle(), text, "請求書を削除");
+        LMessageBox::SetText(box.button1, "削除");
+        LMessageBox::SetText(box.button2, "キャンセル");
+        if (box.Run() != 1) return;
+        break;
+    }
+    DeleteTask task(*this, numbers);
+    task.Execute(GetViewHandle());
+    if (!IsAlive()) return;
+    // A task whose window could not be made did not run: nothing was deleted.
+    std::vector<std::string> left = task.ran ? task.left : numbers;
+    ReportNotDeleted(left, "請求書を削除できませんでした");
+    FillList();
+}
+
+std::vector<std::string> LInvoiceListWindow::DeleteInvoiceRecord(const std::vector<std::string>& numbers) {
+    std::vector<std::string> left;
+    bool queued = false;
+    for (const std::string& number : numbers) {
+        LDocumentDeletion done = InvoiceDeleteWithStock(profile, number.c_str());
+        queued = queued || done.stockQueued;
+        if (done.found && !done.gone) left.push_back(number);
+    }
+    if (queued) PostCommandToTarget(kCommandStockQueued);
+    return left;
+}
+
+void RunInvoiceList(LWindow& owner, LProfile& profile, const char* windowKey, int width, int height, int minWidth,
+                    int minHeight) {
+    LInvoiceListWindow window(profile, LDocumentListMode());
+    window.CreateAndRunModal(owner.GetViewHandle(), windowKey, width, height, minWidth, minHeight);
+}
+
+bool PickInvoice(LViewHandle owner, LProfile& profile, int typeIndex, const char* customer, const char* excludeId,
+                 char* number260) {
+    LDocumentListMode mode;
+    mode.selectMode = true;
+    mode.defaultTypeIndex = typeIndex;
+    mode.typeFilterLocked = true;
+    mode.customerFilter = customer;
+    mode.excludeId = excludeId;
+    LInvoiceListWindow window(profile, mode);
+    window.CreateAndRunModal(owner, "InvoiceList", 140, 30, 135, 15);
+    if (!window.selectedInvoiceId[0]) return false;
+    LTextCopyUtf8(number260, window.selectedInvoiceId, 260);
+    return true;
+}

@@ -1,0 +1,356 @@
+// The invoice list on a business of its own: each kind of invoice shows its balance and
+// state, the summary and selection lines add up, a refill goes back to date order, the
+// search word narrows the rows, a delete asks once about paid invoices and gives stock
+// and payments back, and the main window's opener shows it with a payment recorded.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/lists/DocumentListHooks.h"
+#include "app/lists/LInvoiceListWindow.h"
+#include "app/lists/ListOpeners.h"
+#include "app/records/LProfile.h"
+#include "DocumentListProbe.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "support/TempDir.h"
+#include "support/window/CommandWindow.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+using W = LInvoiceListWindow;
+constexpr int kList = W::kListId;
+
+using Probe = DocumentListProbe<LInvoiceListWindow>;
+
+// Ticks the suppression box of an open message box.
+void TickCheckBox(GtkWindow* box) {
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* c = children; c; c = c->next)
+        if (GTK_IS_CHECK_BUTTON(c->data)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c->data), TRUE);
+    g_list_free(children);
+}
+
+struct InvoiceListWindow : testing::Test {
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir data;
+    LProfile profile;
+
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        SelectBusiness(profile, data.Path().c_str());
+        Option("InvoiceListFilterType", "全て");
+        DocumentListHooks() = LDocumentListHooks();
+    }
+    void TearDown() override { DocumentListHooks() = LDocumentListHooks(); }
+    void Option(const char* key, const char* value) {
+        LRecordTable misc;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        LRecord options;
+        misc.OpenOrCreateRecord(options, "Options");
+        options.SetString(key, value);
+    }
+    void Invoice(const char* table, const char* id, const char* date, const char* customer, int64_t total,
+                 int64_t paid, const char* line = "", const char* code = "", double qty = 0) {
+        LRecordTable t;
+        t.OpenFolder(profile.dataFolder, table);
+        LRecord r;
+        t.OpenOrCreateRecord(r, id);
+        r.SetString("Date", date);
+        r.SetString("Customer", customer);
+        r.SetInt64("Total", total);
+        r.SetInt64("AmountPaid", paid);
+        r.SetString("SalesPerson", "佐藤");
+        if (*line || *code) {
+            r.SetInt("ItemCount", 1);
+            r.SetString("Item1Description", line);
+            r.SetString("Item1Code", code);
+            r.SetDouble("Item1Qty", qty);
+            r.SetInt64("Item1UnitValue", total);
+        }
+        if (strcmp(table, "InvoicesDrafts") == 0) r.SetBool("IsDraft", true);
+    }
+    void Customer(const char* name) {
+        LRecordTable t;
+        t.OpenFolder(profile.dataFolder, "Customers");
+        LRecord r;
+        t.OpenOrCreateRecord(r, name);
+        r.SetString("Name", name);
+    }
+    bool Exists(const char* table, const char* id) {
+        LRecordTable t;
+        t.OpenFolder(profile.dataFolder, table);
+        return t.RecordExists(id);
+    }
+    std::string Money(int64_t amount) {
+        char text[260];
+        profile.currencyFormat.FormatAmount(amount, text, "", false);
+        return text;
+    }
+    void Run(Probe& window) { window.CreateAndRunModal(0, "InvoiceList", 140, 30, 135, 15); }
+};
+
+}  // namespace
+
+TEST_F(InvoiceListWindow, EachKindOfInvoiceShowsItsBalanceStateAndTheSums) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 1000);   // paid
+    Invoice("Invoices", "2", "2024-05-02", "山田商店", 3000, 1000);  // part paid
+    Invoice("Invoices", "3", "2024-05-03", "Beta", 0, 0);          // nothing to pay
+    Invoice("Invoices", "4", "2024-05-04", "ACME", 500, 0);        // unpaid
+    Invoice("InvoicesDrafts", "DFT1", "2024-05-05", "Beta", 700, 0);
+    Probe window(profile, LDocumentListMode());
+    std::vector<std::string> ids, balances, states, afterRefill;
+    std::string summary, selection, sortedFirst;
+    window.ready = [&](Probe* w) {
+        ids = w->Column(1);
+        balances = w->Column(6);
+        states = w->Column(7);
+        summary = w->GetPart(0).text;
+        w->sorter.SortByColumnAscending(3, true);
+        sortedFirst = w->Column(3).front();
+        w->FillList();
+        afterRefill = w->Column(1);
+        w->SelectRows({"2", "4"});
+        selection = w->GetPart(0).text;
+    };
+    Run(window);
+    EXPECT_EQ(ids, (std::vector<std::string>{"DFT1", "4", "3", "2", "1"}));
+    EXPECT_EQ(balances, (std::vector<std::string>{"", Money(500), "", Money(2000), ""}));
+    EXPECT_EQ(states, (std::vector<std::string>{"未払い", "未払い", "完了", "一部未払い", "入金済み"}));
+    EXPECT_EQ(summary, "5通の請求書。合計金額：" + Money(5200));
+    EXPECT_EQ(sortedFirst, "ACME");
+    EXPECT_EQ(afterRefill, ids) << "a refill sorts by date again, newest first";
+    EXPECT_EQ(selection, "2通の請求書を選択しました　　計：" + Money(3500));
+}
+
+TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0, "Widget", "W-1", 1);
+    Invoice("Invoices", "2", "2024-05-02", "山田商店", 2000, 0, "ねじ", "N-1", 1);
+    Invoice("Invoices", "3", "2024-05-03", "Beta", 3000, 0, "Gadget", "G-1", 1);
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "DeleteInvoiceShowAgain", "1");
+    Probe window(profile, LDocumentListMode());
+    std::vector<std::string> acme, widget, lines, yamada;
+    bool deleteAsked = false;
+    window.ready = [&](Probe* w) {
+        w->SetEditText(W::kSearchInput, "acme");
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
+        acme = w->Column(3);
+        w->SetEditText(W::kSearchInput, "widget");
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 3000);
+        widget = w->Column(1);
+        w->SetEditText(W::kSearchInput, "Widget");
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
+        lines = w->Column(1);
+        // With "DeleteInvoiceShowAgain" set, a Backspace that reached the list would
+        // delete unasked: typed into the search field it edits the word only.
+        w->SetEditText(W::kSearchInput, "山田x");
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 3000);
+        AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
+            deleteAsked = true;
+            AnswerBox(box, 2);
+        });
+        ClickControl(w, W::kSearchInput);
+        PumpUntil([&] { return w->HasFocus(W::kSearchInput); }, 3000);
+        SendKey(w, GDK_KEY_End);
+        SendKey(w, GDK_KEY_BackSpace);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 3000);
+        yamada = w->Column(1);
+    };
+    Run(window);
+    EXPECT_EQ(acme, (std::vector<std::string>{"ACME"}));
+    EXPECT_TRUE(widget.empty()) << "a line matches only as typed";
+    EXPECT_EQ(lines, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(yamada, (std::vector<std::string>{"2"})) << "the Backspace shortened the word";
+    EXPECT_FALSE(deleteAsked);
+    for (const char* id : {"1", "2", "3"}) EXPECT_TRUE(Exists("Invoices", id)) << id;
+}
+
+TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
+    Option("ClientEnabled", "1");
+    Customer("ACME");
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0, "Widget", "W-1", 2);
+    Invoice("Invoices", "2", "2024-05-02", "ACME", 3000, 1000, "Widget", "W-1", 3);
+    Invoice("InvoicesDrafts", "DFT1", "2024-05-03", "ACME", 500, 0, "Widget", "W-1", 5);
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "DeleteInvoiceShowAgain", "0");
+    std::vector<std::string> questions;
+    // Answers "削除" to count boxes in turn, ticking the first one's box when asked.
+    std::function<void(int, bool)> answer = [&](int count, bool tick) {
+        if (count <= 0) return;
+        AnswerWhenShown(UnansweredMessageBox, [&, count, tick](GtkWindow* box) {
+            questions.push_back(StringProperty(box, "secondary-text"));
+            if (tick) TickCheckBox(box);
+            AnswerBox(box, 1);
+            answer(count - 1, false);
+        });
+    };
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        w->SelectRows({"1", "2"});
+        answer(2, true);
+        w->SendCommandToSelf(W::kCommandDelete);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
+        // The tick skips the first question next time; the draft queues no stock.
+        w->EnsureListViewRowVisible(kList, 0);
+        w->SendCommandToSelf(W::kCommandDelete);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 5000);
+    };
+    Run(window);
+    ASSERT_EQ(questions.size(), 2u) << (questions.empty() ? "" : questions[0]);
+    EXPECT_EQ(questions[0], "選択した2通の請求書を削除します。よろしいですか？");
+    EXPECT_EQ(questions[1], "選択した請求書は入金処理済みです。この請求書を削除してもよろしいですか？");
+    EXPECT_FALSE(Exists("Invoices", "1"));
+    EXPECT_FALSE(Exists("Invoices", "2"));
+    EXPECT_FALSE(Exists("InvoicesDrafts", "DFT1"));
+    char stored[260] = "";
+    LUserSettingsGetString("Settings", "DeleteInvoiceShowAgain", "", stored);
+    EXPECT_STREQ(stored, "1");
+    LRecordTable sync;
+    sync.OpenFolder(profile.dataFolder, "SyncItems");
+    LRecord record;
+    std::vector<std::string> queued;
+    LRecordEnumerator* walk = sync.EnumerateRecords(record);
+    for (; walk && record.IsBound(); walk->Next(record)) {
+        char name[260], qty[260];
+        record.GetString("Name", "", name);
+        record.GetString("Qty", "", qty);
+        queued.push_back(std::string(name) + "=" + qty);
+    }
+    if (walk) walk->DeleteThis();
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(queued.size(), 2u) << "one record per deleted recorded invoice, none for the draft";
+    for (const std::string& entry : queued) EXPECT_EQ(entry.rfind("W-1=", 0), 0u) << entry;
+}
+
+namespace {
+struct Host : ListOpenerHost {
+    LWindow& window;
+    LProfile& profile;
+    Host(LWindow& window, LProfile& profile) : window(window), profile(profile) {}
+    LWindow& OpenerWindow() override { return window; }
+    LProfile& OpenerProfile() override { return profile; }
+    void ShowInfoBarText(const char*) override {}
+};
+std::vector<std::string> g_payments;
+// Stands in for the payment dialog: pays the invoice in full.
+bool PayInFull(LWindow&, LProfile& business, const char* customer, const char* invoice, bool) {
+    g_payments.push_back(std::string(customer) + "/" + invoice);
+    LRecordTable t;
+    t.OpenFolder(business.dataFolder, "Invoices");
+    LRecord r;
+    if (!t.OpenRecord(r, invoice)) return false;
+    r.SetInt64("AmountPaid", r.GetInt64("Total", 0));
+    return true;
+}
+}  // namespace
+
+TEST_F(InvoiceListWindow, TheMainWindowsOpenerShowsTwentyInvoicesAndRecordsAPayment) {
+    const char* customers[] = {"山田商店", "鈴木工業", "佐藤商会", "田中電機"};
+    for (const char* name : customers) Customer(name);
+    for (int n = 1; n <= 20; n++) {
+        char id[16], date[16];
+        snprintf(id, sizeof id, "%d", n);
+        snprintf(date, sizeof date, "2024-06-%02d", n);
+        Invoice("Invoices", id, date, customers[n % 4], 1000 * n, n % 3 == 0 ? 1000 * n : 0);
+    }
+    DocumentListHooks().showPaymentDialog = PayInFull;
+    // The date pickers show the present day: fixed, so the picture stays the same.
+    LDocumentListWindow::now = [] { return time_t(LocalSeconds(2024, 6, 20, 12)); };
+    g_payments.clear();
+    CommandWindow owner;
+    ASSERT_TRUE(owner.Open());
+    Host host(owner, profile);
+    std::string state;
+    bool payEnabled = false, payEnabledAfter = true;
+    int narrowed = 0;
+    testing::AssertionResult golden = testing::AssertionFailure() << "not taken";
+    AnswerModalWhenShown([&](LWindow* shown) {
+        // The modal window the opener runs is the invoice list: it alone has list 143.
+        if (!shown->GetListView(kList)) return;
+        auto* w = static_cast<LInvoiceListWindow*>(shown);
+        PumpUntil([&] { return w->rowCount == 20; }, 5000);
+        golden = MatchesGolden(w, "invoice_list", 24, 0.01);
+        w->SetEditText(W::kSearchInput, "山田");
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 5; }, 3000);
+        narrowed = w->GetListViewRowCount(kList);
+        int row = -1;
+        for (int r = 0; r < w->GetListViewRowCount(kList); r++) {
+            char cell[260];
+            if (std::string(w->GetListViewItemText(kList, r, 1, cell)) == "8") row = r;
+        }
+        w->EnsureListViewRowVisible(kList, row);
+        w->SendCommandToSelf(W::kCommandSelectionChanged);
+        payEnabled = w->IsItemEnabled(W::kCommandRecordPayment);
+        SendKey(w, GDK_KEY_y, GDK_CONTROL_MASK);
+        PumpUntil([&] {
+            char cell[260];
+            return std::string(w->GetListViewItemText(kList, row, 7, cell)) == "入金済み";
+        }, 5000);
+        char cell[260];
+        state = w->GetListViewItemText(kList, row, 7, cell);
+        w->SendCommandToSelf(W::kCommandSelectionChanged);
+        payEnabledAfter = w->IsItemEnabled(W::kCommandRecordPayment);
+        w->EndDialog(kCommandCancel);
+    });
+    EXPECT_TRUE(RunListOpener(host, 1301));
+    owner.Destroy();
+    LDocumentListWindow::now = nullptr;
+    EXPECT_TRUE(golden);
+    EXPECT_EQ(narrowed, 5);
+    EXPECT_TRUE(payEnabled);
+    EXPECT_EQ(g_payments, (std::vector<std::string>{"山田商店/8"}));
+    EXPECT_EQ(state, "入金済み");
+    EXPECT_FALSE(payEnabledAfter) << "a paid invoice takes no further payment";
+}
+
+TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "Beta", 1000, 0);
+    Invoice("InvoicesDrafts", "DFT1", "2024-05-03", "ACME", 700, 0);
+    Invoice("InvoicesDrafts", "DFT2", "2024-05-04", "ACME", 700, 0);
+    std::vector<std::vector<std::string>> shown;
+    std::vector<bool> kindEnabled;
+    auto look = [&](bool pick) {
+        AnswerModalWhenShown([&, pick](LWindow* shownWindow) {
+            auto* w = static_cast<LInvoiceListWindow*>(shownWindow);
+            PumpUntil([&] { return w->fillCount > 0; }, 5000);
+            std::vector<std::string> ids;
+            for (int row = 0; row < w->GetListViewRowCount(kList); row++) {
+                char cell[260];
+                ids.push_back(w->GetListViewItemText(kList, row, 1, cell));
+            }
+            shown.push_back(ids);
+            kindEnabled.push_back(w->IsControlEnabled(W::kKindPullDown));
+            if (pick) {
+                w->EnsureListViewRowVisible(kList, 0);
+                w->SendCommandToSelf(W::kCommandSelectionChanged);
+                w->SendCommandToSelf(W::kCommandPick);
+            } else {
+                w->EndDialog(kCommandCancel);
+            }
+        });
+    };
+    char number[260] = "";
+    look(false);
+    EXPECT_FALSE(PickInvoice(0, profile, 0, "ACME", "", number)) << "the payment window's picker, cancelled";
+    look(true);
+    EXPECT_TRUE(PickInvoice(0, profile, 1, "", "DFT2", number)) << "the invoice editor's draft picker";
+    EXPECT_STREQ(number, "DFT1");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"1"})) << "only the customer's recorded invoices";
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"DFT1"})) << "never the edited draft";
+    EXPECT_EQ(kindEnabled, (std::vector<bool>{false, false}));
+}
