@@ -120,6 +120,9 @@ public:
     void ShowStatusMenu();
     void OnRightClick(int x) override;
     LProfile* GetProfile() { return m_profile.get(); }
+    // The Options dialog on that page; after "保存" the settings count as seen and the
+    // company caption follows. True when saved.
+    bool ShowOptions(int page);
 
     LAboutBox aboutBox;
     LHelpLinks helpLinks;

@@ -22,6 +22,7 @@
 #include "app/shell/MainWindowStatus.h"
 #include "app/shell/XmlDocumentImport.h"
 #include "framework/core/LLog.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LListWindow.h"
@@ -37,6 +38,7 @@ namespace {
 bool ActionHasWindow(MainAction action) {
     switch (action) {
     case MainAction::Options:
+    case MainAction::OptionsLogoPage:
     case MainAction::WebAccess:
     case MainAction::NoLogo:
     case MainAction::HelpLink:
@@ -103,7 +105,7 @@ struct MainDialog::Links : MainStartupHost,
         }
         void SetTimer(int id, int ms) override { timers.SetTimer(id, unsigned(ms)); }
         void UpdateExplorerBarStates() override {}
-        bool OpenOptionsDialog(int page) override { return ::OpenOptionsDialog(d.GetViewHandle(), page); }
+        bool OpenOptionsDialog(int page) override { return d.ShowOptions(page); }
         void CountUse(const char*) override {}
     };
 
@@ -188,7 +190,10 @@ struct MainDialog::Links : MainStartupHost,
             ShowListsMenu(d);
             break;
         case MainAction::Options:
-            ::OpenOptionsDialog(d.GetViewHandle(), 0);
+            d.ShowOptions(kOptionsCompanyPage);
+            break;
+        case MainAction::OptionsLogoPage:
+            d.ShowOptions(kOptionsLogoPage);
             break;
         case MainAction::WebAccess:
             OpenWebAccess(web);
@@ -366,6 +371,13 @@ void MainDialog::ReleaseLinks() {
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();
+}
+
+bool MainDialog::ShowOptions(int page) {
+    if (!OpenOptionsDialog(m_profile.get(), GetViewHandle(), page)) return false;
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "Viewed", "1");
+    UpdateCompanyTitle();
+    return true;
 }
 
 void MainDialog::UpdateCompanyTitle() {
