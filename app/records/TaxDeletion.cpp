@@ -21,7 +21,7 @@ constexpr const char* kRemapKey = "ChoiceRemap";
 constexpr const char* kRemapRunKey = "ChoiceRemapRun";
 constexpr const char* kRecordMarkKey = "TaxChoiceRemapRun";
 
-struct Entry {
+struct TaxEntry {
     std::string name, combined;
     double rate = 0, second = 0;
     bool compound = false;
@@ -93,11 +93,11 @@ bool TaxDeleteEntries(LProfile& business, const std::vector<int>& entries, std::
     char defaultName[260] = "";
     int defaultEntry = tax.GetInt("DefaultRate", 0);
     if (defaultEntry > 0) GetTaxName(tax, defaultEntry, defaultName);
-    std::vector<Entry> kept;
+    std::vector<TaxEntry> kept;
     std::vector<int> map(size_t(count) + 2, 1);
     map[0] = 0;
     for (int i = 1; i <= count; i++) {
-        Entry e;
+        TaxEntry e;
         char text[260], key[64];
         GetTaxName(tax, i, text);
         e.name = text;
@@ -126,7 +126,7 @@ bool TaxDeleteEntries(LProfile& business, const std::vector<int>& entries, std::
     int newDefault = 0;
     for (size_t k = 0; k < kept.size(); k++) {
         int n = int(k) + 1;
-        const Entry& e = kept[k];
+        const TaxEntry& e = kept[k];
         char key[64];
         Key(key, "TaxName%d", n);
         tax.SetString(key, e.name.c_str());

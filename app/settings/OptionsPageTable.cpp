@@ -2,6 +2,7 @@
 
 #include "app/records/LProfile.h"
 #include "app/settings/LCompanyOptionsPage.h"
+#include "app/settings/LCurrencyOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
 #include "app/settings/LRegionalOptionsPage.h"
 #include "app/settings/LTaxOptionsPage.h"
@@ -45,7 +46,7 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {0, "ビジネス", -1, "company", 0, 680, 250, LayoutCompanyPage, Make<LCompanyOptionsPage>},
     {1, "会社ロゴ", 0, "logo", 0, 680, 124, nullptr, nullptr},
     {2, "地域", -1, "regional", 0, 680, 168, LayoutRegionalPage, Make<LRegionalOptionsPage>},
-    {3, "通貨", 2, "currency", 0, 680, 138, nullptr, nullptr},
+    {3, "通貨", 2, "currency", 0, 680, 138, LayoutCurrencyPage, Make<LCurrencyOptionsPage>},
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
     {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, nullptr},
     {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, nullptr, nullptr},

@@ -16,6 +16,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
 #include "app/settings/LCompanyOptionsPage.h"
+#include "app/settings/LCurrencyOptionsPage.h"
 #include "app/settings/LOptionsDialog.h"
 #include "app/settings/LRegionalOptionsPage.h"
 #include "app/settings/LTaxOptionsPage.h"
@@ -391,6 +392,64 @@ TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOn
     EXPECT_EQ(Get("Misc", "Options", "PrintedDateOrder"), "1");
     EXPECT_EQ(Get("Misc", "Options", "DecimalSymbol"), ".");
     EXPECT_EQ(Get("Misc", "Options", "ThousandsSymbol"), "");
+}
+
+// Types into a combo box's field as the user does (its change signal runs).
+void TypeInCombo(LWindow* page, int id, const char* text) {
+    GtkWidget* combo = LCocoaFindControlView(ContentViewOf(page), id)->Widget();
+    if (!GTK_IS_COMBO_BOX(combo) && GTK_IS_CONTAINER(combo)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(combo));
+        for (GList* l = children; l; l = l->next)
+            if (GTK_IS_COMBO_BOX(l->data)) combo = GTK_WIDGET(l->data);
+        g_list_free(children);
+    }
+    ASSERT_TRUE(GTK_IS_COMBO_BOX(combo));
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))), text);
+    PumpUntilIdle();
+}
+
+std::string ComboText(LWindow* page, int id) {
+    char text[260];
+    page->GetComboText(id, text);
+    return text;
+}
+
+TEST_F(OptionsDialogWindows, TheCurrencyPagePairsSymbolAndNameAndRescalesAmounts) {
+    Put("Options", "CurrencySymbol", "$");
+    Put("Options", "CurrencyName", "ドル");
+    Put("Options", "CurrencyDigits", "2");
+    {
+        LRecordTable invoices;
+        invoices.OpenFolder(Folder(), "Invoices");
+        LRecord invoice;
+        invoices.OpenOrCreateRecord(invoice, "1");
+        invoice.SetString("Total", "123456");
+        ASSERT_TRUE(invoices.WriteRecord(invoice));
+    }
+    WithOptionsAt(kOptionsCurrencyPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsCurrencyPage);
+        TypeInCombo(page, kCurrencySymbolId, "NT$");
+        EXPECT_EQ(ComboText(page, kCurrencyNameId), "ドル");
+        TypeInCombo(page, kCurrencySymbolId, "€");
+        EXPECT_EQ(ComboText(page, kCurrencyNameId), "ユーロ");
+        char text[260];
+        page->SelectPullDownItem(kCurrencyDigitsId, 3);
+        page->GetPullDownText(kCurrencyDigitsId, text);
+        EXPECT_STREQ(text, "€18.000");
+        TypeInCombo(page, kCurrencyNameId, "人民元");
+        EXPECT_EQ(ComboText(page, kCurrencySymbolId), "¥");
+        // Refilled, the digits show the stored choice again.
+        EXPECT_EQ(page->GetPullDownSelection(kCurrencyDigitsId), 2);
+        page->SelectPullDownItem(kCurrencyDigitsId, 0);
+        ClickInNextBox("変更");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "Options", "CurrencySymbol"), "¥");
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyName"), "人民元");
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "0");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
+    EXPECT_EQ(dialog->GetProfile()->currencyFormat.currencyDecimals, 0);
 }
 
 // ---- the tax page
