@@ -16,6 +16,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
 #include "app/settings/LCompanyOptionsPage.h"
+#include "app/settings/LCurrencyFormatDialog.h"
 #include "app/settings/LCurrencyOptionsPage.h"
 #include "app/settings/LOptionsDialog.h"
 #include "app/settings/LRegionalOptionsPage.h"
@@ -210,6 +211,7 @@ struct OptionsFixture : testing::Test {
 
 using OptionsDialogWindows = OptionsFixture;
 using TaxPageWindows = OptionsFixture;
+using CurrencyPagesWindows = OptionsFixture;
 
 TEST_F(OptionsDialogWindows, TheOptionsCommandEditsTheCompanyAndTheNameIsKept) {
     WithOptions(1015, [&](LOptionsDialog* options) {
@@ -414,7 +416,7 @@ std::string ComboText(LWindow* page, int id) {
     return text;
 }
 
-TEST_F(OptionsDialogWindows, TheCurrencyPagePairsSymbolAndNameAndRescalesAmounts) {
+TEST_F(CurrencyPagesWindows, TheCurrencyPagePairsSymbolAndNameAndRescalesAmounts) {
     Put("Options", "CurrencySymbol", "$");
     Put("Options", "CurrencyName", "ドル");
     Put("Options", "CurrencyDigits", "2");
@@ -450,6 +452,64 @@ TEST_F(OptionsDialogWindows, TheCurrencyPagePairsSymbolAndNameAndRescalesAmounts
     EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "0");
     EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
     EXPECT_EQ(dialog->GetProfile()->currencyFormat.currencyDecimals, 0);
+}
+
+TEST_F(CurrencyPagesWindows, TheFormatDialogRescalesTheBusinessAndItsNameFollowsTheSymbol) {
+    Put("Options", "CurrencySymbol", "$");
+    Put("Options", "CurrencyName", "ドル");
+    Put("Options", "CurrencyDigits", "2");
+    Put("Company", "Name", "Acme_$_2");
+    Put("Company", "AutoStatementMin", "500");
+    {
+        LRecordTable invoices;
+        invoices.OpenFolder(Folder(), "Invoices");
+        LRecord invoice;
+        invoices.OpenOrCreateRecord(invoice, "1");
+        invoice.SetString("Total", "123456");
+        ASSERT_TRUE(invoices.WriteRecord(invoice));
+    }
+    auto run = [&](const std::function<void(LCurrencyFormatDialog*)>& body) {
+        bool ran = false;
+        AnswerModalWhenShown([&](LWindow* window) {
+            ran = true;
+            body(static_cast<LCurrencyFormatDialog*>(window));
+        });
+        LCurrencyFormatDialog format(dialog->GetProfile());
+        format.Run(dialog->GetViewHandle());
+        EXPECT_TRUE(ran);
+    };
+    run([&](LCurrencyFormatDialog* d) {
+        EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(d)), "通貨を追加/変更");
+        TypeInCombo(d, kCurrencyFormatSymbolId, "EUR");
+        EXPECT_EQ(ComboText(d, kCurrencyFormatNameId), "ドル");
+        TypeInCombo(d, kCurrencyFormatSymbolId, "NT$");
+        TypeInCombo(d, kCurrencyFormatNameId, "ドル");
+        EXPECT_EQ(ComboText(d, kCurrencyFormatSymbolId), "NT$");
+        TypeInCombo(d, kCurrencyFormatSymbolId, "€");
+        EXPECT_EQ(ComboText(d, kCurrencyFormatNameId), "ユーロ");
+        std::vector<std::string> samples;
+        for (int i = 0; i < 4; i++) {
+            d->SelectPullDownItem(kCurrencyFormatDigitsId, i);
+            char text[260];
+            d->GetPullDownText(kCurrencyFormatDigitsId, text);
+            samples.push_back(text);
+        }
+        EXPECT_EQ(samples, (std::vector<std::string>{"€18", "€18.0", "€18.00", "€18.000"}));
+        d->SelectPullDownItem(kCurrencyFormatDigitsId, 0);
+        ClickInNextBox("変更しない");
+        ClickControl(d, kCommandOK);
+    });
+    EXPECT_EQ(Get("Misc", "Company", "Name"), "Acme_€_2");
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "2");
+    EXPECT_EQ(Get("Misc", "Company", "AutoStatementMin"), "500");
+    run([&](LCurrencyFormatDialog* d) {
+        d->SelectPullDownItem(kCurrencyFormatDigitsId, 0);
+        ClickInNextBox("変更");
+        ClickControl(d, kCommandOK);
+    });
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "0");
+    EXPECT_EQ(Get("Misc", "Company", "AutoStatementMin"), "5");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
 }
 
 // ---- the tax page
