@@ -5,19 +5,13 @@
 
 #include "app/records/TaxSettings.h"
 #include "framework/core/LNumberFormat.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/store/LRecord.h"
 
 namespace {
 
 void Key(char (&out)[64], const char* format, int entry) { snprintf(out, sizeof out, format, entry); }
-
-void Trim(const char* text, char* out260) {
-    while (*text == ' ' || *text == '\t') text++;
-    LTextCopyUtf8(out260, text, 260);
-    size_t n = strlen(out260);
-    while (n && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
-}
 
 void StoreCombined(LRecord& tax, int entry, const char* first, const char* second, bool compound) {
     char key[64], text[kShortTextSize];
@@ -101,7 +95,8 @@ bool TaxStoreEntry(LRecord& tax, const TaxEntryForm& form, int entry, const char
     field = TaxEntryField::kNone;
     message = nullptr;
     char name[kShortTextSize];
-    Trim(form.name, name);
+    LTextCopyUtf8(name, form.name, 260);
+    TrimBlanks(name);
     auto refuse = [&](TaxEntryField f, const char* text) {
         field = f;
         message = text;

@@ -7,6 +7,7 @@
 #include "app/records/LProfile.h"
 #include "app/settings/CurrencyChoices.h"
 #include "app/settings/LCurrencyOptionsPage.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LMessageBox.h"
@@ -18,13 +19,6 @@
 namespace {
 
 LCurrencyFormatDialog* g_current = nullptr;
-
-void Trim(const char* text, char* out260) {
-    while (*text == ' ' || *text == '\t') text++;
-    LTextCopyUtf8(out260, text, 260);
-    size_t n = strlen(out260);
-    while (n && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
-}
 
 int StoredInt(const LProfile& business, const char* key, int defaultValue) {
     LRecordTable misc;
@@ -103,46 +97,23 @@ void LCurrencyFormatDialog::OnInit() {
 }
 
 void LCurrencyFormatDialog::FillPositionChoices() {
-    char symbol[260], text[600];
-    GetComboText(kCurrencyFormatSymbolId, symbol);
-    ClearPullDown(kCurrencyFormatPositionId);
-    snprintf(text, sizeof text, "%s18.00", symbol);
-    AddPullDownItem(kCurrencyFormatPositionId, text);
-    snprintf(text, sizeof text, "18.00%s", symbol);
-    AddPullDownItem(kCurrencyFormatPositionId, text);
-    SelectPullDownItem(kCurrencyFormatPositionId, StoredInt(*business, "CurrencyOrder", 0) == 1 ? 1 : 0);
+    FillCurrencyPositionChoices(this, kCurrencyFormatSymbolId, kCurrencyFormatPositionId,
+                                StoredInt(*business, "CurrencyOrder", 0));
 }
 
 void LCurrencyFormatDialog::FillDigitChoices() {
-    char symbol[260], text[600];
-    GetComboText(kCurrencyFormatSymbolId, symbol);
-    ClearPullDown(kCurrencyFormatDigitsId);
-    for (const char* sample : {"18", "18.0", "18.00", "18.000"}) {
-        snprintf(text, sizeof text, "%s%s", symbol, sample);
-        AddPullDownItem(kCurrencyFormatDigitsId, text);
-    }
-    int digits = StoredInt(*business, "CurrencyDigits", 2);
-    SelectPullDownItem(kCurrencyFormatDigitsId, digits >= 0 && digits <= 3 ? digits : 2);
+    FillCurrencyDigitsChoices(this, kCurrencyFormatSymbolId, kCurrencyFormatDigitsId,
+                              StoredInt(*business, "CurrencyDigits", 2));
 }
 
 void LCurrencyFormatDialog::OnSymbolChanged() {
-    char symbol[260], name[260];
-    GetComboText(kCurrencyFormatSymbolId, symbol);
-    GetComboText(kCurrencyFormatNameId, name);
-    const char* found = CurrencyNameForSymbol(symbol, name);
-    if (!found) return;
-    SetComboText(kCurrencyFormatNameId, found);
+    if (!FollowCurrencyPair(this, kCurrencyFormatSymbolId, kCurrencyFormatNameId, true)) return;
     FillPositionChoices();
     FillDigitChoices();
 }
 
 void LCurrencyFormatDialog::OnNameChanged() {
-    char symbol[260], name[260];
-    GetComboText(kCurrencyFormatSymbolId, symbol);
-    GetComboText(kCurrencyFormatNameId, name);
-    const char* found = CurrencySymbolForName(name, symbol);
-    if (!found) return;
-    SetComboText(kCurrencyFormatSymbolId, found);
+    if (!FollowCurrencyPair(this, kCurrencyFormatSymbolId, kCurrencyFormatNameId, false)) return;
     FillPositionChoices();
     FillDigitChoices();
 }
@@ -169,10 +140,12 @@ bool LCurrencyFormatDialog::OnOK() {
         options.SetInt("CurrencyOrder", GetPullDownSelection(kCurrencyFormatPositionId) == 1 ? 1 : 0);
         stored = options.GetInt("CurrencyDigits", 2);
         GetControlText(kCurrencyFormatDecimalId, typed);
-        Trim(typed, text);
+        LTextCopyUtf8(text, typed, 260);
+        TrimBlanks(text);
         options.SetString("DecimalSymbol", text[0] ? text : ".");
         GetControlText(kCurrencyFormatThousandsId, typed);
-        Trim(typed, text);
+        LTextCopyUtf8(text, typed, 260);
+        TrimBlanks(text);
         options.SetString("ThousandsSymbol", text);
         if (options.IsDirty() && !misc.WriteRecord(options)) {
             MessageBox("通貨の設定を保存できませんでした。", "エラー");

@@ -6,6 +6,7 @@
 #include "app/records/DataRewrites.h"
 #include "app/records/LProfile.h"
 #include "app/settings/CurrencyChoices.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LProgressTask.h"
@@ -31,13 +32,6 @@ public:
 private:
     LCurrencyDigitsArgs& m_args;
 };
-
-void Trim(const char* text, char* out260) {
-    while (*text == ' ' || *text == '\t') text++;
-    LTextCopyUtf8(out260, text, 260);
-    size_t n = strlen(out260);
-    while (n && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
-}
 
 struct OptionsRecord {
     explicit OptionsRecord(const LProfile& business) {
@@ -108,49 +102,56 @@ void LCurrencyOptionsPage::OnInit() {
     FillDigitsChoices();
 }
 
-void LCurrencyOptionsPage::FillPositionChoices() {
+void FillCurrencyPositionChoices(LWindow* window, int symbolId, int positionId, int storedOrder) {
     char symbol[260], text[600];
-    GetComboText(kCurrencySymbolId, symbol);
-    ClearPullDown(kCurrencyPositionId);
+    window->GetComboText(symbolId, symbol);
+    window->ClearPullDown(positionId);
     snprintf(text, sizeof text, "%s18.00", symbol);
-    AddPullDownItem(kCurrencyPositionId, text);
+    window->AddPullDownItem(positionId, text);
     snprintf(text, sizeof text, "18.00%s", symbol);
-    AddPullDownItem(kCurrencyPositionId, text);
+    window->AddPullDownItem(positionId, text);
+    window->SelectPullDownItem(positionId, storedOrder == 1 ? 1 : 0);
+}
+
+void FillCurrencyDigitsChoices(LWindow* window, int symbolId, int digitsId, int storedDigits) {
+    char symbol[260], text[600];
+    window->GetComboText(symbolId, symbol);
+    window->ClearPullDown(digitsId);
+    for (const char* sample : {"18", "18.0", "18.00", "18.000"}) {
+        snprintf(text, sizeof text, "%s%s", symbol, sample);
+        window->AddPullDownItem(digitsId, text);
+    }
+    window->SelectPullDownItem(digitsId, storedDigits >= 0 && storedDigits <= 3 ? storedDigits : 2);
+}
+
+bool FollowCurrencyPair(LWindow* window, int symbolId, int nameId, bool fromSymbol) {
+    char symbol[260], name[260];
+    window->GetComboText(symbolId, symbol);
+    window->GetComboText(nameId, name);
+    const char* found = fromSymbol ? CurrencyNameForSymbol(symbol, name) : CurrencySymbolForName(name, symbol);
+    if (!found) return false;
+    window->SetComboText(fromSymbol ? nameId : symbolId, found);
+    return true;
+}
+
+void LCurrencyOptionsPage::FillPositionChoices() {
     OptionsRecord options(*business);
-    SelectPullDownItem(kCurrencyPositionId, options.record.GetInt("CurrencyOrder", 0) == 1 ? 1 : 0);
+    FillCurrencyPositionChoices(this, kCurrencySymbolId, kCurrencyPositionId, options.record.GetInt("CurrencyOrder", 0));
 }
 
 void LCurrencyOptionsPage::FillDigitsChoices() {
-    char symbol[260], text[600];
-    GetComboText(kCurrencySymbolId, symbol);
-    ClearPullDown(kCurrencyDigitsId);
-    for (const char* sample : {"18", "18.0", "18.00", "18.000"}) {
-        snprintf(text, sizeof text, "%s%s", symbol, sample);
-        AddPullDownItem(kCurrencyDigitsId, text);
-    }
     OptionsRecord options(*business);
-    int digits = options.record.GetInt("CurrencyDigits", 2);
-    SelectPullDownItem(kCurrencyDigitsId, digits >= 0 && digits <= 3 ? digits : 2);
+    FillCurrencyDigitsChoices(this, kCurrencySymbolId, kCurrencyDigitsId, options.record.GetInt("CurrencyDigits", 2));
 }
 
 void LCurrencyOptionsPage::OnSymbolChanged() {
-    char symbol[260], name[260];
-    GetComboText(kCurrencySymbolId, symbol);
-    GetComboText(kCurrencyNameId, name);
-    const char* found = CurrencyNameForSymbol(symbol, name);
-    if (!found) return;
-    SetComboText(kCurrencyNameId, found);
+    if (!FollowCurrencyPair(this, kCurrencySymbolId, kCurrencyNameId, true)) return;
     FillPositionChoices();
     FillDigitsChoices();
 }
 
 void LCurrencyOptionsPage::OnNameChanged() {
-    char symbol[260], name[260];
-    GetComboText(kCurrencySymbolId, symbol);
-    GetComboText(kCurrencyNameId, name);
-    const char* found = CurrencySymbolForName(name, symbol);
-    if (!found) return;
-    SetComboText(kCurrencySymbolId, found);
+    if (!FollowCurrencyPair(this, kCurrencySymbolId, kCurrencyNameId, false)) return;
     FillPositionChoices();
     FillDigitsChoices();
 }
@@ -165,7 +166,8 @@ void LCurrencyOptionsPage::OnPageHidden(int) {
     if (!business) return;
     char typed[260], symbol[260];
     GetComboText(kCurrencySymbolId, typed);
-    Trim(typed, symbol);
+    LTextCopyUtf8(symbol, typed, 260);
+    TrimBlanks(symbol);
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     misc.UpdateRecordWith("Options", [&](LRecord& options) {
@@ -184,7 +186,8 @@ bool LCurrencyOptionsPage::OnOK() {
         GetComboText(kCurrencySymbolId, text);
         options.record.SetString("CurrencySymbol", text);
         GetComboText(kCurrencyNameId, text);
-        Trim(text, name);
+        LTextCopyUtf8(name, text, 260);
+        TrimBlanks(name);
         options.record.SetString("CurrencyName", name);
         options.record.SetInt("CurrencyOrder", GetPullDownSelection(kCurrencyPositionId) == 1 ? 1 : 0);
         stored = options.record.GetInt("CurrencyDigits", 2);

@@ -30,6 +30,14 @@ void FillComboWithCurrent(LWindow* window, int id, const char* const* choices, s
 // A stop shows kCurrencyDigitsCancelled and stores no digits.
 bool RunCurrencyDigitsConversion(LViewHandle parentView, LProfile& business, int digits);
 
+// The two sample pull-downs built with the symbol in combo symbolId, the stored choice
+// selected.
+void FillCurrencyPositionChoices(LWindow* window, int symbolId, int positionId, int storedOrder);
+void FillCurrencyDigitsChoices(LWindow* window, int symbolId, int digitsId, int storedDigits);
+// The name follows a known symbol (fromSymbol) or the symbol a known name; true when one
+// changed.
+bool FollowCurrencyPair(LWindow* window, int symbolId, int nameId, bool fromSymbol);
+
 class LCurrencyOptionsPage : public LOptionsPage {
 public:
     using LOptionsPage::LOptionsPage;

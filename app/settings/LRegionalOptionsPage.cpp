@@ -5,6 +5,7 @@
 #include "app/records/BusinessFormat.h"
 #include "app/records/Countries.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LPullDownList.h"
@@ -19,13 +20,6 @@ constexpr RegionalDateFormat kFormats[kRegionalDateFormatCount] = {
     {2, 0, '-'}, {2, 1, '-'}, {2, 2, '-'}, {3, 0, '-'}, {3, 1, '-'},
     {2, 0, '.'}, {2, 1, '.'}, {2, 2, '.'}, {3, 0, '.'}, {3, 1, '.'},
 };
-
-void Trim(const char* text, char* out260) {
-    while (*text == ' ' || *text == '\t') text++;
-    LTextCopyUtf8(out260, text, 260);
-    size_t n = strlen(out260);
-    while (n && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
-}
 
 }  // namespace
 
@@ -92,10 +86,12 @@ bool LRegionalOptionsPage::OnOK() {
     misc.OpenOrCreateRecord(options, "Options");
     char typed[260], text[260];
     GetControlText(kRegionalDecimalId, typed);
-    Trim(typed, text);
+    LTextCopyUtf8(text, typed, 260);
+    TrimBlanks(text);
     options.SetString("DecimalSymbol", text[0] ? text : ".");
     GetControlText(kRegionalThousandsId, typed);
-    Trim(typed, text);
+    LTextCopyUtf8(text, typed, 260);
+    TrimBlanks(text);
     options.SetString("ThousandsSymbol", text);
     // No row chosen (a stored format the list does not offer): the stored one stays.
     int row = GetPullDownSelection(kRegionalDateFormatId);
