@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "app/records/CustomerBalance.h"
+#include "app/records/DocumentTotals.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxEntries.h"
 #include "app/records/TaxSettings.h"
@@ -236,4 +239,104 @@ void TaxSetEveryItemUntaxed(LProfile& business) {
             locked.SetInt("TaxRate", 1);
             return true;
         });
+}
+
+namespace {
+
+// Rows of one tax-total set without those named name, renumbered from 1.
+void DropTaxRows(LRecord& document, const char* countKey, const char* amountFormat, const char* nameFormat,
+                 const char* name) {
+    if (!document.HasValue(countKey)) return;
+    int count = document.GetInt(countKey, 0);
+    std::vector<std::pair<std::string, int64_t>> kept;
+    for (int i = 1; i <= count; i++) {
+        char key[64], rowName[260];
+        Key(key, nameFormat, i);
+        document.GetString(key, "", rowName);
+        Key(key, amountFormat, i);
+        int64_t amount = document.GetInt64(key, 0);
+        if (strcmp(rowName, name) != 0) kept.emplace_back(rowName, amount);
+    }
+    if (int(kept.size()) == count) return;
+    for (int i = 1; i <= count; i++) {
+        char key[64];
+        Key(key, nameFormat, i);
+        document.RemoveValue(key);
+        Key(key, amountFormat, i);
+        document.RemoveValue(key);
+    }
+    for (size_t k = 0; k < kept.size(); k++) {
+        char key[64];
+        Key(key, nameFormat, int(k) + 1);
+        document.SetString(key, kept[k].first.c_str());
+        Key(key, amountFormat, int(k) + 1);
+        document.SetInt64(key, kept[k].second);
+    }
+    document.SetInt(countKey, int(kept.size()));
+}
+
+}  // namespace
+
+void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name) {
+    if (!name || !*name) return;
+    bool separate = true;
+    {
+        LRecordTable misc;
+        misc.OpenFolder(business.dataFolder, "Misc");
+        LRecord invoice;
+        if (misc.OpenRecord(invoice, "Invoice")) separate = invoice.GetBool("DisplayCombinedTaxSeparately", 1);
+    }
+    const struct {
+        const char* table;
+        int balanceSign;  // how the customer's balance follows the total
+    } tables[] = {{"Invoices", 1}, {"Orders", 0}, {"Quotes", 0}, {"CreditNotes", -1}};
+    for (const auto& t : tables) {
+        LRecordTable table;
+        table.OpenFolder(business.dataFolder, t.table);
+        std::vector<std::string> ids;
+        LRecord record;
+        LRecordEnumerator* walk = table.EnumerateRecords(record);
+        while (record.IsBound()) {
+            ids.push_back(record.GetId());
+            walk->Next(record);
+        }
+        record.Reset();
+        walk->DeleteThis();
+        for (const std::string& id : ids) {
+            int64_t removed = 0;
+            bool inclusive = false;
+            char customer[260] = "";
+            table.UpdateRecordWith(id.c_str(), [&](LRecord& document) {
+                removed = 0;
+                if (!document.GetValues()) return false;
+                int lines = document.GetInt("ItemCount", 0);
+                bool changed = false;
+                for (int line = 0; line < lines; line++) {
+                    char key[64], lineTax[260];
+                    Key(key, separate ? "Item%dTaxName" : "Item%dCombinedTaxName", line + 1);
+                    document.GetString(key, "", lineTax);
+                    Key(key, "Item%dVATAmount", line + 1);
+                    int64_t amount = document.GetInt64(key, 0);
+                    if (strcmp(lineTax, name) != 0 || amount == 0) continue;
+                    removed += amount;
+                    changed = true;
+                    document.SetInt64(key, 0);
+                    Key(key, "Item%dTaxName", line + 1);
+                    document.SetString(key, "なし");
+                    DocumentSetItemTaxRate(document, line, false, 0, 0);
+                    Key(key, "Item%dVATPercentage", line + 1);
+                    document.SetString(key, "");
+                }
+                if (!changed) return false;
+                inclusive = document.GetBool("IsTaxInclusive", 0);
+                if (!inclusive) document.SetInt64("Total", document.GetInt64("Total", 0) - removed);
+                DropTaxRows(document, "TaxAmountCount", "TaxAmount%d", "TaxAmountName%d", name);
+                DropTaxRows(document, "TaxAmountCountCombined", "TaxAmountCombined%d", "TaxAmountNameCombined%d", name);
+                document.GetString("Customer", "", customer);
+                return true;
+            });
+            if (removed && !inclusive && t.balanceSign && customer[0])
+                CustomerAddToBalanceById(business, customer, -removed * t.balanceSign);
+        }
+    }
 }

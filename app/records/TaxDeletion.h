@@ -34,3 +34,12 @@ int TaxRemapChoices(LTaskMonitor& monitor, LProfile& business);
 bool TaxItemsExist(LProfile& business);
 // After a reset to new taxes: every item gets the choice "無し" (1), each under its lock.
 void TaxSetEveryItemUntaxed(LProfile& business);
+
+// Takes a deleted tax off the recorded invoices, orders, quotes and credit notes: each
+// line of that tax with a tax amount becomes "なし" with no rate and no amount, the
+// document's "Total" drops by those amounts (unless its prices include tax), the
+// customer's "Balance" follows for invoices (down) and credit notes (up), and the
+// document's tax totals lose the rows of that tax. Lines compare their combined tax
+// name instead when combined taxes are not shown separately. Each document changes
+// under its lock; a balance moves under the customer's.
+void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name);

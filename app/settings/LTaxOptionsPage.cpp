@@ -25,6 +25,8 @@ namespace {
 
 LTaxOptionsPage* g_current = nullptr;
 
+constexpr const char* kTaxRemoveFromDocumentsQuestion = "記録済みの全ての取引から税金を削除しますか？";
+
 const LVColDynamicGlobal kTaxColumns[] = {
     {"名前", 15, 0, true},
     {"率", 10, 0, true},
@@ -267,6 +269,11 @@ void LTaxOptionsPage::DeleteTaxRates() {
     }
     LTaxRemapTask task(*business);
     task.Execute(GetViewHandle());
+    if (LMessageBoxYesNo(GetViewHandle(), kTaxRemoveFromDocumentsQuestion, "取引から税金を削除", "削除", "いいえ"))
+        for (const std::string& name : deleted) {
+            TaxRemoveFromRecordedDocuments(*business, name.c_str());
+            RunTaxRename(GetViewHandle(), *business, name.c_str(), "なし");
+        }
     FillTaxList();
     ClearPullDown(kTaxDefaultId);
     FillDefaultRateChoice();

@@ -531,6 +531,12 @@ GtkWindow* CombinedErrorBox() {
     return box && StringProperty(box, "secondary-text").find("複合税率に設定") != std::string::npos ? box : nullptr;
 }
 
+// The question whether recorded documents lose the deleted tax too.
+GtkWindow* DocumentsQuestionBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text") == "記録済みの全ての取引から税金を削除しますか？" ? box : nullptr;
+}
+
 LTaxRateDialog* VisibleRateDialog() {
     LTaxRateDialog* d = LTaxRateDialog::Current();
     return d && d->IsVisible() ? d : nullptr;
@@ -622,6 +628,15 @@ TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntr
         items.OpenOrCreateRecord(item, "PEN");
         item.SetString("TaxRate", "5");  // entry 4
         ASSERT_TRUE(items.WriteRecord(item));
+        LRecordTable invoices;
+        invoices.OpenFolder(Folder(), "Invoices");
+        LRecord invoice;
+        invoices.OpenOrCreateRecord(invoice, "1");
+        for (auto [key, value] : {std::pair{"Total", "10800"}, {"ItemCount", "1"}, {"Item1TaxName", "B"},
+                                  {"Item1VATAmount", "800"}, {"TaxAmountCount", "1"}, {"TaxAmountName1", "B"},
+                                  {"TaxAmount1", "800"}})
+            invoice.SetString(key, value);
+        ASSERT_TRUE(invoices.WriteRecord(invoice));
     }
     WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
         LTaxOptionsPage* page = LTaxOptionsPage::Current();
@@ -657,7 +672,10 @@ TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntr
         EXPECT_EQ(Get("Misc", "Tax", "TaxSystem"), "4");
         // B alone goes; the others keep their order.
         select({"B"});
-        ClickInNextBox("削除");
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            ClickButtonTitled(box, "削除");
+            AnswerWhenShown(DocumentsQuestionBox, [&](GtkWindow* question) { ClickButtonTitled(question, "削除"); });
+        });
         ClickControl(page, kTaxDeleteId);
         EXPECT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kTaxListId) == 3; }, kWaitMs));
         options->EndDialog(kCommandCancel);
@@ -668,6 +686,9 @@ TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntr
     EXPECT_EQ(Get("Misc", "Tax", "TaxName3"), "A+C");
     EXPECT_EQ(Get("Misc", "Tax", "DefaultRate"), "2");
     EXPECT_EQ(Get("Items", "PEN", "TaxRate"), "4");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "10000");
+    EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), "なし");
+    EXPECT_EQ(Get("Invoices", "1", "TaxAmountCount"), "0");
 }
 
 }  // namespace

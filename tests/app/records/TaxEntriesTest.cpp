@@ -268,4 +268,35 @@ TEST_F(TaxEntriesTest, AStoppedMappingCompletesOnTheNextRunWithoutMappingTwice) 
     EXPECT_EQ(Files(), whole);
 }
 
+TEST_F(TaxEntriesTest, ADeletedTaxLeavesRecordedDocumentsTotalsAndBalances) {
+    Put("Misc", "Invoice", {{"DisplayCombinedTaxSeparately", "1"}});
+    Put("Customers", "Acme", {{"Balance", "11000"}});
+    Put("Invoices", "1", {{"Customer", "Acme"}, {"Total", "11000"}, {"ItemCount", "2"},
+                          {"Item1TaxName", "B"}, {"Item1VATAmount", "800"}, {"Item1VATPercentage", "8"},
+                          {"Item2TaxName", "A"}, {"Item2VATAmount", "200"}, {"TaxAmountCount", "2"},
+                          {"TaxAmountName1", "A"}, {"TaxAmount1", "200"}, {"TaxAmountName2", "B"},
+                          {"TaxAmount2", "800"}});
+    Put("Invoices", "2", {{"Customer", "Acme"}, {"Total", "5000"}, {"IsTaxInclusive", "1"}, {"ItemCount", "1"},
+                          {"Item1TaxName", "B"}, {"Item1VATAmount", "370"}});
+    Put("CreditNotes", "CN1", {{"Customer", "Acme"}, {"Total", "1080"}, {"ItemCount", "1"}, {"Item1TaxName", "B"},
+                               {"Item1VATAmount", "80"}});
+    Put("Quotes", "Q1", {{"Total", "1080"}, {"ItemCount", "1"}, {"Item1TaxName", "A"}, {"Item1VATAmount", "80"}});
+    TaxRemoveFromRecordedDocuments(profile, "B");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "10200");
+    EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), "なし");
+    EXPECT_EQ(Get("Invoices", "1", "Item1VATAmount"), "0");
+    EXPECT_EQ(Get("Invoices", "1", "Item1VATPercentage"), "");
+    EXPECT_EQ(Get("Invoices", "1", "Item1TaxRate"), "0.000000/0.000000/0");
+    EXPECT_EQ(Get("Invoices", "1", "Item2TaxName"), "A");
+    EXPECT_EQ(Get("Invoices", "1", "TaxAmountCount"), "1");
+    EXPECT_EQ(Get("Invoices", "1", "TaxAmountName1"), "A");
+    EXPECT_EQ(Get("Invoices", "1", "TaxAmount1"), "200");
+    EXPECT_EQ(Get("Invoices", "1", "TaxAmountName2"), "<none>");
+    EXPECT_EQ(Get("Invoices", "2", "Total"), "5000");  // its prices include the tax
+    EXPECT_EQ(Get("CreditNotes", "CN1", "Total"), "1000");
+    // 11000 - 800 (the invoice) + 80 (the credit note)
+    EXPECT_EQ(Get("Customers", "Acme", "Balance"), "10280");
+    EXPECT_EQ(Get("Quotes", "Q1", "Total"), "1080");
+}
+
 }  // namespace
