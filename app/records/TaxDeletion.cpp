@@ -66,6 +66,20 @@ const char* const kTables[] = {"Items",          "Customers",    "Invoices",    
                                "InvoicesDrafts", "Quotes",       "QuotesDrafts", "Orders",
                                "OrdersRecurring", "OrdersDrafts", "CreditNotes", "CreditNotesDrafts"};
 
+// The ids of a table's records, taken before any of them changes.
+std::vector<std::string> RecordIds(const LRecordTable& table) {
+    std::vector<std::string> ids;
+    LRecord record;
+    LRecordEnumerator* walk = table.EnumerateRecords(record);
+    while (record.IsBound()) {
+        ids.push_back(record.GetId());
+        walk->Next(record);
+    }
+    record.Reset();
+    walk->DeleteThis();
+    return ids;
+}
+
 }  // namespace
 
 std::string TaxDeletionBlockedBy(const LRecord& tax, const std::vector<int>& entries) {
@@ -224,16 +238,7 @@ bool TaxItemsExist(LProfile& business) {
 void TaxSetEveryItemUntaxed(LProfile& business) {
     LRecordTable items;
     items.OpenFolder(business.dataFolder, "Items");
-    std::vector<std::string> ids;
-    LRecord record;
-    LRecordEnumerator* walk = items.EnumerateRecords(record);
-    while (record.IsBound()) {
-        ids.push_back(record.GetId());
-        walk->Next(record);
-    }
-    record.Reset();
-    walk->DeleteThis();
-    for (const std::string& id : ids)
+    for (const std::string& id : RecordIds(items))
         items.UpdateRecordWith(id.c_str(), [](LRecord& locked) {
             if (!locked.GetValues()) return false;
             locked.SetInt("TaxRate", 1);
@@ -293,16 +298,7 @@ void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name) {
     for (const auto& t : tables) {
         LRecordTable table;
         table.OpenFolder(business.dataFolder, t.table);
-        std::vector<std::string> ids;
-        LRecord record;
-        LRecordEnumerator* walk = table.EnumerateRecords(record);
-        while (record.IsBound()) {
-            ids.push_back(record.GetId());
-            walk->Next(record);
-        }
-        record.Reset();
-        walk->DeleteThis();
-        for (const std::string& id : ids) {
+        for (const std::string& id : RecordIds(table)) {
             int64_t removed = 0;
             bool inclusive = false;
             char customer[260] = "";
