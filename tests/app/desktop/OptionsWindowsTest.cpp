@@ -289,6 +289,34 @@ TEST_F(OptionsDialogWindows, EveryIndexOpensItsPageUnderItsParent) {
     WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) { EXPECT_EQ(CurrentName(options), "VAT"); });
 }
 
+TEST_F(OptionsDialogWindows, StandInPagesShowTheirControlsDisabledAndTheRadioGroupsHold) {
+    WithOptionsAt(kOptionsEmailPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsEmailPage);
+        for (int id : {10001, 10004, 10005, 10007, 10008, 10010, 10013, 10015, 10017, 10018, 10022, 10023})
+            EXPECT_TRUE(page->HasControl(id)) << id;
+        EXPECT_FALSE(page->IsControlEnabled(10013));
+        // The four ways of sending are one choice.
+        page->SetCheck(10005, 1);
+        page->SetCheck(10008, 1);
+        EXPECT_FALSE(page->GetCheck(10005));
+        EXPECT_TRUE(page->GetCheck(10008));
+    });
+    WithOptionsAt(kOptionsDeviceSyncPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsDeviceSyncPage);
+        page->SetCheck(10005, 1);
+        page->SetCheck(10002, 1);
+        EXPECT_TRUE(page->GetCheck(10005));  // a group of its own
+        EXPECT_EQ(ButtonText(page, 10010), "接続");
+    });
+    WithOptionsAt(kOptionsInventoryPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsInventoryPage);
+        for (int id : {10001, 10002, 10003, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10015, 10016, 10017,
+                       10019})
+            EXPECT_TRUE(page->HasControl(id)) << id;
+        EXPECT_FALSE(page->IsControlEnabled(10017));
+    });
+}
+
 TEST_F(OptionsDialogWindows, SavingAtOnceStoresOnlyTheStartPageAndARefusalStopsTheRest) {
     std::string taxPath = std::string(Folder()) + "/Misc/Tax.dat";
     std::string optionsPath = std::string(Folder()) + "/Misc/Options.dat";
