@@ -89,7 +89,7 @@ void RunCommandLine(MainDialog& dialog, const char* const* args, int count) {
 }
 
 // The Options dialog on its first page.
-void ShowOptionsDialog(MainDialog& dialog) { OpenOptionsDialog(dialog.GetViewHandle(), 0); }
+void ShowOptionsDialog(MainDialog& dialog) { dialog.ShowOptions(kOptionsCompanyPage); }
 
 bool CreateServiceMarker() { return SetServiceDisabledMarker(false); }
 

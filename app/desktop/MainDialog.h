@@ -155,6 +155,9 @@ public:
     bool OnUnhandledKey(const LKey& key) override;
     void PreviewInvoice();
     LProfile* GetProfile() { return m_profile.get(); }
+    // The Options dialog on that page; after "保存" the settings count as seen and the
+    // company caption follows. True when saved.
+    bool ShowOptions(int page);
 
     LAboutBox aboutBox;
     LHelpLinks helpLinks;

@@ -30,6 +30,7 @@
 #include "app/shell/MainWindowStatus.h"
 #include "app/shell/XmlDocumentImport.h"
 #include "framework/core/LLog.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LInterWinMessageHandler.h"
@@ -49,6 +50,7 @@ namespace {
 bool ActionHasWindow(MainAction action) {
     switch (action) {
     case MainAction::Options:
+    case MainAction::OptionsLogoPage:
     case MainAction::WebAccess:
     case MainAction::NoLogo:
     case MainAction::HelpLink:
@@ -118,7 +120,7 @@ struct MainDialog::Links : MainStartupHost,
         }
         void SetTimer(int id, int ms) override { timers.SetTimer(id, unsigned(ms)); }
         void UpdateExplorerBarStates() override { d.UpdateExplorerBarStates(); }
-        bool OpenOptionsDialog(int page) override { return ::OpenOptionsDialog(d.GetViewHandle(), page); }
+        bool OpenOptionsDialog(int page) override { return d.ShowOptions(page); }
         void CountUse(const char*) override {}
     };
 
@@ -205,7 +207,10 @@ struct MainDialog::Links : MainStartupHost,
             ShowListsMenu(d);
             break;
         case MainAction::Options:
-            ::OpenOptionsDialog(d.GetViewHandle(), 0);
+            d.ShowOptions(kOptionsCompanyPage);
+            break;
+        case MainAction::OptionsLogoPage:
+            d.ShowOptions(kOptionsLogoPage);
             break;
         case MainAction::WebAccess:
             OpenWebAccess(web);
@@ -410,6 +415,13 @@ void MainDialog::ReleaseLinks() {
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();
+}
+
+bool MainDialog::ShowOptions(int page) {
+    if (!OpenOptionsDialog(m_profile.get(), GetViewHandle(), page)) return false;
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "Viewed", "1");
+    UpdateCompanyTitle();
+    return true;
 }
 
 void MainDialog::UpdateCompanyTitle() {

@@ -25,13 +25,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The Options dialog's tax page.
-constexpr int kOptionsTaxPage = 4;
-
-}  // namespace
-
 void LItemGrid::SaveLineCells(int line) {
     // The cells as stored: a cell being typed into already answers the typed text.
     LListViewControl* list = GetListView(kGridListId);
@@ -225,7 +218,7 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
     UpdateStockWarning(line);
 }
 
-void LItemGrid::OpenTaxSettings(LViewHandle owner) { OpenOptionsDialog(owner, kOptionsTaxPage); }
+void LItemGrid::OpenTaxSettings(LViewHandle owner) { OpenOptionsDialog(profile, owner, kOptionsTaxPage); }
 
 void LItemGrid::FillHeaderPullDown(int, int column, int) {
     headerMenu.Clear();

@@ -22,7 +22,10 @@ void LastDayOfPreviousMonth(time_t now, char* out) {
         month = 12;
         year--;
     }
-    snprintf(out, kShortTextSize, "%.4d-%.2d-%.2d", year, month, kStatementMonthDays[month - 1]);
+    // The real last day: 29 February in a leap year (the Gregorian rule).
+    int days = kStatementMonthDays[month - 1];
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) days = 29;
+    snprintf(out, kShortTextSize, "%.4d-%.2d-%.2d", year, month, days);
 }
 
 bool CustomerQualifies(const LRecord& customer, int option, time_t now) {

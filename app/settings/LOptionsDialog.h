@@ -1,9 +1,43 @@
 #pragma once
-// The Options dialog's frame: the preferences dialog whose OK button saves ("保存").
-// The pages are added by OpenOptionsDialog. Main thread.
+// The Options dialog's frame over the preferences dialog: OK saves ("保存"), and the
+// pages' requests for a sample document (2000 to 2007) are served here once every
+// page built so far accepts its values. Main thread.
 #include "framework/gui/LPreferencesDialog.h"
+
+class LProfile;
+
+enum : int {
+    kOptionsSampleInvoice = 2000,
+    kOptionsSampleCreditNote = 2002,
+    kOptionsSamplePackingSlip = 2003,
+    kOptionsSampleOrder = 2004,
+    kOptionsSampleQuote = 2005,
+    kOptionsSamplePaymentReceipt = 2006,
+    kOptionsSampleStatement = 2007,
+};
 
 class LOptionsDialog : public LPreferencesDialog {
 public:
+    explicit LOptionsDialog(LProfile* business = nullptr) : LPreferencesDialog("EmbeddedSheet"), business(business) {}
+
     void OnInit() override;
+    void OnCommand(int id, int extraDetail) override;
+
+    // Every built page's OnOK in page order; the first refusing page becomes current
+    // and the later ones are not asked.
+    bool ValidateAllPages();
+    // The logo page, when built, shows the stored logo again (a sample's preview can
+    // change it).
+    void RefreshLogoPage();
+
+    LProfile* business;  // not owned
+
+private:
+    bool m_sampleRunning = false;
 };
+
+// What a sample command runs over the dialog's view once the pages accepted; the
+// preview side installs it. Null (the default): nothing is shown. Answers whether the
+// logo page should be refreshed.
+using OptionsSampleRunner = bool (*)(LProfile* business, LViewHandle owner, int command);
+void OptionsSetSampleRunner(OptionsSampleRunner runner);

@@ -1,12 +1,28 @@
 #pragma once
-// The Options dialog as far as its pages exist: today the web access page ("Webアクセス"),
-// in a preferences dialog. Commands 1015 and 'pref' of the main window open it. Main
-// thread.
+// The Options dialog: every settings page of one business in a fixed order, whose index
+// callers pass to open the page that concerns them. Main thread.
 #include "framework/gui/LWindow.h"
 
-// The Options dialog's index of the web access page.
-constexpr int kOptionsWebAccessPage = 19;
+class LProfile;
 
-// Runs the dialog over owner's window on the page of that index (the first page when it
-// does not exist); true when it ended with OK.
-bool OpenOptionsDialog(LViewHandle owner, int pageIndex);
+// Indices callers pass.
+enum : int {
+    kOptionsCompanyPage = 0,
+    kOptionsLogoPage = 1,
+    kOptionsRegionalPage = 2,
+    kOptionsCurrencyPage = 3,
+    kOptionsTaxPage = 4,
+    kOptionsInventoryPage = 5,
+    kOptionsInvoicePage = 7,
+    kOptionsCreditNotePage = 14,
+    kOptionsWebAccessPage = 19,
+    kOptionsDeviceSyncPage = 20,
+    kOptionsEmailPage = 21,
+    kOptionsOtherPage = 22,
+    kOptionsPageCount = 23,
+};
+
+// Runs the dialog over owner's window on the page of that index (page 0 for an index
+// out of the table); true when it ended with "保存". What pages stored before a cancel
+// (for a sample or an earlier refused save) stays stored.
+bool OpenOptionsDialog(LProfile* business, LViewHandle owner, int pageIndex);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/gui/LPreferencesPage.h"
+#include "app/settings/LOptionsPage.h"
 
 enum : int {
     kWebAccessEnabledId = 10002,
@@ -30,8 +30,9 @@ enum : int {
 // The page's controls at their places in points from (x, y).
 void LayoutWebAccessPage(LWindow* window, int x, int y, int withButtons);
 
-class WebAccessOptionsPage : public LPreferencesPage {
+class WebAccessOptionsPage : public LOptionsPage {
 public:
+    explicit WebAccessOptionsPage(LProfile* business = nullptr) : LOptionsPage(business) {}
     ~WebAccessOptionsPage() override;
 
     void OnInit() override;

@@ -53,7 +53,7 @@ void LPreferencesDialog::OnInit() {
     }
     CreateButtons();
     SetTreeViewSelectionCommand(kPageList, kListSelectionChanged);
-    m_currentPage = m_initialPage < int(m_pages.size()) ? m_initialPage : 0;
+    m_currentPage = initialPage < int(m_pages.size()) ? initialPage : 0;
     if (m_pages.empty()) return;
     CreateButton(kBackButton, "戻る");
     LStaticTextStyle left;
@@ -62,7 +62,7 @@ void LPreferencesDialog::OnInit() {
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnSize(w, h);
-    if (!(m_narrow && m_initialPage == 0)) {
+    if (!(m_narrow && initialPage == 0)) {
         SelectTreeViewItem(kPageList, m_pages[size_t(m_currentPage)]->listItem);
         OnCommand(kListSelectionChanged, 0);
     }

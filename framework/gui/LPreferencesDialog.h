@@ -26,7 +26,7 @@ public:
     // Added only when parent is in the dialog already; children list in reverse.
     void AddChildPage(LPreferencesPage* parent, LPreferencesPage* page, const LDialogGenData& description,
                       const char* name);
-    void SetInitialPage(int index) { m_initialPage = index; }
+    void SetInitialPage(int index) { initialPage = index; }
     int GetCurrentPage() const { return m_currentPage; }
     LPreferencesPage* GetPage(int index) const;
     int GetPageCount() const { return int(m_pages.size()); }
@@ -53,7 +53,7 @@ protected:
     const char* m_section;
     std::vector<LPreferencesPage*> m_pages;  // not owned
     int m_currentPage = 0;
-    int m_initialPage = 0;
+    int initialPage = 0;
     LTreeViewItem m_selectedListItem = nullptr;
     bool m_narrow = false;
 };

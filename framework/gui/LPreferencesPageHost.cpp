@@ -11,6 +11,12 @@ LPreferencesPageHost::LPreferencesPageHost(LPreferencesPage* page, const LDialog
     AddPage(page, description, name);
 }
 
+bool LPreferencesPageHost::Run(LViewHandle ownerView, const char* section) {
+    auto chars = [](float v) { return int(v + 0.5f); };
+    return CreateChildAndRunModal(ownerView, section, chars(widthChars), chars(heightChars), chars(minWidthChars),
+                                  chars(minHeightChars));
+}
+
 void LPreferencesPageHost::OnInit() {
     LPreferencesPage* page = GetPage(0);
     if (!page) return;

@@ -6,6 +6,10 @@ class LPreferencesPageHost : public LPreferencesDialog {
 public:
     LPreferencesPageHost(LPreferencesPage* page, const LDialogGenData& description, const char* name);
 
+    // Runs the page modally over the window of ownerView at its size and minimum in
+    // characters, its frame remembered under section; true when it ended with OK.
+    bool Run(LViewHandle ownerView, const char* section);
+
     void OnInit() override;
     void OnSize(int width, int height) override;
 

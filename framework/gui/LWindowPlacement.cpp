@@ -100,6 +100,12 @@ bool LWindow::CreateChildAndRunModal(LViewHandle parentView, const char* section
         return false;
     m_section = section ? section : "";
     int minWidth = round(w * minWidthChars), minHeight = round(h * minHeightChars);
+    // A minimum larger than the screen would hold the frame past its edges (a large
+    // text scale on a laptop): the work area is the most the window may ask for.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetScreenWorkArea(&left, &top, &right, &bottom);
+    if (right > left) minWidth = std::min(minWidth, right - left);
+    if (bottom > top) minHeight = std::min(minHeight, bottom - top);
     if (LResizable* resizable = GetResizablePart(); resizable && FromViewHandle(GetViewHandle()) == this) {
         resizable->SetResizableWindow(this);
         SetResizableHandler(resizable);

@@ -365,7 +365,7 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     EXPECT_STREQ(dialog->GetPart(1).text, "会社概要：テスト商事 (円) ");
 }
 
-TEST_F(WiredWindowFixture, OptionsCommandsOpenTheWebAccessPage) {
+TEST_F(WiredWindowFixture, OptionsCommandsOpenTheCompanyPage) {
     for (int command : {1015, kCommandPreferences}) {
         std::string title;
         LWindow* parent = nullptr;
@@ -374,15 +374,14 @@ TEST_F(WiredWindowFixture, OptionsCommandsOpenTheWebAccessPage) {
             title = gtk_window_get_title(manager->GetGtkWindow()) ?: "";
             if (title == "Orvantaの環境設定") {
                 auto* options = static_cast<LPreferencesDialog*>(window);
-                // The web access page is the one with the web server's switch.
                 LPreferencesPage* page = options->GetPage(options->GetCurrentPage());
-                if (page && page->HasControl(10002)) title += "/Webアクセス";
+                if (page) title += std::string("/") + page->name;
             }
             parent = window->GetParentWindow();
             window->EndDialog(kCommandCancel);
         });
         dialog->SendCommandToSelf(command);
-        EXPECT_EQ(title, "Orvantaの環境設定/Webアクセス") << command;
+        EXPECT_EQ(title, "Orvantaの環境設定/ビジネス") << command;
         EXPECT_EQ(parent, dialog.get()) << command;
     }
 }

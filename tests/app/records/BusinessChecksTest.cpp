@@ -70,9 +70,9 @@ TEST_F(BusinessChecksTest, TablesAreEmptyUntilTheyHoldARecord) {
 
 TEST_F(BusinessChecksTest, FirstTestStoresTheReferenceDayThenStatementsFallDueMonthly) {
     // No setting yet: the first test only remembers the last day of the previous month,
-    // February counting 28 days in a leap year too.
+    // the real one (29 February in a leap year).
     EXPECT_FALSE(AreAutomaticStatementsDue(profile, At(2024, 3, 1)));
-    EXPECT_EQ("2024-02-28", LastStatement());
+    EXPECT_EQ("2024-02-29", LastStatement());
     Customer("A", "2024-03-20", 500);
     EXPECT_FALSE(AreAutomaticStatementsDue(profile, At(2024, 3, 25)));  // same month
     EXPECT_TRUE(AreAutomaticStatementsDue(profile, At(2024, 4, 2)));    // overdue next month

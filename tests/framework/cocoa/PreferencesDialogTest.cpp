@@ -10,21 +10,23 @@
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/cocoa/LCocoaTreeViewManager.h"
 #include "framework/gui/LPreferencesDialog.h"
+#include "framework/gui/LPreferencesPageHost.h"
+#include "framework/gui/LWindowCommands.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_pageLog;
 
 class Page : public LPreferencesPage {
 public:
     explicit Page(std::string tag, bool refuse = false) : m_tag(std::move(tag)), m_refuse(refuse) {}
     void OnInit() override {
         LPreferencesPage::OnInit();
-        g_log.push_back("init " + m_tag);
+        g_pageLog.push_back("init " + m_tag);
     }
     bool OnOK() override {
-        g_log.push_back("ok " + m_tag);
+        g_pageLog.push_back("ok " + m_tag);
         return !m_refuse;
     }
 
@@ -60,7 +62,7 @@ void RunDialog(Dialog& dialog, int widthPt, int heightPt) {
 int IndexInList(LTreeViewItem item) { return int(LCocoaTreeViewManager::NodeOf(item)->IndexInParent()); }
 
 TEST(PreferencesDialog, FirstPageChildOrderLazyPagesAndARefusingOK) {
-    g_log.clear();
+    g_pageLog.clear();
     Dialog dialog;
     Page p0("0"), p1("1"), p2("2", true), p3("3"), p4("4");
     LDialogGenData d = Description();
@@ -95,9 +97,9 @@ TEST(PreferencesDialog, FirstPageChildOrderLazyPagesAndARefusingOK) {
         self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
         EXPECT_EQ(self->GetCurrentPage(), 0);
 
-        g_log.clear();
+        g_pageLog.clear();
         EXPECT_FALSE(self->OnOK());
-        EXPECT_EQ(g_log, (std::vector<std::string>{"ok 0", "ok 1", "ok 2"}));
+        EXPECT_EQ(g_pageLog, (std::vector<std::string>{"ok 0", "ok 1", "ok 2"}));
         EXPECT_EQ(self->GetCurrentPage(), 2);
         EXPECT_EQ(self->GetTreeViewSelectedItem(LPreferencesDialog::kPageList), p2.listItem);
         EXPECT_TRUE(self->IsAlive());
@@ -106,7 +108,7 @@ TEST(PreferencesDialog, FirstPageChildOrderLazyPagesAndARefusingOK) {
     };
     RunDialog(dialog, 640, 420);
     // The pages never shown were never built.
-    for (const std::string& entry : g_log) EXPECT_EQ(entry.find("init 3"), std::string::npos);
+    for (const std::string& entry : g_pageLog) EXPECT_EQ(entry.find("init 3"), std::string::npos);
 }
 
 TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpensTheIndex) {
@@ -152,3 +154,25 @@ TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpen
 }
 
 }  // namespace
+
+TEST(PreferencesDialog, ThePageHostRunsOnePageWithOkCancelAndHelp) {
+    g_pageLog.clear();
+    Page page("solo");
+    LPreferencesPageHost host(&page, Description(), "電子メール");
+    host.widthChars = host.minWidthChars = 60;
+    host.heightChars = host.minHeightChars = 20;
+    int width = 0, height = 0;
+    bool buttons = false;
+    windowtest::AnswerModalWhenShown([&](LWindow* window) {
+        EXPECT_STREQ(gtk_window_get_title(windowtest::GtkWindowOf(window)), "電子メール");
+        EXPECT_TRUE(page.initialised);
+        buttons = window->HasControl(kCommandOK) && window->HasControl(kCommandCancel);
+        window->GetWindowSizePixels(&width, &height);
+        windowtest::ClickControl(window, kCommandOK);
+    });
+    EXPECT_TRUE(host.Run(0, "PageHostTest"));
+    EXPECT_TRUE(buttons);
+    EXPECT_EQ(g_pageLog, (std::vector<std::string>{"init solo", "ok solo"}));
+    EXPECT_GE(width, int(60 * host.GetCharWidthPx()) - 1);
+    EXPECT_GE(height, int(20 * host.GetCharHeightPx()) - 1);
+}

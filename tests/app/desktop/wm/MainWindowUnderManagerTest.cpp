@@ -213,6 +213,12 @@ TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
         options->GetButtonText(kCommandOK, text);
         okTitle = text;
         options->GetWindowSizePixels(&dialogW, &dialogH);
+        // "環境設定..." opens on the company page; the web access page is the long one.
+        if (LPreferencesPage* web = options->GetPage(19)) {
+            options->SelectTreeViewItem(LPreferencesDialog::kPageList, web->listItem);
+            options->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+            PumpUntil([&] { return options->GetCurrentPage() == 19; }, 5000);
+        }
         LPreferencesPage* page = options->GetPage(options->GetCurrentPage());
         // The manager maps and sizes the dialog before it is drawn at its final size.
         GtkWidget* top = GTK_WIDGET(GtkWindowOf(options));

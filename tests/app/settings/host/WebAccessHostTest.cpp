@@ -120,7 +120,7 @@ TEST(WebAccessHost, SwitchesTheEngineOnAndOffThroughThePage) {
             Say("OFF");
             dialog->EndDialog(kCommandOK);
         });
-        OpenOptionsDialog(d->GetViewHandle(), kOptionsWebAccessPage);
+        OpenOptionsDialog(nullptr, d->GetViewHandle(), kOptionsWebAccessPage);
     };
     RunReadyDialog(owner, 300, 200);
     EXPECT_TRUE(ran);

@@ -122,7 +122,7 @@ protected:
                 else ADD_FAILURE() << "no web access page";
                 dialog->EndDialog(kCommandOK);
             });
-            OpenOptionsDialog(d->GetViewHandle(), kOptionsWebAccessPage);
+            OpenOptionsDialog(nullptr, d->GetViewHandle(), kOptionsWebAccessPage);
         };
         RunReadyDialog(owner, 300, 200);
         EXPECT_TRUE(ran);

@@ -1,0 +1,17 @@
+#pragma once
+// A page of the Options dialog: a preferences page that edits one business and opens
+// its own help (a help topic, or an article of the knowledge base). Main thread.
+#include "framework/gui/LPreferencesPage.h"
+
+class LProfile;
+
+class LOptionsPage : public LPreferencesPage {
+public:
+    explicit LOptionsPage(LProfile* business) : business(business) {}
+
+    void OnHelp() override;
+
+    LProfile* business;  // not owned
+    const char* helpTopic = nullptr;
+    int helpArticle = 0;
+};

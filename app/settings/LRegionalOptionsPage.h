@@ -1,0 +1,36 @@
+#pragma once
+// The regional page ("地域"): the business's country, number symbols, printed date
+// format and unit of length, in "Misc"/"Options". The unit is stored as soon as the
+// user leaves the page, so the pages that show lengths use it at once. Main thread.
+#include "app/settings/LOptionsPage.h"
+
+enum : int {
+    kRegionalCountryId = 10001,
+    kRegionalDecimalId = 10003,
+    kRegionalThousandsId = 10005,
+    kRegionalDateFormatId = 10007,
+    kRegionalUnitId = 10009,
+};
+
+// The 15 printed date formats offered, in their order.
+struct RegionalDateFormat {
+    int format;
+    int order;
+    char separator;
+};
+inline constexpr int kRegionalDateFormatCount = 15;
+const RegionalDateFormat* RegionalDateFormats();
+
+void LayoutRegionalPage(LWindow* window, int x, int y, int withButtons);
+
+class LRegionalOptionsPage : public LOptionsPage {
+public:
+    using LOptionsPage::LOptionsPage;
+
+    void OnInit() override;
+    bool OnOK() override;
+    void OnPageHidden(int newPageIndex) override;
+
+private:
+    void StoreUnit();
+};

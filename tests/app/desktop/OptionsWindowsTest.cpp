@@ -1,0 +1,722 @@
+// The Options dialog reached from the main window as a user reaches it: its page table,
+// the pages' contract, the company page and the tax page with its tax-rate dialog, on
+// real GTK widgets, with message boxes answered by clicks.
+#include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
+#include "app/settings/LCompanyOptionsPage.h"
+#include "app/settings/LCurrencyFormatDialog.h"
+#include "app/settings/LCurrencyOptionsPage.h"
+#include "app/settings/LOptionsDialog.h"
+#include "app/settings/LRegionalOptionsPage.h"
+#include "app/settings/LTaxOptionsPage.h"
+#include "app/settings/LTaxRateDialog.h"
+#include "app/settings/OptionsDialog.h"
+#include "app/shell/MainCommandTable.h"
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaControlImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
+#include "framework/cocoa/LCocoaTooltipView.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/gui/LPullDownList.h"
+#include "framework/platform/LEngineAgent.h"
+#include "framework/gui/LWindowCommands.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+std::string Setting(const char* section, const char* key) {
+    char value[260];
+    LUserSettingsGetString(section, key, "", value);
+    return value;
+}
+
+std::string TipText(LWindow* window) {
+    auto* manager = static_cast<LMacWindowManager*>(window->GetWindowManager());
+    const char* text = manager->BubbleTip()->GetView().GetText();
+    return text ? text : "";
+}
+
+bool TipShownAt(LWindow* window, int id, const std::string& text) {
+    return PumpUntil([&] { return window->IsBubbleTipShown() && window->GetBubbleTipControl() == id; }, kWaitMs) &&
+           TipText(window) == text;
+}
+
+std::string Text(LWindow* window, int id) {
+    char text[260];
+    window->GetControlText(id, text);
+    return text;
+}
+
+std::string ButtonText(LWindow* window, int id) {
+    char text[260] = "";
+    window->GetButtonText(id, text);
+    return text;
+}
+
+GtkWindow* RateDialogWindow() {
+    LTaxRateDialog* d = LTaxRateDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+// Runs answer with the tax-rate dialog once it is on screen.
+void AnswerRateDialog(std::function<void(LTaxRateDialog*)> answer) {
+    AnswerWhenShown(RateDialogWindow, [answer](GtkWindow*) {
+        PumpUntilIdle();
+        answer(LTaxRateDialog::Current());
+    });
+}
+
+std::string FileText(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    fclose(f);
+    return text;
+}
+
+// Clicks the message box's button with that title.
+void ClickButtonTitled(GtkWindow* box, const std::string& title) {
+    for (int response = -12; response <= 8; response++) {
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response);
+        if (button && GTK_IS_BUTTON(button) && title == (gtk_button_get_label(GTK_BUTTON(button)) ?: "")) {
+            ClickWidget(button);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << title;
+    SendKeyTo(box, GDK_KEY_Escape);
+}
+
+// Answers the next message box by clicking the button with that title.
+void ClickInNextBox(const std::string& title, std::string* detail = nullptr) {
+    AnswerWhenShown(LCocoaCurrentMessageBox, [=](GtkWindow* box) {
+        if (detail) *detail = StringProperty(box, "secondary-text");
+        ClickButtonTitled(box, title);
+    });
+}
+
+struct OptionsFixture : testing::Test {
+    testsupport::ScopedUserHome home;
+    std::unique_ptr<MainDialog> dialog;
+
+    void SetUp() override {
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+        Put("Company", "Name", "テスト商事", shared.GetText());
+        dialog = std::make_unique<MainDialog>();
+        ASSERT_TRUE(dialog->StartUp() && dialog->CreateAndShow());
+        dialog->Show(true);
+        PumpUntilIdle();
+        ASSERT_NE(dialog->GetProfile(), nullptr);
+    }
+    void TearDown() override {
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentSetProgramSource(nullptr);
+        if (dialog && dialog->IsAlive()) dialog->Destroy();
+        dialog.reset();
+        PumpUntilIdle();
+    }
+    const char* Folder() { return dialog->GetProfile()->dataFolder; }
+    void Put(const char* id, const char* key, const char* value, const char* folder = nullptr) {
+        LRecordTable misc;
+        misc.OpenFolder(folder ? folder : Folder(), "Misc");
+        LRecord record;
+        misc.OpenOrCreateRecord(record, id);
+        record.SetString(key, value);
+        ASSERT_TRUE(misc.WriteRecord(record));
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        LRecordTable misc;
+        misc.OpenFolder(Folder(), table);
+        LRecord record;
+        if (!misc.OpenRecord(record, id) || !record.HasValue(key)) return "<none>";
+        LStringLongTemplate<char> text;
+        record.GetLongString(key, "", text);
+        return text.GetText();
+    }
+    // Runs body with the Options dialog that command opens from the main window; body
+    // ends it (or the test fails when it stays open).
+    void WithOptions(int command, const std::function<void(LOptionsDialog*)>& body) {
+        bool ran = false;
+        AnswerModalWhenShown([&](LWindow* window) {
+            ran = true;
+            body(static_cast<LOptionsDialog*>(window));
+            if (window->IsAlive()) window->EndDialog(kCommandCancel);
+        });
+        dialog->SendCommandToSelf(command);
+        PumpUntilIdle();
+        EXPECT_TRUE(ran);
+    }
+    // The same on the page of an index, as other callers open it.
+    void WithOptionsAt(int index, const std::function<void(LOptionsDialog*)>& body) {
+        bool ran = false;
+        AnswerModalWhenShown([&](LWindow* window) {
+            ran = true;
+            body(static_cast<LOptionsDialog*>(window));
+            if (window->IsAlive()) window->EndDialog(kCommandCancel);
+        });
+        OpenOptionsDialog(dialog->GetProfile(), dialog->GetViewHandle(), index);
+        EXPECT_TRUE(ran);
+    }
+    // Chooses a page in the list, as a click on its entry does.
+    static void Choose(LOptionsDialog* options, int index) {
+        options->SelectTreeViewItem(LPreferencesDialog::kPageList, options->GetPage(index)->listItem);
+        options->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+        PumpUntil([&] { return options->GetCurrentPage() == index; }, kWaitMs);
+        PumpUntilIdle();
+    }
+    static std::string CurrentName(LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(options->GetCurrentPage());
+        return page ? page->name : "";
+    }
+    static std::string ParentName(LOptionsDialog* options, int index) {
+        LPreferencesPage* page = options->GetPage(index);
+        LPreferencesPage* parent = page && page->isChild ? options->GetPage(page->parentIndex) : nullptr;
+        return parent ? parent->name : "";
+    }
+    bool Scale2(LWindow* window) const { return window->GetBackingScale() > 1.5f; }
+};
+
+using OptionsDialogWindows = OptionsFixture;
+using TaxPageWindows = OptionsFixture;
+using CurrencyPagesWindows = OptionsFixture;
+
+TEST_F(OptionsDialogWindows, TheOptionsCommandEditsTheCompanyAndTheNameIsKept) {
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(options)), "Orvantaの環境設定");
+        EXPECT_EQ(options->GetCurrentPage(), kOptionsCompanyPage);
+        EXPECT_EQ(CurrentName(options), "ビジネス");
+        EXPECT_EQ(ButtonText(options, kCommandOK), "保存");
+        // The frame lies on the screen, also where 126 x 40 characters do not fit.
+        int left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0, w = 0, h = 0;
+        options->GetScreenWorkArea(&left, &top, &right, &bottom);
+        options->GetWindowPosPixels(&x, &y);
+        options->GetWindowSizePixels(&w, &h);
+        EXPECT_GE(x, left);
+        EXPECT_GE(y, top);
+        EXPECT_LE(x + w, right);
+        EXPECT_LE(y + h, bottom);
+        LPreferencesPage* page = options->GetPage(0);
+        EXPECT_EQ(Text(page, kCompanyNameId), "テスト商事");
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-company@2x" : "options-company"));
+        // A name of blanks is refused where it was typed, and nothing is stored.
+        page->SetControlText(kCompanyNameId, " 　 ");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kCompanyNameId, "会社名を入力してください。"));
+        EXPECT_TRUE(options->IsAlive());
+        EXPECT_EQ(Get("Misc", "Company", "Name"), "テスト商事");
+        page->SetControlText(kCompanyNameId, "  オルヴァンタ商事");
+        page->SetControlText(kCompanyNumberId, "  T1234");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "Company", "Name"), "オルヴァンタ商事");
+    EXPECT_EQ(Get("Misc", "Company", "Number"), "  T1234");
+    EXPECT_EQ(Setting("Settings", "Viewed"), "1");
+    EXPECT_STREQ(dialog->GetPart(1).text, "会社概要：オルヴァンタ商事 (円) ");
+    // Opened again, the page shows what was saved.
+    WithOptions(kCommandPreferences, [&](LOptionsDialog* options) {
+        EXPECT_EQ(Text(options->GetPage(0), kCompanyNameId), "オルヴァンタ商事");
+    });
+    // The logo command opens the logo entry under "ビジネス".
+    WithOptions(1410, [&](LOptionsDialog* options) {
+        EXPECT_EQ(CurrentName(options), "会社ロゴ");
+        EXPECT_EQ(ParentName(options, options->GetCurrentPage()), "ビジネス");
+    });
+}
+
+TEST_F(OptionsDialogWindows, EveryIndexOpensItsPageUnderItsParent) {
+    const struct {
+        int index;
+        const char* name;
+        const char* parent;
+    } pages[] = {
+        {0, "ビジネス", ""},        {1, "会社ロゴ", "ビジネス"}, {2, "地域", ""},
+        {3, "通貨", "地域"},        {4, "税率", ""},             {5, "在庫", ""},
+        {6, "レイアウト", ""},      {7, "請求書", ""},           {8, "環境設定", "請求書"},
+        {9, "カスタム化", "請求書"}, {10, "名称", "請求書"},     {11, "テンプレート", "請求書"},
+        {12, "見積書", ""},         {13, "注文書", ""},          {14, "貸方票", ""},
+        {15, "梱包明細書", ""},     {16, "納品書", ""},          {17, "領収書", ""},
+        {18, "明細書", ""},         {19, "Webアクセス", ""},     {20, "デバイスを同期", ""},
+        {21, "電子メール", ""},     {22, "その他", ""},          {23, "ビジネス", ""},
+        {99, "ビジネス", ""},
+    };
+    Put("Options", "SalesTaxLabel", "");
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.index);
+        WithOptionsAt(p.index, [&](LOptionsDialog* options) {
+            EXPECT_EQ(CurrentName(options), p.name);
+            EXPECT_EQ(ParentName(options, options->GetCurrentPage()), p.parent);
+            // Only the page shown was built.
+            for (int i = 0; i < options->GetPageCount(); i++)
+                EXPECT_EQ(options->GetPage(i)->initialised, i == options->GetCurrentPage()) << i;
+        });
+    }
+    Put("Options", "SalesTaxLabel", "VAT");
+    WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) { EXPECT_EQ(CurrentName(options), "VAT"); });
+}
+
+TEST_F(OptionsDialogWindows, StandInPagesShowTheirControlsDisabledAndTheRadioGroupsHold) {
+    WithOptionsAt(kOptionsEmailPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsEmailPage);
+        for (int id : {10001, 10004, 10005, 10007, 10008, 10010, 10013, 10015, 10017, 10018, 10022, 10023})
+            EXPECT_TRUE(page->HasControl(id)) << id;
+        EXPECT_FALSE(page->IsControlEnabled(10013));
+        // The four ways of sending are one choice.
+        page->SetCheck(10005, 1);
+        page->SetCheck(10008, 1);
+        EXPECT_FALSE(page->GetCheck(10005));
+        EXPECT_TRUE(page->GetCheck(10008));
+    });
+    WithOptionsAt(kOptionsDeviceSyncPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsDeviceSyncPage);
+        page->SetCheck(10005, 1);
+        page->SetCheck(10002, 1);
+        EXPECT_TRUE(page->GetCheck(10005));  // a group of its own
+        EXPECT_EQ(ButtonText(page, 10010), "接続");
+    });
+    WithOptionsAt(kOptionsInventoryPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsInventoryPage);
+        for (int id : {10001, 10002, 10003, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012, 10015, 10016, 10017,
+                       10019})
+            EXPECT_TRUE(page->HasControl(id)) << id;
+        EXPECT_FALSE(page->IsControlEnabled(10017));
+    });
+}
+
+TEST_F(OptionsDialogWindows, SavingAtOnceStoresOnlyTheStartPageAndARefusalStopsTheRest) {
+    std::string taxPath = std::string(Folder()) + "/Misc/Tax.dat";
+    std::string optionsPath = std::string(Folder()) + "/Misc/Options.dat";
+    std::string tax = FileText(taxPath), settings = FileText(optionsPath);
+    ASSERT_NE(tax, "<missing>");
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    // The tax and regional pages were never shown: their records are byte for byte
+    // what they were.
+    EXPECT_EQ(FileText(taxPath), tax);
+    EXPECT_EQ(FileText(optionsPath), settings);
+
+    // A refusing company page becomes current; the tax page after it is not asked.
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        Choose(options, kOptionsTaxPage);
+        options->GetPage(0)->SetControlText(kCompanyNameId, "");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return options->GetCurrentPage() == 0; }, kWaitMs));
+        EXPECT_TRUE(options->IsAlive());
+        EXPECT_EQ(FileText(taxPath), tax);
+        // The sample requests validate first: refused, nothing else happens.
+        options->OnCommand(kOptionsSampleInvoice, 0);
+        EXPECT_EQ(options->GetCurrentPage(), 0);
+        // 2001 is no sample: it does nothing of its own.
+        options->OnCommand(kOptionsSampleInvoice + 1, 0);
+        EXPECT_TRUE(options->IsAlive());
+    });
+    EXPECT_EQ(Get("Misc", "Company", "Name"), "テスト商事");
+}
+
+TEST_F(OptionsDialogWindows, CompanyTextsAreCheckedAgainstTheirLimits) {
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(0);
+        LStringLongTemplate<char> text;
+        std::string address(1024, 'a');
+        text.SetText(address.c_str());
+        page->SetControlTextLong(kCompanyAddressId, text);
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "Company", "Address").size(), 1024u);
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(0);
+        LStringLongTemplate<char> text;
+        std::string address(1025, 'b');
+        text.SetText(address.c_str());
+        page->SetControlTextLong(kCompanyAddressId, text);
+        page->SetControlText(kCompanyNameId, "新しい名前");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kCompanyAddressId, "住所を短くしてください。"));
+        // Name and number are already written; the address is not.
+        EXPECT_EQ(Get("Misc", "Company", "Name"), "新しい名前");
+        EXPECT_EQ(Get("Misc", "Company", "Address").substr(0, 1), "a");
+        page->SetControlText(kCompanyAddressId, "東京都");
+        std::string contact(1025, 'c');
+        text.SetText(contact.c_str());
+        page->SetControlTextLong(kCompanyContactId, text);
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kCompanyContactId, "お問い合わせ先詳細を短くしてください。"));
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_STREQ(CompanyNumberPrompt("DE"), "USt-IdNrを入力してください。");
+    EXPECT_STREQ(CompanyNumberPrompt("JP"), "");
+}
+
+TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOnLeaving) {
+    Put("Options", "PrintedDateFormat", "0");
+    Put("Options", "PrintedDateOrder", "1");
+    Put("Options", "MeasurementUnits", "1");
+    WithOptionsAt(kOptionsRegionalPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsRegionalPage);
+        ASSERT_EQ(page->GetPullDownItemCount(kRegionalDateFormatId), 15);
+        std::vector<std::string> samples;
+        for (int i = 0; i < 15; i++) {
+            page->SelectPullDownItem(kRegionalDateFormatId, i);
+            char text[260];
+            page->GetPullDownText(kRegionalDateFormatId, text);
+            samples.push_back(text);
+        }
+        EXPECT_EQ(samples, (std::vector<std::string>{"12/25/2000", "25/12/2000", "2000/12/25", "12/25/00", "25/12/00",
+                                                      "12-25-2000", "25-12-2000", "2000-12-25", "12-25-00", "25-12-00",
+                                                      "12.25.2000", "25.12.2000", "2000.12.25", "12.25.00",
+                                                      "25.12.00"}));
+        options->EndDialog(kCommandCancel);
+    });
+    WithOptionsAt(kOptionsRegionalPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsRegionalPage);
+        // A stored format with month names is not offered: no row is chosen.
+        EXPECT_EQ(page->GetPullDownSelection(kRegionalDateFormatId), -1);
+        page->SetControlText(kRegionalDecimalId, "  ");
+        page->SetControlText(kRegionalThousandsId, "");
+        page->SelectPullDownItem(kRegionalUnitId, 0);  // ミリ
+        Choose(options, kOptionsCurrencyPage);
+        // Leaving the page stores the unit at once, and the business follows.
+        EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "0");
+        EXPECT_EQ(dialog->GetProfile()->measurementUnits, 0);
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "Options", "PrintedDateFormat"), "0");
+    EXPECT_EQ(Get("Misc", "Options", "PrintedDateOrder"), "1");
+    EXPECT_EQ(Get("Misc", "Options", "DecimalSymbol"), ".");
+    EXPECT_EQ(Get("Misc", "Options", "ThousandsSymbol"), "");
+}
+
+// Types into a combo box's field as the user does (its change signal runs).
+void TypeInCombo(LWindow* page, int id, const char* text) {
+    GtkWidget* combo = LCocoaFindControlView(ContentViewOf(page), id)->Widget();
+    if (!GTK_IS_COMBO_BOX(combo) && GTK_IS_CONTAINER(combo)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(combo));
+        for (GList* l = children; l; l = l->next)
+            if (GTK_IS_COMBO_BOX(l->data)) combo = GTK_WIDGET(l->data);
+        g_list_free(children);
+    }
+    ASSERT_TRUE(GTK_IS_COMBO_BOX(combo));
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))), text);
+    PumpUntilIdle();
+}
+
+std::string ComboText(LWindow* page, int id) {
+    char text[260];
+    page->GetComboText(id, text);
+    return text;
+}
+
+TEST_F(CurrencyPagesWindows, TheCurrencyPagePairsSymbolAndNameAndRescalesAmounts) {
+    Put("Options", "CurrencySymbol", "$");
+    Put("Options", "CurrencyName", "ドル");
+    Put("Options", "CurrencyDigits", "2");
+    {
+        LRecordTable invoices;
+        invoices.OpenFolder(Folder(), "Invoices");
+        LRecord invoice;
+        invoices.OpenOrCreateRecord(invoice, "1");
+        invoice.SetString("Total", "123456");
+        ASSERT_TRUE(invoices.WriteRecord(invoice));
+    }
+    WithOptionsAt(kOptionsCurrencyPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsCurrencyPage);
+        TypeInCombo(page, kCurrencySymbolId, "NT$");
+        EXPECT_EQ(ComboText(page, kCurrencyNameId), "ドル");
+        TypeInCombo(page, kCurrencySymbolId, "€");
+        EXPECT_EQ(ComboText(page, kCurrencyNameId), "ユーロ");
+        char text[260];
+        page->SelectPullDownItem(kCurrencyDigitsId, 3);
+        page->GetPullDownText(kCurrencyDigitsId, text);
+        EXPECT_STREQ(text, "€18.000");
+        TypeInCombo(page, kCurrencyNameId, "人民元");
+        EXPECT_EQ(ComboText(page, kCurrencySymbolId), "¥");
+        // Refilled, the digits show the stored choice again.
+        EXPECT_EQ(page->GetPullDownSelection(kCurrencyDigitsId), 2);
+        page->SelectPullDownItem(kCurrencyDigitsId, 0);
+        ClickInNextBox("変更");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "Options", "CurrencySymbol"), "¥");
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyName"), "人民元");
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "0");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
+    EXPECT_EQ(dialog->GetProfile()->currencyFormat.currencyDecimals, 0);
+}
+
+TEST_F(CurrencyPagesWindows, TheFormatDialogRescalesTheBusinessAndItsNameFollowsTheSymbol) {
+    Put("Options", "CurrencySymbol", "$");
+    Put("Options", "CurrencyName", "ドル");
+    Put("Options", "CurrencyDigits", "2");
+    Put("Company", "Name", "Acme_$_2");
+    Put("Company", "AutoStatementMin", "500");
+    {
+        LRecordTable invoices;
+        invoices.OpenFolder(Folder(), "Invoices");
+        LRecord invoice;
+        invoices.OpenOrCreateRecord(invoice, "1");
+        invoice.SetString("Total", "123456");
+        ASSERT_TRUE(invoices.WriteRecord(invoice));
+    }
+    auto run = [&](const std::function<void(LCurrencyFormatDialog*)>& body) {
+        bool ran = false;
+        AnswerModalWhenShown([&](LWindow* window) {
+            ran = true;
+            body(static_cast<LCurrencyFormatDialog*>(window));
+        });
+        LCurrencyFormatDialog format(dialog->GetProfile());
+        format.Run(dialog->GetViewHandle());
+        EXPECT_TRUE(ran);
+    };
+    run([&](LCurrencyFormatDialog* d) {
+        EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(d)), "通貨を追加/変更");
+        TypeInCombo(d, kCurrencyFormatSymbolId, "EUR");
+        EXPECT_EQ(ComboText(d, kCurrencyFormatNameId), "ドル");
+        TypeInCombo(d, kCurrencyFormatSymbolId, "NT$");
+        TypeInCombo(d, kCurrencyFormatNameId, "ドル");
+        EXPECT_EQ(ComboText(d, kCurrencyFormatSymbolId), "NT$");
+        TypeInCombo(d, kCurrencyFormatSymbolId, "€");
+        EXPECT_EQ(ComboText(d, kCurrencyFormatNameId), "ユーロ");
+        std::vector<std::string> samples;
+        for (int i = 0; i < 4; i++) {
+            d->SelectPullDownItem(kCurrencyFormatDigitsId, i);
+            char text[260];
+            d->GetPullDownText(kCurrencyFormatDigitsId, text);
+            samples.push_back(text);
+        }
+        EXPECT_EQ(samples, (std::vector<std::string>{"€18", "€18.0", "€18.00", "€18.000"}));
+        d->SelectPullDownItem(kCurrencyFormatDigitsId, 0);
+        ClickInNextBox("変更しない");
+        ClickControl(d, kCommandOK);
+    });
+    EXPECT_EQ(Get("Misc", "Company", "Name"), "Acme_€_2");
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "2");
+    EXPECT_EQ(Get("Misc", "Company", "AutoStatementMin"), "500");
+    run([&](LCurrencyFormatDialog* d) {
+        d->SelectPullDownItem(kCurrencyFormatDigitsId, 0);
+        ClickInNextBox("変更");
+        ClickControl(d, kCommandOK);
+    });
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "0");
+    EXPECT_EQ(Get("Misc", "Company", "AutoStatementMin"), "5");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
+}
+
+// ---- the tax page
+
+GtkTreeView* TreeViewIn(GtkWidget* widget) {
+    if (!widget) return nullptr;
+    if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkTreeView* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && !found; c = c->next) found = TreeViewIn(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+// The refusal to delete a component of a combined entry, once it shows.
+GtkWindow* CombinedErrorBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text").find("複合税率に設定") != std::string::npos ? box : nullptr;
+}
+
+// The question whether recorded documents lose the deleted tax too.
+GtkWindow* DocumentsQuestionBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text") == "記録済みの全ての取引から税金を削除しますか？" ? box : nullptr;
+}
+
+LTaxRateDialog* VisibleRateDialog() {
+    LTaxRateDialog* d = LTaxRateDialog::Current();
+    return d && d->IsVisible() ? d : nullptr;
+}
+
+TEST_F(TaxPageWindows, AnEntryAddedFromTheMainWindowIsStoredAndABadRateIsRefused) {
+    Put("Tax", "TaxSystem", "0");
+    Put("Tax", "DefaultRate", "0");
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        Choose(options, kOptionsTaxPage);
+        LTaxOptionsPage* page = LTaxOptionsPage::Current();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetListViewRowCount(kTaxListId), 0);
+        std::string refused;
+        AnswerRateDialog([&](LTaxRateDialog* d) {
+            EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(d)), "税金");
+            EXPECT_EQ(ButtonText(d, kCommandOK), "保存");
+            EXPECT_EQ(ButtonText(d, kCommandCancel), "戻る");
+            EXPECT_EQ(Text(d, kTaxNameId), "消費税");
+            // One entry or none: no combined kind.
+            EXPECT_FALSE(d->IsControlEnabled(kTaxCombinedId));
+            d->SetControlText(kTaxNameId, "軽減税率");
+            d->SetControlText(kTaxRateId, "abc");
+            ClickControl(d, kCommandOK);
+            if (TipShownAt(d, kTaxRateId, "有効な税率値を入力してください。")) refused = "rate";
+            EXPECT_EQ(Get("Misc", "Tax", "TaxSystem"), "0");
+            d->SetControlText(kTaxRateId, "8");
+            ClickControl(d, kCommandOK);
+        });
+        ClickControl(page, kTaxAddId);
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kTaxListId) == 1; }, kWaitMs));
+        EXPECT_EQ(refused, "rate");
+        char text[260];
+        page->GetListViewItemText(kTaxListId, 0, 1, text);
+        EXPECT_STREQ(text, "8%");
+        page->GetPullDownText(kTaxDefaultId, text);
+        EXPECT_STREQ(text, "軽減税率");  // the first entry becomes the default
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-tax@2x" : "options-tax"));
+
+        // The same name again is refused: lines find their tax by name.
+        AnswerRateDialog([&](LTaxRateDialog* d) {
+            d->SetControlText(kTaxNameId, "軽減税率");
+            d->SetControlText(kTaxRateId, "10");
+            ClickControl(d, kCommandOK);
+            EXPECT_TRUE(TipShownAt(d, kTaxNameId, kTaxNameTakenMessage));
+            d->EndDialog(kCommandCancel);
+        });
+        ClickControl(page, kTaxAddId);
+        PumpUntil([] { return VisibleRateDialog() == nullptr; }, kWaitMs);
+        EXPECT_EQ(page->GetListViewRowCount(kTaxListId), 1);
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "Tax", "TaxSystem"), "1");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxName1"), "軽減税率");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxRate1"), "8.000000/0.000000/0");
+    EXPECT_EQ(Get("Misc", "Tax", "DefaultRate"), "1");
+    // Reopened, the page lists the entry.
+    WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog*) {
+        LTaxOptionsPage* page = LTaxOptionsPage::Current();
+        ASSERT_NE(page, nullptr);
+        char text[260];
+        page->GetListViewItemText(kTaxListId, 0, 0, text);
+        EXPECT_STREQ(text, "軽減税率");
+    });
+}
+
+TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntry) {
+    const char* entries[][3] = {{"A", "1.000000/0.000000/0", ""},
+                                {"B", "2.000000/0.000000/0", ""},
+                                {"C", "3.000000/0.000000/0", ""},
+                                {"A+C", "1.000000/3.000000/0", "A+C"}};
+    for (int i = 0; i < 4; i++) {
+        char key[32];
+        snprintf(key, sizeof key, "TaxName%d", i + 1);
+        Put("Tax", key, entries[i][0]);
+        snprintf(key, sizeof key, "TaxRate%d", i + 1);
+        Put("Tax", key, entries[i][1]);
+        snprintf(key, sizeof key, "TaxCombined%d", i + 1);
+        Put("Tax", key, entries[i][2]);
+    }
+    Put("Tax", "TaxSystem", "4");
+    Put("Tax", "DefaultRate", "3");
+    {
+        LRecordTable items;
+        items.OpenFolder(Folder(), "Items");
+        LRecord item;
+        items.OpenOrCreateRecord(item, "PEN");
+        item.SetString("TaxRate", "5");  // entry 4
+        ASSERT_TRUE(items.WriteRecord(item));
+        LRecordTable invoices;
+        invoices.OpenFolder(Folder(), "Invoices");
+        LRecord invoice;
+        invoices.OpenOrCreateRecord(invoice, "1");
+        for (auto [key, value] : {std::pair{"Total", "10800"}, {"ItemCount", "1"}, {"Item1TaxName", "B"},
+                                  {"Item1VATAmount", "800"}, {"TaxAmountCount", "1"}, {"TaxAmountName1", "B"},
+                                  {"TaxAmount1", "800"}})
+            invoice.SetString(key, value);
+        ASSERT_TRUE(invoices.WriteRecord(invoice));
+    }
+    WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
+        LTaxOptionsPage* page = LTaxOptionsPage::Current();
+        ASSERT_NE(page, nullptr);
+        auto select = [&](std::initializer_list<const char*> names) {
+            page->ClearListViewSelection(kTaxListId);
+            for (const char* name : names) {
+                int row = page->FindListViewRow(kTaxListId, 0, name, 0);
+                ASSERT_GE(row, 0) << name;
+                GtkTreeView* tree = TreeViewIn(LCocoaFindControlView(ContentViewOf(page), kTaxListId)->Widget());
+                ASSERT_NE(tree, nullptr);
+                GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+                gtk_tree_selection_select_path(gtk_tree_view_get_selection(tree), path);
+                gtk_tree_path_free(path);
+            }
+            PumpUntilIdle();
+        };
+        // A with B: A is a component of "A+C", so nothing is deleted.
+        select({"B", "A"});
+        std::string detail;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            // The error follows the question once it is answered.
+            ClickButtonTitled(box, "削除");
+            AnswerWhenShown(CombinedErrorBox, [&](GtkWindow* error) {
+                detail = StringProperty(error, "secondary-text");
+                ClickButtonTitled(error, "OK");
+            });
+        });
+        ClickControl(page, kTaxDeleteId);
+        PumpUntil([&] { return !detail.empty(); }, kWaitMs);
+        PumpUntilIdle();
+        EXPECT_EQ(detail, "Aは複合税率に設定されています。\nまず複合税率から削除してください。");
+        EXPECT_EQ(Get("Misc", "Tax", "TaxSystem"), "4");
+        // B alone goes; the others keep their order.
+        select({"B"});
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            ClickButtonTitled(box, "削除");
+            AnswerWhenShown(DocumentsQuestionBox, [&](GtkWindow* question) { ClickButtonTitled(question, "削除"); });
+        });
+        ClickControl(page, kTaxDeleteId);
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kTaxListId) == 3; }, kWaitMs));
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_EQ(Get("Misc", "Tax", "TaxSystem"), "3");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxName1"), "A");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxName2"), "C");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxName3"), "A+C");
+    EXPECT_EQ(Get("Misc", "Tax", "DefaultRate"), "2");
+    EXPECT_EQ(Get("Items", "PEN", "TaxRate"), "4");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "10000");
+    EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), "なし");
+    EXPECT_EQ(Get("Invoices", "1", "TaxAmountCount"), "0");
+}
+
+}  // namespace
