@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/desktop/MainDialog.h"
+#include "app/editors/LInvoiceWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
@@ -42,6 +43,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::HelpLink:
     case MainAction::HideWindow:
     case MainAction::WakeItemSync:
+    case MainAction::NewInvoice:
         return true;
     default:
         return false;
@@ -195,6 +197,9 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::HideWindow:
             HideMainWindow();
+            break;
+        case MainAction::NewInvoice:
+            if (d.m_profile) OpenInvoiceWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false, false, false);
             break;
         default:
             break;

@@ -10,6 +10,10 @@ class LProfile;
 struct LEditorPickers {
     // The item list in select mode over owner; true with the picked code (260 bytes).
     bool (*pickItem)(LViewHandle owner, LProfile& business, char* code260) = nullptr;
+    // The customer list in select mode over owner; true with the picked name (260 bytes).
+    bool (*pickCustomer)(LViewHandle owner, LProfile& business, char* name260) = nullptr;
+    // The print preview of a recorded invoice; true when it printed.
+    bool (*showInvoicePreview)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
 };
 
 LEditorPickers& EditorPickers();
