@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 #include "app/editors/LItemGrid.h"
 #include "app/records/BusinessFormat.h"
+#include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentTaxes.h"
-#include "app/records/ItemRoutines.h"
 #include "app/records/ItemRowChecks.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -168,31 +169,8 @@ bool ValidateGridRows(LItemGrid& grid) {
 }
 
 bool CreateItemsFromGrid(LItemGrid& grid) {
-    LProfile& business = *grid.profile;
-    LRecord tax;
-    ReadMisc(business, "Tax", tax);
-    LRecordTable items;
-    items.OpenFolder(business.dataFolder, "Items");
-    for (int line = 0, n = grid.GetItemCount(); line < n; line++) {
-        char code[260], taxName[260];
-        grid.GetItemCode(line, code);
-        TrimBlanks(code);
-        LStringLongTemplate<char> description;
-        grid.GetItemDescription(line, description);
-        if (!code[0] || strcmp(code, kDiscountCode) == 0 || !description.data || !description.data[0]) continue;
-        if (ItemExistsByName(business, code) || items.RecordExists(code)) continue;
-        int64_t value = grid.GetItemUnitValue(line);
-        const int64_t cap = 10000000000000LL;
-        if (value > cap) value = cap;
-        if (value < -cap) value = -cap;
-        grid.GetItemTaxName(line, taxName);
-        LRecord item;
-        items.OpenOrCreateRecord(item, code);
-        item.SetString("Description", description.data);
-        item.SetInt64("Value", value);
-        item.SetInt("TaxRate", TaxFindIndexByName(tax, taxName));
-        items.WriteRecord(item);
-    }
+    // The grid answers as a document of its lines: the web editors' routine makes the items.
+    DocumentCreateMissingItems(*grid.profile, grid, time(nullptr), true);
     return true;
 }
 

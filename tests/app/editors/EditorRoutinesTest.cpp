@@ -153,6 +153,20 @@ TEST(EditorRoutines, TheChecksBeforeRecording) {
             EXPECT_EQ(grid.GetBubbleTipControl(), kGridListId);
             EXPECT_EQ(TipText(&grid), c.message);
         }
+
+        // New codes become catalogue items when they have a description.
+        grid.DeleteAllListViewRows(kGridListId);
+        grid.AddLine("NEW1", "新品", "軽減税率", "250", 1, 0);
+        grid.AddLine("NEW2", "", "消費税", "100", 1, 0);
+        grid.AddLine("pen", "ボールペン", "消費税", "150", 1, 0);
+        EXPECT_TRUE(CreateItemsFromGrid(grid));
+        EXPECT_EQ(b.Get("Items", "NEW1", "Description"), "新品");
+        EXPECT_EQ(b.Get("Items", "NEW1", "Value"), "250");
+        EXPECT_EQ(b.Get("Items", "NEW1", "TaxRate"), "3");
+        LRecordTable items;
+        items.OpenFolder(b.profile.dataFolder, "Items");
+        EXPECT_FALSE(items.RecordExists("NEW2")) << "no description, no item";
+        EXPECT_FALSE(items.RecordExists("pen")) << "PEN exists without regard to case";
     });
 }
 
