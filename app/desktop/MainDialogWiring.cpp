@@ -5,6 +5,7 @@
 
 #include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/MainDialog.h"
+#include "app/editors/LInvoiceWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -58,6 +59,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::WakeItemSync:
     case MainAction::ShowAllReports:
     case MainAction::Tutorial:
+    case MainAction::NewInvoice:
         return true;
     default:
         return false;
@@ -223,6 +225,9 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::Tutorial:
             OpenMakerPage("+orvanta/jp/tutorial");
+            break;
+        case MainAction::NewInvoice:
+            if (d.m_profile) OpenInvoiceWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false, false, false);
             break;
         default:
             break;

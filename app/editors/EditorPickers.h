@@ -14,6 +14,10 @@ struct LEditorPickers {
     bool (*pickCustomerGroup)(LViewHandle owner, LProfile& business, char* group260) = nullptr;
     // The invoice editor on a stored invoice over owner; true when it was confirmed.
     bool (*openInvoice)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
+    // The customer list in select mode over owner; true with the picked name (260 bytes).
+    bool (*pickCustomer)(LViewHandle owner, LProfile& business, char* name260) = nullptr;
+    // The print preview of a recorded invoice; true when it printed.
+    bool (*showInvoicePreview)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
 };
 
 LEditorPickers& EditorPickers();

@@ -1,9 +1,15 @@
 #include "app/editors/LDocumentEditorWindow.h"
 
+#include <cstdio>
+
 #include "app/editors/GridKeys.h"
+#include "app/records/Countries.h"
+#include "app/records/EditorTotals.h"
 #include "app/records/LProfile.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/core/LKey.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -92,4 +98,93 @@ void LDocumentEditorWindow::ArrangeControls(int x, int y, int width, int height)
     GetGridRect(x, y, width, height, &gx, &gy, &gw, &gh);
     if (grid.GetWindowManager()) grid.ArrangeScrollableContent(gx, gy, gw > 0 ? gw : 0, gh > 0 ? gh : 0);
     if (HasControl(kCommandOK)) LayoutButtonRow(x, y, width, height);
+}
+
+namespace {
+
+constexpr const char* kActionCaptions[] = {"記録",           "記録して印刷",       "記録してメール送信",
+                                           "記録",           "記録して入金処理",   "記録",
+                                           "下書きとして保存", "定期発行として保存", "記録してプレビュー表示",
+                                           "記録",           "記録してPDF保存"};
+
+}  // namespace
+
+const char* LDocumentEditorWindow::ActionCaption(int code) {
+    return code >= 1 && code <= 10 ? kActionCaptions[code] : kActionCaptions[0];
+}
+
+void LDocumentEditorWindow::CreateRecordButton() {
+    AddOkDropDownButton();
+    SetButtonDropDownCommand(kCommandOK, kRecordMenuCommand);
+}
+
+void LDocumentEditorWindow::SetRecordCaption() { SetButtonText(kCommandOK, ActionCaption(action)); }
+
+void LDocumentEditorWindow::RefillCustomerBox(int boxId, const char* noCustomerText) {
+    DeleteAllComboBoxItems(boxId);
+    LRecordTable customers;
+    customers.OpenFolder(business->dataFolder, "Customers");
+    LRecord customer;
+    LRecordEnumerator* walk = customers.EnumerateRecords(customer);
+    int count = 0;
+    for (; customer.IsBound(); walk->Next(customer), count++) AddComboBoxItem(boxId, customer.GetId(), -1, -1, 0);
+    customer.Reset();
+    walk->DeleteThis();
+    if (count > 0) {
+        if (IsControlEnabled(boxId)) SetComboBoxFocus(boxId);
+    } else {
+        ShowBubbleTip(boxId, noCustomerText, 1);
+    }
+}
+
+bool LDocumentEditorWindow::AskOldRates() {
+    if (taxPromptAsked) return useOldRates;
+    taxPromptAsked = true;
+    useOldRates = LMessageBoxYesNo(GetViewHandle(), "税率が変更されています。以前の税率を使いますか？",
+                                   "税率が変更されました", "古いものを使う", "新しいものを使う");
+    return useOldRates;
+}
+
+void LDocumentEditorWindow::RecomputeTotals(int taxChoice, LEditorTotals& out) {
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord tax, options, invoiceSettings;
+    misc.OpenRecord(tax, "Tax");
+    misc.OpenRecord(options, "Options");
+    misc.OpenRecord(invoiceSettings, "Invoice");
+    LInvoiceRecord document;
+    document.record.CopyValuesFrom(grid.SyncRecord());
+    if (!useOldRates) WebSetDocumentTaxChoice(tax, document, taxChoice);
+    else document.record.SetInt("TaxRate", taxChoice);
+    AddKindTotals(document);
+    LRecord rules;
+    rules.CopyValuesFrom(options);
+    rules.SetInt("DontShowDiscountColumn", grid.hideDiscountColumn ? 1 : 0);
+    LRecord taxRules;
+    taxRules.CopyValuesFrom(tax);
+    // Kept rates keep the inclusive rule they were recorded under.
+    if (useOldRates) taxRules.SetInt("TaxInclusive", document.record.GetBool("IsTaxInclusive", 0) ? 1 : 0);
+    DocumentComputeEditorTotals(rules, taxRules, invoiceSettings, business->currencyFormat.currencyDecimals,
+                                document.record, LocaleCountryOutsideUsHk(), out);
+    ShowTotals(out);
+}
+
+void LDocumentEditorWindow::ShowTotals(const LEditorTotals& t) {
+    const LCurrencyFormat& format = business->currencyFormat;
+    char text[260];
+    totals.Clear();
+    int row = 1;
+    for (const LEditorTaxRow& tax : t.taxes) {
+        format.FormatAmount(tax.amount, text, "", false);
+        totals.SetTaxRow(row++, tax.name, text);
+    }
+    if (t.shipping != 0) {
+        snprintf(totals.shippingLabel, sizeof totals.shippingLabel, "送料：");
+        format.FormatAmount(t.shipping, totals.shippingValue, "", false);
+    }
+    snprintf(totals.totalLabel, sizeof totals.totalLabel, "合計： ");
+    format.FormatAmount(t.total, totals.totalValue, "", false);
+    snprintf(totals.subtotalLabel, sizeof totals.subtotalLabel, "小計： ");
+    format.FormatAmount(t.subtotal, totals.subtotalValue, "", false);
+    if (totals.GetView()) totals.UpdateContentSize();
 }

@@ -6,14 +6,18 @@
 // the grid; command 2000 (tax settings shown from the grid) reloads the tax choices.
 // The placement is saved when the window goes. Main thread.
 #include "app/editors/LItemGrid.h"
+#include "app/editors/LTotalsPanel.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LInterWinMessageHandler.h"
 #include "framework/gui/LResizableDialog.h"
 
 class LProfile;
+struct LEditorTotals;
 
 // The grid's change message, the one every editor passes.
 constexpr int kGridChangeMessage = 1;
+// The record button's arrow: the record menu.
+constexpr int kRecordMenuCommand = 1000;
 
 class LDocumentEditorWindow : public LResizableDialog, public LInterWinMessageHandler, protected LTimerReceiver {
 public:
@@ -42,9 +46,31 @@ public:
     // the button row.
     virtual void GetGridRect(int x, int y, int width, int height, int* gx, int* gy, int* gw, int* gh);
 
+    // --- the parts every document editor has besides its grid
+    // The caption of the record button for a record action (1..10; "記録" otherwise).
+    static const char* ActionCaption(int action);
+    // The record button ('ok  ', a drop-down button whose arrow sends 1000).
+    void CreateRecordButton();
+    void SetRecordCaption();
+    // The customer box refilled with every customer; without customers the kind's
+    // bubble at the box explains that recording makes one.
+    void RefillCustomerBox(int boxId, const char* noCustomerText);
+    // Asked once per window: keep the rates stored with the document? Sets useOldRates.
+    bool AskOldRates();
+    // Recomputes an unsaved copy of the grid's lines with the document's tax choice
+    // (0 per line, 1 none) as recording would; the kind adds its own values (shipping)
+    // through AddKindTotals, and the panel shows the result.
+    void RecomputeTotals(int taxChoice, LEditorTotals& out);
+    virtual void AddKindTotals(LDocumentRecord& document) {}
+    void ShowTotals(const LEditorTotals& totals);
+
     LProfile* business;
     LItemGrid grid;
     LTimerMap timers;
+    LTotalsPanel totals;
+    int action = 5;
+    bool useOldRates = false;
+    bool taxPromptAsked = false;
 
 protected:
     const char* m_section;

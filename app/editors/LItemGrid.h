@@ -111,6 +111,9 @@ public:
     int64_t GetItemVATAmount(int line) override;
     void SetFixedPercentageDiscountItem(int line) override;
     int GetFixedPercentageDiscountItem() override;
+    // The rows of the list, and the tax column's text of a row (what the totals read).
+    virtual int GetRowCount() { return GetItemCount(); }
+    virtual void GetRowTaxName(int row, char* out260) { GetItemTaxName(row, out260); }
     // Writes the amount (currency decimals, " ") into the unit price and total cells.
     void SetItemUnitValue(int line, int64_t amount);
     bool IsDraft() override { return true; }
@@ -128,6 +131,9 @@ public:
     void RecomputeLineTotal(int line);
     void UpdateStockWarning(int line);
     void RemoveTrailingEmptyLines();
+    // The fixed-percentage discount line moved to the end as quantity 1, tax "無し",
+    // its price and discount kept (the other lines' tax values follow them).
+    void MoveFixedDiscountLineLast();
     // The amounts of all lines, discount lines included, in minor units.
     int64_t GetSubtotal();
     double SumQuantityOfCode(const char* itemCode);
@@ -145,6 +151,11 @@ public:
     // The unsaved document of the cells, brought up to date, and the fixed-percentage
     // line's amount recomputed from it (what the owner's recompute runs).
     LRecord& SyncRecord();
+    // The lines written into document by the rows writer recording uses (the fixed line
+    // last, "ItemCount", "IsTaxInclusive"); lines loaded with rates of their own keep
+    // them. defaultEntry: the tax entry of lines naming none; itemsFolder, when given,
+    // the business folder whose used items get "LastUsed". Nothing is saved.
+    void StoreLinesIn(LDocumentRecord& document, int defaultEntry, const char* itemsFolder);
     void RecomputeFixedPercentageDiscount();
 
     // --- the list's callbacks (data columns)

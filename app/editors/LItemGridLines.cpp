@@ -364,6 +364,22 @@ void LItemGrid::SetLoadedQuantity(const char* itemCode, double quantity) {
     loadedQuantities.Append(node);
 }
 
+void LItemGrid::MoveFixedDiscountLineLast() {
+    int count = GetItemCount();
+    int fixed = fixedPercentageDiscountLine;
+    if (fixed < 0 || fixed >= count - 1) return;
+    char price[260], discount[260];
+    CellText(fixed, kGridUnitPrice, price);
+    CellText(fixed, kGridDiscount, discount);
+    DeleteListViewRow(kGridListId, fixed);
+    ForgetDeletedLines(&fixed, 1);
+    AddLine(kDiscountCode, kDiscountCode, kTaxNameNone, price, 1, 0);
+    ListSetItemText(kGridListId, count - 1, kGridUnitPrice, price);
+    ListSetItemText(kGridListId, count - 1, kGridDiscount, discount);
+    ListSetItemText(kGridListId, count - 1, kGridTotal, price);
+    fixedPercentageDiscountLine = count - 1;
+}
+
 void LItemGrid::RemoveTrailingEmptyLines() {
     for (int line = GetItemCount() - 1; line >= 0; line--) {
         char code[260];
@@ -395,7 +411,7 @@ int LItemGrid::RecordLineOf(int line) {
     return line > fixed ? line - 1 : line;
 }
 
-LRecord& LItemGrid::SyncRecord() {
+void LItemGrid::StoreLinesIn(LDocumentRecord& document, int defaultEntry, const char* itemsFolder) {
     int count = GetItemCount();
     struct Texts {
         char quantity[260], code[260], price[260], discount[260];
@@ -430,12 +446,7 @@ LRecord& LItemGrid::SyncRecord() {
     LRecord options;
     options.CopyValuesFrom(storedOptions);
     options.SetInt("DontShowDiscountColumn", hideDiscountColumn ? 1 : 0);
-    // The rows writer sets the document's fixed line through the document view: it
-    // writes into a plain document, never into the grid's own line state.
-    LInvoiceRecord document;
-    document.record.SetInt("TaxRate", documentTaxIndex);
-    int defaultEntry = documentTaxIndex == 0 ? tax.GetInt("DefaultRate", 0) : 0;
-    WebStoreItemRows(items, document, tax, options, profile->currencyFormat, defaultEntry, nullptr);
+    WebStoreItemRows(items, document, tax, options, profile->currencyFormat, defaultEntry, itemsFolder);
     // Lines loaded with rates of their own keep them.
     char key[64];
     for (int line = 0; line < count; line++) {
@@ -451,6 +462,17 @@ LRecord& LItemGrid::SyncRecord() {
         LineKey(key, "CombinedTaxName", recordLine);
         document.record.SetString(key, name);
     }
+}
+
+LRecord& LItemGrid::SyncRecord() {
+    LRecord tax;
+    ReadMisc("Tax", tax);
+    // The rows writer sets the document's fixed line through the document view: it
+    // writes into a plain document, never into the grid's own line state.
+    LInvoiceRecord document;
+    document.record.SetInt("TaxRate", documentTaxIndex);
+    int defaultEntry = documentTaxIndex == 0 ? tax.GetInt("DefaultRate", 0) : 0;
+    StoreLinesIn(document, defaultEntry, nullptr);
     for (const char* name : {"DefaultTaxName", "DefaultCombinedTaxName", "DefaultTaxRate", "ShippingTaxName",
                              "ShippingCombinedTaxName", "ShippingTaxRate"})
         if (taxValues.Find(name)) document.record.SetString(name, taxValues.Get(name, ""));

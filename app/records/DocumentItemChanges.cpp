@@ -25,7 +25,7 @@ bool InventoryQueueChanges(LProfile& profile, LDocumentRecord& document, bool ta
     return queued;
 }
 
-int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now) {
+int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now, bool needDescription) {
     LRecordTable items, misc;
     items.OpenFolder(profile.dataFolder, "Items");
     misc.OpenFolder(profile.dataFolder, "Misc");
@@ -42,6 +42,7 @@ int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, tim
         if (ItemExistsByName(profile, code)) continue;
         LStringLongTemplate<char> description;
         document.GetItemDescription(n, description);
+        if (needDescription && description.IsEmpty()) continue;
         document.GetItemTaxName(n, taxName);
         LRecord item;
         items.BindRecord(item, code);

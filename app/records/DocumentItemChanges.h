@@ -15,8 +15,11 @@ bool InventoryQueueChanges(LProfile& profile, LDocumentRecord& document, bool ta
 // Creates an "Items" record for each line code that no item has yet (compared without
 // case): its description, unit value and digits, the tax choice of its tax name and
 // "LastUsed" = the local date of now. The discount line ("割引") and lines without a
-// code make no item. Returns how many were created.
-int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now = time(nullptr));
+// code make no item; with needDescription neither do lines without a description (the
+// windows' rule). Returns how many were created. The web editors and the windows' grid
+// (a document view of its lines) make items through it.
+int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now = time(nullptr),
+                               bool needDescription = false);
 
 // Whether a line of any recurring invoice has the item code (exact comparison).
 bool RecurringInvoicesUseItem(LProfile& profile, const char* itemCode);

@@ -15,6 +15,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "app/records/TaxSettings.h"
@@ -199,4 +200,10 @@ void QuoteListSetStatus(LProfile& profile, const char* ids, int status) {
 void OrderListSetStatus(LProfile& profile, const char* ids, int status) {
     LOrderRecord order;
     ListSetStatus(ids, status, profile, ProfileFindOrder, order);
+}
+
+void InvoiceEditorDigest(const LRecord& invoice, char out[33]) {
+    // Payments and refunds move these under the invoice's lock; they are nobody's edit.
+    static const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
+    LRecordDigest(invoice, kRunningValues, out);
 }

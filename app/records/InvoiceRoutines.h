@@ -69,3 +69,8 @@ void CreditNoteCopyFromInvoice(const LRecord& tax, const LRecord& invoice, LReco
 // "Status" = status for every quote / order of the comma list (CSV quoting) that exists.
 void QuoteListSetStatus(LProfile& profile, const char* ids, int status);
 void OrderListSetStatus(LProfile& profile, const char* ids, int status);
+
+// The digest an invoice editor keeps of the invoice as it loaded it (D10): every value
+// but the amounts that payments and refunds move meanwhile ("AmountPaid",
+// "AmountRefunded"). The windows and the web editor compare the same digest.
+void InvoiceEditorDigest(const LRecord& invoice, char out[33]);

@@ -9,5 +9,3 @@ struct LWebRequest;
 void InvoiceEditorForgetSources(LWebRequest& request);
 // Forgets the working draft and everything about it.
 void InvoiceEditorForgetAll(LWebRequest& request);
-// The digest of an invoice without the amounts that payments and refunds move.
-void InvoiceEditorDigest(const LRecord& invoice, char out[33]);

@@ -36,25 +36,6 @@ namespace {
 constexpr const char* kNotSaved = "請求書を保存できませんでした。";
 const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 
-void ShippingTax(const LRecord& tax, int entry, LRecord& invoice) {
-    char name[kShortTextSize] = {}, combination[kShortTextSize] = {};
-    if (entry >= 1 && entry <= tax.GetInt("TaxSystem", 0)) {
-        GetTaxName(tax, entry, name);
-        GetTaxCombined(tax, entry, combination);
-    } else {
-        snprintf(name, sizeof name, "%s", kTaxNameNone);
-    }
-    double rate = 0, secondRate = 0;
-    bool combined = false;
-    if (entry >= 1) GetTaxRate(tax, entry, rate, secondRate, combined);
-    bool isCombined = strchr(combination, '+') != nullptr;
-    invoice.SetString("ShippingTaxName", name);
-    if (isCombined) invoice.SetString("ShippingCombinedTaxName", combination);
-    char text[kShortTextSize];
-    snprintf(text, sizeof text, "%.6f/%.6f/%d", rate, isCombined ? secondRate : 0.0, isCombined && combined ? 1 : 0);
-    invoice.SetString("ShippingTaxRate", text);
-}
-
 }  // namespace
 
 bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
@@ -179,7 +160,7 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     int days = static_cast<int>(strtol(GetValue(kInvoiceTermsDaysId), nullptr, 10));
     record.SetInt("PaymentTerms", terms);
     record.SetInt("PaymentTermsDays", days);
-    ShippingTax(tax, static_cast<int>(GetIntValue(kInvoiceShippingTaxId)), record);
+    DocumentSetShippingTax(tax, static_cast<int>(GetIntValue(kInvoiceShippingTaxId)), record);
     record.Flush();
     InvoiceRecalculateTotals(business, invoice);
 

@@ -8,6 +8,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/ItemRoutines.h"
+#include "app/records/ItemRowChecks.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
@@ -19,8 +20,6 @@
 #include "framework/web/LWebRequest.h"
 
 namespace {
-
-constexpr size_t kMaxCodeBytes = 100;
 
 // Blanks off both ends, into at most 259 bytes.
 void Trimmed(const char* text, char* out260) {
@@ -75,34 +74,23 @@ bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool ch
     for (const LPostedItemRow& row : items.rows) {
         if ((*row.quantity && strcmp(row.quantity, "0") != 0) || (*row.unitValue && strcmp(row.unitValue, "0") != 0))
             filled = true;
-        double q = ParseNumber(business, row.quantity);
-        if (q < 0) {
-            page.ShowErrorScript("マイナスの品目数を入力することはできません。");
-            return false;
-        }
         char code[kShortTextSize], description[kShortTextSize];
         Trimmed(row.code, code);
-        if (strlen(code) > kMaxCodeBytes || strlen(row.code) >= kShortTextSize) {
-            page.ShowErrorScript("品目コードを短くしてください。");
-            return false;
-        }
         Trimmed(row.description, description);
-        if (q > 0 && strcmp(code, kWebDiscountCode) != 0 && !description[0]) {
-            page.ShowErrorScript("品名を記入してください。");
+        LItemRowFacts facts;
+        facts.code = code;
+        facts.description = description;
+        facts.quantity = ParseNumber(business, row.quantity);
+        int digits = 0;
+        facts.unitValue = *row.unitValue ? ParseMoney(business, row.unitValue, digits) : 0;
+        facts.discount = ParseNumber(business, row.discount);
+        // A code cut to fit the buffer is too long as typed.
+        if (strlen(row.code) >= kShortTextSize) facts.code = row.code;
+        // The browser shows the line break of the stock message as one.
+        char message[3 * kShortTextSize];
+        if (ItemRowFails(facts, checkQty ? &catalogue : nullptr, message, sizeof message)) {
+            page.ShowErrorScript(message);
             return false;
-        }
-        LRecord item;
-        if (checkQty && code[0] && catalogue.OpenRecord(item, code) && item.GetBool("ManageInventory", 0) &&
-            item.HasValue("Quantity")) {
-            double stock = item.GetDouble("Quantity");
-            if (stock < q) {
-                // The browser shows the line break of the message as one.
-                char message[3 * kShortTextSize];
-                snprintf(message, sizeof message, "品目数量が現在の在庫数より多くなっています。　\n%s [%s] %.2f残存個数",
-                         code, description, stock);
-                page.ShowErrorScript(message);
-                return false;
-            }
         }
     }
     if (!filled) {
@@ -146,13 +134,6 @@ void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record
     LRecordTable misc;
     misc.OpenFolder(business.dataFolder, "Misc");
     misc.OpenRecord(record, id);
-}
-
-int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice) {
-    document.record.SetInt("TaxRate", taxChoice);
-    int defaultEntry = taxChoice == 0 ? tax.GetInt("DefaultRate", 0) : 0;
-    InvoiceSetDefaultTax(tax, document, defaultEntry);
-    return defaultEntry;
 }
 
 void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, LProfile& business,

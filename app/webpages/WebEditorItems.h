@@ -6,6 +6,7 @@
 // Connection thread only.
 #include <vector>
 
+#include "app/records/EditorTotals.h"
 #include "app/records/ItemRows.h"
 
 class LDocumentRecord;
@@ -32,10 +33,6 @@ bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& 
 
 // The record id of the business's "Misc" table (unbound and empty when missing).
 void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record);
-
-// The document's tax choice (0 per row, 1 none, n + 1 tax n) and the default tax it
-// implies; returns the tax entry that rows naming no tax use.
-int WebSetDocumentTaxChoice(const LRecord& tax, LDocumentRecord& document, int taxChoice);
 
 // WebStoreItemRows from the editor form; in a session with "fromorder" the rows keep the
 // document's own tax names.

@@ -6,6 +6,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
+#include "app/records/EditorTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
@@ -36,25 +37,6 @@ void ChoiceName(const LRecord& tax, int taxCount, int choice, char* out260) {
     } else {
         GetTaxNameByIndex(tax, choice, out260);
     }
-}
-
-void SetShippingTax(const LRecord& tax, int entry, int taxCount, LRecord& document) {
-    if (entry < 1 || entry > taxCount) {
-        document.SetString("ShippingTaxName", kTaxNameNone);
-        return;
-    }
-    char name[kShortTextSize], combination[kShortTextSize];
-    GetTaxName(tax, entry, name);
-    GetTaxCombined(tax, entry, combination);
-    double rate = 0, secondRate = 0;
-    bool combined = false;
-    GetTaxRate(tax, entry, rate, secondRate, combined);
-    document.SetString("ShippingTaxName", name);
-    if (strchr(combination, '+')) document.SetString("ShippingCombinedTaxName", combination);
-    char text[kShortTextSize];
-    snprintf(text, sizeof text, "%.6f/%.6f/%d", rate, strchr(combination, '+') ? secondRate : 0.0,
-             strchr(combination, '+') && combined ? 1 : 0);
-    document.SetString("ShippingTaxRate", text);
 }
 
 // Only the login check's answer is ever written through it.
@@ -105,33 +87,18 @@ void WebRecalculateItems(LWebRequest& request, LProfile& business, int taxChoice
     LInvoiceRecord document;
     int defaultEntry = WebSetDocumentTaxChoice(tax, document, taxChoice);
     document.record.SetInt64("ShippingCosts", shipping);
-    SetShippingTax(tax, shippingTax, taxCount, document.record);
+    DocumentSetShippingTax(tax, shippingTax, document.record);
     const LCurrencyFormat& format = business.currencyFormat;
     WebStoreItemRows(items, document, tax, options, format, defaultEntry, nullptr);
-    int64_t oldTotal = 0;
-    int64_t total = DocumentRecalculateTotalsWith(options, tax, format.currencyDecimals, document.record, true,
-                                                  oldTotal);
-
-    bool separately = invoiceSettings.GetBool("DisplayCombinedTaxSeparately", 1);
-    const char* countKey = separately ? "TaxAmountCount" : "TaxAmountCountCombined";
-    const char* amountKey = separately ? "TaxAmount%d" : "TaxAmountCombined%d";
-    const char* nameKey = separately ? "TaxAmountName%d" : "TaxAmountNameCombined%d";
-    int64_t taxSum = 0;
+    // Zero-rated taxes at 0 are not listed under the web table.
+    LEditorTotals totals;
+    DocumentComputeEditorTotals(options, tax, invoiceSettings, format.currencyDecimals, document.record, false, totals);
     out.taxLines.clear();
-    for (int n = 1, rows = document.record.GetInt(countKey, 0); n <= rows; n++) {
-        char key[64], taxName[kShortTextSize];
-        snprintf(key, sizeof key, amountKey, n);
-        int64_t amount = document.record.GetInt64(key, 0);
-        snprintf(key, sizeof key, nameKey, n);
-        document.record.GetString(key, "", taxName);
-        if (amount == 0) continue;
-        taxSum += amount;
-        out.taxLines.push_back(std::string(taxName) + ":" + Money(format, amount));
-    }
-    out.total = total;
-    out.totalText = Money(format, total);
+    for (const LEditorTaxRow& row : totals.taxes) out.taxLines.push_back(std::string(row.name) + ":" + Money(format, row.amount));
+    out.total = totals.total;
+    out.totalText = Money(format, totals.total);
     out.totalLine = "合計：" + out.totalText;
-    out.subtotalLine = "小計：" + Money(format, total - shipping - taxSum);
+    out.subtotalLine = "小計：" + Money(format, totals.subtotal);
     out.shippingLine = shipping != 0 ? "送料：" + Money(format, shipping) : std::string();
     int64_t discount = 0;
     int line = document.GetFixedPercentageDiscountItem();

@@ -57,6 +57,24 @@ void LCocoaViewSetTextColor(LCocoaView* view, const LRGBColor& color) {
     g_object_set_data_full(G_OBJECT(widget), kKey, provider, g_object_unref);
 }
 
+void LCocoaViewSetBackgroundColor(LCocoaView* view, const LRGBColor& color) {
+    LCocoaControlImpl* control = LCocoaControlImpl::FromView(view);
+    if (!control) return;
+    GtkWidget* widget = control->FocusWidget();
+    GtkStyleContext* context = gtk_widget_get_style_context(widget);
+    constexpr char kKey[] = "orvanta-background-color";
+    if (auto* old = static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(widget), kKey)))
+        gtk_style_context_remove_provider(context, old);
+    char css[112];
+    snprintf(css, sizeof css, "* { background-color: rgb(%d, %d, %d); }", color.red >> 8, color.green >> 8,
+             color.blue >> 8);
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    g_object_set_data_full(G_OBJECT(widget), kKey, provider, g_object_unref);
+    gtk_widget_queue_draw(widget);
+}
+
 void LCocoaBringWindowToFront(LCocoaView* view) {
     LMacWindowManager* manager = ManagerOf(view);
     if (!manager) return;

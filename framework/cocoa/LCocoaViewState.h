@@ -17,6 +17,8 @@ void LCocoaViewSetEnabled(LCocoaView* view, bool enabled);
 void LCocoaViewSetFont(LCocoaView* view, const LGuiFont& font);
 // The colour of the view's text (the high byte of each channel).
 void LCocoaViewSetTextColor(LCocoaView* view, const LRGBColor& color);
+// The colour painted behind the control's own widget.
+void LCocoaViewSetBackgroundColor(LCocoaView* view, const LRGBColor& color);
 // A top-most panel drops to the normal level; then the window is made key and front.
 void LCocoaBringWindowToFront(LCocoaView* view);
 // The control of the key window that has the keyboard focus (null when none).

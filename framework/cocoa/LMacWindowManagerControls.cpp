@@ -208,6 +208,33 @@ void LMacWindowManager::SetControlTextColor(int id, const LRGBColor& color) {
     LCocoaViewSetTextColor(LCocoaFindControlView(m_contentView, id), color);
 }
 
+void LMacWindowManager::SetControlBackgroundColor(int id, const LRGBColor& color) {
+    LCocoaViewSetBackgroundColor(LCocoaFindControlView(m_contentView, id), color);
+}
+
+void LMacWindowManager::SelectControlText(int id, int start, int end) {
+    LCocoaControlImpl* control = FindControl(id);
+    if (!control) return;
+    GtkWidget* widget = control->FocusWidget();
+    if (GTK_IS_EDITABLE(widget)) {
+        gtk_editable_select_region(GTK_EDITABLE(widget), start, end);
+    } else if (GTK_IS_TEXT_VIEW(widget)) {
+        GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
+        GtkTextIter from, to;
+        gtk_text_buffer_get_iter_at_offset(buffer, &from, start);
+        if (end < 0) gtk_text_buffer_get_end_iter(buffer, &to);
+        else gtk_text_buffer_get_iter_at_offset(buffer, &to, end);
+        gtk_text_buffer_select_range(buffer, &from, &to);
+    }
+}
+
+void* LMacWindowManager::GetControlFieldEditor(int id) const {
+    LCocoaControlImpl* control = const_cast<LMacWindowManager*>(this)->FindControl(id);
+    if (!control) return nullptr;
+    GtkWidget* widget = control->FocusWidget();
+    return GTK_IS_ENTRY(widget) && gtk_widget_has_focus(widget) ? widget : nullptr;
+}
+
 int LMacWindowManager::GetFocusedControl() const {
     GtkWidget* focus = gtk_window_get_focus(GetGtkWindow());
     for (GtkWidget* w = focus; w; w = gtk_widget_get_parent(w)) {

@@ -45,8 +45,8 @@ void LTextEntryDialog::OnInit() {
     }
     if (m_prompt) SetInputPrompt(kTextId, m_prompt);
     SetControlText(kTextId, m_buffer);
-    // Focusing the field selects all of its text.
     SetDefaultControl(kTextId);
+    SelectAllText(kTextId);
     if (m_okCaption) SetButtonCaption(kCommandOK, m_okCaption);
 
     float w = GetCharWidthPx(), h = GetCharHeightPx();

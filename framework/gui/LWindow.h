@@ -18,6 +18,7 @@
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LWindowCommands.h"
+#include "framework/platform/LGuiColorAlpha.h"
 
 class LEmbeddedWindow;
 class LEventView;
@@ -507,6 +508,18 @@ public:
     bool IsViewFocused(int id) const;
     void SetControlFont(int id, const LGuiFont& font);
     void SetControlTextColor(int id, const LRGBColor& color);
+    // Static texts: a background in the colour when its opacity is above 0.
+    void SetStaticTextBackground(int id, const LGuiColorAlpha& colour);
+    // The whole text of a text input or edit view selected.
+    void SelectAllText(int id);
+    // One character selected at position (a text input, else an edit view).
+    void SetTextSelection(int id, int position);
+    // The editor of text input id while it has the keyboard focus (null otherwise).
+    void* GetActiveFieldEditor(int id) const;
+    // The 'ok  ' drop-down button titled "OK" (unplaced); the default button.
+    bool AddOkDropDownButton();
+    // The width of a vertical scroll bar in pixels.
+    int GetScrollBarWidth() const;
     // The font set on control id; false when it has none of its own.
     bool GetControlFont(int id, LGuiFont& out) const;
     int GetDateFieldWidth() const { return int(24 * m_charWidthPx + 0.5f); }

@@ -327,3 +327,34 @@ bool LWindow::IsProgressBarIndeterminate(int id) const {
 void LWindow::SetTrackBarShowToolTip(int id, bool show) {
     if (GetControlKind(id) == LControlKind::TrackBar) m_peer->SetTrackBarShowToolTip(id, show);
 }
+
+void LWindow::SetStaticTextBackground(int id, const LGuiColorAlpha& colour) {
+    if (GetControlKind(id) != LControlKind::StaticText || colour.alpha == 0) return;
+    m_peer->SetControlBackgroundColor(id, colour.rgb);
+}
+
+void LWindow::SelectAllText(int id) {
+    LControlKind kind = GetControlKind(id);
+    if (kind == LControlKind::TextInput || kind == LControlKind::EditView) m_peer->SelectControlText(id, 0, -1);
+}
+
+void LWindow::SetTextSelection(int id, int position) {
+    LControlKind kind = GetControlKind(id);
+    if (kind == LControlKind::TextInput || kind == LControlKind::EditView)
+        m_peer->SelectControlText(id, position, position + 1);
+}
+
+void* LWindow::GetActiveFieldEditor(int id) const {
+    return GetControlKind(id) == LControlKind::TextInput ? m_peer->GetControlFieldEditor(id) : nullptr;
+}
+
+bool LWindow::AddOkDropDownButton() {
+    if (!CreateButtonEx(kCommandOK, "OK", LButtonOptions(), 0, -300, 100, 21, true)) return false;
+    SetDefaultButton(kCommandOK);
+    return true;
+}
+
+int LWindow::GetScrollBarWidth() const {
+    // A legacy vertical scroll bar is 15 points wide.
+    return int(15 * GetBackingScale() + 0.5f);
+}

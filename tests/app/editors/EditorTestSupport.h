@@ -111,6 +111,11 @@ struct TestEditor : LDocumentEditorWindow {
     }
 };
 
+// A golden's name at the window's scale.
+inline std::string Scaled(const char* name, LWindow* window) {
+    return std::string(name) + (window->GetBackingScale() > 1.5f ? "_x2" : "_x1");
+}
+
 inline std::string Cell(LItemGrid& grid, int row, int column) {
     char text[260];
     grid.GetListViewItemText(kGridListId, row, column, text);

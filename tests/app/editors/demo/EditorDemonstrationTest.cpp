@@ -26,10 +26,6 @@ GtkWindow* DiscountWindow() {
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
 
-std::string Scaled(const char* name, LWindow* window) {
-    return std::string(name) + (window->GetBackingScale() > 1.5f ? "_x2" : "_x1");
-}
-
 }  // namespace
 
 TEST(EditorDemonstration, AStockedItemAndAPercentageOverTheMainWindow) {

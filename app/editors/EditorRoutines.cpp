@@ -1,0 +1,217 @@
+#include "app/editors/EditorRoutines.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+
+#include "app/editors/LItemGrid.h"
+#include "app/records/BusinessFormat.h"
+#include "app/records/DocumentItemChanges.h"
+#include "app/records/DocumentTaxes.h"
+#include "app/records/ItemRowChecks.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LTextUtils.h"
+#include "framework/core/LUtf.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+void ReadMisc(LProfile& business, const char* id, LRecord& out) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    misc.OpenRecord(out, id);
+}
+
+// The line's stored tax as the grid's tax column names it.
+void LoadedTaxName(LDocumentRecord& document, const LRecord& tax, int line, char* out260) {
+    char stored[260];
+    int index = document.GetItemTaxRate(line, stored);
+    if (index == 1) {
+        snprintf(out260, 260, "%s", kTaxNameUntaxed);
+    } else if (index < 0) {
+        document.GetItemTaxName(line, out260);
+    } else if (index == 0) {
+        GetTaxName(tax, tax.GetInt("DefaultRate", 0), out260);
+    } else {
+        GetTaxName(tax, index - 1, out260);
+    }
+}
+
+// The unit price as the grid shows it: in the currency's decimals unless the stored
+// finer digits carry something.
+void LoadedPriceText(LProfile& business, int64_t value, int digits, char* out260) {
+    const LCurrencyFormat& format = business.currencyFormat;
+    int currency = format.currencyDecimals;
+    if (digits < 0) digits = currency;
+    if (digits > currency) {
+        int64_t scale = 1;
+        for (int i = currency; i < digits; i++) scale *= 10;
+        if (value % scale == 0) {
+            value /= scale;
+            digits = currency;
+        }
+    } else if (digits < currency) {
+        for (int i = digits; i < currency; i++) value *= 10;
+        digits = currency;
+    }
+    FormatMoney(format, value, out260, " ", digits, false, true, true);
+}
+
+}  // namespace
+
+void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document) {
+    LProfile& business = *grid.profile;
+    LRecord tax;
+    ReadMisc(business, "Tax", tax);
+    bool discounted = false;
+    int first = grid.GetItemCount();
+    int count = document.GetItemCount();
+    for (int i = 0; i < count; i++) {
+        char code[260], taxName[260], price[260];
+        LStringLongTemplate<char> description;
+        document.GetItemCode(i, code);
+        document.GetItemDescription(i, description);
+        double quantity = document.GetItemQty(i);
+        double discount = document.GetItemDiscount(i);
+        grid.SetLoadedQuantity(code, quantity);
+        LoadedTaxName(document, tax, i, taxName);
+        LoadedPriceText(business, document.GetItemUnitValue(i), document.GetItemUnitValueDigits(i), price);
+        grid.AddLine(code, description.data ? description.data : "", taxName, price, quantity, discount);
+        if (discount > 0) discounted = true;
+        // A line stored as a plain choice follows today's settings; rates of its own stay.
+        double rate = 0, secondRate = 0;
+        bool compound = false;
+        char stored[260];
+        if (document.GetItemTaxRate(i, stored) < 0) ParseTaxRateTriple(stored, rate, secondRate, compound);
+        grid.SetItemTaxRate(first + i, compound, rate, secondRate);
+        char combined[260];
+        document.GetItemCombinedTaxName(i, combined);
+        grid.SetItemCombinedTaxName(first + i, combined);
+    }
+    if (count > 0) {
+        char text[260];
+        document.GetDefaultTaxName(text);
+        grid.SetDefaultTaxName(text);
+        document.GetDefaultCombinedTaxName(text);
+        grid.SetDefaultCombinedTaxName(text);
+        double rate = 0, secondRate = 0;
+        bool compound = false;
+        document.GetDefaultTaxRate(rate, secondRate, compound);
+        grid.SetDefaultTaxRate(rate, secondRate, compound);
+    }
+    if (discounted) {
+        grid.hideDiscountColumn = false;
+        grid.ShowDiscountColumn(true);
+        LRecordTable misc;
+        misc.OpenFolder(business.dataFolder, "Misc");
+        misc.UpdateRecordWith("Options", [](LRecord& options) {
+            options.SetString("DontShowDiscountColumn", "0");
+            return true;
+        });
+    }
+    int fixed = document.GetFixedPercentageDiscountItem();
+    grid.fixedPercentageDiscountLine = fixed >= 0 ? first + fixed : kNoFixedDiscountLine;
+}
+
+void StoreGridInDocument(LItemGrid& grid, LDocumentRecord& document, int defaultTax) {
+    LProfile& business = *grid.profile;
+    grid.MoveFixedDiscountLineLast();
+    int count = grid.GetItemCount();
+    for (int line = 0; line < count; line++) {
+        if (grid.GetItemQty(line) != 0 || grid.GetItemUnitValue(line) == 0) continue;
+        char one[260];
+        FormatNumberGrouped(business.currencyFormat, one, 1);
+        grid.ListSetItemText(kGridListId, line, kGridQuantity, one);
+        grid.RecomputeLineTotal(line);
+        grid.SendChangeMessage();
+        grid.UpdateStockWarning(line);
+    }
+    grid.StoreLinesIn(document, defaultTax, business.dataFolder);
+}
+
+bool ValidateGridRows(LItemGrid& grid) {
+    grid.RemoveTrailingEmptyLines();
+    LProfile& business = *grid.profile;
+    LRecord options;
+    ReadMisc(business, "Options", options);
+    bool checkStock = options.GetBool("WarnAboutQty", 0) && grid.stockWarnings;
+    LRecordTable items;
+    items.OpenFolder(business.dataFolder, "Items");
+    for (int line = 0, n = grid.GetItemCount(); line < n; line++) {
+        char code[260], description[260];
+        grid.GetItemCode(line, code);
+        LStringLongTemplate<char> longDescription;
+        grid.GetItemDescription(line, longDescription);
+        LTextCopyUtf8(description, longDescription.data ? longDescription.data : "", sizeof description);
+        TrimBlanks(code);
+        TrimBlanks(description);
+        LItemRowFacts facts;
+        facts.code = code;
+        facts.description = description;
+        facts.quantity = grid.GetItemQty(line);
+        facts.unitValue = grid.GetItemUnitValue(line);
+        facts.discount = grid.GetItemDiscount(line);
+        for (LLoadedQuantity* node : grid.loadedQuantities)
+            if (strcmp(node->itemCode, code) == 0) facts.loadedQuantity = node->quantity;
+        char message[3 * 260];
+        if (ItemRowFails(facts, checkStock ? &items : nullptr, message, sizeof message)) {
+            grid.ShowBubbleTip(kGridListId, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CreateItemsFromGrid(LItemGrid& grid) {
+    // The grid answers as a document of its lines: the web editors' routine makes the items.
+    DocumentCreateMissingItems(*grid.profile, grid, time(nullptr), true);
+    return true;
+}
+
+void ApplyTaxChoiceToGrid(LItemGrid& grid, int taxChoice) {
+    LProfile& business = *grid.profile;
+    LRecord tax;
+    ReadMisc(business, "Tax", tax);
+    grid.documentTaxIndex = taxChoice;
+    grid.taxColumnForced = taxChoice != 0;
+    char defaultName[260], forced[260];
+    GetTaxNameByIndex(tax, tax.GetInt("DefaultRate", 0) + 1, defaultName);
+    GetTaxNameByIndex(tax, taxChoice, forced);
+    LRecordTable items;
+    items.OpenFolder(business.dataFolder, "Items");
+    for (int line = 0, n = grid.GetItemCount(); line < n; line++) {
+        char code[260];
+        grid.GetItemCode(line, code);
+        if (!code[0] || strcasecmp(code, kDiscountCode) == 0) continue;
+        if (taxChoice != 0) {
+            grid.ListSetItemText(kGridListId, line, kGridTax, forced);
+            continue;
+        }
+        char name[260];
+        snprintf(name, sizeof name, "%s", defaultName);
+        LRecord item;
+        if (items.OpenRecord(item, code)) {
+            int index = item.GetInt("TaxRate", 0);
+            if (index != 0) GetTaxNameByIndex(tax, index, name);
+        } else {
+            char present[260];
+            grid.GetItemTaxName(line, present);
+            if (present[0] && strcmp(present, defaultName) != 0 &&
+                (strcmp(present, kTaxNameNone) == 0 || FindTaxIndexByName(tax, present) > 0))
+                snprintf(name, sizeof name, "%s", present);
+        }
+        grid.ListSetItemText(kGridListId, line, kGridTax, name);
+    }
+    grid.ShowTaxColumn(taxChoice == 0);
+}
+
+void CollectGridTaxes(LProfile&, const LRecord& tax, LItemGrid& grid, LTaxTables& tables, int defaultTax,
+                      bool useOldRates, char* label) {
+    DocumentBuildTaxList(tax, grid.SyncRecord(), tables, defaultTax, useOldRates, label);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What every document editor runs on its line grid: load a document's lines into it,
+// check the lines before recording, store them back, make catalogue items of new
+// codes, put the document's tax choice into the tax column, gather the taxes the lines
+// use, and the grid's keys. They keep no state of their own; the tax arithmetic and
+// the rows writer are app/records'. Main thread.
+#include <cstdint>
+
+#include "app/editors/GridKeys.h"
+
+class LDocumentRecord;
+class LItemGrid;
+class LProfile;
+class LRecord;
+struct LTaxTables;
+
+// Appends one grid line per line of document (the grid emptied by the caller) and takes
+// the document's tax values, loaded quantities and fixed discount line.
+void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document);
+
+// Writes every grid line into document as its lines 1..n (the fixed discount line
+// moved to the end first), in memory: the caller saves the record once. A line of
+// quantity 0 with a price becomes quantity 1 in the grid and the record.
+void StoreGridInDocument(LItemGrid& grid, LDocumentRecord& document, int defaultTax);
+
+// True when every line may be recorded; else the first failing line's message shows at
+// the grid's list. Empty lines at the end go first.
+bool ValidateGridRows(LItemGrid& grid);
+
+// An item of the catalogue for every line whose code is new and that has a
+// description. Always true.
+bool CreateItemsFromGrid(LItemGrid& grid);
+
+// The document's tax choice (0 per item, 1 none, n + 1 tax n) into the tax column; the
+// column shows only for 0.
+void ApplyTaxChoiceToGrid(LItemGrid& grid, int taxChoice);
+
+// The taxes the lines use, each with a zero base (the records' first tax step on the
+// grid's lines); label (260 bytes or null) names the old default tax.
+void CollectGridTaxes(LProfile& business, const LRecord& tax, LItemGrid& grid, LTaxTables& tables, int defaultTax,
+                      bool useOldRates, char* label);
+
+// The grid's keys (delete command, F2, Return in the quick code input).
+inline bool HandleGridKey(LItemGrid& grid, uint32_t key) { return GridHandleKeyCommand(grid, key); }

@@ -1,0 +1,166 @@
+#pragma once
+// The invoice editor: the header on its two tab views (bill-to / ship-to, the invoice's
+// own fields), the line grid, the comment texts on their tabs, the totals panel that
+// follows every change, and the record button with its action menu. A modal,
+// resizable window on the document editors' base. Main thread.
+#include <cstdint>
+
+#include "app/editors/LDocumentEditorWindow.h"
+#include "framework/core/LStringLongTemplate.h"
+
+class LQuickInvoiceDialog;
+class LRecord;
+
+// The window's own controls.
+enum : int {
+    kInvoiceAddressTabsId = 142,
+    kInvoiceDocumentTabsId = 141,
+    kInvoiceCommentTabsId = 143,
+    kInvoiceCopyFromLabelId = 1111,
+    kInvoiceCopyFromId = 180,
+    kInvoiceCopyFromOpenId = 181,
+    kInvoiceCustomerLabelId = 100,
+    kInvoiceCustomerId = 108,
+    kInvoiceCustomerListId = 111,
+    kInvoiceCustomerEditId = 112,
+    kInvoiceBillToLabelId = 300,
+    kInvoiceBillToId = 130,
+    kInvoiceOrderNumberLabelId = 302,
+    kInvoiceOrderNumberId = 131,
+    kInvoiceCustomerTaxLabelId = 203,
+    kInvoiceCustomerTaxId = 123,
+    kInvoiceDateLabelId = 200,
+    kInvoiceDateId = 213,
+    kInvoiceTermsLabelId = 201,
+    kInvoiceTermsId = 115,
+    kInvoiceTermsDaysId = 117,
+    kInvoiceTermsDaysTextId = 118,
+    kInvoiceSalesPersonLabelId = 202,
+    kInvoiceSalesPersonId = 120,
+    kInvoiceNumberLabelId = 204,
+    kInvoiceNumberId = 121,
+    kInvoiceSameAsBillingId = 134,
+    kInvoiceShipToLabelId = 301,
+    kInvoiceShipToId = 136,
+    kInvoiceShipByLabelId = 303,
+    kInvoiceShipById = 137,
+    kInvoiceTrackingLabelId = 304,
+    kInvoiceTrackingId = 140,
+    kInvoiceShippingLabelId = 305,
+    kInvoiceShippingId = 138,
+    kInvoiceShippingTaxId = 139,
+    kInvoiceTotalsId = 157,
+    kInvoiceNotesId = 154,
+    kInvoiceInternalNotesId = 156,
+    kInvoiceRemarksId = 175,
+    kInvoiceFooterId = 176,
+    kInvoiceSeparatorId = 400,
+    kInvoiceSettingsId = 501,
+};
+
+// The window's commands.
+enum : int {
+    kInvoiceCustomerTaxCommand = 1003,
+    kInvoiceCustomerTypedCommand = 1004,
+    kInvoiceAddressTypedCommand = 1007,
+    kInvoiceTermsCommand = 1008,
+    kInvoiceCopyFromCommand = 1010,
+    kInvoiceShippingEditedCommand = 1011,
+    kInvoiceShippingFocusCommand = 1012,
+    kInvoiceAddressTabCommand = 1030,
+    kInvoiceDocumentTabCommand = 1031,
+    kInvoiceCommentTabCommand = 1032,
+    kInvoiceCustomerPickedCommand = 1044,
+    kInvoiceShippingTaxCommand = 1045,
+    kInvoiceNumberTypedCommand = 1046,
+};
+
+// The customer tax choices of 123.
+constexpr int kCustomerTaxDefault = 0;
+constexpr int kCustomerTaxExempt = 1;
+
+class LInvoiceWindow : public LDocumentEditorWindow {
+public:
+    // invoiceId: empty for a new invoice, the invoice's id for an edit or a copy, the
+    // comma list of order or quote ids with fromOrders or fromQuotes.
+    LInvoiceWindow(LProfile* profile, const char* invoiceId, const char* presetCustomer, bool fromOrders,
+                   bool fromQuotes, bool copyOfInvoice, bool noPreviewChoice);
+    // The quick sale's invoice.
+    LInvoiceWindow(LProfile* profile, LQuickInvoiceDialog* quickSaleDialog, bool noPreviewChoice);
+    ~LInvoiceWindow() override;
+
+    // The invoice editor on screen (null when none); the editor is modal, so one at a time.
+    static LInvoiceWindow* Current();
+
+    void OnInit() override;
+    void OnWindowReady() override;
+    void OnDestroy() override;
+    bool OnOK() override;
+    void UpdateControls() override;
+    void OnCommand(int id, int extraDetail) override;
+    void OnHelp() override;
+    void OnTimer(int id) override;
+    void ArrangeControls(int x, int y, int width, int height) override;
+    void Recompute() override { RecomputeInvoiceTotals(); }
+    void OnTaxSettingsChanged() override;
+    void AddKindTotals(LDocumentRecord& document) override;
+
+    // --- taxes and totals
+    void RecomputeInvoiceTotals();
+    void FillShippingTaxChoice(const char* wantedName);
+    void ApplyCustomerTaxChoice();
+    void CheckShippingAmount();
+    // The invoice settings (Options dialog, invoice page); true when they were changed.
+    bool OpenInvoiceSettings();
+
+    // --- members
+    bool fromOrders = false;
+    bool fromQuotes = false;
+    bool fromQuickSale = false;
+    bool copyOfInvoice = false;
+    bool noPreviewChoice = false;
+    LQuickInvoiceDialog* quickSaleDialog = nullptr;
+    char invoiceId[260] = {};
+    const char* presetCustomer = nullptr;
+    char loadedCustomer[260] = {};
+    char pickedCustomer[260] = {};
+    bool isNew = true;
+    int64_t totalAmount = 0;
+    int64_t linesAmount = 0;
+    char quoteIds[260] = {};
+    char orderIds[260] = {};
+    char sourceIds[260] = {};
+    bool shippingCheckArmed = false;
+    char shippingAtFocus[260] = {};
+    bool initDone = false;
+    bool sameAsBillingBefore = true;
+    bool replaceShipAddress = false;
+    bool shipPromptAsked = false;
+    LStringLongTemplate<char> shipAddressShown;
+    int recordButtonWidth = 100;
+    bool shipByIsList = false;
+    // The D10 digest of the invoice as loaded (empty for a new one).
+    char loadedDigest[33] = {};
+
+private:
+    void CreateControls();
+    void ShowAddressPage(int page);
+    void ShowCommentPage(int page);
+    // "NotesText" and "FooterText" of the invoice settings into the remarks and footer.
+    void ShowSettingsTexts(const LRecord& settings);
+    // A stored invoice (an edit or a copy): its lines and header into the form.
+    void LoadInvoice();
+    // The invoice whose tax settings changed since it was recorded asks once.
+    bool ShouldAskOldRates();
+};
+
+// Creates the window under "InvoiceWindow" (127 x 36 characters, at least 123 x 36) over
+// parent and runs it; true when it ended with OK.
+bool RunInvoiceWindow(LInvoiceWindow& window, LViewHandle parent);
+// The openers the main window, the lists and the previews use; true when the invoice
+// was recorded or saved.
+bool OpenInvoiceWindow(LViewHandle parent, LProfile& profile, const char* invoiceId, const char* presetCustomer,
+                       bool fromOrders, bool fromQuotes, bool copyOfInvoice, bool noPreviewChoice);
+bool OpenRecurringInvoiceWindow(LViewHandle parent, LProfile& profile, const char* invoiceId, bool noPreviewChoice);
+bool OpenNewRecurringInvoiceWindow(LViewHandle parent, LProfile& profile);
+bool OpenQuickSaleInvoiceWindow(LViewHandle parent, LProfile& profile, LQuickInvoiceDialog* quickSaleDialog);
