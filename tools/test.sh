@@ -42,7 +42,7 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   # program with its main window (a stalled peer, a second start, the quit).
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(SingleInstance|LaunchHandoff|AppleEvents)' \
     run_pass build-tsan shell_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^window_Desktop$' \
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^window_Desktop(Program)?$' \
     run_pass build-tsan desktop_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The engine link's client threads with the engine's main thread and its senders.
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(EngineFixture|EngineProxy)\.' \

@@ -1,5 +1,6 @@
 #include "app/desktop/DocumentListWiring.h"
 
+#include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
 
@@ -9,8 +10,15 @@ bool SelectCustomer(LWindow& owner, LProfile&, const char* choices, char* custom
     return ShowSelectCustomerDialog(owner.GetViewHandle(), customer260, choices);
 }
 
+bool OpenInvoice(LWindow& owner, LProfile& business, const char* number, const char* customer, bool copy) {
+    return OpenInvoiceWindow(owner.GetViewHandle(), business, number, customer, false, false, copy, false);
+}
+
 }  // namespace
 
-void InstallDocumentListHooks() { DocumentListHooks().selectCustomer = SelectCustomer; }
+void InstallDocumentListHooks() {
+    DocumentListHooks().selectCustomer = SelectCustomer;
+    DocumentListHooks().openInvoice = OpenInvoice;
+}
 
 void ReleaseDocumentListHooks() { DocumentListHooks() = LDocumentListHooks(); }
