@@ -13,7 +13,25 @@
 LEngineProxy::LEngineProxy(LEngineNotifyHandler* notifyHandler, const char* pipeName)
     : handler(notifyHandler), pipe(pipeName) {}
 
+// The engine's start and stop and the notification handler may run the main loop, and a
+// quit handled there can delete the proxy under the call: after one, nothing of it is
+// touched, and the calls further out hear of it too.
+struct LEngineProxy::GoneWatch {
+    explicit GoneWatch(LEngineProxy& proxy) : proxy(proxy), outer(proxy.goneFlag) { proxy.goneFlag = &gone; }
+    ~GoneWatch() {
+        if (!gone) proxy.goneFlag = outer;
+    }
+    bool Ended() {
+        if (gone && outer) *outer = true;
+        return gone;
+    }
+    LEngineProxy& proxy;
+    bool* outer;
+    bool gone = false;
+};
+
 LEngineProxy::~LEngineProxy() {
+    if (goneFlag) *goneFlag = true;
     Destroy();
     Stop();
     int fd = socketFd.exchange(-1);
@@ -27,7 +45,9 @@ bool LEngineProxy::Connect() {
     int fd = LNamedPipe::Connect(pipe.GetText());
     bool startTried = false;
     if (fd < 0 && startEngine) {
+        GoneWatch watch(*this);
         startEngine();
+        if (watch.Ended()) return false;
         startTried = true;
         fd = LNamedPipe::Connect(pipe.GetText());
     }
@@ -54,7 +74,11 @@ void LEngineProxy::Disconnect() {
         int fd = socketFd.exchange(-1);
         if (fd >= 0) close(fd);
     }
-    if (stopEngine) stopEngine();
+    if (stopEngine) {
+        GoneWatch watch(*this);
+        stopEngine();
+        if (watch.Ended()) return;
+    }
     connected.store(false);
 }
 
@@ -120,8 +144,11 @@ void LEngineProxy::PostNotifyData(int code, const void* data, size_t length) { P
 void LEngineProxy::OnNotifyData(uint32_t notifyCode, const void* data, uint64_t lengthOrInt) {
     int code = int(notifyCode);
     size_t length = data ? size_t(lengthOrInt) : 0;
+    GoneWatch watch(*this);
     if (code == int(kEngineCodeConnect)) Connect();
+    if (watch.Ended()) return;
     if (handler) handler->OnEngineNotify(code, data, length);
+    if (watch.Ended()) return;
     if (code == int(kEngineCodeStop)) Disconnect();
 }
 

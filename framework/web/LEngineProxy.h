@@ -91,4 +91,6 @@ private:
     void* replyBuffer = nullptr;
     size_t replyCapacity = 0;
     size_t* replyLength = nullptr;
+    struct GoneWatch;
+    bool* goneFlag = nullptr;  // the innermost call that would hear of this proxy's deletion
 };

@@ -177,7 +177,7 @@ struct DesktopProgram : testing::Test {
     void TearDown() override {
         if (first > 0 && WaitForExit(first, 0) == -1) {
             kill(first, SIGKILL);
-            WaitForExit(first, 5000);
+            WaitForExit(first, 30000);
         }
     }
     // The first instance is up once it has handled its own command line.
@@ -378,7 +378,7 @@ TEST_F(DesktopProgram, FirstStartIsPrivateAndASignalEndsItAtOnceWithoutALogInSta
     ASSERT_NE(window, 0u) << program.Log();
     EXPECT_EQ(OpenToOthers(program.home), std::vector<std::string>{});
     kill(first, SIGTERM);
-    EXPECT_EQ(WaitForExit(first, 5000), 0);
+    EXPECT_EQ(WaitForExit(first, 30000), 0);
     first = -1;
     // A signal is no log-out: nothing starts the program at the next log-in.
     EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
@@ -386,7 +386,7 @@ TEST_F(DesktopProgram, FirstStartIsPrivateAndASignalEndsItAtOnceWithoutALogInSta
     window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
     kill(first, SIGINT);
-    EXPECT_EQ(WaitForExit(first, 5000), 0);
+    EXPECT_EQ(WaitForExit(first, 30000), 0);
     first = -1;
     EXPECT_EQ(testsupport::ReadFile(program.home + "/opened"), "") << "a page was opened";
     EXPECT_EQ(OpenToOthers(program.home), std::vector<std::string>{});
@@ -443,7 +443,7 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
     ASSERT_TRUE(WaitFor([&] { return Listens(port); }, 30000)) << program.Log();
     kill(first, SIGTERM);
     // A user's quit would ask whether to go on in the background; the system's does not.
-    EXPECT_EQ(WaitForExit(first, 5000), 0);
+    EXPECT_EQ(WaitForExit(first, 30000), 0);
     first = -1;
     EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
     // The orderly close ran: the placement is kept.

@@ -451,3 +451,38 @@ TEST(EngineProxy, StaleReplyIsIgnored) {
     close(listener);
     unlink(path.GetText());
 }
+
+namespace {
+LEngineProxy* g_doomed = nullptr;
+bool DeleteTheDoomedProxy() {
+    delete g_doomed;
+    g_doomed = nullptr;
+    return false;
+}
+struct DeletingHandler : LEngineNotifyHandler {
+    int heard = 0;
+    void OnEngineNotify(int, const void*, size_t) override {
+        heard++;
+        DeleteTheDoomedProxy();
+    }
+};
+}  // namespace
+
+// A quit handled while the engine starts (its progress runs the main loop) or while the
+// handler runs deletes the proxy under its own notification: nothing of it is touched after.
+TEST(EngineProxy, ANotificationSurvivesItsProxyBeingDeletedUnderIt) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    Recorder quiet;
+    g_doomed = new LEngineProxy(&quiet);
+    g_doomed->startEngine = DeleteTheDoomedProxy;
+    g_doomed->OnNotifyData(kEngineCodeConnect, nullptr, 0);
+    EXPECT_EQ(g_doomed, nullptr);
+    EXPECT_TRUE(quiet.codes.empty());
+
+    DeletingHandler deleting;
+    g_doomed = new LEngineProxy(&deleting);
+    g_doomed->OnNotifyData(kEngineCodeStop, nullptr, 0);
+    EXPECT_EQ(g_doomed, nullptr);
+    EXPECT_EQ(deleting.heard, 1);
+}

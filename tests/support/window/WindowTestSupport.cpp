@@ -8,6 +8,8 @@
 #include <ctime>
 #include <set>
 
+#include <gtest/gtest.h>
+
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
@@ -207,19 +209,43 @@ namespace {
 struct PendingAnswer {
     std::function<void(GtkWindow*)> answer;
     GtkWindow* (*current)();
+    guint source = 0;
 };
+// An answer that never came (the window it waits for was rightly never shown) must not
+// outlive its test: it holds the test's locals.
+std::set<PendingAnswer*> g_pendingAnswers;
+
 gboolean TryAnswer(gpointer data) {
     auto* pending = static_cast<PendingAnswer*>(data);
     GtkWindow* box = pending->current();
     if (!box || !gtk_widget_get_mapped(GTK_WIDGET(box))) return G_SOURCE_CONTINUE;
+    g_pendingAnswers.erase(pending);
     pending->answer(box);
     delete pending;
     return G_SOURCE_REMOVE;
 }
+
+class DropAnswersAtTestEnd : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { CancelPendingAnswers(); }
+};
+const bool g_dropAnswersInstalled = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new DropAnswersAtTestEnd);
+    return true;
+}();
 }  // namespace
 
 void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer) {
-    g_timeout_add(20, TryAnswer, new PendingAnswer{std::move(answer), current});
+    auto* pending = new PendingAnswer{std::move(answer), current};
+    g_pendingAnswers.insert(pending);
+    pending->source = g_timeout_add(20, TryAnswer, pending);
+}
+
+void CancelPendingAnswers() {
+    for (PendingAnswer* pending : g_pendingAnswers) {
+        g_source_remove(pending->source);
+        delete pending;
+    }
+    g_pendingAnswers.clear();
 }
 
 namespace {

@@ -60,6 +60,8 @@ void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> an
 // The same for the window of the innermost modal run (a dialog run by DoModal), once
 // it is on screen and the loop has settled.
 void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
+// Drops the answers still waiting; runs by itself at the end of every test.
+void CancelPendingAnswers();
 
 // A string property of a GTK object (a message box's "text" or "secondary-text").
 std::string StringProperty(GtkWindow* window, const char* name);
