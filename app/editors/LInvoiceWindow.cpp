@@ -523,7 +523,7 @@ void LInvoiceWindow::OnTimer(int id) {
 }
 
 bool LInvoiceWindow::OpenInvoiceSettings() {
-    bool changed = OpenOptionsDialog(GetViewHandle(), 7);
+    bool changed = OpenOptionsDialog(business, GetViewHandle(), 7);
     LProfile& b = *business;
     if (changed) {
         char viewed[260];

@@ -40,6 +40,15 @@ void LDocumentPrintViewPage::WriteHead() {
           "style=\"height:50px;\"></td></tr></table>");
 }
 
+void LDocumentPrintViewPage::Build() {
+    LProfile profile;
+    WebOpenSessionBusiness(request, profile);
+    LStringLongTemplate<char> message, html;
+    ReadMessage(profile, message);
+    if (kind.render) kind.render(profile, request.GetParam("key"), message.GetText(), html, true);
+    WriteDocumentAndBar(html.GetText());
+}
+
 void LDocumentPrintViewPage::ReadMessage(LProfile& profile, LStringLongTemplate<char>& message) {
     LRecordTable misc;
     misc.OpenFolder(profile.dataFolder, "Misc");

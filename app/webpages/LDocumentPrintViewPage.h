@@ -17,6 +17,10 @@ struct LPrintViewKind {
     const char* listPath;  // "invoicelist"
     const char* listCaption;
     const char* listButtonId;
+    // Renders the document of the request's "key" for the page's Build; a kind that
+    // builds its page itself leaves it null.
+    void (*render)(LProfile& profile, const char* id, const char* messageHtml, LStringLongTemplate<char>& html,
+                   bool withLogo);
 };
 
 class LDocumentPrintViewPage : public LWebPage {
@@ -24,6 +28,8 @@ public:
     LDocumentPrintViewPage(LWebRequest& request, const LPrintViewKind& kind);
     bool CheckAccess() override;
     void WriteHead() override;
+    // The kind's document with the business's message, then the bar.
+    void Build() override;
 
 protected:
     // The business's notes and footer of the kind as HTML (escaped, "\r" as "<br>").

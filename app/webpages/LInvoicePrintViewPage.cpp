@@ -30,7 +30,7 @@ constexpr const char* kPrintScript =
 
 const LPrintViewKind kInvoicePrintKind = {"Invoice",         "Invoice",           "invoiceprop",
                                           "新規請求書",      "NewInvoiceButton",  "invoicelist",
-                                          "請求書一覧",      "InvoiceListButton"};
+                                          "請求書一覧",      "InvoiceListButton", nullptr};
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 class LOrderPrintViewPage : public LDocumentPrintViewPage {
 public:
     explicit LOrderPrintViewPage(LWebRequest& request);
-    void Build() override;
 };
 
 void WebHandleOrderPrintView(LWebRequest& request);

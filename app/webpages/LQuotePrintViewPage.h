@@ -6,7 +6,6 @@
 class LQuotePrintViewPage : public LDocumentPrintViewPage {
 public:
     explicit LQuotePrintViewPage(LWebRequest& request);
-    void Build() override;
 };
 
 void WebHandleQuotePrintView(LWebRequest& request);

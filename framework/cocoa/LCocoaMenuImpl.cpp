@@ -87,9 +87,11 @@ GtkWidget* MakeItem(int command, const char* title, bool checkable) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     GtkWidget* image = gtk_image_new();
     gtk_widget_set_no_show_all(image, TRUE);
-    char clean[kMenuTitleSize];
-    CleanTitle(clean, title);
-    GtkWidget* label = gtk_accel_label_new(clean);
+    char mnemonic[kMenuTitleSize];
+    LMenuMakeMnemonicLabel(mnemonic, title ? title : "");
+    GtkWidget* label = gtk_accel_label_new("");
+    gtk_label_set_text_with_mnemonic(GTK_LABEL(label), mnemonic);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), item);
     gtk_label_set_xalign(GTK_LABEL(label), 0);
     gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), item);
     gtk_box_pack_start(GTK_BOX(box), image, FALSE, FALSE, 0);
@@ -106,9 +108,16 @@ GtkWidget* MakeItemFor(GtkWidget* menu, int command, const char* title) {
     return MakeItem(command, title, !IsMenuBar(menu));
 }
 
-void SetLabel(GtkWidget* item, const char* cleanTitle) {
+// mnemonic: the label in GTK's form ("請求書(_I)"), as LMenuMakeMnemonicLabel gives it.
+void SetMnemonicLabel(GtkWidget* item, const char* mnemonic) {
     GtkWidget* label = GTK_WIDGET(g_object_get_data(G_OBJECT(item), kLabelKey));
-    if (label) gtk_label_set_text(GTK_LABEL(label), cleanTitle);
+    if (label) gtk_label_set_text_with_mnemonic(GTK_LABEL(label), mnemonic);
+}
+
+void SetLabel(GtkWidget* item, const char* caption) {
+    char mnemonic[kMenuTitleSize];
+    LMenuMakeMnemonicLabel(mnemonic, caption ? caption : "");
+    SetMnemonicLabel(item, mnemonic);
 }
 
 void CopyTitle(const char* text, char (&out)[260]) {
@@ -156,9 +165,9 @@ GtkWidget* CopyItem(GtkWidget* menu, GtkWidget* source) {
     if (GTK_IS_SEPARATOR_MENU_ITEM(source)) return gtk_separator_menu_item_new();
     char title[260];
     GtkWidget* label = GTK_WIDGET(g_object_get_data(G_OBJECT(source), kLabelKey));
-    CopyTitle(label ? gtk_label_get_text(GTK_LABEL(label)) : "", title);
+    CopyTitle(label ? gtk_label_get_label(GTK_LABEL(label)) : "", title);
     GtkWidget* item = MakeItemFor(menu, LCocoaMenuImpl::GetItemTag(source), "");
-    SetLabel(item, title);
+    SetMnemonicLabel(item, title);
     gtk_widget_set_sensitive(item, gtk_widget_get_sensitive(source));
     gtk_widget_set_visible(item, gtk_widget_get_visible(source));
     if (gchar* tip = gtk_widget_get_tooltip_text(source)) {
@@ -417,19 +426,15 @@ void LCocoaMenuImpl::ClearMenu(GtkWidget* menu) {
 }
 
 void LCocoaMenuImpl::SetItemTitle(GtkWidget* menu, int command, const char* title) {
-    char clean[kMenuTitleSize];
-    CleanTitle(clean, title);
     std::vector<GtkWidget*> items;
     FindItems(menu, command, &items);
-    for (GtkWidget* item : items) SetLabel(item, clean);
+    for (GtkWidget* item : items) SetLabel(item, title);
 }
 
 void LCocoaMenuImpl::SetItemTitleAtIndex(GtkWidget* menu, int index, const char* title) {
     std::vector<GtkWidget*> children = Children(menu);
     if (index < 0 || size_t(index) >= children.size()) return;
-    char clean[kMenuTitleSize];
-    CleanTitle(clean, title);
-    SetLabel(children[size_t(index)], clean);
+    SetLabel(children[size_t(index)], title);
 }
 
 namespace {

@@ -19,6 +19,27 @@ GtkMessageType TypeOf(int style) {
     }
 }
 
+// GTK no longer draws the message type's picture itself: the box shows the style's
+// icon (information, warning, stop) beside its texts, as the style asks.
+const char* IconNameOf(int style) {
+    switch (style) {
+    case kMessageBoxWarning: return "dialog-warning";
+    case kMessageBoxCritical: return "dialog-error";
+    default: return "dialog-information";
+    }
+}
+
+void ShowStyleIcon(GtkWidget* dialog, int style) {
+    GtkWidget* texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    GtkWidget* row = texts ? gtk_widget_get_parent(texts) : nullptr;
+    if (!row || !GTK_IS_BOX(row)) return;
+    GtkWidget* image = gtk_image_new_from_icon_name(IconNameOf(style), GTK_ICON_SIZE_DIALOG);
+    gtk_widget_set_valign(image, GTK_ALIGN_START);
+    gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+    gtk_box_reorder_child(GTK_BOX(row), image, 0);
+    gtk_widget_show(image);
+}
+
 struct Run {
     int response = GTK_RESPONSE_NONE;
     bool done = false;
@@ -38,6 +59,7 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, TypeOf(box.style), GTK_BUTTONS_NONE, "%s",
                                                box.heading);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", box.detailText.GetText());
+    ShowStyleIcon(dialog, box.style);
     // The action area lines buttons up from the left towards the right edge: the third
     // leftmost, then the second, then the first (the default) at the right.
     if (box.button3[0]) gtk_dialog_add_button(GTK_DIALOG(dialog), box.button3, 3);

@@ -4,37 +4,48 @@
 
 #include "framework/core/LUtf.h"
 
-void LMenuMakeTitle(char (&out)[kMenuTitleSize], const char* caption) {
+namespace {
+void MakeTitle(char (&out)[kMenuTitleSize], const char* caption, bool mnemonic) {
     out[0] = 0;
     if (!caption) return;
-    // Works on a copy bounded like the result, so that every step sees whole characters.
-    char text[kMenuTitleSize];
     size_t n = 0;
-    for (const char* p = caption; *p && n < kMenuTitleSize - 1;) {
-        if (p[0] == '(' && p[1] == '&') {
-            const char* close = strchr(p + 2, ')');
-            if (close) {
-                p = close + 1;
+    // Whole characters only: a cut inside one would hand the toolkit broken text.
+    auto append = [&](const char* p, size_t length) {
+        if (n + length > kMenuTitleSize - 1) return false;
+        memcpy(out + n, p, length);
+        n += length;
+        return true;
+    };
+    for (const char* p = caption; *p && *p != '\t';) {
+        if (p[0] == '&') {
+            if (p[1] == '&') {
+                if (!append(p, 1)) break;
+                p += 2;
                 continue;
             }
+            // "Orvanta (&I)": the blank only set the group apart in the caption.
+            if (p > caption && p[-1] == '(')
+                while (n > 1 && out[n - 2] == ' ' && out[n - 1] == '(') {
+                    out[n - 2] = '(';
+                    n--;
+                }
+            p++;
+            if (mnemonic && *p && *p != '\t' && !append("_", 1)) break;
+            continue;
         }
-        // Whole characters only: a cut inside one would hand the toolkit broken text.
+        if (mnemonic && p[0] == '_') {
+            if (!append("__", 2)) break;
+            p++;
+            continue;
+        }
         uint64_t length = LUtf8ByteLength(p, 1);
-        if (length == 0 || n + length > kMenuTitleSize - 1) break;
-        memcpy(text + n, p, length);
-        n += length;
+        if (length == 0 || !append(p, size_t(length))) break;
         p += length;
     }
-    text[n] = 0;
-    size_t m = 0;
-    for (size_t i = 0; i < n; i++) {
-        if (text[i] == '\t') break;
-        if (text[i] == '&') {
-            if (text[i + 1] != '&') continue;
-            i++;
-        }
-        text[m++] = text[i];
-    }
-    text[m] = 0;
-    memcpy(out, text, m + 1);
+    out[n] = 0;
 }
+}  // namespace
+
+void LMenuMakeTitle(char (&out)[kMenuTitleSize], const char* caption) { MakeTitle(out, caption, false); }
+
+void LMenuMakeMnemonicLabel(char (&out)[kMenuTitleSize], const char* caption) { MakeTitle(out, caption, true); }

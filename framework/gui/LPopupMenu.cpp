@@ -106,9 +106,10 @@ int LPopupMenu::AddSubmenuFromTable(const LMenuTemplateEntry* table, int index, 
         return next;
     }
     LPopupMenu submenu;
-    submenu.m_menu = g_backend->CreateMenu(title, m_owner);
+    // The back-end is given the caption itself: it shows the mnemonic its own way.
+    submenu.m_menu = g_backend->CreateMenu(entry.title, m_owner);
     submenu.m_owner = m_owner;
-    g_backend->AddSubmenu(m_menu, title, submenu.m_menu);
+    g_backend->AddSubmenu(m_menu, entry.title, submenu.m_menu);
     submenu.AddItemsFromTable(table, &next, end, keys, keyCount);
     return next;  // the holder item keeps the submenu; ours is released with submenu
 }

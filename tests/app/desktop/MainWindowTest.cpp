@@ -343,9 +343,24 @@ struct PopupWatch {
 
 }  // namespace
 
+TEST_F(WiredWindowFixture, AltAndTheUnderlinedLetterOpenTheOrvantaMenuApartFromTheApplicationMenu) {
+    // The two menus read apart: "Orvanta" and "Orvanta(I)", the I underlined as GTK shows
+    // a mnemonic; Alt+I opens the second, whose items show their letters too.
+    GtkWidget* menu = LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(LCocoaMenuImpl::GetSubmenuAtIndex(Bar(), 0), menu);
+    ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_i, GDK_MOD1_MASK));
+    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); }, 5000)) << "Alt+I opened no menu";
+    std::vector<std::string> items = MenuTitles(menu);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front(), "新規請求書(N)...");
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(Bar()));
+    EXPECT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }, 5000));
+}
+
 TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     std::vector<std::string> menus = MenuTitles(Bar());
-    EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "Orvanta ", "報告書", "表示", "ツール", "ウインドウ", "ヘルプ"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "Orvanta(I)", "報告書(R)", "表示", "ツール", "ウインドウ", "ヘルプ"}));
     // Items whose windows do not exist yet are greyed, on the toolbar and in the menus.
     EXPECT_FALSE(dialog->IsItemEnabled(1003));
     EXPECT_FALSE(dialog->IsItemEnabled(103));
@@ -395,7 +410,7 @@ TEST_F(WiredWindowFixture, ARightClickOnTheStatusBarOpensTheStatusMenu) {
     dialog->OnRightClick(10);
     const WebAccessMenuItem* tray = TrayMenuItems();
     ASSERT_EQ(watch.items.size(), 4u);
-    EXPECT_EQ(watch.items, (std::vector<std::string>{"*Orvanta 請求書作成ソフトを起動 ", "-", "終了 (トレイにしまう)", "終了（切にする）"}));
+    EXPECT_EQ(watch.items, (std::vector<std::string>{"*Orvanta 請求書作成ソフトを起動(O)", "-", "終了 (トレイにしまう)", "終了（切にする）"}));
     EXPECT_EQ(tray[0].command, 1601);
     EXPECT_EQ(tray[2].command, 802);
     EXPECT_EQ(tray[3].command, 801);

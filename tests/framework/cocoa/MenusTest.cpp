@@ -23,6 +23,20 @@
 using namespace windowtest;
 
 namespace {
+// The mnemonic key of a menu item's label (GDK_KEY_VoidSymbol when it has none).
+guint MnemonicOf(GtkWidget* item) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+    if (child && GTK_IS_CONTAINER(child) && !GTK_IS_LABEL(child)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(child));
+        GtkWidget* label = nullptr;
+        for (GList* l = children; l; l = l->next)
+            if (GTK_IS_LABEL(l->data)) label = GTK_WIDGET(l->data);
+        g_list_free(children);
+        child = label;
+    }
+    return child && GTK_IS_LABEL(child) ? gtk_label_get_mnemonic_keyval(GTK_LABEL(child)) : guint(GDK_KEY_VoidSymbol);
+}
+
 std::string Title(GtkWidget* menu, int command) {
     char out[260];
     return LCocoaMenuImpl::GetItemTitle(menu, command, out) ? out : "<none>";
@@ -95,8 +109,10 @@ TEST(Menus, SearchAndChangeByCommandId) {
     LCocoaMenuImpl::SetItemTitle(menu, 100, "新規(&N)\tCtrl+N");
     char title[260];
     ASSERT_TRUE(LCocoaMenuImpl::GetItemTitleAtIndex(sub, 0, title));
-    EXPECT_STREQ(title, "新規");
-    EXPECT_EQ(Title(menu, 100), "新規");
+    EXPECT_STREQ(title, "新規(N)");
+    EXPECT_EQ(Title(menu, 100), "新規(N)");
+    // The letter is the item's mnemonic, drawn underlined, as GTK shows mnemonics.
+    for (GtkWidget* item : found) EXPECT_EQ(MnemonicOf(item), guint(GDK_KEY_n));
 
     LCocoaMenuImpl::CheckItem(menu, 100, true);
     EXPECT_TRUE(LCocoaMenuImpl::IsItemChecked(found[0]));
@@ -246,7 +262,7 @@ TEST_F(MenuBarFixture, TheBarSitsAboveTheClientAreaWhichKeepsItsSize) {
     EXPECT_GT(wh, ch);
     char title[260];
     ASSERT_TRUE(LCocoaMenuImpl::GetItemTitleAtIndex(bar, 0, title));
-    EXPECT_STREQ(title, "ファイル");
+    EXPECT_STREQ(title, "ファイル(F)");
     // The main-menu functions act on the installed bar.
     LMainMenuEnableItem(kInvoiceCommand, false);
     EXPECT_FALSE(LCocoaMenuImpl::IsItemEnabled(file, kInvoiceCommand));

@@ -47,6 +47,21 @@ GtkWidget* CheckBoxOf(GtkWindow* box) {
     return found;
 }
 
+// The icon name of the picture shown beside the texts ("" when none shows).
+std::string IconOf(GtkWindow* box) {
+    GtkWidget* row = gtk_widget_get_parent(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box)));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(row));
+    std::string name;
+    for (GList* l = children; l; l = l->next) {
+        if (!GTK_IS_IMAGE(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
+        const gchar* icon = nullptr;
+        gtk_image_get_icon_name(GTK_IMAGE(l->data), &icon, nullptr);
+        if (icon) name = icon;
+    }
+    g_list_free(children);
+    return name;
+}
+
 void WhenShown(std::function<void(GtkWindow*)> answer) { AnswerWhenShown(LCocoaCurrentMessageBox, std::move(answer)); }
 
 // Runs body while an owner window is up and shown.
@@ -147,17 +162,21 @@ TEST(MessageBox, AWindowsAlertsAreModalOverIt) {
             const char* heading;
             const char* detail;
             GtkMessageType type;
+            const char* icon;  // the style's picture: stop, warning, information
         } cases[] = {
             {[d] { d->MessageBox("保存できませんでした", "PDFに保存"); }, "PDFに保存", "保存できませんでした",
-             GTK_MESSAGE_ERROR},
-            {[d] { d->MessageBoxWarning("ファイルがありません"); }, "Orvanta", "ファイルがありません", GTK_MESSAGE_WARNING},
-            {[d] { d->MessageBoxInfo("完了しました", "送信"); }, "送信", "完了しました", GTK_MESSAGE_INFO},
+             GTK_MESSAGE_ERROR, "dialog-error"},
+            {[d] { d->MessageBoxWarning("ファイルがありません"); }, "Orvanta", "ファイルがありません", GTK_MESSAGE_WARNING,
+             "dialog-warning"},
+            {[d] { d->MessageBoxInfo("完了しました", "送信"); }, "送信", "完了しました", GTK_MESSAGE_INFO,
+             "dialog-information"},
         };
         for (const Case& c : cases) {
             WhenShown([&](GtkWindow* box) {
                 EXPECT_EQ(StringProperty(box, "text"), c.heading);
                 EXPECT_EQ(StringProperty(box, "secondary-text"), c.detail);
                 EXPECT_EQ(TypeOf(box), c.type);
+                EXPECT_EQ(IconOf(box), c.icon);
                 EXPECT_EQ(LabelOf(box, 1), "OK");
                 EXPECT_EQ(ButtonOf(box, 2), nullptr);
                 EXPECT_TRUE(gtk_window_get_modal(box));

@@ -82,9 +82,9 @@ TEST(PopupMenus, TablesFillItemsNestSubmenusAndPreferShortcutsOverImages) {
     EXPECT_EQ(menu.GetItemCount(), 11);
     char title[260];
     ASSERT_TRUE(menu.GetItemTitle(0, title));
-    EXPECT_STREQ(title, "請求書");
+    EXPECT_STREQ(title, "請求書(I)");
     ASSERT_TRUE(menu.GetItemTitle(10, title));
-    EXPECT_STREQ(title, "記録");
+    EXPECT_STREQ(title, "記録(L)");
     EXPECT_FALSE(menu.GetItemTitle(11, title));
 
     // Two nested starts; reading goes on after each end entry, and the last entry after
@@ -103,7 +103,7 @@ TEST(PopupMenus, TablesFillItemsNestSubmenusAndPreferShortcutsOverImages) {
     LBundleSetResourcesPathOverride(nullptr);
     EXPECT_EQ(index, 12);
     ASSERT_EQ(outer.GetItemCount(), 4);  // 一, 外, 五, 六 (the malformed entry skipped)
-    GtkWidget* sub = LCocoaMenuImpl::GetSubmenu(G(outer.GetMenu()), "外");
+    GtkWidget* sub = LCocoaMenuImpl::GetSubmenu(G(outer.GetMenu()), "外(&O)");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(LCocoaMenuImpl::GetItemCount(sub), 4);  // 二, 内, separator, 四
     GtkWidget* inner = LCocoaMenuImpl::GetSubmenu(sub, "内");
@@ -148,7 +148,7 @@ TEST(PopupMenus, MainMenuHelpLookupAndTablesReplaceTopLevelMenusOfTheSameTitle) 
     const LMenuTemplateEntry bars[] = {
         {-1, "表示(&V)", 0}, {1301, "請求書", 0}, {-1, nullptr, 0},
         {-1, "ヘルプ", 0},   {9001, "使い方", 0}, {-1, nullptr, 0},
-        {-1, "表示", 0},     {1302, "見積書", 0}, {1303, "注文書", 0}, {-1, nullptr, 0},
+        {-1, "表示 (&V)", 0}, {1302, "見積書", 0}, {1303, "注文書", 0}, {-1, nullptr, 0},
     };
     LPopupMenu::NestingDepth() = 0;
     for (int i = 0; i < 10;) i = main.AddSubmenuFromTable(bars, i, 10, nullptr, 0);
@@ -166,7 +166,9 @@ TEST(PopupMenus, MainMenuHelpLookupAndTablesReplaceTopLevelMenusOfTheSameTitle) 
     LPopupMenu other;
     ASSERT_TRUE(other.Create(&window, "その他"));
     EXPECT_EQ(other.FindSubmenu("ヘルプ"), nullptr);
-    EXPECT_EQ(other.FindSubmenu("その他(&X)"), other.GetMenu());
+    EXPECT_EQ(other.FindSubmenu("その他"), other.GetMenu());
+    // A mnemonic shows as "(X)" on GTK: "その他(X)" is another menu.
+    EXPECT_EQ(other.FindSubmenu("その他(&X)"), nullptr);
     LPopupMenu holder;
     ASSERT_TRUE(holder.Create(&window, "外"));
     holder.AddSubmenu(help, "ヘルプ");

@@ -110,8 +110,10 @@ bool SendKeyTo(GtkWindow* gtkWindow, unsigned keyval, unsigned modifiers) {
                    CurrentTime);
     if (modifiers & GDK_SHIFT_MASK) FakeKey(display, XK_Shift_L, true);
     if (modifiers & GDK_CONTROL_MASK) FakeKey(display, XK_Control_L, true);
+    if (modifiers & GDK_MOD1_MASK) FakeKey(display, XK_Alt_L, true);
     FakeKey(display, keyval, true);
     FakeKey(display, keyval, false);
+    if (modifiers & GDK_MOD1_MASK) FakeKey(display, XK_Alt_L, false);
     if (modifiers & GDK_CONTROL_MASK) FakeKey(display, XK_Control_L, false);
     if (modifiers & GDK_SHIFT_MASK) FakeKey(display, XK_Shift_L, false);
     XFlush(display);
@@ -180,6 +182,17 @@ bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, i
     XFlush(display);
     PumpUntilIdle();
     return true;
+}
+
+GtkWidget* ShownPopupMenu() {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !found; w = w->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+        if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = child;
+    }
+    g_list_free(windows);
+    return found;
 }
 
 int64_t LocalSeconds(int year, int month, int day, int hour) {

@@ -29,8 +29,8 @@ void PumpFor(int ms);
 // Runs the main loop until condition() or ms have passed; the condition's value.
 bool PumpUntil(const std::function<bool()>& condition, int ms);
 
-// A key press and release (GDK key value) at the window, and a left click in the
-// middle of a control, both through the X server.
+// A key press and release (GDK key value) at the window, with Shift, Ctrl or Alt (GDK
+// masks) held, and a left click in the middle of a control, both through the X server.
 bool SendKey(LWindow* window, unsigned keyval, unsigned modifiers = 0);
 bool ClickControl(LWindow* window, int controlId);
 // count presses of an X button (1 left, 3 right, 4/5 wheel up/down) at a point of the
@@ -50,6 +50,8 @@ bool HoverAndClickWidget(GtkWidget* widget);
 // has moved there, before the release.
 bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
                      const std::function<void()>& whilePressed = {});
+// The first popup menu on screen (a context menu, a menu bar's menu), null when none.
+GtkWidget* ShownPopupMenu();
 // Seconds since 1970 of a local date and hour.
 int64_t LocalSeconds(int year, int month, int day, int hour);
 // Once current() returns a window that is on screen (a message box, say), runs answer

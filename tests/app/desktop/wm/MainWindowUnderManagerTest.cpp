@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "framework/platform/LEngineAgent.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
@@ -41,6 +43,11 @@ struct ManagedWindow : testing::Test {
         LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
         MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
         AgentSetProgramSource("/bin/true");
+        // The web access page shows these instead of the machine's name, so that its
+        // picture is the same on every machine.
+        WebServerSetAddressProvider([](bool publicAddress, char* out) {
+            snprintf(out, 260, "%s", publicAddress ? "203.0.113.7" : "192.0.2.10");
+        });
         // A business with a name: the first ready's quick start has tests of its own.
         LStringShortTemplate<char> shared;
         LSharedFolderPath(shared);
@@ -62,6 +69,7 @@ struct ManagedWindow : testing::Test {
         LBundleSetResourcesPathOverride(nullptr);
         MainDialogSeamsReset();
         AgentSetProgramSource(nullptr);
+        WebServerSetAddressProvider(nullptr);
         if (dialog && dialog->IsAlive()) dialog->Destroy();
         dialog.reset();
         PumpUntilIdle();
@@ -75,17 +83,6 @@ struct ManagedWindow : testing::Test {
         *y = int(float(h) / scale) - 6;
     }
 };
-
-GtkWidget* ShownPopupMenu() {
-    GtkWidget* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w && !found; w = w->next) {
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
-        if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child)) found = child;
-    }
-    g_list_free(windows);
-    return found;
-}
 
 GtkWidget* ItemTitled(GtkWidget* menu, const std::string& title) {
     for (int i = 0; i < LCocoaMenuImpl::GetItemCount(menu); i++) {

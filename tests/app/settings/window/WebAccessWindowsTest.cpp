@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/install/OpenURL.h"
+#include "app/settings/EngineProgress.h"
 #include "app/settings/AccountFixture.h"
 #include "app/settings/LWebAccountDialog.h"
 #include "app/settings/LWebRoutingDialog.h"
@@ -25,10 +26,13 @@
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LPasswordHash.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LEngineProxy.h"
 #include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebServerControl.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -203,6 +207,37 @@ TEST_F(WebAccessWindows, SwitchesAskBeforeInternetAccessAndTheServerSwitchTakesI
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
     });
+}
+
+TEST_F(WebAccessWindows, AWebServerThatCannotStartLeavesTheSwitchOff) {
+    // The engine's agent ends at once, as one that cannot run would.
+    setenv("FAKE_ENGINE_MODE", "exit", 1);
+    AgentSetBackend(AgentBackend::Spawner);
+    AgentSetProgramSource(FAKE_ENGINE);
+    static std::vector<std::string> failures;
+    failures.clear();
+    EngineProgressSetFailureShower([](const char* heading, const char*) { failures.push_back(heading); });
+    // The main window's link, starting the engine with the progress windows.
+    LEngineNotifyHandlerStub handler;
+    LEngineProxy link(&handler);
+    EngineProxySetGlobal(&link);
+    EngineProgressInstall();
+    Set("WebServer", "Enabled", "0");
+    WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+        ClickControl(page, kWebAccessEnabledId);
+        EXPECT_TRUE(PumpUntil([&] { return !failures.empty(); }, 30000));
+        PumpUntilIdle();
+        EXPECT_FALSE(page->GetCheck(kWebAccessEnabledId));
+        EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
+    });
+    EXPECT_EQ(failures.size(), 1u);
+    EngineProxySetGlobal(nullptr);
+    EngineProxySetStartStop(nullptr, nullptr);
+    EngineProgressSetFailureShower(nullptr);
+    if (AgentIsRunning()) AgentRemove();
+    AgentSetBackend(AgentBackend::Automatic);
+    AgentSetProgramSource(nullptr);
+    unsetenv("FAKE_ENGINE_MODE");
 }
 
 TEST_F(WebAccessWindows, DeleteAsksAndSaveWritesOnlyTheChangedChecks) {
