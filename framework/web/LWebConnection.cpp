@@ -43,11 +43,25 @@ LWebConnection::LWebConnection(uint32_t peer, const char* root, const LWebConnec
     LStringShortTemplate<char> copy(root);
     memcpy(webRoot, copy.GetText(), strlen(copy.GetText()) + 1);
     LWebFormatAddress(peer, peerText);
+    phaseSinceMs = LSocketNowMs();
 }
 
 LWebConnection::~LWebConnection() {
     socket.Close();
-    if (caps) caps->Remove(peerAddress);
+    if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+}
+
+bool LWebConnection::Shed(int expectedPhase) {
+    if (!phase.compare_exchange_strong(expectedPhase, kWebPhaseShed)) return false;
+    if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+    RequestStop();
+    return true;
+}
+
+bool LWebConnection::EnterPhase(int from, int to) {
+    if (!phase.compare_exchange_strong(from, to)) return false;
+    phaseSinceMs = LSocketNowMs();
+    return true;
 }
 
 void LWebConnection::ShowMessage(const char* text) { lastMessage.SetText(text); }
@@ -201,7 +215,10 @@ bool LWebConnection::CheckHost(LWebRequest& request) {
 }
 
 bool LWebConnection::ServeRequest(LWebRequest& request) {
+    // The first request starts idle, a kept-alive one after serving the last.
+    if (!EnterPhase(kWebPhaseServing, kWebPhaseIdle) && phase != kWebPhaseIdle) return false;
     if (LSocketWaitReadable(*this, &socket, timeouts.requestLineMs) != 0) return false;
+    if (!EnterPhase(kWebPhaseIdle, kWebPhaseHead)) return false;
     uint64_t headDeadline = LSocketNowMs() + timeouts.headerLineMs;
     LStringLongTemplate<char> line;
     if (LSocketReadLineBy(*this, &socket, &line, headDeadline) != 0) return false;
@@ -233,6 +250,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
     memcpy(request.path, decoded + 1, strlen(decoded + 1) + 1);
 
     if (ReadHeaders(request, headDeadline) != 0) return false;
+    if (!EnterPhase(kWebPhaseHead, kWebPhaseServing)) return false;
     // The server reads no chunked or otherwise encoded body: what it would leave unread
     // would be taken for the next request.
     if (request.headers.Find("transfer-encoding")) {
