@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/RecordNames.h"
 #include "app/records/CountryLookup.h"
 #include "app/records/Countries.h"
 #include "app/records/CustomerBalance.h"
@@ -284,6 +285,10 @@ bool LCustomerPropPage::Submit() {
     }
     if (CustomerNameTooLong(profile, name)) {
         SetError(kCustomerNameId, "取引先名が長すぎます");
+        return false;
+    }
+    if (RecordNameHasControlCharacter(name)) {
+        SetError(kCustomerNameId, kRecordNameControlMessage);
         return false;
     }
     GetValueTrimmed(kCustomerEmailId, email);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/RecordNames.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTaxes.h"
@@ -298,6 +299,10 @@ bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
     GetValueTrimmed(kInvoiceCustomerId, text);
     if (CustomerNameTooLong(business, text)) {
         SetError(kInvoiceCustomerId, "取引先名が長すぎます");
+        return false;
+    }
+    if (RecordNameHasControlCharacter(text)) {
+        SetError(kInvoiceCustomerId, kRecordNameControlMessage);
         return false;
     }
     // Drafts too: a row stored from a text that does not read would come back as 0 or 1.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/records/RecordNames.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
@@ -200,6 +201,10 @@ bool LItemPropPage::Submit() {
     }
     if (strlen(code) >= 101) {
         SetError(kItemCodeId, "もう少し短い品目コードを入力してください。");
+        return false;
+    }
+    if (RecordNameHasControlCharacter(code)) {
+        SetError(kItemCodeId, kRecordNameControlMessage);
         return false;
     }
     LStringLongTemplate<char> description;

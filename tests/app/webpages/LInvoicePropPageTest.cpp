@@ -208,6 +208,8 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         {"a huge quantity", "400", "99999999999999999999", "品目数量は-10000000000000以上10000000000000以下でなければなりません。"},
         {"a huge price", "403", "1e308", "「品目単価」は数字でなければなりません"},
         {"a product out of range", "400", "100000000000", "金額は-10000000000000以上10000000000000以下でなければなりません。"},
+        {"a line break in the customer", "109", "A社\nB", "名前やコードに制御文字（改行、タブなど）は使えません。"},
+        {"a tab in the customer", "109", "A\t社", "名前やコードに制御文字（改行、タブなど）は使えません。"},
     };
     for (const Case& c : cases) {
         Home home;
