@@ -30,8 +30,14 @@ const char kNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnection: clos
 const char kNotFoundClose[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
 const char kBadRequest[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 const char kMisdirected[] = "HTTP/1.1 421 Misdirected Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-const char kContentTooLong[] =
-    "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kContentTooLongHead[] =
+    "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nCache-Control: no-store\r\n"
+    "Content-Type: text/html; charset=utf-8\r\nContent-Length: %zu\r\n\r\n%s";
+// A person who sent too much sees why, rather than a blank page.
+const char kContentTooLongPage[] =
+    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>Orvanta</title></head><body>"
+    "<p>送信された内容が大きすぎます。入力を短くするか、添付を小さくしてから、もう一度送信してください。</p>"
+    "<p><a href=\"main\">メイン</a></p></body></html>";
 const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 
 constexpr size_t kBodyChunk = 65536;
@@ -152,8 +158,9 @@ bool LWebReadContentLength(LWebConnection& connection, LWebRequest& request) {
     if (length > kWebMaxContentLength) {
         LWebLogThrottled(kWebLogError, "Weblet: Content too long", "Weblet: Content too long: %s %s",
                          connection.peerText, request.path);
-        LSocketSendAll(connection, &connection.socket, kContentTooLong, sizeof kContentTooLong - 1,
-                       kWebFixedReplyTimeoutMs);
+        char reply[1024];
+        int n = snprintf(reply, sizeof reply, kContentTooLongHead, sizeof kContentTooLongPage - 1, kContentTooLongPage);
+        LSocketSendAll(connection, &connection.socket, reply, size_t(n), kWebFixedReplyTimeoutMs);
         return false;
     }
     const LWebConnectionTimeouts& limits = connection.timeouts;
