@@ -227,6 +227,28 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
     }
 }
 
+// Rows at the limit and shipping each pass alone; their sum (and any tax on it) must
+// not be stored as a total beyond the range.
+TEST(LInvoicePropPage, ATotalBeyondTheRangeIsRefused) {
+    for (const char* button : {"記録", "下書きとして保存"}) {
+        Home home;
+        LWebRequest open;
+        std::string draft = home.Open(open);
+        LWebRequest record;
+        Post(open, record, button, draft.c_str());
+        Param(record, "400", "1");
+        // With the tax, 11,000,000,000,000.
+        Param(record, "403", "10,000,000,000,000");
+        LInvoicePropPage page(record);
+        page.Process();
+        EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(),
+                  "合計は-10000000000000以上10000000000000以下でなければなりません。")
+            << button;
+        EXPECT_FALSE(home.Exists("Invoices", "10000")) << button;
+        EXPECT_NE(home.Get("InvoicesDrafts", draft.c_str(), "Item1UnitValue"), "10000000000000") << button;
+    }
+}
+
 // A draft keeps what was typed only where it reads: never a quantity stored as 0, 1 or
 // out of range.
 TEST(LInvoicePropPage, ADraftRefusesRowsThatDoNotRead) {
