@@ -7,6 +7,7 @@
 
 #include "app/records/TypedNumbers.h"
 #include "framework/core/LCurrencyFormat.h"
+#include "framework/store/LRecord.h"
 
 namespace {
 
@@ -28,6 +29,23 @@ bool Refused(LTypedRead read, const char* notANumber, const char* subject, char*
 }  // namespace
 
 bool MoneyInRange(int64_t amount) { return amount >= -kTypedAmountLimit && amount <= kTypedAmountLimit; }
+
+bool DocumentTotalsInRange(const LRecord& document, char* message260) {
+    bool inRange = MoneyInRange(document.GetInt64("Total", 0));
+    static const struct {
+        const char* count;
+        const char* amount;
+    } kTaxRows[] = {{"TaxAmountCount", "TaxAmount%d"}, {"TaxAmountCountCombined", "TaxAmountCombined%d"}};
+    for (const auto& rowsOf : kTaxRows) {
+        for (int n = 1, rows = document.GetInt(rowsOf.count, 0); inRange && n <= rows; n++) {
+            char key[64];
+            snprintf(key, sizeof key, rowsOf.amount, n);
+            inRange = MoneyInRange(document.GetInt64(key, 0));
+        }
+    }
+    if (!inRange) MoneyRangeMessage("合計", message260);
+    return inRange;
+}
 
 bool MoneyAdd(int64_t a, int64_t b, int64_t& sum) {
     int64_t s;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct LCurrencyFormat;
+class LRecord;
 
 // Whether amount (minor units of the currency) lies within ±kTypedAmountLimit.
 bool MoneyInRange(int64_t amount);
@@ -19,6 +20,11 @@ bool MoneyLineTotal(int64_t unit, int unitDigits, double quantity, double discou
 // "<subject>は-10000000000000以上10000000000000以下でなければなりません。" (the item
 // editor's price message); out260 holds 260 bytes.
 void MoneyRangeMessage(const char* subject, char* out260);
+
+// A document's computed "Total" and tax amounts within range: rows at the limit plus
+// shipping plus tax could reach twice the limit. False with the message ("合計は…")
+// otherwise; checked before a document is stored, by every face that stores one.
+bool DocumentTotalsInRange(const LRecord& document, char* message260);
 
 // Reads one typed document row (the texts as posted) the way it will be stored and
 // adds its line total to total. False with the message for the user when the quantity,

@@ -68,6 +68,21 @@ time_t RecurringGetNextRecurrence(const LRecord& profile) {
     return RecurringNextRun(start, profile.GetInt("RecurInterval", kRecurIntervalDefault), last);
 }
 
+int RecurringDueRuns(const LRecord& profile, time_t dueBy, int limit) {
+    char start[kShortTextSize];
+    char last[kShortTextSize];
+    profile.GetString("RecurStart", "", start);
+    profile.GetString("RecurLast", "", last);
+    int interval = profile.GetInt("RecurInterval", kRecurIntervalDefault);
+    int count = 0;
+    for (time_t next = RecurringNextRun(start, interval, last); count < limit && next != kRecurNever && next <= dueBy;
+         next = RecurringNextRun(start, interval, last)) {
+        count++;
+        LDateToText(next, last);
+    }
+    return count;
+}
+
 time_t InvoiceGetNextRecurrence(LDocumentRecord& profile) { return RecurringGetNextRecurrence(profile.record); }
 time_t OrderGetNextRecurrence(LDocumentRecord& profile) { return RecurringGetNextRecurrence(profile.record); }
 

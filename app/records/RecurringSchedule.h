@@ -32,6 +32,12 @@ time_t RecurringGetNextRecurrence(const LRecord& profile);
 time_t InvoiceGetNextRecurrence(LDocumentRecord& profile);
 time_t OrderGetNextRecurrence(LDocumentRecord& profile);
 
+// How many runs of the profile are due at or before dueBy, counted up to limit. A
+// catch-up of more than kRecurAskAboveRuns runs (a schedule begun long ago) is asked
+// for before any document is made.
+inline constexpr int kRecurAskAboveRuns = 12;
+int RecurringDueRuns(const LRecord& profile, time_t dueBy, int limit);
+
 // The clock of the recurring runs; tests set their own (null restores time()).
 using LRecurringClock = time_t (*)();
 void RecurringSetClock(LRecurringClock clock);

@@ -16,6 +16,7 @@
 
 #include "app/install/AgentChecks.h"
 #include "app/output/DocumentSend.h"
+#include "app/shell/EngineFolderLock.h"
 #include "app/settings/EngineProgress.h"
 #include "app/shell/Components.h"
 #include "app/shell/LaunchArguments.h"
@@ -105,6 +106,19 @@ int RunBackgroundService(bool manual, bool anyPort) {
     LLogSetServiceProcess(true);
     LWebSetHelpUrlMaker(MakeWebHelpUrl);
     InstallWebHost();
+    // Before the engine socket: a second engine must not take it over from the first.
+    LStringShortTemplate<char> dataFolder;
+    LDataRootPath(dataFolder);
+    EngineFolderLock folderLock;
+    long holder = 0;
+    if (!folderLock.Acquire(dataFolder.GetText(), &holder)) {
+        if (holder > 0)
+            fprintf(stderr, "orvanta: another engine (process %ld) already runs on the data folder %s\n", holder,
+                    dataFolder.GetText());
+        else
+            fprintf(stderr, "orvanta: the data folder %s cannot be locked for the engine\n", dataFolder.GetText());
+        return 1;
+    }
     LWebletEngine engine;
     engine.SetPipeName(kEnginePipeName);
     engine.onRequest = ServerEngineOnRequest;
@@ -142,18 +156,28 @@ int RunBackgroundService(bool manual, bool anyPort) {
     if (anyPort) LWebServerInstance().portOverride = 0;
     StartServerEngine();
     if (manual) {
-        unsigned port = WebServerGetPort();
-        if (anyPort) {
-            port = 0;
-            for (unsigned waited = 0; !port && waited < kListenWaitMs; waited += 10) {
-                port = LWebServerInstance().listener.ListeningPort();
-                if (!port) LSleepMs(10);
+        if (WebServerIsEnabled()) {
+            // In the foreground a port in use is an error to see, not a retry to wait out.
+            LWebListener& listener = LWebServerInstance().listener;
+            unsigned port = 0;
+            for (unsigned waited = 0; waited < kListenWaitMs; waited += 10) {
+                port = listener.ListeningPort();
+                if (port || listener.bindFailed) break;
+                LSleepMs(10);
             }
-        }
-        if (WebServerIsEnabled())
+            if (!port && listener.bindFailed) {
+                fprintf(stderr, "orvanta: the web server cannot listen on port %u: another program uses it\n",
+                        unsigned(WebServerGetPort()));
+                StopServiceEngine(engine);
+                LWebServerInstance().hooks.notify = nullptr;
+                g_source_remove(terminate);
+                return 1;
+            }
+            if (!port) port = WebServerGetPort();
             printf("\nOrvanta web server: http://127.0.0.1:%u/logon\n", port);
-        else
+        } else {
             printf("\nOrvanta engine running; the web server is switched off (WebServer/Enabled).\n");
+        }
         fflush(stdout);
     }
 

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,10 +62,10 @@ public:
     SenderThread(int fd, const uint8_t* message, int pollMs) : fd(fd), message(message), pollMs(pollMs) {}
     ~SenderThread() override { Stop(); }
     LSignalObject done;
+    std::atomic<size_t> sent{0};
 
 protected:
     void Run() override {
-        size_t sent = 0;
         int budget = kSendBudget;
         while (sent < kSingleInstanceMessageSize && !IsStopRequested()) {
             ssize_t n = send(fd, message + sent, kSingleInstanceMessageSize - sent, MSG_NOSIGNAL);
@@ -88,6 +89,28 @@ private:
     const uint8_t* message;
     int pollMs;
 };
+
+// A socket's buffer takes the whole message even when nobody will read it: an instance
+// that closes the connection unread (over its connection cap, or ending) resets it, and
+// that is a command line lost. A peer that closes after reading, or still holds the
+// connection when the wait ends, has the message.
+bool PeerTookEverything(int fd, int waitMs) {
+    shutdown(fd, SHUT_WR);
+    int64_t deadline = NowMs() + waitMs;
+    for (;;) {
+        int64_t left = deadline - NowMs();
+        if (left <= 0) return true;
+        pollfd p = {fd, POLLIN, 0};
+        int r = poll(&p, 1, int(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return true;
+        char byte;
+        ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n == 0) return true;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n < 0) return false;
+    }
+}
 
 struct Receiver {
     SingleInstanceReceiver fn = nullptr;
@@ -134,14 +157,18 @@ bool SendCommandLineToPipe(const char* path, int count, const char* const* args,
     if (fd < 0) return false;
     uint8_t* message = new uint8_t[kSingleInstanceMessageSize];
     SingleInstanceMessageFill(message, count, args);
+    bool whole = false;
     {
         SenderThread sender(fd, message, timeouts.sendPollMs);
         sender.Start(kSingleInstancePriority);
         sender.done.Wait(timeouts.senderWaitMs);
-    }  // the destructor stops it and waits
-    close(fd);
+        sender.Stop();
+        whole = sender.sent == kSingleInstanceMessageSize;
+    }
     delete[] message;
-    return true;
+    bool delivered = whole && PeerTookEverything(fd, timeouts.receiveMs);
+    close(fd);
+    return delivered;
 }
 
 void SingleInstanceSocketPath(char* out260) {

@@ -89,9 +89,18 @@ function generateRequest() {
     count++;
   }
   if (!documentListPaths.run) return;
-  documentListPost(documentListPaths.run + '?cust=' + count, params, function (text) {
-    alert(text);
-    location.href = documentListPaths.list + '?type=recurring';
-  });
+  var run = function (confirmed) {
+    documentListPost(documentListPaths.run + '?cust=' + count + (confirmed ? '&confirm=1' : ''), params, function (text) {
+      // A long catch-up comes back as a question first.
+      var question = text.replace(/^\s+/, '');
+      if (!confirmed && question.charAt(0) == '?') {
+        if (confirm(question.substring(1))) run(true);
+        return;
+      }
+      alert(text);
+      location.href = documentListPaths.list + '?type=recurring';
+    });
+  };
+  run(false);
 }
 )JS";

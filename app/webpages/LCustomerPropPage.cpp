@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/RecordNames.h"
 #include "app/records/CountryLookup.h"
 #include "app/records/Countries.h"
 #include "app/records/CustomerBalance.h"
@@ -276,6 +277,10 @@ bool LCustomerPropPage::Submit() {
     const char* refusal = CustomerNameRefusal(profile, request.GetParam("id"), name);
     if (refusal) {
         SetError(kCustomerNameId, refusal);
+        return false;
+    }
+    if (RecordNameHasControlCharacter(name)) {
+        SetError(kCustomerNameId, kRecordNameControlMessage);
         return false;
     }
     GetValueTrimmed(kCustomerEmailId, email);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/records/RecordNames.h"
+#include "app/records/TypedNumbers.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTaxes.h"
@@ -300,8 +302,17 @@ bool LDocumentEditorPage::ValidateCustomerName(LProfile& business) {
         SetError(kInvoiceCustomerId, "取引先名が長すぎます");
         return false;
     }
+    if (RecordNameHasControlCharacter(text)) {
+        SetError(kInvoiceCustomerId, kRecordNameControlMessage);
+        return false;
+    }
     // Drafts too: a row stored from a text that does not read would come back as 0 or 1.
-    return WebCheckTypedRows(*this, kWebItemRowBase, business);
+    if (!WebCheckTypedRows(*this, kWebItemRowBase, business)) return false;
+    // Rows and shipping each in range can still make a total beyond it with the tax.
+    int64_t shipping = 0;
+    TypedMoneyRead(business.currencyFormat, GetValue(kInvoiceShippingId), shipping);
+    return WebCheckPostedTotals(*this, kWebItemRowBase, business, static_cast<int>(GetIntValue(kInvoiceTaxId)),
+                                shipping);
 }
 
 bool LDocumentEditorPage::OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/records/RecordNames.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/ItemRules.h"
 #include "app/records/LProfile.h"
@@ -188,6 +189,10 @@ bool LItemPropPage::Submit() {
     const char* oldCode = request.GetParam("id");
     if (const char* refusal = ItemCodeRefusal(business, oldCode, code)) {
         SetError(kItemCodeId, refusal);
+        return false;
+    }
+    if (RecordNameHasControlCharacter(code)) {
+        SetError(kItemCodeId, kRecordNameControlMessage);
         return false;
     }
     LStringLongTemplate<char> description;

@@ -114,6 +114,26 @@ bool WebCheckTypedRows(LWebDialog& page, int base, const LProfile& business) {
     return true;
 }
 
+bool WebCheckPostedTotals(LWebDialog& page, int base, const LProfile& business, int taxChoice, int64_t shipping) {
+    LPostedItems items;
+    WebReadPostedItemRows(page, base, items);
+    LRecord tax, options;
+    WebReadMiscRecord(business, "Tax", tax);
+    WebReadMiscRecord(business, "Options", options);
+    // Kept in memory only.
+    LInvoiceRecord document;
+    int defaultEntry = WebSetDocumentTaxChoice(tax, document, taxChoice);
+    document.record.SetInt64("ShippingCosts", shipping);
+    WebStoreItemRows(items, document, tax, options, business.currencyFormat, defaultEntry, nullptr);
+    int64_t oldTotal = 0;
+    DocumentRecalculateTotalsWith(options, tax, business.currencyFormat.currencyDecimals, document.record, true,
+                                  oldTotal);
+    char message[kShortTextSize];
+    if (DocumentTotalsInRange(document.record, message)) return true;
+    page.ShowErrorScript(message);
+    return false;
+}
+
 bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& row) {
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);

@@ -4,6 +4,7 @@
 // the line items of a document record. The live totals run the same storing on a
 // record that is never saved, so what the editor previews is what recording stores.
 // Connection thread only.
+#include <cstdint>
 #include <vector>
 
 #include "app/records/EditorTotals.h"
@@ -26,6 +27,9 @@ void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out);
 // Every posted row's quantity, unit price and discount read as typed (full-width too)
 // and in range, the rows' total too (DocumentTypedRowRead); drafts pass this as well.
 bool WebCheckTypedRows(LWebDialog& page, int base, const LProfile& business);
+// The posted rows, tax choice and shipping totalled in memory as recording would store
+// them; false (the message shown) when the total or a tax amount leaves the range.
+bool WebCheckPostedTotals(LWebDialog& page, int base, const LProfile& business, int taxChoice, int64_t shipping);
 // The checks of the posted rows; the first failure shows its message and ends them.
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock);
 // The first row (0-based table row) whose code names no catalogue item.

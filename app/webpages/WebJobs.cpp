@@ -30,25 +30,48 @@ constexpr unsigned kJobSendTimeoutMs = 9000;
 constexpr const char* kPlainHeader =
     "HTTP/1.1 200 OK\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
 
-// Runs the due periods of the listed profiles; returns how many documents were made.
-template <typename Record>
-int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, bool invoices) {
-    time_t now = RecurringNow();
+// Calls visit(id) for each profile the post lists ("cust" of them, "ref0"…) that exists.
+template <typename Visit>
+void ForListedProfiles(LRecordTable* table, LWebRequest& request, const char* cust, Visit visit) {
     long n = strtol(cust, nullptr, 10);
     if (n < 0) n = 0;
     if (n > 10000) n = 10000;
-    int count = 0;
-    LRecordTable* table = invoices ? business.recurringInvoices : business.recurringOrders;
     for (long k = 0; k < n; k++) {
         char name[32];
         snprintf(name, sizeof name, "ref%ld", k);
         const char* id = request.GetParam(name, "0");
         if (!WebIsSafeDocumentId(id) || !table->RecordExists(id)) continue;
+        if (!visit(id)) return;
+    }
+}
+
+// True when the listed profiles have more runs due than are made without a question,
+// and the post does not carry the user's yes ("confirm=1").
+bool RecurringNeedsQuestion(LRecordTable* table, LWebRequest& request, const char* cust, time_t now) {
+    if (strcmp(request.GetParam("confirm"), "1") == 0) return false;
+    int due = 0;
+    ForListedProfiles(table, request, cust, [&](const char* id) {
+        LRecord profile;
+        if (table->OpenRecord(profile, id)) due += RecurringDueRuns(profile, now, kRecurAskAboveRuns + 1);
+        return due <= kRecurAskAboveRuns;
+    });
+    return due > kRecurAskAboveRuns;
+}
+
+// Runs the due periods of the listed profiles; returns how many documents were made,
+// or -1 when the catch-up is too long to run without asking.
+template <typename Record>
+int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, bool invoices) {
+    time_t now = RecurringNow();
+    LRecordTable* table = invoices ? business.recurringInvoices : business.recurringOrders;
+    if (RecurringNeedsQuestion(table, request, cust, now)) return -1;
+    int count = 0;
+    ForListedProfiles(table, request, cust, [&](const char* id) {
         Record profile;
-        if (!table->OpenRecord(profile.record, id)) continue;
+        if (!table->OpenRecord(profile.record, id)) return true;
         for (;;) {
             // A stopping engine does not wait for a long catch-up.
-            if (request.monitor && request.monitor->IsStopRequested()) return count;
+            if (request.monitor && request.monitor->IsStopRequested()) return false;
             char number[260] = "";
             bool made = invoices ? CreateInvoiceFromRecurring(business, profile, number, now)
                                  : CreateOrderFromRecurring(business, profile, number, now);
@@ -59,8 +82,16 @@ int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, boo
                 if (ProfileFindInvoice(business, invoice, number)) RecordRecurringCharge(business, invoice);
             }
         }
-    }
+        return true;
+    });
     return count;
+}
+
+// The reply that the list page's script shows as a question (it begins with "?") and
+// posts again with "confirm=1" on yes.
+void FormatRecurringQuestion(char* message260, const char* kind) {
+    snprintf(message260, 260, "?%d通を超える%sがまとめて作成されます。作成してもよろしいですか？", kRecurAskAboveRuns,
+             kind);
 }
 
 bool SameCustomer(const LRecord& document, const char* name) {
@@ -107,7 +138,8 @@ void LWebJob::ReplyText(const char* message) {
 void LWebRunRecurringInvoicesJob::Run() {
     int count = RunRecurring<LInvoiceRecord>(business, request, cust, true);
     char message[260];
-    if (count == 0) snprintf(message, sizeof message, "記録予定の定期請求はありません。");
+    if (count < 0) FormatRecurringQuestion(message, "定期請求");
+    else if (count == 0) snprintf(message, sizeof message, "記録予定の定期請求はありません。");
     else snprintf(message, sizeof message, "%d通の定期請求が作成されました。", count);
     ReplyText(message);
 }
@@ -115,7 +147,8 @@ void LWebRunRecurringInvoicesJob::Run() {
 void LWebRunRecurringOrdersJob::Run() {
     int count = RunRecurring<LOrderRecord>(business, request, cust, false);
     char message[260];
-    snprintf(message, sizeof message, "%d通の定期注文書が作成されました。", count);
+    if (count < 0) FormatRecurringQuestion(message, "定期注文書");
+    else snprintf(message, sizeof message, "%d通の定期注文書が作成されました。", count);
     ReplyText(message);
 }
 

@@ -43,6 +43,13 @@ public:
     // Unlinks the thread; true when it was listed.
     bool Remove(LDetachedThread* thread);
     size_t Count();
+    // Calls visit for every listed thread under the lock: a listed thread is not deleted
+    // meanwhile. visit must not call back into the list.
+    template <typename Visit>
+    void ForEach(Visit visit) {
+        LLockGuard guard(m_lock);
+        for (LDetachedThread* t : m_threads) visit(t);
+    }
     // A finishing thread that unlinked itself is still deleting itself (its destructor
     // may use what the list's owner holds): StopAll waits for these too.
     bool RemoveExiting(LDetachedThread* thread);

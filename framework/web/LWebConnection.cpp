@@ -30,8 +30,14 @@ const char kNotImplemented[] = "HTTP/1.1 501 Not Implemented\r\nConnection: clos
 const char kNotFoundClose[] = "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n";
 const char kBadRequest[] = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 const char kMisdirected[] = "HTTP/1.1 421 Misdirected Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-const char kContentTooLong[] =
-    "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kContentTooLongHead[] =
+    "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nCache-Control: no-store\r\n"
+    "Content-Type: text/html; charset=utf-8\r\nContent-Length: %zu\r\n\r\n%s";
+// A person who sent too much sees why, rather than a blank page.
+const char kContentTooLongPage[] =
+    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>Orvanta</title></head><body>"
+    "<p>送信された内容が大きすぎます。入力を短くするか、添付を小さくしてから、もう一度送信してください。</p>"
+    "<p><a href=\"main\">メイン</a></p></body></html>";
 const char kBusy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 
 constexpr size_t kBodyChunk = 65536;
@@ -43,11 +49,25 @@ LWebConnection::LWebConnection(uint32_t peer, const char* root, const LWebConnec
     LStringShortTemplate<char> copy(root);
     memcpy(webRoot, copy.GetText(), strlen(copy.GetText()) + 1);
     LWebFormatAddress(peer, peerText);
+    phaseSinceMs = LSocketNowMs();
 }
 
 LWebConnection::~LWebConnection() {
     socket.Close();
-    if (caps) caps->Remove(peerAddress);
+    if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+}
+
+bool LWebConnection::Shed(int expectedPhase) {
+    if (!phase.compare_exchange_strong(expectedPhase, kWebPhaseShed)) return false;
+    if (caps && counted.exchange(false)) caps->Remove(peerAddress);
+    RequestStop();
+    return true;
+}
+
+bool LWebConnection::EnterPhase(int from, int to) {
+    if (!phase.compare_exchange_strong(from, to)) return false;
+    phaseSinceMs = LSocketNowMs();
+    return true;
 }
 
 void LWebConnection::ShowMessage(const char* text) { lastMessage.SetText(text); }
@@ -138,8 +158,9 @@ bool LWebReadContentLength(LWebConnection& connection, LWebRequest& request) {
     if (length > kWebMaxContentLength) {
         LWebLogThrottled(kWebLogError, "Weblet: Content too long", "Weblet: Content too long: %s %s",
                          connection.peerText, request.path);
-        LSocketSendAll(connection, &connection.socket, kContentTooLong, sizeof kContentTooLong - 1,
-                       kWebFixedReplyTimeoutMs);
+        char reply[1024];
+        int n = snprintf(reply, sizeof reply, kContentTooLongHead, sizeof kContentTooLongPage - 1, kContentTooLongPage);
+        LSocketSendAll(connection, &connection.socket, reply, size_t(n), kWebFixedReplyTimeoutMs);
         return false;
     }
     const LWebConnectionTimeouts& limits = connection.timeouts;
@@ -201,7 +222,10 @@ bool LWebConnection::CheckHost(LWebRequest& request) {
 }
 
 bool LWebConnection::ServeRequest(LWebRequest& request) {
+    // The first request starts idle, a kept-alive one after serving the last.
+    if (!EnterPhase(kWebPhaseServing, kWebPhaseIdle) && phase != kWebPhaseIdle) return false;
     if (LSocketWaitReadable(*this, &socket, timeouts.requestLineMs) != 0) return false;
+    if (!EnterPhase(kWebPhaseIdle, kWebPhaseHead)) return false;
     uint64_t headDeadline = LSocketNowMs() + timeouts.headerLineMs;
     LStringLongTemplate<char> line;
     if (LSocketReadLineBy(*this, &socket, &line, headDeadline) != 0) return false;
@@ -233,6 +257,7 @@ bool LWebConnection::ServeRequest(LWebRequest& request) {
     memcpy(request.path, decoded + 1, strlen(decoded + 1) + 1);
 
     if (ReadHeaders(request, headDeadline) != 0) return false;
+    if (!EnterPhase(kWebPhaseHead, kWebPhaseServing)) return false;
     // The server reads no chunked or otherwise encoded body: what it would leave unread
     // would be taken for the next request.
     if (request.headers.Find("transfer-encoding")) {

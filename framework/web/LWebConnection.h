@@ -4,6 +4,7 @@
 // other request to its registered handler or serves it as a file of the web folder.
 // Started as a detached thread of the listener's connection list; deletes itself when
 // its Run ends. It is the task monitor of every send of its requests.
+#include <atomic>
 #include <cstdint>
 
 #include "framework/core/LDetachedThread.h"
@@ -45,6 +46,14 @@ struct LWebConnectionTimeouts {
 
 class LWebConnectionCaps;
 
+// Where a connection is in its request, as the listener sees it when it must make room.
+enum LWebConnectionPhase : int {
+    kWebPhaseIdle,     // waiting for the first byte of a request
+    kWebPhaseHead,     // reading a request's head
+    kWebPhaseServing,  // reading a body or running a handler: never shed
+    kWebPhaseShed,     // closed by the listener to make room
+};
+
 class LWebConnection : public LDetachedThread {
 public:
     LWebConnection(uint32_t peer, const char* root, const LWebConnectionTimeouts& limits);
@@ -61,6 +70,16 @@ public:
     LWebConnectionTimeouts timeouts;
     // Counted in at accept; the connection counts itself out when it ends (null: none).
     LWebConnectionCaps* caps = nullptr;
+    // True while the connection is counted in caps: whoever takes it (the connection at
+    // its end, or the listener shedding it) counts it out, once.
+    std::atomic<bool> counted{true};
+    std::atomic<int> phase{kWebPhaseIdle};
+    // When the connection entered its phase (LSocketNowMs).
+    std::atomic<uint64_t> phaseSinceMs{0};
+
+    // Closes the connection to make room when it is still in the given phase (idle or
+    // head): true when it was shed. Its thread ends at once. The listener's thread.
+    bool Shed(int expectedPhase);
 
 protected:
     void Run() override;
@@ -68,6 +87,8 @@ protected:
 private:
     // One request; true when the connection stays open for the next.
     bool ServeRequest(LWebRequest& request);
+    // Moves from one phase to the next; false when the listener shed the connection.
+    bool EnterPhase(int from, int to);
     // 0 read, 1 no request (time-out, close), 2 malformed framing (400 sent).
     int ReadHeaders(LWebRequest& request, uint64_t deadlineMs);
     void LoadSession(LWebRequest& request);

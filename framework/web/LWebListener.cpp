@@ -39,8 +39,13 @@ void LWebListener::OnAccept(int* holder) {
         return;
     }
     // Closed before it costs a thread: a client holding many slow connections must not
-    // take the descriptors every other client needs.
-    if (!caps.TryAdd(address)) {
+    // take the descriptors every other client needs. When only the total is spent, the
+    // oldest idle connection makes room: a browser reopens a kept-alive connection at
+    // no cost, while a new client refused would see the server as down until idle
+    // ones time out.
+    bool added = caps.TryAdd(address);
+    if (!added && caps.OpenFrom(address) < caps.PerAddressCap() && ShedOldest()) added = caps.TryAdd(address);
+    if (!added) {
         LWebTraceThrottled(kWebTraceRateLimit, "IPRateLimit: open connections",
                            "IPRateLimit: 同時接続数が制限を超えました。接続を拒否 %s", peerText);
         close(*holder);
@@ -57,6 +62,29 @@ void LWebListener::OnAccept(int* holder) {
     connections.Add(connection);
     // On failure the thread is off the list again and is ours to delete.
     if (connection->Start(&connections, kWebConnectionPriority) != 0) delete connection;
+}
+
+bool LWebListener::ShedOldest() {
+    for (int wanted : {kWebPhaseIdle, kWebPhaseHead}) {
+        for (int attempt = 0; attempt < 4; attempt++) {
+            LWebConnection* oldest = nullptr;
+            bool shed = false;
+            connections.ForEach([&](LDetachedThread* thread) {
+                // The listener lists nothing but its connections.
+                LWebConnection* connection = static_cast<LWebConnection*>(thread);
+                if (connection->phase != wanted) return;
+                if (!oldest || connection->phaseSinceMs < oldest->phaseSinceMs) oldest = connection;
+            });
+            if (!oldest) break;
+            // Shed under the list's lock, so the connection cannot end and be deleted
+            // between the choice and the shedding.
+            connections.ForEach([&](LDetachedThread* thread) {
+                if (thread == oldest) shed = oldest->Shed(wanted);
+            });
+            if (shed) return true;
+        }
+    }
+    return false;
 }
 
 void LWebListener::OnBindFailed() {

@@ -47,6 +47,10 @@ public:
     size_t maxConnections = 0;
     size_t maxConnectionsPerAddress = 0;
 
+    // Sheds the connection idle longest, else the one whose head has been arriving
+    // longest; never one being served. False when there is none.
+    bool ShedOldest();
+
 protected:
     void OnAccept(int* holder) override;
     void OnBindFailed() override;

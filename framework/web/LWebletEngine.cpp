@@ -213,6 +213,13 @@ void LWebletEngine::OnConnection(int fd) {
         close(fd);
         return;
     }
+    // A program of the user's own that connects without end must not take every
+    // thread and descriptor of the engine.
+    if (ClientThreadCount() >= maxClients) {
+        LLogFormatWarning("エンジン: 接続数が上限(%d)に達したため接続を拒否しました", int(maxClients.load()));
+        close(fd);
+        return;
+    }
     StartClientThread(new LWebPipeClient(this, fd), kClientPriority);
 }
 

@@ -27,6 +27,9 @@
 class LWebletEngine;
 class LWebPipeClient;
 
+// Applications of the user connected at once: the windowed application, the web access
+// page and a handful of helpers need far fewer; each one costs a thread.
+constexpr size_t kEngineMaxClients = 32;
 // What may wait in one client's queue before the client counts as stalled.
 constexpr uint64_t kEngineClientQueueBytes = 2u << 20;
 
@@ -107,6 +110,8 @@ public:
     void (*onRequest)(int code, const void* data, size_t length) = nullptr;
     // The user whose applications may connect (this process's user).
     uid_t allowedUid;
+    // Connections beyond this many are closed at once.
+    std::atomic<size_t> maxClients{kEngineMaxClients};
     // How long a client thread waits for the main thread to handle its message. Read by
     // the client threads, so it may be changed while clients are connected.
     std::atomic<int> handledTimeoutMs{600000};

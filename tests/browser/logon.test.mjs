@@ -46,4 +46,16 @@ runBrowserTest(async (kit) => {
   check(session.httpOnly, 'the session cookie is HttpOnly');
   check(session.sameSite === 'Lax' || session.sameSite === 'Strict', `the session cookie is SameSite (${session.sameSite})`);
   check(!(await page.evaluate(() => document.cookie)).includes('orvanta_sess'), 'page scripts cannot read the session');
-}, { setup: [['business', '', kDefaultCompany], ['account', kEmail, kPassword, '2', '1', `"${kDefaultCompany}",`, '']] });
+
+  // After logoff the back button asks the server again (the pages are not stored) and
+  // gets the logon page, not the customer list as it was.
+  await page.goto(`${kit.base}/customerlist`);
+  check((await page.content()).includes('秘密商事'), 'the customer list shows the customer');
+  await page.goto(`${kit.base}/logoff`);
+  await page.waitForLoadState('load');
+  await page.goBack();
+  await page.waitForLoadState('load');
+  check((await page.title()) === 'Orvanta - ログイン', `back after logoff shows the logon page (${await page.title()})`);
+  check(!(await page.content()).includes('秘密商事'), 'back after logoff shows no customer');
+}, { setup: [['business', '', kDefaultCompany], ['account', kEmail, kPassword, '2', '1', `"${kDefaultCompany}",`, ''],
+             ['record', '', 'Customers', '秘密商事', 'Balance=0']] });

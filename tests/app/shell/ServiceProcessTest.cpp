@@ -100,7 +100,113 @@ std::string HttpGet(int port, const char* path) {
     return "";
 }
 
+// The built program as the service without a display; its standard output and error
+// come back on the two descriptors.
+pid_t SpawnService(const std::vector<const char*>& arguments, int* outFd, int* errFd) {
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<const char*> argv{ORVANTA_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; e++)
+        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
+    env.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv.data()), env.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    *outFd = out[0];
+    *errFd = err[0];
+    return pid;
+}
+
+// Waits for the process to end (at most the time given); its exit status, or -1.
+int WaitExit(pid_t pid, int timeoutMs = 20000) {
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(20000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 }  // namespace
+
+TEST(ServiceProcess, ASecondEngineOnOneDataFolderRefusesAndNamesTheFirst) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
+    int out = -1, err = -1;
+    pid_t first = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+    ASSERT_GT(first, 0);
+    std::string seen;
+    ASSERT_TRUE(ReadUntil(out, "/logon\n", seen)) << seen;
+
+    int out2 = -1, err2 = -1;
+    pid_t second = SpawnService({"-service", "-manual", "-anyport"}, &out2, &err2);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitExit(second), 1);
+    std::string said;
+    ReadUntil(err2, "\n", said);
+    EXPECT_NE(said.find("another engine (process " + std::to_string(first) + ")"), std::string::npos) << said;
+    close(out2);
+    close(err2);
+
+    // The first runs on, and once it has ended the folder is free again.
+    EXPECT_EQ(kill(first, 0), 0);
+    ASSERT_EQ(kill(first, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(first), 0);
+    close(out);
+    close(err);
+    int out3 = -1, err3 = -1;
+    pid_t third = SpawnService({"-service", "-manual", "-anyport"}, &out3, &err3);
+    ASSERT_GT(third, 0);
+    std::string seen3;
+    EXPECT_TRUE(ReadUntil(out3, "/logon\n", seen3)) << seen3;
+    kill(third, SIGTERM);
+    EXPECT_EQ(WaitExit(third), 0);
+    close(out3);
+    close(err3);
+}
+
+TEST(ServiceProcess, APortInUseIsReportedAndTheForegroundEngineEnds) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    // Another program listens on every address of the port.
+    int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    socklen_t size = sizeof a;
+    getsockname(taken, reinterpret_cast<sockaddr*>(&a), &size);
+    std::string port = std::to_string(ntohs(a.sin_port));
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Port", port.c_str()));
+
+    int out = -1, err = -1;
+    pid_t pid = SpawnService({"-service", "-manual"}, &out, &err);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitExit(pid), 1);
+    std::string said, printed;
+    ReadUntil(err, "another program uses it", said);
+    EXPECT_NE(said.find("cannot listen on port " + port), std::string::npos) << said;
+    ReadUntil(out, "logon", printed, 0);
+    EXPECT_EQ(printed.find("http://"), std::string::npos) << printed;
+    close(out);
+    close(err);
+    close(taken);
+}
 
 TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     testsupport::ScopedUserHome home;

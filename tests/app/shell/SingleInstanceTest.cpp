@@ -1,12 +1,16 @@
 // One instance per user: the message, the hand-over over the local socket, peers that
 // misbehave, and which of two instances becomes the first.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/SingleInstance.h"
@@ -167,4 +171,33 @@ TEST_F(SingleInstanceFixture, MessageForAReceiverThatLeftIsDropped) {
     while (LMainLoopIterate(false)) {
     }
     EXPECT_TRUE(g_received.empty());
+}
+
+TEST_F(SingleInstanceFixture, ACommandLineNobodyReadsIsReportedAsNotSent) {
+    // An instance that holds the socket but closes the connection unread (ending, or
+    // over its cap): the bytes fit the socket's buffer, yet nothing was delivered.
+    int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    const char* args[] = {"p", "lost"};
+    std::atomic<int> result{-1};
+    std::thread second([&] { result = SendCommandLineToPipe(path.c_str(), 2, args, timeouts) ? 1 : 0; });
+    pollfd pending{server, POLLIN, 0};
+    ASSERT_EQ(poll(&pending, 1, 10000), 1);
+    int accepted = accept(server, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    // Wait until the whole message sits unread in the buffer, then close.
+    for (int i = 0; i < 1000; i++) {
+        int queued = 0;
+        ioctl(accepted, FIONREAD, &queued);
+        if (size_t(queued) >= kSingleInstanceMessageSize) break;
+        usleep(10000);
+    }
+    close(accepted);
+    second.join();
+    EXPECT_EQ(result, 0);
+    close(server);
 }

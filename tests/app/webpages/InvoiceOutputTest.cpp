@@ -545,6 +545,29 @@ TEST(WebJobs, RunRecurringInvoicesAndOrders) {
     EXPECT_EQ(webpagetest::BodyOf(Answer(orders, WebHandleRunRecurringOrder)), " 0通の定期注文書が作成されました。");
 }
 
+TEST(WebJobs, ALongCatchUpIsAskedForFirst) {
+    Home home;
+    home.Set("Customers", "A", "Balance", "0");
+    // Monthly since about 14 months ago: 14 or 15 runs due, more than are made unasked.
+    WriteProfile(home, "RCR1", DaysFromToday(-430));
+    auto run = [&](bool confirmed) {
+        LWebRequest request;
+        home.LogOnAndPost(request);
+        Param(request, "cust", "1");
+        Param(request, "ref0", "RCR1");
+        if (confirmed) Param(request, "confirm", "1");
+        return webpagetest::BodyOf(Answer(request, WebHandleRunRecurringInvoice));
+    };
+    EXPECT_EQ(run(false), " ?12通を超える定期請求がまとめて作成されます。作成してもよろしいですか？");
+    EXPECT_EQ(home.Count("Invoices"), 0);
+    std::string made = run(true);
+    int count = home.Count("Invoices");
+    EXPECT_GE(count, 14);
+    EXPECT_EQ(made, " " + std::to_string(count) + "通の定期請求が作成されました。");
+    // Caught up, a due run or two is made without a question.
+    EXPECT_EQ(run(false), " 記録予定の定期請求はありません。");
+}
+
 TEST(WebJobs, SearchAndApplyPayment) {
     Home home;
     const char* dates[] = {"2024-01-10", "2024-02-10", "2024-03-10"};

@@ -208,6 +208,8 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         {"a huge quantity", "400", "99999999999999999999", "品目数量は-10000000000000以上10000000000000以下でなければなりません。"},
         {"a huge price", "403", "1e308", "「品目単価」は数字でなければなりません"},
         {"a product out of range", "400", "100000000000", "金額は-10000000000000以上10000000000000以下でなければなりません。"},
+        {"a line break in the customer", "109", "A社\nB", "名前やコードに制御文字（改行、タブなど）は使えません。"},
+        {"a tab in the customer", "109", "A\t社", "名前やコードに制御文字（改行、タブなど）は使えません。"},
     };
     for (const Case& c : cases) {
         Home home;
@@ -222,6 +224,28 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         EXPECT_FALSE(home.Exists("Invoices", "10000")) << c.what;
         EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << c.what << ": the working draft stays";
         EXPECT_EQ(home.Get("Items", "STK", "Quantity"), "10") << c.what;
+    }
+}
+
+// Rows at the limit and shipping each pass alone; their sum (and any tax on it) must
+// not be stored as a total beyond the range.
+TEST(LInvoicePropPage, ATotalBeyondTheRangeIsRefused) {
+    for (const char* button : {"記録", "下書きとして保存"}) {
+        Home home;
+        LWebRequest open;
+        std::string draft = home.Open(open);
+        LWebRequest record;
+        Post(open, record, button, draft.c_str());
+        Param(record, "400", "1");
+        // With the tax, 11,000,000,000,000.
+        Param(record, "403", "10,000,000,000,000");
+        LInvoicePropPage page(record);
+        page.Process();
+        EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(),
+                  "合計は-10000000000000以上10000000000000以下でなければなりません。")
+            << button;
+        EXPECT_FALSE(home.Exists("Invoices", "10000")) << button;
+        EXPECT_NE(home.Get("InvoicesDrafts", draft.c_str(), "Item1UnitValue"), "10000000000000") << button;
     }
 }
 

@@ -253,6 +253,30 @@ TEST_F(EngineFixture, VersionAliveAndUnknownRequests) {
     EXPECT_EQ(m.header.code, 0u);
 }
 
+TEST_F(EngineFixture, ClientsBeyondTheCapAreClosedAndTheOthersServed) {
+    EXPECT_EQ(engine->maxClients.load(), kEngineMaxClients);
+    engine->maxClients = 3;
+    int a = Client(), b = Client(), c = Client();
+    ASSERT_TRUE(WaitClients(3));
+    int over = Client();
+    EXPECT_TRUE(PeerClosed(over));
+    Message m;
+    for (int fd : {a, b, c}) {
+        SendRaw(fd, kEngineKindRequestResult, kEngineCodeAlive, 0, 5);
+        ASSERT_TRUE(ReadMessage(fd, m));
+        EXPECT_EQ(m.header.code, 1u);
+    }
+    // A slot that frees is taken again.
+    close(a);
+    fds.erase(fds.begin());
+    ASSERT_TRUE(WaitClients(2));
+    for (int i = 0; i < 1000 && engine->ClientThreadCount() > 2; i++) usleep(10000);
+    int again = Client();
+    SendRaw(again, kEngineKindRequestResult, kEngineCodeAlive, 0, 6);
+    ASSERT_TRUE(ReadMessage(again, m));
+    EXPECT_EQ(m.header.sequence, 6u);
+}
+
 TEST_F(EngineFixture, RequestReachesEveryClientAsNotification) {
     int a = Client(), b = Client();
     ASSERT_TRUE(WaitClients(2));

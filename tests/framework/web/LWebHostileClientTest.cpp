@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -113,6 +114,109 @@ TEST_F(HostileClientTest, SlowConnectionsFromOneAddressLeaveRoomForOthers) {
     slow.clear();
     server.reset();
     setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+// Holds idle connections and begun heads from many addresses in a child process (a
+// crowd of other machines, with descriptors of its own) until the returned pipe is
+// closed; returns once every connection is made.
+pid_t StartCrowd(uint16_t port, int idle, int slow, int* release) {
+    int ready[2], hold[2];
+    if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        close(hold[1]);
+        struct rlimit limit;
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        static const char head[] = "GET / HTTP/1.1\r\nX-Slow: 1\r\n";
+        for (int i = 0; i < idle + slow; i++) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            struct sockaddr_in source = {};
+            source.sin_family = AF_INET;
+            // Spread so no per-address cap or connection-rate limit stops them.
+            source.sin_addr.s_addr = htonl(Loopback(10 + i / 20));
+            bind(fd, (struct sockaddr*)&source, sizeof source);
+            struct sockaddr_in address = {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(Loopback(1));
+            if (connect(fd, (struct sockaddr*)&address, sizeof address) == 0 && i >= idle)
+                (void)!send(fd, head, sizeof head - 1, MSG_NOSIGNAL);
+        }
+        (void)!write(ready[1], "r", 1);
+        char byte;
+        (void)!read(hold[0], &byte, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    char byte;
+    (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+    *release = hold[1];
+    return pid;
+}
+
+TEST_F(HostileClientTest, IdleAndSlowHeadCrowdsMakeRoomForANewAddress) {
+    // The open-file limit of a default session: 1,024, so the server holds 120.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit lowered = saved;
+    if (lowered.rlim_cur > 1024) lowered.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    Start();
+    LWebListener& listener = server->Listener();
+    int release = -1;
+    pid_t crowd = StartCrowd(server->Port(), 500, 200, &release);
+    ASSERT_GT(crowd, 0);
+    for (int i = 0; i < 1000 && listener.ConnectionCount() < listener.caps.TotalCap(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    webtest::Client newcomer(server->Port(), Loopback(3));
+    ASSERT_TRUE(newcomer.Send("GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+    std::string reply = newcomer.ReadReply();
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK", 0), 0u) << reply;
+    EXPECT_NE(reply.find("<p>page</p>"), std::string::npos);
+    EXPECT_LE(listener.caps.Open(), listener.caps.TotalCap());
+
+    // The slow heads outlive the idle crowd: idle connections go first.
+    int idle = 0, heads = 0;
+    listener.connections.ForEach([&](LDetachedThread* thread) {
+        int phase = static_cast<LWebConnection*>(thread)->phase;
+        if (phase == kWebPhaseIdle) idle++;
+        if (phase == kWebPhaseHead) heads++;
+    });
+    EXPECT_EQ(idle, 0);
+    EXPECT_GT(heads, 0);
+    close(release);
+    int status = 0;
+    waitpid(crowd, &status, 0);
+    server.reset();
+    setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST_F(HostileClientTest, AConnectionBeingServedIsNeverShed) {
+    Start();
+    server->Listener().caps.SetLimits(1, 1);
+    webtest::Client held(server->Port(), Loopback(2));
+    ASSERT_TRUE(held.Send("POST /post HTTP/1.1\r\nContent-Length: 10\r\n\r\nx="));
+    // Its head read, the connection waits for the rest of its body.
+    auto serving = [&] {
+        bool found = false;
+        server->Listener().connections.ForEach([&](LDetachedThread* thread) {
+            found = found || static_cast<LWebConnection*>(thread)->phase == kWebPhaseServing;
+        });
+        return found;
+    };
+    for (int i = 0; i < 1000 && !serving(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(serving());
+    webtest::Client newcomer(server->Port(), Loopback(3));
+    newcomer.Send("GET /page HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(newcomer.ReadReply(), "");
+    ASSERT_TRUE(held.Send("12345678"));
+    EXPECT_NE(held.ReadReply().find("x=12345678"), std::string::npos);
 }
 
 TEST_F(HostileClientTest, HeadTrickledLineByLineEndsAtItsDeadline) {

@@ -138,7 +138,11 @@ TEST_F(WebServerTest, RawRequestTable) {
         {"GET /%2E%2E/secret HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n", true, 0, "",
          "Weblet: Bad request:"},
         {"POST /post HTTP/1.0\r\nContent-Length: 3000001\r\n\r\n",
-         "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true, 0, "",
+         "HTTP/1.1 500 Content Length Too Long\r\nConnection: close\r\nCache-Control: no-store\r\n"
+         "Content-Type: text/html; charset=utf-8\r\nContent-Length: 294\r\n\r\n<!DOCTYPE html><html lang=\"ja\"><head>"
+         "<meta charset=\"utf-8\"><title>Orvanta</title></head><body><p>送信された内容が大きすぎます。入力を短くするか、"
+         "添付を小さくしてから、もう一度送信してください。</p><p><a href=\"main\">メイン</a></p></body></html>",
+         true, 0, "",
          "Weblet: Content too long: 127.0.0.1 post"},
         {"POST /post?x=q HTTP/1.0\r\nContent-Length: 7\r\n\r\ny=1&x=b", "HTTP/1.1 200 OK", false, 1, nullptr, nullptr},
         {"GET /page?x=%3Cb%3E%26 HTTP/1.1\r\n\r\n",

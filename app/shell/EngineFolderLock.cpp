@@ -1,0 +1,39 @@
+#include "app/shell/EngineFolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+EngineFolderLock::~EngineFolderLock() { Release(); }
+
+bool EngineFolderLock::Acquire(const char* folder, long* holderPid) {
+    *holderPid = 0;
+    Release();
+    char path[4200];
+    snprintf(path, sizeof path, "%s/%s", folder, kEngineLockFileName);
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char text[32] = {};
+        ssize_t n = pread(fd, text, sizeof text - 1, 0);
+        if (n > 0) *holderPid = strtol(text, nullptr, 10);
+        close(fd);
+        return false;
+    }
+    char text[32];
+    int length = snprintf(text, sizeof text, "%ld\n", (long)getpid());
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, text, size_t(length), 0) != length) {
+        // The lock holds all the same; only the name of the holder is missing.
+    }
+    m_fd = fd;
+    return true;
+}
+
+void EngineFolderLock::Release() {
+    if (m_fd < 0) return;
+    close(m_fd);  // closing lets go of the lock
+    m_fd = -1;
+}

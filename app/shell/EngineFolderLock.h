@@ -1,0 +1,24 @@
+#pragma once
+// One engine per data folder: two engines writing one folder's records, sessions and
+// jobs would each trust caches the other invalidates. The engine holds an exclusive
+// lock on a file in the folder for its life; the kernel lets go when it ends, however
+// it ends, so a crash leaves no stale lock. The file names the holder. Main thread.
+#include "framework/core/LStringLongTemplate.h"
+
+constexpr char kEngineLockFileName[] = "Engine.lock";
+
+class EngineFolderLock {
+public:
+    EngineFolderLock() = default;
+    ~EngineFolderLock();
+    EngineFolderLock(const EngineFolderLock&) = delete;
+    EngineFolderLock& operator=(const EngineFolderLock&) = delete;
+
+    // Locks folder's lock file and writes this process into it. False when another
+    // process holds it: holderPid is then that process (0 when the file does not say).
+    bool Acquire(const char* folder, long* holderPid);
+    void Release();
+
+private:
+    int m_fd = -1;
+};
