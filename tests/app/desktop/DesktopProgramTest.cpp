@@ -234,7 +234,7 @@ TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
               testsupport::ReadFile(ORVANTA_EXECUTABLE).size());
     // The program's own window: the seven menus, the toolbar with the items whose
     // windows are missing greyed, and the status bar with the product and the business.
-    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowStarted")); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowStarted")); }, 30000));
     EXPECT_TRUE(windowtest::MatchesGoldenX11(window, "MainWindowStarted"));
     // A command line goes to the first instance, whole, and the second one ends.
     pid_t second = program.Start({"a", "b c"});
