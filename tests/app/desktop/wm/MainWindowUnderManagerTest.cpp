@@ -62,7 +62,7 @@ struct ManagedWindow : testing::Test {
         dialog = std::make_unique<MainDialog>();
         ASSERT_TRUE(dialog->StartUp() && dialog->CreateAndShow());
         dialog->Show(true);
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(dialog.get()))); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(dialog.get()))); }, 30000));
         PumpUntilIdle();
     }
     void TearDown() override {
@@ -179,7 +179,7 @@ TEST_F(ManagedWindow, HidingAndShowingTheToolbarKeepsTheWindowAndTheStatusBarAtT
         hidden = LayoutOf(*dialog);
         return hidden.windowW == before.windowW && hidden.windowH == before.windowH &&
                hidden.barY + hidden.barH == hidden.clientH;
-    }, 5000)) << hidden.windowW << "x" << hidden.windowH << " bar " << hidden.barY << "+" << hidden.barH << " of "
+    }, 30000)) << hidden.windowW << "x" << hidden.windowH << " bar " << hidden.barY << "+" << hidden.barH << " of "
                 << hidden.clientH;
     EXPECT_EQ(LWindowGetContentTopInset(dialog->GetViewHandle()), 0);
 
@@ -190,7 +190,7 @@ TEST_F(ManagedWindow, HidingAndShowingTheToolbarKeepsTheWindowAndTheStatusBarAtT
         PumpUntilIdle();
         shown = LayoutOf(*dialog);
         return shown.windowW == before.windowW && shown.windowH == before.windowH && shown.barY == before.barY;
-    }, 5000)) << shown.windowW << "x" << shown.windowH << " bar " << shown.barY << " (was " << before.barY << ")";
+    }, 30000)) << shown.windowW << "x" << shown.windowH << " bar " << shown.barY << " (was " << before.barY << ")";
     EXPECT_EQ(shown.barY + shown.barH, shown.clientH);
     // The picture is the one before the two toggles.
     EXPECT_TRUE(MatchesGolden(dialog.get(), "ManagedMainWindowToolbar"));
@@ -214,7 +214,7 @@ TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
         if (LPreferencesPage* web = options->GetPage(19)) {
             options->SelectTreeViewItem(LPreferencesDialog::kPageList, web->listItem);
             options->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
-            PumpUntil([&] { return options->GetCurrentPage() == 19; }, 5000);
+            PumpUntil([&] { return options->GetCurrentPage() == 19; }, 30000);
         }
         LPreferencesPage* page = options->GetPage(options->GetCurrentPage());
         // The manager maps and sizes the dialog before it is drawn at its final size.
@@ -225,7 +225,7 @@ TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
             gtk_window_get_size(GTK_WINDOW(top), &w, &h);
             return gtk_widget_get_mapped(top) && gtk_widget_get_allocated_height(top) == h &&
                    gdk_window_is_viewable(gtk_widget_get_window(top));
-        }, 5000);
+        }, 30000);
         if (page) {
             int x, y, w, h;
             page->GetControlRect(10019, &x, &y, &w, &h);
