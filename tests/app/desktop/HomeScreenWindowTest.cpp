@@ -154,11 +154,17 @@ TEST_F(HomeWindow, LinksAndBlocksSendTheirCommands) {
     EXPECT_NE(g_urls[0].find("orvanta/jp/tutorial"), std::string::npos) << g_urls[0];
     EXPECT_EQ(Setting("Settings", "WebTutorial"), "1");
     EXPECT_FALSE(ItemShown(1412));
-    // A greyed block still sends its command (the customer list is not there yet, so
-    // nothing opens).
+    // A greyed block (no customers yet) still sends its command: the customer list
+    // opens, and the user closes it.
     ASSERT_TRUE(Greyed(1304));
     Watched().commands.clear();
+    bool listOpened = false;
+    AnswerModalWhenShown([&](LWindow* list) {
+        listOpened = true;
+        list->EndDialog(kCommandCancel);
+    });
     ClickBlock(1304);
+    EXPECT_TRUE(PumpUntil([&] { return listOpened; }, 30000));
     EXPECT_TRUE(PumpUntil([&] { return !Watched().commands.empty(); }, 5000));
     EXPECT_EQ(Watched().commands, std::vector<int>{1304});
 }
