@@ -210,6 +210,7 @@ struct PendingAnswer {
     std::function<void(GtkWindow*)> answer;
     GtkWindow* (*current)();
     guint source = 0;
+    GtkWindow* armedOver = nullptr;  // a window already shown when the answer was armed
 };
 // An answer that never came (the window it waits for was rightly never shown) must not
 // outlive its test: it holds the test's locals.
@@ -218,7 +219,7 @@ std::set<PendingAnswer*> g_pendingAnswers;
 gboolean TryAnswer(gpointer data) {
     auto* pending = static_cast<PendingAnswer*>(data);
     GtkWindow* box = pending->current();
-    if (!box || !gtk_widget_get_mapped(GTK_WIDGET(box))) return G_SOURCE_CONTINUE;
+    if (!box || box == pending->armedOver || !gtk_widget_get_mapped(GTK_WIDGET(box))) return G_SOURCE_CONTINUE;
     g_pendingAnswers.erase(pending);
     pending->answer(box);
     delete pending;
@@ -234,10 +235,17 @@ const bool g_dropAnswersInstalled = [] {
 }();
 }  // namespace
 
-void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer) {
+namespace {
+void ArmAnswer(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer, GtkWindow* armedOver) {
     auto* pending = new PendingAnswer{std::move(answer), current};
+    pending->armedOver = armedOver;
     g_pendingAnswers.insert(pending);
     pending->source = g_timeout_add(20, TryAnswer, pending);
+}
+}  // namespace
+
+void AnswerWhenShown(GtkWindow* (*current)(), std::function<void(GtkWindow*)> answer) {
+    ArmAnswer(current, std::move(answer), nullptr);
 }
 
 void CancelPendingAnswers() {
@@ -255,11 +263,16 @@ GtkWindow* CurrentModalGtkWindow() {
 }
 }  // namespace
 
+// The answer is for a modal window still to come: one already running when it was armed
+// (the editor a test drives from inside) is not it.
 void AnswerModalWhenShown(std::function<void(LWindow*)> answer) {
-    AnswerWhenShown(CurrentModalGtkWindow, [answer](GtkWindow*) {
-        PumpUntilIdle();
-        answer(LMacWindowManager::CurrentModal()->GetLWindow());
-    });
+    ArmAnswer(
+        CurrentModalGtkWindow,
+        [answer](GtkWindow*) {
+            PumpUntilIdle();
+            answer(LMacWindowManager::CurrentModal()->GetLWindow());
+        },
+        CurrentModalGtkWindow());
 }
 
 namespace {
