@@ -9,6 +9,7 @@
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
+#include "app/outputwindows/PreviewSeams.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/render/DocumentRef.h"
@@ -355,6 +356,10 @@ bool MainDialog::RunStartUpInitialisation() {
     // The customer sheet's "送信" and the statements hand messages to the desktop's mail
     // program through the shipped helper.
     LMailAppSetScriptRunner(LMailAppRunShippedScript);
+    // A failed send offers the sending settings in the Options dialog.
+    GetPreviewSeams().openOptionsPage = [](LWindow* parent, LProfile* business, int page) {
+        OpenOptionsDialog(business, parent ? parent->GetViewHandle() : 0, page);
+    };
     InstallListPickers();
     InstallDocumentListHooks();
     // A saved web access page restarts the web server half a second later.

@@ -42,6 +42,8 @@ const LToolBarItem kListToolBar[] = {
     {kToolBarItemPlain, W::kCommandNewOrder, 359, "注文書", "注文書", "選択した取引先宛てのを新規注文書を作成"},
     {kToolBarItemPlain, W::kCommandNewInvoice, 365, "請求書", "請求書", "選択した取引先宛の新規請求書を作成"},
     {kToolBarItemPlain, W::kCommandPayment, 366, "入金", "入金", "選択した取引先からの入金処理を行う"},
+    {kToolBarItemSplitDropDown, W::kCommandStatement, 362, "明細書", "明細書", "選択した取引先宛の明細書を作成"},
+    {kToolBarItemWholeDropDown, W::kCommandReportSaveMenu, 303, "保存", "保存", "全ての取引先情報を保存"},
 };
 const LToolBarItem kSelectToolBar[] = {
     {kToolBarItemPlain, W::kCommandPick, 377, "選択", "選択", "この取引先を選択"},
@@ -52,6 +54,7 @@ const LToolBarItem kSelectToolBar[] = {
 
 // The window's table is asked first: Command+Q makes a quote here, it does not quit.
 const LKeyToCommandMap kListKeys[] = {
+    {LKey(kKeyCommand | 'E', 0), W::kCommandEmailCustomer}, {LKey(kKeyCommand | 'S', 0), W::kCommandStatement},
     {LKey(kKeyCommand | 'I', 0), W::kCommandNewInvoice}, {LKey(kKeyCommand | 'N', 0), W::kCommandNew},
     {LKey(kKeyCommand | 'Y', 0), W::kCommandPayment},    {LKey(kKeyCommand | 'Q', 0), W::kCommandNewQuote},
     {LKey(kKeyCommand | 'O', 0), W::kCommandNewOrder},   {LKey(kKeyCommand | 'F', 0), W::kCommandFind},
@@ -115,7 +118,11 @@ void LCustomerListWindow::OnInit() {
     LListWindow::OnInit();
     SetTitle("取引先");
     if (selectMode) CreateToolBar(kSelectToolBar, std::size(kSelectToolBar), kSelectKeys, std::size(kSelectKeys));
-    else CreateToolBar(kListToolBar, std::size(kListToolBar), kListKeys, std::size(kListKeys));
+    else {
+        CreateToolBar(kListToolBar, std::size(kListToolBar), kListKeys, std::size(kListKeys));
+        SetDropDownCommand(kCommandStatement, kCommandStatementMenu);
+        SetDropDownCommand(kCommandReportSaveMenu, kCommandReportSaveMenu);
+    }
     LListFlags flags;
     flags.sortableHeader = true;
     CreateListViewWithFlags(kListId, flags);
@@ -265,9 +272,12 @@ void LCustomerListWindow::UpdateControls() {
     EnableItem(kCommandPayment, selected == 1 && openers.newPayment);
     EnableItem(kCommandNewQuote, selected == 1 && openers.newQuote);
     EnableItem(kCommandNewOrder, selected == 1 && openers.newOrder);
+    EnableItem(kCommandStatement, selected == 1);
+    EnableItem(kCommandReportSaveMenu, GetListViewRowCount(kListId) > 0);
 }
 
 void LCustomerListWindow::OnCommand(int id, int extraDetail) {
+    if (!selectMode && OnOutputCommand(id)) return;
     switch (id) {
     case kCommandNew:
         NewOrEdit(false);
@@ -508,20 +518,21 @@ void LCustomerListWindow::ShowMenu() {
         {kCommandNewOrder, "注文書作成(&O)", selected == 1 && openers.newOrder},
         {kCommandNewInvoice, "この取引先に請求書を送付(&I)", selected == 1 && openers.newInvoice},
         {kCommandPayment, "入金処理(&P)", selected == 1 && openers.newPayment},
-        // The mail, imports and exports come with their own windows: shown, not yet enabled.
         {0, nullptr, true},
-        {3001, "取引先にメール送信(&M)", false},
+        {kCommandEmailCustomer, "取引先にメール送信(&M)", selected == 1},
         {0, nullptr, true},
         {kCommandFind, "取引先検索(&F)", rows},
         {kCommandFindNext, "次の取引先を検索(&N)", rows && findText[0]},
         {0, nullptr, true},
         {kCommandManageGroups, "取引先グループを管理(&G)", openers.manageGroups != nullptr},
+        // The imports come with their own windows: shown, not yet enabled.
         {4022, "CSVから取引先をインポート(&I)", false},
         {4024, "Outlookから取引先をインポート", false},
         {4023, "他の会社から取引先をインポート", false},
-        {4021, "CSVにエクスポート（差し込み印刷用）", false},
+        {kCommandMailMerge, "CSVにエクスポート（差し込み印刷用）", selected > 0},
         {0, nullptr, true},
         {kCommandRecalculate, "取引先残高を再計算", selected > 0},
+        {0, nullptr, true},
     };
     ShowContextMenu(entries, std::size(entries));
 }

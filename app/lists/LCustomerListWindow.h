@@ -3,6 +3,9 @@
 // add, edit (the customer sheet), delete, the sales person and group changed in their
 // cells, balances recalculated for the selected customers, find, and new documents for
 // the selected customer. In select mode a pick returns the customer's name. Main thread.
+#include <string>
+#include <vector>
+
 #include "framework/gui/LListColumnSorter.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListWindow.h"
@@ -21,6 +24,17 @@ struct LCustomerListOpeners {
     void (*manageGroups)(LViewHandle owner, LProfile& business) = nullptr;
 };
 LCustomerListOpeners& CustomerListOpeners();
+
+// The choices the outputs ask of the desktop that tests answer: a folder (path260 out)
+// and the target of a CSV file (path260: the start folder in, the chosen file out).
+struct LCustomerOutputSeams {
+    bool (*chooseFolder)(LViewHandle owner, const char* text, const char* startFolder, char* path260) = nullptr;
+    bool (*chooseCsvPath)(LViewHandle owner, const char* title, char* path260) = nullptr;
+};
+LCustomerOutputSeams& CustomerOutputSeams();
+
+class LPopupMenu;
+struct ReportTable;
 
 class LCustomerListWindow : public LListWindow, public LListViewExtColumnHandler {
 public:
@@ -45,6 +59,30 @@ public:
         kCommandFind = 4050,
         kCommandFindNext = 4051,
         kCommandRecalculate = 4060,
+        kCommandStatement = 1013,
+        kCommandStatementMenu = 1014,
+        kCommandPrintStatement = 2001,
+        kCommandPreviewStatement = 2002,
+        kCommandEmailStatement = 2003,
+        kCommandFaxStatement = 2004,
+        kCommandSaveStatement = 2005,
+        kCommandReportPreview = 2006,
+        kCommandReportPrint = 2007,
+        kCommandReportEmail = 2008,
+        kCommandReportFax = 2009,
+        kCommandReportPdf = 2010,
+        kCommandReportCsv = 2011,
+        kCommandReportSaveMenu = 2012,
+        kCommandLabelPreview = 2014,
+        kCommandLabelPrint = 2015,
+        kCommandLabelEmail = 2016,
+        kCommandLabelFax = 2017,
+        kCommandLabelPdf = 2018,
+        kCommandEmailCustomer = 3001,
+        kCommandMailMerge = 4021,
+        kCommandEnvelopePrint = 5001,
+        kCommandEnvelopePreview = 5002,
+        kCommandEnvelopePdf = 5005,
     };
     enum : int { kColumnName, kColumnBalance, kColumnDue, kColumnLastInvoice, kColumnSalesPerson, kColumnGroup, kColumnPhone };
 
@@ -70,6 +108,9 @@ public:
     void FillGroupPullDown();
     // Fills, then selects the row of name.
     void FillListSelecting(const char* name);
+    // The customer report's rows: the listed customers in the list's order, every column
+    // as shown but the group.
+    void Generate(ReportTable& table);
 
     LListColumnSorter sorter;
     LProfile& profile;
@@ -86,4 +127,18 @@ private:
     void OpenDocument(int command);
     void ShowMenu();
     bool SelectedName(char (&name)[260]) const;
+
+    // The outputs (CustomerListOutputs.cpp). True when id is one of theirs.
+    bool OnOutputCommand(int id);
+    // The three output submenus at the end of the list mode's context menu.
+    void AddContextSubmenus(LPopupMenu& menu) override;
+    // The selected customers' names in the list's order.
+    std::vector<std::string> SelectedNames() const;
+    void StatementCommand(int id);
+    void EnvelopeCommand(int id);
+    void LabelCommand(int id);
+    void ReportCommand(int id);
+    void EmailCustomer();
+    void ExportMailMerge();
+    void ShowOutputMenu(int id);
 };

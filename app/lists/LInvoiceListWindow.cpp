@@ -100,7 +100,7 @@ constexpr int kColumnStatus = 7;
 bool IsWaitingCommand(int id) {
     return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandAssignCreditNote ||
            id == W::kCommandExportEdi || (id >= 1050 && id <= 1055) || (id >= 1060 && id <= 1064) ||
-           (id >= 2050 && id <= 2054) || id == W::kCommandPackingSlipMenu;
+           id == W::kCommandPackingSlipMenu;
 }
 
 class DeleteTask : public LProgressTask {
@@ -228,6 +228,9 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
         return;
     case kCommandRecordPayment:
         if (!IsSelectMode()) RecordPayment();
+        return;
+    case 2050: case 2051: case 2052: case 2053: case 2054:
+        if (!IsSelectMode()) DeliveryStatementCommand(id);
         return;
     default:
         LDocumentListWindow::OnCommand(id, extraDetail);

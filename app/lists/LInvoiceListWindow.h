@@ -35,8 +35,12 @@ protected:
     void ShowMenu() override;
     void DeleteSelected() override { DeleteInvoices(); }
     void EditSelected() override;
+    // The "納品書" submenu of a selection (InvoiceDeliveryStatements.cpp).
+    void AddContextSubmenus(LPopupMenu& menu) override;
 
 private:
+    // 2050 to 2054: the dialog for the one selected invoice, then its output.
+    void DeliveryStatementCommand(int id);
     // Exactly one selected row whose status is not "入金済み".
     bool OneUnpaidSelected() const;
     void NewOrCopy(bool copy);

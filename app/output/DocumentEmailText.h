@@ -11,3 +11,25 @@ void EmailAppendCompanySignature(const char* name, const LStringLongTemplate<cha
 // opens with extraText when it is not empty.
 void ComposeDocumentEmail(LProfile* business, const char* kindText, const char* number, const char* extraText,
                           char* subject260, LStringLongTemplate<char>* body);
+
+// The statement e-mail of a customer: subject "明細書送付のご案内（発行元：…、発行先：…）："
+// (260 bytes) and the body, opened by message when it is not empty, then the company's
+// signature.
+void ComposeStatementEmail(LProfile& business, const char* customerName, const char* message, char* subject260,
+                           LStringLongTemplate<char>& body);
+// "<company>-明細書" as a file name, or "" when the user turned special names off.
+void StatementAttachmentName(LProfile& business, char* out260);
+
+// "Title" of Misc/DeliveryStatement, "納品書" when none.
+void DeliveryStatementTitle(LProfile& business, char* out260);
+// Subject "<title> #<number>-送信人：<company>" and the body with the signature.
+void ComposeDeliveryStatementEmail(LProfile& business, const char* invoiceNumber, const char* message,
+                                   char* subject260, LStringLongTemplate<char>& body);
+// "<company>-納品書-<number>" as a file name, or "" when the user turned special names off.
+void DeliveryStatementAttachmentName(LProfile& business, const char* invoiceNumber, char* out260);
+
+// A customer's shipping label: subject "取引先出荷ラベルから<company>" and the body.
+void ComposeCustomerShippingLabelEmail(LProfile& business, const char* message, char* subject260,
+                                       LStringLongTemplate<char>& body);
+// "<company>-ShipLabel-<customer>" as a file name, or "" when special names are off.
+void CustomerShippingLabelAttachmentName(LProfile& business, const char* customer, char* out260);

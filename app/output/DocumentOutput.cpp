@@ -9,11 +9,14 @@
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/render/CustomerEnvelopeRef.h"
 #include "app/render/CustomerLabel.h"
 #include "app/render/DeliveryStatement.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
+#include "app/render/EnvelopeRender.h"
 #include "app/render/LCreditNotePageSource.h"
+#include "app/render/LCustomerEnvelopePageSource.h"
 #include "app/render/LCustomerShippingLabelPageSource.h"
 #include "app/render/LDeliveryStatementPageSource.h"
 #include "app/render/LInvoicePageSource.h"
@@ -21,14 +24,21 @@
 #include "app/render/LPackingSlipPageSource.h"
 #include "app/render/LQuotePageSource.h"
 #include "app/render/LReceiptPageSource.h"
+#include "app/render/LReportPageSource.h"
 #include "app/render/LShippingLabelPageSource.h"
+#include "app/render/LStatementPageSource.h"
 #include "app/render/PackingSlipPdf.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/ReceiptPdf.h"
+#include "app/render/ReportRef.h"
+#include "app/render/ReportRender.h"
 #include "app/render/SalesDocumentPdf.h"
 #include "app/render/ShippingLabelPdf.h"
+#include "app/render/StatementRef.h"
+#include "app/render/StatementRender.h"
 #include "framework/core/LPath.h"
 #include "framework/platform/LPageSetup.h"
+#include "framework/platform/LPaperSizeTable.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/platform/LPrinterPageCanvas.h"
 #include "framework/store/LRecord.h"
@@ -47,6 +57,10 @@ bool PrintWith(LProfile* business, LWindow* parent, const DocumentRef* reference
 template <void (*Render)(LPdfPageCanvas*, const DocumentRef*)>
 void Draw(LPdfPageCanvas* canvas, const void* document) {
     Render(canvas, static_cast<const DocumentRef*>(document));
+}
+template <typename Ref, void (*Render)(LPdfPageCanvas*, const Ref*)>
+void DrawOf(LPdfPageCanvas* canvas, const void* document) {
+    Render(canvas, static_cast<const Ref*>(document));
 }
 
 DocumentRef RefFor(LProfile* business, const char* id) {
@@ -71,7 +85,16 @@ void PrintPageSetupForPaper(int paperSize, LPageSetup* setup) {
     switch (paperSize) {
     case 1: setup->paperKind = 18; break;
     case 2: setup->paperKind = 19; break;
-    case 15: setup->paperKind = 8; break;
+    case 15: {
+        // Paper 15 hands the printer the size of its paper as the printable area.
+        setup->paperKind = kPaperKindA7;
+        if (const LPaperSizeRow* row = LPaperSizeTableRow(kPaperKindA7)) {
+            setup->imageableWidthMm = float(row->widthMm);
+            setup->imageableHeightMm = float(row->heightMm);
+            setup->imageableKnown = true;
+        }
+        break;
+    }
     case 24: setup->paperKind = 6; break;
     case 25: setup->paperKind = 7; break;
     default: setup->paperKind = 5;
@@ -87,7 +110,7 @@ bool PrintDocumentSource(LProfile* business, LWindow* parent, LPageSource* sourc
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord options;
     misc.OpenOrCreateRecord(options, "Options");
-    int stored = paperSize == 1 || paperSize == 2 || paperSize == 24 || paperSize == 25 ? paperSize : 0;
+    int stored = paperSize == 1 || paperSize == 2 || paperSize == 15 || paperSize == 24 || paperSize == 25 ? paperSize : 0;
     options.SetInt("PaperSize", stored);
     misc.WriteRecord(options);
     return true;
@@ -111,6 +134,20 @@ bool PrintCustomerShippingLabel(LProfile* b, LWindow* p, const DocumentRef* r) {
 }
 bool PrintDeliveryStatement(LProfile* b, LWindow* p, const DocumentRef* r) {
     return PrintWith<LDeliveryStatementPageSource>(b, p, r);
+}
+
+bool PrintStatement(LProfile* business, LWindow* parent, const StatementRef* reference) {
+    LStatementPageSource source(reference);
+    DocumentRef document = reference->AsDocument();
+    return PrintDocumentSource(business, parent, &source, DocumentGetPaperSize(&document));
+}
+bool PrintCustomerReport(LProfile* business, LWindow* parent, const ReportRef* report) {
+    LReportPageSource source(report);
+    return PrintDocumentSource(business, parent, &source, ReportGetPaperSize(report));
+}
+bool PrintCustomerEnvelope(LProfile* business, LWindow* parent, const CustomerEnvelopeRef* customer) {
+    LCustomerEnvelopePageSource source(customer);
+    return PrintDocumentSource(business, parent, &source, GetPaperSize(business));
 }
 
 bool PrintPaymentReceipt(LProfile* business, const char* paymentId, LWindow* parent) {
@@ -184,6 +221,10 @@ DocumentPdfRenderer PackingSlipPdfRenderer() { return &Draw<PackingSlipRenderPdf
 DocumentPdfRenderer ReceiptPdfRenderer() { return &Draw<ReceiptRenderPdf>; }
 DocumentPdfRenderer ShippingLabelPdfRenderer() { return &Draw<ShippingLabelRenderPdf>; }
 DocumentPdfRenderer CustomerShippingLabelPdfRenderer() { return &Draw<CustomerShippingLabelRenderPdf>; }
+DocumentPdfRenderer DeliveryStatementPdfRenderer() { return &Draw<DeliveryStatementRenderPdf>; }
+DocumentPdfRenderer StatementPdfRenderer() { return &DrawOf<StatementRef, StatementRenderPdf>; }
+DocumentPdfRenderer CustomerEnvelopePdfRenderer() { return &DrawOf<CustomerEnvelopeRef, CustomerEnvelopeRenderPdf>; }
+DocumentPdfRenderer ReportPdfRenderer() { return &DrawOf<ReportRef, ReportRenderPdf>; }
 
 bool DocumentWritePdfFile(const DocumentRef* reference, DocumentPdfRenderer render, const char* stem,
                           const char* folder, char* path4096) {

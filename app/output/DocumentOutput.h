@@ -9,15 +9,19 @@ class LPageSource;
 class LPrintBackend;
 class LProfile;
 class LWindow;
+struct CustomerEnvelopeRef;
 struct DocumentRef;
 struct LPageSetup;
+struct ReportRef;
+struct StatementRef;
 
 // Orientation and paper kind of the printer for a paper-size setting: the small
-// variants print on A4 landscape; 1 Letter, 2 Legal, 24 A5, 25 A6, the rest A4.
+// variants print on A4 landscape; 1 Letter, 2 Legal, 24 A5, 25 A6, 15 A7 (its size
+// given as the printable area), the rest A4.
 void PrintPageSetupForPaper(int paperSize, LPageSetup* setup);
 
 // Runs the print job of the source; on success the business's "PaperSize" option keeps
-// the setting printed (1, 2, 24 or 25, else 0). False when nothing was printed.
+// the setting printed (1, 2, 15, 24 or 25, else 0). False when nothing was printed.
 bool PrintDocumentSource(LProfile* business, LWindow* parent, LPageSource* source, int paperSize);
 
 // The printer of the print actions; null: the process's default (LPrintBackendGetDefault).
@@ -32,6 +36,11 @@ bool PrintReceipt(LProfile* business, LWindow* parent, const DocumentRef* refere
 bool PrintShippingLabel(LProfile* business, LWindow* parent, const DocumentRef* reference);
 bool PrintCustomerShippingLabel(LProfile* business, LWindow* parent, const DocumentRef* reference);
 bool PrintDeliveryStatement(LProfile* business, LWindow* parent, const DocumentRef* reference);
+// A customer's statement at its document paper, the customer report at the report's,
+// an envelope at the business's paper.
+bool PrintStatement(LProfile* business, LWindow* parent, const StatementRef* reference);
+bool PrintCustomerReport(LProfile* business, LWindow* parent, const ReportRef* report);
+bool PrintCustomerEnvelope(LProfile* business, LWindow* parent, const CustomerEnvelopeRef* customer);
 // The receipt of a payment ("SmallReceipt" of Misc/Receipt chooses the small one).
 bool PrintPaymentReceipt(LProfile* business, const char* paymentId, LWindow* parent);
 // The label with the typed shipping instructions.
@@ -58,6 +67,11 @@ DocumentPdfRenderer PackingSlipPdfRenderer();
 DocumentPdfRenderer ReceiptPdfRenderer();
 DocumentPdfRenderer ShippingLabelPdfRenderer();
 DocumentPdfRenderer CustomerShippingLabelPdfRenderer();
+DocumentPdfRenderer DeliveryStatementPdfRenderer();
+// The same with the kind's own reference: StatementRef, CustomerEnvelopeRef, ReportRef.
+DocumentPdfRenderer StatementPdfRenderer();
+DocumentPdfRenderer CustomerEnvelopePdfRenderer();
+DocumentPdfRenderer ReportPdfRenderer();
 
 // Writes "<stem> <id>.pdf" into folder, replacing a file of that name; false when it
 // could not be written.

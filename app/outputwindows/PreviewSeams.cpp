@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/cocoa/LFileDialog.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LWindow.h"
 
@@ -31,8 +32,35 @@ bool ChooseSavePath(LWindow* parent, char* path4096, char* folder260) {
     return true;
 }
 
-PreviewSeams g_seams = {AskAddress, AskFaxNumber, nullptr, ChooseSavePath, nullptr};
+// Until the program's own address and number dialogs come, the plain prompts stand in:
+// they show no box, so what the box holds on entry stays.
+bool AskAddressSaving(LWindow* parent, char* address260, bool*, LStringLongTemplate<char>* message, const char*) {
+    return AskAddress(parent, address260, message);
+}
+bool AskFaxNumberSaving(LWindow* parent, char* number260, bool*, const char*) {
+    return AskFaxNumber(parent, number260);
+}
+
+PreviewSeams MakeSeams() {
+    PreviewSeams seams;
+    seams.promptEmailAddress = AskAddress;
+    seams.promptFaxNumber = AskFaxNumber;
+    seams.chooseSavePath = ChooseSavePath;
+    seams.promptEmailAddressSaving = AskAddressSaving;
+    seams.promptFaxNumberSaving = AskFaxNumberSaving;
+    return seams;
+}
+PreviewSeams g_seams = MakeSeams();
 
 }  // namespace
 
 PreviewSeams& GetPreviewSeams() { return g_seams; }
+
+void OfferSendSettings(LWindow* parent, LProfile* business, bool fax) {
+    LViewHandle view = parent ? parent->GetViewHandle() : 0;
+    bool open = fax ? LMessageBoxYesNo(view, "Faxの設定ダイアログを開きますか？", "Faxの送信に失敗しました。", "開く",
+                                       "キャンセル")
+                    : LMessageBoxYesNo(view, "メール設定ダイアログを開きますか？", "電子メールの送信に失敗しました",
+                                       "開く", "キャンセル");
+    if (open && g_seams.openOptionsPage) g_seams.openOptionsPage(parent, business, fax ? 22 : 21);
+}

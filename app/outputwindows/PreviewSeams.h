@@ -24,7 +24,17 @@ struct PreviewSeams {
     // each) out; false: cancelled.
     bool (*payNow)(LWindow* parent, LProfile* business, int64_t amountDue, const char* customer, char* method260,
                    char* reference260) = nullptr;
+    // The recipient with the box that keeps it for the customer: save (in and out) is
+    // its state, saveTitle its text ("" shows none).
+    bool (*promptEmailAddressSaving)(LWindow* parent, char* address260, bool* save, LStringLongTemplate<char>* message,
+                                     const char* saveTitle) = nullptr;
+    bool (*promptFaxNumberSaving)(LWindow* parent, char* number260, bool* save, const char* saveTitle) = nullptr;
+    // The Options dialog on a page (21 e-mail, 22 fax); null: a failed send offers nothing.
+    void (*openOptionsPage)(LWindow* parent, LProfile* business, int page) = nullptr;
 };
+
+// After a failed send: offers the e-mail (or fax) settings and opens them on "開く".
+void OfferSendSettings(LWindow* parent, LProfile* business, bool fax);
 
 // The seams in use; the defaults ask through the framework's own dialogs.
 PreviewSeams& GetPreviewSeams();

@@ -30,8 +30,15 @@ bool SaveDocumentAsPdf(LWindow* parent, const DocumentRef* reference, DocumentPd
                        char* folder260) {
     LStringShortTemplate<char> name;
     DocumentPdfFileName(stem, reference->id, name);
+    char proposed[4096];
+    snprintf(proposed, sizeof proposed, "%s.pdf", name.GetText());
+    return SavePdfThroughPanel(parent, proposed, folder260, DocumentGetPaperSize(reference), render, reference);
+}
+
+bool SavePdfThroughPanel(LWindow* parent, const char* proposedName, char* folder260, int paperSize,
+                         DocumentPdfRenderer render, const void* document) {
     char path[4096];
-    snprintf(path, sizeof path, "%s.pdf", name.GetText());
+    snprintf(path, sizeof path, "%s", proposedName ? proposedName : "");
     char folder[260];
     snprintf(folder, sizeof folder, "%s", folder260);
     const PreviewSeams& seams = GetPreviewSeams();
@@ -41,7 +48,7 @@ bool SaveDocumentAsPdf(LWindow* parent, const DocumentRef* reference, DocumentPd
         LMessageBoxOK(view, kPdfLockedText, "PDFに保存");
         return false;
     }
-    if (!DocumentWritePdfTo(path, DocumentGetPaperSize(reference), render, reference)) {
+    if (!DocumentWritePdfTo(path, paperSize, render, document)) {
         LMessageBoxOK(view, kPdfNotSavedText, "PDFに保存");
         return false;
     }

@@ -9,6 +9,12 @@ class LProfile;
 class LWindow;
 struct DocumentRef;
 
+// The one routine under every single PDF: the panel titled "PDFとして保存" proposing
+// proposedName ("" none) in folder260, which gets the chosen folder; a locked target
+// is said so and left alone; a PDF that could not be written completely is said so
+// ("PDFファイルを保存できませんでした。") and an older file stays. True when written.
+bool SavePdfThroughPanel(LWindow* parent, const char* proposedName, char* folder260, int paperSize,
+                         DocumentPdfRenderer render, const void* document);
 // folder (260 bytes): the panel's start folder in, the chosen folder out. True when the
 // file was written.
 bool SaveDocumentAsPdf(LWindow* parent, const DocumentRef* reference, DocumentPdfRenderer render, const char* stem,

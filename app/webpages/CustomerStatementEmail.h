@@ -3,6 +3,7 @@
 // desktop session (the web access): rendered into a private folder of its own in the
 // caches folder, so two statements sent at the same moment never meet (the documents'
 // one send family). The caller's thread.
+#include "app/output/DocumentEmailText.h"
 #include "framework/core/LStringLongTemplate.h"
 
 class LProfile;
@@ -10,10 +11,6 @@ class LRecord;
 class LTaskMonitor;
 struct StatementRef;
 
-// Subject (260 bytes) and body of the statement e-mail; message, when not empty, opens
-// the body.
-void ComposeStatementEmail(LProfile& business, const char* customerName, const char* message, char* subject260,
-                           LStringLongTemplate<char>& body);
 // 0 sent; 2 with the no-address text in message260 when addresses is not a usable
 // address list; any other value with the sending-failed text.
 int EmailCustomerStatement(LProfile& business, const char* customerName, const char* addresses, int paperSize,

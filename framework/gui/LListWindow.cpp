@@ -256,6 +256,7 @@ void LListWindow::ShowContextMenu(const LListMenuEntry* entries, size_t count) {
         menu.AddTableItem(entries[i].command, entries[i].title, m_keys, m_keyCount, 0);
         menu.EnableItem(entries[i].command, entries[i].enabled);
     }
+    AddContextSubmenus(menu);
     LPopupMenu::PopupAtMouse(this, &menu, false);
 }
 

@@ -28,6 +28,8 @@ void LListWindowSetCommandHandler(LListWindowCommandHandler handler);
 constexpr const char* kListWindowBanner = "Orvanta 12.17";
 
 // One item of a list's context menu; command 0 is a separator.
+class LPopupMenu;
+
 struct LListMenuEntry {
     int command = 0;
     const char* title = nullptr;
@@ -122,6 +124,8 @@ public:
     // A context menu built anew at the mouse, each item with its shortcut from the
     // mode's table.
     void ShowContextMenu(const LListMenuEntry* entries, size_t count);
+    // Called by ShowContextMenu after the entries: a list's submenus go at the end.
+    virtual void AddContextSubmenus(LPopupMenu& menu) {}
 
     // Select mode: with exactly one selected row its id (column idColumn) goes to
     // selectedId and the window closes ('not!'); false otherwise.
