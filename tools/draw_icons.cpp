@@ -390,6 +390,7 @@ const Icon kIcons[] = {
     {357, 32, [](cairo_t* cr) { InfoCircle(cr, 32); }},                            // information
     {358, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); Badge(cr, kOrange, '>'); }},  // find next
     {359, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); }},                      // find
+    {362, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '='); }},              // statement
     {363, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '+'); }},            // new quote
     {365, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); Badge(cr, kGreen, '>'); }},   // find again
     {366, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); }},            // duplicate
