@@ -15,6 +15,7 @@
 #include "app/output/DocumentEmailText.h"
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/DeliveryStatementOutputs.h"
+#include "app/render/LStatementPageSource.h"
 #include "app/render/ReportCsvFile.h"
 #include "app/render/StatementRef.h"
 #include "fakes/CupsTestServer.h"
@@ -195,6 +196,16 @@ TEST_F(CustomerOutputs, AStatementPrintsOnTheQueueAndStoresItsPaper) {
     std::string info = Shell("pdfinfo '" + file + "'");
     EXPECT_TRUE(Has(info, "595 x 842") || Has(info, "595.276 x 841.89")) << info;
     EXPECT_EQ(Option("Options", "PaperSize"), "0");
+
+    // The paper of the setting reaches the queue: 4 turned, 1 letter; 1 is kept.
+    LStatementPageSource source(&ref);
+    ASSERT_TRUE(PrintDocumentSource(&profile, nullptr, &source, 4));
+    info = Shell("pdfinfo '" + file + "'");
+    EXPECT_TRUE(Has(info, "842 x 595") || Has(info, "841.89 x 595.276")) << info;
+    ASSERT_TRUE(PrintDocumentSource(&profile, nullptr, &source, 1));
+    info = Shell("pdfinfo '" + file + "'");
+    EXPECT_TRUE(Has(info, "612 x 792")) << info;
+    EXPECT_EQ(Option("Options", "PaperSize"), "1");
 
     // No scheduler: nothing printed, the setting as it was.
     Setting("Options", "PaperSize", "24");
