@@ -18,6 +18,8 @@
 #include "app/render/LStatementPageSource.h"
 #include "app/render/ReportCsvFile.h"
 #include "app/render/StatementRef.h"
+#include "app/webpages/CustomerStatementEmail.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LPageSetup.h"
@@ -245,6 +247,28 @@ TEST_F(CustomerOutputs, DeliveryStatementAndLabelsReachTheMailServer) {
     EXPECT_FALSE(EmailCustomerShippingLabel(&profile, "青木", "", "", false, false, false, nullptr, error));
     EXPECT_STREQ(error, "青木にメールを送ることができませんでした。この取引先の有効なメールアドレスを最初に入力してください。");
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+// The web access mails a statement with the same subject and body as the desktop.
+TEST_F(CustomerOutputs, TheWebStatementMailSaysWhatTheDesktopSays) {
+    StartSink();
+    WriteInvoice("10001", 2);
+    StatementRef ref;
+    ref.business = &profile;
+    ref.customer = "山田商店";
+    LPlainTaskMonitor monitor;
+    char message[260];
+    ASSERT_EQ(EmailCustomerStatement(profile, "山田商店", "yamada@customer.test", 0, monitor, &ref, message), 0)
+        << message;
+    std::string seen = Check(1);
+    char subject[260];
+    LStringLongTemplate<char> body;
+    ComposeStatementEmail(profile, "山田商店", "", subject, body);
+    std::string shown = body.GetText();
+    for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.replace(at, 2, "\\n");
+    EXPECT_TRUE(Has(seen, std::string("subject:") + subject)) << seen;
+    EXPECT_TRUE(Has(seen, "plain:" + shown)) << seen << "\n" << shown;
+    EXPECT_TRUE(Has(seen, "attachment:テスト商事-明細書.pdf:")) << seen;
 }
 
 }  // namespace
