@@ -17,6 +17,7 @@
 #include "CustomerOutputsFixture.h"
 #include "app/editors/LEmailMultiDialog.h"
 #include "app/lists/LCustomerListWindow.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LTextEntryDialog.h"
@@ -74,6 +75,7 @@ GtkWindow* Shown(const char* title) {
     LWindow* d = ModalTitled(title);
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
+GtkWindow* PreviewShown() { return Shown("プレビュー"); }
 GtkWindow* PeriodShown() { return Shown("明細書期間"); }
 GtkWindow* InstructionsShown() { return Shown("出荷ラベル"); }
 GtkWindow* MultiMailShown() { return Shown("複数にメールを送信"); }
@@ -183,6 +185,43 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
     // The ticked box kept the address for the customer.
     EXPECT_EQ(CustomerValue("山田商店", "Email"), "yamada@customer.test");
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+// Each preview opens on its document's first page and closes again.
+TEST_F(CustomerOutputsWindow, PreviewsOfStatementEnvelopeLabelAndReport) {
+    ASSERT_TRUE(OpenMain());
+    Customers();
+    std::vector<std::string> kinds, pages;
+    auto answerPreview = [&] {
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            auto* p = static_cast<LDocumentPreviewWindow*>(ModalTitled("プレビュー"));
+            kinds.push_back(p->kindTitle);
+            PumpUntil([&] { return p->GetPartCount() > 1 && *p->GetPart(1).text; }, kWaitMs);
+            pages.push_back(p->GetPartCount() > 1 ? p->GetPart(1).text : "");
+            p->EndDialog(kCommandCancel);
+        });
+    };
+    OpenListFromMenu(1304, [&](LWindow* w) {
+        listtest::SelectNames(w, W::kListId, {"山田商店"});
+        AnswerPeriod(w);
+        answerPreview();
+        ChooseFromContextMenu(w, W::kListId, 0, "明細書", "明細書をプレビュー");
+        PumpUntil([&] { return kinds.size() == 1; }, kWaitMs);
+        answerPreview();
+        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒をプレビュー");
+        PumpUntil([&] { return kinds.size() == 2; }, kWaitMs);
+        AnswerText(w, "ワレモノ");
+        answerPreview();
+        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "出荷ラベルをプレビュー");
+        PumpUntil([&] { return kinds.size() == 3; }, kWaitMs);
+        answerPreview();
+        w->SendCommandToSelf(W::kCommandReportPreview);
+        PumpUntil([&] { return kinds.size() == 4; }, kWaitMs);
+    });
+    EXPECT_EQ(kinds, (std::vector<std::string>{"取引先別明細書", "Customer Envelope", "Customer Shipping Label",
+                                               "Customer Report"}));
+    for (const std::string& page : pages) EXPECT_EQ(page, "1ページ目（全1ページ）");
 }
 
 TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {

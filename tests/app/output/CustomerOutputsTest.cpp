@@ -234,6 +234,12 @@ TEST_F(CustomerOutputs, DeliveryStatementAndLabelsReachTheMailServer) {
     ASSERT_EQ(Delivered(), 2);
     seen = Check(2);
     EXPECT_TRUE(Has(seen, "attachment:Orvanta")) << seen;
+    // A server that refuses leaves no PDF behind either.
+    LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", "127.0.0.1:1");
+    EmailDeliveryStatement(&profile, "10001", nullptr);
+    EXPECT_EQ(Delivered(), 2);
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+    LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", ("127.0.0.1:" + std::to_string(sink->port)).c_str());
 
     // Three labels to one address: three messages.
     char error[260];
