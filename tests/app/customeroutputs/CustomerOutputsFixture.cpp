@@ -217,9 +217,10 @@ void ChooseFromContextMenu(LWindow* list, int listId, int row, const std::string
     (void)row;
     (void)listId;
     MenuWalk walk{submenu, item, titles};
-    g_timeout_add(20, WalkMenu, &walk);
+    guint source = g_timeout_add(20, WalkMenu, &walk);
     list->SendCommandToSelf(1021);
-    PumpUntil([&] { return walk.done; }, kWaitMs);
+    // The walk lives on this stack: a menu that never showed must not reach it later.
+    if (!PumpUntil([&] { return walk.done; }, kWaitMs)) g_source_remove(source);
 }
 
 }  // namespace customeroutputs

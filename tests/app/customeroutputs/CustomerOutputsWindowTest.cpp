@@ -156,8 +156,16 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         printed = PdfText(printedFile);
         for (const std::string& name : order) EXPECT_EQ(Has(printed, name), name == order.front()) << name;
 
-        // A customer who wants e-mail gets it from the toolbar's button (Ctrl+S).
+        // The toolbar's button (Ctrl+S) prints for a customer who has not chosen e-mail.
+        unlink(printedFile.c_str());
         listtest::SelectNames(w, W::kListId, {"山田商店"});
+        AnswerPeriod(w);
+        AnswerPrintDialog();
+        SendKey(w, GDK_KEY_s, GDK_CONTROL_MASK);
+        EXPECT_TRUE(PumpUntil([&] { return PdfPages(printedFile) > 0; }, kWaitMs));
+        EXPECT_EQ(Delivered(), 0);
+
+        // A customer who wants e-mail gets it from the same button.
         PutCustomer("山田商店", {{"PreferredMethod", "2"}});
         TheAnswers().message = "今月分をお送りします。";
         AnswerPeriod(w);
@@ -324,7 +332,10 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         list->SelectPullDownItemByTitle(W::kGroupFilterId, "小売");
         list->SendCommandToSelf(W::kCommandGroupChanged);
         PumpUntil([&] { return w->GetListViewRowCount(W::kListId) == 2; }, kWaitMs);
+        list->sorter.SortByColumnAscending(W::kColumnBalance, false);
+        PumpUntilIdle();
         std::vector<std::string> shown = listtest::ColumnTexts(w, W::kListId);
+        EXPECT_EQ(shown, (std::vector<std::string>{"山田商店", "井上"}));
         w->SendCommandToSelf(W::kCommandReportCsv);
         csvText = ReadFile(csv);
         EXPECT_EQ(csvText.substr(0, 3), "\xEF\xBB\xBF");

@@ -156,8 +156,25 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
         AcceptDialog();
         w->SendCommandToSelf(2052);
         PumpUntil([&] { return boxes.size() >= 2; }, kWaitMs);
+
+        // A fax to a customer without a number says so; a name longer than the record
+        // keeps is cut on a character boundary.
+        TheAnswers().faxNumber = "";
+        std::string longName;
+        for (int i = 0; i < 100; i++) longName += "山";
+        AnswerWhenShown(DialogShown, [longName](GtkWindow*) {
+            PumpUntilIdle();
+            LWindow* d = ModalTitled("納品書");
+            d->SetControlText(D::kNameId, longName.c_str());
+            d->SendCommandToSelf(kCommandOK);
+        });
+        w->SendCommandToSelf(2054);
+        PumpUntil([&] { return boxes.size() >= 3; }, kWaitMs);
     });
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(Has(boxes[2], "山田商店にFaxを送信することができませんでした。この取引先のFax番号を最初に入力してください。"))
+        << boxes[2];
+    EXPECT_EQ(InvoiceValue("RecipientName").size(), 258u);
     EXPECT_TRUE(Has(boxes[0], "この文書は別のプログラムで使われているためアクセスできません")) << boxes[0];
     EXPECT_TRUE(Has(boxes[1], "PDFファイルを保存できませんでした。")) << boxes[1];
     EXPECT_EQ(FolderNames(out.Path()), std::vector<std::string>{"納品書 10001.pdf"});
