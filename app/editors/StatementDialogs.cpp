@@ -1,22 +1,19 @@
 #include "app/editors/StatementDialogs.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
-#include <string>
 
+#include "app/output/DocumentOutput.h"
 #include "app/records/LProfile.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/StatementRef.h"
-#include "app/render/StatementRender.h"
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSystemFolders.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
-#include "framework/platform/LPdfPageCanvas.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStringListTemplate.h"
 #include "framework/gui/LDialogGenData.h"
@@ -264,22 +261,9 @@ bool SaveStatementsAsPdf(LViewHandle parent, const StatementRef* ref, char* path
         LMessageBoxOK(parent, "この文書は別のプログラムで使われているためアクセスできません", "PDFに保存");
         return false;
     }
-    // The statement is drawn into a file of its own beside the target, which only a
-    // complete file replaces: a failed write never leaves half a PDF under the name.
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    bool written = false;
-    if (fd >= 0) {
-        close(fd);
-        DocumentRef document = ref->AsDocument();
-        LPdfPageCanvas canvas(temp.c_str(), DocumentGetPaperSize(&document));
-        if (canvas.IsValid()) {
-            StatementRenderPdf(&canvas, ref);
-            written = canvas.Close();
-        }
-        written = written && rename(temp.c_str(), path) == 0;
-        if (!written) unlink(temp.c_str());
-    }
+    // The one PDF writer: beside the target, renamed over it only when complete.
+    DocumentRef document = ref->AsDocument();
+    bool written = DocumentWritePdfTo(path, DocumentGetPaperSize(&document), StatementPdfRenderer(), ref);
     if (!written) LMessageBoxOK(parent, "PDFファイルを保存できませんでした。保存先のフォルダを確認してください。", "PDFに保存");
     return written;
 }
