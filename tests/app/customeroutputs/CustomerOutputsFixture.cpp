@@ -216,9 +216,14 @@ void ChooseFromContextMenu(LWindow* list, int listId, int row, const std::string
                            std::vector<std::string>* titles) {
     (void)row;
     (void)listId;
+    ChooseFromMenuOf(list, 1021, submenu, item, titles);
+}
+
+void ChooseFromMenuOf(LWindow* list, int command, const std::string& submenu, const std::string& item,
+                      std::vector<std::string>* titles) {
     MenuWalk walk{submenu, item, titles};
     guint source = g_timeout_add(20, WalkMenu, &walk);
-    list->SendCommandToSelf(1021);
+    list->SendCommandToSelf(command);
     // The walk lives on this stack: a menu that never showed must not reach it later.
     if (!PumpUntil([&] { return walk.done; }, kWaitMs)) g_source_remove(source);
 }

@@ -91,4 +91,8 @@ struct CustomerOutputsFixture : OutputFixture {
 void ChooseFromContextMenu(LWindow* list, int listId, int row, const std::string& submenu, const std::string& item,
                            std::vector<std::string>* titles = nullptr);
 
+// The same for the menu that command shows (a toolbar item's drop-down menu).
+void ChooseFromMenuOf(LWindow* list, int command, const std::string& submenu, const std::string& item,
+                      std::vector<std::string>* titles = nullptr);
+
 }  // namespace customeroutputs

@@ -16,6 +16,7 @@
 
 #include "CustomerOutputsFixture.h"
 #include "app/editors/LEmailMultiDialog.h"
+#include "app/editors/StatementDialogs.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -323,6 +324,12 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
     std::ofstream(bin.Sub("xdg-email")) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
     chmod(bin.Sub("xdg-email").c_str(), 0755);
     std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    StartSink();
+    StatementSetSavePanel([](LViewHandle, char* fileName, char* folder) {
+        snprintf(fileName, 260, "%s/statement.pdf", TheAnswers().saveFolder.c_str());
+        snprintf(folder, 260, "%s", TheAnswers().saveFolder.c_str());
+        return true;
+    });
     Boxes boxes;
     boxes.Arm();
     std::string csvText, mergeText;
@@ -347,6 +354,29 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         EXPECT_FALSE(Has(csvText, "青木"));
         EXPECT_FALSE(Has(csvText, "小売"));
 
+        // The toolbar's "保存" menu: the report as PDF; then by e-mail to the stored address.
+        std::vector<std::string> saveTitles;
+        ChooseFromMenuOf(w, W::kCommandReportSaveMenu, "", "PDFで保存", &saveTitles);
+        EXPECT_TRUE(PumpUntil([&] { return PdfPages(out.Sub("chosen.pdf")) > 0; }, kWaitMs));
+        std::string reportText = PdfText(out.Sub("chosen.pdf"));
+        EXPECT_TRUE(Has(reportText, "取引先") && Has(reportText, "山田商店") && Has(reportText, "井上")) << reportText;
+        EXPECT_FALSE(Has(reportText, "青木"));
+        EXPECT_EQ(saveTitles, (std::vector<std::string>{"PDFで保存(S)", "CSVで保存"}));
+        LSettingsSetString(kSettingsCurrentUser, "Settings", "ReportEmail", "boss@shop.test");
+        TheAnswers().address = "boss@shop.test";
+        w->SendCommandToSelf(W::kCommandReportEmail);
+        EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
+
+        // The statement button's menu: its five outputs, "PDFで保存" through the panel.
+        listtest::SelectNames(w, W::kListId, {"山田商店"});
+        std::vector<std::string> statementTitles;
+        AnswerPeriod(w);
+        ChooseFromMenuOf(w, W::kCommandStatementMenu, "", "PDFで保存", &statementTitles);
+        EXPECT_TRUE(PumpUntil([&] { return PdfPages(out.Sub("statement.pdf")) > 0; }, kWaitMs));
+        EXPECT_EQ(statementTitles, (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
+        std::string statementText = PdfText(out.Sub("statement.pdf"));
+        EXPECT_TRUE(Has(statementText, "明細書") && Has(statementText, "山田商店")) << statementText;
+
         // A file another program holds locked: the critical message, the file unchanged.
         int fd = open(csv.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
@@ -364,7 +394,7 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         listtest::SelectNames(w, W::kListId, {});
         w->SendCommandToSelf(W::kCommandMailMerge);
         EXPECT_TRUE(w->IsBubbleTipShown());
-        EXPECT_TRUE(FolderNames(out.Path()).size() == 1);
+        EXPECT_EQ(access(merge.c_str(), F_OK), -1);
         listtest::SelectNames(w, W::kListId, {"井上", "山田商店"});
         ChooseFromContextMenu(w, W::kListId, 0, "", "CSVにエクスポート");
         PumpUntil([&] { return Has(boxes.All(), "エクスポート完了"); }, kWaitMs);
@@ -393,4 +423,8 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
     EXPECT_TRUE(Has(mergeText, "\"山田商店\",\"山田\",\"山田\",")) << mergeText;
     EXPECT_FALSE(Has(mergeText, "青木"));
     CustomerOutputSeams().chooseCsvPath = nullptr;
+    StatementSetSavePanel(nullptr);
+    std::string report = Check(1);
+    EXPECT_TRUE(Has(report, "subject:テスト商事 取引先")) << report;
+    EXPECT_TRUE(Has(report, "attachment:")) << report;
 }
