@@ -233,6 +233,43 @@ TEST_F(CustomerOutputsWindow, PreviewsOfStatementEnvelopeLabelAndReport) {
     for (const std::string& page : pages) EXPECT_EQ(page, "1ページ目（全1ページ）");
 }
 
+// Envelopes and labels of a selection print one job per customer, in the list's order.
+TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsPrintOneJobEach) {
+    ASSERT_TRUE(OpenMain());
+    Customers();
+    StartPrinting();
+    int dialogs = 0;
+    std::function<void(GtkWindow*)> answer = [&](GtkWindow*) {
+        PumpUntilIdle();
+        dialogs++;
+        LPrintDialog* d = LPrintDialog::Current();
+        d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "customers");
+        d->SendCommandToSelf(kCommandOK);
+        // The job is on the queue when the next dialog comes or the command ends.
+        AnswerWhenShown(PrintDialogShown, answer);
+    };
+    OpenListFromMenu(1304, [&](LWindow* w) {
+        std::vector<std::string> order = listtest::ColumnTexts(w, W::kListId);
+        listtest::SelectNames(w, W::kListId, {"山田商店", "井上"});
+        AnswerWhenShown(PrintDialogShown, answer);
+        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒を印刷");
+        // Two dialogs, two jobs; the last is the last listed customer's.
+        std::string last = order[0] == "井上" ? "山田商店" : "井上";
+        EXPECT_TRUE(PumpUntil([&] { return dialogs == 2 && Has(PdfText(printedFile), last); }, kWaitMs))
+            << dialogs << PdfText(printedFile);
+        CancelPendingAnswers();
+
+        unlink(printedFile.c_str());
+        AnswerText(w, "ワレモノ注意");
+        AnswerWhenShown(PrintDialogShown, answer);
+        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "出荷ラベルを印刷");
+        EXPECT_TRUE(PumpUntil([&] { return dialogs == 4 && Has(PdfText(printedFile), last); }, kWaitMs))
+            << dialogs << PdfText(printedFile);
+        EXPECT_TRUE(Has(PdfText(printedFile), "ワレモノ注意"));
+        CancelPendingAnswers();
+    });
+}
+
 TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
     ASSERT_TRUE(OpenMain());
     Customers();
