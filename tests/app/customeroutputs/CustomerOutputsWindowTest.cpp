@@ -173,6 +173,15 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         SendKey(w, GDK_KEY_s, GDK_CONTROL_MASK);
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
 
+        // By fax: the number kept for the customer; without a gateway the task says so.
+        TheAnswers().faxNumber = "06-1234-5678";
+        AnswerPeriod(w);
+        w->SendCommandToSelf(W::kCommandFaxStatement);
+        EXPECT_TRUE(PumpUntil([&] { return Has(boxes.All(), "Faxゲートウェイサーバーがセットされていません。"); },
+                              kWaitMs))
+            << boxes.All();
+        EXPECT_EQ(CustomerValue("山田商店", "Fax"), "06-1234-5678");
+
         // A server that refuses: the e-mail settings are offered.
         LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", "127.0.0.1:1");
         AnswerPeriod(w);
