@@ -14,6 +14,7 @@
 #include "CustomerOutputsFixture.h"
 #include "app/editors/LDeliveryStatementDialog.h"
 #include "app/lists/LInvoiceListWindow.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/store/LRecord.h"
 #include "lists/ListTestSupport.h"
@@ -25,6 +26,11 @@ namespace {
 
 GtkWindow* DialogShown() {
     LWindow* d = ModalTitled("納品書");
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+GtkWindow* PreviewShown() {
+    LWindow* d = ModalTitled("プレビュー");
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
 
@@ -136,6 +142,19 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
         AcceptDialog();
         ChooseFromContextMenu(w, LInvoiceListWindow::kListId, 0, "納品書", "納品書を電子メール送信");
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
+
+        // The preview of the statement.
+        std::string kind;
+        AcceptDialog();
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            auto* p = static_cast<LDocumentPreviewWindow*>(ModalTitled("プレビュー"));
+            kind = p->kindTitle;
+            p->EndDialog(kCommandCancel);
+        });
+        w->SendCommandToSelf(2050);
+        EXPECT_TRUE(PumpUntil([&] { return !kind.empty(); }, kWaitMs));
+        EXPECT_EQ(kind, "Delivery Statement");
 
         AcceptDialog();
         w->SendCommandToSelf(2052);
