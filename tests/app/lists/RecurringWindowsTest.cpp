@@ -1,0 +1,413 @@
+// The recurring windows on a business of three invoice and three order profiles, with
+// the clock at 15 March 2024 noon: the schedule dialogs, the two profile lists, the
+// window of due invoices and the main window's openers.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editors/RecurringScheduleDialogs.h"
+#include "app/lists/LRecurringInvoiceGenerateWindow.h"
+#include "app/lists/LRecurringListWindow.h"
+#include "app/lists/ListOpeners.h"
+#include "app/lists/RecurringListHooks.h"
+#include "app/records/LProfile.h"
+#include "app/records/RecurringOutput.h"
+#include "app/records/RecurringSchedule.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/core/LDate.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/gui/LTextEntryDialog.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "app/lists/ListTestSupport.h"
+#include "support/RecordValues.h"
+#include "support/TempDir.h"
+#include "support/window/CommandWindow.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+using W = LRecurringListWindow;
+constexpr int kList = W::kListId;
+
+time_t g_now = 0;
+time_t TestNow() { return g_now; }
+
+struct QuietOutput : LRecurringOutput {
+    std::vector<std::string> messages;
+    void ShowMessage(const char*, const char* text, const char*, bool) override { messages.push_back(text); }
+};
+
+// A window that runs ready once it is on screen, then closes itself.
+template <class Base>
+struct Probe : Base {
+    using Base::Base;
+    std::function<void(Probe*)> ready;
+    void OnWindowReady() override {
+        if (ready) ready(this);
+        if (this->IsAlive() && !this->IsDestroying()) this->EndDialog(kCommandCancel);
+    }
+};
+
+struct RecurringWindows : testing::Test {
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir data;
+    LProfile profile;
+    QuietOutput output;
+
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        SelectBusiness(profile, data.Path().c_str());
+        g_now = LocalSeconds(2024, 3, 15, 12);
+        RecurringSetClock(TestNow);
+        RecurringSetOutput(&output);
+        Put("Items", "A", "Value", "1200");
+        // One period due (29 February), two due (10 February, 10 March), never due.
+        Profile("InvoicesRecurring", "RCR1", "Acme", "2024-01-31", "2024-01-31", 2, 0);
+        Profile("InvoicesRecurring", "RCR2", "Bolt", "2024-01-10", "2024-01-10", 2, 0);
+        Profile("InvoicesRecurring", "RCR3", "Crane", "2024-01-05", "2024-01-05", 9, 0);
+        Put("InvoicesRecurring", "RCR3", "RecurUpdatePrices", "1");
+        // Two due with record only, three due by fax, one not due.
+        Profile("OrdersRecurring", "RCR1", "Acme", "2024-01-10", "2024-01-10", 2, 0);
+        Profile("OrdersRecurring", "RCR2", "Bolt", "2023-12-10", "2023-12-10", 2, kRecurFax);
+        Profile("OrdersRecurring", "RCR3", "Crane", "2024-03-14", "2024-03-14", 0, 0);
+    }
+    void TearDown() override {
+        RecurringSetClock(nullptr);
+        RecurringSetOutput(nullptr);
+        RecurringListHooks() = LRecurringListHooks();
+    }
+    void Profile(const char* table, const char* id, const char* customer, const char* start, const char* last,
+                 int interval, int action) {
+        LRecordTable t;
+        t.OpenFolder(profile.dataFolder, table);
+        LRecord r;
+        t.OpenOrCreateRecord(r, id);
+        r.SetString("Customer", customer);
+        r.SetInt("TaxRate", 1);
+        r.SetInt("ItemCount", 1);
+        r.SetString("Item1Code", "A");
+        r.SetDouble("Item1Qty", 1);
+        r.SetInt64("Item1UnitValue", 1000);
+        r.SetInt64("Total", 1000);
+        r.SetString("RecurStart", start);
+        if (*last) r.SetString("RecurLast", last);
+        r.SetInt("RecurInterval", interval);
+        r.SetInt("RecurAction", action);
+    }
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        testsupport::PutValue(profile.dataFolder, table, id, key, value);
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        return testsupport::GetValue(profile.dataFolder, table, id, key);
+    }
+    int Count(const char* table) {
+        LRecordTable t;
+        t.OpenFolder(profile.dataFolder, table);
+        LRecord r;
+        int n = 0;
+        LRecordEnumerator* walk = t.EnumerateRecords(r);
+        for (; r.IsBound(); walk->Next(r)) n++;
+        if (walk) walk->DeleteThis();
+        return n;
+    }
+    static std::vector<std::string> Row(LWindow* w, const char* number) {
+        std::vector<std::string> cells;
+        for (int row = 0; row < w->GetListViewRowCount(kList); row++) {
+            char cell[260];
+            if (std::string(w->GetListViewItemText(kList, row, 0, cell)) != number) continue;
+            for (int column = 0; column < 7; column++) cells.push_back(w->GetListViewItemText(kList, row, column, cell));
+        }
+        return cells;
+    }
+    template <class Window>
+    void Run(Window& window, const char* key) {
+        window.CreateAndRunModal(0, key, 120, 30, 119, 15);
+    }
+};
+
+std::string DateText(int64_t seconds) {
+    char text[260];
+    LDateToText(time_t(seconds), text);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(RecurringWindows, InvoiceListShowsEachScheduleAndRepricesOnOpening) {
+    Probe<LRecurringInvoiceListWindow> window(profile);
+    std::vector<std::string> rcr1, rcr2, rcr3, byNextRun;
+    std::string title;
+    window.ready = [&](auto* w) {
+        rcr1 = Row(w, "RCR1");
+        rcr2 = Row(w, "RCR2");
+        rcr3 = Row(w, "RCR3");
+        title = gtk_window_get_title(GtkWindowOf(w));
+        w->sorter.SortByColumnAscending(W::kColumnNext, true);
+        byNextRun = listtest::ColumnTexts(w, kList);
+    };
+    Run(window, "RecurringList");
+    EXPECT_EQ(title, "定期請求");
+    EXPECT_EQ(rcr1, (std::vector<std::string>{"RCR1", "Acme", "$10.00 ", "毎月", "2024-01-31", "2024-01-31", "2024-02-29"}));
+    EXPECT_EQ(rcr2[6], "2024-02-10");
+    // An interval outside the table stops the schedule: "?" and no next run.
+    ASSERT_EQ(rcr3.size(), 7u);
+    EXPECT_EQ(rcr3[3], "?");
+    EXPECT_EQ(rcr3[6], "");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR3", "Item1UnitValue"), "1200");
+    EXPECT_EQ(rcr3[2], "$12.00 ");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR3", "Total"), "1200");
+    EXPECT_EQ(byNextRun, (std::vector<std::string>{"RCR3", "RCR2", "RCR1"}));
+}
+
+TEST_F(RecurringWindows, GenerateNowIssuesEveryDuePeriodOfTheSelectedProfile) {
+    Probe<LRecurringInvoiceListWindow> window(profile);
+    std::vector<std::string> bars, rcr1After;
+    window.ready = [&](auto* w) {
+        listtest::SelectNames(w, kList, {"RCR2"});
+        SendKey(w, GDK_KEY_r, GDK_CONTROL_MASK);
+        PumpUntil([&] { return w->infoBar.IsShown(); }, 20000);
+        bars.push_back(w->infoBar.GetMessage());
+        SendKey(w, GDK_KEY_r, GDK_CONTROL_MASK);
+        PumpUntil([&] { return bars.back() != w->infoBar.GetMessage(); }, 20000);
+        bars.push_back(w->infoBar.GetMessage());
+        listtest::SelectNames(w, kList, {"RCR1"});
+        w->SendCommandToSelf(W::kCommandGenerate);
+        rcr1After = Row(w, "RCR1");
+    };
+    Run(window, "RecurringList");
+    EXPECT_EQ(bars, (std::vector<std::string>{" 2通の請求書を作成しました。", "選択した期間の定期請求は既に作成済みです。"}));
+    EXPECT_EQ(Count("Invoices"), 3);
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR2", "RecurLast"), "2024-03-10");
+    ASSERT_EQ(rcr1After.size(), 7u);
+    EXPECT_EQ(rcr1After[5], "2024-02-29");
+    EXPECT_EQ(rcr1After[6], "2024-03-31");
+}
+
+TEST_F(RecurringWindows, DeleteAsksAndRemovesOnlyTheProfiles) {
+    Put("Invoices", "RCR1", "Customer", "Acme");  // a recorded invoice of the same name stays
+    Probe<LRecurringInvoiceListWindow> window(profile);
+    std::string detail, heading;
+    std::vector<std::string> left;
+    window.ready = [&](auto* w) {
+        listtest::SelectNames(w, kList, {"RCR1", "RCR3"});
+        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
+        w->SendCommandToSelf(W::kCommandDelete);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            heading = StringProperty(box, "text");
+            detail = StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        SendKey(w, GDK_KEY_BackSpace, GDK_CONTROL_MASK);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
+        left = listtest::ColumnTexts(w, kList);
+    };
+    Run(window, "RecurringList");
+    EXPECT_EQ(heading, "品目を削除");
+    EXPECT_EQ(detail, "選択した請求書を削除します。よろしいですか？");
+    EXPECT_EQ(left, (std::vector<std::string>{"RCR2"}));
+    EXPECT_EQ(Count("InvoicesRecurring"), 1);
+    EXPECT_EQ(Get("Invoices", "RCR1", "Customer"), "Acme");
+}
+
+TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
+    // Command: {no row, one row, two rows} selected, first without a search text.
+    struct Case {
+        int command;
+        bool none, one, two;
+    } toolbar[] = {
+        {W::kCommandDelete, false, true, true},     {W::kCommandSchedule, false, true, false},
+        {W::kCommandGenerate, false, true, false},  {W::kCommandEdit, false, false, false},
+        {W::kCommandPreview, false, false, false},  {W::kCommandNew, false, false, false},
+    };
+    RecurringListHooks().editInvoiceProfile = [](LWindow&, LProfile&, const char*) { return false; };
+    RecurringListHooks().showPreview = [](LWindow&, LProfile&, const char*, const char*) { return false; };
+    Probe<LRecurringInvoiceListWindow> window(profile);
+    std::vector<std::vector<bool>> seen(3);
+    bool findNextBefore = true, findNextAfter = false, returnKept = false;
+    std::string missTitle, missText, endTitle;
+    window.ready = [&](auto* w) {
+        const std::vector<std::vector<std::string>> selections = {{}, {"RCR1"}, {"RCR1", "RCR2"}};
+        for (size_t i = 0; i < selections.size(); i++) {
+            listtest::SelectNames(w, kList, selections[i]);
+            w->SendCommandToSelf(LListWindow::kCommandSelectionChanged);
+            for (const Case& c : toolbar) seen[i].push_back(w->IsItemEnabled(c.command));
+        }
+        // Return is taken and ignored: the window stays.
+        SendKey(w, GDK_KEY_Return);
+        PumpUntilIdle();
+        returnKept = w->IsAlive() && !w->IsDestroying();
+        findNextBefore = w->IsItemEnabled(W::kCommandFindNext) || *w->findText;
+        AnswerModalOver(w, [](LWindow* d) {
+            d->SetControlText(LTextEntryDialog::kTextId, " Zebra ");
+            d->SendCommandToSelf(kCommandOK);
+        });
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            missTitle = StringProperty(box, "text");
+            missText = StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
+        PumpUntil([&] { return !missText.empty(); }, 5000);
+        AnswerModalOver(w, [](LWindow* d) {
+            d->SetControlText(LTextEntryDialog::kTextId, "bolt");
+            d->SendCommandToSelf(kCommandOK);
+        });
+        w->SendCommandToSelf(W::kCommandFind);
+        findNextAfter = *w->findText != 0;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            endTitle = StringProperty(box, "text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        SendKey(w, GDK_KEY_g, GDK_CONTROL_MASK);
+        PumpUntil([&] { return !endTitle.empty(); }, 5000);
+        SendKey(w, GDK_KEY_Escape);
+        PumpUntil([&] { return !w->IsAlive() || w->IsDestroying(); }, 5000);
+    };
+    Run(window, "RecurringList");
+    EXPECT_TRUE(returnKept);
+    for (size_t i = 0; i < std::size(toolbar); i++) {
+        const Case& c = toolbar[i];
+        bool expected[3] = {c.none, c.one, c.two};
+        if (c.command == W::kCommandEdit || c.command == W::kCommandPreview) expected[1] = true;  // hooks set
+        for (int s = 0; s < 3; s++) EXPECT_EQ(seen[s][i], expected[s]) << c.command << " with " << s << " rows";
+    }
+    EXPECT_FALSE(findNextBefore);
+    EXPECT_EQ(missTitle, "定期請求が見つかりませんでした");
+    EXPECT_EQ(missText, "「Zebra」に一致する情報は見つかりませんでした。");
+    EXPECT_TRUE(findNextAfter);
+    EXPECT_EQ(endTitle, "検索終了");
+}
+
+TEST_F(RecurringWindows, InvoiceScheduleDialogShowsAndStoresTheSchedule) {
+    Put("InvoicesRecurring", "RCR1", "RecurAction", "1");
+    struct Shown {
+        std::string start;
+        int interval = -1, action = -1;
+    };
+    auto show = [&](const char* id, const char* startText, std::function<void(LWindow*)> then) {
+        Probe<LRecurringInvoiceDialog> dialog(&profile, id, startText);
+        Shown shown;
+        bool saved = false;
+        dialog.ready = [&](auto* d) {
+            char text[260];
+            d->GetButtonText(kCommandOK, text);
+            EXPECT_STREQ(text, "保存");
+            shown.start = DateText(d->GetDateTime(kScheduleStartId));
+            shown.interval = d->GetPullDownSelection(kScheduleIntervalId);
+            shown.action = d->GetPullDownSelection(kScheduleActionId);
+            if (then) then(d);
+        };
+        saved = dialog.Run(0);
+        return std::pair{shown, saved};
+    };
+    // The given start text wins over the stored start; a profile never scheduled shows
+    // today and the defaults.
+    EXPECT_EQ(show("RCR1", "2024-05-01", nullptr).first.start, "2024-05-01");
+    Shown stored = show("RCR1", nullptr, nullptr).first;
+    EXPECT_EQ(stored.start, "2024-01-31");
+    EXPECT_EQ(stored.interval, 2);
+    EXPECT_EQ(stored.action, 1);
+    Put("InvoicesRecurring", "RCR9", "Customer", "Dell");
+    Shown fresh = show("RCR9", "", nullptr).first;
+    EXPECT_EQ(fresh.start, "2024-03-15");
+    EXPECT_EQ(fresh.interval, 2);
+    EXPECT_EQ(fresh.action, 0);
+
+    // The same start keeps the last run; the switches and the action are stored.
+    auto saved = show("RCR1", nullptr, [](LWindow* d) {
+        d->SelectPullDownItem(kScheduleIntervalId, 4);
+        d->SelectPullDownItem(kScheduleActionId, 0);
+        d->SetCheck(kScheduleUpdatePricesId, 1);
+        d->SendCommandToSelf(kCommandOK);
+    });
+    EXPECT_TRUE(saved.second);
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurLast"), "2024-01-31");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurInterval"), "4");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurAction"), "0");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurReplaceText"), "0");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "Item1UnitValue"), "1200");  // repriced from the item list
+
+    // A new start asks: Cancel keeps the dialog with nothing stored, 続行 restarts.
+    std::vector<std::string> questions;
+    bool openAfterCancel = false;
+    saved = show("RCR1", "2024-04-01", [&](LWindow* d) {
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            questions.push_back(StringProperty(box, "secondary-text"));
+            gtk_dialog_response(GTK_DIALOG(box), 2);
+        });
+        d->SendCommandToSelf(kCommandOK);
+        openAfterCancel = d->IsAlive() && !d->IsDestroying();
+        EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-01-31");
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            questions.push_back(StringProperty(box, "text"));
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        d->SendCommandToSelf(kCommandOK);
+    });
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_TRUE(saved.second);
+    EXPECT_EQ(questions, (std::vector<std::string>{kRecurStartChangedText, "定期"}));
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-04-01");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurLast"), "");
+}
+
+TEST_F(RecurringWindows, AScheduleChangedMeanwhileIsNotOverwritten) {
+    std::string message;
+    LRecurringInvoiceDialog* seen = nullptr;
+    Probe<LRecurringInvoiceDialog> dialog(&profile, "RCR2", nullptr);
+    dialog.ready = [&](auto* d) {
+        seen = d;
+        // A run elsewhere takes the next period while the dialog is open.
+        Put("InvoicesRecurring", "RCR2", "RecurLast", "2024-02-10");
+        d->SelectPullDownItem(kScheduleIntervalId, 0);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            message = StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        d->SendCommandToSelf(kCommandOK);
+    };
+    EXPECT_FALSE(dialog.Run(0));
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(message, "この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR2", "RecurInterval"), "2");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR2", "RecurLast"), "2024-02-10");
+}
+
+TEST_F(RecurringWindows, OrderScheduleDialogNeverRestartsAndStandsEightPointsLeft) {
+    int invoiceX = 0, invoiceW = 0, orderX = 0, orderW = 0, labelW = 0, y = 0, h = 0;
+    {
+        Probe<LRecurringInvoiceDialog> dialog(&profile, "RCR1", nullptr);
+        dialog.ready = [&](auto* d) { d->GetControlRect(kScheduleIntervalId, &invoiceX, &y, &invoiceW, &h); };
+        dialog.Run(0);
+    }
+    bool asked = false;
+    float scale = 1;
+    Probe<LRecurringOrderDialog> dialog(&profile, "RCR1", "2024-06-01");
+    dialog.ready = [&](auto* d) {
+        scale = d->GetBackingScale();
+        d->GetControlRect(kScheduleIntervalId, &orderX, &y, &orderW, &h);
+        int x = 0;
+        d->GetControlRect(kScheduleStartLabelId, &x, &y, &labelW, &h);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            asked = true;
+            gtk_dialog_response(GTK_DIALOG(box), 2);
+        });
+        d->SendCommandToSelf(kCommandOK);
+    };
+    EXPECT_TRUE(dialog.Run(0));
+    CancelPendingAnswers();
+    EXPECT_NEAR(invoiceX - orderX, 8 * scale, 1);
+    EXPECT_NEAR(orderW - invoiceW, 8 * scale, 1);
+    EXPECT_NEAR(labelW, 267 * scale, 1);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Get("OrdersRecurring", "RCR1", "RecurStart"), "2024-06-01");
+    EXPECT_EQ(Get("OrdersRecurring", "RCR1", "RecurLast"), "2024-01-10");
+}
