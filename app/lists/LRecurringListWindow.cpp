@@ -151,8 +151,8 @@ void LRecurringListWindow::CreateList(bool checkBoxes, const char* emptyText) {
     LListFlags flags;
     flags.sortableHeader = true;
     CreateListViewWithFlags(kListId, flags);
-    if (checkBoxes) SetListViewCheckboxes(kListId);
     InitListViewColumns(kListId, kind.columns, GetColumnWidthsSection());
+    if (checkBoxes) SetListViewCheckboxes(kListId);
     SetListViewMultipleSelection(kListId, true);
     if (emptyText) SetListViewDefaultText(kListId, emptyText);
     sorter.AttachAndSort(this, kListId, GetSortSettingsName());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -410,4 +411,146 @@ TEST_F(RecurringWindows, OrderScheduleDialogNeverRestartsAndStandsEightPointsLef
     EXPECT_FALSE(asked);
     EXPECT_EQ(Get("OrdersRecurring", "RCR1", "RecurStart"), "2024-06-01");
     EXPECT_EQ(Get("OrdersRecurring", "RCR1", "RecurLast"), "2024-01-10");
+}
+
+TEST_F(RecurringWindows, TheWindowOfDueInvoicesIssuesTheTickedOnes) {
+    CommandWindow parent;
+    ASSERT_TRUE(parent.Open());
+    Probe<LRecurringInvoiceGenerateWindow> window(profile);
+    std::vector<std::string> due;
+    std::vector<bool> tickedAfterRefill;
+    bool generateWithNone = true;
+    int invoicesAfterNone = -1;
+    std::string resultTitle, resultText;
+    std::string title;
+    window.ready = [&](auto* w) {
+        title = gtk_window_get_title(GtkWindowOf(w));
+        due = listtest::ColumnTexts(w, kList);
+        for (int row = 0; row < w->GetListViewRowCount(kList); row++) w->SetListViewRowChecked(kList, row, false);
+        w->SendCommandToSelf(LRecurringInvoiceGenerateWindow::kCommandChecked);
+        generateWithNone = w->IsItemEnabled(W::kCommandGenerate);
+        w->SendCommandToSelf(W::kCommandGenerate);
+        invoicesAfterNone = Count("Invoices");
+        // RCR1 ticked again; the unticked RCR2 stays so across a refill.
+        std::vector<std::string> ids = listtest::ColumnTexts(w, kList);
+        w->SetListViewRowChecked(kList, int(std::find(ids.begin(), ids.end(), "RCR1") - ids.begin()), true);
+        w->FillList();
+        for (int row = 0; row < w->GetListViewRowCount(kList); row++)
+            tickedAfterRefill.push_back(w->IsListViewRowChecked(kList, row));
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            resultTitle = StringProperty(box, "text");
+            resultText = StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        SendKey(w, GDK_KEY_r, GDK_CONTROL_MASK);
+        PumpUntil([&] { return !resultText.empty(); }, 20000);
+        due.push_back("|");
+        for (const std::string& id : listtest::ColumnTexts(w, kList)) due.push_back(id);
+    };
+    window.CreateAndRunModal(parent.GetViewHandle(), "RecurringList", 120, 30, 119, 15);
+    PumpUntil([&] { return !parent.commands.empty(); }, 5000);
+    EXPECT_EQ(title, "発行する定期請求を選択");
+    // RCR3 never runs: only the two due profiles, all ticked at first.
+    EXPECT_EQ(due, (std::vector<std::string>{"RCR1", "RCR2", "|", "RCR2"}));
+    EXPECT_FALSE(generateWithNone);
+    EXPECT_EQ(invoicesAfterNone, 0);
+    EXPECT_EQ(tickedAfterRefill, (std::vector<bool>{true, false}));
+    EXPECT_EQ(resultTitle, "結果");
+    EXPECT_EQ(resultText, " 1通の請求書を作成しました。");
+    EXPECT_EQ(Count("Invoices"), 1);
+    EXPECT_EQ(parent.commands, (std::vector<int>{W::kCommandNotifyTarget}));
+    parent.Destroy();
+}
+
+TEST_F(RecurringWindows, OrderListIssuesDuePeriodsAndStopsAtAFailedFax) {
+    Probe<LRecurringOrderListWindow> window(profile);
+    std::vector<std::string> bars, boxes;
+    std::string title, rcr2Next;
+    window.ready = [&](auto* w) {
+        title = gtk_window_get_title(GtkWindowOf(w));
+        listtest::SelectNames(w, kList, {"RCR1"});
+        SendKey(w, GDK_KEY_r, GDK_CONTROL_MASK);
+        PumpUntil([&] { return w->infoBar.IsShown(); }, 20000);
+        bars.push_back(w->infoBar.GetMessage());
+        listtest::SelectNames(w, kList, {"RCR2"});
+        // A second box would wait here unanswered.
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            boxes.push_back(StringProperty(box, "text") + ":" + StringProperty(box, "secondary-text"));
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        w->SendCommandToSelf(W::kCommandGenerate);
+        bars.push_back(w->infoBar.GetMessage());
+        rcr2Next = Row(w, "RCR2")[6];
+    };
+    Run(window, "RecurringOrderList");
+    EXPECT_EQ(title, "定期注文");
+    EXPECT_EQ(bars, (std::vector<std::string>{"2通の注文書を作成しました。", "選択した期間の定期発行注文書は既に作成済みです。"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"結果:定期注文RCR2のFax送信に失敗しました。"}));
+    // The failed period's order was recorded; the other two periods are still due.
+    EXPECT_EQ(Get("OrdersRecurring", "RCR2", "RecurLast"), "2024-01-10");
+    EXPECT_EQ(rcr2Next, "2024-02-10");
+    EXPECT_EQ(Count("Orders"), 3);
+}
+
+TEST_F(RecurringWindows, OrderPreviewAndEditGoThroughTheirHooks) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    RecurringListHooks().showPreview = [](LWindow&, LProfile&, const char* kind, const char* id) {
+        calls.push_back(std::string(kind) + " " + id);
+        return true;
+    };
+    RecurringListHooks().logInvoicePrinted = [](LProfile&, const char* id) { calls.push_back(std::string("log ") + id); };
+    RecurringListHooks().editOrderProfile = [](LWindow&, LProfile&, const char* id) {
+        calls.push_back(std::string("edit ") + id);
+        return false;
+    };
+    Probe<LRecurringOrderListWindow> window(profile);
+    std::string bar;
+    window.ready = [&](auto* w) {
+        listtest::SelectNames(w, kList, {"RCR3"});
+        SendKey(w, GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+        PumpUntil([&] { return !calls.empty(); }, 5000);
+        SendKey(w, GDK_KEY_Return, GDK_MOD1_MASK);
+        PumpUntil([&] { return calls.size() == 2; }, 5000);
+        bar = w->infoBar.GetMessage();
+    };
+    Run(window, "RecurringOrderList");
+    // Printing an order profile logs nothing; an edit always tells the next run.
+    EXPECT_EQ(calls, (std::vector<std::string>{"Recurring Order RCR3", "edit RCR3"}));
+    EXPECT_EQ(bar, "定期注文RCR3の次の実行日は2024-03-21です");
+}
+
+TEST_F(RecurringWindows, TheMainWindowOpensTheListsAndTheDueInvoices) {
+    struct Host : ListOpenerHost {
+        LWindow& window;
+        LProfile& profile;
+        std::vector<std::string> texts;
+        Host(LWindow& window, LProfile& profile) : window(window), profile(profile) {}
+        LWindow& OpenerWindow() override { return window; }
+        LProfile& OpenerProfile() override { return profile; }
+        void ShowInfoBarText(const char* text) override { texts.push_back(text); }
+    };
+    CommandWindow parent;
+    ASSERT_TRUE(parent.Open());
+    Host host(parent, profile);
+    std::vector<std::string> titles;
+    auto closeNext = [&] {
+        AnswerModalOver(&parent, [&](LWindow* w) {
+            titles.push_back(gtk_window_get_title(GtkWindowOf(w)));
+            w->SendCommandToSelf(LListWindow::kCommandCloseLikeCancel);
+        });
+    };
+    for (int command : {1307, 1308, 1401}) {
+        EXPECT_TRUE(ListOpenerAvailable(command)) << command;
+        closeNext();
+        EXPECT_TRUE(RunListOpener(host, command));
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"定期請求", "定期注文", "発行する定期請求を選択"}));
+    EXPECT_TRUE(host.texts.empty());
+    // Nothing due: no window, the main window's answer.
+    g_now = LocalSeconds(2024, 1, 1, 12);
+    EXPECT_TRUE(RunListOpener(host, 1404));
+    EXPECT_EQ(host.texts, (std::vector<std::string>{"記録予定の定期請求はありません。"}));
+    EXPECT_EQ(titles.size(), 3u);
+    parent.Destroy();
 }
