@@ -24,6 +24,10 @@ struct PreviewSeams {
     // each) out; false: cancelled.
     bool (*payNow)(LWindow* parent, LProfile* business, int64_t amountDue, const char* customer, char* method260,
                    char* reference260) = nullptr;
+    // The schedule dialog of the invoice or order profile, showing startDate (may be
+    // ""); true when the schedule was stored.
+    bool (*showRecurringSchedule)(LWindow* parent, LProfile* business, bool order, const char* profileId,
+                                  const char* startDate) = nullptr;
 };
 
 // The seams in use; the defaults ask through the framework's own dialogs.
