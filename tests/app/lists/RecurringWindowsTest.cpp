@@ -554,3 +554,32 @@ TEST_F(RecurringWindows, TheMainWindowOpensTheListsAndTheDueInvoices) {
     EXPECT_EQ(titles.size(), 3u);
     parent.Destroy();
 }
+
+TEST_F(RecurringWindows, PicturesOfTheWindowsAndTheDialog) {
+    auto scaled = [](const char* name, LWindow* w) {
+        return std::string(name) + (w->GetBackingScale() > 1.5f ? "_x2" : "_x1");
+    };
+    {
+        Probe<LRecurringInvoiceListWindow> window(profile);
+        window.ready = [&](auto* w) {
+            listtest::SelectNames(w, kList, {"RCR2"});
+            EXPECT_TRUE(MatchesGolden(w, scaled("recurring_invoice_list", w), 40, 0.01));
+        };
+        Run(window, "RecurringList");
+    }
+    {
+        Probe<LRecurringInvoiceGenerateWindow> window(profile);
+        window.ready = [&](auto* w) {
+            EXPECT_TRUE(MatchesGolden(w, scaled("recurring_invoice_generate", w), 40, 0.01));
+        };
+        Run(window, "RecurringList");
+    }
+    {
+        Probe<LRecurringOrderListWindow> window(profile);
+        window.ready = [&](auto* w) { EXPECT_TRUE(MatchesGolden(w, scaled("recurring_order_list", w), 40, 0.01)); };
+        Run(window, "RecurringOrderList");
+    }
+    Probe<LRecurringInvoiceDialog> dialog(&profile, "RCR1", nullptr);
+    dialog.ready = [&](auto* d) { EXPECT_TRUE(MatchesGolden(d, scaled("recurring_invoice_dialog", d), 40, 0.01)); };
+    dialog.Run(0);
+}
