@@ -134,7 +134,7 @@ void LRecurringInvoiceGenerateWindow::GenerateTicked() {
     std::vector<const char*> texts;
     for (const std::string& number : numbers) texts.push_back(number.c_str());
     int made = GenerateDue(texts.data(), texts.size());
-    if (!IsAlive()) return;
+    if (made < 0 || !IsAlive()) return;
     if (made > 0) PostCommandToTarget(kCommandNotifyTarget);
     FillList();
     char text[200];

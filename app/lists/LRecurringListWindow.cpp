@@ -15,6 +15,7 @@
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LVColDynamicGlobal.h"
+#include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 
@@ -348,6 +349,18 @@ void LRecurringListWindow::DeleteSelected() {
 }
 
 int LRecurringListWindow::GenerateDue(const char* const* numbers, size_t count) {
+    LRecordTable* table = kind.invoice ? profile.recurringInvoices : profile.recurringOrders;
+    int due = 0;
+    for (size_t i = 0; i < count && due <= kRecurAskAboveRuns; i++) {
+        LRecord record;
+        if (table && table->OpenRecord(record, numbers[i]))
+            due += RecurringDueRuns(record, RecurringNow(), kRecurAskAboveRuns + 1);
+    }
+    if (due > kRecurAskAboveRuns) {
+        char question[400];
+        RecurringCatchUpQuestion(kind.invoice ? "請求書" : "注文書", question, sizeof question);
+        if (!LMessageBoxYesNo(GetViewHandle(), question, "定期", "作成", "キャンセル")) return -1;
+    }
     int made = 0;
     for (size_t i = 0; i < count && IsAlive(); i++)
         made += kind.invoice ? RunRecurringInvoiceNow(*this, profile, numbers[i])
@@ -360,7 +373,7 @@ void LRecurringListWindow::GenerateSelected() {
     if (!SelectedNumber(number)) return;
     const char* numbers[] = {number};
     int made = GenerateDue(numbers, 1);
-    if (!IsAlive()) return;
+    if (made < 0 || !IsAlive()) return;
     Refill();
     char text[400];
     if (made == 0) snprintf(text, sizeof text, "%s", kind.noneMadeText);

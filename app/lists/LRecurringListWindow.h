@@ -74,7 +74,8 @@ protected:
     void Edit();
     void Preview();
     void DeleteSelected();
-    // Issues what is due of each profile of numbers; the number of documents made.
+    // Issues what is due of each profile of numbers, asking first before a long
+    // catch-up; the number of documents made, -1 when the user declined.
     int GenerateDue(const char* const* numbers, size_t count);
     void GenerateSelected();
     void ShowMenu();

@@ -1,5 +1,7 @@
 #include "app/records/RecurringScheduleValues.h"
 
+#include <cstdio>
+
 
 #include "app/records/DocumentTotals.h"
 #include "app/records/ItemRoutines.h"
@@ -40,4 +42,8 @@ bool OrderRecurRefreshPrices(LProfile& business, LDocumentRecord& profile) {
     if (!OrderRecurUpdatePrices(business, profile)) return false;
     OrderRecalculateTotals(business, profile);
     return true;
+}
+
+void RecurringCatchUpQuestion(const char* kind, char* out, size_t size) {
+    snprintf(out, size, "%d通を超える%sがまとめて作成されます。作成してもよろしいですか？", kRecurAskAboveRuns, kind);
 }

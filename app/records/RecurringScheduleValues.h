@@ -3,6 +3,7 @@
 // recurring profile beside its start date, and how the lists show a schedule. One
 // routine for every editor, so a page and a dialog never store a schedule differently.
 // Any thread; the profile object is the caller's.
+#include <cstddef>
 #include <ctime>
 
 #include "app/records/RecurringSchedule.h"
@@ -33,3 +34,7 @@ void RecurringNextRunText(time_t nextRun, char* out);
 // profile's lines and, when one changed, its totals too; true when the profile changed.
 bool InvoiceRecurRefreshPrices(LProfile& business, LDocumentRecord& profile);
 bool OrderRecurRefreshPrices(LProfile& business, LDocumentRecord& profile);
+
+// The question asked before a catch-up of more than kRecurAskAboveRuns documents (a
+// schedule begun long ago); kind names the documents ("請求書", "注文書").
+void RecurringCatchUpQuestion(const char* kind, char* out, size_t size);
