@@ -1,6 +1,7 @@
 #include "app/lists/LRecurringListWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringScheduleValues.h"
+#include "framework/core/LSettings.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LVColDynamicGlobal.h"
@@ -157,11 +159,28 @@ void LRecurringListWindow::CreateList(bool checkBoxes, const char* emptyText) {
     SetListViewMultipleSelection(kListId, true);
     if (emptyText) SetListViewDefaultText(kListId, emptyText);
     sorter.AttachAndSort(this, kListId, GetSortSettingsName());
+    RestoreSort();
     SetRightClickCommand(kListId, kCommandContextMenu);
     SetListViewSelectionCommand(kListId, kCommandSelectionChanged);
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnLayout(w, h);
+}
+
+// The sorter itself forgets its column; these lists keep it for the next opening.
+void LRecurringListWindow::RestoreSort() {
+    char column[260], ascending[260];
+    LUserSettingsGetString(GetSortSettingsName(), "Column", "", column);
+    LUserSettingsGetString(GetSortSettingsName(), "Ascending", "1", ascending);
+    if (*column) sorter.SortByColumnAscending(atoi(column), strcmp(ascending, "0") != 0);
+}
+
+void LRecurringListWindow::OnDestroy() {
+    char column[32];
+    snprintf(column, sizeof column, "%d", sorter.GetSortColumn());
+    LSettingsSetString(kSettingsCurrentUser, GetSortSettingsName(), "Column", column);
+    LSettingsSetString(kSettingsCurrentUser, GetSortSettingsName(), "Ascending", sorter.IsSortAscending() ? "1" : "0");
+    LListWindow::OnDestroy();
 }
 
 void LRecurringListWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), kind.helpTopic); }

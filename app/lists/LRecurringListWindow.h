@@ -52,6 +52,7 @@ public:
     ~LRecurringListWindow() override;
 
     void OnInit() override;
+    void OnDestroy() override;
     void OnHelp() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
@@ -64,6 +65,7 @@ public:
 protected:
     // Builds the list view and its columns (checkBoxes for the window of due profiles).
     void CreateList(bool checkBoxes, const char* emptyText);
+    void RestoreSort();
     // Whether the profile gets a row.
     virtual bool Lists(LDocumentRecord&) { return true; }
     // Refills the rows, the selection kept by number.

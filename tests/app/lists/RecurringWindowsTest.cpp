@@ -4,6 +4,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -15,11 +17,14 @@
 #include "app/lists/LRecurringListWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/lists/RecurringListHooks.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringOutput.h"
+#include "app/records/RecurringRuns.h"
 #include "app/records/RecurringSchedule.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/store/LRecord.h"
@@ -582,4 +587,69 @@ TEST_F(RecurringWindows, PicturesOfTheWindowsAndTheDialog) {
     Probe<LRecurringInvoiceDialog> dialog(&profile, "RCR1", nullptr);
     dialog.ready = [&](auto* d) { EXPECT_TRUE(MatchesGolden(d, scaled("recurring_invoice_dialog", d), 40, 0.01)); };
     dialog.Run(0);
+}
+
+TEST_F(RecurringWindows, ALongCatchUpIsAskedForAndTheSortComesBack) {
+    Profile("InvoicesRecurring", "RCR4", "Dell", "2023-06-01", "2023-06-01", 0, 0);  // weekly: 40 runs behind
+    Probe<LRecurringInvoiceListWindow> first(profile);
+    std::string question, bar = "-";
+    first.ready = [&](auto* w) {
+        w->sorter.SortByColumnAscending(W::kColumnNext, false);
+        listtest::SelectNames(w, kList, {"RCR4"});
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            question = StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), 2);  // "キャンセル"
+        });
+        w->SendCommandToSelf(W::kCommandGenerate);
+        bar = w->infoBar.IsShown() ? w->infoBar.GetMessage() : "";
+    };
+    Run(first, "RecurringList");
+    EXPECT_EQ(question, "12通を超える請求書がまとめて作成されます。作成してもよろしいですか？");
+    EXPECT_EQ(bar, "");
+    EXPECT_EQ(Count("Invoices"), 0);
+
+    Probe<LRecurringInvoiceListWindow> second(profile);
+    std::vector<std::string> order;
+    second.ready = [&](auto* w) { order = listtest::ColumnTexts(w, kList); };
+    Run(second, "RecurringList");
+    EXPECT_EQ(order, (std::vector<std::string>{"RCR1", "RCR2", "RCR4", "RCR3"}));
+}
+
+TEST_F(RecurringWindows, TheWindowAndAnotherProcessMakeOneInvoicePerPeriod) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    Probe<LRecurringInvoiceListWindow> window(profile);
+    std::string bar;
+    pid_t child = -1;
+    window.ready = [&](auto* w) {
+        listtest::SelectNames(w, kList, {"RCR2"});
+        child = fork();
+        if (child == 0) {
+            // The engine's run of the same profile, in a process of its own.
+            char byte;
+            if (read(go[0], &byte, 1) != 1) _exit(2);
+            LProfile engine;
+            SelectBusiness(engine, data.Path().c_str());
+            LInvoiceRecord recurring;
+            if (!engine.recurringInvoices->OpenRecord(recurring.record, "RCR2")) _exit(3);
+            LPlainTaskMonitor monitor;
+            RunDueRecurringInvoice(monitor, engine, recurring);
+            _exit(0);
+        }
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        SendKey(w, GDK_KEY_r, GDK_CONTROL_MASK);
+        PumpUntil([&] { return w->infoBar.IsShown(); }, 20000);
+        bar = w->infoBar.GetMessage();
+    };
+    Run(window, "RecurringList");
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(go[0]);
+    close(go[1]);
+    // Two periods were due: two invoices between the two runs, whoever made them.
+    EXPECT_EQ(Count("Invoices"), 2);
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR2", "RecurLast"), "2024-03-10");
+    EXPECT_FALSE(bar.empty());
 }
