@@ -653,3 +653,52 @@ TEST_F(RecurringWindows, TheWindowAndAnotherProcessMakeOneInvoicePerPeriod) {
     EXPECT_EQ(Get("InvoicesRecurring", "RCR2", "RecurLast"), "2024-03-10");
     EXPECT_FALSE(bar.empty());
 }
+
+namespace {
+// The titles of the menu a right click shows, "-" for a separator, "(off)" marking the
+// disabled ones; shortcuts are left out.
+std::vector<std::string> ContextMenu(LWindow* w) {
+    listtest::MenuWatch watch;
+    g_timeout_add(200, listtest::MenuWatch::Inspect, &watch);
+    w->SendCommandToSelf(LListWindow::kCommandContextMenu);
+    std::vector<std::string> items;
+    for (std::string item : watch.items) {
+        bool off = item.find(" (off)") != std::string::npos;
+        item = item.substr(0, item.find(" ["));
+        item = item.substr(0, item.find(" (off)"));
+        items.push_back(item.empty() ? "-" : item + (off ? " (off)" : ""));
+    }
+    return items;
+}
+}  // namespace
+
+TEST_F(RecurringWindows, ContextMenusFollowTheSelection) {
+    RecurringListHooks().newInvoiceProfile = [](LWindow&, LProfile&) { return false; };
+    RecurringListHooks().editInvoiceProfile = [](LWindow&, LProfile&, const char*) { return false; };
+    Probe<LRecurringInvoiceListWindow> list(profile);
+    std::vector<std::string> none, two;
+    list.ready = [&](auto* w) {
+        none = ContextMenu(w);
+        listtest::SelectNames(w, kList, {"RCR1", "RCR2"});
+        two = ContextMenu(w);
+    };
+    Run(list, "RecurringList");
+    EXPECT_EQ(none, (std::vector<std::string>{"新しい定期発行請求書", "定期請求を削除 (off)", "定期スケジュールを編集 (off)",
+                                              "定期請求を編集 (off)", "履歴を表示 (off)", "-", "定期請求を検索",
+                                              "次の定期請求を検索 (off)", "-", "請求書を今すぐ発行 (off)"}));
+    EXPECT_EQ(two, (std::vector<std::string>{"新しい定期発行請求書", "定期請求を削除", "定期スケジュールを編集 (off)",
+                                             "定期請求を編集 (off)", "履歴を表示 (off)", "-", "定期請求を検索",
+                                             "次の定期請求を検索 (off)", "-", "請求書を今すぐ発行 (off)"}));
+
+    Probe<LRecurringInvoiceGenerateWindow> generate(profile);
+    std::vector<std::string> bare, one;
+    generate.ready = [&](auto* w) {
+        bare = ContextMenu(w);
+        listtest::SelectNames(w, kList, {"RCR2"});
+        one = ContextMenu(w);
+    };
+    Run(generate, "RecurringList");
+    EXPECT_EQ(bare, (std::vector<std::string>{"新規請求書", "-", "請求書を検索", "次の請求書を検索 (off)"}));
+    EXPECT_EQ(one, (std::vector<std::string>{"新規請求書", "定期請求を削除", "定期スケジュールを編集", "定期請求を編集",
+                                             "-", "請求書を検索", "次の請求書を検索 (off)", "-", "請求書を今すぐ発行"}));
+}
