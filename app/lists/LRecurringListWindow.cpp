@@ -260,8 +260,6 @@ void LRecurringListWindow::FillList() {
     UpdateControls();
 }
 
-void LRecurringListWindow::Refill() { FillList(); }
-
 void LRecurringListWindow::OnCommand(int id, int extraDetail) {
     const LRecurringListHooks& hooks = RecurringListHooks();
     switch (id) {
@@ -269,7 +267,7 @@ void LRecurringListWindow::OnCommand(int id, int extraDetail) {
         if (!Available(id)) return;
         if (kind.invoice) hooks.newInvoiceProfile(*this, profile);
         else hooks.newOrderProfile(*this, profile);
-        if (IsAlive()) Refill();
+        if (IsAlive()) FillList();
         return;
     case kCommandDelete:
         DeleteSelected();
@@ -319,7 +317,7 @@ void LRecurringListWindow::EditSchedule() {
     if (!SelectedNumber(number)) return;
     bool saved = kind.invoice ? ShowRecurringInvoiceScheduleDialog(profile, number, GetViewHandle(), nullptr)
                               : ShowRecurringOrderScheduleDialog(profile, number, GetViewHandle(), nullptr);
-    if (saved && IsAlive()) Refill();
+    if (saved && IsAlive()) FillList();
 }
 
 void LRecurringListWindow::Edit() {
@@ -329,7 +327,7 @@ void LRecurringListWindow::Edit() {
     bool saved = kind.invoice ? hooks.editInvoiceProfile(*this, profile, number)
                               : hooks.editOrderProfile(*this, profile, number);
     if (!IsAlive() || (kind.invoice && !saved)) return;
-    Refill();
+    FillList();
     LInvoiceRecord invoice;
     LOrderRecord order;
     LDocumentRecord& document = kind.invoice ? static_cast<LDocumentRecord&>(invoice) : order;
@@ -349,7 +347,7 @@ void LRecurringListWindow::Preview() {
     const LRecurringListHooks& hooks = RecurringListHooks();
     bool printed = hooks.showPreview(*this, profile, kind.previewKind, number);
     if (printed && kind.invoice && hooks.logInvoicePrinted) hooks.logInvoicePrinted(profile, number);
-    if (IsAlive()) Refill();
+    if (IsAlive()) FillList();
 }
 
 void LRecurringListWindow::DeleteSelected() {
@@ -364,7 +362,7 @@ void LRecurringListWindow::DeleteSelected() {
     if (!LMessageBoxYesNo(GetViewHandle(), kind.deleteText, "品目を削除", "削除", "キャンセル")) return;
     LRecordTable* table = kind.invoice ? profile.recurringInvoices : profile.recurringOrders;
     for (const std::string& number : numbers) table->DeleteRecord(number.c_str());
-    if (IsAlive()) Refill();
+    if (IsAlive()) FillList();
 }
 
 int LRecurringListWindow::GenerateDue(const char* const* numbers, size_t count) {
@@ -393,7 +391,7 @@ void LRecurringListWindow::GenerateSelected() {
     const char* numbers[] = {number};
     int made = GenerateDue(numbers, 1);
     if (made < 0 || !IsAlive()) return;
-    Refill();
+    FillList();
     char text[400];
     if (made == 0) snprintf(text, sizeof text, "%s", kind.noneMadeText);
     else snprintf(text, sizeof text, kind.madeText, made);

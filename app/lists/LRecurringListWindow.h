@@ -56,6 +56,7 @@ public:
     void OnHelp() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
+    // Refills the rows (repricing the profiles that ask for it), the selection kept by number.
     void FillList() override;
 
     const LRecurringListKind& kind;
@@ -68,8 +69,6 @@ protected:
     void RestoreSort();
     // Whether the profile gets a row.
     virtual bool Lists(LDocumentRecord&) { return true; }
-    // Refills the rows, the selection kept by number.
-    void Refill();
     // The number of the only selected row ("" unless exactly one).
     bool SelectedNumber(char (&number)[260]) const;
     void EditSchedule();
