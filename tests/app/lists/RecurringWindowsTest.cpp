@@ -587,6 +587,14 @@ TEST_F(RecurringWindows, PicturesOfTheWindowsAndTheDialog) {
     Probe<LRecurringInvoiceDialog> dialog(&profile, "RCR1", nullptr);
     dialog.ready = [&](auto* d) { EXPECT_TRUE(MatchesGolden(d, scaled("recurring_invoice_dialog", d), 40, 0.01)); };
     dialog.Run(0);
+    // Nothing due: the window says so in its empty list.
+    g_now = LocalSeconds(2024, 1, 2, 12);
+    Probe<LRecurringInvoiceGenerateWindow> empty(profile);
+    empty.ready = [&](auto* w) {
+        EXPECT_EQ(w->GetListViewRowCount(kList), 0);
+        EXPECT_TRUE(MatchesGolden(w, scaled("recurring_invoice_generate_empty", w), 40, 0.01));
+    };
+    Run(empty, "RecurringList");
 }
 
 TEST_F(RecurringWindows, ALongCatchUpIsAskedForAndTheSortComesBack) {
