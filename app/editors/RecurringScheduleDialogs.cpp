@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecordChanged.h"
@@ -11,7 +12,7 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/store/LRecordDigest.h"
-#include "framework/store/LRecordTable.h"
+#include "framework/store/LRecord.h"
 
 namespace {
 
@@ -43,9 +44,11 @@ const LRecurringScheduleKind kInvoiceKind = {"定期請求のスケジュール"
 const LRecurringScheduleKind kOrderKind = {"定期注文スケジュール", "recurringorderdialog", RecurringOrderScheduleLayout,
                                            false};
 
-LRecordTable* ProfileTable(LProfile& business, bool invoice) {
-    return invoice ? static_cast<LRecordTable*>(business.recurringInvoices)
-                   : static_cast<LRecordTable*>(business.recurringOrders);
+// The document of number in any of its kind's tables: the profile itself, or the
+// recorded or draft document an editor is about to make a profile of.
+bool FindDocument(LProfile& business, bool invoice, LDocumentRecord& document, const char* number) {
+    if (!number || !*number) return false;
+    return invoice ? ProfileFindInvoice(business, document, number) : ProfileFindOrder(business, document, number);
 }
 
 }  // namespace
@@ -77,8 +80,7 @@ void LRecurringScheduleDialog::OnInit() {
     LInvoiceRecord invoice;
     LOrderRecord order;
     LDocumentRecord& profile = m_kind.invoice ? static_cast<LDocumentRecord&>(invoice) : order;
-    LRecordTable* table = ProfileTable(*business, m_kind.invoice);
-    m_found = table && number && *number && table->OpenRecord(profile.record, number);
+    m_found = FindDocument(*business, m_kind.invoice, profile, number);
     if (m_found) LRecordDigest(profile.record, nullptr, m_loadedDigest);
     char stored[260] = "";
     if (m_found) profile.record.GetString("RecurStart", "", stored);
@@ -99,8 +101,7 @@ bool LRecurringScheduleDialog::OnOK() {
     LInvoiceRecord invoice;
     LOrderRecord order;
     LDocumentRecord& profile = m_kind.invoice ? static_cast<LDocumentRecord&>(invoice) : order;
-    LRecordTable* table = ProfileTable(*business, m_kind.invoice);
-    bool found = table && number && *number && table->OpenRecord(profile.record, number);
+    bool found = FindDocument(*business, m_kind.invoice, profile, number);
     char digest[33] = "";
     if (found) LRecordDigest(profile.record, nullptr, digest);
     if (!found || !m_found || strcmp(digest, m_loadedDigest) != 0) {
@@ -126,7 +127,7 @@ bool LRecurringScheduleDialog::OnOK() {
     StoreScheduleValues(profile, values);
     if (m_kind.invoice) InvoiceRecurRefreshPrices(*business, profile);
     else OrderRecurRefreshPrices(*business, profile);
-    if (table->WriteRecord(profile.record)) return true;
+    if (profile.record.Flush()) return true;
     LMessageBoxOK(GetViewHandle(), m_kind.invoice ? "定期請求を保存できませんでした。" : "定期注文を保存できませんでした。",
                   m_kind.title);
     return false;

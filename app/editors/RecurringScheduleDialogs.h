@@ -73,8 +73,9 @@ public:
     LRecurringOrderDialog(LProfile* business, const char* number, const char* startDate);
 };
 
-// The dialog for the profile invoiceId / orderId of "InvoicesRecurring" /
-// "OrdersRecurring" over parent; startDate may be null or "". True when saved.
+// The dialog for the invoice / order invoiceId / orderId over parent: a recurring
+// profile, or the recorded or draft document an editor makes a profile of (the schedule
+// is stored in that document's record). startDate may be null or "". True when saved.
 bool ShowRecurringInvoiceScheduleDialog(LProfile& business, const char* invoiceId, LViewHandle parent,
                                         const char* startDate);
 bool ShowRecurringOrderScheduleDialog(LProfile& business, const char* orderId, LViewHandle parent,

@@ -416,6 +416,15 @@ TEST_F(RecurringWindows, OrderScheduleDialogNeverRestartsAndStandsEightPointsLef
     EXPECT_FALSE(asked);
     EXPECT_EQ(Get("OrdersRecurring", "RCR1", "RecurStart"), "2024-06-01");
     EXPECT_EQ(Get("OrdersRecurring", "RCR1", "RecurLast"), "2024-01-10");
+
+    // The order editor asks before it makes the profile: the schedule goes into the
+    // draft it is saving, shown with the draft's date.
+    Put("OrdersDrafts", "DFT3", "Customer", "Acme");
+    AnswerModalWhenShown([](LWindow* d) { ClickControl(d, kCommandOK); });
+    EXPECT_TRUE(ShowRecurringOrderScheduleDialog(profile, "DFT3", 0, "2024-04-02"));
+    EXPECT_EQ(Get("OrdersDrafts", "DFT3", "RecurStart"), "2024-04-02");
+    EXPECT_EQ(Get("OrdersDrafts", "DFT3", "RecurInterval"), "2");
+    EXPECT_EQ(Get("OrdersRecurring", "DFT3", "Customer"), "<missing>");
 }
 
 TEST_F(RecurringWindows, TheWindowOfDueInvoicesIssuesTheTickedOnes) {
