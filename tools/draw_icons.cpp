@@ -117,6 +117,23 @@ void Magnifier(cairo_t* cr, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
+// A calendar leaf with its red top: the schedule of a recurring document.
+void Calendar(cairo_t* cr) {
+    RoundRect(cr, 4, 6, 24, 22, 3);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    RoundRect(cr, 4, 6, 24, 7, 3);
+    Set(cr, kRed);
+    cairo_fill(cr);
+    Set(cr, kGrey);
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 4; column++) cairo_rectangle(cr, 7 + column * 5.5, 15.5 + row * 4, 3, 2.5);
+    cairo_fill(cr);
+}
+
 void Printer(cairo_t* cr) {
     Set(cr, kPaper);
     cairo_rectangle(cr, 9, 4, 14, 10);
@@ -387,6 +404,7 @@ const Icon kIcons[] = {
     {352, 32, Printer},                                                            // print
     {353, 32, [](cairo_t* cr) { Printer(cr); Magnifier(cr, 22, 22, 5); }},         // print preview
     {354, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kRed, '='); }},               // document output
+    {355, 32, Calendar},                                                           // schedule
     {357, 32, [](cairo_t* cr) { InfoCircle(cr, 32); }},                            // information
     {358, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); Badge(cr, kOrange, '>'); }},  // find next
     {359, 32, [](cairo_t* cr) { Magnifier(cr, 13, 13, 8); }},                      // find
@@ -403,6 +421,7 @@ const Icon kIcons[] = {
     {378, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, '+'); }},             // new
     {380, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kRed, 'x'); }},               // delete
     {381, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '>'); }},              // open
+    {382, 32, [](cairo_t* cr) { Calendar(cr); Badge(cr, kGreen, '>'); }},         // run what is due now
     {384, 32, [](cairo_t* cr) { Magnifier(cr, 14, 14, 9); }},                      // search
     {385, 32, [](cairo_t* cr) { GroupList(cr); Badge(cr, kGreen, 'v'); }},        // item list
     {389, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '+'); }},              // copy

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/desktop/DocumentListWiring.h"
+#include "app/desktop/RecurringWiring.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/lists/ListOpeners.h"
@@ -362,6 +363,7 @@ bool MainDialog::RunStartUpInitialisation() {
     };
     InstallListPickers();
     InstallDocumentListHooks();
+    InstallRecurringHooks();
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
@@ -422,6 +424,7 @@ void MainDialog::ReleaseLinks() {
     LListWindowSetCommandHandler(nullptr);
     m_links->Detach();
     ReleaseDocumentListHooks();
+    ReleaseRecurringHooks();
     m_links->timers.KillAllTimers();
     if (EngineProxyGetGlobal() == &m_links->engineProxy) EngineProxySetGlobal(nullptr);
     m_links.reset();

@@ -11,6 +11,7 @@
 #include "app/lists/LOrderListWindow.h"
 #include "app/lists/LPaymentListWindow.h"
 #include "app/lists/LQuoteListWindow.h"
+#include "app/lists/LRecurringInvoiceGenerateWindow.h"
 #include "app/lists/LSalesPersonListWindow.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringDue.h"
@@ -63,11 +64,22 @@ void OpenPaymentList(ListOpenerHost& host, const ListOpener& opener) {
                    opener.height, opener.minWidth, opener.minHeight);
 }
 
-// The window of due recurring invoices is not built yet: with nothing due the answer is
-// the same as it will be; with something due the user learns the window is missing.
-void GenerateRecurringInvoices(ListOpenerHost& host, const ListOpener&) {
-    if (!AnyRecurringInvoiceDue(host.OpenerProfile())) host.ShowInfoBarText(kNoRecurringInvoiceDue);
-    else host.ShowInfoBarText(kRecurringInvoiceWindowMissing);
+void OpenRecurringInvoiceList(ListOpenerHost& host, const ListOpener&) {
+    RunRecurringInvoiceList(host.OpenerProfile(), host.OpenerWindow());
+}
+
+void OpenRecurringOrderList(ListOpenerHost& host, const ListOpener&) {
+    RunRecurringOrderList(host.OpenerProfile(), host.OpenerWindow());
+}
+
+void GenerateRecurringInvoices(ListOpenerHost& host, const ListOpener& opener) {
+    if (!AnyRecurringInvoiceDue(host.OpenerProfile())) {
+        host.ShowInfoBarText(kNoRecurringInvoiceDue);
+        return;
+    }
+    LRecurringInvoiceGenerateWindow window(host.OpenerProfile());
+    window.CreateAndRunModal(host.OpenerWindow().GetViewHandle(), opener.windowKey, opener.width, opener.height,
+                             opener.minWidth, opener.minHeight);
 }
 
 class RecurringOrdersTask : public LProgressTask {
@@ -101,8 +113,8 @@ const ListOpener kListOpeners[] = {
     {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
     {1313, "返金",             "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
     {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, nullptr,                   true},
-    {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, nullptr,                   false},
-    {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, nullptr,                   false},
+    {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, OpenRecurringInvoiceList,  false},
+    {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, OpenRecurringOrderList,    false},
     {1309, "貸方票(&N)",       "CreditNoteList",     148, 30, 148, 15, nullptr,                   false},
     {1310, "営業担当者 (&S)",  "SalesPersonList",    110, 30, 95,  15, OpenSalesPersonList,       false},
     {1401, nullptr,            "RecurringList",      120, 30, 119, 15, GenerateRecurringInvoices, false},

@@ -49,4 +49,3 @@ void InstallListPickers();
 // The texts of the due runs when nothing is due.
 constexpr const char* kNoRecurringInvoiceDue = "記録予定の定期請求はありません。";
 constexpr const char* kNoRecurringOrderDue = "記録予定の定期注文はありません。";
-constexpr const char* kRecurringInvoiceWindowMissing = "定期請求の画面はまだ利用できません。";

@@ -161,7 +161,7 @@ void LDocumentPreviewWindow::OnInit() {
     EnableItem(kCommandLayout, false);  // the template page of the options is not reachable from here yet
     EnableItem(kCommandEditor, !hideEditor && seams.openEditor);
     // The record commands below need the scheduling, payment and removal windows.
-    EnableItem(kCommandRecurring, false);
+    EnableItem(kCommandRecurring, hasId && seams.showRecurringSchedule != nullptr);
     EnableItem(kCommandPayment, seams.payNow != nullptr);
     EnableItem(kCommandLogo, false);
     invoice.record.Reset();
@@ -205,8 +205,10 @@ void LDocumentPreviewWindow::OnCommand(int id, int extraDetail) {
         Rerender();
         UpdatePaymentCommand();
         return;
-    case kCommandLogo:
     case kCommandRecurring:
+        SetAsRecurring();
+        return;
+    case kCommandLogo:
     case kCommandLayout:
     case 1013:
         return;

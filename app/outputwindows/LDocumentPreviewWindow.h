@@ -46,6 +46,11 @@ public:
     void EnterPayment();
     // Payment is offered while the invoice is not paid in full.
     void UpdatePaymentCommand();
+    // Makes the previewed invoice or order a recurring profile (or takes the profile
+    // shown) and schedules it; a cancelled schedule leaves no new profile behind.
+    void SetAsRecurring();
+    void SetInvoiceAsRecurring();
+    void SetOrderAsRecurring();
     // Asks, closes the window and removes the document (stock back through the link).
     void DeleteDocument();
     void Rerender();

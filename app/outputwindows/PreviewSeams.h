@@ -31,6 +31,10 @@ struct PreviewSeams {
     bool (*promptFaxNumberSaving)(LWindow* parent, char* number260, bool* save, const char* saveTitle) = nullptr;
     // The Options dialog on a page (21 e-mail, 22 fax); null: a failed send offers nothing.
     void (*openOptionsPage)(LWindow* parent, LProfile* business, int page) = nullptr;
+    // The schedule dialog of the invoice or order profile, showing startDate (may be
+    // ""); true when the schedule was stored.
+    bool (*showRecurringSchedule)(LWindow* parent, LProfile* business, bool order, const char* profileId,
+                                  const char* startDate) = nullptr;
 };
 
 // After a failed send: offers the e-mail (or fax) settings and opens them on "開く".

@@ -14,6 +14,7 @@
 #include "app/records/RecurringGeneration.h"
 #include "app/records/RecurringRuns.h"
 #include "app/records/RecurringSchedule.h"
+#include "app/records/RecurringScheduleValues.h"
 #include "app/webpages/LInvoiceSchedulePage.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LDate.h"
@@ -98,9 +99,11 @@ bool LOrderSchedulePage::CheckStartDate(char* out260) {
 }
 
 void LOrderSchedulePage::StoreScheduleValues(LDocumentRecord& profile) {
-    profile.record.SetInt("RecurInterval", int(GetIntValue(kIntervalId)));
-    profile.record.SetString("RecurReplaceText", *GetValue(kReplaceTextId) ? "1" : "0");
-    profile.record.SetString("RecurUpdatePrices", *GetValue(kUpdatePricesId) ? "1" : "0");
+    LRecurringScheduleValues values;
+    values.interval = int(GetIntValue(kIntervalId));
+    values.replaceText = *GetValue(kReplaceTextId) != 0;
+    values.updatePrices = *GetValue(kUpdatePricesId) != 0;
+    ::StoreScheduleValues(profile, values);
     InvoiceSetShippingAddressRequired(profile);
 }
 

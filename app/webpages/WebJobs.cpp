@@ -11,6 +11,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringGeneration.h"
+#include "app/records/RecurringScheduleValues.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -90,8 +91,8 @@ int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, boo
 // The reply that the list page's script shows as a question (it begins with "?") and
 // posts again with "confirm=1" on yes.
 void FormatRecurringQuestion(char* message260, const char* kind) {
-    snprintf(message260, 260, "?%d通を超える%sがまとめて作成されます。作成してもよろしいですか？", kRecurAskAboveRuns,
-             kind);
+    message260[0] = '?';
+    RecurringCatchUpQuestion(kind, message260 + 1, 259);
 }
 
 bool SameCustomer(const LRecord& document, const char* name) {

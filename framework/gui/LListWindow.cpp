@@ -159,6 +159,11 @@ void LListWindow::SetSettingsStem(const char* stem, bool selectMode) {
     snprintf(m_sortName, sizeof m_sortName, "%sListSortSettings", stem);
 }
 
+void LListWindow::SetSettingsNames(const char* widthsSection, const char* sortName) {
+    snprintf(m_widthsSection, sizeof m_widthsSection, "%s", widthsSection);
+    snprintf(m_sortName, sizeof m_sortName, "%s", sortName);
+}
+
 void LListWindow::ArmRefill() { m_timers.SetTimer(kRefillTimerId, 0); }
 
 int LListWindow::RememberSelectedPosition() const { return GetListViewFirstSelectedRow(m_listId); }

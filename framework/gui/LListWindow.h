@@ -90,6 +90,8 @@ public:
     // "<stem>ListWithSelect" or "<stem>ListWithoutSelect" for the toolbar,
     // "<stem>ListColumnWidths" for the widths, "<stem>ListSortSettings" for the sorter.
     void SetSettingsStem(const char* stem, bool selectMode);
+    // A window whose settings names do not follow the stem's pattern.
+    void SetSettingsNames(const char* widthsSection, const char* sortName);
     const char* GetColumnWidthsSection() const { return m_widthsSection; }
     const char* GetSortSettingsName() const { return m_sortName; }
     bool IsSelectMode() const { return m_selectMode; }

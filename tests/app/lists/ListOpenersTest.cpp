@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/lists/ListOpeners.h"
+#include "app/lists/ListTestSupport.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringOutput.h"
@@ -130,52 +131,18 @@ TEST_F(ListOpeners, UnbuiltWindowsAreUnavailable) {
     EXPECT_TRUE(ListOpenerAvailable(1310));
     EXPECT_TRUE(ListOpenerAvailable(1401));
     EXPECT_TRUE(ListOpenerAvailable(1402));
-    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1313})
+    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1313, 1307, 1308})
         EXPECT_TRUE(ListOpenerAvailable(command)) << command;
-    for (int command : {1306, 1307, 1308, 1309})
+    for (int command : {1306, 1309})
         EXPECT_FALSE(ListOpenerAvailable(command)) << command;
     Host host(window, profile);
     EXPECT_FALSE(RunListOpener(host, 1306));
 }
 
-namespace {
-struct MenuWatch {
-    std::vector<std::string> items;  // title, "(off)" after a disabled one
-    static gboolean Inspect(gpointer self) {
-        auto* watch = static_cast<MenuWatch*>(self);
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next) {
-            GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
-            if (!child || !GTK_IS_MENU(child) || !gtk_widget_get_visible(child)) continue;
-            GList* children = gtk_container_get_children(GTK_CONTAINER(child));
-            int index = 0;
-            for (GList* c = children; c; c = c->next, index++) {
-                char title[260] = "";
-                LCocoaMenuImpl::GetItemTitleAtIndex(child, index, title);
-                GtkWidget* item = GTK_WIDGET(c->data);
-                std::string text = title;
-                GtkWidget* label = gtk_bin_get_child(GTK_BIN(item));
-                if (label && GTK_IS_ACCEL_LABEL(label)) {
-                    guint key = 0;
-                    GdkModifierType mods = GdkModifierType(0);
-                    gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &mods);
-                    if (key) text += " [" + std::string(gtk_accelerator_get_label(key, mods)) + "]";
-                }
-                if (!gtk_widget_get_sensitive(item)) text += " (off)";
-                watch->items.push_back(text);
-            }
-            g_list_free(children);
-            gtk_menu_shell_deactivate(GTK_MENU_SHELL(child));
-        }
-        g_list_free(windows);
-        return G_SOURCE_REMOVE;
-    }
-};
-}  // namespace
 
 TEST_F(ListOpeners, TheListsMenuHoldsElevenEntries) {
-    MenuWatch watch;
-    g_timeout_add(200, MenuWatch::Inspect, &watch);
+    listtest::MenuWatch watch;
+    g_timeout_add(200, listtest::MenuWatch::Inspect, &watch);
     ShowListsMenu(window);
     ASSERT_EQ(watch.items.size(), 11u);
     EXPECT_EQ(watch.items.front().rfind("請求書", 0), 0u) << watch.items.front();
@@ -184,6 +151,6 @@ TEST_F(ListOpeners, TheListsMenuHoldsElevenEntries) {
     EXPECT_EQ(watch.items.front().find("(off)"), std::string::npos);
     EXPECT_EQ(std::count_if(watch.items.begin(), watch.items.end(),
                             [](const std::string& item) { return item.find("(off)") != std::string::npos; }),
-              4);
+              2);
     EXPECT_EQ(watch.items[3].find("(off)"), std::string::npos) << "the customer list";
 }

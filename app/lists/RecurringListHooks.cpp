@@ -1,0 +1,6 @@
+#include "app/lists/RecurringListHooks.h"
+
+LRecurringListHooks& RecurringListHooks() {
+    static LRecurringListHooks hooks;
+    return hooks;
+}

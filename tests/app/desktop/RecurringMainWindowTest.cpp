@@ -1,0 +1,210 @@
+// The recurring windows reached as a user reaches them from the running main window:
+// the lists from the menu bar, a schedule saved and a due invoice issued there, the
+// profile's preview, the answer of "issue due invoices" when nothing is due, and an
+// invoice made recurring from its preview. The clock stands at 5 December 2026 noon.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "app/editors/RecurringScheduleDialogs.h"
+#include "app/lists/LRecurringListWindow.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
+#include "app/records/RecurringOutput.h"
+#include "app/records/RecurringSchedule.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LDate.h"
+#include "framework/gui/LTextEntryDialog.h"
+#include "framework/store/LRecordTable.h"
+#include "support/RecordValues.h"
+#include "tests/app/desktop/MainWindowFixture.h"
+
+using namespace windowtest;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+time_t g_now = 0;
+time_t TestNow() { return g_now; }
+
+LWindow* ModalTitled(const char* title) {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || !modal->GetGtkWindow()) return nullptr;
+    const char* shown = gtk_window_get_title(modal->GetGtkWindow());
+    return shown && std::string(shown) == title && modal->GetLWindow()->IsVisible() ? modal->GetLWindow() : nullptr;
+}
+GtkWindow* PreviewShown() {
+    LWindow* w = ModalTitled("プレビュー");
+    return w ? GtkWindowOf(w) : nullptr;
+}
+GtkWindow* NumberAsked() {
+    LWindow* w = ModalTitled("印刷プレビュー");
+    return w ? GtkWindowOf(w) : nullptr;
+}
+
+struct QuietOutput : LRecurringOutput {
+    void ShowMessage(const char*, const char*, const char*, bool) override {}
+};
+
+struct RecurringMainWindow : WiredWindowFixture {
+    QuietOutput output;
+    void SetUp() override {
+        g_now = LocalSeconds(2026, 12, 5, 12);
+        RecurringSetClock(TestNow);
+        RecurringSetOutput(&output);
+        WiredWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        WiredWindowFixture::TearDown();
+        RecurringSetClock(nullptr);
+        RecurringSetOutput(nullptr);
+    }
+    const char* Folder() { return dialog->GetProfile()->dataFolder; }
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        testsupport::PutValue(Folder(), table, id, key, value);
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        return testsupport::GetValue(Folder(), table, id, key);
+    }
+    void Document(const char* table, const char* id, const char* date) {
+        for (auto [key, value] : {std::pair{"Customer", "山田商店"}, {"ItemCount", "1"}, {"Item1Code", "保守"},
+                                  {"Item1Qty", "1"}, {"Item1UnitValue", "5000"}, {"Total", "5000"}})
+            Put(table, id, key, value);
+        if (*date) Put(table, id, "Date", date);
+    }
+    // The menu bar's item of command, as a click on it.
+    void ChooseFromMenuBar(int command) {
+        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), command);
+        ASSERT_NE(item, nullptr) << command;
+        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    }
+    std::string Scaled(const char* name) {
+        return std::string(name) + (dialog->GetBackingScale() > 1.5f ? "_x2" : "_x1");
+    }
+};
+
+}  // namespace
+
+TEST_F(RecurringMainWindow, TheListsScheduleRunAndPreviewFromTheMenuBar) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Document("InvoicesRecurring", "RCR1", "2026-10-31");
+    for (auto [key, value] : {std::pair{"RecurStart", "2026-10-31"}, {"RecurLast", "2026-10-31"},
+                              {"RecurInterval", "2"}, {"RecurAction", "0"}})
+        Put("InvoicesRecurring", "RCR1", key, value);
+    std::string title, nextBefore, nextAfter, bar, previewKind, dialogTitle;
+    bool closed = false, recurringOffered = false;
+    AnswerModalOver(dialog.get(), [&](LWindow* w) {
+        auto* list = static_cast<LRecurringListWindow*>(w);
+        title = gtk_window_get_title(GtkWindowOf(list));
+        char cell[260];
+        nextBefore = list->GetListViewItemText(101, 0, 6, cell);
+        list->EnsureListViewRowVisible(101, 0);
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(list, Scaled("recurring_main_list"), 40, 0.01));
+        // The schedule, as a double click opens it: "毎月" and "印刷", saved.
+        AnswerModalOver(list, [&](LWindow* d) {
+            dialogTitle = gtk_window_get_title(GtkWindowOf(d));
+            d->SelectPullDownItem(kScheduleActionId, kRecurPrint);
+            ClickControl(d, kCommandOK);
+        });
+        list->SendCommandToSelf(LRecurringListWindow::kCommandSchedule);
+        SendKey(list, GDK_KEY_r, GDK_CONTROL_MASK);
+        PumpUntil([&] { return list->infoBar.IsShown(); }, kWaitMs);
+        bar = list->infoBar.GetMessage();
+        nextAfter = list->GetListViewItemText(101, 0, 6, cell);
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            auto* preview = static_cast<LDocumentPreviewWindow*>(ModalTitled("プレビュー"));
+            previewKind = preview->kindTitle;
+            recurringOffered = preview->IsItemEnabled(LDocumentPreviewWindow::kCommandRecurring);
+            SendKey(preview, GDK_KEY_Escape);
+        });
+        SendKey(list, GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+        PumpUntil([&] { return !previewKind.empty(); }, kWaitMs);
+        PumpUntil([&] { return ModalTitled("プレビュー") == nullptr; }, kWaitMs);
+        SendKey(list, GDK_KEY_Escape);
+        closed = true;
+    });
+    ChooseFromMenuBar(1307);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(title, "定期請求");
+    EXPECT_EQ(dialogTitle, "定期請求のスケジュール");
+    EXPECT_EQ(nextBefore, "2026-11-30");
+    EXPECT_EQ(bar, " 1通の請求書を作成しました。");
+    EXPECT_EQ(nextAfter, "2026-12-31");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurAction"), "1");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurLast"), "2026-11-30");
+    EXPECT_EQ(previewKind, "Recurring Invoice");
+    EXPECT_TRUE(recurringOffered);
+
+    // Nothing is due any more: no window, the main window's answer.
+    dialog->SendCommandToSelf(1401);
+    PumpUntilIdle();
+    ASSERT_TRUE(dialog->infoBar.IsShown());
+    EXPECT_STREQ(dialog->infoBar.GetMessage(), "記録予定の定期請求はありません。");
+
+    std::string orderTitle;
+    AnswerModalOver(dialog.get(), [&](LWindow* w) {
+        orderTitle = gtk_window_get_title(GtkWindowOf(w));
+        SendKey(w, GDK_KEY_w, GDK_CONTROL_MASK);
+    });
+    ChooseFromMenuBar(1308);
+    EXPECT_TRUE(PumpUntil([&] { return !orderTitle.empty() && ModalTitled("定期注文") == nullptr; }, kWaitMs));
+    EXPECT_EQ(orderTitle, "定期注文");
+}
+
+TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Document("Invoices", "10001", "2026-11-20");
+    Document("Invoices", "10002", "2026-11-25");
+    auto preview = [&](const char* number, std::function<void(LDocumentPreviewWindow*)> inspect) {
+        bool done = false;
+        AnswerWhenShown(PreviewShown, [&, inspect](GtkWindow*) {
+            PumpUntilIdle();
+            auto* w = static_cast<LDocumentPreviewWindow*>(ModalTitled("プレビュー"));
+            inspect(w);
+            if (w->IsAlive()) w->EndDialog(kCommandCancel);
+            done = true;
+        });
+        AnswerWhenShown(NumberAsked, [number](GtkWindow*) {
+            PumpUntilIdle();
+            LWindow* d = ModalTitled("印刷プレビュー");
+            d->SetControlText(LTextEntryDialog::kTextId, number);
+            d->SendCommandToSelf(kCommandOK);
+        });
+        ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+        EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
+    };
+    std::string shownStart;
+    bool offered = false, offeredAfter = true;
+    preview("10001", [&](LDocumentPreviewWindow* w) {
+        offered = w->IsItemEnabled(LDocumentPreviewWindow::kCommandRecurring);
+        AnswerModalOver(w, [&](LWindow* d) {
+            char text[260];
+            LDateToText(time_t(d->GetDateTime(kScheduleStartId)), text);
+            shownStart = text;
+            EXPECT_TRUE(MatchesGolden(d, Scaled("recurring_invoice_dialog_from_preview"), 40, 0.01));
+            ClickControl(d, kCommandOK);
+        });
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandRecurring);
+        offeredAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandRecurring);
+    });
+    EXPECT_TRUE(offered);
+    EXPECT_FALSE(offeredAfter);
+    EXPECT_EQ(shownStart, "2026-11-20");
+    // The invoice's own run is taken: the profile counts from its date.
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurStart"), "2026-11-20");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurLast"), "2026-11-20");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "Item1UnitValue"), "5000");
+    EXPECT_EQ(Get("Invoices", "10001", "Customer"), "山田商店");
+
+    // A schedule cancelled leaves no profile behind.
+    preview("10002", [&](LDocumentPreviewWindow* w) {
+        AnswerModalOver(w, [](LWindow* d) { ClickControl(d, kCommandCancel); });
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandRecurring);
+    });
+    EXPECT_FALSE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR2"));
+    EXPECT_TRUE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR1"));
+}
