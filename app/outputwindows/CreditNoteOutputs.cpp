@@ -58,12 +58,6 @@ bool EmailCreditNote(LProfile* business, const char* id, LWindow* parent) {
     if (parent) {
         const PreviewSeams& seams = GetPreviewSeams();
         if (!seams.promptEmailAddress || !seams.promptEmailAddress(parent, to, &message)) return false;
-        // What the user confirmed becomes the customer's address.
-        if (customer[0] && customers.RecordExists(customer))
-            customers.UpdateRecordWith(customer, [&](LRecord& record) {
-                record.SetString("Email", to);
-                return true;
-            });
     }
     if (!LEmailIsValidAddressList(to)) {
         if (!customer[0]) return false;
@@ -74,6 +68,13 @@ bool EmailCreditNote(LProfile* business, const char* id, LWindow* parent) {
         if (parent) LMessageBoxOK(view, text, "メールでの送信に失敗しました。");
         return false;
     }
+    // A valid address the user confirmed becomes the customer's; a mistyped one is
+    // not kept over the stored address.
+    if (parent && customer[0] && customers.RecordExists(customer))
+        customers.UpdateRecordWith(customer, [&](LRecord& record) {
+            record.SetString("Email", to);
+            return true;
+        });
     char subject[260];
     LStringLongTemplate<char> body;
     ComposeDocumentEmail(business, "貸方票", id, message.GetText(), subject, &body);
