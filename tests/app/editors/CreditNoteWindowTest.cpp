@@ -89,6 +89,36 @@ TEST(CreditNoteWindow, ANewNoteIsADraftThatCancelGivesBack) {
     }
 }
 
+TEST(CreditNoteWindow, CancelWithLinesAsksWhetherToKeepTheDraft) {
+    Business b(0);
+    b.ThreeTaxes();
+    // Buttons: 1 保存, 2 キャンセル, 3 破棄.
+    struct Case {
+        int button;
+        bool closes;
+        const char* kept;
+    } const cases[] = {{2, false, "1"}, {1, true, "1"}, {3, true, ""}};
+    for (const Case& c : cases) {
+        std::string asked;
+        TestNote w(b);
+        std::string id;
+        w.Run([&](TestNote* e) {
+            id = e->creditNoteId;
+            e->SetComboText(kCreditNoteCustomerId, "山田商店");
+            AddTypedLine(e->grid, "返品", "消費税", "500");
+            PumpUntilIdle();
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                asked = StringProperty(box, "secondary-text");
+                ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), c.button));
+            });
+            EXPECT_EQ(e->OnCancel(), c.closes) << c.button;
+        });
+        EXPECT_EQ(asked, "この貸方票を下書きとして保存しますか？");
+        EXPECT_EQ(b.Get("CreditNotesDrafts", id.c_str(), "IsDraft"), c.kept) << c.button;
+        if (c.button == 1) EXPECT_EQ(b.Get("CreditNotesDrafts", id.c_str(), "Item1Description"), "返品");
+    }
+}
+
 TEST(CreditNoteWindow, TheCustomerChoosesTaxAndRecordOption) {
     Business b(0);
     b.ThreeTaxes();
