@@ -60,7 +60,15 @@ void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business) {
     record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
     WebStorePostedItems(*this, note, kWebItemRowBase, business, defaultEntry);
     CreditNoteSetDefaultTax(tax, note, defaultEntry);
-    if (createCustomer) SaveFormCustomer(business);
+    if (createCustomer) {
+        // The page has no "save this customer's changes" box: an existing customer
+        // only becomes active again, as the window does with its box off.
+        LStringLongTemplate<char> address;
+        WebCrLfLines(GetValue(kInvoiceAddressId), address);
+        char name[kShortTextSize];
+        GetValueTrimmed(kInvoiceCustomerId, name);
+        DocumentSaveCustomer(business, name, address.GetText(), salesPerson, false, 0);
+    }
     record.Flush();
     CreditNoteRecalculateTotals(business, note);
     StoreLines(record, "Notes", kInvoiceNotesId);
