@@ -352,7 +352,7 @@ void LCreditNoteWindow::OnCustomerChanged(bool force, bool typing) {
         AddComboBoxItem(kCreditNoteSalesPersonId, text, -1, -1, 0);
     SetComboText(kCreditNoteSalesPersonId, text);
     int taxChoice = customer.GetInt("Tax", 0) == 1 ? 1 : 0;
-    LStringLongTemplate<char> address;
+    LStringLongTemplate<char> address("");
     if (exists) RecordReadFullAddress(customer, "Address", "City", "State", "ZIPCode", "Country", "FullAddress", address);
     SetControlTextLong(kCreditNoteAddressId, address);
     ApplyCustomerTax(taxChoice);
