@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LApplyCreditNoteDialog.h"
@@ -62,6 +63,19 @@ void DateText(int64_t seconds, char (&out)[32]) {
     struct tm day;
     if (!localtime_r(&t, &day)) return;
     snprintf(out, sizeof out, "%.4d-%.2d-%.2d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+}
+
+// The form's lines as the stored documents keep them (CR LF), whatever the view gives.
+std::string CrLfText(int id, const LWindow& window) {
+    LStringLongTemplate<char> text;
+    window.GetControlTextLong(id, text);
+    std::string lines;
+    const char* t = text.GetText() ? text.GetText() : "";
+    for (const char* c = t; *c; c++) {
+        if (*c == '\n' && (c == t || c[-1] != '\r')) lines += '\r';
+        lines += *c;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -150,9 +164,8 @@ void LCreditNoteWindow::UpdateCustomerRecord() {
     TrimBlanks(name);
     GetComboText(kCreditNoteSalesPersonId, salesPerson);
     TrimBlanks(salesPerson);
-    LStringLongTemplate<char> address;
-    GetControlTextLong(kCreditNoteAddressId, address);
-    DocumentSaveCustomer(*business, name, address.GetText() ? address.GetText() : "", salesPerson,
+    std::string address = CrLfText(kCreditNoteAddressId, *this);
+    DocumentSaveCustomer(*business, name, address.c_str(), salesPerson,
                          GetCheck(kCreditNoteSaveCustomerId), action);
 }
 
@@ -196,19 +209,15 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
         }
     }
     record.SetString("SalesPerson", salesPerson);
-    LStringLongTemplate<char> text;
-    GetControlTextLong(kCreditNoteAddressId, text);
-    record.SetString("Address", text.GetText() ? text.GetText() : "");
+    record.SetString("Address", CrLfText(kCreditNoteAddressId, *this).c_str());
     UpdateCustomerRecord();
     record.SetString("UseOldTaxRates", useOldRates ? "1" : "0");
     int defaultEntry = useOldRates ? 0 : WebSetDocumentTaxChoice(tax, note, taxChoice);
     record.SetInt("TaxRate", taxChoice);
     if (!useOldRates) CreditNoteSetDefaultTax(tax, note, defaultEntry);
     StoreGridInDocument(grid, note, defaultEntry);
-    GetControlTextLong(kCreditNoteNotesId, text);
-    record.SetString("Notes", text.GetText() ? text.GetText() : "");
-    GetControlTextLong(kCreditNoteInternalId, text);
-    record.SetString("NotesIternal", text.GetText() ? text.GetText() : "");
+    record.SetString("Notes", CrLfText(kCreditNoteNotesId, *this).c_str());
+    record.SetString("NotesIternal", CrLfText(kCreditNoteInternalId, *this).c_str());
     record.Flush();
     CreditNoteRecalculateTotals(b, note);
     record.Flush();

@@ -198,6 +198,8 @@ TEST(CreditNoteWindow, RecordingTakesTheNextNumberAndLowersTheBalance) {
         TestNote w(b, "", "山田商店");
         w.Run([&](TestNote* e) {
             if (round == 0) AnswerRecordOption(e, 2004, &asked);
+            LStringLongTemplate<char> address("東京都\n千代田区");
+            e->SetControlTextLong(kCreditNoteAddressId, address);
             AddTypedLine(e->grid, "返品", "消費税", "1000");
             PumpUntilIdle();
             EXPECT_TRUE(e->OnOK());
@@ -207,6 +209,7 @@ TEST(CreditNoteWindow, RecordingTakesTheNextNumberAndLowersTheBalance) {
         const char* number = numbers[round].c_str();
         EXPECT_EQ(b.Get("CreditNotes", number, "IsDraft"), "0") << number;
         EXPECT_EQ(b.Get("CreditNotes", number, "Total"), "1100") << number;
+        EXPECT_EQ(b.Get("CreditNotes", number, "Address"), "東京都\r\n千代田区") << "stored as the web stores lines";
         EXPECT_EQ(b.Get("CreditNotesDrafts", "DFT1", "IsDraft"), "");
     }
     EXPECT_EQ(b.Get("Misc", "CreditNote", "FirstTimeUse"), "0");
