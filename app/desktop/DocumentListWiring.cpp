@@ -5,6 +5,7 @@
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/CreditNoteOutputs.h"
 #include "app/outputwindows/PreviewOpeners.h"
+#include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
 #include "app/render/DocumentRef.h"
 #include "app/editors/LSelectCustomerDialog.h"
@@ -57,11 +58,14 @@ bool SaveNotePdfToFolder(LProfile& business, const char* id, const char* prefix,
 void InstallDocumentListHooks() {
     LCreditNoteWindowSeams& notes = CreditNoteWindowSeams();
     notes.print = PrintNote;
-    notes.email = EmailNote;
-    notes.fax = FaxNote;
     notes.preview = PreviewNote;
-    notes.savePdf = SaveNotePdf;
     notes.savePdfToFolder = SaveNotePdfToFolder;
+    // Mail, fax and the save panel need their prompts; until the program has them the
+    // commands stay disabled rather than doing nothing.
+    const PreviewSeams& prompts = GetPreviewSeams();
+    notes.email = prompts.promptEmailAddress ? EmailNote : nullptr;
+    notes.fax = prompts.promptFaxNumber ? FaxNote : nullptr;
+    notes.savePdf = prompts.chooseSavePath ? SaveNotePdf : nullptr;
     DocumentListHooks().selectCustomer = SelectCustomer;
     DocumentListHooks().openInvoice = OpenInvoice;
 }
