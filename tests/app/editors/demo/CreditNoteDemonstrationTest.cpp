@@ -96,7 +96,15 @@ TEST(CreditNoteDemonstration, RecordedFromTheMenuThenAppliedFromTheList) {
         EXPECT_TRUE(PumpUntil([&] { return e->total == 330000; }, kWaitMs)) << e->total << " " << e->subtotal;
         e->grid.GetListView(kGridListId)->SelectOnlyRow(-1, false);
         PumpUntilIdle();
-        EXPECT_TRUE(MatchesGolden(e, Scaled("CreditNoteEditor", e), 40, 0.01));
+        // The pointer rests on the screen's centre, over the grid, where a cut-off cell
+        // shows its whole text as a tip: it goes to a plain label first.
+        MovePointer(e, 4, 4);
+        PumpUntilIdle();
+        e->HideToolTip();
+        // A loaded machine may still be painting over the grid's hint: the picture is
+        // compared again until it settles.
+        EXPECT_TRUE(PumpUntil([&] { return bool(MatchesGolden(e, Scaled("CreditNoteEditor", e), 40, 0.01)); },
+                              kWaitMs));
         AnswerModalOver(e, [&](LWindow* ask) {
             auto* choice = static_cast<LChoiceDialog*>(ask);
             question = choice->caption;
@@ -123,7 +131,8 @@ TEST(CreditNoteDemonstration, RecordedFromTheMenuThenAppliedFromTheList) {
             auto* d = static_cast<LApplyCreditNoteDialog*>(dialog);
             d->SetDateTime(kApplyDateId, LocalSeconds(2026, 12, 1, 12));
             PumpUntilIdle();
-            EXPECT_TRUE(MatchesGolden(d, Scaled("CreditNoteApplyDemonstration", d), 40, 0.01));
+            EXPECT_TRUE(PumpUntil(
+                [&] { return bool(MatchesGolden(d, Scaled("CreditNoteApplyDemonstration", d), 40, 0.01)); }, kWaitMs));
             ClickControl(d, kCommandOK);
             applied = true;
         });
