@@ -6,6 +6,7 @@
 #include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/RecurringWiring.h"
 #include "app/desktop/MainDialog.h"
+#include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
@@ -62,6 +63,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::ShowAllReports:
     case MainAction::Tutorial:
     case MainAction::NewInvoice:
+    case MainAction::NewCreditNote:
         return true;
     default:
         return false;
@@ -230,6 +232,9 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::NewInvoice:
             if (d.m_profile) OpenInvoiceWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false, false, false);
+            break;
+        case MainAction::NewCreditNote:
+            if (d.m_profile) OpenCreditNoteWindow(d.GetViewHandle(), *d.m_profile, "", "", false, false);
             break;
         default:
             break;

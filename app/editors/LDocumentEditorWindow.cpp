@@ -1,6 +1,9 @@
 #include "app/editors/LDocumentEditorWindow.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/editors/GridKeys.h"
 #include "app/records/Countries.h"
@@ -135,6 +138,20 @@ void LDocumentEditorWindow::RefillCustomerBox(int boxId, const char* noCustomerT
     } else {
         ShowBubbleTip(boxId, noCustomerText, 1);
     }
+}
+
+void LDocumentEditorWindow::FillSalesPersonBox(int boxId) {
+    AddComboBoxItem(boxId, "", -1, -1, 0);
+    LRecordTable people;
+    people.OpenFolder(business->dataFolder, "SalesPerson");
+    LRecord person;
+    std::vector<std::string> names;
+    LRecordEnumerator* walk = people.EnumerateRecords(person);
+    for (; person.IsBound(); walk->Next(person)) names.push_back(person.GetId());
+    person.Reset();
+    walk->DeleteThis();
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) AddComboBoxItem(boxId, name.c_str(), -1, -1, 0);
 }
 
 bool LDocumentEditorWindow::AskOldRates() {

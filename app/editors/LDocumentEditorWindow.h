@@ -55,6 +55,8 @@ public:
     // The customer box refilled with every customer; without customers the kind's
     // bubble at the box explains that recording makes one.
     void RefillCustomerBox(int boxId, const char* noCustomerText);
+    // The sales person box: an empty entry, then every sales person in byte order.
+    void FillSalesPersonBox(int boxId);
     // Asked once per window: keep the rates stored with the document? Sets useOldRates.
     bool AskOldRates();
     // Recomputes an unsaved copy of the grid's lines with the document's tax choice

@@ -85,6 +85,8 @@ public:
     void InitNewLine(int line);
     void RestoreLineCells(int line);
     void DeleteLine(int line);
+    // Every line goes without a question (a form filled anew from a document).
+    void RemoveAllLines();
     void MoveSelectedLines(int dropLine);
     void OnTimer(int id) override;
     void OnHeaderMenuChoice(int column, const char* choice);

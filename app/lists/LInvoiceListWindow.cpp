@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/editors/LApplyCreditNoteDialog.h"
+#include "app/editors/LCreditNoteWindow.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentListFilter.h"
@@ -98,9 +100,8 @@ constexpr int kColumnStatus = 7;
 // Commands whose windows come with the outputs, the import wizard and the credit notes:
 // shown, and disabled until those land.
 bool IsWaitingCommand(int id) {
-    return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandAssignCreditNote ||
-           id == W::kCommandExportEdi || (id >= 1050 && id <= 1055) || (id >= 1060 && id <= 1064) ||
-           id == W::kCommandPackingSlipMenu;
+    return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandExportEdi || (id >= 1050 && id <= 1054) ||
+           (id >= 1060 && id <= 1064) || id == W::kCommandPackingSlipMenu;
 }
 
 class DeleteTask : public LProgressTask {
@@ -168,6 +169,7 @@ void LInvoiceListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandRecordPayment, hooks.showPaymentDialog != nullptr && OneUnpaidSelected());
     for (const LToolBarItem& item : kListTools)
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
+    EnableItem(kCommandAssignCreditNote, !IsSelectMode() && OneUnpaidSelected());
 }
 
 void LInvoiceListWindow::ShowMenu() {
@@ -188,8 +190,7 @@ void LInvoiceListWindow::ShowMenu() {
                    {kCommandCopy, "コピー", hooks.openInvoice != nullptr && one},
                    {kCommandDelete, "請求書を削除", true},
                    {kCommandEdit, "請求書を編集", hooks.openInvoice != nullptr && one},
-                   // Waits for the credit-note editor (then: only for an invoice paid in full).
-                   {kCommandCreateCreditNote, "貸方票を作成", false},
+                   {kCommandCreateCreditNote, "貸方票を作成", one},
                    {0, nullptr, true},
                    {1011, "請求書を印刷", false},
                    {1014, "印刷プレビュー", false},
@@ -232,9 +233,49 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
     case 2050: case 2051: case 2052: case 2053: case 2054:
         if (!IsSelectMode()) DeliveryStatementCommand(id);
         return;
+    case kCommandAssignCreditNote:
+        if (!IsSelectMode()) AssignCreditNote();
+        return;
+    case kCommandCreateCreditNote:
+        if (!IsSelectMode()) CreateCreditNote();
+        return;
     default:
         LDocumentListWindow::OnCommand(id, extraDetail);
     }
+}
+
+void LInvoiceListWindow::CreateCreditNote() {
+    char number[260];
+    if (!OneSelected(kind.idColumn, number)) return;
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, number)) return;
+    char customer[260];
+    invoice.record.GetString("Customer", "", customer);
+    invoice.record.Reset();
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    if (!customers.RecordExists(customer)) {
+        LMessageBoxOK(GetViewHandle(), "取引先が見つかりません。貸方票を作成する前に取引先情報を入力してください。",
+                      "貸方票を作成できません。");
+        return;
+    }
+    if (OpenCreditNoteWindow(GetViewHandle(), profile, number, customer, false, true)) FillList();
+}
+
+void LInvoiceListWindow::AssignCreditNote() {
+    char number[260];
+    if (!OneSelected(kind.idColumn, number)) return;
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, number)) return;
+    bool draft = invoice.IsDraft() || !profile.recordedInvoices->RecordExists(number);
+    bool paid = !draft && invoice.record.GetInt64("AmountPaid", 0) >= invoice.record.GetInt64("Total", 0);
+    invoice.record.Reset();
+    if (paid) return;
+    if (draft) {
+        LMessageBoxOK(GetViewHandle(), "下書きの請求書に貸方票を割り当てることはできません。", "貸方票を割り当てられません");
+        return;
+    }
+    if (ShowAssignCreditNoteDialog(GetViewHandle(), profile, "", number)) FillList();
 }
 
 void LInvoiceListWindow::NewOrCopy(bool copy) {

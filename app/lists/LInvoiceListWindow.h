@@ -44,6 +44,10 @@ private:
     // Exactly one selected row whose status is not "入金済み".
     bool OneUnpaidSelected() const;
     void NewOrCopy(bool copy);
+    // A new credit note copied from the one selected invoice (its customer must exist).
+    void CreateCreditNote();
+    // The apply dialog for the one selected unpaid recorded invoice.
+    void AssignCreditNote();
 };
 
 // The main window's invoice list (opener 1301).

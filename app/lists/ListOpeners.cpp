@@ -5,6 +5,8 @@
 #include "app/editors/CustomerSheet.h"
 #include "app/editors/EditorPickers.h"
 #include "app/editors/ItemSheet.h"
+#include "app/editors/LCreditNoteWindow.h"
+#include "app/lists/LCreditNoteListWindow.h"
 #include "app/lists/LCustomerGroupListWindow.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/lists/LInvoiceListWindow.h"
@@ -57,6 +59,15 @@ void OpenQuoteList(ListOpenerHost& host, const ListOpener& opener) {
 void OpenOrderList(ListOpenerHost& host, const ListOpener& opener) {
     RunOrderList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
                  opener.minWidth, opener.minHeight);
+}
+
+void OpenCreditNoteList(ListOpenerHost& host, const ListOpener& opener) {
+    RunCreditNoteList(host.OpenerWindow(), host.OpenerProfile(), opener.windowKey, opener.width, opener.height,
+                      opener.minWidth, opener.minHeight);
+}
+
+bool PickRecordedInvoice(LViewHandle owner, LProfile& profile, char* id260) {
+    return PickInvoice(owner, profile, 0, "", "", id260);
 }
 
 void OpenPaymentList(ListOpenerHost& host, const ListOpener& opener) {
@@ -115,7 +126,7 @@ const ListOpener kListOpeners[] = {
     {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, nullptr,                   true},
     {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, OpenRecurringInvoiceList,  false},
     {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, OpenRecurringOrderList,    false},
-    {1309, "貸方票(&N)",       "CreditNoteList",     148, 30, 148, 15, nullptr,                   false},
+    {1309, "貸方票(&N)",       "CreditNoteList",     148, 30, 148, 15, OpenCreditNoteList,        false},
     {1310, "営業担当者 (&S)",  "SalesPersonList",    110, 30, 95,  15, OpenSalesPersonList,       false},
     {1401, nullptr,            "RecurringList",      120, 30, 119, 15, GenerateRecurringInvoices, false},
     {1404, nullptr,            "RecurringList",      120, 30, 119, 15, GenerateRecurringInvoices, false},
@@ -154,4 +165,8 @@ void ShowListsMenu(LWindow& mainWindow) {
     LPopupMenu::PopupAtMouse(&mainWindow, &menu, false);
 }
 
-void InstallListPickers() { EditorPickers().pickCustomerGroup = PickCustomerGroup; }
+void InstallListPickers() {
+    EditorPickers().pickCustomerGroup = PickCustomerGroup;
+    CreditNoteWindowSeams().pickCreditNote = PickCreditNote;
+    CreditNoteWindowSeams().pickInvoice = PickRecordedInvoice;
+}

@@ -217,6 +217,7 @@ bool DocumentWritePdfTo(const char* path, int paperSize, DocumentPdfRenderer ren
 DocumentPdfRenderer InvoicePdfRenderer() { return &Draw<InvoiceRenderPdf>; }
 DocumentPdfRenderer OrderPdfRenderer() { return &Draw<OrderRenderPdf>; }
 DocumentPdfRenderer QuotePdfRenderer() { return &Draw<QuoteRenderPdf>; }
+DocumentPdfRenderer CreditNotePdfRenderer() { return &Draw<CreditNoteRenderPdf>; }
 DocumentPdfRenderer PackingSlipPdfRenderer() { return &Draw<PackingSlipRenderPdf>; }
 DocumentPdfRenderer ReceiptPdfRenderer() { return &Draw<ReceiptRenderPdf>; }
 DocumentPdfRenderer ShippingLabelPdfRenderer() { return &Draw<ShippingLabelRenderPdf>; }
@@ -243,6 +244,12 @@ bool OrderWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const c
 }
 bool QuoteWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
     return DocumentWritePdfFile(r, QuotePdfRenderer(), stem, folder, nullptr);
+}
+bool SaveCreditNotePdfToFolder(LProfile* business, const char* number, const char* prefix, const char* folder) {
+    DocumentRef ref;
+    ref.business = business;
+    ref.id = number;
+    return DocumentWritePdfFile(&ref, CreditNotePdfRenderer(), prefix, folder, nullptr);
 }
 bool ReceiptWritePdfFile(LWindow*, const DocumentRef* r, const char* stem, const char* folder) {
     return DocumentWritePdfFile(r, ReceiptPdfRenderer(), stem, folder, nullptr);

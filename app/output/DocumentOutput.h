@@ -63,6 +63,7 @@ bool DocumentWritePdfTo(const char* path, int paperSize, DocumentPdfRenderer ren
 DocumentPdfRenderer InvoicePdfRenderer();
 DocumentPdfRenderer OrderPdfRenderer();
 DocumentPdfRenderer QuotePdfRenderer();
+DocumentPdfRenderer CreditNotePdfRenderer();
 DocumentPdfRenderer PackingSlipPdfRenderer();
 DocumentPdfRenderer ReceiptPdfRenderer();
 DocumentPdfRenderer ShippingLabelPdfRenderer();
@@ -78,6 +79,8 @@ DocumentPdfRenderer ReportPdfRenderer();
 bool InvoiceWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
 bool OrderWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
 bool QuoteWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
+// "<prefix> <number>.pdf" of the credit note in folder, an existing file replaced.
+bool SaveCreditNotePdfToFolder(LProfile* business, const char* number, const char* prefix, const char* folder);
 bool ReceiptWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
 bool ShippingLabelWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder);
 bool CustomerShippingLabelWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem,

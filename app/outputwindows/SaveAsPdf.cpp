@@ -87,3 +87,6 @@ bool SaveOrderPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* 
 bool SaveQuotePdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
     return NamedForCompany(b, id, p, folder, "見積書", QuotePdfRenderer());
 }
+bool SaveCreditNoteAsPdf(LProfile* b, const char* id, LWindow* p, char* folder) {
+    return NamedForCompany(b, id, p, folder, "貸方票", CreditNotePdfRenderer());
+}

@@ -31,3 +31,5 @@ bool SaveCustomerShippingLabelAsPdf(LWindow* parent, const DocumentRef* referenc
 bool SaveInvoicePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
 bool SaveOrderPdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
 bool SaveQuotePdfNamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260);
+// The credit note through the save panel as "<company>貸方票 <number>.pdf".
+bool SaveCreditNoteAsPdf(LProfile* business, const char* number, LWindow* parent, char* folder260);

@@ -2,6 +2,7 @@
 
 #include "app/records/LProfile.h"
 #include "app/settings/LCompanyOptionsPage.h"
+#include "app/settings/LCreditNoteOptionsPage.h"
 #include "app/settings/LCurrencyOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
 #include "app/settings/LRegionalOptionsPage.h"
@@ -57,7 +58,7 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {11, "テンプレート", 7, "invoicestyle", 0, 680, 837, nullptr, nullptr},
     {12, "見積書", -1, "quote", 0, 680, 761, nullptr, nullptr},
     {13, "注文書", -1, "order", 0, 680, 478, nullptr, nullptr},
-    {14, "貸方票", -1, "creditnoteoptions", 0, 680, 507, nullptr, nullptr},
+    {14, "貸方票", -1, "creditnoteoptions", 0, 680, 507, LayoutCreditNotePage, Make<LCreditNoteOptionsPage>},
     {15, "梱包明細書", -1, "packingslip", 0, 680, 368, nullptr, nullptr},
     {16, "納品書", -1, "deliverystatementpage", 0, 680, 336, nullptr, nullptr},
     {17, "領収書", -1, "receipt", 0, 680, 725, nullptr, nullptr},

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "app/records/CreditNoteApplications.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
@@ -41,15 +42,10 @@ bool LCreditNotePropPage::ValidateForDraft(LProfile& business) { return Validate
 
 void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business) {
     LRecord& record = note.record;
-    char text[kShortTextSize], stored[kShortTextSize];
+    char text[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, text);
-    record.GetString("Customer", "", stored);
-    if (stored[0] && strcasecmp(stored, text) != 0 && business.creditNotes->RecordExists(record.GetId())) {
-        // The old customer gets the note's total back; recalculating below takes the
-        // total off the new customer.
-        CustomerAddToBalanceById(business, stored, record.GetInt64("Total", 0));
-        record.SetInt64("Total", 0);
-    }
+    // Recalculating below takes the total off the new customer.
+    CreditNoteMoveToCustomer(business, record, text);
     record.SetString("Customer", text);
     LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
@@ -64,7 +60,15 @@ void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business) {
     record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
     WebStorePostedItems(*this, note, kWebItemRowBase, business, defaultEntry);
     CreditNoteSetDefaultTax(tax, note, defaultEntry);
-    if (createCustomer) SaveFormCustomer(business);
+    if (createCustomer) {
+        // The page has no "save this customer's changes" box: an existing customer
+        // only becomes active again, as the window does with its box off.
+        LStringLongTemplate<char> address;
+        WebCrLfLines(GetValue(kInvoiceAddressId), address);
+        char name[kShortTextSize];
+        GetValueTrimmed(kInvoiceCustomerId, name);
+        DocumentSaveCustomer(business, name, address.GetText(), salesPerson, false, 0);
+    }
     record.Flush();
     CreditNoteRecalculateTotals(business, note);
     StoreLines(record, "Notes", kInvoiceNotesId);

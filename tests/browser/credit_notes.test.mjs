@@ -166,6 +166,26 @@ runBrowserTest(async (kit) => {
   check(kit.record('', 'CreditNotes', 'CN2') === null && Number(kit.record('', 'Invoices', 'I2').AmountPaid) === 0 &&
         balance(kit, '乙社') === 1100, 'the deletion gives back the applied amount and the balance');
 
+  // A dormant customer typed in becomes active; the page has no box to save the
+  // customer's changes, so the address typed here stays on the note only.
+  await open(kit, page, 'type=recorded');
+  await chooseCustomer(page, '休止社');
+  await page.locator('[id="130"]').fill('大阪府大阪市');
+  await page.locator('button', { hasText: '品目を追加' }).click();
+  await page.locator('[id="401"]').fill('PEN');
+  await page.locator('[id="401"]').blur();
+  await page.locator('[id="403"]').fill('100');
+  await page.locator('[id="403"]').blur();
+  await page.locator('[id="400"]').fill('1');
+  await page.locator('[id="400"]').blur();
+  before = noteIds(kit);
+  await Promise.all([page.waitForURL(/\/creditnotelist/), press(page, '記録')]);
+  const [dormantNote] = noteIds(kit).filter((id) => !before.includes(id));
+  const dormant = kit.record('', 'Customers', '休止社');
+  check(dormantNote && kit.record('', 'CreditNotes', dormantNote).Address === '大阪府大阪市' &&
+        dormant.Active === '1' && !dormant.FullAddress,
+        `the customer is active again and keeps its address (${JSON.stringify(dormant)})`);
+
   // The filter page sends the lower-case kind and every customer.
   await page.goto(`${kit.base}/creditnotelistperiod`);
   await page.locator('[id="1004"]').selectOption({ label: '下書き' });

@@ -15,6 +15,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
+#include "app/settings/DocumentPageBlocks.h"
 #include "app/settings/LCompanyOptionsPage.h"
 #include "app/settings/LCurrencyFormatDialog.h"
 #include "app/settings/LCurrencyOptionsPage.h"
@@ -38,6 +39,7 @@
 #include "framework/platform/LEngineAgent.h"
 #include "framework/gui/LWindowCommands.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
@@ -382,6 +384,83 @@ TEST_F(OptionsDialogWindows, CompanyTextsAreCheckedAgainstTheirLimits) {
     });
     EXPECT_STREQ(CompanyNumberPrompt("DE"), "USt-IdNrを入力してください。");
     EXPECT_STREQ(CompanyNumberPrompt("JP"), "");
+}
+
+TEST_F(OptionsDialogWindows, TheCreditNotePageKeepsTypedCaptionsAndRefusesANumberTooLarge) {
+    Put("CreditNote", "Number", "10005");
+    WithOptionsAt(kOptionsCreditNotePage, [&](LOptionsDialog* options) {
+        EXPECT_EQ(CurrentName(options), "貸方票");
+        LPreferencesPage* page = options->GetPage(kOptionsCreditNotePage);
+        EXPECT_EQ(Text(page, kTitleInputId), "貸方票");
+        EXPECT_EQ(Text(page, kNumberId), "10005");
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-creditnote@2x" : "options-creditnote"));
+        // The date caption typed, then the title chosen: the typed caption is kept.
+        page->SelectPullDownItem(kTitleChooserId, 1);
+        page->OnCommand(kTitleChosenCommand, 0);
+        EXPECT_EQ(Text(page, kTitleInputId), "日付：");
+        page->SetControlText(kTitleInputId, "発行日：");
+        page->OnCommand(kTitleEditedCommand, 0);
+        page->SelectPullDownItem(kTitleChooserId, 0);
+        page->OnCommand(kTitleChosenCommand, 0);
+        EXPECT_EQ(Text(page, kTitleInputId), "貸方票");
+        // Read in 32 bits this would be stored as another number.
+        page->SetControlText(kNumberId, "2000000001");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kNumberId, "入力した数値は大きすぎます。別の数値を入力してください。"));
+        EXPECT_EQ(Get("Misc", "CreditNote", "DateTitle"), "<none>");
+        page->SetControlText(kNumberId, "");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "CreditNote", "DateTitle"), "発行日：");
+    EXPECT_EQ(Get("Misc", "CreditNote", "Title"), "貸方票");
+    EXPECT_EQ(Get("Misc", "CreditNote", "Number"), "0");
+
+    // While device sync is on, the prefix field shows and stores this device's prefix.
+    RecordStoreSetSyncActiveProbe([] { return true; });
+    LSettingsSetString(kSettingsCurrentUser, "Sync", "SyncDevicePrefix", "A");
+    WithOptionsAt(kOptionsCreditNotePage, [&](LOptionsDialog* options) {
+        EXPECT_EQ(Text(options->GetPage(kOptionsCreditNotePage), kNumberPrefixId), "A");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    RecordStoreSetSyncActiveProbe(nullptr);
+    EXPECT_EQ(Get("Misc", "CreditNote", "NumberPrefix"), "A");
+}
+
+TEST_F(OptionsDialogWindows, ThePreviewQuestionAsksUntilItIsTurnedOff) {
+    auto tick = [](GtkWindow* box) {
+        GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+        GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+        for (GList* c = children; c; c = c->next)
+            if (GTK_IS_CHECK_BUTTON(c->data)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c->data), TRUE);
+        g_list_free(children);
+    };
+    struct Case {
+        const char* button;
+        bool ticked;
+        bool answer;
+        const char* stored;
+    } const cases[] = {
+        {"キャンセル", true, false, "<none>"},
+        {"続行", false, true, "1"},
+        {"続行", true, true, "0"},
+    };
+    for (const Case& c : cases) {
+        std::string detail;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            detail = StringProperty(box, "secondary-text");
+            if (c.ticked) tick(box);
+            ClickButtonTitled(box, c.button);
+        });
+        EXPECT_EQ(ConfirmSaveForPreview(dialog->GetProfile(), dialog.get()), c.answer) << c.button;
+        EXPECT_EQ(detail, "プレビューするには、設定を保存する必要があります。続行しますか？");
+        EXPECT_EQ(Get("Misc", "Options", "PromptSaveOnPreview"), c.stored) << c.button << c.ticked;
+    }
+    // Turned off: no question at all.
+    EXPECT_TRUE(ConfirmSaveForPreview(dialog->GetProfile(), dialog.get()));
+    EXPECT_FALSE(LCocoaCurrentMessageBox());
 }
 
 TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOnLeaving) {

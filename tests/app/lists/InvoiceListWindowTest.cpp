@@ -354,3 +354,33 @@ TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
     EXPECT_EQ(shown[1], (std::vector<std::string>{"DFT1"})) << "never the edited draft";
     EXPECT_EQ(kindEnabled, (std::vector<bool>{false, false}));
 }
+
+TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
+    Invoice("Invoices", "1", "2024-05-01", "消えた取引先", 1000, 0);
+    Invoice("InvoicesDrafts", "DFT1", "2024-05-02", "山田商店", 500, 0);
+    std::vector<std::string> messages;
+    bool assignOnDraft = false;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        w->SelectRows({"1"});
+        EXPECT_TRUE(w->IsItemEnabled(W::kCommandAssignCreditNote));
+        AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
+            messages.push_back(StringProperty(box, "secondary-text"));
+            AnswerBox(box, 1);
+        });
+        w->SendCommandToSelf(W::kCommandCreateCreditNote);
+        PumpUntil([&] { return messages.size() == 1; }, 5000);
+        w->SelectRows({"DFT1"});
+        assignOnDraft = w->IsItemEnabled(W::kCommandAssignCreditNote);
+        AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
+            messages.push_back(StringProperty(box, "secondary-text"));
+            AnswerBox(box, 1);
+        });
+        w->SendCommandToSelf(W::kCommandAssignCreditNote);
+        PumpUntil([&] { return messages.size() == 2; }, 5000);
+    };
+    Run(window);
+    EXPECT_TRUE(assignOnDraft) << "an unpaid row; the command itself refuses the draft";
+    EXPECT_EQ(messages, (std::vector<std::string>{"取引先が見つかりません。貸方票を作成する前に取引先情報を入力してください。",
+                                                  "下書きの請求書に貸方票を割り当てることはできません。"}));
+}

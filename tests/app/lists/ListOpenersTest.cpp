@@ -131,9 +131,9 @@ TEST_F(ListOpeners, UnbuiltWindowsAreUnavailable) {
     EXPECT_TRUE(ListOpenerAvailable(1310));
     EXPECT_TRUE(ListOpenerAvailable(1401));
     EXPECT_TRUE(ListOpenerAvailable(1402));
-    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1313, 1307, 1308})
+    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1313, 1307, 1308, 1309})
         EXPECT_TRUE(ListOpenerAvailable(command)) << command;
-    for (int command : {1306, 1309})
+    for (int command : {1306})
         EXPECT_FALSE(ListOpenerAvailable(command)) << command;
     Host host(window, profile);
     EXPECT_FALSE(RunListOpener(host, 1306));
@@ -151,6 +151,6 @@ TEST_F(ListOpeners, TheListsMenuHoldsElevenEntries) {
     EXPECT_EQ(watch.items.front().find("(off)"), std::string::npos);
     EXPECT_EQ(std::count_if(watch.items.begin(), watch.items.end(),
                             [](const std::string& item) { return item.find("(off)") != std::string::npos; }),
-              2);
+              1);
     EXPECT_EQ(watch.items[3].find("(off)"), std::string::npos) << "the customer list";
 }

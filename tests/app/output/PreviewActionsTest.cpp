@@ -100,3 +100,31 @@ TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
 }
 
 }  // namespace
+
+TEST_F(PreviewActions, ACreditNotePrintsOnTheQueueAndIsSavedIntoAFolder) {
+    LRecord note;
+    profile.creditNotes->BindRecord(note, "CN7");
+    note.SetString("Customer", "山田商店");
+    note.SetString("Date", "2026-12-01");
+    note.SetInt("ItemCount", 1);
+    note.SetString("Item1Description", "返品");
+    note.SetDouble("Item1Qty", 1);
+    note.SetInt64("Item1UnitValue", 1000);
+    note.SetInt64("Total", 1000);
+    ASSERT_TRUE(profile.creditNotes->WriteRecord(note));
+    testfakes::CupsTestServer server;
+    std::string error, file;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_TRUE(server.AddFileQueue("notes", &file, &error)) << error;
+    LCupsPrintBackend backend("notes");
+    backend.SetJobWaitMs(30000);
+    DocumentOutputSetPrintBackend(&backend);
+    DocumentRef ref = Ref("CN7");
+    EXPECT_TRUE(PrintCreditNote(&profile, nullptr, &ref)) << backend.LastError() << server.ErrorLog();
+    EXPECT_TRUE(Has(PdfText(file), "CN7"));
+    DocumentOutputSetPrintBackend(nullptr);
+
+    ASSERT_TRUE(SaveCreditNotePdfToFolder(&profile, "CN7", "ACME貸方票", out.Path().c_str()));
+    std::string saved = out.Sub("ACME貸方票 CN7.pdf");
+    EXPECT_TRUE(Has(PdfText(saved), "CN7")) << PdfText(saved);
+}

@@ -1,0 +1,375 @@
+// What the credit note editor does on OK and Cancel: the record options and their
+// menu, the first-time choice, the checks, storing the form, recording or keeping a
+// draft, the question how to spend the credit, and the editor's opener.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/editors/EditorRoutines.h"
+#include "app/editors/LApplyCreditNoteDialog.h"
+#include "app/editors/LCreditNoteWindow.h"
+#include "app/records/CreditNoteApplications.h"
+#include "app/records/CreditNoteRoutines.h"
+#include "app/records/CustomerBalance.h"
+#include "app/records/DocumentTotals.h"
+#include "app/records/EditorTotals.h"
+#include "app/records/Inventory.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
+#include "framework/core/LTextUtils.h"
+#include "framework/core/LUtf.h"
+#include "framework/gui/LChoiceDialog.h"
+#include "framework/gui/LMessageBox.h"
+#include "framework/gui/LPopupMenu.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+constexpr const char* kCaptions[] = {"記録",     "記録して印刷",     "記録してメール送信", "記録してFax送信",
+                                     "記録",     "下書きとして保存", "記録してプレビュー表示"};
+constexpr const char* kChangedByOther =
+    "この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。";
+
+bool FirstTimeUse(LProfile& business) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    LRecord settings;
+    misc.OpenRecord(settings, "CreditNote");
+    return settings.GetBool("FirstTimeUse", 1);
+}
+
+void ClearFirstTimeUse(LProfile& business) {
+    LRecordTable misc;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    misc.UpdateRecordWith("CreditNote", [](LRecord& settings) {
+        settings.SetString("FirstTimeUse", "0");
+        return true;
+    });
+}
+
+// The note wherever it is kept; false when it is gone.
+bool OpenNote(LProfile& business, const char* id, LCreditNoteRecord& note) {
+    return ProfileFindCreditNote(business, note, id);
+}
+
+void DateText(int64_t seconds, char (&out)[32]) {
+    out[0] = 0;
+    if (seconds <= 0) return;
+    time_t t = time_t(seconds);
+    struct tm day;
+    if (!localtime_r(&t, &day)) return;
+    snprintf(out, sizeof out, "%.4d-%.2d-%.2d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+}
+
+// The form's lines as the stored documents keep them (CR LF), whatever the view gives.
+std::string CrLfText(int id, const LWindow& window) {
+    LStringLongTemplate<char> text;
+    window.GetControlTextLong(id, text);
+    std::string lines;
+    const char* t = text.GetText() ? text.GetText() : "";
+    for (const char* c = t; *c; c++) {
+        if (*c == '\n' && (c == t || c[-1] != '\r')) lines += '\r';
+        lines += *c;
+    }
+    return lines;
+}
+
+}  // namespace
+
+const char* CreditNoteActionCaption(int option) {
+    return option >= 1 && option <= 6 ? kCaptions[option] : kCaptions[0];
+}
+
+void LCreditNoteWindow::ShowRecordMenu() {
+    if (!IsControlEnabled(kCommandOK)) return;
+    LPopupMenu menu;
+    if (!menu.Create(this, "")) return;
+    menu.AddItem(2004, "記録");
+    menu.AddItem(2002, "記録してメール送信");
+    menu.AddItem(2001, "記録して印刷");
+    menu.AddSeparator();
+    menu.AddItem(2005, "下書きとして保存");
+    menu.AddSeparator();
+    menu.AddItem(2006, "記録してプレビュー表示");
+    menu.CheckItem(2000 + action, true);
+    LPopupMenu::PopupAtMouse(this, &menu, false);
+}
+
+bool LCreditNoteWindow::AskRecordOption() {
+    static const LChoiceButton kChoices[] = {{2002, "電子メールアドレスに貸方票を送信", nullptr},
+                                             {2003, "Faxゲートウェイを使用しFax送信", nullptr},
+                                             {2001, "プリンタで印刷", nullptr},
+                                             {2005, "下書きとして保存", nullptr},
+                                             {2004, "記録", nullptr},
+                                             {2006, "記録してプレビュー表示", nullptr},
+                                             {0, nullptr, nullptr}};
+    LChoiceDialog dialog(GetViewHandle(), "記録オプション", "選択してください：", "", kChoices, 2004, true);
+    int chosen = dialog.RunWithStoredSize();
+    if (chosen < 2001 || chosen > 2006) {
+        action = kCreditNoteRecordOnly;
+        SetButtonText(kCommandOK, CreditNoteActionCaption(action));
+        return false;
+    }
+    action = chosen - 2000;
+    SetButtonText(kCommandOK, CreditNoteActionCaption(action));
+    return RunRecordOption();
+}
+
+bool LCreditNoteWindow::CheckCustomerName() {
+    char name[260];
+    GetComboText(kCreditNoteCustomerId, name);
+    TrimBlanks(name);
+    if (!CustomerNameTooLong(*business, name)) return true;
+    ShowBubbleTip(kCreditNoteCustomerId, "取引先名が長すぎます");
+    return false;
+}
+
+bool LCreditNoteWindow::ValidateForm() {
+    char date[32];
+    DateText(GetDateTime(kCreditNoteDateId), date);
+    if (!date[0]) {
+        ShowBubbleTip(kCreditNoteDateId, "貸方票の日付が無効です。");
+        return false;
+    }
+    char name[260];
+    GetComboText(kCreditNoteCustomerId, name);
+    TrimBlanks(name);
+    if (!name[0]) {
+        ShowBubbleTip(kCreditNoteCustomerId, "取引先名を入力してください。");
+        return false;
+    }
+    if (!CheckCustomerName()) return false;
+    if (!ValidateGridRows(grid)) return false;
+    if (grid.GetItemCount() == 0) {
+        grid.ShowBubbleTip(kGridListId, "未入力の貸方票を保存することはできません。最低限の入力をしてください。");
+        return false;
+    }
+    LStringLongTemplate<char> memo;
+    GetControlTextLong(kCreditNoteNotesId, memo);
+    if (memo.GetText() && strlen(memo.GetText()) > 1024) {
+        ShowBubbleTip(kCreditNoteNotesId, "貸方票の文字が長すぎます。");
+        return false;
+    }
+    CreateItemsFromGrid(grid);
+    return true;
+}
+
+void LCreditNoteWindow::UpdateCustomerRecord() {
+    char name[260], salesPerson[260];
+    GetComboText(kCreditNoteCustomerId, name);
+    TrimBlanks(name);
+    GetComboText(kCreditNoteSalesPersonId, salesPerson);
+    TrimBlanks(salesPerson);
+    std::string address = CrLfText(kCreditNoteAddressId, *this);
+    DocumentSaveCustomer(*business, name, address.c_str(), salesPerson,
+                         GetCheck(kCreditNoteSaveCustomerId), action);
+}
+
+void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
+    if (!editable) return;
+    LRecord& record = note.record;
+    LProfile& b = *business;
+    char name[260];
+    GetComboText(kCreditNoteCustomerId, name);
+    TrimBlanks(name);
+    CreditNoteMoveToCustomer(b, record, name);
+    record.SetString("Customer", name);
+    LRecordTable misc;
+    misc.OpenFolder(b.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    int taxChoice = GetPullDownSelection(kCreditNoteTaxId) == 1 ? 1 : 0;
+    if (orderNumber[0]) {
+        record.SetString("OrderNumber", orderNumber);
+        LRecordTable orders;
+        orders.OpenFolder(b.dataFolder, "Orders");
+        if (orders.RecordExists(orderNumber))
+            orders.UpdateRecordWith(orderNumber, [](LRecord& order) {
+                order.SetInt("Status", 1);
+                return true;
+            });
+    }
+    char date[32];
+    DateText(GetDateTime(kCreditNoteDateId), date);
+    if (date[0]) record.SetString("Date", date);
+    char salesPerson[260];
+    GetComboText(kCreditNoteSalesPersonId, salesPerson);
+    TrimBlanks(salesPerson);
+    if (salesPerson[0]) {
+        LRecordTable people;
+        people.OpenFolder(b.dataFolder, "SalesPerson");
+        if (!people.RecordExists(salesPerson)) {
+            LRecord person;
+            people.BindRecord(person, salesPerson);
+            people.WriteRecord(person);
+        }
+    }
+    record.SetString("SalesPerson", salesPerson);
+    record.SetString("Address", CrLfText(kCreditNoteAddressId, *this).c_str());
+    UpdateCustomerRecord();
+    record.SetString("UseOldTaxRates", useOldRates ? "1" : "0");
+    int defaultEntry = useOldRates ? 0 : WebSetDocumentTaxChoice(tax, note, taxChoice);
+    record.SetInt("TaxRate", taxChoice);
+    if (!useOldRates) CreditNoteSetDefaultTax(tax, note, defaultEntry);
+    StoreGridInDocument(grid, note, defaultEntry);
+    record.SetString("Notes", CrLfText(kCreditNoteNotesId, *this).c_str());
+    record.SetString("NotesIternal", CrLfText(kCreditNoteInternalId, *this).c_str());
+    record.Flush();
+    CreditNoteRecalculateTotals(b, note);
+    record.Flush();
+}
+
+bool LCreditNoteWindow::Record() {
+    if (!ValidateForm()) return false;
+    {
+        LCreditNoteRecord note;
+        if (!OpenNote(*business, creditNoteId, note)) {
+            LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+            return false;
+        }
+        StoreFields(note);
+        if (!note.record.Flush()) {
+            LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+            return false;
+        }
+    }
+    if (business->draftCreditNotes->RecordExists(creditNoteId) && !CreditNoteRecordDraft(*business, creditNoteId, false)) {
+        LMessageBoxOK(GetViewHandle(), "貸方票を記録できませんでした。", "貸方票");
+        return false;
+    }
+    business->creditNotes->UpdateRecordWith(creditNoteId, [](LRecord& note) {
+        if (!note.GetValues()) return false;
+        note.SetString("IsDraft", "0");
+        return true;
+    });
+    isNew = false;
+    return true;
+}
+
+bool LCreditNoteWindow::SaveAsDraft() {
+    if (!CheckCustomerName()) return false;
+    CreateItemsFromGrid(grid);
+    LCreditNoteRecord note;
+    if (!business->draftCreditNotes->OpenRecord(note.record, creditNoteId)) {
+        note.record.Reset();
+        if (!CreditNoteGetNextDraftNumber(*business, note)) return false;
+        LTextCopyUtf8(creditNoteId, note.record.GetId(), sizeof creditNoteId);
+    }
+    StoreFields(note);
+    note.record.SetString("IsDraft", "1");
+    if (!note.record.Flush()) {
+        LMessageBoxOK(GetViewHandle(), "貸方票を保存できませんでした。", "貸方票");
+        return false;
+    }
+    askApply = false;
+    return true;
+}
+
+bool LCreditNoteWindow::AskApplyCredit() {
+    if (!askApply) return false;
+    static const LChoiceButton kChoices[] = {{2001, "取引先にクレジットを適用する", nullptr},
+                                             {2002, "既存の請求書にクレジットを適用する", nullptr},
+                                             {0, nullptr, nullptr}};
+    LChoiceDialog dialog(GetViewHandle(), "クレジットを適用する", "クレジットの適用方法", "", kChoices, 2001, true);
+    return dialog.RunWithStoredSize() == 2002;
+}
+
+bool LCreditNoteWindow::RunRecordOption() {
+    const LCreditNoteWindowSeams& seams = CreditNoteWindowSeams();
+    switch (action) {
+    case kCreditNoteRecordPrint:
+        if (!Record()) return false;
+        if (seams.print) seams.print(*this, *business, creditNoteId);
+        return true;
+    case kCreditNoteRecordEmail:
+        if (!Record()) return false;
+        // A failed mail leaves the note recorded and the window open.
+        return seams.email && seams.email(*this, *business, creditNoteId);
+    case kCreditNoteRecordFax:
+        if (!Record()) return false;
+        return seams.fax && seams.fax(*this, *business, creditNoteId);
+    case kCreditNoteSaveDraft:
+        return SaveAsDraft();
+    default:
+        return Record();
+    }
+}
+
+bool LCreditNoteWindow::OnOK() {
+    if (!editable) return true;
+    if (loadedDigest[0]) {
+        LCreditNoteRecord note;
+        char now[33] = "";
+        if (OpenNote(*business, creditNoteId, note)) LRecordDigest(note.record, nullptr, now);
+        if (strcmp(now, loadedDigest) != 0) {
+            LMessageBoxOK(GetViewHandle(), kChangedByOther, "貸方票");
+            return false;
+        }
+    }
+    bool firstTime = FirstTimeUse(*business);
+    bool done = action == kCreditNoteRecordOnly && firstTime ? AskRecordOption() : RunRecordOption();
+    if (firstTime) {
+        ClearFirstTimeUse(*business);
+        SetButtonText(kCommandOK, CreditNoteActionCaption(action));
+    }
+    if (!done) {
+        // The window stays open over what it stored itself.
+        LCreditNoteRecord note;
+        if (OpenNote(*business, creditNoteId, note)) LRecordDigest(note.record, nullptr, loadedDigest);
+        return false;
+    }
+    if (action != kCreditNoteSaveDraft && AskApplyCredit())
+        ShowAssignCreditNoteDialog(GetViewHandle(), *business, creditNoteId, "");
+    if (copiedInvoice[0]) {
+        LInvoiceRecord invoice;
+        if (business->recordedInvoices->OpenRecord(invoice.record, copiedInvoice)) {
+            // The items move under their own locks; the invoice itself stays as it is.
+            LInvoiceRecord lines;
+            lines.record.CopyValuesFrom(invoice.record);
+            invoice.record.Reset();
+            InvoiceAdjustStock(*business, lines, +1);
+        }
+        copiedInvoice[0] = 0;
+    }
+    return true;
+}
+
+bool LCreditNoteWindow::OnCancel() {
+    if (!isNew) return true;
+    if (editable && grid.GetItemCount() > 0) {
+        // Buttons in the order 保存, キャンセル, 破棄.
+        int answer = LMessageBoxThreeButtons(GetViewHandle(), "この貸方票を下書きとして保存しますか？", "下書きとして保存",
+                                             "保存", "破棄", "キャンセル");
+        if (answer != 1 && answer != 3) return false;
+        if (answer == 1) {
+            if (!CheckCustomerName()) return false;
+            CreateItemsFromGrid(grid);
+            LCreditNoteRecord note;
+            if (business->draftCreditNotes->OpenRecord(note.record, creditNoteId)) {
+                StoreFields(note);
+                note.record.SetString("IsDraft", "1");
+                note.record.Flush();
+            }
+            return true;
+        }
+    }
+    if (creditNoteId[0] && business->draftCreditNotes->RecordExists(creditNoteId)) {
+        business->draftCreditNotes->DeleteRecord(creditNoteId);
+        DocumentDraftCounterGiveBack(*business, kKindCreditNote, creditNoteId);
+    }
+    return true;
+}
+
+bool OpenCreditNoteWindow(LViewHandle parent, LProfile& business, const char* id, const char* customer,
+                          bool noApplyQuestion, bool copy) {
+    LCreditNoteWindow window(&business, id, customer, copy, noApplyQuestion);
+    if (!window.OpenEditor(parent, 127, 36, 123, 34)) return false;
+    if ((window.action == kCreditNoteRecordOnly || window.action == kCreditNoteRecordPreview) &&
+        CreditNoteWindowSeams().preview)
+        CreditNoteWindowSeams().preview(parent, business, window.creditNoteId);
+    return true;
+}

@@ -1,0 +1,354 @@
+// The credit note editor on real widgets: a new note's draft, the customer's tax and
+// record option, a read-only applied note, the layout at both scales; recording with
+// its first-time choice, the checks, the customer's balance, drafts, cancel, the copy
+// of an invoice and its stock, and an edit made elsewhere while the window is open.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "EditorTestSupport.h"
+#include "InvoiceTestSupport.h"
+#include "app/editors/LCreditNoteWindow.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/gui/LChoiceDialog.h"
+
+using namespace editortest;
+using namespace windowtest;
+
+namespace {
+
+struct TestNote : LCreditNoteWindow {
+    TestNote(Business& b, const char* id = "", const char* customer = "", bool copy = false)
+        : LCreditNoteWindow(&b.profile, id, customer, copy, true) {}
+    std::function<void(TestNote*)> body;
+    bool closedByBody = false;
+    void OnWindowReady() override {
+        PumpUntilIdle();
+        if (body) body(this);
+        if (IsAlive()) EndDialog(kCommandCancel);
+    }
+    bool Run(std::function<void(TestNote*)> test) {
+        body = std::move(test);
+        return OpenEditor(0, 127, 36, 123, 34);
+    }
+    std::string Title() const {
+        auto* manager = static_cast<LMacWindowManager*>(GetWindowManager());
+        const char* title = gtk_window_get_title(manager->GetGtkWindow());
+        return title ? title : "";
+    }
+};
+
+std::string Caption(LWindow* w, int id) {
+    char text[260] = "";
+    w->GetButtonText(id, text);
+    return text;
+}
+
+void Customer(Business& b, const char* name, const char* tax = "0") {
+    b.Put("Customers", name, "Tax", tax);
+    b.Put("Customers", name, "Balance", "0");
+}
+
+// Answers the first-time choice over the editor with the command of one of its buttons.
+void AnswerRecordOption(LWindow* editor, int command, int* asked = nullptr) {
+    AnswerModalOver(editor, [command, asked](LWindow* window) {
+        auto* choice = static_cast<LChoiceDialog*>(window);
+        EXPECT_STREQ(choice->caption, "記録オプション");
+        if (asked) (*asked)++;
+        for (int i = 0; i < choice->buttonCount; i++)
+            if (choice->buttons[i].command == command) ClickControl(choice, LChoiceDialog::kFirstAnswerId + i);
+    });
+}
+
+// A stored note whose tax settings differ asks once which rates to use: the new ones.
+void UseNewRatesIfAsked() {
+    AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) {
+        if (StringProperty(box, "text") == "税率が変更されました")
+            ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 2));
+    });
+}
+
+}  // namespace
+
+TEST(CreditNoteWindow, ANewNoteIsADraftThatCancelGivesBack) {
+    Business b(0);
+    b.ThreeTaxes();
+    for (int round = 0; round < 2; round++) {
+        TestNote w(b);
+        w.Run([&](TestNote* e) {
+            EXPECT_EQ(e->Title(), "新規貸方票");
+            EXPECT_STREQ(e->creditNoteId, "DFT1") << "the id given back is used again";
+            EXPECT_EQ(b.Get("CreditNotesDrafts", "DFT1", "IsDraft"), "1");
+            EXPECT_FALSE(e->IsControlEnabled(kCommandOK)) << "nothing to record yet";
+            EXPECT_TRUE(e->OnCancel());
+        });
+        EXPECT_EQ(b.Get("CreditNotesDrafts", "DFT1", "IsDraft"), "");
+    }
+}
+
+TEST(CreditNoteWindow, CancelWithLinesAsksWhetherToKeepTheDraft) {
+    Business b(0);
+    b.ThreeTaxes();
+    // Buttons: 1 保存, 2 キャンセル, 3 破棄.
+    struct Case {
+        int button;
+        bool closes;
+        const char* kept;
+    } const cases[] = {{2, false, "1"}, {1, true, "1"}, {3, true, ""}};
+    for (const Case& c : cases) {
+        std::string asked;
+        TestNote w(b);
+        std::string id;
+        w.Run([&](TestNote* e) {
+            id = e->creditNoteId;
+            e->SetComboText(kCreditNoteCustomerId, "山田商店");
+            AddTypedLine(e->grid, "返品", "消費税", "500");
+            PumpUntilIdle();
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                asked = StringProperty(box, "secondary-text");
+                ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), c.button));
+            });
+            EXPECT_EQ(e->OnCancel(), c.closes) << c.button;
+        });
+        EXPECT_EQ(asked, "この貸方票を下書きとして保存しますか？");
+        EXPECT_EQ(b.Get("CreditNotesDrafts", id.c_str(), "IsDraft"), c.kept) << c.button;
+        if (c.button == 1) EXPECT_EQ(b.Get("CreditNotesDrafts", id.c_str(), "Item1Description"), "返品");
+    }
+}
+
+TEST(CreditNoteWindow, TheCustomerChoosesTaxAndRecordOption) {
+    Business b(0);
+    b.ThreeTaxes();
+    Customer(b, "非課税商店", "1");
+    b.Put("Customers", "非課税商店", "PreferredMethod", "2");
+    b.Put("Customers", "非課税商店", "SalesPerson", "佐藤");
+    b.Put("Customers", "非課税商店", "FullAddress", "東京都千代田区");
+    TestNote w(b, "", "非課税商店");
+    w.Run([&](TestNote* e) {
+        EXPECT_EQ(e->GetPullDownSelection(kCreditNoteTaxId), 1);
+        EXPECT_EQ(Caption(e, kCommandOK), "記録してメール送信");
+        AddTypedLine(e->grid, "値引き", "消費税", "1000", 2);
+        PumpUntilIdle();
+        EXPECT_EQ(e->total, 2000);
+        EXPECT_EQ(e->subtotal, 2000) << "exempt: no tax row";
+        EXPECT_STREQ(e->totals.taxLabels[1], "");
+        char person[260];
+        e->GetComboText(kCreditNoteSalesPersonId, person);
+        EXPECT_STREQ(person, "佐藤");
+        LStringLongTemplate<char> address;
+        e->GetControlTextLong(kCreditNoteAddressId, address);
+        EXPECT_STREQ(address.GetText(), "東京都千代田区");
+    });
+}
+
+TEST(CreditNoteWindow, LayoutFollowsTheRulesAtBothScales) {
+    // Worked by hand for 1000 x 700 pixels, characters 8 x 17.
+    struct Case {
+        int id;
+        float scale;
+        int x, y, w, h;
+    } const cases[] = {
+        {kCreditNoteCustomerId, 1, 195, 14, 274, 21},   {kCreditNoteCustomerListId, 1, 479, 14, 40, 27},
+        {kCreditNoteCopyFromId, 1, 758, 14, 178, 21},   {kCommandOK, 1, 622, 665, 218, 21},
+        {kCreditNoteSaveCustomerId, 1, 298, 665, 314, 25}, {kCreditNoteSeparatorId, 1, 14, 654, 972, 1},
+        {kCreditNoteCustomerId, 2, 203, 28, 224, 21},   {kCreditNoteCustomerListId, 2, 437, 28, 80, 27},
+        {kCommandOK, 2, 608, 651, 218, 21},
+    };
+    for (const Case& c : cases) {
+        int r[4];
+        ASSERT_TRUE(CreditNoteControlRect(c.id, 1000, 700, 8, 17, c.scale, r)) << c.id;
+        EXPECT_EQ(r[0], c.x) << c.id << " at " << c.scale;
+        EXPECT_EQ(r[1], c.y) << c.id << " at " << c.scale;
+        EXPECT_EQ(r[2], c.w) << c.id << " at " << c.scale;
+        EXPECT_EQ(r[3], c.h) << c.id << " at " << c.scale;
+    }
+    Business b(0);
+    // A customer keeps the no-customer bubble off the picture.
+    Customer(b, "山田商店");
+    TestNote w(b);
+    w.Run([&](TestNote* e) {
+        e->SetDateTime(kCreditNoteDateId, LocalSeconds(2026, 12, 1, 12));
+        PumpUntilIdle();
+        int width = 0, height = 0;
+        e->GetClientSizePixels(&width, &height);
+        for (int id : {int(kCreditNoteCustomerId), int(kCreditNoteDateId), int(kCreditNoteTaxId), int(kCommandOK),
+                       int(kCreditNoteNotesId)}) {
+            int want[4], x, y, cw, ch;
+            ASSERT_TRUE(CreditNoteControlRect(id, width, height, e->GetCharWidthPx(), e->GetCharHeightPx(),
+                                              e->GetBackingScale(), want));
+            ASSERT_TRUE(e->GetControlRect(id, &x, &y, &cw, &ch));
+            EXPECT_EQ(x, want[0]) << id;
+            EXPECT_EQ(y, want[1]) << id;
+            EXPECT_EQ(cw, want[2]) << id;
+        }
+        EXPECT_TRUE(MatchesGolden(e, Scaled("CreditNoteWindow", e), 40, 0.02));
+    });
+}
+
+TEST(CreditNoteWindow, RecordingTakesTheNextNumberAndLowersTheBalance) {
+    Business b(0);
+    b.ThreeTaxes();
+    Customer(b, "山田商店");
+    int asked = 0;
+    std::string numbers[2];
+    for (int round = 0; round < 2; round++) {
+        TestNote w(b, "", "山田商店");
+        w.Run([&](TestNote* e) {
+            if (round == 0) AnswerRecordOption(e, 2004, &asked);
+            LStringLongTemplate<char> address("東京都\n千代田区");
+            e->SetControlTextLong(kCreditNoteAddressId, address);
+            AddTypedLine(e->grid, "返品", "消費税", "1000");
+            PumpUntilIdle();
+            EXPECT_TRUE(e->OnOK());
+            numbers[round] = e->creditNoteId;
+        });
+        EXPECT_EQ(asked, 1) << "the choice comes once, on the very first OK";
+        const char* number = numbers[round].c_str();
+        EXPECT_EQ(b.Get("CreditNotes", number, "IsDraft"), "0") << number;
+        EXPECT_EQ(b.Get("CreditNotes", number, "Total"), "1100") << number;
+        EXPECT_EQ(b.Get("CreditNotes", number, "Address"), "東京都\r\n千代田区") << "stored as the web stores lines";
+        EXPECT_EQ(b.Get("CreditNotesDrafts", "DFT1", "IsDraft"), "");
+    }
+    EXPECT_EQ(b.Get("Misc", "CreditNote", "FirstTimeUse"), "0");
+    EXPECT_EQ(b.Get("Customers", "山田商店", "Balance"), "-2200");
+
+    // Moving the first note to another customer moves its total.
+    Customer(b, "青葉商店");
+    EXPECT_EQ(numbers[0], "10000") << "the numbering's default start";
+    EXPECT_EQ(numbers[1], "10001");
+    UseNewRatesIfAsked();
+    TestNote w(b, numbers[0].c_str());
+    w.Run([&](TestNote* e) {
+        e->SetComboText(kCreditNoteCustomerId, "青葉商店");
+        EXPECT_TRUE(e->OnOK());
+    });
+    EXPECT_EQ(b.Get("Customers", "山田商店", "Balance"), "-1100");
+    EXPECT_EQ(b.Get("Customers", "青葉商店", "Balance"), "-1100");
+}
+
+TEST(CreditNoteWindow, TheChecksRefuseWithTheirTips) {
+    Business b(0);
+    b.ThreeTaxes();
+    b.Put("Misc", "CreditNote", "FirstTimeUse", "0");
+    std::string memo1024(1024, 'a'), memo1025(1025, 'a');
+    struct Case {
+        const char* customer;
+        bool line;
+        int64_t date;
+        const std::string* memo;
+        int tipAt;
+        const char* tip;
+    } const cases[] = {
+        {"山田商店", true, 0, &memo1024, kCreditNoteDateId, "貸方票の日付が無効です。"},
+        {"  ", true, 1, &memo1024, kCreditNoteCustomerId, "取引先名を入力してください。"},
+        {"山田商店", false, 1, &memo1024, kGridListId,
+         "未入力の貸方票を保存することはできません。最低限の入力をしてください。"},
+        {"山田商店", true, 1, &memo1025, kCreditNoteNotesId, "貸方票の文字が長すぎます。"},
+        {"山田商店", true, 1, &memo1024, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        TestNote w(b);
+        w.Run([&](TestNote* e) {
+            e->SetComboText(kCreditNoteCustomerId, c.customer);
+            if (c.line) AddTypedLine(e->grid, "返品", "消費税", "500");
+            if (c.date == 0) e->SetDateTime(kCreditNoteDateId, 0);
+            LStringLongTemplate<char> memo(c.memo->c_str());
+            e->SetControlTextLong(kCreditNoteNotesId, memo);
+            PumpUntilIdle();
+            bool valid = e->ValidateForm();
+            EXPECT_EQ(valid, c.tip == nullptr) << (c.tip ? c.tip : "valid");
+            if (c.tip) {
+                LWindow* at = c.tipAt == kGridListId ? static_cast<LWindow*>(&e->grid) : e;
+                EXPECT_EQ(at->GetBubbleTipControl(), c.tipAt) << c.tip;
+            }
+        });
+    }
+}
+
+TEST(CreditNoteWindow, AnAppliedNoteOnlyCloses) {
+    Business b(0);
+    b.ThreeTaxes();
+    const char* values[][2] = {{"Customer", "山田商店"}, {"ItemCount", "1"},       {"Item1Qty", "1"},
+                               {"Item1Description", "返品"}, {"Item1UnitValue", "1000"}, {"Total", "1000"},
+                               {"IsDraft", "0"},          {"InvoiceNumbers", "7"}, {"InvoiceAmounts", "\"1000\""},
+                               {"Date", "2026-12-01"}};
+    for (auto& v : values) b.Put("CreditNotes", "5", v[0], v[1]);
+    UseNewRatesIfAsked();
+    TestNote w(b, "5");
+    w.Run([&](TestNote* e) {
+        EXPECT_EQ(e->Title(), "貸方票を編集 [5]");
+        EXPECT_FALSE(e->editable);
+        for (int id : {int(kCreditNoteCustomerId), int(kCreditNoteCustomerListId), int(kCreditNoteCustomerEditId),
+                       int(kCreditNoteTaxId), int(kCreditNoteCopyFromId), int(kCreditNoteCopyOpenId),
+                       int(kCreditNoteDateId)})
+            EXPECT_FALSE(e->IsControlEnabled(id)) << id;
+        EXPECT_FALSE(e->grid.IsPageEnabled());
+        char shown[260];
+        e->GetControlText(kCreditNoteInvoicesId, shown);
+        EXPECT_STREQ(shown, "7");
+        e->SetComboText(kCreditNoteCustomerId, "別の取引先");
+        EXPECT_TRUE(e->OnOK());
+    });
+    EXPECT_EQ(b.Get("CreditNotes", "5", "Customer"), "山田商店");
+}
+
+TEST(CreditNoteWindow, AnEditMadeElsewhereIsNotOverwritten) {
+    Business b(0);
+    b.ThreeTaxes();
+    b.Put("Misc", "CreditNote", "FirstTimeUse", "0");
+    const char* values[][2] = {{"Customer", "山田商店"}, {"ItemCount", "1"}, {"Item1Qty", "1"},
+                               {"Item1Description", "返品"}, {"Item1UnitValue", "1000"}, {"IsDraft", "1"},
+                               {"Date", "2026-12-01"}};
+    for (auto& v : values) b.Put("CreditNotesDrafts", "DFT4", v[0], v[1]);
+    std::string message;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        message = StringProperty(box, "secondary-text");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+    });
+    TestNote w(b, "DFT4");
+    w.Run([&](TestNote* e) {
+        b.Put("CreditNotesDrafts", "DFT4", "Notes", "他の端末からの変更");
+        EXPECT_FALSE(e->OnOK());
+    });
+    EXPECT_EQ(message, "この記録は他のユーザーによって変更されました。最新の内容を読み込んでから、もう一度変更してください。");
+    EXPECT_EQ(b.Get("CreditNotesDrafts", "DFT4", "Notes"), "他の端末からの変更");
+    EXPECT_EQ(b.Get("CreditNotes", "1", "Customer"), "");
+}
+
+TEST(CreditNoteWindow, ACopiedInvoiceGivesItsStockBackOnlyThroughTheCopyControl) {
+    Business b(0);
+    b.ThreeTaxes();
+    b.Put("Misc", "CreditNote", "FirstTimeUse", "0");
+    Customer(b, "山田商店");
+    b.Item("A", "りんご", "100", "10");
+    const char* values[][2] = {{"Customer", "山田商店"}, {"ItemCount", "1"},   {"Item1Code", "A"},
+                               {"Item1Qty", "3"},          {"Item1Description", "りんご"}, {"Item1UnitValue", "100"},
+                               {"Total", "300"},           {"Date", "2026-12-01"}};
+    for (auto& v : values) b.Put("Invoices", "1001", v[0], v[1]);
+    // Made from the invoice list: no stock comes back.
+    {
+        TestNote w(b, "1001", "山田商店", true);
+        w.Run([&](TestNote* e) {
+            char shown[260];
+            e->GetControlText(kCreditNoteInvoicesId, shown);
+            EXPECT_STREQ(shown, "1001");
+            EXPECT_EQ(e->grid.GetItemCount(), 1);
+            EXPECT_TRUE(e->OnOK());
+        });
+        EXPECT_EQ(std::stod(b.Get("Items", "A", "Quantity")), 10);
+    }
+    // Copied through 180: the invoice's quantities go back into stock.
+    {
+        TestNote w(b);
+        w.Run([&](TestNote* e) {
+            EXPECT_TRUE(e->CopyFromInvoice("1001"));
+            EXPECT_STREQ(e->copiedInvoice, "1001");
+            PumpUntilIdle();
+            EXPECT_TRUE(e->OnOK());
+        });
+        EXPECT_EQ(std::stod(b.Get("Items", "A", "Quantity")), 13);
+    }
+}

@@ -1,0 +1,158 @@
+// A credit note's applications taken back all at once, a recorded note moved to another
+// customer, and the customer a recorded document names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/records/CreditNoteApplications.h"
+#include "app/records/CreditNotes.h"
+#include "app/records/LProfile.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "tests/app/records/RecordsTestSupport.h"
+
+namespace {
+
+class CreditNoteApplicationsTest : public recordstest::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        SelectBusiness(profile, Folder().c_str());
+        customers.OpenFolder(profile.dataFolder, "Customers");
+    }
+    void Invoice(const char* id, int64_t total, int64_t paid, int64_t refunded) {
+        LRecord invoice;
+        profile.recordedInvoices->OpenOrCreateRecord(invoice, id);
+        invoice.SetString("Customer", "山田商店");
+        invoice.SetInt64("Total", total);
+        invoice.SetInt64("AmountPaid", paid);
+        invoice.SetInt64("AmountRefunded", refunded);
+    }
+    void Note(const char* id, const char* customer, int64_t total, const char* ids, const char* amounts) {
+        LRecord note;
+        profile.creditNotes->OpenOrCreateRecord(note, id);
+        note.SetString("Customer", customer);
+        note.SetInt64("Total", total);
+        note.SetString("InvoiceNumbers", ids);
+        note.SetString("InvoiceAmounts", amounts);
+    }
+    int64_t Value(const LRecordTable& table, const char* id, const char* name) {
+        LRecord record;
+        table.OpenRecord(record, id);
+        return record.GetInt64(name, 0);
+    }
+    std::string Text(const LRecordTable& table, const char* id, const char* name) {
+        LRecord record;
+        if (!table.OpenRecord(record, id)) return "<missing>";
+        char text[260];
+        record.GetString(name, "", text);
+        return text;
+    }
+
+    LProfile profile;
+    LRecordTable customers;
+};
+
+TEST_F(CreditNoteApplicationsTest, TakingBackPaysAndRefundsBackAndEmptiesTheLists) {
+    Invoice("1", 5000, 3000, 0);
+    Invoice("2", 5000, 5000, 700);
+    // Invoice 9 is gone: its pair goes all the same.
+    Note("CN1", "山田商店", 2000, "1,2,9", "\"1000\",\"-200\",\"300\"");
+    LRecord note;
+    ASSERT_TRUE(profile.creditNotes->OpenRecord(note, "CN1"));
+    CreditNoteUpdateAppliedInvoices(note, profile);
+    note.Reset();
+    EXPECT_EQ(Value(*profile.recordedInvoices, "1", "AmountPaid"), 2000);
+    EXPECT_EQ(Value(*profile.recordedInvoices, "2", "AmountRefunded"), 900);
+    EXPECT_EQ(Value(*profile.recordedInvoices, "2", "AmountPaid"), 5000);
+    EXPECT_EQ(Text(*profile.creditNotes, "CN1", "InvoiceNumbers"), "");
+    EXPECT_EQ(Text(*profile.creditNotes, "CN1", "InvoiceAmounts"), "");
+
+    // A second run (say after a crash) finds nothing left to take back.
+    ASSERT_TRUE(profile.creditNotes->OpenRecord(note, "CN1"));
+    CreditNoteUpdateAppliedInvoices(note, profile);
+    note.Reset();
+    EXPECT_EQ(Value(*profile.recordedInvoices, "1", "AmountPaid"), 2000);
+    EXPECT_EQ(Value(*profile.recordedInvoices, "2", "AmountRefunded"), 900);
+}
+
+TEST_F(CreditNoteApplicationsTest, AStoppedRunAndItsRetryEndAsOneRun) {
+    Invoice("1", 5000, 3000, 0);
+    Invoice("2", 5000, 4000, 0);
+    Note("CN1", "山田商店", 3000, "1,2", "\"1000\",\"2000\"");
+    LRecord note;
+    ASSERT_TRUE(profile.creditNotes->OpenRecord(note, "CN1"));
+    // What a run stopped after its first step leaves behind.
+    CreditNoteUnapplyInvoice(note, "1", profile);
+    note.Reset();
+    ASSERT_TRUE(profile.creditNotes->OpenRecord(note, "CN1"));
+    CreditNoteUpdateAppliedInvoices(note, profile);
+    note.Reset();
+    EXPECT_EQ(Value(*profile.recordedInvoices, "1", "AmountPaid"), 2000);
+    EXPECT_EQ(Value(*profile.recordedInvoices, "2", "AmountPaid"), 2000);
+}
+
+TEST_F(CreditNoteApplicationsTest, ARecordedNoteMovesItsTotalToTheNewCustomer) {
+    LRecord customer;
+    customers.OpenOrCreateRecord(customer, "山田商店");
+    customer.SetInt64("Balance", -1000);
+    customer.Reset();
+    Note("CN1", "山田商店", 1000, "", "");
+    LRecord note;
+    ASSERT_TRUE(profile.creditNotes->OpenRecord(note, "CN1"));
+    // The same customer in other case moves nothing.
+    CreditNoteMoveToCustomer(profile, note, "山田商店");
+    EXPECT_EQ(note.GetInt64("Total", 0), 1000);
+    CreditNoteMoveToCustomer(profile, note, "青葉商店");
+    EXPECT_EQ(note.GetInt64("Total", -1), 0);
+    EXPECT_EQ(Value(customers, "山田商店", "Balance"), 0);
+
+    // A draft never charged anybody.
+    LRecord draft;
+    profile.draftCreditNotes->OpenOrCreateRecord(draft, "DFT1");
+    draft.SetString("Customer", "山田商店");
+    draft.SetInt64("Total", 500);
+    CreditNoteMoveToCustomer(profile, draft, "青葉商店");
+    EXPECT_EQ(draft.GetInt64("Total", 0), 500);
+    EXPECT_EQ(Value(customers, "山田商店", "Balance"), 0);
+}
+
+TEST_F(CreditNoteApplicationsTest, TheNamedCustomerIsMadeOrMarkedActive) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    {
+        LRecord options;
+        misc.OpenOrCreateRecord(options, "Options");
+        options.SetString("CountryCode", "JP");
+    }
+    LRecord dormant;
+    customers.OpenOrCreateRecord(dormant, "青葉商店");
+    dormant.SetString("Active", "0");
+    dormant.SetString("SalesPerson", "佐藤");
+    dormant.SetString("FullAddress", "東京都");
+    dormant.Reset();
+
+    struct Case {
+        const char* name;
+        bool saveDetails;
+        const char* salesPerson;
+        const char* address;
+        const char* country;
+    } const cases[] = {
+        {"青葉商店", false, "佐藤", "東京都", ""},
+        {"青葉商店", true, "鈴木", "大阪府", ""},
+        {"山田商店", false, "鈴木", "大阪府", "JP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.saveDetails ? " saved" : " kept"));
+        ASSERT_TRUE(DocumentSaveCustomer(profile, c.name, "大阪府", "鈴木", c.saveDetails, 2));
+        EXPECT_EQ(Text(customers, c.name, "Active"), "1");
+        EXPECT_EQ(Text(customers, c.name, "SalesPerson"), c.salesPerson);
+        EXPECT_EQ(Text(customers, c.name, "FullAddress"), c.address);
+        EXPECT_EQ(Text(customers, c.name, "CustomerCountryCode"), c.country);
+        EXPECT_EQ(Text(customers, c.name, "LastMethod"), "2");
+    }
+    EXPECT_FALSE(DocumentSaveCustomer(profile, "", "x", "y", true, 4));
+}
+
+}  // namespace
