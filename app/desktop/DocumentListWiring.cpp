@@ -1,6 +1,13 @@
 #include "app/desktop/DocumentListWiring.h"
 
+#include "app/editors/EditorPickers.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LOrderWindow.h"
+#include "app/editors/LQuoteWindow.h"
+#include "app/output/DocumentOutput.h"
+#include "app/outputwindows/PreviewOpeners.h"
+#include "app/outputwindows/SaveAsPdf.h"
+#include "app/render/DocumentRef.h"
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
 
@@ -14,11 +21,81 @@ bool OpenInvoice(LWindow& owner, LProfile& business, const char* number, const c
     return OpenInvoiceWindow(owner.GetViewHandle(), business, number, customer, false, false, copy, false);
 }
 
+bool OpenOrder(LWindow& owner, LProfile& business, const char* number, const char* customer, bool) {
+    return OpenOrderWindow(owner.GetViewHandle(), business, number, customer, false, false);
+}
+
+bool OpenOrderFromQuotes(LWindow& owner, LProfile& business, const char* numbers, const char* customer) {
+    return OpenOrderWindow(owner.GetViewHandle(), business, numbers, customer, true, false);
+}
+
+bool OpenQuote(LWindow& owner, LProfile& business, const char* number, const char* customer, bool copy) {
+    return OpenQuoteWindow(owner.GetViewHandle(), business, number, customer, copy, false);
+}
+
+// The outputs the order and quote editors offer after recording.
+DocumentRef Reference(LProfile& business, const char* id) {
+    DocumentRef reference;
+    reference.business = &business;
+    reference.id = id;
+    return reference;
+}
+
+bool PrintOrderOf(LWindow& owner, LProfile& business, const char* id) {
+    DocumentRef reference = Reference(business, id);
+    return PrintOrder(&business, &owner, &reference);
+}
+
+bool PrintQuoteOf(LWindow& owner, LProfile& business, const char* id) {
+    DocumentRef reference = Reference(business, id);
+    return PrintQuote(&business, &owner, &reference);
+}
+
+bool PreviewOrder(LWindow& owner, LProfile& business, const char* id, bool fromEditor) {
+    DocumentRef reference = Reference(business, id);
+    return ShowOrderPreview(&owner, &reference, false, "Order", false, fromEditor);
+}
+
+bool PreviewQuote(LWindow& owner, LProfile& business, const char* id, bool fromEditor) {
+    DocumentRef reference = Reference(business, id);
+    return ShowQuotePreview(&owner, &reference, false, false, fromEditor);
+}
+
+bool SaveOrderPdf(LWindow& owner, LProfile& business, const char* id, const char* stem, char* folder260) {
+    DocumentRef reference = Reference(business, id);
+    return SaveOrderAsPdf(&owner, &reference, stem, folder260);
+}
+
+bool SaveQuotePdf(LWindow& owner, LProfile& business, const char* id, const char* stem, char* folder260) {
+    DocumentRef reference = Reference(business, id);
+    return SaveQuoteAsPdf(&owner, &reference, stem, folder260);
+}
+
 }  // namespace
 
 void InstallDocumentListHooks() {
-    DocumentListHooks().selectCustomer = SelectCustomer;
-    DocumentListHooks().openInvoice = OpenInvoice;
+    LDocumentListHooks& hooks = DocumentListHooks();
+    hooks.selectCustomer = SelectCustomer;
+    hooks.openInvoice = OpenInvoice;
+    hooks.openOrder = OpenOrder;
+    hooks.openOrderFromQuotes = OpenOrderFromQuotes;
+    hooks.openQuote = OpenQuote;
+    LEditorPickers& pickers = EditorPickers();
+    pickers.printOrder = PrintOrderOf;
+    pickers.printQuote = PrintQuoteOf;
+    pickers.showOrderPreview = PreviewOrder;
+    pickers.showQuotePreview = PreviewQuote;
+    pickers.saveOrderPdf = SaveOrderPdf;
+    pickers.saveQuotePdf = SaveQuotePdf;
 }
 
-void ReleaseDocumentListHooks() { DocumentListHooks() = LDocumentListHooks(); }
+void ReleaseDocumentListHooks() {
+    DocumentListHooks() = LDocumentListHooks();
+    LEditorPickers& pickers = EditorPickers();
+    pickers.printOrder = nullptr;
+    pickers.printQuote = nullptr;
+    pickers.showOrderPreview = nullptr;
+    pickers.showQuotePreview = nullptr;
+    pickers.saveOrderPdf = nullptr;
+    pickers.saveQuotePdf = nullptr;
+}

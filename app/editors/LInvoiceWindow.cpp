@@ -228,19 +228,7 @@ void LInvoiceWindow::OnInit() {
     for (int id : kStaticTexts) SetStaticTextBackground(id, LGuiColorAlpha{GetPanelBackgroundColor(), 255});
     SetComboPrompt(kInvoiceCustomerId, "[取引先を選択]");
     SetDateTimePickerToNow(kInvoiceDateId);
-    AddComboBoxItem(kInvoiceSalesPersonId, "", -1, -1, 0);
-    {
-        LRecordTable people;
-        people.OpenFolder(b.dataFolder, "SalesPerson");
-        LRecord person;
-        std::vector<std::string> names;
-        LRecordEnumerator* walk = people.EnumerateRecords(person);
-        for (; person.IsBound(); walk->Next(person)) names.push_back(person.GetId());
-        person.Reset();
-        walk->DeleteThis();
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) AddComboBoxItem(kInvoiceSalesPersonId, name.c_str(), -1, -1, 0);
-    }
+    FillSalesPersonBox(kInvoiceSalesPersonId);
     SetPlaceholderText(kInvoiceBillToId, "[請求先住所を入力]");
     SetPlaceholderText(kInvoiceShipToId, "[送付先住所を入力]");
     SetPlaceholderText(kInvoiceNotesId, "[請求書メモを入力]");
