@@ -1,0 +1,313 @@
+// The order and quote editors on real widgets: recording a new order (the first-press
+// chooser, the draft gone, its counter back, stock out) and recording it again (the
+// old quantities back, the new out); the customer question abandoned (the stored order
+// byte for byte, the stock as it was) and answered with a rename; another writer's
+// change (D10) refused for both kinds; cancelling a new empty document and keeping a
+// draft; the quote's draft method, its discount-only rule and its copy; an order made
+// from two quotes; the note limit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "EditorTestSupport.h"
+#include "app/editors/LQuoteWindow.h"
+#include "app/records/RecordChanged.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/gui/LChoiceDialog.h"
+
+using namespace editortest;
+using namespace windowtest;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// An order or quote editor run for a test: the body runs once the window is on screen;
+// a window still open afterwards is closed without its cancel question.
+struct TestOrder : LOrderWindow {
+    TestOrder(Business& b, const LOrderQuoteKind& k, const char* id = "", const char* customer = nullptr,
+              bool fromQuotes = false)
+        : LOrderWindow(&b.profile, k, id, customer, fromQuotes, true) {}
+    std::function<void(TestOrder*)> body;
+    bool ended = false;
+    void EndDialog(int code) override {
+        ended = true;
+        LOrderWindow::EndDialog(code);
+    }
+    void OnWindowReady() override {
+        LOrderWindow::OnWindowReady();
+        PumpUntilIdle();
+        if (body) body(this);
+        if (!ended) EndDialog(kCommandCancel);
+    }
+    void Run(std::function<void(TestOrder*)> test) {
+        body = std::move(test);
+        RunOrderQuoteWindow(*this, 0, *business, true);
+    }
+    void AddPen(double quantity) {
+        grid.AddLine("PEN", "ボールペン", "消費税", "1500", quantity, 0);
+        grid.SendChangeMessage();
+    }
+    // The record button pressed as a user would; true when the window closed.
+    bool PressRecord() {
+        ClickControl(this, kCommandOK);
+        PumpUntilIdle();
+        return ended;
+    }
+};
+
+struct Shop : Business {
+    Shop() : Business(0) {
+        ThreeTaxes();
+        Item("PEN", "ボールペン", "1500", "10");
+        Put("Misc", "Order", "FirstTimeUse", "0");
+        Put("Misc", "Quote", "FirstTimeUse", "0");
+    }
+    std::string File(const char* table, const char* id) {
+        std::ifstream in(std::string(profile.dataFolder) + "/" + table + "/" + id + ".dat", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    double Stock() { return std::stod(Get("Items", "PEN", "Quantity")); }
+    int QueuedForLink() {
+        int count = 0;
+        std::error_code error;
+        for (auto& entry : std::filesystem::directory_iterator(std::string(profile.dataFolder) + "/SyncItems", error))
+            count += entry.path().extension() == ".dat";
+        return count;
+    }
+    // A recorded document of the kind with its lines, as recording leaves it.
+    void Recorded(const char* table, const char* id, const char* customer, int quantity) {
+        const std::string qty = std::to_string(quantity);
+        const char* values[][2] = {{"Customer", customer},       {"Date", "2026-03-02"},
+                                   {"ItemCount", "1"},           {"Item1Code", "PEN"},
+                                   {"Item1Qty", qty.c_str()},    {"Item1Description", "ボールペン"},
+                                   {"Item1UnitValue", "1500"},   {"Item1UnitValueDigits", "0"},
+                                   {"Item1TaxName", "消費税"},   {"Item1TaxRate", "10.000000/0.000000/0"},
+                                   {"IsTaxInclusive", "0"},      {"UseOldTaxRates", "0"},
+                                   {"IsDraft", "0"}};
+        for (auto& v : values) Put(table, id, v[0], v[1]);
+    }
+};
+
+// The choice dialog's answer at index (in the order its table lists them).
+void AnswerChoice(int index) {
+    AnswerModalWhenShown([index](LWindow* w) { ClickControl(w, LChoiceDialog::kFirstAnswerId + index); });
+}
+
+void AnswerMessageBox(int response, std::string* text = nullptr) {
+    AnswerWhenShown(LCocoaCurrentMessageBox, [response, text](GtkWindow* box) {
+        if (text) *text = StringProperty(box, "secondary-text");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response));
+    });
+}
+
+}  // namespace
+
+TEST(OrderWindow, RecordingANewOrderAndRecordingItAgainMovesTheStockOnce) {
+    Shop b;
+    b.Put("Misc", "Order", "FirstTimeUse", "1");
+    b.Put("Misc", "Options", "ClientEnabled", "1");
+    b.Put("Misc", "Order", "Number", "7");
+    TestOrder w(b, kOrderKind);
+    std::string draft;
+    w.Run([&](TestOrder* e) {
+        draft = e->orderId;
+        EXPECT_EQ(draft.rfind("DFT", 0), 0u);
+        EXPECT_EQ(b.Get("Misc", "Order", "DraftNumber"), "2");
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->AddPen(2);
+        // The first press offers the record options (seven of them when every output is
+        // there; here the ones this test has); 記録 records.
+        AnswerChoice(0);
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(b.Get("Orders", "7", "Customer"), "青葉商店");
+    EXPECT_EQ(b.Get("Orders", "7", "IsDraft"), "0");
+    EXPECT_EQ(b.Get("Misc", "Order", "FirstTimeUse"), "0");
+    EXPECT_EQ(b.Get("Misc", "Order", "DraftNumber"), "1") << "the draft's number is given back";
+    EXPECT_EQ(b.Get("OrdersDrafts", draft.c_str(), "Customer"), "");
+    EXPECT_EQ(b.Stock(), 8.0);
+    EXPECT_EQ(b.Get("Customers", "青葉商店", "LastMethod"), "4");
+    EXPECT_EQ(b.QueuedForLink(), 1) << "the inventory link's queue holds the difference";
+
+    // Recorded again with 3: the 2 come back first, then 3 leave.
+    TestOrder again(b, kOrderKind, "7");
+    again.Run([&](TestOrder* e) {
+        EXPECT_FALSE(e->isNew);
+        ASSERT_EQ(e->grid.GetItemCount(), 1);
+        e->grid.RemoveAllLines();
+        e->AddPen(3);
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(std::stod(b.Get("Orders", "7", "Item1Qty")), 3.0);
+    EXPECT_EQ(b.Stock(), 7.0);
+}
+
+TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {
+    Shop b;
+    b.Put("Customers", "青葉商店", "Active", "1");
+    b.Put("Payments", "P1", "Customer", "青葉商店");
+    b.Recorded("Orders", "5", "青葉商店", 2);
+    b.Put("Items", "PEN", "Quantity", "8");
+    const std::string before = b.File("Orders", "5");
+    TestOrder w(b, kOrderKind, "5");
+    w.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商事");
+        e->grid.RemoveAllLines();
+        e->AddPen(4);
+        AnswerChoice(2);  // 何もしない
+        EXPECT_FALSE(e->PressRecord());
+        EXPECT_EQ(b.File("Orders", "5"), before);
+        EXPECT_EQ(b.Stock(), 8.0);
+        // The rename: the customer and its documents take the new name.
+        AnswerChoice(0);
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(b.Get("Orders", "5", "Customer"), "青葉商事");
+    EXPECT_EQ(b.Get("Customers", "青葉商事", "Active"), "1");
+    EXPECT_EQ(b.Get("Customers", "青葉商店", "Active"), "");
+    EXPECT_EQ(b.Get("Payments", "P1", "Customer"), "青葉商事");
+    EXPECT_EQ(b.Stock(), 6.0);
+}
+
+TEST(OrderWindow, AnotherWritersChangeIsNeverOverwritten) {
+    struct Case {
+        const LOrderQuoteKind* kind;
+        const char* table;
+    } cases[] = {{&kOrderKind, "Orders"}, {&kQuoteKind, "Quotes"}};
+    for (const Case& c : cases) {
+        Shop b;
+        b.Recorded(c.table, "3", "青葉商店", 1);
+        TestOrder w(b, *c.kind, "3");
+        w.Run([&](TestOrder* e) {
+            e->SetControlText(kOrderNotesId, "窓から");
+            b.Put(c.table, "3", "Notes", "他のプロセスから");
+            std::string shown;
+            AnswerMessageBox(1, &shown);
+            EXPECT_FALSE(e->PressRecord());
+            EXPECT_TRUE(PumpUntil([&] { return !shown.empty(); }, kWaitMs));
+            EXPECT_EQ(shown, kRecordChangedMessage) << c.table;
+        });
+        EXPECT_EQ(b.Get(c.table, "3", "Notes"), "他のプロセスから") << c.table;
+        EXPECT_EQ(b.Stock(), 10.0) << c.table;
+    }
+}
+
+TEST(OrderWindow, CancellingANewDocument) {
+    struct Case {
+        const LOrderQuoteKind* kind;
+        const char* drafts;
+        const char* misc;
+    } cases[] = {{&kOrderKind, "OrdersDrafts", "Order"}, {&kQuoteKind, "QuotesDrafts", "Quote"}};
+    for (const Case& c : cases) {
+        Shop b;
+        std::string first, second, kept;
+        TestOrder empty(b, *c.kind);
+        empty.Run([&](TestOrder* e) {
+            first = e->orderId;
+            ClickControl(e, kCommandCancel);
+            EXPECT_TRUE(PumpUntil([&] { return e->ended; }, kWaitMs));
+        });
+        EXPECT_EQ(b.File(c.drafts, first.c_str()), "") << "the empty draft is deleted";
+        TestOrder next(b, *c.kind);
+        next.Run([&](TestOrder* e) {
+            second = e->orderId;
+            e->SetComboText(kOrderCustomerId, "青葉商店");
+            e->AddPen(1);
+            // "保存" of the draft question keeps it as a draft.
+            AnswerMessageBox(1);
+            ClickControl(e, kCommandCancel);
+            EXPECT_TRUE(PumpUntil([&] { return e->ended; }, kWaitMs));
+        });
+        EXPECT_EQ(second, first) << "the counter was stepped back";
+        EXPECT_EQ(b.Get(c.drafts, second.c_str(), "IsDraft"), "1");
+        EXPECT_EQ(b.Get(c.drafts, second.c_str(), "Item1Code"), "PEN");
+        EXPECT_EQ(b.Stock(), 10.0);
+    }
+}
+
+TEST(QuoteWindow, DraftsDiscountOnlyLinesAndCopies) {
+    Shop b;
+    // Saved as a draft, a new quote leaves "PreferredMethod" 6, which maps to no action.
+    TestOrder w(b, kQuoteKind);
+    w.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->grid.AddLine(kDiscountCode, "値引き", "無し", "100", 1, 0);
+        e->grid.SendChangeMessage();
+        PumpUntilIdle();
+        EXPECT_TRUE(e->IsControlEnabled(kOrderSavePreviewId));
+        EXPECT_FALSE(e->IsControlEnabled(kCommandOK)) << "a discount alone cannot be recorded";
+        e->AddPen(1);
+        e->OnCommand(kOrderActionCommandBase + kOrderActionDraft, 0);
+        EXPECT_TRUE(PumpUntil([&] { return e->ended; }, kWaitMs));
+    });
+    EXPECT_EQ(b.Get("Misc", "Quote", "PreferredMethod"), "6");
+    EXPECT_EQ(b.Get("QuotesDrafts", w.orderId, "IsDraft"), "1");
+    TestOrder next(b, kQuoteKind);
+    next.Run([&](TestOrder* e) {
+        char caption[260];
+        e->GetButtonText(kCommandOK, caption);
+        EXPECT_STREQ(caption, "記録");
+    });
+
+    // A copy of an invoiced quote is a new draft with no invoice.
+    b.Recorded("Quotes", "Q9", "青葉商店", 1);
+    b.Put("Quotes", "Q9", "Status", "2");
+    b.Put("Invoices", "100", "QuoteNumber", "Q9");
+    TestOrder copy(b, kQuoteKind, "Q9", "青葉商店", true);
+    copy.Run([&](TestOrder* e) {
+        EXPECT_EQ(std::string(e->orderId).rfind("DFT", 0), 0u);
+        EXPECT_TRUE(e->isNew);
+        EXPECT_STREQ(e->linkedInvoice, "");
+        char text[260];
+        e->GetButtonText(kQuoteConvertId, text);
+        EXPECT_STREQ(text, "請求書に変換");
+        EXPECT_EQ(e->grid.GetItemCount(), 1);
+    });
+}
+
+TEST(OrderWindow, AnOrderMadeFromTwoQuotes) {
+    Shop b;
+    b.Recorded("Quotes", "Q1", "青葉商店", 1);
+    b.Recorded("Quotes", "Q2", "緑商会", 2);
+    b.Put("Quotes", "Q2", "Address", "東京都");
+    b.Put("Quotes", "Q1", "Status", "0");
+    b.Put("Quotes", "Q2", "Status", "0");
+    TestOrder w(b, kOrderKind, "Q1,Q2", "緑商会", true);
+    w.Run([&](TestOrder* e) {
+        char text[260];
+        e->GetComboText(kOrderCustomerId, text);
+        EXPECT_STREQ(text, "緑商会");
+        EXPECT_EQ(e->grid.GetItemCount(), 2) << "both quotes' lines";
+        LStringLongTemplate<char> address;
+        e->GetControlTextLong(kOrderBillToId, address);
+        EXPECT_STREQ(address.GetText(), "東京都") << "the header of the preset customer's quote";
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(b.Get("Quotes", "Q1", "Status"), "1");
+    EXPECT_EQ(b.Get("Quotes", "Q2", "Status"), "1");
+    EXPECT_EQ(b.Stock(), 7.0);
+}
+
+TEST(OrderWindow, NotesUpTo1024Bytes) {
+    Shop b;
+    TestOrder w(b, kOrderKind);
+    w.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->AddPen(1);
+        e->SetControlText(kOrderNotesId, std::string(1024, 'a').c_str());
+        EXPECT_TRUE(e->ValidateOrderEntries());
+        e->SetControlText(kOrderNotesId, std::string(1025, 'a').c_str());
+        EXPECT_FALSE(e->ValidateOrderEntries());
+        EXPECT_EQ(e->GetBubbleTipControl(), kOrderNotesId);
+    });
+    EXPECT_STREQ(kOrderKind.noteTooLong, "注文書の文字が長すぎます。");
+    EXPECT_STREQ(kQuoteKind.noteTooLong, "見積書の文字が長すぎます。");
+}
