@@ -15,7 +15,10 @@
 #include <string>
 
 #include "EditorTestSupport.h"
+#include "app/editors/EditorPickers.h"
 #include "app/editors/LQuoteWindow.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/RecordChanged.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
@@ -310,4 +313,195 @@ TEST(OrderWindow, NotesUpTo1024Bytes) {
     });
     EXPECT_STREQ(kOrderKind.noteTooLong, "注文書の文字が長すぎます。");
     EXPECT_STREQ(kQuoteKind.noteTooLong, "見積書の文字が長すぎます。");
+}
+
+namespace {
+
+// The schedule dialog's stand-in: it stores the schedule in the order it is given and
+// remembers the editor's date.
+struct ScheduleStandIn {
+    static inline std::string date;
+    static inline bool accept = true;
+    static bool Show(LViewHandle, LProfile& business, const char* orderId, const char* editorDate) {
+        date = editorDate;
+        if (!accept) return false;
+        LOrderRecord order;
+        if (!ProfileFindOrder(business, order, orderId)) return false;
+        order.record.SetString("RecurStart", editorDate);
+        order.record.SetString("RecurInterval", "3");
+        order.record.SetString("RecurAction", "0");
+        return order.record.Flush();
+    }
+    ScheduleStandIn() { EditorPickers().showRecurringOrderSchedule = Show; }
+    ~ScheduleStandIn() { EditorPickers().showRecurringOrderSchedule = nullptr; }
+};
+
+int Count(Business& b, const char* table) {
+    int count = 0;
+    std::error_code error;
+    for (auto& entry : std::filesystem::directory_iterator(std::string(b.profile.dataFolder) + "/" + table, error))
+        count += entry.path().extension() == ".dat";
+    return count;
+}
+
+}  // namespace
+
+TEST(OrderWindow, RecurringProfilesFromTheScheduleDialog) {
+    ScheduleStandIn schedule;
+    Shop b;
+    // A recorded order keeps itself; the profile names it and its date.
+    b.Recorded("Orders", "5", "青葉商店", 1);
+    TestOrder recorded(b, kOrderKind, "5");
+    recorded.action = kOrderActionRecurring;
+    recorded.Run([&](TestOrder* e) {
+        char caption[260];
+        e->GetButtonText(kCommandOK, caption);
+        EXPECT_STREQ(caption, "定期発行として保存");
+        EXPECT_TRUE(e->PressRecord());
+        EXPECT_STREQ(e->orderId, "RCR1");
+    });
+    EXPECT_EQ(schedule.date, "2026-03-02") << "the dialog gets the editor's date";
+    EXPECT_EQ(b.Get("OrdersRecurring", "RCR1", "RecurParentOrder"), "5");
+    EXPECT_EQ(b.Get("OrdersRecurring", "RCR1", "RecurLast"), "2026-03-02");
+    EXPECT_EQ(b.Get("Orders", "5", "Customer"), "青葉商店");
+    EXPECT_EQ(Count(b, "Orders"), 1);
+
+    // Cancelled, nothing is made and the window stays.
+    ScheduleStandIn::accept = false;
+    TestOrder cancelled(b, kOrderKind);
+    cancelled.action = kOrderActionRecurring;
+    cancelled.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->AddPen(1);
+        EXPECT_FALSE(e->PressRecord());
+    });
+    EXPECT_EQ(Count(b, "OrdersRecurring"), 1);
+    ScheduleStandIn::accept = true;
+
+    // A new order saved so: the draft goes, and its first order is issued now.
+    TestOrder fresh(b, kOrderKind);
+    fresh.action = kOrderActionRecurring;
+    std::string draft;
+    fresh.Run([&](TestOrder* e) {
+        draft = e->orderId;
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->SetPickerDateText(kOrderDateId, "2026-01-05");
+        e->AddPen(1);
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(b.Get("OrdersDrafts", draft.c_str(), "Customer"), "");
+    EXPECT_EQ(b.Get("OrdersRecurring", "RCR2", "RecurStart"), "2026-01-05");
+    EXPECT_EQ(b.Get("OrdersRecurring", "RCR2", "Customer"), "青葉商店");
+    EXPECT_GE(Count(b, "Orders"), 2) << "the first order of the new profile";
+}
+
+TEST(OrderWindow, AnInvoicedOrderAsksAndAnInvoiceDraftIsEdited) {
+    Shop b;
+    b.Recorded("Orders", "5", "青葉商店", 1);
+    b.Put("Orders", "5", "Status", "1");
+    b.Put("InvoicesDrafts", "DFT3", "OrderNumber", "5");
+    const std::string before = b.File("Orders", "5");
+    TestOrder w(b, kOrderKind, "5");
+    w.Run([&](TestOrder* e) {
+        EXPECT_STREQ(e->linkedInvoice, "DFT3");
+        char caption[260];
+        e->GetButtonText(kOrderConvertId, caption);
+        EXPECT_STREQ(caption, "請求書を編集…");
+        std::string asked;
+        AnswerMessageBox(2, &asked);  // キャンセル
+        EXPECT_FALSE(e->PressRecord());
+        EXPECT_EQ(asked.rfind("この注文書に対する請求書は発行済みです。", 0), 0u);
+    });
+    EXPECT_EQ(b.File("Orders", "5"), before);
+}
+
+TEST(OrderWindow, ShipToAndCustomerRules) {
+    struct Case {
+        const char* hideSame;  // Misc/Invoice "HideBillLabelSameAsShip"
+        bool sameBox;
+        const char* shipTyped;
+        const char* stored;
+    } cases[] = {
+        {"1", false, "東京都", ""},  // a ship-to equal to the bill-to is stored empty
+        {"1", false, "大阪府", "大阪府"},
+        {"0", true, "", "東京都"},
+        {"1", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        Shop b;
+        b.Put("Misc", "Invoice", "HideBillLabelSameAsShip", c.hideSame);
+        // An existing other customer's name records without a question.
+        b.Put("Customers", "緑商会", "Active", "1");
+        b.Recorded("Orders", "5", "青葉商店", 1);
+        TestOrder w(b, kOrderKind, "5");
+        w.Run([&](TestOrder* e) {
+            e->SetComboText(kOrderCustomerId, "緑商会");
+            e->SetControlText(kOrderBillToId, "東京都");
+            e->SetCheck(kOrderSameAsBillingId, c.sameBox);
+            e->SetControlText(kOrderShipToId, c.shipTyped);
+            EXPECT_TRUE(e->PressRecord()) << c.shipTyped;
+        });
+        EXPECT_EQ(b.Get("Orders", "5", "Customer"), "緑商会");
+        EXPECT_EQ(b.Get("Orders", "5", "ShippingAddress"), c.stored) << c.hideSame << c.sameBox << c.shipTyped;
+    }
+}
+
+TEST(OrderWindow, CustomersFillTheHeaderAndAnUnknownNameClearsItOnce) {
+    Shop empty;
+    TestOrder first(empty, kOrderKind);
+    first.Run([&](TestOrder* e) {
+        // No customers: the bubble at the customer box says recording makes one.
+        EXPECT_TRUE(PumpUntil([&] { return e->GetBubbleTipControl() == kOrderCustomerId; }, kWaitMs));
+    });
+
+    Shop b;
+    const char* values[][2] = {{"PaymentTerms", "1"}, {"PaymentTermsDays", "10"}, {"SalesPerson", "山田"},
+                               {"Tax", "1"},          {"Address", "東京都"}};
+    for (auto& v : values) b.Put("Customers", "青葉商店", v[0], v[1]);
+    TestOrder w(b, kOrderKind);
+    w.Run([&](TestOrder* e) {
+        char text[260];
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->OnCommand(kOrderCustomerTypedCommand, 0);
+        EXPECT_EQ(e->GetPullDownSelection(kOrderTermsId), 0);
+        EXPECT_EQ(e->GetUpDownValue(kOrderTermsDaysId), 10);
+        e->GetComboText(kOrderSalesPersonId, text);
+        EXPECT_STREQ(text, "山田");
+        EXPECT_EQ(e->GetPullDownSelection(kOrderTaxId), 1);
+        LStringLongTemplate<char> bill;
+        e->GetControlTextLong(kOrderBillToId, bill);
+        EXPECT_EQ(std::string(bill.GetText()).rfind("東京都", 0), 0u);
+        e->SetComboText(kOrderCustomerId, "青葉商店X");
+        e->OnCommand(kOrderCustomerTypedCommand, 0);
+        EXPECT_EQ(e->GetPullDownSelection(kOrderTermsId), 1);
+        EXPECT_EQ(e->GetUpDownValue(kOrderTermsDaysId), 30);
+        e->GetComboText(kOrderSalesPersonId, text);
+        EXPECT_STREQ(text, "");
+        e->GetControlTextLong(kOrderBillToId, bill);
+        EXPECT_TRUE(!bill.GetText() || !bill.GetText()[0]);
+        // Once: what the user types next stays.
+        e->SetControlText(kOrderBillToId, "大阪府");
+        e->SetComboText(kOrderCustomerId, "青葉商店XY");
+        e->OnCommand(kOrderCustomerTypedCommand, 0);
+        e->GetControlTextLong(kOrderBillToId, bill);
+        EXPECT_STREQ(bill.GetText(), "大阪府");
+    });
+}
+
+TEST(OrderWindow, KeepingTheOldRatesMakesTheWindowReadOnly) {
+    Shop b;
+    b.Recorded("Orders", "5", "青葉商店", 1);
+    b.Put("Orders", "5", "Item1TaxRate", "8.000000/0.000000/0");
+    const std::string before = b.File("Orders", "5");
+    AnswerMessageBox(1);  // 古いものを使う
+    TestOrder w(b, kOrderKind, "5");
+    w.Run([&](TestOrder* e) {
+        EXPECT_TRUE(e->keepOldRates);
+        for (int id : {int(kCommandOK), int(kOrderTaxId), int(kOrderCustomerId), int(kOrderDateId),
+                       int(kOrderQuoteId)})
+            EXPECT_FALSE(e->IsControlEnabled(id)) << id;
+        EXPECT_TRUE(e->OnOK()) << "OK closes without writing";
+    });
+    EXPECT_EQ(b.File("Orders", "5"), before);
+    EXPECT_EQ(b.Stock(), 10.0);
 }
