@@ -228,8 +228,11 @@ private:
     bool WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRecord* before);
     // "IsDraft" of the stored document, under its lock.
     void SetStoredDraftFlag(bool draft);
-    // The form's values into document (in memory).
-    void StoreFormIn(LDocumentRecord& document, bool syncStock, bool& queued);
+    // The form's values into document, in memory (the stored one changes only in
+    // ReplaceStored); with syncStock the stock differences are queued for the inventory
+    // link (queuedForLink).
+    bool WriteOrderRecord(LDocumentRecord& document, bool syncStock);
+    bool queuedForLink = false;
     // document replaces the stored one of orderId (its table found) under its lock;
     // before receives the stored values.
     bool ReplaceStored(LDocumentRecord& document, LDocumentRecord* before);

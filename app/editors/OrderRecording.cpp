@@ -241,7 +241,7 @@ void LOrderWindow::SaveOrderCustomer() {
 
 // --- the write
 
-void LOrderWindow::StoreFormIn(LDocumentRecord& document, bool syncStock, bool& queued) {
+bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     LProfile& b = *business;
     LRecord& r = document.record;
     char name[260], text[260], stored[260];
@@ -299,12 +299,12 @@ void LOrderWindow::StoreFormIn(LDocumentRecord& document, bool syncStock, bool& 
     ReadMisc(b, "Tax", tax);
     ReadMisc(b, "Options", options);
     int defaultEntry = WebSetDocumentTaxChoice(tax, document, GetPullDownSelection(kOrderTaxId));
-    queued = false;
+    queuedForLink = false;
     if (!kind.isQuote && syncStock && options.GetBool("ClientEnabled", 0)) {
         LNamedDoubleList earlier;
         if (!r.GetBool("IsDraft", strncmp(orderId, "DFT", 3) == 0)) DocumentSumQtyByItemCode(document, earlier);
         StoreGridInDocument(grid, document, defaultEntry);
-        InventoryQueueQtyDifferences(b, document, earlier, queued, true);
+        InventoryQueueQtyDifferences(b, document, earlier, queuedForLink, true);
     } else {
         StoreGridInDocument(grid, document, defaultEntry);
     }
@@ -315,6 +315,7 @@ void LOrderWindow::StoreFormIn(LDocumentRecord& document, bool syncStock, bool& 
     r.SetString("Notes", notes.GetText() ? notes.GetText() : "");
     GetControlTextLong(kOrderInternalNotesId, notes);
     r.SetString("NotesIternal", notes.GetText() ? notes.GetText() : "");
+    return true;
 }
 
 bool LOrderWindow::ReplaceStored(LDocumentRecord& document, LDocumentRecord* before) {
@@ -365,8 +366,7 @@ bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRec
     stored.doc.record.Close();
     char storedQuote[260] = "";
     work.doc.record.GetString("QuoteNumber", "", storedQuote);
-    bool queued = false;
-    StoreFormIn(work.doc, syncStock, queued);
+    WriteOrderRecord(work.doc, syncStock);
     if (!ReplaceStored(work.doc, before)) return false;
     if (!kind.isQuote) {
         char quote[260];
@@ -384,7 +384,7 @@ bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRec
         SetMiscValue(b, kind.miscId, "PaymentTerms", GetPullDownSelection(kOrderTermsId) + 1);
         SetMiscValue(b, kind.miscId, "PaymentTermsDays", GetUpDownValue(kOrderTermsDaysId));
     }
-    if (queued) PostCommand(kOrderInventoryChangedCommand);
+    if (queuedForLink) PostCommand(kOrderInventoryChangedCommand);
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "EditorTestSupport.h"
 #include "app/editors/EditorPickers.h"
+#include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LQuoteWindow.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
@@ -503,5 +504,34 @@ TEST(OrderWindow, KeepingTheOldRatesMakesTheWindowReadOnly) {
         EXPECT_TRUE(e->OnOK()) << "OK closes without writing";
     });
     EXPECT_EQ(b.File("Orders", "5"), before);
+    EXPECT_EQ(b.Stock(), 10.0);
+}
+
+TEST(QuoteWindow, ConvertingRecordsTheQuoteThenOpensTheInvoiceEditorFromIt) {
+    Shop b;
+    b.Put("Misc", "Quote", "Number", "40");
+    bool invoiceShown = false;
+    TestOrder w(b, kQuoteKind);
+    w.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->AddPen(1);
+        AnswerWhenShown(
+            [] {
+                LInvoiceWindow* i = LInvoiceWindow::Current();
+                return i && i->IsVisible() ? GtkWindowOf(i) : nullptr;
+            },
+            [&](GtkWindow*) {
+                LInvoiceWindow* i = LInvoiceWindow::Current();
+                invoiceShown = true;
+                EXPECT_TRUE(i->fromQuotes);
+                EXPECT_STREQ(i->sourceIds, "40");
+                i->EndDialog(kCommandCancel);
+            });
+        ClickControl(e, kQuoteConvertId);
+        EXPECT_TRUE(PumpUntil([&] { return invoiceShown; }, kWaitMs));
+        EXPECT_TRUE(e->IsVisible()) << "a cancelled invoice shows the quote again";
+        EXPECT_FALSE(e->isNew);
+    });
+    EXPECT_EQ(b.Get("Quotes", "40", "Customer"), "青葉商店");
     EXPECT_EQ(b.Stock(), 10.0);
 }
