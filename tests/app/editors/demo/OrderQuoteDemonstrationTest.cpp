@@ -13,6 +13,11 @@
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LQuoteWindow.h"
+#include "app/output/DocumentOutput.h"
+#include "app/outputwindows/LPrintDialog.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/platform/LCupsPrintBackend.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LKey.h"
 #include "framework/core/LStandardFolders.h"
@@ -162,4 +167,99 @@ TEST(OrderQuoteDemonstration, ANewOrderAndANewQuoteRecordedFromTheMainWindow) {
     EXPECT_TRUE(Ids(w.folder, "QuotesDrafts").empty());
     // A quote takes nothing from stock.
     EXPECT_EQ(std::stod(Get(w.folder, "Items", "PEN", "Quantity")), 9.0);
+}
+
+namespace {
+
+GtkWindow* PrintDialogShown() {
+    LPrintDialog* d = LPrintDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+std::string PdfText(const std::string& path) {
+    std::string text;
+    std::string command = "pdftotext -q '" + path + "' - 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(OrderQuoteDemonstration, AQuoteRecordedAndPrintedAndAnImportedOrderOpened) {
+    MainWindow w;
+    Put(w.folder, "Misc", "Quote", "Number", "300");
+    testfakes::CupsTestServer cups;
+    std::string error, printedFile;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    ASSERT_TRUE(cups.AddFileQueue("quotes", &printedFile, &error)) << error;
+    LCupsPrintBackend backend("quotes");
+    backend.SetJobWaitMs(kWaitMs);
+    DocumentOutputSetPrintBackend(&backend);
+
+    // 記録して印刷 from the record menu: recorded, then printed on the test's queue.
+    bool shown = false, printed = false;
+    AnswerWhenShown(EditorWindow, [&](GtkWindow*) {
+        LOrderWindow* e = LOrderWindow::Current();
+        shown = true;
+        PumpUntilIdle();
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->grid.AddLine("PEN", "ボールペン", "消費税", "1500.00", 2, 0);
+        e->grid.SendChangeMessage();
+        AnswerWhenShown(PrintDialogShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LPrintDialog* d = LPrintDialog::Current();
+            d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "quotes");
+            d->SendCommandToSelf(kCommandOK);
+            printed = true;
+        });
+        e->OnCommand(kOrderActionCommandBase + kOrderActionPrint, 0);
+    });
+    w.main->OnCommand(1004, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(Get(w.folder, "Quotes", "300", "Customer"), "青葉商店");
+    std::string text = PdfText(printedFile);
+    EXPECT_NE(text.find("300"), std::string::npos) << text;
+    EXPECT_NE(text.find("ボールペン"), std::string::npos) << text;
+    DocumentOutputSetPrintBackend(nullptr);
+
+    // orvanta --createorder f.xml handed to the running program opens the order it made.
+    std::string xml = w.home.Home() + "/order.xml";
+    {
+        FILE* file = fopen(xml.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<order><customer>緑商会</customer><type>1</type><items>"
+              "<item><itemcode>PEN</itemcode><itemdescription>ボールペン</itemdescription><itemqty>3</itemqty>"
+              "<itemunitvalue>15</itemunitvalue></item></items></order>\n",
+              file);
+        fclose(file);
+    }
+    std::string opened;
+    int lines = 0;
+    AnswerWhenShown(EditorWindow, [&](GtkWindow*) {
+        LOrderWindow* e = LOrderWindow::Current();
+        opened = e->orderId;
+        lines = e->grid.GetItemCount();
+        char customer[260];
+        e->GetComboText(kOrderCustomerId, customer);
+        EXPECT_STREQ(customer, "緑商会");
+        e->EndDialog(kCommandCancel);
+    });
+    const char* args[] = {"orvanta", "--createorder", xml.c_str()};
+    char reply[260] = "";
+    // The imported lines name no tax of this business's: the editor asks about the
+    // rates, and today's are taken.
+    AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) {
+        EXPECT_EQ(StringProperty(box, "text"), "税率が変更されました");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 2));
+    });
+    w.main->RunCommandLineOptions(3, args, reply);
+    EXPECT_FALSE(opened.empty());
+    EXPECT_EQ(Get(w.folder, "Orders", opened.c_str(), "Customer"), "緑商会");
+    EXPECT_EQ(lines, 1);
 }
