@@ -120,7 +120,7 @@ bool IsEmptyText(const LStringLongTemplate<char>& text) { return !text.GetText()
 
 }  // namespace
 
-const LOrderQuoteKind kOrderKind = {
+const LOrderQuoteKind kOrderWindowKind = {
     false, kKindOrder, "注文書", "Order", "OrderWindow", 127, 36, 123, 38, "新規受注書", "注文書を編集 [%s]",
     "発注元：", "コメント", "社内用コメント", "[注文書のメモを入力]",
     "新規取引先の場合、ここに取引先名を記入し、下に住所を記入してください。注文書を記録すると、取引先情報が作成されます。",
@@ -137,7 +137,7 @@ const LOrderQuoteKind kOrderKind = {
 LOrderWindow* LOrderWindow::Current() { return g_current; }
 
 LOrderWindow::LOrderWindow(LProfile* profile, const char* id, const char* customer, bool quotes, bool fromPreview)
-    : LOrderWindow(profile, kOrderKind, id, customer, quotes, fromPreview) {}
+    : LOrderWindow(profile, kOrderWindowKind, id, customer, quotes, fromPreview) {}
 
 LOrderWindow::LOrderWindow(LProfile* profile, const LOrderQuoteKind& k, const char* id, const char* customer,
                            bool copyOrQuotes, bool fromPreview)

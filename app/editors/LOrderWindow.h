@@ -131,7 +131,7 @@ struct LOrderQuoteKind {
     const char* pdfSection;      // the user setting's section of the PDF folder
 };
 
-extern const LOrderQuoteKind kOrderKind;
+extern const LOrderQuoteKind kOrderWindowKind;
 
 class LOrderWindow : public LDocumentEditorWindow {
 public:

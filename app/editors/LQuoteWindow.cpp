@@ -59,7 +59,7 @@ int QuoteMethodForAction(int action) {
 
 }  // namespace
 
-const LOrderQuoteKind kQuoteKind = {
+const LOrderQuoteKind kQuoteWindowKind = {
     true, kKindQuote, "見積書", "Quote", "QuoteWindow", 127, 35, 123, 35, "新規見積書", "見積書編集 [%s]",
     "見積先：", "メモ：", "社内メモ：", "[見積書メモを入力]",
     "新規取引先の場合、ここに取引先名を記入し、下に住所を記入してください。見積書を記録すると、取引先情報が作成されます。",

@@ -11,7 +11,7 @@ enum : int {
     kQuoteConvertId = 161,
 };
 
-extern const LOrderQuoteKind kQuoteKind;
+extern const LOrderQuoteKind kQuoteWindowKind;
 
 class LQuoteWindow : public LOrderWindow {
 public:
@@ -19,7 +19,7 @@ public:
     // new draft is copied from.
     LQuoteWindow(LProfile* business, const char* id, const char* presetCustomer, bool copyFromQuote,
                  bool openedFromPreview)
-        : LOrderWindow(business, kQuoteKind, id, presetCustomer, copyFromQuote, openedFromPreview) {}
+        : LOrderWindow(business, kQuoteWindowKind, id, presetCustomer, copyFromQuote, openedFromPreview) {}
 
     char* quoteId = orderId;
     bool& copyFromQuote = fromQuotes;

@@ -119,7 +119,7 @@ TEST(OrderWindow, RecordingANewOrderAndRecordingItAgainMovesTheStockOnce) {
     b.Put("Misc", "Order", "FirstTimeUse", "1");
     b.Put("Misc", "Options", "ClientEnabled", "1");
     b.Put("Misc", "Order", "Number", "7");
-    TestOrder w(b, kOrderKind);
+    TestOrder w(b, kOrderWindowKind);
     std::string draft;
     w.Run([&](TestOrder* e) {
         draft = e->orderId;
@@ -142,7 +142,7 @@ TEST(OrderWindow, RecordingANewOrderAndRecordingItAgainMovesTheStockOnce) {
     EXPECT_EQ(b.QueuedForLink(), 1) << "the inventory link's queue holds the difference";
 
     // Recorded again with 3: the 2 come back first, then 3 leave.
-    TestOrder again(b, kOrderKind, "7");
+    TestOrder again(b, kOrderWindowKind, "7");
     again.Run([&](TestOrder* e) {
         EXPECT_FALSE(e->isNew);
         ASSERT_EQ(e->grid.GetItemCount(), 1);
@@ -161,7 +161,7 @@ TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {
     b.Recorded("Orders", "5", "青葉商店", 2);
     b.Put("Items", "PEN", "Quantity", "8");
     const std::string before = b.File("Orders", "5");
-    TestOrder w(b, kOrderKind, "5");
+    TestOrder w(b, kOrderWindowKind, "5");
     w.Run([&](TestOrder* e) {
         e->SetComboText(kOrderCustomerId, "青葉商事");
         e->grid.RemoveAllLines();
@@ -185,7 +185,7 @@ TEST(OrderWindow, AnotherWritersChangeIsNeverOverwritten) {
     struct Case {
         const LOrderQuoteKind* kind;
         const char* table;
-    } cases[] = {{&kOrderKind, "Orders"}, {&kQuoteKind, "Quotes"}};
+    } cases[] = {{&kOrderWindowKind, "Orders"}, {&kQuoteWindowKind, "Quotes"}};
     for (const Case& c : cases) {
         Shop b;
         b.Recorded(c.table, "3", "青葉商店", 1);
@@ -209,7 +209,7 @@ TEST(OrderWindow, CancellingANewDocument) {
         const LOrderQuoteKind* kind;
         const char* drafts;
         const char* misc;
-    } cases[] = {{&kOrderKind, "OrdersDrafts", "Order"}, {&kQuoteKind, "QuotesDrafts", "Quote"}};
+    } cases[] = {{&kOrderWindowKind, "OrdersDrafts", "Order"}, {&kQuoteWindowKind, "QuotesDrafts", "Quote"}};
     for (const Case& c : cases) {
         Shop b;
         std::string first, second, kept;
@@ -240,7 +240,7 @@ TEST(OrderWindow, CancellingANewDocument) {
 TEST(QuoteWindow, DraftsDiscountOnlyLinesAndCopies) {
     Shop b;
     // Saved as a draft, a new quote leaves "PreferredMethod" 6, which maps to no action.
-    TestOrder w(b, kQuoteKind);
+    TestOrder w(b, kQuoteWindowKind);
     w.Run([&](TestOrder* e) {
         e->SetComboText(kOrderCustomerId, "青葉商店");
         e->grid.AddLine(kDiscountCode, "値引き", "無し", "100", 1, 0);
@@ -254,7 +254,7 @@ TEST(QuoteWindow, DraftsDiscountOnlyLinesAndCopies) {
     });
     EXPECT_EQ(b.Get("Misc", "Quote", "PreferredMethod"), "6");
     EXPECT_EQ(b.Get("QuotesDrafts", w.orderId, "IsDraft"), "1");
-    TestOrder next(b, kQuoteKind);
+    TestOrder next(b, kQuoteWindowKind);
     next.Run([&](TestOrder* e) {
         char caption[260];
         e->GetButtonText(kCommandOK, caption);
@@ -265,7 +265,7 @@ TEST(QuoteWindow, DraftsDiscountOnlyLinesAndCopies) {
     b.Recorded("Quotes", "Q9", "青葉商店", 1);
     b.Put("Quotes", "Q9", "Status", "2");
     b.Put("Invoices", "100", "QuoteNumber", "Q9");
-    TestOrder copy(b, kQuoteKind, "Q9", "青葉商店", true);
+    TestOrder copy(b, kQuoteWindowKind, "Q9", "青葉商店", true);
     copy.Run([&](TestOrder* e) {
         EXPECT_EQ(std::string(e->orderId).rfind("DFT", 0), 0u);
         EXPECT_TRUE(e->isNew);
@@ -284,7 +284,7 @@ TEST(OrderWindow, AnOrderMadeFromTwoQuotes) {
     b.Put("Quotes", "Q2", "Address", "東京都");
     b.Put("Quotes", "Q1", "Status", "0");
     b.Put("Quotes", "Q2", "Status", "0");
-    TestOrder w(b, kOrderKind, "Q1,Q2", "緑商会", true);
+    TestOrder w(b, kOrderWindowKind, "Q1,Q2", "緑商会", true);
     w.Run([&](TestOrder* e) {
         char text[260];
         e->GetComboText(kOrderCustomerId, text);
@@ -302,7 +302,7 @@ TEST(OrderWindow, AnOrderMadeFromTwoQuotes) {
 
 TEST(OrderWindow, NotesUpTo1024Bytes) {
     Shop b;
-    TestOrder w(b, kOrderKind);
+    TestOrder w(b, kOrderWindowKind);
     w.Run([&](TestOrder* e) {
         e->SetComboText(kOrderCustomerId, "青葉商店");
         e->AddPen(1);
@@ -312,8 +312,8 @@ TEST(OrderWindow, NotesUpTo1024Bytes) {
         EXPECT_FALSE(e->ValidateOrderEntries());
         EXPECT_EQ(e->GetBubbleTipControl(), kOrderNotesId);
     });
-    EXPECT_STREQ(kOrderKind.noteTooLong, "注文書の文字が長すぎます。");
-    EXPECT_STREQ(kQuoteKind.noteTooLong, "見積書の文字が長すぎます。");
+    EXPECT_STREQ(kOrderWindowKind.noteTooLong, "注文書の文字が長すぎます。");
+    EXPECT_STREQ(kQuoteWindowKind.noteTooLong, "見積書の文字が長すぎます。");
 }
 
 namespace {
@@ -352,7 +352,7 @@ TEST(OrderWindow, RecurringProfilesFromTheScheduleDialog) {
     Shop b;
     // A recorded order keeps itself; the profile names it and its date.
     b.Recorded("Orders", "5", "青葉商店", 1);
-    TestOrder recorded(b, kOrderKind, "5");
+    TestOrder recorded(b, kOrderWindowKind, "5");
     recorded.action = kOrderActionRecurring;
     recorded.Run([&](TestOrder* e) {
         char caption[260];
@@ -369,7 +369,7 @@ TEST(OrderWindow, RecurringProfilesFromTheScheduleDialog) {
 
     // Cancelled, nothing is made and the window stays.
     ScheduleStandIn::accept = false;
-    TestOrder cancelled(b, kOrderKind);
+    TestOrder cancelled(b, kOrderWindowKind);
     cancelled.action = kOrderActionRecurring;
     cancelled.Run([&](TestOrder* e) {
         e->SetComboText(kOrderCustomerId, "青葉商店");
@@ -380,7 +380,7 @@ TEST(OrderWindow, RecurringProfilesFromTheScheduleDialog) {
     ScheduleStandIn::accept = true;
 
     // A new order saved so: the draft goes, and its first order is issued now.
-    TestOrder fresh(b, kOrderKind);
+    TestOrder fresh(b, kOrderWindowKind);
     fresh.action = kOrderActionRecurring;
     std::string draft;
     fresh.Run([&](TestOrder* e) {
@@ -402,7 +402,7 @@ TEST(OrderWindow, AnInvoicedOrderAsksAndAnInvoiceDraftIsEdited) {
     b.Put("Orders", "5", "Status", "1");
     b.Put("InvoicesDrafts", "DFT3", "OrderNumber", "5");
     const std::string before = b.File("Orders", "5");
-    TestOrder w(b, kOrderKind, "5");
+    TestOrder w(b, kOrderWindowKind, "5");
     w.Run([&](TestOrder* e) {
         EXPECT_STREQ(e->linkedInvoice, "DFT3");
         char caption[260];
@@ -434,7 +434,7 @@ TEST(OrderWindow, ShipToAndCustomerRules) {
         // An existing other customer's name records without a question.
         b.Put("Customers", "緑商会", "Active", "1");
         b.Recorded("Orders", "5", "青葉商店", 1);
-        TestOrder w(b, kOrderKind, "5");
+        TestOrder w(b, kOrderWindowKind, "5");
         w.Run([&](TestOrder* e) {
             e->SetComboText(kOrderCustomerId, "緑商会");
             e->SetControlText(kOrderBillToId, "東京都");
@@ -449,7 +449,7 @@ TEST(OrderWindow, ShipToAndCustomerRules) {
 
 TEST(OrderWindow, CustomersFillTheHeaderAndAnUnknownNameClearsItOnce) {
     Shop empty;
-    TestOrder first(empty, kOrderKind);
+    TestOrder first(empty, kOrderWindowKind);
     first.Run([&](TestOrder* e) {
         // No customers: the bubble at the customer box says recording makes one.
         EXPECT_TRUE(PumpUntil([&] { return e->GetBubbleTipControl() == kOrderCustomerId; }, kWaitMs));
@@ -459,7 +459,7 @@ TEST(OrderWindow, CustomersFillTheHeaderAndAnUnknownNameClearsItOnce) {
     const char* values[][2] = {{"PaymentTerms", "1"}, {"PaymentTermsDays", "10"}, {"SalesPerson", "山田"},
                                {"Tax", "1"},          {"Address", "東京都"}};
     for (auto& v : values) b.Put("Customers", "青葉商店", v[0], v[1]);
-    TestOrder w(b, kOrderKind);
+    TestOrder w(b, kOrderWindowKind);
     w.Run([&](TestOrder* e) {
         char text[260];
         e->SetComboText(kOrderCustomerId, "青葉商店");
@@ -495,7 +495,7 @@ TEST(OrderWindow, KeepingTheOldRatesMakesTheWindowReadOnly) {
     b.Put("Orders", "5", "Item1TaxRate", "8.000000/0.000000/0");
     const std::string before = b.File("Orders", "5");
     AnswerMessageBox(1);  // 古いものを使う
-    TestOrder w(b, kOrderKind, "5");
+    TestOrder w(b, kOrderWindowKind, "5");
     w.Run([&](TestOrder* e) {
         EXPECT_TRUE(e->keepOldRates);
         for (int id : {int(kCommandOK), int(kOrderTaxId), int(kOrderCustomerId), int(kOrderDateId),
@@ -511,7 +511,7 @@ TEST(QuoteWindow, ConvertingRecordsTheQuoteThenOpensTheInvoiceEditorFromIt) {
     Shop b;
     b.Put("Misc", "Quote", "Number", "40");
     bool invoiceShown = false;
-    TestOrder w(b, kQuoteKind);
+    TestOrder w(b, kQuoteWindowKind);
     w.Run([&](TestOrder* e) {
         e->SetComboText(kOrderCustomerId, "青葉商店");
         e->AddPen(1);

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LQuoteWindow.h"
+#include "app/lists/LOrderListWindow.h"
+#include "app/lists/LQuoteListWindow.h"
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "fakes/CupsTestServer.h"
@@ -262,4 +265,76 @@ TEST(OrderQuoteDemonstration, AQuoteRecordedAndPrintedAndAnImportedOrderOpened) 
     EXPECT_FALSE(opened.empty());
     EXPECT_EQ(Get(w.folder, "Orders", opened.c_str(), "Customer"), "緑商会");
     EXPECT_EQ(lines, 1);
+}
+
+namespace {
+
+GtkTreeView* TreeIn(GtkWidget* widget) {
+    if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkTreeView* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = TreeIn(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+// The list's only row selected as a click would.
+void SelectFirstRow(LWindow* list, int listId) {
+    ASSERT_TRUE(PumpUntil([&] { return list->GetListViewRowCount(listId) == 1; }, kWaitMs));
+    GtkTreeView* tree = TreeIn(GTK_WIDGET(GtkWindowOf(list)));
+    ASSERT_NE(tree, nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(0, -1);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(tree), path);
+    gtk_tree_path_free(path);
+    ASSERT_TRUE(PumpUntil([&] { return list->GetListViewSelectedCount(listId) == 1; }, kWaitMs));
+}
+
+}  // namespace
+
+TEST(OrderQuoteDemonstration, TheListsOpenTheEditors) {
+    MainWindow w;
+    // Dated today: the lists open on the current period.
+    char today[32];
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    strftime(today, sizeof today, "%Y-%m-%d", &local);
+    const char* values[][2] = {{"Customer", "青葉商店"}, {"Date", today}, {"ItemCount", "1"},
+                               {"Item1Code", "PEN"},      {"Item1Qty", "1"},      {"Item1UnitValue", "150000"},
+                               {"Item1Description", "ボールペン"}, {"Item1TaxName", "消費税"},
+                               {"Item1TaxRate", "10.000000/0.000000/0"}, {"IsDraft", "0"}, {"Total", "165000"}};
+    for (auto& v : values) {
+        Put(w.folder, "Orders", "12", v[0], v[1]);
+        Put(w.folder, "Quotes", "34", v[0], v[1]);
+    }
+    struct Case {
+        int listCommand;
+        int listId;
+        int editorCommand;
+        const char* expectedStart;  // the editor's id: the order itself, a draft for a copy
+    } cases[] = {{1303, LOrderListWindow::kListId, LOrderListWindow::kCommandEdit, "12"},
+                 {1302, LQuoteListWindow::kListId, LQuoteListWindow::kCommandCopy, "DFT"}};
+    for (const Case& c : cases) {
+        std::string opened;
+        int lines = 0;
+        bool listDone = false;
+        AnswerModalWhenShown([&](LWindow* list) {
+            SelectFirstRow(list, c.listId);
+            AnswerWhenShown(EditorWindow, [&](GtkWindow*) {
+                LOrderWindow* e = LOrderWindow::Current();
+                opened = e->orderId;
+                lines = e->grid.GetItemCount();
+                e->EndDialog(kCommandCancel);
+            });
+            list->SendCommandToSelf(c.editorCommand);
+            PumpUntil([&] { return !opened.empty(); }, kWaitMs);
+            SendKey(list, GDK_KEY_Escape);
+            listDone = true;
+        });
+        w.main->OnCommand(c.listCommand, 0);
+        PumpUntil([&] { return listDone; }, kWaitMs);
+        EXPECT_EQ(opened.rfind(c.expectedStart, 0), 0u) << opened;
+        EXPECT_EQ(lines, 1) << c.listCommand;
+    }
 }
