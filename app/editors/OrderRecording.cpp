@@ -384,7 +384,9 @@ bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRec
         SetMiscValue(b, kind.miscId, "PaymentTerms", GetPullDownSelection(kOrderTermsId) + 1);
         SetMiscValue(b, kind.miscId, "PaymentTermsDays", GetUpDownValue(kOrderTermsDaysId));
     }
-    if (queuedForLink) PostCommand(kOrderInventoryChangedCommand);
+    // Handed on at once: a command posted to this window would be lost when recording
+    // closes it.
+    if (queuedForLink) SendCommandToSelf(kOrderInventoryChangedCommand);
     return true;
 }
 

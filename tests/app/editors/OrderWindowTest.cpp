@@ -23,6 +23,7 @@
 #include "app/records/RecordChanged.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
+#include "framework/store/LRecordEnumerator.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -39,6 +40,11 @@ struct TestOrder : LOrderWindow {
         : LOrderWindow(&b.profile, k, id, customer, fromQuotes, true) {}
     std::function<void(TestOrder*)> body;
     bool ended = false;
+    int inventoryNotices = 0;
+    void OnCommand(int id, int extraDetail) override {
+        if (id == kOrderInventoryChangedCommand) inventoryNotices++;
+        LOrderWindow::OnCommand(id, extraDetail);
+    }
     void EndDialog(int code) override {
         ended = true;
         LOrderWindow::EndDialog(code);
@@ -131,6 +137,8 @@ TEST(OrderWindow, RecordingANewOrderAndRecordingItAgainMovesTheStockOnce) {
         // there; here the ones this test has); 記録 records.
         AnswerChoice(0);
         EXPECT_TRUE(e->PressRecord());
+        PumpUntilIdle();
+        EXPECT_EQ(e->inventoryNotices, 1) << "the inventory link is woken once";
     });
     EXPECT_EQ(b.Get("Orders", "7", "Customer"), "青葉商店");
     EXPECT_EQ(b.Get("Orders", "7", "IsDraft"), "0");
@@ -298,6 +306,30 @@ TEST(OrderWindow, AnOrderMadeFromTwoQuotes) {
     EXPECT_EQ(b.Get("Quotes", "Q1", "Status"), "1");
     EXPECT_EQ(b.Get("Quotes", "Q2", "Status"), "1");
     EXPECT_EQ(b.Stock(), 7.0);
+
+    // Another quote chosen in the recorded order: the one it named is open again.
+    b.Recorded("Quotes", "Q3", "緑商会", 1);
+    b.Put("Quotes", "Q3", "Status", "0");
+    std::string order = "";
+    {
+        LRecordTable orders;
+        orders.OpenFolder(b.profile.dataFolder, "Orders");
+        LRecord record;
+        LRecordEnumerator* walk = orders.EnumerateRecords(record);
+        if (record.IsBound()) order = record.GetId();
+        record.Reset();
+        walk->DeleteThis();
+    }
+    ASSERT_EQ(b.Get("Orders", order.c_str(), "QuoteNumber"), "Q2");
+    TestOrder again(b, kOrderWindowKind, order.c_str());
+    again.Run([&](TestOrder* e) {
+        e->SelectPullDownItemByTitle(kOrderQuoteId, "Q3");
+        e->OnCommand(kOrderQuoteChosenCommand, 0);
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(b.Get("Orders", order.c_str(), "QuoteNumber"), "Q3");
+    EXPECT_EQ(b.Get("Quotes", "Q3", "Status"), "1");
+    EXPECT_EQ(b.Get("Quotes", "Q2", "Status"), "0");
 }
 
 TEST(OrderWindow, NotesUpTo1024Bytes) {
