@@ -142,4 +142,7 @@ void ShowListsMenu(LWindow& mainWindow) {
     LPopupMenu::PopupAtMouse(&mainWindow, &menu, false);
 }
 
-void InstallListPickers() { EditorPickers().pickCustomerGroup = PickCustomerGroup; }
+void InstallListPickers() {
+    EditorPickers().pickCustomerGroup = PickCustomerGroup;
+    EditorPickers().pickQuotes = PickQuotes;
+}

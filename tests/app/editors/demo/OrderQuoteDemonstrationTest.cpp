@@ -337,4 +337,27 @@ TEST(OrderQuoteDemonstration, TheListsOpenTheEditors) {
         EXPECT_EQ(opened.rfind(c.expectedStart, 0), 0u) << opened;
         EXPECT_EQ(lines, 1) << c.listCommand;
     }
+
+    // The order editor's quote list button picks an open quote and fills from it.
+    std::string chosen;
+    int filled = 0;
+    AnswerWhenShown(EditorWindow, [&](GtkWindow*) {
+        LOrderWindow* e = LOrderWindow::Current();
+        PumpUntilIdle();
+        ASSERT_TRUE(e->IsControlEnabled(kOrderQuoteListId));
+        AnswerModalWhenShown([&](LWindow* list) {
+            SelectFirstRow(list, LQuoteListWindow::kListId);
+            list->SendCommandToSelf(LQuoteListWindow::kCommandPick);
+        });
+        ClickControl(e, kOrderQuoteListId);
+        PumpUntil([&] { return e->grid.GetItemCount() == 1; }, kWaitMs);
+        char text[260];
+        e->GetPullDownText(kOrderQuoteId, text);
+        chosen = text;
+        filled = e->grid.GetItemCount();
+        e->EndDialog(kCommandCancel);
+    });
+    w.main->OnCommand(1005, 0);
+    EXPECT_EQ(chosen, "34");
+    EXPECT_EQ(filled, 1);
 }
