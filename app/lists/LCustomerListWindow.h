@@ -87,3 +87,7 @@ private:
     void ShowMenu();
     bool SelectedName(char (&name)[260]) const;
 };
+
+// The customer list in select mode for the document editors: the picked customer's name
+// (260 bytes); false when none was picked.
+bool PickCustomer(LViewHandle owner, LProfile& business, char* name260);

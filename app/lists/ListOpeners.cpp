@@ -145,4 +145,5 @@ void ShowListsMenu(LWindow& mainWindow) {
 void InstallListPickers() {
     EditorPickers().pickCustomerGroup = PickCustomerGroup;
     EditorPickers().pickQuotes = PickQuotes;
+    EditorPickers().pickCustomer = PickCustomer;
 }

@@ -14,6 +14,7 @@
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LQuoteWindow.h"
+#include "app/lists/LCustomerListWindow.h"
 #include "app/lists/LOrderListWindow.h"
 #include "app/lists/LQuoteListWindow.h"
 #include "app/output/DocumentOutput.h"
@@ -360,4 +361,30 @@ TEST(OrderQuoteDemonstration, TheListsOpenTheEditors) {
     w.main->OnCommand(1005, 0);
     EXPECT_EQ(chosen, "34");
     EXPECT_EQ(filled, 1);
+
+    // Its customer list button picks a customer and fills from it.
+    Put(w.folder, "Customers", "青葉商店", "Address", "東京都");
+    std::string picked;
+    AnswerWhenShown(EditorWindow, [&](GtkWindow*) {
+        LOrderWindow* e = LOrderWindow::Current();
+        PumpUntilIdle();
+        ASSERT_TRUE(e->IsControlEnabled(kOrderCustomerListId));
+        AnswerModalWhenShown([&](LWindow* list) {
+            SelectFirstRow(list, LCustomerListWindow::kListId);
+            list->SendCommandToSelf(LCustomerListWindow::kCommandPick);
+        });
+        ClickControl(e, kOrderCustomerListId);
+        PumpUntil([&] {
+            char text[260];
+            e->GetComboText(kOrderCustomerId, text);
+            picked = text;
+            return !picked.empty();
+        }, kWaitMs);
+        LStringLongTemplate<char> bill;
+        e->GetControlTextLong(kOrderBillToId, bill);
+        EXPECT_EQ(std::string(bill.GetText() ? bill.GetText() : "").rfind("東京都", 0), 0u);
+        e->EndDialog(kCommandCancel);
+    });
+    w.main->OnCommand(1005, 0);
+    EXPECT_EQ(picked, "青葉商店");
 }
