@@ -152,7 +152,7 @@ LOrderWindow::LOrderWindow(LProfile* profile, const LOrderQuoteKind& k, const ch
 }
 
 LOrderWindow::~LOrderWindow() {
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) g_current = previousCurrent;
 }
 
 void LOrderWindow::CreateControls() {
@@ -224,6 +224,8 @@ void LOrderWindow::CreateControls() {
 
 void LOrderWindow::OnInit() {
     LProfile& b = *business;
+    // The quote editor opens over the order editor: the outer one is current again after.
+    previousCurrent = g_current;
     g_current = this;
     CreateControls();
     LDocumentEditorWindow::OnInit();
@@ -615,7 +617,7 @@ void LOrderWindow::OnWindowReady() { ShipToFollowsSameAsBilling(); }
 void LOrderWindow::OnDestroy() {
     timers.KillTimer(kTimerCustomers);
     timers.KillTimer(kTimerAddress);
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) g_current = previousCurrent;
     LDocumentEditorWindow::OnDestroy();
 }
 

@@ -212,6 +212,7 @@ public:
     // The D10 digest of the document as loaded or last written.
     char loadedDigest[33] = {};
     bool initDone = false;
+    LOrderWindow* previousCurrent = nullptr;
 
 protected:
     LOrderWindow(LProfile* business, const LOrderQuoteKind& kind, const char* id, const char* presetCustomer,

@@ -567,3 +567,48 @@ TEST(QuoteWindow, ConvertingRecordsTheQuoteThenOpensTheInvoiceEditorFromIt) {
     EXPECT_EQ(b.Get("Quotes", "40", "Customer"), "青葉商店");
     EXPECT_EQ(b.Stock(), 10.0);
 }
+
+TEST(OrderWindow, TheChosenQuoteOpensInTheQuoteEditorAndFillsTheOrderAfter) {
+    Shop b;
+    b.Recorded("Quotes", "Q1", "青葉商店", 1);
+    b.Put("Quotes", "Q1", "Status", "0");
+    b.Recorded("Orders", "5", "青葉商店", 1);
+    b.Put("Orders", "5", "QuoteNumber", "Q1");
+    TestOrder w(b, kOrderWindowKind, "5");
+    w.Run([&](TestOrder* e) {
+        EXPECT_TRUE(e->IsControlEnabled(kOrderQuoteOpenId));
+        bool edited = false;
+        AnswerWhenShown(
+            [] {
+                LOrderWindow* q = LOrderWindow::Current();
+                return q && q->kind.isQuote && q->IsVisible() ? GtkWindowOf(q) : nullptr;
+            },
+            [&](GtkWindow*) {
+                LOrderWindow* q = LOrderWindow::Current();
+                EXPECT_STREQ(q->orderId, "Q1");
+                q->grid.AddLine("PEN", "ボールペン", "消費税", "1500", 4, 0);
+                q->grid.SendChangeMessage();
+                edited = true;
+                ClickControl(q, kCommandOK);
+            });
+        ClickControl(e, kOrderQuoteOpenId);
+        EXPECT_TRUE(PumpUntil([&] { return edited && LOrderWindow::Current() == e; }, kWaitMs));
+        EXPECT_EQ(e->grid.GetItemCount(), 2) << "the order takes the quote's lines as recorded";
+    });
+    EXPECT_EQ(b.Get("Quotes", "Q1", "ItemCount"), "2");
+}
+
+TEST(OrderWindow, ANewCustomerBesideTheOldOne) {
+    Shop b;
+    b.Put("Customers", "青葉商店", "Active", "1");
+    b.Recorded("Orders", "6", "青葉商店", 1);
+    TestOrder w(b, kOrderWindowKind, "6");
+    w.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商事");
+        AnswerChoice(1);  // 5001: made as a new customer, the old one kept
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(b.Get("Orders", "6", "Customer"), "青葉商事");
+    EXPECT_EQ(b.Get("Customers", "青葉商店", "Active"), "1");
+    EXPECT_NE(b.Get("Customers", "青葉商事", "UseForShipping"), "");
+}
