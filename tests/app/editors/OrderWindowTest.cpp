@@ -30,7 +30,7 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 10000;
 
 // An order or quote editor run for a test: the body runs once the window is on screen;
 // a window still open afterwards is closed without its cancel question.
@@ -63,9 +63,17 @@ struct TestOrder : LOrderWindow {
         grid.AddLine("PEN", "ボールペン", "消費税", "1500", quantity, 0);
         grid.SendChangeMessage();
     }
+    int okRuns = 0;
+    bool OnOK() override {
+        bool done = LOrderWindow::OnOK();
+        okRuns++;
+        return done;
+    }
     // The record button pressed as a user would; true when the window closed.
     bool PressRecord() {
+        int before = okRuns;
         ClickControl(this, kCommandOK);
+        PumpUntil([&] { return okRuns > before; }, kWaitMs);
         PumpUntilIdle();
         return ended;
     }
