@@ -10,6 +10,7 @@
 #include "app/render/DocumentRef.h"
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
+#include "app/lists/LCustomerListWindow.h"
 
 namespace {
 
@@ -31,6 +32,15 @@ bool OpenOrderFromQuotes(LWindow& owner, LProfile& business, const char* numbers
 
 bool OpenQuote(LWindow& owner, LProfile& business, const char* number, const char* customer, bool copy) {
     return OpenQuoteWindow(owner.GetViewHandle(), business, number, customer, copy, false);
+}
+
+// A new quote or order for the customer list's selected customer.
+bool NewQuoteFor(LViewHandle owner, LProfile& business, const char* customer) {
+    return OpenQuoteWindow(owner, business, "", customer, false, false);
+}
+
+bool NewOrderFor(LViewHandle owner, LProfile& business, const char* customer) {
+    return OpenOrderWindow(owner, business, "", customer, false, false);
 }
 
 // The outputs the order and quote editors offer after recording.
@@ -80,6 +90,8 @@ void InstallDocumentListHooks() {
     hooks.openOrder = OpenOrder;
     hooks.openOrderFromQuotes = OpenOrderFromQuotes;
     hooks.openQuote = OpenQuote;
+    CustomerListOpeners().newQuote = NewQuoteFor;
+    CustomerListOpeners().newOrder = NewOrderFor;
     LEditorPickers& pickers = EditorPickers();
     pickers.printOrder = PrintOrderOf;
     pickers.printQuote = PrintQuoteOf;
@@ -91,6 +103,8 @@ void InstallDocumentListHooks() {
 
 void ReleaseDocumentListHooks() {
     DocumentListHooks() = LDocumentListHooks();
+    CustomerListOpeners().newQuote = nullptr;
+    CustomerListOpeners().newOrder = nullptr;
     LEditorPickers& pickers = EditorPickers();
     pickers.printOrder = nullptr;
     pickers.printQuote = nullptr;

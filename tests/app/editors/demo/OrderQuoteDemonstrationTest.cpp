@@ -387,4 +387,22 @@ TEST(OrderQuoteDemonstration, TheListsOpenTheEditors) {
     });
     w.main->OnCommand(1005, 0);
     EXPECT_EQ(picked, "青葉商店");
+
+    // The customer list's new order is made out to the selected customer.
+    std::string preset;
+    AnswerModalWhenShown([&](LWindow* list) {
+        SelectFirstRow(list, LCustomerListWindow::kListId);
+        AnswerWhenShown(EditorWindow, [&](GtkWindow*) {
+            LOrderWindow* e = LOrderWindow::Current();
+            char text[260];
+            e->GetComboText(kOrderCustomerId, text);
+            preset = text;
+            e->EndDialog(kCommandCancel);
+        });
+        list->SendCommandToSelf(LCustomerListWindow::kCommandNewOrder);
+        PumpUntil([&] { return !preset.empty(); }, kWaitMs);
+        SendKey(list, GDK_KEY_Escape);
+    });
+    w.main->OnCommand(1304, 0);
+    EXPECT_EQ(preset, "青葉商店");
 }
