@@ -134,6 +134,8 @@ struct MainWindow {
             e->grid.ShowControl(kGridQuickCodeId, false);
             e->grid.GetListView(kGridListId)->SelectOnlyRow(-1, false);
             e->SetDefaultControl(kOrderNotesId);
+            // A fixed day, so the picture does not follow the calendar.
+            e->SetPickerDateText(kOrderDateId, "2026-03-02");
             ASSERT_TRUE(PumpUntil([&] { return e->IsControlEnabled(kCommandOK); }, kWaitMs));
             PumpUntilIdle();
             EXPECT_TRUE(MatchesGolden(e, Scaled(golden, e), 40, 0.01));
