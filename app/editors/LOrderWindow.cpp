@@ -364,7 +364,10 @@ void LOrderWindow::OnInit() {
     if (SameText(loadedShipAddress, bill) || (IsEmptyText(loadedShipAddress) && !IsEmptyText(bill)))
         replaceShipAddress = shipPromptShown = true;
 
-    // 7. Caption, customers, tips.
+    // 7. Caption, customers, tips. A recurring profile needs the schedule dialog; without
+    // it the opener's recurring action records plainly.
+    if (action == kOrderActionRecurring && (kind.isQuote || !EditorPickers().showRecurringOrderSchedule))
+        action = kOrderActionRecord;
     SetActionCaption();
     timers.SetTimer(kTimerCustomers, 0);
     EnableControl(kOrderSaveCustomerId, false);

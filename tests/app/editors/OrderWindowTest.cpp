@@ -388,8 +388,18 @@ int Count(Business& b, const char* table) {
 }  // namespace
 
 TEST(OrderWindow, RecurringProfilesFromTheScheduleDialog) {
-    ScheduleStandIn schedule;
     Shop b;
+    {
+        // Until the schedule dialog is there, the recurring action records plainly.
+        TestOrder plain(b, kOrderWindowKind);
+        plain.action = kOrderActionRecurring;
+        plain.Run([&](TestOrder* e) {
+            char caption[260];
+            e->GetButtonText(kCommandOK, caption);
+            EXPECT_STREQ(caption, "記録");
+        });
+    }
+    ScheduleStandIn schedule;
     // A recorded order keeps itself; the profile names it and its date.
     b.Recorded("Orders", "5", "青葉商店", 1);
     TestOrder recorded(b, kOrderWindowKind, "5");
