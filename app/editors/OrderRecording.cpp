@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/editors/CustomerSheet.h"
 #include "app/editors/EditorPickers.h"
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
@@ -201,7 +202,14 @@ bool LOrderWindow::AskCustomerQuestion(bool& saveCustomer) {
     if (kind.find(*business, stored.doc, orderId)) kind.digest(stored.doc.record, digest);
     stored.doc.record.Close();
     bool followDigest = loadedDigest[0] && strcmp(digest, loadedDigest) == 0;
-    if (!CustomerRenameFromEditor(*business, baseCustomer, name)) {
+    // The record first, then the documents, payments and profiles in a progress window.
+    bool renamed = CustomerRenameRecord(*business, baseCustomer, name);
+    if (renamed) {
+        LCustomerRenameTask rename(*business, baseCustomer, name);
+        rename.Execute(GetViewHandle());
+        renamed = rename.Completed();
+    }
+    if (!renamed) {
         LMessageBoxOK(GetViewHandle(), "取引先情報の変更中にエラーが発生しました", "取引先を保存");
         return false;
     }

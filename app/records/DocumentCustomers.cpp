@@ -33,7 +33,7 @@ bool DocumentSaveCustomer(LProfile& business, const LDocumentCustomerSave& v) {
     return customers.WriteRecord(customer);
 }
 
-bool CustomerRenameFromEditor(LProfile& business, const char* oldName, const char* newName) {
+bool CustomerRenameRecord(LProfile& business, const char* oldName, const char* newName) {
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord old, renamed;
@@ -44,6 +44,11 @@ bool CustomerRenameFromEditor(LProfile& business, const char* oldName, const cha
         old.Close();
         customers.DeleteRecord(oldName);
     }
+    return true;
+}
+
+bool CustomerRenameFromEditor(LProfile& business, const char* oldName, const char* newName) {
+    if (!CustomerRenameRecord(business, oldName, newName)) return false;
     LPlainTaskMonitor monitor;
     LCustomerRenameArgs args;
     args.profile = &business;

@@ -24,7 +24,10 @@ struct LDocumentCustomerSave {
 // when the customer could not be saved.
 bool DocumentSaveCustomer(LProfile& business, const LDocumentCustomerSave& values);
 
-// The customer record of oldName takes newName (its values copied, the old record
-// removed) and every document, payment and recurring profile follows. False when the
-// new record could not be written or the rewrite failed.
+// The customer record of oldName takes newName: its values copied, the old record
+// removed (nothing when there is no such record). False when the new record could not
+// be written.
+bool CustomerRenameRecord(LProfile& business, const char* oldName, const char* newName);
+// CustomerRenameRecord, then every document, payment and recurring profile follows.
+// False when the new record could not be written or the rewrite failed.
 bool CustomerRenameFromEditor(LProfile& business, const char* oldName, const char* newName);
