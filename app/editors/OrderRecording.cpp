@@ -503,6 +503,8 @@ bool LOrderWindow::SaveOrderAsRecurring() {
     TakeDigest();
     if (!WriteAnswered(false, saveCustomer, nullptr)) return false;
     if (!isNew) return true;
+    // The profile exists from here on: a later cancel closes without the draft question.
+    isNew = false;
     // The first order of a new profile is issued now.
     LOrderRecord recurring;
     if (!b.recurringOrders->OpenRecord(recurring.record, orderId)) return false;
@@ -515,13 +517,13 @@ bool LOrderWindow::SaveOrderAsRecurring() {
     task.Execute();
     recurring.record.Close();
     TakeDigest();
-    if (task.result != 0) {
+    // A schedule that starts later issues nothing now, and that is no failure.
+    if (task.result != kRecurStepMade && task.result != kRecurStepNothing) {
         // The profile stays; only its first order failed.
         LMessageBoxOK(GetViewHandle(), "定期注文書の最初の注文書を作成できませんでした。定期発行の設定は保存されました。",
                       "定期発行として保存");
         return false;
     }
-    isNew = false;
     return true;
 }
 

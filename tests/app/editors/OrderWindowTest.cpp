@@ -444,6 +444,19 @@ TEST(OrderWindow, RecurringProfilesFromTheScheduleDialog) {
     EXPECT_EQ(b.Get("OrdersRecurring", "RCR2", "RecurStart"), "2026-01-05");
     EXPECT_EQ(b.Get("OrdersRecurring", "RCR2", "Customer"), "青葉商店");
     EXPECT_GE(Count(b, "Orders"), 2) << "the first order of the new profile";
+
+    // A schedule starting later issues nothing yet, and the window closes all the same.
+    int orders = Count(b, "Orders");
+    TestOrder later(b, kOrderWindowKind);
+    later.action = kOrderActionRecurring;
+    later.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->SetPickerDateText(kOrderDateId, "2099-01-05");
+        e->AddPen(1);
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(b.Get("OrdersRecurring", "RCR3", "RecurStart"), "2099-01-05");
+    EXPECT_EQ(Count(b, "Orders"), orders);
 }
 
 TEST(OrderWindow, AnInvoicedOrderAsksAndAnInvoiceDraftIsEdited) {
