@@ -415,6 +415,7 @@ const Icon kIcons[] = {
     {367, 32, BarChart},                                                           // reports
     {368, 32, ListRows},                                                           // lists
     {372, 32, [](cairo_t* cr) { GroupList(cr); Badge(cr, kBlue, 'v'); }},         // customer list
+    {374, 32, [](cairo_t* cr) { ListRows(cr); Badge(cr, kOrange, 'v'); }},        // quote list
     {375, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); Badge(cr, kBlue, '>'); }},  // edit the item
     {376, 32, GroupList},                                                          // group list
     {377, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kGreen, 'v'); }},             // choose

@@ -1,7 +1,10 @@
 #include "app/desktop/DocumentListWiring.h"
 
+#include "app/editors/EditorPickers.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LOrderWindow.h"
+#include "app/editors/LQuoteWindow.h"
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/CreditNoteOutputs.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -10,6 +13,7 @@
 #include "app/render/DocumentRef.h"
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
+#include "app/lists/LCustomerListWindow.h"
 
 namespace {
 
@@ -21,15 +25,67 @@ bool OpenInvoice(LWindow& owner, LProfile& business, const char* number, const c
     return OpenInvoiceWindow(owner.GetViewHandle(), business, number, customer, false, false, copy, false);
 }
 
-DocumentRef CreditNoteRef(LProfile& business, const char* id) {
-    DocumentRef ref;
-    ref.business = &business;
-    ref.id = id;
-    return ref;
+bool OpenOrder(LWindow& owner, LProfile& business, const char* number, const char* customer, bool) {
+    return OpenOrderWindow(owner.GetViewHandle(), business, number, customer, false, false);
+}
+
+bool OpenOrderFromQuotes(LWindow& owner, LProfile& business, const char* numbers, const char* customer) {
+    return OpenOrderWindow(owner.GetViewHandle(), business, numbers, customer, true, false);
+}
+
+bool OpenQuote(LWindow& owner, LProfile& business, const char* number, const char* customer, bool copy) {
+    return OpenQuoteWindow(owner.GetViewHandle(), business, number, customer, copy, false);
+}
+
+// A new quote or order for the customer list's selected customer.
+bool NewQuoteFor(LViewHandle owner, LProfile& business, const char* customer) {
+    return OpenQuoteWindow(owner, business, "", customer, false, false);
+}
+
+bool NewOrderFor(LViewHandle owner, LProfile& business, const char* customer) {
+    return OpenOrderWindow(owner, business, "", customer, false, false);
+}
+
+// The outputs the order and quote editors offer after recording.
+DocumentRef Reference(LProfile& business, const char* id) {
+    DocumentRef reference;
+    reference.business = &business;
+    reference.id = id;
+    return reference;
+}
+
+bool PrintOrderOf(LWindow& owner, LProfile& business, const char* id) {
+    DocumentRef reference = Reference(business, id);
+    return PrintOrder(&business, &owner, &reference);
+}
+
+bool PrintQuoteOf(LWindow& owner, LProfile& business, const char* id) {
+    DocumentRef reference = Reference(business, id);
+    return PrintQuote(&business, &owner, &reference);
+}
+
+bool PreviewOrder(LWindow& owner, LProfile& business, const char* id, bool fromEditor) {
+    DocumentRef reference = Reference(business, id);
+    return ShowOrderPreview(&owner, &reference, false, "Order", false, fromEditor);
+}
+
+bool PreviewQuote(LWindow& owner, LProfile& business, const char* id, bool fromEditor) {
+    DocumentRef reference = Reference(business, id);
+    return ShowQuotePreview(&owner, &reference, false, false, fromEditor);
+}
+
+bool SaveOrderPdf(LWindow& owner, LProfile& business, const char* id, const char* stem, char* folder260) {
+    DocumentRef reference = Reference(business, id);
+    return SaveOrderAsPdf(&owner, &reference, stem, folder260);
+}
+
+bool SaveQuotePdf(LWindow& owner, LProfile& business, const char* id, const char* stem, char* folder260) {
+    DocumentRef reference = Reference(business, id);
+    return SaveQuoteAsPdf(&owner, &reference, stem, folder260);
 }
 
 bool PrintNote(LWindow& owner, LProfile& business, const char* id) {
-    DocumentRef ref = CreditNoteRef(business, id);
+    DocumentRef ref = Reference(business, id);
     return PrintCreditNote(&business, &owner, &ref);
 }
 
@@ -40,7 +96,7 @@ bool FaxNote(LWindow& owner, LProfile& business, const char* id) {
 }
 
 bool PreviewNote(LViewHandle owner, LProfile& business, const char* id) {
-    DocumentRef ref = CreditNoteRef(business, id);
+    DocumentRef ref = Reference(business, id);
     LWindow* parent = LWindow::FromViewHandle(owner);
     return ShowCreditNotePreview(parent, &ref, false);
 }
@@ -56,6 +112,21 @@ bool SaveNotePdfToFolder(LProfile& business, const char* id, const char* prefix,
 }  // namespace
 
 void InstallDocumentListHooks() {
+    LDocumentListHooks& hooks = DocumentListHooks();
+    hooks.selectCustomer = SelectCustomer;
+    hooks.openInvoice = OpenInvoice;
+    hooks.openOrder = OpenOrder;
+    hooks.openOrderFromQuotes = OpenOrderFromQuotes;
+    hooks.openQuote = OpenQuote;
+    CustomerListOpeners().newQuote = NewQuoteFor;
+    CustomerListOpeners().newOrder = NewOrderFor;
+    LEditorPickers& pickers = EditorPickers();
+    pickers.printOrder = PrintOrderOf;
+    pickers.printQuote = PrintQuoteOf;
+    pickers.showOrderPreview = PreviewOrder;
+    pickers.showQuotePreview = PreviewQuote;
+    pickers.saveOrderPdf = SaveOrderPdf;
+    pickers.saveQuotePdf = SaveQuotePdf;
     LCreditNoteWindowSeams& notes = CreditNoteWindowSeams();
     notes.print = PrintNote;
     notes.preview = PreviewNote;
@@ -66,11 +137,18 @@ void InstallDocumentListHooks() {
     notes.email = prompts.promptEmailAddress ? EmailNote : nullptr;
     notes.fax = prompts.promptFaxNumber ? FaxNote : nullptr;
     notes.savePdf = prompts.chooseSavePath ? SaveNotePdf : nullptr;
-    DocumentListHooks().selectCustomer = SelectCustomer;
-    DocumentListHooks().openInvoice = OpenInvoice;
 }
 
 void ReleaseDocumentListHooks() {
     DocumentListHooks() = LDocumentListHooks();
+    CustomerListOpeners().newQuote = nullptr;
+    CustomerListOpeners().newOrder = nullptr;
+    LEditorPickers& pickers = EditorPickers();
+    pickers.printOrder = nullptr;
+    pickers.printQuote = nullptr;
+    pickers.showOrderPreview = nullptr;
+    pickers.showQuotePreview = nullptr;
+    pickers.saveOrderPdf = nullptr;
+    pickers.saveQuotePdf = nullptr;
     CreditNoteWindowSeams() = LCreditNoteWindowSeams();
 }

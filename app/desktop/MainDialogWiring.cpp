@@ -8,6 +8,8 @@
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LOrderWindow.h"
+#include "app/editors/LQuoteWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -64,6 +66,8 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::Tutorial:
     case MainAction::NewInvoice:
     case MainAction::NewCreditNote:
+    case MainAction::NewQuote:
+    case MainAction::NewOrder:
         return true;
     default:
         return false;
@@ -236,6 +240,12 @@ struct MainDialog::Links : MainStartupHost,
         case MainAction::NewCreditNote:
             if (d.m_profile) OpenCreditNoteWindow(d.GetViewHandle(), *d.m_profile, "", "", false, false);
             break;
+        case MainAction::NewQuote:
+            if (d.m_profile) OpenQuoteWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false);
+            break;
+        case MainAction::NewOrder:
+            if (d.m_profile) OpenOrderWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false);
+            break;
         default:
             break;
         }
@@ -273,10 +283,12 @@ struct MainDialog::Links : MainStartupHost,
         LMessageBoxOK(d.GetViewHandle(), text, caption);
     }
     void OpenRecordedDocument(XmlDocumentKind kind, const char* id) override {
-        // The document windows are not there yet: the log says what was recorded.
         char line[400];
         snprintf(line, sizeof line, "Recorded %s %s", kind == XmlDocumentKind::Invoice ? "invoice" : "order", id);
         LLogProgram().WriteLine(line, kLogNormal);
+        // An imported order opens in its editor over the main window.
+        if (d.m_profile && kind == XmlDocumentKind::Order)
+            OpenOrderWindow(d.GetViewHandle(), *d.m_profile, id, nullptr, false, false);
     }
 
     // --- CloseRequestTarget

@@ -18,6 +18,28 @@ struct LEditorPickers {
     bool (*pickCustomer)(LViewHandle owner, LProfile& business, char* name260) = nullptr;
     // The print preview of a recorded invoice; true when it printed.
     bool (*showInvoicePreview)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
+    // The quote list in select mode over owner; true with the picked quote ids, comma
+    // separated (260 bytes).
+    bool (*pickQuotes)(LViewHandle owner, LProfile& business, char* ids260) = nullptr;
+    // The printed order or quote on the system printer; true when it printed.
+    bool (*printOrder)(LWindow& owner, LProfile& business, const char* orderId) = nullptr;
+    bool (*printQuote)(LWindow& owner, LProfile& business, const char* quoteId) = nullptr;
+    // The print preview of an order or quote; fromEditor when an editor saved it for it.
+    bool (*showOrderPreview)(LWindow& owner, LProfile& business, const char* orderId, bool fromEditor) = nullptr;
+    bool (*showQuotePreview)(LWindow& owner, LProfile& business, const char* quoteId, bool fromEditor) = nullptr;
+    // The order or quote saved as a PDF through the save dialog proposing "<stem> <id>",
+    // starting in folder260 (which receives the folder used); true when saved.
+    bool (*saveOrderPdf)(LWindow& owner, LProfile& business, const char* orderId, const char* stem,
+                         char* folder260) = nullptr;
+    bool (*saveQuotePdf)(LWindow& owner, LProfile& business, const char* quoteId, const char* stem,
+                         char* folder260) = nullptr;
+    // The schedule of a recurring order, stored in the order orderId; date is the
+    // editor's ("YYYY-MM-DD"). False when cancelled.
+    bool (*showRecurringOrderSchedule)(LViewHandle owner, LProfile& business, const char* orderId,
+                                       const char* date) = nullptr;
+    // The order and quote e-mail with the address prompt; true when sent.
+    bool (*emailOrder)(LWindow& owner, LProfile& business, const char* orderId) = nullptr;
+    bool (*emailQuote)(LWindow& owner, LProfile& business, const char* quoteId) = nullptr;
 };
 
 LEditorPickers& EditorPickers();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/records/EditorTotals.h"
 #include "app/records/LProfile.h"
 #include "framework/gui/LMessageBox.h"
+#include "framework/core/LDate.h"
 #include "framework/core/LKey.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -204,4 +206,31 @@ void LDocumentEditorWindow::ShowTotals(const LEditorTotals& t) {
     snprintf(totals.subtotalLabel, sizeof totals.subtotalLabel, "小計： ");
     format.FormatAmount(t.subtotal, totals.subtotalValue, "", false);
     if (totals.GetView()) totals.UpdateContentSize();
+}
+
+void LDocumentEditorWindow::FillSalesPersonBox(int boxId) {
+    AddComboBoxItem(boxId, "", -1, -1, 0);
+    LRecordTable people;
+    people.OpenFolder(business->dataFolder, "SalesPerson");
+    LRecord person;
+    std::vector<std::string> names;
+    LRecordEnumerator* walk = people.EnumerateRecords(person);
+    for (; person.IsBound(); walk->Next(person)) names.push_back(person.GetId());
+    person.Reset();
+    walk->DeleteThis();
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) AddComboBoxItem(boxId, name.c_str(), -1, -1, 0);
+}
+
+void LDocumentEditorWindow::GetPickerDateText(int pickerId, char* out32) const {
+    time_t when = time_t(GetDateTime(pickerId));
+    struct tm local {};
+    localtime_r(&when, &local);
+    snprintf(out32, 32, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+void LDocumentEditorWindow::SetPickerDateText(int pickerId, const char* date) {
+    time_t when = 0;
+    LDateFromText(when, date);
+    if (when != 0) SetDateTime(pickerId, int64_t(when));
 }

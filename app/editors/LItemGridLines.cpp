@@ -159,6 +159,19 @@ void LItemGrid::DeleteLine(int line) {
     SendChangeMessage();
 }
 
+void LItemGrid::RemoveAllLines() {
+    int count = GetItemCount();
+    if (count == 0) return;
+    std::vector<int> lines(count);
+    for (int line = count - 1; line >= 0; line--) {
+        lines[line] = line;
+        DeleteListViewRow(kGridListId, line);
+    }
+    ForgetDeletedLines(lines.data(), count);
+    loadedQuantities.DeleteAll();
+    SendChangeMessage();
+}
+
 bool LItemGrid::ConfirmDelete() {
     char shown[260];
     LUserSettingsGetString("Settings", "InvoiceDeleteItemShowAgain", "", shown);

@@ -536,3 +536,11 @@ void LCustomerListWindow::ShowMenu() {
     };
     ShowContextMenu(entries, std::size(entries));
 }
+
+bool PickCustomer(LViewHandle owner, LProfile& business, char* name260) {
+    LCustomerListWindow window(business, true);
+    window.CreateAndRunModal(owner, "CustomerList", 160, 30, 160, 15);
+    if (!window.selectedCustomerId[0]) return false;
+    snprintf(name260, 260, "%s", window.selectedCustomerId);
+    return true;
+}

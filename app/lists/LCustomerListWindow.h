@@ -142,3 +142,7 @@ private:
     void ExportMailMerge();
     void ShowOutputMenu(int id);
 };
+
+// The customer list in select mode for the document editors: the picked customer's name
+// (260 bytes); false when none was picked.
+bool PickCustomer(LViewHandle owner, LProfile& business, char* name260);

@@ -9,6 +9,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/store/LRecord.h"
@@ -280,4 +281,15 @@ void RunQuoteList(LWindow& owner, LProfile& profile, const char* windowKey, int 
                   int minHeight) {
     LQuoteListWindow window(profile, LDocumentListMode(), false, false);
     window.CreateAndRunModal(owner.GetViewHandle(), windowKey, width, height, minWidth, minHeight);
+}
+
+bool PickQuotes(LViewHandle owner, LProfile& profile, char* ids260) {
+    LDocumentListMode mode;
+    mode.selectMode = true;
+    // Only open quotes may become an order.
+    LQuoteListWindow window(profile, mode, true, true);
+    window.CreateAndRunModal(owner, "QuoteList", 140, 30, 140, 15);
+    if (window.selectedQuoteIds.empty()) return false;
+    LTextCopyUtf8(ids260, window.selectedQuoteIds.c_str(), 260);
+    return true;
 }

@@ -46,3 +46,6 @@ protected:
 // The main window's quote list (opener 1302).
 void RunQuoteList(LWindow& owner, LProfile& profile, const char* windowKey, int width, int height, int minWidth,
                   int minHeight);
+// The quote list in select mode for the order editor: the picked quote ids joined by ","
+// (260 bytes); false when none was picked.
+bool PickQuotes(LViewHandle owner, LProfile& profile, char* ids260);

@@ -169,4 +169,6 @@ void InstallListPickers() {
     EditorPickers().pickCustomerGroup = PickCustomerGroup;
     CreditNoteWindowSeams().pickCreditNote = PickCreditNote;
     CreditNoteWindowSeams().pickInvoice = PickRecordedInvoice;
+    EditorPickers().pickQuotes = PickQuotes;
+    EditorPickers().pickCustomer = PickCustomer;
 }

@@ -6,6 +6,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
 #include "app/records/TaxSettings.h"
@@ -50,3 +51,14 @@ bool QuoteRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
     }
     return true;
 }
+
+namespace {
+
+// What others change in an order while it is open: an invoice made from it.
+const char* const kOrderRunningValues[] = {"Status", nullptr};
+
+}  // namespace
+
+void OrderEditorDigest(const LRecord& order, char out[33]) { LRecordDigest(order, kOrderRunningValues, out); }
+
+void QuoteEditorDigest(const LRecord& quote, char out[33]) { LRecordDigest(quote, nullptr, out); }

@@ -18,3 +18,9 @@ void QuoteSetDefaultTax(const LRecord& tax, LDocumentRecord& quote, int entry);
 // deleting the draft and stepping its counter back unless keepDraft. No balance moves.
 // False when id260 names no draft or nothing could be recorded.
 bool QuoteRecordDraft(LProfile& profile, char* id260, bool keepDraft);
+
+// The digests the order and quote editors keep of the document as they loaded it (D10):
+// an order leaves out "Status", which making an invoice of it moves meanwhile; a quote
+// counts every value. The windows and the web editors compare the same digest.
+void OrderEditorDigest(const LRecord& order, char out[33]);
+void QuoteEditorDigest(const LRecord& quote, char out[33]);

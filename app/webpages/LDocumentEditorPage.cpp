@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/DocumentCustomers.h"
 #include "app/records/RecordNames.h"
 #include "app/records/TypedNumbers.h"
 #include "app/records/BusinessFormat.h"
@@ -337,11 +338,20 @@ void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& cu
 }
 
 void LDocumentEditorPage::SaveFormCustomer(LProfile& business) {
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    LRecord customer;
-    bool isNew = false;
-    if (OpenFormCustomer(customers, customer, isNew)) WriteFormCustomer(customers, customer);
+    // The form posts no "save this customer's changes" box: an existing customer keeps
+    // its own terms and sales person.
+    char name[kShortTextSize], salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, name);
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    LStringLongTemplate<char> address, shipAddress;
+    WebCrLfLines(GetValue(kInvoiceAddressId), address);
+    WebCrLfLines(GetValue(kInvoiceShipAddressId), shipAddress);
+    LDocumentCustomerSave values;
+    values.name = name;
+    values.salesPerson = salesPerson;
+    values.address = address.GetText();
+    values.shipAddress = shipAddress.GetText();
+    DocumentSaveCustomer(business, values);
 }
 
 void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {

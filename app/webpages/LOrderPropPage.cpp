@@ -30,10 +30,6 @@ namespace {
 
 const char* const kOrderTypes[] = {"recorded", "draft", "all", "recurring", nullptr};
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
-// What others change in an order while it is open: an invoice made from it.
-const char* const kRunningValues[] = {"Status", nullptr};
-
-void OrderEditorDigest(const LRecord& order, char out[33]) { LRecordDigest(order, kRunningValues, out); }
 
 const LDocumentEditorKind kOrderEditorKind = {
     kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,

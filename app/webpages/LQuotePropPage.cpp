@@ -12,6 +12,7 @@
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebEditorScripts.h"
 #include "app/webpages/WebEditorWriters.h"
+#include "app/records/OrderQuoteRoutines.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
@@ -21,9 +22,6 @@
 namespace {
 
 const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
-
-// Nothing moves a quote under its lock but its editors: every value counts.
-void QuoteEditorDigest(const LRecord& quote, char out[33]) { LRecordDigest(quote, nullptr, out); }
 
 const LDocumentEditorKind kQuoteEditorKind = {
     kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,

@@ -1,0 +1,83 @@
+// The customer a document editor records against: a new customer takes the header's
+// terms, sales person and country; an existing one only with the editor's "save this
+// customer's changes" box (the web form, which has no box, keeps its terms); a customer
+// who chose e-mail keeps it as its last method.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/records/DocumentCustomers.h"
+#include "app/records/LProfile.h"
+#include "framework/store/LRecordTable.h"
+#include "tests/app/records/RecordsTestSupport.h"
+#include "tests/support/RecordValues.h"
+
+namespace {
+
+class DocumentCustomersTest : public recordstest::StoreTest {
+protected:
+    LProfile profile;
+    void SetUp() override {
+        StoreTest::SetUp();
+        SelectBusiness(profile, Folder().c_str());
+    }
+    void Put(const char* id, const char* key, const char* value) {
+        testsupport::PutValue(profile.dataFolder, "Customers", id, key, value);
+    }
+    std::string Get(const char* id, const char* key) {
+        return testsupport::GetValue(profile.dataFolder, "Customers", id, key);
+    }
+};
+
+}  // namespace
+
+TEST_F(DocumentCustomersTest, TermsAndSalesPersonOnlyForANewCustomerOrWithTheBox) {
+    struct Case {
+        bool existing;
+        bool saveChanges;
+        int storedLastMethod;
+        const char* terms;       // stored afterwards
+        const char* salesPerson;
+        const char* country;
+        const char* lastMethod;
+    } cases[] = {
+        {false, false, 0, "1", "山田", "JP", "4"},
+        {true, false, 0, "2", "佐藤", "", "4"},
+        {true, true, 0, "1", "山田", "", "4"},
+        {true, true, 2, "1", "山田", "", "2"},
+    };
+    for (const Case& c : cases) {
+        const char* name = "青葉商店";
+        if (c.existing) {
+            Put(name, "PaymentTerms", "2");
+            Put(name, "SalesPerson", "佐藤");
+            Put(name, "Active", "0");
+            Put(name, "LastMethod", std::to_string(c.storedLastMethod).c_str());
+        }
+        LDocumentCustomerSave values;
+        values.name = name;
+        values.salesPerson = "山田";
+        values.address = "東京都";
+        values.shipAddress = "";
+        values.saveChanges = c.saveChanges;
+        values.paymentTerms = 1;
+        values.paymentTermsDays = 10;
+        values.useForShipping = 1;
+        values.countryCode = "JP";
+        values.lastMethod = 4;
+        ASSERT_TRUE(DocumentSaveCustomer(profile, values));
+        EXPECT_EQ(Get(name, "PaymentTerms"), c.terms) << c.existing << c.saveChanges;
+        EXPECT_EQ(Get(name, "SalesPerson"), c.salesPerson) << c.existing << c.saveChanges;
+        EXPECT_EQ(Get(name, "CustomerCountryCode"), c.country);
+        EXPECT_EQ(Get(name, "LastMethod"), c.lastMethod);
+        EXPECT_EQ(Get(name, "FullAddress"), "東京都");
+        EXPECT_EQ(Get(name, "FullShipAddress"), "") << "an empty ship-to leaves the stored one";
+        EXPECT_EQ(Get(name, "UseForShipping"), "1");
+        if (c.existing) EXPECT_EQ(Get(name, "Active"), "1");
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        customers.DeleteRecord(name);
+    }
+    LDocumentCustomerSave nameless;
+    EXPECT_FALSE(DocumentSaveCustomer(profile, nameless));
+}
