@@ -208,20 +208,6 @@ void LDocumentEditorWindow::ShowTotals(const LEditorTotals& t) {
     if (totals.GetView()) totals.UpdateContentSize();
 }
 
-void LDocumentEditorWindow::FillSalesPersonBox(int boxId) {
-    AddComboBoxItem(boxId, "", -1, -1, 0);
-    LRecordTable people;
-    people.OpenFolder(business->dataFolder, "SalesPerson");
-    LRecord person;
-    std::vector<std::string> names;
-    LRecordEnumerator* walk = people.EnumerateRecords(person);
-    for (; person.IsBound(); walk->Next(person)) names.push_back(person.GetId());
-    person.Reset();
-    walk->DeleteThis();
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) AddComboBoxItem(boxId, name.c_str(), -1, -1, 0);
-}
-
 void LDocumentEditorWindow::GetPickerDateText(int pickerId, char* out32) const {
     time_t when = time_t(GetDateTime(pickerId));
     struct tm local {};

@@ -65,8 +65,6 @@ public:
     void RecomputeTotals(int taxChoice, LEditorTotals& out);
     virtual void AddKindTotals(LDocumentRecord& document) {}
     void ShowTotals(const LEditorTotals& totals);
-    // The sales person box: an empty entry, then the "SalesPerson" ids in byte order.
-    void FillSalesPersonBox(int boxId);
     // The picker's day as "YYYY-MM-DD" (32 bytes); a stored date shown at noon.
     void GetPickerDateText(int pickerId, char* out32) const;
     void SetPickerDateText(int pickerId, const char* date);

@@ -128,8 +128,6 @@ public:
     bool EditLine(int line, bool isNew);
     void AddNewLine();
     void DeleteSelectedLines();
-    // Every line gone without a question (a document loaded over the lines).
-    void RemoveAllLines();
     void ShowContextMenu();
     void FillLineFromItem(int line, const char* itemCode);
     void RecomputeLineTotal(int line);

@@ -143,15 +143,6 @@ void LItemGrid::DeleteSelectedLines() {
     SendChangeMessage();
 }
 
-void LItemGrid::RemoveAllLines() {
-    std::vector<int> lines;
-    for (int line = 0, n = GetItemCount(); line < n; line++) lines.push_back(line);
-    if (lines.empty()) return;
-    DeleteAllListViewRows(kGridListId);
-    ForgetDeletedLines(lines.data(), int(lines.size()));
-    SendChangeMessage();
-}
-
 void LItemGrid::DeleteLine(int line) {
     if (line < 0 || line >= GetItemCount() || !ConfirmDelete()) return;
     DeleteListViewRow(kGridListId, line);
