@@ -6,6 +6,8 @@
 #include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LPaymentDialog.h"
+#include "app/editors/LRefundsReturnsWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -60,6 +62,8 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::ShowAllReports:
     case MainAction::Tutorial:
     case MainAction::NewInvoice:
+    case MainAction::NewPayment:
+    case MainAction::ReturnsAndRefunds:
         return true;
     default:
         return false;
@@ -228,6 +232,15 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::NewInvoice:
             if (d.m_profile) OpenInvoiceWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false, false, false);
+            break;
+        case MainAction::NewPayment:
+            if (d.m_profile) {
+                char paymentId[260] = "";
+                ShowPaymentDialog(d.GetViewHandle(), *d.m_profile, paymentId, "", "", false);
+            }
+            break;
+        case MainAction::ReturnsAndRefunds:
+            d.ShowRefundsReturns();
             break;
         default:
             break;
@@ -528,4 +541,8 @@ void MainDialog::PreviewInvoice() {
     ref.business = m_profile.get();
     ref.id = number;
     ShowInvoicePreview(this, &ref, false, "請求書", false, false);
+}
+
+void MainDialog::ShowRefundsReturns() {
+    if (m_profile) ShowRefundsReturnsWindow(GetViewHandle(), *m_profile);
 }

@@ -525,3 +525,10 @@ void LCustomerListWindow::ShowMenu() {
     };
     ShowContextMenu(entries, std::size(entries));
 }
+
+bool PickCustomer(LViewHandle owner, LProfile& business, char* name260) {
+    LCustomerListWindow window(business, true);
+    window.CreateAndRunModal(owner, "CustomerList", 160, 30, 160, 15);
+    snprintf(name260, 260, "%s", window.selectedCustomerId);
+    return window.selectedCustomerId[0] != 0;
+}

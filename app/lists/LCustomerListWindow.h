@@ -87,3 +87,7 @@ private:
     void ShowMenu();
     bool SelectedName(char (&name)[260]) const;
 };
+
+// The customer list in select mode over owner ("CustomerList", 160 x 30 characters);
+// true with the chosen name in name260.
+bool PickCustomer(LViewHandle owner, LProfile& business, char* name260);

@@ -142,4 +142,10 @@ void ShowListsMenu(LWindow& mainWindow) {
     LPopupMenu::PopupAtMouse(&mainWindow, &menu, false);
 }
 
-void InstallListPickers() { EditorPickers().pickCustomerGroup = PickCustomerGroup; }
+void InstallListPickers() {
+    EditorPickers().pickCustomerGroup = PickCustomerGroup;
+    EditorPickers().pickCustomer = PickCustomer;
+    EditorPickers().pickInvoice = [](LViewHandle owner, LProfile& business, const char* customer, char* number260) {
+        return PickInvoice(owner, business, 0, customer, "", number260);
+    };
+}
