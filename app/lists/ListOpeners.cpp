@@ -8,6 +8,7 @@
 #include "app/lists/LCustomerGroupListWindow.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/lists/LInvoiceListWindow.h"
+#include "app/lists/LItemListWindow.h"
 #include "app/lists/LOrderListWindow.h"
 #include "app/lists/LPaymentListWindow.h"
 #include "app/lists/LQuoteListWindow.h"
@@ -63,6 +64,8 @@ void OpenPaymentList(ListOpenerHost& host, const ListOpener& opener) {
                    opener.height, opener.minWidth, opener.minHeight);
 }
 
+void OpenItemList(ListOpenerHost& host, const ListOpener&) { RunItemList(host.OpenerWindow(), host.OpenerProfile()); }
+
 // The window of due recurring invoices is not built yet: with nothing due the answer is
 // the same as it will be; with something due the user learns the window is missing.
 void GenerateRecurringInvoices(ListOpenerHost& host, const ListOpener&) {
@@ -100,7 +103,7 @@ const ListOpener kListOpeners[] = {
     {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, OpenCustomerList,          false},
     {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
     {1313, "返金",             "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
-    {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, nullptr,                   true},
+    {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, OpenItemList,              true},
     {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, nullptr,                   false},
     {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, nullptr,                   false},
     {1309, "貸方票(&N)",       "CreditNoteList",     148, 30, 148, 15, nullptr,                   false},
@@ -145,6 +148,7 @@ void ShowListsMenu(LWindow& mainWindow) {
 void InstallListPickers() {
     EditorPickers().pickCustomerGroup = PickCustomerGroup;
     EditorPickers().pickCustomer = PickCustomer;
+    EditorPickers().pickItem = PickItem;
     EditorPickers().pickInvoice = [](LViewHandle owner, LProfile& business, const char* customer, char* number260) {
         return PickInvoice(owner, business, 0, customer, "", number260);
     };
