@@ -130,12 +130,12 @@ TEST_F(ListOpeners, UnbuiltWindowsAreUnavailable) {
     EXPECT_TRUE(ListOpenerAvailable(1310));
     EXPECT_TRUE(ListOpenerAvailable(1401));
     EXPECT_TRUE(ListOpenerAvailable(1402));
-    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1313})
+    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1306, 1313})
         EXPECT_TRUE(ListOpenerAvailable(command)) << command;
-    for (int command : {1306, 1307, 1308, 1309})
+    for (int command : {1307, 1308, 1309})
         EXPECT_FALSE(ListOpenerAvailable(command)) << command;
     Host host(window, profile);
-    EXPECT_FALSE(RunListOpener(host, 1306));
+    EXPECT_FALSE(RunListOpener(host, 1307));
 }
 
 namespace {
@@ -184,6 +184,6 @@ TEST_F(ListOpeners, TheListsMenuHoldsElevenEntries) {
     EXPECT_EQ(watch.items.front().find("(off)"), std::string::npos);
     EXPECT_EQ(std::count_if(watch.items.begin(), watch.items.end(),
                             [](const std::string& item) { return item.find("(off)") != std::string::npos; }),
-              4);
+              3);
     EXPECT_EQ(watch.items[3].find("(off)"), std::string::npos) << "the customer list";
 }
