@@ -11,6 +11,7 @@
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
 #include "app/render/DocumentRef.h"
+#include "app/editors/LPaymentDialog.h"
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/lists/LCustomerListWindow.h"
@@ -109,6 +110,16 @@ bool SaveNotePdfToFolder(LProfile& business, const char* id, const char* prefix,
     return SaveCreditNotePdfToFolder(&business, id, prefix, folder);
 }
 
+bool PaymentDialog(LWindow& owner, LProfile& business, char* paymentId260, const char* customer, const char* invoices,
+                   bool refund) {
+    return ShowPaymentDialog(owner.GetViewHandle(), business, paymentId260, customer, invoices, refund);
+}
+
+bool NewPaymentFor(LViewHandle owner, LProfile& business, const char* customer) {
+    char paymentId[260] = "";
+    return ShowPaymentDialog(owner, business, paymentId, customer, "", false);
+}
+
 }  // namespace
 
 void InstallDocumentListHooks() {
@@ -137,6 +148,8 @@ void InstallDocumentListHooks() {
     notes.email = prompts.promptEmailAddress ? EmailNote : nullptr;
     notes.fax = prompts.promptFaxNumber ? FaxNote : nullptr;
     notes.savePdf = prompts.chooseSavePath ? SaveNotePdf : nullptr;
+    hooks.showPaymentDialog = PaymentDialog;
+    CustomerListOpeners().newPayment = NewPaymentFor;
 }
 
 void ReleaseDocumentListHooks() {
@@ -151,4 +164,5 @@ void ReleaseDocumentListHooks() {
     pickers.saveOrderPdf = nullptr;
     pickers.saveQuotePdf = nullptr;
     CreditNoteWindowSeams() = LCreditNoteWindowSeams();
+    CustomerListOpeners().newPayment = nullptr;
 }

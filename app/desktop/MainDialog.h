@@ -131,6 +131,8 @@ public:
     void BuildHomeDiagram();
     // 1210: every report link shows, "その他..." goes.
     void ShowAllReportItems();
+    // The returns-and-refunds window (1009).
+    void ShowRefundsReturns();
     // Explorer links and diagram blocks whose windows are not there are disabled or greyed.
     void UpdateHomeCommandStates();
     // A shown window with a free info bar takes the maker's next notice.

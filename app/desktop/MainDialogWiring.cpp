@@ -10,6 +10,8 @@
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
 #include "app/editors/LQuoteWindow.h"
+#include "app/editors/LPaymentDialog.h"
+#include "app/editors/LRefundsReturnsWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -68,6 +70,8 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::NewCreditNote:
     case MainAction::NewQuote:
     case MainAction::NewOrder:
+    case MainAction::NewPayment:
+    case MainAction::ReturnsAndRefunds:
         return true;
     default:
         return false;
@@ -245,6 +249,15 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::NewOrder:
             if (d.m_profile) OpenOrderWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false);
+            break;
+        case MainAction::NewPayment:
+            if (d.m_profile) {
+                char paymentId[260] = "";
+                ShowPaymentDialog(d.GetViewHandle(), *d.m_profile, paymentId, "", "", false);
+            }
+            break;
+        case MainAction::ReturnsAndRefunds:
+            d.ShowRefundsReturns();
             break;
         default:
             break;
@@ -553,4 +566,8 @@ void MainDialog::PreviewInvoice() {
     ref.business = m_profile.get();
     ref.id = number;
     ShowInvoicePreview(this, &ref, false, "請求書", false, false);
+}
+
+void MainDialog::ShowRefundsReturns() {
+    if (m_profile) ShowRefundsReturnsWindow(GetViewHandle(), *m_profile);
 }

@@ -16,6 +16,11 @@ struct LEditorPickers {
     bool (*openInvoice)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
     // The customer list in select mode over owner; true with the picked name (260 bytes).
     bool (*pickCustomer)(LViewHandle owner, LProfile& business, char* name260) = nullptr;
+    // The invoice list in select mode for one customer's recorded invoices; true with
+    // the picked number (260 bytes).
+    bool (*pickInvoice)(LViewHandle owner, LProfile& business, const char* customer, char* number260) = nullptr;
+    // The credit note editor on a new credit note for customer; true when it was recorded.
+    bool (*newCreditNote)(LViewHandle owner, LProfile& business, const char* customer) = nullptr;
     // The print preview of a recorded invoice; true when it printed.
     bool (*showInvoicePreview)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
     // The quote list in select mode over owner; true with the picked quote ids, comma

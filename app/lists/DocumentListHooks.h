@@ -11,9 +11,10 @@ struct LDocumentListHooks {
     // from number, for customer. True when it ended with OK.
     bool (*openInvoice)(LWindow& owner, LProfile& business, const char* number, const char* customer,
                         bool copy) = nullptr;
-    // The payment dialog for customer, preset to the invoice (may be ""); true for OK.
-    bool (*showPaymentDialog)(LWindow& owner, LProfile& business, const char* customer, const char* invoice,
-                              bool refund) = nullptr;
+    // The payment dialog on paymentId260 ("" for a new payment or refund; the id
+    // written comes back), for customer, preset to the invoices (may be ""); true for OK.
+    bool (*showPaymentDialog)(LWindow& owner, LProfile& business, char* paymentId260, const char* customer,
+                              const char* invoices, bool refund) = nullptr;
     // The invoice editor on a new invoice filled from orders or quotes (numbers joined
     // by ","), for customer ("" for the source's own).
     bool (*openInvoiceFromOrders)(LWindow& owner, LProfile& business, const char* numbers,

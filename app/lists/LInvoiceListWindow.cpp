@@ -320,7 +320,8 @@ void LInvoiceListWindow::RecordPayment() {
             return;
         }
     }
-    if (show(*this, profile, customer, number, false)) ArmRefill();
+    char paymentId[260] = "";
+    if (show(*this, profile, paymentId, customer, number, false)) ArmRefill();
 }
 
 void LInvoiceListWindow::DeleteInvoices() {

@@ -201,9 +201,9 @@ void LPaymentListWindow::EditSelected() {
 void LPaymentListWindow::OpenPaymentDialog(const char* receipt, bool refund) {
     auto show = DocumentListHooks().showPaymentDialog;
     if (!show) return;
-    // The dialog takes the receipt in the place of the invoice; the customer is the
-    // fixed one, if any.
-    if (show(*this, profile, fixedCustomer.c_str(), receipt, refund)) FillList();
+    char paymentId[260];
+    snprintf(paymentId, sizeof paymentId, "%s", receipt);
+    if (show(*this, profile, paymentId, fixedCustomer.c_str(), "", refund)) FillList();
 }
 
 void LPaymentListWindow::DeletePayments() {

@@ -10,6 +10,7 @@
 #include "app/lists/LCustomerGroupListWindow.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/lists/LInvoiceListWindow.h"
+#include "app/lists/LItemListWindow.h"
 #include "app/lists/LOrderListWindow.h"
 #include "app/lists/LPaymentListWindow.h"
 #include "app/lists/LQuoteListWindow.h"
@@ -75,6 +76,8 @@ void OpenPaymentList(ListOpenerHost& host, const ListOpener& opener) {
                    opener.height, opener.minWidth, opener.minHeight);
 }
 
+void OpenItemList(ListOpenerHost& host, const ListOpener&) { RunItemList(host.OpenerWindow(), host.OpenerProfile()); }
+
 void OpenRecurringInvoiceList(ListOpenerHost& host, const ListOpener&) {
     RunRecurringInvoiceList(host.OpenerProfile(), host.OpenerWindow());
 }
@@ -123,7 +126,7 @@ const ListOpener kListOpeners[] = {
     {1304, "取引先(&C)",       "CustomerList",       160, 30, 160, 15, OpenCustomerList,          false},
     {1305, "入金(&P)",         "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
     {1313, "返金",             "PaymentList",        120, 30, 119, 15, OpenPaymentList,           false},
-    {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, nullptr,                   true},
+    {1306, "品目(&T)",         "ItemList",           120, 30, 119, 15, OpenItemList,              true},
     {1307, "定期請求(&R)",     "RecurringList",      120, 30, 119, 15, OpenRecurringInvoiceList,  false},
     {1308, "定期注文書(&R)",   "RecurringOrderList", 120, 30, 119, 15, OpenRecurringOrderList,    false},
     {1309, "貸方票(&N)",       "CreditNoteList",     148, 30, 148, 15, OpenCreditNoteList,        false},
@@ -171,4 +174,8 @@ void InstallListPickers() {
     CreditNoteWindowSeams().pickInvoice = PickRecordedInvoice;
     EditorPickers().pickQuotes = PickQuotes;
     EditorPickers().pickCustomer = PickCustomer;
+    EditorPickers().pickItem = PickItem;
+    EditorPickers().pickInvoice = [](LViewHandle owner, LProfile& business, const char* customer, char* number260) {
+        return PickInvoice(owner, business, 0, customer, "", number260);
+    };
 }

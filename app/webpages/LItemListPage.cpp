@@ -4,6 +4,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/ItemRoutines.h"
+#include "app/records/ItemListRows.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -31,7 +32,6 @@ void LItemListPage::Build() {
     bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
-    const LCurrencyFormat& format = profile.currencyFormat;
     LRecord settings;
     WebReadMiscRecord(profile, "Invoice", settings);
     char codeTitle[kShortTextSize], descriptionTitle[kShortTextSize];
@@ -58,6 +58,7 @@ void LItemListPage::Build() {
     }
     int priceColumn = phone ? 1 : 3;
 
+    LItemListReader reader(profile);
     LRecordTable items;
     items.OpenFolder(profile.dataFolder, "Items");
     LRecord item;
@@ -68,30 +69,18 @@ void LItemListPage::Build() {
         row->AddNumericColumn(priceColumn + 1);
         const char* id = item.GetId();
         row->AddCellWithSortKey(id, "<a href=\"itemprop?id=%U\">%H</a>&nbsp;&nbsp;", id, id);
-        char text[kShortTextSize], key[kShortTextSize];
+        LItemRowTexts texts;
+        reader.Texts(item, texts);
+        char key[kShortTextSize];
         if (!phone) {
-            LStringLongTemplate<char> description;
-            item.GetLongString("Description", "", description);
-            row->AddCell("%H", description.GetText());
-            ItemGetTaxName(profile, id, text);
-            row->AddCell("%H", *text ? text : "デフォルト");
+            row->AddCell("%H", texts.description.c_str());
+            row->AddCell("%H", texts.tax.c_str());
         }
-        int digits = item.GetInt("ValueDigits", -1);
-        if (digits < 0) digits = format.currencyDecimals;
-        int64_t value = item.GetInt64("Value", 0);
-        FormatMoney(format, value, text, "", digits, false, true, true);
-        double plain = static_cast<double>(value);
-        for (int i = 0; i < digits; i++) plain /= 10;
-        snprintf(key, sizeof key, "%16.6f", plain);
-        row->AddCellWithSortKey(key, "%H", text);
-        double quantity = item.GetDouble("Quantity");
-        FormatNumberGrouped(format, text, quantity);
-        snprintf(key, sizeof key, "%16.6f", quantity);
-        row->AddCellWithSortKey(key, "%H", text);
-        if (!phone) {
-            item.GetString("LastUsed", "", text);
-            row->AddCell("%H", text);
-        }
+        snprintf(key, sizeof key, "%16.6f", texts.priceValue);
+        row->AddCellWithSortKey(key, "%H", texts.price.c_str());
+        snprintf(key, sizeof key, "%16.6f", texts.quantityValue);
+        row->AddCellWithSortKey(key, "%H", texts.quantity.c_str());
+        if (!phone) row->AddCell("%H", texts.lastUsed.c_str());
         LStringLongTemplate<char> query;
         query.AppendFormat("id=%U", id);
         snprintf(row->query, sizeof row->query, "%s", query.GetText());

@@ -16,6 +16,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
+#include "app/records/PaymentRecording.h"
 #include "app/records/Payments.h"
 #include "app/records/RecordsUserSettings.h"
 #include "app/records/TypedNumbers.h"
@@ -287,7 +288,6 @@ bool LPaymentPropPage::Submit() {
     LRecordTable payments;
     payments.OpenFolder(business.dataFolder, "Payments");
     LRecord payment;
-    bool changed = true;
     if (!id.IsEmpty()) {
         if (!WebIsSafeDocumentId(id) || !payments.OpenRecord(payment, id) || payment.GetBool("IsRefund", 0)) {
             ShowErrorScript(kWebRecordChangedMessage);
@@ -296,58 +296,32 @@ bool LPaymentPropPage::Submit() {
         if (!RecordUnchanged(payment, kDigestSkips)) return false;
     }
     // Every check passed: from here on the payment is written.
-    customers.UpdateRecordWith(customer, [](LRecord& stored) {
-        if (!stored.GetValues()) return false;
-        stored.SetString("Active", "1");
-        return true;
-    });
     char lastOption[32];
     snprintf(lastOption, sizeof lastOption, "%ld", GetIntValue(kPaymentMethodId));
     RecordsUserSettingSet("Payments", "LastOption", lastOption);
 
-    if (!id.IsEmpty()) {
-        char oldCustomer[kShortTextSize];
-        payment.GetString("Customer", "", oldCustomer);
-        LStringLongTemplate<char> oldList;
-        PaymentGetInvoiceNumbers(payment, oldList, business);
-        changed = strcasecmp(oldCustomer, customer) != 0 || payment.GetInt64("Amount", 0) != amount ||
-                  strcmp(oldList.GetText(), postedList.GetText()) != 0;
-        if (changed) {
-            PaymentRemoveAllocations(payment, business, false);
-            PaymentAdjustCustomerBalance(business, payment, -1);
-            payment.Flush();
-        }
-    } else {
-        char newId[kShortTextSize];
-        if (!PaymentGetNextNumber(business, newId)) {
-            ShowErrorScript("領収書番号を取得できませんでした。");
-            return false;
-        }
-        payments.BindRecord(payment, newId);
-        id.Set(newId);
-    }
+    PaymentEntry entry;
+    snprintf(entry.customer, sizeof entry.customer, "%s", customer);
+    entry.amount = amount;
+    snprintf(entry.date, sizeof entry.date, "%s", date);
     GetValueTrimmed(kPaymentReferenceId, reference);
     GetSelectText(kPaymentMethodId, method);
-    payment.SetString("PayRefNumber", reference);
-    payment.SetString("Date", date);
-    payment.SetInt64("Amount", amount);
-    payment.SetString("PaymentMethod", method);
-    payment.SetString("Customer", customer);
-    if (!payments.WriteRecord(payment)) {
-        ShowErrorScript("入金を記録できませんでした。");
+    snprintf(entry.reference, sizeof entry.reference, "%s", reference);
+    snprintf(entry.method, sizeof entry.method, "%s", method);
+    char paymentId[kShortTextSize];
+    snprintf(paymentId, sizeof paymentId, "%s", id.GetText());
+    PaymentRecordRequest recording;
+    recording.paymentId = paymentId;
+    recording.spreadOver = postedList.GetText();
+    bool rerecorded = false;
+    LPaymentRecordResult result = PaymentRecordEntry(business, entry, recording, &rerecorded);
+    if (result != LPaymentRecordResult::kStored) {
+        ShowErrorScript(result == LPaymentRecordResult::kChanged ? kWebRecordChangedMessage : "入金を記録できませんでした。");
         return false;
     }
     MarkFormIdUsed();
-    if (!changed) return true;
-    if (!postedList.IsEmpty()) {
-        LAllocationList list(business);
-        AllocationListAddInvoices(list, postedList.GetText());
-        PaymentApplyToInvoices(payment, business, list);
-        payment.Flush();
-    } else {
-        PaymentAllocate(payment, business);
-    }
-    PaymentAdjustCustomerBalance(business, payment, 1);
+    if (!id.IsEmpty() && !rerecorded) return true;
+    id.Set(paymentId);
     LStringLongTemplate<char> next;
     next.AppendFormat("applypayment?cust=%U", id.GetText());
     Redirect(next.GetText());

@@ -362,10 +362,12 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     std::vector<std::string> menus = MenuTitles(Bar());
     EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "Orvanta(I)", "報告書(R)", "表示", "ツール", "ウインドウ", "ヘルプ"}));
     // Items whose windows do not exist yet are greyed, on the toolbar and in the menus.
-    EXPECT_FALSE(dialog->IsItemEnabled(1003));
     EXPECT_FALSE(dialog->IsItemEnabled(103));
     EXPECT_TRUE(dialog->IsItemEnabled(1015));
-    EXPECT_FALSE(dialog->MenuIsItemEnabled(1003));
+    EXPECT_FALSE(dialog->MenuIsItemEnabled(1006));
+    // The payment dialog exists: a new payment is on.
+    EXPECT_TRUE(dialog->IsItemEnabled(1003));
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1003));
     // The invoice editor exists: its command is on.
     EXPECT_TRUE(dialog->IsItemEnabled(1001));
     EXPECT_TRUE(dialog->MenuIsItemEnabled(1001));

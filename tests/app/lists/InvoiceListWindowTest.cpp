@@ -246,7 +246,7 @@ struct Host : ListOpenerHost {
 };
 std::vector<std::string> g_payments;
 // Stands in for the payment dialog: pays the invoice in full.
-bool PayInFull(LWindow&, LProfile& business, const char* customer, const char* invoice, bool) {
+bool PayInFull(LWindow&, LProfile& business, char*, const char* customer, const char* invoice, bool) {
     g_payments.push_back(std::string(customer) + "/" + invoice);
     LRecordTable t;
     t.OpenFolder(business.dataFolder, "Invoices");

@@ -127,18 +127,13 @@ TEST_F(ListOpeners, ADueOrderProfileGetsItsOrder) {
     EXPECT_EQ(output.messages, (std::vector<std::string>{"1通の注文書を作成しました。"}));
 }
 
-TEST_F(ListOpeners, UnbuiltWindowsAreUnavailable) {
-    EXPECT_TRUE(ListOpenerAvailable(1310));
-    EXPECT_TRUE(ListOpenerAvailable(1401));
-    EXPECT_TRUE(ListOpenerAvailable(1402));
-    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1313, 1307, 1308, 1309})
+TEST_F(ListOpeners, EveryListHasItsWindowAndUnknownCommandsNone) {
+    for (int command : {1011, 1012, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1310, 1313, 1401, 1402})
         EXPECT_TRUE(ListOpenerAvailable(command)) << command;
-    for (int command : {1306})
-        EXPECT_FALSE(ListOpenerAvailable(command)) << command;
+    EXPECT_FALSE(ListOpenerAvailable(9999));
     Host host(window, profile);
-    EXPECT_FALSE(RunListOpener(host, 1306));
+    EXPECT_FALSE(RunListOpener(host, 9999));
 }
-
 
 TEST_F(ListOpeners, TheListsMenuHoldsElevenEntries) {
     listtest::MenuWatch watch;
@@ -151,6 +146,6 @@ TEST_F(ListOpeners, TheListsMenuHoldsElevenEntries) {
     EXPECT_EQ(watch.items.front().find("(off)"), std::string::npos);
     EXPECT_EQ(std::count_if(watch.items.begin(), watch.items.end(),
                             [](const std::string& item) { return item.find("(off)") != std::string::npos; }),
-              1);
+              0);
     EXPECT_EQ(watch.items[3].find("(off)"), std::string::npos) << "the customer list";
 }

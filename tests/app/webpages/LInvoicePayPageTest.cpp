@@ -12,6 +12,7 @@
 #include "WebPagesTestAccounts.h"
 #include "WebPagesTestRecords.h"
 #include "app/webpages/LInvoicePayPage.h"
+#include "app/records/PaymentRecording.h"
 #include "app/webpages/LPaymentPropPage.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
@@ -147,6 +148,71 @@ TEST(LPaymentPropPage, AFormIdTakesOnePaymentOnly) {
     EXPECT_EQ(home.Receipts(), before + 1);
     post("F2");
     EXPECT_EQ(home.Receipts(), before + 2) << "a new form is a new payment";
+}
+
+}  // namespace
+
+namespace {
+
+// The web payment page re-records through the records' one rule: moved to another
+// customer, the payment leaves the first customer's invoice unpaid and its balance as
+// before, and pays the second's.
+TEST(LPaymentPropPage, APaymentMovedToAnotherCustomerLeavesBothRight) {
+    Home home;
+    home.Set("Customers", "B社", "Balance", "500");
+    home.Set("Invoices", "20000", "Customer", "B社");
+    home.Set("Invoices", "20000", "Total", "500");
+    home.Set("Invoices", "20000", "Date", "2025-01-12");
+    LWebRequest session;
+    ASSERT_TRUE(session.session.CreateNew(false));
+    session.session.SetValue("user", "u@example.jp");
+    session.session.SetValue("profile", home.folder.c_str());
+    LWebSessionNewToken(session);
+    auto post = [&](const char* id, const char* customer, const char* amount, const char* formId) {
+        LWebRequest request;
+        request.session.CreateNew(false);
+        for (const char* name : {"user", "profile", kWebTokenName, "usedformids"})
+            request.session.SetValue(name, session.session.GetValue(name, ""));
+        webpagetest::Press(request, "記録");
+        Param(request, kWebTokenName, LWebSessionToken(session));
+        Param(request, "formid", formId);
+        Param(request, "id", id);
+        if (*id) {
+            LRecordTable payments;
+            payments.OpenFolder(home.folder.c_str(), "Payments");
+            LRecord stored;
+            char digest[33] = "";
+            if (payments.OpenRecord(stored, id)) PaymentRecordDigest(stored, digest);
+            Param(request, "recorddigest", digest);
+        }
+        Param(request, "1001", "2025-02-01");
+        Param(request, "1002", amount);
+        Param(request, "1005", std::string("0$").append(customer).c_str());
+        LPaymentPropPage page(request);
+        page.Process();
+        session.session.SetValue("usedformids", request.session.GetValue("usedformids", ""));
+    };
+    post("", "A社", "3000", "G1");
+    std::string receipt;
+    {
+        LRecordTable payments;
+        payments.OpenFolder(home.folder.c_str(), "Payments");
+        LRecord first;
+        LRecordEnumerator* walk = payments.EnumerateRecords(first);
+        if (first.IsBound()) receipt = first.GetId();
+        walk->DeleteThis();
+    }
+    ASSERT_EQ(home.Get("Payments", receipt.c_str(), "Customer"), "A社");
+    EXPECT_EQ(home.Get("Invoices", "10000", "AmountPaid"), "3000");
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "1000");
+    post(receipt.c_str(), "B社", "500", "G2");
+    EXPECT_EQ(home.Get("Payments", receipt.c_str(), "Customer"), "B社");
+    EXPECT_EQ(home.Get("Payments", receipt.c_str(), "InvoiceNumber"), "20000");
+    EXPECT_EQ(home.Get("Invoices", "10000", "AmountPaid"), "0");
+    EXPECT_EQ(home.Get("Invoices", "20000", "AmountPaid"), "500");
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "4000");
+    EXPECT_EQ(home.Get("Customers", "B社", "Balance"), "0");
+    EXPECT_EQ(home.Get("Customers", "B社", "OldestDue"), "") << "B社 owes nothing now";
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// The payment windows as a user reaches them from the running main window: a refund
+// through "返品/返金" and a payment through "入金処理", typed by keys. The business
+// keeps two currency digits: "5" is 500 minor units.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/editors/LPaymentDialog.h"
+#include "app/editors/LRefundsReturnsWindow.h"
+#include "app/records/CustomerBalance.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/gui/LListViewControl.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "tests/app/desktop/MainWindowFixture.h"
+
+namespace windowtest {
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+struct PaymentWindows : WiredWindowFixture {
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        t.UpdateRecordWith(id, [&](LRecord& r) { return r.SetString(key, value), true; });
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, table);
+        LRecord r;
+        char text[260] = "";
+        if (t.OpenRecord(r, id)) r.GetString(key, "", text);
+        return text;
+    }
+    // "IsRefund/Amount/Customer" of every payment record.
+    std::vector<std::string> Payments() {
+        LRecordTable t;
+        t.OpenFolder(dialog->GetProfile()->dataFolder, "Payments");
+        LRecord r;
+        std::vector<std::string> out;
+        LRecordEnumerator* walk = t.EnumerateRecords(r);
+        for (; r.IsBound(); walk->Next(r)) {
+            char refund[260], amount[260], customer[260];
+            r.GetString("IsRefund", "", refund);
+            r.GetString("Amount", "", amount);
+            r.GetString("Customer", "", customer);
+            out.push_back(std::string(refund) + "/" + amount + "/" + customer);
+        }
+        walk->DeleteThis();
+        return out;
+    }
+    // Keys as a user types them into the focused amount field.
+    static void TypeAmount(LWindow* d, const char* digits) {
+        d->SetDefaultControl(LPaymentDialog::kAmountId);
+        PumpUntilIdle();
+        SendKey(d, GDK_KEY_a, GDK_CONTROL_MASK);
+        for (const char* p = digits; *p; p++) SendKey(d, GDK_KEY_0 + (*p - '0'));
+        PumpUntilIdle();
+    }
+    // The first OK after typing commits the amount; the second records.
+    static void RecordByClicks(LWindow* d) {
+        ClickControl(d, kCommandOK);
+        PumpUntilIdle();
+        if (!d->IsDestroying()) ClickControl(d, kCommandOK);
+        PumpUntilIdle();
+        // Refused: the checks below say so; the test goes on.
+        if (!d->IsDestroying()) ClickControl(d, kCommandCancel);
+    }
+};
+
+TEST_F(PaymentWindows, ARefundFromTheReturnsWindowIsRecordedAndClosesIt) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Misc", "Payment", "FirstTimeUse", "0");
+    Put("Customers", "山田商店", "Balance", "-800");
+    Put("Customers", "鈴木工業", "Balance", "1200");
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), 1009);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(gtk_widget_is_sensitive(item));
+    std::string title, refundTitle;
+    bool closed = false;
+    AnswerModalWhenShown([&](LWindow* w) {
+        title = gtk_window_get_title(GtkWindowOf(w)) ?: "";
+        PumpUntil([&] { return w->GetListViewRowCount(LRefundsReturnsWindow::kListId) == 2; }, kWaitMs);
+        int row = w->FindListViewRow(LRefundsReturnsWindow::kListId, 0, "山田商店", 0);
+        w->GetListView(LRefundsReturnsWindow::kListId)->SelectOnlyRow(row, true);
+        PumpUntilIdle();
+        w->SendCommandToSelf(LRefundsReturnsWindow::kCommandSelectionChanged);
+        AnswerModalOver(w, [&](LWindow* d) {
+            refundTitle = gtk_window_get_title(GtkWindowOf(d)) ?: "";
+            TypeAmount(d, "5");
+            RecordByClicks(d);
+        });
+        ClickControl(w, LRefundsReturnsWindow::kRefundCustomerId);
+        closed = PumpUntil([&] { return w->IsDestroying(); }, kWaitMs);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    EXPECT_EQ(title, "返品/返金");
+    EXPECT_EQ(refundTitle, "返金");
+    EXPECT_TRUE(closed) << "a recorded refund closes the window";
+    EXPECT_EQ(Payments(), (std::vector<std::string>{"1/500/山田商店"}));
+    EXPECT_EQ(Get("Customers", "山田商店", "Balance"), "-300");
+}
+
+TEST_F(PaymentWindows, ANewPaymentFromTheMenuPaysTheCustomersInvoice) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Misc", "Payment", "FirstTimeUse", "0");
+    Put("Customers", "山田商店", "Balance", "1100");
+    Put("Invoices", "INV-1", "Customer", "山田商店");
+    Put("Invoices", "INV-1", "Date", "2024-06-01");
+    Put("Invoices", "INV-1", "Total", "1100");
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), 1003);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(gtk_widget_is_sensitive(item));
+    int rows = -1;
+    AnswerModalWhenShown([&](LWindow* d) {
+        d->SelectPullDownItemByTitle(LPaymentDialog::kCustomerId, "山田商店");
+        d->SendCommandToSelf(LPaymentDialog::kCommandCustomerChosen);
+        PumpUntilIdle();
+        rows = d->GetListViewRowCount(LPaymentDialog::kInvoiceListId);
+        TypeAmount(d, "11");
+        RecordByClicks(d);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(Payments(), (std::vector<std::string>{"0/1100/山田商店"}));
+    EXPECT_EQ(Get("Invoices", "INV-1", "AmountPaid"), "1100");
+    EXPECT_EQ(Get("Customers", "山田商店", "Balance"), "0");
+}
+
+}  // namespace
+}  // namespace windowtest

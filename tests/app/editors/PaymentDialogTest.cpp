@@ -1,0 +1,272 @@
+// "入金" and "返金" on real windows over a business whose customer A has invoices of
+// 1,000, 2,000 (500 paid) and 3,000: the spread and the surplus, preset invoices, shares
+// typed into the list, the checks of OK, the first-use question, the refund limit and an
+// edited payment changed by someone else meanwhile.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/editors/LPaymentDialog.h"
+#include "app/records/CustomerBalance.h"
+#include "app/records/PaymentRecording.h"
+#include "app/records/RecordChanged.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/gui/LChoiceDialog.h"
+#include "tests/app/editors/EditorTestSupport.h"
+
+using namespace windowtest;
+using namespace editortest;
+using D = LPaymentDialog;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+struct PaymentDialog : testing::Test {
+    Business b{0};
+    void TearDown() override { D::now = nullptr; }
+    void SetUp() override {
+        D::now = [] { return time_t(LocalSeconds(2024, 4, 1, 12)); };
+        b.Put("Misc", "Payment", "FirstTimeUse", "0");
+        b.Put("Customers", "A", "Active", "1");
+        b.Put("Customers", "B", "Active", "1");
+        Invoice("I1", "A", 1000, "2024-01-10");
+        Invoice("I2", "A", 2000, "2024-02-10");
+        Invoice("I3", "A", 3000, "2024-03-10");
+        Pay("A", 500, "I2", 500);
+    }
+    void Invoice(const char* id, const char* customer, int64_t total, const char* date) {
+        b.Put("Invoices", id, "Customer", customer);
+        b.Put("Invoices", id, "Date", date);
+        b.Put("Invoices", id, "Total", std::to_string(total).c_str());
+        CustomerAddToBalanceById(b.profile, customer, total);
+    }
+    std::string Pay(const char* customer, int64_t amount, const char* invoice, int64_t share, bool refund = false) {
+        PaymentEntry entry;
+        snprintf(entry.customer, sizeof entry.customer, "%s", customer);
+        entry.amount = amount;
+        snprintf(entry.date, sizeof entry.date, "2024-04-01");
+        LAllocationPairs shares;
+        AllocationPairsAppend(shares, invoice, share);
+        char id[260] = "";
+        PaymentRecordRequest request;
+        request.paymentId = id;
+        request.refund = refund;
+        request.shares = &shares;
+        EXPECT_EQ(LPaymentRecordResult::kStored, PaymentRecordEntry(b.profile, entry, request));
+        return id;
+    }
+    std::string Money(int64_t amount) {
+        char text[260];
+        b.profile.currencyFormat.FormatAmount(amount, text, "", false);
+        return text;
+    }
+    static std::string Cell(LWindow* w, int row, int column) {
+        char text[260];
+        w->GetListViewItemText(D::kInvoiceListId, row, column, text);
+        return text;
+    }
+    // Column `column` of every row, in list order.
+    static std::vector<std::string> Column(LWindow* w, int column) {
+        std::vector<std::string> out;
+        for (int row = 0; row < w->GetListViewRowCount(D::kInvoiceListId); row++) out.push_back(Cell(w, row, column));
+        return out;
+    }
+    static std::string Rest(LWindow* w) {
+        char text[260];
+        w->GetLabelText(D::kRestId, text);
+        return text;
+    }
+    static void SetAmount(LWindow* w, const char* text) {
+        w->SetControlText(D::kAmountId, text);
+        w->SendCommandToSelf(D::kCommandAmountEdited);
+        PumpUntilIdle();
+    }
+    // The share cell's editor opened as a click on the edit icon does, the text typed
+    // and the edit ended.
+    static void TypeShare(LWindow* w, int row, const char* text) {
+        auto* d = static_cast<D*>(w);
+        w->GetListView(D::kInvoiceListId)->SelectOnlyRow(row, true);
+        PumpUntilIdle();
+        d->ShowShareEditor(row);
+        PumpUntilIdle();
+        auto* scroll = static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(ContentViewOf(w), D::kInvoiceListId));
+        GtkTreeView* tree = LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView();
+        GtkWidget* entry = nullptr;
+        gtk_container_foreach(
+            GTK_CONTAINER(tree), [](GtkWidget* child, gpointer data) { *static_cast<GtkWidget**>(data) = child; },
+            &entry);
+        ASSERT_TRUE(entry && GTK_IS_ENTRY(entry)) << "the share cell opened no editor";
+        gtk_entry_set_text(GTK_ENTRY(entry), text);
+        PumpUntilIdle();
+        gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(entry));
+        PumpUntilIdle();
+    }
+    bool Run(char* id, const char* customer, const char* invoices, bool refund, std::function<void(D*)> body) {
+        AnswerModalWhenShown([body](LWindow* w) {
+            PumpUntilIdle();
+            body(static_cast<D*>(w));
+        });
+        return ShowPaymentDialog(0, b.profile, id, customer, invoices, refund);
+    }
+};
+
+TEST_F(PaymentDialog, AnAmountFillsTheOpenInvoicesInOrderAndTheSurplusStaysOnThePayment) {
+    char id[260] = "";
+    std::vector<std::string> invoices, shares;
+    std::string rest, empty;
+    ASSERT_TRUE(Run(id, "A", "", false, [&](D* d) {
+        invoices = Column(d, 1);
+        SetAmount(d, "10000");
+        shares = Column(d, 6);
+        rest = Rest(d);
+        EXPECT_TRUE(MatchesGolden(d, Scaled("payment_dialog", d), 24, 0.01));
+        ClickControl(d, kCommandOK);
+    }));
+    EXPECT_EQ(invoices, (std::vector<std::string>{"I1", "I2", "I3"}));
+    EXPECT_EQ(shares, (std::vector<std::string>{Money(1000), Money(1500), Money(3000)}));
+    EXPECT_EQ(rest, Money(4500));
+    EXPECT_EQ(b.Get("Payments", id, "Amount"), "10000") << "the record keeps the whole amount";
+    EXPECT_EQ(b.Get("Payments", id, "InvoiceNumber"), "I1,I2,I3");
+    EXPECT_EQ(b.Get("Invoices", "I2", "AmountPaid"), "2000");
+    EXPECT_EQ(b.Get("Customers", "A", "Balance"), "-4500");
+
+    // No customer, no invoices: 0 and an empty list.
+    char none[260] = "";
+    std::string amount;
+    int rows = -1;
+    EXPECT_FALSE(Run(none, "", "", false, [&](D* d) {
+        char text[260];
+        d->GetControlText(D::kAmountId, text);
+        amount = text;
+        rows = d->GetListViewRowCount(D::kInvoiceListId);
+        empty = Rest(d);
+        ClickControl(d, kCommandCancel);
+    }));
+    EXPECT_EQ(amount, Money(0));
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(empty, "");
+}
+
+TEST_F(PaymentDialog, PresetInvoicesSetTheAmountAndTypedSharesMoveToTheFront) {
+    char id[260] = "";
+    std::string amount, negativeText;
+    std::vector<std::string> cut, typed;
+    ASSERT_TRUE(Run(id, "A", "I3,I2", false, [&](D* d) {
+        char text[260];
+        d->GetControlText(D::kAmountId, text);
+        amount = text;
+        // Lowered, the amount is cut from the end of the view order: I2 set last goes first.
+        SetAmount(d, "2000");
+        cut = Column(d, 6);
+        // A typed share on I1 moves it to the front; the others make room.
+        TypeShare(d, 0, "1000");
+        typed = Column(d, 6);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            negativeText = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        TypeShare(d, 1, "-1");
+        PumpUntil([&] { return !negativeText.empty(); }, kWaitMs);
+        ClickControl(d, kCommandOK);
+    }));
+    EXPECT_EQ(amount, Money(4500)) << "the open balances of I3 (3,000) and I2 (1,500)";
+    // Rows stay in allocation order: I1, I2, I3.
+    EXPECT_EQ(cut, (std::vector<std::string>{"", Money(1500), Money(500)}));
+    EXPECT_EQ(typed, (std::vector<std::string>{Money(1000), Money(1000), ""}));
+    EXPECT_NE(negativeText.find("マイナスの金額での入金処理はできません。"), std::string::npos) << negativeText;
+    EXPECT_EQ(b.Get("Payments", id, "InvoiceNumber"), "I1,I2");
+    EXPECT_EQ(b.Get("Invoices", "I3", "AmountPaid"), "");
+}
+
+TEST_F(PaymentDialog, OkRefusesANegativeAmountAndAsksTheRecordOptionOnce) {
+    b.Put("Misc", "Payment", "FirstTimeUse", "1");
+    Pay("B", 700, "", 0);  // B owes nothing and paid 700: a credit
+    char id[260] = "";
+    std::string amount, tip, caption;
+    int asked = 0;
+    bool stayed = false;
+    EXPECT_FALSE(Run(id, "B", "", false, [&](D* d) {
+        char text[260];
+        d->GetControlText(D::kAmountId, text);
+        amount = text;
+        AnswerModalOver(d, [&](LWindow* choice) {
+            asked++;
+            choice->SendCommandToSelf(LChoiceDialog::kFirstAnswerId);
+        });
+        ClickControl(d, kCommandOK);
+        PumpUntil([&] { return d->IsBubbleTipShown(); }, kWaitMs);
+        tip = TipText(d);
+        stayed = d->IsVisible();
+        ClickControl(d, kCommandOK);
+        PumpUntil([&] { return d->IsBubbleTipShown(); }, kWaitMs);
+        d->GetButtonText(kCommandOK, text);
+        caption = text;
+        ClickControl(d, kCommandCancel);
+    }));
+    EXPECT_EQ(amount, Money(-700));
+    EXPECT_EQ(tip, "正数を入力してください。");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(asked, 1) << "the record option is asked only on the first OK";
+    EXPECT_EQ(caption, "記録のみ");
+    EXPECT_EQ(b.Get("Misc", "Payment", "FirstTimeUse"), "0");
+}
+
+TEST_F(PaymentDialog, ARefundAboveTheCreditNamesTheLimit) {
+    Pay("B", 500, "", 0);  // B: balance -500
+    char id[260] = "";
+    std::string amount, tip;
+    ASSERT_TRUE(Run(id, "B", "", true, [&](D* d) {
+        char text[260];
+        d->GetControlText(D::kAmountId, text);
+        amount = text;
+        SetAmount(d, "600");
+        ClickControl(d, kCommandOK);
+        PumpUntil([&] { return d->IsBubbleTipShown(); }, kWaitMs);
+        tip = TipText(d);
+        SetAmount(d, "500");
+        ClickControl(d, kCommandOK);
+    }));
+    EXPECT_EQ(amount, Money(500));
+    EXPECT_EQ(tip, "返金額をオリジナルの請求額（" + Money(500) + "）より低い額で入力してください。");
+    EXPECT_EQ(b.Get("Payments", id, "IsRefund"), "1");
+    EXPECT_EQ(b.Get("Customers", "B", "Balance"), "0");
+}
+
+TEST_F(PaymentDialog, APaymentOpenedAsARefundWritesANewRefundAndAChangedOneIsNotOverwritten) {
+    std::string payment = Pay("A", 1000, "I1", 1000);
+    char id[260];
+    snprintf(id, sizeof id, "%s", payment.c_str());
+    std::vector<std::string> offered;
+    ASSERT_TRUE(Run(id, "", "", true, [&](D* d) {
+        offered = Column(d, 1);
+        SetAmount(d, "400");
+        ClickControl(d, kCommandOK);
+    }));
+    EXPECT_NE(payment, id);
+    EXPECT_EQ(offered, (std::vector<std::string>{"I1"})) << "only the invoices the payment paid";
+    EXPECT_EQ(b.Get("Payments", payment.c_str(), "Amount"), "1000") << "the payment stays as it was";
+    EXPECT_EQ(b.Get("Payments", id, "Amount"), "400");
+    EXPECT_EQ(b.Get("Invoices", "I1", "AmountRefunded"), "400");
+
+    // Someone else changes the payment while it is open here: OK stores nothing.
+    snprintf(id, sizeof id, "%s", payment.c_str());
+    std::string message;
+    EXPECT_FALSE(Run(id, "", "", false, [&](D* d) {
+        b.Put("Payments", payment.c_str(), "PayRefNumber", "elsewhere");
+        SetAmount(d, "900");
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        ClickControl(d, kCommandOK);
+        PumpUntil([&] { return !message.empty(); }, kWaitMs);
+        ClickControl(d, kCommandCancel);
+    }));
+    EXPECT_NE(message.find(kRecordChangedMessage), std::string::npos) << message;
+    EXPECT_EQ(b.Get("Payments", payment.c_str(), "Amount"), "1000");
+    EXPECT_EQ(b.Get("Invoices", "I1", "AmountPaid"), "1000");
+}
+
+}  // namespace

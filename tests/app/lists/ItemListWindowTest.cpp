@@ -1,0 +1,147 @@
+// The item list on a real window: the cell texts, the case-sensitive search box beside
+// the case-blind find, a tax chosen in a cell, and a delete stopped by a recurring
+// invoice that uses the item.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ListTestSupport.h"
+#include "app/lists/LItemListWindow.h"
+#include "app/records/LProfile.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/core/LStandardFolders.h"
+#include "support/RecordValues.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+using W = LItemListWindow;
+constexpr int kWaitMs = 30000;
+
+struct Probe : LItemListWindow {
+    using LItemListWindow::LItemListWindow;
+    std::function<void(Probe*)> ready;
+    void OnWindowReady() override {
+        PumpUntil([this] { return GetListViewRowCount(kListId) > 0; }, kWaitMs);
+        if (ready) ready(this);
+        if (IsAlive() && !IsDestroying()) EndDialog(kCommandCancel);
+    }
+};
+
+struct ItemListWindow : testing::Test {
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir data;
+    LProfile profile;
+
+    void SetUp() override {
+        LSharedFolderPathCachedReset();
+        SelectBusiness(profile, data.Path().c_str());
+        profile.currencyFormat.currencyDecimals = 0;
+        Put("Misc", "Tax", "TaxSystem", "2");
+        Put("Misc", "Tax", "TaxName1", "消費税");
+        Put("Misc", "Tax", "TaxName2", "軽減税率");
+        Item("A1", "abc pen", "0", "100", "-1", "1234.5");
+        Item("A2", "ABC BOOK", "1", "2500", "3", "2");
+        Item("A3", "note", "3", "300", "-1", "0");
+    }
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        testsupport::PutValue(profile.dataFolder, table, id, key, value);
+    }
+    std::string Get(const char* table, const char* id, const char* key) {
+        return testsupport::GetValue(profile.dataFolder, table, id, key);
+    }
+    void Item(const char* code, const char* name, const char* tax, const char* value, const char* digits,
+              const char* quantity) {
+        Put("Items", code, "Description", name);
+        Put("Items", code, "TaxRate", tax);
+        Put("Items", code, "Value", value);
+        Put("Items", code, "ValueDigits", digits);
+        Put("Items", code, "Quantity", quantity);
+    }
+    void Run(Probe& window) { window.CreateAndRunModal(0, "ItemList", 120, 30, 119, 15); }
+    static std::vector<std::string> Codes(LWindow* w) { return listtest::ColumnTexts(w, W::kListId); }
+    static std::string Cell(LWindow* w, const char* code, int column) {
+        int row = w->FindListViewRow(W::kListId, W::kColumnCode, code, 0);
+        char text[260] = "";
+        if (row >= 0) w->GetListViewItemText(W::kListId, row, column, text);
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(ItemListWindow, CellsShowTaxPriceAndQuantityAndTheSearchBoxMatchesCase) {
+    Probe window(profile, false);
+    struct Case {
+        std::string code, tax, price, quantity;
+    };
+    std::vector<Case> shown;
+    std::vector<std::string> searched, cleared;
+    window.ready = [&](Probe* w) {
+        for (const char* code : {"A1", "A2", "A3"})
+            shown.push_back({code, Cell(w, code, W::kColumnTax), Cell(w, code, W::kColumnPrice),
+                             Cell(w, code, W::kColumnQuantity)});
+        w->SetControlText(W::kSearchId, "abc");
+        PumpUntil([&] { return Codes(w).size() == 1; }, kWaitMs);
+        searched = Codes(w);
+        ClickControl(w, W::kClearId);
+        PumpUntil([&] { return Codes(w).size() == 3; }, kWaitMs);
+        cleared = Codes(w);
+    };
+    Run(window);
+    // A price shows the item's own decimals (3) whatever the currency's (0).
+    const Case expected[] = {
+        {"A1", "デフォルト", "100", "1,234.5"},
+        {"A2", "無し", "2.500", "2"},
+        {"A3", "軽減税率", "300", "0"},
+    };
+    ASSERT_EQ(shown.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(shown[i].tax, expected[i].tax) << expected[i].code;
+        EXPECT_NE(shown[i].price.find(expected[i].price), std::string::npos) << shown[i].price;
+        EXPECT_EQ(shown[i].quantity, expected[i].quantity) << expected[i].code;
+    }
+    EXPECT_EQ(searched, (std::vector<std::string>{"A1"})) << "the box is case sensitive";
+    EXPECT_EQ(cleared.size(), 3u);
+}
+
+TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
+    Put("InvoicesRecurring", "R1", "ItemCount", "1");
+    Put("InvoicesRecurring", "R1", "Item1Code", "A2");
+    Probe window(profile, false);
+    std::string taxCell, storedRate, message;
+    std::vector<std::string> left;
+    window.ready = [&](Probe* w) {
+        w->OnTaxChosen(w->FindListViewRow(W::kListId, W::kColumnCode, "A1", 0), 1);
+        PumpUntilIdle();
+        taxCell = Cell(w, "A1", W::kColumnTax);
+        storedRate = Get("Items", "A1", "TaxRate");
+        listtest::SelectNames(w, W::kListId, {"A1", "A2", "A3"});
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* second) {
+                message = StringProperty(second, "secondary-text") + StringProperty(second, "text");
+                gtk_dialog_response(GTK_DIALOG(second), 1);
+            });
+        });
+        w->SendCommandToSelf(W::kCommandDelete);
+        PumpUntil([&] { return !message.empty(); }, kWaitMs);
+        PumpUntilIdle();
+        left = Codes(w);
+    };
+    Run(window);
+    EXPECT_EQ(storedRate, "1");
+    EXPECT_EQ(taxCell, "無し");
+    EXPECT_NE(message.find("定期請求に使われている可能性があるため、品目「A2」を削除することができません。"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(Get("Items", "A1", "Description"), "<missing>") << "deleted before the stop";
+    EXPECT_EQ(Get("Items", "A3", "Description"), "note") << "kept after the stop";
+    EXPECT_EQ(left, (std::vector<std::string>{"A2", "A3"})) << "the list shows what is stored";
+}
