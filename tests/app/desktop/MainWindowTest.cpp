@@ -364,7 +364,9 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     // Items whose windows do not exist yet are greyed, on the toolbar and in the menus.
     EXPECT_FALSE(dialog->IsItemEnabled(103));
     EXPECT_TRUE(dialog->IsItemEnabled(1015));
-    EXPECT_FALSE(dialog->MenuIsItemEnabled(1006));
+    // The credit note editor exists: a new credit note is on.
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1006));
+    EXPECT_FALSE(dialog->MenuIsItemEnabled(1002));
     // The payment dialog exists: a new payment is on.
     EXPECT_TRUE(dialog->IsItemEnabled(1003));
     EXPECT_TRUE(dialog->MenuIsItemEnabled(1003));
