@@ -266,10 +266,14 @@ struct MainDialog::Links : MainStartupHost,
         LMessageBoxOK(d.GetViewHandle(), text, caption);
     }
     void OpenRecordedDocument(XmlDocumentKind kind, const char* id) override {
-        // The document windows are not there yet: the log says what was recorded.
         char line[400];
         snprintf(line, sizeof line, "Recorded %s %s", kind == XmlDocumentKind::Invoice ? "invoice" : "order", id);
         LLogProgram().WriteLine(line, kLogNormal);
+        // The order editor comes with its own window; the invoice opens in its editor.
+        if (kind == XmlDocumentKind::Invoice && d.m_profile) {
+            OpenInvoiceWindow(d.GetViewHandle(), *d.m_profile, id, nullptr, false, false, false, false);
+            UpdateStates();
+        }
     }
 
     // --- CloseRequestTarget

@@ -18,6 +18,10 @@ struct LEditorPickers {
     bool (*pickCustomer)(LViewHandle owner, LProfile& business, char* name260) = nullptr;
     // The print preview of a recorded invoice; true when it printed.
     bool (*showInvoicePreview)(LViewHandle owner, LProfile& business, const char* invoiceId) = nullptr;
+    // The schedule dialog of a recurring invoice profile, started at dateText; true when
+    // it was confirmed (the profile then holds its schedule).
+    bool (*scheduleRecurringInvoice)(LViewHandle owner, LProfile& business, const char* profileId,
+                                     const char* dateText) = nullptr;
 };
 
 LEditorPickers& EditorPickers();

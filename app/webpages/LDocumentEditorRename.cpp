@@ -7,6 +7,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/LDocumentEditorPage.h"
+#include "app/records/InvoiceRecording.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -30,18 +31,6 @@ bool LDocumentEditorPage::CheckCustomerRename(LProfile& business, const char* st
     customers.OpenFolder(business.dataFolder, "Customers");
     if (!*stored || strcmp(stored, posted) == 0 || customers.RecordExists(posted)) return true;
     if (IsRadioChecked(kInvoiceRenameId)) {
-        // The customer takes the new name everywhere: its record, documents and payments.
-        LRecord old, renamed;
-        if (customers.OpenRecord(old, stored)) {
-            customers.BindRecord(renamed, posted);
-            renamed.CopyValuesFrom(old);
-            if (!customers.WriteRecord(renamed)) {
-                ShowErrorScript("取引先情報の変更中にエラーが発生しました");
-                return false;
-            }
-            old.Close();
-            customers.DeleteRecord(stored);
-        }
         // The rename rewrites the edited document too: that is this session's own change,
         // so the digest follows it unless someone else had changed the document before.
         LStringShortTemplate<char> edited(request.session.GetValue("oldid", ""));
@@ -53,12 +42,8 @@ bool LDocumentEditorPage::CheckCustomerRename(LProfile& business, const char* st
             followDigest = strcmp(digest, request.session.GetValue("olddigest", "")) == 0;
             document.record.Close();
         }
-        LPlainTaskMonitor monitor;
-        LCustomerRenameArgs args;
-        args.profile = &business;
-        snprintf(args.oldId, sizeof args.oldId, "%s", stored);
-        snprintf(args.newId, sizeof args.newId, "%s", posted);
-        if (RenameCustomerEverywhere(monitor, args) != 0) {
+        // The customer takes the new name everywhere: its record, documents and payments.
+        if (!CustomerRenameWithDocuments(business, stored, posted)) {
             ShowErrorScript("取引先情報の変更中にエラーが発生しました");
             return false;
         }

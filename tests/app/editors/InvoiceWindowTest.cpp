@@ -83,12 +83,12 @@ TEST(InvoiceWindow, TabsPagesListsAndTheRecordButton) {
         EXPECT_TRUE(e->IsControlShown(kInvoiceRemarksId));
         for (int id : {kInvoiceNotesId, kInvoiceInternalNotesId, kInvoiceFooterId}) EXPECT_FALSE(e->IsControlShown(id));
 
-        // 代引き: no days.
-        EXPECT_EQ(e->GetPullDownSelection(kInvoiceTermsId), 0);
-        EXPECT_FALSE(e->IsControlEnabled(kInvoiceTermsDaysId));
-        e->SelectPullDownItem(kInvoiceTermsId, 1);
-        e->UpdateControls();
+        // A new invoice starts on account (the settings' default); 代引き has no days.
+        EXPECT_EQ(e->GetPullDownSelection(kInvoiceTermsId), 1);
         EXPECT_TRUE(e->IsControlEnabled(kInvoiceTermsDaysId));
+        e->SelectPullDownItem(kInvoiceTermsId, 0);
+        e->UpdateControls();
+        EXPECT_FALSE(e->IsControlEnabled(kInvoiceTermsDaysId));
 
         // No customers: the bubble at the box.
         ASSERT_TRUE(PumpUntil([&] { return e->IsBubbleTipShown(); }, kWaitMs));
@@ -105,8 +105,6 @@ TEST(InvoiceWindow, TabsPagesListsAndTheRecordButton) {
         EXPECT_FALSE(e->IsControlEnabled(kCommandOK));
         AddTypedLine(e->grid, "作業", "消費税", "1000");
         EXPECT_TRUE(e->IsControlEnabled(kCommandOK));
-        // OK records nothing yet: the window stays.
-        EXPECT_FALSE(e->OnOK());
     });
     EXPECT_EQ(LInvoiceWindow::Current(), nullptr);
     EXPECT_NE(UserSetting("InvoiceWindow", "Width"), "");
@@ -222,7 +220,8 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
             e->SetDefaultControl(kInvoiceShippingId);
             ASSERT_TRUE(PumpUntil([&] { return e->HasFocus(kInvoiceShippingId); }, kWaitMs)) << c.typed;
             PumpUntilIdle();
-            // Typed over the selected old text, as a user would.
+            // Typed into the emptied field (a new invoice starts at 0).
+            e->SetControlText(kInvoiceShippingId, "");
             e->SelectAllText(kInvoiceShippingId);
             for (const char* p = c.typed; *p; p++) SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
             ASSERT_TRUE(PumpUntil([&] {
