@@ -2,9 +2,12 @@
 // command line of second starts, the close question, the layout and the engine link.
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/MainDialog.h"
+#include "framework/core/LMainLoop.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
@@ -269,10 +272,25 @@ struct MainDialog::Links : MainStartupHost,
         char line[400];
         snprintf(line, sizeof line, "Recorded %s %s", kind == XmlDocumentKind::Invoice ? "invoice" : "order", id);
         LLogProgram().WriteLine(line, kLogNormal);
-        // The order editor comes with its own window; the invoice opens in its editor.
+        // The order editor comes with its own window; the invoice opens in its editor once
+        // the command line that handed it over has had its answer.
         if (kind == XmlDocumentKind::Invoice && d.m_profile) {
-            OpenInvoiceWindow(d.GetViewHandle(), *d.m_profile, id, nullptr, false, false, false, false);
-            UpdateStates();
+            struct Pending {
+                MainDialog* dialog;
+                LViewHandle main;
+                std::string id;
+            };
+            LMainThreadPost(
+                [](void* data) {
+                    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                    // Only while the main window that asked is still there.
+                    MainDialog* main = pending->dialog;
+                    if (LWindow::FromViewHandle(pending->main) != static_cast<LWindow*>(main) || !main->m_profile) return;
+                    OpenInvoiceWindow(pending->main, *main->m_profile, pending->id.c_str(), nullptr, false, false,
+                                      false, false);
+                    main->m_links->UpdateStates();
+                },
+                new Pending{&d, d.GetViewHandle(), id});
         }
     }
 

@@ -21,6 +21,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
+#include "app/records/InvoiceAmounts.h"
 #include "app/records/Numbering.h"
 #include "app/records/Payments.h"
 #include "app/records/RecurringGeneration.h"
@@ -455,5 +456,39 @@ bool LInvoiceWindow::RecordInvoice() {
         if (b.recordedInvoices->OpenRecord(now, invoiceId)) InvoiceEditorDigest(now, loadedDigest);
     }
     isNew = false;
+    OfferCustomerCredit();
     return true;
+}
+
+void LInvoiceWindow::OfferCustomerCredit() {
+    LProfile& b = *business;
+    char customerName[260];
+    GetComboText(kInvoiceCustomerId, customerName);
+    TrimBlanks(customerName);
+    LRecordTable customers;
+    customers.OpenFolder(b.dataFolder, "Customers");
+    LRecord customer;
+    if (!customers.OpenRecord(customer, customerName)) return;
+    int64_t credit = 0;
+    CustomerSumCreditNotes(b, customer, credit);
+    char amount[260], text[600];
+    if (credit > 0) {
+        b.currencyFormat.FormatAmount(credit, amount, "", false);
+        snprintf(text, sizeof text, "取引先用の貸方票が複数あります。合計金額は%sです。貸方票をこの請求書に適用しますか？",
+                 amount);
+        if (LMessageBoxYesNo(GetViewHandle(), text, "処理する", "クレジットを適用する", "処理しない"))
+            ApplyCreditNotesToInvoice(b, invoiceId);
+    }
+    int64_t unapplied = 0;
+    CustomerSumPayments(b, customer, unapplied);
+    customer.Reset();
+    LRecord invoice;
+    if (unapplied <= 0 || !b.recordedInvoices->OpenRecord(invoice, invoiceId)) return;
+    bool due = DocumentGetAmountPaid(b, invoiceId) < invoice.GetInt64("Total", 0);
+    invoice.Reset();
+    if (!due) return;
+    b.currencyFormat.FormatAmount(unapplied, amount, "", false);
+    snprintf(text, sizeof text, "取引先から%sを合計額とした過入金があります。この金額をこの請求書に対する入金として処理しますか？",
+             amount);
+    if (LMessageBoxYesNo(GetViewHandle(), text, "処理する", "入金処理", "処理しない")) PaymentApplyOverpayment(b, invoiceId);
 }

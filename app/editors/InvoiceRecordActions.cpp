@@ -59,15 +59,20 @@ void LInvoiceWindow::ShowRecordMenu() {
         menu.AddItem(item.command, item.title);
     }
     if (!noPreviewChoice) menu.AddItem(2008, "記録してプレビュー表示");
-    bool draft = strncmp(invoiceId, "DFT", 3) == 0 && business->draftInvoices->RecordExists(invoiceId);
-    menu.EnableItem(2004, isNew);
-    menu.EnableItem(2006, isNew || draft);
-    menu.EnableItem(2002, ActionAvailable(2));
-    menu.EnableItem(2010, ActionAvailable(10));
-    menu.EnableItem(2007, EditorPickers().scheduleRecurringInvoice != nullptr);
-    menu.EnableItem(2008, EditorPickers().showInvoicePreview != nullptr);
+    for (int command : {2001, 2002, 2004, 2005, 2006, 2007, 2008, 2010})
+        menu.EnableItem(command, IsRecordMenuItemEnabled(command));
     menu.CheckItem(2000 + action, true);
     PopupMenuAtControl(&menu, kCommandOK);
+}
+
+bool LInvoiceWindow::IsRecordMenuItemEnabled(int command) {
+    switch (command) {
+    case 2004: return isNew;
+    case 2006: return isNew || business->draftInvoices->RecordExists(invoiceId);
+    case 2007: return EditorPickers().scheduleRecurringInvoice != nullptr;
+    case 2008: return EditorPickers().showInvoicePreview != nullptr;
+    default: return ActionAvailable(command - 2000);
+    }
 }
 
 bool LInvoiceWindow::AskRecordOptionFirstTime() {

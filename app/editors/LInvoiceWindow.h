@@ -152,10 +152,14 @@ public:
     // abandoned. customerChoice receives the answer (0 when nothing was asked).
     bool StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceOrder, int& customerChoice);
     void UpdateCustomerFromForm(const char* recordedId);
+    // After recording: the customer's open credit notes and unapplied payments offered.
+    void OfferCustomerCredit();
     double SumGridQuantityOfItem(const char* itemCode);
 
     // --- record actions
     void ShowRecordMenu();
+    // Whether the record menu offers the command (2001..2010) for this invoice now.
+    bool IsRecordMenuItemEnabled(int command);
     bool AskRecordOptionFirstTime();
     bool RunAction(int chosenAction);
     bool RecordAndPrint();

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "app/records/CustomerBalance.h"
+#include "app/records/CreditNotes.h"
 #include "app/records/DataRewrites.h"
+#include "app/records/InvoiceAmounts.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -162,4 +165,33 @@ void InvoiceMarkSourceDocuments(LProfile& profile, const LRecord& invoice) {
     if (!ids.IsEmpty()) QuoteListSetStatus(profile, ids.GetText(), 2);
     invoice.GetLongString("OrderNumber", "", ids);
     if (!ids.IsEmpty()) OrderListSetStatus(profile, ids.GetText(), 1);
+}
+
+int64_t ApplyCreditNotesToInvoice(LProfile& profile, const char* invoiceId) {
+    LRecord invoice;
+    if (!profile.recordedInvoices->OpenRecord(invoice, invoiceId)) return 0;
+    char customer[260];
+    invoice.GetString("Customer", "", customer);
+    int64_t refunded = invoice.GetInt64("AmountRefunded", 0);
+    int64_t first = refunded > 0 ? refunded : invoice.GetInt64("Total", 0) - DocumentGetAmountPaid(profile, invoiceId);
+    invoice.Reset();
+    int64_t need = first;
+    LRecordTable notes = TableOf(profile, "CreditNotes");
+    LRecord note;
+    LRecordEnumerator* walk = notes.EnumerateRecords(note);
+    for (; walk && note.IsBound() && need >= 1; walk->Next(note)) {
+        char owner[260];
+        note.GetString("Customer", "", owner);
+        if (strcmp(owner, customer) != 0) continue;
+        int64_t total = note.GetInt64("Total", 0), applied = CreditNoteSumAppliedAmounts(note, profile);
+        if (applied >= total) continue;
+        // What the note still holds goes on top of what it gives this invoice already;
+        // only the new part counts against what is due.
+        int64_t more = total - applied < need ? total - applied : need;
+        CreditNoteApplyToInvoice(note, invoiceId, CreditNoteGetAmountForInvoice(note, invoiceId, profile) + more, profile);
+        need -= more;
+    }
+    note.Reset();
+    if (walk) walk->DeleteThis();
+    return first - need;
 }

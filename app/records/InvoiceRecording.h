@@ -68,3 +68,8 @@ void InvoiceDetachFromCustomer(LProfile& profile, const char* invoiceId, const c
 // invoice was made from are marked invoiced.
 void InvoiceStoreRecordingDefaults(LProfile& profile, LRecord& invoice, int terms, int days);
 void InvoiceMarkSourceDocuments(LProfile& profile, const LRecord& invoice);
+
+// The customer's unapplied credit notes applied to the invoice in table order while
+// something is due (its refunded amount when there is one, else total less paid); the
+// amount applied. Balances move only through the applications themselves.
+int64_t ApplyCreditNotesToInvoice(LProfile& profile, const char* invoiceId);

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "InvoiceTestSupport.h"
+#include "app/editors/EditorPickers.h"
 #include "app/editors/LPayNowDialog.h"
+#include "app/records/CreditNotes.h"
+#include "app/records/CustomerBalance.h"
 #include "app/records/LDocumentRecord.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
@@ -404,4 +407,123 @@ TEST(InvoiceRecording, PayNowTakesWhatTheUserReceived) {
     AnswerBox(1, &said);
     EXPECT_FALSE(TakeInvoicePayment(0, b.profile, "DFT9"));
     EXPECT_EQ(said, "下書きの請求書に入金処理を行うことはできません。");
+}
+
+namespace {
+
+bool g_scheduleAnswer = true;
+bool StandInSchedule(LViewHandle, LProfile&, const char*, const char*) { return g_scheduleAnswer; }
+
+}  // namespace
+
+TEST(InvoiceRecording, TheRecordMenuFollowsTheInvoice) {
+    Business b(0);
+    Recordable(b);
+    struct Expect {
+        int command;
+        bool fresh, draft, recorded;
+    } const table[] = {
+        {2004, true, false, false},  // 記録して入金処理: only a new invoice
+        {2006, true, true, false},   // 下書きとして保存: not a recorded invoice
+        {2001, true, true, true},    // 記録して印刷
+        {2005, true, true, true},
+        {2002, false, false, false},  // mail and PDF come with their outputs
+        {2010, false, false, false},
+        {2007, false, false, false},  // no schedule dialog in this business's program
+    };
+    auto check = [&](TestInvoice* e, bool Expect::*which, const char* name) {
+        for (const Expect& x : table) EXPECT_EQ(e->IsRecordMenuItemEnabled(x.command), x.*which) << name << x.command;
+    };
+    TestInvoice fresh(b);
+    fresh.Run([&](TestInvoice* e) {
+        check(e, &Expect::fresh, "new ");
+        TypeCustomer(e, "青葉商店");
+        AddStockedLine(e);
+        e->action = 6;
+        EXPECT_TRUE(e->OnOK());
+    });
+    TestInvoice draft(b, "DFT1");
+    draft.Run([&](TestInvoice* e) {
+        check(e, &Expect::draft, "draft ");
+        e->action = 5;
+        EXPECT_TRUE(e->OnOK());
+    });
+    TestInvoice recorded(b, "ABC10000");
+    recorded.Run([&](TestInvoice* e) { check(e, &Expect::recorded, "recorded "); });
+}
+
+TEST(InvoiceRecording, SavedAsRecurringWithItsScheduleOrNotAtAll) {
+    Business b(0);
+    Recordable(b);
+    RecordFirstInvoice(b);
+    EditorPickers().scheduleRecurringInvoice = StandInSchedule;
+    // A cancelled schedule leaves no profile.
+    g_scheduleAnswer = false;
+    TestInvoice cancelled(b, "ABC10000");
+    cancelled.Run([&](TestInvoice* e) {
+        e->action = 7;
+        EXPECT_FALSE(e->OnOK());
+        EXPECT_STREQ(e->invoiceId, "ABC10000");
+    });
+    EXPECT_EQ(Count(b, "InvoicesRecurring"), 0);
+    g_scheduleAnswer = true;
+    std::string profileId;
+    TestInvoice w(b, "ABC10000");
+    w.Run([&](TestInvoice* e) {
+        e->action = 7;
+        EXPECT_TRUE(e->OnOK());
+        EXPECT_EQ(std::string(e->invoiceId).rfind("RCR", 0), 0u) << e->invoiceId;
+        profileId = e->invoiceId;
+    });
+    EditorPickers().scheduleRecurringInvoice = nullptr;
+    EXPECT_EQ(Count(b, "InvoicesRecurring"), 1);
+    EXPECT_EQ(b.Get("InvoicesRecurring", profileId.c_str(), "RecurLast"), b.Get("Invoices", "ABC10000", "Date"));
+    EXPECT_EQ(b.Get("InvoicesRecurring", profileId.c_str(), "Item1Code"), "PEN");
+    EXPECT_EQ(Count(b, "Invoices"), 1) << "no extra invoice";
+}
+
+TEST(InvoiceRecording, ThePeriodVariableBecomesTheDateAndOtherPercentsStay) {
+    Business b(0);
+    Recordable(b);
+    TestInvoice w(b);
+    w.Run([&](TestInvoice* e) {
+        TypeCustomer(e, "青葉商店");
+        e->grid.AddLine("", "%period%分の保守", "消費税", "1000", 1, 0);
+        e->SetControlText(kInvoiceNotesId, "10%引き、%period%");
+        EXPECT_TRUE(e->OnOK());
+    });
+    std::string description = b.Get("Invoices", "ABC10000", "Item1Description");
+    std::string notes = b.Get("Invoices", "ABC10000", "Notes");
+    EXPECT_EQ(description.find("%period%"), std::string::npos) << description;
+    EXPECT_NE(description.find("分の保守"), std::string::npos) << description;
+    EXPECT_EQ(notes.rfind("10%引き、", 0), 0u) << notes;
+    EXPECT_EQ(notes.find("%period%"), std::string::npos) << notes;
+}
+
+TEST(InvoiceRecording, TheCreditNoteQuestionAppliesOnItsFirstButton) {
+    for (int button : {2, 1}) {
+        Business b(0);
+        Recordable(b);
+        // The recorded credit note has lowered the balance already.
+        b.Put("Customers", "青葉商店", "Balance", "-1000");
+        b.Put("CreditNotes", "CN1", "Customer", "青葉商店");
+        b.Put("CreditNotes", "CN1", "Total", "1000");
+        b.Put("CreditNotes", "CN1", "IsDraft", "0");
+        std::string asked;
+        AnswerBox(button, &asked);
+        RecordFirstInvoice(b);
+        EXPECT_EQ(asked, "取引先用の貸方票が複数あります。合計金額は¥1,000です。貸方票をこの請求書に適用しますか？");
+        LRecordTable notes;
+        notes.OpenFolder(b.profile.dataFolder, "CreditNotes");
+        LRecord note;
+        ASSERT_TRUE(notes.OpenRecord(note, "CN1"));
+        EXPECT_EQ(CreditNoteGetAmountForInvoice(note, "ABC10000", b.profile), button == 1 ? 1000 : 0);
+        note.Reset();
+        // The balance is what the documents give, whichever the answer.
+        LRecordTable customers;
+        customers.OpenFolder(b.profile.dataFolder, "Customers");
+        LRecord customer;
+        ASSERT_TRUE(customers.OpenRecord(customer, "青葉商店"));
+        EXPECT_EQ(customer.GetInt64("Balance", 0), CustomerComputeBalance(b.profile, customer, true)) << button;
+    }
 }
