@@ -103,6 +103,16 @@ void LInvoiceWindow::FillExistingInvoice() {
     EnableControl(kInvoiceNumberId, false);
 }
 
+void LInvoiceWindow::FillFromDraft(const char* draftId) {
+    if (!draftId || !draftId[0] || !business->draftInvoices->RecordExists(draftId)) return;
+    int64_t date = GetDateTime(kInvoiceDateId);
+    CopyFromInvoice(draftId);
+    SetDateTime(kInvoiceDateId, date);
+    MergeCustomFieldsFromInvoice(draftId);
+    ShowCustomFieldValues();
+    fromOrders = false;
+}
+
 void LInvoiceWindow::CopyFromInvoice(const char* sourceId) {
     LInvoiceRecord source;
     if (!sourceId || !sourceId[0] || !ProfileFindInvoice(*business, source, sourceId)) return;

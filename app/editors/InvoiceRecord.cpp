@@ -62,7 +62,7 @@ bool DigitsOnly(const char* text) {
 
 }  // namespace
 
-bool LInvoiceWindow::OnOK() {
+bool LInvoiceWindow::OnInvoiceOK() {
     if (useOldRates) return true;
     LInvoiceRecord stored;
     char name[260];

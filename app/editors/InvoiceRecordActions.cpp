@@ -147,8 +147,7 @@ bool LInvoiceWindow::SaveInvoiceAsDraft() {
 
 bool LInvoiceWindow::SaveInvoiceAsRecurring() {
     if (!ValidateInvoiceForm()) return false;
-    auto schedule = EditorPickers().scheduleRecurringInvoice;
-    if (!schedule) return false;
+    if (!EditorPickers().scheduleRecurringInvoice) return false;
     LProfile& b = *business;
     char previousId[260];
     LTextCopyUtf8(previousId, invoiceId, sizeof previousId);
@@ -181,7 +180,7 @@ bool LInvoiceWindow::SaveInvoiceAsRecurring() {
                                            InvoiceEditorDigest, nullptr, before.record);
     char date[260];
     working.record.GetString("Date", "", date);
-    if (!stored || !schedule(GetViewHandle(), b, invoiceId, date)) {
+    if (!stored || !ShowRecurringInvoiceScheduleDialog(b, invoiceId, GetViewHandle(), date)) {
         if (created) {
             b.recurringInvoices->DeleteRecord(invoiceId);
             LTextCopyUtf8(invoiceId, previousId, sizeof invoiceId);
@@ -192,7 +191,7 @@ bool LInvoiceWindow::SaveInvoiceAsRecurring() {
     return true;
 }
 
-bool LInvoiceWindow::OnCancel() {
+bool LInvoiceWindow::OnInvoiceCancel() {
     if (!isNew) return true;
     if (grid.GetItemCount() > 0) {
         int answer = AskSaveAsDraftOnCancel();
@@ -264,4 +263,10 @@ bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoi
     InvoicePayResult result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, dialog.method,
                                             dialog.checkNumber, monitor, nullptr, dialog.amount);
     return result == kInvoicePaid || result == kInvoicePayRecalcFailed;
+}
+
+bool ShowRecurringInvoiceScheduleDialog(LProfile& profile, const char* invoiceId, LViewHandle window,
+                                        const char* dateText) {
+    auto schedule = EditorPickers().scheduleRecurringInvoice;
+    return schedule && schedule(window, profile, invoiceId, dateText);
 }

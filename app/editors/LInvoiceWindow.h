@@ -105,7 +105,9 @@ public:
     void OnInit() override;
     void OnWindowReady() override;
     void OnDestroy() override;
-    bool OnOK() override;
+    bool OnOK() override { return OnInvoiceOK(); }
+    // Records by the action chosen; true when the window may close.
+    bool OnInvoiceOK();
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
@@ -128,6 +130,8 @@ public:
     void FillExistingInvoice();
     // A new invoice with the content of another (the new draft and number stay).
     void CopyFromInvoice(const char* sourceId);
+    // The content of a saved draft; the window keeps its own invoice and date.
+    void FillFromDraft(const char* draftId);
     // From the customer named in 108: terms, sales person, tax, addresses, the action.
     void FillFromCustomer(bool force, bool remember);
     void ApplySameAsBilling();
@@ -143,7 +147,9 @@ public:
     bool OnCustomFieldCommand(int id);
 
     // --- checks and recording
-    bool OnCancel() override;
+    bool OnCancel() override { return OnInvoiceCancel(); }
+    // A new invoice with lines asks whether to keep it as a draft; true when it closes.
+    bool OnInvoiceCancel();
     bool ValidateInvoiceForm();
     bool CheckCustomerNameLength();
     void CheckInvoiceNumberText();
@@ -231,3 +237,7 @@ bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed);
 // The payment taken at once after "記録して入金処理": none for a draft (the message says
 // why) or a paid invoice; true when a payment was recorded.
 bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoiceId);
+// The schedule dialog of a recurring profile through the picker table (the recurring
+// windows fill it); true when confirmed, false when cancelled or not there.
+bool ShowRecurringInvoiceScheduleDialog(LProfile& profile, const char* invoiceId, LViewHandle window,
+                                        const char* dateText);

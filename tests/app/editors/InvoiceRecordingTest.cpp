@@ -261,6 +261,19 @@ TEST(InvoiceRecording, DraftsAndTheCancelQuestion) {
     quiet.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnCancel()); });
     EXPECT_EQ(Count(b, "InvoicesDrafts"), 1);
 
+    // A new invoice filled from the saved draft keeps its own working draft.
+    TestInvoice filled(b);
+    filled.Run([&](TestInvoice* e) {
+        e->FillFromDraft("DFT1");
+        char name[260];
+        e->GetComboText(kInvoiceCustomerId, name);
+        EXPECT_STREQ(name, "青葉商店");
+        EXPECT_EQ(e->grid.GetItemCount(), 1);
+        EXPECT_STREQ(e->invoiceId, "DFT2");
+    });
+    b.profile.draftInvoices->DeleteRecord("DFT2");
+    b.Put("Misc", "Invoice", "DraftNumber", "2");
+
     // The saved draft opened again and recorded gets the next free number.
     TestInvoice draft(b, "DFT1");
     draft.Run([&](TestInvoice* e) {
