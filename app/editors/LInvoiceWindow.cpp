@@ -276,6 +276,14 @@ void LInvoiceWindow::OnInit() {
         if (copyOfInvoice) MergeCustomFieldsFromInvoice(source);
         FillNewInvoice();
         if (copyOfInvoice) CopyFromInvoice(source);
+        if (fromOrders || fromQuotes) {
+            if (fromOrders) FillFromOrders(sourceIds);
+            else FillFromQuotes(sourceIds);
+            SelectPullDownItem(kInvoiceCopyFromId, fromOrders || orderIds[0] ? 3 : 2);
+            EnableControl(kInvoiceCopyFromId, false);
+            // An invoice of orders takes no stock of its own: the orders did.
+            if (fromOrders) grid.stockWarnings = false;
+        }
     }
     BuildCustomFieldControls();
     ShowCustomFieldValues();
@@ -416,6 +424,11 @@ void LInvoiceWindow::UpdateControls() {
     }
     EnableControl(kCommandOK, realLine && !useOldRates);
     grid.UpdateControls();
+    if (fromOrders) {
+        // The orders' lines and customer stay as the orders hold them.
+        grid.SetEnabled(false);
+        for (int id : {kInvoiceCustomerTaxId, kInvoiceCustomerId, kInvoiceCustomerListId}) EnableControl(id, false);
+    }
     if (useOldRates) {
         grid.SetEnabled(false);
         for (int id : {kInvoiceCustomerTaxId, kInvoiceCustomerId, kInvoiceCustomerListId, kInvoiceCustomerEditId,

@@ -130,6 +130,10 @@ public:
     void FillExistingInvoice();
     // A new invoice with the content of another (the new draft and number stay).
     void CopyFromInvoice(const char* sourceId);
+    // Header and lines from comma lists of recorded order / quote ids.
+    void FillFromOrders(const char* idList);
+    void FillFromQuotes(const char* idList);
+    void FillFromSources(const char* idList, bool orders);
     // The content of a saved draft; the window keeps its own invoice and date.
     void FillFromDraft(const char* draftId);
     // From the customer named in 108: terms, sales person, tax, addresses, the action.

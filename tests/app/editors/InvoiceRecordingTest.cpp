@@ -540,3 +540,40 @@ TEST(InvoiceRecording, TheCreditNoteQuestionAppliesOnItsFirstButton) {
         EXPECT_EQ(customer.GetInt64("Balance", 0), CustomerComputeBalance(b.profile, customer, true)) << button;
     }
 }
+
+TEST(InvoiceRecording, TwoOrdersFillOneInvoice) {
+    Business b(0);
+    Recordable(b);
+    const char* orders[][4] = {{"ORD1", "甲商店", "P-1", "甲の住所"}, {"ORD2", "乙商店", "P-2", "乙の住所"}};
+    for (auto& o : orders) {
+        const char* values[][2] = {{"Customer", o[1]},     {"CustomerPO", o[2]},        {"Address", o[3]},
+                                   {"ItemCount", "1"},     {"Item1Code", "PEN"},        {"Item1Qty", "1"},
+                                   {"Item1Description", "ボールペン"}, {"Item1UnitValue", "1000"},
+                                   {"Item1UnitValueDigits", "0"}};
+        for (auto& v : values) b.Put("Orders", o[0], v[0], v[1]);
+    }
+    struct Case {
+        const char* preset;
+        const char* customer;
+        const char* address;
+        const char* purchaseOrders;  // the walk stops at the preset customer's order
+    } const cases[] = {{nullptr, "乙商店", "乙の住所", "P-1, P-2"}, {"甲商店", "甲商店", "甲の住所", "P-1"}};
+    for (const Case& c : cases) {
+        TestInvoice w(b, "ORD1, ORD2", c.preset, true);
+        w.Run([&](TestInvoice* e) {
+            char text[260];
+            e->GetComboText(kInvoiceCustomerId, text);
+            EXPECT_STREQ(text, c.customer);
+            LStringLongTemplate<char> bill;
+            e->GetControlTextLong(kInvoiceBillToId, bill);
+            EXPECT_STREQ(bill.GetText(), c.address);
+            EXPECT_EQ(e->grid.GetItemCount(), 2) << "both orders' lines";
+            e->GetControlText(kInvoiceOrderNumberId, text);
+            EXPECT_STREQ(text, c.purchaseOrders);
+            EXPECT_FALSE(e->IsControlEnabled(kInvoiceCustomerId));
+            EXPECT_STREQ(e->invoiceId, "DFT1");
+        });
+        b.profile.draftInvoices->DeleteRecord("DFT1");
+        b.Put("Misc", "Invoice", "DraftNumber", "1");
+    }
+}
