@@ -14,11 +14,21 @@ bool OpenInvoice(LWindow& owner, LProfile& business, const char* number, const c
     return OpenInvoiceWindow(owner.GetViewHandle(), business, number, customer, false, false, copy, false);
 }
 
+bool OpenInvoiceFromOrders(LWindow& owner, LProfile& business, const char* numbers, const char* customer) {
+    return OpenInvoiceWindow(owner.GetViewHandle(), business, numbers, customer, true, false, false, false);
+}
+
+bool OpenInvoiceFromQuotes(LWindow& owner, LProfile& business, const char* numbers, const char* customer) {
+    return OpenInvoiceWindow(owner.GetViewHandle(), business, numbers, customer, false, true, false, false);
+}
+
 }  // namespace
 
 void InstallDocumentListHooks() {
     DocumentListHooks().selectCustomer = SelectCustomer;
     DocumentListHooks().openInvoice = OpenInvoice;
+    DocumentListHooks().openInvoiceFromOrders = OpenInvoiceFromOrders;
+    DocumentListHooks().openInvoiceFromQuotes = OpenInvoiceFromQuotes;
 }
 
 void ReleaseDocumentListHooks() { DocumentListHooks() = LDocumentListHooks(); }
