@@ -577,3 +577,38 @@ TEST(InvoiceRecording, TwoOrdersFillOneInvoice) {
         b.Put("Misc", "Invoice", "DraftNumber", "1");
     }
 }
+
+TEST(InvoiceRecording, UserDefinedFieldsShowAndRecordTheirValues) {
+    Business b(0);
+    Recordable(b);
+    b.Put("Misc", "Invoice", "CustomFieldsTop", "Ref,Area");
+    b.Put("Misc", "Invoice", "CustomFieldsNotes", "担当");
+    RecordFirstInvoice(b);
+    b.Put("Invoices", "ABC10000", "CustomFieldsTopCount", "1");
+    b.Put("Invoices", "ABC10000", "CustomFieldsTopName1", "Area：");
+    b.Put("Invoices", "ABC10000", "CustomFieldsTopValue1", "東");
+    TestInvoice w(b, "ABC10000");
+    w.Run([&](TestInvoice* e) {
+        // Several header fields: a choice of names, Area first with its value.
+        ASSERT_EQ(e->GetControlKind(kInvoiceTopFieldNameId), LControlKind::PullDownList);
+        char text[260];
+        e->GetPullDownText(kInvoiceTopFieldNameId, text);
+        EXPECT_STREQ(text, "Area：");
+        e->GetControlText(kInvoiceTopFieldValueId, text);
+        EXPECT_STREQ(text, "東");
+        // One footer field: its name as a label.
+        EXPECT_NE(e->GetControlKind(kInvoiceBottomFieldNameId), LControlKind::PullDownList);
+        e->SelectPullDownItem(kInvoiceTopFieldNameId, 1);
+        e->OnCommand(kInvoiceTopFieldChosenCommand, 0);
+        e->GetControlText(kInvoiceTopFieldValueId, text);
+        EXPECT_STREQ(text, "");
+        e->SetControlText(kInvoiceTopFieldValueId, "R-7");
+        e->OnCommand(kInvoiceTopFieldTypedCommand, 0);
+        EXPECT_TRUE(e->OnOK());
+    });
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "CustomFieldsTopCount"), "2");
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "CustomFieldsTopName2") + b.Get("Invoices", "ABC10000", "CustomFieldsTopValue2"),
+              "Ref：R-7");
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "CustomFieldsTopValue1"), "東");
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "CustomFieldsBottomName1"), "担当：");
+}
