@@ -120,6 +120,14 @@ bool NewPaymentFor(LViewHandle owner, LProfile& business, const char* customer) 
     return ShowPaymentDialog(owner, business, paymentId, customer, "", false);
 }
 
+bool OpenInvoiceFromOrders(LWindow& owner, LProfile& business, const char* numbers, const char* customer) {
+    return OpenInvoiceWindow(owner.GetViewHandle(), business, numbers, customer, true, false, false, false);
+}
+
+bool OpenInvoiceFromQuotes(LWindow& owner, LProfile& business, const char* numbers, const char* customer) {
+    return OpenInvoiceWindow(owner.GetViewHandle(), business, numbers, customer, false, true, false, false);
+}
+
 }  // namespace
 
 void InstallDocumentListHooks() {
@@ -150,6 +158,8 @@ void InstallDocumentListHooks() {
     notes.savePdf = prompts.chooseSavePath ? SaveNotePdf : nullptr;
     hooks.showPaymentDialog = PaymentDialog;
     CustomerListOpeners().newPayment = NewPaymentFor;
+    hooks.openInvoiceFromOrders = OpenInvoiceFromOrders;
+    hooks.openInvoiceFromQuotes = OpenInvoiceFromQuotes;
 }
 
 void ReleaseDocumentListHooks() {

@@ -2,11 +2,14 @@
 // command line of second starts, the close question, the layout and the engine link.
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/RecurringWiring.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
+#include "framework/core/LMainLoop.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
 #include "app/editors/LQuoteWindow.h"
@@ -299,9 +302,29 @@ struct MainDialog::Links : MainStartupHost,
         char line[400];
         snprintf(line, sizeof line, "Recorded %s %s", kind == XmlDocumentKind::Invoice ? "invoice" : "order", id);
         LLogProgram().WriteLine(line, kLogNormal);
-        // An imported order opens in its editor over the main window.
-        if (d.m_profile && kind == XmlDocumentKind::Order)
-            OpenOrderWindow(d.GetViewHandle(), *d.m_profile, id, nullptr, false, false);
+        // The document opens in its editor once the command line that handed it over has
+        // had its answer: a modal editor opened at once would keep the sender waiting.
+        if (!d.m_profile) return;
+        struct Pending {
+            MainDialog* dialog;
+            LViewHandle main;
+            std::string id;
+            bool order;
+        };
+        LMainThreadPost(
+            [](void* data) {
+                std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                // Only while the main window that asked is still there.
+                MainDialog* main = pending->dialog;
+                if (LWindow::FromViewHandle(pending->main) != static_cast<LWindow*>(main) || !main->m_profile) return;
+                if (pending->order)
+                    OpenOrderWindow(pending->main, *main->m_profile, pending->id.c_str(), nullptr, false, false);
+                else
+                    OpenInvoiceWindow(pending->main, *main->m_profile, pending->id.c_str(), nullptr, false, false,
+                                      false, false);
+                main->m_links->UpdateStates();
+            },
+            new Pending{&d, d.GetViewHandle(), id, kind == XmlDocumentKind::Order});
     }
 
     // --- CloseRequestTarget

@@ -45,6 +45,10 @@ struct LEditorPickers {
     // The order and quote e-mail with the address prompt; true when sent.
     bool (*emailOrder)(LWindow& owner, LProfile& business, const char* orderId) = nullptr;
     bool (*emailQuote)(LWindow& owner, LProfile& business, const char* quoteId) = nullptr;
+    // The schedule dialog of a recurring invoice profile, started at dateText; true when
+    // it was confirmed (the profile then holds its schedule).
+    bool (*scheduleRecurringInvoice)(LViewHandle owner, LProfile& business, const char* profileId,
+                                     const char* dateText) = nullptr;
 };
 
 LEditorPickers& EditorPickers();

@@ -41,6 +41,7 @@ bool OpenInvoiceWindow(LViewHandle parent, LProfile& profile, const char* invoic
     LInvoiceWindow window(&profile, invoiceId, presetCustomer, fromOrders, fromQuotes, copyOfInvoice,
                           noPreviewChoice);
     if (!RunInvoiceWindow(window, parent)) return false;
+    if (window.action == 4) TakeInvoicePayment(parent, profile, window.invoiceId);
     FollowUp(parent, profile, window, true);
     return true;
 }

@@ -96,6 +96,15 @@ void LInvoiceWindow::ArrangeControls(int x, int y, int width, int height) {
     MoveControl(kInvoiceTermsDaysId, dRight - daysW, rowsTop + 2 * step, daysW, rowH);
     d.Row(kInvoiceSalesPersonLabelId, kInvoiceSalesPersonId, rowsTop + 3 * step);
     d.Row(kInvoiceNumberLabelId, kInvoiceNumberId, rowsTop + 4 * step);
+    // The user-defined fields under the number: the name (or the choice of names) in
+    // the label column's place, the value beside it.
+    int fieldRow = 5;
+    for (int nameId : {int(kInvoiceTopFieldNameId), int(kInvoiceBottomFieldNameId)}) {
+        if (!HasControl(nameId)) continue;
+        int top = rowsTop + fieldRow++ * step;
+        MoveControl(nameId, dLeft, top, docLabelW - 4, rowH);
+        MoveControl(nameId + 1, d.fieldX, top, dRight - d.fieldX, rowH);
+    }
 
     // The button row.
     int buttonH = int(1.23f * ch + 0.5f);

@@ -12,6 +12,8 @@
 #include "framework/gui/LResizableDialog.h"
 
 class LProfile;
+class LRecord;
+class LRecordTable;
 struct LEditorTotals;
 
 // The grid's change message, the one every editor passes.
@@ -69,7 +71,29 @@ public:
     void GetPickerDateText(int pickerId, char* out32) const;
     void SetPickerDateText(int pickerId, const char* date);
 
+    // --- recording, the same in every document editor
+    // Writes working over the stored document id of table while its digest is still
+    // loadedDigest (D10); values named in keep stay as stored, "IsDraft" becomes isDraft
+    // unless null, before receives the document as it was. Changed by someone else:
+    // nothing is written and the message says so; the window stays.
+    bool WriteDocumentIfUnchanged(const LRecordTable& table, const char* id, const LRecord& working,
+                                  const char* const* keep, void (*digest)(const LRecord&, char*), const char* isDraft,
+                                  LRecord& before);
+    // The stored document id of table as an unbound copy: changed in memory, it is never
+    // saved behind the editor's back (only WriteDocumentIfUnchanged writes it).
+    static bool OpenUnboundCopy(const LRecordTable& table, const char* id, LRecord& copy);
+    // A document of the customer stored that now names newName: with no customer of
+    // that name the choice (5000 rename, done here with every document; 5001 a new
+    // customer; 5002 nothing). 0 when nothing needed asking, -1 when the user chose to
+    // do nothing or the rename failed.
+    int ConfirmCustomerChange(const char* stored, const char* newName);
+    // The question when an unsaved new document is cancelled: 1 save as draft, 2 keep
+    // editing, 3 discard.
+    int AskSaveAsDraftOnCancel();
+
     LProfile* business;
+    // The D10 digest of the document as loaded or last written by this window.
+    char loadedDigest[33] = {};
     LItemGrid grid;
     LTimerMap timers;
     LTotalsPanel totals;

@@ -253,24 +253,37 @@ void LInvoiceWindow::OnInit() {
     ReadMisc(b, "Invoice", settings);
     ShowSettingsTexts(settings);
 
-    // 7. The form by case (a stored invoice here; the other cases come with recording).
-    if (invoiceId[0] && !fromOrders && !fromQuotes) {
-        LoadInvoice();
+    // 7. The form by case, then the user-defined fields it holds.
+    ReadCustomFieldSettings();
+    if (invoiceId[0] && !fromOrders && !fromQuotes && !copyOfInvoice && !fromQuickSale) {
+        FillExistingInvoice();
+        MergeCustomFieldsFromInvoice(invoiceId);
     } else {
-        int number = settings.GetInt("Number", 0);
-        SetControlInt(kInvoiceNumberId, number < 0 ? 0 : number);
-        if (presetCustomer && presetCustomer[0]) SetComboText(kInvoiceCustomerId, presetCustomer);
+        char source[260];
+        LTextCopyUtf8(source, invoiceId, sizeof source);
+        if (copyOfInvoice) MergeCustomFieldsFromInvoice(source);
+        FillNewInvoice();
+        if (copyOfInvoice) CopyFromInvoice(source);
+        if (fromOrders || fromQuotes) {
+            if (fromOrders) FillFromOrders(sourceIds);
+            else FillFromQuotes(sourceIds);
+            SelectPullDownItem(kInvoiceCopyFromId, fromOrders || orderIds[0] ? 3 : 2);
+            EnableControl(kInvoiceCopyFromId, false);
+            // An invoice of orders takes no stock of its own: the orders did.
+            if (fromOrders) grid.stockWarnings = false;
+        }
     }
+    BuildCustomFieldControls();
+    ShowCustomFieldValues();
 
     // 8. The ship-to text follows the bill-to text while they are alike.
-    char flag[260];
-    LUserSettingsGetString("Settings", "SameAsBillingAddress", "", flag);
-    sameAsBillingBefore = flag[0] && strcmp(flag, "0") != 0;
     GetControlTextLong(kInvoiceShipToId, shipAddressShown);
     LStringLongTemplate<char> bill;
     GetControlTextLong(kInvoiceBillToId, bill);
     const char* ship = shipAddressShown.GetText() ? shipAddressShown.GetText() : "";
     const char* billText = bill.GetText() ? bill.GetText() : "";
+    if (!isNew) SetCheck(kInvoiceSameAsBillingId, strcmp(ship, billText) == 0 || (!ship[0] && billText[0]) ? 1 : 0);
+    sameAsBillingBefore = GetCheck(kInvoiceSameAsBillingId);
     if (strcmp(ship, billText) == 0 || (!ship[0] && billText[0])) replaceShipAddress = shipPromptAsked = true;
 
     // 9. Totals, the caption, the customers, tips.
@@ -311,6 +324,7 @@ void LInvoiceWindow::LoadInvoice() {
     r.GetString("Customer", "", text);
     SetComboText(kInvoiceCustomerId, text);
     LTextCopyUtf8(loadedCustomer, text, sizeof loadedCustomer);
+    r.GetString("OrderNumber", "", orderIds);
     // The keys recording stores them under (the web editor's too).
     const struct {
         const char* name;
@@ -362,11 +376,6 @@ void LInvoiceWindow::OnDestroy() {
     LDocumentEditorWindow::OnDestroy();
 }
 
-bool LInvoiceWindow::OnOK() {
-    // Recording comes with the record actions; until then the window stays open and
-    // nothing is written.
-    return false;
-}
 
 void LInvoiceWindow::OnHelp() {}
 
@@ -391,6 +400,10 @@ void LInvoiceWindow::UpdateControls() {
     EnableControl(kInvoiceCustomerListId, EditorPickers().pickCustomer != nullptr);
     EnableControl(kInvoiceCustomerEditId, false);
     EnableControl(kInvoiceShipToId, !GetCheck(kInvoiceSameAsBillingId));
+    if (!isNew) {
+        EnableControl(kInvoiceNumberId, false);
+        EnableControl(kInvoiceCopyFromId, false);
+    }
     bool realLine = false;
     for (int line = 0, n = grid.GetItemCount(); line < n && !realLine; line++) {
         char code[260];
@@ -399,6 +412,11 @@ void LInvoiceWindow::UpdateControls() {
     }
     EnableControl(kCommandOK, realLine && !useOldRates);
     grid.UpdateControls();
+    if (fromOrders) {
+        // The orders' lines and customer stay as the orders hold them.
+        grid.SetEnabled(false);
+        for (int id : {kInvoiceCustomerTaxId, kInvoiceCustomerId, kInvoiceCustomerListId}) EnableControl(id, false);
+    }
     if (useOldRates) {
         grid.SetEnabled(false);
         for (int id : {kInvoiceCustomerTaxId, kInvoiceCustomerId, kInvoiceCustomerListId, kInvoiceCustomerEditId,
@@ -415,26 +433,32 @@ void LInvoiceWindow::OnCommand(int id, int extraDetail) {
         RefillCustomerBox(kInvoiceCustomerId, kNoCustomerText);
         SetComboText(kInvoiceCustomerId, name);
         LTextCopyUtf8(pickedCustomer, name, sizeof pickedCustomer);
+        FillFromCustomer(true, false);
         return;
     }
+    case kRecordMenuCommand:
+        ShowRecordMenu();
+        return;
+    case kInvoiceNumberTypedCommand:
+        CheckInvoiceNumberText();
+        return;
     case kInvoiceCustomerEditId:
     case kInvoiceCopyFromOpenId:
-    case kRecordMenuCommand:
-    case kInvoiceNumberTypedCommand:
     case kInvoiceDocumentTabCommand:
-        // The lists, the customer dialog and the record menu come with their windows.
+        // The lists and the customer dialog come with their windows.
         return;
     case kInvoiceSettingsId:
         if (OpenInvoiceSettings()) Invalidate();
         return;
     case kInvoiceSameAsBillingId:
-        sameAsBillingBefore = GetCheck(kInvoiceSameAsBillingId);
+        ApplySameAsBilling();
         UpdateControls();
         return;
     case kInvoiceCustomerTaxCommand:
         ApplyCustomerTaxChoice();
         return;
     case kInvoiceCustomerTypedCommand:
+        if (initDone) FillFromCustomer(false, true);
         return;
     case kInvoiceAddressTypedCommand:
         timers.SetTimer(kTimerAddress, 100);
@@ -454,6 +478,7 @@ void LInvoiceWindow::OnCommand(int id, int extraDetail) {
         return;
     case kInvoiceAddressTabCommand:
         ShowAddressPage(GetSelectedTab(kInvoiceAddressTabsId));
+        if (GetCheck(kInvoiceSameAsBillingId)) ApplySameAsBilling();
         return;
     case kInvoiceCommentTabCommand:
         ShowCommentPage(GetSelectedTab(kInvoiceCommentTabsId));
@@ -463,6 +488,9 @@ void LInvoiceWindow::OnCommand(int id, int extraDetail) {
         GetComboText(kInvoiceCustomerId, name);
         TrimBlanks(name);
         LTextCopyUtf8(pickedCustomer, name, sizeof pickedCustomer);
+        // A pick counts as a typed name: the list selects the row of a typed name too,
+        // and an unknown name typed after either must clear what the customer filled.
+        if (initDone) FillFromCustomer(false, true);
         return;
     }
     case kInvoiceShippingTaxCommand:
@@ -474,7 +502,9 @@ void LInvoiceWindow::OnCommand(int id, int extraDetail) {
     default:
         break;
     }
+    if (OnCustomFieldCommand(id)) return;
     if (id >= 2001 && id <= 2010) {
+        // The choice records at once.
         action = id - 2000;
         SetRecordCaption();
         PostCommand(kCommandOK);

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 #include "app/editors/LDocumentEditorWindow.h"
+#include "app/records/InvoiceCustomFields.h"
 #include "framework/core/LStringLongTemplate.h"
 
 class LQuickInvoiceDialog;
 class LRecord;
+class LDocumentRecord;
 
 // The window's own controls.
 enum : int {
@@ -56,6 +58,10 @@ enum : int {
     kInvoiceFooterId = 176,
     kInvoiceSeparatorId = 400,
     kInvoiceSettingsId = 501,
+    kInvoiceTopFieldNameId = 510,
+    kInvoiceTopFieldValueId = 511,
+    kInvoiceBottomFieldNameId = 512,
+    kInvoiceBottomFieldValueId = 513,
 };
 
 // The window's commands.
@@ -73,6 +79,10 @@ enum : int {
     kInvoiceCustomerPickedCommand = 1044,
     kInvoiceShippingTaxCommand = 1045,
     kInvoiceNumberTypedCommand = 1046,
+    kInvoiceTopFieldChosenCommand = 610,
+    kInvoiceTopFieldTypedCommand = 611,
+    kInvoiceBottomFieldChosenCommand = 612,
+    kInvoiceBottomFieldTypedCommand = 613,
 };
 
 // The customer tax choices of 123.
@@ -95,7 +105,9 @@ public:
     void OnInit() override;
     void OnWindowReady() override;
     void OnDestroy() override;
-    bool OnOK() override;
+    bool OnOK() override { return OnInvoiceOK(); }
+    // Records by the action chosen; true when the window may close.
+    bool OnInvoiceOK();
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
@@ -112,6 +124,59 @@ public:
     void CheckShippingAmount();
     // The invoice settings (Options dialog, invoice page); true when they were changed.
     bool OpenInvoiceSettings();
+
+    // --- filling
+    void FillNewInvoice();
+    void FillExistingInvoice();
+    // A new invoice with the content of another (the new draft and number stay).
+    void CopyFromInvoice(const char* sourceId);
+    // Header and lines from comma lists of recorded order / quote ids.
+    void FillFromOrders(const char* idList);
+    void FillFromQuotes(const char* idList);
+    void FillFromSources(const char* idList, bool orders);
+    // The content of a saved draft; the window keeps its own invoice and date.
+    void FillFromDraft(const char* draftId);
+    // From the customer named in 108: terms, sales person, tax, addresses, the action.
+    void FillFromCustomer(bool force, bool remember);
+    void ApplySameAsBilling();
+    // The record action of a stored preferred method.
+    int ActionFromPreferredMethod(int method) const;
+
+    // --- the user-defined fields (510..513)
+    void ReadCustomFieldSettings();
+    void MergeCustomFieldsFromInvoice(const char* id);
+    void BuildCustomFieldControls();
+    void ShowCustomFieldValues();
+    // 610..613: another field chosen, a value typed; false for other commands.
+    bool OnCustomFieldCommand(int id);
+
+    // --- checks and recording
+    bool OnCancel() override { return OnInvoiceCancel(); }
+    // A new invoice with lines asks whether to keep it as a draft; true when it closes.
+    bool OnInvoiceCancel();
+    bool ValidateInvoiceForm();
+    bool CheckCustomerNameLength();
+    void CheckInvoiceNumberText();
+    bool RecordInvoice();
+    // The form into invoice (in memory); false when the customer question was
+    // abandoned. customerChoice receives the answer (0 when nothing was asked).
+    bool StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceOrder, int& customerChoice);
+    void UpdateCustomerFromForm(const char* recordedId);
+    // After recording: the customer's open credit notes and unapplied payments offered.
+    void OfferCustomerCredit();
+    double SumGridQuantityOfItem(const char* itemCode);
+
+    // --- record actions
+    void ShowRecordMenu();
+    // Whether the record menu offers the command (2001..2010) for this invoice now.
+    bool IsRecordMenuItemEnabled(int command);
+    bool AskRecordOptionFirstTime();
+    bool RunAction(int chosenAction);
+    bool RecordAndPrint();
+    bool SaveInvoiceAsDraft();
+    bool SaveInvoiceAsRecurring();
+    // The form kept as the window's draft (no checks but the customer name's length).
+    bool StoreFormInCurrentInvoice();
 
     // --- members
     bool fromOrders = false;
@@ -139,8 +204,10 @@ public:
     LStringLongTemplate<char> shipAddressShown;
     int recordButtonWidth = 100;
     bool shipByIsList = false;
-    // The D10 digest of the invoice as loaded (empty for a new one).
-    char loadedDigest[33] = {};
+    LCustomFieldLists customFields;
+    // The number recording takes for a new invoice, as checked.
+    char typedNumber[260] = {};
+    int typedValue = -1;
 
 private:
     void CreateControls();
@@ -164,3 +231,17 @@ bool OpenInvoiceWindow(LViewHandle parent, LProfile& profile, const char* invoic
 bool OpenRecurringInvoiceWindow(LViewHandle parent, LProfile& profile, const char* invoiceId, bool noPreviewChoice);
 bool OpenNewRecurringInvoiceWindow(LViewHandle parent, LProfile& profile);
 bool OpenQuickSaleInvoiceWindow(LViewHandle parent, LProfile& profile, LQuickInvoiceDialog* quickSaleDialog);
+
+// Prints the recorded invoice through the invoice page source and appends the outcome
+// to its print log; true when it printed.
+bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window);
+// Appends "<date> <time> 請求書<id>が印刷されました。" (or the failure line) to "InvLog"
+// and sets "InvoiceWasPrinted", under the invoice's lock.
+bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed);
+// The payment taken at once after "記録して入金処理": none for a draft (the message says
+// why) or a paid invoice; true when a payment was recorded.
+bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoiceId);
+// The schedule dialog of a recurring profile through the picker table (the recurring
+// windows fill it); true when confirmed, false when cancelled or not there.
+bool ShowRecurringInvoiceScheduleDialog(LProfile& profile, const char* invoiceId, LViewHandle window,
+                                        const char* dateText);

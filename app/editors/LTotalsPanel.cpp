@@ -66,6 +66,7 @@ void LTotalsPanel::Clear() {
 
 bool LTotalsPanel::AttachToWindow(LWindow* window, int id) {
     if (!LScrolledPaintControl::AttachToWindow(window, id)) return false;
+    controlId = id;
     if (!GetView()) return true;
     SetCornerRadius(cornerRadius);
     // Painting is in device pixels: the fonts take the backing scale.
@@ -134,7 +135,10 @@ void LTotalsPanel::MeasureContent(LPaintContext& context, int* width, int* heigh
 }
 
 void LTotalsPanel::DrawContent(LPaintContext& context, int& visibleHeight, int& visibleWidth, int) {
-    if (!GetView() || IsViewDisabled()) {
+    // The editor disables the panel as a control of its window; the painted view inside
+    // follows it.
+    bool disabled = IsViewDisabled() || (GetWindow() && controlId && !GetWindow()->IsControlEnabled(controlId));
+    if (!GetView() || disabled) {
         context.FillRectAlpha(LRGBColor::FromBytes(100, 100, 100), 255, 0, 0, float(GetWidth()), float(GetHeight()));
         return;
     }

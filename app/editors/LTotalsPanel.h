@@ -34,6 +34,8 @@ public:
     int cornerRadius = 4;
     LGuiFont boldFont;
     int contentHeight = 0;
+    // The window's control id of the panel: the editor disables the panel through it.
+    int controlId = 0;
 
 private:
     // Measures (paint false) or draws the rows; answers the height of all rows.

@@ -18,7 +18,8 @@ std::mutex g_payLock;
 }  // namespace
 
 InvoicePayResult InvoicePayNow(LProfile& business, const char* invoiceId, InvoicePayAmount rule, const char* method,
-                               const char* reference, LTaskMonitor& monitor, char* paymentId260) {
+                               const char* reference, LTaskMonitor& monitor, char* paymentId260,
+                               int64_t givenAmount) {
     if (paymentId260) paymentId260[0] = 0;
     std::lock_guard<std::mutex> hold(g_payLock);
     LInvoiceRecord invoice;
@@ -39,6 +40,8 @@ InvoicePayResult InvoicePayNow(LProfile& business, const char* invoiceId, Invoic
             stored.SetInt64("AmountPaid", 0);
             return true;
         });
+    } else if (rule == InvoicePayAmount::Given) {
+        amount = givenAmount;
     } else {
         amount = total - DocumentGetAmountPaid(business, invoiceId);
     }

@@ -14,6 +14,8 @@ enum class InvoicePayAmount {
     WholeTotalReplacingEarlier,
     // What is still due: the total less what is paid already (preview).
     StillDue,
+    // The amount the user says was received (the invoice editor's payment).
+    Given,
 };
 
 enum InvoicePayResult : int {
@@ -25,5 +27,7 @@ enum InvoicePayResult : int {
 };
 
 // The payment takes the invoice's "Date"; paymentId260 (may be null) gets its number.
+// givenAmount counts only with the rule Given.
 InvoicePayResult InvoicePayNow(LProfile& business, const char* invoiceId, InvoicePayAmount rule, const char* method,
-                               const char* reference, LTaskMonitor& monitor, char* paymentId260);
+                               const char* reference, LTaskMonitor& monitor, char* paymentId260,
+                               int64_t givenAmount = 0);

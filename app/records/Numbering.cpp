@@ -101,8 +101,15 @@ bool AssignRecordedNumber(const LRecordTable& misc, const char* kindRecord, cons
         char prefix[kShortTextSize], candidate[kShortTextSize];
         NumberingGetPrefix(counters, prefix);
         if (typed) {
-            LShortString copy(typedNumber);
-            strcpy(id, copy.GetText());
+            // A typed number is taken only when it is free: another process recording
+            // it meanwhile keeps its invoice, and this one is not written (D2).
+            if (!reserved) {
+                CreateResult created = CreateExclusive(recorded, typedNumber, document);
+                if (created != CreateResult::kCreated) return false;
+                LShortString copy(typedNumber);
+                strcpy(id, copy.GetText());
+                reserved = 1;
+            }
             int n = counters.GetInt("Number", kFirstRecordedNumber);
             LFormatTo260(candidate, "%s%d", prefix, n);
             if (strcmp(candidate, typedNumber) != 0) return true;

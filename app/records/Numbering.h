@@ -25,8 +25,9 @@ void NumberingGetPrefix(const LRecord& counters, char* out260);
 
 // Gives document the next free recorded number of the kind's "Misc" record: its file
 // is created in recorded (with the document's values as they are) and the document is
-// bound there, values kept. A typed number (invoices) is used as it is, without a test,
-// and advances "Number" only when it is the next number. False when nothing could be
+// bound there, values kept. A typed number (invoices) is used as it is when no record
+// of it exists (created exclusively), and advances "Number" only when it is the next
+// number. False when nothing could be
 // created or the counter could not be locked; the document is then untouched.
 bool AssignRecordedNumber(const LRecordTable& misc, const char* kindRecord, const LRecordTable& recorded,
                           LRecord& document, const char* typedNumber = nullptr);

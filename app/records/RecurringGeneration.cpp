@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
@@ -19,21 +20,30 @@
 namespace {
 constexpr size_t kSubstituteLimit = 16383;
 
-// Substitutes "%period%" in text; false (out untouched) when text holds none.
+// Substitutes every exact "%period%" in text and keeps every other byte: a '%' of the
+// text itself ("10%引き") is no variable. False (out untouched) when text holds none.
 bool SubstitutePeriod(const char* text, const char* period, LStringLongTemplate<char>& out) {
-    static thread_local char buffer[kSubstituteLimit + 1];
-    LTemplateReader reader;
-    reader.data = buffer;
-    reader.limit = kSubstituteLimit;
-    reader.cursor = text;
-    bool found = false;
-    while (LTemplateNextVariable(reader)) {
-        if (strcmp(reader.name, "period") != 0) continue;
-        found = true;
-        for (const char* p = period; *p && reader.length < reader.limit; p++) reader.data[reader.length++] = *p;
+    static const char kVariable[] = "%period%";
+    if (!text || !strstr(text, kVariable)) return false;
+    std::string result;
+    for (const char* p = text; *p;) {
+        const char* at = strstr(p, kVariable);
+        if (!at) {
+            result += p;
+            break;
+        }
+        result.append(p, size_t(at - p));
+        result += period;
+        p = at + sizeof kVariable - 1;
     }
-    if (found) out.SetText(buffer);
-    return found;
+    if (result.size() > kSubstituteLimit) {
+        // Cut on a character boundary.
+        size_t cut = kSubstituteLimit;
+        while (cut > 0 && (static_cast<unsigned char>(result[cut]) & 0xC0) == 0x80) cut--;
+        result.resize(cut);
+    }
+    out.SetText(result.c_str());
+    return true;
 }
 
 bool InventoryLinkIsOn(LProfile& profile) {

@@ -1,4 +1,5 @@
 #include "app/webpages/LDocumentEditorPage.h"
+#include "app/records/InvoiceRecording.h"
 
 #include <cstdio>
 #include <cstring>
@@ -149,32 +150,13 @@ bool LDocumentEditorPage::OpenWorkingDraft(LProfile& business, const char* work,
 bool LDocumentEditorPage::ReplaceStored(const LRecordTable* table, const char* old, const LRecord& working,
                                         const char* const* keep, LDocumentRecord& before) {
     LStringShortTemplate<char> kept(request.session.GetValue("olddigest", ""));
-    bool changed = false;
-    // Checked and replaced under the document's lock: a save by another session since
-    // this one opened the document is never overwritten.
-    bool written = table->UpdateRecordWith(old, [&](LRecord& stored) {
-        char digest[33];
-        kind.digest(stored, digest);
-        if (kept.IsEmpty() || strcmp(digest, kept) != 0) {
-            changed = true;
-            return false;
-        }
-        before.record.CopyValuesFrom(stored);
-        stored.CopyValuesFrom(working);
-        for (const char* const* name = keep; name && *name; name++) {
-            char value[kShortTextSize];
-            before.record.GetString(*name, "", value);
-            if (before.record.HasValue(*name)) stored.SetString(*name, value);
-            else stored.RemoveValue(*name);
-        }
-        stored.SetString("IsDraft", "0");
-        return true;
-    });
-    if (changed) {
+    LRecordOutcome outcome = DocumentReplaceIfUnchanged(*table, old, working, keep, kind.digest,
+                                                        kept.IsEmpty() ? nullptr : kept.GetText(), "0", before.record);
+    if (outcome == LRecordOutcome::kChanged) {
         ShowErrorScript(kWebRecordChangedMessage);
         return false;
     }
-    if (!written) {
+    if (outcome != LRecordOutcome::kDone) {
         ShowErrorScript(kind.notSaved);
         return false;
     }

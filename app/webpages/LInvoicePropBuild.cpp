@@ -8,7 +8,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
-#include "app/webpages/InvoiceCustomFields.h"
+#include "app/records/InvoiceCustomFields.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
@@ -152,4 +152,8 @@ void LInvoicePropPage::Build() {
                       "document.getElementById(%d).disabled = (document.getElementById(%d).selectedIndex != 1);",
                       kInvoiceSalesPersonId, kInvoiceShipById, kInvoiceTermsDaysId, kInvoiceTermsId);
     EndPageScript(data, fixed);
+}
+
+std::string InvoiceCustomFieldInput(char list, const LTextPair& field, size_t k) {
+    return std::string(1, list) + field.name + std::to_string(k);
 }

@@ -7,9 +7,13 @@
 // "id" is not the session's working draft stores nothing. Connection thread only.
 #include "app/webpages/LDocumentEditorPage.h"
 
+#include <cstddef>
+#include <string>
+
 class LProfile;
 class LDocumentRecord;
 struct LCustomFieldLists;
+struct LTextPair;
 class LRecord;
 
 class LInvoicePropPage : public LDocumentEditorPage {
@@ -46,3 +50,6 @@ private:
 };
 
 void WebHandleInvoiceProp(LWebRequest& request);
+
+// The name of the hidden input of custom field k of a list ("T" top, "B" bottom).
+std::string InvoiceCustomFieldInput(char list, const LTextPair& field, size_t k);

@@ -12,6 +12,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
 #include "app/records/InventoryQueue.h"
+#include "app/records/InvoiceRecording.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -19,7 +20,7 @@
 #include "app/records/MoneyText.h"
 #include "app/records/TypedNumbers.h"
 #include "app/records/TaxSettings.h"
-#include "app/webpages/InvoiceCustomFields.h"
+#include "app/records/InvoiceCustomFields.h"
 #include "app/webpages/InvoiceEditorSession.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/WebEditorItems.h"
@@ -66,18 +67,23 @@ bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
 bool LInvoicePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
 
 void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    LRecord customer;
-    bool isNew = false;
-    if (!OpenFormCustomer(customers, customer, isNew)) return;
-    if (isNew) {
-        customer.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
-        customer.SetInt("PaymentTermsDays", static_cast<int>(GetIntValue(kInvoiceTermsDaysId)));
-        customer.SetInt("Tax", GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0);
-    }
-    customer.SetString("LastInvoice", invoiceId);
-    WriteFormCustomer(customers, customer);
+    char name[kShortTextSize], salesPerson[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, name);
+    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
+    LStringLongTemplate<char> address, shipAddress;
+    WebCrLfLines(GetValue(kInvoiceAddressId), address);
+    WebCrLfLines(GetValue(kInvoiceShipAddressId), shipAddress);
+    LDocumentCustomerForm form;
+    form.name = name;
+    form.salesPerson = salesPerson;
+    form.address = address.GetText();
+    form.shipAddress = shipAddress.GetText();
+    form.paymentTerms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
+    form.paymentTermsDays = static_cast<int>(GetIntValue(kInvoiceTermsDaysId));
+    form.termsOnlyWhenNew = true;
+    form.taxExemptWhenNew = GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0;
+    form.lastInvoice = invoiceId;
+    CustomerSaveFromDocumentForm(business, form);
 }
 
 void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock) {
@@ -92,8 +98,9 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     if (fromOrder) snprintf(posted, sizeof posted, "%s", stored);
     bool customerChanged = *stored && strcasecmp(stored, posted) != 0;
     if (customerChanged && recorded) {
-        CustomerAddToBalanceById(business, stored, -record.GetInt64("Total", 0));
+        InvoiceDetachFromCustomer(business, id, stored, record.GetInt64("Total", 0));
         record.SetInt64("Total", 0);
+        record.SetInt64("AmountPaid", 0);
     }
     record.SetString("Customer", posted);
     LRecord tax;
@@ -106,22 +113,11 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
         WebReadMiscRecord(business, "Invoice", settings);
         LCustomFieldLists fields;
         InvoiceLoadDocumentCustomFields(settings, record, fields);
-        struct {
-            const std::vector<LTextPair>& list;
-            char letter;
-            const char* prefix;
-        } const lists[] = {{fields.top, 'T', "Top"}, {fields.bottom, 'B', "Bottom"}};
-        for (const auto& list : lists) {
-            char key[64];
-            for (size_t k = 0; k < list.list.size(); k++) {
-                snprintf(key, sizeof key, "CustomFields%sName%d", list.prefix, static_cast<int>(k + 1));
-                record.SetString(key, list.list[k].name.c_str());
-                snprintf(key, sizeof key, "CustomFields%sValue%d", list.prefix, static_cast<int>(k + 1));
-                record.SetString(key, request.GetParam(InvoiceCustomFieldInput(list.letter, list.list[k], k).c_str()));
-            }
-            snprintf(key, sizeof key, "CustomFields%sCount", list.prefix);
-            record.SetInt(key, static_cast<int>(list.list.size()));
-        }
+        for (size_t k = 0; k < fields.top.size(); k++)
+            fields.top[k].value = request.GetParam(InvoiceCustomFieldInput('T', fields.top[k], k).c_str());
+        for (size_t k = 0; k < fields.bottom.size(); k++)
+            fields.bottom[k].value = request.GetParam(InvoiceCustomFieldInput('B', fields.bottom[k], k).c_str());
+        InvoiceStoreCustomFields(fields, record);
     }
     char text[kShortTextSize];
     GetValueTrimmed(kInvoiceDateId, text);
@@ -164,29 +160,9 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     record.Flush();
     InvoiceRecalculateTotals(business, invoice);
 
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    LRecord settings;
-    misc.OpenOrCreateRecord(settings, "Invoice");
-    settings.SetInt("PaymentTerms", terms);
-    settings.SetInt("PaymentTermsDays", days);
-    misc.WriteRecord(settings);
-    const char* const texts[][2] = {{"CommonNotes", "NotesText"}, {"CommonFootNotes", "FooterText"}};
-    for (const auto& pair : texts) {
-        LStringLongTemplate<char> value;
-        record.GetLongString(pair[0], "", value);
-        if (!value.IsEmpty()) continue;
-        settings.GetLongString(pair[1], "", value);
-        record.SetString(pair[0], value.GetText());
-    }
+    InvoiceStoreRecordingDefaults(business, record, terms, days);
     record.Flush();
-
-    LStringLongTemplate<char> quotes;
-    record.GetLongString("QuoteNumber", "", quotes);
-    if (!quotes.IsEmpty()) QuoteListSetStatus(business, quotes.GetText(), 2);
-    LStringLongTemplate<char> orders;
-    record.GetLongString("OrderNumber", "", orders);
-    if (!orders.IsEmpty()) OrderListSetStatus(business, orders.GetText(), 1);
+    InvoiceMarkSourceDocuments(business, record);
     if (customerChanged || terms != (oldTerms < 2 ? oldTerms : 2) || days != oldDays)
         CustomerUpdateOldestDue(business, posted);
     if (customerChanged) CustomerUpdateOldestDue(business, stored);
@@ -295,17 +271,11 @@ bool LInvoicePropPage::Record(LProfile& business, const char* work, bool newItem
         working.record.Close();
         snprintf(id, sizeof id, "%s", work);
         // A failed recording is never reported as recorded: the working draft stays.
-        if (!InvoiceRecordDraft(business, id, false, nullptr, true)) {
+        if (InvoiceRecordWorkingDraft(business, id, nullptr, -1, takeStock) != LRecordOutcome::kDone) {
             ShowErrorScript("請求書を記録できませんでした。");
             return false;
         }
         if (oldIsDraft && strcmp(old, work) != 0) business.draftInvoices->DeleteRecord(old);
-        if (takeStock) InvoiceApplyStock(business, id);
-        LInvoiceRecord recorded;
-        if (business.recordedInvoices->OpenRecord(recorded.record, id)) {
-            recorded.record.SetString("IsDraft", "0");
-            recorded.record.Flush();
-        }
     } else {
         if (!WebIsSafeDocumentId(old) || !RecordEdited(business, work, old, ref.IsEmpty())) return false;
         snprintf(id, sizeof id, "%s", old.GetText());

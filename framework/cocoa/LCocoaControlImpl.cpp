@@ -10,7 +10,10 @@
 #include <string>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaKeyboard.h"
 #include "framework/cocoa/LCocoaTextInputFieldEditor.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LKey.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LCocoaTextFieldFormatter.h"
 #include "framework/gui/LNumberValueFormatter.h"
@@ -31,6 +34,21 @@ void SetEntryOptions(GtkWidget* entry, const LEditFlags& flags) {
     gtk_editable_set_editable(GTK_EDITABLE(entry), !flags.readOnly);
     gtk_entry_set_alignment(e, flags.alignment == 1 ? 0.5f : flags.alignment == 2 ? 1.0f : 0.0f);
     if (flags.numberOnly) gtk_entry_set_input_purpose(e, GTK_INPUT_PURPOSE_DIGITS);
+}
+
+// A one-line entry keeps Return to itself (it activates); the window it lies in is
+// offered the key first, as a field editor passes Return up to its window, so that a
+// window that acts on Return in a field (a code typed and entered) gets it from a real
+// keyboard too. A window that does not take it leaves the entry its own handling.
+int OfferReturnToWindow(GtkWidget* entry, GdkEventKey* event, void*) {
+    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter) return FALSE;
+    if (event->state & gtk_accelerator_get_default_mod_mask()) return FALSE;
+    GtkWidget* top = gtk_widget_get_toplevel(entry);
+    if (!GTK_IS_WINDOW(top)) return FALSE;
+    LMacWindowManager* manager = LMacWindowManager::FromGtkWindow(GTK_WINDOW(top));
+    LWindow* window = manager ? manager->GetLWindow() : nullptr;
+    if (!window) return FALSE;
+    return window->OnUnhandledKey(LKey::FromPacked(LKeyFromEvent(event))) ? TRUE : FALSE;
 }
 
 struct TipRequest {
@@ -73,6 +91,7 @@ GtkWidget* MakeWidget(const LControlRequest& request) {
     case LControlKind::PasswordInput: {
         GtkWidget* entry = gtk_entry_new();
         SetEntryOptions(entry, request.edit);
+        g_signal_connect(entry, "key-press-event", G_CALLBACK(OfferReturnToWindow), nullptr);
         if (request.kind == LControlKind::PasswordInput) {
             gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
             gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_PASSWORD);

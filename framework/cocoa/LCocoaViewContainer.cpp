@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LCocoaView.h"
+#include "framework/cocoa/LCustomCocoaScrollView.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void SizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
             a.y += int(view->Frame().y);
             a.width = int(view->Frame().width) > 0 ? int(view->Frame().width) : 1;
             a.height = int(view->Frame().height) > 0 ? int(view->Frame().height) : 1;
+            if (GTK_IS_SCROLLED_WINDOW(child)) LCocoaFitScrollersTo(child, a.width, a.height);
         }
         gtk_widget_size_allocate(child, &a);
     }

@@ -128,3 +128,31 @@ void LCustomCocoaScrollView::OnAllocated(void*, void*, void* self) {
     view->GetVisibleSizePoints(&w, &h);
     control->ViewSizeChanged(w, h, view->GetBackingScale());
 }
+
+void LCocoaFitScrollersTo(GtkWidget* widget, int width, int height) {
+    GtkScrolledWindow* scrolled = Scrolled(widget);
+    GtkWidget* vbar = gtk_scrolled_window_get_vscrollbar(scrolled);
+    GtkWidget* hbar = gtk_scrolled_window_get_hscrollbar(scrolled);
+    if (!vbar || !hbar) return;
+    // The policy the view was given, kept while a side is squeezed.
+    static const char* const kWanted = "lcocoa-wanted-policy";
+    GtkPolicyType nowH, nowV;
+    gtk_scrolled_window_get_policy(scrolled, &nowH, &nowV);
+    // A policy without a squeezed side is the one the view wants now (its owner may
+    // change it, as the edit views do with wrapping).
+    if (nowH != GTK_POLICY_EXTERNAL && nowV != GTK_POLICY_EXTERNAL)
+        g_object_set_data(G_OBJECT(widget), kWanted, GINT_TO_POINTER(1 + int(nowH) * 8 + int(nowV)));
+    if (!g_object_get_data(G_OBJECT(widget), kWanted)) return;
+    int wanted = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), kWanted)) - 1;
+    GtkPolicyType wantedH = GtkPolicyType(wanted / 8), wantedV = GtkPolicyType(wanted % 8);
+    int vLength = 0, hLength = 0, vThickness = 0, hThickness = 0, natural = 0;
+    gtk_widget_get_preferred_height(vbar, &vLength, &natural);
+    gtk_widget_get_preferred_width(hbar, &hLength, &natural);
+    gtk_widget_get_preferred_width(vbar, &vThickness, &natural);
+    gtk_widget_get_preferred_height(hbar, &hThickness, &natural);
+    // Each scroller must fit beside the other one.
+    bool vFits = height >= vLength + hThickness, hFits = width >= hLength + vThickness;
+    GtkPolicyType vertical = vFits || wantedV == GTK_POLICY_NEVER ? wantedV : GTK_POLICY_EXTERNAL;
+    GtkPolicyType horizontal = hFits || wantedH == GTK_POLICY_NEVER ? wantedH : GTK_POLICY_EXTERNAL;
+    if (nowH != horizontal || nowV != vertical) gtk_scrolled_window_set_policy(scrolled, horizontal, vertical);
+}

@@ -43,3 +43,8 @@ private:
     LScrollView* m_listener = nullptr;
     double m_documentWidth = 0, m_documentHeight = 0;
 };
+
+// Before a scrolled window is allocated width x height: a side too short for its
+// scroller's least length scrolls without a scroller (GTK cannot draw one there), and
+// gets its own policy back once there is room.
+void LCocoaFitScrollersTo(GtkWidget* scrolledWindow, int width, int height);

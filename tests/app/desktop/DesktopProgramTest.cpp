@@ -140,6 +140,30 @@ std::vector<Window> MainWindowsOf(pid_t pid) {
     return found;
 }
 
+// Whether a top-level window's UTF-8 title is title.
+bool TopWindowTitled(const std::string& title) {
+    Display* display = TheDisplay();
+    Atom nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    for (unsigned i = 0; i < count && !found; i++) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], nameAtom, 0, 256, False, utf8, &type, &format, &items, &after,
+                               &data) == Success && data) {
+            found = title == std::string(reinterpret_cast<char*>(data), items);
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 bool IsShownOnScreen(Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(TheDisplay(), window, &attributes) && attributes.map_state == IsViewable;
@@ -340,6 +364,8 @@ TEST_F(DesktopProgram, ASecondStartWithAnInvoiceFileRecordsItInTheFirstAndDelete
         << program.Log();
     EXPECT_NE(program.Log().find("Recorded invoice "), std::string::npos) << program.Log();
     EXPECT_NE(access(file.c_str(), F_OK), 0) << "the imported file is still there";
+    // The recorded invoice opens in its editor over the first instance's main window.
+    EXPECT_TRUE(WaitFor([&] { return TopWindowTitled("請求書を編集 [10000]"); }, 10000)) << program.Log();
     // A file the import refuses stays, and the first instance keeps running.
     testsupport::WriteFile(file, "<invoice><customer></customer><items></items></invoice>");
     pid_t refused = program.Start({"--createinvoice", file, "--deleteimportfile"});

@@ -10,6 +10,9 @@ namespace editortest {
 
 struct TestInvoice : LInvoiceWindow {
     TestInvoice(Business& b, const char* id = "") : LInvoiceWindow(&b.profile, id, nullptr, false, false, false, false) {}
+    // A new invoice of recorded orders (or quotes), optionally for a preset customer.
+    TestInvoice(Business& b, const char* ids, const char* preset, bool orders)
+        : LInvoiceWindow(&b.profile, ids, preset, orders, !orders, false, false) {}
     std::function<void(TestInvoice*)> body;
     void OnWindowReady() override {
         LInvoiceWindow::OnWindowReady();

@@ -83,12 +83,12 @@ TEST(InvoiceWindow, TabsPagesListsAndTheRecordButton) {
         EXPECT_TRUE(e->IsControlShown(kInvoiceRemarksId));
         for (int id : {kInvoiceNotesId, kInvoiceInternalNotesId, kInvoiceFooterId}) EXPECT_FALSE(e->IsControlShown(id));
 
-        // 代引き: no days.
-        EXPECT_EQ(e->GetPullDownSelection(kInvoiceTermsId), 0);
-        EXPECT_FALSE(e->IsControlEnabled(kInvoiceTermsDaysId));
-        e->SelectPullDownItem(kInvoiceTermsId, 1);
-        e->UpdateControls();
+        // A new invoice starts on account (the settings' default); 代引き has no days.
+        EXPECT_EQ(e->GetPullDownSelection(kInvoiceTermsId), 1);
         EXPECT_TRUE(e->IsControlEnabled(kInvoiceTermsDaysId));
+        e->SelectPullDownItem(kInvoiceTermsId, 0);
+        e->UpdateControls();
+        EXPECT_FALSE(e->IsControlEnabled(kInvoiceTermsDaysId));
 
         // No customers: the bubble at the box.
         ASSERT_TRUE(PumpUntil([&] { return e->IsBubbleTipShown(); }, kWaitMs));
@@ -105,8 +105,6 @@ TEST(InvoiceWindow, TabsPagesListsAndTheRecordButton) {
         EXPECT_FALSE(e->IsControlEnabled(kCommandOK));
         AddTypedLine(e->grid, "作業", "消費税", "1000");
         EXPECT_TRUE(e->IsControlEnabled(kCommandOK));
-        // OK records nothing yet: the window stays.
-        EXPECT_FALSE(e->OnOK());
     });
     EXPECT_EQ(LInvoiceWindow::Current(), nullptr);
     EXPECT_NE(UserSetting("InvoiceWindow", "Width"), "");
@@ -222,7 +220,8 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
             e->SetDefaultControl(kInvoiceShippingId);
             ASSERT_TRUE(PumpUntil([&] { return e->HasFocus(kInvoiceShippingId); }, kWaitMs)) << c.typed;
             PumpUntilIdle();
-            // Typed over the selected old text, as a user would.
+            // Typed into the emptied field (a new invoice starts at 0).
+            e->SetControlText(kInvoiceShippingId, "");
             e->SelectAllText(kInvoiceShippingId);
             for (const char* p = c.typed; *p; p++) SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
             ASSERT_TRUE(PumpUntil([&] {
@@ -320,5 +319,66 @@ TEST(TotalsPanel, RowsWithoutGapsAndNoSixthTax) {
         panel.SetTaxRow(6, "六番目", "¥1");
         panel.UpdateContentSize();
         EXPECT_EQ(panel.contentHeight, withoutShipping);
+    });
+}
+
+namespace {
+
+int g_gtkCriticals = 0;
+void CountCritical(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+    g_gtkCriticals++;
+    fprintf(stderr, "GTK critical: %s\n", message);
+}
+
+// The panel painted into an image of its own size; the colour at its middle.
+uint32_t PaintedMiddle(LTotalsPanel& panel) {
+    int w = panel.GetWidth(), h = panel.GetHeight();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    panel.DispatchPaint(cr, 1.0, 0, 0, w, h);
+    cairo_surface_flush(surface);
+    uint32_t pixel = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                 (h / 2) * cairo_image_surface_get_stride(surface) + 4 * (w / 2));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return pixel & 0xFFFFFF;
+}
+
+}  // namespace
+
+TEST(TotalsPanel, DisabledPaintsGreyAndAShortViewScrolls) {
+    Business b(0);
+    b.ThreeTaxes();
+    TestInvoice w(b);
+    w.Run([&](TestInvoice* e) {
+        LTotalsPanel& panel = e->totals;
+        AddTypedLine(e->grid, "作業", "消費税", "1000");
+        AddTypedLine(e->grid, "食品", "軽減税率", "1000");
+        AddTypedLine(e->grid, "外国", "VAT", "1000");
+        e->SetControlText(kInvoiceShippingId, "500");
+        e->RecomputeInvoiceTotals();
+        PumpUntilIdle();
+        ASSERT_GT(panel.GetHeight(), panel.contentHeight);
+        EXPECT_EQ(PaintedMiddle(panel) & 0xFF, 0xFFu) << "white while enabled";
+        e->EnableControl(kInvoiceTotalsId, false);
+        EXPECT_EQ(PaintedMiddle(panel), 0x646464u) << "grey 100/255 while disabled";
+        e->EnableControl(kInvoiceTotalsId, true);
+
+        // Squeezed shorter than its rows (and down to nothing): it scrolls, and GTK has
+        // nothing to complain of.
+        guint handler = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, CountCritical, nullptr);
+        int x, y, width, height;
+        ASSERT_TRUE(e->GetControlRect(kInvoiceTotalsId, &x, &y, &width, &height));
+        int full = panel.contentHeight;
+        for (int shortHeight : {full / 2, 1, 0}) {
+            LScrollView::SetFrameWithContent(&panel, x, y, width, shortHeight);
+            PumpUntilIdle();
+        }
+        // Short of its rows but with room for a scroller: it scrolls.
+        LScrollView::SetFrameWithContent(&panel, x, y, width, full - 4);
+        PumpUntilIdle();
+        EXPECT_TRUE(panel.IsVerticalScrollNeeded()) << full;
+        g_log_remove_handler("Gtk", handler);
+        EXPECT_EQ(g_gtkCriticals, 0);
     });
 }

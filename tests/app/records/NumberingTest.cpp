@@ -101,6 +101,16 @@ TEST_F(NumberingTest, TypedNumbersAndKeptValues) {
     EXPECT_EQ(Next("X-9"), "X-9");
     EXPECT_EQ(Counter("Number", 0), 201);
 
+    // A typed number someone recorded meanwhile is not taken: that invoice stays whole.
+    Touch(invoices, "X-10");
+    EXPECT_EQ(Next("X-10"), "<failed>");
+    LRecord other;
+    ASSERT_TRUE(invoices.OpenRecord(other, "X-10"));
+    char note[260];
+    other.GetString("Note", "", note);
+    EXPECT_STREQ(note, "taken");
+    EXPECT_EQ(Counter("Number", 0), 201);
+
     LRecord invoice;
     invoice.SetString("Customer", "C1");
     ASSERT_TRUE(AssignRecordedNumber(misc, "Invoice", invoices, invoice));

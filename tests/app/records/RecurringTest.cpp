@@ -245,7 +245,7 @@ TEST_F(RecurringTest, ThreeDuePeriodsMakeThreeInvoicesWithTheirPeriodsBalanceAnd
     for (int i = 0; i < 3; i++) {
         const char* id = invoices[i].c_str();
         EXPECT_EQ(dates[i], Value("Invoices", id, "Date"));
-        EXPECT_EQ(std::string("保守料金 ") + periods[i] + " 100%", Value("Invoices", id, "Item1Description"));
+        EXPECT_EQ(std::string("保守料金 ") + periods[i] + " %foo%100%%", Value("Invoices", id, "Item1Description"));
         EXPECT_EQ("割引 100% 適用", Value("Invoices", id, "Item2Description"));  // no %period%: as it was
         EXPECT_EQ(std::string("対象期間：") + periods[i], Value("Invoices", id, "Notes"));
         EXPECT_EQ("2000", Value("Invoices", id, "Total"));
@@ -294,7 +294,8 @@ TEST_F(RecurringTest, FirstRunCardChargePricesAndInventoryQueue) {
     EXPECT_EQ(1, RunDueRecurringInvoice(monitor, context, profile));
 
     // The first run's period is the run date alone; the price comes from the item list.
-    EXPECT_EQ("保守料金 2024/04/10 100%", Value("Invoices", "10000", "Item1Description"));
+    // Only "%period%" is a variable: every other byte of the text stays.
+    EXPECT_EQ("保守料金 2024/04/10 %foo%100%%", Value("Invoices", "10000", "Item1Description"));
     EXPECT_EQ("2024-04-10", Value("Invoices", "10000", "Date"));
     EXPECT_EQ("1200", Value("Invoices", "10000", "Item1UnitValue"));
     EXPECT_EQ("2400", Value("Invoices", "10000", "Total"));

@@ -10,6 +10,7 @@
 #include "../../framework/web/WebPageTestSupport.h"
 #include "WebPagesTestAccounts.h"
 #include "app/webpages/LInvoicePropPage.h"
+#include "app/records/InvoiceCustomFields.h"
 #include "app/webpages/WebEditorItems.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
@@ -349,3 +350,8 @@ TEST(InvoiceIsValidDateText, Calendar) {
 }
 
 }  // namespace
+
+TEST(InvoiceCustomFieldInput, NamesTheListTheFieldAndItsPlace) {
+    LTextPair field{"b：", ""};
+    EXPECT_EQ(InvoiceCustomFieldInput('T', field, 1), "Tb：1");
+}

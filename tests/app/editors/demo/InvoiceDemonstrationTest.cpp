@@ -12,6 +12,7 @@
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "framework/gui/LChoiceDialog.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LKey.h"
 #include "framework/core/LStandardFolders.h"
@@ -53,35 +54,122 @@ void ExpectButtonsUnclipped(LWindow* w) {
 
 }  // namespace
 
-TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
-    setenv("LANG", "ja_JP.UTF-8", 1);
+// The main window of a named business with two taxes and two items, started as at a
+// user's start.
+struct RunningMain {
     testsupport::ScopedUserHome home;
-    // A business with a name, so the first start asks nothing.
-    LStringShortTemplate<char> shared;
-    LSharedFolderPath(shared);
-    std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
-    Put(shared.GetText(), "Misc", "Company", "Name", "テスト商事");
-    LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
-    MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
-    AgentSetProgramSource("/bin/true");
-    auto main = std::make_unique<MainDialog>();
-    ASSERT_TRUE(main->StartUp());
-    ASSERT_TRUE(main->CreateAndShow());
-    main->Show(true);
-    PumpUntilIdle();
-    ASSERT_NE(main->GetProfile(), nullptr);
-    const char* folder = main->GetProfile()->dataFolder;
-    Put(folder, "Misc", "Tax", "TaxSystem", "2");
-    Put(folder, "Misc", "Tax", "DefaultRate", "1");
-    Put(folder, "Misc", "Tax", "TaxName1", "消費税");
-    Put(folder, "Misc", "Tax", "TaxRate1", "10");
-    Put(folder, "Misc", "Tax", "TaxName2", "軽減税率");
-    Put(folder, "Misc", "Tax", "TaxRate2", "8");
-    Put(folder, "Items", "PEN", "Description", "ボールペン");
-    Put(folder, "Items", "PEN", "Value", "150000");
-    Put(folder, "Items", "TEA", "Description", "緑茶");
-    Put(folder, "Items", "TEA", "Value", "100000");
-    Put(folder, "Items", "TEA", "TaxRate", "3");
+    std::unique_ptr<MainDialog> main;
+    RunningMain() {
+        setenv("LANG", "ja_JP.UTF-8", 1);
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+        Put(shared.GetText(), "Misc", "Company", "Name", "テスト商事");
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        main = std::make_unique<MainDialog>();
+        EXPECT_TRUE(main->StartUp());
+        EXPECT_TRUE(main->CreateAndShow());
+        main->Show(true);
+        PumpUntilIdle();
+        const char* folder = main->GetProfile()->dataFolder;
+        Put(folder, "Misc", "Tax", "TaxSystem", "2");
+        Put(folder, "Misc", "Tax", "DefaultRate", "1");
+        Put(folder, "Misc", "Tax", "TaxName1", "消費税");
+        Put(folder, "Misc", "Tax", "TaxRate1", "10");
+        Put(folder, "Misc", "Tax", "TaxName2", "軽減税率");
+        Put(folder, "Misc", "Tax", "TaxRate2", "8");
+        Put(folder, "Items", "PEN", "Description", "ボールペン");
+        Put(folder, "Items", "PEN", "Value", "150000");
+        Put(folder, "Items", "TEA", "Description", "緑茶");
+        Put(folder, "Items", "TEA", "Value", "100000");
+        Put(folder, "Items", "TEA", "TaxRate", "3");
+    }
+    ~RunningMain() {
+        main->Destroy();
+        main.reset();
+        PumpUntilIdle();
+        MainDialogSeamsReset();
+        AgentSetProgramSource(nullptr);
+        LBundleSetResourcesPathOverride(nullptr);
+    }
+    std::string Get(const char* table, const char* id, const char* name) {
+        LRecordTable t;
+        t.OpenFolder(main->GetProfile()->dataFolder, table);
+        LRecord record;
+        char text[260] = "";
+        if (t.OpenRecord(record, id)) record.GetString(name, "", text);
+        return text;
+    }
+};
+
+// Types a code into the grid's quick code field and presses a real Return.
+void EnterCode(LInvoiceWindow* e, const char* code) {
+    e->grid.ShowControl(kGridQuickCodeId, true);
+    e->grid.SetDefaultControl(kGridQuickCodeId);
+    ASSERT_TRUE(PumpUntil([&] { return e->grid.HasFocus(kGridQuickCodeId); }, kWaitMs));
+    e->grid.SetControlText(kGridQuickCodeId, code);
+    SendKey(e, GDK_KEY_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Cell(e->grid, e->grid.GetItemCount() - 1, kGridCode) == code; }, kWaitMs));
+}
+
+TEST(InvoiceDemonstration, RecordedFromTheMainWindowAndOpenedAgain) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    bool recorded = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        e->HideToolTip();
+        e->SetComboText(kInvoiceCustomerId, "青葉商店");
+        e->SetControlText(kInvoiceBillToId, "東京都港区芝公園4-2-8");
+        EnterCode(e, "PEN");
+        EnterCode(e, "TEA");
+        e->grid.ShowControl(kGridQuickCodeId, false);
+        // The first recording of the business asks how to record: 記録.
+        AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
+        ASSERT_TRUE(ClickControl(e, kCommandOK));
+        // The window ends once this answer returns to its loop.
+        ASSERT_TRUE(PumpUntil([&] { return run.Get("Invoices", "10000", "IsDraft") == "0"; }, kWaitMs));
+        recorded = true;
+    });
+    main->OnCommand(1001, 0);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(LInvoiceWindow::Current(), nullptr) << "recording closed the editor";
+    EXPECT_EQ(run.Get("Invoices", "10000", "Customer"), "青葉商店");
+    EXPECT_EQ(run.Get("Invoices", "10000", "Item2Code"), "TEA");
+    EXPECT_EQ(run.Get("Invoices", "10000", "IsDraft"), "0");
+    EXPECT_EQ(run.Get("Customers", "青葉商店", "LastInvoice"), "10000");
+    EXPECT_EQ(run.Get("Misc", "Invoice", "FirstTimeUse"), "0");
+
+    // Opened again as the invoice list's edit opens it: everything is back.
+    bool reopened = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        char text[260];
+        e->GetComboText(kInvoiceCustomerId, text);
+        EXPECT_STREQ(text, "青葉商店");
+        LStringLongTemplate<char> bill;
+        e->GetControlTextLong(kInvoiceBillToId, bill);
+        EXPECT_STREQ(bill.GetText(), "東京都港区芝公園4-2-8");
+        EXPECT_EQ(e->grid.GetItemCount(), 2);
+        EXPECT_EQ(Cell(e->grid, 1, kGridCode), "TEA");
+        e->GetControlText(kInvoiceNumberId, text);
+        EXPECT_STREQ(text, "10000");
+        EXPECT_FALSE(e->IsControlEnabled(kInvoiceNumberId));
+        EXPECT_TRUE(MatchesGolden(e, Scaled("InvoiceRecordedReopened", e), 40, 0.01));
+        reopened = true;
+        e->EndDialog(kCommandCancel);
+    });
+    OpenInvoiceWindow(main->GetViewHandle(), *main->GetProfile(), "10000", nullptr, false, false, false, false);
+    EXPECT_TRUE(reopened);
+}
+
+TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
     const LCurrencyFormat& format = main->GetProfile()->currencyFormat;
     auto money = [&](int64_t amount) {
         char text[260];
@@ -91,22 +179,14 @@ TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
 
     bool shown = false;
     auto drive = [&](LInvoiceWindow* e) {
-        EXPECT_EQ(e->GetParentWindow(), main.get());
+        EXPECT_EQ(e->GetParentWindow(), main);
         PumpUntilIdle();
         e->HideToolTip();
         e->SetComboText(kInvoiceCustomerId, "青葉商店");
-        // The quick code field takes a scanned or typed code and Return.
-        e->grid.ShowControl(kGridQuickCodeId, true);
-        for (const char* code : {"PEN", "TEA"}) {
-            e->grid.SetDefaultControl(kGridQuickCodeId);
-            ASSERT_TRUE(PumpUntil([&] { return e->grid.HasFocus(kGridQuickCodeId); }, kWaitMs));
-            // A scanner fills the field and ends with Return, which the editor hands
-            // to the grid's keys (the entry keeps a synthesised Return to itself).
-            e->grid.SetControlText(kGridQuickCodeId, code);
-            EXPECT_TRUE(e->OnUnhandledKey(LKey::FromPacked(kKeyReturn)));
-            ASSERT_TRUE(PumpUntil([&] { return Cell(e->grid, e->grid.GetItemCount() - 1, kGridCode) == code; },
-                                  kWaitMs));
-        }
+        // The quick code field takes a scanned or typed code and a real Return key,
+        // which the entry offers the editor first: the grid's keys take it.
+        EnterCode(e, "PEN");
+        EnterCode(e, "TEA");
         e->grid.ShowControl(kGridQuickCodeId, false);
         EXPECT_EQ(Cell(e->grid, 0, kGridTax), "消費税");
         EXPECT_EQ(Cell(e->grid, 1, kGridTax), "軽減税率");
@@ -148,10 +228,4 @@ TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
     });
     main->OnCommand(1001, 0);
     EXPECT_TRUE(shown);
-    main->Destroy();
-    main.reset();
-    PumpUntilIdle();
-    MainDialogSeamsReset();
-    AgentSetProgramSource(nullptr);
-    LBundleSetResourcesPathOverride(nullptr);
 }

@@ -1,4 +1,4 @@
-#include "app/webpages/InvoiceCustomFields.h"
+#include "app/records/InvoiceCustomFields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +69,20 @@ void InvoiceLoadDocumentCustomFields(const LRecord& settings, const LRecord& inv
     Stored(invoice, "Bottom", defined.bottom, out.bottom);
 }
 
-std::string InvoiceCustomFieldInput(char list, const LTextPair& field, size_t k) {
-    return std::string(1, list) + field.name + std::to_string(k);
+void InvoiceStoreCustomFields(const LCustomFieldLists& fields, LRecord& invoice) {
+    const struct {
+        const std::vector<LTextPair>& list;
+        const char* prefix;
+    } lists[] = {{fields.top, "Top"}, {fields.bottom, "Bottom"}};
+    for (const auto& list : lists) {
+        char key[64];
+        for (size_t k = 0; k < list.list.size(); k++) {
+            snprintf(key, sizeof key, "CustomFields%sName%d", list.prefix, static_cast<int>(k + 1));
+            invoice.SetString(key, list.list[k].name.c_str());
+            snprintf(key, sizeof key, "CustomFields%sValue%d", list.prefix, static_cast<int>(k + 1));
+            invoice.SetString(key, list.list[k].value.c_str());
+        }
+        snprintf(key, sizeof key, "CustomFields%sCount", list.prefix);
+        invoice.SetInt(key, static_cast<int>(list.list.size()));
+    }
 }

@@ -2,7 +2,7 @@
 // without case, and an invoice's stored values kept beside the names it lacks.
 #include <gtest/gtest.h>
 
-#include "app/webpages/InvoiceCustomFields.h"
+#include "app/records/InvoiceCustomFields.h"
 #include "framework/store/LRecord.h"
 
 namespace {
@@ -32,7 +32,15 @@ TEST(InvoiceCustomFields, DefinitionsAreSortedAndStoredValuesKept) {
     InvoiceLoadDocumentCustomFields(settings, invoice, fields);
     EXPECT_EQ(Names(fields.top), "a：=stored;b：=;c, \"quoted\"：=;");
     EXPECT_EQ(Names(fields.bottom), "old：=kept;y：=;Z：=;") << "a name no longer defined keeps its value";
-    EXPECT_EQ(InvoiceCustomFieldInput('T', fields.top[1], 1), "Tb：1");
+    // Stored in list order and read back the same.
+    LRecord copy;
+    fields.top[1].value = "typed";
+    InvoiceStoreCustomFields(fields, copy);
+    EXPECT_EQ(copy.GetInt("CustomFieldsTopCount", 0), 3);
+    LCustomFieldLists back;
+    InvoiceLoadDocumentCustomFields(settings, copy, back);
+    EXPECT_EQ(Names(back.top), "a：=stored;b：=typed;c, \"quoted\"：=;");
+    EXPECT_EQ(Names(back.bottom), Names(fields.bottom));
 }
 
 }  // namespace

@@ -22,5 +22,6 @@ struct LCustomFieldLists {
 void InvoiceLoadCustomFieldDefinitions(const LRecord& invoiceSettings, LCustomFieldLists& out);
 // The invoice's stored pairs, then every defined name it does not hold, empty.
 void InvoiceLoadDocumentCustomFields(const LRecord& invoiceSettings, const LRecord& invoice, LCustomFieldLists& out);
-// The name of the hidden input of field k of a list ("T" top, "B" bottom).
-std::string InvoiceCustomFieldInput(char list, const LTextPair& field, size_t k);
+// Both lists written into the invoice in their order ("CustomFieldsTopName%d" ...,
+// "CustomFieldsTopCount", the same for "Bottom"), as every editor records them.
+void InvoiceStoreCustomFields(const LCustomFieldLists& fields, LRecord& invoice);

@@ -1,0 +1,272 @@
+// The invoice editor's record actions: the record menu and the first-time choice, each
+// action OK runs, drafts, the cancel question, printing with its log line, and the
+// payment taken at once. Outputs not built yet (mail, PDF) stay disabled and never
+// report a send or save that did not happen.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/editors/EditorPickers.h"
+#include "app/editors/EditorRoutines.h"
+#include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LPayNowDialog.h"
+#include "app/output/DocumentOutput.h"
+#include "app/records/DocumentDeletion.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/InvoiceAmounts.h"
+#include "app/records/InvoicePayNow.h"
+#include "app/records/InvoiceRecording.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
+#include "app/records/RecurringNumbers.h"
+#include "app/render/DocumentRef.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LTextUtils.h"
+#include "framework/core/LUtf.h"
+#include "framework/gui/LChoiceDialog.h"
+#include "framework/gui/LMessageBox.h"
+#include "framework/gui/LPopupMenu.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
+
+// Actions whose output is not built yet: offered, but disabled.
+bool ActionAvailable(int action) { return action != 2 && action != 10; }
+
+}  // namespace
+
+void LInvoiceWindow::ShowRecordMenu() {
+    if (!IsControlEnabled(kCommandOK)) return;
+    SetDefaultButton(kCommandOK);
+    LPopupMenu menu;
+    const struct {
+        int command;
+        const char* title;
+    } items[] = {{2005, "記録"},           {2002, "記録してメール送信"}, {2001, "記録して印刷"},
+                 {2010, "記録してPDF保存"}, {2004, "記録して入金処理"},   {0, nullptr},
+                 {2007, "定期発行として保存"}, {2006, "下書きとして保存"}, {0, nullptr}};
+    for (const auto& item : items) {
+        if (!item.command) {
+            menu.AddSeparator();
+            continue;
+        }
+        menu.AddItem(item.command, item.title);
+    }
+    if (!noPreviewChoice) menu.AddItem(2008, "記録してプレビュー表示");
+    for (int command : {2001, 2002, 2004, 2005, 2006, 2007, 2008, 2010})
+        menu.EnableItem(command, IsRecordMenuItemEnabled(command));
+    menu.CheckItem(2000 + action, true);
+    PopupMenuAtControl(&menu, kCommandOK);
+}
+
+bool LInvoiceWindow::IsRecordMenuItemEnabled(int command) {
+    switch (command) {
+    case 2004: return isNew;
+    case 2006: return isNew || business->draftInvoices->RecordExists(invoiceId);
+    case 2007: return EditorPickers().scheduleRecurringInvoice != nullptr;
+    case 2008: return EditorPickers().showInvoicePreview != nullptr;
+    default: return ActionAvailable(command - 2000);
+    }
+}
+
+bool LInvoiceWindow::AskRecordOptionFirstTime() {
+    const LChoiceButton choices[] = {{2005, "記録", nullptr},
+                                     {2002, "電子メールアドレスに請求書を送信", nullptr},
+                                     {2001, "プリンタで印刷", nullptr},
+                                     {2010, "記録してPDF保存", nullptr},
+                                     {2004, "入金処理", nullptr},
+                                     {2007, "定期発行として保存", nullptr},
+                                     {2006, "下書きとして保存", nullptr},
+                                     {2008, "記録してプレビュー表示", nullptr},
+                                     {0, nullptr, nullptr}};
+    LChoiceDialog dialog(GetViewHandle(), "記録オプション", "選択してください：", nullptr, choices, 2005, true);
+    int chosen = dialog.RunWithStoredSize();
+    if (chosen < 2001 || chosen > 2010) {
+        action = 5;
+        SetRecordCaption();
+        return false;
+    }
+    action = chosen - 2000;
+    SetRecordCaption();
+    return RunAction(action);
+}
+
+bool LInvoiceWindow::RunAction(int chosen) {
+    switch (chosen) {
+    case 1: return RecordAndPrint();
+    case 4: case 5: case 8: return RecordInvoice();
+    case 6: return SaveInvoiceAsDraft();
+    case 7: return SaveInvoiceAsRecurring();
+    default:
+        // Mail and PDF come with their outputs: nothing is recorded in their name.
+        return false;
+    }
+}
+
+bool LInvoiceWindow::RecordAndPrint() {
+    if (!RecordInvoice()) return false;
+    return PrintInvoiceAndLog(*business, invoiceId, GetViewHandle());
+}
+
+bool LInvoiceWindow::StoreFormInCurrentInvoice() {
+    const LRecordTable* table = business->draftInvoices;
+    LInvoiceRecord working;
+    if (!OpenUnboundCopy(*table, invoiceId, working.record)) return false;
+    int choice = 0;
+    if (!StoreFormInInvoice(working, false, choice)) return false;
+    working.record.SetString("IsDraft", "1");
+    LInvoiceRecord before;
+    return WriteDocumentIfUnchanged(*table, invoiceId, working.record, kRunningValues, InvoiceEditorDigest, "1",
+                                    before.record);
+}
+
+bool LInvoiceWindow::SaveInvoiceAsDraft() {
+    if (!CheckCustomerNameLength()) return false;
+    if (!business->draftInvoices->RecordExists(invoiceId)) {
+        // A recorded invoice or a profile stays as it is: the form goes into a new draft.
+        LInvoiceRecord current, draft;
+        if (!ProfileFindInvoice(*business, current, invoiceId)) return false;
+        draft.record.CopyValuesFrom(current.record);
+        if (!InvoiceGetNextDraftNumber(*business, draft)) return false;
+        draft.record.CopyValuesFrom(current.record);
+        draft.record.SetInt64("AmountPaid", 0);
+        draft.record.Flush();
+        LTextCopyUtf8(invoiceId, draft.record.GetId(), sizeof invoiceId);
+        InvoiceEditorDigest(draft.record, loadedDigest);
+    }
+    if (!StoreFormInCurrentInvoice()) return false;
+    CreateItemsFromGrid(grid);
+    return true;
+}
+
+bool LInvoiceWindow::SaveInvoiceAsRecurring() {
+    if (!ValidateInvoiceForm()) return false;
+    if (!EditorPickers().scheduleRecurringInvoice) return false;
+    LProfile& b = *business;
+    char previousId[260];
+    LTextCopyUtf8(previousId, invoiceId, sizeof previousId);
+    bool created = false, fromDraft = false;
+    if (!b.recurringInvoices->RecordExists(invoiceId)) {
+        LInvoiceRecord current, profile;
+        if (!ProfileFindInvoice(b, current, invoiceId)) return false;
+        if (!InvoiceGetNextRecurringNumber(b, profile.record)) return false;
+        char recurringId[260];
+        LTextCopyUtf8(recurringId, profile.record.GetId(), sizeof recurringId);
+        profile.record.CopyValuesFrom(current.record);
+        profile.record.SetInt64("AmountPaid", 0);
+        fromDraft = b.draftInvoices->RecordExists(previousId);
+        if (!fromDraft) {
+            char date[260];
+            current.record.GetString("Date", "", date);
+            profile.record.SetString("RecurLast", date);
+        }
+        profile.record.Flush();
+        created = true;
+        LTextCopyUtf8(invoiceId, recurringId, sizeof invoiceId);
+        InvoiceEditorDigest(profile.record, loadedDigest);
+    }
+    LInvoiceRecord working;
+    int choice = 0;
+    LInvoiceRecord before;
+    bool stored = OpenUnboundCopy(*b.recurringInvoices, invoiceId, working.record) &&
+                  StoreFormInInvoice(working, false, choice) &&
+                  WriteDocumentIfUnchanged(*b.recurringInvoices, invoiceId, working.record, kRunningValues,
+                                           InvoiceEditorDigest, nullptr, before.record);
+    char date[260];
+    working.record.GetString("Date", "", date);
+    if (!stored || !ShowRecurringInvoiceScheduleDialog(b, invoiceId, GetViewHandle(), date)) {
+        if (created) {
+            b.recurringInvoices->DeleteRecord(invoiceId);
+            LTextCopyUtf8(invoiceId, previousId, sizeof invoiceId);
+        }
+        return false;
+    }
+    if (fromDraft) b.draftInvoices->DeleteRecord(previousId);
+    return true;
+}
+
+bool LInvoiceWindow::OnInvoiceCancel() {
+    if (!isNew) return true;
+    if (grid.GetItemCount() > 0) {
+        int answer = AskSaveAsDraftOnCancel();
+        if (answer == 2) return false;
+        if (answer == 1) {
+            if (!CheckCustomerNameLength()) return false;
+            CreateItemsFromGrid(grid);
+            return StoreFormInCurrentInvoice();
+        }
+    }
+    // Discarded: the working draft goes and its number is free for the next new invoice.
+    if (invoiceId[0] && business->draftInvoices->RecordExists(invoiceId)) {
+        InvoiceDeleteWithStock(*business, invoiceId);
+        DocumentDraftCounterStepBack(*business, kKindInvoice);
+    }
+    return true;
+}
+
+bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed) {
+    time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    char line[600];
+    snprintf(line, sizeof line, printed ? "%.4d-%.2d-%.2d %.2d:%.2d:%.2d 請求書%sが印刷されました。\r\n"
+                                        : "%.4d-%.2d-%.2d %.2d:%.2d:%.2d 請求書%sの印刷に失敗しました。\r\n",
+             local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+             invoiceId);
+    return profile.recordedInvoices->UpdateRecordWith(invoiceId, [&](LRecord& invoice) {
+        if (!invoice.GetValues()) return false;
+        LStringLongTemplate<char> log;
+        invoice.GetLongString("InvLog", "", log);
+        log.Append(line);
+        invoice.SetString("InvLog", log.GetText());
+        invoice.SetString("InvoiceWasPrinted", "1");
+        return true;
+    });
+}
+
+bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window) {
+    DocumentRef reference;
+    reference.business = &profile;
+    reference.id = invoiceId;
+    bool printed = PrintInvoice(&profile, LWindow::FromViewHandle(window), &reference);
+    LogInvoicePrinted(profile, invoiceId, printed);
+    return printed;
+}
+
+bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoiceId) {
+    LInvoiceRecord invoice;
+    if (!ProfileFindInvoice(profile, invoice, invoiceId)) return false;
+    if (invoice.IsDraft()) {
+        LMessageBoxOK(parent, "下書きの請求書に入金処理を行うことはできません。", "入金処理ができません");
+        return false;
+    }
+    int64_t total = invoice.record.GetInt64("Total", 0);
+    int64_t paid = DocumentGetAmountPaid(profile, invoiceId);
+    if (paid == total) return false;
+    char customerName[260];
+    invoice.record.GetString("Customer", "", customerName);
+    invoice.record.Reset();
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord customer;
+    customers.OpenRecord(customer, customerName);
+    LPayNowDialog dialog(&profile, "", total - paid, &customer);
+    if (!dialog.Run(parent)) return false;
+    // One payment routine with the preview and the web; it works the customer's figures out again.
+    LPlainTaskMonitor monitor;
+    InvoicePayResult result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, dialog.method,
+                                            dialog.checkNumber, monitor, nullptr, dialog.amount);
+    return result == kInvoicePaid || result == kInvoicePayRecalcFailed;
+}
+
+bool ShowRecurringInvoiceScheduleDialog(LProfile& profile, const char* invoiceId, LViewHandle window,
+                                        const char* dateText) {
+    auto schedule = EditorPickers().scheduleRecurringInvoice;
+    return schedule && schedule(window, profile, invoiceId, dateText);
+}

@@ -1,0 +1,179 @@
+#include "app/records/InvoiceRecording.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/records/CustomerBalance.h"
+#include "app/records/CreditNotes.h"
+#include "app/records/DataRewrites.h"
+#include "app/records/InvoiceAmounts.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/Payments.h"
+#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+LRecordTable TableOf(const LProfile& profile, const char* name) {
+    LRecordTable table;
+    table.OpenFolder(profile.dataFolder, name);
+    return table;
+}
+
+}  // namespace
+
+LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char* id, const LRecord& working,
+                                          const char* const* keep, void (*digest)(const LRecord&, char*),
+                                          const char* expectedDigest, const char* isDraft, LRecord& before) {
+    bool changed = false;
+    // Checked and replaced under the document's lock: a save by someone else since the
+    // editor loaded the document is never overwritten.
+    bool written = table.UpdateRecordWith(id, [&](LRecord& stored) {
+        char now[33];
+        digest(stored, now);
+        if (!stored.GetValues() || !expectedDigest || strcmp(now, expectedDigest) != 0) {
+            changed = true;
+            return false;
+        }
+        before.CopyValuesFrom(stored);
+        stored.CopyValuesFrom(working);
+        for (const char* const* name = keep; name && *name; name++) {
+            LStringLongTemplate<char> value;
+            before.GetLongString(*name, "", value);
+            if (before.HasValue(*name)) stored.SetString(*name, value.GetText() ? value.GetText() : "");
+            else stored.RemoveValue(*name);
+        }
+        if (isDraft) stored.SetString("IsDraft", isDraft);
+        return true;
+    });
+    if (changed) return LRecordOutcome::kChanged;
+    return written ? LRecordOutcome::kDone : LRecordOutcome::kFailed;
+}
+
+LRecordOutcome InvoiceRecordWorkingDraft(LProfile& profile, char* id260, const char* typedNumber, int typedValue,
+                                         bool takeStock) {
+    bool typed = typedNumber && typedNumber[0];
+    if (!InvoiceRecordDraft(profile, id260, false, typed ? typedNumber : nullptr, true)) {
+        if (typed && profile.recordedInvoices && profile.recordedInvoices->RecordExists(typedNumber))
+            return LRecordOutcome::kTaken;
+        return LRecordOutcome::kFailed;
+    }
+    if (typed && typedValue >= 0) {
+        LRecordTable misc = TableOf(profile, "Misc");
+        misc.UpdateRecordWith("Invoice", [&](LRecord& settings) {
+            settings.SetInt("Number", typedValue + 1);
+            return true;
+        });
+    }
+    // Stock follows the recorded quantities only once the invoice exists.
+    if (takeStock) InvoiceApplyStock(profile, id260);
+    profile.recordedInvoices->UpdateRecordWith(id260, [](LRecord& invoice) {
+        if (!invoice.GetValues()) return false;
+        invoice.SetString("IsDraft", "0");
+        return true;
+    });
+    return LRecordOutcome::kDone;
+}
+
+bool CustomerSaveFromDocumentForm(LProfile& profile, const LDocumentCustomerForm& form) {
+    if (!form.name || !form.name[0]) return false;
+    LRecordTable customers = TableOf(profile, "Customers");
+    char country[260] = "";
+    {
+        LRecordTable misc = TableOf(profile, "Misc");
+        LRecord options;
+        if (misc.OpenRecord(options, "Options")) options.GetString("CountryCode", "", country);
+    }
+    return customers.UpdateRecordWith(form.name, [&](LRecord& customer) {
+        bool isNew = customer.GetValues() == nullptr;
+        if (isNew) {
+            if (form.salesPerson && form.salesPerson[0]) customer.SetString("SalesPerson", form.salesPerson);
+            if (country[0]) customer.SetString("CustomerCountryCode", country);
+            if (form.taxExemptWhenNew >= 0) customer.SetInt("Tax", form.taxExemptWhenNew ? 1 : 0);
+        } else {
+            customer.SetString("Active", "1");
+        }
+        if (form.address && form.address[0]) customer.SetString("FullAddress", form.address);
+        if (form.shipAddress && form.shipAddress[0]) customer.SetString("FullShipAddress", form.shipAddress);
+        if (form.useForShipping >= 0) customer.SetString("UseForShipping", form.useForShipping ? "1" : "0");
+        if (form.paymentTerms > 0 && (isNew || !form.termsOnlyWhenNew)) {
+            customer.SetInt("PaymentTerms", form.paymentTerms);
+            if (form.paymentTermsDays >= 0 && (form.paymentTerms >= 2 || form.termsOnlyWhenNew))
+                customer.SetInt("PaymentTermsDays", form.paymentTermsDays);
+        }
+        if (form.lastMethod >= 0 && customer.GetInt("LastMethod", -1) != 2) customer.SetInt("LastMethod", form.lastMethod);
+        if (form.lastInvoice && form.lastInvoice[0]) customer.SetString("LastInvoice", form.lastInvoice);
+        return true;
+    });
+}
+
+void InvoiceDetachFromCustomer(LProfile& profile, const char* invoiceId, const char* oldCustomer, int64_t oldTotal) {
+    CustomerAddToBalanceById(profile, oldCustomer, -oldTotal);
+    InvoiceRemovePaymentAllocations(profile, invoiceId);
+    profile.recordedInvoices->UpdateRecordWith(invoiceId, [](LRecord& invoice) {
+        if (!invoice.GetValues()) return false;
+        invoice.SetInt64("AmountPaid", 0);
+        return true;
+    });
+}
+
+void InvoiceStoreRecordingDefaults(LProfile& profile, LRecord& invoice, int terms, int days) {
+    LRecordTable misc = TableOf(profile, "Misc");
+    LRecord settings;
+    misc.UpdateRecordWith("Invoice", [&](LRecord& stored) {
+        stored.SetInt("PaymentTerms", terms);
+        stored.SetInt("PaymentTermsDays", days);
+        settings.CopyValuesFrom(stored);
+        return true;
+    });
+    const char* const texts[][2] = {{"CommonNotes", "NotesText"}, {"CommonFootNotes", "FooterText"}};
+    for (const auto& pair : texts) {
+        LStringLongTemplate<char> value;
+        invoice.GetLongString(pair[0], "", value);
+        if (!value.IsEmpty()) continue;
+        settings.GetLongString(pair[1], "", value);
+        invoice.SetString(pair[0], value.GetText() ? value.GetText() : "");
+    }
+}
+
+void InvoiceMarkSourceDocuments(LProfile& profile, const LRecord& invoice) {
+    LStringLongTemplate<char> ids;
+    invoice.GetLongString("QuoteNumber", "", ids);
+    if (!ids.IsEmpty()) QuoteListSetStatus(profile, ids.GetText(), 2);
+    invoice.GetLongString("OrderNumber", "", ids);
+    if (!ids.IsEmpty()) OrderListSetStatus(profile, ids.GetText(), 1);
+}
+
+int64_t ApplyCreditNotesToInvoice(LProfile& profile, const char* invoiceId) {
+    LRecord invoice;
+    if (!profile.recordedInvoices->OpenRecord(invoice, invoiceId)) return 0;
+    char customer[260];
+    invoice.GetString("Customer", "", customer);
+    int64_t refunded = invoice.GetInt64("AmountRefunded", 0);
+    int64_t first = refunded > 0 ? refunded : invoice.GetInt64("Total", 0) - DocumentGetAmountPaid(profile, invoiceId);
+    invoice.Reset();
+    int64_t need = first;
+    LRecordTable notes = TableOf(profile, "CreditNotes");
+    LRecord note;
+    LRecordEnumerator* walk = notes.EnumerateRecords(note);
+    for (; walk && note.IsBound() && need >= 1; walk->Next(note)) {
+        char owner[260];
+        note.GetString("Customer", "", owner);
+        if (strcmp(owner, customer) != 0) continue;
+        int64_t total = note.GetInt64("Total", 0), applied = CreditNoteSumAppliedAmounts(note, profile);
+        if (applied >= total) continue;
+        // What the note still holds goes on top of what it gives this invoice already;
+        // only the new part counts against what is due.
+        int64_t more = total - applied < need ? total - applied : need;
+        CreditNoteApplyToInvoice(note, invoiceId, CreditNoteGetAmountForInvoice(note, invoiceId, profile) + more, profile);
+        need -= more;
+    }
+    note.Reset();
+    if (walk) walk->DeleteThis();
+    return first - need;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Recording an invoice from an editor, the rules the invoice window and the web editor
+// share: replacing a stored document only while nobody changed it (D10), recording a
+// working draft under a new or typed number with its stock, the customer made or
+// updated from the form, a customer renamed with its documents, the invoice detached
+// from a customer it no longer names, and what recording leaves in the invoice
+// settings. Each routine opens and saves what it needs. The caller's thread.
+#include <cstdint>
+
+class LProfile;
+class LRecord;
+class LRecordTable;
+
+enum class LRecordOutcome {
+    kDone,
+    kTaken,    // the typed number is another invoice's
+    kChanged,  // someone else changed the document since it was loaded
+    kFailed,
+};
+
+// Copies working over the stored document id of table under its lock while the
+// document's digest (digest over the stored values) is still expectedDigest; values
+// named in keep (null-ended, may be null) stay as stored, "IsDraft" becomes isDraft
+// unless null, and before receives the document as it was.
+LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char* id, const LRecord& working,
+                                          const char* const* keep, void (*digest)(const LRecord&, char*),
+                                          const char* expectedDigest, const char* isDraft, LRecord& before);
+
+// Records the draft of id260 as an invoice: under typedNumber when given (created only
+// when that number is free, D2; "Number" of the invoice settings then becomes
+// typedValue + 1), else under the next free number. The customer's balance, oldest due
+// and last invoice follow, the draft goes, stock is taken out with takeStock and the
+// invoice is marked recorded ("IsDraft" "0"). id260 receives the number.
+LRecordOutcome InvoiceRecordWorkingDraft(LProfile& profile, char* id260, const char* typedNumber, int typedValue,
+                                         bool takeStock);
+
+// The customer of a document form. A value left null (or -1) is not written.
+struct LDocumentCustomerForm {
+    const char* name = nullptr;         // trimmed; nothing happens when empty
+    const char* salesPerson = nullptr;  // for a new customer
+    const char* address = nullptr;      // "FullAddress" when not empty
+    const char* shipAddress = nullptr;  // "FullShipAddress" when not empty
+    int useForShipping = -1;
+    int paymentTerms = -1;       // "PaymentTerms" (1 or 2)
+    int paymentTermsDays = -1;   // written with terms 2
+    bool termsOnlyWhenNew = false;
+    int taxExemptWhenNew = -1;   // "Tax" of a new customer
+    int lastMethod = -1;         // "LastMethod" unless it is 2 (e-mail stays)
+    const char* lastInvoice = nullptr;
+};
+// Makes the customer (with "SalesPerson" and "CustomerCountryCode" of the options) or
+// marks it active, then writes the form's values, all under the customer's lock so a
+// balance moved meanwhile is kept. False when it could not be written.
+bool CustomerSaveFromDocumentForm(LProfile& profile, const LDocumentCustomerForm& form);
+
+// A recorded invoice that now names another customer: the old customer's balance
+// loses the invoice's total and no payment stays allocated to it (both of a payment's
+// lists lose the pair). The invoice's "AmountPaid" becomes 0 under its lock.
+void InvoiceDetachFromCustomer(LProfile& profile, const char* invoiceId, const char* oldCustomer,
+                               int64_t oldTotal);
+
+// What every recording leaves behind: the invoice settings keep the terms last used,
+// empty remarks and footer take the settings' texts, and the quotes and orders the
+// invoice was made from are marked invoiced.
+void InvoiceStoreRecordingDefaults(LProfile& profile, LRecord& invoice, int terms, int days);
+void InvoiceMarkSourceDocuments(LProfile& profile, const LRecord& invoice);
+
+// The customer's unapplied credit notes applied to the invoice in table order while
+// something is due (its refunded amount when there is one, else total less paid); the
+// amount applied. Balances move only through the applications themselves.
+int64_t ApplyCreditNotesToInvoice(LProfile& profile, const char* invoiceId);
