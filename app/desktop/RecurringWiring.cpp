@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "app/editors/EditorPickers.h"
+#include "app/editors/LInvoiceLogDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LOrderWindow.h"
 #include "app/editors/RecurringScheduleDialogs.h"
 #include "app/lists/RecurringListHooks.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -33,17 +36,45 @@ bool ShowSchedule(LWindow* parent, LProfile* business, bool order, const char* p
                  : ShowRecurringInvoiceScheduleDialog(*business, profileId, view, startDate);
 }
 
+bool NewOrderProfile(LWindow& owner, LProfile& business) { return OpenNewOrderWindow(owner.GetViewHandle(), business); }
+
+bool EditOrderProfile(LWindow& owner, LProfile& business, const char* id) {
+    return OpenOrderWindowById(owner.GetViewHandle(), business, id, false);
+}
+
+void ShowInvoiceLog(LWindow& owner, LProfile& business, const char* id) {
+    ShowInvoiceRecordLog(owner.GetViewHandle(), business, id);
+}
+
+void LogPrinted(LProfile& business, const char* id) { LogInvoicePrinted(business, id, true); }
+
+bool ScheduleInvoice(LViewHandle owner, LProfile& business, const char* profileId, const char* date) {
+    return ShowRecurringInvoiceScheduleDialog(business, profileId, owner, date);
+}
+
+bool ScheduleOrder(LViewHandle owner, LProfile& business, const char* orderId, const char* date) {
+    return ShowRecurringOrderScheduleDialog(business, orderId, owner, date);
+}
+
 }  // namespace
 
 void InstallRecurringHooks() {
     LRecurringListHooks& hooks = RecurringListHooks();
     hooks.newInvoiceProfile = NewInvoiceProfile;
     hooks.editInvoiceProfile = EditInvoiceProfile;
+    hooks.newOrderProfile = NewOrderProfile;
+    hooks.editOrderProfile = EditOrderProfile;
     hooks.showPreview = ShowProfilePreview;
+    hooks.showInvoiceLog = ShowInvoiceLog;
+    hooks.logInvoicePrinted = LogPrinted;
+    EditorPickers().scheduleRecurringInvoice = ScheduleInvoice;
+    EditorPickers().showRecurringOrderSchedule = ScheduleOrder;
     GetPreviewSeams().showRecurringSchedule = ShowSchedule;
 }
 
 void ReleaseRecurringHooks() {
     RecurringListHooks() = LRecurringListHooks();
+    EditorPickers().scheduleRecurringInvoice = nullptr;
+    EditorPickers().showRecurringOrderSchedule = nullptr;
     GetPreviewSeams().showRecurringSchedule = nullptr;
 }

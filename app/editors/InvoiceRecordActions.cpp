@@ -180,7 +180,7 @@ bool LInvoiceWindow::SaveInvoiceAsRecurring() {
                                            InvoiceEditorDigest, nullptr, before.record);
     char date[260];
     working.record.GetString("Date", "", date);
-    if (!stored || !ShowRecurringInvoiceScheduleDialog(b, invoiceId, GetViewHandle(), date)) {
+    if (!stored || !EditorPickers().scheduleRecurringInvoice(GetViewHandle(), b, invoiceId, date)) {
         if (created) {
             b.recurringInvoices->DeleteRecord(invoiceId);
             LTextCopyUtf8(invoiceId, previousId, sizeof invoiceId);
@@ -265,8 +265,3 @@ bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoi
     return result == kInvoicePaid || result == kInvoicePayRecalcFailed;
 }
 
-bool ShowRecurringInvoiceScheduleDialog(LProfile& profile, const char* invoiceId, LViewHandle window,
-                                        const char* dateText) {
-    auto schedule = EditorPickers().scheduleRecurringInvoice;
-    return schedule && schedule(window, profile, invoiceId, dateText);
-}

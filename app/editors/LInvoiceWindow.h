@@ -241,7 +241,3 @@ bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed);
 // The payment taken at once after "記録して入金処理": none for a draft (the message says
 // why) or a paid invoice; true when a payment was recorded.
 bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoiceId);
-// The schedule dialog of a recurring profile through the picker table (the recurring
-// windows fill it); true when confirmed, false when cancelled or not there.
-bool ShowRecurringInvoiceScheduleDialog(LProfile& profile, const char* invoiceId, LViewHandle window,
-                                        const char* dateText);
