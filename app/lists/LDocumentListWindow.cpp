@@ -73,6 +73,7 @@ LDocumentListWindow::~LDocumentListWindow() = default;
 void LDocumentListWindow::OnInit() {
     SetSettingsStem(kind.stem, mode.selectMode);
     SetListControl(kind.listId);
+    SetPickTip(kind.pickTip, kind.idColumn);
     LListWindow::OnInit();
     SetTitle(kind.title);
     if (mode.selectMode) CreateToolBar(kind.selectTools, kind.selectToolCount, kind.selectKeys, kind.selectKeyCount);
@@ -306,13 +307,6 @@ void LDocumentListWindow::UpdateControls() {
     EnableControl(kStartPicker, dates);
     EnableControl(kEndPicker, dates);
     UpdateKindControls(selected);
-}
-
-bool LDocumentListWindow::OnOK() {
-    if (!IsSelectMode()) return true;
-    if (TakeSelection(kind.idColumn)) return false;
-    ShowBubbleTip(kind.listId, kind.pickTip);
-    return false;
 }
 
 void LDocumentListWindow::OnHelp() {

@@ -99,7 +99,6 @@ public:
     ~LDocumentListWindow() override;
 
     void OnInit() override;
-    bool OnOK() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;

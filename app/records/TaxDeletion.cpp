@@ -282,7 +282,7 @@ void DropTaxRows(LRecord& document, const char* countKey, const char* amountForm
 
 }  // namespace
 
-void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name) {
+void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name, TaxRemoval why) {
     if (!name || !*name) return;
     bool separate = true;
     {
@@ -296,6 +296,8 @@ void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name) {
         int balanceSign;  // how the customer's balance follows the total
     } tables[] = {{"Invoices", 1}, {"Orders", 0}, {"Quotes", 0}, {"CreditNotes", -1}};
     for (const auto& t : tables) {
+        bool invoices = strcmp(t.table, "Invoices") == 0;
+        bool byLineName = separate || (why == TaxRemoval::Reset && !invoices);
         LRecordTable table;
         table.OpenFolder(business.dataFolder, t.table);
         for (const std::string& id : RecordIds(table)) {
@@ -309,7 +311,7 @@ void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name) {
                 bool changed = false;
                 for (int line = 0; line < lines; line++) {
                     char key[64], lineTax[260];
-                    Key(key, separate ? "Item%dTaxName" : "Item%dCombinedTaxName", line + 1);
+                    Key(key, byLineName ? "Item%dTaxName" : "Item%dCombinedTaxName", line + 1);
                     document.GetString(key, "", lineTax);
                     Key(key, "Item%dVATAmount", line + 1);
                     int64_t amount = document.GetInt64(key, 0);

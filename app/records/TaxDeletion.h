@@ -40,6 +40,8 @@ void TaxSetEveryItemUntaxed(LProfile& business);
 // document's "Total" drops by those amounts (unless its prices include tax), the
 // customer's "Balance" follows for invoices (down) and credit notes (up), and the
 // document's tax totals lose the rows of that tax. Lines compare their combined tax
-// name instead when combined taxes are not shown separately. Each document changes
-// under its lock; a balance moves under the customer's.
-void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name);
+// name instead when combined taxes are not shown separately (after a reset, only on
+// invoices: the other kinds then compare the line's own tax name). Each document
+// changes under its lock; a balance moves under the customer's.
+enum class TaxRemoval { Delete, Reset };
+void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name, TaxRemoval why = TaxRemoval::Delete);

@@ -269,11 +269,7 @@ void LTaxOptionsPage::DeleteTaxRates() {
     }
     LTaxRemapTask task(*business);
     task.Execute(GetViewHandle());
-    if (LMessageBoxYesNo(GetViewHandle(), kTaxRemoveFromDocumentsQuestion, "取引から税金を削除", "削除", "いいえ"))
-        for (const std::string& name : deleted) {
-            TaxRemoveFromRecordedDocuments(*business, name.c_str());
-            RunTaxRename(GetViewHandle(), *business, name.c_str(), "なし");
-        }
+    RemoveFromRecordedDocuments(deleted, TaxRemoval::Delete);
     FillTaxList();
     ClearPullDown(kTaxDefaultId);
     FillDefaultRateChoice();
@@ -287,8 +283,14 @@ void LTaxOptionsPage::ResetTaxRates() {
     if (!LMessageBoxYesNo(GetViewHandle(), "税率をリセットします。よろしいですか？", "税率をリセット", "リセット",
                           "キャンセル"))
         return;
+    std::vector<std::string> former;
     {
         MiscRecord tax(*business, "Tax");
+        for (int entry = 1, count = tax.record.GetInt("TaxSystem", 0); entry <= count; entry++) {
+            char name[260];
+            GetTaxName(tax.record, entry, name);
+            if (name[0]) former.push_back(name);
+        }
         TaxResetSystem(tax.record);
         if (!tax.Save()) {
             MessageBox("税率をリセットできませんでした。", "エラー");
@@ -304,4 +306,15 @@ void LTaxOptionsPage::ResetTaxRates() {
                          "品目一覧内の全品目の税金を非課税にリセットしますか？または新しく設定した税率を使いますか？",
                          "品目の税率をリセット", "リセット", "新規税率"))
         TaxSetEveryItemUntaxed(*business);
+    RemoveFromRecordedDocuments(former, TaxRemoval::Reset);
+}
+
+void LTaxOptionsPage::RemoveFromRecordedDocuments(const std::vector<std::string>& names, TaxRemoval why) {
+    if (names.empty() ||
+        !LMessageBoxYesNo(GetViewHandle(), kTaxRemoveFromDocumentsQuestion, "取引から税金を削除", "削除", "いいえ"))
+        return;
+    for (const std::string& name : names) {
+        TaxRemoveFromRecordedDocuments(*business, name.c_str(), why);
+        RunTaxRename(GetViewHandle(), *business, name.c_str(), "なし");
+    }
 }

@@ -2,6 +2,10 @@
 // The tax page ("税率"): the business's tax list with add, edit, delete and reset, the
 // tax new items get, and how taxes show on documents. The list's changes are stored at
 // once by the dialog, delete and reset; the options below it on "保存". Main thread.
+#include <string>
+#include <vector>
+
+#include "app/records/TaxDeletion.h"
 #include "app/settings/LOptionsPage.h"
 #include "framework/gui/LListViewSorter.h"
 
@@ -40,6 +44,9 @@ public:
     void FillDefaultRateChoice();
     void DeleteTaxRates();
     void ResetTaxRates();
+    // Asks, then takes each of names off the recorded documents and renames it "なし"
+    // wherever documents still name it.
+    void RemoveFromRecordedDocuments(const std::vector<std::string>& names, TaxRemoval why);
 
     // The page while it is built (null when none), for tests that work it.
     static LTaxOptionsPage* Current();

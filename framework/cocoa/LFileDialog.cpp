@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LLeakCheckPause.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LSystemFolders.h"
 #include "framework/gui/LFileDialogFilter.h"
@@ -82,7 +83,11 @@ int RunChooser(GtkWidget* dialog) {
     gtk_widget_show(dialog);
     // The menu is greyed for exactly the run; the one main loop runs nested meanwhile.
     LMainMenuBeginModal();
-    while (!run.done) LMainLoopIterate(true);
+    {
+        // The chooser drops blocks of its own while it lists folders.
+        LLeakCheckPause chooserLeaks;
+        while (!run.done) LMainLoopIterate(true);
+    }
     LMainMenuEndModal();
     g_choosers.pop_back();
     return run.response;

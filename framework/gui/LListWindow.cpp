@@ -6,6 +6,7 @@
 
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LSettings.h"
+#include "framework/gui/LGUILayoutTextTemplate.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LPopupMenu.h"
 #include "framework/gui/LTextEntryDialog.h"
@@ -109,8 +110,14 @@ void LListWindow::GetClientArea(int* left, int* top, int* width, int* height) {
 void LListWindow::OnLayout(int width, int height) {
     int x = 0, y = 0;
     GetClientArea(&x, &y, &width, &height);
-    if (m_listId && GetListView(m_listId)) MoveListView(m_listId, x, y, width, height, m_widthsSection);
-    else ArrangeControls(x, y, width, height);
+    if (!layout.HasRows() && m_listId && GetListView(m_listId)) {
+        // Moved through its widths section, the list keeps the widths the user gave
+        // its columns whatever the window's size.
+        LGUILayoutItemTemplate<LWindow> fill(0, 0, 100, 100);
+        layout.AddItem(new LGUILayoutTextTemplate<LWindow>(fill, m_listId, this, m_widthsSection));
+        layout.EndRow();
+    }
+    ArrangeControls(x, y, width, height);
 }
 
 void LListWindow::SavePlacement(const char* section) {
@@ -120,6 +127,13 @@ void LListWindow::SavePlacement(const char* section) {
 }
 
 void LListWindow::OnHelp() { LWindow::OnHelp(); }
+
+bool LListWindow::OnOK() {
+    if (!m_selectMode) return true;
+    // A taken row closes the window through its own Cancel, so OK itself never ends it.
+    if (!TakeSelection(m_idColumn) && m_pickTip) ShowBubbleTip(m_listId, m_pickTip);
+    return false;
+}
 
 void LListWindow::OnCommand(int id, int extraDetail) {
     if (id == kCommandCloseLikeCancel) {

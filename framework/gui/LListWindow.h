@@ -70,6 +70,8 @@ public:
     // The area left for the window's own controls (pixels): below a visible toolbar,
     // above the status bar, below a shown info bar.
     void GetClientArea(int* left, int* top, int* width, int* height);
+    // The client area (GetClientArea) handed to the layout; with a list control and no
+    // layout of its own the window's layout becomes that one list filling the area.
     virtual void OnLayout(int width, int height);
     void OnResize(int clientWidth, int clientHeight) override { OnLayout(clientWidth, clientHeight); }
     LResizable* GetResizablePart() override { return this; }
@@ -77,6 +79,9 @@ public:
     void SavePlacement(const char* section) override;
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
+    // Agrees outside select mode; in it, takes the one selected row (TakeSelection) or
+    // shows the pick tip at the list and keeps the window open.
+    bool OnOK() override;
     // The status bar (banner in its first part) and the hidden info bar; the record
     // lists call it first from their own OnInit.
     void OnInit() override;
@@ -95,6 +100,12 @@ public:
     const char* GetColumnWidthsSection() const { return m_widthsSection; }
     const char* GetSortSettingsName() const { return m_sortName; }
     bool IsSelectMode() const { return m_selectMode; }
+    // Select mode's wording when OK finds no single row ("請求書を選択してください") and
+    // the column holding the record id handed back.
+    void SetPickTip(const char* tip, int idColumn = 0) {
+        m_pickTip = tip;
+        m_idColumn = idColumn;
+    }
     // The list view the base saves and searches (101 or 121).
     void SetListControl(int id) { m_listId = id; }
     int GetListControl() const { return m_listId; }
@@ -150,6 +161,8 @@ private:
     char m_sortName[300] = "";
     bool m_selectMode = false;
     int m_listId = 0;
+    const char* m_pickTip = nullptr;
+    int m_idColumn = 0;
     const LKeyToCommandMap* m_keys = nullptr;
     size_t m_keyCount = 0;
     LTimerMap m_timers{this};

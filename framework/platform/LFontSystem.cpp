@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LFontConfigData.h"
+#include "framework/core/LLeakCheckPause.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ FcConfig* Config() {
         // The system configuration is parsed and the fonts scanned once: this one
         // configuration also becomes fontconfig's current one, so neither Pango's
         // start-up nor any later caller loads a second copy.
+        // Parsing the configuration drops a few blocks inside fontconfig.
+        LLeakCheckPause parseLeaks;
         FcConfig* config = FcInitLoadConfig();
         if (!config) return;
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kOrvantaFontsConf), FcTrue);

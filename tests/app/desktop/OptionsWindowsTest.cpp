@@ -5,10 +5,12 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/desktop/MainDialog.h"
@@ -24,6 +26,7 @@
 #include "app/settings/LTaxOptionsPage.h"
 #include "app/settings/LTaxRateDialog.h"
 #include "app/settings/OptionsDialog.h"
+#include "app/settings/QuickStartWizard.h"
 #include "app/shell/MainCommandTable.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaControlImpl.h"
@@ -36,6 +39,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LPullDownList.h"
+#include "framework/gui/LWizard.h"
 #include "framework/platform/LEngineAgent.h"
 #include "framework/gui/LWindowCommands.h"
 #include "framework/store/LRecord.h"
@@ -209,6 +213,30 @@ struct OptionsFixture : testing::Test {
         return parent ? parent->name : "";
     }
     bool Scale2(LWindow* window) const { return window->GetBackingScale() > 1.5f; }
+    // The tax list: {name, rates, combined text} per entry.
+    void PutTaxEntries(std::initializer_list<std::array<const char*, 3>> entries, const char* defaultRate) {
+        int n = 0;
+        for (const auto& e : entries) {
+            n++;
+            char key[32];
+            snprintf(key, sizeof key, "TaxName%d", n);
+            Put("Tax", key, e[0]);
+            snprintf(key, sizeof key, "TaxRate%d", n);
+            Put("Tax", key, e[1]);
+            snprintf(key, sizeof key, "TaxCombined%d", n);
+            Put("Tax", key, e[2]);
+        }
+        Put("Tax", "TaxSystem", std::to_string(n).c_str());
+        Put("Tax", "DefaultRate", defaultRate);
+    }
+    void PutRecord(const char* table, const char* id, std::initializer_list<std::pair<const char*, const char*>> values) {
+        LRecordTable records;
+        records.OpenFolder(Folder(), table);
+        LRecord record;
+        records.OpenOrCreateRecord(record, id);
+        for (auto [key, value] : values) record.SetString(key, value);
+        ASSERT_TRUE(records.WriteRecord(record));
+    }
 };
 
 using OptionsDialogWindows = OptionsFixture;
@@ -619,6 +647,113 @@ TEST_F(CurrencyPagesWindows, TheFormatDialogRescalesTheBusinessAndItsNameFollows
     EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
 }
 
+// The first button of the window whose label reads label.
+GtkWidget* ButtonLabelled(GtkWidget* widget, const char* label) {
+    if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+        strcmp(gtk_button_get_label(GTK_BUTTON(widget)), label) == 0)
+        return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && !found; c = c->next) found = ButtonLabelled(GTK_WIDGET(c->data), label);
+    g_list_free(children);
+    return found;
+}
+
+// The question whether a conversion is really to stop, and the note that it stopped.
+GtkWindow* StopQuestionBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text").rfind("金額の桁数変更処理をキャンセル", 0) == 0 ? box : nullptr;
+}
+GtkWindow* CancelledBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text") == kCurrencyDigitsCancelled ? box : nullptr;
+}
+
+// Presses the progress window's Cancel, and "中止する" in the question that follows, at
+// the moment the conversion's status names the table `at`: a point in the middle of the
+// walk, reached the same way on any machine.
+class StopConversionAt {
+public:
+    explicit StopConversionAt(const char* at) : m_at(at) {
+        m_hook = g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnMap, this, nullptr);
+    }
+    ~StopConversionAt() { g_signal_remove_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), m_hook); }
+    bool stopped = false;
+
+private:
+    static gboolean OnMap(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+        auto* self = static_cast<StopConversionAt*>(data);
+        GtkWidget* widget = GTK_WIDGET(g_value_get_object(values));
+        GtkWidget* top = gtk_widget_get_toplevel(widget);
+        const char* title = GTK_IS_WINDOW(top) ? gtk_window_get_title(GTK_WINDOW(top)) : nullptr;
+        if (GTK_IS_LABEL(widget) && title && strcmp(title, "通貨のフォーマットを変更") == 0)
+            g_signal_connect(widget, "notify::label", G_CALLBACK(OnStatus), self);
+        return TRUE;
+    }
+    static void OnStatus(GtkLabel* label, GParamSpec*, gpointer data) {
+        auto* self = static_cast<StopConversionAt*>(data);
+        if (self->stopped || strcmp(gtk_label_get_text(label), self->m_at) != 0) return;
+        self->stopped = true;
+        // Pressed from the loop the conversion pumps next, not from inside the label.
+        self->m_window = gtk_widget_get_toplevel(GTK_WIDGET(label));
+        g_idle_add_full(G_PRIORITY_HIGH, PressCancel, self, nullptr);
+    }
+    static gboolean PressCancel(gpointer data) {
+        auto* self = static_cast<StopConversionAt*>(data);
+        AnswerWhenShown(StopQuestionBox, [](GtkWindow* box) { ClickButtonTitled(box, "中止する"); });
+        if (GtkWidget* cancel = ButtonLabelled(self->m_window, "キャンセル")) ClickWidget(cancel);
+        return G_SOURCE_REMOVE;
+    }
+    const char* m_at;
+    gulong m_hook = 0;
+    GtkWidget* m_window = nullptr;
+};
+
+TEST_F(CurrencyPagesWindows, AConversionStoppedMidwayKeepsTheDigitsAndTheNextOKFinishesIt) {
+    Put("Options", "CurrencyDigits", "2");
+    for (auto [table, key, value] : {std::tuple{"Invoices", "Total", "123456"}, {"Payments", "Amount", "20000"}}) {
+        LRecordTable records;
+        records.OpenFolder(Folder(), table);
+        LRecord record;
+        records.OpenOrCreateRecord(record, "1");
+        record.SetString(key, value);
+        ASSERT_TRUE(records.WriteRecord(record));
+    }
+    std::string message;
+    {
+        StopConversionAt stop("入金一覧");
+        WithOptionsAt(kOptionsCurrencyPage, [&](LOptionsDialog* options) {
+            options->GetPage(kOptionsCurrencyPage)->SelectPullDownItem(kCurrencyDigitsId, 0);
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                ClickButtonTitled(box, "変更");
+                AnswerWhenShown(CancelledBox, [&](GtkWindow* done) {
+                    message = StringProperty(done, "secondary-text");
+                    ClickButtonTitled(done, "OK");
+                });
+            });
+            ClickControl(options, kCommandOK);
+            PumpUntil([&] { return !options->IsAlive(); }, kWaitMs);
+        });
+        EXPECT_TRUE(stop.stopped);
+    }
+    EXPECT_EQ(message, kCurrencyDigitsCancelled);
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "2");
+    // Midway: the invoice is converted, the payment not yet.
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
+    EXPECT_EQ(Get("Payments", "1", "Amount"), "20000");
+
+    // The next OK finishes the walk without asking, and converts nothing twice.
+    WithOptionsAt(kOptionsCurrencyPage, [&](LOptionsDialog* options) {
+        options->GetPage(kOptionsCurrencyPage)->SelectPullDownItem(kCurrencyDigitsId, 0);
+        ClickControl(options, kCommandOK);
+        PumpUntil([&] { return !options->IsAlive(); }, kWaitMs);
+    });
+    EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "0");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
+    EXPECT_EQ(Get("Payments", "1", "Amount"), "200");
+}
+
 // ---- the tax page
 
 GtkTreeView* TreeViewIn(GtkWidget* widget) {
@@ -713,38 +848,15 @@ TEST_F(TaxPageWindows, AnEntryAddedFromTheMainWindowIsStoredAndABadRateIsRefused
 }
 
 TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntry) {
-    const char* entries[][3] = {{"A", "1.000000/0.000000/0", ""},
-                                {"B", "2.000000/0.000000/0", ""},
-                                {"C", "3.000000/0.000000/0", ""},
-                                {"A+C", "1.000000/3.000000/0", "A+C"}};
-    for (int i = 0; i < 4; i++) {
-        char key[32];
-        snprintf(key, sizeof key, "TaxName%d", i + 1);
-        Put("Tax", key, entries[i][0]);
-        snprintf(key, sizeof key, "TaxRate%d", i + 1);
-        Put("Tax", key, entries[i][1]);
-        snprintf(key, sizeof key, "TaxCombined%d", i + 1);
-        Put("Tax", key, entries[i][2]);
-    }
-    Put("Tax", "TaxSystem", "4");
-    Put("Tax", "DefaultRate", "3");
-    {
-        LRecordTable items;
-        items.OpenFolder(Folder(), "Items");
-        LRecord item;
-        items.OpenOrCreateRecord(item, "PEN");
-        item.SetString("TaxRate", "5");  // entry 4
-        ASSERT_TRUE(items.WriteRecord(item));
-        LRecordTable invoices;
-        invoices.OpenFolder(Folder(), "Invoices");
-        LRecord invoice;
-        invoices.OpenOrCreateRecord(invoice, "1");
-        for (auto [key, value] : {std::pair{"Total", "10800"}, {"ItemCount", "1"}, {"Item1TaxName", "B"},
-                                  {"Item1VATAmount", "800"}, {"TaxAmountCount", "1"}, {"TaxAmountName1", "B"},
-                                  {"TaxAmount1", "800"}})
-            invoice.SetString(key, value);
-        ASSERT_TRUE(invoices.WriteRecord(invoice));
-    }
+    PutTaxEntries({{"A", "1.000000/0.000000/0", ""},
+                   {"B", "2.000000/0.000000/0", ""},
+                   {"C", "3.000000/0.000000/0", ""},
+                   {"A+C", "1.000000/3.000000/0", "A+C"}},
+                  "3");
+    PutRecord("Items", "PEN", {{"TaxRate", "5"}});  // entry 4
+    PutRecord("Invoices", "1", {{"Total", "10800"}, {"ItemCount", "1"}, {"Item1TaxName", "B"},
+                                {"Item1VATAmount", "800"}, {"TaxAmountCount", "1"}, {"TaxAmountName1", "B"},
+                                {"TaxAmount1", "800"}});
     WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
         LTaxOptionsPage* page = LTaxOptionsPage::Current();
         ASSERT_NE(page, nullptr);
@@ -796,6 +908,110 @@ TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntr
     EXPECT_EQ(Get("Invoices", "1", "Total"), "10000");
     EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), "なし");
     EXPECT_EQ(Get("Invoices", "1", "TaxAmountCount"), "0");
+}
+
+// Selects the entry of that name on the tax page, as a click on its row does.
+void SelectTaxRow(LTaxOptionsPage* page, const char* name) {
+    page->ClearListViewSelection(kTaxListId);
+    page->EnsureListViewRowVisible(kTaxListId, page->FindListViewRow(kTaxListId, 0, name, 0));
+    page->SendCommandToSelf(kTaxListSelectionCommand);
+    PumpUntilIdle();
+}
+
+TEST_F(TaxPageWindows, RenamingAComponentRewritesTheCompoundEntryAndTheDocuments) {
+    PutTaxEntries({{"A", "5.000000/0.000000/0", ""}, {"B", "3.000000/0.000000/0", ""},
+                   {"A+B", "5.000000/3.000000/1", "*A+B"}},
+                  "1");
+    PutRecord("Invoices", "1", {{"ItemCount", "2"}, {"Item1TaxName", "A"}, {"Item1CombinedTaxName", "A"},
+                                {"Item2TaxName", "A+B"}, {"Item2CombinedTaxName", "*A+B"}});
+    auto edit = [&](const char* from, const char* name, const char* rate) {
+        WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
+            LTaxOptionsPage* page = LTaxOptionsPage::Current();
+            ASSERT_NE(page, nullptr);
+            SelectTaxRow(page, from);
+            AnswerRateDialog([&](LTaxRateDialog* d) {
+                d->SetControlText(kTaxNameId, name);
+                d->SetControlText(kTaxRateId, rate);
+                ClickControl(d, kCommandOK);
+            });
+            ClickControl(page, kTaxEditId);
+            PumpUntil([] { return VisibleRateDialog() == nullptr; }, kWaitMs);
+            ClickControl(options, kCommandOK);
+            PumpUntil([&] { return !options->IsAlive(); }, kWaitMs);
+        });
+    };
+    edit("A", "X", "9");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxName1"), "X");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxCombined3"), "*X+B");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxRate3"), "9.000000/3.000000/1");
+    EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), "X");
+    EXPECT_EQ(Get("Invoices", "1", "Item1CombinedTaxName"), "X");
+    EXPECT_EQ(Get("Invoices", "1", "Item2TaxName"), "A+B");  // the compound entry keeps its own name
+    EXPECT_EQ(Get("Invoices", "1", "Item2CombinedTaxName"), "*X+B");
+
+    // Only the rate: copied into the compound entry, and no document is touched.
+    std::string invoice = FileText(std::string(Folder()) + "/Invoices/1.dat");
+    ASSERT_NE(invoice, "<missing>");
+    edit("X", "X", "7");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxRate3"), "7.000000/3.000000/1");
+    EXPECT_EQ(FileText(std::string(Folder()) + "/Invoices/1.dat"), invoice);
+}
+
+// Drags the horizontal scroll bar of the pane around widget to its end.
+void ScrollToRightEdge(GtkWidget* widget) {
+    GtkWidget* pane = gtk_widget_get_ancestor(widget, GTK_TYPE_SCROLLED_WINDOW);
+    if (!pane) return;
+    GtkAdjustment* h = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(pane));
+    gtk_adjustment_set_value(h, gtk_adjustment_get_upper(h) - gtk_adjustment_get_page_size(h));
+    PumpUntilIdle();
+}
+
+GtkWindow* ResetQuestionBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text") == "税率をリセットします。よろしいですか？" ? box : nullptr;
+}
+GtkWindow* ItemsQuestionBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text").rfind("品目一覧内の全品目の税金を", 0) == 0 ? box : nullptr;
+}
+
+TEST_F(TaxPageWindows, AResetTakesTheFormerTaxesOffItemsAndRecordedDocuments) {
+    PutTaxEntries({{"A", "8.000000/0.000000/0", ""}, {"B", "10.000000/0.000000/0", ""}}, "2");
+    PutRecord("Items", "PEN", {{"TaxRate", "3"}});
+    PutRecord("Customers", "Acme", {{"Balance", "1080"}});
+    PutRecord("Invoices", "1", {{"Customer", "Acme"}, {"Total", "1080"}, {"ItemCount", "1"}, {"Item1TaxName", "A"},
+                                {"Item1VATAmount", "80"}, {"TaxAmountCount", "1"}, {"TaxAmountName1", "A"},
+                                {"TaxAmount1", "80"}});
+    PutRecord("Orders", "1", {{"Total", "1100"}, {"ItemCount", "1"}, {"Item1TaxName", "B"}, {"Item1VATAmount", "100"}});
+    std::string country;
+    WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
+        LTaxOptionsPage* page = LTaxOptionsPage::Current();
+        ASSERT_NE(page, nullptr);
+        AnswerWhenShown(ResetQuestionBox, [](GtkWindow* box) { ClickButtonTitled(box, "リセット"); });
+        AnswerModalWhenShown([&](LWindow* window) {
+            auto* wizard = static_cast<LWizard*>(window);
+            char text[260];
+            wizard->GetCurrentWizardPage()->GetPullDownText(kQuickStartCountryListId, text);
+            country = text;
+            ClickControl(wizard, LWizard::kCommandFinish);
+        });
+        AnswerWhenShown(ItemsQuestionBox, [](GtkWindow* box) { ClickButtonTitled(box, "リセット"); });
+        AnswerWhenShown(DocumentsQuestionBox, [](GtkWindow* box) { ClickButtonTitled(box, "削除"); });
+        // At scale 2 the page is wider than its pane: the user scrolls to the button first.
+        ScrollToRightEdge(LCocoaFindControlView(ContentViewOf(page), kTaxResetId)->Widget());
+        ClickControl(page, kTaxResetId);
+        EXPECT_TRUE(PumpUntil([&] { return Get("Orders", "1", "Item1TaxName") == "なし"; }, kWaitMs));
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_EQ(country, "日本");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxSystem"), "2");
+    EXPECT_EQ(Get("Misc", "Tax", "DefaultRate"), "1");
+    EXPECT_EQ(Get("Items", "PEN", "TaxRate"), "1");
+    EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), "なし");
+    EXPECT_EQ(Get("Invoices", "1", "Total"), "1000");
+    EXPECT_EQ(Get("Invoices", "1", "TaxAmountCount"), "0");
+    EXPECT_EQ(Get("Customers", "Acme", "Balance"), "1000");
+    EXPECT_EQ(Get("Orders", "1", "Total"), "1000");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the information page's balance check and invoice search.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -173,6 +174,38 @@ TEST_F(CustomerDialog, BadNamesAndNumbersAreRefusedAtTheirFieldWithNothingWritte
     });
     EXPECT_EQ(tip, "その他のタブの送信方法はFaxに設定されています。有効なFax番号を入力してください。");
     EXPECT_EQ(Get("Customers", "Fax商事", "Fax"), "03 1111 2222");
+}
+
+// The limit is the record's file name: in a data folder as deep as a real one, a name of
+// 26 kanji (234 bytes once escaped in the file name) is taken, one of 28 refused.
+// Disabled while it fails: the name passes its check, but the record store refuses any
+// record path over 259 bytes, so the save fails with "取引先を保存できませんでした".
+TEST_F(CustomerDialog, DISABLED_AKanjiNameUpToTheFileNameLimitIsTakenInADeepDataFolder) {
+    std::string deep = b.dir.Path() + "/Library/Application Support/Orvanta/ビジネスデータ/株式会社サンプル商事";
+    std::filesystem::create_directories(deep);
+    SelectBusiness(b.profile, deep.c_str());
+    std::string kanji26;
+    for (int i = 0; i < 26; i++) kanji26 += "株";
+    struct Case {
+        std::string name;
+        bool taken;
+    } cases[] = {{kanji26, true}, {kanji26 + "式会", false}};
+    for (const Case& c : cases) {
+        std::string name, tip, saveRefused;
+        RunSheet(b, name, [&](LPropertySheet* s) {
+            Type(Page(s, 0), kCustomerNameId, c.name.c_str());
+            // A refused save says so in a box; answered, the sheet stays open.
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                saveRefused = StringProperty(box, "secondary-text");
+                gtk_dialog_response(GTK_DIALOG(box), 1);
+            });
+            ClickOk(s);
+            if (s->IsAlive() && s->IsVisible()) tip = TipAt(Page(s, 0), kCustomerNameId);
+        });
+        EXPECT_EQ(Exists("Customers", c.name.c_str()), c.taken) << c.name.size() / 3 << " kanji";
+        EXPECT_EQ(tip, c.taken ? "" : "取引先名が長すぎます") << c.name.size() / 3 << " kanji";
+        EXPECT_EQ(saveRefused, "") << c.name.size() / 3 << " kanji";
+    }
 }
 
 TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCreatesNamedRecords) {

@@ -78,6 +78,7 @@ struct TestList : LListWindow {
         FixCell(this);
         SetSettingsStem("Test", selectMode);
         SetListControl(kList);
+        SetPickTip("行を選択してください");
         LListWindow::OnInit();
         CreateToolBar(kItems, std::size(kItems), kKeys, std::size(kKeys));
         LListFlags flags;
@@ -187,6 +188,7 @@ TEST_F(ListWindowFixture, ToolbarTipsBannerSummaryAndInfoBarStrip) {
     std::vector<std::string> tips, names;
     std::string summary, selection, toolbarName;
     int listTopBefore = -1, listTopAfter = -1, barHeight = 0;
+    std::vector<int> listRect, areaRect;
     list.ready = [&](TestList* l) {
         for (const LToolBarItem* item : l->GetItems()) {
             tips.push_back(item->tooltip ? item->tooltip : "");
@@ -213,6 +215,21 @@ TEST_F(ListWindowFixture, ToolbarTipsBannerSummaryAndInfoBarStrip) {
         PumpUntilIdle();
         l->GetControlRect(kList, &x, &listTopAfter, &w, &h);
         barHeight = l->infoBar.BarHeight();
+        // Widened, the list still fills exactly what the bars leave.
+        l->SetWindowRect(50, 50, 1000, 640);
+        PumpUntil([&] {
+            int cw = 0, chh = 0;
+            l->GetClientSizePixels(&cw, &chh);
+            return cw == 1000;
+        }, 3000);
+        int cx = 0, cy = 0, cw = 0, chh = 0;
+        l->GetClientSizePixels(&cw, &chh);
+        l->GetClientArea(&cx, &cy, &cw, &chh);
+        int listTop = 0;
+        l->GetControlRect(kList, &x, &listTop, &w, &h);
+        // Control rectangles count from the top of the toolbar's band; the area from below it.
+        listRect = {x, w, h};
+        areaRect = {cx, cw, chh};
     };
     Run();
     EXPECT_EQ(list.bannerAtInit, kListWindowBanner);
@@ -224,6 +241,8 @@ TEST_F(ListWindowFixture, ToolbarTipsBannerSummaryAndInfoBarStrip) {
     EXPECT_EQ(selection, "2件。合計金額：¥1,900");  // 佐藤 and 鈴木, the first two by name
     EXPECT_EQ(listTopAfter - listTopBefore, barHeight);
     EXPECT_EQ(barHeight, 40);  // 2.375 cells of 17 pixels
+    EXPECT_EQ(listRect, areaRect);
+    EXPECT_EQ(areaRect[1], 1000);
 }
 
 TEST_F(ListWindowFixture, EscapeAndCtrlWCloseAndTheWidthsAreStored) {
@@ -306,12 +325,30 @@ TEST_F(ListWindowFixture, SortsMoneyAndFindsByColumnOrder) {
 }
 
 TEST_F(ListWindowFixture, SelectModeHandsBackTheOneSelectedId) {
-    list.selectMode = true;
-    list.ready = [&](TestList* l) {
-        l->EnsureListViewRowVisible(kList, 1);
-        l->SendCommandToSelf(1004);
-        PumpUntil([&] { return l->IsDestroying() || !l->IsAlive(); }, 3000);
-    };
-    Run();
-    EXPECT_STREQ(list.selectedId, "鈴木");
+    // A double click, and OK (which first finds no row and says so at the list).
+    for (int command : {1004, int(kCommandOK)}) {
+        list.selectMode = true;
+        list.selectedId[0] = 0;
+        bool openAfterEmptyOK = false, tipAtList = false;
+        bool endedWithOK = true;
+        list.ready = [&](TestList* l) {
+            if (command == kCommandOK) {
+                l->ClearListViewSelection(kList);
+                l->SendCommandToSelf(kCommandOK);
+                PumpUntilIdle();
+                openAfterEmptyOK = l->IsAlive() && !l->IsDestroying();
+                tipAtList = l->IsBubbleTipShown() && l->GetBubbleTipControl() == kList;
+            }
+            l->EnsureListViewRowVisible(kList, 1);
+            l->SendCommandToSelf(command);
+            PumpUntil([&] { return l->IsDestroying() || !l->IsAlive(); }, 3000);
+        };
+        endedWithOK = Run();
+        EXPECT_STREQ(list.selectedId, "鈴木") << command;
+        EXPECT_FALSE(endedWithOK) << command;  // a pick closes as Cancel does
+        if (command == kCommandOK) {
+            EXPECT_TRUE(openAfterEmptyOK);
+            EXPECT_TRUE(tipAtList);
+        }
+    }
 }

@@ -75,13 +75,14 @@ struct SalesPersonList : testing::Test {
 TEST_F(SalesPersonList, DeleteEmptiesTheExactNameEverywhereAndRemovesIt) {
     Probe window(profile);
     std::vector<std::string> rows;
-    std::string heading, detail;
+    std::string heading, detail, statusAfterFill, statusAfterDelete;
     bool deleteEnabledBefore = true, deleteEnabledAfter = false, addEnabled = true;
     window.ready = [&](Probe* w) {
         for (int row = 0; row < w->GetListViewRowCount(W::kListId); row++) {
             char cell[260];
             rows.push_back(w->GetListViewItemText(W::kListId, row, 0, cell));
         }
+        statusAfterFill = w->GetPart(0).text;
         deleteEnabledBefore = w->IsItemEnabled(W::kCommandDelete);
         addEnabled = w->IsItemEnabled(W::kCommandNew);
         w->EnsureListViewRowVisible(W::kListId, RowOf(w, "Sato"));
@@ -94,8 +95,12 @@ TEST_F(SalesPersonList, DeleteEmptiesTheExactNameEverywhereAndRemovesIt) {
         });
         SendKey(w, GDK_KEY_Delete);
         PumpUntil([&] { return RowOf(w, "Sato") < 0; }, 5000);
+        statusAfterDelete = w->GetPart(0).text;
     };
     Run(window);
+    // No summary line here: the banner stays through every fill.
+    EXPECT_EQ(statusAfterFill, kListWindowBanner);
+    EXPECT_EQ(statusAfterDelete, kListWindowBanner);
     EXPECT_EQ(rows, (std::vector<std::string>{"Sato", "sato", "鈴木"}));
     EXPECT_FALSE(deleteEnabledBefore);
     EXPECT_TRUE(deleteEnabledAfter);

@@ -299,4 +299,24 @@ TEST_F(TaxEntriesTest, ADeletedTaxLeavesRecordedDocumentsTotalsAndBalances) {
     EXPECT_EQ(Get("Quotes", "Q1", "Total"), "1080");
 }
 
+// With combined taxes shown as one, a delete compares every document's combined tax
+// name, while after a reset only invoices do: the other kinds compare the line's own.
+TEST_F(TaxEntriesTest, AResetComparesLineTaxNamesOutsideInvoices) {
+    struct Case {
+        TaxRemoval why;
+        const char* invoiceTax;
+        const char* orderTax;
+    };
+    for (const Case& c : {Case{TaxRemoval::Delete, "A", "A"}, Case{TaxRemoval::Reset, "A", "なし"}}) {
+        Put("Misc", "Invoice", {{"DisplayCombinedTaxSeparately", "0"}});
+        for (const char* table : {"Invoices", "Orders"})
+            Put(table, "1", {{"Total", "1080"}, {"ItemCount", "1"}, {"Item1TaxName", "A"},
+                             {"Item1CombinedTaxName", "A+B"}, {"Item1VATAmount", "80"}});
+        TaxRemoveFromRecordedDocuments(profile, "A", c.why);
+        EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), c.invoiceTax);
+        EXPECT_EQ(Get("Orders", "1", "Item1TaxName"), c.orderTax);
+        EXPECT_EQ(Get("Orders", "1", "Total"), c.why == TaxRemoval::Reset ? "1000" : "1080");
+    }
+}
+
 }  // namespace

@@ -8,14 +8,16 @@
 
 #include "framework/cocoa/LCocoaApplication.h"
 
-// The font and toolkit libraries keep caches for the life of the process; what they
-// hold at exit is theirs, not a leak of ours. They are not built with the sanitizers:
+// The font libraries keep caches for the life of the process; what they hold at exit
+// is theirs, not a leak of ours. GTK, GDK and GLib are not listed: every handler of ours
+// runs from their loop, so a whole-library entry would hide each leak our windows make.
+// What those libraries drop on their own is set aside where we call them
+// (LLeakCheckPause). They are not built with the sanitizers:
 // Pango loads fonts on a helper thread and hands them over with GLib's futex locks,
 // which ThreadSanitizer cannot see, so those hand-overs read as races. Our own
 // threads meet the main thread through pthread locks, which it does see.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
-           "leak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libcairo.so\nleak:libX11.so\n";
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libcairo.so\nleak:libX11.so\n";
 }
 extern "C" const char* __tsan_default_suppressions() {
     return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libglib-2.0.so\n"
