@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/records/BusinessList.h"
+#include "app/records/RestoreAftercare.h"
+#include "app/records/MemoryUserSettings.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
@@ -372,4 +374,107 @@ TEST(BusinessListTest, MarksCurrencyBusinessesAndTakesOnlyFolders) {
     EXPECT_EQ(std::string(all.parents.Get(2)), shared + "/MultiBus/1");
     EXPECT_STREQ(all.parents.Get(1), "");
     LSharedFolderPathCachedReset();
+}
+
+namespace {
+
+void WriteValues(const std::string& folder, const char* table, const char* id,
+                 const std::vector<std::pair<const char*, std::string>>& values) {
+    mkdir(folder.c_str(), 0700);
+    LRecordTable records;
+    records.OpenFolder(folder.c_str(), table);
+    LRecord record;
+    records.OpenOrCreateRecord(record, id);
+    for (auto& [key, value] : values) record.SetString(key, value.c_str());
+    ASSERT_TRUE(records.WriteRecord(record));
+}
+
+std::string ReadValue(const std::string& folder, const char* table, const char* id, const char* key) {
+    LRecordTable records;
+    records.OpenFolder(folder.c_str(), table);
+    LRecord record;
+    char out[260] = "";
+    if (records.OpenRecord(record, id)) record.GetString(key, "", out);
+    return out;
+}
+
+}  // namespace
+
+TEST(RestoreAftercareTest, CombinedTaxesTakeTheRatesOfTheirParts) {
+    TempDir dir;
+    WriteValues(dir.Path(), "Misc", "Tax",
+                {{"TaxSystem", "4"}, {"TaxName1", "A"}, {"TaxRate1", "5"}, {"TaxName2", "B"}, {"TaxRate2", "8"},
+                 {"TaxName3", "AB"}, {"TaxCombined3", "*A+B"}, {"TaxRate3", "1/1/1"},
+                 {"TaxName4", "AC"}, {"TaxCombined4", "A+C"}, {"TaxRate4", "9/9/1"}});
+    RefreshCombinedTaxRates(dir.Path().c_str());
+    EXPECT_EQ(ReadValue(dir.Path(), "Misc", "Tax", "TaxRate3"), "5.000000/8.000000/1");
+    EXPECT_EQ(ReadValue(dir.Path(), "Misc", "Tax", "TaxRate4"), "5.000000/0.000000/0");
+    EXPECT_EQ(ReadValue(dir.Path(), "Misc", "Tax", "TaxRate1"), "5");
+}
+
+TEST(RestoreAftercareTest, LinksOfEveryLayoutMoveUnderTheBase) {
+    const char* base = "/base/Shared";
+    struct Case {
+        const char* link;
+        const char* expected;
+    } cases[] = {
+        {"/Users/ann/Library/Application Support/Orvanta", "/base/Shared"},
+        {"/Users/ann/Library/Application Support/Orvanta/MultiBus/2", "/base/Shared/MultiBus/2"},
+        {"/Users/ann/Library/Application Support/Orvanta/Shared/MultiBus/12", "/base/Shared/MultiBus/12"},
+        {"/home/bob/.local/share/Orvanta/Shared/MultiBus/3", "/base/Shared/MultiBus/3"},
+        {"/home/bob/.local/share/Orvanta/Shared", "/base/Shared"},
+        {"C:\\Orvanta\\MultiBus\\4", "/base/Shared/MultiBus/4"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[260];
+        RerootBusinessLink(base, c.link, out);
+        EXPECT_STREQ(out, c.expected) << c.link;
+    }
+    char after[260];
+    DataPathAfterProductFolder("/Users/ann/Library/Application Support/Orvanta/MultiBus/2", after);
+    EXPECT_STREQ(after, "MultiBus/2");
+    DataPathAfterProductFolder("/Users/ann/Library/Application Support/Orvanta", after);
+    EXPECT_STREQ(after, "");
+    DataPathAfterProductFolder("/home/bob/x", after);
+    EXPECT_STREQ(after, "");
+}
+
+TEST(RestoreAftercareTest, RestoredLinksAreStoredOnlyWhereTheirFolderExists) {
+    TempDir dir;
+    std::string base = dir.Sub("Shared");
+    WriteValues(base, "Misc", "Company", {{"Name", "Base"}, {"ActiveCurrency", "/old/Library/Application Support/Orvanta/MultiBus/2"}});
+    mkdir((base + "/MultiBus").c_str(), 0700);
+    WriteValues(base + "/MultiBus/1", "Misc", "Company", {{"Name", "Acme"}, {"ActiveCurrency", "/home/x/.local/share/Orvanta/Shared/MultiBus/1"}});
+    WriteValues(base + "/MultiBus/2", "Misc", "Company", {{"Name", "Base_€_1"}, {"IsCurrency", "1"}, {"ParentCompany", "/old/Library/Application Support/Orvanta"}});
+    WriteValues(base + "/MultiBus/3", "Misc", "Company", {{"Name", "Acme_$_1"}, {"IsCurrency", "1"}, {"ParentCompany", "/home/x/.local/share/Orvanta/Shared/MultiBus/9"}});
+    RerootBusinessLinks(base.c_str());
+    EXPECT_EQ(ReadValue(base, "Misc", "Company", "ActiveCurrency"), base + "/MultiBus/2");
+    EXPECT_EQ(ReadValue(base + "/MultiBus/1", "Misc", "Company", "ActiveCurrency"), base + "/MultiBus/1");
+    EXPECT_EQ(ReadValue(base + "/MultiBus/2", "Misc", "Company", "ParentCompany"), base);
+    // MultiBus/9 is not here: the link is kept, not turned into a path naming nothing.
+    EXPECT_EQ(ReadValue(base + "/MultiBus/3", "Misc", "Company", "ParentCompany"),
+              "/home/x/.local/share/Orvanta/Shared/MultiBus/9");
+}
+
+TEST(RestoreAftercareTest, SalesPersonsAndLogoArePublished) {
+    TempDir dir;
+    RecordsSetUserSettingsAccess(testsupport::MemoryUserSettingsRead, testsupport::MemoryUserSettingsWrite);
+    auto& settings = testsupport::MemoryUserSettings();
+    settings.clear();
+    PublishSalesPersons(dir.Path().c_str());
+    EXPECT_EQ(settings["SalesPersonList/Count"], "0");
+    for (const char* id : {"1", "2", "3"}) WriteValues(dir.Path(), "SalesPerson", id, {{"Name", std::string("P") + id}});
+    PublishSalesPersons(dir.Path().c_str());
+    EXPECT_EQ(settings["SalesPersonList/Count"], "3");
+    std::vector<std::string> names = {settings["SalesPersonList/Item 1"], settings["SalesPersonList/Item 2"],
+                                      settings["SalesPersonList/Item 3"]};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"P1", "P2", "P3"}));
+    RecordsSetUserSettingsAccess(nullptr, nullptr);
+
+    WriteValues(dir.Path(), "Misc", "Company", {{"LogoJpeg", "/Users/ann/Pictures/logo.jpg"}});
+    RestoreLogoPath(dir.Path().c_str(), "/data/Shared");
+    EXPECT_EQ(ReadValue(dir.Path(), "Misc", "Company", "LogoJpeg"), "/data/Shared/Images/logo.jpg");
+    EXPECT_EQ(ReadValue(dir.Path(), "Misc", "Company", "LogoImage"), "1");
 }
