@@ -60,6 +60,8 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::ShowAllReports:
     case MainAction::Tutorial:
     case MainAction::NewInvoice:
+    case MainAction::Backup:
+    case MainAction::Restore:
         return true;
     default:
         return false;
@@ -228,6 +230,12 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::NewInvoice:
             if (d.m_profile) OpenInvoiceWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false, false, false);
+            break;
+        case MainAction::Backup:
+            d.OnBackupCommand();
+            break;
+        case MainAction::Restore:
+            d.OnRestoreCommand();
             break;
         default:
             break;
