@@ -18,6 +18,7 @@
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
+#include "app/settings/LMultipleBusinessDialog.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -62,6 +63,8 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::NewInvoice:
     case MainAction::Backup:
     case MainAction::Restore:
+    case MainAction::MultipleBusinesses:
+    case MainAction::MultipleCurrencies:
         return true;
     default:
         return false;
@@ -233,6 +236,12 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::Backup:
             d.OnBackupCommand();
+            break;
+        case MainAction::MultipleBusinesses:
+            if (d.m_profile) RunMultipleBusinessesDialog(*d.m_profile, d.GetViewHandle());
+            break;
+        case MainAction::MultipleCurrencies:
+            if (d.m_profile) RunMultipleCurrenciesDialog(*d.m_profile, d.GetViewHandle());
             break;
         case MainAction::Restore:
             d.OnRestoreCommand();

@@ -17,6 +17,12 @@ struct LBusinessList {
     LStringListTemplate<char> currencies;
     bool IsCurrency(uint64_t index) const { return currencies.Get(index)[0] == '1'; }
     uint64_t GetCount() const { return folders.GetCount(); }
+    void Clear() {
+        folders.Clear();
+        names.Clear();
+        parents.Clear();
+        currencies.Clear();
+    }
     // The index of the first business of that company name, or -1.
     int64_t FindByName(const char* companyName) const;
 };

@@ -22,6 +22,7 @@
 #include "framework/gui/LWindowCommands.h"
 #include "support/TempDir.h"
 #include "tests/app/desktop/MainWindowFixture.h"
+#include "tests/app/desktop/ScriptedBoxes.h"
 
 using namespace windowtest;
 
@@ -54,50 +55,6 @@ std::map<std::string, std::string> Tree(const std::string& root) {
     std::map<std::string, std::string> out;
     Snapshot(root, "", out);
     return out;
-}
-
-// Message boxes answered in order: each step waits for a box whose heading or text is
-// match, then clicks the button titled button and records the box's text.
-struct BoxStep {
-    std::string match, button;
-};
-std::vector<BoxStep> g_script;
-std::vector<std::string> g_seen;
-GtkWindow* g_lastBox = nullptr;
-
-GtkWindow* ScriptedBox() {
-    GtkWindow* box = LCocoaCurrentMessageBox();
-    if (!box || box == g_lastBox || g_script.empty() || !gtk_widget_get_visible(GTK_WIDGET(box))) return nullptr;
-    const std::string& match = g_script.front().match;
-    if (StringProperty(box, "text") != match && StringProperty(box, "secondary-text") != match) return nullptr;
-    return box;
-}
-
-void ClickButtonTitled(GtkWindow* box, const std::string& title) {
-    for (int response = -12; response <= 8; response++) {
-        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response);
-        if (button && GTK_IS_BUTTON(button) && title == (gtk_button_get_label(GTK_BUTTON(button)) ?: "")) {
-            ClickWidget(button);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << title;
-}
-
-void AnswerNextBox(GtkWindow* box) {
-    g_lastBox = box;
-    g_seen.push_back(g_script.front().match);
-    std::string button = g_script.front().button;
-    g_script.erase(g_script.begin());
-    if (!g_script.empty()) AnswerWhenShown(ScriptedBox, AnswerNextBox);
-    ClickButtonTitled(box, button);
-}
-
-void AnswerBoxes(std::vector<BoxStep> steps) {
-    g_script = std::move(steps);
-    g_seen.clear();
-    g_lastBox = nullptr;
-    AnswerWhenShown(ScriptedBox, AnswerNextBox);
 }
 
 std::string g_chosenFolder;
