@@ -6,7 +6,9 @@
 #include "app/desktop/DocumentListWiring.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/lists/LCustomerListWindow.h"
 #include "app/lists/ListOpeners.h"
+#include "app/reportwindows/LImportFromBusinessDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/records/DocumentLookups.h"
@@ -344,6 +346,9 @@ struct MainDialog::Links : MainStartupHost,
 };
 
 MainDialog::MainDialog() {
+    // The customer list's imports live with the report windows, above the lists.
+    CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
+    CustomerListOpeners().importAddressBook = RunAddressBookImport;
     helpLinks.table = kApplicationHelpLinks;
     helpLinks.count = 1;
 }
