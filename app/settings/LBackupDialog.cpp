@@ -235,13 +235,8 @@ bool RunBackup(LBackupDialog& dialog, const char* target, int option) {
         LDiscBurnJob job(dataFolder);
         char title[300];
         snprintf(title, sizeof title, "%sを実行します", kDiscBurnerProgramName);
-        int result = RunJobUnderProgress(dialog.GetViewHandle(), title, job);
-        if (result == 2) {
-            char text[300];
-            snprintf(text, sizeof text, "%sが見つかりません。", kDiscBurnerProgramName);
-            dialog.MessageBox(text, "バックアップ");
-        }
-        return result == 0;
+        // A program that is missing or cannot start is said by the task itself.
+        return RunJobUnderProgress(dialog.GetViewHandle(), title, job) == 0;
     }
     int field = option == 2 ? kBackupDriveFolderId : kBackupNetworkFolderId;
     if (!LFolderIsWritable(target)) {
@@ -261,7 +256,7 @@ bool RunBackup(LBackupDialog& dialog, const char* target, int option) {
     if (result != kBackupCopyStopped) {
         LLogFormatError("Backup into %s failed: %llu entries not copied", folder.GetText(),
                         (unsigned long long)task.GetFailures());
-        dialog.MessageBox("バックアップ中にエラーが発生しました。", "バックアップ");
+        LMessageBoxOK(dialog.GetViewHandle(), "バックアップ中にエラーが発生しました。", "バックアップ");
     }
     return false;
 }

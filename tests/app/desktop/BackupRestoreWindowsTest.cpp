@@ -7,11 +7,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/desktop/MainDialog.h"
+#include "app/records/LRunProgram.h"
 #include "app/settings/LBackupDialog.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
@@ -198,6 +200,44 @@ TEST_F(BackupRestoreWindows, AnUnwritableTargetIsRefusedAtItsFieldAndNothingCoun
     // (The home screen starts the thirty days on its own clock; the backup's clock
     // never reached the setting.)
     EXPECT_NE(Setting("Setting", "LastBackup"), std::to_string((long long)g_now));
+}
+
+std::string g_burner;
+bool FindBurner(char* out, const char* name, void*) {
+    if (g_burner.empty() || strcmp(name, kDiscBurnerProgramName) != 0) return false;
+    snprintf(out, 260, "%s", g_burner.c_str());
+    return true;
+}
+
+TEST_F(BackupRestoreWindows, RemovableMediaStartsTheBurnerWithTheDataFolderAndWithoutOneNothingIsDone) {
+    RunProgramSetLookup(FindBurner, nullptr);
+    // Without the program the step says so and the backup does not count.
+    AnswerBoxes({{std::string(kDiscBurnerProgramName) + "が見つかりません。", "続行"}});
+    WithBackupDialog([&](LBackupDialog* backup) {
+        EXPECT_TRUE(backup->GetCheck(kBackupDiscRadioId));
+        ClickControl(backup, kCommandOK);
+        EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+        EXPECT_TRUE(backup->IsAlive());
+    });
+    EXPECT_NE(Setting("Setting", "LastBackup"), std::to_string((long long)g_now));
+
+    // A stand-in burner writes down the arguments it was given, one a line.
+    g_burner = drive.Sub("burner");
+    std::string out = drive.Sub("arguments");
+    testsupport::WriteFile(g_burner, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " + out + ".tmp && mv " + out +
+                                         ".tmp " + out + "\n");
+    chmod(g_burner.c_str(), 0700);
+    AnswerBoxes({{"バックアップが完了しました", "OK"}});
+    WithBackupDialog([&](LBackupDialog* backup) {
+        ClickControl(backup, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !backup->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    EXPECT_TRUE(PumpUntil([&] { return !testsupport::ReadFile(out).empty(); }, kWaitMs));
+    EXPECT_EQ(testsupport::ReadFile(out), "-type\ndata\n-burn\n-exit\n" + shared + "\n");
+    EXPECT_EQ(Setting("Setting", "LastBackup"), std::to_string((long long)g_now));
+    RunProgramSetLookup(nullptr, nullptr);
+    g_burner.clear();
 }
 
 TEST_F(BackupRestoreWindows, DeclinedRestoreChangesNothingAndTheBusinessStaysOpen) {
