@@ -105,6 +105,26 @@ TEST_F(BusinessesWindows, AFreshRootShowsTheBaseSelectedAndCannotDeleteIt) {
     });
 }
 
+TEST_F(BusinessesWindows, ACancelledQuickStartLeavesNoFolderAndTheNextFreeNumberIsTaken) {
+    Put(Bus(1), "Company", {{"Name", "Acme"}});
+    Put(Bus(3), "Company", {{"Name", "Beta"}});
+    WithDialog(1007, [&](LWindow* window) {
+        bool asked = false;
+        AnswerModalOver(window, [&](LWindow* wizard) {
+            asked = true;
+            // The new business waits in the first free folder while the wizard runs.
+            EXPECT_TRUE(Exists(Bus(2)));
+            wizard->EndDialog(kCommandCancel);
+        });
+        ClickControl(window, kBusinessAddId);
+        EXPECT_TRUE(PumpUntil([&] { return asked; }, kWaitMs));
+        PumpUntilIdle();
+        EXPECT_EQ(window->GetListViewRowCount(kBusinessListId), 3);
+    });
+    EXPECT_FALSE(Exists(Bus(2)));
+    EXPECT_EQ(Open(), base);
+}
+
 TEST_F(BusinessesWindows, TwoCompaniesNamedAlikeAreSwitchedAndDeletedByTheirRow) {
     Put(Bus(1), "Company", {{"Name", "Acme"}});
     Put(Bus(2), "Company", {{"Name", "Acme"}});
