@@ -157,6 +157,12 @@ public:
     bool OnUnhandledKey(const LKey& key) override;
     void PreviewInvoice();
     LProfile* GetProfile() { return m_profile.get(); }
+    // 1407: the backup dialog for the Shared folder; a backup made is recorded in
+    // "Setting"/"LastBackup" and said.
+    void OnBackupCommand();
+    // 1408: a backup put in place of the Shared folder, then the business reopened and
+    // its settings brought into line, whether or not anything was restored.
+    void OnRestoreCommand();
     // The Options dialog on that page; after "保存" the settings count as seen and the
     // company caption follows. True when saved.
     bool ShowOptions(int page);

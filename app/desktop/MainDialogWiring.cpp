@@ -15,7 +15,9 @@
 #include "app/editors/LQuoteWindow.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LRefundsReturnsWindow.h"
+#include "app/lists/LCustomerListWindow.h"
 #include "app/lists/ListOpeners.h"
+#include "app/reportwindows/LImportFromBusinessDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/PreviewSeams.h"
@@ -28,6 +30,7 @@
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
+#include "app/settings/LMultipleBusinessDialog.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -75,6 +78,10 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::NewOrder:
     case MainAction::NewPayment:
     case MainAction::ReturnsAndRefunds:
+    case MainAction::Backup:
+    case MainAction::Restore:
+    case MainAction::MultipleBusinesses:
+    case MainAction::MultipleCurrencies:
         return true;
     default:
         return false;
@@ -262,6 +269,18 @@ struct MainDialog::Links : MainStartupHost,
         case MainAction::ReturnsAndRefunds:
             d.ShowRefundsReturns();
             break;
+        case MainAction::Backup:
+            d.OnBackupCommand();
+            break;
+        case MainAction::MultipleBusinesses:
+            if (d.m_profile) RunMultipleBusinessesDialog(*d.m_profile, d.GetViewHandle());
+            break;
+        case MainAction::MultipleCurrencies:
+            if (d.m_profile) RunMultipleCurrenciesDialog(*d.m_profile, d.GetViewHandle());
+            break;
+        case MainAction::Restore:
+            d.OnRestoreCommand();
+            break;
         default:
             break;
         }
@@ -382,6 +401,9 @@ struct MainDialog::Links : MainStartupHost,
 };
 
 MainDialog::MainDialog() {
+    // The customer list's imports live with the report windows, above the lists.
+    CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
+    CustomerListOpeners().importAddressBook = RunAddressBookImport;
     helpLinks.table = kApplicationHelpLinks;
     helpLinks.count = 1;
 }

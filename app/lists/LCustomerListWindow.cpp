@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/DocumentLookups.h"
 #include "app/editors/CustomerSheet.h"
 #include "app/editors/EditorLook.h"
 #include "app/lists/LCustomerGroupListWindow.h"
@@ -323,6 +324,15 @@ void LCustomerListWindow::OnCommand(int id, int extraDetail) {
             FillList();
         }
         return;
+    case 4023:
+    case 4024: {
+        auto import = id == 4023 ? CustomerListOpeners().importFromBusiness : CustomerListOpeners().importAddressBook;
+        if (import && import(GetViewHandle(), profile)) {
+            FillGroupPullDown();
+            FillList();
+        }
+        return;
+    }
     case kCommandFind:
         Find(kSearchColumns, kFindTexts);
         return;
@@ -527,8 +537,8 @@ void LCustomerListWindow::ShowMenu() {
         {kCommandManageGroups, "取引先グループを管理(&G)", openers.manageGroups != nullptr},
         // The imports come with their own windows: shown, not yet enabled.
         {4022, "CSVから取引先をインポート(&I)", false},
-        {4024, "Outlookから取引先をインポート", false},
-        {4023, "他の会社から取引先をインポート", false},
+        {4024, "Outlookから取引先をインポート", openers.importAddressBook != nullptr},
+        {4023, "他の会社から取引先をインポート", openers.importFromBusiness != nullptr && CountOtherBusinesses()},
         {kCommandMailMerge, "CSVにエクスポート（差し込み印刷用）", selected > 0},
         {0, nullptr, true},
         {kCommandRecalculate, "取引先残高を再計算", selected > 0},

@@ -22,6 +22,10 @@ struct LCustomerListOpeners {
     bool (*newPayment)(LViewHandle owner, LProfile& business, const char* customer) = nullptr;
     // The customer group list (manage mode).
     void (*manageGroups)(LViewHandle owner, LProfile& business) = nullptr;
+    // The imports from another business (4023) and the address book (4024); true
+    // when the list is to reload.
+    bool (*importFromBusiness)(LViewHandle owner, LProfile& business) = nullptr;
+    bool (*importAddressBook)(LViewHandle owner, LProfile& business) = nullptr;
 };
 LCustomerListOpeners& CustomerListOpeners();
 

@@ -3,12 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "framework/core/LFileLock.h"
 #include "framework/core/LStringLongTemplate.h"
 
 bool LWriteAll(int fd, const void* data, size_t n) {
@@ -145,10 +147,14 @@ bool LFileReplaceContents(const char* path, const void* data, size_t n) {
 bool LFolderIsWritable(const char* folder) {
     if (!folder || !folder[0]) return false;
     char probe[4200];
-    if (snprintf(probe, sizeof probe, "%s/.write-check-%d", folder, int(getpid())) >= int(sizeof probe)) return false;
-    int fd = open(probe, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Named from the thread, so two threads probing one folder never share a probe.
+    if (snprintf(probe, sizeof probe, "%s/%zx__wt", folder, size_t(gettid())) >= int(sizeof probe)) return false;
+    int fd = open(probe, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
+    // A file system that makes files but cannot lock them (some network shares) cannot
+    // hold the record store either.
+    bool ok = LFileLockWithRetry(fd, LOCK_EX, kFileLockReadTimeoutMs) == 0 && ftruncate(fd, 0) == 0;
     close(fd);
     unlink(probe);
-    return true;
+    return ok;
 }

@@ -52,6 +52,6 @@ bool LWriteAll(int fd, const void* data, size_t n);
 // one and never half of one. False (and the old file kept) on any failure.
 bool LFileReplaceContents(const char* path, const void* data, size_t n);
 
-// Whether a file can be made in folder now (a probe file made and removed): false for a
-// missing folder, a read-only one or a read-only file system.
+// Whether a file can be made and locked in folder now (a probe file made, locked and
+// removed): false for a missing folder, a read-only one or a read-only file system.
 bool LFolderIsWritable(const char* folder);

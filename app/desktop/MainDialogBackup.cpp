@@ -1,0 +1,99 @@
+// The main window's backup and restore commands: the dialogs around the record
+// routines, and after a restore the business reopened on the restored folder.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "app/desktop/MainDialog.h"
+#include "app/records/BackupRestore.h"
+#include "app/records/LProfile.h"
+#include "app/records/RestoreAftercare.h"
+#include "app/settings/LBackupDialog.h"
+#include "app/shell/StartupSteps.h"
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/core/LSystemFolders.h"
+#include "framework/gui/LMessageBox.h"
+#include "framework/web/LWebServer.h"
+#include "framework/web/LWebServerControl.h"
+
+namespace {
+
+bool ChooseFolderPanel(LViewHandle owner, const char* title, const char* start, char* out260) {
+    return ShowChooseFolderDialog(owner, title, start, out260);
+}
+
+bool FolderExists(const char* path) {
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The restore's questions and progress over the main window. Meanwhile the web server
+// is off and the business's tables are closed, so nothing of this process or the
+// engine writes into the folder being replaced.
+class MainRestoreHost : public LRestoreHost {
+public:
+    MainRestoreHost(MainDialog& d) : d(d) {}
+    bool AskTwoChoice(const char* text, const char* heading, const char* second, const char* first) override {
+        return ::AskTwoChoice(d.GetViewHandle(), text, heading, second, first);
+    }
+    void ShowMessage(const char* text, const char* heading) override { LMessageBoxOK(d.GetViewHandle(), text, heading); }
+    bool ChooseFolder(const char* title, const char* start, LStringShortTemplate<char>& out) override {
+        char chosen[260] = "";
+        if (!BackupChooseFolder(d.GetViewHandle(), title, start, chosen)) return false;
+        out.Set(chosen);
+        return true;
+    }
+    bool RunJob(const char* title, LTaskMonitorJob& job) override {
+        return RunJobUnderProgress(d.GetViewHandle(), title, job) != -1;
+    }
+    void StopWriters() override {
+        webServerWasOn = WebServerIsEnabled();
+        if (webServerWasOn) WebServerSetEnabled(false);
+        if (LProfile* profile = d.GetProfile()) profile->CloseTables();
+    }
+    void StartWriters() override {
+        if (webServerWasOn) WebServerSetEnabled(true);
+    }
+
+private:
+    MainDialog& d;
+    bool webServerWasOn = false;
+};
+
+}  // namespace
+
+void MainDialog::OnBackupCommand() {
+    BackupSetFolderChooserIfNone(ChooseFolderPanel);
+    if (ShowBackupDialog(GetViewHandle(), LSharedFolderPathCached())) {
+        char text[32];
+        snprintf(text, sizeof text, "%lld", (long long)BackupNow());
+        LSettingsSetString(kSettingsCurrentUser, "Setting", "LastBackup", text);
+        LMessageBoxOK(GetViewHandle(), "バックアップが完了しました", "バックアップ");
+    }
+    UpdateExplorerBarStates();
+}
+
+void MainDialog::OnRestoreCommand() {
+    BackupSetFolderChooserIfNone(ChooseFolderPanel);
+    const char* shared = LSharedFolderPathCached();
+    LStringShortTemplate<char> documents;
+    LFileGetDocumentsFolder(documents);
+    MainRestoreHost host(*this);
+    RestoreDataFromBackup(host, shared, documents, IsDataFolder);
+    // Every step below runs whether or not data was restored: each only brings what is
+    // out of line into line. The restored folders are new, so the tables reopen on them.
+    if (!m_profile) return;
+    LProfile& profile = *m_profile;
+    SelectBusiness(profile, FolderExists(profile.dataFolder) ? profile.dataFolder : shared);
+    LoadRegionalOptions(profile);
+    PublishSalesPersons(profile.dataFolder);
+    RestoreLogoPath(profile.dataFolder, shared);
+    RerootBusinessLinks(shared);
+    SaveInvoiceStyleAsTemplate(profile);
+    UpdateCompanyTitle();
+    UpdateListItemStates();
+    UpdateExplorerBarStates();
+    RefreshCombinedTaxRates(profile.dataFolder);
+}

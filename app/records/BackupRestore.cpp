@@ -1,0 +1,245 @@
+#include "app/records/BackupRestore.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "framework/core/LDirTree.h"
+#include "framework/core/LFileCopy.h"
+#include "framework/core/LLog.h"
+#include "framework/core/LTaskMonitor.h"
+
+namespace {
+
+constexpr mode_t kFolderMode = 0700;
+
+LBackupFileCopier g_copier = nullptr;
+
+bool CopyOneFile(int sourceFolder, const char* name, int destinationFolder) {
+    if (g_copier) return g_copier(sourceFolder, name, destinationFolder);
+    return LFileCopyAt(sourceFolder, name, destinationFolder, name);
+}
+
+int OpenFolderAt(int parent, const char* name) {
+    int fd;
+    do fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+const char* LastComponent(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash && slash[1] ? slash + 1 : path;
+}
+
+void SplitParent(const char* path, std::string& parent, std::string& name) {
+    std::string text(path);
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    size_t slash = text.rfind('/');
+    parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+    name = slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+// Leftover folders of a restore are named after the folder they were to replace.
+std::string LeftoverPrefix(const std::string& name) { return "." + name + "-restore-"; }
+
+}  // namespace
+
+void BackupCopySetFileCopier(LBackupFileCopier copier) { g_copier = copier; }
+
+LBackupCopyTask::LBackupCopyTask(const char* source, const char* destination)
+    : m_source(source), m_destination(destination) {}
+
+int LBackupCopyTask::Run(LTaskMonitor& monitor) {
+    m_failures = 0;
+    monitor.BeginIndeterminateProgress();
+    monitor.SetStatusText("フォルダにコピー...", 0);
+    struct stat st;
+    if (stat(m_destination, &st) != 0) LDirCreateWithParents(m_destination);
+    // The roots are the caller's choice and may be links; below them nothing is followed.
+    int sourceFd = open(m_source, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int destinationFd = open(m_destination, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (sourceFd < 0 || destinationFd < 0 || fstat(destinationFd, &st) != 0) {
+        LLogFormatError("Backup copy: cannot open %s or %s", m_source.GetText(), m_destination.GetText());
+        if (sourceFd >= 0) close(sourceFd);
+        if (destinationFd >= 0) close(destinationFd);
+        m_result = kBackupCopyFailed;
+        monitor.EndIndeterminateProgress();
+        return m_result;
+    }
+    // A destination inside the source is not copied into itself.
+    m_skipDevice = st.st_dev;
+    m_skipInode = st.st_ino;
+    int result = CopyFolder(monitor, sourceFd, destinationFd, LastComponent(m_source));
+    close(destinationFd);
+    m_result = result != kBackupCopyDone ? result : (m_failures ? kBackupCopyFailed : kBackupCopyDone);
+    monitor.EndIndeterminateProgress();
+    return m_result;
+}
+
+// Takes over sourceFd.
+int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destinationFd, const char* name) {
+    monitor.SetStatusText(name, 1);
+    DIR* dir = fdopendir(sourceFd);
+    if (!dir) {
+        close(sourceFd);
+        m_failures++;
+        return kBackupCopyDone;
+    }
+    int result = kBackupCopyDone;
+    while (struct dirent* entry = readdir(dir)) {
+        const char* entryName = entry->d_name;
+        if (strcmp(entryName, ".") == 0 || strcmp(entryName, "..") == 0) continue;
+        if (monitor.IsStopRequested()) {
+            result = kBackupCopyStopped;
+            break;
+        }
+        struct stat st;
+        if (fstatat(dirfd(dir), entryName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            LLogFormatError("Backup copy: cannot read %s", entryName);
+            m_failures++;
+        } else if (S_ISDIR(st.st_mode)) {
+            if (st.st_dev == m_skipDevice && st.st_ino == m_skipInode) continue;
+            if (mkdirat(destinationFd, entryName, kFolderMode) != 0 && errno != EEXIST) {
+                LLogFormatError("Backup copy: cannot make the folder %s", entryName);
+                m_failures++;
+                continue;
+            }
+            int childSource = OpenFolderAt(dirfd(dir), entryName);
+            int childDestination = OpenFolderAt(destinationFd, entryName);
+            if (childSource < 0 || childDestination < 0) {
+                LLogFormatError("Backup copy: cannot open the folder %s", entryName);
+                m_failures++;
+                if (childSource >= 0) close(childSource);
+            } else {
+                result = CopyFolder(monitor, childSource, childDestination, entryName);
+            }
+            if (childDestination >= 0) close(childDestination);
+            if (result != kBackupCopyDone) break;
+            monitor.SetStatusText(name, 1);
+        } else if (S_ISREG(st.st_mode)) {
+            if (!CopyOneFile(dirfd(dir), entryName, destinationFd)) {
+                LLogFormatError("Backup copy: cannot copy %s", entryName);
+                m_failures++;
+            }
+        } else {
+            // A link may lead out of the data folder; sockets and devices are no data.
+            LLogFormat("Backup copy: skipped %s (not a file or folder)", entryName);
+        }
+    }
+    closedir(dir);
+    return result;
+}
+
+void BackupFolderPath(const char* target, time_t now, LStringShortTemplate<char>& out) {
+    struct tm local;
+    localtime_r(&now, &local);
+    char text[300];
+    snprintf(text, sizeof text, "%s/Orvanta-バックアップ-%04d-%02d-%02d", target, local.tm_year + 1900,
+             local.tm_mon + 1, local.tm_mday);
+    out.Set(text);
+}
+
+bool IsDataFolder(const char* folder) {
+    static const char* const kTables[] = {"CreditNotes", "CreditNotesDrafts", "Invoices",        "InvoicesDrafts",
+                                          "InvoicesRecurring", "Logs",      "Misc",            "Orders",
+                                          "OrdersDrafts",      "OrdersRecurring", "Payments",  "Quotes",
+                                          "QuotesDrafts",      "SalesPerson"};
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return false;
+    }
+    int count = 0;
+    bool found = false;
+    while (struct dirent* entry = readdir(dir)) {
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+        for (const char* table : kTables)
+            if (strcasecmp(entry->d_name, table) == 0) {
+                count++;
+                break;
+            }
+        if (count > 7) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+void RestoreRemoveLeftovers(const char* shared) {
+    std::string parent, name;
+    SplitParent(shared, parent, name);
+    std::string prefix = LeftoverPrefix(name);
+    DIR* dir = opendir(parent.c_str());
+    if (!dir) return;
+    while (struct dirent* entry = readdir(dir)) {
+        if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+        std::string path = parent + "/" + entry->d_name;
+        LLogFormat("Restore: removing %s left by an earlier restore", path.c_str());
+        LDirDeleteTreeForce(path.c_str());
+    }
+    closedir(dir);
+}
+
+int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shared) {
+    RestoreRemoveLeftovers(shared);
+    std::string parent, name;
+    SplitParent(shared, parent, name);
+    std::string fresh = parent + "/" + LeftoverPrefix(name) + "XXXXXX";
+    if (!mkdtemp(fresh.data())) {
+        LLogFormatError("Restore: cannot make a folder beside %s", shared);
+        return kBackupCopyFailed;
+    }
+    LBackupCopyTask task(backup, fresh.c_str());
+    int result = host.RunJob("ファイルを復元", task) ? task.GetResult() : kBackupCopyNotRun;
+    if (result != kBackupCopyDone) {
+        LDirDeleteTreeForce(fresh.c_str());
+        return result;
+    }
+    // One step swaps the two trees: at every moment Shared is either the old tree or
+    // the whole new one.
+    if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, shared, RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT && renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, shared, RENAME_NOREPLACE) == 0)
+            return kBackupCopyDone;
+        LLogFormatError("Restore: cannot swap %s into %s (%s)", fresh.c_str(), shared, strerror(errno));
+        LDirDeleteTreeForce(fresh.c_str());
+        return kBackupCopyFailed;
+    }
+    // fresh now holds the old tree.
+    LDirDeleteTreeForce(fresh.c_str());
+    return kBackupCopyDone;
+}
+
+bool RestoreFromBackup(LRestoreHost& host, const char* shared, const char* start, LBackupFolderCheck check) {
+    if (!host.AskTwoChoice("データを復元してもよろしいですか？現在の情報が全てが失われます。", "復元します。よろしいですか？",
+                           "バックアップから復元する", "復元しない"))
+        return true;
+    LStringShortTemplate<char> folder;
+    for (;;) {
+        if (!host.ChooseFolder("フォルダ名を復元する", start, folder)) return true;
+        if (!check || check(folder)) break;
+        if (!host.AskTwoChoice("復元に失敗しました。別のフォルダを指定しますか？", "データ復元エラー", "フォルダを選択", "いいえ"))
+            return false;
+    }
+    host.StopWriters();
+    int result = RestoreSharedFolder(host, folder, shared);
+    host.StartWriters();
+    if (result != kBackupCopyDone) {
+        host.ShowMessage("データを復元中にエラーが発生しました。", "データの復元に失敗しました");
+        return false;
+    }
+    host.ShowMessage("データの復元に成功しました。", "データの復元に成功しました");
+    return true;
+}

@@ -1,0 +1,262 @@
+// The backup dialog and the restore command reached from the main window as a user
+// reaches them: typed folders, clicked buttons, answered message boxes, a folder chosen
+// in the panel, on real GTK widgets; then the data folder compared with the backup.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/desktop/MainDialog.h"
+#include "app/records/LRunProgram.h"
+#include "app/settings/LBackupDialog.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
+#include "framework/cocoa/LCocoaTooltipView.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/gui/LWindowCommands.h"
+#include "support/TempDir.h"
+#include "tests/app/desktop/MainWindowFixture.h"
+#include "tests/app/desktop/ScriptedBoxes.h"
+
+using namespace windowtest;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// Path → content of a tree ("/" for a folder). The log folder is left out: the program
+// writes its day's log there while the test runs.
+void Snapshot(const std::string& root, const std::string& relative, std::map<std::string, std::string>& out) {
+    DIR* dir = opendir((root + relative).c_str());
+    if (!dir) return;
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || (relative.empty() && name == "Logs")) continue;
+        std::string path = relative + "/" + name;
+        struct stat st;
+        lstat((root + path).c_str(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            out[path] = "/";
+            Snapshot(root, path, out);
+        } else {
+            out[path] = testsupport::ReadFile(root + path);
+        }
+    }
+    closedir(dir);
+}
+
+std::map<std::string, std::string> Tree(const std::string& root) {
+    std::map<std::string, std::string> out;
+    Snapshot(root, "", out);
+    return out;
+}
+
+std::string g_chosenFolder;
+bool ChooseScripted(LViewHandle, const char*, const char*, char* out260) {
+    if (g_chosenFolder.empty()) return false;
+    snprintf(out260, 260, "%s", g_chosenFolder.c_str());
+    return true;
+}
+
+time_t g_now = 0;
+time_t FixedNow() { return g_now; }
+
+struct BackupRestoreWindows : WiredWindowFixture {
+    testsupport::TempDir drive;
+    std::string shared;
+
+    void SetUp() override {
+        // The home is this test's own: the Shared folder is looked up again.
+        LSharedFolderPathCachedReset();
+        WiredWindowFixture::SetUp();
+        shared = LSharedFolderPathCached();
+        g_now = time_t(LocalSeconds(2024, 4, 1, 12));
+        BackupSetClock(FixedNow);
+        BackupSetFolderChooser(ChooseScripted);
+        ASSERT_NE(dialog->GetProfile(), nullptr);
+        PutCompany("Name", "テスト商事");
+        Put("Invoices", "1", "Total", "1000");
+    }
+    void TearDown() override {
+        BackupSetClock(nullptr);
+        BackupSetFolderChooser(nullptr);
+        g_chosenFolder.clear();
+        g_script.clear();
+        WiredWindowFixture::TearDown();
+    }
+    void Put(const char* table, const char* id, const char* key, const char* value) {
+        LRecordTable records;
+        records.OpenFolder(shared.c_str(), table);
+        LRecord record;
+        records.OpenOrCreateRecord(record, id);
+        record.SetString(key, value);
+        ASSERT_TRUE(records.WriteRecord(record));
+    }
+    void PutCompany(const char* key, const char* value) { Put("Misc", "Company", key, value); }
+    std::string CompanyName() {
+        LRecordTable misc;
+        misc.OpenFolder(shared.c_str(), "Misc");
+        LRecord company;
+        char name[260] = "";
+        if (misc.OpenRecord(company, "Company")) company.GetString("Name", "", name);
+        return name;
+    }
+    // Runs body with the backup dialog the main window's command opens.
+    void WithBackupDialog(const std::function<void(LBackupDialog*)>& body) {
+        bool ran = false;
+        AnswerModalWhenShown([&](LWindow* window) {
+            ran = true;
+            body(static_cast<LBackupDialog*>(window));
+            if (window->IsAlive()) window->EndDialog(kCommandCancel);
+        });
+        dialog->SendCommandToSelf(1407);
+        PumpUntilIdle();
+        EXPECT_TRUE(ran);
+    }
+    bool TipAt(LWindow* window, int id, const std::string& text) {
+        if (!PumpUntil([&] { return window->IsBubbleTipShown() && window->GetBubbleTipControl() == id; }, kWaitMs))
+            return false;
+        auto* manager = static_cast<LMacWindowManager*>(window->GetWindowManager());
+        const char* shown = manager->BubbleTip()->GetView().GetText();
+        return text == (shown ? shown : "");
+    }
+    std::string BackupFolder() const { return drive.Path() + "/Orvanta-バックアップ-2024-04-01"; }
+};
+
+TEST_F(BackupRestoreWindows, BackupToADriveThenRestoreBringsTheDataBack) {
+    EXPECT_TRUE(dialog->IsHomeCommandAvailable(1407));
+    EXPECT_TRUE(dialog->IsHomeCommandAvailable(1408));
+    // The fields start at the folders used last.
+    LSettingsSetString(kSettingsCurrentUser, "Backup", "NetworkFolder", "/mnt/nas");
+    LSettingsSetString(kSettingsCurrentUser, "Backup", "Drive", "/media/usb");
+    AnswerBoxes({{"バックアップが完了しました", "OK"}});
+    WithBackupDialog([&](LBackupDialog* backup) {
+        EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(backup)), "データをバックアップ");
+        char text[260] = "";
+        backup->GetButtonText(kCommandOK, text);
+        EXPECT_STREQ(text, "バックアップ");
+        // Removable media is the first choice: both folder fields are greyed.
+        EXPECT_TRUE(backup->GetCheck(kBackupDiscRadioId));
+        EXPECT_FALSE(backup->IsControlEnabled(kBackupDriveFolderId));
+        char field[260] = "";
+        backup->GetControlText(kBackupDriveFolderId, field);
+        EXPECT_STREQ(field, "/media/usb");
+        ClickControl(backup, kBackupDriveRadioId);
+        EXPECT_TRUE(PumpUntil([&] { return backup->IsControlEnabled(kBackupDriveFolderId); }, kWaitMs));
+        EXPECT_FALSE(backup->IsControlEnabled(kBackupNetworkFolderId));
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(backup, backup->GetBackingScale() > 1.5f ? "backup-dialog@2x" : "backup-dialog"));
+        backup->SetControlText(kBackupDriveFolderId, " 　");
+        ClickControl(backup, kCommandOK);
+        EXPECT_TRUE(TipAt(backup, kBackupDriveChooseId, "バックアップ先のドライブを選択してください。"));
+        EXPECT_TRUE(backup->IsAlive());
+        backup->SetControlText(kBackupDriveFolderId, drive.Path().c_str());
+        ClickControl(backup, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !backup->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    EXPECT_EQ(Tree(BackupFolder()), Tree(shared));
+    EXPECT_EQ(Setting("Setting", "LastBackup"), std::to_string((long long)g_now));
+    EXPECT_EQ(Setting("Backup", "Option"), "2");
+    EXPECT_EQ(Setting("Backup", "Drive"), drive.Path());
+    auto backedUp = Tree(BackupFolder());
+
+    // The records change, then the backup is restored over them.
+    PutCompany("Name", "変更後の会社");
+    Put("Invoices", "2", "Total", "5");
+    g_chosenFolder = BackupFolder();
+    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "バックアップから復元する"},
+                 {"データの復元に成功しました。", "OK"}});
+    dialog->SendCommandToSelf(1408);
+    EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Tree(shared), backedUp);
+    EXPECT_EQ(CompanyName(), "テスト商事");
+    EXPECT_STREQ(dialog->GetPart(1).text, "会社概要：テスト商事 (円) ");
+    // Nothing is left beside the data folder.
+    std::string root = shared.substr(0, shared.rfind('/'));
+    for (const auto& [path, content] : Tree(root))
+        EXPECT_EQ(path.find("-restore-"), std::string::npos) << path;
+}
+
+TEST_F(BackupRestoreWindows, AnUnwritableTargetIsRefusedAtItsFieldAndNothingCountsAsBackedUp) {
+    WithBackupDialog([&](LBackupDialog* backup) {
+        ClickControl(backup, kBackupNetworkRadioId);
+        EXPECT_TRUE(PumpUntil([&] { return backup->IsControlEnabled(kBackupNetworkFolderId); }, kWaitMs));
+        backup->SetControlText(kBackupNetworkFolderId, "/proc");
+        ClickControl(backup, kCommandOK);
+        EXPECT_TRUE(TipAt(backup, kBackupNetworkFolderId,
+                          "出力先フォルダに書き込むことができません。書き込みアクセスを確認してください。"));
+        EXPECT_TRUE(backup->IsAlive());
+    });
+    // (The home screen starts the thirty days on its own clock; the backup's clock
+    // never reached the setting.)
+    EXPECT_NE(Setting("Setting", "LastBackup"), std::to_string((long long)g_now));
+}
+
+std::string g_burner;
+bool FindBurner(char* out, const char* name, void*) {
+    if (g_burner.empty() || strcmp(name, kDiscBurnerProgramName) != 0) return false;
+    snprintf(out, 260, "%s", g_burner.c_str());
+    return true;
+}
+
+TEST_F(BackupRestoreWindows, RemovableMediaStartsTheBurnerWithTheDataFolderAndWithoutOneNothingIsDone) {
+    RunProgramSetLookup(FindBurner, nullptr);
+    // Without the program the step says so and the backup does not count.
+    AnswerBoxes({{std::string(kDiscBurnerProgramName) + "が見つかりません。", "続行"}});
+    WithBackupDialog([&](LBackupDialog* backup) {
+        EXPECT_TRUE(backup->GetCheck(kBackupDiscRadioId));
+        ClickControl(backup, kCommandOK);
+        EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+        EXPECT_TRUE(backup->IsAlive());
+    });
+    EXPECT_NE(Setting("Setting", "LastBackup"), std::to_string((long long)g_now));
+
+    // A stand-in burner writes down the arguments it was given, one a line.
+    g_burner = drive.Sub("burner");
+    std::string out = drive.Sub("arguments");
+    testsupport::WriteFile(g_burner, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " + out + ".tmp && mv " + out +
+                                         ".tmp " + out + "\n");
+    chmod(g_burner.c_str(), 0700);
+    AnswerBoxes({{"バックアップが完了しました", "OK"}});
+    WithBackupDialog([&](LBackupDialog* backup) {
+        ClickControl(backup, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !backup->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    EXPECT_TRUE(PumpUntil([&] { return !testsupport::ReadFile(out).empty(); }, kWaitMs));
+    EXPECT_EQ(testsupport::ReadFile(out), "-type\ndata\n-burn\n-exit\n" + shared + "\n");
+    EXPECT_EQ(Setting("Setting", "LastBackup"), std::to_string((long long)g_now));
+    RunProgramSetLookup(nullptr, nullptr);
+    g_burner.clear();
+}
+
+TEST_F(BackupRestoreWindows, DeclinedRestoreChangesNothingAndTheBusinessStaysOpen) {
+    auto before = Tree(shared);
+    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "復元しない"}});
+    dialog->SendCommandToSelf(1408);
+    EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Tree(shared), before);
+    EXPECT_EQ(CompanyName(), "テスト商事");
+
+    // A folder that holds no backup is refused; "いいえ" ends without a change.
+    g_chosenFolder = drive.Path();
+    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "バックアップから復元する"},
+                 {"復元に失敗しました。別のフォルダを指定しますか？", "いいえ"}});
+    dialog->SendCommandToSelf(1408);
+    EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+    PumpUntilIdle();
+    EXPECT_EQ(Tree(shared), before);
+}
+
+}  // namespace
