@@ -130,7 +130,7 @@ public:
     void SetExplorerItemVisible(int command, bool visible);
     void BuildHomeDiagram();
     // 1210: every report link shows, "その他..." goes.
-    void ShowAllReportItems();
+    void AddReportsToExplorerBar();
     // Explorer links and diagram blocks whose windows are not there are disabled or greyed.
     void UpdateHomeCommandStates();
     // A shown window with a free info bar takes the maker's next notice.

@@ -40,6 +40,7 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/platform/LCupsPrintBackend.h"
+#include "app/reportwindows/ReportCommands.h"
 #include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -59,6 +60,8 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::HideWindow:
     case MainAction::WakeItemSync:
     case MainAction::ShowAllReports:
+    case MainAction::ReportMenu:
+    case MainAction::RunReport:
     case MainAction::Tutorial:
     case MainAction::NewInvoice:
         return true;
@@ -222,7 +225,13 @@ struct MainDialog::Links : MainStartupHost,
             HideMainWindow();
             break;
         case MainAction::ShowAllReports:
-            d.ShowAllReportItems();
+            d.AddReportsToExplorerBar();
+            break;
+        case MainAction::ReportMenu:
+            ShowReportMenu(&d);
+            break;
+        case MainAction::RunReport:
+            if (d.m_profile) RunReportCommand(&d, d.m_profile.get(), command);
             break;
         case MainAction::Tutorial:
             OpenMakerPage("+orvanta/jp/tutorial");
