@@ -261,7 +261,7 @@ void LReportOptionsDialog::OnInit() {
         FillCustomers(ids.customers);
         if (m_kind->customers == CustomerList::Aged) allChecked = true;
         SetAllRows(true);
-        SetCheck(ids.checkAll, 1);
+        SetBox(true);
     }
     if (ids.basis) {
         const Remembered& r = *m_kind->remembered;
@@ -294,7 +294,15 @@ bool LReportOptionsDialog::AllRowsChecked() const {
     return ListCountChecked(m_ids->customers) == GetListViewRowCount(m_ids->customers);
 }
 
+void LReportOptionsDialog::SetBox(bool checked) {
+    m_boxSet = checked;
+    SetCheck(m_ids->checkAll, checked ? 1 : 0);
+}
+
 void LReportOptionsDialog::UpdateControls() {
+    // Only the aged receivables' box follows this rule; the window calls it after
+    // every command.
+    if (m_kind->customers != CustomerList::Aged || !IsAlive()) return;
     bool wanted = GetCheck(m_ids->checkAll);
     if (wanted == allChecked) return;
     allChecked = wanted;
@@ -320,12 +328,17 @@ void LReportOptionsDialog::OnCommand(int id, int extraDetail) {
         return;
     }
     if (ids.customers && m_kind->customers == CustomerList::Filter) {
+        // Setting the box from the rows reports it as clicked, later: only a change
+        // from what was set is the user's click.
         if (id == ids.checkAll) {
-            SetAllRows(GetCheck(ids.checkAll));
+            bool checked = GetCheck(ids.checkAll);
+            if (checked == m_boxSet) return;
+            m_boxSet = checked;
+            SetAllRows(checked);
             return;
         }
         if (id == kCommandRowChecked) {
-            SetCheck(ids.checkAll, AllRowsChecked() ? 1 : 0);
+            SetBox(AllRowsChecked());
             return;
         }
     }
@@ -337,7 +350,7 @@ void LReportOptionsDialog::OnCommand(int id, int extraDetail) {
         if (id == kCommandAgedRowChecked) {
             if (allChecked) {
                 allChecked = false;
-                SetCheck(ids.checkAll, 0);
+                SetBox(false);
             }
             return;
         }

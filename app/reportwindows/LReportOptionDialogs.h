@@ -71,16 +71,19 @@ public:
 
 protected:
     explicit LReportOptionsDialog(const Kind* kind, LProfile* business, const Holders& holders);
-    void UpdateControls();
+    // Aged receivables: the rows follow the box when it differs from the all-checked state.
+    void UpdateControls() override;
 
 private:
     void ApplyPeriodChoice();
     void FillCustomers(int listId);
     void SetAllRows(bool checked);
     bool AllRowsChecked() const;
+    void SetBox(bool checked);
 
     const Kind* m_kind = nullptr;
     const ReportDialogIds* m_ids = nullptr;
+    bool m_boxSet = false;  // the box as the dialog last set it
 };
 
 class LReportSortDialog : public LReportOptionsDialog {

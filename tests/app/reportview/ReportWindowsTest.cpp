@@ -159,3 +159,252 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
     EXPECT_EQ(std::string(folder), out.Path());
     EXPECT_GT(LUserSettingsGetInt64("ReportView", "Width", 0), 0);
 }
+
+TEST_F(ReportWindows, CommandsWithoutInvoicesAndTheReportMenu) {
+    ASSERT_TRUE(OpenMain());
+    PutCustomer("青木", {{"Address", "東京都港区"}});
+    Boxes boxes;
+    boxes.Arm();
+    // Each dialog shown notes how many messages came before it, then is accepted.
+    std::vector<size_t> dialogsAfter;
+    std::function<void()> armDialog = [&] {
+        AnswerWhenShown(OptionsShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            dialogsAfter.push_back(boxes.texts.size());
+            LReportOptionsDialog::Current()->SendCommandToSelf(kCommandOK);
+            armDialog();
+        });
+    };
+    armDialog();
+    for (int command : {1212, 1213}) {
+        main->SendCommandToSelf(command);
+        PumpUntilIdle();
+    }
+    EXPECT_TRUE(dialogsAfter.empty());
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], "報告書|この報告書に関する情報はありません。");
+    // The invoices report asks first and finds no rows after.
+    main->SendCommandToSelf(1202);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.texts.size() == 3; }, kWaitMs));
+    EXPECT_EQ(dialogsAfter, std::vector<size_t>{2});
+
+    std::vector<std::string> titles;
+    ChooseFromMenuOf(main.get(), 103, "", "", &titles);
+    std::vector<std::string> expected;
+    for (int command : kReportMenuCommands) expected.push_back(ReportKindOfCommand(command)->menuText);
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(titles.size(), 13u);
+    EXPECT_EQ(titles[7], "取引先別品目");
+}
+
+namespace {
+
+// Runs opener over the main window; answer drives the dialog and ends it.
+template <typename Open>
+bool RunDialog(Open open, std::function<void(LReportOptionsDialog*)> answer) {
+    AnswerWhenShown(OptionsShown, [answer](GtkWindow*) {
+        PumpUntilIdle();
+        answer(LReportOptionsDialog::Current());
+    });
+    bool result = open();
+    CancelPendingAnswers();
+    return result;
+}
+
+int64_t Local(int y, int m, int d, int h, int min, int s) {
+    struct tm t {};
+    t.tm_year = y - 1900;
+    t.tm_mon = m - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = min;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+void Choose(LReportOptionsDialog* d, int choice) {
+    d->SelectPullDownItem(d->Ids().periodChoice, choice);
+    d->SendCommandToSelf(LReportOptionsDialog::kCommandPeriodChoice);
+}
+
+}  // namespace
+
+TEST_F(ReportWindows, PeriodDialogsComputeCheckAndRemember) {
+    ASSERT_TRUE(OpenMain());
+    const char* const* sort = ReportKindOfCommand(1206)->sortChoices;
+    LWindow* parent = main.get();
+    g_now = LocalSeconds(2027, 1, 31, 12);
+    struct Case {
+        int choice;
+        int64_t start, end;
+    } cases[] = {
+        {3, Local(2026, 12, 1, 0, 0, 0), Local(2026, 12, 31, 23, 59, 59)},  // 先月 on 31 January
+        {1, Local(2027, 1, 31, 0, 0, 0), Local(2027, 1, 31, 23, 59, 59)},   // 今日
+        {5, Local(2026, 1, 1, 0, 0, 0), Local(2026, 12, 31, 23, 59, 59)},   // 去年
+        {0, Local(2027, 1, 1, 0, 0, 0), Local(2027, 1, 31, 23, 59, 59)},    // 期間を選択 → this month here
+    };
+    ReportPeriod period;
+    int column = 2;
+    bool ascending = false;
+    std::vector<std::pair<int64_t, int64_t>> seen;
+    int bubble = 0;
+    bool accepted = RunDialog(
+        [&] { return ShowReportPeriodDialog(parent, business, &period, sort, &column, &ascending); },
+        [&](LReportOptionsDialog* d) {
+            const ReportDialogIds& ids = d->Ids();
+            for (const Case& c : cases) {
+                Choose(d, c.choice);
+                seen.push_back({d->GetDateTime(ids.start), d->GetDateTime(ids.end)});
+            }
+            // An end before the start is refused at the end picker.
+            d->SetDateTime(ids.end, Local(2026, 12, 31, 12, 0, 0));
+            d->SendCommandToSelf(kCommandOK);
+            bubble = d->GetBubbleTipControl();
+            // One day is a whole day.
+            Choose(d, 1);
+            d->SelectPullDownItem(ids.sortChoice, 0);
+            d->SetCheck(ids.ascending, 1);
+            d->SetCheck(ids.descending, 0);
+            d->SendCommandToSelf(kCommandOK);
+        });
+    ASSERT_TRUE(accepted);
+    for (size_t i = 0; i < std::size(cases); i++) {
+        EXPECT_EQ(seen[i].first, cases[i].start) << "case " << i;
+        EXPECT_EQ(seen[i].second, cases[i].end) << "case " << i;
+    }
+    EXPECT_EQ(bubble, 106);
+    EXPECT_EQ(period.start, Local(2027, 1, 31, 0, 0, 0));
+    EXPECT_EQ(period.end, Local(2027, 1, 31, 23, 59, 59));
+    EXPECT_EQ(column, 0);
+    EXPECT_TRUE(ascending);
+
+    // The next run opens on the remembered choice; Cancel copies nothing back.
+    int choiceShown = -1;
+    int64_t startShown = 0;
+    column = 2;
+    ascending = false;
+    EXPECT_FALSE(RunDialog(
+        [&] { return ShowReportPeriodDialog(parent, business, &period, sort, &column, &ascending); },
+        [&](LReportOptionsDialog* d) {
+            choiceShown = d->GetPullDownSelection(d->Ids().periodChoice);
+            startShown = d->GetDateTime(d->Ids().start);
+            d->SelectPullDownItem(d->Ids().sortChoice, 1);
+            d->SendCommandToSelf(kCommandCancel);
+        }));
+    EXPECT_EQ(choiceShown, 1);
+    EXPECT_EQ(startShown, Local(2027, 1, 31, 0, 0, 0));
+    EXPECT_EQ(column, 2);
+    EXPECT_FALSE(ascending);
+
+    // In December this month ends on the 31st; "期間を選択" leaves the dates of the
+    // customer-and-period dialog as they are.
+    g_now = LocalSeconds(2026, 12, 10, 12);
+    int64_t decemberEnd = 0, keptStart = 0;
+    RunDialog(
+        [&] {
+            LStringListTemplate<char> customers;
+            return ShowReportCustomerPeriodDialog(parent, business, &period, sort, &column, &ascending, &customers);
+        },
+        [&](LReportOptionsDialog* d) {
+            decemberEnd = d->GetDateTime(d->Ids().end);
+            d->SetDateTime(d->Ids().start, Local(2026, 12, 3, 0, 0, 0));
+            Choose(d, 0);
+            keptStart = d->GetDateTime(d->Ids().start);
+            d->SendCommandToSelf(kCommandCancel);
+        });
+    EXPECT_EQ(decemberEnd, Local(2026, 12, 31, 23, 59, 59));
+    EXPECT_EQ(keptStart, Local(2026, 12, 3, 0, 0, 0));
+}
+
+TEST_F(ReportWindows, CustomerTicksSortStartAndRequiredChoices) {
+    ASSERT_TRUE(OpenMain());
+    for (const char* name : {"青木", "井上", "山田商店"}) PutCustomer(name, {{"Address", "東京都"}});
+    LWindow* parent = main.get();
+    ReportPeriod period;
+    int column = 0;
+    bool ascending = false;
+    LStringListTemplate<char> customers;
+
+    // Customer and period: the box follows the rows; none ticked is refused.
+    std::vector<int> allBox;
+    int bubble = 0;
+    const char* const* sort = ReportKindOfCommand(1202)->sortChoices;
+    EXPECT_TRUE(RunDialog(
+        [&] { return ShowReportCustomerPeriodDialog(parent, business, &period, sort, &column, &ascending, &customers); },
+        [&](LReportOptionsDialog* d) {
+            const ReportDialogIds& ids = d->Ids();
+            d->SetListViewRowChecked(ids.customers, 0, false);
+            PumpUntilIdle();
+            d->SendCommandToSelf(LReportOptionsDialog::kCommandRowChecked);
+            allBox.push_back(d->GetCheck(ids.checkAll));
+            d->SetListViewRowChecked(ids.customers, 0, true);
+            PumpUntilIdle();
+            d->SendCommandToSelf(LReportOptionsDialog::kCommandRowChecked);
+            allBox.push_back(d->GetCheck(ids.checkAll));
+            d->SetCheck(ids.checkAll, 0);
+            d->SendCommandToSelf(ids.checkAll);
+            d->SendCommandToSelf(kCommandOK);
+            bubble = d->GetBubbleTipControl();
+            d->SetListViewRowChecked(ids.customers, 2, true);
+            PumpUntilIdle();
+            d->SendCommandToSelf(kCommandOK);
+        }));
+    EXPECT_EQ(allBox, (std::vector<int>{0, 1}));
+    EXPECT_EQ(bubble, 117);
+    ASSERT_EQ(customers.GetCount(), 1u);
+
+    // Aged receivables: the box stays unticked once a row was, until it is clicked.
+    allBox.clear();
+    int ticked = 0;
+    const char* const* aged = ReportKindOfCommand(1213)->sortChoices;
+    EXPECT_TRUE(RunDialog(
+        [&] { return ShowAgedReceivablesDialog(parent, business, aged, &column, &ascending, &customers); },
+        [&](LReportOptionsDialog* d) {
+            const ReportDialogIds& ids = d->Ids();
+            d->SetListViewRowChecked(ids.customers, 0, false);
+            PumpUntilIdle();
+            d->SendCommandToSelf(LReportOptionsDialog::kCommandAgedRowChecked);
+            d->SetListViewRowChecked(ids.customers, 0, true);
+            PumpUntilIdle();
+            d->SendCommandToSelf(LReportOptionsDialog::kCommandAgedRowChecked);
+            allBox.push_back(d->GetCheck(ids.checkAll));
+            d->SetCheck(ids.checkAll, 1);
+            d->SendCommandToSelf(ids.checkAll);
+            allBox.push_back(d->GetCheck(ids.checkAll));
+            ticked = d->ListCountChecked(ids.customers);
+            d->SendCommandToSelf(kCommandOK);
+        }));
+    EXPECT_EQ(allBox, (std::vector<int>{0, 1}));
+    EXPECT_EQ(ticked, 3);
+    EXPECT_EQ(customers.GetCount(), 3u);
+
+    // The sort dialog starts descending whatever the caller had.
+    ascending = true;
+    bool descendingShown = false;
+    EXPECT_TRUE(RunDialog(
+        [&] { return ShowReportSortDialog(parent, business, ReportKindOfCommand(1209)->sortChoices, &column, &ascending); },
+        [&](LReportOptionsDialog* d) {
+            descendingShown = d->GetCheck(d->Ids().descending);
+            d->SendCommandToSelf(kCommandOK);
+        }));
+    EXPECT_TRUE(descendingShown);
+    EXPECT_FALSE(ascending);
+
+    // Items per customer wants a customer.
+    char customer[260] = "";
+    bubble = 0;
+    EXPECT_TRUE(RunDialog(
+        [&] {
+            return ShowItemsPerCustomerDialog(parent, business, &period, ReportKindOfCommand(1211)->sortChoices,
+                                              &column, &ascending, customer);
+        },
+        [&](LReportOptionsDialog* d) {
+            d->SendCommandToSelf(kCommandOK);
+            bubble = d->GetBubbleTipControl();
+            d->SelectPullDownItemByTitle(d->Ids().customer, "井上");
+            d->SendCommandToSelf(kCommandOK);
+        }));
+    EXPECT_EQ(bubble, 102);
+    EXPECT_STREQ(customer, "井上");
+}
