@@ -2,11 +2,16 @@
 // dialogs, and the report view with its PDF and CSV outputs.
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <sstream>
 
+#include "app/outputwindows/ReportOutputs.h"
 #include "app/reports/ReportKinds.h"
 #include "app/reportwindows/LReportOptionDialogs.h"
 #include "app/reportwindows/LReportViewWindow.h"
@@ -407,4 +412,59 @@ TEST_F(ReportWindows, CustomerTicksSortStartAndRequiredChoices) {
         }));
     EXPECT_EQ(bubble, 102);
     EXPECT_STREQ(customer, "井上");
+}
+
+TEST(ReportFileNames, CutOnWholeCharactersKeepingTheEnding) {
+    struct Case {
+        const char *company, *title, *ending, *expected;
+    } cases[] = {
+        {"テスト商事", "請求書", ".csv", "テスト商事 請求書.csv"},
+        {"A/B", "x", ".pdf", "A-B x.pdf"},
+        // 3-byte characters: 45 bytes of room hold 15 of them, never a part of one.
+        {"株式会社東京湾岸総合物流サービス", "売掛金年齢表", ".csv", "株式会社東京湾岸総合物流サービ.csv"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", "t", ".csv",
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs.csv"},
+    };
+    for (const Case& c : cases) {
+        char name[260];
+        ReportProposedFileName(c.company, c.title, c.ending, name);
+        EXPECT_STREQ(name, c.expected);
+        EXPECT_LE(strlen(name), 49u);
+    }
+}
+
+TEST_F(ReportWindows, CsvIsSavedAndALockedTargetIsLeftAlone) {
+    ASSERT_TRUE(OpenMain());
+    Fixture();
+    Boxes boxes;
+    boxes.Arm();
+    std::string target = out.Sub("テスト商事 取引先.csv");
+    std::string csv, lockedAfter;
+    AnswerWhenShown(OptionsShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LReportOptionsDialog::Current()->SendCommandToSelf(kCommandOK);
+    });
+    AnswerWhenShown(ViewShown, [&](GtkWindow*) {
+        LReportViewWindow* w = LReportViewWindow::Current();
+        PumpUntil([&] { return w->GetListViewRowCount(LReportViewWindow::kListId) > 0; }, kWaitMs);
+        w->SendCommandToSelf(LReportViewWindow::kCommandCsv);
+        csv = ReadFile(target);
+        // Held by another program: said so, and the file stays as it was.
+        { std::ofstream(target, std::ios::binary) << "held"; }
+        int fd = open(target.c_str(), O_RDONLY);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        w->SendCommandToSelf(LReportViewWindow::kCommandCsv);
+        close(fd);
+        lockedAfter = ReadFile(target);
+        w->SendCommandToSelf(kCommandCancel);
+    });
+    main->SendCommandToSelf(1209);
+    PumpUntilIdle();
+    // The business has not turned the byte-order mark off.
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF\"取引先名\",\"住所\"", 0), 0u) << csv;
+    EXPECT_NE(csv.find("\r\n\"山田商店\",\"大阪市北区1-2"), std::string::npos) << csv;
+    EXPECT_EQ(csv.substr(csv.size() - 2), "\r\n");
+    EXPECT_EQ(lockedAfter, "held");
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("この文書は別のプログラムで使われているためアクセスできません"), std::string::npos);
 }
