@@ -16,6 +16,8 @@
 #include "app/reportwindows/LReportOptionDialogs.h"
 #include "app/reportwindows/LReportViewWindow.h"
 #include "app/reportwindows/ReportCommands.h"
+#include "app/reportwindows/StatementCommands.h"
+#include "app/output/DocumentEmailText.h"
 #include "customeroutputs/CustomerOutputsFixture.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LSettings.h"
@@ -53,10 +55,11 @@ std::string Title(LWindow* w) {
 // Collects each message box's text and answers it with its first button.
 struct Boxes {
     std::vector<std::string> texts;
+    int response = 1;
     void Arm() {
         AnswerWhenShown(LCocoaCurrentMessageBox, [this](GtkWindow* box) {
             texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            gtk_dialog_response(GTK_DIALOG(box), response);
             Arm();
         });
     }
@@ -467,4 +470,47 @@ TEST_F(ReportWindows, CsvIsSavedAndALockedTargetIsLeftAlone) {
     EXPECT_EQ(lockedAfter, "held");
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("この文書は別のプログラムで使われているためアクセスできません"), std::string::npos);
+}
+
+namespace {
+GtkWindow* StatementsShown() {
+    LWindow* d = ModalTitled("取引先別明細書");
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+}  // namespace
+
+TEST_F(ReportWindows, CustomerStatementsByMailSendOnePerCustomerAndKeepATypedAddress) {
+    ASSERT_TRUE(OpenMain());
+    StartSink();
+    const char* names[] = {"青木", "井上", "上田", "江藤", "小野"};
+    for (const char* name : names) {
+        std::string mail = std::string(name) == "上田" ? "not an address" : "c@customer.test";
+        PutCustomer(name, {{"Address", "東京都"}, {"Email", mail.c_str()}});
+    }
+    WriteMainInvoice("10001", "青木");
+    TheAnswers().address = "ueda@customer.test";
+    AnswerWhenShown(StatementsShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LWindow* d = ModalTitled("取引先別明細書");
+        d->SetCheck(121, 0);
+        d->SetCheck(122, 1);  // 電子メール
+        d->SendCommandToSelf(kCommandOK);
+    });
+    Boxes boxes;
+    boxes.response = 2;
+    boxes.Arm();
+    main->SendCommandToSelf(1311);
+    EXPECT_TRUE(PumpUntil([&] { return Delivered() == 5; }, kWaitMs));
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front() << " delivered " << Delivered();
+    EXPECT_EQ(TheAnswers().emailPrompts, 1);  // only the customer without a usable address
+    EXPECT_EQ(CustomerValue("上田", "Email"), "ueda@customer.test");
+
+    // Special names off: the attachment keeps the sending code's own name.
+    char name[260];
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "UseSpecialPDFFileNames", "0");
+    CustomerStatementFileName(*business, "青木", name);
+    EXPECT_STREQ(name, "");
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "UseSpecialPDFFileNames", "");
+    CustomerStatementFileName(*business, "青木", name);
+    EXPECT_STREQ(name, "テスト商事-明細-青木");
 }
