@@ -470,7 +470,7 @@ void LCustomerListWindow::ReportCommand(int id) {
         const int commands[] = {kCommandReportPreview, kCommandReportPrint, kCommandReportEmail, kCommandReportFax,
                                 kCommandReportPdf};
         for (size_t i = 0; i < std::size(commands); i++)
-            if (commands[i] == id) RunReportOutput(this, &profile, &ref, outputs[i], "Customer Report");
+            if (commands[i] == id) RunReportOutput(this, &profile, &ref, outputs[i], "Customer Report", false);
         return;
     }
     case kCommandReportCsv: {

@@ -105,7 +105,7 @@ bool SaveReportCsvTo(LWindow* parent, const ReportRef* report, const char* path)
 }
 
 void RunReportOutput(LWindow* parent, LProfile* business, const ReportRef* ref, ReportOutput which,
-                     const char* previewName) {
+                     const char* previewName, bool proposeNames) {
     switch (which) {
     case ReportOutput::Preview:
         ShowCustomerReportPreview(business, parent, ref, previewName);
@@ -122,7 +122,8 @@ void RunReportOutput(LWindow* parent, LProfile* business, const ReportRef* ref, 
     case ReportOutput::Pdf: {
         char folder[260], name[260];
         FolderSetting("SavePDFFolder", folder);
-        ProposedName(business, ref, ".pdf", name);
+        name[0] = 0;
+        if (proposeNames) ProposedName(business, ref, ".pdf", name);
         if (SavePdfThroughPanel(parent, name, folder, ReportGetPaperSize(ref), ReportPdfRenderer(), ref))
             LSettingsSetString(kSettingsCurrentUser, "Settings", "SavePDFFolder", folder);
         return;
@@ -131,7 +132,8 @@ void RunReportOutput(LWindow* parent, LProfile* business, const ReportRef* ref, 
         const PreviewSeams& seams = GetPreviewSeams();
         char folder[260], name[260], path[4096];
         DocumentsFolder(folder);
-        ProposedName(business, ref, ".csv", name);
+        name[0] = 0;
+        if (proposeNames) ProposedName(business, ref, ".csv", name);
         snprintf(path, sizeof path, "%s", name);
         if (!seams.chooseCsvPath || !seams.chooseCsvPath(parent, "CSVで保存", path, folder)) return;
         SaveReportCsvTo(parent, ref, path);

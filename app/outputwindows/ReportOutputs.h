@@ -8,10 +8,10 @@ struct ReportRef;
 
 enum class ReportOutput { Preview, Print, Email, Fax, Pdf, Csv };
 
-// previewName: the preview's kind ("Report", "Customer Report"). The save panels
-// propose "<company> <title>" (ReportProposedFileName).
+// previewName: the preview's kind ("Report", "Customer Report"). With proposeNames the
+// save panels propose "<company> <title>" (ReportProposedFileName), else no name.
 void RunReportOutput(LWindow* parent, LProfile* business, const ReportRef* report, ReportOutput which,
-                     const char* previewName);
+                     const char* previewName, bool proposeNames = true);
 
 // "<company> <title><ending>" with "/" made "-", its stem cut on a character boundary so
 // that the whole name fits in 49 bytes and the ending stays; out holds 260 bytes.

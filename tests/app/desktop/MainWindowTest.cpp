@@ -363,7 +363,7 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "Orvanta(I)", "報告書(R)", "表示", "ツール", "ウインドウ", "ヘルプ"}));
     // Items whose windows do not exist yet are greyed, on the toolbar and in the menus.
     EXPECT_FALSE(dialog->IsItemEnabled(1003));
-    EXPECT_FALSE(dialog->IsItemEnabled(103));
+    EXPECT_TRUE(dialog->IsItemEnabled(103));  // the reports exist
     EXPECT_TRUE(dialog->IsItemEnabled(1015));
     EXPECT_FALSE(dialog->MenuIsItemEnabled(1003));
     // The invoice editor exists: its command is on.
