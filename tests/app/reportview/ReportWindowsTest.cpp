@@ -133,7 +133,8 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
         char line[260] = "";
         w->GetControlText(LReportViewWindow::kDateLineId, line);
         dateLine = line;
-        golden = MatchesGolden(w, "report_view_invoices", 24, 0.01);
+        int scale = gdk_window_get_scale_factor(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(w))));
+        golden = MatchesGolden(w, scale > 1 ? "report_view_invoices_x2" : "report_view_invoices", 24, 0.01);
         SendKey(w, GDK_KEY_s, GDK_CONTROL_MASK);
         PumpUntil([&] { return !FolderNames(out.Path()).empty(); }, kWaitMs);
         SendKey(w, GDK_KEY_Escape);
