@@ -414,6 +414,7 @@ const Icon kIcons[] = {
     {366, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); }},            // duplicate
     {367, 32, BarChart},                                                           // reports
     {368, 32, ListRows},                                                           // lists
+    {371, 48, BarChart},                                                           // report view
     {372, 32, [](cairo_t* cr) { GroupList(cr); Badge(cr, kBlue, 'v'); }},         // customer list
     {374, 32, [](cairo_t* cr) { ListRows(cr); Badge(cr, kOrange, 'v'); }},        // quote list
     {375, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kOrange, '='); Badge(cr, kBlue, '>'); }},  // edit the item

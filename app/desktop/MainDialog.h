@@ -130,7 +130,7 @@ public:
     void SetExplorerItemVisible(int command, bool visible);
     void BuildHomeDiagram();
     // 1210: every report link shows, "その他..." goes.
-    void ShowAllReportItems();
+    void AddReportsToExplorerBar();
     // The returns-and-refunds window (1009).
     void ShowRefundsReturns();
     // Explorer links and diagram blocks whose windows are not there are disabled or greyed.

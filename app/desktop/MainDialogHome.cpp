@@ -136,7 +136,7 @@ void MainDialog::OfferAccountingSibling() {
         ShowNotice(infoBar, notice);
 }
 
-void MainDialog::ShowAllReportItems() {
+void MainDialog::AddReportsToExplorerBar() {
     for (int command : kReportItems) SetExplorerItemVisible(command, true);
     SetExplorerItemVisible(1210, false);
 }

@@ -52,6 +52,8 @@
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/platform/LCupsPrintBackend.h"
+#include "app/reportwindows/ReportCommands.h"
+#include "app/reportwindows/StatementCommands.h"
 #include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -71,6 +73,9 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::HideWindow:
     case MainAction::WakeItemSync:
     case MainAction::ShowAllReports:
+    case MainAction::ReportMenu:
+    case MainAction::RunReport:
+    case MainAction::CustomerStatements:
     case MainAction::Tutorial:
     case MainAction::NewInvoice:
     case MainAction::NewCreditNote:
@@ -215,6 +220,7 @@ struct MainDialog::Links : MainStartupHost,
 
     // --- MainCommandTarget
     bool IsActionAvailable(MainAction action) override {
+        if (action == MainAction::AutomaticStatements) return AutomaticStatementsAvailable();
         return action == MainAction::ListsMenu || ActionHasWindow(action);
     }
     bool IsCommandAvailable(MainAction action, int command) override {
@@ -243,7 +249,24 @@ struct MainDialog::Links : MainStartupHost,
             HideMainWindow();
             break;
         case MainAction::ShowAllReports:
-            d.ShowAllReportItems();
+            d.AddReportsToExplorerBar();
+            break;
+        case MainAction::ReportMenu:
+            ShowReportMenu(&d);
+            break;
+        case MainAction::RunReport:
+            if (d.m_profile) RunReportCommand(&d, d.m_profile.get(), command);
+            break;
+        case MainAction::CustomerStatements:
+            if (d.m_profile) RunCustomerStatements(&d, d.m_profile.get());
+            break;
+        case MainAction::AutomaticStatements:
+            if (d.m_profile)
+                RunAutomaticStatementsDialog(&d, d.m_profile.get(), [](LWindow* main) {
+                    auto* dialog = static_cast<MainDialog*>(main);
+                    dialog->UpdateListItemStates();
+                    dialog->UpdateExplorerBarStates();
+                });
             break;
         case MainAction::Tutorial:
             OpenMakerPage("+orvanta/jp/tutorial");

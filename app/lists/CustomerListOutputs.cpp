@@ -17,6 +17,7 @@
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/PreviewSeams.h"
+#include "app/outputwindows/ReportOutputs.h"
 #include "app/outputwindows/SaveAsPdf.h"
 #include "app/records/LProfile.h"
 #include "app/render/CustomerEnvelopeRef.h"
@@ -458,51 +459,18 @@ void LCustomerListWindow::ReportCommand(int id) {
     ref.table = &table;
     ref.title = table.title;
     LViewHandle view = GetViewHandle();
-    const PreviewSeams& seams = GetPreviewSeams();
     switch (id) {
     case kCommandReportPreview:
-        ShowCustomerReportPreview(&profile, this, &ref, "Customer Report");
-        return;
     case kCommandReportPrint:
-        PrintCustomerReport(&profile, this, &ref);
-        return;
-    case kCommandReportEmail: {
-        char address[260], subject[260];
-        LUserSettingsGetString("Settings", "ReportEmail", "", address);
-        bool save = true;
-        LStringLongTemplate<char> message, body;
-        if (!seams.promptEmailAddressSaving || !seams.promptEmailAddressSaving(this, address, &save, &message, ""))
-            return;
-        if (save) LSettingsSetString(kSettingsCurrentUser, "Settings", "ReportEmail", address);
-        ComposeDocumentEmail(&profile, ref.title, ref.dateLine, message.GetText(), subject, &body);
-        DocumentEmailRequest request;
-        request.to = address;
-        request.subject = subject;
-        request.body = body.GetText();
-        request.document = &ref;
-        request.paperSize = ReportGetPaperSize(&ref);
-        if (RunDocumentSendTask<LEmailReportTask>(this, "送信中", &request) != 0)
-            OfferSendSettings(this, &profile, false);
-        return;
-    }
-    case kCommandReportFax: {
-        char number[260];
-        LUserSettingsGetString("Settings", "ReportFax", "", number);
-        bool save = true;
-        if (!seams.promptFaxNumberSaving || !seams.promptFaxNumberSaving(this, number, &save, "")) return;
-        if (save) LSettingsSetString(kSettingsCurrentUser, "Settings", "ReportFax", number);
-        DocumentFaxRequest request;
-        request.faxNumber = number;
-        request.document = &ref;
-        request.paperSize = ReportGetPaperSize(&ref);
-        RunDocumentSendTask<LFaxReportTask>(this, "ファックスで送信中", &request);
-        return;
-    }
+    case kCommandReportEmail:
+    case kCommandReportFax:
     case kCommandReportPdf: {
-        char folder[260];
-        FolderSetting("Settings", "SavePDFFolder", folder);
-        if (SavePdfThroughPanel(this, "", folder, ReportGetPaperSize(&ref), ReportPdfRenderer(), &ref))
-            LSettingsSetString(kSettingsCurrentUser, "Settings", "SavePDFFolder", folder);
+        const ReportOutput outputs[] = {ReportOutput::Preview, ReportOutput::Print, ReportOutput::Email,
+                                        ReportOutput::Fax, ReportOutput::Pdf};
+        const int commands[] = {kCommandReportPreview, kCommandReportPrint, kCommandReportEmail, kCommandReportFax,
+                                kCommandReportPdf};
+        for (size_t i = 0; i < std::size(commands); i++)
+            if (commands[i] == id) RunReportOutput(this, &profile, &ref, outputs[i], "Customer Report", false);
         return;
     }
     case kCommandReportCsv: {

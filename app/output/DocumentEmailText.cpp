@@ -116,6 +116,18 @@ void StatementAttachmentName(LProfile& business, char* out260) {
     CopyCut(out260, name.GetText());
 }
 
+void CustomerStatementFileName(LProfile& business, const char* customer, char* out260) {
+    out260[0] = 0;
+    if (!UseSpecialPdfFileNames()) return;
+    CompanyTexts company;
+    ReadCompany(business, company);
+    LStringLongTemplate<char> wanted;
+    wanted.AppendFormat("%s-明細-%s", company.name.GetText(), customer);
+    LStringShortTemplate<char> name;
+    LFileNameFromText(wanted.GetText(), name);
+    CopyCut(out260, name.GetText());
+}
+
 void DeliveryStatementTitle(LProfile& business, char* out260) {
     LRecordTable misc;
     misc.OpenFolder(business.dataFolder, "Misc");

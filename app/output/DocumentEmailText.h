@@ -19,6 +19,9 @@ void ComposeStatementEmail(LProfile& business, const char* customerName, const c
                            LStringLongTemplate<char>& body);
 // "<company>-明細書" as a file name, or "" when the user turned special names off.
 void StatementAttachmentName(LProfile& business, char* out260);
+// The name of one customer's statement sent or saved by the statements command:
+// "<company>-明細-<customer>" made a file name, or "" when special names are off.
+void CustomerStatementFileName(LProfile& business, const char* customer, char* out260);
 
 // "Title" of Misc/DeliveryStatement, "納品書" when none.
 void DeliveryStatementTitle(LProfile& business, char* out260);

@@ -161,14 +161,15 @@ bool PrintPaymentReceipt(LProfile* business, const char* paymentId, LWindow* par
 
 bool PrintShippingLabelText(LProfile* business, const char* invoiceId, const char* instructions, LWindow* parent) {
     DocumentRef ref = RefFor(business, invoiceId);
-    ref.templateName = instructions;
+    // The label's renderer reads the text as instructions: no text is an empty one.
+    ref.templateName = instructions ? instructions : "";
     return PrintShippingLabel(business, parent, &ref);
 }
 
 bool PrintCustomerShippingLabelText(LProfile* business, const char* customer, const char* instructions,
                                     LWindow* parent) {
     DocumentRef ref = RefFor(business, customer);
-    ref.templateName = instructions;
+    ref.templateName = instructions ? instructions : "";
     return PrintCustomerShippingLabel(business, parent, &ref);
 }
 

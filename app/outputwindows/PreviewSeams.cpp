@@ -32,6 +32,16 @@ bool ChooseSavePath(LWindow* parent, char* path4096, char* folder260) {
     return true;
 }
 
+bool ChooseCsvPath(LWindow* parent, const char* title, char* path4096, char* folder260) {
+    char name[260];
+    const char* slash = strrchr(path4096, '/');
+    snprintf(name, sizeof name, "%s", slash ? slash + 1 : path4096);
+    if (!LFileDialogSave(parent ? parent->GetViewHandle() : 0, name, title, folder260, "CSVファイル\0*.csv\0", "csv"))
+        return false;
+    snprintf(path4096, 4096, "%s", name);
+    return true;
+}
+
 // Until the program's own address and number dialogs come, the plain prompts stand in:
 // they show no box, so what the box holds on entry stays.
 bool AskAddressSaving(LWindow* parent, char* address260, bool*, LStringLongTemplate<char>* message, const char*) {
@@ -46,6 +56,7 @@ PreviewSeams MakeSeams() {
     seams.promptEmailAddress = AskAddress;
     seams.promptFaxNumber = AskFaxNumber;
     seams.chooseSavePath = ChooseSavePath;
+    seams.chooseCsvPath = ChooseCsvPath;
     seams.promptEmailAddressSaving = AskAddressSaving;
     seams.promptFaxNumberSaving = AskFaxNumberSaving;
     return seams;

@@ -20,6 +20,8 @@ struct PreviewSeams {
     // The save panel's answer for a PDF: path (4096 bytes) holds the proposed name and
     // folder in, the chosen file out; false: cancelled.
     bool (*chooseSavePath)(LWindow* parent, char* path4096, char* folder260) = nullptr;
+    // The save panel for a CSV file titled title; the same protocol as chooseSavePath.
+    bool (*chooseCsvPath)(LWindow* parent, const char* title, char* path4096, char* folder260) = nullptr;
     // The pay-now dialog for what is due: the payment method and reference (260 bytes
     // each) out; false: cancelled.
     bool (*payNow)(LWindow* parent, LProfile* business, int64_t amountDue, const char* customer, char* method260,

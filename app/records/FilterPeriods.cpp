@@ -19,6 +19,23 @@ void GetPreviousMonthRange(time_t& start, time_t& end, time_t now) {
     LDateTimeFromFields(end, year, month, LDaysInMonth(year, month), 23, 59, 59);
 }
 
+void PeriodLastMonth(time_t& start, time_t& end, time_t now) { GetPreviousMonthRange(start, end, now); }
+
+namespace {
+void YearRange(int year, time_t& start, time_t& end) {
+    LDateTimeFromFields(start, year, 1, 1, 0, 0, 0);
+    LDateTimeFromFields(end, year, 12, 31, 23, 59, 59);
+}
+int LocalYear(time_t now) {
+    struct tm fields;
+    localtime_r(&now, &fields);
+    return fields.tm_year + 1900;
+}
+}  // namespace
+
+void PeriodThisYear(time_t& start, time_t& end, time_t now) { YearRange(LocalYear(now), start, end); }
+void PeriodLastYear(time_t& start, time_t& end, time_t now) { YearRange(LocalYear(now) - 1, start, end); }
+
 void WebGetFilterPeriodRange(int code, time_t& start, time_t& end, time_t now) {
     switch (code) {
         case kPeriodToday: PeriodToday(start, end, now); break;

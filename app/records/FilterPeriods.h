@@ -21,6 +21,12 @@ extern const char* const kFilterPeriodNames[];
 
 // Day 1 of the previous month 00:00:00 to its last day 23:59:59.
 void GetPreviousMonthRange(time_t& start, time_t& end, time_t now = time(nullptr));
+// The report periods: the 1st of the previous month 00:00:00 to its last day 23:59:59
+// (the same as GetPreviousMonthRange), and 1 January to 31 December 23:59:59 of this or
+// the previous year. Today and this month are PeriodToday and PeriodThisMonth.
+void PeriodLastMonth(time_t& start, time_t& end, time_t now = time(nullptr));
+void PeriodThisYear(time_t& start, time_t& end, time_t now = time(nullptr));
+void PeriodLastYear(time_t& start, time_t& end, time_t now = time(nullptr));
 // Start and end of codes 2 to 7; now for both with any other code.
 void WebGetFilterPeriodRange(int code, time_t& start, time_t& end, time_t now = time(nullptr));
 // The same as "%.4d-%.2d-%.2d" local dates (260 bytes each).

@@ -6,6 +6,7 @@
 #include "app/records/CustomerUtilities.h"
 #include "app/records/LProfile.h"
 #include "app/reports/LReportGenerator.h"
+#include "app/reports/ReportKinds.h"
 #include "app/webpages/LWebRecordEditorPage.h"
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"
@@ -107,6 +108,8 @@ void LReportPeriodPage::Load() {
     SetValue(kReportFormAllId, "1");
     SetValue(kReportFormCsvId, "");
     SetRadio(kReportFormDescendingId, true);
+    // The form opens on the report's default column, as the desktop's dialogs do.
+    if (const ReportKind* entry = WebReportTableEntry(kind)) SetIntValue(kReportFormSortId, entry->defaultColumn);
 }
 
 void LReportPeriodPage::Build() {
@@ -162,8 +165,10 @@ void LReportPeriodPage::Build() {
         AddCheckBox(kReportFormCsvId, "報告書をCSVファイルに保存", false);
     } else {
         AddCheckBox(kReportFormCsvId, "報告書をCSVファイルに保存", false);
-        if (reportKind && reportKind->sortColumns)
-            AddDropDown(kReportFormSortId, "このカラムを基準に並べ替え：", reportKind->sortColumns, true, "");
+        if (reportKind && reportKind->sorted) {
+            const ReportKind* entry = WebReportTableEntry(kind);
+            AddDropDown(kReportFormSortId, "このカラムを基準に並べ替え：", entry->sortChoices, true, "");
+        }
     }
     if (!withCustomerOnly && sorted) {
         AddRadio(kReportFormDescendingId, "降順", false, false, true);

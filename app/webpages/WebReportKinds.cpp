@@ -14,42 +14,36 @@
 #include "app/reports/LTaxAccrualReport.h"
 #include "app/reports/LTaxCashReport.h"
 #include "app/reports/LUnpaidReceivablesReport.h"
+#include "app/reports/ReportKinds.h"
 #include "app/webpages/WebHandlerFrame.h"
 
 namespace {
 
-const char* const kUnpaidColumns[] = {"取引先", "残高", "支払い期日", "超過日数", "直近の請求書", nullptr};
-const char* const kOrdersColumns[] = {"日付", "注文書", "取引先", "営業担当者", "状況", "金額", nullptr};
-const char* const kInvoicesColumns[] = {"日付", "請求書", "取引先", "営業担当者", "状況", "送料", "税金", "金額", nullptr};
-const char* const kQuotesColumns[] = {"日付", "見積書", "取引先", "営業担当者", "状況", "金額", nullptr};
-const char* const kPaymentsColumns[] = {"日付", "取引先", "請求書", "入金方法", "金額", nullptr};
-const char* const kSalesPersonColumns[] = {"営業担当者", "売上比率", "売上", nullptr};
-const char* const kItemSalesColumns[] = {"品目コード", "品名", "数量", "価格", "売上価格", nullptr};
-const char* const kInventoryColumns[] = {"品目コード", "品名", "数量", "価格", nullptr};
-const char* const kItemsPerCustomerColumns[] = {"品目コード", "品名", "数量", nullptr};
-const char* const kCustomersColumns[] = {"取引先名", "住所", "残高", "支払い期日", "直近の請求書", "電話番号", nullptr};
-const char* const kSalesByCustomerColumns[] = {"取引先", "請求書総計", "入金額合計", nullptr};
-
 const WebReportKind kKinds[kWebReportKindCount] = {
-    {"未回収売掛金", "未払い", kUnpaidColumns},
-    {"注文書", "注文書", kOrdersColumns},
-    {"請求書", "請求書", kInvoicesColumns},
-    {"見積書", "見積書", kQuotesColumns},
-    {"入金/返金レポート", "入金", kPaymentsColumns},
-    {"営業担当者別売上", "営業担当者", kSalesPersonColumns},
-    {"品目別売上", "品目売上", kItemSalesColumns},
-    {"在庫", "在庫", kInventoryColumns},
-    {"取引先別品目", "取引先別品目", kItemsPerCustomerColumns},
-    {"取引先", "取引先", kCustomersColumns},
-    {"取引先別売上", "取引先売上", kSalesByCustomerColumns},
-    {"売掛金年齢表", "年齢表", nullptr},
-    {"消費税報告書", "消費税", nullptr},
+    {"未回収売掛金", "未払い", 1201, true},
+    {"注文書", "注文書", 1204, true},
+    {"請求書", "請求書", 1202, true},
+    {"見積書", "見積書", 1203, true},
+    {"入金/返金レポート", "入金", 1205, true},
+    {"営業担当者別売上", "営業担当者", 1206, true},
+    {"品目別売上", "品目売上", 1207, true},
+    {"在庫", "在庫", 1208, true},
+    {"取引先別品目", "取引先別品目", 1211, true},
+    {"取引先", "取引先", 1209, true},
+    {"取引先別売上", "取引先売上", 1212, true},
+    {"売掛金年齢表", "年齢表", 1213, false},
+    {"消費税報告書", "消費税", 1214, false},
 };
 
 }  // namespace
 
 const WebReportKind* WebReportKindOf(int kind) {
     return kind >= 1 && kind <= kWebReportKindCount ? &kKinds[kind - 1] : nullptr;
+}
+
+const ReportKind* WebReportTableEntry(int kind) {
+    const WebReportKind* k = WebReportKindOf(kind);
+    return k ? ReportKindOfCommand(k->command) : nullptr;
 }
 
 bool WebReportIsDirect(int kind) { return kind == 1 || kind == 8 || kind == 10; }

@@ -1,7 +1,8 @@
 #pragma once
 // The thirteen reports of the web access by their kind numbers (shared by the report
 // list, its item-count question, the report form and both downloads): caption, download
-// name, sortable columns, and the report object each kind builds. The reports compute
+// name, the report command whose sort choices and default column it offers (the one
+// report table), and the report object each kind builds. The reports compute
 // everything; the pages only choose. Connection thread only.
 #include <memory>
 
@@ -17,9 +18,15 @@ constexpr int kWebReportKindCount = 13;
 struct WebReportKind {
     const char* caption;
     const char* downloadName;
-    // The sort column drop-down's titles, null-ended; null when the kind is not sorted.
-    const char* const* sortColumns;
+    // The report command of the kind (ReportKindOfCommand).
+    int command;
+    // Whether the form offers the sort column drop-down.
+    bool sorted;
 };
+
+struct ReportKind;
+// The kind's entry in the one report table; null when kind is no kind.
+const ReportKind* WebReportTableEntry(int kind);
 
 // Kinds 1 to 13; null for any other number.
 const WebReportKind* WebReportKindOf(int kind);

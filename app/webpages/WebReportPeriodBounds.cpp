@@ -1,43 +1,32 @@
 #include "app/webpages/WebReportPeriodBounds.h"
 
-#include <cstdio>
-
 #include "app/records/BusinessFormat.h"
+#include "app/records/FilterPeriods.h"
 #include "framework/core/LDate.h"
 
 namespace {
 
-void Day(char* out260, int year, int month, int day) { snprintf(out260, 260, "%.4d-%.2d-%.2d", year, month, day); }
+using PeriodFunction = void (*)(time_t&, time_t&, time_t);
 
-struct tm Local(time_t now) {
-    struct tm fields {};
-    localtime_r(&now, &fields);
-    return fields;
+void Texts(PeriodFunction period, time_t now, char* start260, char* end260) {
+    time_t start = 0, end = 0;
+    period(start, end, now);
+    LDateToText(start, start260);
+    LDateToText(end, end260);
 }
 
 }  // namespace
 
 void WebPeriodBoundsLastMonth(time_t now, char* start260, char* end260) {
-    struct tm today = Local(now);
-    int year = today.tm_year + 1900, month = today.tm_mon;  // the previous month, 1-based
-    if (month == 0) {
-        month = 12;
-        year--;
-    }
-    Day(start260, year, month, 1);
-    Day(end260, year, month, LDaysInMonth(year, month));
+    Texts(PeriodLastMonth, now, start260, end260);
 }
 
 void WebPeriodBoundsThisYear(time_t now, char* start260, char* end260) {
-    int year = Local(now).tm_year + 1900;
-    Day(start260, year, 1, 1);
-    Day(end260, year, 12, 31);
+    Texts(PeriodThisYear, now, start260, end260);
 }
 
 void WebPeriodBoundsLastYear(time_t now, char* start260, char* end260) {
-    int year = Local(now).tm_year + 1900 - 1;
-    Day(start260, year, 1, 1);
-    Day(end260, year, 12, 31);
+    Texts(PeriodLastYear, now, start260, end260);
 }
 
 void WebReportPresetTexts(int preset, time_t now, char* start260, char* end260) {

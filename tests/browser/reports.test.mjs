@@ -60,6 +60,8 @@ runBrowserTest(async (kit) => {
     await page.locator('a', { hasText: /^請求書$/ }).click();
     await page.waitForURL(/reportperiod\?withcustomerlist=1&report=3/);
     const all = page.locator('input[name="1005"]');
+    check(await page.locator('select[name="1007"] option:checked').innerText() === '金額',
+          'the invoices form opens on the default column 金額');
     await page.locator('input[name="check2000"]').uncheck();
     check(!(await all.isChecked()), 'unchecking one customer clears 全て選択');
     await all.check();
@@ -76,6 +78,11 @@ runBrowserTest(async (kit) => {
     check(await page.evaluate(() => document.querySelector('#redirprogress progress').value) === 100 &&
           await page.locator('a#redirback[href="reports"]').count() === 1, 'the bar is full and 戻る leads to the reports');
 
+    for (const [kind, column] of [[5, '金額'], [11, '請求書総計'], [7, '数量']]) {
+      await page.goto(`${kit.base}/reportperiod?report=${kind}`);
+      const shown = await page.locator('select[name="1007"] option:checked').innerText();
+      check(shown === column, `report ${kind} opens on ${column} (${shown})`);
+    }
     await page.goto(`${kit.base}/reportperiod?report=6`);
     await page.locator('input[name="1002"]').fill('2030-01-01');
     await page.locator('input[name="1003"]').fill('2030-01-31');

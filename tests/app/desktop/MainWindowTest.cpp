@@ -362,7 +362,7 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     std::vector<std::string> menus = MenuTitles(Bar());
     EXPECT_EQ(menus, (std::vector<std::string>{"Orvanta", "Orvanta(I)", "報告書(R)", "表示", "ツール", "ウインドウ", "ヘルプ"}));
     // Items whose windows do not exist yet are greyed, on the toolbar and in the menus.
-    EXPECT_FALSE(dialog->IsItemEnabled(103));
+    EXPECT_TRUE(dialog->IsItemEnabled(103));  // the reports exist
     EXPECT_TRUE(dialog->IsItemEnabled(1015));
     // The credit note editor exists: a new credit note is on.
     EXPECT_TRUE(dialog->MenuIsItemEnabled(1006));
