@@ -265,7 +265,8 @@ TEST(OrderQuoteDemonstration, AQuoteRecordedAndPrintedAndAnImportedOrderOpened) 
         ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 2));
     });
     w.main->RunCommandLineOptions(3, args, reply);
-    EXPECT_FALSE(opened.empty());
+    // The editor opens once the command line has had its answer.
+    ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }, 30000));
     EXPECT_EQ(Get(w.folder, "Orders", opened.c_str(), "Customer"), "緑商会");
     EXPECT_EQ(lines, 1);
 }
