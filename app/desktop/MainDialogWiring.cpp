@@ -8,6 +8,7 @@
 #include "app/editors/LInvoiceWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LPrintDialog.h"
+#include "app/outputwindows/OptionsSamples.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
@@ -18,6 +19,7 @@
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
+#include "app/settings/LOptionsDialog.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -357,6 +359,8 @@ bool MainDialog::RunStartUpInitialisation() {
     LMailAppSetScriptRunner(LMailAppRunShippedScript);
     InstallListPickers();
     InstallDocumentListHooks();
+    // The Options pages' sample buttons preview throw-away documents.
+    OptionsSetSampleRunner(RunOptionsSample);
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();
