@@ -95,7 +95,9 @@ void LayoutQuotePage(LWindow* window, int x, int y, int) {
 
 void LayoutOrderPage(LWindow* window, int x, int y, int) {
     LayoutTitlesAndNumbering(window, x, y, "注文書の名称", "注文書の名称：", "注文書番号");
-    LayoutComments(window, x, y, 220, 47);
+    // Shorter views than the quote's, to fit the smaller box; below 49 points GTK's
+    // vertical scroller no longer fits its own minimum.
+    LayoutComments(window, x, y, 220, 49);
     window->CreatePushButton(kQuotePreviewId, "注文書をプレビュー", x + 340, y + 446, 322, 21);
 }
 
