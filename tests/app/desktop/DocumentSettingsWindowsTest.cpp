@@ -15,7 +15,9 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/PaymentMethods.h"
+#include "app/output/DocumentOutput.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/StatementRef.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaControlImpl.h"
 #include "framework/cocoa/LCocoaView.h"
@@ -35,10 +37,21 @@ namespace {
 // What the recording opener saw while the sample existed.
 struct SampleSeen {
     int calls = 0;
-    std::string id, storedTitle;
+    std::string id, storedTitle, pdfText;
     bool existed = false;
 };
 SampleSeen g_seen;
+std::string g_pdfFolder;
+
+std::string PdfText(const std::string& path) {
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
 
 bool RecordQuote(LWindow*, const DocumentRef* ref) {
     g_seen.calls++;
@@ -51,11 +64,23 @@ bool RecordQuote(LWindow*, const DocumentRef* ref) {
     char title[260] = "";
     if (misc.OpenRecord(settings, "Quote")) settings.GetString("Title", "", title);
     g_seen.storedTitle = title;
+    // The sample as the quote's PDF prints it.
+    if (!g_pdfFolder.empty() && QuoteWritePdfFile(nullptr, ref, "sample", g_pdfFolder.c_str()))
+        g_seen.pdfText = PdfText(g_pdfFolder + "/sample " + ref->id + ".pdf");
     return false;
 }
 bool RecordAny(LWindow*, const DocumentRef* ref) {
     g_seen.calls++;
     g_seen.id = ref->id;
+    return false;
+}
+bool RecordStatement(LWindow*, const StatementRef* ref) {
+    g_seen.calls++;
+    LRecordTable customers;
+    customers.OpenFolder(ref->business->dataFolder, "Customers");
+    LRecord customer;
+    g_seen.existed = customers.OpenRecord(customer, ref->customer);
+    g_seen.id = ref->customer;
     return false;
 }
 
@@ -87,7 +112,10 @@ struct DocumentSettingsWindows : OptionsFixture {
         OtherPageSetAdminCheck(FakeAdmin);
         OptionsSampleOpeners& openers = GetOptionsSampleOpeners();
         openers.quote = RecordQuote;
-        openers.order = openers.invoice = openers.packingSlip = RecordAny;
+        openers.order = openers.invoice = openers.packingSlip = openers.receipt = RecordAny;
+        openers.statement = RecordStatement;
+        g_pdfFolder = std::string(Folder()) + "/pdf";
+        std::filesystem::create_directories(g_pdfFolder);
     }
     void TearDown() override {
         ResetOptionsSampleOpeners();
@@ -135,6 +163,7 @@ TEST_F(DocumentSettingsWindows, TheQuotePreviewSavesFirstAndRemovesItsSample) {
         EXPECT_EQ(question, "プレビューするには、設定を保存する必要があります。続行しますか？");
         EXPECT_EQ(g_seen.storedTitle, "御見積書");
         EXPECT_TRUE(g_seen.existed);
+        EXPECT_NE(g_seen.pdfText.find("御見積書"), std::string::npos) << g_seen.pdfText;
         LQuoteRecord gone;
         EXPECT_FALSE(ProfileFindQuote(*dialog->GetProfile(), gone, g_seen.id.c_str()));
         EXPECT_EQ(Get("Misc", "Quote", "DraftNumber"), "7");
@@ -152,10 +181,9 @@ TEST_F(DocumentSettingsWindows, EachSampleButtonPostsItsCommandOnlyAfterTheQuest
     Put("Options", "PromptSaveOnPreview", "1");
     const struct {
         int page, button;
-        bool recorded;  // a sample of this build reaches an opener
-    } buttons[] = {{kOptionsQuotePage, kQuotePreviewId, true},     {kOptionsOrderPage, kQuotePreviewId, true},
-                   {kOptionsPackingSlipPage, kSlipPreviewId, true}, {kOptionsLayoutPage, kLayoutPreviewId, true},
-                   {kOptionsReceiptPage, kReceiptPreviewId, false}, {kOptionsStatementPage, kStatementPreviewId, false}};
+    } buttons[] = {{kOptionsQuotePage, kQuotePreviewId},     {kOptionsOrderPage, kQuotePreviewId},
+                   {kOptionsPackingSlipPage, kSlipPreviewId}, {kOptionsLayoutPage, kLayoutPreviewId},
+                   {kOptionsReceiptPage, kReceiptPreviewId},  {kOptionsStatementPage, kStatementPreviewId}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.page);
         g_seen = SampleSeen();
@@ -166,13 +194,15 @@ TEST_F(DocumentSettingsWindows, EachSampleButtonPostsItsCommandOnlyAfterTheQuest
             EXPECT_EQ(g_seen.calls, 0);
             ClickInNextBox("続行");
             ClickOnPage(page, b.button);
-            if (b.recorded) {
-                EXPECT_TRUE(PumpUntil([] { return g_seen.calls == 1; }, kWaitMs));
-            }
+            EXPECT_TRUE(PumpUntil([] { return g_seen.calls == 1; }, kWaitMs));
             PumpUntilIdle();
             options->EndDialog(kCommandCancel);
         });
     }
+    // The receipt's payment and the placeholder customer lived only while shown.
+    EXPECT_TRUE(g_seen.existed);
+    EXPECT_EQ(Get("Customers", "[取引先名]", "FullAddress"), "<none>");
+    EXPECT_EQ(Get("Payments", "[下書き]", "Date"), "<none>");
 }
 
 TEST_F(DocumentSettingsWindows, ValuesSetOnEachPageReopenAsStored) {
