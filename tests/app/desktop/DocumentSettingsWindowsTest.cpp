@@ -28,6 +28,7 @@
 #include "app/settings/LReceiptOptionsPage.h"
 #include "app/settings/LStatementOptionsPage.h"
 #include "framework/core/LStringListTemplate.h"
+#include "framework/store/LRecordStoreConfig.h"
 
 using namespace windowtest;
 using namespace optionstest;
@@ -347,6 +348,18 @@ TEST_F(DocumentSettingsWindows, TheQuoteFollowUpRowAndSwitchesFollowTheirBoxes) 
     EXPECT_EQ(Get("Misc", "Quote", "AutomatedDuration"), "9");
     EXPECT_EQ(Get("Misc", "Quote", "AutomatedExpiry"), "30");
     EXPECT_EQ(Get("Misc", "Quote", "AutomatedMessage"), "前のメッセージ");
+
+    // While devices sync, numbering uses this device's prefix: the page shows it and
+    // saving stores it.
+    Put("Quote", "NumberPrefix", "Q-");
+    LSettingsSetString(kSettingsCurrentUser, "Sync", "SyncDevicePrefix", "A");
+    RecordStoreSetSyncActiveProbe([] { return true; });
+    OnPage(kOptionsQuotePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        EXPECT_EQ(Text(page, kQuotePrefixId), "A");
+        Save(options);
+    });
+    RecordStoreSetSyncActiveProbe(nullptr);
+    EXPECT_EQ(Get("Misc", "Quote", "NumberPrefix"), "A");
 }
 
 TEST_F(DocumentSettingsWindows, ReceiptPaperLengthsAreCheckedInOrder) {
