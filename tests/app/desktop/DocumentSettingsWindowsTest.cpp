@@ -16,6 +16,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/PaymentMethods.h"
 #include "app/output/DocumentOutput.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/StatementRef.h"
 #include "framework/cocoa/LAssociatedData.h"
@@ -551,6 +552,30 @@ TEST_F(DocumentSettingsWindows, TheLayoutPageChecksMarginsInTheBusinessUnit) {
     });
     EXPECT_EQ(Get("Misc", "Options", "MarginTopBottom"), "0.250000");
     EXPECT_EQ(Get("Misc", "Options", "PaperSize"), "24");
+}
+
+TEST_F(DocumentSettingsWindows, TheRealSampleOpensThePreviewOverTheDialog) {
+    ResetOptionsSampleOpeners();
+    Put("Options", "PromptSaveOnPreview", "0");
+    Put("Order", "Title", "発注書");
+    OnPage(kOptionsOrderPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        bool shown = false;
+        AnswerModalOver(options, [&](LWindow* preview) {
+            shown = true;
+            auto* w = static_cast<LDocumentPreviewWindow*>(preview);
+            EXPECT_TRUE(PumpUntil(
+                [&] { return w->GetPartCount() > 1 && std::string(w->GetPart(1).text) == "1ページ目（全1ページ）"; },
+                kWaitMs));
+            PumpUntilIdle();
+            EXPECT_TRUE(MatchesGolden(preview, Scale2(preview) ? "options-order-sample@2x" : "options-order-sample", 40,
+                                      0.02));
+            preview->EndDialog(kCommandCancel);
+        });
+        ClickOnPage(page, kQuotePreviewId);
+        EXPECT_TRUE(PumpUntil([&] { return shown; }, kWaitMs));
+        PumpUntilIdle();
+        options->EndDialog(kCommandCancel);
+    });
 }
 
 }  // namespace
