@@ -4,8 +4,10 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/outputwindows/PreviewOpeners.h"
+#include "app/records/CustomFieldNames.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRemoval.h"
@@ -63,18 +65,13 @@ void AddInvoiceExtras(const LProfile& business, LRecord& invoice) {
     } lists[] = {{"CustomFieldsTop", "CustomFieldsTopName%d", "CustomFieldsTopCount"},
                  {"CustomFieldsNotes", "CustomFieldsBottomName%d", "CustomFieldsBottomCount"}};
     for (const auto& list : lists) {
-        LStringLongTemplate<char> text;
-        settings.GetLongString(list.listKey, "", text);
-        std::string all = text.GetText();
+        std::vector<std::string> names;
+        ReadCustomFieldNames(settings, list.listKey, names);
         int count = 0;
-        size_t start = 0;
-        while (!all.empty() && start <= all.size()) {
-            size_t comma = all.find(',', start);
-            if (comma == std::string::npos) comma = all.size();
+        for (const std::string& name : names) {
             char key[64];
             snprintf(key, sizeof key, list.nameFormat, ++count);
-            invoice.SetString(key, (all.substr(start, comma - start) + "：").c_str());
-            start = comma + 1;
+            invoice.SetString(key, (name + "：").c_str());
         }
         invoice.SetInt(list.countKey, count);
     }
