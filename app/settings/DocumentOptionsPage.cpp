@@ -51,6 +51,33 @@ CommentBlockIds FooterBlock(int firstId) {
     return {firstId, firstId + 5, firstId + 6, "FooterText", "FooterAlign", "FooterFontSize"};
 }
 
+void LayoutTitleChooserBlock(LWindow* window, int x, int y, int boxId, const char* box, const char* label,
+                             int boxHeight) {
+    LStaticTextStyle style;
+    LEditFlags line;
+    window->CreateGroupBoxAtRect(boxId, box, x + 18, y, 644, boxHeight);
+    window->CreateStaticTextAtRect(
+        boxId + 1, "変更する名称をプルダウンメニューから選択し、右隣のテキストボックス内に新しい名称を入力します。", style,
+        x + 30, y + 26, 618, boxHeight - 74);
+    int row = y + boxHeight - 36;
+    window->CreatePullDownListAtRect(boxId + 3, x + 242, row, 240, 21);
+    window->CreateStaticTextAtRect(boxId + 4, label, style, x + 30, row + 2, 211, 21);
+    window->CreateTextInputAtRect(boxId + 5, line, x + 488, row, 160);
+}
+
+void LayoutNumberingBlock(LWindow* window, int x, int y, int boxId, const char* box, int prefixId) {
+    LStaticTextStyle style;
+    LEditFlags line;
+    LEditFlags digits;
+    digits.numberOnly = true;
+    window->CreateGroupBoxAtRect(boxId, box, x + 18, y, 644, 62);
+    window->CreateStaticTextAtRect(prefixId + 1, "接頭番号（任意）：", style, x + 30, y + 28, 138, 21);
+    window->CreateTextInputAtRect(prefixId, line, x + 176, y + 26, 145);
+    window->CreateStaticTextAtRect(prefixId + 2, "", style, x + 327, y + 26, 24, 21);
+    window->CreateStaticTextAtRect(prefixId + 4, "番号：", style, x + 357, y + 28, 138, 21);
+    window->CreateTextInputAtRect(prefixId + 3, digits, x + 503, y + 26, 145);
+}
+
 void LayoutCommentBlock(LWindow* window, int x, int y, int textId, const char* label, int viewHeight) {
     LStaticTextStyle style;
     LEditFlags multi;
@@ -167,4 +194,22 @@ void LDocumentOptionsPage::StoreComment(LRecord& record, const CommentBlockIds& 
 
 void LDocumentOptionsPage::StoreTitles(LRecord& record) {
     for (int i = 0; i < m_titleCount; i++) record.SetString(m_titleKeys[i].key, m_titles[i]);
+}
+
+void LDocumentOptionsPage::InitNumberedComments(const LRecord& record, int notesId, int footerId) {
+    InitNumbering(record);
+    InitComment(record, NotesBlock(notesId));
+    InitComment(record, FooterBlock(footerId));
+}
+
+void LDocumentOptionsPage::StoreNumberedComments(LRecord& record, int64_t number, int notesId, int footerId) {
+    StoreNumbering(record, number);
+    StoreComment(record, NotesBlock(notesId));
+    StoreComment(record, FooterBlock(footerId));
+    StoreTitles(record);
+}
+
+void LDocumentOptionsPage::OpenPageRecord(LRecordTable& misc, LRecord& record) const {
+    misc.OpenFolder(business->dataFolder, "Misc");
+    misc.OpenOrCreateRecord(record, m_recordId);
 }

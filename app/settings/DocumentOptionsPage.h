@@ -7,6 +7,7 @@
 #include "app/settings/LOptionsPage.h"
 
 class LRecord;
+class LRecordTable;
 class LWindow;
 
 // Whether a sample may save the settings and show itself: asks unless the business
@@ -64,6 +65,11 @@ protected:
     void InitComment(const LRecord& record, const CommentBlockIds& block);
     void StoreComment(LRecord& record, const CommentBlockIds& block);
     void StoreTitles(LRecord& record);
+    // The numbering and the notes and footer blocks that quote, order and receipt share.
+    void InitNumberedComments(const LRecord& record, int notesId, int footerId);
+    void StoreNumberedComments(LRecord& record, int64_t number, int notesId, int footerId);
+    // The page's own record of table "Misc", made when missing.
+    void OpenPageRecord(LRecordTable& misc, LRecord& record) const;
 
     const char* m_recordId;
     DocumentOptionsIds m_ids;
@@ -77,6 +83,13 @@ private:
 // The notes and footer blocks that quote, order, receipt and packing slip share.
 CommentBlockIds NotesBlock(int firstId);
 CommentBlockIds FooterBlock(int firstId);
+// Creates the title chooser block at y: group box boxId, its explanation (+1), the
+// chooser (+3), its label (+4) and the title input (+5).
+void LayoutTitleChooserBlock(LWindow* window, int x, int y, int boxId, const char* box, const char* label,
+                             int boxHeight);
+// Creates the numbering block at y: group box boxId, the prefix input prefixId with its
+// label (+1) and a spacer (+2), the digits-only number input (+3) and its label (+4).
+void LayoutNumberingBlock(LWindow* window, int x, int y, int boxId, const char* box, int prefixId);
 // Creates a comment block's controls: label, edit view, caption and the two lists at y
 // (points from the page origin), with the view height given.
 void LayoutCommentBlock(LWindow* window, int x, int y, int textId, const char* label, int viewHeight);

@@ -30,28 +30,6 @@ DocumentOptionsIds Ids(int sampleCommand) {
     return ids;
 }
 
-// The title and numbering blocks the two pages share; only their words differ.
-void LayoutTitlesAndNumbering(LWindow* window, int x, int y, const char* titlesBox, const char* titleLabel,
-                              const char* numberingBox) {
-    LStaticTextStyle style;
-    LEditFlags line;
-    LEditFlags digits;
-    digits.numberOnly = true;
-    window->CreateGroupBoxAtRect(10001, titlesBox, x + 18, y + 14, 644, 120);
-    window->CreateStaticTextAtRect(
-        10002, "変更する名称をプルダウンメニューから選択し、右隣のテキストボックス内に新しい名称を入力します。", style,
-        x + 30, y + 40, 618, 46);
-    window->CreatePullDownListAtRect(kQuoteTitleChooserId, x + 242, y + 98, 240, 21);
-    window->CreateStaticTextAtRect(10005, titleLabel, style, x + 30, y + 100, 211, 21);
-    window->CreateTextInputAtRect(kQuoteTitleInputId, line, x + 488, y + 98, 160);
-    window->CreateGroupBoxAtRect(10007, numberingBox, x + 18, y + 144, 644, 62);
-    window->CreateStaticTextAtRect(10010, "接頭番号（任意）：", style, x + 30, y + 172, 138, 21);
-    window->CreateTextInputAtRect(kQuotePrefixId, line, x + 176, y + 170, 145);
-    window->CreateStaticTextAtRect(10011, "", style, x + 327, y + 170, 24, 21);
-    window->CreateStaticTextAtRect(10013, "番号：", style, x + 357, y + 172, 138, 21);
-    window->CreateTextInputAtRect(kQuoteNumberId, digits, x + 503, y + 170, 145);
-}
-
 void LayoutComments(LWindow* window, int x, int y, int boxHeight, int viewHeight) {
     window->CreateGroupBoxAtRect(10014, "コメント", x + 18, y + 216, 644, boxHeight);
     LayoutCommentBlock(window, x, y + 242, kQuoteNotesId, "備考欄：", viewHeight);
@@ -71,7 +49,8 @@ void LayoutQuotePage(LWindow* window, int x, int y, int) {
     LEditFlags multi;
     multi.bBorder = true;
     multi.bVScroll = true;
-    LayoutTitlesAndNumbering(window, x, y, "見積書の名称", "見積書の名称：", "見積書の番号付け");
+    LayoutTitleChooserBlock(window, x, y + 14, 10001, "見積書の名称", "見積書の名称：", 120);
+    LayoutNumberingBlock(window, x, y + 144, 10007, "見積書の番号付け", kQuotePrefixId);
     LayoutComments(window, x, y, 240, 57);
     window->CreatePushButton(kQuotePreviewId, "見積書をプレビュー", x + 340, y + 466, 322, 21);
     window->CreateGroupBoxAtRect(10031, "自動フォローアップ", x + 18, y + 498, 644, 155);
@@ -94,7 +73,8 @@ void LayoutQuotePage(LWindow* window, int x, int y, int) {
 }
 
 void LayoutOrderPage(LWindow* window, int x, int y, int) {
-    LayoutTitlesAndNumbering(window, x, y, "注文書の名称", "注文書の名称：", "注文書番号");
+    LayoutTitleChooserBlock(window, x, y + 14, 10001, "注文書の名称", "注文書の名称：", 120);
+    LayoutNumberingBlock(window, x, y + 144, 10007, "注文書番号", kQuotePrefixId);
     // Shorter views than the quote's, to fit the smaller box; below 49 points GTK's
     // vertical scroller no longer fits its own minimum.
     LayoutComments(window, x, y, 220, 49);
@@ -110,12 +90,9 @@ void LQuoteOptionsPage::OnInit() {
     InitTitleChooser(kQuoteEntries, true);
     if (!business) return;
     LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
     LRecord quote;
-    misc.OpenOrCreateRecord(quote, m_recordId);
-    InitNumbering(quote);
-    InitComment(quote, NotesBlock(kQuoteNotesId));
-    InitComment(quote, FooterBlock(kQuoteFooterId));
+    OpenPageRecord(misc, quote);
+    InitNumberedComments(quote, kQuoteNotesId, kQuoteFooterId);
     SetCheck(kQuoteFollowUpId, quote.GetBool("AutomatedFollowUp", 0));
     SetControlInt(kQuoteFollowUpDaysId, quote.GetInt("AutomatedDuration", 0));
     SetControlInt(kQuoteFollowUpExpiryId, quote.GetInt("AutomatedExpiry", 0));
@@ -159,13 +136,9 @@ bool LQuoteOptionsPage::OnOK() {
     int64_t number = 0;
     if (!CheckNumber(number)) return false;
     LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
     LRecord quote;
-    misc.OpenOrCreateRecord(quote, m_recordId);
-    StoreNumbering(quote, number);
-    StoreComment(quote, NotesBlock(kQuoteNotesId));
-    StoreComment(quote, FooterBlock(kQuoteFooterId));
-    StoreTitles(quote);
+    OpenPageRecord(misc, quote);
+    StoreNumberedComments(quote, number, kQuoteNotesId, kQuoteFooterId);
     bool followUp = GetCheck(kQuoteFollowUpId);
     quote.SetBool("AutomatedFollowUp", followUp);
     if (followUp) {
@@ -193,12 +166,9 @@ void LOrderOptionsPage::OnInit() {
     InitTitleChooser(kOrderEntries, true);
     if (!business) return;
     LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
     LRecord order;
-    misc.OpenOrCreateRecord(order, m_recordId);
-    InitNumbering(order);
-    InitComment(order, NotesBlock(kQuoteNotesId));
-    InitComment(order, FooterBlock(kQuoteFooterId));
+    OpenPageRecord(misc, order);
+    InitNumberedComments(order, kQuoteNotesId, kQuoteFooterId);
 }
 
 bool LOrderOptionsPage::OnOK() {
@@ -206,13 +176,9 @@ bool LOrderOptionsPage::OnOK() {
     int64_t number = 0;
     if (!CheckNumber(number)) return false;
     LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
     LRecord order;
-    misc.OpenOrCreateRecord(order, m_recordId);
-    StoreNumbering(order, number);
-    StoreComment(order, NotesBlock(kQuoteNotesId));
-    StoreComment(order, FooterBlock(kQuoteFooterId));
-    StoreTitles(order);
+    OpenPageRecord(misc, order);
+    StoreNumberedComments(order, number, kQuoteNotesId, kQuoteFooterId);
     if (order.IsDirty()) misc.WriteRecord(order);
     return true;
 }

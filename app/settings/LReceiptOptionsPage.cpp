@@ -44,8 +44,6 @@ void ShowPageLength(const LProfile& business, double inches, char (&out)[260]) {
 void LayoutReceiptPage(LWindow* window, int x, int y, int) {
     LStaticTextStyle style;
     LEditFlags line;
-    LEditFlags digits;
-    digits.numberOnly = true;
     window->CreateGroupBoxAtRect(10001, "レシート用紙オプション", x + 18, y + 14, 644, 208);
     window->CreateCheckBox(kReceiptSmallPaperId, "領収書の印刷にレシート用紙を使う", x + 30, y + 40, 618, 21);
     window->CreateStaticTextAtRect(10005, "ロゴの高さ：", style, x + 54, y + 68, 466, 21);
@@ -55,19 +53,8 @@ void LayoutReceiptPage(LWindow* window, int x, int y, int) {
     window->CreateTextInputAtRect(kReceiptMarginTopBottomId, line, x + 514, y + 140, 120);
     window->CreateStaticTextAtRect(10011, "左右：", style, x + 66, y + 174, 440, 21);
     window->CreateTextInputAtRect(kReceiptMarginSidesId, line, x + 514, y + 172, 120);
-    window->CreateGroupBoxAtRect(10012, "レシートの名称", x + 18, y + 232, 644, 129);
-    window->CreateStaticTextAtRect(
-        10013, "変更する名称をプルダウンメニューから選択し、右隣のテキストボックス内に新しい名称を入力します。", style,
-        x + 30, y + 258, 618, 55);
-    window->CreatePullDownListAtRect(kReceiptTitleChooserId, x + 242, y + 325, 240, 21);
-    window->CreateStaticTextAtRect(10016, "領収書の名称：", style, x + 30, y + 327, 211, 21);
-    window->CreateTextInputAtRect(kReceiptTitleInputId, line, x + 488, y + 325, 160);
-    window->CreateGroupBoxAtRect(10018, "領収書の番号付け：", x + 18, y + 371, 644, 62);
-    window->CreateStaticTextAtRect(10022, "接頭番号（任意）：", style, x + 30, y + 399, 138, 21);
-    window->CreateTextInputAtRect(kReceiptPrefixId, line, x + 176, y + 397, 145);
-    window->CreateStaticTextAtRect(10023, "", style, x + 327, y + 397, 24, 21);
-    window->CreateStaticTextAtRect(10025, "番号：", style, x + 357, y + 399, 138, 21);
-    window->CreateTextInputAtRect(kReceiptNumberId, digits, x + 503, y + 397, 145);
+    LayoutTitleChooserBlock(window, x, y + 232, 10012, "レシートの名称", "領収書の名称：", 129);
+    LayoutNumberingBlock(window, x, y + 371, 10018, "領収書の番号付け：", kReceiptPrefixId);
     window->CreateGroupBoxAtRect(10026, "コメント", x + 18, y + 443, 644, 240);
     LayoutCommentBlock(window, x, y + 469, kReceiptNotesId, "備考欄：", 57);
     window->CreateSeparator(10034, x + 30, y + 566, 618);
@@ -95,9 +82,7 @@ void LReceiptOptionsPage::OnInit() {
     SetControlText(kReceiptMarginTopBottomId, text);
     ShowPageLength(*business, options.GetDoubleOr("SmallMarginSides", 0.25), text);
     SetControlText(kReceiptMarginSidesId, text);
-    InitNumbering(receipt);
-    InitComment(receipt, NotesBlock(kReceiptNotesId));
-    InitComment(receipt, FooterBlock(kReceiptFooterId));
+    InitNumberedComments(receipt, kReceiptNotesId, kReceiptFooterId);
     UpdateControls();
 }
 
@@ -143,10 +128,7 @@ bool LReceiptOptionsPage::OnOK() {
         }
         if (options.IsDirty()) misc.WriteRecord(options);
     }
-    StoreNumbering(receipt, number);
-    StoreComment(receipt, NotesBlock(kReceiptNotesId));
-    StoreComment(receipt, FooterBlock(kReceiptFooterId));
-    StoreTitles(receipt);
+    StoreNumberedComments(receipt, number, kReceiptNotesId, kReceiptFooterId);
     if (receipt.IsDirty()) misc.WriteRecord(receipt);
     return true;
 }

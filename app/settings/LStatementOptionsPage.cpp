@@ -53,13 +53,7 @@ void LayoutStatementPage(LWindow* window, int x, int y, int) {
     window->CreateRadioButtonGroup();
     window->CreateStaticTextAtRect(10018, "この金額以下は無視：", style, x + 30, y + 248, 306, 21);
     window->CreateTextInputAtRect(kStatementMinimumId, line, x + 342, y + 248, 80);
-    window->CreateGroupBoxAtRect(10020, "明細書の名称", x + 18, y + 294, 644, 120);
-    window->CreateStaticTextAtRect(
-        10021, "変更する名称をプルダウンメニューから選択し、右隣のテキストボックス内に新しい名称を入力します。", style,
-        x + 30, y + 320, 618, 46);
-    window->CreatePullDownListAtRect(kStatementTitleChooserId, x + 242, y + 378, 240, 21);
-    window->CreateStaticTextAtRect(10024, "明細書の名称：", style, x + 30, y + 380, 211, 21);
-    window->CreateTextInputAtRect(kStatementTitleInputId, line, x + 488, y + 378, 160);
+    LayoutTitleChooserBlock(window, x, y + 294, 10020, "明細書の名称", "明細書の名称：", 120);
     window->CreateGroupBoxAtRect(10026, "コメント", x + 18, y + 424, 644, 127);
     LayoutCommentBlock(window, x, y + 450, kStatementCommentId, "本文：", 57);
     window->CreatePushButton(kStatementPreviewId, "明細書プレビュー", x + 340, y + 561, 322, 21);
