@@ -128,7 +128,7 @@ void LDocumentOptionsPage::StoreEditedTitle() {
 }
 
 void LDocumentOptionsPage::PreviewSample() {
-    if (ConfirmSaveForPreview(business, this)) PostCommandToDialog(m_ids.sampleCommand);
+    if (ConfirmSaveForPreview(business, this)) PostCommandToTarget(m_ids.sampleCommand);
 }
 
 void LDocumentOptionsPage::OnCommand(int id, int extraDetail) {

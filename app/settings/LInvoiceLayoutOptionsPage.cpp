@@ -111,7 +111,7 @@ void LInvoiceLayoutOptionsPage::OnCommand(int id, int extraDetail) {
                           "住所の表示位置変更をオンにする");
         EnableSwitched();
     } else if (id == kLayoutPreviewId) {
-        if (ConfirmSaveForPreview(business, this)) PostCommandToDialog(kOptionsSampleInvoice);
+        if (ConfirmSaveForPreview(business, this)) PostCommandToTarget(kOptionsSampleInvoice);
     } else {
         LOptionsPage::OnCommand(id, extraDetail);
     }

@@ -10,11 +10,6 @@ void LOptionsPage::OnHelp() {
     else LWindowOpenHelpTopic(GetViewHandle(), helpTopic && *helpTopic ? helpTopic : "index");
 }
 
-void LOptionsPage::PostCommandToDialog(int id) {
-    LWindow* dialog = GetParentWindowOfPage();
-    if (dialog && dialog->IsAlive()) dialog->PostCommand(id);
-}
-
 void TrimPageText(LStringLongTemplate<char>& text) {
     const char* begin = text.GetText();
     const char* end = begin + strlen(begin);

@@ -11,9 +11,6 @@ public:
     explicit LOptionsPage(LProfile* business) : business(business) {}
 
     void OnHelp() override;
-    // Posts a command to the Options dialog that hosts the page (an embedded page has
-    // no parent window of its own to post to).
-    void PostCommandToDialog(int id);
 
     LProfile* business;  // not owned
     const char* helpTopic = nullptr;
