@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "framework/cocoa/LFileDialog.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LSystemFolders.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LWindow.h"
 
@@ -31,7 +33,17 @@ bool ChooseSavePath(LWindow* parent, char* path4096, char* folder260) {
     return true;
 }
 
-PreviewSeams g_seams = {AskAddress, AskFaxNumber, nullptr, ChooseSavePath, nullptr};
+bool ChooseLogoFile(LWindow* parent, char* path260) {
+    LStringShortTemplate<char> pictures;
+    LFileGetPicturesFolder(pictures);
+    char folder[260];
+    snprintf(folder, sizeof folder, "%s", pictures.GetText());
+    path260[0] = 0;
+    return ShowFileDialog(parent ? parent->GetViewHandle() : 0, path260, "会社ロゴを選択", folder,
+                          "画像ファイル\0*.jpeg;*.jpg;*.png\0", nullptr, nullptr);
+}
+
+PreviewSeams g_seams = {AskAddress, AskFaxNumber, nullptr, ChooseSavePath, nullptr, ChooseLogoFile};
 
 }  // namespace
 

@@ -24,6 +24,9 @@ struct PreviewSeams {
     // each) out; false: cancelled.
     bool (*payNow)(LWindow* parent, LProfile* business, int64_t amountDue, const char* customer, char* method260,
                    char* reference260) = nullptr;
+    // The open panel for the company logo: the chosen picture's path (260 bytes) out;
+    // false: cancelled.
+    bool (*chooseLogoFile)(LWindow* parent, char* path260) = nullptr;
 };
 
 // The seams in use; the defaults ask through the framework's own dialogs.
