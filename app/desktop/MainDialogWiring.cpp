@@ -19,6 +19,7 @@
 #include "app/lists/ListOpeners.h"
 #include "app/reportwindows/LImportFromBusinessDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
+#include "app/outputwindows/OptionsSamples.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/records/DocumentLookups.h"
@@ -31,6 +32,7 @@
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
 #include "app/settings/LMultipleBusinessDialog.h"
+#include "app/settings/LOptionsDialog.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -462,6 +464,8 @@ bool MainDialog::RunStartUpInitialisation() {
     InstallListPickers();
     InstallDocumentListHooks();
     InstallRecurringHooks();
+    // The Options pages' sample buttons preview throw-away documents.
+    OptionsSetSampleRunner(RunOptionsSample);
     // A saved web access page restarts the web server half a second later.
     WebAccessSetSettingsChangedNotifier([] {
         if (auto* window = static_cast<MainDialog*>(LMainWindow::GetCurrent())) window->OnWebSettingsChanged();

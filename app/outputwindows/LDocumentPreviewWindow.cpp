@@ -16,6 +16,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/render/BusinessPictures.h"
 #include "app/render/PaperGeometry.h"
 #include "framework/core/LKey.h"
 #include "framework/core/LSettings.h"
@@ -163,7 +164,7 @@ void LDocumentPreviewWindow::OnInit() {
     // The record commands below need the scheduling, payment and removal windows.
     EnableItem(kCommandRecurring, hasId && seams.showRecurringSchedule != nullptr);
     EnableItem(kCommandPayment, seams.payNow != nullptr);
-    EnableItem(kCommandLogo, false);
+    EnableItem(kCommandLogo, seams.chooseLogoFile != nullptr);
     invoice.record.Reset();
     UpdatePaymentCommand();
 }
@@ -205,10 +206,12 @@ void LDocumentPreviewWindow::OnCommand(int id, int extraDetail) {
         Rerender();
         UpdatePaymentCommand();
         return;
+    case kCommandLogo:
+        if (ChooseLogo()) Rerender();
+        return;
     case kCommandRecurring:
         SetAsRecurring();
         return;
-    case kCommandLogo:
     case kCommandLayout:
     case 1013:
         return;
@@ -283,6 +286,31 @@ void LDocumentPreviewWindow::OpenEditor() {
     if (hideEditor || !seams.openEditor) return;
     seams.openEditor(this, business, kindTitle, documentId);
     Rerender();
+}
+
+bool LDocumentPreviewWindow::ChooseLogo() {
+    const PreviewSeams& seams = GetPreviewSeams();
+    char chosen[260] = "";
+    if (!business || !seams.chooseLogoFile || !seams.chooseLogoFile(this, chosen) || !chosen[0]) return false;
+    // The copy never replaces another picture; a copy that fails keeps the logo there was.
+    char copy[4096];
+    if (!CopyPictureIntoImages(chosen, copy)) {
+        LMessageBoxOK(GetViewHandle(), "ロゴの画像ファイルをコピーできませんでした。", "会社ロゴを選択");
+        return false;
+    }
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LStringLongTemplate<char> previous;
+    bool written = misc.UpdateRecordWith("Company", [&](LRecord& company) {
+        company.GetLongString("LogoJpeg", "", previous);
+        company.SetString("LogoJpeg", copy);
+        company.SetString("LogoImage", "1");
+        return true;
+    });
+    if (!written) return false;
+    RecordStoreSendSyncNotice(copy);
+    if (strcmp(previous.GetText(), copy) != 0) RemovePictureIfUnused(previous.GetText());
+    return true;
 }
 
 void LDocumentPreviewWindow::Rerender() {

@@ -54,6 +54,9 @@ public:
     // Asks, closes the window and removes the document (stock back through the link).
     void DeleteDocument();
     void Rerender();
+    // 1006: a picture chosen, copied into Images and made the company logo; the copy it
+    // replaces goes when no business names it. True when the logo changed.
+    bool ChooseLogo();
     // The paper of attachments, read when they are made.
     int AttachmentPaperSize() const;
     bool IsDocumentKind() const;

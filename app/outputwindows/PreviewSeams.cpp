@@ -5,6 +5,8 @@
 
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/gui/LMessageBox.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LSystemFolders.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LWindow.h"
 
@@ -30,6 +32,16 @@ bool ChooseSavePath(LWindow* parent, char* path4096, char* folder260) {
         return false;
     snprintf(path4096, 4096, "%s", name);
     return true;
+}
+
+bool ChooseLogoFile(LWindow* parent, char* path260) {
+    LStringShortTemplate<char> pictures;
+    LFileGetPicturesFolder(pictures);
+    char folder[260];
+    snprintf(folder, sizeof folder, "%s", pictures.GetText());
+    path260[0] = 0;
+    return ShowFileDialog(parent ? parent->GetViewHandle() : 0, path260, "会社ロゴを選択", folder,
+                          "画像ファイル\0*.jpeg;*.jpg;*.png\0", nullptr, nullptr);
 }
 
 bool ChooseCsvPath(LWindow* parent, const char* title, char* path4096, char* folder260) {
@@ -59,6 +71,7 @@ PreviewSeams MakeSeams() {
     seams.chooseCsvPath = ChooseCsvPath;
     seams.promptEmailAddressSaving = AskAddressSaving;
     seams.promptFaxNumberSaving = AskFaxNumberSaving;
+    seams.chooseLogoFile = ChooseLogoFile;
     return seams;
 }
 PreviewSeams g_seams = MakeSeams();

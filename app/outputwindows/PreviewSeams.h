@@ -37,6 +37,9 @@ struct PreviewSeams {
     // ""); true when the schedule was stored.
     bool (*showRecurringSchedule)(LWindow* parent, LProfile* business, bool order, const char* profileId,
                                   const char* startDate) = nullptr;
+    // The open panel for the company logo: the chosen picture's path (260 bytes) out;
+    // false: cancelled.
+    bool (*chooseLogoFile)(LWindow* parent, char* path260) = nullptr;
 };
 
 // After a failed send: offers the e-mail (or fax) settings and opens them on "開く".

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "framework/core/LCommaTokenizer.h"
+#include "app/records/CustomFieldNames.h"
 #include "framework/store/LRecord.h"
 
 namespace {
@@ -18,15 +18,9 @@ void Sort(std::vector<LTextPair>& list) {
 }
 
 void Definitions(const LRecord& settings, const char* key, std::vector<LTextPair>& out) {
-    LStringLongTemplate<char> list;
-    settings.GetLongString(key, "", list);
-    LCommaTokenizer reader;
-    for (reader.Begin(list.GetText()); !reader.IsEnd(); reader.Next()) {
-        std::string name = reader.GetField();
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-        if (name.empty()) continue;
-        out.push_back({name + kColon, ""});
-    }
+    std::vector<std::string> names;
+    ReadCustomFieldNames(settings, key, names);
+    for (const std::string& name : names) out.push_back({name + kColon, ""});
     Sort(out);
 }
 

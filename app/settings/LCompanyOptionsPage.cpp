@@ -18,26 +18,6 @@ void OpenCompany(const LProfile* business, LRecordTable& misc, LRecord& company)
     misc.OpenOrCreateRecord(company, "Company");
 }
 
-// Blanks at both ends, full-width ones included: a name typed with the Japanese input
-// method often carries an ideographic blank.
-void TrimBlanks(LStringLongTemplate<char>& text) {
-    const char* begin = text.GetText();
-    const char* end = begin + strlen(begin);
-    auto blankAt = [](const char* p, const char* stop) -> int {
-        if (p < stop && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) return 1;
-        if (stop - p >= 3 && memcmp(p, "\xE3\x80\x80", 3) == 0) return 3;
-        return 0;
-    };
-    while (int n = blankAt(begin, end)) begin += n;
-    for (;;) {
-        if (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n')) end--;
-        else if (end - begin >= 3 && memcmp(end - 3, "\xE3\x80\x80", 3) == 0) end -= 3;
-        else break;
-    }
-    std::string kept(begin, size_t(end - begin));
-    text.SetText(kept.c_str());
-}
-
 }  // namespace
 
 const char* CompanyNumberPrompt(const char* country) {
@@ -95,7 +75,7 @@ bool LCompanyOptionsPage::OnOK() {
     if (!business) return true;
     LStringLongTemplate<char> name;
     GetControlTextLong(kCompanyNameId, name);
-    TrimBlanks(name);
+    TrimPageText(name);
     if (!*name.GetText()) {
         ShowBubbleTip(kCompanyNameId, "会社名を入力してください。");
         return false;

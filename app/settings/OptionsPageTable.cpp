@@ -4,8 +4,14 @@
 #include "app/settings/LCompanyOptionsPage.h"
 #include "app/settings/LCreditNoteOptionsPage.h"
 #include "app/settings/LCurrencyOptionsPage.h"
+#include "app/settings/LInvoiceLayoutOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
+#include "app/settings/LOtherOptionsPage.h"
+#include "app/settings/LPackingSlipOptionsPage.h"
+#include "app/settings/LQuoteOptionsPage.h"
+#include "app/settings/LReceiptOptionsPage.h"
 #include "app/settings/LRegionalOptionsPage.h"
+#include "app/settings/LStatementOptionsPage.h"
 #include "app/settings/LTaxOptionsPage.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/SettingsPageLayouts.h"
@@ -50,23 +56,24 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {3, "通貨", 2, "currency", 0, 680, 138, LayoutCurrencyPage, Make<LCurrencyOptionsPage>},
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
     {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, nullptr},
-    {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, nullptr, nullptr},
+    {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, LayoutInvoiceLayoutPage, Make<LInvoiceLayoutOptionsPage>},
     {7, "請求書", -1, "invoicecontent", 0, 680, 1030, nullptr, nullptr},
     {8, "環境設定", 7, "invoiceoption", 0, 680, 258, nullptr, nullptr},
     {9, "カスタム化", 7, "invoicecustomize", 0, 680, 508, nullptr, nullptr},
     {10, "名称", 7, "invoicetext", 0, 680, 410, nullptr, nullptr},
     {11, "テンプレート", 7, "invoicestyle", 0, 680, 837, nullptr, nullptr},
-    {12, "見積書", -1, "quote", 0, 680, 761, nullptr, nullptr},
-    {13, "注文書", -1, "order", 0, 680, 478, nullptr, nullptr},
+    {12, "見積書", -1, "quote", 0, 680, 761, LayoutQuotePage, Make<LQuoteOptionsPage>},
+    {13, "注文書", -1, "order", 0, 680, 478, LayoutOrderPage, Make<LOrderOptionsPage>},
     {14, "貸方票", -1, "creditnoteoptions", 0, 680, 507, LayoutCreditNotePage, Make<LCreditNoteOptionsPage>},
-    {15, "梱包明細書", -1, "packingslip", 0, 680, 368, nullptr, nullptr},
-    {16, "納品書", -1, "deliverystatementpage", 0, 680, 336, nullptr, nullptr},
-    {17, "領収書", -1, "receipt", 0, 680, 725, nullptr, nullptr},
-    {18, "明細書", -1, "statement", 0, 680, 593, nullptr, nullptr},
+    {15, "梱包明細書", -1, "packingslip", 0, 680, 368, LayoutPackingSlipPage, Make<LPackingSlipOptionsPage>},
+    {16, "納品書", -1, "deliverystatementpage", 0, 680, 336, LayoutDeliveryStatementPage,
+     Make<LDeliveryStatementOptionsPage>},
+    {17, "領収書", -1, "receipt", 0, 680, 725, LayoutReceiptPage, Make<LReceiptOptionsPage>},
+    {18, "明細書", -1, "statement", 0, 680, 593, LayoutStatementPage, Make<LStatementOptionsPage>},
     {19, "Webアクセス", -1, nullptr, 10233, 640, 703, LayoutWebAccessPage, Make<WebAccessOptionsPage>},
     {20, "デバイスを同期", -1, "syncdevice", 0, 680, 236, LayoutDeviceSyncPage, nullptr},
     {21, "電子メール", -1, nullptr, 10018, 736, 388, LayoutEmailSendingPage, nullptr},
-    {22, "その他", -1, "other", 0, 680, 416, nullptr, nullptr},
+    {22, "その他", -1, "other", 0, 680, 416, LayoutOtherPage, Make<LOtherOptionsPage>},
 };
 
 }  // namespace

@@ -128,12 +128,6 @@ bool RunFirstRunSeeding(LProfile& profile, const char* installFolder) {
     return true;
 }
 
-void StartupLoginName(char* out) {
-    const char* name = getenv("LOGNAME");
-    if (!name || !name[0]) name = getenv("USER");
-    snprintf(out, kShortTextSize, "%s", name ? name : "");
-}
-
 bool UserMayRunProgram(bool allowAdministratorsAndUsers, const char* allowedUsers, const char* login, bool isAdmin) {
     if (isAdmin || !allowAdministratorsAndUsers || !allowedUsers) return true;
     std::string list = allowedUsers;

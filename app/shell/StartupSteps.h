@@ -5,6 +5,8 @@
 // and shows what they ask it to. Main thread.
 #include <ctime>
 
+#include "framework/core/LSystem.h"
+
 class LProfile;
 
 // Preference flags are texts: set means present, not empty and not "0".
@@ -23,8 +25,6 @@ bool SeedSharedFolder(const char* installFolder, const char* sharedFolder);
 // folder) and the business selected again. True when it ran.
 bool RunFirstRunSeeding(LProfile& profile, const char* installFolder = "");
 
-// LOGNAME, else USER, else "" (260 bytes).
-void StartupLoginName(char* out);
 // Whether a user may run the program: administrators always; others when
 // "AllowAdministratorsAndUsers" is not set, or when login is in the comma-separated
 // allowedUsers (case ignored; a null list holds the user, as a missing setting does).

@@ -17,6 +17,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/PaymentRecording.h"
+#include "app/records/PaymentMethods.h"
 #include "app/records/Payments.h"
 #include "app/records/RecordsUserSettings.h"
 #include "app/records/TypedNumbers.h"
@@ -44,8 +45,6 @@ const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"help/paymentmainweb.html", "ヘルプ", true},
                                  {nullptr, nullptr, false}};
 
-constexpr const char* kDefaultMethods = "現金,小切手,クレジットカード,銀行振込み,その他";
-
 constexpr const char* kPageScript =
     "function doOnLoad() {var inputs = document.getElementsByTagName('input');for (var i = 0; i < inputs.length; "
     "i++) {if (inputs[i].value == '記録') inputs[i].disabled = nPrivileges == 3;}}\n"
@@ -66,17 +65,6 @@ constexpr const char* kPageScript =
 // Saves of existing payments run one at a time from the digest check to the last
 // balance move, so two browsers never both take back the same applications.
 std::mutex g_paymentLock;
-
-void ReadPaymentMethods(LProfile& business, LStringListTemplate<char>& methods) {
-    LRecordTable misc;
-    misc.OpenFolder(business.dataFolder, "Misc");
-    LRecord company;
-    LStringLongTemplate<char> list;
-    if (misc.OpenRecord(company, "Company")) company.GetLongString("PaymentMethodsList", kDefaultMethods, list);
-    else list.SetText(kDefaultMethods);
-    LCommaTokenizer fields;
-    for (fields.BeginFromString(list); !fields.IsEnd(); fields.Next()) methods.Add(fields.GetField());
-}
 
 void ToList(const LStringListTemplate<char>& texts, std::vector<const char*>& out) {
     for (uint64_t i = 0; i < texts.GetCount(); i++) out.push_back(texts.Get(i));

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "framework/core/LFrameworkInit.h"
+#include "framework/core/LUtf.h"
 #include "framework/core/LStringShortTemplate.h"
 
 const char* LBundleGetIdentifier() { return kBundleIdentifier; }
@@ -64,3 +65,9 @@ void LSystemGetOSVersion(int& major, int& minor, int& patch) {
 bool LAccessibilityIsTrusted() { return true; }
 
 bool LAccessibilityPromptTrusted() { return true; }
+
+void StartupLoginName(char* out) {
+    const char* name = getenv("LOGNAME");
+    if (!name || !name[0]) name = getenv("USER");
+    LTextCopyUtf8(out, name ? name : "", 260);
+}

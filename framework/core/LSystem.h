@@ -17,6 +17,8 @@ bool LUserIsRoot();
 // "wheel").
 bool LUserIsAdmin();
 bool LUserIsAdminAlias();
+// The login name: LOGNAME, else USER, else "" (260 bytes, cut on a character boundary).
+void StartupLoginName(char* out);
 
 // The kernel's version "major.minor.patch" (a missing part is 0), read once and cached.
 void LSystemGetOSVersion(int& major, int& minor, int& patch);

@@ -141,11 +141,12 @@ void LWindow::OnCommand(int id, int extraDetail) {
 }
 
 void LWindow::SendCommandToTarget(int id) {
-    if (m_parent && m_parent->IsAlive()) LWindowSendCommand(m_parent, id, 0);
+    LWindow* target = GetCommandTarget();
+    if (target && target->IsAlive()) LWindowSendCommand(target, id, 0);
 }
 
 void LWindow::PostCommandToTarget(int id) {
-    if (m_parent) LWindowPostCommand(m_parent->GetViewHandle(), id, 0);
+    if (LWindow* target = GetCommandTarget()) LWindowPostCommand(target->GetViewHandle(), id, 0);
 }
 
 void LWindow::Show(bool show) {

@@ -265,9 +265,11 @@ public:
     // has gone by then. Any thread.
     void PostCommand(int id) { LWindowPostCommand(GetViewHandle(), id, 0); }
     void SendCommandToSelf(int id) { LWindowSendCommand(this, id, 0); }
-    // To the window that owns this one (the parent of a modal child); nothing without.
+    // To the window that owns this one (the parent of a modal child, the host of an
+    // embedded page); nothing without.
     void SendCommandToTarget(int id);
     void PostCommandToTarget(int id);
+    virtual LWindow* GetCommandTarget() const { return m_parent; }
 
     // Posts (command, extra detail) to the window of a view handle. Any thread.
     static void LWindowPostCommand(LViewHandle view, int command, int extraDetail);

@@ -123,6 +123,21 @@ bool AnswerPayNow(LWindow*, LProfile*, int64_t amountDue, const char*, char* met
     reference260[0] = 0;
     return true;
 }
+std::string g_logoChoice;
+bool AnswerLogo(LWindow*, char* path260) {
+    snprintf(path260, 260, "%s", g_logoChoice.c_str());
+    return !g_logoChoice.empty();
+}
+// A picture of width x height in one colour.
+void WritePng(const std::string& path, int width, int height, double red) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, red, 0.2, 0.4);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
 bool AnswerFax(LWindow*, char* number260) {
     snprintf(number260, 260, "0312345678");
     return true;
@@ -400,6 +415,60 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
     });
     EXPECT_TRUE(Has(message, "この文書は別のプログラムで使われているためアクセスできません")) << message;
     EXPECT_TRUE(Has(message, "PDFに保存")) << message;
+}
+
+TEST_F(Preview, TheLogoCommandCopiesThePictureAndNeverReplacesAnother) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10005", 2);
+    auto saved = GetPreviewSeams().chooseLogoFile;
+    GetPreviewSeams().chooseLogoFile = AnswerLogo;
+    std::filesystem::create_directories(out.Sub("a"));
+    std::filesystem::create_directories(out.Sub("b"));
+    WritePng(out.Sub("a/logo.png"), 300, 100, 0.9);
+    WritePng(out.Sub("b/logo.png"), 300, 100, 0.1);
+    LStringShortTemplate<char> shared;
+    LSharedFolderPath(shared);
+    std::string images = std::string(shared.GetText()) + "/Images";
+    auto stored = [&](const char* key) {
+        LRecordTable misc;
+        misc.OpenFolder(main->GetProfile()->dataFolder, "Misc");
+        LRecord company;
+        char text[260] = "<none>";
+        if (misc.OpenRecord(company, "Company")) company.GetString(key, "<none>", text);
+        return std::string(text);
+    };
+    OpenPreviewFromMain("10005", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLogo));
+        g_logoChoice = out.Sub("a/logo.png");
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_EQ(stored("LogoJpeg"), images + "/logo.png");
+        EXPECT_EQ(stored("LogoImage"), "1");
+        // Another picture of the same name takes the next free name; the first copy
+        // is no longer named and goes.
+        g_logoChoice = out.Sub("b/logo.png");
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_EQ(stored("LogoJpeg"), images + "/logo-2.png");
+        EXPECT_FALSE(std::filesystem::exists(images + "/logo.png"));
+        // A picture that cannot be copied keeps the logo there was.
+        g_logoChoice = out.Sub("gone.png");
+        std::string message;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            message = StringProperty(box, "text");
+            SendKeyTo(box, GDK_KEY_Return);
+        });
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_TRUE(PumpUntil([&] { return !message.empty(); }, kWaitMs));
+        EXPECT_EQ(stored("LogoJpeg"), images + "/logo-2.png");
+        // Cancelled: nothing changes.
+        g_logoChoice.clear();
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_EQ(stored("LogoJpeg"), images + "/logo-2.png");
+    });
+    GetPreviewSeams().chooseLogoFile = saved;
+    struct stat info;
+    ASSERT_EQ(stat((images + "/logo-2.png").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {

@@ -7,6 +7,7 @@
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "app/render/CustomTemplate.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/TemplateRecord.h"
@@ -36,6 +37,30 @@ protected:
     testsupport::ScopedUserHome home;
     LRecordTable templates;
 };
+
+TEST_F(TemplateStore, TheCustomTemplateIsMadeOnceFromTheDefault) {
+    // No "デフォルト": nothing to copy, nothing made.
+    EXPECT_FALSE(TemplateEnsureCustom());
+    LRecord probe;
+    EXPECT_FALSE(templates.OpenRecord(probe, "カスタム"));
+    Save("T1", "デフォルト", 3);
+    ASSERT_TRUE(TemplateEnsureCustom());
+    LRecord custom;
+    ASSERT_TRUE(templates.OpenRecord(custom, "カスタム"));
+    char text[260];
+    custom.GetString("Name", "", text);
+    EXPECT_STREQ(text, "カスタム");
+    custom.GetString("Marker", "", text);
+    EXPECT_STREQ(text, "T1");
+    EXPECT_EQ(custom.GetInt("Color3Red", 0), 30);
+    // An existing one is the user's: never copied over.
+    custom.SetString("Marker", "mine");
+    ASSERT_TRUE(templates.WriteRecord(custom));
+    EXPECT_TRUE(TemplateEnsureCustom());
+    ASSERT_TRUE(templates.OpenRecord(custom, "カスタム"));
+    custom.GetString("Marker", "", text);
+    EXPECT_STREQ(text, "mine");
+}
 
 TEST_F(TemplateStore, ChoiceByName) {
     Save("1", "Blue", 1);

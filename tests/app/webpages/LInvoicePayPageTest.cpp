@@ -111,6 +111,24 @@ TEST(LInvoicePayPage, NothingToPayOrNoRightRecordsNothing) {
 }
 
 
+// The payment page offers the methods the Options page stored, as the one reader
+// splits them.
+TEST(LPaymentPropPage, OffersTheStoredPaymentMethods) {
+    Home home;
+    home.Set("Misc", "Options", "Init", "1");  // no country presets over the list
+    home.Set("Misc", "Company", "PaymentMethodsList", "現金 , 小切手");
+    LWebRequest request;
+    ASSERT_TRUE(request.session.CreateNew(false));
+    request.session.SetValue("user", "u@example.jp");
+    request.session.SetValue("profile", home.folder.c_str());
+    LPaymentPropPage page(request);
+    page.Process();
+    std::string html = page.output.GetText();
+    EXPECT_NE(html.find(">小切手<"), std::string::npos) << html;
+    EXPECT_NE(html.find(">現金<"), std::string::npos);
+    EXPECT_EQ(html.find("クレジットカード"), std::string::npos);
+}
+
 // The payment page's form: a replayed post and one that arrives while its twin runs
 // store nothing more.
 TEST(LPaymentPropPage, AFormIdTakesOnePaymentOnly) {

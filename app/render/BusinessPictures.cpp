@@ -1,0 +1,139 @@
+#include "app/render/BusinessPictures.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/records/BusinessList.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+std::string ImagesFolder() {
+    LStringShortTemplate<char> shared;
+    LSharedFolderPath(shared);
+    return std::string(shared.GetText()) + "/Images";
+}
+
+bool ReadAll(const char* path, std::string& out) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[65536];
+    for (ssize_t n; ok && (n = read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        out.append(buffer, size_t(n));
+    }
+    close(fd);
+    return ok;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return fsync(fd) == 0;
+}
+
+// "<stem>-<n><ext>" of a file name; n 1 is the name itself.
+std::string Numbered(const std::string& name, int n) {
+    if (n == 1) return name;
+    size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string::npos) dot = name.size();
+    return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+}
+
+}  // namespace
+
+bool CopyPictureIntoImages(const char* source, char* out4096) {
+    out4096[0] = 0;
+    if (!source || !*source) return false;
+    const char* slash = strrchr(source, '/');
+    std::string name = slash ? slash + 1 : source;
+    if (name.empty() || name == "." || name == "..") return false;
+    std::string bytes;
+    if (!ReadAll(source, bytes)) return false;
+    std::string folder = ImagesFolder();
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    chmod(folder.c_str(), 0700);
+    for (int n = 1; n < 10000; n++) {
+        std::string target = folder + "/" + Numbered(name, n);
+        std::string existing;
+        struct stat info;
+        if (lstat(target.c_str(), &info) == 0) {
+            // Taken: the same picture is reused, another one is never replaced.
+            if (S_ISREG(info.st_mode) && ReadAll(target.c_str(), existing) && existing == bytes) {
+                snprintf(out4096, 4096, "%s", target.c_str());
+                return true;
+            }
+            continue;
+        }
+        std::string temp = folder + "/.picture-XXXXXX";
+        int fd = mkstemp(temp.data());
+        if (fd < 0) return false;
+        fchmod(fd, 0600);
+        bool written = WriteAll(fd, bytes);
+        close(fd);
+        // link() never replaces a file another writer put there meanwhile.
+        bool linked = written && link(temp.c_str(), target.c_str()) == 0;
+        int linkError = errno;
+        unlink(temp.c_str());
+        if (linked) {
+            snprintf(out4096, 4096, "%s", target.c_str());
+            return true;
+        }
+        if (!written || linkError != EEXIST) return false;
+    }
+    return false;
+}
+
+bool PictureInUseByAnyBusiness(const char* path) {
+    if (!path || !*path) return false;
+    LBusinessList businesses;
+    BusinessCollectList(businesses);
+    const struct {
+        const char* record;
+        const char* key;
+    } keys[] = {{"Company", "LogoJpeg"},
+                {"Invoice", "LeftStampPath"},
+                {"Invoice", "MiddleStampPath"},
+                {"Invoice", "RightStampPath"}};
+    for (uint64_t i = 0; i < businesses.GetCount(); i++) {
+        LRecordTable misc;
+        misc.OpenFolder(businesses.folders.Get(i), "Misc");
+        for (const auto& k : keys) {
+            LRecord record;
+            if (!misc.OpenRecord(record, k.record)) continue;
+            LStringLongTemplate<char> stored;
+            record.GetLongString(k.key, "", stored);
+            if (strcmp(stored.GetText(), path) == 0) return true;
+        }
+    }
+    return false;
+}
+
+bool RemovePictureIfUnused(const char* path) {
+    if (!path || !*path) return false;
+    std::string folder = ImagesFolder() + "/";
+    const char* slash = strrchr(path, '/');
+    if (strncmp(path, folder.c_str(), folder.size()) != 0 || slash != path + folder.size() - 1) return false;
+    if (PictureInUseByAnyBusiness(path)) return false;
+    return unlink(path) == 0;
+}
