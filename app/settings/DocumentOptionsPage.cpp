@@ -29,7 +29,7 @@ bool ConfirmSaveForPreview(LProfile* business, LWindow* window) {
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord options;
-    misc.OpenOrCreateRecord(options, "Options");
+    misc.OpenRecord(options, "Options");
     if (!options.GetBool("PromptSaveOnPreview", 1)) return true;
     LMessageBox box(window ? window->GetViewHandle() : 0, "プレビューするには、設定を保存する必要があります。続行しますか？",
                     "保存を確認");
@@ -38,8 +38,13 @@ bool ConfirmSaveForPreview(LProfile* business, LWindow* window) {
     box.showCheckBox = true;
     LMessageBox::SetText(box.checkBoxText, "このメッセージを今後表示しない。");
     if (box.Run() != 1) return false;
-    options.SetBool("PromptSaveOnPreview", !box.checkBoxState);
-    if (options.IsDirty()) misc.WriteRecord(options);
+    // Changed under the record's lock: the Options record holds much else.
+    bool off = box.checkBoxState;
+    options.Close();
+    misc.UpdateRecordWith("Options", [off](LRecord& stored) {
+        stored.SetString("PromptSaveOnPreview", off ? "0" : "1");
+        return true;
+    });
     return true;
 }
 

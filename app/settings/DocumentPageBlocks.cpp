@@ -1,5 +1,7 @@
 #include "app/settings/DocumentPageBlocks.h"
 
+#include "app/settings/DocumentOptionsPage.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -124,29 +126,6 @@ void StoreComments(LWindow& page, LRecord& record) {
     record.SetInt("NotesFontSize", page.GetPullDownSelection(kNotesSizeId));
     record.SetInt("FooterAlign", page.GetPullDownSelection(kFooterAlignId));
     record.SetInt("FooterFontSize", page.GetPullDownSelection(kFooterSizeId));
-}
-
-bool ConfirmSaveForPreview(LProfile* business, LWindow* window) {
-    LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
-    {
-        LRecord options;
-        misc.OpenRecord(options, "Options");
-        if (!options.GetBool("PromptSaveOnPreview", 1)) return true;
-    }
-    LMessageBox box(window ? window->GetViewHandle() : 0, "プレビューするには、設定を保存する必要があります。続行しますか？",
-                    "保存を確認");
-    LMessageBox::SetText(box.button1, "続行");
-    LMessageBox::SetText(box.button2, "キャンセル");
-    box.showCheckBox = true;
-    LMessageBox::SetText(box.checkBoxText, "このメッセージを今後表示しない。");
-    if (box.Run() != 1) return false;
-    bool off = box.checkBoxState;
-    misc.UpdateRecordWith("Options", [off](LRecord& options) {
-        options.SetString("PromptSaveOnPreview", off ? "0" : "1");
-        return true;
-    });
-    return true;
 }
 
 void PreviewSample(LProfile* business, LWindow& page, int sampleCommand) {

@@ -56,9 +56,6 @@ void StoreNumbering(LWindow& page, LRecord& record);
 void ShowComments(LWindow& page, const LRecord& record);
 void StoreComments(LWindow& page, LRecord& record);
 
-// True when the sample may be previewed: asked once unless "PromptSaveOnPreview" of
-// Misc/Options is off; "続行" with the box ticked turns the question off.
-bool ConfirmSaveForPreview(LProfile* business, LWindow* window);
 // The preview button: after the question, the Options dialog's sample command is
 // posted to the page's command target.
 void PreviewSample(LProfile* business, LWindow& page, int sampleCommand);

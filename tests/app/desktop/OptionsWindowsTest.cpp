@@ -17,6 +17,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
+#include "app/settings/DocumentOptionsPage.h"
 #include "app/settings/DocumentPageBlocks.h"
 #include "app/settings/LCompanyOptionsPage.h"
 #include "app/settings/LCurrencyFormatDialog.h"
