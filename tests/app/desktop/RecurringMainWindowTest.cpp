@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "app/editors/LOrderWindow.h"
 #include "app/editors/RecurringScheduleDialogs.h"
+#include "app/records/BusinessChecks.h"
 #include "app/lists/LRecurringListWindow.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/records/RecurringOutput.h"
@@ -207,4 +209,33 @@ TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
     });
     EXPECT_FALSE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR2"));
     EXPECT_TRUE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR1"));
+}
+
+namespace {
+
+GtkWindow* OrderEditorShown() {
+    LOrderWindow* w = LOrderWindow::Current();
+    return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
+}
+
+}  // namespace
+
+// The recurring order list's 新規 opens the order editor, which cancelled leaves the list
+// open and no profile behind.
+TEST_F(RecurringMainWindow, TheRecurringOrderListsNewOpensTheOrderEditor) {
+    bool editorShown = false;
+    AnswerModalOver(dialog.get(), [&](LWindow* w) {
+        auto* list = static_cast<LRecurringListWindow*>(w);
+        AnswerWhenShown(OrderEditorShown, [&](GtkWindow*) {
+            editorShown = true;
+            LOrderWindow::Current()->EndDialog(kCommandCancel);
+        });
+        list->SendCommandToSelf(LRecurringListWindow::kCommandNew);
+        EXPECT_TRUE(PumpUntil([&] { return editorShown && LOrderWindow::Current() == nullptr; }, kWaitMs));
+        SendKey(w, GDK_KEY_w, GDK_CONTROL_MASK);
+    });
+    ChooseFromMenuBar(1308);
+    EXPECT_TRUE(PumpUntil([&] { return editorShown && ModalTitled("定期注文") == nullptr; }, kWaitMs));
+    EXPECT_TRUE(editorShown);
+    EXPECT_TRUE(IsBusinessTableEmpty(Folder(), "OrdersRecurring"));
 }
