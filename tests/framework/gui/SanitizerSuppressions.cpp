@@ -1,4 +1,4 @@
-// Nothing is set aside for leaks: the blocks fontconfig drops while it parses its
-// configuration (the scrolled controls measure text with a paint context) are marked
-// where we load it.
-extern "C" const char* __lsan_default_suppressions() { return ""; }
+// Fontconfig keeps its configuration for the whole process; the leak checker would
+// report it at exit on every test that measures text (the scrolled controls measure
+// their content with a paint context).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
