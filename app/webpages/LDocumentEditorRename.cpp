@@ -7,7 +7,6 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/LDocumentEditorPage.h"
-#include "app/records/InvoiceRecording.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebEscape.h"
