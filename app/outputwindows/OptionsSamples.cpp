@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/outputwindows/PreviewOpeners.h"
+#include "app/records/CreditNoteRoutines.h"
 #include "app/records/CustomFieldNames.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
@@ -32,6 +33,7 @@ bool OpenPackingSlip(LWindow* parent, const DocumentRef* ref) {
 }
 bool OpenOrder(LWindow* parent, const DocumentRef* ref) { return ShowOrderPreview(parent, ref, true, "Order", false, false); }
 bool OpenQuote(LWindow* parent, const DocumentRef* ref) { return ShowQuotePreview(parent, ref, true, false, false); }
+bool OpenCreditNote(LWindow* parent, const DocumentRef* ref) { return ShowCreditNotePreview(parent, ref, true); }
 bool OpenReceipt(LWindow* parent, const DocumentRef* ref) {
     return ShowPaymentReceiptPreview(ref->business, ref->id, parent, true);
 }
@@ -43,6 +45,7 @@ OptionsSampleOpeners MakeDefaults() {
     openers.packingSlip = OpenPackingSlip;
     openers.order = OpenOrder;
     openers.quote = OpenQuote;
+    openers.creditNote = OpenCreditNote;
     openers.receipt = OpenReceipt;
     openers.statement = OpenStatement;
     return openers;
@@ -82,10 +85,15 @@ void AddInvoiceExtras(const LProfile& business, LRecord& invoice) {
     invoice.SetString("CommonFootNotes", text.GetText());
 }
 
-enum class SampleKind { kInvoice, kPackingSlip, kOrder, kQuote };
+enum class SampleKind { kInvoice, kPackingSlip, kOrder, kQuote, kCreditNote };
 
 int CounterOf(SampleKind kind) {
-    return kind == SampleKind::kOrder ? kKindOrder : kind == SampleKind::kQuote ? kKindQuote : kKindInvoice;
+    switch (kind) {
+        case SampleKind::kOrder: return kKindOrder;
+        case SampleKind::kQuote: return kKindQuote;
+        case SampleKind::kCreditNote: return kKindCreditNote;
+        default: return kKindInvoice;
+    }
 }
 
 // Saves a throw-away document of the kind and gives its id; "" when none could be made
@@ -98,16 +106,20 @@ std::string MakeSample(LProfile& business, SampleKind kind) {
     LInvoiceRecord invoice;
     LOrderRecord order;
     LQuoteRecord quote;
-    LDocumentRecord& document = kind == SampleKind::kOrder   ? static_cast<LDocumentRecord&>(order)
-                                : kind == SampleKind::kQuote ? static_cast<LDocumentRecord&>(quote)
-                                                             : static_cast<LDocumentRecord&>(invoice);
-    bool bound = kind == SampleKind::kOrder   ? OrderAssignDraftId(business, document)
-                 : kind == SampleKind::kQuote ? QuoteEditorAssignDraftId(business, document)
-                                              : InvoiceAssignTempDraftId(business, document);
+    LCreditNoteRecord creditNote;
+    LDocumentRecord& document = kind == SampleKind::kOrder        ? static_cast<LDocumentRecord&>(order)
+                                : kind == SampleKind::kQuote      ? static_cast<LDocumentRecord&>(quote)
+                                : kind == SampleKind::kCreditNote ? static_cast<LDocumentRecord&>(creditNote)
+                                                                  : static_cast<LDocumentRecord&>(invoice);
+    bool bound = kind == SampleKind::kOrder        ? OrderAssignDraftId(business, document)
+                 : kind == SampleKind::kQuote      ? QuoteEditorAssignDraftId(business, document)
+                 : kind == SampleKind::kCreditNote ? CreditNoteAssignDraftId(business, document)
+                                                   : InvoiceAssignTempDraftId(business, document);
     if (!bound) return "";
     MakeSampleInvoice(business, options, document, time(nullptr));
     if (kind == SampleKind::kOrder) OrderRecalculateTotals(business, document);
     else if (kind == SampleKind::kQuote) QuoteRecalculateTotals(business, document);
+    else if (kind == SampleKind::kCreditNote) CreditNoteRecalculateTotals(business, document);
     else InvoiceRecalculateTotals(business, document);
     if (kind == SampleKind::kInvoice) AddInvoiceExtras(business, document.record);
     document.record.Flush();
@@ -120,6 +132,7 @@ std::string MakeSample(LProfile& business, SampleKind kind) {
 void RemoveSample(LProfile& business, SampleKind kind, const std::string& id) {
     if (kind == SampleKind::kOrder) ProfileDeleteOrder(business, id.c_str());
     else if (kind == SampleKind::kQuote) ProfileDeleteQuote(business, id.c_str());
+    else if (kind == SampleKind::kCreditNote) CreditNoteDelete(business, id.c_str());
     else DeleteInvoice(business, id.c_str());
     DocumentDraftCounterStepBack(business, CounterOf(kind));
 }
@@ -134,6 +147,7 @@ bool ShowSample(LProfile* business, LWindow* owner, SampleKind kind) {
     bool (*open)(LWindow*, const DocumentRef*) = kind == SampleKind::kInvoice       ? g_openers.invoice
                                                   : kind == SampleKind::kPackingSlip ? g_openers.packingSlip
                                                   : kind == SampleKind::kOrder       ? g_openers.order
+                                                  : kind == SampleKind::kCreditNote  ? g_openers.creditNote
                                                                                      : g_openers.quote;
     if (open) open(owner, &ref);
     RemoveSample(*business, kind, id);
@@ -168,6 +182,9 @@ bool ShowSamplePackingSlip(LProfile* business, LWindow* owner) {
 }
 bool ShowSampleOrder(LProfile* business, LWindow* owner) { return ShowSample(business, owner, SampleKind::kOrder); }
 bool ShowSampleQuote(LProfile* business, LWindow* owner) { return ShowSample(business, owner, SampleKind::kQuote); }
+bool ShowSampleCreditNote(LProfile* business, LWindow* owner) {
+    return ShowSample(business, owner, SampleKind::kCreditNote);
+}
 
 bool ShowSamplePaymentReceipt(LProfile* business, LWindow* owner) {
     if (!business) return false;
@@ -224,6 +241,7 @@ bool RunOptionsSample(LProfile* business, LViewHandle owner, int command) {
     LWindow* window = LWindow::FromViewHandle(owner);
     switch (command) {
         case 2000: ShowSampleInvoice(business, window); break;
+        case 2002: ShowSampleCreditNote(business, window); break;
         case 2003: ShowSamplePackingSlip(business, window); break;
         case 2004: ShowSampleOrder(business, window); break;
         case 2005: ShowSampleQuote(business, window); break;

@@ -1,7 +1,8 @@
 #pragma once
 // The sample documents the Options dialog shows: a throw-away invoice, quote, order,
-// packing slip, receipt or statement made from the stored settings, previewed without
-// printing and removed afterwards, draft counters stepped back. Main thread.
+// credit note, packing slip, receipt or statement made from the stored settings,
+// previewed without printing and removed afterwards, draft counters stepped back.
+// Main thread.
 #include "framework/gui/LWindow.h"
 
 class LProfile;
@@ -12,6 +13,7 @@ bool ShowSampleInvoice(LProfile* business, LWindow* owner);
 bool ShowSamplePackingSlip(LProfile* business, LWindow* owner);
 bool ShowSampleOrder(LProfile* business, LWindow* owner);
 bool ShowSampleQuote(LProfile* business, LWindow* owner);
+bool ShowSampleCreditNote(LProfile* business, LWindow* owner);
 // A payment of a sample invoice by the placeholder customer, then its receipt.
 bool ShowSamplePaymentReceipt(LProfile* business, LWindow* owner);
 // The placeholder customer's statement.
@@ -24,12 +26,12 @@ struct OptionsSampleOpeners {
     bool (*packingSlip)(LWindow* parent, const DocumentRef* reference) = nullptr;
     bool (*order)(LWindow* parent, const DocumentRef* reference) = nullptr;
     bool (*quote)(LWindow* parent, const DocumentRef* reference) = nullptr;
+    bool (*creditNote)(LWindow* parent, const DocumentRef* reference) = nullptr;
     bool (*receipt)(LWindow* parent, const DocumentRef* payment) = nullptr;
     bool (*statement)(LWindow* parent, const StatementRef* statement) = nullptr;
 };
 OptionsSampleOpeners& GetOptionsSampleOpeners();
 void ResetOptionsSampleOpeners();
 
-// The runner the Options dialog's sample commands go through (2000, 2003 to 2007);
-// the credit note's 2002 is logged as not built.
+// The runner the Options dialog's sample commands go through (2000, 2002 to 2007).
 bool RunOptionsSample(LProfile* business, LViewHandle owner, int command);

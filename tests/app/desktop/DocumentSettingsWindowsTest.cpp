@@ -22,6 +22,8 @@
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaControlImpl.h"
 #include "framework/cocoa/LCocoaView.h"
+#include "app/settings/DocumentPageBlocks.h"
+#include "framework/store/LQVTempRecordStorage.h"
 #include "app/settings/LInvoiceLayoutOptionsPage.h"
 #include "app/settings/LOtherOptionsPage.h"
 #include "app/settings/LPackingSlipOptionsPage.h"
@@ -76,6 +78,17 @@ bool RecordAny(LWindow*, const DocumentRef* ref) {
     g_seen.id = ref->id;
     return false;
 }
+bool RecordCreditNote(LWindow*, const DocumentRef* ref) {
+    g_seen.calls++;
+    g_seen.id = ref->id;
+    LProfile& business = *ref->business;
+    // Samples live in the temporary storage, never in a table a list shows.
+    g_seen.existed = business.tempCreditNotes->FindRecord(ref->id) != nullptr;
+    if (!g_pdfFolder.empty() &&
+        DocumentWritePdfFile(ref, CreditNotePdfRenderer(), "sample", g_pdfFolder.c_str(), nullptr))
+        g_seen.pdfText = PdfText(g_pdfFolder + "/sample " + ref->id + ".pdf");
+    return false;
+}
 bool RecordStatement(LWindow*, const StatementRef* ref) {
     g_seen.calls++;
     LRecordTable customers;
@@ -114,6 +127,7 @@ struct DocumentSettingsWindows : OptionsFixture {
         OtherPageSetAdminCheck(FakeAdmin);
         OptionsSampleOpeners& openers = GetOptionsSampleOpeners();
         openers.quote = RecordQuote;
+        openers.creditNote = RecordCreditNote;
         openers.order = openers.invoice = openers.packingSlip = openers.receipt = RecordAny;
         openers.statement = RecordStatement;
         g_pdfFolder = std::string(Folder()) + "/pdf";
@@ -205,6 +219,20 @@ TEST_F(DocumentSettingsWindows, EachSampleButtonPostsItsCommandOnlyAfterTheQuest
     EXPECT_TRUE(g_seen.existed);
     EXPECT_EQ(Get("Customers", "[取引先名]", "FullAddress"), "<none>");
     EXPECT_EQ(Get("Payments", "[下書き]", "Date"), "<none>");
+    // The credit note's sample: shown while it existed, removed after, its counter back.
+    Put("CreditNote", "DraftNumber", "5");
+    g_seen = SampleSeen();
+    OnPage(kOptionsCreditNotePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        ClickInNextBox("続行");
+        ClickOnPage(page, kPreviewSampleId);
+        EXPECT_TRUE(PumpUntil([] { return g_seen.calls == 1; }, kWaitMs));
+        PumpUntilIdle();
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_TRUE(g_seen.existed);
+    EXPECT_NE(g_seen.pdfText.find("[取引先名]"), std::string::npos) << g_seen.pdfText;
+    EXPECT_EQ(dialog->GetProfile()->tempCreditNotes->FindRecord(g_seen.id.c_str()), nullptr);
+    EXPECT_EQ(Get("Misc", "CreditNote", "DraftNumber"), "5");
 }
 
 TEST_F(DocumentSettingsWindows, ValuesSetOnEachPageReopenAsStored) {
