@@ -60,6 +60,10 @@ void LRecurringOutput::ShowMessage(const char* title, const char* text, const ch
 
 void RecurringSetOutput(LRecurringOutput* output) { g_output.store(output); }
 
+bool RecurringReplaceOutput(LRecurringOutput* expected, LRecurringOutput* output) {
+    return g_output.compare_exchange_strong(expected, output);
+}
+
 LRecurringOutput& RecurringGetOutput() {
     LRecurringOutput* output = g_output.load();
     return output ? *output : g_defaultOutput;
