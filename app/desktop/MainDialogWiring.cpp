@@ -36,6 +36,7 @@
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
+#include "app/output/AutomatedEmail.h"
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/CommandLineOptions.h"
 #include "app/shell/EngineLink.h"
@@ -159,6 +160,7 @@ struct MainDialog::Links : MainStartupHost,
     WebHost web;
     LEngineProxy engineProxy;
     LTimerMap timers;
+    std::unique_ptr<LAutomatedEmailThread> automation;
     char dataFolder[260] = "";
 
     // --- MainStartupHost
@@ -218,7 +220,12 @@ struct MainDialog::Links : MainStartupHost,
     void ConnectEngineLink() override { ::ConnectEngineLink(engineProxy); }
     void StartTemplateThumbnails() override {}
     void StartDeviceSync() override {}
-    void StartAutomatedEmail() override {}
+    // The daily follow-ups and statements run beside the windows; the thread is stopped
+    // (its day's wait ended) when the main window goes.
+    void StartAutomatedEmail() override {
+        if (!automation) automation = std::make_unique<LAutomatedEmailThread>();
+        automation->Start(0);
+    }
 
     // --- MainCommandTarget
     bool IsActionAvailable(MainAction action) override {

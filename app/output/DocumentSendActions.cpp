@@ -29,6 +29,7 @@ using Finder = bool (*)(LProfile&, LDocumentRecord&, const char*);
 using Composer = void (*)(LProfile*, const char*, const char*, char*, Text*);
 
 LDocumentOutputHost* g_host = nullptr;
+thread_local LTaskMonitor* t_sendMonitor = nullptr;
 
 constexpr size_t kDetailsLabelCut = 78;
 constexpr size_t kPromptLabelCut = 50;
@@ -118,7 +119,7 @@ int RunEmail(LWindow* parent, const EmailKind& kind, DocumentEmailRequest& reque
     if (LDocumentOutputHost* host = HostFor(parent))
         return host->RunTask(parent, "送信中", [&](LTaskMonitor* monitor) { return kind.work(monitor, &request); });
     LPlainTaskMonitor monitor;
-    return kind.work(&monitor, &request);
+    return kind.work(t_sendMonitor ? t_sendMonitor : &monitor, &request);
 }
 
 bool SendEmail(LProfile* business, const EmailKind& kind, const char* id, const char* addressOverride,
@@ -227,7 +228,7 @@ bool SendFax(LProfile* business, const FaxKind& kind, const char* id, LWindow* p
                                [&](LTaskMonitor* monitor) { return kind.work(monitor, &request); });
     } else {
         LPlainTaskMonitor monitor;
-        result = kind.work(&monitor, &request);
+        result = kind.work(t_sendMonitor ? t_sendMonitor : &monitor, &request);
     }
     SetError(errorOut, "");
     if (result != 0) {
@@ -241,6 +242,9 @@ bool SendFax(LProfile* business, const FaxKind& kind, const char* id, LWindow* p
 }  // namespace
 
 void DocumentOutputSetHost(LDocumentOutputHost* host) { g_host = host; }
+
+LSendMonitorScope::LSendMonitorScope(LTaskMonitor* monitor) : m_previous(t_sendMonitor) { t_sendMonitor = monitor; }
+LSendMonitorScope::~LSendMonitorScope() { t_sendMonitor = m_previous; }
 LDocumentOutputHost* DocumentOutputGetHost() { return g_host; }
 
 void SendSaveLabel(const char* prefix, const char* customer, size_t maxBytes, const char* emptyLabel, char* out260) {

@@ -33,6 +33,20 @@ bool QuoteFaxWithPrompt(LProfile* business, const char* quoteId, LWindow* parent
 bool OrderFaxWithPrompt(LProfile* business, const char* orderId, LWindow* parent, char* errorOut);
 bool CreditNoteFaxWithPrompt(LProfile* business, const char* creditNoteId, LWindow* parent, char* errorOut);
 
+// The monitor the sends without a window wait on, for the calling thread while the
+// scope lives (the daily automation's thread, whose stop then ends a stalled send).
+class LTaskMonitor;
+class LSendMonitorScope {
+public:
+    explicit LSendMonitorScope(LTaskMonitor* monitor);
+    ~LSendMonitorScope();
+    LSendMonitorScope(const LSendMonitorScope&) = delete;
+    LSendMonitorScope& operator=(const LSendMonitorScope&) = delete;
+
+private:
+    LTaskMonitor* m_previous;
+};
+
 // "<prefix><customer>" cut to maxBytes on a character with "..." when it is maxBytes + 1
 // bytes or longer; emptyLabel when there is no customer (out 260 bytes).
 void SendSaveLabel(const char* prefix, const char* customer, size_t maxBytes, const char* emptyLabel, char* out260);
