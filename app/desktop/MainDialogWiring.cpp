@@ -18,6 +18,7 @@
 #include "app/lists/LCustomerListWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/reportwindows/LImportFromBusinessDialog.h"
+#include "app/outputwindows/LAutoStatementDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/OptionsSamples.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -470,6 +471,9 @@ bool MainDialog::RunStartUpInitialisation() {
     };
     InstallListPickers();
     InstallDocumentListHooks();
+    // The automatic statements: how to issue them, then the run under its progress window.
+    GetAutomaticStatementSeams().askMethod = RunAutoStatementDialog;
+    GetAutomaticStatementSeams().createStatements = RunCreateStatementsWithProgress;
     InstallRecurringHooks();
     // The Options pages' sample buttons preview throw-away documents.
     OptionsSetSampleRunner(RunOptionsSample);

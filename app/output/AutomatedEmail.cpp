@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "app/output/CustomerStatementEmail.h"
+#include "app/output/DocumentOutput.h"
 #include "app/output/DocumentSendActions.h"
+#include "app/output/LDocumentOutputHost.h"
 #include "app/records/CountryDefaults.h"
+#include "app/records/CustomerUtilities.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceAmounts.h"
@@ -20,6 +23,8 @@
 #include "app/records/RecurringSchedule.h"
 #include "app/render/StatementRef.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LSettings.h"
+#include "framework/net/LEmailAddressCursor.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStandardFolders.h"
@@ -239,4 +244,97 @@ void LAutomatedEmailThread::Run() {
         // Sleep ends early (true) when the stop is requested.
         if (Sleep(waitMs)) return;
     }
+}
+
+namespace {
+
+
+// Due by the option: a positive balance (2 or more), else an oldest due date passed.
+bool StatementDue(const LRecord& customer, int option, time_t now) {
+    if (option >= 2) return customer.GetInt64("Balance", 0) > 0;
+    char oldest[260];
+    customer.GetString("OldestDue", "", oldest);
+    if (!*oldest) return false;
+    time_t due = 0;
+    LDateTimeFromText(due, oldest, "23:59:59");
+    return due != 0 && now >= due;
+}
+
+}  // namespace
+
+int RunCreateStatements(LTaskMonitor* monitor, CreateStatementsArgs* args) {
+    LProfile& business = *args->business;
+    LWindow* owner = args->owner ? *args->owner : nullptr;
+    LDocumentOutputHost* host = owner ? DocumentOutputGetHost() : nullptr;
+    LRecordTable misc, customers;
+    misc.OpenFolder(business.dataFolder, "Misc");
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord company, options;
+    misc.OpenRecord(company, "Company");
+    misc.OpenRecord(options, "Options");
+    int option = company.GetInt("AutoStatementOption", 1);
+    int paperSize = GetPaperSize(options);
+    monitor->SetStatusText("明細書を作成", 0);
+    monitor->SetStatusText("検索しています...", 1);
+    time_t now = AutomationNow();
+    unsigned long sent = 0, printed = 0;
+    bool anyDue = false;
+    for (const std::string& name : RecordIds(customers)) {
+        if (monitor->IsStopRequested()) return 1;
+        LRecord customer;
+        if (!customers.OpenRecord(customer, name.c_str()) || !StatementDue(customer, option, now)) continue;
+        anyDue = true;
+        monitor->SetStatusText(name.c_str(), 1);
+        StatementRef ref;
+        ref.business = &business;
+        ref.customer = name.c_str();
+        ref.sortByDate = true;
+        ref.ascending = true;
+        char email[260], message[260] = "";
+        customer.GetString("Email", "", email);
+        customer.Close();
+        bool valid = LEmailIsValidAddressList(email);
+        bool mail = args->email && (valid || !args->print);
+        if (mail && !valid) {
+            // Only an address the user gives now: without a window the customer is skipped.
+            bool save = true;
+            char label[260];
+            SendSaveLabel("取引先メールとして保存： ", name.c_str(), 259, "取引先メールとして保存", label);
+            LStringLongTemplate<char> ignored;
+            if (!host || !host->PromptAddress(owner, email, &save, &ignored, label)) continue;
+            if (save && customers.RecordExists(name.c_str()))
+                customers.UpdateRecordWith(name.c_str(), [&](LRecord& record) {
+                    record.SetString("Email", email);
+                    return true;
+                });
+        }
+        if (mail) {
+            if (EmailCustomerStatement(business, name.c_str(), email, paperSize, *monitor, &ref, message) == 0) sent++;
+            else LLogText(message);
+        } else if (args->print) {
+            if (PrintStatement(&business, owner, &ref)) printed++;
+        }
+        monitor->SetStatusText("検索しています...", 1);
+    }
+    if (!anyDue && host) host->ShowMessage(owner, "自動明細書", "印刷または電子メール送信する明細書がありません。");
+    char today[260];
+    LDateToText(now, today);
+    if (!misc.RecordExists("Company")) {
+        LRecord made;
+        misc.OpenOrCreateRecord(made, "Company");
+        misc.WriteRecord(made);
+    }
+    misc.UpdateRecordWith("Company", [&](LRecord& record) {
+        record.SetString("LastAutoStatement", today);
+        return true;
+    });
+    if (sent + printed > 0 && host) {
+        char text[260];
+        if (args->email && args->print)
+            snprintf(text, sizeof text, "自動明細書を電子メールで%lu枚送信し、%lu枚印刷しました。", sent, printed);
+        else if (args->email) snprintf(text, sizeof text, "自動明細書を%lu枚電子メールで送信しました。", sent);
+        else snprintf(text, sizeof text, "自動明細書を%lu枚印刷しました。", printed);
+        host->ShowMessage(owner, "結果", text);
+    }
+    return 0;
 }

@@ -49,3 +49,17 @@ public:
 protected:
     void Run() override;
 };
+
+// The statements run of the "明細書の自動発行" dialog, the work of its progress task on
+// the main thread: each due customer ("AutoStatementOption" 2 or more: a positive
+// balance, else overdue) gets the statement by e-mail or on the printer; the owner's
+// host asks for a missing address and shows the results.
+class LWindow;
+struct CreateStatementsArgs {
+    LProfile* business = nullptr;
+    LWindow** owner = nullptr;
+    bool email = false;
+    bool print = false;
+};
+// 0 done, 1 stopped (nothing stored then).
+int RunCreateStatements(LTaskMonitor* monitor, CreateStatementsArgs* args);

@@ -14,6 +14,8 @@
 
 #include "OutputFixture.h"
 #include "app/output/AutomatedEmail.h"
+#include "app/output/LDocumentOutputHost.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LDate.h"
 
 using namespace outputtest;
@@ -215,6 +217,62 @@ TEST_F(AutomatedEmail, StoppingTheThreadEndsASendThatStalls) {
     if (client >= 0) close(client);
     close(listener);
     EXPECT_EQ(Get(profile, "Quotes", "Q1", "LastAutomatedEmail"), "") << "a stopped send is no follow-up";
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the address prompt and keeps the boxes' texts.
+class StatementsHost : public LDocumentOutputHost {
+public:
+    bool EmailDetails(LWindow*, char*, bool*, bool*, LStringLongTemplate<char>*, const char*, int) override {
+        return false;
+    }
+    bool PromptAddress(LWindow*, char* address260, bool* save, LStringLongTemplate<char>*, const char* label) override {
+        prompts.push_back(label);
+        snprintf(address260, 260, "typed@customer.test");
+        *save = true;
+        return true;
+    }
+    bool PromptFaxNumber(LWindow*, char*, bool*, const char*) override { return false; }
+    int RunTask(LWindow*, const char*, const std::function<int(LTaskMonitor*)>& work) override {
+        LPlainTaskMonitor monitor;
+        return work(&monitor);
+    }
+    void OfferSettings(LWindow*, LProfile*, LSendSettings) override {}
+    void ShowMessage(LWindow*, const char* message, const char* informative) override {
+        boxes.push_back(std::string(message) + ":" + informative);
+    }
+    std::vector<std::string> prompts, boxes;
+};
+
+TEST_F(AutomatedEmail, CreateStatementsMailsTheDueCustomersAndSaysHowMany) {
+    StartSink();
+    StatementsHost host;
+    DocumentOutputSetHost(&host);
+    Put(profile, "Customers", "C1", {{"Email", "c1@customer.test"}, {"OldestDue", "2024-05-01"}});
+    Put(profile, "Customers", "C2", {{"OldestDue", "2024-05-02"}});
+    Put(profile, "Customers", "C3", {{"Email", "c3@customer.test"}, {"OldestDue", "2024-06-01"}});  // not yet
+    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
+    CreateStatementsArgs args;
+    args.business = &profile;
+    args.owner = &owner;
+    args.email = true;
+    LPlainTaskMonitor monitor;
+    EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
+    EXPECT_EQ(Delivered(), 2);
+    EXPECT_EQ(host.prompts, std::vector<std::string>{"取引先メールとして保存： C2"});
+    EXPECT_EQ(Get(profile, "Customers", "C2", "Email"), "typed@customer.test");
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"結果:自動明細書を2枚電子メールで送信しました。"});
+    EXPECT_EQ(Get(profile, "Misc", "Company", "LastAutoStatement"), "2024-05-10");
+
+    // Nobody due: the box says so.
+    host.boxes.clear();
+    g_now = At(2024, 4, 1, 12);
+    EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"自動明細書:印刷または電子メール送信する明細書がありません。"});
+    DocumentOutputSetHost(nullptr);
 }
 
 }  // namespace

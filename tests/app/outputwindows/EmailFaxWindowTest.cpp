@@ -6,6 +6,7 @@
 
 #include "../output/OutputFixture.h"
 #include "app/output/DocumentSendActions.h"
+#include "app/outputwindows/LAutoStatementDialog.h"
 #include "app/outputwindows/LEmailDetailsDialog.h"
 #include "app/outputwindows/OutputWindowsHost.h"
 #include "support/window/WindowTestSupport.h"
@@ -107,4 +108,38 @@ TEST_F(EmailFax, AnAddressThatIsNoneStaysInTheDialogAndCancelSendsNothing) {
     EXPECT_STREQ(error, "untouched");
     EXPECT_EQ(Delivered(), 0);
     EXPECT_EQ(StoredEmail(), "yamada@customer.test");
+}
+
+namespace {
+GtkWindow* AutoStatementShown() {
+    LAutoStatementDialog* d = LAutoStatementDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+}  // namespace
+
+TEST_F(EmailFax, AutoStatementDialogKeepsTheChosenMethod) {
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "AutoStatementEmail", "1");
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "AutoStatementPrint", "0");
+    bool email = true, print = true, ok = false, startedOnEmail = false;
+    ReadyDialog parent;
+    parent.inspect = [&](ReadyDialog* d) {
+        AnswerWhenShown(AutoStatementShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LAutoStatementDialog* dialog = LAutoStatementDialog::Current();
+            startedOnEmail = dialog->GetCheck(LAutoStatementDialog::kEmailId);
+            ClickControl(dialog, LAutoStatementDialog::kPrintId);
+            ClickControl(dialog, kCommandOK);
+        });
+        ok = RunAutoStatementDialog(d, &profile, &email, &print);
+    };
+    RunReadyDialog(parent, 300, 200);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(startedOnEmail);
+    EXPECT_FALSE(email);
+    EXPECT_TRUE(print);
+    char value[260];
+    LUserSettingsGetString("Settings", "AutoStatementEmail", "", value);
+    EXPECT_STREQ(value, "0");
+    LUserSettingsGetString("Settings", "AutoStatementPrint", "", value);
+    EXPECT_STREQ(value, "1");
 }
