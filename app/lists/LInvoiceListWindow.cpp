@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListSend.h"
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/lists/DocumentListHooks.h"
@@ -100,6 +101,7 @@ constexpr int kColumnStatus = 7;
 // Commands whose windows come with the outputs, the import wizard and the credit notes:
 // shown, and disabled until those land.
 bool IsWaitingCommand(int id) {
+    if (id == kListCommandEmail || id == kListCommandFax) return false;
     return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandExportEdi || (id >= 1050 && id <= 1054) ||
            (id >= 1060 && id <= 1064) || id == W::kCommandPackingSlipMenu;
 }
@@ -170,6 +172,8 @@ void LInvoiceListWindow::UpdateKindControls(int selected) {
     for (const LToolBarItem& item : kListTools)
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kCommandAssignCreditNote, !IsSelectMode() && OneUnpaidSelected());
+    EnableItem(kListCommandEmail, !IsSelectMode() && selected > 0);
+    EnableItem(kListCommandFax, !IsSelectMode() && selected == 1);
 }
 
 void LInvoiceListWindow::ShowMenu() {
@@ -194,8 +198,8 @@ void LInvoiceListWindow::ShowMenu() {
                    {0, nullptr, true},
                    {1011, "請求書を印刷", false},
                    {1014, "印刷プレビュー", false},
-                   {1012, "請求書をメールで送信", false},
-                   {1013, "請求書をFaxで送信", false},
+                   {kListCommandEmail, "請求書をメールで送信", true},
+                   {kListCommandFax, "請求書をFaxで送信", one},
                    {1015, "PDFで保存", false},
                    {kCommandExportEdi, "請求書をEDI用の書式で保存", false},
                    {1042, "履歴を表示", false},
@@ -235,6 +239,12 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
         return;
     case kCommandAssignCreditNote:
         if (!IsSelectMode()) AssignCreditNote();
+        return;
+    case kListCommandEmail:
+        if (!IsSelectMode()) ListEmailDocuments(*this, profile, SelectedIds(), kInvoiceListSend);
+        return;
+    case kListCommandFax:
+        if (!IsSelectMode()) ListFaxDocument(*this, profile, SelectedIds(), kInvoiceListSend);
         return;
     case kCommandCreateCreditNote:
         if (!IsSelectMode()) CreateCreditNote();
