@@ -51,6 +51,10 @@ bool FindCreditNote(LProfile& business, LDocumentRecord& document, const char* i
 const EmailKind kInvoiceEmail{ProfileFindInvoice, ComposeInvoiceEmail, InvoiceEmailSend, "%s-請求書-%s", true, true};
 const EmailKind kQuoteEmail{ProfileFindQuote, ComposeQuoteEmail, QuoteEmailSend, "%s-Quote-%s", false, false};
 const EmailKind kOrderEmail{ProfileFindOrder, ComposeOrderEmail, OrderEmailSend, "%s-Order-%s", false, false};
+const EmailKind kPackingSlipEmail{ProfileFindInvoice, ComposePackingSlipEmail, PackingSlipEmailSend, "%s-梱包明細書-%s",
+                                  false, false};
+const EmailKind kShippingLabelEmail{ProfileFindInvoice, ComposeShippingLabelEmail, ShippingLabelEmailSend,
+                                    "%s-ShipLabel-%s", false, false};
 
 // The fax routines' differences.
 struct FaxKind {
@@ -63,6 +67,8 @@ const FaxKind kInvoiceFax{ProfileFindInvoice, InvoiceFaxSend, LSendSettings::fax
 const FaxKind kQuoteFax{ProfileFindQuote, QuoteFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kOrderFax{ProfileFindOrder, OrderFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kCreditNoteFax{FindCreditNote, CreditNoteFaxSend, LSendSettings::faxOptions, false};
+const FaxKind kPackingSlipFax{ProfileFindInvoice, PackingSlipFaxSend, LSendSettings::faxOptions, false};
+const FaxKind kShippingLabelFax{ProfileFindInvoice, ShippingLabelFaxSend, LSendSettings::faxOptions, false};
 
 void SetError(char* errorOut, const char* text) {
     if (errorOut) LTextCopyUtf8(errorOut, text, 260);
@@ -124,7 +130,7 @@ int RunEmail(LWindow* parent, const EmailKind& kind, DocumentEmailRequest& reque
 
 bool SendEmail(LProfile* business, const EmailKind& kind, const char* id, const char* addressOverride,
                bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow* parent, const Text* replacement,
-               char* errorOut) {
+               char* errorOut, const char* instructions = nullptr) {
     std::unique_ptr<LDocumentRecord> document;
     Customer customer;
     if (!ReadCustomer(*business, &kind, nullptr, id, document, customer)) {
@@ -175,6 +181,8 @@ bool SendEmail(LProfile* business, const EmailKind& kind, const char* id, const 
     DocumentRef ref;
     ref.business = business;
     ref.id = id;
+    // A label's reference carries its shipping instructions.
+    if (instructions) ref.templateName = instructions;
     DocumentEmailRequest request;
     request.to = to;
     request.subject = subject;
@@ -193,7 +201,8 @@ bool SendEmail(LProfile* business, const EmailKind& kind, const char* id, const 
     return result == 0;
 }
 
-bool SendFax(LProfile* business, const FaxKind& kind, const char* id, LWindow* parent, char* errorOut) {
+bool SendFax(LProfile* business, const FaxKind& kind, const char* id, LWindow* parent, char* errorOut,
+             const char* instructions = nullptr) {
     std::unique_ptr<LDocumentRecord> document;
     Customer customer;
     if (!ReadCustomer(*business, nullptr, &kind, id, document, customer)) {
@@ -218,6 +227,7 @@ bool SendFax(LProfile* business, const FaxKind& kind, const char* id, LWindow* p
     DocumentRef ref;
     ref.business = business;
     ref.id = id;
+    if (instructions) ref.templateName = instructions;
     DocumentFaxRequest request;
     request.faxNumber = number;
     request.document = &ref;
@@ -299,4 +309,26 @@ bool OrderFaxWithPrompt(LProfile* business, const char* orderId, LWindow* parent
 }
 bool CreditNoteFaxWithPrompt(LProfile* business, const char* creditNoteId, LWindow* parent, char* errorOut) {
     return SendFax(business, kCreditNoteFax, creditNoteId, parent, errorOut);
+}
+
+bool EmailPackingSlip(LProfile* business, const char* invoiceId, const char* addressOverride, bool useOverride,
+                      bool alwaysAsk, bool askWhenInvalid, LWindow* parent, char* errorOut) {
+    return SendEmail(business, kPackingSlipEmail, invoiceId, addressOverride, useOverride, alwaysAsk, askWhenInvalid,
+                     parent, nullptr, errorOut);
+}
+
+bool EmailShippingLabel(LProfile* business, const char* invoiceId, const char* instructions,
+                        const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
+                        LWindow* parent, char* errorOut) {
+    return SendEmail(business, kShippingLabelEmail, invoiceId, addressOverride, useOverride, alwaysAsk,
+                     askWhenInvalid, parent, nullptr, errorOut, instructions ? instructions : "");
+}
+
+bool PackingSlipFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut) {
+    return SendFax(business, kPackingSlipFax, invoiceId, parent, errorOut);
+}
+
+bool FaxShippingLabel(LProfile* business, const char* invoiceId, const char* instructions, LWindow* parent,
+                      char* errorOut) {
+    return SendFax(business, kShippingLabelFax, invoiceId, parent, errorOut, instructions ? instructions : "");
 }

@@ -27,11 +27,21 @@ bool EmailQuoteWithText(LProfile* business, const char* quoteId, const char* add
 bool EmailOrderDocument(LProfile* business, const char* orderId, const char* addressOverride, bool useOverride,
                         bool alwaysAsk, bool askWhenInvalid, LWindow* parent, char* errorOut);
 
+// An invoice's packing slip, or its shipping label with the instructions printed on it.
+bool EmailPackingSlip(LProfile* business, const char* invoiceId, const char* addressOverride, bool useOverride,
+                      bool alwaysAsk, bool askWhenInvalid, LWindow* parent, char* errorOut);
+bool EmailShippingLabel(LProfile* business, const char* invoiceId, const char* instructions,
+                        const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
+                        LWindow* parent, char* errorOut);
+
 // The customer's "Fax", confirmed with a window; only invoices get a history line.
 bool InvoiceFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut);
 bool QuoteFaxWithPrompt(LProfile* business, const char* quoteId, LWindow* parent, char* errorOut);
 bool OrderFaxWithPrompt(LProfile* business, const char* orderId, LWindow* parent, char* errorOut);
 bool CreditNoteFaxWithPrompt(LProfile* business, const char* creditNoteId, LWindow* parent, char* errorOut);
+bool PackingSlipFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut);
+bool FaxShippingLabel(LProfile* business, const char* invoiceId, const char* instructions, LWindow* parent,
+                      char* errorOut);
 
 // The monitor the sends without a window wait on, for the calling thread while the
 // scope lives (the daily automation's thread, whose stop then ends a stalled send).

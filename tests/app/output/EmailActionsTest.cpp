@@ -203,6 +203,15 @@ TEST_F(EmailActions, QuoteFollowUpTextReplacesTheBody) {
     EXPECT_TRUE(Has(seen, "ご検討いただけましたでしょうか。"));
     EXPECT_FALSE(Has(seen, "この電子メールには"));
     EXPECT_TRUE(Has(seen, "ACME-Quote-30001.pdf"));
+
+    // The packing slip and the label of an invoice under their own names.
+    WriteInvoice("10001", 1);
+    ASSERT_TRUE(EmailPackingSlip(&profile, "10001", "", false, false, false, nullptr, error));
+    EXPECT_TRUE(Has(Check(2), "梱包明細書 #10001-送信人：ACME"));
+    EXPECT_TRUE(Has(Check(2), "ACME-梱包明細書-10001.pdf"));
+    ASSERT_TRUE(EmailShippingLabel(&profile, "10001", "天地無用", "", false, false, false, nullptr, error));
+    EXPECT_TRUE(Has(Check(3), "ACME-ShipLabel-10001.pdf"));
+    EXPECT_TRUE(Has(AttachmentText(), "天地無用"));
 }
 
 TEST_F(EmailActions, EachKindFaxesThroughTheGateway) {
@@ -214,7 +223,10 @@ TEST_F(EmailActions, EachKindFaxesThroughTheGateway) {
     struct Case {
         bool (*fax)(LProfile*, const char*, LWindow*, char*);
         const char* id;
-    } cases[] = {{InvoiceFaxWithPrompt, "10001"}, {QuoteFaxWithPrompt, "30001"}, {OrderFaxWithPrompt, "20001"}};
+    } cases[] = {{InvoiceFaxWithPrompt, "10001"},
+                 {QuoteFaxWithPrompt, "30001"},
+                 {OrderFaxWithPrompt, "20001"},
+                 {PackingSlipFaxWithPrompt, "10001"}};
     int n = 0;
     for (const Case& c : cases) {
         char error[260] = "";
@@ -226,6 +238,11 @@ TEST_F(EmailActions, EachKindFaxesThroughTheGateway) {
     }
     EXPECT_TRUE(host.asked.empty());
     EXPECT_TRUE(Has(Log("10001"), "請求書10001がファックス送信されました（送信先：03-1111-2222）"));
+    // The label carries its instructions.
+    char labelError[260];
+    ASSERT_TRUE(FaxShippingLabel(&profile, "10001", "天地無用", nullptr, labelError));
+    Check(++n);
+    EXPECT_TRUE(Has(AttachmentText(), "天地無用")) << AttachmentText();
 
     // With a window the number is asked and kept for the customer; a failure offers the
     // settings of the kind.
