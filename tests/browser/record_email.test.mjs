@@ -2,13 +2,15 @@
 // "recordemailfromlist" as the lists' mail links go): an invalid address is refused at
 // its field, a valid one delivers the PDF to a local SMTP sink (aiosmtpd) and logs the
 // invoice, the unticked box leaves the customer alone, the return address follows the
-// list, and a view-only account or a customer named as a path changes nothing.
+// list, and a view-only account or a customer named as a path changes nothing. The
+// order editor's "記録してFax送信" records the order and faxes it through the gateway.
 import path from 'node:path';
 import fs from 'node:fs';
 import os from 'node:os';
 import { execFileSync } from 'node:child_process';
 import { runBrowserTest, standardHome, check, freePort, kUser, kViewer } from './kit.mjs';
 import { startSink, sinkSettings } from './mailsink.mjs';
+import { press } from './editorkit.mjs';
 
 const smtpPort = await freePort();
 const mailCheck = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fakes', 'mail_check.py');
@@ -21,6 +23,11 @@ const setup = [
   ['record', '', 'Invoices', '1001', 'Customer=A社', 'Date=2024-01-10', 'Total=1200', 'ItemCount=1',
    'Item1Description=ペン', 'Item1Qty=1', 'Item1UnitValue=1200'],
   ['record', '', 'Orders', '2001', 'Customer=A社', 'Date=2024-01-10', 'Total=500', 'IsDraft=0'],
+  ['record', '', 'Customers', 'F社', 'Active=1', 'Balance=0', 'Fax=03-1234-5678'],
+  ['record', '', 'Items', 'PEN', 'Description=ペン', 'Value=1000', 'TaxRate=0'],
+  ['record', '', 'Quotes', 'Q1', 'Customer=F社', 'Date=2024-03-01', 'Status=0', 'ItemCount=1', 'Item1Code=PEN',
+   'Item1Description=ペン', 'Item1Qty=2', 'Item1UnitValue=1000'],
+  ['setting', 'Fax', 'Gateway', 'fax.test'],
   ...sinkSettings(smtpPort),
 ];
 
@@ -85,6 +92,20 @@ runBrowserTest(async (kit) => {
     await Promise.all([page.waitForURL(/\/orderlist/, { timeout: 60000 }), submit(page)]);
     const changed = Object.keys(kit.snapshot()).filter((f) => !(f in before));
     check(!changed.some((f) => f.includes('Accounts')), `no record is made from the customer's name (${changed})`);
+
+    // The order editor records the order and faxes it to "<number>@<gateway>".
+    const faxedBefore = sink.messages().length;
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.goto(`${kit.base}/orderprop?quoteid=Q1`);
+    await page.waitForLoadState('load');
+    await press(page, '記録してFax送信');
+    await Promise.race([page.waitForURL(/\/order(list|itemssave)/, { timeout: 60000 }),
+                        page.locator('#invalidTag, #errorTag').first().waitFor({ timeout: 60000 })]);
+    const refused = await page.locator('#invalidTag, #errorTag').count();
+    check(refused === 0, `the order is recorded and faxed (${refused ? await page.locator('#invalidTag, #errorTag').first().innerText() : ''})`);
+    const faxes = sink.messages().slice(faxedBefore);
+    check(faxes.length === 1 && faxes[0].includes('03-1234-5678@fax.test'), 'the fax reaches the gateway');
+    check(attachments(kit, faxes[0]).includes('.pdf'), 'with the order as its PDF');
     await page.close();
 
     // A view-only account sends nothing.
