@@ -48,3 +48,20 @@ void ListFaxDocument(LWindow& window, LProfile& business, const std::vector<std:
     // A failed send has offered its settings; a missing number is said here.
     if (std::string(error) != kFaxSendError) LMessageBoxOK(window.GetViewHandle(), error, "Faxの送信に失敗しました。");
 }
+
+void ListEmailReceipts(LWindow& window, LProfile& business, const std::vector<std::string>& ids, int receiptKind) {
+    if (ids.empty()) return;
+    if (ids.size() == 1) {
+        if (!ids[0].empty()) EmailReceipt(&business, ids[0].c_str(), "", false, true, &window, receiptKind);
+        return;
+    }
+    LEmailMultiDialog multi;
+    if (!multi.Run(window.GetViewHandle())) return;
+    for (const std::string& id : ids)
+        EmailReceipt(&business, id.c_str(), multi.allToOne ? multi.address : "", multi.allToOne,
+                     !multi.allToOne && multi.promptWhenMissing, &window, receiptKind);
+}
+
+void ListFaxReceipt(LWindow& window, LProfile& business, const std::vector<std::string>& ids) {
+    if (!ids.empty() && !ids[0].empty()) ReceiptFaxWithPrompt(&business, ids[0].c_str(), &window);
+}

@@ -33,3 +33,9 @@ void ListEmailDocuments(LWindow& window, LProfile& business, const std::vector<s
 // Exactly one id: its fax with the number prompt.
 void ListFaxDocument(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
                      const LListSendKind& kind);
+
+// The payment list's: receipts of payments (kind 0) or refunds (1), one row with the
+// recipient dialog when its address is unusable, several asked once; no report.
+void ListEmailReceipts(LWindow& window, LProfile& business, const std::vector<std::string>& ids, int receiptKind);
+// The first selected row's receipt by fax.
+void ListFaxReceipt(LWindow& window, LProfile& business, const std::vector<std::string>& ids);

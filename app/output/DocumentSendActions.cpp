@@ -67,6 +67,8 @@ const FaxKind kInvoiceFax{ProfileFindInvoice, InvoiceFaxSend, LSendSettings::fax
 const FaxKind kQuoteFax{ProfileFindQuote, QuoteFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kOrderFax{ProfileFindOrder, OrderFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kCreditNoteFax{FindCreditNote, CreditNoteFaxSend, LSendSettings::faxOptions, false};
+const EmailKind kReceiptEmail{nullptr, ComposeReceiptEmail, ReceiptEmailSend, "%s領収書 %s", true, false};
+const FaxKind kReceiptFax{nullptr, ReceiptFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kPackingSlipFax{ProfileFindInvoice, PackingSlipFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kShippingLabelFax{ProfileFindInvoice, ShippingLabelFaxSend, LSendSettings::faxOptions, false};
 
@@ -331,4 +333,101 @@ bool PackingSlipFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow
 bool FaxShippingLabel(LProfile* business, const char* invoiceId, const char* instructions, LWindow* parent,
                       char* errorOut) {
     return SendFax(business, kShippingLabelFax, invoiceId, parent, errorOut, instructions ? instructions : "");
+}
+
+namespace {
+
+// The payment's customer, its stored address and whether receipts print small.
+void ReadPayment(LProfile& business, const char* paymentId, Customer& out, bool& small) {
+    LRecordTable payments, misc, customers;
+    payments.OpenFolder(business.dataFolder, "Payments");
+    misc.OpenFolder(business.dataFolder, "Misc");
+    customers.OpenFolder(business.dataFolder, "Customers");
+    LRecord payment, receipt, customer;
+    if (paymentId && *paymentId && payments.OpenRecord(payment, paymentId)) payment.GetString("Customer", "", out.name);
+    if (out.name[0] && customers.OpenRecord(customer, out.name)) {
+        customer.GetString("Email", "", out.email);
+        customer.GetString("Fax", "", out.fax);
+    }
+    small = misc.OpenRecord(receipt, "Receipt") && receipt.GetBool("SmallReceipt", 0);
+}
+
+}  // namespace
+
+bool EmailReceipt(LProfile* business, const char* paymentId, const char* addressOverride, bool useOverride,
+                  bool askWhenInvalid, LWindow* parent, int receiptKind) {
+    Customer customer;
+    bool small = false;
+    ReadPayment(*business, paymentId, customer, small);
+    char to[260], attachment[260];
+    LTextCopyUtf8(to, useOverride ? (addressOverride ? addressOverride : "") : customer.email, sizeof to);
+    AttachmentName(*business, kReceiptEmail.fileFormat, paymentId, attachment);
+    LDocumentOutputHost* host = HostFor(parent);
+    bool attachPdf = true;
+    Text extraText;
+    if (host && askWhenInvalid && !LEmailIsValidAddressList(to)) {
+        bool save = true;
+        if (!host->EmailDetails(parent, to, &save, &attachPdf, &extraText, "取引先メールとして保存", receiptKind + 1))
+            return false;
+        if (save) StoreOnCustomer(*business, customer.name, "Email", to);
+    }
+    if (!LEmailIsValidAddressList(to)) {
+        if (host && customer.name[0]) {
+            Text text;
+            text.AppendFormat(
+                "%sにメールを送ることができませんでした。この取引先の有効なメールアドレスを最初に入力してください。",
+                customer.name);
+            host->ShowMessage(parent, "メールでの送信に失敗しました。", text.GetText());
+        }
+        return false;
+    }
+    char subject[260];
+    Text body, html;
+    if (attachPdf) {
+        ComposeReceiptEmail(business, paymentId, extraText.GetText(), subject, &body);
+    } else {
+        // What the user typed goes into the page as text.
+        Text typed;
+        EmailTextToHtml(extraText.GetText(), typed);
+        ComposeReceiptEmailHtml(business, paymentId, typed.GetText(), subject, &html, &body);
+    }
+    DocumentRef ref;
+    ref.business = business;
+    ref.smallFormat = small;
+    ref.id = paymentId;
+    DocumentEmailRequest request;
+    request.to = to;
+    request.subject = subject;
+    request.body = body.GetText();
+    request.htmlBody = attachPdf ? "" : html.GetText();
+    request.fileName = attachment;
+    request.document = &ref;
+    request.paperSize = DocumentGetPaperSize(&ref);
+    int result = RunEmail(parent, kReceiptEmail, request);
+    if (result != 0 && host) host->OfferSettings(parent, business, LSendSettings::emailOptions);
+    return result == 0;
+}
+
+bool ReceiptFaxWithPrompt(LProfile* business, const char* paymentId, LWindow* parent) {
+    LDocumentOutputHost* host = HostFor(parent);
+    if (!host) return false;
+    Customer customer;
+    bool small = false;
+    ReadPayment(*business, paymentId, customer, small);
+    char number[260];
+    snprintf(number, sizeof number, "%s", customer.fax);
+    bool save = true;
+    if (!host->PromptFaxNumber(parent, number, &save, "取引先のFax番号として保存")) return false;
+    if (save) StoreOnCustomer(*business, customer.name, "Fax", number);
+    DocumentRef ref;
+    ref.business = business;
+    ref.smallFormat = small;
+    ref.id = paymentId;
+    DocumentFaxRequest request;
+    request.faxNumber = number;
+    request.document = &ref;
+    request.paperSize = DocumentGetPaperSize(&ref);
+    int result = host->RunTask(parent, "ファックスで送信中",
+                               [&](LTaskMonitor* monitor) { return kReceiptFax.work(monitor, &request); });
+    return result == 0;
 }

@@ -34,6 +34,12 @@ bool EmailShippingLabel(LProfile* business, const char* invoiceId, const char* i
                         const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
                         LWindow* parent, char* errorOut);
 
+// A payment's receipt (receiptKind 0) or a refund's (1); without a usable address a
+// window says so. Its fax always asks for the number and needs a window.
+bool EmailReceipt(LProfile* business, const char* paymentId, const char* addressOverride, bool useOverride,
+                  bool askWhenInvalid, LWindow* parent, int receiptKind);
+bool ReceiptFaxWithPrompt(LProfile* business, const char* paymentId, LWindow* parent);
+
 // The customer's "Fax", confirmed with a window; only invoices get a history line.
 bool InvoiceFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut);
 bool QuoteFaxWithPrompt(LProfile* business, const char* quoteId, LWindow* parent, char* errorOut);

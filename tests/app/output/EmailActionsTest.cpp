@@ -264,3 +264,44 @@ TEST_F(EmailActions, EachKindFaxesThroughTheGateway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EmailActions, ReceiptsGoAsPdfOrInsideTheMailAndSayWhenNoAddress) {
+    StartSink();
+    WriteInvoice("10001", 1);
+    WriteCustomer("山田商店", "yamada@customer.test", "");
+    LRecordTable payments;
+    payments.OpenFolder(profile.dataFolder, "Payments");
+    LRecord p;
+    payments.BindRecord(p, "7");
+    p.SetString("Customer", "山田商店");
+    p.SetInt64("Amount", 1100);
+    p.SetString("InvoiceNumber", "10001");
+    p.SetString("InvoiceAmounts", "1100");
+    ASSERT_TRUE(payments.WriteRecord(p));
+    ASSERT_TRUE(EmailReceipt(&profile, "7", "", false, true, nullptr, 0));
+    std::string seen = Check(1);
+    EXPECT_TRUE(Has(seen, "領収書 #7-送信人：ACME")) << seen;
+    EXPECT_TRUE(Has(seen, "ACME領収書 7.pdf"));
+
+    // An unusable address with a window: the dialog of a refund receipt, then the page
+    // inside the mail with the typed text escaped.
+    WriteCustomer("山田商店", "", "");
+    host.typed = "new@customer.test";
+    host.attach = false;
+    host.message = "<b>x</b>";
+    ASSERT_TRUE(EmailReceipt(&profile, "7", "", false, true, kWindow, 1));
+    EXPECT_EQ(host.asked.back(), "details:取引先メールとして保存");
+    seen = Check(2);
+    EXPECT_TRUE(Has(seen, "&lt;b&gt;x&lt;/b&gt;")) << seen;
+    EXPECT_FALSE(Has(seen, ".pdf"));
+
+    // Still none after the dialog: the box says so.
+    WriteCustomer("山田商店", "", "");
+    host.typed = "";
+    EXPECT_FALSE(EmailReceipt(&profile, "7", "", false, false, kWindow, 0));
+    EXPECT_EQ(host.asked.back(), "メールでの送信に失敗しました。");
+}
+
+}  // namespace
