@@ -8,6 +8,7 @@
 const LListSendKind kInvoiceListSend{EmailInvoice, InvoiceFaxWithPrompt, LListSendReport::both, true};
 const LListSendKind kOrderListSend{EmailOrderDocument, OrderFaxWithPrompt, LListSendReport::nothing, false};
 const LListSendKind kQuoteListSend{EmailQuote, QuoteFaxWithPrompt, LListSendReport::failure, true};
+const LListSendKind kPackingSlipListSend{EmailPackingSlip, PackingSlipFaxWithPrompt, LListSendReport::failure, true};
 
 void ListEmailDocuments(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
                         const LListSendKind& kind) {

@@ -23,9 +23,12 @@ struct LListSendKind {
 extern const LListSendKind kInvoiceListSend;
 extern const LListSendKind kOrderListSend;
 extern const LListSendKind kQuoteListSend;
+extern const LListSendKind kPackingSlipListSend;
 
 constexpr int kListCommandEmail = 1012;
 constexpr int kListCommandFax = 1013;
+constexpr int kListCommandEmailPackingSlips = 1052;
+constexpr int kListCommandFaxPackingSlip = 1053;
 
 // The ids in list order; nothing happens without one.
 void ListEmailDocuments(LWindow& window, LProfile& business, const std::vector<std::string>& ids,

@@ -101,7 +101,9 @@ constexpr int kColumnStatus = 7;
 // Commands whose windows come with the outputs, the import wizard and the credit notes:
 // shown, and disabled until those land.
 bool IsWaitingCommand(int id) {
-    if (id == kListCommandEmail || id == kListCommandFax) return false;
+    if (id == kListCommandEmail || id == kListCommandFax || id == kListCommandEmailPackingSlips ||
+        id == kListCommandFaxPackingSlip || id == W::kCommandPackingSlipMenu)
+        return false;
     return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandExportEdi || (id >= 1050 && id <= 1054) ||
            (id >= 1060 && id <= 1064) || id == W::kCommandPackingSlipMenu;
 }
@@ -174,6 +176,7 @@ void LInvoiceListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandAssignCreditNote, !IsSelectMode() && OneUnpaidSelected());
     EnableItem(kListCommandEmail, !IsSelectMode() && selected > 0);
     EnableItem(kListCommandFax, !IsSelectMode() && selected == 1);
+    EnableItem(kCommandPackingSlipMenu, !IsSelectMode() && selected > 0);
 }
 
 void LInvoiceListWindow::ShowMenu() {
@@ -246,12 +249,37 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
     case kListCommandFax:
         if (!IsSelectMode()) ListFaxDocument(*this, profile, SelectedIds(), kInvoiceListSend);
         return;
+    case kCommandPackingSlipMenu:
+        if (!IsSelectMode()) ShowPackingSlipMenu();
+        return;
+    case kListCommandEmailPackingSlips:
+        if (!IsSelectMode()) ListEmailDocuments(*this, profile, SelectedIds(), kPackingSlipListSend);
+        return;
+    case kListCommandFaxPackingSlip:
+        if (!IsSelectMode()) FaxPackingSlip();
+        return;
     case kCommandCreateCreditNote:
         if (!IsSelectMode()) CreateCreditNote();
         return;
     default:
         LDocumentListWindow::OnCommand(id, extraDetail);
     }
+}
+
+void LInvoiceListWindow::ShowPackingSlipMenu() {
+    int selected = SelectedCount();
+    if (selected == 0) return;
+    // Preview, print and PDF come with the list outputs: shown, disabled.
+    const LListMenuEntry entries[] = {{1050, "梱包明細書のプレビューを表示", false},
+                                      {1051, "梱包明細書を印刷(&P)", false},
+                                      {kListCommandEmailPackingSlips, "梱包明細書をメールで送信(&E)", true},
+                                      {kListCommandFaxPackingSlip, "梱包明細書をFaxで送信(&F)", selected == 1},
+                                      {1054, "PDFとして保存", false}};
+    ShowContextMenu(entries, std::size(entries));
+}
+
+void LInvoiceListWindow::FaxPackingSlip() {
+    if (SelectedCount() == 1) ListFaxDocument(*this, profile, SelectedIds(), kPackingSlipListSend);
 }
 
 void LInvoiceListWindow::CreateCreditNote() {

@@ -170,6 +170,8 @@ void LPaymentListWindow::ShowMenu() {
     ShowContextMenu(entries.data(), entries.size());
 }
 
+void LPaymentListWindow::FaxReceipt() { ListFaxReceipt(*this, profile, SelectedIds()); }
+
 void LPaymentListWindow::OnCommand(int id, int extraDetail) {
     if (IsWaitingCommand(id)) return;
     if (id == kListCommandEmail) {
@@ -177,7 +179,7 @@ void LPaymentListWindow::OnCommand(int id, int extraDetail) {
         return;
     }
     if (id == kListCommandFax) {
-        ListFaxReceipt(*this, profile, SelectedIds());
+        FaxReceipt();
         return;
     }
     char receipt[260];

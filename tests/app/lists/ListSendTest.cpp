@@ -83,7 +83,8 @@ struct ListSend : testing::Test {
     }
     // Runs the e-mail command over the rows; multi answers the several-rows dialog.
     std::vector<std::string> Email(std::initializer_list<const char*> rows,
-                                   std::function<void(LEmailMultiDialog*)> multi = nullptr) {
+                                   std::function<void(LEmailMultiDialog*)> multi = nullptr,
+                                   int command = kListCommandEmail) {
         std::vector<std::string> boxes;
         Probe window(profile, LDocumentListMode());
         window.ready = [&](Probe* w) {
@@ -97,7 +98,7 @@ struct ListSend : testing::Test {
                     PumpUntilIdle();
                     multi(static_cast<LEmailMultiDialog*>(d));
                 });
-            w->OnCommand(kListCommandEmail, 0);
+            w->OnCommand(command, 0);
             CancelPendingAnswers();
         };
         window.CreateAndRunModal(0, "InvoiceList", 140, 30, 135, 15);
@@ -136,4 +137,14 @@ TEST_F(ListSend, SeveralToTheirCustomersSkipThoseWithoutAnAddress) {
     });
     EXPECT_EQ(host.sends, 2);
     EXPECT_EQ(host.asked, 0) << "no dialog for the customer without an address";
+}
+
+TEST_F(ListSend, PackingSlipsByMailAndNoFaxForTwoRows) {
+    Email({"1", "3"}, [](LEmailMultiDialog* d) {
+        d->SetControlText(LEmailMultiDialog::kAddressId, "all@customer.test");
+        d->SendCommandToSelf(kCommandOK);
+    }, kListCommandEmailPackingSlips);
+    EXPECT_EQ(host.sends, 2);
+    Email({"1", "3"}, nullptr, kListCommandFaxPackingSlip);
+    EXPECT_EQ(host.sends, 2) << "the fax takes exactly one row";
 }
