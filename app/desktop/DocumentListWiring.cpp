@@ -1,12 +1,16 @@
 #include "app/desktop/DocumentListWiring.h"
 
+#include <cstring>
+
 #include "app/editors/EditorPickers.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
 #include "app/editors/LQuoteWindow.h"
 #include "app/output/DocumentOutput.h"
+#include "app/output/DocumentSendActions.h"
 #include "app/outputwindows/CreditNoteOutputs.h"
+#include "app/outputwindows/OutputWindowsHost.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
@@ -15,6 +19,7 @@
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/lists/LCustomerListWindow.h"
+#include "framework/gui/LMessageBox.h"
 
 namespace {
 
@@ -92,8 +97,32 @@ bool PrintNote(LWindow& owner, LProfile& business, const char* id) {
 
 bool EmailNote(LWindow& owner, LProfile& business, const char* id) { return EmailCreditNote(&business, id, &owner); }
 
+// A send's reason (no address, no number) reaches the user; a cancelled dialog and a
+// failed send (which has offered its settings already) show nothing more.
+bool Reported(LWindow& owner, bool sent, const char* error) {
+    if (!sent && *error && strcmp(error, kEmailSendError) != 0 && strcmp(error, kFaxSendError) != 0)
+        LMessageBoxOK(owner.GetViewHandle(), error, "送信できませんでした");
+    return sent;
+}
+
 bool FaxNote(LWindow& owner, LProfile& business, const char* id) {
-    return CreditNoteFaxWithPrompt(&business, id, &owner);
+    char error[260] = "";
+    return Reported(owner, CreditNoteFaxWithPrompt(&business, id, &owner, error), error);
+}
+
+bool EmailOrderOf(LWindow& owner, LProfile& business, const char* id) {
+    char error[260] = "";
+    return Reported(owner, EmailOrderDocument(&business, id, "", false, true, true, &owner, error), error);
+}
+
+bool EmailQuoteOf(LWindow& owner, LProfile& business, const char* id) {
+    char error[260] = "";
+    return Reported(owner, EmailQuote(&business, id, "", false, true, true, &owner, error), error);
+}
+
+bool EmailInvoiceOf(LWindow& owner, LProfile& business, const char* id) {
+    char error[260] = "";
+    return Reported(owner, EmailInvoice(&business, id, "", false, true, true, &owner, error), error);
 }
 
 bool PreviewNote(LViewHandle owner, LProfile& business, const char* id) {
@@ -146,6 +175,13 @@ void InstallDocumentListHooks() {
     pickers.showQuotePreview = PreviewQuote;
     pickers.saveOrderPdf = SaveOrderPdf;
     pickers.saveQuotePdf = SaveQuotePdf;
+    // Sending asks through the windows' host; the recurring runs send, print and show
+    // their boxes through the program's output.
+    InstallOutputWindowsHost();
+    InstallWindowsRecurringOutput(true);
+    pickers.emailOrder = EmailOrderOf;
+    pickers.emailQuote = EmailQuoteOf;
+    pickers.emailInvoice = EmailInvoiceOf;
     LCreditNoteWindowSeams& notes = CreditNoteWindowSeams();
     notes.print = PrintNote;
     notes.preview = PreviewNote;
@@ -173,6 +209,11 @@ void ReleaseDocumentListHooks() {
     pickers.showQuotePreview = nullptr;
     pickers.saveOrderPdf = nullptr;
     pickers.saveQuotePdf = nullptr;
+    pickers.emailOrder = nullptr;
+    pickers.emailQuote = nullptr;
+    pickers.emailInvoice = nullptr;
+    DocumentOutputSetHost(nullptr);
+    InstallWindowsRecurringOutput(false);
     CreditNoteWindowSeams() = LCreditNoteWindowSeams();
     CustomerListOpeners().newPayment = nullptr;
 }

@@ -18,6 +18,7 @@
 #include "app/lists/LCustomerListWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/reportwindows/LImportFromBusinessDialog.h"
+#include "app/outputwindows/LAutoStatementDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/OptionsSamples.h"
 #include "app/outputwindows/PreviewOpeners.h"
@@ -36,6 +37,7 @@
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
+#include "app/output/AutomatedEmail.h"
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/CommandLineOptions.h"
 #include "app/shell/EngineLink.h"
@@ -159,6 +161,7 @@ struct MainDialog::Links : MainStartupHost,
     WebHost web;
     LEngineProxy engineProxy;
     LTimerMap timers;
+    std::unique_ptr<LAutomatedEmailThread> automation;
     char dataFolder[260] = "";
 
     // --- MainStartupHost
@@ -218,7 +221,12 @@ struct MainDialog::Links : MainStartupHost,
     void ConnectEngineLink() override { ::ConnectEngineLink(engineProxy); }
     void StartTemplateThumbnails() override {}
     void StartDeviceSync() override {}
-    void StartAutomatedEmail() override {}
+    // The daily follow-ups and statements run beside the windows; the thread is stopped
+    // (its day's wait ended) when the main window goes.
+    void StartAutomatedEmail() override {
+        if (!automation) automation = std::make_unique<LAutomatedEmailThread>();
+        automation->Start(0);
+    }
 
     // --- MainCommandTarget
     bool IsActionAvailable(MainAction action) override {
@@ -463,6 +471,9 @@ bool MainDialog::RunStartUpInitialisation() {
     };
     InstallListPickers();
     InstallDocumentListHooks();
+    // The automatic statements: how to issue them, then the run under its progress window.
+    GetAutomaticStatementSeams().askMethod = RunAutoStatementDialog;
+    GetAutomaticStatementSeams().createStatements = RunCreateStatementsWithProgress;
     InstallRecurringHooks();
     // The Options pages' sample buttons preview throw-away documents.
     OptionsSetSampleRunner(RunOptionsSample);

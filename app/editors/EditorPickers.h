@@ -44,6 +44,8 @@ struct LEditorPickers {
                                        const char* date) = nullptr;
     // The order and quote e-mail with the address prompt; true when sent.
     bool (*emailOrder)(LWindow& owner, LProfile& business, const char* orderId) = nullptr;
+    // The recorded invoice e-mailed with the details dialog; true when it was sent.
+    bool (*emailInvoice)(LWindow& owner, LProfile& business, const char* invoiceId) = nullptr;
     bool (*emailQuote)(LWindow& owner, LProfile& business, const char* quoteId) = nullptr;
     // The schedule dialog of a recurring invoice profile, started at dateText; true when
     // it was confirmed (the profile then holds its schedule).

@@ -1,6 +1,6 @@
 // The invoice editor's record actions: the record menu and the first-time choice, each
 // action OK runs, drafts, the cancel question, printing with its log line, and the
-// payment taken at once. Outputs not built yet (mail, PDF) stay disabled and never
+// payment taken at once. Outputs not built yet (the PDF) stay disabled and never
 // report a send or save that did not happen.
 #include <cstdio>
 #include <cstring>
@@ -37,7 +37,11 @@ namespace {
 const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 
 // Actions whose output is not built yet: offered, but disabled.
-bool ActionAvailable(int action) { return action != 2 && action != 10; }
+// Mail needs the sending actions of the windowed program; the PDF save its outputs.
+bool ActionAvailable(int action) {
+    if (action == 2) return EditorPickers().emailInvoice != nullptr;
+    return action != 10;
+}
 
 }  // namespace
 
@@ -103,10 +107,17 @@ bool LInvoiceWindow::RunAction(int chosen) {
     case 4: case 5: case 8: return RecordInvoice();
     case 6: return SaveInvoiceAsDraft();
     case 7: return SaveInvoiceAsRecurring();
+    case 2: return RecordAndEmail();
     default:
         // Mail and PDF come with their outputs: nothing is recorded in their name.
         return false;
     }
+}
+
+bool LInvoiceWindow::RecordAndEmail() {
+    auto email = EditorPickers().emailInvoice;
+    if (!email || !RecordInvoice()) return false;
+    return email(*this, *business, invoiceId);
 }
 
 bool LInvoiceWindow::RecordAndPrint() {

@@ -173,6 +173,7 @@ public:
     bool AskRecordOptionFirstTime();
     bool RunAction(int chosenAction);
     bool RecordAndPrint();
+    bool RecordAndEmail();
     bool SaveInvoiceAsDraft();
     bool SaveInvoiceAsRecurring();
     // The form kept as the window's draft (no checks but the customer name's length).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListSend.h"
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/lists/DocumentListHooks.h"
@@ -100,6 +101,9 @@ constexpr int kColumnStatus = 7;
 // Commands whose windows come with the outputs, the import wizard and the credit notes:
 // shown, and disabled until those land.
 bool IsWaitingCommand(int id) {
+    if (id == kListCommandEmail || id == kListCommandFax || id == kListCommandEmailPackingSlips ||
+        id == kListCommandFaxPackingSlip || id == W::kCommandPackingSlipMenu)
+        return false;
     return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandExportEdi || (id >= 1050 && id <= 1054) ||
            (id >= 1060 && id <= 1064) || id == W::kCommandPackingSlipMenu;
 }
@@ -170,6 +174,9 @@ void LInvoiceListWindow::UpdateKindControls(int selected) {
     for (const LToolBarItem& item : kListTools)
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kCommandAssignCreditNote, !IsSelectMode() && OneUnpaidSelected());
+    EnableItem(kListCommandEmail, !IsSelectMode() && selected > 0);
+    EnableItem(kListCommandFax, !IsSelectMode() && selected == 1);
+    EnableItem(kCommandPackingSlipMenu, !IsSelectMode() && selected > 0);
 }
 
 void LInvoiceListWindow::ShowMenu() {
@@ -194,8 +201,8 @@ void LInvoiceListWindow::ShowMenu() {
                    {0, nullptr, true},
                    {1011, "請求書を印刷", false},
                    {1014, "印刷プレビュー", false},
-                   {1012, "請求書をメールで送信", false},
-                   {1013, "請求書をFaxで送信", false},
+                   {kListCommandEmail, "請求書をメールで送信", true},
+                   {kListCommandFax, "請求書をFaxで送信", one},
                    {1015, "PDFで保存", false},
                    {kCommandExportEdi, "請求書をEDI用の書式で保存", false},
                    {1042, "履歴を表示", false},
@@ -236,12 +243,43 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
     case kCommandAssignCreditNote:
         if (!IsSelectMode()) AssignCreditNote();
         return;
+    case kListCommandEmail:
+        if (!IsSelectMode()) ListEmailDocuments(*this, profile, SelectedIds(), kInvoiceListSend);
+        return;
+    case kListCommandFax:
+        if (!IsSelectMode()) ListFaxDocument(*this, profile, SelectedIds(), kInvoiceListSend);
+        return;
+    case kCommandPackingSlipMenu:
+        if (!IsSelectMode()) ShowPackingSlipMenu();
+        return;
+    case kListCommandEmailPackingSlips:
+        if (!IsSelectMode()) ListEmailDocuments(*this, profile, SelectedIds(), kPackingSlipListSend);
+        return;
+    case kListCommandFaxPackingSlip:
+        if (!IsSelectMode()) FaxPackingSlip();
+        return;
     case kCommandCreateCreditNote:
         if (!IsSelectMode()) CreateCreditNote();
         return;
     default:
         LDocumentListWindow::OnCommand(id, extraDetail);
     }
+}
+
+void LInvoiceListWindow::ShowPackingSlipMenu() {
+    int selected = SelectedCount();
+    if (selected == 0) return;
+    // Preview, print and PDF come with the list outputs: shown, disabled.
+    const LListMenuEntry entries[] = {{1050, "梱包明細書のプレビューを表示", false},
+                                      {1051, "梱包明細書を印刷(&P)", false},
+                                      {kListCommandEmailPackingSlips, "梱包明細書をメールで送信(&E)", true},
+                                      {kListCommandFaxPackingSlip, "梱包明細書をFaxで送信(&F)", selected == 1},
+                                      {1054, "PDFとして保存", false}};
+    ShowContextMenu(entries, std::size(entries));
+}
+
+void LInvoiceListWindow::FaxPackingSlip() {
+    if (SelectedCount() == 1) ListFaxDocument(*this, profile, SelectedIds(), kPackingSlipListSend);
 }
 
 void LInvoiceListWindow::CreateCreditNote() {

@@ -46,6 +46,9 @@ private:
     void NewOrCopy(bool copy);
     // A new credit note copied from the one selected invoice (its customer must exist).
     void CreateCreditNote();
+    // The packing slip menu (5000): its e-mail and fax; exactly one row for the fax.
+    void ShowPackingSlipMenu();
+    void FaxPackingSlip();
     // The apply dialog for the one selected unpaid recorded invoice.
     void AssignCreditNote();
 };

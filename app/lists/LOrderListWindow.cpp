@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentListFilter.h"
@@ -74,7 +75,7 @@ const LDocumentListKindTable kOrderKind = {
 constexpr int kColumnCustomer = 3;
 
 // The outputs and the import wizard come with later work: shown, disabled.
-bool IsWaitingCommand(int id) { return (id >= 1011 && id <= 1016); }
+bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1016 && id != kListCommandEmail && id != kListCommandFax; }
 
 }  // namespace
 
@@ -124,6 +125,8 @@ void LOrderListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandConvertToInvoice, hooks.openInvoiceFromOrders != nullptr && SelectionConvertible());
     for (const LToolBarItem& item : kListTools)
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
+    EnableItem(kListCommandEmail, !IsSelectMode() && SelectedCount() > 0);
+    EnableItem(kListCommandFax, !IsSelectMode() && SelectedCount() == 1);
 }
 
 void LOrderListWindow::ShowMenu() {
@@ -152,13 +155,18 @@ void LOrderListWindow::ShowMenu() {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "注文書を印刷"}, {1014, "印刷プレビュー"}, {1012, "注文書をメールで送付"},
                                  {1013, "注文書をFaxで送付"}, {1015, "PDFで保存"}})
-            entries.push_back({id, title, false});
+            entries.push_back({id, title, (id == kListCommandEmail) || (id == kListCommandFax && selected == 1)});
     }
     ShowContextMenu(entries.data(), entries.size());
 }
 
 void LOrderListWindow::OnCommand(int id, int extraDetail) {
     if (IsWaitingCommand(id)) return;
+    if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
+        if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kOrderListSend);
+        else ListFaxDocument(*this, profile, SelectedIds(), kOrderListSend);
+        return;
+    }
     switch (id) {
     // This list finds with 1007/1008, where the others convert and copy.
     case kCommandFindOrder:

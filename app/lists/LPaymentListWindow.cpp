@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/LProfile.h"
@@ -79,7 +80,7 @@ LDocumentListKindTable PaymentKind(bool refunds) {
 const LDocumentListKindTable kPaymentKind = PaymentKind(false);
 const LDocumentListKindTable kRefundKind = PaymentKind(true);
 
-bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1015; }
+bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1015 && id != kListCommandEmail && id != kListCommandFax; }
 
 LDocumentListMode FixedTo(const char* customer) {
     LDocumentListMode mode;
@@ -137,6 +138,8 @@ void LPaymentListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandEdit, dialog && selected == 1);
     for (const LToolBarItem& item : kPaymentTools)
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
+    EnableItem(kListCommandEmail, SelectedCount() > 0);
+    EnableItem(kListCommandFax, SelectedCount() > 0);
     EnableControl(kSearchInput, fixedCustomer.empty());
 }
 
@@ -162,13 +165,23 @@ void LPaymentListWindow::ShowMenu() {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "領収書を印刷"}, {1014, "印刷プレビュー"}, {1012, "領収書をメールで送付"},
                                  {1013, "領収書をFaxで送付"}, {1015, "PDFで保存"}})
-            entries.push_back({id, title, false});
+            entries.push_back({id, title, id == kListCommandEmail || id == kListCommandFax});
     }
     ShowContextMenu(entries.data(), entries.size());
 }
 
+void LPaymentListWindow::FaxReceipt() { ListFaxReceipt(*this, profile, SelectedIds()); }
+
 void LPaymentListWindow::OnCommand(int id, int extraDetail) {
     if (IsWaitingCommand(id)) return;
+    if (id == kListCommandEmail) {
+        ListEmailReceipts(*this, profile, SelectedIds(), refundMode ? 1 : 0);
+        return;
+    }
+    if (id == kListCommandFax) {
+        FaxReceipt();
+        return;
+    }
     char receipt[260];
     switch (id) {
     case kCommandReturnKey:

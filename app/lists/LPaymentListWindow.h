@@ -29,6 +29,9 @@ protected:
     void DeleteSelected() override { DeletePayments(); }
     void EditSelected() override;
 
+    // The first selected payment's receipt by fax.
+    void FaxReceipt();
+
 private:
     // The payment dialog on receipt ("" for a new one); a refill after OK.
     void OpenPaymentDialog(const char* receipt, bool refund);

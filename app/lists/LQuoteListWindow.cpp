@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentListFilter.h"
@@ -85,7 +86,7 @@ const LDocumentListKindTable kTrackedQuoteKind = QuoteKind(kTrackedColumns);
 
 constexpr int kColumnCustomer = 2;
 
-bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1016; }
+bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1016 && id != kListCommandEmail && id != kListCommandFax; }
 
 }  // namespace
 
@@ -157,6 +158,8 @@ void LQuoteListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandConvertToInvoice, hooks.openInvoiceFromQuotes != nullptr && toInvoice);
     for (const LToolBarItem& item : kListTools)
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
+    EnableItem(kListCommandEmail, !IsSelectMode() && SelectedCount() > 0);
+    EnableItem(kListCommandFax, !IsSelectMode() && SelectedCount() == 1);
 }
 
 void LQuoteListWindow::ShowMenu() {
@@ -188,13 +191,18 @@ void LQuoteListWindow::ShowMenu() {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "見積書を印刷"}, {1014, "印刷プレビュー"}, {1012, "見積書をメールで送信"},
                                  {1013, "見積書をFaxで送信"}, {1015, "PDFで保存"}})
-            entries.push_back({id, title, false});
+            entries.push_back({id, title, (id == kListCommandEmail) || (id == kListCommandFax && selected == 1)});
     }
     ShowContextMenu(entries.data(), entries.size());
 }
 
 void LQuoteListWindow::OnCommand(int id, int extraDetail) {
     if (IsWaitingCommand(id)) return;
+    if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
+        if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kQuoteListSend);
+        else ListFaxDocument(*this, profile, SelectedIds(), kQuoteListSend);
+        return;
+    }
     const LDocumentListHooks& hooks = DocumentListHooks();
     bool toOrder = false, toInvoice = false;
     switch (id) {

@@ -101,21 +101,3 @@ bool EmailCreditNote(LProfile* business, const char* id, LWindow* parent) {
     if (result != 0 && parent) LMessageBoxOK(view, kEmailFailedText, kEmailFailedTitle);
     return result == 0;
 }
-
-bool CreditNoteFaxWithPrompt(LProfile* business, const char* id, LWindow* parent) {
-    char number[260] = "";
-    const PreviewSeams& seams = GetPreviewSeams();
-    if (!id || !*id || !parent || !seams.promptFaxNumber || !seams.promptFaxNumber(parent, number)) return false;
-    DocumentRef ref;
-    ref.business = business;
-    ref.id = id;
-    DocumentFaxRequest request;
-    request.faxNumber = number;
-    request.document = &ref;
-    request.paperSize = DocumentGetPaperSize(&ref);
-    LFaxCreditNoteTask task("ファックスで送信中");
-    task.request = &request;
-    task.Execute(parent->GetViewHandle());
-    if (task.result != 0) LMessageBoxOK(parent->GetViewHandle(), kFaxFailedText, "Faxエラー");
-    return task.result == 0;
-}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/records/InvoiceSendLog.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecordTable.h"
@@ -13,29 +14,6 @@ namespace {
 LRecurringOutput g_defaultOutput;
 std::atomic<LRecurringOutput*> g_output{nullptr};
 
-// The table that holds the document: the business's recurring or recorded tables.
-const LRecordTable* DocumentTable(LProfile& profile, LDocumentRecord& document) {
-    const LRecordTable* tables[] = {profile.recurringInvoices, profile.recordedInvoices, profile.recurringOrders,
-                                    profile.recordedOrders};
-    const char* id = document.record.GetId();
-    for (const LRecordTable* table : tables)
-        if (table && id[0] && table->RecordExists(id)) return table;
-    return nullptr;
-}
-
-void AppendDatedLine(LProfile& profile, LDocumentRecord& document, bool markPrinted, const char* format,
-                     const char* address) {
-    char date[kShortTextSize];
-    char time[kShortTextSize];
-    LDateTimeToText(::time(nullptr), date, time);
-    LStringLongTemplate<char> line;
-    if (address)
-        line.Format(format, date, time, document.record.GetId(), address);
-    else
-        line.Format(format, date, time, document.record.GetId());
-    const LRecordTable* table = DocumentTable(profile, document);
-    if (table) RecurringAppendLog(*table, document, line.GetText(), markPrinted);
-}
 }  // namespace
 
 void LRecurringOutput::ComposeEmail(const LRecurringSendRequest& request, LStringLongTemplate<char>& subject,
@@ -60,26 +38,17 @@ bool LRecurringOutput::Print(const LRecurringSendRequest& request) {
 }
 
 void LRecurringOutput::LogEmailed(LProfile& profile, LDocumentRecord& document, bool sent, const char* address) {
-    if (sent)
-        AppendDatedLine(profile, document, false, "%s %s 請求書%sが電子メール送信されました（送信先：%s）\r\n", address);
-    else if (address && address[0])
-        AppendDatedLine(profile, document, false, "%s %s 請求書%sの電子メール送信に失敗しました（送信先：%s）\r\n",
-                        address);
-    else
-        AppendDatedLine(profile, document, false, "%s %s請求書 %sの電子メール送信に失敗しました。\r\n", nullptr);
+    LogInvoiceEmailed(profile, document, sent, address);
 }
 
 void LRecurringOutput::LogFaxed(LProfile& profile, LDocumentRecord& document, bool sent, const char* faxNumber) {
-    AppendDatedLine(profile, document, false,
-                    sent ? "%s %s 請求書%sがファックス送信されました（送信先：%s）\r\n"
-                         : "%s %s 請求書%sのファックス送信に失敗しました（送信先：%s）\r\n",
-                    faxNumber ? faxNumber : "");
+    LogInvoiceFaxed(profile, document, sent, faxNumber);
 }
 
 void LRecurringOutput::LogPrinted(LProfile& profile, LDocumentRecord& document, bool printed) {
-    AppendDatedLine(profile, document, true,
-                    printed ? "%s %s 請求書%sが印刷されました。\r\n" : "%s %s 請求書%sの印刷に失敗しました。\r\n",
-                    nullptr);
+    InvoiceAppendDatedLog(profile, document, true,
+                          printed ? "%s %s 請求書%sが印刷されました。\r\n" : "%s %s 請求書%sの印刷に失敗しました。\r\n",
+                          nullptr);
 }
 
 void LRecurringOutput::ShowMessage(const char* title, const char* text, const char*, bool critical) {
@@ -90,6 +59,10 @@ void LRecurringOutput::ShowMessage(const char* title, const char* text, const ch
 }
 
 void RecurringSetOutput(LRecurringOutput* output) { g_output.store(output); }
+
+bool RecurringReplaceOutput(LRecurringOutput* expected, LRecurringOutput* output) {
+    return g_output.compare_exchange_strong(expected, output);
+}
 
 LRecurringOutput& RecurringGetOutput() {
     LRecurringOutput* output = g_output.load();

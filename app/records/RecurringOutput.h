@@ -48,6 +48,9 @@ public:
 // Null restores the default output.
 void RecurringSetOutput(LRecurringOutput* output);
 LRecurringOutput& RecurringGetOutput();
+// Sets output only while expected (null: the default) is the installed one, so a
+// program's start-up never replaces an output a test installed before it; true when set.
+bool RecurringReplaceOutput(LRecurringOutput* expected, LRecurringOutput* output);
 
 // Appends line to "InvLog" of the document's record in table under the record's lock
 // (extra values set too when given) and loads the result into the document.

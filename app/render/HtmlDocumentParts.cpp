@@ -242,6 +242,10 @@ void LHtmlDocumentTexts::Read(const LRecord& doc) {
     doc.GetLongString("Notes", "", notes);
 }
 
+void HtmlLineTaxRateText(LProfile& profile, LDocumentRecord& document, int line, bool separate, char* out260) {
+    LineTaxRateText(profile, document, line, separate, out260);
+}
+
 void HtmlAppendEscaped(Text& out, const char* text, bool breaks) { Esc(out, text, breaks); }
 void HtmlAppendEscapedOrSpace(Text& out, const char* text) { EscOrSpace(out, text); }
 

@@ -38,6 +38,10 @@ struct LHtmlDocumentTexts {
     void Read(const LRecord& doc);
 };
 
+// The tax-rate cell of a line: its stored percentage text, else its rates ("8%, 2%"
+// when separate, else their sum).
+void HtmlLineTaxRateText(LProfile& profile, LDocumentRecord& document, int line, bool separate, char* out260);
+
 void HtmlAppendEscaped(LStringLongTemplate<char>& out, const char* text, bool breaks = false);
 // One half of the address row: the label (unless hidden), the customer in bold and the
 // address with its line breaks.

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "app/install/AgentChecks.h"
+#include "app/output/DocumentRecurringOutput.h"
 #include "app/output/DocumentSend.h"
 #include "app/shell/EngineFolderLock.h"
 #include "app/settings/EngineProgress.h"
@@ -147,6 +148,9 @@ int RunBackgroundService(bool manual, bool anyPort) {
     LWebRegisterFrameworkHandlers();
     // The engine has no desktop session: documents go out through the SMTP settings.
     DocumentSendSetSmtpOnly(true);
+    // Recurring profiles run by the web jobs e-mail and fax their documents; the engine
+    // prints nothing.
+    InstallDocumentRecurringOutput();
     LWebRegisterAccountPages();
     // The application's pages, "logon" and "logoff" among them, take over from the
     // framework's each time the server starts.

@@ -6,7 +6,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/StatementRef.h"
-#include "app/webpages/CustomerStatementEmail.h"
+#include "app/output/CustomerStatementEmail.h"
 #include "app/webpages/LWebRecordEditorPage.h"
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"

@@ -51,8 +51,4 @@ private:
     bool FollowUp(LProfile& business, const char* work, const char* id, bool newItems);
 };
 
-// A fax of the recorded order from the web form (no prompt, no progress window): the
-// customer needs a "Fax" number; errorOut receives the message to show when it fails.
-bool OrderFaxFromWeb(LProfile& business, const char* orderId, LStringLongTemplate<char>& errorOut);
-
 void WebHandleOrderProp(LWebRequest& request);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/output/DocumentSendActions.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
@@ -48,23 +49,6 @@ bool NormalisedDate(const char* text, char* out64) {
 }
 
 }  // namespace
-
-bool OrderFaxFromWeb(LProfile& business, const char* orderId, LStringLongTemplate<char>& errorOut) {
-    LOrderRecord order;
-    char customer[kShortTextSize] = "", fax[kShortTextSize] = "";
-    if (ProfileFindOrder(business, order, orderId)) order.record.GetString("Customer", "", customer);
-    LRecordTable customers;
-    customers.OpenFolder(business.dataFolder, "Customers");
-    LRecord record;
-    if (*customer && customers.OpenRecord(record, customer)) record.GetString("Fax", "", fax);
-    if (!*fax) {
-        errorOut.Format("%sにFaxを送信することができませんでした。この取引先のFax番号を最初に入力してください。", customer);
-        return false;
-    }
-    // No fax gateway is configured in this system yet: the send fails as a send would.
-    errorOut.SetText("Faxの送信中にエラーが発生しました。Faxの設定が正しく行われているか、確認してください。");
-    return false;
-}
 
 bool LOrderPropPage::ValidateForRecord(LProfile& business) {
     char days[kShortTextSize], message[kShortTextSize];
@@ -288,8 +272,9 @@ bool LOrderPropPage::FollowUp(LProfile& business, const char* work, const char* 
         return true;
     }
     if (strcmp(pressed, "記録してFax送信") == 0) {
-        LStringLongTemplate<char> message;
-        if (!OrderFaxFromWeb(business, id, message)) {
+        // Without a window: no prompt, no progress, no box; the reason comes back.
+        char message[kShortTextSize] = "";
+        if (!OrderFaxWithPrompt(&business, id, nullptr, message)) {
             // The order stays recorded and the form goes on editing it: a further record
             // replaces it instead of recording a second order.
             LOrderRecord recorded;
@@ -304,7 +289,7 @@ bool LOrderPropPage::FollowUp(LProfile& business, const char* work, const char* 
                 request.session.SetValue("draftid", work);
                 request.session.SetValue("oldid", id);
             }
-            ShowErrorScript(message.GetText());
+            ShowErrorScript(message);
             return false;
         }
     }

@@ -125,10 +125,10 @@ runBrowserTest(async (kit) => {
     check(sink.messages().length === 1, 'and nothing is sent');
     check(page.url().includes('customstatement'), 'the form stays');
 
-    // E-mailing a recorded document from the browser is not offered yet: a message says so.
+    // "recordemailinfo" without a document: the empty form, going back to the recorded invoices.
     await page.goto(`${kit.base}/recordemailinfo`);
-    check((await page.locator('body').innerText()).includes('Webからの電子メール送信はまだご利用いただけません。'),
-          '"recordemailinfo" says e-mail from the web is not available yet');
+    check((await page.locator('body').innerText()).includes('電子メールの詳細を入力') &&
+          await page.locator('input[name="101"]').inputValue() === '', '"recordemailinfo" shows an empty form');
   } finally {
     sink.stop();
   }

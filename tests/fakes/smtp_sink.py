@@ -2,7 +2,8 @@
 # Debian's SMTP server (python3-aiosmtpd) as a mail sink for the mail tests: listens on
 # a free loopback port, requires STARTTLS with the given leaf certificate and AUTH
 # LOGIN/PLAIN after it, and stores each message as <n>.eml in the given folder with
-# its envelope in <n>.env. Prints the port once ready; stops when stdin closes.
+# its envelope in <n>.env. A recipient whose address or domain starts with "refused"
+# gets a 550, so tests can see a send fail. Prints the port once ready; stops when stdin closes.
 import argparse
 import os
 import socket
@@ -17,6 +18,13 @@ class Store:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        local, _, domain = address.lower().rpartition("@")
+        if local.startswith("refused") or domain.startswith("refused"):
+            return "550 mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

@@ -440,7 +440,7 @@ TEST(InvoiceRecording, TheRecordMenuFollowsTheInvoice) {
         {2006, true, true, false},   // 下書きとして保存: not a recorded invoice
         {2001, true, true, true},    // 記録して印刷
         {2005, true, true, true},
-        {2002, false, false, false},  // mail and PDF come with their outputs
+        {2002, false, false, false},  // mail needs the program's sending, the PDF its output
         {2010, false, false, false},
         {2007, false, false, false},  // no schedule dialog in this business's program
     };

@@ -18,7 +18,7 @@
 #include "app/render/LStatementPageSource.h"
 #include "app/render/ReportCsvFile.h"
 #include "app/render/StatementRef.h"
-#include "app/webpages/CustomerStatementEmail.h"
+#include "app/output/CustomerStatementEmail.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/platform/LCupsPrintBackend.h"

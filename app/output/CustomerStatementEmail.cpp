@@ -1,4 +1,4 @@
-#include "app/webpages/CustomerStatementEmail.h"
+#include "app/output/CustomerStatementEmail.h"
 
 #include <cstdio>
 #include <cstring>

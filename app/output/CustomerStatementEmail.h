@@ -1,8 +1,8 @@
 #pragma once
 // The customer statement sent by e-mail as a PDF attachment, for senders without a
-// desktop session (the web access): rendered into a private folder of its own in the
-// caches folder, so two statements sent at the same moment never meet (the documents'
-// one send family). The caller's thread.
+// desktop session (the web access, the daily automation): rendered into a private
+// folder of its own in the caches folder, so two statements sent at the same moment
+// never meet (the documents' one send family). The caller's thread.
 #include "app/output/DocumentEmailText.h"
 #include "framework/core/LStringLongTemplate.h"
 

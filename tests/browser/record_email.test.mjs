@@ -1,0 +1,124 @@
+// A recorded document e-mailed from the browser ("recordemailinfo", reached through
+// "recordemailfromlist" as the lists' mail links go): an invalid address is refused at
+// its field, a valid one delivers the PDF to a local SMTP sink (aiosmtpd) and logs the
+// invoice, the unticked box leaves the customer alone, the return address follows the
+// list, and a view-only account or a customer named as a path changes nothing. The
+// order editor's "記録してFax送信" records the order and faxes it through the gateway.
+import path from 'node:path';
+import fs from 'node:fs';
+import os from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { runBrowserTest, standardHome, check, freePort, kUser, kViewer } from './kit.mjs';
+import { startSink, sinkSettings } from './mailsink.mjs';
+import { press } from './editorkit.mjs';
+
+const smtpPort = await freePort();
+const mailCheck = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'fakes', 'mail_check.py');
+
+const setup = [
+  ...standardHome(),
+  ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencyDigits=0'],
+  ['record', '', 'Misc', 'Company', 'Name=既定の会社'],
+  ['record', '', 'Customers', 'A社', 'Active=1', 'Balance=1200', 'Email=a@example.jp'],
+  ['record', '', 'Invoices', '1001', 'Customer=A社', 'Date=2024-01-10', 'Total=1200', 'ItemCount=1',
+   'Item1Description=ペン', 'Item1Qty=1', 'Item1UnitValue=1200'],
+  ['record', '', 'Orders', '2001', 'Customer=A社', 'Date=2024-01-10', 'Total=500', 'IsDraft=0'],
+  ['record', '', 'Customers', 'F社', 'Active=1', 'Balance=0', 'Fax=03-1234-5678'],
+  ['record', '', 'Items', 'PEN', 'Description=ペン', 'Value=1000', 'TaxRate=0'],
+  ['record', '', 'Quotes', 'Q1', 'Customer=F社', 'Date=2024-03-01', 'Status=0', 'ItemCount=1', 'Item1Code=PEN',
+   'Item1Description=ペン', 'Item1Qty=2', 'Item1UnitValue=1000'],
+  ['setting', 'Fax', 'Gateway', 'fax.test'],
+  ...sinkSettings(smtpPort),
+];
+
+// Opens the form as a list's mail link does and waits for it.
+async function openForm(kit, page, query) {
+  await page.goto(`${kit.base}/recordemailfromlist?${query}`);
+  await page.locator('input[name="101"]').waitFor({ timeout: 60000 });
+}
+
+async function submit(page) {
+  await page.locator('input[type="submit"][value="  OK  "]').first().click();
+}
+
+function attachments(kit, message) {
+  const file = path.join(kit.home, `mail-${Date.now()}.eml`);
+  fs.writeFileSync(file, message);
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'mail-'));
+  return execFileSync('/usr/bin/python3', [mailCheck, file, out], { encoding: 'utf8' });
+}
+
+runBrowserTest(async (kit) => {
+  const sink = await startSink(kit.home, smtpPort);
+  try {
+    const { page } = await kit.logOn(kUser);
+
+    // An invalid address: its message at the field, nothing sent.
+    await openForm(kit, page, 'type=1&key=1001&customer=A%E7%A4%BE&email=a%40example.jp&typelist=recorded');
+    check(await page.locator('input[name="101"]').inputValue() === 'a@example.jp', 'the customer\'s address is shown');
+    await page.locator('input[name="101"]').fill('not an address');
+    await submit(page);
+    await page.locator('#invalidTag').waitFor({ timeout: 60000 });
+    check((await page.locator('#invalidTag').innerText()).includes('電子メールアドレスが、無効です。'),
+          'an invalid address is refused at its field');
+    check(sink.messages().length === 0, 'nothing is sent');
+
+    // A valid one, box unticked: delivered and logged; the customer keeps its address.
+    await page.locator('input[name="101"]').fill('other@example.jp');
+    await page.locator('textarea[name="102"]').fill('  よろしくお願いします。\n ');
+    await Promise.all([page.waitForURL(/\/invoicelist\?type=recorded/, { timeout: 60000 }), submit(page)]);
+    const delivered = sink.messages();
+    check(delivered.length === 1, 'the invoice is delivered');
+    const seen = attachments(kit, delivered[0]);
+    check(seen.includes('attachment:既定の会社-請求書-1001.pdf'), `the PDF is named for company and number (${seen})`);
+    check(seen.includes('よろしくお願いします。'), 'the message leads the body');
+    check(kit.record('', 'Invoices', '1001').InvLog.includes('請求書1001が電子メール送信されました（送信先：other@example.jp）'),
+          'the invoice logs the send');
+    check(kit.record('', 'Customers', 'A社').Email === 'a@example.jp', 'the unticked box leaves the customer alone');
+
+    // An order of a draft list goes back to that list; the ticked box stores the address.
+    await openForm(kit, page, 'type=2&key=2001&customer=A%E7%A4%BE&typelist=draft');
+    await page.locator('input[name="101"]').fill('order@example.jp');
+    await page.locator('input[name="104"]').check();
+    await Promise.all([page.waitForURL(/\/orderlist\?type=draft/, { timeout: 60000 }), submit(page)]);
+    check(sink.messages().length === 2, 'the order is delivered');
+    check(kit.record('', 'Customers', 'A社').Email === 'order@example.jp', 'the ticked box stores the address');
+
+    // A customer named as a path: nothing is made or changed outside the customers.
+    const before = kit.snapshot();
+    await openForm(kit, page, 'type=2&key=2001&customer=..%2FAccounts%2Fx&typelist=recorded');
+    await page.locator('input[name="101"]').fill('path@example.jp');
+    await page.locator('input[name="104"]').check();
+    await Promise.all([page.waitForURL(/\/orderlist/, { timeout: 60000 }), submit(page)]);
+    const changed = Object.keys(kit.snapshot()).filter((f) => !(f in before));
+    check(!changed.some((f) => f.includes('Accounts')), `no record is made from the customer's name (${changed})`);
+
+    // The order editor records the order and faxes it to "<number>@<gateway>".
+    const faxedBefore = sink.messages().length;
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.goto(`${kit.base}/orderprop?quoteid=Q1`);
+    await page.waitForLoadState('load');
+    await press(page, '記録してFax送信');
+    await Promise.race([page.waitForURL(/\/order(list|itemssave)/, { timeout: 60000 }),
+                        page.locator('#invalidTag, #errorTag').first().waitFor({ timeout: 60000 })]);
+    const refused = await page.locator('#invalidTag, #errorTag').count();
+    check(refused === 0, `the order is recorded and faxed (${refused ? await page.locator('#invalidTag, #errorTag').first().innerText() : ''})`);
+    const faxes = sink.messages().slice(faxedBefore);
+    check(faxes.length === 1 && faxes[0].includes('03-1234-5678@fax.test'), 'the fax reaches the gateway');
+    check(attachments(kit, faxes[0]).includes('.pdf'), 'with the order as its PDF');
+    await page.close();
+
+    // A view-only account sends nothing.
+    const viewer = (await kit.logOn(kViewer)).page;
+    const count = sink.messages().length;
+    await openForm(kit, viewer, 'type=1&key=1001&customer=A%E7%A4%BE&typelist=recorded');
+    await viewer.locator('input[name="101"]').fill('viewer@example.jp');
+    await viewer.locator('input[name="104"]').check();
+    await submit(viewer);
+    await viewer.waitForURL(/\/invoicelist/, { timeout: 60000 }).catch(() => {});
+    check(sink.messages().length === count, 'a view-only account sends nothing');
+    check(kit.record('', 'Customers', 'A社').Email === 'order@example.jp', 'and stores nothing');
+  } finally {
+    sink.stop();
+  }
+}, { setup });
