@@ -14,6 +14,7 @@
 #include "app/sync/LSyncEngine.h"
 #include "fakes/FakeCloudServer.h"
 #include "fakes/TestPki.h"
+#include "framework/core/LSettingsProtected.h"
 #include "framework/core/LSharedSettings.h"
 #include "framework/gui/LProgressTask.h"
 #include "framework/net/LOAuthProviders.h"
@@ -97,7 +98,13 @@ struct DeviceSyncWindows : OptionsFixture {
         PumpUntilIdle();
         if (!answer.empty()) ClickInNextBox(answer, asked);
         ClickControl(page, kDeviceSyncLinkButton);
-        PumpUntil([&] { return page->page.linked || page->IsControlEnabled(kDeviceSyncLinkButton); }, kWaitMs);
+        // Linked, or back to where the user may try again (or the box cleared).
+        PumpUntil(
+            [&] {
+                return !page->page.busy && (page->page.linked || page->IsControlEnabled(kDeviceSyncLinkButton) ||
+                                            !page->GetCheck(kDeviceSyncEnableBox));
+            },
+            kWaitMs);
         PumpUntilIdle();
     }
 
@@ -173,6 +180,50 @@ TEST_F(DeviceSyncWindows, ARefusedSignInStoresNothing) {
     EXPECT_NE(Shared("SyncDeviceEnabled"), "1");
     EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "");
     EXPECT_FALSE(SyncEngineGet().IsRunning());
+}
+
+TEST_F(DeviceSyncWindows, ASecondDeviceTakesTheCloudsVersionAndTheNextPrefix) {
+    server->PutFile("/devices.dat", "\r\n");
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LDeviceSyncOptionsPage* page = SyncPage(options);
+        Link(page, "バックアップせずに同期");
+        EXPECT_TRUE(page->page.linked);
+        EXPECT_EQ(Text(page, kDeviceSyncPrefixField), "A");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Setting("Sync", "SyncDevicePrefix"), "A");
+    EXPECT_EQ(server->Content("/devices.dat"), "\"A\"\r\n");
+    EXPECT_STREQ(dialog->GetPart(2).text, "同期済み");
+}
+
+TEST_F(DeviceSyncWindows, TheSyncCommandsWaitCanBeCancelledAndARefusedEngineRetried) {
+    server->AddToken("engine-token");
+    LSettingsSetSecretLong(kDropboxSection, kDropboxTokenName, "engine-token");
+    LSharedSettingsSetValue("Sync", "SyncDeviceEnabled", "1");
+    // The engine's first request is never answered: the first sync never ends.
+    server->HoldRequest(1);
+    std::string title, told;
+    AnswerModalWhenShown([&](LWindow* progress) {
+        const char* text = gtk_window_get_title(GtkWindowOf(progress));
+        title = text ? text : "";
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            told = StringProperty(box, "secondary-text");
+            ClickButtonTitled(box, "OK");
+        });
+        progress->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(5033);
+    PumpUntilIdle();
+    EXPECT_EQ(title, "同期");
+    EXPECT_EQ(told, "同期が中断されました。データベースが破損してる可能性があります。バックアップから復元してみて下さい。");
+    server->ReleaseHeld();
+    EXPECT_FALSE(SyncEngineGet().IsRunning());
+    EXPECT_EQ(Shared("SyncDeviceEnabled"), "1");
+    // The engine's account check refused: "再試行" starts it again, without the wait.
+    ClickInNextBox("再試行");
+    dialog->OnSyncNotify(kSyncNoticeRefused, "");
+    EXPECT_TRUE(SyncEngineGet().IsRunning());
 }
 
 }  // namespace
