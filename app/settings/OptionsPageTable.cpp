@@ -4,6 +4,7 @@
 #include "app/settings/LCompanyOptionsPage.h"
 #include "app/settings/LCreditNoteOptionsPage.h"
 #include "app/settings/LCurrencyOptionsPage.h"
+#include "app/settings/InventoryLinkPage.h"
 #include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/settings/LInvoiceLayoutOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
@@ -63,7 +64,7 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {2, "地域", -1, "regional", 0, 680, 168, LayoutRegionalPage, Make<LRegionalOptionsPage>},
     {3, "通貨", 2, "currency", 0, 680, 138, LayoutCurrencyPage, Make<LCurrencyOptionsPage>},
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
-    {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, nullptr},
+    {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, Make<InventoryLinkPage>},
     {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, LayoutInvoiceLayoutPage, Make<LInvoiceLayoutOptionsPage>},
     {7, "請求書", -1, "invoicecontent", 0, 680, 1030, nullptr, nullptr},
     {8, "環境設定", 7, "invoiceoption", 0, 680, 258, nullptr, nullptr},
