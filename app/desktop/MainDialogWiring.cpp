@@ -60,6 +60,7 @@
 #include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LEngineProtocol.h"
 #include "framework/web/LEngineProxy.h"
 #include "framework/web/LWebServerControl.h"
 
@@ -405,6 +406,11 @@ struct MainDialog::Links : MainStartupHost,
 
     // --- engine notices and timers
     void OnEngineNotify(int code, const void*, size_t) override {
+        // The web pages queued stock changes, or changed the link's settings.
+        if (code == int(kEngineCodeStockChanged) || code == int(kEngineCodeInventoryRestart)) {
+            d.PostCommand(code);
+            return;
+        }
         WebAccessOnEngineNotify(&engineProxy, code, d.GetViewHandle());
     }
     void OnTimer(int id) override {

@@ -56,6 +56,11 @@ TEST_F(InventoryLinkWindows, BadPortsAreRefusedAndPassingTestsStoreTheLink) {
     EXPECT_EQ(Get("Misc", "Options", "ServerAddress"), "127.0.0.1");
     // The changed settings restarted the main window's item sync.
     EXPECT_TRUE(PumpUntil([&] { return dialog->IsItemSyncRunning(); }, kWaitMs));
+    // A stock change queued elsewhere (a web invoice) wakes it: the change goes out now,
+    // not at the next quarter hour.
+    PutRecord("SyncItems", "1", {{"Name", "A-100"}, {"Qty", "-2"}});
+    dialog->SendCommandToSelf(kCommandItemSyncWake);
+    EXPECT_TRUE(PumpUntil([&] { return Get("SyncItems", "1", "Name") == "<none>"; }, kWaitMs));
     // Switched off, the link's fields are stored empty.
     WithOptions(1015, [&](LOptionsDialog* options) {
         InventoryLinkPage* page = Page(options);
