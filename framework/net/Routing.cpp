@@ -4,9 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "framework/core/LSettings.h"
 #include "framework/core/LTaskMonitor.h"
@@ -30,6 +35,42 @@ constexpr int kChangedArticle = 10220, kFirewallArticle = 10221, kUpnpArticle = 
 bool MachinePublic(unsigned char a[4]) { return LNetGetPublicInterfaceAddress(a); }
 bool MachinePrivate(unsigned char a[4]) { return GetLocalIpv4Address(a); }
 RoutingAddressSource g_source = {MachinePublic, MachinePrivate};
+RoutingNameLookup g_lookup = LNetGetComputerName;
+unsigned g_lookupBoundMs = kRoutingNameLookupMs;
+
+void HostName(char* out260) {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || !host[0]) snprintf(host, sizeof host, "127.0.0.1");
+    snprintf(out260, 260, "%s", host);
+}
+
+// The reverse lookup may wait on a silent name server for long: it runs on a thread of
+// its own and the dialog filling its list takes the host name once the bound is past.
+void BoundedComputerName(char* out260) {
+    struct Lookup {
+        std::mutex lock;  // guards done and name
+        std::condition_variable doneChanged;
+        bool done = false;
+        char name[260] = {};
+    };
+    auto state = std::make_shared<Lookup>();
+    RoutingNameLookup lookup = g_lookup;
+    std::thread([state, lookup] {
+        char name[260] = {};
+        lookup(name);
+        std::lock_guard<std::mutex> guard(state->lock);
+        memcpy(state->name, name, sizeof name);
+        state->done = true;
+        state->doneChanged.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(state->lock);
+    if (state->doneChanged.wait_for(guard, std::chrono::milliseconds(g_lookupBoundMs), [&] { return state->done; })) {
+        snprintf(out260, 260, "%s", state->name);
+        return;
+    }
+    guard.unlock();
+    HostName(out260);
+}
 
 void Get(const char* key, char* out260) { LUserSettingsGetString(kSection, key, "", out260); }
 void Set(const char* key, const char* value) { LSettingsSetString(kSettingsCurrentUser, kSection, key, value); }
@@ -91,6 +132,11 @@ int Unanswered() {
 
 }  // namespace
 
+void RoutingSetNameLookup(RoutingNameLookup lookup, unsigned boundMs) {
+    g_lookup = lookup ? lookup : LNetGetComputerName;
+    g_lookupBoundMs = boundMs ? boundMs : kRoutingNameLookupMs;
+}
+
 void RoutingSetAddressSource(const RoutingAddressSource& source) {
     g_source.publicInterface = source.publicInterface ? source.publicInterface : MachinePublic;
     g_source.privateAddress = source.privateAddress ? source.privateAddress : MachinePrivate;
@@ -98,11 +144,9 @@ void RoutingSetAddressSource(const RoutingAddressSource& source) {
 
 void RoutingGetPublicAddressText(int mode, char* out260) {
     if (mode == 2) {
-        char host[256] = {};
-        if (gethostname(host, sizeof host - 1) != 0 || !host[0]) snprintf(host, sizeof host, "127.0.0.1");
-        snprintf(out260, 260, "%s", host);
+        HostName(out260);
     } else if (mode == 3) {
-        LNetGetComputerName(out260);
+        BoundedComputerName(out260);
     } else if (mode == 4) {
         char publicMode[260];
         Get("PublicAddressMode", publicMode);

@@ -50,3 +50,9 @@ struct RoutingAddressSource {
     bool (*privateAddress)(unsigned char address[4]);
 };
 void RoutingSetAddressSource(const RoutingAddressSource& source);
+
+// Mode 3's reverse lookup and how long its text is waited for before the host name
+// stands in. Null and 0 restore the machine's lookup and the bound.
+constexpr unsigned kRoutingNameLookupMs = 3000;
+using RoutingNameLookup = void (*)(char* name260);
+void RoutingSetNameLookup(RoutingNameLookup lookup, unsigned boundMs);

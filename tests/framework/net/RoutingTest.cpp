@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "fakes/FakeHttpServer.h"
@@ -194,6 +196,35 @@ TEST_F(RoutingWizard, TheRecheckRenewsTheMappingAndNoticesANewAddress) {
     EXPECT_EQ(RoutingRemoveMapping(monitor, 18080), 0);
     EXPECT_TRUE(gateway.Mappings().empty());
     EXPECT_EQ(Routing("UpdateuPNP"), "0");
+}
+
+std::mutex g_lookupLock;
+std::condition_variable g_lookupReleased;
+bool g_release = false;
+void SilentNameServer(char* name260) {
+    std::unique_lock<std::mutex> guard(g_lookupLock);
+    g_lookupReleased.wait(guard, [] { return g_release; });
+    snprintf(name260, 260, "late.example");
+}
+void QuickNameServer(char* name260) { snprintf(name260, 260, "pc.example"); }
+
+TEST(Routing, TheFullNameNeverHoldsTheAddressListForLong) {
+    RoutingSetNameLookup(QuickNameServer, 60000);
+    char text[260];
+    RoutingGetPublicAddressText(3, text);
+    EXPECT_STREQ(text, "pc.example");
+    // A name server that does not answer: the host name stands in once the bound is past.
+    RoutingSetNameLookup(SilentNameServer, 50);
+    RoutingGetPublicAddressText(3, text);
+    char host[260];
+    RoutingGetPublicAddressText(2, host);
+    EXPECT_STREQ(text, host);
+    {
+        std::lock_guard<std::mutex> guard(g_lookupLock);
+        g_release = true;
+    }
+    g_lookupReleased.notify_all();
+    RoutingSetNameLookup(nullptr, 0);
 }
 
 TEST(Routing, AddressTextsAndTheProblemShownOnce) {
