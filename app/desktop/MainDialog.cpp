@@ -166,7 +166,7 @@ bool MainDialog::MainWindowIsMiniaturized() { return IsAlive() && GetWindowManag
 void MainDialog::HandleCommandLine(const char* const* args, int count) { g_seams.commandLine(*this, args, count); }
 
 void MainDialog::RunOwnCommand(int id, int extraDetail) {
-    if (HandleWebCommand(id) || helpLinks.HandleHelpLink(id)) return;
+    if (HandleWebCommand(id) || helpLinks.HandleHelpLink(id) || HandleSyncCommand(id)) return;
     switch (id) {
     case kPushNoticeShow:
     case kPushNoticeButton1:
@@ -257,6 +257,7 @@ void MainDialog::BeforeTeardown() {
 
 void MainDialog::AfterTeardown() {
     pushClient.Stop();
+    StopDeviceSync();
     if (m_links) EngineProgressSetOwner(0);
     ReleaseLinks();
     RecordExitUsage(time_t(startTime), time(nullptr), skipUsagePrompts);

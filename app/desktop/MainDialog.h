@@ -55,6 +55,11 @@ bool MainDialogPreferenceIsSet(const char* section, const char* key);
 // Brings the main window (restored when iconified) and the program to the front.
 void BringApplicationToFront();
 
+// Posted to the main window: stock changes were queued (the item sync wakes), and the
+// inventory link's settings changed (it restarts).
+constexpr int kCommandItemSyncWake = 5044;
+constexpr int kCommandItemSyncRestart = 5045;
+
 // The main window's own print preview of an invoice (the invoice list's command and key).
 constexpr int kCommandPreviewInvoice = 1014;
 
@@ -166,6 +171,25 @@ public:
     // The Options dialog on that page; after "保存" the settings count as seen and the
     // company caption follows. True when saved.
     bool ShowOptions(int page);
+    // --- device sync and the inventory link (MainDialogSync.cpp)
+    // The Options dialog, then the inventory link restarted when its settings changed
+    // and the device-sync state applied (the engine started with a full pass and waited
+    // for, or stopped). True when saved.
+    bool ShowSyncSettings(int page);
+    // 5033: the device-sync state applied after another window's Options dialog.
+    void SyncNow();
+    // The engine as at start-up (no full pass, no wait) when device sync is on.
+    void StartDeviceSync();
+    void RestartDeviceSync();
+    void SignalSyncDone();
+    // The engine and the item sync stop before the window goes.
+    void StopDeviceSync();
+    // The item sync thread stopped, then started again when the business links.
+    void RestartInventorySync();
+    bool IsItemSyncRunning();
+    void WakeItemSync();
+    // 5044 (stock changes queued) and 5045 (the link's settings changed elsewhere).
+    bool HandleSyncCommand(int id);
 
     LAboutBox aboutBox;
     LHelpLinks helpLinks;
@@ -204,6 +228,12 @@ private:
     void* m_closedContext = nullptr;
     bool m_agentRanAtClose = false;
     struct Links;
+    struct SyncParts;
+    struct SyncPartsDelete {
+        void operator()(SyncParts* parts) const;
+    };
+    SyncParts& Sync();
+    std::unique_ptr<SyncParts, SyncPartsDelete> m_sync;
     std::unique_ptr<LProfile> m_profile;
     std::unique_ptr<Links> m_links;
 };

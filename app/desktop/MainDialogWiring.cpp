@@ -47,6 +47,7 @@
 #include "app/shell/MainStartup.h"
 #include "app/shell/MainWindowStatus.h"
 #include "app/shell/XmlDocumentImport.h"
+#include "app/sync/LSyncEngine.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
@@ -61,6 +62,7 @@
 #include "framework/net/MailTransports.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LEngineProtocol.h"
 #include "framework/web/LEngineProxy.h"
 #include "framework/web/LWebServerControl.h"
 
@@ -76,6 +78,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::HelpLink:
     case MainAction::HideWindow:
     case MainAction::WakeItemSync:
+    case MainAction::SyncNow:
     case MainAction::ShowAllReports:
     case MainAction::ReportMenu:
     case MainAction::RunReport:
@@ -220,7 +223,7 @@ struct MainDialog::Links : MainStartupHost,
     void UpdateListItemStates() override { d.UpdateListItemStates(); }
     void ConnectEngineLink() override { ::ConnectEngineLink(engineProxy); }
     void StartTemplateThumbnails() override {}
-    void StartDeviceSync() override {}
+    void StartDeviceSync() override { d.StartDeviceSync(); }
     // The daily follow-ups and statements run beside the windows; the thread is stopped
     // (its day's wait ended) when the main window goes.
     void StartAutomatedEmail() override {
@@ -254,6 +257,9 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::WebAccess:
             OpenWebAccess(web);
+            break;
+        case MainAction::SyncNow:
+            d.SyncNow();
             break;
         case MainAction::HideWindow:
             HideMainWindow();
@@ -326,11 +332,11 @@ struct MainDialog::Links : MainStartupHost,
     }
     void DefaultCommand(int command, int detail) override { d.RunOwnCommand(command, detail); }
     bool HandleHelpLink(int command) override { return d.helpLinks.HandleHelpLink(command); }
-    bool IsItemSyncRunning() override { return false; }
-    void WakeItemSync() override {}
+    bool IsItemSyncRunning() override { return d.IsItemSyncRunning(); }
+    void WakeItemSync() override { d.WakeItemSync(); }
     void HideMainWindow() override { d.LMainWindow::OnCommand(LFourCharCode("clos"), 0); }
     const char* ActiveDataFolder() override { return d.m_profile ? d.m_profile->dataFolder : ""; }
-    void RestartInventorySync() override {}
+    void RestartInventorySync() override { d.RestartInventorySync(); }
 
     // --- ListOpenerHost
     LWindow& OpenerWindow() override { return d; }
@@ -388,11 +394,11 @@ struct MainDialog::Links : MainStartupHost,
         return MainDialogSeamsCurrent().askThreeButtons(d.GetViewHandle(), text, caption, first, second, third);
     }
 
-    // --- SyncNotifyTarget (device sync is not built: nothing sends these codes yet)
+    // --- SyncNotifyTarget
     void SendUserNotification(const char* title, const char* text, int timeout) override {
         d.ShowNotification(text, title, timeout);
     }
-    void SetSyncDoneSignal() override {}
+    void SetSyncDoneSignal() override { d.SignalSyncDone(); }
     void SetStatusText(int part, const char* text) override { d.SetPartText(text, part); }
     void SetStatusParts(const MainStatusBarParts& parts) override { d.SetPartWidths(parts.count, parts.ends); }
     void RefreshAfterSync() override {
@@ -400,20 +406,30 @@ struct MainDialog::Links : MainStartupHost,
         d.UpdateListItemStates();
         if (d.m_profile) LoadRegionalOptions(*d.m_profile);
     }
-    void StopSyncEngine() override {}
-    void RestartSyncEngine() override {}
+    void StopSyncEngine() override { SyncEngineStop(); }
+    void RestartSyncEngine() override { d.RestartDeviceSync(); }
     int Ask(const char* text, const char* caption, const char* first, const char* second) override {
         return LMessageBoxYesNo(d.GetViewHandle(), text, caption, first, second) ? 1 : 2;
     }
 
     // --- engine notices and timers
     void OnEngineNotify(int code, const void*, size_t) override {
+        // The web pages queued stock changes, or changed the link's settings.
+        if (code == int(kEngineCodeStockChanged) || code == int(kEngineCodeInventoryRestart)) {
+            d.PostCommand(code);
+            return;
+        }
         WebAccessOnEngineNotify(&engineProxy, code, d.GetViewHandle());
     }
     void OnTimer(int id) override {
         switch (id) {
         case 2:
             WebAccessOnApplyStateTimer();
+            break;
+        case 3:
+            // The inventory link starts once the window stands.
+            timers.KillTimer(3);
+            d.RestartInventorySync();
             break;
         case 9:
             WebAccessRestartWebServer(&engineProxy);
@@ -543,12 +559,7 @@ void MainDialog::ReleaseLinks() {
     m_links.reset();
 }
 
-bool MainDialog::ShowOptions(int page) {
-    if (!OpenOptionsDialog(m_profile.get(), GetViewHandle(), page)) return false;
-    LSettingsSetString(kSettingsCurrentUser, "Settings", "Viewed", "1");
-    UpdateCompanyTitle();
-    return true;
-}
+bool MainDialog::ShowOptions(int page) { return ShowSyncSettings(page); }
 
 void MainDialog::UpdateCompanyTitle() {
     if (!m_profile || !IsAlive()) return;

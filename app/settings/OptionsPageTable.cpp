@@ -4,6 +4,8 @@
 #include "app/settings/LCompanyOptionsPage.h"
 #include "app/settings/LCreditNoteOptionsPage.h"
 #include "app/settings/LCurrencyOptionsPage.h"
+#include "app/settings/InventoryLinkPage.h"
+#include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/settings/LInvoiceLayoutOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
 #include "app/settings/LOtherOptionsPage.h"
@@ -16,6 +18,7 @@
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/SettingsPageLayouts.h"
 #include "app/settings/WebAccessOptionsPage.h"
+#include "app/sync/LCloudStorageClient.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/store/LRecord.h"
@@ -49,13 +52,19 @@ std::unique_ptr<LOptionsPage> Make(LProfile* business) {
     return std::make_unique<Page>(business);
 }
 
+// Without a cloud provider the page stays a stand-in.
+std::unique_ptr<LOptionsPage> MakeDeviceSyncPage(LProfile* business) {
+    if (!LCloudSyncIsSupported()) return nullptr;
+    return std::make_unique<LDeviceSyncOptionsPage>(business);
+}
+
 const OptionsPageEntry kPages[kOptionsPageCount] = {
     {0, "ビジネス", -1, "company", 0, 680, 250, LayoutCompanyPage, Make<LCompanyOptionsPage>},
     {1, "会社ロゴ", 0, "logo", 0, 680, 124, nullptr, nullptr},
     {2, "地域", -1, "regional", 0, 680, 168, LayoutRegionalPage, Make<LRegionalOptionsPage>},
     {3, "通貨", 2, "currency", 0, 680, 138, LayoutCurrencyPage, Make<LCurrencyOptionsPage>},
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
-    {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, nullptr},
+    {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, Make<InventoryLinkPage>},
     {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, LayoutInvoiceLayoutPage, Make<LInvoiceLayoutOptionsPage>},
     {7, "請求書", -1, "invoicecontent", 0, 680, 1030, nullptr, nullptr},
     {8, "環境設定", 7, "invoiceoption", 0, 680, 258, nullptr, nullptr},
@@ -71,7 +80,7 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {17, "領収書", -1, "receipt", 0, 680, 725, LayoutReceiptPage, Make<LReceiptOptionsPage>},
     {18, "明細書", -1, "statement", 0, 680, 593, LayoutStatementPage, Make<LStatementOptionsPage>},
     {19, "Webアクセス", -1, nullptr, 10233, 640, 703, LayoutWebAccessPage, Make<WebAccessOptionsPage>},
-    {20, "デバイスを同期", -1, "syncdevice", 0, 680, 236, LayoutDeviceSyncPage, nullptr},
+    {20, "デバイスを同期", -1, "syncdevice", 0, 680, 236, LayoutDeviceSyncPage, MakeDeviceSyncPage},
     {21, "電子メール", -1, nullptr, 10018, 736, 388, LayoutEmailSendingPage, nullptr},
     {22, "その他", -1, "other", 0, 680, 416, LayoutOtherPage, Make<LOtherOptionsPage>},
 };

@@ -58,7 +58,7 @@ void Store(const char* section, const char* key, const char* value) {
 int WizardWork(LTaskMonitor& monitor) {
     int port = int(WebServerGetPort());
     int publicPort = WebServerGetPublicPort();
-    int result = WebRoutingCurrent().runWizard(monitor, port, publicPort);
+    int result = WebRoutingCurrent().runWizard(monitor, port, &publicPort);
     if (result == 0) {
         char text[16];
         snprintf(text, sizeof text, "%d", publicPort);

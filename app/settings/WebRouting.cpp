@@ -8,74 +8,36 @@
 #include "app/install/MakerSites.h"
 #include "app/install/OpenURL.h"
 #include "framework/core/LSettings.h"
+#include "framework/net/LNetReachability.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/web/LWebServer.h"
 
-const char* const kLocalAddressModes[] = {"自動", "スタティック（静的） IP", "コンピュータ　ホスト", "ホスト FQDN",
-                                           "パブリック IPを使用する"};
-const char* const kPublicAddressModes[] = {"静的IP（自動検出）", "静的IP（指定）", "ドメイン名を使用する", "不使用"};
-
 namespace {
 
-void HostAddress(int, char* out) {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || !host[0]) snprintf(host, sizeof host, "127.0.0.1");
-    snprintf(out, 260, "%s", host);
+void LocalAddress(int mode, char* out) { RoutingGetPublicAddressText(mode, out); }
+int Wizard(LTaskMonitor& monitor, int port, int* publicPort) { return RoutingTestWizard(monitor, port, publicPort); }
+int PublicAddress(LTaskMonitor& monitor, char* out) { return LNetGetExternalAddress(monitor, out); }
+// A service that could not be asked tested nothing: no success to report.
+int PortTest(LTaskMonitor& monitor, int port) {
+    char seen[260] = "";
+    int r = LNetTestPortReachable(monitor, uint16_t(port), seen);
+    return r == 0 && !seen[0] ? 2 : r;
 }
 
-int NoWizard(LTaskMonitor&, int, int) { return 2; }
-int NoPublicAddress(LTaskMonitor&, char* out) {
-    out[0] = 0;
-    return 2;
-}
-int NoPortTest(LTaskMonitor&, int) { return 2; }
-
-WebRoutingSeam g_seam = {HostAddress, NoWizard, NoPublicAddress, NoPortTest};
+WebRoutingSeam g_seam = {LocalAddress, Wizard, PublicAddress, PortTest};
 WebAccessAsker g_asker = nullptr;
 
-void Get(const char* key, char* out) { LUserSettingsGetString("Routing", key, "", out); }
 
 }  // namespace
 
 void WebRoutingSetSeam(const WebRoutingSeam& seam) {
-    g_seam.localAddress = seam.localAddress ? seam.localAddress : HostAddress;
-    g_seam.runWizard = seam.runWizard ? seam.runWizard : NoWizard;
-    g_seam.detectPublicAddress = seam.detectPublicAddress ? seam.detectPublicAddress : NoPublicAddress;
-    g_seam.testPort = seam.testPort ? seam.testPort : NoPortTest;
+    g_seam.localAddress = seam.localAddress ? seam.localAddress : LocalAddress;
+    g_seam.runWizard = seam.runWizard ? seam.runWizard : Wizard;
+    g_seam.detectPublicAddress = seam.detectPublicAddress ? seam.detectPublicAddress : PublicAddress;
+    g_seam.testPort = seam.testPort ? seam.testPort : PortTest;
 }
 
 const WebRoutingSeam& WebRoutingCurrent() { return g_seam; }
-
-bool RoutingSetError(char* out260, int* article) {
-    Get("Error", out260);
-    char number[260];
-    Get("ErrorKB", number);
-    *article = atoi(number);
-    return out260[0] != 0;
-}
-
-bool RoutingShowPendingError(char* out260, int* article) {
-    if (!RoutingSetError(out260, article)) return false;
-    char shown[260];
-    Get("ErrorDisplayed", shown);
-    LSettingsSetString(kSettingsCurrentUser, "Routing", "ErrorDisplayed", "1");
-    return shown[0] == 0 || strcmp(shown, "0") == 0;
-}
-
-void RoutingStoreError(const char* text, int article) {
-    char number[16];
-    snprintf(number, sizeof number, "%d", article);
-    LSettingsSetString(kSettingsCurrentUser, "Routing", "Error", text);
-    LSettingsSetString(kSettingsCurrentUser, "Routing", "ErrorKB", number);
-    LSettingsSetString(kSettingsCurrentUser, "Routing", "ErrorDisplayed", "0");
-}
-
-void RoutingGetConfiguredAddress(int mode, char* out260) { Get(mode == 2 ? "DomainName" : "StaticIPAddress", out260); }
-
-void RoutingSaveAddress(int mode, const char* text) {
-    if (mode == 0 || mode == 1) LSettingsSetString(kSettingsCurrentUser, "Routing", "StaticIPAddress", text);
-    if (mode == 2) LSettingsSetString(kSettingsCurrentUser, "Routing", "DomainName", text);
-}
 
 int WebServerGetPublicPort() {
     int64_t port = LUserSettingsGetInt64("WebServer", "PublicPort", 0);

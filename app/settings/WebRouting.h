@@ -1,9 +1,10 @@
 #pragma once
 // The routing work the web access settings run (the wizard, the public address, the
-// connection test) through one seam the routing code fills; until then each reports a
-// failure. Also the stored routing problem, the maker's knowledge-base articles and the
-// questions of these windows. Main thread.
+// connection test) through one seam, filled with the network layer's routing; tests
+// replace it. Also the maker's knowledge-base articles and the questions of these
+// windows. Main thread.
 #include "framework/gui/LWindow.h"
+#include "framework/net/Routing.h"
 
 class LTaskMonitor;
 
@@ -11,7 +12,8 @@ struct WebRoutingSeam {
     // The address text of a local address mode (0 to 4).
     void (*localAddress)(int mode, char* out260);
     // Each: 0 done, 1 stopped, 2 failed.
-    int (*runWizard)(LTaskMonitor& monitor, int port, int publicPort);
+    // The public port may change (a computer with a public address serves on its own).
+    int (*runWizard)(LTaskMonitor& monitor, int port, int* publicPort);
     int (*detectPublicAddress)(LTaskMonitor& monitor, char* out260);
     int (*testPort)(LTaskMonitor& monitor, int port);
 };
@@ -19,20 +21,6 @@ struct WebRoutingSeam {
 void WebRoutingSetSeam(const WebRoutingSeam& seam);
 const WebRoutingSeam& WebRoutingCurrent();
 
-// Routing/Error and Routing/ErrorKB; true when a problem is stored.
-bool RoutingSetError(char* out260, int* article);
-// True once per stored problem (Routing/ErrorDisplayed).
-bool RoutingShowPendingError(char* out260, int* article);
-void RoutingStoreError(const char* text, int article);
-// The labels of the local address modes (5) and the public address modes (4).
-extern const char* const kLocalAddressModes[];
-extern const char* const kPublicAddressModes[];
-constexpr int kLocalAddressModeCount = 5;
-constexpr int kPublicAddressModeCount = 4;
-// Routing/DomainName for mode 2, Routing/StaticIPAddress otherwise.
-void RoutingGetConfiguredAddress(int mode, char* out260);
-// Modes 0 and 1 store the static address, 2 the domain name, others nothing.
-void RoutingSaveAddress(int mode, const char* text);
 
 // WebServer/PublicPort, else Port, else 1096.
 int WebServerGetPublicPort();

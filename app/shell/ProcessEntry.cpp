@@ -33,6 +33,7 @@
 #include "framework/web/LEngineServiceLoop.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebPage.h"
+#include "framework/web/LAutoRouting.h"
 #include "framework/web/LWebServer.h"
 #include "framework/web/LWebletEngine.h"
 
@@ -124,6 +125,7 @@ int RunBackgroundService(bool manual, bool anyPort) {
     engine.SetPipeName(kEnginePipeName);
     engine.onRequest = ServerEngineOnRequest;
     LWebServerInstance().hooks.notify = BroadcastNotification;
+    LWebServerInstance().hooks.startAutoRouting = WebServerStartAutoRouting;
     guint terminate = g_unix_signal_add(SIGTERM, OnTerminate, &engine);
 
     engine.Start(kEnginePriority);
@@ -173,7 +175,9 @@ int RunBackgroundService(bool manual, bool anyPort) {
                 fprintf(stderr, "orvanta: the web server cannot listen on port %u: another program uses it\n",
                         unsigned(WebServerGetPort()));
                 StopServiceEngine(engine);
+                WebServerStopAutoRouting();
                 LWebServerInstance().hooks.notify = nullptr;
+                LWebServerInstance().hooks.startAutoRouting = nullptr;
                 g_source_remove(terminate);
                 return 1;
             }
@@ -189,6 +193,8 @@ int RunBackgroundService(bool manual, bool anyPort) {
     RunServiceLoop(engine);
     LLogSetBroadcaster(nullptr);
     StopServiceEngine(engine);
+    WebServerStopAutoRouting();
+    LWebServerInstance().hooks.startAutoRouting = nullptr;
     if (LWebServerInstance().listener.stuck) {
         // A request still running past the stop's wait: the process ends without it.
         // Saves rename a finished temp file over the record, so none is left torn.

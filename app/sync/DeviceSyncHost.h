@@ -5,6 +5,8 @@
 #include "framework/core/LSignalObject.h"
 #include "framework/core/LTaskMonitor.h"
 
+class LCloudStorageClient;
+
 class LDeviceSyncHost {
 public:
     virtual ~LDeviceSyncHost() = default;
@@ -20,6 +22,9 @@ public:
     // Waits through the open progress window, without a time limit, for signal; false
     // when the user cancelled.
     virtual bool WaitForSignal(const LSignalObject& signal) = 0;
+    // The browser sign-in of client under a window of its own ("認証しています"); the
+    // client's Login result. The default runs it under BeginProgress.
+    virtual int SignIn(LCloudStorageClient& client);
 
     virtual int MainWindowWidth() = 0;
     // -1 stands for "the rest".

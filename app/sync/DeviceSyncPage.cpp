@@ -83,6 +83,12 @@ int DownloadList(DeviceSyncPage& page, LTaskMonitor& monitor, const std::string&
 
 void DeviceSyncSetClientFactory(LCloudClientFactory factory) { g_factory = factory; }
 
+int LDeviceSyncHost::SignIn(LCloudStorageClient& client) {
+    int r = client.Login(BeginProgress("認証しています"));
+    EndProgress();
+    return r;
+}
+
 DeviceSyncPage::DeviceSyncPage(LDeviceSyncHost& owner) : host(owner) {}
 
 LCloudStorageClient& DeviceSyncPage::NewClient() {
@@ -203,6 +209,8 @@ int DeviceSyncWriteDevices(DeviceSyncPage& page, LTaskMonitor& monitor, const ch
     int result = 2;
     if (r != 0 && r != kCloudNotFound) {
         result = r == 1 ? 1 : 2;
+    } else if (page.claimingMain && r == 0) {
+        result = kDeviceListChanged;
     } else if (prefix[0] && strcmp(revision, page.listRevision) != 0) {
         // The list changed after the prefix was chosen: it may hold this prefix now.
         result = kDeviceListChanged;
@@ -250,8 +258,7 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
         page.Refresh();
     };
     if (r == 2 || state == 2) {
-        int login = page.client->Login(host.BeginProgress("認証しています"));
-        host.EndProgress();
+        int login = host.SignIn(*page.client);
         if (login != 0) {
             host.Tell("このデバイスをDropboxアカウントに接続するための認証が完了しませんでした。", "ログインに失敗しました");
             page.dropboxChoice = false;
@@ -268,6 +275,8 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
     int found = CloudDownload(*page.client, host.BeginProgress("Dropboxにリンク"), kDevicesFile, probe.c_str(), revision);
     host.EndProgress();
     bool choose = false;
+    char headBefore[260] = "";
+    page.claimingMain = false;
     if (found == kCloudNotFound) {
         static const char* const buttons[] = {"クラウドと同期", "いいえ"};
         if (host.Ask("ログインが完了しました\n\nこのデバイスの現在のバージョンをベースバージョンとしてDropboxと同期しますか？"
@@ -276,7 +285,9 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
             stopUnlinked();
             return;
         }
+        LUserSettingsGetString("Sync", "bIsHeadDevice", "", headBefore);
         LSettingsSetString(kSettingsCurrentUser, "Sync", "bIsHeadDevice", "1");
+        page.claimingMain = true;
         page.prefix[0] = 0;
     } else if (found != 0) {
         page.linkButtonEnabled = true;
@@ -305,9 +316,20 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
             page.listRevision[0] = 0;
         }
         written = DeviceSyncWriteDevices(page, progress, page.prefix);
-        if (written != kDeviceListChanged) break;
+        // A lost claim is not retried: the device that won is the main device.
+        if (written != kDeviceListChanged || page.claimingMain) break;
     }
     host.EndProgress();
+    if (page.claimingMain && written != 0) {
+        // Two devices on an empty cloud: only the one whose list was created is main.
+        page.claimingMain = false;
+        LSettingsSetString(kSettingsCurrentUser, "Sync", "bIsHeadDevice", headBefore);
+        if (written == kDeviceListChanged) host.Tell(kDeviceSyncMainTaken, "クラウドと同期");
+        page.linked = false;
+        stopUnlinked();
+        return;
+    }
+    page.claimingMain = false;
     if (written != 0) {
         // A list that does not hold this device's prefix would let another device take it.
         if (choose) page.prefix[0] = 0;

@@ -48,6 +48,9 @@ public:
     bool unlinkButtonEnabled = false;
     // The revision of the device list read while choosing the prefix ("" none).
     char listRevision[260] = {};
+    // This link found no device list and writes the first one: it may only create it,
+    // never replace a list another device made meanwhile.
+    bool claimingMain = false;
 };
 
 // Makes the page's clients; tests hand in clients of their own. Null restores the
@@ -60,9 +63,13 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page);
 // not a failure: "A").
 int DeviceSyncReadDevices(DeviceSyncPage& page, LTaskMonitor& monitor, char prefix[260]);
 // Adds prefix to the cloud's list, conditionally on the revision read: 0 written,
-// 2 failed, 4 another device wrote the list meanwhile.
+// 2 failed, 4 another device wrote the list meanwhile (or, while claiming the main
+// device, made it).
 int DeviceSyncWriteDevices(DeviceSyncPage& page, LTaskMonitor& monitor, const char* prefix);
 constexpr int kDeviceListChanged = 4;
+// Told when another device became the main device while this one linked.
+constexpr char kDeviceSyncMainTaken[] =
+    "別のデバイスが先にメインデバイスとして接続されました。もう一度「接続」を押してください。";
 
 // The prefix that follows the greatest field of a device list line ("A" for none).
 void DeviceSyncNextPrefix(const char* listText, char prefix[260]);

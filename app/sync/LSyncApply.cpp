@@ -242,7 +242,14 @@ int LSyncEngine::HoldFolderLock(const std::string& folder) {
         if (r == 1 || IsStopRequested()) return 1;
         if (r == 3 && ++stale < 3) continue;
         stale = 0;
-        if (NowMs() - first > times.lockGiveUpMs) RemoveCloudLock(*this, folder);
+        // Past the long wait the lock goes only when its holder stopped renewing it: a
+        // device that renews it is still at work in the folder.
+        if (NowMs() - first > times.lockGiveUpMs) {
+            time_t modified = 0;
+            if (client->GetServerModified(*this, &modified, LockPath(folder).c_str()) == 0 &&
+                modified < time(nullptr) - times.lockAgeSeconds)
+                RemoveCloudLock(*this, folder);
+        }
         // A held lock is asked for again after a growing pause, not in a tight loop.
         if (Sleep(unsigned(pause))) return 1;
         pause = std::min(pause * 2, times.lockBackoffMaxMs);

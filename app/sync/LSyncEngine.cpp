@@ -191,10 +191,11 @@ bool LSyncEngine::RelativeOfLocal(const char* path, std::string& rel) {
 }
 
 void LSyncEngine::CheckAccount() {
-    LPlainTaskMonitor plain;
+    // Under the thread's own monitor: a stop (the user cancelling the first sync, the
+    // quit) must not wait for a stalled account check's time-outs.
     int state = 0;
-    client->CheckAccount(plain, &state);
-    if (state == 2) Post(kSyncNoticeRefused);
+    client->CheckAccount(*this, &state);
+    if (state == 2 && !IsStopRequested()) Post(kSyncNoticeRefused);
 }
 
 void LSyncEngine::RunListedChanges() {

@@ -12,6 +12,8 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
 #include "app/records/InventoryQueue.h"
+#include "framework/web/LEngineProtocol.h"
+#include "framework/web/LWebletEngine.h"
 #include "app/records/InvoiceRecording.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
@@ -138,10 +140,10 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     if (queueForLink && !invoice.IsDraft() && (fromOrder || recorded)) DocumentSumQtyByItemCode(invoice, earlier);
     if (!fromOrder) WebStorePostedItems(*this, invoice, kWebItemRowBase, business, defaultEntry);
     if (queueForLink) {
-        // The inventory link sends what the invoice changed (nothing tells it to wake yet:
-        // it picks the queue up on its next round).
+        // The windowed program's inventory link wakes to send what the invoice changed.
         bool changed = false;
         InventoryQueueQtyDifferences(business, invoice, earlier, changed, true);
+        if (changed) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
     }
     StoreLines(record, "Notes", kInvoiceNotesId);
     StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);

@@ -11,6 +11,8 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
 #include "app/records/InventoryQueue.h"
+#include "framework/web/LEngineProtocol.h"
+#include "framework/web/LWebletEngine.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -108,9 +110,10 @@ void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& busines
     if (queueForLink && !order.IsDraft()) DocumentSumQtyByItemCode(order, earlier);
     if (!fixed) WebStorePostedItems(*this, order, kWebItemRowBase, business, defaultEntry);
     if (queueForLink) {
-        // The inventory link picks the queue up on its next round.
+        // The windowed program's inventory link wakes to send what the order changed.
         bool changed = false;
         InventoryQueueQtyDifferences(business, order, earlier, changed, true);
+        if (changed) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
     }
     OrderSetDefaultTax(tax, order, defaultEntry);
     if (createCustomer && !fixed) SaveFormCustomer(business);

@@ -30,7 +30,8 @@ LWebServer::~LWebServer() { listener.Shutdown(); }
 
 void LWebServer::Start() {
     if (hooks.registerUrlTable) hooks.registerUrlTable();
-    if (WebServerIsPublic() && hooks.startAutoRouting) hooks.startAutoRouting();
+    // The hook gates itself: with Internet access off it only removes a forwarding left.
+    if (hooks.startAutoRouting) hooks.startAutoRouting();
     if (!WebServerIsEnabled()) return;
     LWebLogFormat(kWebLogNormal, "%s", kStartText);
     listener.Stop();

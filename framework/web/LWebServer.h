@@ -16,7 +16,7 @@ constexpr int kWebEngineRequestRestart = 1;
 struct LWebServerHooks {
     // Registers the application's URL table (each entry with load session on).
     void (*registerUrlTable)() = nullptr;
-    // Starts the auto-routing thread (priority 4) when public access is configured.
+    // At every start: the auto-routing thread (priority 4) when Internet access is on.
     void (*startAutoRouting)() = nullptr;
     // Raises the background e-mail sender while its queue is not empty.
     void (*emailBoost)() = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "SyncEngineFixture.h"
 #include "app/sync/DeviceSyncCommands.h"
@@ -19,6 +20,7 @@ class ScriptedHost : public LDeviceSyncHost {
 public:
     int Ask(const char* informative, const char*, const char* const*, int) override {
         asked.push_back(informative);
+        if (beforeAnswer) beforeAnswer();
         if (answers.empty()) return 1;
         int a = answers.front();
         answers.pop_front();
@@ -42,6 +44,8 @@ public:
     void SetStatusBarText(int part, const char* text) override { texts.push_back(std::to_string(part) + text); }
 
     std::deque<int> answers;
+    // Runs while a question is open: what another device does meanwhile.
+    std::function<void()> beforeAnswer;
     std::vector<std::string> asked, told, tips, texts;
     std::vector<int> parts;
     bool cancelWait = false;
@@ -140,6 +144,44 @@ TEST_F(DeviceSync, DevicesLinkingAtOnceGetDifferentPrefixes) {
     Link(again);
     EXPECT_STREQ(again.prefix, "C");
     EXPECT_EQ(server->Content("/devices.dat"), "\"A\",\"B\",\"C\"\r\n");
+}
+
+TEST_F(DeviceSync, TwoDevicesOnAnEmptyCloudMakeOneMainDevice) {
+    // The other device's list appears while this one asks (found by the write's read),
+    // or only just before the upload (the create-only upload is refused).
+    for (bool atUpload : {false, true}) {
+        SCOPED_TRACE(atUpload);
+        server->RemoveFile("/devices.dat");
+        LSettingsSetString(kSettingsCurrentUser, "Sync", "bIsHeadDevice", "");
+        host.told.clear();
+        host.answers = {0};
+        host.beforeAnswer = [&] {
+            if (!atUpload) {
+                server->PutFile("/devices.dat", "\r\n");
+                return;
+            }
+            testfakes::CloudFault conflict;
+            conflict.status = 409;
+            conflict.errorBody = "{\"error_summary\":\"path/conflict/file/\",\"error\":{\".tag\":\"path\"}}";
+            server->AddFault("/2/files/upload", conflict);
+        };
+        DeviceSyncPage page(host);
+        Link(page);
+        host.beforeAnswer = nullptr;
+        EXPECT_FALSE(page.linked);
+        EXPECT_FALSE(page.enableBox);
+        EXPECT_EQ(UserSetting("bIsHeadDevice"), "");
+        ASSERT_EQ(host.told.size(), 1u);
+        EXPECT_EQ(host.told[0], kDeviceSyncMainTaken);
+        // Linking again, it joins the main device's list.
+        if (atUpload) server->PutFile("/devices.dat", "\r\n");
+        host.answers = {0};
+        DeviceSyncPage again(host);
+        Link(again);
+        EXPECT_TRUE(again.linked);
+        EXPECT_STREQ(again.prefix, "A");
+        EXPECT_EQ(server->Content("/devices.dat"), "\"A\"\r\n");
+    }
 }
 
 TEST_F(DeviceSync, OnlyAMissingListMeansNoList) {

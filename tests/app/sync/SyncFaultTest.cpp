@@ -151,5 +151,19 @@ TEST_F(SyncFaults, ALockOlderThanItsAgeIsTakenOver) {
     }
 }
 
+TEST_F(SyncFaults, ALockItsHolderRenewsOutlastsTheLongWait) {
+    LSyncEngineTimes times = SyncEngineGetTimes();
+    times.lockGiveUpMs = 50;
+    SyncEngineSetTimes(times);
+    Start();
+    ASSERT_TRUE(WaitPolls(1));
+    server->SetNow(time(nullptr));
+    server->PutFile("/Misc/Orvanta.lock", "999");
+    SaveLocal("Misc/held.dat", "x");
+    // Well past the long wait, the renewed lock stands and the save waits for it.
+    EXPECT_FALSE(Eventually([&] { return !server->Exists("/Misc/Orvanta.lock"); }, 600));
+    EXPECT_FALSE(server->Exists("/Misc/held.dat"));
+}
+
 }  // namespace
 }  // namespace synctest

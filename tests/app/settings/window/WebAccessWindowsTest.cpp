@@ -16,6 +16,8 @@
 #include "app/settings/AccountFixture.h"
 #include "app/settings/LWebAccountDialog.h"
 #include "app/settings/LWebRoutingDialog.h"
+#include "framework/net/LNetReachability.h"
+#include "framework/net/UpnpDevice.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
 #include "framework/gui/LPopupMenu.h"
@@ -92,6 +94,10 @@ void LocalAndPublicAddress(bool publicAddress, char* out) {
 class WebAccessWindows : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The routing wizard asks no one outside: the reachability service and the router
+        // are local ports where nothing answers.
+        LNetSetReachabilityBaseUrl("http://127.0.0.1:9");
+        UpnpSetDiscoveryTarget("127.0.0.1", 9, 50);
         LSharedFolderPathCachedReset();
         LStringShortTemplate<char> shared;
         LStandardFolderPath(LStandardFolder::Shared, shared);
@@ -108,6 +114,8 @@ protected:
         g_opened.clear();
     }
     void TearDown() override {
+        LNetSetReachabilityBaseUrl(nullptr);
+        UpnpSetDiscoveryTarget(nullptr, 0, 0);
         WebServerSetAddressProvider(nullptr);
         LPasswordHashSetIterations(0);
         OpenURLSetHandler(nullptr);

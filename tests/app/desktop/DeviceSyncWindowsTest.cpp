@@ -1,0 +1,229 @@
+// Device sync from the main window as a user reaches it: the Options dialog's page
+// "デバイスを同期" links through the browser (a fake provider on loopback), OK starts the
+// engine and the main window waits for its first sync; the sync command and refusals.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/desktop/OptionsTestFixture.h"
+#include "app/settings/LDeviceSyncOptionsPage.h"
+#include "app/sync/LDropboxClient.h"
+#include "app/sync/LSyncEngine.h"
+#include "fakes/FakeCloudServer.h"
+#include "fakes/TestPki.h"
+#include "framework/core/LSettingsProtected.h"
+#include "framework/core/LSharedSettings.h"
+#include "framework/gui/LProgressTask.h"
+#include "framework/net/LOAuthProviders.h"
+#include "framework/net/OAuthTokens.h"
+#include "framework/platform/LTlsSession.h"
+
+using namespace windowtest;
+using namespace optionstest;
+
+namespace {
+
+std::string g_ca;
+std::thread g_browser;
+
+bool FollowInBrowser(const char* url) {
+    std::string address = url;
+    if (g_browser.joinable()) g_browser.join();
+    g_browser = std::thread([address] { testfakes::FakeBrowserFollow(address, g_ca); });
+    return true;
+}
+
+int64_t Now() { return 1800000000; }
+
+std::string Shared(const char* key) {
+    char value[260];
+    LSharedSettingsGetString("Sync", key, "", value);
+    return value;
+}
+
+struct DeviceSyncWindows : OptionsFixture {
+    static void SetUpTestSuite() { s_pki = new testfakes::TestPki(); }
+    static void TearDownTestSuite() {
+        delete s_pki;
+        s_pki = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_pki->Ok());
+        g_ca = s_pki->CaBundle();
+        LTlsSetCaBundlePath(g_ca.c_str());
+        server = std::make_unique<testfakes::FakeCloudServer>(*s_pki);
+        server->SetNow(Now());
+        server->SetLongPollMs(50);
+        for (int role = 0; role < 4; role++) urls[role] = server->Url(static_cast<testfakes::CloudRole>(role));
+        providers.cloudAppKey = "appkey";
+        providers.cloudWebUrl = urls[0].c_str();
+        providers.cloudApiUrl = urls[1].c_str();
+        providers.cloudContentUrl = urls[2].c_str();
+        providers.cloudNotifyUrl = urls[3].c_str();
+        LOAuthSetProviders(&providers);
+        OAuthSetClock(&Now);
+        LDropboxSetBrowserOpener(&FollowInBrowser);
+        LSyncEngineTimes times;
+        times.cycleWaitMs = 100;
+        times.lockBackoffFirstMs = 20;
+        times.lockBackoffMaxMs = 100;
+        times.connectionLimitMs = 500;
+        SyncEngineSetTimes(times);
+        OptionsFixture::SetUp();
+    }
+    void TearDown() override {
+        SyncEngineStop();
+        OptionsFixture::TearDown();
+        if (g_browser.joinable()) g_browser.join();
+        SyncEngineSetTimes(LSyncEngineTimes());
+        LDropboxSetBrowserOpener(nullptr);
+        OAuthSetClock(nullptr);
+        LOAuthSetProviders(nullptr);
+        server.reset();
+        LTlsSetCaBundlePath(nullptr);
+    }
+    static LDeviceSyncOptionsPage* SyncPage(LOptionsDialog* options) {
+        Choose(options, kOptionsDeviceSyncPage);
+        return static_cast<LDeviceSyncOptionsPage*>(options->GetPage(kOptionsDeviceSyncPage));
+    }
+    // Ticks the box, chooses Dropbox and presses "接続", answering the question with
+    // answer ("" when none is expected).
+    static void Link(LDeviceSyncOptionsPage* page, const std::string& answer, std::string* asked = nullptr) {
+        ClickControl(page, kDeviceSyncEnableBox);
+        PumpUntilIdle();
+        ClickControl(page, kDeviceSyncDropboxChoice);
+        PumpUntilIdle();
+        if (!answer.empty()) ClickInNextBox(answer, asked);
+        ClickControl(page, kDeviceSyncLinkButton);
+        // Linked, or back to where the user may try again (or the box cleared).
+        PumpUntil(
+            [&] {
+                return !page->page.busy && (page->page.linked || page->IsControlEnabled(kDeviceSyncLinkButton) ||
+                                            !page->GetCheck(kDeviceSyncEnableBox));
+            },
+            kWaitMs);
+        PumpUntilIdle();
+    }
+
+    static inline testfakes::TestPki* s_pki = nullptr;
+    std::unique_ptr<testfakes::FakeCloudServer> server;
+    std::string urls[4];
+    LOAuthProviders providers;
+};
+
+TEST_F(DeviceSyncWindows, TheFirstDeviceLinksAndTheMainWindowWaitsForTheFirstSync) {
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LDeviceSyncOptionsPage* page = SyncPage(options);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(CurrentName(options), "デバイスを同期");
+        EXPECT_FALSE(page->IsControlEnabled(kDeviceSyncLinkButton));
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-devicesync@2x" : "options-devicesync"));
+        std::string asked;
+        Link(page, "クラウドと同期", &asked);
+        EXPECT_NE(asked.find("メインデバイス"), std::string::npos);
+        EXPECT_TRUE(page->page.linked);
+        EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "1");
+        EXPECT_EQ(Text(page, kDeviceSyncPrefixField), "");
+        EXPECT_FALSE(page->IsControlEnabled(kDeviceSyncPrefixField));
+        EXPECT_TRUE(page->IsControlEnabled(kDeviceSyncUnlinkButton));
+        EXPECT_TRUE(server->Exists("/devices.dat"));
+        ClickControl(options, kCommandOK);
+        // The main window waits under "同期" until the engine's first poll has ended.
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Shared("SyncDeviceEnabled"), "1");
+    EXPECT_TRUE(SyncEngineGet().IsRunning());
+    EXPECT_STREQ(dialog->GetPart(2).text, "同期済み");
+    // 5033 from another window, with the engine running, changes nothing.
+    dialog->SendCommandToSelf(5033);
+    PumpUntilIdle();
+    EXPECT_TRUE(SyncEngineGet().IsRunning());
+    // Unticking asks; "いいえ" ticks the box again.
+    WithOptionsAt(kOptionsDeviceSyncPage, [&](LOptionsDialog* options) {
+        auto* page = static_cast<LDeviceSyncOptionsPage*>(options->GetPage(kOptionsDeviceSyncPage));
+        PumpUntil([&] { return page->initialised; }, kWaitMs);
+        EXPECT_TRUE(page->GetCheck(kDeviceSyncEnableBox));
+        std::string asked;
+        ClickInNextBox("いいえ", &asked);
+        ClickControl(page, kDeviceSyncEnableBox);
+        PumpUntilIdle();
+        EXPECT_EQ(asked, "サーバーの接続を切断しますか？");
+        EXPECT_TRUE(page->GetCheck(kDeviceSyncEnableBox));
+        EXPECT_TRUE(page->GetCheck(kDeviceSyncDropboxChoice));
+    });
+    EXPECT_EQ(Shared("SyncDeviceEnabled"), "1");
+}
+
+TEST_F(DeviceSyncWindows, ARefusedSignInStoresNothing) {
+    server->SetAuthorizeError("access_denied");
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LDeviceSyncOptionsPage* page = SyncPage(options);
+        std::string refused, told;
+        // The provider's refusal, then the page's own message.
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            refused = StringProperty(box, "text") + StringProperty(box, "secondary-text");
+            ClickButtonTitled(box, "続行");
+            ClickInNextBox("OK", &told);
+        });
+        Link(page, "");
+        EXPECT_NE(refused.find("アプリケーションが承認されませんでした。"), std::string::npos);
+        EXPECT_EQ(told, "このデバイスをDropboxアカウントに接続するための認証が完了しませんでした。");
+        EXPECT_FALSE(page->page.linked);
+        EXPECT_FALSE(page->GetCheck(kDeviceSyncEnableBox));
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_NE(Shared("SyncDeviceEnabled"), "1");
+    EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "");
+    EXPECT_FALSE(SyncEngineGet().IsRunning());
+}
+
+TEST_F(DeviceSyncWindows, ASecondDeviceTakesTheCloudsVersionAndTheNextPrefix) {
+    server->PutFile("/devices.dat", "\r\n");
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LDeviceSyncOptionsPage* page = SyncPage(options);
+        Link(page, "バックアップせずに同期");
+        EXPECT_TRUE(page->page.linked);
+        EXPECT_EQ(Text(page, kDeviceSyncPrefixField), "A");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Setting("Sync", "SyncDevicePrefix"), "A");
+    EXPECT_EQ(server->Content("/devices.dat"), "\"A\"\r\n");
+    EXPECT_STREQ(dialog->GetPart(2).text, "同期済み");
+}
+
+TEST_F(DeviceSyncWindows, TheSyncCommandsWaitCanBeCancelledAndARefusedEngineRetried) {
+    server->AddToken("engine-token");
+    LSettingsSetSecretLong(kDropboxSection, kDropboxTokenName, "engine-token");
+    LSharedSettingsSetValue("Sync", "SyncDeviceEnabled", "1");
+    // The engine's first request is never answered: the first sync never ends.
+    server->HoldRequest(1);
+    std::string title, told;
+    AnswerModalWhenShown([&](LWindow* progress) {
+        const char* text = gtk_window_get_title(GtkWindowOf(progress));
+        title = text ? text : "";
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            told = StringProperty(box, "secondary-text");
+            ClickButtonTitled(box, "OK");
+        });
+        progress->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(5033);
+    PumpUntilIdle();
+    EXPECT_EQ(title, "同期");
+    EXPECT_EQ(told, "同期が中断されました。データベースが破損してる可能性があります。バックアップから復元してみて下さい。");
+    server->ReleaseHeld();
+    EXPECT_FALSE(SyncEngineGet().IsRunning());
+    EXPECT_EQ(Shared("SyncDeviceEnabled"), "1");
+    // The engine's account check refused: "再試行" starts it again, without the wait.
+    ClickInNextBox("再試行");
+    dialog->OnSyncNotify(kSyncNoticeRefused, "");
+    EXPECT_TRUE(SyncEngineGet().IsRunning());
+}
+
+}  // namespace
