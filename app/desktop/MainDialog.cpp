@@ -7,7 +7,9 @@
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/RelatedPrograms.h"
+#include "app/install/RunMarker.h"
 #include "app/install/UpdateCheck.h"
+#include "app/installwindows/CrashReportWindows.h"
 #include "app/installwindows/InstallerStart.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
@@ -137,6 +139,7 @@ bool MainDialog::CreateAndShow() {
     LRectangle screen;
     GetScreenFrame(1, screen);
     if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
+    AskToReportCrash(LRunMarkerProcess(), GetViewHandle());
     LaunchHandoffSetTarget(this);
     // The maker's notices poll from the second run on; the window takes one when its
     // info bar is free.
