@@ -66,10 +66,10 @@ TEST_F(RunMarker, AStaleMarkerCountsOnlyWhenItsTimesAgree) {
     for (const Case& c : cases) {
         WriteStale(start, int64_t(LRunMarkerMilliseconds(start, 0)) + c.startMs);
         EXPECT_EQ(LRunMarkerCheck(marker, kNow, LRunMarkerMilliseconds(kNow, 0)), c.expected) << c.startMs;
-        // Judged either way, the old marker is gone; the next start creates a new one.
-        EXPECT_NE(access(marker.path, F_OK), 0);
-        EXPECT_EQ(LRunMarkerCheck(marker, kNow, LRunMarkerMilliseconds(kNow, 0)), RunMarkerFinding::Created);
+        // Judged either way, the old marker gives way to this run's own.
+        EXPECT_GE(marker.fd, 0);
         LRunMarkerRemove(marker);
+        EXPECT_NE(access(marker.path, F_OK), 0);
     }
 }
 
