@@ -11,6 +11,7 @@
 #include "app/install/UpdateCheck.h"
 #include "app/installwindows/CrashReportWindows.h"
 #include "app/installwindows/InstallerStart.h"
+#include "app/installwindows/LRunProgramTask.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/records/CorbelleExport.h"
@@ -238,6 +239,10 @@ void MainDialog::ShowShareMenu() {
 void MainDialog::ProcessLaunchArguments() {
     ::ProcessLaunchArguments(*this, pendingLaunchText, LArgsGetCount(), LArgsGetVector());
     LWindowSendCommand(this, kCommandWindowReady, 0);
+}
+
+bool MainDialog::PushHost::RunProgram(const char* key, const char*) {
+    return RunRelatedProgramWindowed(d.GetViewHandle(), key, false);
 }
 
 void BringApplicationToFront() {
