@@ -11,6 +11,7 @@
 #include "app/install/UpdateCheck.h"
 #include "app/installwindows/CrashReportWindows.h"
 #include "app/installwindows/InstallerStart.h"
+#include "app/installwindows/LRelatedProgramsWindow.h"
 #include "app/installwindows/LRunProgramTask.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
@@ -187,7 +188,7 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
         RequestQuit();
         return;
     case kCommandCatalogue:
-        NotAvailable(GetViewHandle(), "Solquenカタログ");
+        OpenRelatedProgramsWindow(GetViewHandle(), kSuiteDefaultTab);
         return;
     case 9002:
         NotAvailable(GetViewHandle(), "関連するプログラムをインストール...");
