@@ -166,6 +166,10 @@ bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* 
 
 void OpenRelatedProgramsWindow(LViewHandle parentView, const char* initialTab) {
     CountSuiteOpening(parentView != 0);
+    ShowRelatedProgramsWindow(parentView, initialTab);
+}
+
+void ShowRelatedProgramsWindow(LViewHandle parentView, const char* initialTab) {
     LRelatedProgramsWindow window(initialTab);
     window.DoModal(parentView);
 }

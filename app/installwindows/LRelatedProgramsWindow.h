@@ -53,5 +53,7 @@ private:
 
 // Counts the opening, builds the window over parent (0: alone) and runs it.
 void OpenRelatedProgramsWindow(LViewHandle parentView, const char* initialTab);
+// The same without the count, for the list windows, whose base counts the opening.
+void ShowRelatedProgramsWindow(LViewHandle parentView, const char* initialTab);
 // Installs the program when missing, then starts it; true when it started.
 bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* tab, const char* feature);

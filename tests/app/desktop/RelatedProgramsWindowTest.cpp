@@ -27,6 +27,8 @@
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "tests/app/desktop/MainWindowFixture.h"
 
 using namespace windowtest;
 
@@ -48,12 +50,6 @@ int InstallByEntry(LTaskMonitor&, const RelatedProgramRequest& request) {
     testsupport::WriteFile(g_applications + "/" + FindRelatedProgram(request.programKey) + ".desktop",
                            "[Desktop Entry]\nType=Application\nName=x\nExec=/bin/true\nX-Solquen-Identifier=com.solquen.x\n");
     return 0;
-}
-
-std::string Setting(const char* section, const char* key) {
-    char out[260];
-    LSettingsGetString(kSettingsCurrentUser, section, key, "", out);
-    return out;
 }
 
 struct RelatedProgramsWindow : testing::Test {
@@ -174,3 +170,33 @@ TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAnd
     EXPECT_EQ(Setting("SuiteUsage", "oi"), "1");
     EXPECT_EQ(Setting("Settings", "SelectedTab"), "ビジネス");
 }
+
+namespace windowtest {
+namespace {
+
+// The list windows reach the catalogue through the handler their base installs; the
+// base counts the opening, so it is counted once.
+struct RelatedProgramsWindowFromList : WiredWindowFixture {};
+
+TEST_F(RelatedProgramsWindowFromList, TheItemListsCommandOpensTheCatalogueCountedOnce) {
+    ASSERT_TRUE(SuiteCatalogueLoad((testsupport::SourceDir() + "/resources/suite-catalogue.tsv").c_str()));
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), 1306);
+    ASSERT_NE(item, nullptr);
+    std::string title;
+    AnswerModalWhenShown([&](LWindow* list) {
+        AnswerModalOver(list, [&](LWindow* catalogue) {
+            title = gtk_window_get_title(GtkWindowOf(catalogue)) ?: "";
+            catalogue->EndDialog(kCommandCancel);
+        });
+        list->SendCommandToSelf(kCommandCatalogue);
+        PumpUntilIdle();
+        SendKey(list, GDK_KEY_Escape);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    EXPECT_EQ(title, "Solquenカタログ");
+    EXPECT_EQ(LUserSettingsGetInt64("SuiteUsage", "oi", 0), 1);
+}
+
+}  // namespace
+}  // namespace windowtest
