@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "framework/gui/LEventView.h"
 #include "framework/gui/LGuiFontFromControl.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LDrawTextFormat.h"
@@ -160,6 +161,7 @@ void LSuiteTileList::SetTip(const char* text) {
 void LSuiteTileList::OnMouseMove(int x, int y) {
     y += GetOriginY();
     int hit = HitTile(x, y);
+    if (GetView()) GetView()->ShowLinkCursor(hit >= 0);
     if (hit < 0) {
         SetTip("");
         tipShown = false;
@@ -219,6 +221,7 @@ void LSuiteTileList::OnLButtonUp(int x, int y) {
 }
 
 void LSuiteTileList::OnMouseLeave() {
+    if (GetView()) GetView()->ShowLinkCursor(false);
     SetTip("");
     tipShown = false;
     hovered = -1;
@@ -275,6 +278,7 @@ void LSuiteFeaturePane::OnMouseMove(int x, int y) {
     int hit = -1;
     for (size_t i = 0; i < m_entries.size() && hit < 0; i++)
         if (m_entries[i].rect.Holds(x, y)) hit = int(i);
+    if (GetView()) GetView()->ShowLinkCursor(hit >= 0);
     if (hit < 0) {
         if (window) window->SetControlToolTip(controlId, "");
         tipShown = false;
@@ -293,6 +297,7 @@ void LSuiteFeaturePane::OnMouseMove(int x, int y) {
 }
 
 void LSuiteFeaturePane::OnMouseLeave() {
+    if (GetView()) GetView()->ShowLinkCursor(false);
     hovered = -1;
     Invalidate();
 }
