@@ -11,6 +11,7 @@
 #include "app/install/SuiteCatalogue.h"
 #include "app/installwindows/LRunProgramTask.h"
 #include "framework/gui/LMessageBox.h"
+#include "framework/gui/LPopupMenu.h"
 #include "framework/gui/LStaticTextStyle.h"
 
 namespace {
@@ -131,6 +132,14 @@ void LRelatedProgramsWindow::OnCommand(int id, int extraDetail) {
     case kTabChangedCommand:
         FillRelatedProgramPanes();
         return;
+    case kRunContextItemCommand: {
+        const SuiteProgramRow* program = contextProgram;
+        const SuiteFeatureRow* feature = contextFeature;
+        contextProgram = nullptr;
+        contextFeature = nullptr;
+        RunSuiteItem(program, feature);
+        return;
+    }
     default:
         LDialog::OnCommand(id, extraDetail);
     }
@@ -146,6 +155,16 @@ void LRelatedProgramsWindow::OpenSuitePage(const SuiteProgramRow* program) {
     LLongString url;
     SuiteProgramPageUrl(*program, url);
     OpenURL(url.GetText());
+}
+
+void LRelatedProgramsWindow::ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature,
+                                                  int controlId, float xPt, float yPt) {
+    contextProgram = program;
+    contextFeature = feature;
+    LPopupMenu menu;
+    if (!menu.Create(this, "")) return;
+    menu.AddItem(kRunContextItemCommand, "起動...");
+    menu.Popup(this, controlId, false, xPt, yPt);
 }
 
 bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* tab, const char* feature) {

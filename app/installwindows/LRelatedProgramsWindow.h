@@ -23,6 +23,7 @@ public:
     static constexpr int kNewsletterLinkId = 110;
     static constexpr int kDiscountLinkId = 112;
     static constexpr int kTabChangedCommand = 5012;
+    static constexpr int kRunContextItemCommand = 1001;
 
     explicit LRelatedProgramsWindow(const char* initialTab);
     // openedAlone = no parent; runs modally.
@@ -35,6 +36,8 @@ public:
 
     void RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature) override;
     void OpenSuitePage(const SuiteProgramRow* program) override;
+    void ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature, int controlId, float xPt,
+                              float yPt) override;
 
     // The selected tab's label ("" without tabs).
     const char* SelectedTabLabel() const;
@@ -44,6 +47,9 @@ public:
     char initialTab[260] = {};
     bool openedAlone = false;
     time_t openedAt = 0;
+    // The item of the open context menu.
+    const SuiteProgramRow* contextProgram = nullptr;
+    const SuiteFeatureRow* contextFeature = nullptr;
 
 private:
     void FillRelatedProgramTabs();

@@ -220,6 +220,14 @@ void LSuiteTileList::OnLButtonUp(int x, int y) {
     if (tipShown && inside && target) target->RunSuiteItem(m_items[size_t(pressed)].tile.program, nullptr);
 }
 
+void LSuiteTileList::OnRButtonDown(int x, int y) {
+    int hit = HitTile(x, y + GetOriginY());
+    if (hit < 0 || !m_items[size_t(hit)].button.Holds(x, y + GetOriginY()) || !target) return;
+    float scale = float(GetBackingScale() > 0 ? GetBackingScale() : 1);
+    target->ShowSuiteContextMenu(m_items[size_t(hit)].tile.program, nullptr, controlId, float(x) / scale,
+                                 float(y) / scale);
+}
+
 void LSuiteTileList::OnMouseLeave() {
     if (GetView()) GetView()->ShowLinkCursor(false);
     SetTip("");
@@ -306,6 +314,15 @@ void LSuiteFeaturePane::OnLButtonDown(int x, int y) {
     for (const Entry& entry : m_entries) {
         if (y < entry.rect.top || y >= entry.rect.bottom) continue;
         if (tipShown && target) target->RunSuiteItem(entry.program, entry.feature);
+        return;
+    }
+}
+
+void LSuiteFeaturePane::OnRButtonDown(int x, int y) {
+    for (const Entry& entry : m_entries) {
+        if (!entry.rect.Holds(x, y) || !target) continue;
+        float scale = float(GetBackingScale() > 0 ? GetBackingScale() : 1);
+        target->ShowSuiteContextMenu(entry.program, entry.feature, controlId, float(x) / scale, float(y) / scale);
         return;
     }
 }

@@ -21,6 +21,9 @@ public:
     virtual void RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature) = 0;
     // Message 2: open the program's page.
     virtual void OpenSuitePage(const SuiteProgramRow* program) = 0;
+    // The context menu of a tile's button or an entry, at (x, y) points of the control.
+    virtual void ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature, int controlId,
+                                      float xPt, float yPt) = 0;
 };
 
 struct SuiteRect {
@@ -60,6 +63,7 @@ public:
     void OnMouseMove(int x, int y) override;
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
+    void OnRButtonDown(int x, int y) override;
     void OnMouseLeave() override;
 
     LGuiFont nameFont, nameHoverFont, buttonFont, textFont;
@@ -88,6 +92,7 @@ public:
     void OnMouseMove(int x, int y) override;
     void OnMouseLeave() override;
     void OnLButtonDown(int x, int y) override;
+    void OnRButtonDown(int x, int y) override;
 
 private:
     std::vector<Entry> m_entries;

@@ -100,6 +100,24 @@ struct RelatedProgramsWindow : testing::Test {
     }
 };
 
+// Chooses the first item of the context menu once it is up, noting the titles.
+std::vector<std::string> g_menuTitles;
+gboolean ChooseFirstMenuItem(gpointer) {
+    GtkWidget* menu = ShownPopupMenu();
+    if (!menu) return G_SOURCE_CONTINUE;
+    PumpUntilIdle();
+    std::vector<std::string>* titles = &g_menuTitles;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (int i = 0; i < int(g_list_length(children)); i++) {
+        char title[260] = "";
+        LCocoaMenuImpl::GetItemTitleAtIndex(menu, i, title);
+        titles->push_back(title);
+    }
+    if (children) HoverAndClickWidget(GTK_WIDGET(children->data));
+    g_list_free(children);
+    return G_SOURCE_REMOVE;
+}
+
 // The middle of a rectangle of the tile list, in the window's points.
 void TilePoint(LRelatedProgramsWindow* window, const SuiteRect& rect, int& x, int& y) {
     float s = window->GetBackingScale();
@@ -118,7 +136,6 @@ TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAnd
     int tabs = 0;
     bool tipShown = false;
     std::vector<std::string> tileNames;
-    std::string buttonTip;
     AnswerModalWhenShown([&](LWindow* shown) {
         auto* window = static_cast<LRelatedProgramsWindow*>(shown);
         title = gtk_window_get_title(GtkWindowOf(window)) ?: "";
@@ -149,6 +166,14 @@ TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAnd
         TilePoint(window, window->tileList.GetItems()[0].rect, x, y);
         ClickAt(window, x - 100, y, 1);
         PumpUntil([&] { return !g_opened.empty(); }, 10000);
+
+        // The second tile's button, right-clicked: "起動..." installs and runs it.
+        TilePoint(window, window->tileList.GetItems()[1].button, x, y);
+        g_menuTitles.clear();
+        g_timeout_add(20, ChooseFirstMenuItem, nullptr);
+        ClickAt(window, x, y, 3);
+        PumpUntil([&] { return g_installs == 2; }, 20000);
+        PumpUntilIdle();
         window->EndDialog(kCommandCancel);
     });
     dialog->SendCommandToSelf(kCommandCatalogue);
@@ -160,8 +185,9 @@ TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAnd
     ASSERT_FALSE(tileNames.empty());
     // Over a window, this program's own tile is left out.
     EXPECT_EQ(std::find(tileNames.begin(), tileNames.end(), "Orvanta"), tileNames.end());
-    EXPECT_EQ(g_installs, 1);
-    EXPECT_EQ(Setting("SuiteUsage", "ai"), "1");
+    EXPECT_EQ(g_menuTitles, std::vector<std::string>{"起動..."});
+    EXPECT_EQ(g_installs, 2);
+    EXPECT_EQ(Setting("SuiteUsage", "ai"), "2");
     EXPECT_EQ(Setting("SuiteUsage", "ar"), "1");
     EXPECT_EQ(Setting("SuiteUsage\\Links/1", "lc"), "2");
     EXPECT_EQ(Setting("SuiteUsage\\Links/1", "lt"), "ビジネス");
