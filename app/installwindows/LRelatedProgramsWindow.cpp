@@ -18,6 +18,9 @@ namespace {
 
 int Near(float x) { return int(std::floor(x + 0.5f)); }
 
+constexpr int kInstallWaitSteps = 30;
+constexpr int kInstallWaitStepMs = 1000;
+
 constexpr const char* kInstallFailedText =
     "選択したタスクを実行するのに必要なプログラムを起動できません。弊社ソフトウェアのページからダウンロードした後、"
     "もう一度お試しください。";
@@ -175,10 +178,13 @@ bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* 
         LInstallProgramTask install(programKey);
         install.Execute(owner);
         if (install.result == 1) return false;
-        if (install.result != 0 || !IsRelatedProgramInstalled(programKey)) {
+        if (install.result != 0) {
             LMessageBoxOK(owner, kInstallFailedText, "Orvanta 請求書作成ソフト");
             return false;
         }
+        // The installer may finish placing the program after it returned.
+        for (int step = 0; !IsRelatedProgramInstalled(programKey); step++)
+            if (step == kInstallWaitSteps || (window && !window->WaitForClose(kInstallWaitStepMs))) return false;
     }
     return RunRelatedProgramWindowed(owner, programKey, false);
 }
