@@ -147,20 +147,24 @@ void SuiteTilesForCategory(const char* category, bool openedAlone, std::vector<S
                            bool (*installed)(const char*)) {
     out.clear();
     if (!installed) installed = DefaultInstalled;
-    for (const SuiteFeatureRow& row : Loaded().features) {
-        if (strcasecmp(row.category, category) != 0) continue;
-        const SuiteProgramRow* program = FindSuiteProgram(row.programKey);
-        if (!program) continue;
-        if (!openedAlone && strcasecmp(program->programKey, kSuiteOwnProgramKey) == 0) continue;
-        auto found = std::find_if(out.begin(), out.end(), [&](const SuiteTile& tile) { return tile.program == program; });
-        if (found == out.end()) {
-            SuiteTile tile;
-            tile.program = program;
-            tile.installed = installed(program->programKey);
-            found = out.insert(std::upper_bound(out.begin(), out.end(), tile, SuiteTileBefore), tile);
-        }
-        found->features.push_back(&row);
+    for (const SuiteFeatureRow& row : Loaded().features)
+        if (strcasecmp(row.category, category) == 0) AddSuiteFeature(out, row, openedAlone, installed);
+}
+
+void AddSuiteFeature(std::vector<SuiteTile>& tiles, const SuiteFeatureRow& row, bool openedAlone,
+                     bool (*installed)(const char*)) {
+    const SuiteProgramRow* program = FindSuiteProgram(row.programKey);
+    if (!program) return;
+    if (!openedAlone && strcasecmp(program->programKey, kSuiteOwnProgramKey) == 0) return;
+    if (!installed) installed = DefaultInstalled;
+    auto found = std::find_if(tiles.begin(), tiles.end(), [&](const SuiteTile& tile) { return tile.program == program; });
+    if (found == tiles.end()) {
+        SuiteTile tile;
+        tile.program = program;
+        tile.installed = installed(program->programKey);
+        found = tiles.insert(std::upper_bound(tiles.begin(), tiles.end(), tile, SuiteTileBefore), tile);
     }
+    found->features.push_back(&row);
 }
 
 void SuitePaneFeatures(const char* category, std::vector<const SuiteFeatureRow*>& out) {

@@ -63,6 +63,10 @@ bool SuiteTileBefore(const SuiteTile& a, const SuiteTile& b);
 // installed tells whether a program is installed (null: its desktop entry is found).
 void SuiteTilesForCategory(const char* category, bool openedAlone, std::vector<SuiteTile>& out,
                            bool (*installed)(const char* programKey) = nullptr);
+// Adds a feature row under its program's tile, made in order when new; a row of an
+// unknown program, or of this program over a window, is left out.
+void AddSuiteFeature(std::vector<SuiteTile>& tiles, const SuiteFeatureRow& row, bool openedAlone,
+                     bool (*installed)(const char* programKey) = nullptr);
 // Up to three of the category's feature rows of other programs, drawn at random, never
 // one twice.
 void SuitePaneFeatures(const char* category, std::vector<const SuiteFeatureRow*>& out);

@@ -153,7 +153,7 @@ void LRelatedProgramsWindow::RunSuiteItem(const SuiteProgramRow* program, const 
     RunOrInstallSuiteItem(this, program->programKey, SelectedTabLabel(), feature ? feature->feature : "");
 }
 
-void LRelatedProgramsWindow::OpenSuitePage(const SuiteProgramRow* program) {
+void LRelatedProgramsWindow::OpenSuiteProgramPage(const SuiteProgramRow* program) {
     if (!program) return;
     LLongString url;
     SuiteProgramPageUrl(*program, url);
@@ -186,7 +186,11 @@ bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* 
         for (int step = 0; !IsRelatedProgramInstalled(programKey); step++)
             if (step == kInstallWaitSteps || (window && !window->WaitForClose(kInstallWaitStepMs))) return false;
     }
-    return RunRelatedProgramWindowed(owner, programKey, false);
+    return RunSuiteProgram(window, programKey);
+}
+
+bool RunSuiteProgram(LWindow* window, const char* programKey) {
+    return RunRelatedProgramWindowed(window ? window->GetViewHandle() : 0, programKey, false);
 }
 
 void OpenRelatedProgramsWindow(LViewHandle parentView, const char* initialTab) {

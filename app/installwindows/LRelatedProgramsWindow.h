@@ -35,7 +35,7 @@ public:
     void OnCommand(int id, int extraDetail) override;
 
     void RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature) override;
-    void OpenSuitePage(const SuiteProgramRow* program) override;
+    void OpenSuiteProgramPage(const SuiteProgramRow* program) override;
     void ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature, int controlId, float xPt,
                               float yPt) override;
 
@@ -63,3 +63,5 @@ void OpenRelatedProgramsWindow(LViewHandle parentView, const char* initialTab);
 void ShowRelatedProgramsWindow(LViewHandle parentView, const char* initialTab);
 // Installs the program when missing, then starts it; true when it started.
 bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* tab, const char* feature);
+// Starts the installed program under a progress window ("外部プログラムを実行中").
+bool RunSuiteProgram(LWindow* window, const char* programKey);

@@ -204,7 +204,7 @@ void LSuiteTileList::OnLButtonDown(int x, int y) {
         CaptureMouse();
         Invalidate();
     } else if (target) {
-        target->OpenSuitePage(item.tile.program);
+        target->OpenSuiteProgramPage(item.tile.program);
     }
 }
 

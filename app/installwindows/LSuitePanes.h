@@ -20,7 +20,7 @@ public:
     // Message 1: run the program (installing it first when missing).
     virtual void RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature) = 0;
     // Message 2: open the program's page.
-    virtual void OpenSuitePage(const SuiteProgramRow* program) = 0;
+    virtual void OpenSuiteProgramPage(const SuiteProgramRow* program) = 0;
     // The context menu of a tile's button or an entry, at (x, y) points of the control.
     virtual void ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature, int controlId,
                                       float xPt, float yPt) = 0;
@@ -45,14 +45,24 @@ public:
     LSuiteClickTarget* target = nullptr;
 };
 
+// One program's tile: its rectangle and its button's, from the last layout.
+struct SuiteProgramItem {
+    SuiteTile tile;
+    SuiteRect rect, button;
+    bool pressed = false;
+    bool linkHovered = false;
+};
+
+// One suggested feature and the rectangle it answers to.
+struct SuiteFeatureEntry {
+    const SuiteFeatureRow* feature = nullptr;
+    const SuiteProgramRow* program = nullptr;
+    SuiteRect rect;
+};
+
 class LSuiteTileList : public LSuitePaneBase, public LScrolledPaintControl {
 public:
-    struct Item {
-        SuiteTile tile;
-        SuiteRect rect, button;
-        bool pressed = false;
-        bool linkHovered = false;
-    };
+    using Item = SuiteProgramItem;
 
     bool Attach(LWindow* window, int id);
     void SetTiles(const std::vector<SuiteTile>& tiles);
@@ -78,11 +88,7 @@ private:
 
 class LSuiteFeaturePane : public LSuitePaneBase, public LPaintControl {
 public:
-    struct Entry {
-        const SuiteFeatureRow* feature = nullptr;
-        const SuiteProgramRow* program = nullptr;
-        SuiteRect rect;
-    };
+    using Entry = SuiteFeatureEntry;
 
     bool Attach(LWindow* window, int id) override;
     void SetFeatures(const std::vector<const SuiteFeatureRow*>& features);
