@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/install/CrashCatcher.h"
+#include "app/installwindows/CrashReportWindows.h"
 #include "app/shell/CrashHandler.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/ShellSeams.h"
@@ -30,8 +32,11 @@ int OrvantaDesktopMain(int argc, char** argv) {
             return 1;
         }
         ShellSeamsCurrent().askYesNo = AskWithMessageBox;
+        InstallCrashReportSeams();
         RunCrashHandler();
         return 0;
     }
+    // A crash of the windowed program writes its report and starts the crash dialog.
+    InstallCrashCatchingAtStart();
     return RunWindowedStart(count, args);
 }

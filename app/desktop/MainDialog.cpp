@@ -7,8 +7,12 @@
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/RelatedPrograms.h"
+#include "app/install/RunMarker.h"
 #include "app/install/UpdateCheck.h"
+#include "app/installwindows/CrashReportWindows.h"
 #include "app/installwindows/InstallerStart.h"
+#include "app/installwindows/LRelatedProgramsWindow.h"
+#include "app/installwindows/LRunProgramTask.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/records/CorbelleExport.h"
@@ -137,6 +141,7 @@ bool MainDialog::CreateAndShow() {
     LRectangle screen;
     GetScreenFrame(1, screen);
     if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
+    AskToReportCrash(LRunMarkerProcess(), GetViewHandle());
     LaunchHandoffSetTarget(this);
     // The maker's notices poll from the second run on; the window takes one when its
     // info bar is free.
@@ -183,7 +188,7 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
         RequestQuit();
         return;
     case kCommandCatalogue:
-        NotAvailable(GetViewHandle(), "Solquenカタログ");
+        OpenRelatedProgramsWindow(GetViewHandle(), kSuiteDefaultTab);
         return;
     case 9002:
         NotAvailable(GetViewHandle(), "関連するプログラムをインストール...");
@@ -235,6 +240,10 @@ void MainDialog::ShowShareMenu() {
 void MainDialog::ProcessLaunchArguments() {
     ::ProcessLaunchArguments(*this, pendingLaunchText, LArgsGetCount(), LArgsGetVector());
     LWindowSendCommand(this, kCommandWindowReady, 0);
+}
+
+bool MainDialog::PushHost::RunProgram(const char* key, const char*) {
+    return RunRelatedProgramWindowed(d.GetViewHandle(), key, false);
 }
 
 void BringApplicationToFront() {

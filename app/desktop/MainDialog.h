@@ -204,8 +204,8 @@ public:
         void PostCommand(int command) override { d.PostCommand(command); }
         void ShowNotice(const char* body, const char* label1, int command1, const char* label2, int command2,
                         int closeCommand) override;
-        // The related programs are not installed from here yet.
-        bool RunProgram(const char*, const char*) override { return false; }
+        // Installs the program when missing, then starts it.
+        bool RunProgram(const char* key, const char*) override;
     };
     PushHost pushHost{*this};
     LPushNotificationClient pushClient;

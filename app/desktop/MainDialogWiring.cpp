@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/desktop/DocumentListWiring.h"
+#include "framework/gui/LToolBar.h"
 #include "app/desktop/RecurringWiring.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
@@ -29,6 +30,7 @@
 #include "app/install/AgentChecks.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"
+#include "app/installwindows/LRelatedProgramsWindow.h"
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
@@ -123,7 +125,11 @@ bool ListWindowCommand(LListWindow& window, int command) {
         return true;
     }
     if (HandleWebCommand(command)) return true;
-    const char* what = command == 98 ? "the program launcher" : "the related-programs chooser";
+    if (command == kCommandCatalogue) {
+        ShowRelatedProgramsWindow(window.GetViewHandle(), kSuiteDefaultTab);
+        return true;
+    }
+    const char* what = "the related-programs chooser";
     fprintf(stderr, "orvanta: %s is not available yet\n", what);
     LLogProgram().WriteLine(what, kLogWarning);
     return true;

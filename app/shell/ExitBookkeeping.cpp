@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/install/RunMarker.h"
 #include "app/install/UsageCountTable.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LSettings.h"
@@ -72,6 +73,7 @@ void RecordExitUsage(time_t start, time_t now, bool skipPrompts) {
 }
 
 void RemoveCrashMarkers() {
+    LRunMarkerRemove(LRunMarkerProcess());
     LStringShortTemplate<char> folder;
     LFileGetAppSupportFolder(folder);
     for (const char* name : kCrashMarkers) {

@@ -1,0 +1,228 @@
+// The related-programs window from the main window's command 98: its tabs and tiles,
+// the empty search's tip, a tile's button that installs a missing program (through the
+// tests' installer) and then runs it, a click beside the button that opens the
+// program's page, the usage counters and the tab kept on close.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
+#include "app/install/OpenURL.h"
+#include "app/install/RelatedPrograms.h"
+#include "app/install/RunRelatedProgram.h"
+#include "app/install/SuiteCatalogue.h"
+#include "app/installwindows/LRelatedProgramsWindow.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/gui/LToolBar.h"
+#include "framework/platform/LEngineAgent.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "tests/app/desktop/MainWindowFixture.h"
+
+using namespace windowtest;
+
+namespace {
+
+std::vector<std::string> g_opened;
+bool RecordUrl(const char* url) {
+    g_opened.push_back(url);
+    return true;
+}
+
+std::string g_applications;
+int g_installs = 0;
+
+// The installer leaves a desktop entry, as the real one does after its download.
+int InstallByEntry(LTaskMonitor&, const RelatedProgramRequest& request) {
+    g_installs++;
+    std::filesystem::create_directories(g_applications);
+    testsupport::WriteFile(g_applications + "/" + FindRelatedProgram(request.programKey) + ".desktop",
+                           "[Desktop Entry]\nType=Application\nName=x\nExec=/bin/true\nX-Solquen-Identifier=com.solquen.x\n");
+    return 0;
+}
+
+struct RelatedProgramsWindow : testing::Test {
+    testsupport::ScopedUserHome home;
+    std::unique_ptr<MainDialog> dialog;
+
+    void SetUp() override {
+        g_opened.clear();
+        g_installs = 0;
+        OpenURLSetHandler(RecordUrl);
+        g_applications = home.Home() + "/.local/share/applications";
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        RelatedProgramsLoad(nullptr);
+        SuiteCatalogueLoad(nullptr);
+        RunRelatedSetInstaller(InstallByEntry);
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        srand(7);  // the pane's suggestions, for the picture
+    }
+    void TearDown() override {
+        if (dialog && dialog->IsAlive()) dialog->Destroy();
+        dialog.reset();
+        PumpUntilIdle();
+        RunRelatedSetInstaller(nullptr);
+        OpenURLSetHandler(nullptr);
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentSetProgramSource(nullptr);
+    }
+    void OpenMainWindow() {
+        LSharedFolderPathCachedReset();
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+        LRecordTable misc;
+        misc.OpenFolder(shared.GetText(), "Misc");
+        LRecord company;
+        misc.OpenOrCreateRecord(company, "Company");
+        company.SetString("Name", "テスト商事");
+        misc.WriteRecord(company);
+        company.Close();
+        dialog = std::make_unique<MainDialog>();
+        ASSERT_TRUE(dialog->StartUp());
+        ASSERT_TRUE(dialog->CreateAndShow());
+        dialog->Show(true);
+        PumpUntil([&] { return !dialog->firstReadyPending; }, 10000);
+        PumpUntilIdle();
+    }
+};
+
+// Chooses the first item of the context menu once it is up, noting the titles.
+std::vector<std::string> g_menuTitles;
+gboolean ChooseFirstMenuItem(gpointer) {
+    GtkWidget* menu = ShownPopupMenu();
+    if (!menu) return G_SOURCE_CONTINUE;
+    PumpUntilIdle();
+    std::vector<std::string>* titles = &g_menuTitles;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (int i = 0; i < int(g_list_length(children)); i++) {
+        char title[260] = "";
+        LCocoaMenuImpl::GetItemTitleAtIndex(menu, i, title);
+        titles->push_back(title);
+    }
+    if (children) HoverAndClickWidget(GTK_WIDGET(children->data));
+    g_list_free(children);
+    return G_SOURCE_REMOVE;
+}
+
+// The middle of a rectangle of the tile list, in the window's points.
+void TilePoint(LRelatedProgramsWindow* window, const SuiteRect& rect, int& x, int& y) {
+    float s = window->GetBackingScale();
+    float w = window->GetCharWidthPx(), h = window->GetCharHeightPx();
+    int m = int(1.25f * w + 0.5f), g = int(0.59f * h + 0.5f), b = int(1.23f * h + 0.5f);
+    x = int((2 * m + (rect.left + rect.right) / 2) / s);
+    y = int((3 * g + b + (rect.top + rect.bottom) / 2 - window->tileList.GetOriginY()) / s);
+}
+
+}  // namespace
+
+TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAndRunsAProgram) {
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "SelectedTab", "文書");
+    OpenMainWindow();
+    std::string title, tab;
+    int tabs = 0;
+    bool tipShown = false;
+    std::vector<std::string> tileNames;
+    AnswerModalWhenShown([&](LWindow* shown) {
+        auto* window = static_cast<LRelatedProgramsWindow*>(shown);
+        title = gtk_window_get_title(GtkWindowOf(window)) ?: "";
+        tabs = window->GetTabCount(LRelatedProgramsWindow::kTabsId);
+        tab = window->SelectedTabLabel();
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(window, "RelatedProgramsWindow_x" + std::to_string(int(window->GetBackingScale()))));
+        for (const auto& item : window->tileList.GetItems()) tileNames.push_back(item.tile.program->programKey);
+        EXPECT_LE(window->featurePane.GetEntries().size(), 3u);
+
+        ClickControl(window, LRelatedProgramsWindow::kSearchId);
+        tipShown = PumpUntil([&] { return window->IsBubbleTipShown(); }, 10000);
+
+        // The first tile's button: a missing program is installed, then run.
+        int x, y;
+        TilePoint(window, window->tileList.GetItems()[0].button, x, y);
+        MovePointer(window, x, y);
+        PumpUntil([&] { return window->tileList.tipShown; }, 10000);
+        std::string key = window->tileList.GetItems()[0].tile.program->programKey;
+        ClickAt(window, x, y, 1);
+        PumpUntil([&] { return g_installs == 1 && !Setting("SuiteUsage", "ai").empty(); }, 20000);
+        PumpUntilIdle();
+        // Installed now, it runs at once the second time from the same tab.
+        window->RunSuiteItem(FindSuiteProgram(key.c_str()), nullptr);
+        PumpUntilIdle();
+
+        // Beside the button: the program's page.
+        TilePoint(window, window->tileList.GetItems()[0].rect, x, y);
+        ClickAt(window, x - 100, y, 1);
+        PumpUntil([&] { return !g_opened.empty(); }, 10000);
+
+        // The second tile's button, right-clicked: "起動..." installs and runs it.
+        TilePoint(window, window->tileList.GetItems()[1].button, x, y);
+        g_menuTitles.clear();
+        g_timeout_add(20, ChooseFirstMenuItem, nullptr);
+        ClickAt(window, x, y, 3);
+        PumpUntil([&] { return g_installs == 2; }, 20000);
+        PumpUntilIdle();
+        window->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(kCommandCatalogue);
+    PumpUntilIdle();
+    EXPECT_EQ(title, "Solquenカタログ");
+    EXPECT_EQ(tabs, 8);
+    EXPECT_EQ(tab, "ビジネス");
+    EXPECT_TRUE(tipShown);
+    ASSERT_FALSE(tileNames.empty());
+    // Over a window, this program's own tile is left out.
+    EXPECT_EQ(std::find(tileNames.begin(), tileNames.end(), "Orvanta"), tileNames.end());
+    EXPECT_EQ(g_menuTitles, std::vector<std::string>{"起動..."});
+    EXPECT_EQ(g_installs, 2);
+    EXPECT_EQ(Setting("SuiteUsage", "ai"), "2");
+    EXPECT_EQ(Setting("SuiteUsage", "ar"), "1");
+    EXPECT_EQ(Setting("SuiteUsage\\Links/1", "lc"), "2");
+    EXPECT_EQ(Setting("SuiteUsage\\Links/1", "lt"), "ビジネス");
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_NE(g_opened[0].find("/jp/index.html?ref=solquensuite"), std::string::npos) << g_opened[0];
+    EXPECT_EQ(Setting("SuiteUsage", "oi"), "1");
+    EXPECT_EQ(Setting("Settings", "SelectedTab"), "ビジネス");
+}
+
+namespace windowtest {
+namespace {
+
+// The list windows reach the catalogue through the handler their base installs; the
+// base counts the opening, so it is counted once.
+struct RelatedProgramsWindowFromList : WiredWindowFixture {};
+
+TEST_F(RelatedProgramsWindowFromList, TheItemListsCommandOpensTheCatalogueCountedOnce) {
+    ASSERT_TRUE(SuiteCatalogueLoad((testsupport::SourceDir() + "/resources/suite-catalogue.tsv").c_str()));
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), 1306);
+    ASSERT_NE(item, nullptr);
+    std::string title;
+    AnswerModalWhenShown([&](LWindow* list) {
+        AnswerModalOver(list, [&](LWindow* catalogue) {
+            title = gtk_window_get_title(GtkWindowOf(catalogue)) ?: "";
+            catalogue->EndDialog(kCommandCancel);
+        });
+        list->SendCommandToSelf(kCommandCatalogue);
+        PumpUntilIdle();
+        SendKey(list, GDK_KEY_Escape);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    EXPECT_EQ(title, "Solquenカタログ");
+    EXPECT_EQ(LUserSettingsGetInt64("SuiteUsage", "oi", 0), 1);
+}
+
+}  // namespace
+}  // namespace windowtest
