@@ -2,6 +2,9 @@
 
 #include "framework/core/LStandardFolders.h"
 
+#include "framework/net/LEmailMessage.h"
+#include "framework/web/ErrorEmailSender.h"
+#include "framework/web/LBackgroundEmailThread.h"
 #include "framework/web/LWebLogonPages.h"
 
 #include "framework/web/LWebAssets.h"
@@ -147,6 +150,11 @@ int RunBackgroundService(bool manual, bool anyPort) {
     LWebRegisterFrameworkHandlers();
     // The engine has no desktop session: documents go out through the SMTP settings.
     DocumentSendSetSmtpOnly(true);
+    // The same for the mail the web pages queue (login details) and the error notices.
+    BackgroundEmailInstall(SendEmailViaSmtp);
+    ErrorEmailInstall(SendEmailViaSmtp);
+    LWebServerInstance().hooks.emailBoost = BackgroundEmailBoost;
+    LWebServerInstance().hooks.emailFlushAndStop = BackgroundEmailFlushAndStop;
     LWebRegisterAccountPages();
     // The application's pages, "logon" and "logoff" among them, take over from the
     // framework's each time the server starts.
