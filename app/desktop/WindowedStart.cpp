@@ -5,6 +5,7 @@
 
 #include "app/desktop/LAppDelegate.h"
 #include "app/install/MakerLinks.h"
+#include "app/settings/MailClientSetup.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WindowedApplication.h"
@@ -54,6 +55,7 @@ int RunWindowedStart(int count, char** args) {
     // Mail sent without a window (queued messages, error notices) goes the user's way.
     BackgroundEmailInstall(SendEmail);
     ErrorEmailInstall(SendEmail);
+    MailClientInstall();
     LAppDelegate delegate;
     return delegate.Run(&listener);
 }
