@@ -88,6 +88,15 @@ int Hanging(LTaskMonitor& monitor, const LEmailMessage& message) {
     return monitor.Sleep(600000) ? kWaitStopped : kWaitReady;
 }
 
+// Every line the program log writes meanwhile.
+std::mutex g_logLock;  // guards g_log
+std::string g_log;
+void KeepLogLine(const char*, const char* text, int) {
+    std::lock_guard<std::mutex> hold(g_logLock);
+    g_log += text;
+    g_log += "\n";
+}
+
 size_t Count() {
     std::lock_guard<std::mutex> hold(g_record.lock);
     return g_record.subjects.size();
@@ -122,6 +131,8 @@ TEST_F(BackgroundEmail, QueuedMailAndANewAccountsLoginDetailsReachTheServerInOrd
     SetEmail("SMTPUserName", "mailer");
     ASSERT_TRUE(LSettingsSetSecret("Email", "SMTPPassword", "S3cr3t-PW"));
     SetEmail("ReplyToEmail", "office@sink.test");
+    g_log.clear();
+    LLogSetBroadcaster(KeepLogLine);
     // Queued before the sender is installed (as at the engine's start): they wait.
     BackgroundEmailEnqueue("first@sink.test", "一通目", "本文1\r\n", "office@sink.test", nullptr, 0, false);
     BackgroundEmailEnqueue("second@sink.test", "二通目", "本文2\r\n", "office@sink.test", nullptr, 0, false);
@@ -153,6 +164,15 @@ TEST_F(BackgroundEmail, QueuedMailAndANewAccountsLoginDetailsReachTheServerInOrd
     EXPECT_TRUE(Contains(server.Check(2), "二通目"));
     EXPECT_TRUE(Contains(third, "hanako@sink.test")) << third;
     EXPECT_TRUE(Contains(third, "resetpassword?account=")) << third;
+    // Neither the password nor the reset link's token reaches the log.
+    LLogSetBroadcaster(nullptr);
+    size_t at = third.find("token=");
+    ASSERT_NE(at, std::string::npos);
+    std::string token = third.substr(at + 6, 16);
+    std::lock_guard<std::mutex> hold(g_logLock);
+    EXPECT_TRUE(Contains(g_log, "電子メールを送信中")) << g_log;
+    EXPECT_FALSE(Contains(g_log, "S3cr3t-PW")) << g_log;
+    EXPECT_FALSE(Contains(g_log, token)) << token;
     // The first send takes the first-use defaults.
     char set[260];
     LUserSettingsGetString("Email", "DefaultsSet", "", set);

@@ -17,6 +17,7 @@
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TestPki.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSettingsProtected.h"
 #include "framework/net/LOAuthProviders.h"
@@ -83,6 +84,9 @@ bool Browser(const char* address) {
     });
     return true;
 }
+
+std::string g_log;  // the program log's lines meanwhile (main thread)
+void KeepLogLine(const char*, const char* text, int) { g_log += std::string(text) + "\n"; }
 
 std::string Secret(const char* section, const char* key) {
     LStringLongTemplate<char> text;
@@ -155,7 +159,10 @@ TEST_F(OAuthSignIn, TheFirstProvidersCodeIsExchangedWithItsVerifierAndCached) {
     http->SetReply("/token", HttpReply(200, "{\"access_token\":\"ya29.T0ken\",\"expires_in\":3599,"
                                             "\"refresh_token\":\"1//R3fresh\",\"scope\":\"https://mail.test/send\"}"));
     g_answer = "state={state}&code=4/C0de-123&scope=https://mail.test/send";
+    g_log.clear();
+    LLogSetBroadcaster(KeepLogLine);
     EXPECT_EQ(Run("smtp.gmail.com"), 0);
+    LLogSetBroadcaster(nullptr);
     EXPECT_EQ(g_address.rfind("https://accounts.test/o/oauth2/v2/auth?client_id=gid&redirect_uri=http%3A%2F%2F127.0.0.1%3A", 0), 0u)
         << g_address;
     for (const char* part : {"&response_type=code", "&include_granted_scopes=true", "&scope=https%3A%2F%2Fmail.test%2Fsend",
@@ -175,6 +182,10 @@ TEST_F(OAuthSignIn, TheFirstProvidersCodeIsExchangedWithItsVerifierAndCached) {
     EXPECT_EQ(Secret(kOAuthMailApiSection, "RefreshToken"), "1//R3fresh");
     EXPECT_NE(Plain(kOAuthMailApiSection, "AccessTokenExpires"), "");
     EXPECT_TRUE(OAuthHasScopes(kOAuthMailApiSection, "https://mail.test/send"));
+    // No token, code or verifier in the log (the boxes are checked by Run: none showed).
+    for (const std::string& secret : {std::string("ya29.T0ken"), std::string("1//R3fresh"), std::string("C0de-123"),
+                                      Param("?" + body, "code_verifier")})
+        EXPECT_FALSE(g_log.find(secret) != std::string::npos) << secret;
     // A usable token needs no browser.
     EXPECT_EQ(Run("smtp.gmail.com"), 0);
     EXPECT_EQ(g_opened, 1);
