@@ -11,6 +11,8 @@
 
 #include "app/desktop/OptionsTestFixture.h"
 #include "app/settings/LEmailSettingsPage.h"
+#include "app/settings/LOtherOptionsPage.h"
+#include "app/settings/MailPrompts.h"
 #include "app/settings/OptionsDialog.h"
 #include "framework/core/LSettingsProtected.h"
 #include "framework/net/LMailConfig.h"
@@ -220,6 +222,23 @@ TEST_F(MailSettingsWindows, AStoredHostOfAnEntrySelectsItAndThePageOpensAlone) {
     EXPECT_FALSE(ShowEmailSettingsDialog(dialog.get()));
     EXPECT_TRUE(ran);
     EXPECT_EQ(Setting("Email", "SetViewed"), "");
+}
+
+TEST_F(MailSettingsWindows, TheOtherPagesFaxButtonSetsTheGateway) {
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        Choose(options, kOptionsOtherPage);
+        LPreferencesPage* page = options->GetPage(kOptionsOtherPage);
+        bool answered = false;
+        AnswerModalOver(options, [&](LWindow* settings) {
+            answered = true;
+            EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(settings)), "Fax設定");
+            settings->SetControlText(kFaxSettingsGatewayId, " @fax.example.jp ");
+            ClickControl(settings, kCommandOK);
+        });
+        ClickControl(page, kOtherFaxSettingsId);
+        EXPECT_TRUE(PumpUntil([&] { return answered && Setting("Fax", "Gateway") == "fax.example.jp"; }, kWaitMs));
+    });
+    EXPECT_EQ(Setting("Fax", "Gateway"), "fax.example.jp");
 }
 
 }  // namespace
