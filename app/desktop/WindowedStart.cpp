@@ -5,6 +5,7 @@
 
 #include "app/desktop/LAppDelegate.h"
 #include "app/install/MakerLinks.h"
+#include "app/settings/MailClientSetup.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WindowedApplication.h"
@@ -12,6 +13,9 @@
 #include "framework/cocoa/LCocoaScreens.h"
 #include "framework/cocoa/LCocoaApplication.h"
 #include "framework/gui/LWindow.h"
+#include "framework/net/LEmailMessage.h"
+#include "framework/web/ErrorEmailSender.h"
+#include "framework/web/LBackgroundEmailThread.h"
 
 namespace {
 
@@ -48,6 +52,10 @@ int RunWindowedStart(int count, char** args) {
     LSetOpenHelpTopic([](LViewHandle, const char* topic) { OpenHelpTopic(nullptr, topic && *topic ? topic : "index"); });
     char entry[260];
     if (EntryProgramPath(entry)) AgentSetProgramSource(entry);
+    // Mail sent without a window (queued messages, error notices) goes the user's way.
+    BackgroundEmailInstall(SendEmail);
+    ErrorEmailInstall(SendEmail);
+    MailClientInstall();
     LAppDelegate delegate;
     return delegate.Run(&listener);
 }

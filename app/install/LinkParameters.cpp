@@ -8,6 +8,7 @@
 #include "app/install/MakerSites.h"
 #include "app/install/UsageCountTable.h"
 #include "framework/core/LFormat.h"
+#include "framework/net/LEmailDefaults.h"
 #include "framework/core/LRandom.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
@@ -161,3 +162,8 @@ bool LSettingsSetUserString(const char* section, const char* key, const char* te
 }
 
 bool LSettingsDeleteUserSection(const char* section) { return LSettingsDeleteSection(kSettingsCurrentUser, section); }
+
+void AppendSystemMailAccount(LBoundedTextBuffer& url) {
+    char host[260], account[260];
+    if (LEmailGetSystemMailSettings(host, account)) AppendFormatToString(url, "&email=%U", account);
+}

@@ -26,6 +26,8 @@ void AppendRefData(LBoundedTextBuffer& url);
 bool GetRefDataUrlEncoded(LStringLongTemplate<char>& out);
 void AppendInstallerSVar(LBoundedTextBuffer& url);
 void AppendOsAndNetworkClass(LBoundedTextBuffer& url);
+// "&email=…" with the system's mail account, when the system names one.
+void AppendSystemMailAccount(LBoundedTextBuffer& url);
 // "A", "B", "C" or "" for the first byte of a private address (found false: "").
 const char* IpPrivateClassText(bool found, uint8_t firstByte);
 

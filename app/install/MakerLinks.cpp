@@ -79,11 +79,11 @@ void OpenHelpTopic(void*, const char* topic) {
 }
 
 void OpenNewsletterPage() {
-    // No system mail account is known here, so the page gets no address to fill in.
     char url[kUrlBufferSize];
     LBoundedTextBuffer buffer(url, kUrlBufferSize);
     AppendFormatToString(buffer, "https://%s/software/jp/newsletter.html?software=%s&appname=%s&version=%s&lang=ja",
                          kMakerSites.mainSite, kProductSoftwareName, kProductSoftwareName, kProductLinkVersion);
+    AppendSystemMailAccount(buffer);
     AppendRefData(buffer);
     buffer.Terminate();
     OpenURL(url);

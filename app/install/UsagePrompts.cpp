@@ -99,7 +99,7 @@ void MakeRatingUrl(char* out8194, int rating) {
     LStringLongTemplate<char> text;
     LSettingsGetLongString(kSettingsCurrentUser, "Software", "Ref", "", text);
     if (text.GetLength()) AppendFormatToString(url, "&ref=%U", text.GetText());
-    // No mail account of the system is known here, so no "&email=" is ever sent.
+    AppendSystemMailAccount(url);
     LSettingsGetLongString(kSettingsCurrentUser, "Software", "InstalledBy", "", text);
     AppendFormatToString(url, "&instby=%U", text.GetLength() ? text.GetText() : "dl");
     char id[260];

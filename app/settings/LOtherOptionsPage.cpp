@@ -4,6 +4,7 @@
 
 #include "app/records/LProfile.h"
 #include "app/records/PaymentMethods.h"
+#include "app/settings/MailPrompts.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LSystem.h"
 #include "framework/core/LUtf.h"
@@ -47,8 +48,6 @@ LOtherOptionsPage::LOtherOptionsPage(LProfile* business)
 
 void LOtherOptionsPage::OnInit() {
     LOptionsPage::OnInit();
-    // The fax settings dialog is not built yet: its button waits for it.
-    EnableControl(kOtherFaxSettingsId, false);
     if (!business) return;
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
@@ -75,6 +74,10 @@ void LOtherOptionsPage::UpdateControls() {
 }
 
 void LOtherOptionsPage::OnCommand(int id, int extraDetail) {
+    if (id == kOtherFaxSettingsId) {
+        ShowFaxSettingsDialog(GetParentWindow());
+        return;
+    }
     LOptionsPage::OnCommand(id, extraDetail);
     UpdateControls();
 }

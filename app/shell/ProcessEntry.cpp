@@ -2,6 +2,9 @@
 
 #include "framework/core/LStandardFolders.h"
 
+#include "framework/net/LEmailMessage.h"
+#include "framework/web/ErrorEmailSender.h"
+#include "framework/web/LBackgroundEmailThread.h"
 #include "framework/web/LWebLogonPages.h"
 
 #include "framework/web/LWebAssets.h"
@@ -153,6 +156,11 @@ int RunBackgroundService(bool manual, bool anyPort) {
     // Recurring profiles run by the web jobs e-mail and fax their documents; the engine
     // prints nothing.
     InstallDocumentRecurringOutput();
+    // The mail the web pages queue (login details) and the error notices go out by SMTP too.
+    BackgroundEmailInstall(SendEmailViaSmtp);
+    ErrorEmailInstall(SendEmailViaSmtp);
+    LWebServerInstance().hooks.emailBoost = BackgroundEmailBoost;
+    LWebServerInstance().hooks.emailFlushAndStop = BackgroundEmailFlushAndStop;
     LWebRegisterAccountPages();
     // The application's pages, "logon" and "logoff" among them, take over from the
     // framework's each time the server starts.

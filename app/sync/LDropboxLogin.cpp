@@ -3,46 +3,24 @@
 #include <cstring>
 
 #include "app/sync/LDropboxClient.h"
-#include "framework/core/LBase64.h"
 #include "framework/core/LDesktopServices.h"
-#include "framework/core/LRandom.h"
 #include "framework/core/LStringTreeMap.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/net/LHttpClient.h"
 #include "framework/net/LLoopbackRedirectReceiver.h"
 #include "framework/net/LOAuthProviders.h"
 #include "framework/net/LWebParseQueryString.h"
+#include "framework/net/OAuthSignIn.h"
 #include "framework/net/OAuthTokens.h"
-#include "framework/platform/LSha256.h"
 
 namespace {
 
 constexpr char kRefusedMessage[] = "アプリケーションが承認されませんでした。";
 constexpr char kRequestFailedMessage[] = "アクセストークンを要求できませんでした。";
 constexpr int kStateLetters = 32;
-constexpr size_t kVerifierBytes = 32;
 
 LDropboxBrowserOpener g_opener = nullptr;
 unsigned g_loginTimeoutMs = kDropboxLoginTimeoutMs;
-
-// Base64 with the URL alphabet and no padding.
-void Base64Url(const void* data, size_t n, LLongString& out) {
-    Base64EncodeToString(data, n, out, kBase64NoPadding | kBase64NoLineBreaks);
-    for (uint64_t i = 0; i < out.GetLength(); i++) {
-        if (out.data[i] == '+') out.data[i] = '-';
-        if (out.data[i] == '/') out.data[i] = '_';
-    }
-}
-
-bool MakeVerifier(LLongString& verifier, LLongString& challenge) {
-    unsigned char bytes[kVerifierBytes];
-    if (!LRandomSecureBytes(bytes, sizeof bytes)) return false;
-    Base64Url(bytes, sizeof bytes, verifier);
-    unsigned char digest[kSha256Size];
-    LSha256(verifier.GetText(), verifier.GetLength(), digest);
-    Base64Url(digest, sizeof digest, challenge);
-    return true;
-}
 
 }  // namespace
 
@@ -60,7 +38,7 @@ int LDropboxClient::Login(LTaskMonitor& monitor) {
     receiver.RedirectUri(redirect);
     char state[kStateLetters + 1];
     LLongString verifier, challenge;
-    if (!LRandomSecureLetters(state, kStateLetters) || !MakeVerifier(verifier, challenge)) return 2;
+    if (!OAuthMakeState(state, kStateLetters) || !OAuthMakePkce(verifier, challenge)) return 2;
 
     LLongString url(p.cloudWebUrl);
     url.Append("/oauth2/authorize?response_type=code&client_id=");

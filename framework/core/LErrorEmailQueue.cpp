@@ -26,7 +26,9 @@ void LBackgroundEmailErrorThread::CopyPending(LStringLongTemplate<char>& out) {
 }
 
 void LBackgroundEmailErrorThread::Queue(const char* text) {
-    if (IsStopRequested()) return;
+    // What the notice's own send logs is not collected: a notice that fails would
+    // otherwise cause the next one, for ever.
+    if (IsStopRequested() || GetThreadId() == LThreadCurrentId()) return;
     pendingLock.Lock();
     bool (*isEnabled)() = hooks.isEnabled;
     pendingLock.Unlock();

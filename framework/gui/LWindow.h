@@ -701,6 +701,13 @@ public:
     int GetComboItemCount(int id) const;
     void SetComboPrompt(int id, const char* utf8Text);
     void SetComboSelectionChangeCommand(int id, int command);
+    // The separator entry (30 dashes), not counted by item indexes.
+    void AddComboSeparator(int id);
+    // The entry at an item index ("" when there is none or id is no combo box).
+    void GetComboItemText(int id, int index, char (&text)[260]) const;
+    // The selected entry's item index; -1 when none is (typed text matching no entry)
+    // or id is no combo box.
+    int GetComboSelection(int id) const;
     // Empties the list, adds the remembered entries and selects the last field text.
     void LoadComboRecent(int id, const char* section);
     // Remembers the field's text first in the section's list (and as the field text).

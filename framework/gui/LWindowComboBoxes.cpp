@@ -125,6 +125,21 @@ void LWindow::SetComboSelectionChangeCommand(int id, int command) {
         manager->SetSelectionChangeCommand(command);
 }
 
+void LWindow::AddComboSeparator(int id) {
+    if (LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr) manager->AddSeparator();
+}
+
+void LWindow::GetComboItemText(int id, int index, char (&text)[260]) const {
+    text[0] = 0;
+    if (LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr)
+        manager->GetItemText(text, index, true);
+}
+
+int LWindow::GetComboSelection(int id) const {
+    LCocoaComboBoxManager* manager = m_peer ? m_peer->GetComboBoxManager(id) : nullptr;
+    return manager ? manager->GetSelecteditem() : -1;
+}
+
 void LWindow::LoadComboRecent(int id, const char* section) {
     if (GetControlKind(id) != LControlKind::ComboBox) return;
     DeleteAllComboBoxItems(id);

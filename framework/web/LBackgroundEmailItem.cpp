@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "framework/core/LCommaTokenizer.h"
 
@@ -13,10 +12,6 @@ void CopyCut(char* out260, const char* text) {
     LStringShortTemplate<char> cut(text);
     memcpy(out260, cut.GetText(), kShortTextSize);
 }
-
-std::mutex gQueueLock;  // guards gQueueHead and gQueueTail
-LBackgroundEmailItem* gQueueHead = nullptr;
-LBackgroundEmailItem* gQueueTail = nullptr;
 
 }  // namespace
 
@@ -55,28 +50,4 @@ LBackgroundEmailItem::~LBackgroundEmailItem() {
         delete[] attachments[i];
     }
     delete[] attachments;
-}
-
-void BackgroundEmailEnqueue(const char* recipients, const char* subject, const char* body, const char* senderAddress,
-                            const char* const* attachmentPaths, uint64_t attachmentCount, bool deleteAttachments) {
-    LBackgroundEmailItem* item = new LBackgroundEmailItem(recipients, subject, body, senderAddress, attachmentPaths,
-                                                          attachmentCount, deleteAttachments);
-    std::lock_guard<std::mutex> hold(gQueueLock);
-    if (gQueueTail) gQueueTail->next = item;
-    else gQueueHead = item;
-    gQueueTail = item;
-}
-
-LBackgroundEmailItem* BackgroundEmailTakeQueue() {
-    std::lock_guard<std::mutex> hold(gQueueLock);
-    LBackgroundEmailItem* head = gQueueHead;
-    gQueueHead = gQueueTail = nullptr;
-    return head;
-}
-
-uint64_t BackgroundEmailQueueCount() {
-    std::lock_guard<std::mutex> hold(gQueueLock);
-    uint64_t n = 0;
-    for (LBackgroundEmailItem* item = gQueueHead; item; item = item->next) n++;
-    return n;
 }

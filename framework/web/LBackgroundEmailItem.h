@@ -29,11 +29,12 @@ struct LBackgroundEmailItem {
     uint64_t attachmentCount = 0;
     bool deleteAttachments = false;
     int32_t failedAttempts = 0;
-    uint32_t lastFailureTime = 0;  // milliseconds, cut to 32 bits
+    uint64_t lastFailureTime = 0;  // monotonic milliseconds of the last failed send
 };
 
-// The queue of the background sender: entries wait here (oldest first) until the sender
-// thread takes them. Any thread.
+// The queue of the background sender (LBackgroundEmailThread.h): entries wait here
+// (oldest first) until the sender thread takes them; a process that installed the
+// sender has it started by the first entry. Any thread.
 void BackgroundEmailEnqueue(const char* recipients, const char* subject, const char* body, const char* senderAddress,
                             const char* const* attachmentPaths, uint64_t attachmentCount, bool deleteAttachments);
 // Takes the whole queue (oldest first); the caller owns and deletes the entries.

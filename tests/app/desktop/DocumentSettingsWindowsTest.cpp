@@ -475,7 +475,7 @@ TEST_F(DocumentSettingsWindows, TheOtherPageGuardsAccessAndTrimsThePaymentMethod
     OnPage(kOptionsOtherPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
         EXPECT_FALSE(page->IsControlEnabled(kOtherRestrictUsersId));
         EXPECT_FALSE(page->IsControlEnabled(kOtherAllowedUsersId));
-        EXPECT_FALSE(page->IsControlEnabled(kOtherFaxSettingsId));
+        EXPECT_TRUE(page->IsControlEnabled(kOtherFaxSettingsId));
         page->SetCheck(kOtherRestrictUsersId, 0);
         page->SetControlText(kOtherAllowedUsersId, "taro");
         page->SetControlText(kOtherPaymentMethodsId, "  　 ");

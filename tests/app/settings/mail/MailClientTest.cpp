@@ -1,0 +1,100 @@
+// Sending through the desktop mail client as the windowed program sets it up: the
+// helper script copied into the build's resources hands the message to xdg-email (a
+// recording stand-in here), and the Accessibility notice shows its box until its
+// "don't show again" box is ticked.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/settings/MailClientSetup.h"
+#include "fakes/TestMonitor.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LSettings.h"
+#include "framework/net/LEmailMessage.h"
+#include "framework/net/MailTransports.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+GtkWidget* CheckBoxOf(GtkWindow* box) {
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    GtkWidget* found = nullptr;
+    for (GList* l = children; l; l = l->next)
+        if (GTK_IS_CHECK_BUTTON(l->data)) found = GTK_WIDGET(l->data);
+    g_list_free(children);
+    return found;
+}
+
+TEST(MailClient, AMessageReachesTheDesktopMailClientThroughTheShippedHelper) {
+    testsupport::TempDir bin;
+    std::ofstream(bin.Sub("xdg-email")) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+    chmod(bin.Sub("xdg-email").c_str(), 0755);
+    std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin.Path() + ":" + savedPath).c_str(), 1);
+    LBundleSetResourcesPathOverride(ORVANTA_BUILD_RESOURCES);
+    LSettingsSetString(kSettingsCurrentUser, "Email", "UseAppleMail", "1");
+    MailClientInstall();
+    // A message opened in the client for the user to send reaches it...
+    testfakes::TestMonitor monitor;
+    int result = SendEmailViaAppleMail(monitor, "hanako@example.jp", "請求書 10001", "いつもお世話になっております。",
+                                       nullptr, 0, false);
+    std::string args = ReadAll(bin.Sub("xdg-email.args"));
+    unlink(bin.Sub("xdg-email.args").c_str());
+    // ...while a send at once, which a desktop client cannot do, fails as a failure.
+    LEmailMessage message;
+    message.to = "hanako@example.jp";
+    message.subject = "請求書 10001";
+    testfakes::TestMonitor sendMonitor;
+    int sendResult = SendEmail(sendMonitor, message);
+    LBundleSetResourcesPathOverride(nullptr);
+    LMailAppSetScriptRunner(nullptr);
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(result, 0) << (monitor.messages.empty() ? "" : monitor.messages[0]);
+    EXPECT_EQ(sendResult, 2);
+    EXPECT_EQ(ReadAll(bin.Sub("xdg-email.args")), "");
+    EXPECT_NE(args.find("--subject\n請求書 10001\n"), std::string::npos) << args;
+    EXPECT_NE(args.find("hanako@example.jp\n"), std::string::npos) << args;
+}
+
+TEST(MailClient, TheAccessibilityNoticeShowsUntilItsBoxIsTicked) {
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "SecurityPreferencesAccessibilityShowAgain", "");
+    MailClientInstall();
+    std::string heading;
+    bool hadBox = false;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        heading = StringProperty(box, "text");
+        GtkWidget* check = CheckBoxOf(box);
+        hadBox = check != nullptr;
+        if (check) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), TRUE);
+        SendKeyTo(box, GDK_KEY_Return);
+    });
+    ShowAccessibilityNotice();
+    EXPECT_EQ(heading.rfind("アクセシビリティは許可されていません。", 0), 0u) << heading;
+    EXPECT_TRUE(hadBox);
+    char stored[260];
+    LUserSettingsGetString("Settings", "SecurityPreferencesAccessibilityShowAgain", "", stored);
+    EXPECT_STREQ(stored, "1");
+    // Ticked: the next notice shows nothing (a box would wait here for ever).
+    ShowAccessibilityNotice();
+    LMailAppSetAccessibilityNoticeBox(nullptr);
+}
+
+}  // namespace
