@@ -6,6 +6,7 @@
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/ShellSeams.h"
 #include "app/desktop/WindowedStart.h"
+#include "app/installwindows/RelatedProgramsInstallWindows.h"
 #include "framework/cocoa/LCocoaApplication.h"
 #include "framework/core/LFrameworkInit.h"
 #include "framework/gui/LMessageBox.h"
@@ -31,6 +32,17 @@ int OrvantaDesktopMain(int argc, char** argv) {
         }
         ShellSeamsCurrent().askYesNo = AskWithMessageBox;
         RunCrashHandler();
+        return 0;
+    }
+    if (decision.face == LaunchFace::RelatedPrograms) {
+        // Started by an installation with the user's selection: the install page alone.
+        if (!decision.relatedMask) return 0;
+        if (!LCocoaInitialize()) {
+            fprintf(stderr, "orvanta: the related programs' installation needs a display\n");
+            return 1;
+        }
+        RelatedProgramsInstallWindowsInstall();
+        ShellSeamsCurrent().runRelatedProgramsInstall(decision.relatedMask);
         return 0;
     }
     return RunWindowedStart(count, args);

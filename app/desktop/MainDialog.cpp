@@ -9,6 +9,7 @@
 #include "app/install/RelatedPrograms.h"
 #include "app/install/UpdateCheck.h"
 #include "app/installwindows/InstallerStart.h"
+#include "app/installwindows/RelatedProgramsInstallWindows.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/records/CorbelleExport.h"
@@ -126,6 +127,7 @@ bool MainDialog::StartUp() {
     // uses.
     UpdateCheckWindowsInstall();
     UsagePromptWindowsInstall(nullptr);
+    RelatedProgramsInstallWindowsInstall();
     if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
     LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
     BringApplicationToFront();
