@@ -13,6 +13,9 @@ public:
     void OnPageActivate() override { Start(); }
     void Step() override { Work(); }
     void Work();
+    // On the third status line: the failure question follows at once, so a box of its
+    // own would only stand in its way.
+    void ShowMessage(const char* text) override { SetStatusText(text, 2); }
 
     int installedCount = 0;
 };

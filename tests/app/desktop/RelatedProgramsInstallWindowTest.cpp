@@ -1,0 +1,187 @@
+// The related programs' install page as the user meets it: reached from the exit's offer
+// with rows ticked, it installs them from the (fake, TLS) component host and closes by
+// itself; a failed download asks once whether to retry and then sends the user to the
+// manual-download page once.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/install/OpenURL.h"
+#include "app/install/RelatedProgramInstall.h"
+#include "app/install/RelatedPrograms.h"
+#include "app/installwindows/LRelatedProgramsOfferDialog.h"
+#include "app/installwindows/RelatedProgramsInstallWindows.h"
+#include "app/installwindows/UsagePromptWindows.h"
+#include "app/shell/ShellSeams.h"
+#include "fakes/FakeHttpServer.h"
+#include "fakes/TestPki.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LSharedSettings.h"
+#include "framework/gui/LWizard.h"
+#include "framework/gui/LWizardPage.h"
+#include "framework/platform/LTlsSession.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+using testfakes::FakeHttpServer;
+using testfakes::HttpReply;
+
+namespace {
+
+std::vector<std::string> g_opened;
+bool RecordUrl(const char* url) {
+    g_opened.push_back(url);
+    return true;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Box {
+    std::string heading, detail;
+    std::vector<std::string> buttons;
+};
+
+void ReadBox(GtkWindow* window, Box& box) {
+    box.heading = StringProperty(window, "text");
+    box.detail = StringProperty(window, "secondary-text");
+    for (int r : {1, 2, 3})
+        if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(window), r))
+            box.buttons.push_back(gtk_button_get_label(GTK_BUTTON(button)));
+}
+
+// The box that sends the user to the manual download, once it is the one shown.
+GtkWindow* ManualDownloadBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && StringProperty(box, "secondary-text").find("手動") != std::string::npos ? box : nullptr;
+}
+
+testfakes::TestPki& Pki() {
+    static testfakes::TestPki pki;
+    return pki;
+}
+
+struct InstallerRelatedPrograms : testing::Test {
+    testsupport::ScopedUserHome home;
+    std::unique_ptr<FakeHttpServer> server;
+    std::string host;
+
+    void SetUp() override {
+        ASSERT_TRUE(Pki().Ok());
+        g_opened.clear();
+        OpenURLSetHandler(RecordUrl);
+        // The system folders stay (icons, the MIME database); the programs offered are in none.
+        setenv("XDG_DATA_DIRS", (home.Home() + "/system:/usr/local/share:/usr/share").c_str(), 1);
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        RelatedProgramsLoad(nullptr);
+        testfakes::PeerOptions tls;
+        tls.tls = true;
+        server = std::make_unique<FakeHttpServer>(tls, &Pki());
+        LTlsSetCaBundlePath(Pki().CaBundle().c_str());
+        host = "localhost:" + std::to_string(server->Port());
+        RelatedInstallHooks hooks;
+        hooks.hosts[0] = hooks.hosts[1] = host.c_str();
+        RelatedInstallSetHooks(hooks);
+        RelatedProgramsInstallWindowsInstall();
+    }
+    void TearDown() override {
+        CancelPendingAnswers();
+        PumpUntilIdle();
+        RelatedInstallSetHooks(RelatedInstallHooks());
+        ShellSeamsReset();
+        LTlsSetCaBundlePath(nullptr);
+        server.reset();
+        OpenURLSetHandler(nullptr);
+        LBundleSetResourcesPathOverride(nullptr);
+        unsetenv("XDG_DATA_DIRS");
+        RelatedProgramsSelection() = 0;
+    }
+    void ServeProgram(const std::string& name) {
+        std::string work = home.Home() + "/pack-" + name;
+        std::filesystem::create_directories(work + "/" + name);
+        std::ofstream(work + "/" + name + "/" + name) << "#!/bin/sh\nexit 0\n";
+        std::filesystem::permissions(work + "/" + name + "/" + name, std::filesystem::perms::owner_all);
+        std::ofstream(work + "/" + name + "/" + name + ".desktop")
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << name
+            << "\nX-Solquen-Identifier=com.solquen." << name << "\n";
+        ASSERT_EQ(std::system(("cd '" + work + "' && zip -qr archive.zip " + name).c_str()), 0);
+        server->SetReply("/components/jp/" + name + "maci.zip", HttpReply(200, ReadAll(work + "/archive.zip")));
+    }
+    std::string Entry(const std::string& name) const {
+        return home.Home() + "/.local/share/applications/" + name + ".desktop";
+    }
+};
+
+}  // namespace
+
+TEST_F(InstallerRelatedPrograms, TheOfferInstallsTheTickedRowsAndThePageClosesByItself) {
+    ServeProgram("ledgerly");
+    ServeProgram("payfield");
+    LSharedSettingsSetValue("Settings", "RelatedRuns", "3");
+    bool wizardSeen = false;
+    AnswerModalWhenShown([&](LWindow* offer) {
+        ClickControl(offer, LRelatedProgramsOfferDialog::kFirstCheckId);
+        ClickControl(offer, LRelatedProgramsOfferDialog::kFirstCheckId + 2);
+        PumpUntilIdle();
+        AnswerModalWhenShown([&](LWindow* wizard) {
+            GtkWindow* window = GtkWindowOf(wizard);
+            const char* title = gtk_window_get_title(window);
+            wizardSeen = title && std::string(title) == "関連プログラム";
+        });
+        ClickControl(offer, kCommandOK);
+    });
+    ShowRelatedProgramsOfferDialog();
+    EXPECT_TRUE(wizardSeen);
+    for (const char* name : {"ledgerly", "payfield"}) {
+        std::string entry = ReadAll(Entry(name));
+        EXPECT_NE(entry.find("X-Solquen-Identifier=com.solquen." + std::string(name)), std::string::npos) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Entry("stockwell")));
+    EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 0), -1);
+    EXPECT_TRUE(g_opened.empty());
+}
+
+TEST_F(InstallerRelatedPrograms, AFailedDownloadAsksForARetryThenOpensTheManualPageOnce) {
+    // Nothing is served: both tries of the first program fail.
+    LWindow* page = nullptr;
+    Box retry, manual;
+    AnswerModalWhenShown([&](LWindow* wizard) {
+        page = static_cast<LWizard*>(wizard)->GetCurrentWizardPage();
+    });
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* window) {
+        PumpUntilIdle();
+        ReadBox(window, retry);
+        // The page behind tells what failed.
+        char line[260] = {};
+        if (page) page->GetControlText(LProgressDialog::kStatusLine0Id + 1, line);
+        EXPECT_STREQ(line, "Ledgerly");
+        AnswerWhenShown(ManualDownloadBox, [&](GtkWindow* second) {
+            PumpUntilIdle();
+            ReadBox(second, manual);
+            ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(second), 1));
+        });
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(window), 1));  // "再試行"
+    });
+    EXPECT_TRUE(ShellSeamsCurrent().runRelatedProgramsInstall(0x1));
+    EXPECT_EQ(retry.heading, "コンポーネントのダウンロードに失敗しました");
+    EXPECT_NE(retry.detail.find("「Ledgerly 会計ソフト」の自動ダウンロードに失敗しました。"), std::string::npos) << retry.detail;
+    EXPECT_EQ(retry.buttons, (std::vector<std::string>{"再試行", "スキップ"}));
+    EXPECT_NE(manual.detail.find("Web サイトが開き、手動でダウンロードを行うことができるようになります。"), std::string::npos);
+    EXPECT_EQ(manual.buttons, std::vector<std::string>{"ウェブサイトを開く"});
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_NE(g_opened[0].find("jp/ledgerly/index"), std::string::npos) << g_opened[0];
+    EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly")));
+}
