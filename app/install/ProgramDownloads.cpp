@@ -137,25 +137,6 @@ bool ReadText(const std::string& path, std::string& out) {
     return true;
 }
 
-bool WritePrivateFile(const std::string& path, const std::string& text) {
-    std::string temp = path + ".new";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
-}
-
-// A path the Exec key can hold inside double quotes without any escaping rules.
-bool PlainForExec(const std::string& path) {
-    for (char c : path)
-        if (c == '"' || c == '`' || c == '$' || c == '\\' || c == '%' || static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
-
 // The program folder's own "<name>.desktop" names its title, its program file (inside
 // the folder) and its identifier; the user's entry points at the installed copy.
 bool WriteUserDesktopEntry(const std::string& name, const std::string& programFolder) {
@@ -165,13 +146,13 @@ bool WriteUserDesktopEntry(const std::string& name, const std::string& programFo
     std::string identifier = EntryValue(own, kProgramIdentifierKey);
     if (exec.empty() || exec.find('/') != std::string::npos || identifier.empty()) return false;
     std::string program = programFolder + "/" + exec;
-    if (!IsRegularFile(program) || !PlainForExec(program)) return false;
+    if (!IsRegularFile(program) || !IsPlainExecPath(program.c_str())) return false;
     char folder[260];
     UserDesktopEntryFolder(folder);
     LDirCreateWithParents(folder);
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + (title.empty() ? name : title) + "\nExec=\"" +
                         program + "\"\n" + kProgramIdentifierKey + "=" + identifier + "\n";
-    return WritePrivateFile(std::string(folder) + "/" + name + ".desktop", entry);
+    return WritePrivateTextFile((std::string(folder) + "/" + name + ".desktop").c_str(), entry.c_str());
 }
 
 // The new program folder takes the old one's place; the old copy goes only once the new
@@ -201,6 +182,24 @@ void ProgramApplicationsFolder(char* out260) {
         return;
     }
     snprintf(out260, 260, "%s/Solquen/Applications", DataHome().c_str());
+}
+
+bool IsPlainExecPath(const char* path) {
+    for (const char* p = path; *p; p++)
+        if (strchr("\"`$\\%", *p) || static_cast<unsigned char>(*p) < 0x20) return false;
+    return true;
+}
+
+bool WritePrivateTextFile(const char* path, const char* text) {
+    std::string temp = std::string(path) + ".new";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    size_t length = strlen(text);
+    bool ok = write(fd, text, length) == ssize_t(length);
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), path) == 0) return true;
+    unlink(temp.c_str());
+    return false;
 }
 
 void UserDesktopEntryFolder(char* out260) { snprintf(out260, 260, "%s/applications", DataHome().c_str()); }

@@ -24,6 +24,11 @@ void ProgramApplicationsFolder(char* out260);
 // The user's desktop-entry folder "$XDG_DATA_HOME/applications" (not created).
 void UserDesktopEntryFolder(char* out260);
 
+// A path a desktop entry's Exec key holds inside double quotes without escapes.
+bool IsPlainExecPath(const char* path);
+// Writes text to path through a temporary file and a rename, readable by the owner only.
+bool WritePrivateTextFile(const char* path, const char* text);
+
 // Unpacks a zip archive into target with /usr/bin/unzip; false (target left as it was
 // or partly filled) when the archive cannot be listed, holds a link, a special file or
 // a name that is absolute or climbs with "..", or unzip fails. Unpacked folders become
