@@ -9,6 +9,7 @@
 #include "app/install/RelatedPrograms.h"
 #include "app/install/UpdateCheck.h"
 #include "app/installwindows/InstallerStart.h"
+#include "app/installwindows/LRelatedProgramsOfferPage.h"
 #include "app/installwindows/RelatedProgramsInstallWindows.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
@@ -188,7 +189,7 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
         NotAvailable(GetViewHandle(), "Solquenカタログ");
         return;
     case 9002:
-        NotAvailable(GetViewHandle(), "関連するプログラムをインストール...");
+        ShowRelatedProgramsChooser(GetViewHandle());
         return;
     case 9405:
         CheckForUpdatesFromWindow(GetViewHandle());

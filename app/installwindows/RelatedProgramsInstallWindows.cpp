@@ -67,12 +67,16 @@ void LRelatedProgramsInstallPage::Work() {
     else if (m_showFinish) wizard->Finish();
 }
 
-bool RunRelatedProgramsInstallOver(LViewHandle parentView) {
-    LWizard wizard;
-    LRelatedProgramsInstallPage page;
+void AddRelatedProgramsInstallPage(LWizard& wizard, LRelatedProgramsInstallPage& page) {
     wizard.AddPageWithSize(&page, "関連ソフトウェアをインストールしています",
                            "選択した関連プログラムをインストールしていますので、しばらくお待ちくださいコンピュータ上で",
                            kInstallPageWidth, kInstallPageHeight, false);
+}
+
+bool RunRelatedProgramsInstallOver(LViewHandle parentView) {
+    LWizard wizard;
+    LRelatedProgramsInstallPage page;
+    AddRelatedProgramsInstallPage(wizard, page);
     return wizard.DoModal(parentView, "関連プログラム");
 }
 

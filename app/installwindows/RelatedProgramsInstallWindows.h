@@ -23,6 +23,9 @@ public:
 // Creates the page's three status lines and progress bar at (x, y).
 void RelatedProgramsInstallLayout(LWindow* page, int x, int y);
 
+class LWizard;
+void AddRelatedProgramsInstallPage(LWizard& wizard, LRelatedProgramsInstallPage& page);
+
 // A wizard with only the install page over parentView (0: no parent) for the current
 // selection; true when it ran.
 bool RunRelatedProgramsInstallOver(LViewHandle parentView);

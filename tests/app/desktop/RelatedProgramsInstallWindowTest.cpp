@@ -11,22 +11,34 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/MainDialog.h"
+#include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
 #include "app/install/RelatedProgramInstall.h"
 #include "app/install/RelatedPrograms.h"
 #include "app/installwindows/LRelatedProgramsOfferDialog.h"
+#include "app/installwindows/LRelatedProgramsOfferPage.h"
 #include "app/installwindows/RelatedProgramsInstallWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/shell/ShellSeams.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TestPki.h"
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaControlImpl.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LDesktopServices.h"
+#include "framework/core/LSystem.h"
 #include "framework/core/LSharedSettings.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/gui/LWizard.h"
 #include "framework/gui/LWizardPage.h"
+#include "framework/platform/LEngineAgent.h"
 #include "framework/platform/LTlsSession.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
@@ -156,16 +168,15 @@ TEST_F(InstallerRelatedPrograms, TheOfferInstallsTheTickedRowsAndThePageClosesBy
 
 TEST_F(InstallerRelatedPrograms, AFailedDownloadAsksForARetryThenOpensTheManualPageOnce) {
     // Nothing is served: both tries of the first program fail.
-    LWindow* page = nullptr;
+    LWizard* wizard = nullptr;
     Box retry, manual;
-    AnswerModalWhenShown([&](LWindow* wizard) {
-        page = static_cast<LWizard*>(wizard)->GetCurrentWizardPage();
-    });
+    AnswerModalWhenShown([&](LWindow* window) { wizard = static_cast<LWizard*>(window); });
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* window) {
         PumpUntilIdle();
         ReadBox(window, retry);
         // The page behind tells what failed.
         char line[260] = {};
+        LWizardPage* page = wizard ? wizard->GetCurrentWizardPage() : nullptr;
         if (page) page->GetControlText(LProgressDialog::kStatusLine0Id + 1, line);
         EXPECT_STREQ(line, "Ledgerly");
         AnswerWhenShown(ManualDownloadBox, [&](GtkWindow* second) {
@@ -184,4 +195,119 @@ TEST_F(InstallerRelatedPrograms, AFailedDownloadAsksForARetryThenOpensTheManualP
     ASSERT_EQ(g_opened.size(), 1u);
     EXPECT_NE(g_opened[0].find("jp/ledgerly/index"), std::string::npos) << g_opened[0];
     EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly")));
+}
+
+namespace {
+
+// The main window with a named business (no quick start in the way).
+std::unique_ptr<MainDialog> OpenMainWindow() {
+    LSharedFolderPathCachedReset();
+    LStringShortTemplate<char> shared;
+    LSharedFolderPath(shared);
+    std::filesystem::create_directories(std::string(shared.GetText()) + "/Misc");
+    LRecordTable misc;
+    misc.OpenFolder(shared.GetText(), "Misc");
+    LRecord company;
+    misc.OpenOrCreateRecord(company, "Company");
+    company.SetString("Name", "テスト商事");
+    misc.WriteRecord(company);
+    company.Close();
+    MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+    AgentSetProgramSource("/bin/true");
+    auto dialog = std::make_unique<MainDialog>();
+    EXPECT_TRUE(dialog->StartUp());
+    EXPECT_TRUE(dialog->CreateAndShow());
+    dialog->Show(true);
+    PumpUntil([&] { return !dialog->firstReadyPending; }, 10000);
+    PumpUntilIdle();
+    return dialog;
+}
+
+// The help menu's "関連するプログラムをインストール...", as a click delivers it.
+void ChooseInstallRelatedPrograms(MainDialog* dialog) {
+    GtkWidget* bar = reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu());
+    GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(bar, LCocoaMenuImpl::GetItemCount(bar) - 1);
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(help, 9002);
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+}
+
+void CloseMainWindow(std::unique_ptr<MainDialog>& dialog) {
+    if (dialog && dialog->IsAlive()) dialog->Destroy();
+    dialog.reset();
+    PumpUntilIdle();
+    MainDialogSeamsReset();
+    AgentSetProgramSource(nullptr);
+}
+
+}  // namespace
+
+TEST_F(InstallerRelatedPrograms, TheHelpMenusChooserOffersTheMissingProgramsAndInstallsTheTickedOne) {
+    ServeProgram("stockwell");
+    auto dialog = OpenMainWindow();
+    int shown = -1;
+    bool nextWhileNone = true, nextWhileTicked = false, stayedOnEscape = false;
+    std::string cancelTitle;
+    AnswerModalWhenShown([&](LWindow* window) {
+        auto* wizard = static_cast<LWizard*>(window);
+        PumpUntilIdle();
+        auto* page = static_cast<LRelatedProgramsOfferPage*>(wizard->GetCurrentWizardPage());
+        shown = page->GetShownCount();
+        EXPECT_TRUE(MatchesGolden(wizard, "RelatedProgramsChooser"));
+        nextWhileNone = wizard->IsControlEnabled(kCommandOK);
+        char text[260] = {};
+        wizard->GetButtonText(kCommandCancel, text);
+        cancelTitle = text;
+        // Escape does not skip the offer.
+        SendKey(wizard, GDK_KEY_Escape);
+        PumpUntilIdle();
+        stayedOnEscape = wizard->IsAlive() && wizard->GetCurrentIndex() == 0;
+        ClickControl(page, LRelatedProgramsOfferPage::kFirstCheckId + 1);  // Stockwell
+        PumpUntilIdle();
+        nextWhileTicked = wizard->IsControlEnabled(kCommandOK);
+        ClickControl(wizard, kCommandOK);
+    });
+    ChooseInstallRelatedPrograms(dialog.get());
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Entry("stockwell")); }, 20000));
+    PumpUntilIdle();
+    EXPECT_EQ(shown, LUserIsAdmin() ? 4 : 3);  // Payfield is offered to administrators only
+    EXPECT_FALSE(nextWhileNone);
+    EXPECT_TRUE(nextWhileTicked);
+    EXPECT_TRUE(stayedOnEscape);
+    EXPECT_EQ(cancelTitle, "全てスキップ");
+    EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 0), -1);
+    EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly")));
+    CloseMainWindow(dialog);
+}
+
+TEST_F(InstallerRelatedPrograms, OneMissingProgramHidesSelectAllAndSkipsWithNothingInstalled) {
+    // Every offered program but Labelry is there already.
+    std::filesystem::create_directories(home.Home() + "/.local/share/applications");
+    for (const char* name : {"ledgerly", "stockwell", "payfield"})
+        std::ofstream(Entry(name)) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
+    int shown = -1;
+    bool selectAllShown = true;
+    std::string cancelTitle;
+    bool ended = false;
+    AnswerModalWhenShown([&](LWindow* window) {
+        auto* wizard = static_cast<LWizard*>(window);
+        PumpUntilIdle();
+        auto* page = static_cast<LRelatedProgramsOfferPage*>(wizard->GetCurrentWizardPage());
+        shown = page->GetShownCount();
+        selectAllShown = gtk_widget_get_visible(
+            LCocoaFindControlView(ContentViewOf(page), LRelatedProgramsOfferPage::kSelectAllId)->Widget());
+        char text[260] = {};
+        wizard->GetButtonText(kCommandCancel, text);
+        cancelTitle = text;
+        ClickControl(wizard, kCommandCancel);  // "スキップ"
+    });
+    ShowRelatedProgramsChooser(0);
+    ended = true;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(selectAllShown);
+    EXPECT_EQ(cancelTitle, "スキップ");
+    EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 9), 0);
+    EXPECT_FALSE(std::filesystem::exists(Entry("labelry")));
+    EXPECT_TRUE(server->Requests().empty());
 }
