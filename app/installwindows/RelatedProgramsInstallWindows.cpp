@@ -1,8 +1,12 @@
 #include "app/installwindows/RelatedProgramsInstallWindows.h"
 
+#include <cstdio>
+
 #include "app/install/RelatedProgramInstall.h"
 #include "app/install/RelatedPrograms.h"
 #include "app/shell/ShellSeams.h"
+#include "app/shell/WindowedApplication.h"
+#include "framework/core/LProcess.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWizard.h"
 
@@ -81,6 +85,15 @@ bool RunRelatedProgramsInstallOver(LViewHandle parentView) {
 }
 
 bool RunRelatedProgramsInstall() { return RunRelatedProgramsInstallOver(0); }
+
+bool LaunchRelatedProgramsInstall(unsigned mask) {
+    char program[260];
+    if (!EntryProgramPath(program)) return false;
+    char hex[16];
+    snprintf(hex, sizeof hex, "%x", mask);
+    const char* argv[] = {program, "-installrelated", hex, nullptr};
+    return LProcessStartDetached(argv);
+}
 
 void RelatedProgramsInstallWindowsInstall() {
     RelatedInstallHooks hooks = RelatedInstallGetHooks();

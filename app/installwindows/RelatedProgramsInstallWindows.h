@@ -31,6 +31,10 @@ void AddRelatedProgramsInstallPage(LWizard& wizard, LRelatedProgramsInstallPage&
 bool RunRelatedProgramsInstallOver(LViewHandle parentView);
 bool RunRelatedProgramsInstall();
 
+// Starts "<program> -installrelated <mask in lower-case hex>" as a process of its own
+// (an argument vector, no shell) without waiting; true when it started.
+bool LaunchRelatedProgramsInstall(unsigned mask);
+
 // The shell's related-programs seam (the selection's install page) and the install's
 // questions as message boxes.
 void RelatedProgramsInstallWindowsInstall();
