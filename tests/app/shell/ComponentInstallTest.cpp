@@ -75,3 +75,18 @@ TEST_F(ComponentInstallTest, ShippedArchivesGoThroughTheDefaultSeam) {
     EXPECT_EQ(Mode(components + "/7za/7za"), 0700);
     EXPECT_TRUE(std::filesystem::exists(shipped + "/7zai.zip"));  // the archive stays
 }
+
+TEST_F(ComponentInstallTest, AShippedVariantFileInstallsUnderItsNameOnlyWhenAbsent) {
+    std::string shipped = dir.Sub("shipped");
+    std::filesystem::create_directories(shipped);
+    std::ofstream(shipped + "/snappy2x64i") << "new";
+    InstallComponentsFrom(shipped.c_str(), components.c_str());
+    EXPECT_EQ(Mode(components + "/snappy2x64"), 0600);
+    EXPECT_FALSE(std::filesystem::exists(components + "/snappy2x64i"));
+    std::ofstream(components + "/snappy2x64") << "mine";
+    InstallComponentsFrom(shipped.c_str(), components.c_str());
+    std::ifstream in(components + "/snappy2x64");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "mine");
+}
