@@ -19,6 +19,7 @@ packages=(
   libsqlite3-dev wrk
   tidy
   openbox
+  zip unzip desktop-file-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/desktop/LAppDelegate.h"
 
+#include "app/installwindows/InstallerStart.h"
 #include "app/shell/AppleEvents.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/core/LSettings.h"
@@ -44,6 +45,7 @@ void LAppDelegate::applicationWillTerminate() {
         pMainDialog->Destroy();
     }
     pMainDialog.reset();
+    ContinueInstallAtExit();
     if (MainDialogPreferenceIsSet("Settings", "DisableLaunchAtLogin")) {
         LSettingsDeleteWithShadow("Settings", "DisableLaunchAtLogin");
         LLaunchAgentRemove();

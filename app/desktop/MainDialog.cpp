@@ -13,6 +13,8 @@
 #include "app/installwindows/InstallerStart.h"
 #include "app/installwindows/LRelatedProgramsWindow.h"
 #include "app/installwindows/LRunProgramTask.h"
+#include "app/installwindows/LRelatedProgramsOfferPage.h"
+#include "app/installwindows/RelatedProgramsInstallWindows.h"
 #include "app/installwindows/UpdateCheckWindows.h"
 #include "app/installwindows/UsagePromptWindows.h"
 #include "app/records/CorbelleExport.h"
@@ -130,6 +132,7 @@ bool MainDialog::StartUp() {
     // uses.
     UpdateCheckWindowsInstall();
     UsagePromptWindowsInstall(nullptr);
+    RelatedProgramsInstallWindowsInstall();
     if (!g_seams.updateCheckAtStart(MainDialogPreferenceIsSet("Settings", "OSCheckRequired"))) return false;
     LSettingsDeleteWithShadow("Settings", "OSCheckRequired");
     BringApplicationToFront();
@@ -191,7 +194,7 @@ void MainDialog::RunOwnCommand(int id, int extraDetail) {
         OpenRelatedProgramsWindow(GetViewHandle(), kSuiteDefaultTab);
         return;
     case 9002:
-        NotAvailable(GetViewHandle(), "関連するプログラムをインストール...");
+        ShowRelatedProgramsChooser(GetViewHandle());
         return;
     case 9405:
         CheckForUpdatesFromWindow(GetViewHandle());

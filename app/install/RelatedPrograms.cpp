@@ -20,6 +20,7 @@ struct Tables {
     std::deque<std::string> texts;  // stable addresses for the rows' fields
     std::vector<RelatedProgramsCatalogueRow> catalogue;
     std::vector<RelatedProgramTableRow> programs;
+    std::vector<LanguageVersionRow> languages;
     bool loaded = false;
 };
 
@@ -58,6 +59,9 @@ void ReadFile(Tables& tables, const char* path) {
                 tables.catalogue.push_back({Keep(tables, f[1]), Keep(tables, f[2]), Keep(tables, f[3]),
                                             Keep(tables, f[4]), Keep(tables, f[5]), 0, Keep(tables, f[7]),
                                             uint8_t(f[6] == "1" ? 1 : 0)});
+            } else if (f[0] == "language" && f.size() == 5) {
+                tables.languages.push_back(
+                    {Keep(tables, f[1]), Keep(tables, f[2]), Keep(tables, f[3]), Keep(tables, f[4])});
             } else if (f[0] == "program" && f.size() == 5) {
                 tables.programs.push_back(
                     {Keep(tables, f[1]), Keep(tables, f[2]), Keep(tables, f[3]), Keep(tables, f[4])});
@@ -110,6 +114,12 @@ const RelatedProgramTableRow* RelatedProgramTable(size_t& count) {
     Tables& tables = Loaded();
     count = tables.programs.size();
     return tables.programs.data();
+}
+
+const LanguageVersionRow* LanguageVersionTable(size_t& count) {
+    Tables& tables = Loaded();
+    count = tables.languages.size();
+    return tables.languages.data();
 }
 
 uint32_t& RelatedProgramsSelection() {

@@ -28,6 +28,15 @@ struct RelatedProgramTableRow {
     const char* downloadStem;
 };
 
+// Another language's edition of this program: its version and the addresses of its
+// installer archive for this system (empty where the maker publishes none).
+struct LanguageVersionRow {
+    const char* code;
+    const char* version;
+    const char* primaryAddress;
+    const char* fallbackAddress;
+};
+
 // What an install or a start of another program asks for.
 struct RelatedProgramRequest {
     bool waitForQuit = false;
@@ -40,6 +49,8 @@ struct RelatedProgramRequest {
 RelatedProgramsCatalogueRow* RelatedProgramsCatalogue();
 size_t RelatedProgramsCatalogueCount();
 const RelatedProgramTableRow* RelatedProgramTable(size_t& count);
+// The "language" rows of the same file.
+const LanguageVersionRow* LanguageVersionTable(size_t& count);
 // Reads both tables from path (tests); null reads the resources' file again.
 bool RelatedProgramsLoad(const char* path);
 

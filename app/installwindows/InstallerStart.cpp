@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include "app/install/DesktopEntry.h"
 #include "app/install/InstallSteps.h"
 #include "app/shell/LaunchArguments.h"
+#include "app/shell/WindowedApplication.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
 
@@ -17,10 +20,20 @@ constexpr unsigned kJoinPollMicroseconds = 10000;
 char gInstalledAppPath[260] = "";
 
 bool CopyAppToApplications() {
+    // The package placed the program already: the installed program is this one, named
+    // by its entry program (what a desktop entry starts).
     char own[260];
-    if (!LProgramGetOwnPath(own)) own[0] = 0;
+    if (!EntryProgramPath(own) && !LProgramGetOwnPath(own)) own[0] = 0;
     snprintf(gInstalledAppPath, sizeof gInstalledAppPath, "%s", own);
     return true;
+}
+
+void ContinueInstallAtExit() {
+    char value[260];
+    LUserSettingsGetString("Settings", "ContinueInstallAtExit", "", value);
+    if (!value[0] || strcmp(value, "0") == 0) return;
+    AddAppToDock(gInstalledAppPath);
+    LSettingsSetString(kSettingsCurrentUser, "Settings", "ContinueInstallAtExit", "0");
 }
 
 int RunCommandWithAuthorization(const char*, bool, const char*, int* status) {
@@ -30,8 +43,9 @@ int RunCommandWithAuthorization(const char*, bool, const char*, int* status) {
 
 bool RunInstallerRelatedPrograms() {
     // "-installer" runs the steps here, in the program the package placed.
-    if (LaunchInstallerFlag() && !CopyAppToApplications()) return false;
     if (!LaunchInstallerFlag() && !IsInstallOrUpdateNeeded()) return true;
+    // An update as much as "-installer": the program the exit puts in the menu.
+    if (!CopyAppToApplications()) return false;
     LReferralDataThread thread;
     thread.Start(kReferralThreadPriority);
     LSettingsSetString(kSettingsCurrentUser, "Settings", "ContinueInstallAtExit", "1");

@@ -14,5 +14,9 @@ extern char gInstalledAppPath[260];
 // Nothing is copied: a package or "cmake --install" placed the program. True, with
 // gInstalledAppPath naming the running program.
 bool CopyAppToApplications();
+// At the application's end after an installation (Settings/ContinueInstallAtExit set):
+// the installed program goes into the desktop's menu (AddAppToDock) and the mark is
+// cleared.
+void ContinueInstallAtExit();
 // Administrator rights are never asked for: always 2 (failed), nothing run.
 int RunCommandWithAuthorization(const char* commandLine, bool wait, const char* prompt, int* status);

@@ -4,16 +4,13 @@
 #include <cmath>
 
 #include "app/install/RelatedPrograms.h"
+#include "app/installwindows/RelatedProgramsOfferRows.h"
 #include "app/shell/ShellSeams.h"
 #include "framework/core/LSharedSettings.h"
 #include "framework/gui/LStaticTextStyle.h"
 
 namespace {
 
-constexpr char kOfferText[] =
-    "以下のソフトはOrvantaのインストール時に無料でダウンロードいただけます。Orvantaと一緒にお使いいただくことで更に"
-    "便利になる機能を多数搭載したソフトを是非この機会にお試しください。\n\nダウンロードするプログラムを選択してください:";
-constexpr char kMakerMark[] = "（Solquen製）";
 constexpr int kContentWidth = 710;
 constexpr int kRowStep = 80;
 
@@ -34,34 +31,22 @@ void LRelatedProgramsOfferDialog::OnInit() {
     int width = px(kContentWidth), right = px(kContentWidth) - px(20), left = px(20);
     int line = Near(1.23f * h), gap = Near(0.94f * h), small = Near(0.59f * h);
     LStaticTextStyle style;
-    CreateStaticTextAtRect(kTextId, kOfferText, style, left, gap, right - left, 4 * line);
+    CreateStaticTextAtRect(kTextId, kRelatedOfferText, style, left, gap, right - left, 4 * line);
     int y1 = gap + px(64) + line;
     CreateCheckBox(kSelectAllId, "全て選択", left, y1, right - left, line);
 
     nameFont.Create(nullptr, true, false, 0, (kSystemFontSize + 2) * s);
+    // Every missing program, administrators' ones included.
     RelatedProgramsCatalogueRow* rows = RelatedProgramsCatalogue();
-    m_shown = 0;
-    for (RelatedProgramsCatalogueRow* row = rows; row->displayName; row++) {
-        row->flags &= uint8_t(~(kRelatedRowOffered | kRelatedRowSelected));
-        if (m_shown < maxRows && !IsRelatedProgramInstalled(row->programKey)) m_rowOf[m_shown++] = int(row - rows);
-    }
+    m_shown = CollectRelatedOfferRows(maxRows, true, m_rowOf);
     int y = y1 + line + (m_shown == 1 ? small / 2 : 2 * small + line);
     int nameX = left + line + 2 * Near(1.25f * w);
     for (int i = 0; i < m_shown; i++) {
         RelatedProgramsCatalogueRow& row = rows[m_rowOf[i]];
         // A check box without a title still needs room for its box and the focus ring.
         CreateCheckBox(kFirstCheckId + i, "", left, y + px(12), line + px(12), line);
-        CreateStaticTextAtRect(kFirstNameId + i, row.displayName, style, nameX, y, right - nameX, line);
-        // The name is measured in the label font and grown to its larger bold one.
-        LGuiFont labelFont;
-        GetControlFont(kFirstNameId + i, labelFont);
-        float labelSize = labelFont.GetPointSize() > 0 ? labelFont.GetPointSize() : kSystemFontSize * s;
-        // (bold glyphs run about a quarter wider).
-        float grow = nameFont.GetPointSize() / labelSize * 1.3f;
-        SetControlFont(kFirstNameId + i, nameFont);
-        int nameWidth = std::min(int(float(MeasureTextWidth(row.displayName)) * grow) + 1, right - nameX);
-        int makerX = nameX + nameWidth + Near(1.25f * w);
-        CreateStaticTextAtRect(kFirstMakerId + i, kMakerMark, style, makerX, y, std::max(right - makerX, 1), line);
+        CreateRelatedOfferName(this, nameFont, kFirstNameId + i, kFirstMakerId + i, row.displayName, nameX, y, right,
+                               line);
         CreateStaticTextAtRect(kFirstDescriptionId + i, row.description, style, nameX, y + line + small / 2,
                                right - nameX, 2 * line);
         row.flags |= kRelatedRowOffered;

@@ -14,6 +14,7 @@
 
 #include "app/install/InstallTree.h"
 #include "app/shell/ShellSeams.h"
+#include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LStandardFolders.h"
 
@@ -97,30 +98,67 @@ bool ComponentIsInstalled(const char* componentsFolder, const char* name) {
     return lstat(path, &st) == 0;
 }
 
+void GetBundledComponentsPath(char* out260) { GetResourcesSubfolder("components", out260); }
+
+namespace {
+
+// componentsFolder + name, the user's folder standing in for a null one; "" when none.
+std::string ComponentTarget(const char* name, const char* componentsFolder) {
+    char folder[260];
+    if (!componentsFolder) {
+        if (!GetComponentsFolder(folder)) return {};
+        componentsFolder = folder;
+    }
+    return std::string(componentsFolder) + "/" + name;
+}
+
+// What was installed is the user's alone, as an unpacked archive is.
+int ExistsAfterwards(const std::string& target) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0) return 2;
+    LPathChmodTree(target.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int ComponentCopyToSupportFolder(const char* name, const char* file, const char* componentsFolder) {
+    std::string target = ComponentTarget(name, componentsFolder);
+    if (target.empty()) return 2;
+    LFileCopy(file, target.c_str());
+    return ExistsAfterwards(target);
+}
+
+int ComponentCopyFolderToSupportFolder(const char* name, const char* folder, const char* componentsFolder) {
+    std::string target = ComponentTarget(name, componentsFolder);
+    if (target.empty()) return 2;
+    CopyInstallTree(folder, folder, target.c_str());
+    return ExistsAfterwards(target);
+}
+
 void InstallComponentsFrom(const char* source, const char* componentsFolder) {
     for (const std::string& entry : SortedEntries(source)) {
         char name[260];
         ComponentNameOfEntry(entry.c_str(), name);
         if (!name[0] || ComponentIsInstalled(componentsFolder, name)) continue;
         std::string from = std::string(source) + "/" + entry;
-        std::string to = std::string(componentsFolder) + "/" + name;
         struct stat st;
         if (lstat(from.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             if (access(from.c_str(), R_OK | X_OK) != 0) continue;
-            CopyInstallTree(from.c_str(), from.c_str(), to.c_str());
+            ComponentCopyFolderToSupportFolder(name, from.c_str(), componentsFolder);
         } else if (S_ISREG(st.st_mode)) {
             if (HasZipExtension(entry.c_str()))
                 ShellSeamsCurrent().installComponentArchive(from.c_str(), componentsFolder);
             else
-                LFileCopy(from.c_str(), to.c_str());
+                ComponentCopyToSupportFolder(name, from.c_str(), componentsFolder);
         }
     }
 }
 
 void InstallComponentsFromBundle() {
     char source[260];
-    GetResourcesSubfolder("components", source);
+    GetBundledComponentsPath(source);
     struct stat st;
     if (!source[0] || stat(source, &st) != 0 || !S_ISDIR(st.st_mode)) return;
     char target[260];

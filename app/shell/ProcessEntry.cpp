@@ -242,8 +242,8 @@ int OrvantaMain(int argc, char** argv) {
     case LaunchFace::ServiceCommand:
         return HandleServiceAgentCommand(args[2]);
     case LaunchFace::RelatedPrograms:
-        if (decision.relatedMask) ShellSeamsCurrent().runRelatedProgramsInstall(decision.relatedMask);
-        return 0;
+        // The install page is a window: the desktop program shows it (a mask of 0 ends here).
+        return decision.relatedMask ? RunWindowedApplication(count, args) : 0;
     case LaunchFace::CrashHandler:
         return RunCrashHandlerFace();
     case LaunchFace::Windowed:

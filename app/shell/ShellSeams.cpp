@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/shell/ComponentInstall.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
 
@@ -26,13 +27,6 @@ bool NoUpload(bool) {
     return false;
 }
 
-bool NoArchive(const char* archive, const char*) {
-    char text[300];
-    snprintf(text, sizeof text, "unpacking the component archive %s", archive);
-    NotAvailable(text);
-    return false;
-}
-
 bool NoQuestion(const char*, const char*, const char*, const char*) {
     NotAvailable("the crash report question");
     return false;
@@ -42,7 +36,8 @@ void RealSleep(unsigned ms) { LSleepMs(ms); }
 
 time_t RealNow() { return time(nullptr); }
 
-constexpr ShellSeams kDefaults = {NoRelatedInstall, NoCrashReport, NoUpload, NoArchive, NoQuestion, RealSleep, RealNow};
+constexpr ShellSeams kDefaults = {NoRelatedInstall, NoCrashReport, NoUpload, InstallComponentArchive,
+                                   NoQuestion,       RealSleep,     RealNow};
 
 ShellSeams g_seams = kDefaults;
 

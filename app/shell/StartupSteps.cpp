@@ -21,7 +21,6 @@
 #include "framework/core/LDirTree.h"
 #include "framework/core/LDirectoryIterator.h"
 #include "framework/core/LFile.h"
-#include "framework/core/LFileCopy.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
@@ -51,20 +50,6 @@ std::vector<std::string> FolderEntries(const char* folder, bool skipDot) {
 }
 
 std::string Join(const char* folder, const std::string& name) { return std::string(folder) + "/" + name; }
-
-void CopyMissing(const std::string& source, const std::string& target) {
-    struct stat from, to;
-    if (lstat(source.c_str(), &from) != 0) return;
-    bool exists = lstat(target.c_str(), &to) == 0;
-    if (S_ISDIR(from.st_mode)) {
-        if (!exists) mkdir(target.c_str(), 0700);
-        else if (!S_ISDIR(to.st_mode)) return;
-        for (const std::string& name : FolderEntries(source.c_str(), false))
-            CopyMissing(source + "/" + name, target + "/" + name);
-    } else if (S_ISREG(from.st_mode) && !exists) {
-        LFileCopy(source.c_str(), target.c_str());
-    }
-}
 
 bool PreferenceFlag(const char* section, const char* key) {
     char value[kShortTextSize];
@@ -105,9 +90,8 @@ void GetCurrentMonthRange(time_t& start, time_t& end, time_t now) {
 bool SeedSharedFolder(const char* installFolder, const char* sharedFolder) {
     struct stat st;
     if (!installFolder || !installFolder[0] || stat(installFolder, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    LDirCreateWithParents(sharedFolder);
-    for (const std::string& name : FolderEntries(installFolder, false))
-        CopyMissing(Join(installFolder, name), Join(sharedFolder, name));
+    // The one copy of the shipped tree: the installation steps use it too.
+    CopyInstallTree(installFolder, installFolder, sharedFolder);
     return true;
 }
 

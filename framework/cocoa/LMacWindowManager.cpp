@@ -14,6 +14,7 @@
 #include "framework/cocoa/LCocoaViewBase.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/core/LKey.h"
+#include "framework/core/LKeyboard.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LRectangle.h"
@@ -134,8 +135,16 @@ int LMacWindowManager::OnDelete(GtkWidget*, GdkEvent*, void* self) {
 }
 
 int LMacWindowManager::OnKeyPress(GtkWidget*, GdkEvent* event, void* self) {
-    if (event->key.keyval == GDK_KEY_Escape && (event->key.state & gtk_accelerator_get_default_mod_mask()) == 0)
-        return static_cast<LMacWindowManager*>(self)->Cancel();
+    if (event->key.keyval == GDK_KEY_Escape && (event->key.state & gtk_accelerator_get_default_mod_mask()) == 0) {
+        // While the cancel runs the current key says Escape, so a window can tell it
+        // from a click on its cancel button.
+        LKey& current = LKeyboardCurrentKey();
+        LKey saved = current;
+        current = LKey::FromPacked(kKeyEscape);
+        int result = static_cast<LMacWindowManager*>(self)->Cancel();
+        LKeyboardCurrentKey() = saved;
+        return result;
+    }
     return FALSE;
 }
 

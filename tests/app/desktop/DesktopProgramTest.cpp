@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <csignal>
 #include <functional>
@@ -41,18 +42,21 @@ using Clock = std::chrono::steady_clock;
 struct Program {
     std::string home;
     std::string opener;  // a folder with a recording xdg-open; "" for none
+    std::string executable = ORVANTA_EXECUTABLE;
+    std::string dataDirs;  // XDG_DATA_DIRS when not empty
 
     std::vector<std::string> Environment() const {
         std::vector<std::string> env;
         for (char** e = environ; *e; e++) {
             std::string entry = *e;
-            if (entry.rfind("HOME=", 0) == 0 || (!opener.empty() && entry.rfind("PATH=", 0) == 0) || entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
+            if (entry.rfind("HOME=", 0) == 0 || (!dataDirs.empty() && entry.rfind("XDG_DATA_DIRS=", 0) == 0) || (!opener.empty() && entry.rfind("PATH=", 0) == 0) || entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
                 entry.rfind("TSAN_OPTIONS=", 0) == 0 ||
                 entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("XDG_CACHE_HOME=", 0) == 0)
                 continue;
             env.push_back(entry);
         }
         env.push_back("HOME=" + home);
+        if (!dataDirs.empty()) env.push_back("XDG_DATA_DIRS=" + dataDirs);
         // Pages the program opens are written down by a stand-in for the desktop's opener.
         if (!opener.empty()) env.push_back("PATH=" + opener + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"));
         env.push_back("XDG_DATA_HOME=" + home + "/data");
@@ -65,7 +69,7 @@ struct Program {
         return env;
     }
     pid_t Start(const std::vector<std::string>& args) const {
-        std::vector<std::string> argStore = {ORVANTA_EXECUTABLE};
+        std::vector<std::string> argStore = {executable};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : argStore) argv.push_back(a.data());
@@ -75,7 +79,7 @@ struct Program {
         for (auto& e : envStore) envp.push_back(e.data());
         envp.push_back(nullptr);
         pid_t pid = -1;
-        if (posix_spawn(&pid, ORVANTA_EXECUTABLE, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+        if (posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
         return pid;
     }
     std::string Log() const {
@@ -205,7 +209,7 @@ struct DesktopProgram : testing::Test {
         }
     }
     // The first instance is up once it has handled its own command line.
-    Window StartFirst() {
+    Window StartFirst(const std::vector<std::string>& args = {}) {
         // A business with a name: the first start's quick start has tests of its own.
         // The folders are made as the program makes them: the user's alone.
         std::string shared = program.home + "/data/Orvanta/Shared";
@@ -226,8 +230,8 @@ struct DesktopProgram : testing::Test {
             testsupport::WriteFile(prefs, text + "Software/RefData=test\n");
             chmod(prefs.c_str(), 0600);
         }
-        first = program.Start({});
-        std::string own = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\"\r\n";
+        first = program.Start(args);
+        std::string own = std::string("Command line: \"") + program.executable + "\"";
         if (!WaitFor([&] { return program.Log().find(own) != std::string::npos; }, 20000)) return 0;
         std::vector<Window> windows;
         WaitFor([&] {
@@ -474,4 +478,35 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
     EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
     // The orderly close ran: the placement is kept.
     EXPECT_NE(program.Preferences().find("MainWindow/Width="), std::string::npos) << program.Preferences();
+}
+
+TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPutsItInTheMenuOnce) {
+    // The program as "cmake --install" places it.
+    std::string build = std::filesystem::path(ORVANTA_EXECUTABLE).parent_path().string();
+    std::string prefix = dir.Path() + "/prefix";
+    ASSERT_EQ(std::system(("cmake --install '" + build + "' --prefix '" + prefix + "' >/dev/null").c_str()), 0);
+    program.executable = prefix + "/bin/orvanta";
+    program.dataDirs = program.home + "/system";  // the prefix's own entry is not in the menu
+    std::string entry = program.home + "/data/applications/orvanta.desktop";
+    Window window = StartFirst({"-installer"});
+    ASSERT_NE(window, 0u) << program.Log();
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, 30000), 0);
+    first = -1;
+    // Nothing was copied anywhere and nothing asked for rights; the entry starts the
+    // installed program and the desktop's validator accepts it.
+    EXPECT_FALSE(std::filesystem::exists(program.home + "/Applications"));
+    std::string text = testsupport::ReadFile(entry);
+    EXPECT_NE(text.find("Exec=\"" + prefix + "/bin/orvanta\""), std::string::npos) << text;
+    if (access("/usr/bin/desktop-file-validate", X_OK) == 0)
+        EXPECT_EQ(std::system(("/usr/bin/desktop-file-validate '" + entry + "'").c_str()), 0);
+    EXPECT_NE(program.Preferences().find("Settings/ContinueInstallAtExit=0"), std::string::npos);
+    // The next installation finds the entry: it stays the user's.
+    ASSERT_TRUE(testsupport::WriteFile(entry, text + "X-Mine=1\n"));
+    window = StartFirst({"-installer"});
+    ASSERT_NE(window, 0u) << program.Log();
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, 30000), 0);
+    first = -1;
+    EXPECT_NE(testsupport::ReadFile(entry).find("X-Mine=1"), std::string::npos);
 }

@@ -37,6 +37,14 @@ TEST(InstallerStart, ANewVersionRunsTheStepsOnceAndCarriesOn) {
     EXPECT_EQ(Get("Software", "SVar"), "");
     EXPECT_FALSE(Get("Software", "IID").empty());
     EXPECT_FALSE(std::filesystem::exists(counts));
+    // The installed program is the running one: nothing was copied anywhere.
+    EXPECT_NE(gInstalledAppPath[0], 0);
+    EXPECT_FALSE(std::filesystem::exists(home.Home() + "/Applications"));
+    // At the end the mark is cleared; a program outside an installation prefix (this
+    // test) puts no entry in the menu.
+    ContinueInstallAtExit();
+    EXPECT_EQ(Get("Settings", "ContinueInstallAtExit"), "0");
+    EXPECT_FALSE(std::filesystem::exists(home.Home() + "/.local/share/applications/orvanta.desktop"));
 
     // Installed (with the web files a package ships): the next start changes nothing.
     LStringShortTemplate<char> shared;

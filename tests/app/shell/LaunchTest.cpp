@@ -147,8 +147,10 @@ TEST(LaunchArguments, TheProgramRunsTheFaceItsArgumentsAsk) {
     EXPECT_FALSE(LUserSettingsKeyExists("Software", "InstalledByVersion"));
 
     errors.clear();
-    EXPECT_EQ(RunProgram({"-installrelatedX", "1f"}, errors), 0);
-    EXPECT_NE(errors.find("related-programs installation (mask 0x1f)"), std::string::npos) << errors;
+    // The install page is a window of the desktop program; here, without a display, it
+    // says so. The mask 0 ends at once.
+    EXPECT_EQ(RunProgram({"-installrelatedX", "1f"}, errors), 1);
+    EXPECT_NE(errors.find("the related programs' installation needs a display"), std::string::npos) << errors;
     errors.clear();
     EXPECT_EQ(RunProgram({"-installrelatedX", "zz"}, errors), 0);
     EXPECT_EQ(errors, "");
