@@ -1,7 +1,9 @@
 // Reading, saving, merging, numbering, renaming, deleting and walking records of one
 // table within one process.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -423,6 +425,36 @@ TEST_F(RecordTable, RecordsTakenFromMemoryChangeAndSaveWhole) {
             if (strcmp(r.GetId(), "B") == 0) r.SetString("c", "3");
     }
     EXPECT_EQ("a=2&b=two&empty=&c=3", ReadFile(FileOf("B")));
+}
+
+// A read by id in a folder changed since its last walk: a record file that is still the
+// one read before comes from memory (a writer's lock on it does not hold the read up),
+// and one replaced since is read again.
+TEST_F(RecordTable, AReadByIdInAChangedFolderTakesAnUnchangedFileFromMemory) {
+    ASSERT_TRUE(WriteFile(FileOf("A"), "a=1"));
+    ASSERT_TRUE(WriteFile(FileOf("B"), "b=1"));
+    usleep(250000);
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "A"));
+    ASSERT_TRUE(table.OpenRecord(r, "B"));
+    r.SetString("b", "2");
+    ASSERT_TRUE(r.Flush());
+    r.Close();
+
+    int held = open(FileOf("A").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, flock(held, LOCK_EX));
+    ASSERT_TRUE(table.OpenRecord(r, "A"));
+    EXPECT_EQ(1, r.GetInt("a", 0));
+    ASSERT_TRUE(table.OpenRecord(r, "B"));
+    EXPECT_EQ(2, r.GetInt("b", 0));
+    close(held);
+
+    // Replaced by another writer (a new file, as every save makes): read from the file.
+    ASSERT_TRUE(WriteFile(FileOf("A.new"), "a=3"));
+    ASSERT_EQ(0, rename(FileOf("A.new").c_str(), FileOf("A").c_str()));
+    ASSERT_TRUE(table.OpenRecord(r, "A"));
+    EXPECT_EQ(3, r.GetInt("a", 0));
+    EXPECT_FALSE(table.OpenRecord(r, "Missing"));
 }
 
 TEST_F(RecordTable, StaleTempFilesAreRemovedWhenATableIsFirstOpened) {
