@@ -152,12 +152,15 @@ bool LRecord::ReadFile(const char* path) {
         }
     }
     // A folder changed since: the file itself may still be the one read before, which a
-    // save (always a new file) cannot leave behind; the same rule as a walk's.
-    struct stat st;
-    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(st))) {
-        Borrow(cached);
-        return true;
+    // save (always a new file) cannot leave behind; the same rule as a walk's. A file
+    // never read before is not looked at twice.
+    if (RecordCacheHolds(folder, fileName)) {
+        struct stat st;
+        if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(st))) {
+            Borrow(cached);
+            return true;
+        }
     }
     return ReadLocked(path, folder, fileName, nullptr);
 }

@@ -21,8 +21,9 @@ class LRecordEnumerator;
 
 class LRecordTable {
 public:
-    LRecordTable() = default;
-    // Copies only the texts in use: a table is copied into every record bound to it.
+    LRecordTable() { path[0] = name[0] = 0; }
+    // Copies only the texts in use (nothing else of the arrays is ever read): a table is
+    // copied into every record bound to it.
     LRecordTable(const LRecordTable& other) { *this = other; }
     LRecordTable& operator=(const LRecordTable& other);
 
@@ -90,8 +91,8 @@ private:
     bool SaveNamed(LRecord& record) const;
     bool SaveNew(LRecord& record) const;
 
-    char path[kRecordPathSize] = {};
-    char name[kShortTextSize] = {};
+    char path[kRecordPathSize];
+    char name[kShortTextSize];
 };
 
 // True when the shared setting "Settings"/"SyncIsActive" is on.
