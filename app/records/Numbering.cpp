@@ -30,7 +30,7 @@ enum class CreateResult { kCreated, kTaken, kFailed };
 // that id exists: a finished temp file is linked to the name, so the file never shows
 // half written and a second creator gets EEXIST.
 CreateResult CreateExclusive(const LRecordTable& table, const char* id, const LRecord& document) {
-    char file[kShortTextSize], temp[kShortTextSize];
+    char file[kRecordPathSize], temp[kRecordPathSize];
     if (!table.GetRecordPath(file, id)) return CreateResult::kFailed;
     LStringLongTemplate<char> text;
     LRecordSerialise(document.GetValues(), text);

@@ -60,7 +60,7 @@ bool SyncWriteFile(const char* path, const std::string& bytes) {
     if (opened != LRecordOpenResult::kLocked && opened != LRecordOpenResult::kMissing) return false;
     LStringLongTemplate<char> text;
     text.Append(bytes.data(), bytes.size());
-    char temp[260];
+    char temp[kRecordPathSize];
     bool ok = RecordTempWrite(folder.c_str(), text, temp);
     if (ok && rename(temp, path) != 0) {
         unlink(temp);
@@ -95,7 +95,7 @@ LSyncSwap SyncReplaceFile(const char* path, const std::string* expected, const s
     LRecordOpenResult opened = RecordFileOpenLocked(path, LOCK_EX, fd);
     LStringLongTemplate<char> text;
     text.Append(bytes.data(), bytes.size());
-    char temp[260];
+    char temp[kRecordPathSize];
     if (opened == LRecordOpenResult::kMissing) {
         if (expected) return LSyncSwap::kChanged;
         if (!RecordTempWrite(folder.c_str(), text, temp)) return LSyncSwap::kFailed;

@@ -353,9 +353,19 @@ int main(int argc, char** argv) {
         if (i == 0) first = NowMs() - start;
     }
     double perNew = (NowMs() - start) / kNew;
+    // The folder changed (the new records): reads by id can no longer trust it whole,
+    // but every record file not saved since is still the one read before.
+    double readStart = NowMs(), readCpuStart = CpuMs();
+    for (int i = 1; i <= kLargeTable; i++) {
+        LRecord r;
+        if (invoices.OpenRecord(r, std::to_string(i).c_str())) g_sink += r.HasValue("Field3");
+    }
+    double readAfterSave = NowMs() - readStart, readAfterSaveCpu = CpuMs() - readCpuStart;
     printf("%d invoices: walk cold %.0f ms, warm %.0f ms / %.0f ms (cpu %.0f / %.0f / %.0f ms); new record %.2f ms each "
            "(first %.1f ms)\n",
            kLargeTable, walks[0], walks[1], walks[2], walkCpu[0], walkCpu[1], walkCpu[2], perNew, first);
+    printf("%d invoices read by id after a save: %.0f ms (cpu %.0f ms)\n", kLargeTable, readAfterSave,
+           readAfterSaveCpu);
     double scan = SqliteLargeScanMs(large);
     double warm = std::min(walks[1], walks[2]);
     printf("%d rows: sqlite scan %.1f ms, store warm walk %.1f ms: %.2fx\n", kLargeTable, scan, warm, warm / scan);

@@ -11,6 +11,7 @@
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordLink.h"
 #include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
 
 // Open addressing over the value names; the first value of a name wins, as in a scan.
@@ -136,7 +137,7 @@ bool LRecord::ReadFile(const char* path) {
     LRecordCacheFolder* folder = RecordCacheFolderOfPath(path, fileName);
     // One look at the folder stands for opening, locking and checking the file: a folder
     // that is still the settled one of its last full check holds the same files.
-    char folderPath[kShortTextSize];
+    char folderPath[kRecordPathSize];
     size_t folderLength = size_t(fileName - path);
     struct stat folderInfo;
     if (folderLength > 1 && folderLength < sizeof folderPath) {
@@ -148,6 +149,17 @@ bool LRecord::ReadFile(const char* path) {
                 Borrow(cached);
                 return true;
             }
+        }
+    }
+    // A folder changed since: the file itself may still be the one read before, which a
+    // save (always a new file) cannot leave behind; the same rule as a walk's. A file
+    // never read before is not looked at twice.
+    if (RecordCacheHolds(folder, fileName)) {
+        struct stat st;
+        if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(st))) {
+            Borrow(cached);
+            return true;
         }
     }
     return ReadLocked(path, folder, fileName, nullptr);

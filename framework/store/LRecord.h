@@ -34,8 +34,9 @@ public:
     // a log line, for an id too long for a record file name.
     bool SetId(const char* newId);
     // Reads any file of the record format under a shared lock; does not bind. A file of a
-    // table folder that is still the settled folder of its last full check is taken from
-    // the process's record cache without opening it.
+    // table folder that is still the settled folder of its last full check, or a file
+    // that is still the very file this process read before, is taken from the process's
+    // record cache without opening it.
     bool ReadFile(const char* path);
     // The same, but a file that is still the one this process read before is taken from
     // the process's record cache without opening it (a walk of a table). The file is

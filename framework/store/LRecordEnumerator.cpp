@@ -49,7 +49,7 @@ void LRecordEnumerator::Next(LRecord& record) {
         bool taken = TakeEntry(id, fileName);
         folder.NextAccepted();
         if (!taken) continue;
-        char file[kShortTextSize];
+        char file[kRecordPathSize];
         LoadPath(file, fileName);
         LRecordFileIdentity identity;
         bool read = folderFd >= 0 ? record.ReadFileCached(file, folderFd, fileName, cache, &cursor, &identity)
@@ -78,7 +78,7 @@ bool LRecordEnumerator::NextListed(LRecord& record) {
         if (!read) {
             // Not held in memory (the cache was full, or the file was too fresh when
             // read): the folder is unchanged, so the file is still there to read.
-            char path[kShortTextSize];
+            char path[kRecordPathSize];
             LoadPath(path, file.fileName.c_str());
             read = record.ReadFileCached(path, folderFd, file.fileName.c_str(), cache, nullptr);
         }
@@ -107,7 +107,7 @@ bool LRecordEnumerator::TakeEntry(char* id, char* fileName) const {
         plain = LUrlIsUnreserved(static_cast<unsigned char>(entry[i]));
     if (plain) {
         size_t stem = length - extension;
-        if (stem > kRecordEscapedIdMax || folderLength + 1 + length > kShortTextSize - 1) return false;
+        if (stem > kRecordEscapedIdMax || folderLength + 1 + length >= kRecordPathSize) return false;
         memcpy(id, entry, stem);
         id[stem] = 0;
         memcpy(fileName, entry, length + 1);
@@ -120,7 +120,7 @@ bool LRecordEnumerator::TakeEntry(char* id, char* fileName) const {
     char* dot = strrchr(stem, '.');
     if (dot) *dot = 0;
     LRecordUnescapeFileName(stem, id);
-    char file[kShortTextSize];
+    char file[kRecordPathSize];
     if (!table.GetRecordPath(file, id)) return false;
     strcpy(fileName, file + folderLength + 1);
     return true;

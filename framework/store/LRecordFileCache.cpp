@@ -306,6 +306,12 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
     return entry->values;
 }
 
+bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    return folder->byName.find(std::string_view(fileName)) != folder->byName.end();
+}
+
 void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
                       int64_t readNs, const LRecordValue* values, uint32_t* cursor) {
     if (!identity.SettledAt(readNs)) return;

@@ -69,6 +69,8 @@ constexpr uint32_t kRecordCacheStart = 0xFFFFFFFFu;
 // walk's position: looked at first, moved to the entry.
 const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const char* fileName,
                                              const LRecordFileIdentity& identity, uint32_t* cursor = nullptr);
+// Whether the folder's cache holds an entry of fileName at all (from whatever file).
+bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName);
 // Keeps the values parsed from fileName's file with that identity (already decoded, so
 // a hit costs no decoding), when the file was settled at readNs (the time taken after
 // the file was read and closed) and the cache has room.

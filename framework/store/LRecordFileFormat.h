@@ -3,6 +3,9 @@
 // of name=value pairs joined by '&', names and values URL-encoded byte by byte (letters,
 // digits and "!-._~" as they are, every other byte as %XX); its name is the record id
 // encoded the same way with ".dat" appended. Any thread.
+#include <limits.h>
+
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -12,6 +15,10 @@ struct LRecordValue;
 constexpr const char* kRecordFileExtension = ".dat";
 // Longest escaped id that still leaves room for ".dat" within a 255-byte file name.
 constexpr uint64_t kRecordEscapedIdMax = 251;
+// Room for a whole record path. A deep data folder (a business folder named after its
+// company, under the user's library) plus a long record file name exceeds 259 bytes:
+// only the file name has a limit of its own.
+constexpr size_t kRecordPathSize = PATH_MAX;
 
 // Escapes an id into out (260 bytes), cut at 259 bytes (a cut escape stays cut);
 // returns the length the whole escaped id would have, so callers can refuse long ids.

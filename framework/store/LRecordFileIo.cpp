@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -95,11 +96,11 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
     return true;
 }
 
-bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath) {
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size) {
     unsigned serial = g_tempCounter.fetch_add(1);
-    uint64_t n = LFormatTo260(tempPath, "%s/%s%d.%ld.%u%s", folder, kTempPrefix, int(getpid()),
-                              long(syscall(SYS_gettid)), serial, kTempSuffix);
-    if (n >= kShortTextSize - 1) return false;
+    uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%ld.%u%s", folder, kTempPrefix, int(getpid()),
+                                long(syscall(SYS_gettid)), serial, kTempSuffix);
+    if (n >= size - 1) return false;
     int fd = open(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const char* p = text.GetText();
@@ -186,8 +187,8 @@ void RecordTempCleanStale(const char* folder) {
             strcmp(name + length - suffixLength, kTempSuffix) != 0)
             continue;
         long pid = strtol(name + prefixLength, nullptr, 10);
-        char path[kShortTextSize];
-        if (LFormatTo260(path, "%s/%s", folder, name) >= kShortTextSize - 1) continue;
+        char path[PATH_MAX];
+        if (LFormatToChars(path, sizeof path, "%s/%s", folder, name) >= sizeof path - 1) continue;
         struct stat st;
         if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) continue;
         bool ownerGone = pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH;

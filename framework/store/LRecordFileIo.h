@@ -7,7 +7,10 @@
 // Any thread; no state beyond a counter for temp names.
 #include <sys/stat.h>
 
+#include <cstddef>
+
 #include "framework/core/LStringLongTemplate.h"
+#include "framework/store/LRecordFileFormat.h"
 
 enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed };
 
@@ -25,8 +28,13 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out);
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expectedSize);
 
 // Writes text into a new temp file of folder and flushes it to disk; the temp name
-// never ends in ".dat". False (and nothing left behind) on failure.
-bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath);
+// never ends in ".dat"; its path goes to tempPath (size bytes). False (and nothing left
+// behind) on failure, also when the path would not fit.
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size);
+template <size_t N>
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char (&tempPath)[N]) {
+    return RecordTempWrite(folder, text, tempPath, N);
+}
 
 // Flushes a folder's entries to disk, so a rename or link made in it survives a power
 // loss. False when the folder could not be opened or flushed.

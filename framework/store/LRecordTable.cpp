@@ -89,34 +89,44 @@ void LRecordTable::MergeFileValues(LRecord& record, LRecordValue* fileValues) {
     }
 }
 
+LRecordTable& LRecordTable::operator=(const LRecordTable& other) {
+    if (this != &other) {
+        memcpy(path, other.path, strlen(other.path) + 1);
+        memcpy(name, other.name, strlen(other.name) + 1);
+    }
+    return *this;
+}
+
 void LRecordTable::Open(const char* dataFolder, const char* tableName, const char* keyField) {
-    LStringShortTemplate<char> joined;
-    LPathJoin(joined, dataFolder, tableName, "");
     CopyShort(name, tableName);
-    // A folder path cut at 259 bytes would put the records into another folder: such a
-    // table stays without a path, and every read and save of it fails.
-    if (strlen(dataFolder ? dataFolder : "") + 1 + strlen(tableName ? tableName : "") > kShortTextSize - 1) {
+    const char* folder = dataFolder ? dataFolder : "";
+    size_t folderLength = strlen(folder);
+    const char* separator = folderLength && folder[folderLength - 1] != '/' ? "/" : "";
+    // A cut folder path would put the records into another folder: such a table stays
+    // without a path, and every read and save of it fails.
+    const char* table = tableName ? tableName : "";
+    if (folderLength + strlen(separator) + strlen(table) >= sizeof path) {
         path[0] = 0;
         return;
     }
-    CopyShort(path, joined.GetText());
+    LFormatToChars(path, sizeof path, "%s%s%s", folder, separator, table);
     mkdir(path, 0700);
     RecordTempCleanStale(path);
 }
 
-bool LRecordTable::GetRecordPath(char* out, const char* id) const {
+bool LRecordTable::GetRecordPath(char* out, size_t size, const char* id) const {
     out[0] = 0;
     if (!id || !id[0] || !path[0]) return false;
     char escaped[kShortTextSize];
     uint64_t length = LRecordEscapeId(id, escaped);
     if (length > kRecordEscapedIdMax) return false;
-    if (strlen(path) + 1 + length + strlen(kRecordFileExtension) > kShortTextSize - 1) return false;
-    LFormatTo260(out, "%s/%s%s", path, escaped, kRecordFileExtension);
+    if (strlen(path) + 1 + length + strlen(kRecordFileExtension) >= size) return false;
+    LFormatToChars(out, size, "%s/%s%s", path, escaped, kRecordFileExtension);
     return true;
 }
 
 bool LRecordTable::RecordExists(const char* id) const {
-    char file[kShortTextSize];
+    char file[kRecordPathSize];
     return GetRecordPath(file, id) && FileExists(file);
 }
 
@@ -148,7 +158,7 @@ void LRecordTable::OpenOrCreateRecord(LRecord& record, const char* id) const {
 }
 
 bool LRecordTable::ReadRecord(const char* id, LRecord& record) const {
-    char file[kShortTextSize];
+    char file[kRecordPathSize];
     if (!GetRecordPath(file, id)) return false;
     return record.ReadFile(file);
 }
@@ -166,13 +176,13 @@ bool LRecordTable::WriteRecord(LRecord& record) const {
 bool LRecordTable::SaveNew(LRecord& record) const {
     LStringLongTemplate<char> text;
     LRecordSerialise(record.values, text);
-    char temp[kShortTextSize];
+    char temp[kRecordPathSize];
     if (!RecordTempWrite(path, text, temp)) {
         RecordStoreLog(1, "Could not write a new record in %s", path);
         return false;
     }
     RecordStoreCallSaveHook("temp-written", temp);
-    char file[kShortTextSize], number[32];
+    char file[kRecordPathSize], number[32];
     struct stat folderInfo = {};
     unsigned long n = NumberHint(path, folderInfo);
     for (;; n++) {
@@ -200,10 +210,10 @@ bool LRecordTable::SaveNew(LRecord& record) const {
 
 bool LRecordTable::SaveNamed(LRecord& record) const {
     const char* target = record.id;
-    char file[kShortTextSize];
+    char file[kRecordPathSize];
     int fd = -1;
     if (record.loadedId[0] && strcmp(record.loadedId, record.id) != 0) {
-        char oldFile[kShortTextSize], newFile[kShortTextSize];
+        char oldFile[kRecordPathSize], newFile[kRecordPathSize];
         if (!GetRecordPath(oldFile, record.loadedId)) return false;
         target = record.loadedId;
         if (!GetRecordPath(newFile, record.id)) {
@@ -233,7 +243,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
     }
 
     LStringLongTemplate<char> text;
-    char temp[kShortTextSize];
+    char temp[kRecordPathSize];
     for (int attempt = 0; attempt < kSaveAttempts; attempt++) {
         struct stat locked;
         locked.st_size = -1;
@@ -291,7 +301,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
 }
 
 bool LRecordTable::DeleteRecord(const char* id) const {
-    char file[kShortTextSize];
+    char file[kRecordPathSize];
     if (!GetRecordPath(file, id)) return false;
     if (unlink(file) != 0) return false;
     RecordCacheForget(file);
@@ -303,18 +313,18 @@ bool LRecordTable::DeleteRecord(const char* id) const {
 LRecordEnumerator* LRecordTable::EnumerateRecords(LRecord& record) const { return new LRecordEnumerator(*this, record); }
 
 void LRecordTable::NotifyChange(const char* id) const {
-    char file[kShortTextSize];
+    char file[kRecordPathSize];
     if (GetRecordPath(file, id)) RecordStoreSendSyncNotice(file);
 }
 
 bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* context) const {
-    char file[kShortTextSize];
+    char file[kRecordPathSize];
     if (!GetRecordPath(file, id)) {
         RecordStoreLog(1, "Record id refused: its file name would be too long or is empty: %s", id ? id : "");
         return false;
     }
     LStringLongTemplate<char> text;
-    char temp[kShortTextSize];
+    char temp[kRecordPathSize];
     for (int attempt = 0; attempt < kSaveAttempts; attempt++) {
         int fd = -1;
         // The status the lock check took gives the size: the file is not asked again.

@@ -8,10 +8,12 @@
 // temp file that is flushed and renamed over the record. New numeric records are made
 // by linking a finished temp file to the first free "N.dat". A read or save that cannot
 // get its lock within the store's budget fails and leaves the caller's record as it was.
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/store/LRecordFileFormat.h"
 
 class LRecord;
 struct LRecordValue;
@@ -19,7 +21,11 @@ class LRecordEnumerator;
 
 class LRecordTable {
 public:
-    LRecordTable() = default;
+    LRecordTable() { path[0] = name[0] = 0; }
+    // Copies only the texts in use (nothing else of the arrays is ever read): a table is
+    // copied into every record bound to it.
+    LRecordTable(const LRecordTable& other) { *this = other; }
+    LRecordTable& operator=(const LRecordTable& other);
 
     // Joins folder and table name and creates the table folder (errors ignored); the
     // key field name is not used. Stale temp files of dead writers are removed.
@@ -29,9 +35,13 @@ public:
     const char* GetPath() const { return path; }
     const char* GetName() const { return name; }
 
-    // The record's file path. False (path empty, a log line) when the id's escaped name
-    // or the whole path would not fit: such ids are refused, never cut.
-    bool GetRecordPath(char* out, const char* id) const;
+    // The record's file path into out (size bytes). False (path empty) when the id's
+    // escaped name or the whole path would not fit: such ids are refused, never cut.
+    bool GetRecordPath(char* out, size_t size, const char* id) const;
+    template <size_t N>
+    bool GetRecordPath(char (&out)[N], const char* id) const {
+        return GetRecordPath(out, N, id);
+    }
     bool RecordExists(const char* id) const;
 
     // Resets the record and binds it with an empty id; the first save numbers it.
@@ -81,8 +91,8 @@ private:
     bool SaveNamed(LRecord& record) const;
     bool SaveNew(LRecord& record) const;
 
-    char path[kShortTextSize] = {};
-    char name[kShortTextSize] = {};
+    char path[kRecordPathSize];
+    char name[kShortTextSize];
 };
 
 // True when the shared setting "Settings"/"SyncIsActive" is on.

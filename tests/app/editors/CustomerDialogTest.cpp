@@ -178,9 +178,7 @@ TEST_F(CustomerDialog, BadNamesAndNumbersAreRefusedAtTheirFieldWithNothingWritte
 
 // The limit is the record's file name: in a data folder as deep as a real one, a name of
 // 26 kanji (234 bytes once escaped in the file name) is taken, one of 28 refused.
-// Disabled while it fails: the name passes its check, but the record store refuses any
-// record path over 259 bytes, so the save fails with "取引先を保存できませんでした".
-TEST_F(CustomerDialog, DISABLED_AKanjiNameUpToTheFileNameLimitIsTakenInADeepDataFolder) {
+TEST_F(CustomerDialog, AKanjiNameUpToTheFileNameLimitIsTakenInADeepDataFolder) {
     std::string deep = b.dir.Path() + "/Library/Application Support/Orvanta/ビジネスデータ/株式会社サンプル商事";
     std::filesystem::create_directories(deep);
     SelectBusiness(b.profile, deep.c_str());

@@ -1,16 +1,20 @@
 // Reading, saving, merging, numbering, renaming, deleting and walking records of one
 // table within one process.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -188,13 +192,16 @@ TEST_F(RecordTable, RenameMovesTheFileButNeverOverwrites) {
 }
 
 TEST_F(RecordTable, LongIdsAreRefusedNotCut) {
-    // Paths are 260-byte texts: the longest id is what still fits whole with ".dat".
-    size_t room = 259 - strlen(table.GetPath()) - 1 - 4;
-    std::string longest(room, 'x'), tooLong(room + 1, 'x');
-    char path[260];
+    // The file name is what must fit (251 escaped bytes and ".dat"), not the whole path.
+    std::string longest(kRecordEscapedIdMax, 'x'), tooLong(kRecordEscapedIdMax + 1, 'x');
+    char path[kRecordPathSize];
     EXPECT_TRUE(table.GetRecordPath(path, longest.c_str()));
     EXPECT_FALSE(table.GetRecordPath(path, tooLong.c_str()));
     EXPECT_STREQ("", path);
+    // A caller's buffer too small for the path gets nothing, never a cut path.
+    char small[260];
+    EXPECT_FALSE(table.GetRecordPath(small, std::string(300 - strlen(table.GetPath()), 'y').c_str()));
+    EXPECT_STREQ("", small);
 
     LRecord r;
     table.BindRecord(r, tooLong.c_str());
@@ -217,6 +224,66 @@ TEST_F(RecordTable, LongIdsAreRefusedNotCut) {
     EXPECT_FALSE(named.SetId(std::string(84, '/').c_str()));
     EXPECT_TRUE(named.SetId(std::string(83, '/').c_str()));
     named.Close();
+}
+
+// A business folder named after its company, deep in the user's library: record paths
+// beyond 259 bytes are written, read, walked, renamed, counted and removed whole.
+TEST_F(RecordTable, ADeepDataFolderTakesRecordsUpToTheFileNameLimit) {
+    std::string deep = Folder();
+    while (deep.size() < 400) deep += "/ビジネスデータ";
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    LRecordTable customers;
+    customers.Open(deep.c_str(), "Customers", "ID");
+    std::string kanji26;
+    for (int i = 0; i < 26; i++) kanji26 += "株";
+    LRecord r;
+    customers.BindRecord(r, kanji26.c_str());
+    r.SetString("Phone", "03");
+    ASSERT_TRUE(r.Flush());
+    r.Close();
+    char path[kRecordPathSize];
+    ASSERT_TRUE(customers.GetRecordPath(path, kanji26.c_str()));
+    EXPECT_GT(strlen(path), 600u);
+    EXPECT_EQ("Phone=03", ReadFile(path));
+
+    ASSERT_TRUE(customers.OpenRecord(r, kanji26.c_str()));
+    EXPECT_TRUE(r.SetId((kanji26 + "x").c_str()));
+    r.SetString("Phone", "04");
+    ASSERT_TRUE(r.Flush());
+    r.Close();
+    EXPECT_FALSE(customers.RecordExists(kanji26.c_str()));
+    int64_t count = 0;
+    ASSERT_TRUE(customers.AddInt64((kanji26 + "x").c_str(), "Count", 2, &count));
+    EXPECT_EQ(2, count);
+    LRecord numbered;
+    customers.NewRecord(numbered);
+    numbered.SetString("a", "1");
+    ASSERT_TRUE(numbered.Flush());
+    EXPECT_STREQ("1", numbered.GetId());
+    numbered.Close();
+
+    std::map<std::string, std::string> walked;
+    LRecord w;
+    LRecordEnumerator* walk = customers.EnumerateRecords(w);
+    for (; w.IsBound(); walk->Next(w)) {
+        char phone[260];
+        w.GetString("Phone", "-", phone);
+        walked[w.GetId()] = std::string(phone) + "/" + std::to_string(w.GetInt("Count", 0));
+    }
+    delete walk;
+    EXPECT_EQ((std::map<std::string, std::string>{{"1", "-/0"}, {kanji26 + "x", "04/2"}}), walked);
+    EXPECT_TRUE(customers.DeleteRecord("1"));
+    EXPECT_FALSE(customers.RecordExists("1"));
+
+    // A folder path that no path can hold leaves the table closed: nothing is cut.
+    LRecordTable tooDeep;
+    tooDeep.Open(std::string(kRecordPathSize, 'd').c_str(), "Customers", "ID");
+    EXPECT_STREQ("", tooDeep.GetPath());
+    LRecord lost;
+    tooDeep.BindRecord(lost, "A");
+    lost.SetString("a", "1");
+    EXPECT_FALSE(lost.Flush());
+    lost.Close();
 }
 
 TEST_F(RecordTable, DeleteRemovesTheFile) {
@@ -358,6 +425,36 @@ TEST_F(RecordTable, RecordsTakenFromMemoryChangeAndSaveWhole) {
             if (strcmp(r.GetId(), "B") == 0) r.SetString("c", "3");
     }
     EXPECT_EQ("a=2&b=two&empty=&c=3", ReadFile(FileOf("B")));
+}
+
+// A read by id in a folder changed since its last walk: a record file that is still the
+// one read before comes from memory (a writer's lock on it does not hold the read up),
+// and one replaced since is read again.
+TEST_F(RecordTable, AReadByIdInAChangedFolderTakesAnUnchangedFileFromMemory) {
+    ASSERT_TRUE(WriteFile(FileOf("A"), "a=1"));
+    ASSERT_TRUE(WriteFile(FileOf("B"), "b=1"));
+    usleep(250000);
+    LRecord r;
+    ASSERT_TRUE(table.OpenRecord(r, "A"));
+    ASSERT_TRUE(table.OpenRecord(r, "B"));
+    r.SetString("b", "2");
+    ASSERT_TRUE(r.Flush());
+    r.Close();
+
+    int held = open(FileOf("A").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, flock(held, LOCK_EX));
+    ASSERT_TRUE(table.OpenRecord(r, "A"));
+    EXPECT_EQ(1, r.GetInt("a", 0));
+    ASSERT_TRUE(table.OpenRecord(r, "B"));
+    EXPECT_EQ(2, r.GetInt("b", 0));
+    close(held);
+
+    // Replaced by another writer (a new file, as every save makes): read from the file.
+    ASSERT_TRUE(WriteFile(FileOf("A.new"), "a=3"));
+    ASSERT_EQ(0, rename(FileOf("A.new").c_str(), FileOf("A").c_str()));
+    ASSERT_TRUE(table.OpenRecord(r, "A"));
+    EXPECT_EQ(3, r.GetInt("a", 0));
+    EXPECT_FALSE(table.OpenRecord(r, "Missing"));
 }
 
 TEST_F(RecordTable, StaleTempFilesAreRemovedWhenATableIsFirstOpened) {
