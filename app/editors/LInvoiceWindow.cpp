@@ -263,6 +263,7 @@ void LInvoiceWindow::OnInit() {
         LTextCopyUtf8(source, invoiceId, sizeof source);
         if (copyOfInvoice) MergeCustomFieldsFromInvoice(source);
         FillNewInvoice();
+        if (fromQuickSale) FillFromQuickSale();
         if (copyOfInvoice) CopyFromInvoice(source);
         if (fromOrders || fromQuotes) {
             if (fromOrders) FillFromOrders(sourceIds);

@@ -134,6 +134,8 @@ public:
     void FillFromOrders(const char* idList);
     void FillFromQuotes(const char* idList);
     void FillFromSources(const char* idList, bool orders);
+    // The customer "クイック請求書", the sales person, memos and lines of the counter sale.
+    void FillFromQuickSale();
     // The content of a saved draft; the window keeps its own invoice and date.
     void FillFromDraft(const char* draftId);
     // From the customer named in 108: terms, sales person, tax, addresses, the action.
