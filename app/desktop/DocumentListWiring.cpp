@@ -110,6 +110,11 @@ bool SaveNotePdfToFolder(LProfile& business, const char* id, const char* prefix,
     return SaveCreditNotePdfToFolder(&business, id, prefix, folder);
 }
 
+// The refunds window's credit note for the chosen customer.
+bool NewCreditNoteFor(LViewHandle owner, LProfile& business, const char* customer) {
+    return OpenCreditNoteWindow(owner, business, "", customer, false, false);
+}
+
 bool PaymentDialog(LWindow& owner, LProfile& business, char* paymentId260, const char* customer, const char* invoices,
                    bool refund) {
     return ShowPaymentDialog(owner.GetViewHandle(), business, paymentId260, customer, invoices, refund);
@@ -146,6 +151,7 @@ void InstallDocumentListHooks() {
     pickers.showQuotePreview = PreviewQuote;
     pickers.saveOrderPdf = SaveOrderPdf;
     pickers.saveQuotePdf = SaveQuotePdf;
+    pickers.newCreditNote = NewCreditNoteFor;
     LCreditNoteWindowSeams& notes = CreditNoteWindowSeams();
     notes.print = PrintNote;
     notes.preview = PreviewNote;
@@ -173,6 +179,7 @@ void ReleaseDocumentListHooks() {
     pickers.showQuotePreview = nullptr;
     pickers.saveOrderPdf = nullptr;
     pickers.saveQuotePdf = nullptr;
+    pickers.newCreditNote = nullptr;
     CreditNoteWindowSeams() = LCreditNoteWindowSeams();
     CustomerListOpeners().newPayment = nullptr;
 }
