@@ -10,6 +10,7 @@
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LPayNowDialog.h"
+#include "app/editors/TotalsProgress.h"
 #include "app/output/DocumentOutput.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentLookups.h"
@@ -22,7 +23,6 @@
 #include "app/records/Numbering.h"
 #include "app/records/RecurringNumbers.h"
 #include "app/render/DocumentRef.h"
-#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
@@ -259,9 +259,12 @@ bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoi
     LPayNowDialog dialog(&profile, "", total - paid, &customer);
     if (!dialog.Run(parent)) return false;
     // One payment routine with the preview and the web; it works the customer's figures out again.
-    LPlainTaskMonitor monitor;
-    InvoicePayResult result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, dialog.method,
-                                            dialog.checkNumber, monitor, nullptr, dialog.amount);
+    InvoicePayResult result = kInvoicePayNotStored;
+    RunWithTotalsProgress(parent, [&](LTaskMonitor& monitor) {
+        result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, dialog.method, dialog.checkNumber,
+                               monitor, nullptr, dialog.amount);
+        return 1;
+    });
     return result == kInvoicePaid || result == kInvoicePayRecalcFailed;
 }
 

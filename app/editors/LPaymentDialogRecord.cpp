@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/editors/LPaymentDialog.h"
+#include "app/editors/TotalsProgress.h"
 #include "app/output/DocumentOutput.h"
 #include "app/records/CorbelleExport.h"
 #include "app/records/CustomerBalance.h"
@@ -143,7 +144,12 @@ bool LPaymentDialog::RecordPayment(const PaymentEntry& entry) {
     request.loadedDigest = loadedDigest;
     bool rerecorded = false;
     bool existed = paymentId[0] != 0;
-    LPaymentRecordResult result = PaymentRecordEntry(*business, entry, request, &rerecorded);
+    LPaymentRecordResult result = LPaymentRecordResult::kFailed;
+    RunWithTotalsProgress(GetViewHandle(), [&](LTaskMonitor& monitor) {
+        request.monitor = &monitor;
+        result = PaymentRecordEntry(*business, entry, request, &rerecorded);
+        return 1;
+    });
     if (result == LPaymentRecordResult::kChanged) {
         MessageBox(kRecordChangedMessage, refund ? "返金" : "入金");
         return false;
