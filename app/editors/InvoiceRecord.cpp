@@ -11,6 +11,7 @@
 
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/install/LinkParameters.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
@@ -98,6 +99,7 @@ bool LInvoiceWindow::OnInvoiceOK() {
         });
         SetRecordCaption();
     }
+    if (done) UsageStatsIncrement("ICreateDT");
     return done;
 }
 

@@ -177,6 +177,9 @@ public:
     bool RecordAndPrint();
     bool SaveInvoiceAsDraft();
     bool SaveInvoiceAsRecurring();
+    // A new profile whose first run is already due makes that run's invoice at once,
+    // unless previousId is the recorded invoice of that day.
+    void RunFirstRecurrenceIfDue(const char* previousId);
     // The form kept as the window's draft (no checks but the customer name's length).
     bool StoreFormInCurrentInvoice();
 

@@ -7,8 +7,8 @@ namespace {
 
 class LRecalcCustomerTask : public LProgressTask {
 public:
-    explicit LRecalcCustomerTask(const std::function<int(LTaskMonitor&)>& work)
-        : LProgressTask("合計を計算しています"), m_work(work) {}
+    LRecalcCustomerTask(const char* title, const std::function<int(LTaskMonitor&)>& work)
+        : LProgressTask(title), m_work(work) {}
     int Run() override {
         ran = true;
         return m_work(*this);
@@ -22,7 +22,11 @@ private:
 }  // namespace
 
 int RunWithTotalsProgress(LViewHandle parent, const std::function<int(LTaskMonitor&)>& work) {
-    LRecalcCustomerTask task(work);
+    return RunWithProgress(parent, "合計を計算しています", work);
+}
+
+int RunWithProgress(LViewHandle parent, const char* title, const std::function<int(LTaskMonitor&)>& work) {
+    LRecalcCustomerTask task(title, work);
     int result = task.Execute(parent);
     if (task.ran) return result;
     LPlainTaskMonitor monitor;

@@ -125,6 +125,7 @@ TEST(InvoiceRecording, ANewInvoiceUnderTypedNumberWithCustomerStockAndBalance) {
     });
     EXPECT_EQ(b.Get("Invoices", "ABC2000000000", "IsDraft"), "0");
     EXPECT_EQ(b.Get("Customers", "青葉商店", "Balance"), "4400");
+    EXPECT_EQ(UserSetting("UsageStats", "ICreateDT"), "2") << "each recorded invoice counts, the refused one not";
 }
 
 TEST(InvoiceRecording, EachCheckStopsAtItsControlWithNothingStored) {
@@ -426,6 +427,16 @@ namespace {
 
 bool g_scheduleAnswer = true;
 bool StandInSchedule(LViewHandle, LProfile&, const char*, const char*) { return g_scheduleAnswer; }
+// A schedule confirmed as starting on the invoice's date, monthly: its first run is due.
+bool DueSchedule(LViewHandle, LProfile& business, const char* profileId, const char* date) {
+    LRecordTable profiles;
+    profiles.OpenFolder(business.dataFolder, "InvoicesRecurring");
+    return profiles.UpdateRecordWith(profileId, [&](LRecord& r) {
+        r.SetString("RecurStart", date);
+        r.SetString("RecurInterval", "2");
+        return true;
+    });
+}
 
 }  // namespace
 
@@ -493,6 +504,28 @@ TEST(InvoiceRecording, SavedAsRecurringWithItsScheduleOrNotAtAll) {
     EXPECT_EQ(b.Get("InvoicesRecurring", profileId.c_str(), "RecurLast"), b.Get("Invoices", "ABC10000", "Date"));
     EXPECT_EQ(b.Get("InvoicesRecurring", profileId.c_str(), "Item1Code"), "PEN");
     EXPECT_EQ(Count(b, "Invoices"), 1) << "no extra invoice";
+}
+
+TEST(InvoiceRecording, ANewProfileWhoseFirstRunIsDueMakesItsInvoiceAtOnce) {
+    Business b(0);
+    Recordable(b);
+    EditorPickers().scheduleRecurringInvoice = DueSchedule;
+    std::string profileId;
+    TestInvoice w(b);
+    w.Run([&](TestInvoice* e) {
+        TypeCustomer(e, "青葉商店");
+        AddStockedLine(e);
+        e->action = 7;
+        EXPECT_TRUE(e->OnOK());
+        profileId = e->invoiceId;
+    });
+    EditorPickers().scheduleRecurringInvoice = nullptr;
+    ASSERT_EQ(profileId.rfind("RCR", 0), 0u) << profileId;
+    EXPECT_EQ(Count(b, "InvoicesDrafts"), 0);
+    EXPECT_EQ(Count(b, "Invoices"), 1) << "the due run's invoice, made at once";
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "Customer"), "青葉商店");
+    EXPECT_EQ(b.Get("InvoicesRecurring", profileId.c_str(), "RecurLast"),
+              b.Get("InvoicesRecurring", profileId.c_str(), "RecurStart"));
 }
 
 TEST(InvoiceRecording, ThePeriodVariableBecomesTheDateAndOtherPercentsStay) {
