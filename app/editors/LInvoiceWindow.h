@@ -83,6 +83,9 @@ enum : int {
     kInvoiceTopFieldTypedCommand = 611,
     kInvoiceBottomFieldChosenCommand = 612,
     kInvoiceBottomFieldTypedCommand = 613,
+    // Posted to the window's command target when quantities were queued for the
+    // inventory link (it wakes the link).
+    kInvoiceInventoryChangedCommand = 5555,
 };
 
 // The customer tax choices of 123.

@@ -324,6 +324,26 @@ TEST(InvoiceRecording, ARecordedInvoiceEditedMovesBalanceAndStockByTheDifference
     EXPECT_EQ(b.Get("Items", "PEN", "Quantity").substr(0, 2), "15");
 }
 
+TEST(InvoiceRecording, AnEditQueuesTheChangedQuantitiesForTheInventoryLink) {
+    Business b(0);
+    Recordable(b);
+    b.Put("Misc", "Options", "ClientEnabled", "1");
+    RecordFirstInvoice(b);
+    EXPECT_EQ(Count(b, "SyncItems"), 0) << "a new invoice's stock goes its own way";
+    TestInvoice edit(b, "ABC10000");
+    edit.Run([&](TestInvoice* e) {
+        AddStockedLine(e, 3);
+        EXPECT_TRUE(e->OnOK());
+    });
+    ASSERT_EQ(Count(b, "SyncItems"), 1);
+    EXPECT_EQ(b.Get("SyncItems", "1", "Name"), "PEN");
+    EXPECT_EQ(std::stod(b.Get("SyncItems", "1", "Qty")), -3) << "three more pens leave the stock";
+    // Unchanged quantities queue nothing.
+    TestInvoice again(b, "ABC10000");
+    again.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnOK()); });
+    EXPECT_EQ(Count(b, "SyncItems"), 1);
+}
+
 TEST(InvoiceRecording, ARenamedCustomerOffersThreeWays) {
     Business b(0);
     Recordable(b);
