@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/EditorPickers.h"
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LQuickInvoiceDialog.h"
@@ -159,4 +160,53 @@ void LInvoiceWindow::FillFromQuickSale() {
         sale.GetControlTextLong(memo[1], text);
         SetControlTextLong(memo[0], text);
     }
+}
+
+namespace {
+
+// 180's choice as a list: 0 recorded invoices (a new invoice only), 1 quotes, 2 orders,
+// 3 drafts; -1 for none. A new invoice's list starts with "[新規請求書]".
+int CopyChoice(int selected, bool isNew) {
+    int k = selected - (isNew ? 1 : 0);
+    return k < 0 || k > 3 || (k == 0 && !isNew) ? -1 : k;
+}
+
+}  // namespace
+
+bool LInvoiceWindow::CopyFromChoiceAvailable() {
+    const LEditorPickers& pickers = EditorPickers();
+    switch (CopyChoice(GetPullDownSelection(kInvoiceCopyFromId), isNew)) {
+    case 0: return pickers.pickInvoice != nullptr;
+    case 1: return pickers.pickQuotes != nullptr;
+    case 2: return pickers.pickOrders != nullptr;
+    case 3: return pickers.pickInvoiceDraft != nullptr;
+    default: return false;
+    }
+}
+
+void LInvoiceWindow::OpenExistingFromChoice() {
+    if (!CopyFromChoiceAvailable()) {
+        UpdateControls();
+        return;
+    }
+    const LEditorPickers& pickers = EditorPickers();
+    LViewHandle owner = GetViewHandle();
+    char picked[260] = "";
+    switch (CopyChoice(GetPullDownSelection(kInvoiceCopyFromId), isNew)) {
+    case 0:
+        if (pickers.pickInvoice(owner, *business, "", picked)) CopyFromInvoice(picked);
+        break;
+    case 1:
+        if (pickers.pickQuotes(owner, *business, picked)) FillFromQuotes(picked);
+        break;
+    case 2:
+        if (pickers.pickOrders(owner, *business, picked)) FillFromOrders(picked);
+        break;
+    case 3:
+        if (pickers.pickInvoiceDraft(owner, *business, invoiceId, picked)) FillFromDraft(picked);
+        break;
+    default:
+        break;
+    }
+    UpdateControls();
 }

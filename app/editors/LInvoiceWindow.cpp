@@ -394,8 +394,7 @@ void LInvoiceWindow::UpdateControls() {
     bool onAccount = GetPullDownSelection(kInvoiceTermsId) == 1;
     EnableControl(kInvoiceTermsDaysId, onAccount);
     EnableControl(kInvoiceTermsDaysTextId, onAccount);
-    EnableControl(kInvoiceCopyFromOpenId,
-                  GetPullDownSelection(kInvoiceCopyFromId) > 0 && IsControlEnabled(kInvoiceCopyFromId));
+    EnableControl(kInvoiceCopyFromOpenId, IsControlEnabled(kInvoiceCopyFromId) && CopyFromChoiceAvailable());
     // The customer list comes through the picker table; editing a customer needs the
     // customer dialog, which comes with its own window.
     EnableControl(kInvoiceCustomerListId, EditorPickers().pickCustomer != nullptr);
@@ -443,8 +442,10 @@ void LInvoiceWindow::OnCommand(int id, int extraDetail) {
     case kInvoiceNumberTypedCommand:
         CheckInvoiceNumberText();
         return;
-    case kInvoiceCustomerEditId:
     case kInvoiceCopyFromOpenId:
+        OpenExistingFromChoice();
+        return;
+    case kInvoiceCustomerEditId:
     case kInvoiceDocumentTabCommand:
         // The lists and the customer dialog come with their windows.
         return;
@@ -526,7 +527,7 @@ void LInvoiceWindow::OnTimer(int id) {
     switch (id) {
     case kTimerCopyFrom:
         timers.KillTimer(kTimerCopyFrom);
-        UpdateControls();
+        OpenExistingFromChoice();
         break;
     case kTimerCustomers:
         timers.KillTimer(kTimerCustomers);

@@ -141,6 +141,11 @@ public:
     void FillFromQuickSale();
     // The content of a saved draft; the window keeps its own invoice and date.
     void FillFromDraft(const char* draftId);
+    // Runs the list chosen in 180 (button 181, or shortly after 180 changed) and fills
+    // the invoice from what was picked there.
+    void OpenExistingFromChoice();
+    // Whether the list of 180's current choice can be opened (its picker is there).
+    bool CopyFromChoiceAvailable();
     // From the customer named in 108: terms, sales person, tax, addresses, the action.
     void FillFromCustomer(bool force, bool remember);
     void ApplySameAsBilling();

@@ -594,6 +594,72 @@ TEST(InvoiceRecording, TheCreditNoteQuestionAppliesOnItsFirstButton) {
     }
 }
 
+// Stand-ins for the lists the copy control opens: what they were asked and what they give.
+std::string g_pickedWith;
+bool PickQuoteQ1(LViewHandle, LProfile&, char* ids260) {
+    g_pickedWith += "quotes;";
+    snprintf(ids260, 260, "Q1");
+    return true;
+}
+bool PickOrderO1(LViewHandle, LProfile&, char* ids260) {
+    g_pickedWith += "orders;";
+    snprintf(ids260, 260, "O1");
+    return true;
+}
+bool PickDraftDft9(LViewHandle, LProfile&, const char* excludeId, char* id260) {
+    g_pickedWith += std::string("drafts but ") + excludeId + ";";
+    snprintf(id260, 260, "DFT9");
+    return true;
+}
+
+TEST(InvoiceRecording, TheCopyControlOpensTheChosenListAndFillsFromWhatWasPicked) {
+    Business b(0);
+    Recordable(b);
+    const char* lines[][2] = {{"ItemCount", "1"}, {"Item1Code", "PEN"}, {"Item1Qty", "1"},
+                              {"Item1Description", "ボールペン"}, {"Item1UnitValue", "1000"}, {"Item1UnitValueDigits", "0"}};
+    for (const char* table : {"Quotes", "Orders", "InvoicesDrafts"}) {
+        const char* id = strcmp(table, "Quotes") == 0 ? "Q1" : strcmp(table, "Orders") == 0 ? "O1" : "DFT9";
+        for (auto& v : lines) b.Put(table, id, v[0], v[1]);
+        b.Put(table, id, "Customer", id);
+    }
+    LEditorPickers& pickers = EditorPickers();
+    g_pickedWith.clear();
+    struct Case {
+        int choice;  // of a new invoice's list: 2 quotes, 3 orders, 4 drafts
+        const char* customer;
+    } const cases[] = {{2, "Q1"}, {3, "O1"}, {4, "DFT9"}};
+    bool withoutPicker = true;
+    for (const Case& c : cases) {
+        TestInvoice w(b);
+        w.Run([&](TestInvoice* e) {
+            e->SelectPullDownItem(kInvoiceCopyFromId, c.choice);
+            e->SendCommandToSelf(kInvoiceCopyFromCommand);
+            // No list to open yet: the open button stays off and nothing changes.
+            PumpFor(200);
+            withoutPicker = withoutPicker && !e->IsControlEnabled(kInvoiceCopyFromOpenId) && e->grid.GetItemCount() == 0;
+            pickers.pickQuotes = PickQuoteQ1;
+            pickers.pickOrders = PickOrderO1;
+            pickers.pickInvoiceDraft = PickDraftDft9;
+            e->UpdateControls();
+            EXPECT_TRUE(e->IsControlEnabled(kInvoiceCopyFromOpenId));
+            ClickControl(e, kInvoiceCopyFromOpenId);
+            PumpUntil([&] { return e->grid.GetItemCount() == 1; }, 10000);
+            char text[260];
+            e->GetComboText(kInvoiceCustomerId, text);
+            EXPECT_STREQ(text, c.customer);
+            EXPECT_EQ(e->grid.GetItemCount(), 1) << c.customer;
+            EXPECT_STREQ(e->invoiceId, "DFT1") << "the window keeps its own draft";
+        });
+        pickers.pickQuotes = nullptr;
+        pickers.pickOrders = nullptr;
+        pickers.pickInvoiceDraft = nullptr;
+        b.profile.draftInvoices->DeleteRecord("DFT1");
+        b.Put("Misc", "Invoice", "DraftNumber", "1");
+    }
+    EXPECT_TRUE(withoutPicker);
+    EXPECT_EQ(g_pickedWith, "quotes;orders;drafts but DFT1;");
+}
+
 TEST(InvoiceRecording, TwoOrdersFillOneInvoice) {
     Business b(0);
     Recordable(b);
