@@ -13,6 +13,8 @@
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/LDocumentRecord.h"
+#include "app/records/PaymentRecording.h"
+#include "app/records/Payments.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -342,6 +344,96 @@ TEST(InvoiceRecording, AnEditQueuesTheChangedQuantitiesForTheInventoryLink) {
     TestInvoice again(b, "ABC10000");
     again.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnOK()); });
     EXPECT_EQ(Count(b, "SyncItems"), 1);
+}
+
+TEST(InvoiceRecording, AnEditBelowWhatWasPaidTrimsTheExcessInTableOrder) {
+    Business b(0);
+    Recordable(b);
+    RecordFirstInvoice(b);  // ABC10000: 2,200
+    RecordFirstInvoice(b);  // ABC10001: 2,200
+    // Payment 1 pays 1,500 of the first and all of the second; payment 2 the first's rest.
+    auto pay = [&](std::initializer_list<std::pair<const char*, int64_t>> shares) {
+        PaymentEntry entry;
+        snprintf(entry.customer, sizeof entry.customer, "青葉商店");
+        snprintf(entry.date, sizeof entry.date, "2024-04-01");
+        LAllocationPairs pairs;
+        for (auto [invoice, amount] : shares) {
+            AllocationPairsAppend(pairs, invoice, amount);
+            entry.amount += amount;
+        }
+        char id[260] = "";
+        PaymentRecordRequest request;
+        request.paymentId = id;
+        request.shares = &pairs;
+        EXPECT_EQ(PaymentRecordEntry(b.profile, entry, request), LPaymentRecordResult::kStored);
+        return std::string(id);
+    };
+    std::string first = pay({{"ABC10000", 1500}, {"ABC10001", 2200}});
+    std::string second = pay({{"ABC10000", 700}});
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "AmountPaid"), "2200");
+    TestInvoice edit(b, "ABC10000");
+    edit.Run([&](TestInvoice* e) {
+        e->grid.RemoveAllLines();
+        AddStockedLine(e, 1);
+        std::string question;
+        AnswerBox(1, &question);  // 変更: the total of a paid invoice changes
+        EXPECT_TRUE(e->OnOK());
+        EXPECT_NE(question.find("既に支払いが行われています"), std::string::npos) << question;
+    });
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "Total"), "1100");
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "AmountPaid"), "1100") << "paid no more than its total";
+    auto share = [&](const std::string& payment, const char* invoice) {
+        LRecordTable payments;
+        payments.OpenFolder(b.profile.dataFolder, "Payments");
+        LRecord record;
+        if (!payments.OpenRecord(record, payment.c_str())) return int64_t(-1);
+        return PaymentGetAmountForInvoice(record, invoice, b.profile);
+    };
+    // The first payment in the table gives up the excess first; the second keeps its 700.
+    EXPECT_EQ(share(first, "ABC10000"), 400);
+    EXPECT_EQ(share(first, "ABC10001"), 2200);
+    EXPECT_EQ(share(second, "ABC10000"), 700);
+    auto commas = [](const std::string& text) { return std::count(text.begin(), text.end(), ','); };
+    for (const std::string& payment : {first, second})
+        EXPECT_EQ(commas(b.Get("Payments", payment.c_str(), "InvoiceNumber")),
+                  commas(b.Get("Payments", payment.c_str(), "InvoiceAmounts")))
+            << "the two lists of payment " << payment << " stay aligned";
+    EXPECT_EQ(b.Get("Invoices", "ABC10001", "AmountPaid"), "2200");
+}
+
+TEST(InvoiceRecording, TheShipAddressQuestionComesOnce) {
+    Business b(0);
+    Recordable(b);
+    b.Put("Customers", "甲商店", "Address", "本社");
+    b.Put("Customers", "甲商店", "ShippingAddress", "新しい倉庫");
+    b.Put("Invoices", "INV1", "Customer", "甲商店");
+    b.Put("Invoices", "INV1", "Address", "本社");
+    b.Put("Invoices", "INV1", "ShippingAddress", "古い倉庫");
+    int asked = 0;
+    std::string shown;
+    TestInvoice w(b, "INV1");
+    w.Run([&](TestInvoice* e) {
+        EXPECT_FALSE(e->IsControlEnabled(kInvoiceNumberId));
+        EXPECT_FALSE(e->IsControlEnabled(kInvoiceCopyFromId));
+        EXPECT_FALSE(e->GetCheck(kInvoiceSameAsBillingId)) << "its own ship-to differs from the bill-to";
+        for (int round = 0; round < 2; round++) {
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                asked++;
+                gtk_dialog_response(GTK_DIALOG(box), 2);  // いいえ: keep the invoice's own
+            });
+            e->SetCheck(kInvoiceSameAsBillingId, 1);
+            e->SendCommandToSelf(kInvoiceSameAsBillingId);
+            e->SetCheck(kInvoiceSameAsBillingId, 0);
+            e->SendCommandToSelf(kInvoiceSameAsBillingId);
+            PumpFor(100);
+        }
+        LStringLongTemplate<char> ship;
+        e->GetControlTextLong(kInvoiceShipToId, ship);
+        shown = ship.GetText() ? ship.GetText() : "";
+        CancelPendingAnswers();
+    });
+    EXPECT_EQ(asked, 1) << "asked once per window";
+    EXPECT_EQ(shown, "古い倉庫");
 }
 
 TEST(InvoiceRecording, ARenamedCustomerOffersThreeWays) {
