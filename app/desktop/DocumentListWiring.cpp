@@ -139,6 +139,11 @@ bool SaveNotePdfToFolder(LProfile& business, const char* id, const char* prefix,
     return SaveCreditNotePdfToFolder(&business, id, prefix, folder);
 }
 
+// The refunds window's credit note for the chosen customer.
+bool NewCreditNoteFor(LViewHandle owner, LProfile& business, const char* customer) {
+    return OpenCreditNoteWindow(owner, business, "", customer, false, false);
+}
+
 bool PaymentDialog(LWindow& owner, LProfile& business, char* paymentId260, const char* customer, const char* invoices,
                    bool refund) {
     return ShowPaymentDialog(owner.GetViewHandle(), business, paymentId260, customer, invoices, refund);
@@ -182,6 +187,7 @@ void InstallDocumentListHooks() {
     pickers.emailOrder = EmailOrderOf;
     pickers.emailQuote = EmailQuoteOf;
     pickers.emailInvoice = EmailInvoiceOf;
+    pickers.newCreditNote = NewCreditNoteFor;
     LCreditNoteWindowSeams& notes = CreditNoteWindowSeams();
     notes.print = PrintNote;
     notes.preview = PreviewNote;
@@ -214,6 +220,7 @@ void ReleaseDocumentListHooks() {
     pickers.emailInvoice = nullptr;
     DocumentOutputSetHost(nullptr);
     InstallWindowsRecurringOutput(false);
+    pickers.newCreditNote = nullptr;
     CreditNoteWindowSeams() = LCreditNoteWindowSeams();
     CustomerListOpeners().newPayment = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "framework/core/LMainLoop.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
+#include "app/editors/LQuickInvoiceDialog.h"
 #include "app/editors/LQuoteWindow.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LRefundsReturnsWindow.h"
@@ -88,6 +89,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::Tutorial:
     case MainAction::NewInvoice:
     case MainAction::NewCreditNote:
+    case MainAction::QuickEntry:
     case MainAction::NewQuote:
     case MainAction::NewOrder:
     case MainAction::NewPayment:
@@ -298,6 +300,12 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::NewCreditNote:
             if (d.m_profile) OpenCreditNoteWindow(d.GetViewHandle(), *d.m_profile, "", "", false, false);
+            break;
+        case MainAction::QuickEntry:
+            if (d.m_profile) {
+                LQuickInvoiceDialog sale(d.m_profile.get());
+                RunQuickInvoiceDialog(sale, d.GetViewHandle());
+            }
             break;
         case MainAction::NewQuote:
             if (d.m_profile) OpenQuoteWindow(d.GetViewHandle(), *d.m_profile, "", nullptr, false, false);

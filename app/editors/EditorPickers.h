@@ -26,6 +26,12 @@ struct LEditorPickers {
     // The quote list in select mode over owner; true with the picked quote ids, comma
     // separated (260 bytes).
     bool (*pickQuotes)(LViewHandle owner, LProfile& business, char* ids260) = nullptr;
+    // The order list in select mode over owner (orders not yet invoiced); true with the
+    // picked order ids, comma separated (260 bytes).
+    bool (*pickOrders)(LViewHandle owner, LProfile& business, char* ids260) = nullptr;
+    // The invoice list in draft-select mode, never offering excludeId (the draft being
+    // edited); true with the picked draft's id (260 bytes).
+    bool (*pickInvoiceDraft)(LViewHandle owner, LProfile& business, const char* excludeId, char* id260) = nullptr;
     // The printed order or quote on the system printer; true when it printed.
     bool (*printOrder)(LWindow& owner, LProfile& business, const char* orderId) = nullptr;
     bool (*printQuote)(LWindow& owner, LProfile& business, const char* quoteId) = nullptr;

@@ -11,6 +11,9 @@
 
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/editors/TotalsProgress.h"
+#include "app/install/LinkParameters.h"
+#include "app/records/InventoryQueue.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
@@ -98,6 +101,7 @@ bool LInvoiceWindow::OnInvoiceOK() {
         });
         SetRecordCaption();
     }
+    if (done) UsageStatsIncrement("ICreateDT");
     return done;
 }
 
@@ -247,7 +251,6 @@ bool LInvoiceWindow::ValidateInvoiceForm() {
 }
 
 bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceOrder, int& customerChoice) {
-    (void)noSourceOrder;
     customerChoice = 0;
     if (useOldRates) return true;
     LProfile& b = *business;
@@ -328,7 +331,30 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
     // The document's tax choice, then its lines and totals, all in memory.
     int choice = GetPullDownSelection(kInvoiceCustomerTaxId) == kCustomerTaxExempt ? 1 : 0;
     int defaultEntry = WebSetDocumentTaxChoice(tax, invoice, choice);
-    StoreGridInDocument(grid, invoice, defaultEntry);
+    LRecord options;
+    ReadMisc(b, "Options", options);
+    // The inventory link hears of the quantities a recorded invoice changes; an invoice of
+    // orders changes none (the orders took the stock).
+    bool linked = options.GetBool("ClientEnabled", 0) && noSourceOrder && !r.GetBool("IsDraft", 0) &&
+                  !b.draftInvoices->RecordExists(invoiceId);
+    LNamedDoubleList earlier;
+    if (linked) DocumentSumQtyByItemCode(invoice, earlier);
+    RunWithProgress(GetViewHandle(), "記録を保存", [&](LTaskMonitor& monitor) {
+        monitor.SetStatusText("品目を保存", 0);
+        monitor.SetStatusText("品目を記録して保存...", 1);
+        StoreGridInDocument(grid, invoice, defaultEntry);
+        monitor.SetProgress(0.5);
+        monitor.SetStatusText("合計金額を計算", 0);
+        monitor.SetStatusText("合計金額を計算中...", 1);
+        int64_t oldTotal = 0;
+        DocumentRecalculateTotalsWith(options, tax, b.currencyFormat.currencyDecimals, r, true, oldTotal);
+        monitor.SetProgress(1);
+        monitor.SetStatusText("合計金額の計算が完了しました", 0);
+        return 1;
+    });
+    bool queued = false;
+    if (linked) InventoryQueueQtyDifferences(b, invoice, earlier, queued, true);
+    if (queued) PostCommandToTarget(kInvoiceInventoryChangedCommand);
     const struct {
         const char* key;
         int id;
@@ -354,10 +380,6 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
         }
         InvoiceStoreRecordingDefaults(b, r, terms, days);
     }
-    LRecord options;
-    ReadMisc(b, "Options", options);
-    int64_t oldTotal = 0;
-    DocumentRecalculateTotalsWith(options, tax, b.currencyFormat.currencyDecimals, r, true, oldTotal);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LPayNowDialog.h"
+#include "app/editors/TotalsProgress.h"
 #include "app/output/DocumentOutput.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentLookups.h"
@@ -21,8 +22,10 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/RecurringNumbers.h"
+#include "app/records/RecurringRuns.h"
+#include "app/records/RecurringSchedule.h"
 #include "app/render/DocumentRef.h"
-#include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LDate.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
@@ -199,7 +202,27 @@ bool LInvoiceWindow::SaveInvoiceAsRecurring() {
         return false;
     }
     if (fromDraft) b.draftInvoices->DeleteRecord(previousId);
+    RunFirstRecurrenceIfDue(previousId);
     return true;
+}
+
+void LInvoiceWindow::RunFirstRecurrenceIfDue(const char* previousId) {
+    LProfile& b = *business;
+    LInvoiceRecord profile;
+    if (!b.recurringInvoices->OpenRecord(profile.record, invoiceId)) return;
+    time_t next = InvoiceGetNextRecurrence(profile);
+    if (next == kRecurNever || next > RecurringNow()) return;
+    // The invoice the profile was made from is this run's invoice when it bears its day.
+    LInvoiceRecord previous;
+    if (b.recordedInvoices->OpenRecord(previous.record, previousId)) {
+        char date[260], due[260];
+        previous.record.GetString("Date", "", date);
+        LDateToText(next, due);
+        if (strcmp(date, due) == 0) return;
+    }
+    if (!isNew) return;
+    RunWithProgress(GetViewHandle(), "請求書を作成しています",
+                    [&](LTaskMonitor& monitor) { return RunDueRecurringInvoice(monitor, b, profile); });
 }
 
 bool LInvoiceWindow::OnInvoiceCancel() {
@@ -270,9 +293,12 @@ bool TakeInvoicePayment(LViewHandle parent, LProfile& profile, const char* invoi
     LPayNowDialog dialog(&profile, "", total - paid, &customer);
     if (!dialog.Run(parent)) return false;
     // One payment routine with the preview and the web; it works the customer's figures out again.
-    LPlainTaskMonitor monitor;
-    InvoicePayResult result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, dialog.method,
-                                            dialog.checkNumber, monitor, nullptr, dialog.amount);
+    InvoicePayResult result = kInvoicePayNotStored;
+    RunWithTotalsProgress(parent, [&](LTaskMonitor& monitor) {
+        result = InvoicePayNow(profile, invoiceId, InvoicePayAmount::Given, dialog.method, dialog.checkNumber,
+                               monitor, nullptr, dialog.amount);
+        return 1;
+    });
     return result == kInvoicePaid || result == kInvoicePayRecalcFailed;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/editors/EditorLook.h"
 #include "app/editors/LCreditNoteWindow.h"
+#include "app/editors/TotalsProgress.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/CorbelleExport.h"
 #include "app/records/CreditNotes.h"
@@ -83,17 +84,6 @@ bool CreditLeft(LProfile& business, const char* id, int64_t& left, LRecord* out 
     if (out) out->CopyValuesFrom(note);
     return true;
 }
-
-class RecalculateTask : public LProgressTask {
-public:
-    RecalculateTask(LProfile& business, const char* customer)
-        : LProgressTask("合計を計算しています"), m_business(business), m_customer(customer) {}
-    int Run() override { return CustomerRecalculateOldestDue(*this, m_business, m_customer) ? 1 : 0; }
-
-private:
-    LProfile& m_business;
-    const char* m_customer;
-};
 
 class CorbelleTask : public LProgressTask {
 public:
@@ -411,8 +401,9 @@ void LApplyCreditNoteDialog::Apply() {
     note.GetString("Date", "", date);
     int64_t total = note.GetInt64("Total", 0);
     note.Reset();
-    RecalculateTask recalculate(business, customer);
-    recalculate.Execute(GetViewHandle());
+    RunWithTotalsProgress(GetViewHandle(), [&](LTaskMonitor& monitor) {
+        return CustomerRecalculateOldestDue(monitor, business, customer) ? 1 : 0;
+    });
     bool corbelle = GetCheck(kApplyCorbelleId);
     LSettingsSetString(kSettingsCurrentUser, "Corbelle", "UpdateAccounts", corbelle ? "1" : "0");
     if (corbelle) {

@@ -263,6 +263,7 @@ void LInvoiceWindow::OnInit() {
         LTextCopyUtf8(source, invoiceId, sizeof source);
         if (copyOfInvoice) MergeCustomFieldsFromInvoice(source);
         FillNewInvoice();
+        if (fromQuickSale) FillFromQuickSale();
         if (copyOfInvoice) CopyFromInvoice(source);
         if (fromOrders || fromQuotes) {
             if (fromOrders) FillFromOrders(sourceIds);
@@ -393,8 +394,7 @@ void LInvoiceWindow::UpdateControls() {
     bool onAccount = GetPullDownSelection(kInvoiceTermsId) == 1;
     EnableControl(kInvoiceTermsDaysId, onAccount);
     EnableControl(kInvoiceTermsDaysTextId, onAccount);
-    EnableControl(kInvoiceCopyFromOpenId,
-                  GetPullDownSelection(kInvoiceCopyFromId) > 0 && IsControlEnabled(kInvoiceCopyFromId));
+    EnableControl(kInvoiceCopyFromOpenId, IsControlEnabled(kInvoiceCopyFromId) && CopyFromChoiceAvailable());
     // The customer list comes through the picker table; editing a customer needs the
     // customer dialog, which comes with its own window.
     EnableControl(kInvoiceCustomerListId, EditorPickers().pickCustomer != nullptr);
@@ -442,8 +442,10 @@ void LInvoiceWindow::OnCommand(int id, int extraDetail) {
     case kInvoiceNumberTypedCommand:
         CheckInvoiceNumberText();
         return;
-    case kInvoiceCustomerEditId:
     case kInvoiceCopyFromOpenId:
+        OpenExistingFromChoice();
+        return;
+    case kInvoiceCustomerEditId:
     case kInvoiceDocumentTabCommand:
         // The lists and the customer dialog come with their windows.
         return;
@@ -525,7 +527,7 @@ void LInvoiceWindow::OnTimer(int id) {
     switch (id) {
     case kTimerCopyFrom:
         timers.KillTimer(kTimerCopyFrom);
-        UpdateControls();
+        OpenExistingFromChoice();
         break;
     case kTimerCustomers:
         timers.KillTimer(kTimerCustomers);

@@ -83,6 +83,9 @@ enum : int {
     kInvoiceTopFieldTypedCommand = 611,
     kInvoiceBottomFieldChosenCommand = 612,
     kInvoiceBottomFieldTypedCommand = 613,
+    // Posted to the window's command target when quantities were queued for the
+    // inventory link (it wakes the link).
+    kInvoiceInventoryChangedCommand = 5555,
 };
 
 // The customer tax choices of 123.
@@ -134,8 +137,15 @@ public:
     void FillFromOrders(const char* idList);
     void FillFromQuotes(const char* idList);
     void FillFromSources(const char* idList, bool orders);
+    // The customer "クイック請求書", the sales person, memos and lines of the counter sale.
+    void FillFromQuickSale();
     // The content of a saved draft; the window keeps its own invoice and date.
     void FillFromDraft(const char* draftId);
+    // Runs the list chosen in 180 (button 181, or shortly after 180 changed) and fills
+    // the invoice from what was picked there.
+    void OpenExistingFromChoice();
+    // Whether the list of 180's current choice can be opened (its picker is there).
+    bool CopyFromChoiceAvailable();
     // From the customer named in 108: terms, sales person, tax, addresses, the action.
     void FillFromCustomer(bool force, bool remember);
     void ApplySameAsBilling();
@@ -176,6 +186,9 @@ public:
     bool RecordAndEmail();
     bool SaveInvoiceAsDraft();
     bool SaveInvoiceAsRecurring();
+    // A new profile whose first run is already due makes that run's invoice at once,
+    // unless previousId is the recorded invoice of that day.
+    void RunFirstRecurrenceIfDue(const char* previousId);
     // The form kept as the window's draft (no checks but the customer name's length).
     bool StoreFormInCurrentInvoice();
 

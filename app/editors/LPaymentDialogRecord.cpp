@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/editors/LPaymentDialog.h"
+#include "app/editors/TotalsProgress.h"
 #include "app/output/DocumentOutput.h"
 #include "app/records/CorbelleExport.h"
 #include "app/records/CustomerBalance.h"
@@ -143,7 +144,12 @@ bool LPaymentDialog::RecordPayment(const PaymentEntry& entry) {
     request.loadedDigest = loadedDigest;
     bool rerecorded = false;
     bool existed = paymentId[0] != 0;
-    LPaymentRecordResult result = PaymentRecordEntry(*business, entry, request, &rerecorded);
+    LPaymentRecordResult result = LPaymentRecordResult::kFailed;
+    RunWithTotalsProgress(GetViewHandle(), [&](LTaskMonitor& monitor) {
+        request.monitor = &monitor;
+        result = PaymentRecordEntry(*business, entry, request, &rerecorded);
+        return 1;
+    });
     if (result == LPaymentRecordResult::kChanged) {
         MessageBox(kRecordChangedMessage, refund ? "返金" : "入金");
         return false;
@@ -186,5 +192,10 @@ void LPaymentDialog::ApplyCreditNotesAfterRefund(const char* customer) {
         snprintf(text, sizeof text, "取引先宛に他の貸方票があります（合計：%s）貸方票を適用しますか？", amount);
         if (!LMessageBoxYesNo(GetViewHandle(), text, "処理する", "クレジットを適用する", "処理しない")) return;
     }
+    // The credit goes against what the refund really took back: an invoice with nothing
+    // paid to refund kept no share of it (RecordPayment skipped it), so a credit note set
+    // against that share would drive its refunded amount below zero.
+    for (LAllocationNode* node : allocations.nodes)
+        if (node->paid <= node->refunded) node->refundAllocated = 0;
     CustomerApplyOpenCreditNotes(*business, customer, allocations);
 }

@@ -10,6 +10,7 @@
 #include "app/records/InvoiceListRows.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/store/LRecord.h"
@@ -241,4 +242,14 @@ void RunOrderList(LWindow& owner, LProfile& profile, const char* windowKey, int 
                   int minHeight) {
     LOrderListWindow window(profile, LDocumentListMode(), false);
     window.CreateAndRunModal(owner.GetViewHandle(), windowKey, width, height, minWidth, minHeight);
+}
+
+bool PickOrders(LViewHandle owner, LProfile& profile, char* ids260) {
+    LDocumentListMode mode;
+    mode.selectMode = true;
+    LOrderListWindow window(profile, mode, true);
+    window.CreateAndRunModal(owner, "OrderList", 134, 30, 133, 15);
+    if (window.selectedOrderIds.empty()) return false;
+    LTextCopyUtf8(ids260, window.selectedOrderIds.c_str(), 260);
+    return true;
 }

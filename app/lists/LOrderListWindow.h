@@ -37,6 +37,10 @@ protected:
     void EditSelected() override;
 };
 
+// The invoice editor's picker: the list in select mode, invoiced orders hidden. True
+// with the picked order ids, comma separated, in ids260.
+bool PickOrders(LViewHandle owner, LProfile& profile, char* ids260);
+
 // The main window's order list (opener 1303).
 void RunOrderList(LWindow& owner, LProfile& profile, const char* windowKey, int width, int height, int minWidth,
                   int minHeight);

@@ -178,4 +178,8 @@ void InstallListPickers() {
     EditorPickers().pickInvoice = [](LViewHandle owner, LProfile& business, const char* customer, char* number260) {
         return PickInvoice(owner, business, 0, customer, "", number260);
     };
+    EditorPickers().pickOrders = PickOrders;
+    EditorPickers().pickInvoiceDraft = [](LViewHandle owner, LProfile& business, const char* excludeId, char* id260) {
+        return PickInvoice(owner, business, 1, "", excludeId, id260);
+    };
 }

@@ -51,10 +51,10 @@ bool CustomerExists(LProfile& business, const char* customer) {
 }
 
 // The oldest due date follows the balance; a customer that is gone is not made anew.
-void RecalculateOldestDue(LProfile& business, const char* customer) {
+void RecalculateOldestDue(LProfile& business, const char* customer, LTaskMonitor* given) {
     if (!CustomerExists(business, customer)) return;
-    LPlainTaskMonitor monitor;
-    CustomerRecalculateOldestDue(monitor, business, customer);
+    LPlainTaskMonitor plain;
+    CustomerRecalculateOldestDue(given ? *given : plain, business, customer);
 }
 
 // Changes the stored record's keys under its lock, after the digest check, and keeps
@@ -93,11 +93,11 @@ bool RewriteExisting(LRecordTable& payments, LProfile& business, const PaymentEn
 }
 
 // The old applications and the old amount come off before the new ones go on.
-void UndoOld(LProfile& business, const OldState& old, bool refund) {
+void UndoOld(LProfile& business, const OldState& old, bool refund, LTaskMonitor* monitor) {
     for (LAllocationPair* pair : old.pairs)
         if (pair->amount != 0) InvoiceAddToValue(business, pair->invoiceId, AmountKey(refund), -pair->amount);
     CustomerAddToBalanceById(business, old.customer, refund ? -old.amount : old.amount);
-    RecalculateOldestDue(business, old.customer);
+    RecalculateOldestDue(business, old.customer, monitor);
 }
 
 void ApplyShares(LRecord& payment, LProfile& business, const LAllocationPairs& shares, bool refund) {
@@ -140,7 +140,7 @@ LPaymentRecordResult PaymentRecordEntry(LProfile& business, const PaymentEntry& 
     if (old.exists) {
         if (!RewriteExisting(payments, business, entry, request, old))
             return old.changedMeanwhile ? LPaymentRecordResult::kChanged : LPaymentRecordResult::kFailed;
-        if (old.redo) UndoOld(business, old, request.refund);
+        if (old.redo) UndoOld(business, old, request.refund, request.monitor);
         if (!payments.OpenRecord(payment, request.paymentId)) return LPaymentRecordResult::kFailed;
     } else {
         char id[kShortTextSize];
@@ -168,7 +168,7 @@ LPaymentRecordResult PaymentRecordEntry(LProfile& business, const PaymentEntry& 
     payment.Flush();
     if (fresh) {
         PaymentAdjustCustomerBalance(business, payment, request.refund ? -1 : 1);
-        RecalculateOldestDue(business, entry.customer);
+        RecalculateOldestDue(business, entry.customer, request.monitor);
     }
     return LPaymentRecordResult::kStored;
 }

@@ -12,6 +12,7 @@
 
 class LProfile;
 class LRecord;
+class LTaskMonitor;
 struct LAllocationList;
 
 // The validated input of a payment or refund.
@@ -48,6 +49,9 @@ struct PaymentRecordRequest {
     const char* spreadOver = "";
     // The digest of the record as the editor loaded it; null or "" for no check.
     const char* loadedDigest = nullptr;
+    // What the oldest due dates are worked out again under (a progress window); null
+    // for none.
+    LTaskMonitor* monitor = nullptr;
 };
 
 // True in `rerecorded` when an existing record's customer or amount (or, without

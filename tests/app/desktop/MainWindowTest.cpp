@@ -366,7 +366,8 @@ TEST_F(WiredWindowFixture, StartUpBuildsTheCommandMenusToolbarAndStatusBar) {
     EXPECT_TRUE(dialog->IsItemEnabled(1015));
     // The credit note editor exists: a new credit note is on.
     EXPECT_TRUE(dialog->MenuIsItemEnabled(1006));
-    EXPECT_FALSE(dialog->MenuIsItemEnabled(1002));
+    // The counter sale window exists: quick entry is on.
+    EXPECT_TRUE(dialog->MenuIsItemEnabled(1002));
     // The payment dialog exists: a new payment is on.
     EXPECT_TRUE(dialog->IsItemEnabled(1003));
     EXPECT_TRUE(dialog->MenuIsItemEnabled(1003));

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/EditorPickers.h"
+#include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LRefundsReturnsWindow.h"
 #include "app/records/CustomerBalance.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "tests/app/desktop/MainWindowFixture.h"
@@ -101,6 +105,57 @@ TEST_F(PaymentWindows, ARefundFromTheReturnsWindowIsRecordedAndClosesIt) {
     EXPECT_TRUE(closed) << "a recorded refund closes the window";
     EXPECT_EQ(Payments(), (std::vector<std::string>{"1/500/山田商店"}));
     EXPECT_EQ(Get("Customers", "山田商店", "Balance"), "-300");
+}
+
+TEST_F(PaymentWindows, ACreditNoteFromTheReturnsWindowIsRecordedForTheChosenCustomer) {
+    ASSERT_NE(dialog->GetProfile(), nullptr);
+    Put("Misc", "CreditNote", "FirstTimeUse", "0");
+    Put("Customers", "山田商店", "Balance", "0");
+    Put("Customers", "鈴木工業", "Balance", "1200");
+    ASSERT_NE(EditorPickers().newCreditNote, nullptr) << "the main window fills the returns window's opener";
+    // The preview after recording has its own suite.
+    CreditNoteWindowSeams().preview = nullptr;
+    bool enabled = false, stayed = false;
+    std::string customer, question;
+    AnswerModalWhenShown([&](LWindow* w) {
+        PumpUntil([&] { return w->GetListViewRowCount(LRefundsReturnsWindow::kListId) == 2; }, kWaitMs);
+        int row = w->FindListViewRow(LRefundsReturnsWindow::kListId, 0, "山田商店", 0);
+        w->GetListView(LRefundsReturnsWindow::kListId)->SelectOnlyRow(row, true);
+        PumpUntilIdle();
+        w->SendCommandToSelf(LRefundsReturnsWindow::kCommandSelectionChanged);
+        enabled = w->IsControlEnabled(LRefundsReturnsWindow::kIssueCreditNoteId);
+        AnswerModalOver(w, [&](LWindow* e) {
+            auto* note = static_cast<LCreditNoteWindow*>(e);
+            char text[260] = "";
+            note->GetComboText(kCreditNoteCustomerId, text);
+            customer = text;
+            note->grid.AddLine("返品", "返品（ボールペン）", "", "10", 1, 0);
+            note->grid.SendChangeMessage();
+            PumpUntilIdle();
+            AnswerModalOver(note, [&](LWindow* ask) {
+                auto* choice = static_cast<LChoiceDialog*>(ask);
+                question = choice->caption;
+                ClickControl(choice, LChoiceDialog::kFirstAnswerId);  // the credit stays on the customer
+            });
+            // Asked next whether to pay the credit back now: not yet.
+            AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
+            ClickControl(note, kCommandOK);
+        });
+        ClickControl(w, LRefundsReturnsWindow::kIssueCreditNoteId);
+        PumpUntil([&] { return !Get("CreditNotes", "10000", "Total").empty(); }, kWaitMs);
+        PumpUntilIdle();
+        stayed = w->IsAlive() && !w->IsDestroying();
+        ClickControl(w, kCommandCancel);
+    });
+    dialog->OnCommand(1009, 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(customer, "山田商店");
+    EXPECT_EQ(question, "クレジットを適用する");
+    EXPECT_EQ(Get("CreditNotes", "10000", "Customer"), "山田商店");
+    EXPECT_EQ(Get("CreditNotes", "10000", "Total"), "1100") << "10 % of the default tax on 10.00";
+    EXPECT_EQ(Get("Customers", "山田商店", "Balance"), "-1100");
+    EXPECT_TRUE(stayed) << "no refund taken: the window stays";
 }
 
 TEST_F(PaymentWindows, ANewPaymentFromTheMenuPaysTheCustomersInvoice) {

@@ -13,6 +13,8 @@
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/LDocumentRecord.h"
+#include "app/records/PaymentRecording.h"
+#include "app/records/Payments.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -125,6 +127,7 @@ TEST(InvoiceRecording, ANewInvoiceUnderTypedNumberWithCustomerStockAndBalance) {
     });
     EXPECT_EQ(b.Get("Invoices", "ABC2000000000", "IsDraft"), "0");
     EXPECT_EQ(b.Get("Customers", "青葉商店", "Balance"), "4400");
+    EXPECT_EQ(UserSetting("UsageStats", "ICreateDT"), "2") << "each recorded invoice counts, the refused one not";
 }
 
 TEST(InvoiceRecording, EachCheckStopsAtItsControlWithNothingStored) {
@@ -323,6 +326,116 @@ TEST(InvoiceRecording, ARecordedInvoiceEditedMovesBalanceAndStockByTheDifference
     EXPECT_EQ(b.Get("Items", "PEN", "Quantity").substr(0, 2), "15");
 }
 
+TEST(InvoiceRecording, AnEditQueuesTheChangedQuantitiesForTheInventoryLink) {
+    Business b(0);
+    Recordable(b);
+    b.Put("Misc", "Options", "ClientEnabled", "1");
+    RecordFirstInvoice(b);
+    EXPECT_EQ(Count(b, "SyncItems"), 0) << "a new invoice's stock goes its own way";
+    TestInvoice edit(b, "ABC10000");
+    edit.Run([&](TestInvoice* e) {
+        AddStockedLine(e, 3);
+        EXPECT_TRUE(e->OnOK());
+    });
+    ASSERT_EQ(Count(b, "SyncItems"), 1);
+    EXPECT_EQ(b.Get("SyncItems", "1", "Name"), "PEN");
+    EXPECT_EQ(std::stod(b.Get("SyncItems", "1", "Qty")), -3) << "three more pens leave the stock";
+    // Unchanged quantities queue nothing.
+    TestInvoice again(b, "ABC10000");
+    again.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnOK()); });
+    EXPECT_EQ(Count(b, "SyncItems"), 1);
+}
+
+TEST(InvoiceRecording, AnEditBelowWhatWasPaidTrimsTheExcessInTableOrder) {
+    Business b(0);
+    Recordable(b);
+    RecordFirstInvoice(b);  // ABC10000: 2,200
+    RecordFirstInvoice(b);  // ABC10001: 2,200
+    // Payment 1 pays 1,500 of the first and all of the second; payment 2 the first's rest.
+    auto pay = [&](std::initializer_list<std::pair<const char*, int64_t>> shares) {
+        PaymentEntry entry;
+        snprintf(entry.customer, sizeof entry.customer, "青葉商店");
+        snprintf(entry.date, sizeof entry.date, "2024-04-01");
+        LAllocationPairs pairs;
+        for (auto [invoice, amount] : shares) {
+            AllocationPairsAppend(pairs, invoice, amount);
+            entry.amount += amount;
+        }
+        char id[260] = "";
+        PaymentRecordRequest request;
+        request.paymentId = id;
+        request.shares = &pairs;
+        EXPECT_EQ(PaymentRecordEntry(b.profile, entry, request), LPaymentRecordResult::kStored);
+        return std::string(id);
+    };
+    std::string first = pay({{"ABC10000", 1500}, {"ABC10001", 2200}});
+    std::string second = pay({{"ABC10000", 700}});
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "AmountPaid"), "2200");
+    TestInvoice edit(b, "ABC10000");
+    edit.Run([&](TestInvoice* e) {
+        e->grid.RemoveAllLines();
+        AddStockedLine(e, 1);
+        std::string question;
+        AnswerBox(1, &question);  // 変更: the total of a paid invoice changes
+        EXPECT_TRUE(e->OnOK());
+        EXPECT_NE(question.find("既に支払いが行われています"), std::string::npos) << question;
+    });
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "Total"), "1100");
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "AmountPaid"), "1100") << "paid no more than its total";
+    auto share = [&](const std::string& payment, const char* invoice) {
+        LRecordTable payments;
+        payments.OpenFolder(b.profile.dataFolder, "Payments");
+        LRecord record;
+        if (!payments.OpenRecord(record, payment.c_str())) return int64_t(-1);
+        return PaymentGetAmountForInvoice(record, invoice, b.profile);
+    };
+    // The first payment in the table gives up the excess first; the second keeps its 700.
+    EXPECT_EQ(share(first, "ABC10000"), 400);
+    EXPECT_EQ(share(first, "ABC10001"), 2200);
+    EXPECT_EQ(share(second, "ABC10000"), 700);
+    auto commas = [](const std::string& text) { return std::count(text.begin(), text.end(), ','); };
+    for (const std::string& payment : {first, second})
+        EXPECT_EQ(commas(b.Get("Payments", payment.c_str(), "InvoiceNumber")),
+                  commas(b.Get("Payments", payment.c_str(), "InvoiceAmounts")))
+            << "the two lists of payment " << payment << " stay aligned";
+    EXPECT_EQ(b.Get("Invoices", "ABC10001", "AmountPaid"), "2200");
+}
+
+TEST(InvoiceRecording, TheShipAddressQuestionComesOnce) {
+    Business b(0);
+    Recordable(b);
+    b.Put("Customers", "甲商店", "Address", "本社");
+    b.Put("Customers", "甲商店", "ShippingAddress", "新しい倉庫");
+    b.Put("Invoices", "INV1", "Customer", "甲商店");
+    b.Put("Invoices", "INV1", "Address", "本社");
+    b.Put("Invoices", "INV1", "ShippingAddress", "古い倉庫");
+    int asked = 0;
+    std::string shown;
+    TestInvoice w(b, "INV1");
+    w.Run([&](TestInvoice* e) {
+        EXPECT_FALSE(e->IsControlEnabled(kInvoiceNumberId));
+        EXPECT_FALSE(e->IsControlEnabled(kInvoiceCopyFromId));
+        EXPECT_FALSE(e->GetCheck(kInvoiceSameAsBillingId)) << "its own ship-to differs from the bill-to";
+        for (int round = 0; round < 2; round++) {
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                asked++;
+                gtk_dialog_response(GTK_DIALOG(box), 2);  // いいえ: keep the invoice's own
+            });
+            e->SetCheck(kInvoiceSameAsBillingId, 1);
+            e->SendCommandToSelf(kInvoiceSameAsBillingId);
+            e->SetCheck(kInvoiceSameAsBillingId, 0);
+            e->SendCommandToSelf(kInvoiceSameAsBillingId);
+            PumpFor(100);
+        }
+        LStringLongTemplate<char> ship;
+        e->GetControlTextLong(kInvoiceShipToId, ship);
+        shown = ship.GetText() ? ship.GetText() : "";
+        CancelPendingAnswers();
+    });
+    EXPECT_EQ(asked, 1) << "asked once per window";
+    EXPECT_EQ(shown, "古い倉庫");
+}
+
 TEST(InvoiceRecording, ARenamedCustomerOffersThreeWays) {
     Business b(0);
     Recordable(b);
@@ -426,6 +539,16 @@ namespace {
 
 bool g_scheduleAnswer = true;
 bool StandInSchedule(LViewHandle, LProfile&, const char*, const char*) { return g_scheduleAnswer; }
+// A schedule confirmed as starting on the invoice's date, monthly: its first run is due.
+bool DueSchedule(LViewHandle, LProfile& business, const char* profileId, const char* date) {
+    LRecordTable profiles;
+    profiles.OpenFolder(business.dataFolder, "InvoicesRecurring");
+    return profiles.UpdateRecordWith(profileId, [&](LRecord& r) {
+        r.SetString("RecurStart", date);
+        r.SetString("RecurInterval", "2");
+        return true;
+    });
+}
 
 }  // namespace
 
@@ -495,6 +618,28 @@ TEST(InvoiceRecording, SavedAsRecurringWithItsScheduleOrNotAtAll) {
     EXPECT_EQ(Count(b, "Invoices"), 1) << "no extra invoice";
 }
 
+TEST(InvoiceRecording, ANewProfileWhoseFirstRunIsDueMakesItsInvoiceAtOnce) {
+    Business b(0);
+    Recordable(b);
+    EditorPickers().scheduleRecurringInvoice = DueSchedule;
+    std::string profileId;
+    TestInvoice w(b);
+    w.Run([&](TestInvoice* e) {
+        TypeCustomer(e, "青葉商店");
+        AddStockedLine(e);
+        e->action = 7;
+        EXPECT_TRUE(e->OnOK());
+        profileId = e->invoiceId;
+    });
+    EditorPickers().scheduleRecurringInvoice = nullptr;
+    ASSERT_EQ(profileId.rfind("RCR", 0), 0u) << profileId;
+    EXPECT_EQ(Count(b, "InvoicesDrafts"), 0);
+    EXPECT_EQ(Count(b, "Invoices"), 1) << "the due run's invoice, made at once";
+    EXPECT_EQ(b.Get("Invoices", "ABC10000", "Customer"), "青葉商店");
+    EXPECT_EQ(b.Get("InvoicesRecurring", profileId.c_str(), "RecurLast"),
+              b.Get("InvoicesRecurring", profileId.c_str(), "RecurStart"));
+}
+
 TEST(InvoiceRecording, ThePeriodVariableBecomesTheDateAndOtherPercentsStay) {
     Business b(0);
     Recordable(b);
@@ -539,6 +684,72 @@ TEST(InvoiceRecording, TheCreditNoteQuestionAppliesOnItsFirstButton) {
         ASSERT_TRUE(customers.OpenRecord(customer, "青葉商店"));
         EXPECT_EQ(customer.GetInt64("Balance", 0), CustomerComputeBalance(b.profile, customer, true)) << button;
     }
+}
+
+// Stand-ins for the lists the copy control opens: what they were asked and what they give.
+std::string g_pickedWith;
+bool PickQuoteQ1(LViewHandle, LProfile&, char* ids260) {
+    g_pickedWith += "quotes;";
+    snprintf(ids260, 260, "Q1");
+    return true;
+}
+bool PickOrderO1(LViewHandle, LProfile&, char* ids260) {
+    g_pickedWith += "orders;";
+    snprintf(ids260, 260, "O1");
+    return true;
+}
+bool PickDraftDft9(LViewHandle, LProfile&, const char* excludeId, char* id260) {
+    g_pickedWith += std::string("drafts but ") + excludeId + ";";
+    snprintf(id260, 260, "DFT9");
+    return true;
+}
+
+TEST(InvoiceRecording, TheCopyControlOpensTheChosenListAndFillsFromWhatWasPicked) {
+    Business b(0);
+    Recordable(b);
+    const char* lines[][2] = {{"ItemCount", "1"}, {"Item1Code", "PEN"}, {"Item1Qty", "1"},
+                              {"Item1Description", "ボールペン"}, {"Item1UnitValue", "1000"}, {"Item1UnitValueDigits", "0"}};
+    for (const char* table : {"Quotes", "Orders", "InvoicesDrafts"}) {
+        const char* id = strcmp(table, "Quotes") == 0 ? "Q1" : strcmp(table, "Orders") == 0 ? "O1" : "DFT9";
+        for (auto& v : lines) b.Put(table, id, v[0], v[1]);
+        b.Put(table, id, "Customer", id);
+    }
+    LEditorPickers& pickers = EditorPickers();
+    g_pickedWith.clear();
+    struct Case {
+        int choice;  // of a new invoice's list: 2 quotes, 3 orders, 4 drafts
+        const char* customer;
+    } const cases[] = {{2, "Q1"}, {3, "O1"}, {4, "DFT9"}};
+    bool withoutPicker = true;
+    for (const Case& c : cases) {
+        TestInvoice w(b);
+        w.Run([&](TestInvoice* e) {
+            e->SelectPullDownItem(kInvoiceCopyFromId, c.choice);
+            e->SendCommandToSelf(kInvoiceCopyFromCommand);
+            // No list to open yet: the open button stays off and nothing changes.
+            PumpFor(200);
+            withoutPicker = withoutPicker && !e->IsControlEnabled(kInvoiceCopyFromOpenId) && e->grid.GetItemCount() == 0;
+            pickers.pickQuotes = PickQuoteQ1;
+            pickers.pickOrders = PickOrderO1;
+            pickers.pickInvoiceDraft = PickDraftDft9;
+            e->UpdateControls();
+            EXPECT_TRUE(e->IsControlEnabled(kInvoiceCopyFromOpenId));
+            ClickControl(e, kInvoiceCopyFromOpenId);
+            PumpUntil([&] { return e->grid.GetItemCount() == 1; }, 10000);
+            char text[260];
+            e->GetComboText(kInvoiceCustomerId, text);
+            EXPECT_STREQ(text, c.customer);
+            EXPECT_EQ(e->grid.GetItemCount(), 1) << c.customer;
+            EXPECT_STREQ(e->invoiceId, "DFT1") << "the window keeps its own draft";
+        });
+        pickers.pickQuotes = nullptr;
+        pickers.pickOrders = nullptr;
+        pickers.pickInvoiceDraft = nullptr;
+        b.profile.draftInvoices->DeleteRecord("DFT1");
+        b.Put("Misc", "Invoice", "DraftNumber", "1");
+    }
+    EXPECT_TRUE(withoutPicker);
+    EXPECT_EQ(g_pickedWith, "quotes;orders;drafts but DFT1;");
 }
 
 TEST(InvoiceRecording, TwoOrdersFillOneInvoice) {

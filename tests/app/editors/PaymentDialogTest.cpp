@@ -1,18 +1,32 @@
 // "入金" and "返金" on real windows over a business whose customer A has invoices of
 // 1,000, 2,000 (500 paid) and 3,000: the spread and the surplus, preset invoices, shares
-// typed into the list, the checks of OK, the first-use question, the refund limit and an
-// edited payment changed by someone else meanwhile.
+// typed into the list, the checks of OK, the first-use question, the refund limit, an
+// edited payment changed by someone else meanwhile, the credit notes after a refund,
+// the hand-over to a stand-in Corbelle and the receipt printed to the tests' own cupsd.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/editors/LPaymentDialog.h"
+#include "app/output/DocumentOutput.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/LRunProgram.h"
 #include "app/records/PaymentRecording.h"
 #include "app/records/RecordChanged.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/gui/LChoiceDialog.h"
+#include "framework/platform/LCupsPrintBackend.h"
+#include "support/SourceDir.h"
 #include "tests/app/editors/EditorTestSupport.h"
 
 using namespace windowtest;
@@ -267,6 +281,161 @@ TEST_F(PaymentDialog, APaymentOpenedAsARefundWritesANewRefundAndAChangedOneIsNot
     EXPECT_NE(message.find(kRecordChangedMessage), std::string::npos) << message;
     EXPECT_EQ(b.Get("Payments", payment.c_str(), "Amount"), "1000");
     EXPECT_EQ(b.Get("Invoices", "I1", "AmountPaid"), "1000");
+}
+
+TEST_F(PaymentDialog, ARefundAppliesOpenCreditNotesAskingOnlyWhenPaymentsApplySomething) {
+    // A's payment applies 500 to I2: the question comes. B has paid nothing: no question.
+    Invoice("I4", "B", 1000, "2024-03-20");
+    b.Put("CreditNotes", "CN1", "Customer", "A");
+    b.Put("CreditNotes", "CN1", "Total", "300");
+    b.Put("CreditNotes", "CN2", "Customer", "B");
+    b.Put("CreditNotes", "CN2", "Total", "200");
+    struct Case {
+        const char* customer;
+        const char* note;
+        bool asked;
+    } cases[] = {{"A", "CN1", true}, {"B", "CN2", false}};
+    for (const Case& c : cases) {
+        char id[260] = "";
+        std::string question;
+        ASSERT_TRUE(Run(id, c.customer, "", true, [&](D* d) {
+            SetAmount(d, "100");
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                question = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
+                gtk_dialog_response(GTK_DIALOG(box), 1);  // クレジットを適用する
+            });
+            ClickControl(d, kCommandOK);
+        })) << c.customer;
+        if (c.asked)
+            EXPECT_NE(question.find("取引先宛に他の貸方票があります（合計：" + Money(300) + "）"), std::string::npos)
+                << question;
+        else
+            EXPECT_EQ(question, "") << c.customer;
+        EXPECT_FALSE(b.Get("CreditNotes", c.note, "InvoiceNumbers").empty()) << c.note << " is applied";
+    }
+    // B's refund took nothing back from I4 (nothing was paid on it): the credit pays it.
+    EXPECT_EQ(b.Get("Invoices", "I4", "AmountPaid"), "200");
+    EXPECT_EQ(b.Get("Invoices", "I4", "AmountRefunded"), "");
+    // A's credit pays its first open invoice.
+    EXPECT_EQ(b.Get("Invoices", "I1", "AmountPaid"), "300");
+}
+
+TEST_F(PaymentDialog, CorbelleTakesThePaymentAndNothingStartsWithoutItsFile) {
+    testsupport::TempDir fake;
+    std::string log = fake.Path() + "/args.txt";
+    static std::string program;
+    program = fake.Path() + "/Corbelle";
+    {
+        std::ifstream source(testsupport::SourceDir() + "/tests/fakes/Corbelle");
+        std::ofstream copy(program);
+        copy << source.rdbuf();
+    }
+    chmod(program.c_str(), 0755);
+    setenv("FAKE_CORBELLE_LOG", log.c_str(), 1);
+    RunProgramSetLookup(
+        [](char* out, const char* name, void*) {
+            if (std::string(name) != "Corbelle") return false;
+            snprintf(out, 260, "%s", program.c_str());
+            return true;
+        },
+        nullptr);
+    char id[260] = "";
+    bool enabled = false;
+    ASSERT_TRUE(Run(id, "A", "", false, [&](D* d) {
+        enabled = d->IsControlEnabled(D::kUpdateAccountsId);
+        d->SetCheck(D::kUpdateAccountsId, 1);
+        SetAmount(d, "1000");
+        ClickControl(d, kCommandOK);
+    }));
+    EXPECT_TRUE(enabled);
+    ASSERT_TRUE(PumpUntil([&] { return access(log.c_str(), F_OK) == 0; }, kWaitMs));
+    std::ifstream in(log);
+    std::string first, second, path, extra;
+    std::getline(in, first);
+    std::getline(in, second);
+    std::getline(in, path);
+    EXPECT_FALSE(std::getline(in, extra)) << "exactly three arguments";
+    EXPECT_EQ(first, "--deleteimportfile");
+    EXPECT_EQ(second, "--importtransaction");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    unlink(path.c_str());
+    std::ifstream handed(log + ".file");
+    std::stringstream xml;
+    xml << handed.rdbuf();
+    EXPECT_NE(xml.str().find("1000.00"), std::string::npos) << xml.str();
+    EXPECT_EQ(UserSetting("Corbelle", "UpdateAccounts"), "1");
+
+    // The caches folder cannot take the file (a plain file stands in its place): the
+    // message shows, Corbelle is not started, the payment is recorded all the same.
+    unlink(log.c_str());
+    LStringShortTemplate<char> caches;
+    ASSERT_TRUE(LStandardFolderPath(LStandardFolder::Caches, caches));
+    std::filesystem::remove_all(caches.GetText());
+    std::ofstream(caches.GetText()) << "not a folder";
+    char second_id[260] = "";
+    std::string message;
+    ASSERT_TRUE(Run(second_id, "A", "", false, [&](D* d) {
+        SetAmount(d, "500");
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        ClickControl(d, kCommandOK);
+    }));
+    std::filesystem::remove(caches.GetText());
+    EXPECT_NE(message.find("書き込み用のxmlファイルを開くことができません。"), std::string::npos) << message;
+    PumpFor(200);
+    EXPECT_NE(access(log.c_str(), F_OK), 0) << "Corbelle was not started";
+    EXPECT_EQ(b.Get("Payments", second_id, "Amount"), "500");
+
+    // Without Corbelle the box is off and disabled.
+    RunProgramSetLookup([](char*, const char*, void*) { return false; }, nullptr);
+    char third[260] = "";
+    bool offWithout = false;
+    EXPECT_FALSE(Run(third, "A", "", false, [&](D* d) {
+        offWithout = !d->IsControlEnabled(D::kUpdateAccountsId) && !d->GetCheck(D::kUpdateAccountsId);
+        ClickControl(d, kCommandCancel);
+    }));
+    EXPECT_TRUE(offWithout);
+    RunProgramSetLookup(nullptr, nullptr);
+    unsetenv("FAKE_CORBELLE_LOG");
+}
+
+TEST_F(PaymentDialog, RecordAndPrintSendsTheReceiptAndAFailedPrintKeepsThePreferredAction) {
+    testfakes::CupsTestServer server;
+    std::string error, file;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_TRUE(server.AddFileQueue("receipts", &file, &error)) << error;
+    LCupsPrintBackend backend("receipts");
+    backend.SetJobWaitMs(30000);
+    DocumentOutputSetPrintBackend(&backend);
+    b.Put("Misc", "Payment", "PreferredRecordAction", "0");
+    auto recordAndPrint = [&](char* id) {
+        return Run(id, "A", "", false, [&](D* d) {
+            SetAmount(d, "1000");
+            // The record menu's 記録して印刷.
+            d->SendCommandToSelf(D::kCommandRecordAndPrint);
+            ClickControl(d, kCommandOK);
+        });
+    };
+    char id[260] = "";
+    ASSERT_TRUE(recordAndPrint(id));
+    std::string text;
+    const char* argv[] = {"/usr/bin/pdftotext", file.c_str(), "-", nullptr};
+    EXPECT_EQ(testfakes::RunProgram(argv, &text), 0);
+    EXPECT_NE(text.find(Money(1000)), std::string::npos) << text;
+    EXPECT_EQ(b.Get("Misc", "Payment", "PreferredRecordAction"), "1");
+
+    // The printer gone, the receipt is not printed: the preferred action stays as it was.
+    b.Put("Misc", "Payment", "PreferredRecordAction", "0");
+    server.Stop();
+    char second[260] = "";
+    EXPECT_TRUE(recordAndPrint(second));
+    DocumentOutputSetPrintBackend(nullptr);
+    EXPECT_EQ(b.Get("Payments", second, "Amount"), "1000") << "the payment is recorded all the same";
+    EXPECT_EQ(b.Get("Misc", "Payment", "PreferredRecordAction"), "0");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/records/LProfile.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/gui/LListViewControl.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
@@ -130,6 +131,29 @@ TEST_F(OrderListWindow, OrdersOfTwoCustomersBecomeOneInvoiceForTheChosenOne) {
     EXPECT_EQ(g_opened.choices, "\"山田, 太郎\",Beta");
     EXPECT_EQ(g_opened.numbers, "o1,o2");
     EXPECT_EQ(g_opened.customer, "Beta");
+}
+
+TEST_F(OrderListWindow, TheInvoiceEditorsPickerOffersOnlyOrdersNotYetInvoiced) {
+    Put("Customers", "Beta", {});
+    Put("Orders", "o1", {{"Date", "2024-05-01"}, {"Customer", "Beta"}});
+    Put("Orders", "o2", {{"Date", "2024-05-02"}, {"Customer", "Beta"}, {"Status", "1"}});
+    std::vector<std::string> offered;
+    AnswerModalWhenShown([&](LWindow* shown) {
+        auto* w = static_cast<LOrderListWindow*>(shown);
+        PumpUntil([&] { return w->GetListViewRowCount(LOrderListWindow::kListId) > 0; }, 5000);
+        for (int row = 0; row < w->GetListViewRowCount(LOrderListWindow::kListId); row++) {
+            char cell[260];
+            offered.push_back(w->GetListViewItemText(LOrderListWindow::kListId, row, 1, cell));
+        }
+        w->GetListView(LOrderListWindow::kListId)->SelectOnlyRow(0, true);
+        PumpUntilIdle();
+        w->SendCommandToSelf(LDocumentListWindow::kCommandSelectionChanged);
+        w->SendCommandToSelf(LDocumentListWindow::kCommandPick);
+    });
+    char ids[260] = "";
+    EXPECT_TRUE(PickOrders(0, profile, ids));
+    EXPECT_EQ(offered, (std::vector<std::string>{"o1"}));
+    EXPECT_STREQ(ids, "o1");
 }
 
 TEST_F(OrderListWindow, TheChosenCustomerNarrowsAndSurvivesAReopen) {
