@@ -16,6 +16,7 @@
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LRefundsReturnsWindow.h"
 #include "app/lists/LCustomerListWindow.h"
+#include "app/lists/LItemListWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/reportwindows/LImportFromBusinessDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
@@ -429,6 +430,8 @@ MainDialog::MainDialog() {
     // The customer list's imports live with the report windows, above the lists.
     CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
     CustomerListOpeners().importAddressBook = RunAddressBookImport;
+    ItemListOpeners().importFromBusiness = RunItemImportFromBusiness;
+    ItemListOpeners().inventoryReport = RunInventoryReport;
     helpLinks.table = kApplicationHelpLinks;
     helpLinks.count = 1;
 }
