@@ -216,6 +216,10 @@ void LInvoiceListWindow::ShowMenu() {
 }
 
 void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
+    if (IsShippingLabelCommand(id)) {
+        if (!IsSelectMode()) ShippingLabelCommand(id);
+        return;
+    }
     if (IsWaitingCommand(id)) return;
     switch (id) {
     case kCommandNew:
