@@ -18,6 +18,7 @@
 #include "app/lists/LCustomerListWindow.h"
 #include "app/lists/LItemListWindow.h"
 #include "app/lists/ListOpeners.h"
+#include "app/reportwindows/LCsvImportWizard.h"
 #include "app/reportwindows/LImportFromBusinessDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "app/outputwindows/OptionsSamples.h"
@@ -90,6 +91,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::Restore:
     case MainAction::MultipleBusinesses:
     case MainAction::MultipleCurrencies:
+    case MainAction::CsvImport:
         return true;
     default:
         return false;
@@ -259,6 +261,10 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::RunReport:
             if (d.m_profile) RunReportCommand(&d, d.m_profile.get(), command);
+            break;
+        case MainAction::CsvImport:
+            if (d.m_profile) RunCsvImportCommand(d.GetViewHandle(), *d.m_profile, command);
+            d.UpdateListItemStates();
             break;
         case MainAction::CustomerStatements:
             if (d.m_profile) RunCustomerStatements(&d, d.m_profile.get());
@@ -430,6 +436,7 @@ MainDialog::MainDialog() {
     // The customer list's imports live with the report windows, above the lists.
     CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
     CustomerListOpeners().importAddressBook = RunAddressBookImport;
+    ItemListOpeners().csvImport = RunItemsCsvImport;
     ItemListOpeners().importFromBusiness = RunItemImportFromBusiness;
     ItemListOpeners().inventoryReport = RunInventoryReport;
     helpLinks.table = kApplicationHelpLinks;
