@@ -436,6 +436,7 @@ MainDialog::MainDialog() {
     // The customer list's imports live with the report windows, above the lists.
     CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
     CustomerListOpeners().importAddressBook = RunAddressBookImport;
+    CustomerListOpeners().csvImport = RunCustomersCsvImport;
     ItemListOpeners().csvImport = RunItemsCsvImport;
     ItemListOpeners().importFromBusiness = RunItemImportFromBusiness;
     ItemListOpeners().inventoryReport = RunInventoryReport;

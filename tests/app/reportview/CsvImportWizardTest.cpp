@@ -142,3 +142,49 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
     EXPECT_EQ(again[0], "品目コード");
     EXPECT_EQ(again[1], "品名");
 }
+
+// A UTF-16 file with tabs shows its columns as the run splits them; a first line of 0
+// is refused; a run past the last line imports nothing and the kind says what it needs.
+TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeeded) {
+    ASSERT_TRUE(OpenMain());
+    std::string path = TheAnswers().saveFolder + "/items16.txt";
+    {
+        std::u16string text = u"品目コード\t品名\r\nPEN2\tノート\r\n";
+        std::ofstream out(path, std::ios::binary);
+        out.put(char(0xFF));
+        out.put(char(0xFE));
+        for (char16_t c : text) out.put(char(c & 0xFF)), out.put(char(c >> 8));
+    }
+    std::vector<std::string> messages;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        messages.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+    });
+    std::vector<std::string> headers, result;
+    int pageAfterZero = -1;
+    AnswerWhenShown(WizardShown, [&](GtkWindow*) {
+        LCsvImportWizard* w = LCsvImportWizard::Current();
+        PumpUntilIdle();
+        w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
+        w->Next();
+        PumpUntilIdle();
+        Mapping& m = w->mappingPage;
+        headers = m.headers;
+        m.OnHeaderChosen(0, "品目コード");
+        m.SetControlText(Mapping::kFirstLineId, "0");
+        w->Next();
+        pageAfterZero = w->GetCurrentIndex();
+        m.SetControlText(Mapping::kFirstLineId, "9");
+        w->Next();
+        PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
+        result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
+        w->SendCommandToSelf(LWizard::kCommandFinish);
+    });
+    EXPECT_FALSE(RunItemsCsvImport(main->GetViewHandle(), *main->GetProfile()));
+    EXPECT_EQ(headers, (std::vector<std::string>{"品目コード", "品名"}));
+    EXPECT_EQ(pageAfterZero, 1) << "a first line of 0 keeps the mapping page";
+    ASSERT_GE(result.size(), 1u);
+    EXPECT_EQ(result[0], "0のインポートが完了しました");
+    EXPECT_EQ(messages, (std::vector<std::string>{"必要な情報が不足してます|以下の情報が必要です：\n\n1.品目コード"}));
+    EXPECT_EQ(ItemValue("PEN2", "Description"), "<missing>");
+}
