@@ -374,11 +374,11 @@ bool RunOrdersCsvImport(LViewHandle owner, LProfile& business) {
 
 bool RunCsvImportCommand(LViewHandle owner, LProfile& business, int command) {
     switch (command) {
-    case 1501: return RunItemsCsvImport(owner, business), true;
-    case 1502: return RunCustomersCsvImport(owner, business), true;
-    case 1503: return RunInvoicesCsvImport(owner, business), true;
-    case 1504: return RunQuotesCsvImport(owner, business), true;
-    case 1505: return RunOrdersCsvImport(owner, business), true;
+    case 1501: return RunItemsCsvImport(owner, business);
+    case 1502: return RunCustomersCsvImport(owner, business);
+    case 1503: return RunInvoicesCsvImport(owner, business);
+    case 1504: return RunQuotesCsvImport(owner, business);
+    case 1505: return RunOrdersCsvImport(owner, business);
     default: return false;
     }
 }

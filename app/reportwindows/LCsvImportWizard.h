@@ -82,7 +82,8 @@ bool RunCustomersCsvImport(LViewHandle owner, LProfile& business);
 bool RunInvoicesCsvImport(LViewHandle owner, LProfile& business);
 bool RunQuotesCsvImport(LViewHandle owner, LProfile& business);
 bool RunOrdersCsvImport(LViewHandle owner, LProfile& business);
-// The entry of command 1501-1505; false for another command.
+// The entry of command 1501-1505; true when something was imported (false for another
+// command).
 bool RunCsvImportCommand(LViewHandle owner, LProfile& business, int command);
 
 // The file chooser the file page's "..." runs (tests put their own); path260 holds the

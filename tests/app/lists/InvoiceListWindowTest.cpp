@@ -446,3 +446,28 @@ TEST_F(InvoiceListWindow, ShippingLabelsAskTheInstructionsOnceAndOutputEachSelec
                                                     {"preview", "2", ""},
                                                     {"pdf", "2", "天地無用"}}));
 }
+
+TEST_F(InvoiceListWindow, TheCsvImportRunsTheInvoiceWizardAndRefillsWhenItStored) {
+    Invoice("Invoices", "1", "2024-05-01", "山田商店", 1000, 0);
+    static int command = 0;
+    DocumentListHooks().importCsv = [](LViewHandle, LProfile& business, int which) {
+        command = which;
+        LRecordTable t;
+        t.OpenFolder(business.dataFolder, "Invoices");
+        LRecord r;
+        t.OpenOrCreateRecord(r, "2");
+        r.SetString("Date", "2024-05-02");
+        r.SetString("Customer", "山田商店");
+        return true;
+    };
+    int rowsAfter = 0;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        w->SendCommandToSelf(W::kCommandImportCsv);
+        PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 2; }, 5000);
+        rowsAfter = w->GetListViewRowCount(w->List());
+    };
+    Run(window);
+    EXPECT_EQ(command, 1503);
+    EXPECT_EQ(rowsAfter, 2);
+}
