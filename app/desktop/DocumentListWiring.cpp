@@ -15,6 +15,7 @@
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
 #include "app/render/DocumentRef.h"
+#include "app/reportwindows/LCsvImportWizard.h"
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
@@ -202,6 +203,7 @@ void InstallDocumentListHooks() {
     CustomerListOpeners().newPayment = NewPaymentFor;
     hooks.openInvoiceFromOrders = OpenInvoiceFromOrders;
     hooks.openInvoiceFromQuotes = OpenInvoiceFromQuotes;
+    hooks.importCsv = RunCsvImportCommand;
 }
 
 void ReleaseDocumentListHooks() {

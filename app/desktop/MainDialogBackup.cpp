@@ -10,6 +10,7 @@
 #include "app/records/RestoreAftercare.h"
 #include "app/settings/LBackupDialog.h"
 #include "app/shell/StartupSteps.h"
+#include "app/sync/LSyncEngine.h"
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
@@ -51,15 +52,19 @@ public:
     void StopWriters() override {
         webServerWasOn = WebServerIsEnabled();
         if (webServerWasOn) WebServerSetEnabled(false);
+        // The engine copies between Shared and the cloud: it must not meet a half-swapped tree.
+        syncWasRunning = SyncEnginePause();
         if (LProfile* profile = d.GetProfile()) profile->CloseTables();
     }
     void StartWriters() override {
+        SyncEngineResume(syncWasRunning);
         if (webServerWasOn) WebServerSetEnabled(true);
     }
 
 private:
     MainDialog& d;
     bool webServerWasOn = false;
+    bool syncWasRunning = false;
 };
 
 }  // namespace

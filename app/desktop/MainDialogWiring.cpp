@@ -18,7 +18,9 @@
 #include "app/editors/LPaymentDialog.h"
 #include "app/editors/LRefundsReturnsWindow.h"
 #include "app/lists/LCustomerListWindow.h"
+#include "app/lists/LItemListWindow.h"
 #include "app/lists/ListOpeners.h"
+#include "app/reportwindows/LCsvImportWizard.h"
 #include "app/reportwindows/LImportFromBusinessDialog.h"
 #include "app/outputwindows/LAutoStatementDialog.h"
 #include "app/outputwindows/LPrintDialog.h"
@@ -98,6 +100,7 @@ bool ActionHasWindow(MainAction action) {
     case MainAction::Restore:
     case MainAction::MultipleBusinesses:
     case MainAction::MultipleCurrencies:
+    case MainAction::CsvImport:
         return true;
     default:
         return false;
@@ -280,6 +283,10 @@ struct MainDialog::Links : MainStartupHost,
             break;
         case MainAction::RunReport:
             if (d.m_profile) RunReportCommand(&d, d.m_profile.get(), command);
+            break;
+        case MainAction::CsvImport:
+            if (d.m_profile) RunCsvImportCommand(d.GetViewHandle(), *d.m_profile, command);
+            d.UpdateListItemStates();
             break;
         case MainAction::CustomerStatements:
             if (d.m_profile) RunCustomerStatements(&d, d.m_profile.get());
@@ -467,6 +474,10 @@ MainDialog::MainDialog() {
     // The customer list's imports live with the report windows, above the lists.
     CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
     CustomerListOpeners().importAddressBook = RunAddressBookImport;
+    CustomerListOpeners().csvImport = RunCustomersCsvImport;
+    ItemListOpeners().csvImport = RunItemsCsvImport;
+    ItemListOpeners().importFromBusiness = RunItemImportFromBusiness;
+    ItemListOpeners().inventoryReport = RunInventoryReport;
     helpLinks.table = kApplicationHelpLinks;
     helpLinks.count = 1;
 }

@@ -31,6 +31,9 @@ struct LDocumentListHooks {
     // The customer select dialog: choices as comma-separated fields, customer260 in and
     // out; true for OK.
     bool (*selectCustomer)(LWindow& owner, LProfile& business, const char* choices, char* customer260) = nullptr;
+    // The CSV import wizard of the main window's command (1503 invoices, 1504 quotes,
+    // 1505 orders); true when something was imported.
+    bool (*importCsv)(LViewHandle owner, LProfile& business, int command) = nullptr;
 };
 
 LDocumentListHooks& DocumentListHooks();

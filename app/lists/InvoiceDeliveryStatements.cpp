@@ -33,6 +33,7 @@ void LInvoiceListWindow::AddContextSubmenus(LPopupMenu& menu) {
         sub.EnableItem(item.command, item.enabled);
     }
     menu.AddSubmenu(sub, "納品書");
+    AddShippingLabelSubmenu(menu);
 }
 
 void LInvoiceListWindow::DeliveryStatementCommand(int id) {

@@ -324,9 +324,11 @@ void LCustomerListWindow::OnCommand(int id, int extraDetail) {
             FillList();
         }
         return;
+    case 4022:
     case 4023:
     case 4024: {
-        auto import = id == 4023 ? CustomerListOpeners().importFromBusiness : CustomerListOpeners().importAddressBook;
+        const LCustomerListOpeners& openers = CustomerListOpeners();
+        auto import = id == 4022 ? openers.csvImport : id == 4023 ? openers.importFromBusiness : openers.importAddressBook;
         if (import && import(GetViewHandle(), profile)) {
             FillGroupPullDown();
             FillList();
@@ -536,7 +538,7 @@ void LCustomerListWindow::ShowMenu() {
         {0, nullptr, true},
         {kCommandManageGroups, "取引先グループを管理(&G)", openers.manageGroups != nullptr},
         // The imports come with their own windows: shown, not yet enabled.
-        {4022, "CSVから取引先をインポート(&I)", false},
+        {4022, "CSVから取引先をインポート(&I)", openers.csvImport != nullptr},
         {4024, "Outlookから取引先をインポート", openers.importAddressBook != nullptr},
         {4023, "他の会社から取引先をインポート", openers.importFromBusiness != nullptr && CountOtherBusinesses()},
         {kCommandMailMerge, "CSVにエクスポート（差し込み印刷用）", selected > 0},

@@ -22,8 +22,9 @@ struct LCustomerListOpeners {
     bool (*newPayment)(LViewHandle owner, LProfile& business, const char* customer) = nullptr;
     // The customer group list (manage mode).
     void (*manageGroups)(LViewHandle owner, LProfile& business) = nullptr;
-    // The imports from another business (4023) and the address book (4024); true
-    // when the list is to reload.
+    // The imports from a CSV file (4022), another business (4023) and the address book
+    // (4024); true when the list is to reload.
+    bool (*csvImport)(LViewHandle owner, LProfile& business) = nullptr;
     bool (*importFromBusiness)(LViewHandle owner, LProfile& business) = nullptr;
     bool (*importAddressBook)(LViewHandle owner, LProfile& business) = nullptr;
 };

@@ -502,3 +502,9 @@ void LDocumentListWindow::LayOutFilterBar(int left, int top, int width, int* bar
     place(second, left + 8, secondTop, g, labelWidth);
     *barBottom = secondTop + pickerHeight + gap;
 }
+
+void LDocumentListWindow::ImportCsv(int command) {
+    const LDocumentListHooks& hooks = DocumentListHooks();
+    if (IsSelectMode() || !hooks.importCsv) return;
+    if (hooks.importCsv(GetViewHandle(), profile, command)) FillList();
+}

@@ -161,6 +161,8 @@ protected:
     virtual void DeleteSelected() {}
     // Edit, or in select mode pick.
     virtual void EditSelected() {}
+    // The list's CSV import (1016) through the wizard of command; a refill when it stored.
+    void ImportCsv(int command);
 
 private:
     void CreateFilterBar();

@@ -206,14 +206,14 @@ void LInvoiceListWindow::ShowMenu() {
                    {1015, "PDFで保存", false},
                    {kCommandExportEdi, "請求書をEDI用の書式で保存", false},
                    {1042, "履歴を表示", false},
-                   {kCommandImportCsv, "CSVから請求書をインポート", false},
+                   {kCommandImportCsv, "CSVから請求書をインポート", DocumentListHooks().importCsv != nullptr},
                    {0, nullptr, true}};
     }
     entries.push_back({kCommandFind, "請求書を検索", rows});
     entries.push_back({kCommandFindNext, "次の請求書を検索", rows && findText[0]});
     if (!IsSelectMode() && selected == 0) {
         entries.push_back({0, nullptr, true});
-        entries.push_back({kCommandImportCsv, "CSVから請求書をインポート", false});
+        entries.push_back({kCommandImportCsv, "CSVから請求書をインポート", DocumentListHooks().importCsv != nullptr});
     } else if (!IsSelectMode()) {
         entries.push_back({0, nullptr, true});
         entries.push_back({kCommandRecordPayment, "入金処理(&Y)",
@@ -223,6 +223,14 @@ void LInvoiceListWindow::ShowMenu() {
 }
 
 void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
+    if (id == kCommandImportCsv) {
+        ImportCsv(1503);
+        return;
+    }
+    if (IsShippingLabelCommand(id)) {
+        if (!IsSelectMode()) ShippingLabelCommand(id);
+        return;
+    }
     if (IsWaitingCommand(id)) return;
     switch (id) {
     case kCommandNew:

@@ -9,6 +9,7 @@
 #include "app/editors/EditorLook.h"
 #include "app/editors/ItemSheet.h"
 #include "app/records/DocumentItemChanges.h"
+#include "app/records/DocumentLookups.h"
 #include "app/records/ItemListRows.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
@@ -62,6 +63,11 @@ const LListFindTexts kFindTexts = {
 };
 
 }  // namespace
+
+LItemListOpeners& ItemListOpeners() {
+    static LItemListOpeners openers;
+    return openers;
+}
 
 LItemListWindow::LItemListWindow(LProfile& business, bool select)
     : sorter(&business.currencyFormat), profile(business), selectMode(select) {}
@@ -164,8 +170,7 @@ void LItemListWindow::UpdateControls() {
     EnableItem(kCommandDelete, selected > 0);
     EnableItem(kCommandEdit, selected == 1);
     EnableItem(kCommandPick, selected == 1);
-    // The report window is not there yet.
-    EnableItem(kCommandReport, false);
+    EnableItem(kCommandReport, ItemListOpeners().inventoryReport != nullptr);
 }
 
 void LItemListWindow::OnCommand(int id, int extraDetail) {
@@ -206,9 +211,14 @@ void LItemListWindow::OnCommand(int id, int extraDetail) {
         UpdateControls();
         return;
     case kCommandCsvImport:
-    case kCommandImportFromBusiness:
+    case kCommandImportFromBusiness: {
+        const LItemListOpeners& openers = ItemListOpeners();
+        auto import = id == kCommandCsvImport ? openers.csvImport : openers.importFromBusiness;
+        if (import && import(GetViewHandle(), profile)) FillList();
+        return;
+    }
     case kCommandReport:
-        // Their windows come with the import and report work: the items stay disabled.
+        if (ItemListOpeners().inventoryReport) ItemListOpeners().inventoryReport(this, &profile);
         return;
     default:
         LListWindow::OnCommand(id, extraDetail);
@@ -253,19 +263,10 @@ void LItemListWindow::DeleteSelected() {
     if (codes.empty() || codes.front().empty()) return;
     if (!LMessageBoxYesNo(GetViewHandle(), "選択した品目を削除します。よろしいですか？", "品目を削除", "削除", "キャンセル"))
         return;
-    LRecordTable items;
-    items.OpenFolder(profile.dataFolder, "Items");
     for (const std::string& code : codes) {
-        if (RecurringInvoicesUseItem(profile, code.c_str())) {
-            char text[600];
-            snprintf(text, sizeof text, "定期請求に使われている可能性があるため、品目「%s」を削除することができません。",
-                     code.c_str());
-            LMessageBoxOK(GetViewHandle(), text, "品目を削除");
-            break;
-        }
-        if (!items.DeleteRecord(code.c_str()) && items.RecordExists(code.c_str())) {
-            char text[600];
-            snprintf(text, sizeof text, "品目「%s」を削除できませんでした。", code.c_str());
+        // Codes come from 260-byte cells; the message adds a fixed sentence around one.
+        char text[600];
+        if (DeleteItemUnlessUsed(profile, code.c_str(), text, sizeof text) != ItemDeleteResult::Deleted) {
             LMessageBoxOK(GetViewHandle(), text, "品目を削除");
             break;
         }
@@ -328,9 +329,10 @@ void LItemListWindow::ShowMenu() {
     entries.push_back({kCommandFind, "品目を検索", rows});
     entries.push_back({kCommandFindNext, "次の品目を検索", rows && findText[0]});
     entries.push_back({0, nullptr, true});
-    // The import windows are not there yet: shown, not enabled.
-    entries.push_back({kCommandCsvImport, "CSVから品目をインポート(&I)", false});
-    entries.push_back({kCommandImportFromBusiness, "他の会社から品目をインポート", false});
+    const LItemListOpeners& openers = ItemListOpeners();
+    entries.push_back({kCommandCsvImport, "CSVから品目をインポート(&I)", openers.csvImport != nullptr});
+    entries.push_back({kCommandImportFromBusiness, "他の会社から品目をインポート",
+                       openers.importFromBusiness != nullptr && CountOtherBusinesses()});
     ShowContextMenu(entries.data(), entries.size());
 }
 

@@ -151,7 +151,7 @@ void LOrderListWindow::ShowMenu() {
     entries.push_back({kCommandFindNextOrder, "次の注文書を検索", rows && findText[0]});
     if (!IsSelectMode() && selected == 0) {
         entries.push_back({0, nullptr, true});
-        entries.push_back({kCommandImportCsv, "CSVから注文書をインポート", false});
+        entries.push_back({kCommandImportCsv, "CSVから注文書をインポート", DocumentListHooks().importCsv != nullptr});
     } else if (!IsSelectMode()) {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "注文書を印刷"}, {1014, "印刷プレビュー"}, {1012, "注文書をメールで送付"},
@@ -162,6 +162,10 @@ void LOrderListWindow::ShowMenu() {
 }
 
 void LOrderListWindow::OnCommand(int id, int extraDetail) {
+    if (id == kCommandImportCsv) {
+        ImportCsv(1505);
+        return;
+    }
     if (IsWaitingCommand(id)) return;
     if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
         if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kOrderListSend);

@@ -186,7 +186,7 @@ void LQuoteListWindow::ShowMenu() {
     entries.push_back({kCommandFindNextQuote, "次の見積書を検索", rows && findText[0]});
     if (!IsSelectMode() && selected == 0) {
         entries.push_back({0, nullptr, true});
-        entries.push_back({kCommandImportCsv, "CSVから見積書をインポート", false});
+        entries.push_back({kCommandImportCsv, "CSVから見積書をインポート", DocumentListHooks().importCsv != nullptr});
     } else if (!IsSelectMode()) {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "見積書を印刷"}, {1014, "印刷プレビュー"}, {1012, "見積書をメールで送信"},
@@ -197,6 +197,10 @@ void LQuoteListWindow::ShowMenu() {
 }
 
 void LQuoteListWindow::OnCommand(int id, int extraDetail) {
+    if (id == kCommandImportCsv) {
+        ImportCsv(1504);
+        return;
+    }
     if (IsWaitingCommand(id)) return;
     if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
         if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kQuoteListSend);

@@ -1,5 +1,6 @@
 #include "app/records/DocumentItemChanges.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/records/InventoryQueue.h"
@@ -8,6 +9,8 @@
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LStringLongTemplate.h"
+#include "framework/core/LUtf.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -71,4 +74,24 @@ bool RecurringInvoicesUseItem(LProfile& profile, const char* itemCode) {
         }
     walk->DeleteThis();
     return used;
+}
+
+ItemDeleteResult DeleteItemUnlessUsed(LProfile& profile, const char* itemCode, char* message, size_t size) {
+    if (size) message[0] = 0;
+    LStringLongTemplate<char> text;
+    ItemDeleteResult result = ItemDeleteResult::Deleted;
+    if (RecurringInvoicesUseItem(profile, itemCode)) {
+        text.AppendFormat("定期請求に使われている可能性があるため、品目「%s」を削除することができません。", itemCode);
+        result = ItemDeleteResult::InUse;
+    } else {
+        LRecordTable items;
+        items.OpenFolder(profile.dataFolder, "Items");
+        if (!items.DeleteRecord(itemCode) && items.RecordExists(itemCode)) {
+            text.AppendFormat("品目「%s」を削除できませんでした。", itemCode);
+            result = ItemDeleteResult::NotWritten;
+        }
+    }
+    // A long code is cut on a character boundary, never inside one.
+    if (size && result != ItemDeleteResult::Deleted) LTextCopyUtf8(message, text.GetText(), size);
+    return result;
 }

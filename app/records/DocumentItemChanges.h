@@ -3,6 +3,7 @@
 // a removed document's quantities going back to stock through the inventory link, the
 // catalogue items made from a document's lines, and whether a recurring invoice still
 // names an item. The caller's thread.
+#include <cstddef>
 #include <ctime>
 
 class LProfile;
@@ -23,3 +24,10 @@ int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, tim
 
 // Whether a line of any recurring invoice has the item code (exact comparison).
 bool RecurringInvoicesUseItem(LProfile& profile, const char* itemCode);
+
+// Deletes the item unless a recurring invoice uses it; the window's delete and the web
+// "itemdelete" both go through here so they refuse and delete the same items. On a
+// refusal or a delete the store could not write, message (of size bytes) holds what the
+// user is told.
+enum class ItemDeleteResult { Deleted, InUse, NotWritten };
+ItemDeleteResult DeleteItemUnlessUsed(LProfile& profile, const char* itemCode, char* message, size_t size);

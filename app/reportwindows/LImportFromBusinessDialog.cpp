@@ -60,10 +60,12 @@ void CompanyName(const char* folder, char* out260) { BusinessGetCompanyName(fold
 void LayoutImportFromBusinessDialog(LWindow* window, int x, int y, int withButtons) {
     bool items = g_import && g_import->IsItems();
     window->CreateGroupBoxAtRect(102, items ? "会社情報" : "会社", x + 18, y + 14, 924, 210);
-    window->CreateListViewAtRect(kImportBusinessListId, LListFlags(), x + 30, y + 40, 898, 170);
+    LListFlags sortable;
+    sortable.sortableHeader = true;
+    window->CreateListViewAtRect(kImportBusinessListId, sortable, x + 30, y + 40, 898, 170);
     window->InitListViewColumns(kImportBusinessListId, kBusinessColumns);
     window->CreateGroupBoxAtRect(105, items ? "品目" : "取引先", x + 18, y + 234, 924, 210);
-    window->CreateListViewAtRect(kImportRecordListId, LListFlags(), x + 30, y + 260, 898, 170);
+    window->CreateListViewAtRect(kImportRecordListId, sortable, x + 30, y + 260, 898, 170);
     window->InitListViewColumns(kImportRecordListId, items ? kItemColumns : kCustomerColumns);
     window->SetListViewCheckboxes(kImportRecordListId);
     window->CreateSeparator(9501, x + 18, y + 470, 924);
@@ -103,6 +105,14 @@ void LImportFromBusinessDialog::OnInit() {
         int row = AddListViewRow(kImportBusinessListId, m_others.names.Get(i), -1, i);
         ListSetItemText(kImportBusinessListId, row, 1, m_others.folders.Get(i));
     }
+    businessSorter.AttachAndSort(this, kImportBusinessListId, "MultipleBusinessListSortSettings");
+    recordSorter.currencyFormat = &m_business->currencyFormat;
+    if (m_items) {
+        recordSorter.AddNumericColumn(2);
+        recordSorter.AddNumericColumn(3);
+    }
+    recordSorter.AttachAndSort(this, kImportRecordListId,
+                                 m_items ? "MultipleBusinessItemListSortSettings" : "MultipleBusinessCustomerListSortSettings");
     if (GetListViewRowCount(kImportBusinessListId) > 0) GetListView(kImportBusinessListId)->SelectOnlyRow(0, true);
     FillRecords();
     UpdateControls();
@@ -162,6 +172,7 @@ void LImportFromBusinessDialog::FillRecords() {
     }
     record.Reset();
     if (walk) walk->DeleteThis();
+    recordSorter.Resort();
 }
 
 void LImportFromBusinessDialog::UpdateControls() {

@@ -9,6 +9,8 @@
 #include "app/records/BusinessList.h"
 #include "app/reports/BusinessImports.h"
 #include "framework/gui/LDialog.h"
+#include "framework/gui/LListColumnSorter.h"
+#include "framework/gui/LListViewSorter.h"
 
 class LProfile;
 
@@ -41,6 +43,10 @@ public:
 
     static LImportFromBusinessDialog* Current();
     bool IsItems() const { return m_items; }
+
+    // Both lists sort by their headers; prices and quantities as numbers.
+    LListViewSorter businessSorter;
+    LListColumnSorter recordSorter;
 
 protected:
     LImportFromBusinessDialog(LProfile* business, bool items) : m_business(business), m_items(items) {}

@@ -333,6 +333,19 @@ int SyncEngineStop() {
     return 0;
 }
 
+bool SyncEnginePause() {
+    LSyncEngine& engine = SyncEngineGet();
+    if (!engine.IsRunning()) return false;
+    SyncEngineStop();
+    return true;
+}
+
+void SyncEngineResume(bool wasRunning) {
+    if (!wasRunning) return;
+    LSyncEngine& engine = SyncEngineGet();
+    SyncEngineStart(engine.client, engine.handler, engine.folderFilter);
+}
+
 void SyncEngineRequestFullSync(bool uploadLocalBase) {
     LSyncEngine& engine = SyncEngineGet();
     engine.fullSyncRequested = true;

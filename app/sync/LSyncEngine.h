@@ -115,6 +115,10 @@ private:
 // The process-wide engine (main thread).
 void SyncEngineStart(LCloudStorageClient* client, LQueuedNotifyDataHandler* handler, LSyncFolderFilter* filter);
 int SyncEngineStop();
+// Around a restore: stops a running engine (true when it ran) and starts it again
+// afterwards with the client, handler and filter it had, on the folder now in place.
+bool SyncEnginePause();
+void SyncEngineResume(bool wasRunning);
 void SyncEngineRequestFullSync(bool uploadLocalBase);
 void SyncGetSharedFolder(char out[260]);
 LSyncEngine& SyncEngineGet();

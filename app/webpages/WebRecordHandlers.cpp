@@ -125,15 +125,11 @@ void WebHandleItemDelete(LWebRequest& request) {
     if (WebIsSafeDocumentId(id)) {
         LProfile business;
         WebOpenSessionBusiness(request, business);
-        if (RecurringInvoicesUseItem(business, id)) {
-            LStringLongTemplate<char> message;
-            message.AppendFormat("定期請求に使われている可能性があるため、品目「%s」を削除することができません。", id);
-            WebWriteMessageOk(request, "itemlist", message.GetText());
+        char message[600];
+        if (DeleteItemUnlessUsed(business, id, message, sizeof message) != ItemDeleteResult::Deleted) {
+            WebWriteMessageOk(request, "itemlist", message);
             return;
         }
-        LRecordTable items;
-        items.OpenFolder(business.dataFolder, "Items");
-        items.DeleteRecord(id);
     }
     LWebRedirect(request, "itemlist");
 }

@@ -41,14 +41,7 @@ void SetEntryOptions(GtkWidget* entry, const LEditFlags& flags) {
 // window that acts on Return in a field (a code typed and entered) gets it from a real
 // keyboard too. A window that does not take it leaves the entry its own handling.
 int OfferReturnToWindow(GtkWidget* entry, GdkEventKey* event, void*) {
-    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter) return FALSE;
-    if (event->state & gtk_accelerator_get_default_mod_mask()) return FALSE;
-    GtkWidget* top = gtk_widget_get_toplevel(entry);
-    if (!GTK_IS_WINDOW(top)) return FALSE;
-    LMacWindowManager* manager = LMacWindowManager::FromGtkWindow(GTK_WINDOW(top));
-    LWindow* window = manager ? manager->GetLWindow() : nullptr;
-    if (!window) return FALSE;
-    return window->OnUnhandledKey(LKey::FromPacked(LKeyFromEvent(event))) ? TRUE : FALSE;
+    return LMacWindowManager::OfferReturnToWindow(entry, reinterpret_cast<GdkEvent*>(event)) ? TRUE : FALSE;
 }
 
 struct TipRequest {

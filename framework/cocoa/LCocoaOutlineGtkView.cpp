@@ -14,6 +14,7 @@
 #include "framework/cocoa/LCocoaTreeNode.h"
 #include "framework/cocoa/LCocoaTreeViewImpl.h"
 #include "framework/cocoa/LCocoaTreeViewManager.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LVExtCol.h"
 #include "framework/gui/LWindow.h"
 
@@ -591,6 +592,9 @@ void LCocoaOutlineGtkView::OnHeaderClicked(GtkTreeViewColumn* column, void* self
 int LCocoaOutlineGtkView::OnKeyPress(void*, void* eventPtr, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
     auto* event = static_cast<GdkEventKey*>(eventPtr);
+    // Return belongs to the window's shortcuts (pick, edit) before the row activates.
+    if (LMacWindowManager::OfferReturnToWindow(GTK_WIDGET(self->TreeView()), static_cast<GdkEvent*>(eventPtr)))
+        return TRUE;
     const unsigned modifiers = GDK_SHIFT_MASK | GDK_LOCK_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK |
                                GDK_META_MASK;
     if (event->is_modifier || !(event->state & modifiers)) return FALSE;

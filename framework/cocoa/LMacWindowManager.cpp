@@ -158,6 +158,17 @@ int LMacWindowManager::OnUnhandledKey(GtkWidget*, GdkEvent* event, void* self) {
     return m->m_window->OnUnhandledKey(LKey::FromPacked(LKeyFromEvent(&event->key)));
 }
 
+bool LMacWindowManager::OfferReturnToWindow(GtkWidget* widget, GdkEvent* keyPress) {
+    const GdkEventKey& key = keyPress->key;
+    if (key.keyval != GDK_KEY_Return && key.keyval != GDK_KEY_KP_Enter) return false;
+    if (key.state & gtk_accelerator_get_default_mod_mask()) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    if (!GTK_IS_WINDOW(top)) return false;
+    LMacWindowManager* manager = FromGtkWindow(GTK_WINDOW(top));
+    LWindow* window = manager && !manager->m_closing ? manager->GetLWindow() : nullptr;
+    return window && window->OnUnhandledKey(LKey::FromPacked(LKeyFromEvent(&key)));
+}
+
 int LMacWindowManager::OnConfigure(GtkWidget*, GdkEvent* event, void* self) {
     LMacWindowManager* m = static_cast<LMacWindowManager*>(self);
     LResizableFrame after = {double(event->configure.x), double(event->configure.y), double(event->configure.width),

@@ -34,6 +34,10 @@ public:
     LCocoaWindowContentView* GetContentView() const { return m_contentView; }
     LWindow* GetLWindow() const { return m_window; }
     static LMacWindowManager* FromGtkWindow(GtkWindow* window);
+    // A plain Return in a widget that would keep it (an entry activates, a list view
+    // activates its row) offered to the window's shortcuts first, as the native field
+    // editor and table pass Return up; true when the window took it.
+    static bool OfferReturnToWindow(GtkWidget* widget, GdkEvent* keyPress);
     // The modal run innermost now, or null.
     static LMacWindowManager* CurrentModal();
 

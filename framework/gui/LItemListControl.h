@@ -22,8 +22,10 @@ public:
     enum : int {
         kStyleMultipleSelection = 1,
         kTimerAutoScroll = 1000,
-        kTimerTypeAhead = 1001,
     };
+    // Milliseconds of a monotonic clock; tests pass their own so the type-ahead delay
+    // never depends on how fast the machine runs.
+    using TypeAheadClock = uint64_t (*)();
     struct Rect {
         int left = 0, top = 0, right = 0, bottom = 0;
         bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
@@ -95,7 +97,9 @@ public:
     int GetClickCommand() const { return m_clickCommand; }
     // The type-ahead prefix is forgotten this long after the last key.
     void SetTypeAheadDelayMs(unsigned ms) { m_typeAheadDelayMs = ms; }
-    const char* GetTypeAhead() const { return m_typeAhead.GetText(); }
+    void SetTypeAheadClock(TypeAheadClock clock);
+    // The prefix typed so far, empty once the delay has passed.
+    const char* GetTypeAhead() const;
 
     // --- geometry
     int HitTest(int x, int y) const;
@@ -134,6 +138,7 @@ private:
     void ApplyBand();
     bool MoveByArrow(int keyCode);
     void StartBand(int x, int y);
+    uint64_t TypeAheadNow() const;
 
     LWindow* m_owner;
     int m_style;
@@ -162,6 +167,8 @@ private:
     int m_lineHeight = 0;
     LStringLongTemplate<char> m_typeAhead;
     unsigned m_typeAheadDelayMs = 1000;
+    uint64_t m_typeAheadLastMs = 0;
+    TypeAheadClock m_typeAheadClock = nullptr;
     char m_emptyText[260] = {};
     bool m_attached = false;
     int m_paintedItems = 0;

@@ -1,6 +1,7 @@
 // Mouse, keys and timers of the item grid.
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "framework/core/LKey.h"
 #include "framework/core/LKeyboard.h"
@@ -172,11 +173,24 @@ void LItemListControl::OnMouseWheelY(int x, int y, int delta) {
     SetScrollPosition(GetScrollY() - delta);
 }
 
+namespace {
+uint64_t MonotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+}  // namespace
+
+void LItemListControl::SetTypeAheadClock(TypeAheadClock clock) { m_typeAheadClock = clock; }
+
+uint64_t LItemListControl::TypeAheadNow() const { return m_typeAheadClock ? m_typeAheadClock() : MonotonicMs(); }
+
+const char* LItemListControl::GetTypeAhead() const {
+    if (TypeAheadNow() - m_typeAheadLastMs >= m_typeAheadDelayMs) return "";
+    return m_typeAhead.GetText();
+}
+
 void LItemListControl::OnTimer(int id) {
-    if (id == kTimerTypeAhead) {
-        m_typeAhead.Empty();
-        return;
-    }
     if (id != kTimerAutoScroll) return;
     if (!m_buttonDown) {
         if (m_pointerOutside && m_bandActive) {
@@ -272,7 +286,11 @@ bool LItemListControl::OnKey(const LKey& key) {
         return true;
     }
     if (character >= 0x20 && character != 0x7F && !(key.code & (kKeyCommand | kKeyOption | kKeyControl))) {
-        m_timers.KillTimer(kTimerTypeAhead);
+        // The prefix is forgotten by time, not by a timer, so a busy main loop never keeps
+        // or drops it at the wrong moment.
+        uint64_t now = TypeAheadNow();
+        if (now - m_typeAheadLastMs >= m_typeAheadDelayMs) m_typeAhead.Empty();
+        m_typeAheadLastMs = now;
         uint32_t c = character;
         if (!(key.code & kKeyShift) && c < 0x80) c = uint32_t(tolower(int(c)));
         char utf8[8] = {};
@@ -281,7 +299,6 @@ bool LItemListControl::OnKey(const LKey& key) {
         m_typeAhead.Append(utf8);
         int found = FindAndSelect(m_typeAhead.GetText(), false);
         EnsureVisible(found);
-        m_timers.SetTimer(kTimerTypeAhead, m_typeAheadDelayMs);
         return true;
     }
     return false;

@@ -17,6 +17,7 @@
 #include "framework/gui/LWindowCommands.h"
 #include "support/TempDir.h"
 #include "tests/app/desktop/MainWindowFixture.h"
+#include "app/lists/LItemListWindow.h"
 #include "tests/app/desktop/ScriptedBoxes.h"
 
 using namespace windowtest;
@@ -133,3 +134,35 @@ TEST_F(ImportFromBusinessWindows, AddressBookPeopleTickedBecomeCustomers) {
 }
 
 }  // namespace
+
+// From the item list's 4023: the other business's items, sorted by price as numbers.
+TEST_F(ImportFromBusinessWindows, TheItemListOpensTheItemImportWhoseListSortsPricesAsNumbers) {
+    std::string other = base + "/MultiBus/1";
+    Put(other, "Misc", "Company", {{"Name", "他社"}});
+    Put(other, "Items", "A", {{"Value", "900"}});
+    Put(other, "Items", "B", {{"Value", "10000"}});
+    Put(other, "Items", "C", {{"Value", "50"}});
+    std::vector<std::string> byPrice;
+    std::string title;
+    bool ran = false;
+    AnswerModalWhenShown([&](LWindow* list) {
+        AnswerModalOver(list, [&](LWindow* window) {
+            ran = true;
+            title = gtk_window_get_title(GtkWindowOf(window)) ?: "";
+            static_cast<LImportFromBusinessDialog*>(window)->recordSorter.SortByColumnAscending(2, true);
+            for (int row = 0; row < window->GetListViewRowCount(kImportRecordListId); row++) {
+                char text[260];
+                byPrice.push_back(window->GetListViewItemText(kImportRecordListId, row, 0, text));
+            }
+            window->EndDialog(kCommandCancel);
+        });
+        list->SendCommandToSelf(LItemListWindow::kCommandImportFromBusiness);
+        EXPECT_TRUE(PumpUntil([&] { return ran; }, kWaitMs));
+        PumpUntilIdle();
+        list->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(1306);
+    PumpUntilIdle();
+    EXPECT_EQ(title, "他の会社から品目をインポート");
+    EXPECT_EQ(byPrice, (std::vector<std::string>{"C", "A", "B"}));
+}

@@ -13,6 +13,7 @@
 #include "app/records/LProfile.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LStandardFolders.h"
+#include "support/ItemDeleteFixture.h"
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
@@ -65,6 +66,16 @@ struct ItemListWindow : testing::Test {
         Put("Items", code, "Quantity", quantity);
     }
     void Run(Probe& window) { window.CreateAndRunModal(0, "ItemList", 120, 30, 119, 15); }
+    static void FocusList(LWindow* w) {
+        auto* scroll = static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(ContentViewOf(w), W::kListId));
+        gtk_widget_grab_focus(GTK_WIDGET(LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView()));
+        PumpUntilIdle();
+    }
+    static std::string SearchText(LWindow* w) {
+        char text[260] = "";
+        w->GetControlText(W::kSearchId, text);
+        return text;
+    }
     static std::vector<std::string> Codes(LWindow* w) { return listtest::ColumnTexts(w, W::kListId); }
     static std::string Cell(LWindow* w, const char* code, int column) {
         int row = w->FindListViewRow(W::kListId, W::kColumnCode, code, 0);
@@ -111,9 +122,9 @@ TEST_F(ItemListWindow, CellsShowTaxPriceAndQuantityAndTheSearchBoxMatchesCase) {
     EXPECT_EQ(cleared.size(), 3u);
 }
 
+// The delete answers as the web "itemdelete" does on the same business (its test there).
 TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
-    Put("InvoicesRecurring", "R1", "ItemCount", "1");
-    Put("InvoicesRecurring", "R1", "Item1Code", "A2");
+    itemdeletefixture::Write([&](const char* t, const char* id, const char* k, const char* v) { Put(t, id, k, v); });
     Probe window(profile, false);
     std::string taxCell, storedRate, message;
     std::vector<std::string> left;
@@ -138,10 +149,96 @@ TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
     Run(window);
     EXPECT_EQ(storedRate, "1");
     EXPECT_EQ(taxCell, "無し");
-    EXPECT_NE(message.find("定期請求に使われている可能性があるため、品目「A2」を削除することができません。"),
-              std::string::npos)
-        << message;
+    EXPECT_NE(message.find(itemdeletefixture::kRefusal), std::string::npos) << message;
+    EXPECT_EQ(Get("Items", itemdeletefixture::kRefused, "Description"), "ABC BOOK");
     EXPECT_EQ(Get("Items", "A1", "Description"), "<missing>") << "deleted before the stop";
     EXPECT_EQ(Get("Items", "A3", "Description"), "note") << "kept after the stop";
     EXPECT_EQ(left, (std::vector<std::string>{"A2", "A3"})) << "the list shows what is stored";
+}
+
+TEST_F(ItemListWindow, KeysInTheSearchBoxAreItsOwnAndReturnPicksTheFirstSelectedRow) {
+    std::string searchText, picked;
+    std::vector<std::string> left;
+    {
+        Probe window(profile, false);
+        window.ready = [&](Probe* w) {
+            w->SetControlText(W::kSearchId, "ab");
+            PumpUntilIdle();
+            listtest::SelectNames(w, W::kListId, {"A1"});
+            ClickControl(w, W::kSearchId);
+            PumpUntil([&] { return w->HasFocus(W::kSearchId); }, kWaitMs);
+            ASSERT_TRUE(SendKey(w, GDK_KEY_End));
+            ASSERT_TRUE(SendKey(w, GDK_KEY_BackSpace));
+            PumpUntil([&] { return SearchText(w) == "a"; }, kWaitMs);
+            searchText = SearchText(w);
+            w->SetControlText(W::kSearchId, "");
+            PumpUntil([&] { return Codes(w).size() == 3; }, kWaitMs);
+            left = Codes(w);
+        };
+        Run(window);
+    }
+    EXPECT_EQ(searchText, "a");
+    EXPECT_EQ(left, (std::vector<std::string>{"A1", "A2", "A3"})) << "Backspace in the box deletes no item";
+    EXPECT_EQ(Get("Items", "A1", "Description"), "abc pen");
+
+    Probe picker(profile, true);
+    picker.ready = [&](Probe* w) {
+        listtest::SelectNames(w, W::kListId, {"A2", "A3"});
+        FocusList(w);
+        SendKey(w, GDK_KEY_Return);
+        PumpUntil([&] { return w->selectedItemCode[0] != 0; }, kWaitMs);
+        picked = w->selectedItemCode;
+    };
+    Run(picker);
+    EXPECT_EQ(picked, "A2") << "Return in select mode picks the first selected row";
+}
+
+namespace {
+std::vector<std::string> g_openerCalls;
+bool FakeCsvImport(LViewHandle, LProfile& business) {
+    g_openerCalls.push_back("csv");
+    testsupport::PutValue(business.dataFolder, "Items", "B9", "Description", "imported");
+    return true;
+}
+bool FakeBusinessImport(LViewHandle, LProfile&) {
+    g_openerCalls.push_back("business");
+    return false;
+}
+void FakeInventoryReport(LWindow* owner, LProfile* business) {
+    g_openerCalls.push_back(std::string("report:") + (owner ? "owner" : "none") + (business ? "+business" : ""));
+}
+}  // namespace
+
+TEST_F(ItemListWindow, TheImportAndReportCommandsRunTheirOpenersOrStayDisabled) {
+    LItemListOpeners saved = ItemListOpeners();
+    g_openerCalls.clear();
+    bool reportOff = false;
+    {
+        ItemListOpeners() = LItemListOpeners();
+        Probe window(profile, false);
+        window.ready = [&](Probe* w) { reportOff = !w->IsItemEnabled(W::kCommandReport); };
+        Run(window);
+    }
+    EXPECT_TRUE(reportOff) << "no report window: 4024 is disabled";
+
+    ItemListOpeners().csvImport = FakeCsvImport;
+    ItemListOpeners().importFromBusiness = FakeBusinessImport;
+    ItemListOpeners().inventoryReport = FakeInventoryReport;
+    bool reportOn = false;
+    std::vector<std::string> afterImport;
+    Probe window(profile, false);
+    window.ready = [&](Probe* w) {
+        reportOn = w->IsItemEnabled(W::kCommandReport);
+        w->SendCommandToSelf(W::kCommandCsvImport);
+        PumpUntil([&] { return Codes(w).size() == 4; }, kWaitMs);
+        afterImport = Codes(w);
+        w->SendCommandToSelf(W::kCommandImportFromBusiness);
+        w->SendCommandToSelf(W::kCommandReport);
+        PumpUntilIdle();
+    };
+    Run(window);
+    ItemListOpeners() = saved;
+    EXPECT_TRUE(reportOn);
+    EXPECT_EQ(afterImport.size(), 4u) << "an import that stored items reloads the list";
+    EXPECT_EQ(g_openerCalls, (std::vector<std::string>{"csv", "business", "report:owner+business"}));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/reports/LAgedReceivablesReport.h"
+#include "app/reports/ReportKinds.h"
 #include "app/reports/LCustomersReport.h"
 #include "app/reports/LInventoryReport.h"
 #include "app/reports/LInvoicesReport.h"
@@ -402,3 +403,30 @@ TEST_F(ReportTablesTest, TaxesOnAccrualAndCashBasis) {
 }
 
 }  // namespace
+
+// Every command of the report menu makes a report of its own (told apart by the title
+// it builds), landscape where the table says so; the tax report's cash basis is another.
+TEST_F(ReportTablesTest, EachCommandMakesItsOwnReport) {
+    std::map<std::string, int> titles;
+    for (int command : kReportMenuCommands) {
+        ReportChoices choices;
+        choices.column = ReportKindOfCommand(command)->defaultColumn;
+        choices.customers.Add("Acme");
+        std::unique_ptr<LReportGenerator> report = MakeReport(&profile, command, choices, FixedClock);
+        ASSERT_NE(report, nullptr) << command;
+        report->Build();
+        EXPECT_NE(report->title[0], 0) << command;
+        titles[report->title] = command;
+        bool landscape = command == 1202 || command == 1209 || command == 1213;
+        EXPECT_EQ(report->landscape, landscape) << command;
+    }
+    EXPECT_EQ(titles.size(), std::size(kReportMenuCommands)) << "no two commands make the same report";
+    ReportChoices accrual, cash;
+    cash.basis = kTaxBasisCash;
+    std::unique_ptr<LReportGenerator> a = MakeReport(&profile, 1214, accrual, FixedClock);
+    std::unique_ptr<LReportGenerator> c = MakeReport(&profile, 1214, cash, FixedClock);
+    a->Build();
+    c->Build();
+    EXPECT_STRNE(a->title, c->title) << "basis 1 is the cash report";
+    EXPECT_EQ(MakeReport(&profile, 1210, cash, FixedClock), nullptr) << "1210 shows the reports, it makes none";
+}

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/lists/LItemListWindow.h"
 #include "app/outputwindows/ReportOutputs.h"
 #include "app/reports/ReportKinds.h"
 #include "app/reportwindows/LReportOptionDialogs.h"
@@ -167,6 +168,53 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
     LUserSettingsGetString("Settings", "SavePDFFolder", "", folder);
     EXPECT_EQ(std::string(folder), out.Path());
     EXPECT_GT(LUserSettingsGetInt64("ReportView", "Width", 0), 0);
+}
+
+// The item list's report button (4024) runs the inventory report over the list.
+TEST_F(ReportWindows, TheItemListsReportButtonRunsTheInventoryReport) {
+    ASSERT_TRUE(OpenMain());
+    LRecordTable items;
+    items.OpenFolder(main->GetProfile()->dataFolder, "Items");
+    items.UpdateRecordWith("PEN", [](LRecord& r) {
+        r.SetString("Description", "ボールペン");
+        r.SetString("Quantity", "5");
+        r.SetBool("ManageInventory", true);
+        return true;
+    });
+    std::string sortTitle, viewTitle;
+    bool descending = false, reportEnabled = false;
+    int rows = 0;
+    AnswerWhenShown(OptionsShown, [&](GtkWindow*) {
+        PumpUntilIdle();
+        LReportOptionsDialog* d = LReportOptionsDialog::Current();
+        char title[260] = "";
+        d->GetPullDownText(d->Ids().sortChoice, title);
+        sortTitle = title;
+        descending = d->GetCheck(d->Ids().descending);
+        d->SendCommandToSelf(kCommandOK);
+    });
+    AnswerWhenShown(ViewShown, [&](GtkWindow*) {
+        LReportViewWindow* w = LReportViewWindow::Current();
+        PumpUntil([&] { return w->GetListViewRowCount(LReportViewWindow::kListId) > 0; }, kWaitMs);
+        viewTitle = Title(w);
+        rows = w->GetListViewRowCount(LReportViewWindow::kListId);
+        w->SendCommandToSelf(kCommandCancel);
+    });
+    AnswerModalWhenShown([&](LWindow* shown) {
+        auto* list = static_cast<LItemListWindow*>(shown);
+        PumpUntil([&] { return list->GetListViewRowCount(LItemListWindow::kListId) == 1; }, kWaitMs);
+        reportEnabled = list->IsItemEnabled(LItemListWindow::kCommandReport);
+        list->SendCommandToSelf(LItemListWindow::kCommandReport);
+        PumpUntilIdle();
+        list->SendCommandToSelf(kCommandCancel);
+    });
+    Activate(1306);
+    PumpUntilIdle();
+    EXPECT_TRUE(reportEnabled);
+    EXPECT_EQ(sortTitle, "数量");
+    EXPECT_TRUE(descending);
+    EXPECT_EQ(viewTitle, "報告書: 在庫");
+    EXPECT_GE(rows, 1);
 }
 
 TEST_F(ReportWindows, CommandsWithoutInvoicesAndTheReportMenu) {

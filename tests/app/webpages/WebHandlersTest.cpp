@@ -32,6 +32,7 @@
 #include "framework/web/LWebRequest.h"
 #include "framework/web/LWebSubmitGuard.h"
 #include "framework/web/LWebletEngine.h"
+#include "support/ItemDeleteFixture.h"
 
 namespace {
 
@@ -442,6 +443,18 @@ TEST(WebRecordHandlers, ItemsPaymentsAndConversions) {
     EXPECT_NE(rate.find("orderprop?type=all&amp;id=7&amp;oldrate=false"), std::string::npos);
     rate = Site::Body(site.GetPage("ratechanged?class=javascript:x&id=7"));
     EXPECT_EQ(rate.find("javascript"), std::string::npos);
+}
+
+// The same business as the item list window's delete test: the same item refused with
+// the same words, the same item deleted.
+TEST(WebRecordHandlers, ItemDeleteAnswersAsTheItemListWindowDoes) {
+    Site site;
+    itemdeletefixture::Write([&](const char* t, const char* id, const char* k, const char* v) { site.Set(t, id, k, v); });
+    std::string refused = Site::Body(Confirmed(site, "itemdelete", std::string("id=") + itemdeletefixture::kRefused));
+    EXPECT_NE(refused.find(itemdeletefixture::kRefusal), std::string::npos) << refused;
+    EXPECT_TRUE(site.Exists("Items", itemdeletefixture::kRefused));
+    Confirmed(site, "itemdelete", std::string("id=") + itemdeletefixture::kDeleted);
+    EXPECT_FALSE(site.Exists("Items", itemdeletefixture::kDeleted));
 }
 
 TEST(WebRecordHandlers, ItemsSaveMakesItemsOfUnknownCodesOnly) {

@@ -151,19 +151,28 @@ TEST(ItemList, ArrowsMoveInTwoDimensionsAndTypingFindsCaptions) {
     dialog.Run();
 }
 
+uint64_t g_typeAheadNowMs = 0;
+uint64_t TypeAheadTestClock() { return g_typeAheadNowMs; }
+
 TEST(ItemList, TypeAheadKeepsItsPrefixForTheDelayOnly) {
     GridDialog dialog;
     dialog.body = [](GridDialog* d, LItemListControl& list) {
         d->ItemListInit(kList);
         for (const char* c : {"Apple", "Banana", "ABC帳票", "abacus"}) d->ItemListAddItemToGroup(kList, c, -1, nullptr, -1);
+        g_typeAheadNowMs = 5000;
+        list.SetTypeAheadClock(TypeAheadTestClock);
         list.SetTypeAheadDelayMs(200);
         list.OnKey(LKey('A', 0));
+        g_typeAheadNowMs += 199;  // just inside the delay: the prefix grows
         list.OnKey(LKey('B', 0));
         EXPECT_STREQ(list.GetTypeAhead(), "ab");
         EXPECT_EQ(list.GetSelection(), 2);
-        windowtest::PumpFor(300);
+        g_typeAheadNowMs += 200;  // the delay has passed: a new prefix starts
+        EXPECT_STREQ(list.GetTypeAhead(), "");
         list.OnKey(LKey('B', 0));
+        EXPECT_STREQ(list.GetTypeAhead(), "b");
         EXPECT_EQ(list.GetSelection(), 1);
+        list.SetTypeAheadClock(nullptr);
     };
     dialog.Run();
 }

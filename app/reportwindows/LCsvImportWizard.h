@@ -1,0 +1,92 @@
+#pragma once
+// The CSV import wizard of the five record kinds: choose the file, assign its header
+// columns to the kind's fields, then the result of the run. The import runs when the
+// mapping page is accepted, under the progress window. Main thread.
+#include <string>
+#include <vector>
+
+#include "framework/gui/LListViewExtColumnHandler.h"
+#include "framework/gui/LWizard.h"
+#include "framework/gui/LWizardPage.h"
+
+class LProfile;
+class LRecordImporter;
+
+class LCsvImportFilePage : public LWizardPage {
+public:
+    enum : int { kIntroId = 19600, kPathId = 19602, kPathLabelId = 19603, kBrowseId = 19604, kFieldsId = 19612 };
+    explicit LCsvImportFilePage(LRecordImporter& importer) : importer(importer) {}
+    void OnInit() override;
+    bool OnOK() override;
+    void UpdateControls() override;
+    void OnCommand(int id, int extraDetail) override;
+    void OnBrowse();
+    LRecordImporter& importer;
+};
+
+class LCsvImportMappingPage : public LWizardPage, public LListViewExtColumnHandler {
+public:
+    enum : int { kIntroId = 20602, kListId = 20605, kClearId = 20607, kFirstLineId = 20611, kFirstLineLabelId = 20612 };
+    LCsvImportMappingPage(LRecordImporter& importer, const char* fieldTitle) : importer(importer), fieldTitle(fieldTitle) {}
+    void OnInit() override;
+    // Every showing: the header row read again, the saved assignment applied to it.
+    // (Not the window's OnActivate: that one also runs when focus comes back.)
+    void OnPageActivate() override { ReadHeaderRow(); }
+    void ReadHeaderRow();
+    bool OnOK() override;
+    void UpdateControls() override;
+    void OnCommand(int id, int extraDetail) override;
+    void OnFillList(int listId, int row, int column) override;
+    void OnItemChosen(int listId, int row, int column, int index, const char* title) override;
+    void FillHeaderMenu(int row);
+    void OnHeaderChosen(int row, const char* text);
+    bool HasHeaderColumns() const { return !headers.empty(); }
+    void ClearAssignments();
+
+    LRecordImporter& importer;
+    const char* fieldTitle;
+    std::vector<std::string> headers;
+    int fieldRows = 0;
+
+private:
+    void ShowAssignment(int row, int column);
+    void SaveAssignment();
+};
+
+class LCsvImportResultPage : public LWizardPage {
+public:
+    enum : int { kIntroId = 21600, kListId = 21602 };
+    explicit LCsvImportResultPage(LRecordImporter& importer) : importer(importer) {}
+    void OnInit() override;
+    void UpdateControls() override;
+    LRecordImporter& importer;
+};
+
+class LCsvImportWizard : public LWizard {
+public:
+    LCsvImportWizard(LRecordImporter& importer, const char* fieldTitle);
+    // True when the user finished it.
+    bool Run(LViewHandle parentView);
+    // The wizard being run (null when none), for tests that drive it.
+    static LCsvImportWizard* Current();
+
+    LCsvImportFilePage filePage;
+    LCsvImportMappingPage mappingPage;
+    LCsvImportResultPage resultPage;
+};
+
+// The five entries (commands 1501-1505 and the lists' imports); true when something
+// was imported (the list then reloads).
+bool RunItemsCsvImport(LViewHandle owner, LProfile& business);
+bool RunCustomersCsvImport(LViewHandle owner, LProfile& business);
+bool RunInvoicesCsvImport(LViewHandle owner, LProfile& business);
+bool RunQuotesCsvImport(LViewHandle owner, LProfile& business);
+bool RunOrdersCsvImport(LViewHandle owner, LProfile& business);
+// The entry of command 1501-1505; true when something was imported (false for another
+// command).
+bool RunCsvImportCommand(LViewHandle owner, LProfile& business, int command);
+
+// The file chooser the file page's "..." runs (tests put their own); path260 holds the
+// current path on entry and the chosen one on true.
+using LCsvImportChooser = bool (*)(LViewHandle owner, char* path260);
+void CsvImportSetChooser(LCsvImportChooser chooser);
