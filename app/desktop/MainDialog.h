@@ -186,6 +186,8 @@ public:
     void StopDeviceSync();
     // The item sync thread stopped, then started again when the business links.
     void RestartInventorySync();
+    // Ends the inventory link's thread (a restore swaps the tree it reads); whether it ran.
+    bool StopInventorySync();
     bool IsItemSyncRunning();
     void WakeItemSync();
     // 5044 (stock changes queued) and 5045 (the link's settings changed elsewhere).

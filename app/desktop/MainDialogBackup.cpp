@@ -54,10 +54,12 @@ public:
         if (webServerWasOn) WebServerSetEnabled(false);
         // The engine copies between Shared and the cloud: it must not meet a half-swapped tree.
         syncWasRunning = SyncEnginePause();
+        inventoryWasRunning = d.StopInventorySync();
         if (LProfile* profile = d.GetProfile()) profile->CloseTables();
     }
     void StartWriters() override {
         SyncEngineResume(syncWasRunning);
+        if (inventoryWasRunning) d.RestartInventorySync();
         if (webServerWasOn) WebServerSetEnabled(true);
     }
 
@@ -65,6 +67,7 @@ private:
     MainDialog& d;
     bool webServerWasOn = false;
     bool syncWasRunning = false;
+    bool inventoryWasRunning = false;
 };
 
 }  // namespace

@@ -124,6 +124,12 @@ void MainDialog::RestartInventorySync() {
     parts.itemSync->RestartInventorySync(&parts);
 }
 
+bool MainDialog::StopInventorySync() {
+    bool running = IsItemSyncRunning();
+    if (m_sync) m_sync->itemSync.reset();
+    return running;
+}
+
 bool MainDialog::IsItemSyncRunning() { return m_sync && m_sync->itemSync && m_sync->itemSync->IsRunning(); }
 
 void MainDialog::WakeItemSync() {
