@@ -12,19 +12,23 @@ class LProfile;
 class LWindow;
 struct DocumentRef;
 
+// The document is the reference's business and id; a shipping label's instructions
+// ride in its templateName.
 struct LListOutputKind {
     const char* section;  // of the "SaveFolder" preference
     const char* word;     // "<company><word> <number>.pdf"
     const char* question;
     const char* heading;
-    bool (*print)(LWindow& window, LProfile& business, const char* id);
-    bool (*preview)(LWindow& window, LProfile& business, const char* id);
-    // Through the save panel; folder260 in and out.
-    bool (*saveOne)(LProfile* business, const char* id, LWindow* parent, char* folder260);
+    bool (*print)(LWindow& window, const DocumentRef& document);
+    bool (*preview)(LWindow& window, const DocumentRef& document);
+    // Through the save panel as "<stem> <id>.pdf"; folder260 in and out.
+    bool (*saveOne)(LWindow& window, const DocumentRef& document, const char* stem, char* folder260);
     // "<stem> <id>.pdf" in folder, replacing a file of that name.
-    bool (*saveToFolder)(LProfile& business, const char* id, const char* stem, const char* folder);
+    bool (*saveToFolder)(const DocumentRef& document, const char* stem, const char* folder);
     // The folder chooser of several rows; null: the system's.
     bool (*chooseFolder)(LWindow& window, const char* title, char* folder260);
+    // Shipping labels: the instructions are asked once before any row is read.
+    bool asksInstructions;
 };
 
 extern const LListOutputKind kInvoiceListOutput;
@@ -33,6 +37,7 @@ extern const LListOutputKind kQuoteListOutput;
 extern const LListOutputKind kPaymentListOutput;
 extern const LListOutputKind kPackingSlipListOutput;
 extern const LListOutputKind kCreditNoteListOutput;
+extern const LListOutputKind kShippingLabelListOutput;
 
 constexpr int kListCommandPrint = 1011;
 constexpr int kListCommandPreview = 1014;
@@ -41,6 +46,14 @@ constexpr int kListCommandRecordLog = 1042;
 constexpr int kListCommandPreviewPackingSlip = 1050;
 constexpr int kListCommandPrintPackingSlips = 1051;
 constexpr int kListCommandSavePackingSlips = 1054;
+constexpr int kListCommandPreviewShippingLabel = 1060;
+constexpr int kListCommandPrintShippingLabels = 1061;
+constexpr int kListCommandEmailShippingLabel = 1062;
+constexpr int kListCommandFaxShippingLabel = 1063;
+constexpr int kListCommandSaveShippingLabels = 1064;
+
+// Asks for a shipping label's instructions over window ("" to start); false: cancelled.
+bool ListAskShippingInstructions(LWindow& window, char* instructions260);
 
 // Each id in list order until one is empty.
 void ListPrintDocuments(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
@@ -50,6 +63,9 @@ bool ListPreviewDocument(LWindow& window, LProfile& business, const std::vector<
                          const LListOutputKind& kind);
 void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
                           const LListOutputKind& kind);
+// The shipping label of exactly one row (preview: the number first, then the
+// instructions), by fax asking the instructions first.
+void ListFaxShippingLabel(LWindow& window, LProfile& business, const std::vector<std::string>& ids);
 // Exactly one non-empty id: the invoice's record log.
 void ListShowInvoiceRecordLog(LWindow& window, LProfile& business, const std::vector<std::string>& ids);
 

@@ -99,11 +99,8 @@ const LDocumentListKindTable kInvoiceKind = {
 constexpr int kColumnCustomer = 3;
 constexpr int kColumnStatus = 7;
 
-// Commands whose windows come with the import wizard and the shipping labels: shown,
-// and disabled until those land.
-bool IsWaitingCommand(int id) {
-    return id == 1016 || id == W::kCommandExportEdi || (id >= 1060 && id <= 1064);
-}
+// Commands whose windows come with the import wizard: shown, and disabled until it lands.
+bool IsWaitingCommand(int id) { return id == 1016 || id == W::kCommandExportEdi; }
 
 class DeleteTask : public LProgressTask {
 public:
@@ -274,6 +271,21 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
     case kListCommandSavePackingSlips:
         if (!IsSelectMode()) ListSaveDocumentsPdf(*this, profile, SelectedIds(), kPackingSlipListOutput);
         return;
+    case kListCommandPreviewShippingLabel:
+        if (!IsSelectMode()) ListPreviewDocument(*this, profile, SelectedIds(), kShippingLabelListOutput);
+        return;
+    case kListCommandPrintShippingLabels:
+        if (!IsSelectMode()) ListPrintDocuments(*this, profile, SelectedIds(), kShippingLabelListOutput);
+        return;
+    case kListCommandEmailShippingLabel:
+        if (!IsSelectMode()) EmailShippingLabels();
+        return;
+    case kListCommandFaxShippingLabel:
+        if (!IsSelectMode()) ListFaxShippingLabel(*this, profile, SelectedIds());
+        return;
+    case kListCommandSaveShippingLabels:
+        if (!IsSelectMode()) ListSaveDocumentsPdf(*this, profile, SelectedIds(), kShippingLabelListOutput);
+        return;
     case kCommandPackingSlipMenu:
         if (!IsSelectMode()) ShowPackingSlipMenu();
         return;
@@ -300,6 +312,13 @@ void LInvoiceListWindow::ShowPackingSlipMenu() {
                                       {kListCommandFaxPackingSlip, "梱包明細書をFaxで送信(&F)", selected == 1},
                                       {kListCommandSavePackingSlips, "PDFとして保存", true}};
     ShowContextMenu(entries, std::size(entries));
+}
+
+void LInvoiceListWindow::EmailShippingLabels() {
+    std::vector<std::string> ids = SelectedIds();
+    char instructions[260];
+    if (ids.empty() || !ListAskShippingInstructions(*this, instructions)) return;
+    ListEmailDocuments(*this, profile, ids, kShippingLabelListSend, instructions);
 }
 
 void LInvoiceListWindow::FaxPackingSlip() {

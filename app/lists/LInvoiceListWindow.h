@@ -48,6 +48,8 @@ private:
     void CreateCreditNote();
     // The packing slip menu (5000): its e-mail and fax; exactly one row for the fax.
     void ShowPackingSlipMenu();
+    // The instructions asked once, then each selected row's label by mail.
+    void EmailShippingLabels();
     void FaxPackingSlip();
     // The apply dialog for the one selected unpaid recorded invoice.
     void AssignCreditNote();

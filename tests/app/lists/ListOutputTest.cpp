@@ -23,6 +23,7 @@
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/gui/LTextEntryDialog.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -94,9 +95,9 @@ struct ListOutput : testing::Test {
         return value;
     }
     std::string File(const char* id) { return out.Path() + "/ACME請求書 " + id + ".pdf"; }
-    std::string SavedFolder() {
+    std::string SavedFolder(const char* section = "Invoice") {
         char folder[260] = "";
-        LUserSettingsGetString("Invoice", "SaveFolder", "", folder);
+        LUserSettingsGetString(section, "SaveFolder", "", folder);
         return folder;
     }
     void Run(std::initializer_list<const char*> rows, std::function<void(Probe*)> act) {
@@ -110,9 +111,12 @@ struct ListOutput : testing::Test {
     }
     // Saves rows into out through the folder chooser (cancelled when !choose) and answers
     // the overwrite question with response; the questions asked are returned.
-    std::vector<std::string> SaveSeveral(std::initializer_list<const char*> rows, bool choose, int response) {
+    std::vector<std::string> SaveSeveral(std::initializer_list<const char*> rows, bool choose, int response,
+                                         int command = kListCommandSavePdf,
+                                         std::function<void(Probe*)> before = nullptr) {
         std::vector<std::string> questions;
         Run(rows, [&](Probe* w) {
+            if (before) before(w);
             AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
                 EXPECT_EQ(gtk_window_get_title(chooser), std::string("保存フォルダを検索"));
                 bool ready = choose && PumpUntil(
@@ -128,7 +132,7 @@ struct ListOutput : testing::Test {
                 });
                 gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
             });
-            w->OnCommand(kListCommandSavePdf, 0);
+            w->OnCommand(command, 0);
         });
         return questions;
     }
@@ -215,4 +219,23 @@ TEST_F(ListOutput, PrintingTheSelectedInvoicesReachesTheQueueAndTheirLogs) {
         << cups.ErrorLog();
     for (const char* id : {"1", "3"}) EXPECT_NE(Get("Invoices", id, "InvLog").find("印刷されました"), std::string::npos) << id;
     EXPECT_EQ(Get("Invoices", "2", "InvLog"), "<missing>");
+}
+
+TEST_F(ListOutput, ShippingLabelsAskTheInstructionsOnceAndCarryThemIntoEveryFile) {
+    auto instructions = [](const char* text, bool ok) {
+        return [text, ok](Probe* w) {
+            AnswerModalOver(w, [text, ok](LWindow* d) {
+                PumpUntilIdle();
+                d->SetControlText(LTextEntryDialog::kTextId, text);
+                d->SendCommandToSelf(ok ? kCommandOK : kCommandCancel);
+            });
+        };
+    };
+    SaveSeveral({"1", "3"}, true, 1, kListCommandSaveShippingLabels, instructions("", false));
+    EXPECT_EQ(SavedFolder("ShipLabel"), "") << "a cancelled text ends the command before the chooser";
+    SaveSeveral({"1", "3"}, true, 1, kListCommandSaveShippingLabels, instructions("天地無用", true));
+    for (const char* id : {"1", "3"})
+        EXPECT_NE(PdfText(out.Path() + "/ACME出荷ラベル " + id + ".pdf").find("天地無用"), std::string::npos) << id;
+    EXPECT_EQ(SavedFolder("ShipLabel"), out.Path());
+    EXPECT_EQ(SavedFolder(), "") << "each kind keeps its own folder";
 }
