@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DocumentListProbe.h"
+#include "app/editors/LInvoiceLogDialog.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/lists/DocumentListOutput.h"
 #include "app/lists/LInvoiceListWindow.h"
@@ -238,4 +239,56 @@ TEST_F(ListOutput, ShippingLabelsAskTheInstructionsOnceAndCarryThemIntoEveryFile
         EXPECT_NE(PdfText(out.Path() + "/ACME出荷ラベル " + id + ".pdf").find("天地無用"), std::string::npos) << id;
     EXPECT_EQ(SavedFolder("ShipLabel"), out.Path());
     EXPECT_EQ(SavedFolder(), "") << "each kind keeps its own folder";
+}
+
+TEST_F(ListOutput, OnePdfGoesThroughTheSavePanelAndOnlyASaveKeepsItsFolder) {
+    for (bool save : {false, true}) {
+        std::string proposed;
+        Run({"2"}, [&](Probe* w) {
+            AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
+                gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+                proposed = name ? name : "";
+                g_free(name);
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), out.Path().c_str());
+                bool ready = save && PumpUntil(
+                                         [&] {
+                                             gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "two.pdf");
+                                             return ChooserFile(chooser) == out.Path() + "/two.pdf";
+                                         },
+                                         kWaitMs);
+                gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+            });
+            w->OnCommand(kListCommandSavePdf, 0);
+        });
+        EXPECT_EQ(proposed, "ACME請求書 2.pdf");
+        EXPECT_EQ(SavedFolder(), save ? out.Path() : "") << save;
+    }
+    EXPECT_EQ(ReadAll(out.Path() + "/two.pdf").rfind("%PDF", 0), 0u);
+}
+
+TEST_F(ListOutput, TheRecordLogOpensForExactlyOneInvoice) {
+    Put("Invoices", "1", "InvLog", "2024-05-01 10:00:00 請求書1が印刷されました。\r\n");
+    int shown = 0;
+    for (auto rows : {std::vector<const char*>{"1", "3"}, std::vector<const char*>{"1"}}) {
+        Probe window(profile, LDocumentListMode());
+        window.ready = [&](Probe* w) {
+            if (rows.size() == 2) w->SelectRows({"1", "3"});
+            else w->SelectRows({"1"});
+            AnswerWhenShown(
+                [] {
+                    LInvoiceLogDialog* d = LInvoiceLogDialog::Current();
+                    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+                },
+                [&](GtkWindow*) {
+                    PumpUntilIdle();
+                    shown++;
+                    EXPECT_STREQ(LInvoiceLogDialog::Current()->invoiceId, "1");
+                    LInvoiceLogDialog::Current()->SendCommandToSelf(kCommandCancel);
+                });
+            w->OnCommand(kListCommandRecordLog, 0);
+            CancelPendingAnswers();
+        };
+        window.CreateAndRunModal(0, "InvoiceList", 140, 30, 135, 15);
+    }
+    EXPECT_EQ(shown, 1) << "two rows open nothing";
 }
