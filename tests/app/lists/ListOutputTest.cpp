@@ -37,6 +37,10 @@ namespace {
 
 using W = LInvoiceListWindow;
 using Probe = DocumentListProbe<LInvoiceListWindow>;
+// The list's context menu, as a right click opens it.
+struct MenuOpener : LInvoiceListWindow {
+    static void Open(LInvoiceListWindow* w) { (w->*(&MenuOpener::ShowMenu))(); }
+};
 constexpr int kWaitMs = 60000;
 
 std::string ReadAll(const std::string& path) {
@@ -163,7 +167,7 @@ struct MenuSeen {
 }  // namespace
 
 TEST_F(ListOutput, TwoRowsOfferPackingSlipPrintMailAndSaveButNotPreviewOrFax) {
-    MenuSeen seen;
+    MenuSeen seen, context;
     Run({"1", "3"}, [&](Probe* w) {
         EXPECT_TRUE(w->IsItemEnabled(kListCommandPrint));
         EXPECT_TRUE(w->IsItemEnabled(kListCommandSavePdf));
@@ -172,7 +176,16 @@ TEST_F(ListOutput, TwoRowsOfferPackingSlipPrintMailAndSaveButNotPreviewOrFax) {
         w->OnCommand(W::kCommandPackingSlipMenu, 0);
         PumpUntil([&] { return !seen.items.empty(); }, kWaitMs);
         if (seen.items.empty()) g_source_remove(source);
+        // The context menu ends with the three document submenus.
+        source = g_timeout_add(20, MenuSeen::Read, &context);
+        MenuOpener::Open(w);
+        PumpUntil([&] { return !context.items.empty(); }, kWaitMs);
+        if (context.items.empty()) g_source_remove(source);
     });
+    ASSERT_GE(context.items.size(), 3u);
+    std::vector<std::string> last;
+    for (size_t i = context.items.size() - 3; i < context.items.size(); i++) last.push_back(context.items[i].first);
+    EXPECT_EQ(last, (std::vector<std::string>{"梱包明細書", "納品書", "出荷ラベル"}));
     std::vector<std::pair<std::string, bool>> expected = {
         {"梱包明細書のプレビューを表示", false}, {"梱包明細書を印刷(P)", true}, {"梱包明細書をメールで送信(E)", true},
         {"梱包明細書をFaxで送信(F)", false},    {"PDFとして保存", true}};
