@@ -20,6 +20,8 @@
 #include "app/editors/LSelectCustomerDialog.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/lists/LCustomerListWindow.h"
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 
 namespace {
@@ -143,6 +145,11 @@ bool SaveNotePdfToFolder(LProfile& business, const char* id, const char* prefix,
 // The refunds window's credit note for the chosen customer.
 bool NewCreditNoteFor(LViewHandle owner, LProfile& business, const char* customer) {
     return OpenCreditNoteWindow(owner, business, "", customer, false, false);
+bool ChooseFolder(LWindow& owner, const char* title, char* folder260) {
+    char chosen[260] = "";
+    if (!ShowChooseFolderDialog(owner.GetViewHandle(), title, folder260, chosen) || !chosen[0]) return false;
+    LTextCopyUtf8(folder260, chosen, 260);
+    return true;
 }
 
 bool PaymentDialog(LWindow& owner, LProfile& business, char* paymentId260, const char* customer, const char* invoices,
@@ -193,6 +200,7 @@ void InstallDocumentListHooks() {
     notes.print = PrintNote;
     notes.preview = PreviewNote;
     notes.savePdfToFolder = SaveNotePdfToFolder;
+    notes.chooseFolder = ChooseFolder;
     // Mail, fax and the save panel need their prompts; until the program has them the
     // commands stay disabled rather than doing nothing.
     const PreviewSeams& prompts = GetPreviewSeams();

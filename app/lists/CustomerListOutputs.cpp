@@ -12,6 +12,7 @@
 #include "app/output/CustomerOutputBatch.h"
 #include "app/output/DocumentEmailText.h"
 #include "app/output/DocumentOutput.h"
+#include "app/output/DocumentSendActions.h"
 #include "app/outputwindows/DeliveryStatementOutputs.h"
 #include "app/outputwindows/DocumentSendTasks.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
@@ -382,7 +383,10 @@ void LCustomerListWindow::LabelCommand(int id) {
         }
         return;
     case kCommandLabelFax:
-        FaxCustomerShippingLabel(&profile, first, instructions, this, error);
+        // A failed send has offered its settings; a missing number is said here.
+        if (!FaxCustomerShippingLabel(&profile, first, instructions, this, error) && *error &&
+            strcmp(error, kFaxSendError) != 0)
+            LMessageBoxOK(view, error, "Faxの送信に失敗しました。");
         return;
     case kCommandLabelEmail: {
         if (names.size() == 1) {

@@ -9,15 +9,28 @@ const LListSendKind kInvoiceListSend{EmailInvoice, InvoiceFaxWithPrompt, LListSe
 const LListSendKind kOrderListSend{EmailOrderDocument, OrderFaxWithPrompt, LListSendReport::nothing, false};
 const LListSendKind kQuoteListSend{EmailQuote, QuoteFaxWithPrompt, LListSendReport::failure, true};
 const LListSendKind kPackingSlipListSend{EmailPackingSlip, PackingSlipFaxWithPrompt, LListSendReport::failure, true};
+const LListSendKind kShippingLabelListSend{nullptr, nullptr, LListSendReport::nothing, true, EmailShippingLabel};
+
+namespace {
+
+bool Send(const LListSendKind& kind, LProfile& business, const std::string& id, const char* instructions,
+          const char* address, bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow& window, char* error) {
+    if (kind.emailWithInstructions)
+        return kind.emailWithInstructions(&business, id.c_str(), instructions, address, useOverride, alwaysAsk,
+                                          askWhenInvalid, &window, error);
+    return kind.email(&business, id.c_str(), address, useOverride, alwaysAsk, askWhenInvalid, &window, error);
+}
+
+}  // namespace
 
 void ListEmailDocuments(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
-                        const LListSendKind& kind) {
+                        const LListSendKind& kind, const char* instructions) {
     if (ids.empty()) return;
     LViewHandle view = window.GetViewHandle();
     if (ids.size() == 1) {
         if (ids[0].empty()) return;
         char error[260] = "";
-        bool sent = kind.email(&business, ids[0].c_str(), "", false, true, true, &window, error);
+        bool sent = Send(kind, business, ids[0], instructions, "", false, true, true, window, error);
         if (sent && kind.single == LListSendReport::both) {
             LMessageBox box(view, "電子メールが正常に送信されました。", "電子メールが送信されました");
             box.style = kMessageBoxInformational;
@@ -34,8 +47,8 @@ void ListEmailDocuments(LWindow& window, LProfile& business, const std::vector<s
     for (const std::string& id : ids) {
         char error[260] = "";
         bool sent = multi.allToOne
-                        ? kind.email(&business, id.c_str(), multi.address, true, false, false, &window, error)
-                        : kind.email(&business, id.c_str(), "", false, false, multi.promptWhenMissing, &window, error);
+                        ? Send(kind, business, id, instructions, multi.address, true, false, false, window, error)
+                        : Send(kind, business, id, instructions, "", false, false, multi.promptWhenMissing, window, error);
         // One address for all that fails would fail for the rest as well.
         if (!sent && multi.allToOne && kind.stopOnFailureWithOneAddress) return;
     }

@@ -18,21 +18,27 @@ struct LListSendKind {
     bool (*fax)(LProfile* business, const char* id, LWindow* parent, char* errorOut);
     LListSendReport single;
     bool stopOnFailureWithOneAddress;
+    // In place of email for shipping labels, with the instructions typed once.
+    bool (*emailWithInstructions)(LProfile* business, const char* id, const char* instructions, const char* address,
+                                  bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow* parent,
+                                  char* errorOut) = nullptr;
 };
 
 extern const LListSendKind kInvoiceListSend;
 extern const LListSendKind kOrderListSend;
 extern const LListSendKind kQuoteListSend;
 extern const LListSendKind kPackingSlipListSend;
+extern const LListSendKind kShippingLabelListSend;
 
 constexpr int kListCommandEmail = 1012;
 constexpr int kListCommandFax = 1013;
 constexpr int kListCommandEmailPackingSlips = 1052;
 constexpr int kListCommandFaxPackingSlip = 1053;
 
-// The ids in list order; nothing happens without one.
+// The ids in list order; nothing happens without one. instructions go with each
+// shipping label.
 void ListEmailDocuments(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
-                        const LListSendKind& kind);
+                        const LListSendKind& kind, const char* instructions = "");
 // Exactly one id: its fax with the number prompt.
 void ListFaxDocument(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
                      const LListSendKind& kind);

@@ -1,8 +1,11 @@
 // The invoice list's delivery statements: the dialog stores recipient, address and
 // date in the invoice, then the chosen output runs.
 #include <cstdio>
+#include <iterator>
 
 #include "app/editors/LDeliveryStatementDialog.h"
+#include "app/lists/DocumentListOutput.h"
+#include "app/lists/DocumentListSend.h"
 #include "app/lists/LInvoiceListWindow.h"
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/DeliveryStatementOutputs.h"
@@ -18,22 +21,41 @@ enum : int { kPreview = 2050, kPrint = 2051, kSavePdf = 2052, kEmail = 2053, kFa
 
 }  // namespace
 
+namespace {
+
+void AddSubmenu(LWindow* window, LPopupMenu& menu, const char* title, const LListMenuEntry* items, size_t count) {
+    LPopupMenu sub;
+    if (!sub.Create(window, title)) return;
+    for (size_t i = 0; i < count; i++) {
+        sub.AddItem(items[i].command, items[i].title);
+        sub.EnableItem(items[i].command, items[i].enabled);
+    }
+    menu.AddSubmenu(sub, title);
+}
+
+}  // namespace
+
 void LInvoiceListWindow::AddContextSubmenus(LPopupMenu& menu) {
     if (IsSelectMode() || SelectedCount() == 0) return;
     bool one = SelectedCount() == 1;
-    LPopupMenu sub;
-    if (!sub.Create(this, "納品書")) return;
-    const LListMenuEntry items[] = {{kPreview, "納品書をプレビュー", one},
-                                    {kPrint, "納品書を印刷", one},
-                                    {kSavePdf, "PDFとして保存", one},
-                                    {kEmail, "納品書を電子メール送信", one},
-                                    {kFax, "納品書をFax送信", one}};
-    for (const LListMenuEntry& item : items) {
-        sub.AddItem(item.command, item.title);
-        sub.EnableItem(item.command, item.enabled);
-    }
-    menu.AddSubmenu(sub, "納品書");
-    AddShippingLabelSubmenu(menu);
+    const LListMenuEntry slips[] = {{kListCommandPreviewPackingSlip, "梱包明細書のプレビューを表示", one},
+                                    {kListCommandPrintPackingSlips, "梱包明細書を印刷(&P)", true},
+                                    {kListCommandEmailPackingSlips, "梱包明細書をメールで送信(&E)", true},
+                                    {kListCommandFaxPackingSlip, "梱包明細書をFaxで送信(&F)", one},
+                                    {kListCommandSavePackingSlips, "PDFとして保存", true}};
+    AddSubmenu(this, menu, "梱包明細書", slips, std::size(slips));
+    const LListMenuEntry statements[] = {{kPreview, "納品書をプレビュー", one},
+                                         {kPrint, "納品書を印刷", one},
+                                         {kSavePdf, "PDFとして保存", one},
+                                         {kEmail, "納品書を電子メール送信", one},
+                                         {kFax, "納品書をFax送信", one}};
+    AddSubmenu(this, menu, "納品書", statements, std::size(statements));
+    const LListMenuEntry labels[] = {{kListCommandPreviewShippingLabel, "出荷ラベルをプレビュー", one},
+                                     {kListCommandPrintShippingLabels, "出荷ラベルを印刷(&P)", true},
+                                     {kListCommandEmailShippingLabel, "出荷ラベルをメールで送信(&E)", true},
+                                     {kListCommandFaxShippingLabel, "出荷ラベルをFaxで送信(&F)", one},
+                                     {kListCommandSaveShippingLabels, "PDFとして保存", true}};
+    AddSubmenu(this, menu, "出荷ラベル", labels, std::size(labels));
 }
 
 void LInvoiceListWindow::DeliveryStatementCommand(int id) {
@@ -58,13 +80,13 @@ void LInvoiceListWindow::DeliveryStatementCommand(int id) {
         return;
     case kSavePdf: {
         char folder[260];
-        if (!LUserSettingsGetString("Settings", "SavePDFFolder", "", folder) || !folder[0]) {
+        if (!LUserSettingsGetString("DeliveryStatement", "SaveFolder", "", folder) || !folder[0]) {
             LStringShortTemplate<char> documents;
             LFileGetDocumentsFolder(documents);
             snprintf(folder, sizeof folder, "%s", documents.GetText());
         }
         if (OutputDeliveryStatementOfInvoice(&profile, number, this, folder))
-            LSettingsSetString(kSettingsCurrentUser, "Settings", "SavePDFFolder", folder);
+            LSettingsSetString(kSettingsCurrentUser, "DeliveryStatement", "SaveFolder", folder);
         return;
     }
     default:

@@ -6,6 +6,7 @@
 
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
+#include "app/lists/DocumentListOutput.h"
 #include "app/records/AllocationRecords.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/CreditNoteApplications.h"
@@ -332,44 +333,7 @@ void LCreditNoteListWindow::PrintSelected() {
 }
 
 void LCreditNoteListWindow::SavePdfSelected() {
-    std::vector<std::string> ids = SelectedIds();
-    if (ids.empty()) return;
-    const LCreditNoteWindowSeams& seams = CreditNoteWindowSeams();
-    char folder[260];
-    LUserSettingsGetString("CreditNote", "SaveFolder", "", folder);
-    if (!folder[0]) {
-        LStringShortTemplate<char> documents;
-        LFileGetDocumentsFolder(documents);
-        LTextCopyUtf8(folder, documents.GetText() ? documents.GetText() : "", sizeof folder);
-    }
-    if (ids.size() == 1) {
-        if (ids.front().empty() || !seams.savePdf) return;
-        if (seams.savePdf(*this, profile, ids.front().c_str(), folder))
-            LSettingsSetString(kSettingsCurrentUser, "CreditNote", "SaveFolder", folder);
-        return;
-    }
-    if (!seams.chooseFolder || !seams.savePdfToFolder || !seams.chooseFolder(*this, "保存フォルダを検索", folder))
-        return;
-    char name[260], prefix[600];
-    BusinessGetCompanyName(profile.dataFolder, name);
-    snprintf(prefix, sizeof prefix, "%s貸方票", name);
-    bool overwrite = false, asked = false;
-    for (const std::string& id : ids) {
-        if (id.empty()) continue;
-        if (!overwrite) {
-            if (MakeDocumentPdfPath(profile, id.c_str(), folder, "貸方票")) {
-                if (asked) continue;
-                asked = true;
-                if (!LMessageBoxYesNo(GetViewHandle(),
-                                      "選択した請求書のうち1通の貸方票が既にフォルダに存在します。既存の貸方票を上書きしますか？",
-                                      "貸方票を上書きする", "上書きする", "キャンセル"))
-                    continue;
-                overwrite = true;
-            }
-        }
-        seams.savePdfToFolder(profile, id.c_str(), prefix, folder);
-    }
-    LSettingsSetString(kSettingsCurrentUser, "CreditNote", "SaveFolder", folder);
+    ListSaveDocumentsPdf(*this, profile, SelectedIds(), kCreditNoteListOutput);
 }
 
 void RunCreditNoteList(LWindow& owner, LProfile& profile, const char* windowKey, int width, int height, int minWidth,

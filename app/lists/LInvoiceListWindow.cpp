@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListOutput.h"
 #include "app/lists/DocumentListSend.h"
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
@@ -98,15 +99,8 @@ const LDocumentListKindTable kInvoiceKind = {
 constexpr int kColumnCustomer = 3;
 constexpr int kColumnStatus = 7;
 
-// Commands whose windows come with the outputs, the import wizard and the credit notes:
-// shown, and disabled until those land.
-bool IsWaitingCommand(int id) {
-    if (id == kListCommandEmail || id == kListCommandFax || id == kListCommandEmailPackingSlips ||
-        id == kListCommandFaxPackingSlip || id == W::kCommandPackingSlipMenu)
-        return false;
-    return (id >= 1011 && id <= 1016) || id == 1042 || id == W::kCommandExportEdi || (id >= 1050 && id <= 1054) ||
-           (id >= 1060 && id <= 1064) || id == W::kCommandPackingSlipMenu;
-}
+// Commands whose windows come with the import wizard: shown, and disabled until it lands.
+bool IsWaitingCommand(int id) { return id == 1016 || id == W::kCommandExportEdi; }
 
 class DeleteTask : public LProgressTask {
 public:
@@ -176,6 +170,10 @@ void LInvoiceListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandAssignCreditNote, !IsSelectMode() && OneUnpaidSelected());
     EnableItem(kListCommandEmail, !IsSelectMode() && selected > 0);
     EnableItem(kListCommandFax, !IsSelectMode() && selected == 1);
+    EnableItem(kListCommandPrint, !IsSelectMode() && selected > 0);
+    EnableItem(kListCommandPreview, !IsSelectMode() && selected == 1);
+    EnableItem(kListCommandSavePdf, !IsSelectMode() && selected > 0);
+    EnableItem(kListCommandRecordLog, !IsSelectMode() && selected == 1);
     EnableItem(kCommandPackingSlipMenu, !IsSelectMode() && selected > 0);
 }
 
@@ -199,13 +197,13 @@ void LInvoiceListWindow::ShowMenu() {
                    {kCommandEdit, "請求書を編集", hooks.openInvoice != nullptr && one},
                    {kCommandCreateCreditNote, "貸方票を作成", one},
                    {0, nullptr, true},
-                   {1011, "請求書を印刷", false},
-                   {1014, "印刷プレビュー", false},
+                   {kListCommandPrint, "請求書を印刷", true},
+                   {kListCommandPreview, "印刷プレビュー", one},
                    {kListCommandEmail, "請求書をメールで送信", true},
                    {kListCommandFax, "請求書をFaxで送信", one},
-                   {1015, "PDFで保存", false},
+                   {kListCommandSavePdf, "PDFで保存", true},
                    {kCommandExportEdi, "請求書をEDI用の書式で保存", false},
-                   {1042, "履歴を表示", false},
+                   {kListCommandRecordLog, "履歴を表示", one},
                    {kCommandImportCsv, "CSVから請求書をインポート", DocumentListHooks().importCsv != nullptr},
                    {0, nullptr, true}};
     }
@@ -225,10 +223,6 @@ void LInvoiceListWindow::ShowMenu() {
 void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
     if (id == kCommandImportCsv) {
         ImportCsv(1503);
-        return;
-    }
-    if (IsShippingLabelCommand(id)) {
-        if (!IsSelectMode()) ShippingLabelCommand(id);
         return;
     }
     if (IsWaitingCommand(id)) return;
@@ -257,6 +251,45 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
     case kListCommandFax:
         if (!IsSelectMode()) ListFaxDocument(*this, profile, SelectedIds(), kInvoiceListSend);
         return;
+    case kListCommandPrint:
+        if (!IsSelectMode()) ListPrintDocuments(*this, profile, SelectedIds(), kInvoiceListOutput);
+        return;
+    case kListCommandPreview:
+        if (IsSelectMode()) return;
+        ListPreviewDocument(*this, profile, SelectedIds(), kInvoiceListOutput);
+        // A print from the preview changes the invoice's status column.
+        if (IsAlive()) ArmRefill();
+        return;
+    case kListCommandSavePdf:
+        if (!IsSelectMode()) ListSaveDocumentsPdf(*this, profile, SelectedIds(), kInvoiceListOutput);
+        return;
+    case kListCommandRecordLog:
+        if (!IsSelectMode()) ListShowInvoiceRecordLog(*this, profile, SelectedIds());
+        return;
+    case kListCommandPreviewPackingSlip:
+        if (!IsSelectMode()) ListPreviewDocument(*this, profile, SelectedIds(), kPackingSlipListOutput);
+        return;
+    case kListCommandPrintPackingSlips:
+        if (!IsSelectMode()) ListPrintDocuments(*this, profile, SelectedIds(), kPackingSlipListOutput);
+        return;
+    case kListCommandSavePackingSlips:
+        if (!IsSelectMode()) ListSaveDocumentsPdf(*this, profile, SelectedIds(), kPackingSlipListOutput);
+        return;
+    case kListCommandPreviewShippingLabel:
+        if (!IsSelectMode()) ListPreviewDocument(*this, profile, SelectedIds(), kShippingLabelListOutput);
+        return;
+    case kListCommandPrintShippingLabels:
+        if (!IsSelectMode()) ListPrintDocuments(*this, profile, SelectedIds(), kShippingLabelListOutput);
+        return;
+    case kListCommandEmailShippingLabel:
+        if (!IsSelectMode()) EmailShippingLabels();
+        return;
+    case kListCommandFaxShippingLabel:
+        if (!IsSelectMode()) ListFaxShippingLabel(*this, profile, SelectedIds());
+        return;
+    case kListCommandSaveShippingLabels:
+        if (!IsSelectMode()) ListSaveDocumentsPdf(*this, profile, SelectedIds(), kShippingLabelListOutput);
+        return;
     case kCommandPackingSlipMenu:
         if (!IsSelectMode()) ShowPackingSlipMenu();
         return;
@@ -277,13 +310,19 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
 void LInvoiceListWindow::ShowPackingSlipMenu() {
     int selected = SelectedCount();
     if (selected == 0) return;
-    // Preview, print and PDF come with the list outputs: shown, disabled.
-    const LListMenuEntry entries[] = {{1050, "梱包明細書のプレビューを表示", false},
-                                      {1051, "梱包明細書を印刷(&P)", false},
+    const LListMenuEntry entries[] = {{kListCommandPreviewPackingSlip, "梱包明細書のプレビューを表示", selected == 1},
+                                      {kListCommandPrintPackingSlips, "梱包明細書を印刷(&P)", true},
                                       {kListCommandEmailPackingSlips, "梱包明細書をメールで送信(&E)", true},
                                       {kListCommandFaxPackingSlip, "梱包明細書をFaxで送信(&F)", selected == 1},
-                                      {1054, "PDFとして保存", false}};
+                                      {kListCommandSavePackingSlips, "PDFとして保存", true}};
     ShowContextMenu(entries, std::size(entries));
+}
+
+void LInvoiceListWindow::EmailShippingLabels() {
+    std::vector<std::string> ids = SelectedIds();
+    char instructions[260];
+    if (ids.empty() || !ListAskShippingInstructions(*this, instructions)) return;
+    ListEmailDocuments(*this, profile, ids, kShippingLabelListSend, instructions);
 }
 
 void LInvoiceListWindow::FaxPackingSlip() {

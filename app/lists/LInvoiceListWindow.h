@@ -5,16 +5,6 @@
 // the tables in its .cpp. Main thread.
 #include "app/lists/LDocumentListWindow.h"
 
-// The shipping-label outputs the list runs (the real ones unless a test puts its own);
-// askInstructions null asks with the text dialog.
-struct LInvoiceLabelOutputs {
-    bool (*preview)(LProfile* business, const char* id, const char* instructions, LWindow* parent);
-    bool (*print)(LProfile* business, const char* id, const char* instructions, LWindow* parent);
-    bool (*savePdf)(LProfile* business, const char* id, const char* instructions, LWindow* parent);
-    bool (*askInstructions)(LWindow* parent, char* instructions260);
-};
-LInvoiceLabelOutputs& InvoiceLabelOutputs();
-
 class LInvoiceListWindow : public LDocumentListWindow {
 public:
     static constexpr int kListId = 143;
@@ -24,9 +14,6 @@ public:
     static constexpr int kCommandAssignCreditNote = 1043;
     static constexpr int kCommandExportEdi = 1047;
     static constexpr int kCommandCreateCreditNote = 1055;
-    static constexpr int kCommandLabelPreview = 1060;
-    static constexpr int kCommandLabelPrint = 1061;
-    static constexpr int kCommandLabelPdf = 1064;
     static constexpr int kCommandPackingSlipMenu = 5000;
     static constexpr const char* kPaidText = "入金済み";
 
@@ -52,10 +39,6 @@ protected:
     void AddContextSubmenus(LPopupMenu& menu) override;
 
 private:
-    // 1060, 1061, 1064: the instructions asked once, then each label (InvoiceShippingLabels.cpp).
-    static bool IsShippingLabelCommand(int id);
-    void ShippingLabelCommand(int id);
-    void AddShippingLabelSubmenu(LPopupMenu& menu);
     // 2050 to 2054: the dialog for the one selected invoice, then its output.
     void DeliveryStatementCommand(int id);
     // Exactly one selected row whose status is not "入金済み".
@@ -65,6 +48,8 @@ private:
     void CreateCreditNote();
     // The packing slip menu (5000): its e-mail and fax; exactly one row for the fax.
     void ShowPackingSlipMenu();
+    // The instructions asked once, then each selected row's label by mail.
+    void EmailShippingLabels();
     void FaxPackingSlip();
     // The apply dialog for the one selected unpaid recorded invoice.
     void AssignCreditNote();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListOutput.h"
 #include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/DocumentDeletion.h"
@@ -76,7 +77,8 @@ const LDocumentListKindTable kOrderKind = {
 constexpr int kColumnCustomer = 3;
 
 // The outputs and the import wizard come with later work: shown, disabled.
-bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1016 && id != kListCommandEmail && id != kListCommandFax; }
+// The import wizard comes later: shown, disabled.
+bool IsWaitingCommand(int id) { return id == 1016; }
 
 }  // namespace
 
@@ -128,6 +130,8 @@ void LOrderListWindow::UpdateKindControls(int selected) {
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kListCommandEmail, !IsSelectMode() && SelectedCount() > 0);
     EnableItem(kListCommandFax, !IsSelectMode() && SelectedCount() == 1);
+    for (int command : {kListCommandPrint, kListCommandPreview, kListCommandSavePdf})
+        EnableItem(command, !IsSelectMode() && ListOutputEnabled(command, SelectedCount()));
 }
 
 void LOrderListWindow::ShowMenu() {
@@ -156,7 +160,7 @@ void LOrderListWindow::ShowMenu() {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "注文書を印刷"}, {1014, "印刷プレビュー"}, {1012, "注文書をメールで送付"},
                                  {1013, "注文書をFaxで送付"}, {1015, "PDFで保存"}})
-            entries.push_back({id, title, (id == kListCommandEmail) || (id == kListCommandFax && selected == 1)});
+            entries.push_back({id, title, id == kListCommandFax ? selected == 1 : ListOutputEnabled(id, selected)});
     }
     ShowContextMenu(entries.data(), entries.size());
 }
@@ -167,6 +171,7 @@ void LOrderListWindow::OnCommand(int id, int extraDetail) {
         return;
     }
     if (IsWaitingCommand(id)) return;
+    if (!IsSelectMode() && ListOutputCommand(*this, profile, id, SelectedIds(), kOrderListOutput)) return;
     if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
         if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kOrderListSend);
         else ListFaxDocument(*this, profile, SelectedIds(), kOrderListSend);

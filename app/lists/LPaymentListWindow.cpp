@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListOutput.h"
 #include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/DocumentListFilter.h"
@@ -80,8 +81,6 @@ LDocumentListKindTable PaymentKind(bool refunds) {
 const LDocumentListKindTable kPaymentKind = PaymentKind(false);
 const LDocumentListKindTable kRefundKind = PaymentKind(true);
 
-bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1015 && id != kListCommandEmail && id != kListCommandFax; }
-
 LDocumentListMode FixedTo(const char* customer) {
     LDocumentListMode mode;
     mode.customerFilter = customer ? customer : "";
@@ -136,10 +135,10 @@ void LPaymentListWindow::UpdateKindControls(int selected) {
     EnableItem(kCommandNew, dialog);
     EnableItem(kCommandDelete, selected > 0);
     EnableItem(kCommandEdit, dialog && selected == 1);
-    for (const LToolBarItem& item : kPaymentTools)
-        if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kListCommandEmail, SelectedCount() > 0);
     EnableItem(kListCommandFax, SelectedCount() > 0);
+    for (int command : {kListCommandPrint, kListCommandPreview, kListCommandSavePdf})
+        EnableItem(command, ListOutputEnabled(command, SelectedCount()));
     EnableControl(kSearchInput, fixedCustomer.empty());
 }
 
@@ -165,7 +164,7 @@ void LPaymentListWindow::ShowMenu() {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "領収書を印刷"}, {1014, "印刷プレビュー"}, {1012, "領収書をメールで送付"},
                                  {1013, "領収書をFaxで送付"}, {1015, "PDFで保存"}})
-            entries.push_back({id, title, id == kListCommandEmail || id == kListCommandFax});
+            entries.push_back({id, title, id == kListCommandFax || ListOutputEnabled(id, selected)});
     }
     ShowContextMenu(entries.data(), entries.size());
 }
@@ -173,7 +172,7 @@ void LPaymentListWindow::ShowMenu() {
 void LPaymentListWindow::FaxReceipt() { ListFaxReceipt(*this, profile, SelectedIds()); }
 
 void LPaymentListWindow::OnCommand(int id, int extraDetail) {
-    if (IsWaitingCommand(id)) return;
+    if (ListOutputCommand(*this, profile, id, SelectedIds(), kPaymentListOutput)) return;
     if (id == kListCommandEmail) {
         ListEmailReceipts(*this, profile, SelectedIds(), refundMode ? 1 : 0);
         return;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/lists/DocumentListOutput.h"
 #include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/BusinessFormat.h"
@@ -86,7 +87,8 @@ const LDocumentListKindTable kTrackedQuoteKind = QuoteKind(kTrackedColumns);
 
 constexpr int kColumnCustomer = 2;
 
-bool IsWaitingCommand(int id) { return id >= 1011 && id <= 1016 && id != kListCommandEmail && id != kListCommandFax; }
+// The import wizard comes later: shown, disabled.
+bool IsWaitingCommand(int id) { return id == 1016; }
 
 }  // namespace
 
@@ -160,6 +162,8 @@ void LQuoteListWindow::UpdateKindControls(int selected) {
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kListCommandEmail, !IsSelectMode() && SelectedCount() > 0);
     EnableItem(kListCommandFax, !IsSelectMode() && SelectedCount() == 1);
+    for (int command : {kListCommandPrint, kListCommandPreview, kListCommandSavePdf})
+        EnableItem(command, !IsSelectMode() && ListOutputEnabled(command, SelectedCount()));
 }
 
 void LQuoteListWindow::ShowMenu() {
@@ -191,7 +195,7 @@ void LQuoteListWindow::ShowMenu() {
         entries.push_back({0, nullptr, true});
         for (auto [id, title] : {std::pair{1011, "見積書を印刷"}, {1014, "印刷プレビュー"}, {1012, "見積書をメールで送信"},
                                  {1013, "見積書をFaxで送信"}, {1015, "PDFで保存"}})
-            entries.push_back({id, title, (id == kListCommandEmail) || (id == kListCommandFax && selected == 1)});
+            entries.push_back({id, title, id == kListCommandFax ? selected == 1 : ListOutputEnabled(id, selected)});
     }
     ShowContextMenu(entries.data(), entries.size());
 }
@@ -202,6 +206,7 @@ void LQuoteListWindow::OnCommand(int id, int extraDetail) {
         return;
     }
     if (IsWaitingCommand(id)) return;
+    if (!IsSelectMode() && ListOutputCommand(*this, profile, id, SelectedIds(), kQuoteListOutput)) return;
     if ((id == kListCommandEmail || id == kListCommandFax) && !IsSelectMode()) {
         if (id == kListCommandEmail) ListEmailDocuments(*this, profile, SelectedIds(), kQuoteListSend);
         else ListFaxDocument(*this, profile, SelectedIds(), kQuoteListSend);

@@ -42,6 +42,9 @@ struct EmailKind {
     const char* fileFormat;  // company, id
     bool detailsDialog;      // the details dialog (HTML body possible) or the plain prompt
     bool log;                // the invoice's history line
+    bool idIsCustomer = false;  // a customer's own document: the id names the customer
+    // In place of fileFormat.
+    void (*attachmentName)(LProfile& business, const char* id, char* out260) = nullptr;
 };
 
 bool FindCreditNote(LProfile& business, LDocumentRecord& document, const char* id) {
@@ -62,6 +65,7 @@ struct FaxKind {
     int (*work)(LTaskMonitor*, DocumentFaxRequest*);
     LSendSettings settings;
     bool log;
+    bool idIsCustomer = false;
 };
 const FaxKind kInvoiceFax{ProfileFindInvoice, InvoiceFaxSend, LSendSettings::faxSettingsDialog, true};
 const FaxKind kQuoteFax{ProfileFindQuote, QuoteFaxSend, LSendSettings::faxOptions, false};
@@ -71,6 +75,13 @@ const EmailKind kReceiptEmail{nullptr, ComposeReceiptEmail, ReceiptEmailSend, "%
 const FaxKind kReceiptFax{nullptr, ReceiptFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kPackingSlipFax{ProfileFindInvoice, PackingSlipFaxSend, LSendSettings::faxOptions, false};
 const FaxKind kShippingLabelFax{ProfileFindInvoice, ShippingLabelFaxSend, LSendSettings::faxOptions, false};
+
+void ComposeCustomerLabel(LProfile* business, const char*, const char* message, char* subject260, Text* body) {
+    ComposeCustomerShippingLabelEmail(*business, message, subject260, *body);
+}
+const EmailKind kCustomerShippingLabelEmail{nullptr, ComposeCustomerLabel, CustomerShippingLabelEmailSend, "",
+                                            false, false, true, CustomerShippingLabelAttachmentName};
+const FaxKind kCustomerShippingLabelFax{nullptr, CustomerShippingLabelFaxSend, LSendSettings::faxOptions, false, true};
 
 void SetError(char* errorOut, const char* text) {
     if (errorOut) LTextCopyUtf8(errorOut, text, 260);
@@ -88,9 +99,14 @@ struct Customer {
 bool ReadCustomer(LProfile& business, const EmailKind* email, const FaxKind* fax, const char* id,
                   std::unique_ptr<LDocumentRecord>& document, Customer& out) {
     document = std::make_unique<LInvoiceRecord>();
-    Finder find = email ? email->find : fax->find;
-    if (!id || !*id || !find(business, *document, id)) return false;
-    document->record.GetString("Customer", "", out.name);
+    if (!id || !*id) return false;
+    if (email ? email->idIsCustomer : fax->idIsCustomer) {
+        LTextCopyUtf8(out.name, id, sizeof out.name);
+    } else {
+        Finder find = email ? email->find : fax->find;
+        if (!find(business, *document, id)) return false;
+        document->record.GetString("Customer", "", out.name);
+    }
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
@@ -142,7 +158,8 @@ bool SendEmail(LProfile* business, const EmailKind& kind, const char* id, const 
     char to[260];
     LTextCopyUtf8(to, useOverride ? (addressOverride ? addressOverride : "") : customer.email, sizeof to);
     char attachment[260];
-    AttachmentName(*business, kind.fileFormat, id, attachment);
+    if (kind.attachmentName) kind.attachmentName(*business, id, attachment);
+    else AttachmentName(*business, kind.fileFormat, id, attachment);
 
     LDocumentOutputHost* host = HostFor(parent);
     bool ask = host && (alwaysAsk || (askWhenInvalid && !LEmailIsValidAddressList(to)));
@@ -324,6 +341,18 @@ bool EmailShippingLabel(LProfile* business, const char* invoiceId, const char* i
                         LWindow* parent, char* errorOut) {
     return SendEmail(business, kShippingLabelEmail, invoiceId, addressOverride, useOverride, alwaysAsk,
                      askWhenInvalid, parent, nullptr, errorOut, instructions ? instructions : "");
+}
+
+bool EmailCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions,
+                                const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
+                                LWindow* parent, char* errorOut) {
+    return SendEmail(business, kCustomerShippingLabelEmail, customer, addressOverride, useOverride, alwaysAsk,
+                     askWhenInvalid, parent, nullptr, errorOut, instructions ? instructions : "");
+}
+
+bool FaxCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions, LWindow* parent,
+                              char* errorOut) {
+    return SendFax(business, kCustomerShippingLabelFax, customer, parent, errorOut, instructions ? instructions : "");
 }
 
 bool PackingSlipFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut) {

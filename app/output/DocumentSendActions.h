@@ -48,6 +48,12 @@ bool CreditNoteFaxWithPrompt(LProfile* business, const char* creditNoteId, LWind
 bool PackingSlipFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut);
 bool FaxShippingLabel(LProfile* business, const char* invoiceId, const char* instructions, LWindow* parent,
                       char* errorOut);
+// A customer's address label with the instructions: the id is the customer.
+bool EmailCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions,
+                                const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
+                                LWindow* parent, char* errorOut);
+bool FaxCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions, LWindow* parent,
+                              char* errorOut);
 
 // The monitor the sends without a window wait on, for the calling thread while the
 // scope lives (the daily automation's thread, whose stop then ends a stalled send).

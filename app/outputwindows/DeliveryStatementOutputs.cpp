@@ -190,11 +190,10 @@ bool FaxToCustomer(const CustomerFax& job, LWindow* parent, bool boxWhenMissing,
     return false;
 }
 
-DocumentRef RefOf(LProfile* business, const char* id, const char* instructions = nullptr) {
+DocumentRef RefOf(LProfile* business, const char* id) {
     DocumentRef ref;
     ref.business = business;
     ref.id = id;
-    ref.templateName = instructions;
     return ref;
 }
 
@@ -239,27 +238,3 @@ bool OutputDeliveryStatementOfInvoice(LProfile* business, const char* invoiceNum
     return SaveDeliveryStatementAsPdf(parent, business, invoiceNumber, folder260);
 }
 
-bool EmailCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions,
-                                const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
-                                LWindow* parent, char* errorOut) {
-    char address[260], fileName[260];
-    if (useOverride) snprintf(address, sizeof address, "%s", addressOverride ? addressOverride : "");
-    else CustomerValue(business, customer, "Email", address);
-    CustomerShippingLabelAttachmentName(*business, customer, fileName);
-    DocumentRef ref = RefOf(business, customer, instructions);
-    CustomerEmail job{business, customer, fileName, &ref, DocumentGetPaperSize(&ref),
-                      [](const CustomerEmail& j, const char* message, char* subject, LStringLongTemplate<char>& body) {
-                          ComposeCustomerShippingLabelEmail(*j.business, message, subject, body);
-                      },
-                      CustomerShippingLabelEmailSend,
-                      &RunDocumentSendTask<LEmailCustomerShippingLabelTask, DocumentEmailRequest>, nullptr};
-    return SendToCustomer(job, address, alwaysAsk, askWhenInvalid, parent, false, errorOut);
-}
-
-bool FaxCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions, LWindow* parent,
-                              char* errorOut) {
-    DocumentRef ref = RefOf(business, customer, instructions);
-    CustomerFax job{business, customer, &ref, DocumentGetPaperSize(&ref), CustomerShippingLabelFaxSend,
-                    &RunDocumentSendTask<LFaxCustomerShippingLabelTask, DocumentFaxRequest>};
-    return FaxToCustomer(job, parent, parent != nullptr, errorOut);
-}

@@ -18,12 +18,3 @@ bool SaveDeliveryStatementAsPdf(LWindow* parent, LProfile* business, const char*
 bool OutputDeliveryStatementOfInvoice(LProfile* business, const char* invoiceNumber, LWindow* parent,
                                       char* folder260);
 
-// The label of customer with the instructions. With useOverride the address is
-// addressOverride; alwaysAsk asks over parent, askWhenInvalid asks only when the address
-// is not usable. errorOut (260 bytes, may be null) says why nothing was sent. True when
-// sent.
-bool EmailCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions,
-                                const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
-                                LWindow* parent, char* errorOut);
-bool FaxCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions, LWindow* parent,
-                              char* errorOut);

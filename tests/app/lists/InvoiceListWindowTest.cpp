@@ -386,67 +386,6 @@ TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
                                                   "下書きの請求書に貸方票を割り当てることはできません。"}));
 }
 
-namespace {
-struct LabelCall {
-    std::string what, id, instructions;
-    bool operator==(const LabelCall&) const = default;
-    bool operator<(const LabelCall& o) const { return id < o.id; }
-};
-void PrintTo(const LabelCall& c, std::ostream* out) { *out << c.what << ":" << c.id << ":" << c.instructions; }
-std::vector<LabelCall> g_labelCalls;
-template <int kWhat>
-bool RecordLabel(LProfile*, const char* id, const char* instructions, LWindow* parent) {
-    static const char* const kNames[] = {"preview", "print", "pdf"};
-    g_labelCalls.push_back({kNames[kWhat], id, instructions ? instructions : "<null>"});
-    return parent != nullptr;
-}
-}  // namespace
-
-TEST_F(InvoiceListWindow, ShippingLabelsAskTheInstructionsOnceAndOutputEachSelectedInvoice) {
-    for (const char* id : {"1", "2", "3"}) Invoice("Invoices", id, "2024-05-01", "山田商店", 1000, 0);
-    LInvoiceLabelOutputs saved = InvoiceLabelOutputs();
-    InvoiceLabelOutputs().preview = RecordLabel<0>;
-    InvoiceLabelOutputs().print = RecordLabel<1>;
-    InvoiceLabelOutputs().savePdf = RecordLabel<2>;
-    g_labelCalls.clear();
-    int asked = 0;
-    Probe window(profile, LDocumentListMode());
-    window.ready = [&](Probe* w) {
-        auto answer = [&](const char* text, int command) {
-            AnswerModalOver(w, [&asked, text, command](LWindow* d) {
-                asked++;
-                d->SetControlText(LTextEntryDialog::kTextId, text);
-                d->SendCommandToSelf(command);
-            });
-        };
-        w->SelectRows({"1", "3"});
-        answer("取扱注意", kCommandOK);
-        w->SendCommandToSelf(W::kCommandLabelPrint);
-        PumpUntil([&] { return g_labelCalls.size() == 2; }, 5000);
-        w->SendCommandToSelf(W::kCommandLabelPreview);  // two rows: a preview takes one only
-        PumpUntilIdle();
-        w->SelectRows({"2"});
-        answer("", kCommandOK);
-        w->SendCommandToSelf(W::kCommandLabelPreview);
-        PumpUntil([&] { return g_labelCalls.size() == 3; }, 5000);
-        answer("下積み厳禁", kCommandCancel);
-        w->SendCommandToSelf(W::kCommandLabelPdf);
-        PumpUntilIdle();
-        answer("天地無用", kCommandOK);
-        w->SendCommandToSelf(W::kCommandLabelPdf);
-        PumpUntil([&] { return g_labelCalls.size() == 4; }, 5000);
-    };
-    Run(window);
-    InvoiceLabelOutputs() = saved;
-    // The prints follow the list's order; which comes first is the sort's business.
-    if (g_labelCalls.size() >= 2) std::sort(g_labelCalls.begin(), g_labelCalls.begin() + 2);
-    EXPECT_EQ(asked, 4) << "once per command, never per label, and not for a refused preview";
-    EXPECT_EQ(g_labelCalls, (std::vector<LabelCall>{{"print", "1", "取扱注意"},
-                                                    {"print", "3", "取扱注意"},
-                                                    {"preview", "2", ""},
-                                                    {"pdf", "2", "天地無用"}}));
-}
-
 TEST_F(InvoiceListWindow, TheCsvImportRunsTheInvoiceWizardAndRefillsWhenItStored) {
     Invoice("Invoices", "1", "2024-05-01", "山田商店", 1000, 0);
     static int command = 0;

@@ -14,6 +14,7 @@
 #include "app/output/CustomerOutputBatch.h"
 #include "app/output/DocumentEmailText.h"
 #include "app/output/DocumentOutput.h"
+#include "app/output/DocumentSendActions.h"
 #include "app/outputwindows/DeliveryStatementOutputs.h"
 #include "app/render/LStatementPageSource.h"
 #include "app/render/ReportCsvFile.h"
