@@ -145,6 +145,8 @@ bool SaveNotePdfToFolder(LProfile& business, const char* id, const char* prefix,
 // The refunds window's credit note for the chosen customer.
 bool NewCreditNoteFor(LViewHandle owner, LProfile& business, const char* customer) {
     return OpenCreditNoteWindow(owner, business, "", customer, false, false);
+}
+
 bool ChooseFolder(LWindow& owner, const char* title, char* folder260) {
     char chosen[260] = "";
     if (!ShowChooseFolderDialog(owner.GetViewHandle(), title, folder260, chosen) || !chosen[0]) return false;
