@@ -5,7 +5,9 @@
 
 #include "app/desktop/LAppDelegate.h"
 #include "app/install/MakerLinks.h"
+#include "app/outputwindows/PreviewSeams.h"
 #include "app/settings/MailClientSetup.h"
+#include "app/settings/MailPrompts.h"
 #include "app/shell/ScreenFrame.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WindowedApplication.h"
@@ -24,6 +26,42 @@ size_t ListMonitors(LScreenInfo* out, size_t capacity) {
     size_t n = LCocoaGetMonitorFrames(frames.data(), capacity);
     for (size_t i = 0; i < n; i++) out[i].frame = frames[i];
     return n;
+}
+
+// Every send asks its recipient through the checked prompts (tests script their own).
+bool AskAddress(LWindow* parent, char* address260, LStringLongTemplate<char>* message) {
+    bool remember = false;
+    LStringLongTemplate<char> comment;
+    if (!LEmailPromptAddress(parent, address260, remember, comment, "")) return false;
+    if (message) *message = comment;
+    return true;
+}
+bool AskAddressSaving(LWindow* parent, char* address260, bool* save, LStringLongTemplate<char>* message,
+                      const char* saveTitle) {
+    bool remember = save && *save;
+    LStringLongTemplate<char> comment;
+    if (!LEmailPromptAddress(parent, address260, remember, comment, save ? saveTitle : "")) return false;
+    if (save) *save = remember;
+    if (message) *message = comment;
+    return true;
+}
+bool AskFaxNumber(LWindow* parent, char* number260) {
+    bool remember = false;
+    return LFaxPromptNumber(parent, number260, remember, "");
+}
+bool AskFaxNumberSaving(LWindow* parent, char* number260, bool* save, const char* saveTitle) {
+    bool remember = save && *save;
+    if (!LFaxPromptNumber(parent, number260, remember, save ? saveTitle : "")) return false;
+    if (save) *save = remember;
+    return true;
+}
+
+void InstallSendPrompts() {
+    PreviewSeams& seams = GetPreviewSeams();
+    seams.promptEmailAddress = AskAddress;
+    seams.promptEmailAddressSaving = AskAddressSaving;
+    seams.promptFaxNumber = AskFaxNumber;
+    seams.promptFaxNumberSaving = AskFaxNumberSaving;
 }
 
 }  // namespace
@@ -56,6 +94,7 @@ int RunWindowedStart(int count, char** args) {
     BackgroundEmailInstall(SendEmail);
     ErrorEmailInstall(SendEmail);
     MailClientInstall();
+    InstallSendPrompts();
     LAppDelegate delegate;
     return delegate.Run(&listener);
 }
