@@ -226,7 +226,8 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
     LSetOpenHelpTopic([](LViewHandle, const char* topic) { g_helpTopic = topic; });
     std::vector<std::string> tips;
     bool followedOff = false, followedBack = false, releasedOutsideRan = true, cursorWasHidden = false;
-    bool cursorShown = false, makerTip = false;
+    bool cursorShown = false, makerTip = false, featureCounted = false;
+    std::string featureText, requestedAfterDrag;
     int installsAfterDrag = 0;
     AnswerModalWhenShown([&](LWindow* shown) {
         auto* window = static_cast<LRelatedProgramsWindow*>(shown);
@@ -284,6 +285,7 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
         PumpFor(200);
         PumpUntilIdle();
         releasedOutsideRan = g_installs != installsAfterDrag;
+        requestedAfterDrag = Setting("SuiteUsage", "ai");
 
         // Typing into the search field hides the pointer over it; on a tile the hand shows.
         ClickControl(window, LRelatedProgramsWindow::kSearchTextId);
@@ -307,6 +309,22 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
 
         window->SendCommandToSelf(kCommandHelp);
         PumpUntilIdle();
+
+        // A click on a suggested feature runs its program, counted under that feature.
+        if (!entries.empty() && entries[0].feature) {
+            featureText = entries[0].feature->feature;
+            PanePoint(window, entries[0].rect, x, y);
+            MovePointer(window, x - 2, y);
+            MovePointer(window, x, y);
+            PumpUntil([&] { return window->featurePane.tipShown; }, 10000);
+            ClickAt(window, x, y, 1);
+            featureCounted = PumpUntil([&] {
+                for (const char* n : {"1", "2", "3"})
+                    if (Setting((std::string("SuiteUsage\\Links/") + n).c_str(), "lf") == featureText) return true;
+                return false;
+            }, 20000);
+            PumpUntilIdle();
+        }
         window->EndDialog(kCommandCancel);
     });
     dialog->SendCommandToSelf(kCommandCatalogue);
@@ -320,7 +338,7 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
     EXPECT_TRUE(followedBack);
     EXPECT_EQ(installsAfterDrag, 1);
     EXPECT_FALSE(releasedOutsideRan);
-    EXPECT_EQ(Setting("SuiteUsage", "ai"), "1");
+    EXPECT_EQ(requestedAfterDrag, "1");
     EXPECT_TRUE(cursorWasHidden);
     EXPECT_TRUE(cursorShown);
     EXPECT_TRUE(makerTip);
@@ -328,6 +346,8 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
     EXPECT_NE(g_opened[0].find("/jp/index.html"), std::string::npos) << g_opened[0];
     EXPECT_EQ(g_opened[0].find("?ref="), std::string::npos) << g_opened[0];
     EXPECT_EQ(g_helpTopic, "lsolquensuitedialoglxa");
+    EXPECT_FALSE(featureText.empty());
+    EXPECT_TRUE(featureCounted) << featureText;
 }
 
 namespace windowtest {
