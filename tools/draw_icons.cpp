@@ -375,6 +375,72 @@ void HomeBackdrop(cairo_t* cr) {
     cairo_paint_with_alpha(cr, 0.22);
 }
 
+// Icon 313: the feature pane's bullet, a small green disc with a white chevron.
+void Bullet(cairo_t* cr) {
+    cairo_arc(cr, 8, 8, 6.5, 0, 2 * M_PI);
+    Set(cr, kGreen);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, 6.5, 4.5);
+    cairo_line_to(cr, 10, 8);
+    cairo_line_to(cr, 6.5, 11.5);
+    cairo_stroke(cr);
+}
+
+// Picture 315: the maker's page, a rising sun over a horizon above the maker's name.
+void MakerBadge(cairo_t* cr) {
+    RoundRect(cr, 2, 2, 92, 84, 10);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kBlue);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, 48, 44, 18, M_PI, 2 * M_PI);
+    Set(cr, kOrange);
+    cairo_fill(cr);
+    for (int i = 1; i < 6; i++) {
+        double a = M_PI + i * M_PI / 6;
+        cairo_move_to(cr, 48 + 22 * cos(a), 44 + 22 * sin(a));
+        cairo_line_to(cr, 48 + 30 * cos(a), 44 + 30 * sin(a));
+    }
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 14, 46);
+    cairo_line_to(cr, 82, 46);
+    Set(cr, kBlue);
+    cairo_stroke(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 17);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, "Solquen", &e);
+    cairo_move_to(cr, 48 - e.width / 2 - e.x_bearing, 72 - e.height / 2 - e.y_bearing);
+    cairo_show_text(cr, "Solquen");
+}
+
+// Picture 317: the discount offers, a price tag with a percent sign.
+void PriceTag(cairo_t* cr) {
+    cairo_move_to(cr, 4, 16);
+    cairo_line_to(cr, 12, 6);
+    cairo_line_to(cr, 28, 6);
+    cairo_line_to(cr, 28, 26);
+    cairo_line_to(cr, 12, 26);
+    cairo_close_path(cr);
+    Set(cr, kRed);
+    cairo_fill(cr);
+    cairo_arc(cr, 10, 16, 2, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, 24, 10);
+    cairo_line_to(cr, 16, 22);
+    cairo_stroke(cr);
+    cairo_arc(cr, 17, 11.5, 1.8, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_arc(cr, 23, 20.5, 1.8, 0, 2 * M_PI);
+    cairo_stroke(cr);
+}
+
 constexpr Rgb kFacebook{0.23, 0.35, 0.60};
 constexpr Rgb kTwitter{0.11, 0.63, 0.95};
 constexpr Rgb kLinkedIn{0.00, 0.47, 0.71};
@@ -383,6 +449,7 @@ struct Icon {
     int id;
     int size;
     void (*draw)(cairo_t*);
+    int height = 0;  // 0: as wide as high
 };
 
 const Icon kIcons[] = {
@@ -393,6 +460,12 @@ const Icon kIcons[] = {
     {305, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); }},                // Facebook page
     {306, 16, [](cairo_t* cr) { LetterTile(cr, kTwitter, "t"); }},                 // Twitter page
     {312, 32, Tiles},                                                              // program catalogue
+    {313, 16, Bullet},                                                             // catalogue feature bullet
+    {314, 32, [](cairo_t* cr) { Magnifier(cr, 14, 14, 9); }},                      // catalogue search
+    {315, 96, MakerBadge, 88},                                                     // maker's page
+    {316, 32, Tiles},                                                              // product list
+    {317, 32, PriceTag},                                                           // discount offers
+    {319, 32, Envelope},                                                           // newsletter
     {324, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); TileMark(cr, false); }},  // share on Facebook
     {325, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); TileMark(cr, true); }},   // like on Facebook
     {326, 16, [](cairo_t* cr) { LetterTile(cr, kTwitter, "t"); TileMark(cr, false); }},   // share on Twitter
@@ -500,7 +573,8 @@ int main(int argc, char** argv) {
     std::string root = argv[1];
     int failures = 0;
     for (const Icon& icon : kIcons) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, icon.size, icon.size);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, icon.size,
+                                                              icon.height ? icon.height : icon.size);
         cairo_t* cr = cairo_create(surface);
         icon.draw(cr);
         cairo_destroy(cr);

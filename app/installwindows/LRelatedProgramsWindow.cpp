@@ -11,7 +11,6 @@
 #include "app/install/SuiteCatalogue.h"
 #include "app/installwindows/LRunProgramTask.h"
 #include "framework/gui/LMessageBox.h"
-#include "framework/gui/LPopupMenu.h"
 #include "framework/gui/LStaticTextStyle.h"
 
 namespace {
@@ -29,8 +28,8 @@ constexpr const char* kInstallFailedText =
 
 LRelatedProgramsWindow::LRelatedProgramsWindow(const char* tab) {
     snprintf(initialTab, sizeof initialTab, "%s", tab ? tab : "");
-    tileList.target = this;
-    featurePane.target = this;
+    tileList.contextItem = &contextItem;
+    featurePane.contextItem = &contextItem;
 }
 
 bool LRelatedProgramsWindow::DoModal(LViewHandle parentView) {
@@ -51,6 +50,7 @@ void LRelatedProgramsWindow::OnInit() {
     CreatePaintControl(kTileListId, 2 * m * pt, (3 * g + b) * pt, (W - 4 * m) * pt, listHeight * pt, {false, true});
     CreatePaintControl(kFeaturePaneId, m * pt, (b + 6 * g + listHeight) * pt, (W - 2 * m) * pt, paneHeight * pt, {});
     int y4 = b + 7 * g + listHeight + paneHeight;
+    CreateResourceImageControl(kSearchIconId, 314, m, y4, s, s);
     LEditFlags flags;
     CreateTextInputAtRect(kSearchTextId, flags, Near((2 * m + s) * pt), Near((y4 + (s - b) / 2) * pt),
                           Near((W - 4 * m - Near(12.5f * w) - s) * pt));
@@ -60,6 +60,10 @@ void LRelatedProgramsWindow::OnInit() {
     SetDefaultButton(kSearchId);
     int y5 = y4 + (s - b) / 2 + b + 2 * g, L = W - 3 * m - s - Near(12 * w);
     int y6 = y5 + g / 2 + b, y7 = y6 + g / 2 + b;
+    CreateResourceImageControl(kMakerPictureId, 315, W - m - Near(12 * w), y5, Near(12 * w), 3 * (g + b));
+    CreateResourceImageControl(kProductsPictureId, 316, m, y5, s, s);
+    CreateResourceImageControl(kNewsletterPictureId, 319, m, y6, s, s);
+    CreateResourceImageControl(kDiscountPictureId, 317, m, y7, s, s);
     CreateHyperLinkAtRect(kProductsLinkId, "その他の製品一覧を表示", nullptr, 2 * m + s, y5 + (s - b) / 2 + 1, L, b);
     CreateHyperLinkAtRect(kNewsletterLinkId, "ニュースレターを購読", nullptr, 2 * m + s, y6 + (s - b) / 2 + 1, L, b);
     CreateHyperLinkAtRect(kDiscountLinkId, "最新の割引情報を確認する", nullptr, 2 * m + s, y7 + (s - b) / 2 + 1, L, b);
@@ -67,6 +71,10 @@ void LRelatedProgramsWindow::OnInit() {
     SetControlToolTip(kNewsletterLinkId, "最新ニュースやアップデート情報をお知らせするニュースレターを購読ください。");
     SetControlToolTip(kDiscountLinkId, "割引キャンペーン中の製品一覧を表示する");
     SetClientSize(W, y7 + b + 2 * g, false);
+    LInterWinMessageHandler::Attach(this);
+    m_anchors.Attach(this);
+    m_anchors.SetCommandWindow(this);
+    m_anchors.AddControl(kMakerPictureId, kMakerPageCommand, kMakerTipCommand);
     tileList.Attach(this, kTileListId);
     featurePane.Attach(this, kFeaturePaneId);
     FillRelatedProgramTabs();
@@ -97,6 +105,8 @@ void LRelatedProgramsWindow::FillRelatedProgramPanes() {
 
 void LRelatedProgramsWindow::OnDestroy() {
     CountSuiteClosing(SelectedTabLabel(), difftime(time(nullptr), openedAt));
+    LInterWinMessageHandler::Detach();
+    m_anchors.Detach();
     tileList.LPaintControl::Detach();
     featurePane.Detach();
     LDialog::OnDestroy();
@@ -132,20 +142,33 @@ void LRelatedProgramsWindow::OnCommand(int id, int extraDetail) {
         SuiteDiscountUrl(url);
         OpenURL(url.GetText());
         return;
+    case kMakerPictureId:
+    case kMakerPageCommand:
+        OpenMakerPage("+jp/index");
+        return;
+    case kMakerTipCommand:
+        ShowBubbleTip(kMakerPictureId, "クリックして、当社ホームページをご覧ください");
+        return;
     case kTabChangedCommand:
         FillRelatedProgramPanes();
         return;
     case kRunContextItemCommand: {
-        const SuiteProgramRow* program = contextProgram;
-        const SuiteFeatureRow* feature = contextFeature;
-        contextProgram = nullptr;
-        contextFeature = nullptr;
-        RunSuiteItem(program, feature);
+        SuiteContextItem item = contextItem;
+        contextItem = {};
+        RunSuiteItem(item.program, item.feature);
         return;
     }
     default:
         LDialog::OnCommand(id, extraDetail);
     }
+}
+
+void LRelatedProgramsWindow::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "lsolquensuitedialoglxa"); }
+
+void LRelatedProgramsWindow::OnInterWinMessage(int id, int64_t data1, int64_t data2) {
+    auto* program = reinterpret_cast<const SuiteProgramRow*>(intptr_t(data1));
+    if (id == kSuiteRunItemMessage) RunSuiteItem(program, reinterpret_cast<const SuiteFeatureRow*>(intptr_t(data2)));
+    else if (id == kSuiteOpenPageMessage) OpenSuiteProgramPage(program);
 }
 
 void LRelatedProgramsWindow::RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature) {
@@ -158,16 +181,6 @@ void LRelatedProgramsWindow::OpenSuiteProgramPage(const SuiteProgramRow* program
     LLongString url;
     SuiteProgramPageUrl(*program, url);
     OpenURL(url.GetText());
-}
-
-void LRelatedProgramsWindow::ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature,
-                                                  int controlId, float xPt, float yPt) {
-    contextProgram = program;
-    contextFeature = feature;
-    LPopupMenu menu;
-    if (!menu.Create(this, "")) return;
-    menu.AddItem(kRunContextItemCommand, "起動...");
-    menu.Popup(this, controlId, false, xPt, yPt);
 }
 
 bool RunOrInstallSuiteItem(LWindow* window, const char* programKey, const char* tab, const char* feature) {

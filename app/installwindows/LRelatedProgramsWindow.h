@@ -10,8 +10,10 @@
 
 #include "app/installwindows/LSuitePanes.h"
 #include "framework/gui/LDialog.h"
+#include "framework/gui/LInterWinMessageHandler.h"
+#include "framework/gui/LLinkMouseHandler.h"
 
-class LRelatedProgramsWindow : public LDialog, public LSuiteClickTarget {
+class LRelatedProgramsWindow : public LDialog, public LInterWinMessageHandler {
 public:
     static constexpr int kTabsId = 101;
     static constexpr int kTileListId = 102;
@@ -22,8 +24,14 @@ public:
     static constexpr int kProductsLinkId = 108;
     static constexpr int kNewsletterLinkId = 110;
     static constexpr int kDiscountLinkId = 112;
+    static constexpr int kProductsPictureId = 107;
+    static constexpr int kNewsletterPictureId = 109;
+    static constexpr int kDiscountPictureId = 111;
+    static constexpr int kMakerPictureId = 113;
+    static constexpr int kMakerPageCommand = 5020;
+    static constexpr int kMakerTipCommand = 5021;
     static constexpr int kTabChangedCommand = 5012;
-    static constexpr int kRunContextItemCommand = 1001;
+    static constexpr int kRunContextItemCommand = kSuiteRunContextItemCommand;
 
     explicit LRelatedProgramsWindow(const char* initialTab);
     // openedAlone = no parent; runs modally.
@@ -33,11 +41,12 @@ public:
     void OnDestroy() override;
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
+    void OnHelp() override;
+    // Message 1 (run or install an item) and 2 (open a program's page) of the painted parts.
+    void OnInterWinMessage(int id, int64_t data1, int64_t data2) override;
 
-    void RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature) override;
-    void OpenSuiteProgramPage(const SuiteProgramRow* program) override;
-    void ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature, int controlId, float xPt,
-                              float yPt) override;
+    void RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature);
+    void OpenSuiteProgramPage(const SuiteProgramRow* program);
 
     // The selected tab's label ("" without tabs).
     const char* SelectedTabLabel() const;
@@ -48,13 +57,14 @@ public:
     bool openedAlone = false;
     time_t openedAt = 0;
     // The item of the open context menu.
-    const SuiteProgramRow* contextProgram = nullptr;
-    const SuiteFeatureRow* contextFeature = nullptr;
+    SuiteContextItem contextItem;
 
 private:
     void FillRelatedProgramTabs();
     void FillRelatedProgramPanes();
     std::vector<const char*> m_tabs;
+    // Clicks and hovering over the maker's picture (commands 5020 and 5021).
+    LControlAnchors m_anchors{nullptr};
 };
 
 // Counts the opening, builds the window over parent (0: alone) and runs it.

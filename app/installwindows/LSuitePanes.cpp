@@ -7,6 +7,9 @@
 
 #include "framework/gui/LEventView.h"
 #include "framework/gui/LGuiFontFromControl.h"
+#include "framework/gui/LInterWinMessageHandler.h"
+#include "framework/gui/LMouseHandler.h"
+#include "framework/gui/LPopupMenu.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LDrawTextFormat.h"
 #include "framework/platform/LGuiBrush.h"
@@ -55,9 +58,30 @@ void DrawTextIn(LPaintContext& context, const LGuiFont& font, const LGuiColorAlp
 
 }  // namespace
 
+void ShowSuiteContextMenu(LWindow* window, SuiteContextItem* slot, const SuiteContextItem& item, int controlId,
+                          float xPt, float yPt) {
+    if (!window || !item.program) return;
+    if (slot) *slot = item;
+    LPopupMenu menu;
+    if (!menu.Create(window, "")) return;
+    menu.AddItem(kSuiteRunContextItemCommand, "起動...");
+    menu.Popup(window, controlId, false, xPt, yPt);
+}
+
+bool LSuitePaneBase::SendToWindow(int message, const void* data1, const void* data2) {
+    if (!window || !window->IsAlive()) return false;
+    return LInterWinSendMessage(window->GetViewHandle(), message, int64_t(intptr_t(data1)), int64_t(intptr_t(data2)));
+}
+
+void LSuitePaneBase::ContextMenu(const SuiteContextItem& item, int x, int y, double scale) {
+    float s = float(scale > 0 ? scale : 1);
+    ShowSuiteContextMenu(window, contextItem, item, controlId, float(x) / s, float(y) / s);
+}
+
 bool LSuitePaneBase::AttachFonts(LWindow* owner, int id) {
     window = owner;
     controlId = id;
+    bulletIcon.LoadById(313);
     // System size - 2, - 2 underlined, + 2 bold, at the window's backing scale.
     float base = kSystemFontSize;
     LGuiFontFromControl::CreateFromControlScaled(smallFont, owner, id, nullptr, 0, 0, 0, (base - 2) / base, 0);
@@ -114,7 +138,8 @@ int LSuiteTileList::Lay(LPaintContext& context, bool paint) {
                        shift(y + nameHeight + 1), descWidth, descHeight);
             // The button: green for a program to install, blue-green for one to run.
             int r = 83, g = 215, b = item.tile.installed ? 192 : 92;
-            if (item.pressed) {
+            bool looksPressed = item.LooksPressed();
+            if (looksPressed) {
                 r -= 10, g -= 40, b -= 30;
             } else if (isHovered && item.linkHovered) {
                 r += 30, g += 30, b += 30;
@@ -124,10 +149,10 @@ int LSuiteTileList::Lay(LPaintContext& context, bool paint) {
                                  Rgb(Near(r * 0.87f), Near(g * 0.87f), Near(b * 0.87f)), true, float(k.left),
                                  float(shift(k.top)), float(k.right - k.left), float(k.bottom - k.top));
             context.SetStrokeWidth(1);
-            context.SetStrokeColor(item.pressed ? Rgb(209, 209, 209) : Rgb(129, 130, 135));
+            context.SetStrokeColor(looksPressed ? Rgb(209, 209, 209) : Rgb(129, 130, 135));
             context.StrokeRect(float(k.left - 1), float(shift(k.top) - 1), float(k.right - k.left + 2),
                                float(k.bottom - k.top + 2));
-            if (item.pressed) context.StrokeRect(float(k.left), float(shift(k.top)), float(k.right - k.left),
+            if (looksPressed) context.StrokeRect(float(k.left), float(shift(k.top)), float(k.right - k.left),
                                                  float(k.bottom - k.top));
             DrawTextIn(context, buttonFont, Rgb(255, 255, 255), item.tile.installed ? "ソフトを実行" : "ソフトを開く",
                        k.left, shift(k.top), k.right - k.left, k.bottom - k.top, 1, 1);
@@ -158,18 +183,35 @@ void LSuiteTileList::SetTip(const char* text) {
     if (window && controlId) window->SetControlToolTip(controlId, text);
 }
 
+SuiteProgramItem* LSuiteTileList::PressedItem() {
+    for (Item& item : m_items)
+        if (item.pressed) return &item;
+    return nullptr;
+}
+
+void LSuiteTileList::ClearHover() {
+    // A cursor the search field hid while typing comes back with the arrow.
+    if (GetView()) GetView()->ShowLinkCursor(false);
+    SetTip("");
+    tipShown = false;
+    hovered = -1;
+    for (Item& item : m_items) item.pressed = item.linkHovered = false;
+    Invalidate();
+}
+
 void LSuiteTileList::OnMouseMove(int x, int y) {
-    y += GetOriginY();
-    int hit = HitTile(x, y);
-    if (GetView()) GetView()->ShowLinkCursor(hit >= 0);
-    if (hit < 0) {
-        SetTip("");
-        tipShown = false;
-        hovered = -1;
-        for (Item& item : m_items) item.pressed = item.linkHovered = false;
-        Invalidate();
+    if (PressedItem()) {
+        OnMouseDrag(x, y);
         return;
     }
+    y += GetOriginY();
+    int hit = HitTile(x, y);
+    if (hit < 0) {
+        ClearHover();
+        return;
+    }
+    // Setting the hand also shows a cursor that typing in the search field hid.
+    if (GetView()) GetView()->ShowLinkCursor(true);
     Item& item = m_items[size_t(hit)];
     bool onButton = item.button.Holds(x, y);
     if (hovered != hit || item.linkHovered != onButton) {
@@ -194,6 +236,21 @@ void LSuiteTileList::OnMouseMove(int x, int y) {
     }
 }
 
+void LSuiteTileList::OnMouseDrag(int x, int y) {
+    // Leaving the control with the button held gives the press up: the release runs nothing.
+    if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) {
+        if (PressedItem()) ClearHover();
+        return;
+    }
+    Item* item = PressedItem();
+    if (!item) return;
+    // The pressed look follows the pointer on and off the held button.
+    bool onButton = item->button.Holds(x, y + GetOriginY());
+    if (onButton == item->linkHovered) return;
+    item->linkHovered = onButton;
+    Invalidate();
+}
+
 void LSuiteTileList::OnLButtonDown(int x, int y) {
     y += GetOriginY();
     int hit = HitTile(x, y);
@@ -201,41 +258,32 @@ void LSuiteTileList::OnLButtonDown(int x, int y) {
     Item& item = m_items[size_t(hit)];
     if (item.button.Holds(x, y)) {
         item.pressed = true;
+        item.linkHovered = true;
         CaptureMouse();
         Invalidate();
-    } else if (target) {
-        target->OpenSuiteProgramPage(item.tile.program);
+    } else {
+        SendToWindow(kSuiteOpenPageMessage, item.tile.program, nullptr);
     }
 }
 
 void LSuiteTileList::OnLButtonUp(int x, int y) {
-    int pressed = -1;
-    for (size_t i = 0; i < m_items.size(); i++)
-        if (m_items[i].pressed) pressed = int(i);
-    if (pressed < 0) return;
-    m_items[size_t(pressed)].pressed = false;
+    if (HasMouseCapture()) LMouseCaptureRelease();
+    Item* item = PressedItem();
+    if (!item) return;
+    item->pressed = false;
     Invalidate();
-    // A release runs the program only while the pointer stayed in the control.
+    // Moving with the button held keeps tipShown: a release anywhere in the control runs.
     bool inside = x >= 0 && y >= 0 && x < GetWidth() && y < GetHeight();
-    if (tipShown && inside && target) target->RunSuiteItem(m_items[size_t(pressed)].tile.program, nullptr);
+    if (tipShown && inside) SendToWindow(kSuiteRunItemMessage, item->tile.program, nullptr);
 }
 
 void LSuiteTileList::OnRButtonDown(int x, int y) {
     int hit = HitTile(x, y + GetOriginY());
-    if (hit < 0 || !m_items[size_t(hit)].button.Holds(x, y + GetOriginY()) || !target) return;
-    float scale = float(GetBackingScale() > 0 ? GetBackingScale() : 1);
-    target->ShowSuiteContextMenu(m_items[size_t(hit)].tile.program, nullptr, controlId, float(x) / scale,
-                                 float(y) / scale);
+    if (hit < 0 || !m_items[size_t(hit)].button.Holds(x, y + GetOriginY())) return;
+    ContextMenu({m_items[size_t(hit)].tile.program, nullptr}, x, y, GetBackingScale());
 }
 
-void LSuiteTileList::OnMouseLeave() {
-    if (GetView()) GetView()->ShowLinkCursor(false);
-    SetTip("");
-    tipShown = false;
-    hovered = -1;
-    for (Item& item : m_items) item.pressed = item.linkHovered = false;
-    Invalidate();
-}
+void LSuiteTileList::OnMouseLeave() { ClearHover(); }
 
 bool LSuiteFeaturePane::Attach(LWindow* owner, int id) {
     if (!LPaintControl::Attach(owner, id)) return false;
@@ -272,8 +320,13 @@ void LSuiteFeaturePane::Paint(LPaintContext& context) {
         const LGuiFont& font = isHovered ? smallLinkFont : smallFont;
         int textWidth = TextWidth(context, font, text), textHeight = TextHeight(context, font, text, GetWidth());
         int bullet = Near(0.7f * h);
-        context.FillEllipse(LGuiBrush(kBrushSolid, Rgb(0, 50, 198)), float(Near(3 * w)), float(y + 2), float(bullet),
-                            float(bullet));
+        if (bulletIcon.image.HasImage()) {
+            int iw = 0, ih = 0;
+            bulletIcon.image.GetSize(iw, ih);
+            bulletIcon.image.Draw(&context, 1.0f,
+                                  LBoundingBox2T<float>{float(Near(3 * w)), float(y + 2), float(Near(3 * w) + bullet), float(y + 2 + bullet)},
+                                  LBoundingBox2T<float>{0, 0, float(iw), float(ih)});
+        }
         DrawTextIn(context, font, isHovered ? Rgb(30, 144, 0) : Rgb(0, 50, 198), text, x, y, textWidth + 2, textHeight);
         DrawTextIn(context, smallLinkFont, Rgb(30, 144, 0), "ソフトを開く", x + textWidth + Near(3.3f * w), y,
                    GetWidth(), textHeight);
@@ -313,16 +366,15 @@ void LSuiteFeaturePane::OnMouseLeave() {
 void LSuiteFeaturePane::OnLButtonDown(int x, int y) {
     for (const Entry& entry : m_entries) {
         if (y < entry.rect.top || y >= entry.rect.bottom) continue;
-        if (tipShown && target) target->RunSuiteItem(entry.program, entry.feature);
+        if (tipShown) SendToWindow(kSuiteRunItemMessage, entry.program, entry.feature);
         return;
     }
 }
 
 void LSuiteFeaturePane::OnRButtonDown(int x, int y) {
     for (const Entry& entry : m_entries) {
-        if (!entry.rect.Holds(x, y) || !target) continue;
-        float scale = float(GetBackingScale() > 0 ? GetBackingScale() : 1);
-        target->ShowSuiteContextMenu(entry.program, entry.feature, controlId, float(x) / scale, float(y) / scale);
+        if (!entry.rect.Holds(x, y)) continue;
+        ContextMenu({entry.program, entry.feature}, x, y, GetBackingScale());
         return;
     }
 }

@@ -10,21 +10,29 @@
 #include "app/install/SuiteCatalogue.h"
 #include "framework/gui/LScrolledPaintControl.h"
 #include "framework/platform/LGuiFont.h"
+#include "framework/platform/LGuiIcon.h"
 
 class LWindow;
 
-// What a click on a tile or an entry asks of the window.
-class LSuiteClickTarget {
-public:
-    virtual ~LSuiteClickTarget() = default;
-    // Message 1: run the program (installing it first when missing).
-    virtual void RunSuiteItem(const SuiteProgramRow* program, const SuiteFeatureRow* feature) = 0;
-    // Message 2: open the program's page.
-    virtual void OpenSuiteProgramPage(const SuiteProgramRow* program) = 0;
-    // The context menu of a tile's button or an entry, at (x, y) points of the control.
-    virtual void ShowSuiteContextMenu(const SuiteProgramRow* program, const SuiteFeatureRow* feature, int controlId,
-                                      float xPt, float yPt) = 0;
+// What the painted parts send their window through its inter-window message handler.
+// Message 1: run the program, installing it first when missing (data1 the program row,
+// data2 the feature row or 0 for a tile). Message 2: open the program's page (data1 the
+// program row).
+constexpr int kSuiteRunItemMessage = 1;
+constexpr int kSuiteOpenPageMessage = 2;
+
+// The item of the open context menu: a tile (no feature) or a pane entry.
+struct SuiteContextItem {
+    const SuiteProgramRow* program = nullptr;
+    const SuiteFeatureRow* feature = nullptr;
 };
+
+// Command of the context menu's one item, "起動...".
+constexpr int kSuiteRunContextItemCommand = 1001;
+
+// Keeps the item in the window's slot and opens the menu at (x, y) points of the control.
+void ShowSuiteContextMenu(LWindow* window, SuiteContextItem* slot, const SuiteContextItem& item, int controlId,
+                          float xPt, float yPt);
 
 struct SuiteRect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -37,12 +45,19 @@ public:
     virtual ~LSuitePaneBase() = default;
     virtual bool AttachFonts(LWindow* window, int controlId);
 
+    LGuiIcon bulletIcon;
     LGuiFont smallFont, smallLinkFont, titleFont;
     int hovered = -1;
     bool tipShown = false;
     int controlId = 0;
     LWindow* window = nullptr;
-    LSuiteClickTarget* target = nullptr;
+    // The window's context item, filled when a context menu opens.
+    SuiteContextItem* contextItem = nullptr;
+
+protected:
+    // Messages 1 and 2 to the window; false when it has no handler.
+    bool SendToWindow(int message, const void* data1, const void* data2);
+    void ContextMenu(const SuiteContextItem& item, int x, int y, double scale);
 };
 
 // One program's tile: its rectangle and its button's, from the last layout.
@@ -51,6 +66,8 @@ struct SuiteProgramItem {
     SuiteRect rect, button;
     bool pressed = false;
     bool linkHovered = false;
+    // Drawn pressed: held down with the pointer on the button.
+    bool LooksPressed() const { return pressed && linkHovered; }
 };
 
 // One suggested feature and the rectangle it answers to.
@@ -75,6 +92,8 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonDown(int x, int y) override;
     void OnMouseLeave() override;
+    // A move with the button held after a press on a button.
+    void OnMouseDrag(int x, int y);
 
     LGuiFont nameFont, nameHoverFont, buttonFont, textFont;
 
@@ -83,6 +102,8 @@ private:
     int Lay(LPaintContext& context, bool paint);
     int HitTile(int x, int y) const;
     void SetTip(const char* text);
+    void ClearHover();
+    Item* PressedItem();
     std::vector<Item> m_items;
 };
 

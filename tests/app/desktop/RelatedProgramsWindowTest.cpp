@@ -1,7 +1,9 @@
 // The related-programs window from the main window's command 98: its tabs and tiles,
 // the empty search's tip, a tile's button that installs a missing program (through the
 // tests' installer) and then runs it, a click beside the button that opens the
-// program's page, the usage counters and the tab kept on close.
+// program's page, the usage counters and the tab kept on close; the tool tips, the
+// pressed look following a held pointer, a press given up by leaving the list, the
+// pointer shown again after typing, the maker's picture and the help topic.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -27,7 +29,9 @@
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
+#include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 
 using namespace windowtest;
@@ -127,6 +131,24 @@ void TilePoint(LRelatedProgramsWindow* window, const SuiteRect& rect, int& x, in
     y = int((3 * g + b + (rect.top + rect.bottom) / 2 - window->tileList.GetOriginY()) / s);
 }
 
+// The middle of a rectangle of the feature pane, in the window's points.
+void PanePoint(LRelatedProgramsWindow* window, const SuiteRect& rect, int& x, int& y) {
+    float s = window->GetBackingScale();
+    float w = window->GetCharWidthPx(), h = window->GetCharHeightPx();
+    int m = int(1.25f * w + 0.5f), g = int(0.59f * h + 0.5f), b = int(1.23f * h + 0.5f);
+    x = int((m + rect.left + 10) / s);
+    y = int((b + 6 * g + int(16 * h + 0.5f) + (rect.top + rect.bottom) / 2) / s);
+}
+
+std::string ToolTipOf(LWindow* window, int controlId) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    if (!view) return "";
+    char* text = gtk_widget_get_tooltip_text(view->Widget());
+    std::string tip = text ? text : "";
+    g_free(text);
+    return tip;
+}
+
 }  // namespace
 
 TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAndRunsAProgram) {
@@ -195,6 +217,137 @@ TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAnd
     EXPECT_NE(g_opened[0].find("/jp/index.html?ref=solquensuite"), std::string::npos) << g_opened[0];
     EXPECT_EQ(Setting("SuiteUsage", "oi"), "1");
     EXPECT_EQ(Setting("Settings", "SelectedTab"), "ビジネス");
+}
+
+std::string g_helpTopic;
+
+TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedInTheList) {
+    OpenMainWindow();
+    LSetOpenHelpTopic([](LViewHandle, const char* topic) { g_helpTopic = topic; });
+    std::vector<std::string> tips;
+    bool followedOff = false, followedBack = false, releasedOutsideRan = true, cursorWasHidden = false;
+    bool cursorShown = false, makerTip = false, featureCounted = false;
+    std::string featureText, requestedAfterDrag;
+    int installsAfterDrag = 0;
+    AnswerModalWhenShown([&](LWindow* shown) {
+        auto* window = static_cast<LRelatedProgramsWindow*>(shown);
+        PumpUntilIdle();
+        const auto& items = window->tileList.GetItems();
+        const char* name = items[0].tile.program->displayName;
+        int x, y, bx, by;
+        // A missing program's button, then beside it, then a suggested feature.
+        TilePoint(window, items[0].button, bx, by);
+        MovePointer(window, bx, by);
+        PumpUntil([&] { return ToolTipOf(window, LRelatedProgramsWindow::kTileListId).find(name) != std::string::npos; },
+                  10000);
+        tips.push_back(ToolTipOf(window, LRelatedProgramsWindow::kTileListId));
+        MovePointer(window, bx - 100, by);
+        PumpUntil([&] { return ToolTipOf(window, LRelatedProgramsWindow::kTileListId) != tips.back(); }, 10000);
+        tips.push_back(ToolTipOf(window, LRelatedProgramsWindow::kTileListId));
+        const auto& entries = window->featurePane.GetEntries();
+        if (!entries.empty()) {
+            PanePoint(window, entries[0].rect, x, y);
+            MovePointer(window, x - 2, y);
+            MovePointer(window, x, y);
+            PumpUntil([&] { return !ToolTipOf(window, LRelatedProgramsWindow::kFeaturePaneId).empty(); }, 10000);
+            EXPECT_EQ(ToolTipOf(window, LRelatedProgramsWindow::kFeaturePaneId),
+                      std::string("クリックして") + entries[0].program->displayName + "を起動");
+        }
+
+        // Pressed on the button, the pressed look leaves and comes back with the pointer;
+        // released beside the button, still in the list, the program is installed.
+        MovePointer(window, bx, by);
+        HoldPointerButton(window, true);
+        MovePointer(window, bx - 100, by);
+        followedOff = PumpUntil([&] { return items[0].pressed && !items[0].LooksPressed(); }, 10000);
+        MovePointer(window, bx, by);
+        followedBack = PumpUntil([&] { return items[0].LooksPressed(); }, 10000);
+        MovePointer(window, bx - 100, by);
+        HoldPointerButton(window, false);
+        PumpUntil([&] { return g_installs == 1; }, 20000);
+        PumpUntilIdle();
+        installsAfterDrag = g_installs;
+
+        // Pressed on the next button, dragged out over the search field and released: nothing runs.
+        TilePoint(window, items[1].button, bx, by);
+        MovePointer(window, bx, by);
+        PumpUntil([&] { return window->tileList.tipShown; }, 10000);
+        HoldPointerButton(window, true);
+        LCocoaView* search = LCocoaFindControlView(ContentViewOf(window), LRelatedProgramsWindow::kSearchTextId);
+        GtkAllocation a;
+        gtk_widget_get_allocation(search->Widget(), &a);
+        int sx = 0, sy = 0;
+        gtk_widget_translate_coordinates(search->Widget(), GTK_WIDGET(GtkWindowOf(window)), a.width / 2,
+                                         a.height / 2, &sx, &sy);
+        MovePointer(window, sx, sy);
+        PumpUntil([&] { return !items[1].pressed; }, 10000);
+        HoldPointerButton(window, false);
+        PumpFor(200);
+        PumpUntilIdle();
+        releasedOutsideRan = g_installs != installsAfterDrag;
+        requestedAfterDrag = Setting("SuiteUsage", "ai");
+
+        // Typing into the search field hides the pointer over it; on a tile the hand shows.
+        ClickControl(window, LRelatedProgramsWindow::kSearchTextId);
+        TypeWherePointerIs(window, "ab");
+        cursorWasHidden = PumpUntil(PointerCursorIsBlank, 3000);
+        TilePoint(window, items[0].rect, x, y);
+        MovePointer(window, x - 100, y);
+        cursorShown = PumpUntil([] { return !PointerCursorIsBlank(); }, 10000);
+
+        // The maker's picture: its tip on hovering, its page on a click.
+        LCocoaView* picture = LCocoaFindControlView(ContentViewOf(window), LRelatedProgramsWindow::kMakerPictureId);
+        gtk_widget_get_allocation(picture->Widget(), &a);
+        gtk_widget_translate_coordinates(picture->Widget(), GTK_WIDGET(GtkWindowOf(window)), a.width / 2,
+                                         a.height / 2, &sx, &sy);
+        MovePointer(window, sx - 2, sy);
+        MovePointer(window, sx, sy);
+        makerTip = PumpUntil([&] { return window->IsBubbleTipShown(); }, 10000);
+        g_opened.clear();
+        ClickAt(window, sx, sy, 1);
+        PumpUntil([&] { return !g_opened.empty(); }, 10000);
+
+        window->SendCommandToSelf(kCommandHelp);
+        PumpUntilIdle();
+
+        // A click on a suggested feature runs its program, counted under that feature.
+        if (!entries.empty() && entries[0].feature) {
+            featureText = entries[0].feature->feature;
+            PanePoint(window, entries[0].rect, x, y);
+            MovePointer(window, x - 2, y);
+            MovePointer(window, x, y);
+            PumpUntil([&] { return window->featurePane.tipShown; }, 10000);
+            ClickAt(window, x, y, 1);
+            featureCounted = PumpUntil([&] {
+                for (const char* n : {"1", "2", "3"})
+                    if (Setting((std::string("SuiteUsage\\Links/") + n).c_str(), "lf") == featureText) return true;
+                return false;
+            }, 20000);
+            PumpUntilIdle();
+        }
+        window->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(kCommandCatalogue);
+    PumpUntilIdle();
+    LSetOpenHelpTopic(nullptr);
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_NE(tips[0].find("をインストールし実行"), std::string::npos) << tips[0];
+    EXPECT_EQ(tips[0].rfind("クリックして", 0), 0u) << tips[0];
+    EXPECT_NE(tips[1].find("のウェブサイトを表示する"), std::string::npos) << tips[1];
+    EXPECT_TRUE(followedOff);
+    EXPECT_TRUE(followedBack);
+    EXPECT_EQ(installsAfterDrag, 1);
+    EXPECT_FALSE(releasedOutsideRan);
+    EXPECT_EQ(requestedAfterDrag, "1");
+    EXPECT_TRUE(cursorWasHidden);
+    EXPECT_TRUE(cursorShown);
+    EXPECT_TRUE(makerTip);
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_NE(g_opened[0].find("/jp/index.html"), std::string::npos) << g_opened[0];
+    EXPECT_EQ(g_opened[0].find("?ref="), std::string::npos) << g_opened[0];
+    EXPECT_EQ(g_helpTopic, "lsolquensuitedialoglxa");
+    EXPECT_FALSE(featureText.empty());
+    EXPECT_TRUE(featureCounted) << featureText;
 }
 
 namespace windowtest {

@@ -1,6 +1,7 @@
 #include "support/window/WindowTestSupport.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -159,6 +160,42 @@ bool HoverAndClickWidget(GtkWidget* widget) {
     if (!MovePointerTo(gtkWindow, x, y)) return false;
     PumpUntilIdle();
     return ClickWidget(widget);
+}
+
+bool HoldPointerButton(LWindow* window, bool down) {
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    if (!WaitUntilMapped(gtkWindow)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    XTestFakeButtonEvent(display, 1, down, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+bool TypeWherePointerIs(LWindow* window, const char* letters) {
+    GtkWindow* gtkWindow = GtkWindowOf(window);
+    if (!WaitUntilMapped(gtkWindow)) return false;
+    Display* display = XDisplayOf(gtkWindow);
+    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(gtkWindow))), RevertToPointerRoot,
+                   CurrentTime);
+    for (const char* c = letters; *c; c++) {
+        FakeKey(display, KeySym(*c), true);
+        FakeKey(display, KeySym(*c), false);
+    }
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+bool PointerCursorIsBlank() {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return false;
+    bool blank = true;
+    for (int i = 0; i < image->width * image->height && blank; i++)
+        if (image->pixels[i] >> 24) blank = false;
+    XFree(image);
+    return blank;
 }
 
 bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,

@@ -50,6 +50,12 @@ bool HoverAndClickWidget(GtkWidget* widget);
 // has moved there, before the release.
 bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
                      const std::function<void()>& whilePressed = {});
+// Presses (down) or releases the left button where the pointer is, through the X server.
+bool HoldPointerButton(LWindow* window, bool down);
+// Types the letters into the window's focused control without moving the pointer.
+bool TypeWherePointerIs(LWindow* window, const char* letters);
+// The X server's cursor shows no pixel (hidden, as over a field being typed into).
+bool PointerCursorIsBlank();
 // The first popup menu on screen (a context menu, a menu bar's menu), null when none.
 GtkWidget* ShownPopupMenu();
 // Seconds since 1970 of a local date and hour.
