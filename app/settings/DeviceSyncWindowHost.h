@@ -3,17 +3,18 @@
 // one owner window: the device-sync page and the main window share it. Main thread.
 #include <memory>
 
+#include "app/settings/LDropboxLoginWindow.h"
 #include "app/sync/DeviceSyncHost.h"
 #include "framework/gui/LProgressTask.h"
 
 class LWindow;
 class LCloudStorageClient;
 
-// The browser sign-in under its progress window "認証しています": the client's Login
-// with the task as its monitor. Its result stays 2 when the window could not be made.
-class DeviceSyncLoginTask : public LProgressTask {
+// The sign-in "認証しています": the client's Login under the sign-in panel, with the
+// panel as its monitor. Its result stays 2 when the panel could not be made.
+class DeviceSyncLoginTask : public LDropboxLoginWindow {
 public:
-    explicit DeviceSyncLoginTask(LCloudStorageClient& client) : LProgressTask("認証しています"), m_client(client) {}
+    explicit DeviceSyncLoginTask(LCloudStorageClient& client) : m_client(client) {}
     int Run() override;
     int result = 2;
 

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/sync/LSyncFiles.h"
+#include "app/sync/LSyncPollMonitor.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LFileLock.h"
 #include "framework/core/LLog.h"
@@ -216,8 +217,12 @@ void LSyncEngine::RunListedChanges() {
 
 void LSyncEngine::PullCloudChanges() {
     int pause = 0;
-    int waited = client->WaitForChanges(*this, &pause);
+    LSyncPollMonitor poll(*this, wake);
+    int waited = client->WaitForChanges(poll, &pause);
     if (pause > backoffMs) backoffMs = pause;
+    // A poll cut short by a local save knows nothing of the cloud: no notice, and the
+    // engine's loop sends the save at once (the wake stays set).
+    if (poll.cut && !IsStopRequested()) return;
     if (waited == 1) {
         if (!IsStopRequested()) Post(kSyncNoticeDone);
         return;

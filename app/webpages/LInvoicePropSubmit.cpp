@@ -135,16 +135,14 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     record.SetInt64("ShippingCosts", shipping);
     LRecord options;
     WebReadMiscRecord(business, "Options", options);
-    bool queueForLink = options.GetBool("ClientEnabled", 0) && updateStock;
+    bool linkOn = options.GetBool("ClientEnabled", 0);
+    bool queueForLink = linkOn && updateStock;
     LNamedDoubleList earlier;
     if (queueForLink && !invoice.IsDraft() && (fromOrder || recorded)) DocumentSumQtyByItemCode(invoice, earlier);
     if (!fromOrder) WebStorePostedItems(*this, invoice, kWebItemRowBase, business, defaultEntry);
-    if (queueForLink) {
-        // The windowed program's inventory link wakes to send what the invoice changed.
-        bool changed = false;
-        InventoryQueueQtyDifferences(business, invoice, earlier, changed, true);
-        if (changed) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
-    }
+    bool changed = false;
+    if (queueForLink) InventoryQueueQtyDifferences(business, invoice, earlier, changed, true);
+    if (linkOn) WebTellInventoryLink(changed);
     StoreLines(record, "Notes", kInvoiceNotesId);
     StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
     char shipBy[kShortTextSize];

@@ -105,16 +105,14 @@ void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& busines
     StoreSalesPersonAndAddresses(business, record);
     LRecord options;
     WebReadMiscRecord(business, "Options", options);
-    bool queueForLink = options.GetBool("ClientEnabled", 0) && updateStock;
+    bool linkOn = options.GetBool("ClientEnabled", 0);
+    bool queueForLink = linkOn && updateStock;
     LNamedDoubleList earlier;
     if (queueForLink && !order.IsDraft()) DocumentSumQtyByItemCode(order, earlier);
     if (!fixed) WebStorePostedItems(*this, order, kWebItemRowBase, business, defaultEntry);
-    if (queueForLink) {
-        // The windowed program's inventory link wakes to send what the order changed.
-        bool changed = false;
-        InventoryQueueQtyDifferences(business, order, earlier, changed, true);
-        if (changed) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
-    }
+    bool changed = false;
+    if (queueForLink) InventoryQueueQtyDifferences(business, order, earlier, changed, true);
+    if (linkOn) WebTellInventoryLink(changed);
     OrderSetDefaultTax(tax, order, defaultEntry);
     if (createCustomer && !fixed) SaveFormCustomer(business);
     record.Flush();

@@ -10,6 +10,8 @@
 #include "app/records/ItemRoutines.h"
 #include "app/records/ItemRowChecks.h"
 #include "app/records/LDocumentRecord.h"
+#include "framework/web/LEngineProtocol.h"
+#include "framework/web/LWebletEngine.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/TaxSettings.h"
@@ -170,4 +172,9 @@ void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, 
     WebReadMiscRecord(business, "Tax", tax);
     WebReadMiscRecord(business, "Options", options);
     WebStoreItemRows(items, document, tax, options, business.currencyFormat, defaultTaxRate, business.dataFolder);
+}
+
+void WebTellInventoryLink(bool stockChanged) {
+    if (stockChanged) LWebSendToEngine(kEngineCodeStockChanged, nullptr, 0);
+    LWebSendToEngine(kEngineCodeInventoryRestart, nullptr, 0);
 }

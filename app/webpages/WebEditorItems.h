@@ -42,3 +42,8 @@ void WebReadMiscRecord(const LProfile& business, const char* id, LRecord& record
 // document's own tax names.
 void WebStorePostedItems(LWebDialog& page, LDocumentRecord& document, int base, LProfile& business,
                          int defaultTaxRate);
+
+// A document handled while the inventory link is on: the windowed program's link wakes
+// to send the stock changes queued (stockChanged), then starts over with the settings
+// as they are now.
+void WebTellInventoryLink(bool stockChanged);

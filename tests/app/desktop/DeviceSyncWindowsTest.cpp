@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "framework/core/LSettingsProtected.h"
 #include "framework/core/LSharedSettings.h"
 #include "framework/gui/LProgressTask.h"
+#include "framework/gui/LWindowBackend.h"
 #include "framework/net/LOAuthProviders.h"
 #include "framework/net/OAuthTokens.h"
 #include "framework/platform/LTlsSession.h"
@@ -29,14 +32,38 @@ namespace {
 std::string g_ca;
 std::thread g_browser;
 
+std::string Title(LWindow* window) {
+    const char* text = window ? gtk_window_get_title(GtkWindowOf(window)) : nullptr;
+    return text ? text : "";
+}
+
+// The title of the window the sign-in waits under while the browser is open.
+std::string g_openedUnder;
+
 bool FollowInBrowser(const char* url) {
+    g_openedUnder = Title(LWindowBackend::Get()->GetModalWindow());
     std::string address = url;
     if (g_browser.joinable()) g_browser.join();
     g_browser = std::thread([address] { testfakes::FakeBrowserFollow(address, g_ca); });
     return true;
 }
 
+// The browser is opened and the user never signs in; the window the sign-in waits under
+// is kept.
+LWindow* g_panel = nullptr;
+bool IgnoreInBrowser(const char*) {
+    g_panel = LWindowBackend::Get()->GetModalWindow();
+    return true;
+}
+GtkWindow* CurrentPanel() { return g_panel && g_panel->IsAlive() ? GtkWindowOf(g_panel) : nullptr; }
+
 int64_t Now() { return 1800000000; }
+
+std::string StoredToken() {
+    LStringLongTemplate<char> token;
+    LSettingsGetSecretLong(kDropboxSection, kDropboxTokenName, token);
+    return token.GetText();
+}
 
 std::string Shared(const char* key) {
     char value[260];
@@ -108,6 +135,20 @@ struct DeviceSyncWindows : OptionsFixture {
         PumpUntilIdle();
     }
 
+    // A sign-in that did not end: the page's message, the box cleared, nothing stored.
+    static void ExpectNotLinkedAndClose(LOptionsDialog* options, LDeviceSyncOptionsPage* page, const std::string& told) {
+        EXPECT_EQ(told, "このデバイスをDropboxアカウントに接続するための認証が完了しませんでした。");
+        EXPECT_FALSE(page->page.linked);
+        EXPECT_FALSE(page->GetCheck(kDeviceSyncEnableBox));
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    }
+    static void ExpectNoSync() {
+        EXPECT_EQ(StoredToken(), "");
+        EXPECT_NE(Shared("SyncDeviceEnabled"), "1");
+        EXPECT_FALSE(SyncEngineGet().IsRunning());
+    }
+
     static inline testfakes::TestPki* s_pki = nullptr;
     std::unique_ptr<testfakes::FakeCloudServer> server;
     std::string urls[4];
@@ -122,8 +163,11 @@ TEST_F(DeviceSyncWindows, TheFirstDeviceLinksAndTheMainWindowWaitsForTheFirstSyn
         EXPECT_FALSE(page->IsControlEnabled(kDeviceSyncLinkButton));
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-devicesync@2x" : "options-devicesync"));
+        // The sign-in panel stands while the browser signs in; the redirect ends it.
         std::string asked;
         Link(page, "クラウドと同期", &asked);
+        EXPECT_EQ(g_openedUnder, "DropBoxログイン");
+        EXPECT_FALSE(StoredToken().empty());
         EXPECT_NE(asked.find("メインデバイス"), std::string::npos);
         EXPECT_TRUE(page->page.linked);
         EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "1");
@@ -166,20 +210,42 @@ TEST_F(DeviceSyncWindows, ARefusedSignInStoresNothing) {
         // The provider's refusal, then the page's own message.
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             refused = StringProperty(box, "text") + StringProperty(box, "secondary-text");
-            ClickButtonTitled(box, "続行");
+            ClickButtonTitled(box, "OK");
             ClickInNextBox("OK", &told);
         });
         Link(page, "");
-        EXPECT_NE(refused.find("アプリケーションが承認されませんでした。"), std::string::npos);
-        EXPECT_EQ(told, "このデバイスをDropboxアカウントに接続するための認証が完了しませんでした。");
-        EXPECT_FALSE(page->page.linked);
-        EXPECT_FALSE(page->GetCheck(kDeviceSyncEnableBox));
-        ClickControl(options, kCommandOK);
-        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+        EXPECT_EQ(refused, "ログインに失敗しましたアプリケーションが承認されませんでした。");
+        ExpectNotLinkedAndClose(options, page, told);
     });
-    EXPECT_NE(Shared("SyncDeviceEnabled"), "1");
     EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "");
-    EXPECT_FALSE(SyncEngineGet().IsRunning());
+    ExpectNoSync();
+}
+
+TEST_F(DeviceSyncWindows, ClosingTheSignInPanelStoresNothing) {
+    LDropboxSetBrowserOpener(&IgnoreInBrowser);
+    g_panel = nullptr;
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LDeviceSyncOptionsPage* page = SyncPage(options);
+        std::string panel, told;
+        AnswerWhenShown(CurrentPanel, [&](GtkWindow*) {
+            LWindow* shown = g_panel;
+            g_panel = nullptr;
+            PumpUntilIdle();
+            panel = Title(shown);
+            // 80 characters wide, unless the screen is narrower.
+            int width = 0, height = 0, left = 0, top = 0, right = 0, bottom = 0;
+            shown->GetClientSizePixels(&width, &height);
+            shown->GetScreenWorkArea(&left, &top, &right, &bottom);
+            EXPECT_GE(width, std::min(int(80 * shown->GetCharWidthPx()), right - left) - 1);
+            EXPECT_TRUE(MatchesGolden(shown, Scale2(shown) ? "dropbox-login@2x" : "dropbox-login"));
+            ClickInNextBox("OK", &told);
+            gtk_window_close(GtkWindowOf(shown));
+        });
+        Link(page, "");
+        EXPECT_EQ(panel, "DropBoxログイン");
+        ExpectNotLinkedAndClose(options, page, told);
+    });
+    ExpectNoSync();
 }
 
 TEST_F(DeviceSyncWindows, ASecondDeviceTakesTheCloudsVersionAndTheNextPrefix) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/desktop/OptionsTestFixture.h"
+#include "app/install/OpenURL.h"
 #include "app/settings/InventoryLinkPage.h"
 #include "fakes/FakeInventoryServer.h"
 
@@ -77,22 +80,38 @@ TEST_F(InventoryLinkWindows, BadPortsAreRefusedAndPassingTestsStoreTheLink) {
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsItemSyncRunning(); }, kWaitMs));
 }
 
+std::vector<std::string> g_opened;
+bool RecordOpen(const char* url) {
+    g_opened.push_back(url);
+    return true;
+}
+
+// "設定を変更" keeps the dialog; "製品マニュアルを表示" opens the link's manual and keeps it too.
 TEST_F(InventoryLinkWindows, AFailedTestLetsTheUserChangeTheSettings) {
     server.SetSyncReply("Connection rejected: wrong code");
-    WithOptions(1015, [&](LOptionsDialog* options) {
-        InventoryLinkPage* page = Page(options);
-        Fill(page, Port());
-        std::string heading;
-        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
-            heading = StringProperty(box, "text");
-            ClickButtonTitled(box, "設定を変更");
+    OpenURLSetHandler(RecordOpen);
+    for (const char* answer : {"設定を変更", "製品マニュアルを表示"}) {
+        SCOPED_TRACE(answer);
+        g_opened.clear();
+        WithOptions(1015, [&](LOptionsDialog* options) {
+            InventoryLinkPage* page = Page(options);
+            Fill(page, Port());
+            std::string heading;
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                heading = StringProperty(box, "text");
+                ClickButtonTitled(box, answer);
+            });
+            ClickControl(options, kCommandOK);
+            PumpUntilIdle();
+            EXPECT_EQ(heading, "接続テスト失敗");
+            EXPECT_TRUE(options->IsAlive());
         });
-        ClickControl(options, kCommandOK);
-        PumpUntilIdle();
-        EXPECT_EQ(heading, "接続テスト失敗");
-        EXPECT_TRUE(options->IsAlive());
-    });
-    EXPECT_EQ(Get("Misc", "Options", "ClientEnabled"), "<none>");
+        EXPECT_EQ(Get("Misc", "Options", "ClientEnabled"), "<none>");
+        bool manual = strcmp(answer, "製品マニュアルを表示") == 0;
+        ASSERT_EQ(g_opened.size(), manual ? 1u : 0u);
+        if (manual) EXPECT_NE(g_opened[0].find("linksyncclient"), std::string::npos) << g_opened[0];
+    }
+    OpenURLSetHandler(nullptr);
 }
 
 TEST_F(InventoryLinkWindows, TheWarehouseRequestFillsTheListOrSaysWhy) {

@@ -54,6 +54,14 @@ struct PushNoticeWindow : WiredWindowFixture {
         LPushNotificationSetBaseUrl(nullptr);
         OpenURLSetHandler(nullptr);
     }
+    // A click in the middle of a part of the bar, through the X server.
+    bool ClickInBar(const LRectangle& rect) {
+        LCocoaView* view = LCocoaFindControlView(ContentViewOf(dialog.get()), LInfoBarBase::kControlId);
+        if (!view) return false;
+        float s = dialog->GetBackingScale();
+        int x = int((rect.left + rect.Width() / 2.0f) / s), y = int((rect.top + rect.Height() / 2.0f) / s);
+        return PressAndRelease(view->Widget(), x, y, view->Widget(), x, y);
+    }
     testfakes::FakeHttpServer server;
 };
 
@@ -65,16 +73,22 @@ TEST_F(PushNoticeWindow, TheNoticeShowsInTheInfoBarAndItsWebpageButtonIsRemember
     PumpUntilIdle();
     EXPECT_TRUE(MatchesGolden(dialog.get(), "main-pushnotice", 24, 0.02));
     // The user clicks "詳しく見る" in the bar.
-    const LInfoBarButton& more = dialog->infoBar.GetButton(1);
-    LCocoaView* view = LCocoaFindControlView(ContentViewOf(dialog.get()), LInfoBarBase::kControlId);
-    ASSERT_NE(view, nullptr);
-    float s = dialog->GetBackingScale();
-    int x = int((more.rect.left + more.rect.Width() / 2.0f) / s), y = int((more.rect.top + more.rect.Height() / 2.0f) / s);
-    ASSERT_TRUE(PressAndRelease(view->Widget(), x, y, view->Widget(), x, y));
+    ASSERT_TRUE(ClickInBar(dialog->infoBar.GetButton(1).rect));
     ASSERT_TRUE(PumpUntil([&] { return !g_opened.empty(); }, 10000));
     EXPECT_EQ(g_opened, std::vector<std::string>{"https://example.invalid/news"});
     EXPECT_NE(NoticeSetting("n7", "Viewed"), "");
     EXPECT_FALSE(dialog->infoBar.IsShown());
+}
+
+TEST_F(PushNoticeWindow, ClosingTheNoticeRemembersItAsViewed) {
+    ASSERT_TRUE(PumpUntil([&] { return dialog->infoBar.IsShown(); }, 10000));
+    PumpUntilIdle();
+    EXPECT_EQ(NoticeSetting("n7", "Viewed"), "");
+    ASSERT_TRUE(ClickInBar(dialog->infoBar.GetCloseButton().rect));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->infoBar.IsShown(); }, 10000));
+    EXPECT_NE(NoticeSetting("n7", "Viewed"), "");
+    EXPECT_EQ(NoticeSetting("n7", "RemindLater"), "");
+    EXPECT_TRUE(g_opened.empty());
 }
 
 }  // namespace

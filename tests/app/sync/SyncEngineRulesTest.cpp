@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <mutex>
+#include <utility>
+
 #include "SyncEngineFixture.h"
 #include "framework/core/LSettings.h"
 
@@ -197,6 +200,51 @@ TEST_F(SyncRules, SortingPutsFoldersFirstThenPathsInByteOrder) {
     for (LCloudFileEntry* e = list; e; e = e->next) order.push_back(e->path);
     EXPECT_EQ(order, (std::vector<std::string>{"Invoices", "Invoices/10.dat", "Invoices/9.dat"}));
     LCloudFileEntryListFree(&list);
+}
+
+// Each notice with whether the saved file had reached the cloud when it was posted.
+struct PollWatch {
+    testfakes::FakeCloudServer* server;
+    std::mutex lock;
+    std::vector<std::pair<int, bool>> notices;
+    static void Notice(int id, void* context) {
+        auto* self = static_cast<PollWatch*>(context);
+        bool sent = self->server->Exists("/Misc/7.dat");
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->notices.push_back({id, sent});
+    }
+};
+
+TEST_F(SyncRules, ALocalSaveCutsTheLongPollShortWithoutCallingItInSync) {
+    StartAndSettle();
+    PollWatch watch{server.get()};
+    SyncEngineSetNoticeHook(&PollWatch::Notice, &watch);
+    // The next long poll would hold for a minute.
+    server->SetLongPollMs(60000);
+    size_t from = server->Requests().size();
+    ASSERT_TRUE(Eventually(
+        [&] {
+            std::vector<testfakes::CloudRequest> requests = server->Requests();
+            for (size_t i = from; i < requests.size(); i++)
+                if (requests[i].path == "/2/files/list_folder/longpoll") return true;
+            return false;
+        },
+        5000));
+    SaveLocal("Misc/7.dat", "seven");
+    EXPECT_TRUE(Eventually([&] { return server->Content("/Misc/7.dat") == "seven"; }, 5000));
+    // The poll after the upload sees it and ends in sync; none ended so before.
+    EXPECT_TRUE(Eventually(
+        [&] {
+            std::lock_guard<std::mutex> guard(watch.lock);
+            return !watch.notices.empty();
+        },
+        5000));
+    SyncEngineStop();
+    SyncEngineSetNoticeHook(nullptr, nullptr);
+    for (const auto& [id, sent] : watch.notices) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(sent);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "../../framework/web/WebPageTestSupport.h"
 #include "WebPagesTestAccounts.h"
@@ -17,6 +18,8 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebSubmitGuard.h"
+#include "framework/web/LEngineProtocol.h"
+#include "framework/web/LWebletEngine.h"
 
 using webpagetest::Param;
 
@@ -149,20 +152,34 @@ TEST(LInvoicePropPage, TwoPostsOfOneFormTogetherRecordOneInvoice) {
     EXPECT_FALSE(home.Exists("Invoices", "10001"));
 }
 
-// With the inventory link on, recording queues what the invoice took from stock.
+// With the inventory link on, recording queues what the invoice took from stock and
+// tells the windowed program's link (through the engine) to send it and start over.
 TEST(LInvoicePropPage, RecordingQueuesTheStockChangeForTheInventoryLink) {
-    Home home;
-    home.Set("Misc", "Options", "ClientEnabled", "1");
-    LWebRequest open;
-    std::string draft = home.Open(open);
-    LWebRequest record;
-    Post(open, record, "記録", draft.c_str());
-    LInvoicePropPage page(record);
-    page.Process();
-    ASSERT_TRUE(home.Exists("Invoices", "10000"));
-    EXPECT_EQ(home.Get("SyncItems", "1", "Name"), "STK");
-    EXPECT_EQ(std::stod(home.Get("SyncItems", "1", "Qty")), -3);
-    EXPECT_FALSE(home.Exists("SyncItems", "2"));
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        Home home;
+        home.Set("Misc", "Options", "ClientEnabled", on ? "1" : "0");
+        static std::vector<int> s_codes;
+        s_codes.clear();
+        LWebletEngine engine;
+        engine.onRequest = [](int code, const void*, size_t) { s_codes.push_back(code); };
+        LWebRequest open;
+        std::string draft = home.Open(open);
+        LWebRequest record;
+        Post(open, record, "記録", draft.c_str());
+        LInvoicePropPage page(record);
+        page.Process();
+        ASSERT_TRUE(home.Exists("Invoices", "10000"));
+        EXPECT_EQ(home.Exists("SyncItems", "1"), on);
+        if (on) {
+            EXPECT_EQ(home.Get("SyncItems", "1", "Name"), "STK");
+            EXPECT_EQ(std::stod(home.Get("SyncItems", "1", "Qty")), -3);
+            EXPECT_EQ(s_codes, (std::vector<int>{kEngineCodeStockChanged, kEngineCodeInventoryRestart}));
+        } else {
+            EXPECT_TRUE(s_codes.empty());
+        }
+        EXPECT_FALSE(home.Exists("SyncItems", "2"));
+    }
 }
 
 TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {

@@ -35,6 +35,9 @@
 #include "framework/web/LEngineProxy.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebServerControl.h"
+#include "fakes/FakeHttpServer.h"
+#include "fakes/FakeUpnpGateway.h"
+#include "framework/net/Routing.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -215,6 +218,48 @@ TEST_F(WebAccessWindows, SwitchesAskBeforeInternetAccessAndTheServerSwitchTakesI
         EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "0");
         EXPECT_EQ(Setting("WebServer", "Enabled"), "0");
     });
+}
+
+bool NoPublicInterface(unsigned char*) { return false; }
+bool LanAddress(unsigned char a[4]) {
+    const unsigned char lan[4] = {192, 168, 1, 20};
+    memcpy(a, lan, 4);
+    return true;
+}
+
+TEST_F(WebAccessWindows, InternetAccessRunsTheRoutingWizardThroughTheRouter) {
+    // Behind a router that forwards on request, with a reachability service that
+    // reaches the public port.
+    testfakes::FakeHttpServer reach;
+    testfakes::FakeUpnpGateway router;
+    testfakes::FakeUpnpService script;
+    router.SetService("WANIPConnection:1", script);
+    router.SetService("WANPPPConnection:1", script);
+    reach.SetReply("/cgi-bin/pingme.exe?port=18080", testfakes::HttpReply(200, "CONNECT 203.0.113.7\r\n"));
+    reach.SetReply("/cgi-bin/pingme.exe", testfakes::HttpReply(200, "IP 203.0.113.7\r\n"));
+    LNetSetReachabilityBaseUrl(reach.BaseUrl().c_str());
+    UpnpSetDiscoveryTarget("127.0.0.1", router.SsdpPort(), 200);
+    RoutingSetAddressSource({NoPublicInterface, LanAddress});
+    Set("WebServer", "Enabled", "1");
+    Set("WebServer", "Port", "8080");
+    Set("WebServer", "PublicPort", "18080");
+    WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+        AnswerBox(3);
+        ClickControl(page, kWebAccessPublicId);
+        PumpUntilIdle();
+        EXPECT_TRUE(page->GetCheck(kWebAccessPublicId));
+        char status[260];
+        EXPECT_STREQ(page->CopyControlText(kWebAccessStatusId, status, sizeof status),
+                     "ネットワークは正しく設定されています");
+    });
+    RoutingSetAddressSource({nullptr, nullptr});
+    EXPECT_EQ(router.Mappings().count(18080), 1u);
+    EXPECT_EQ(Setting("Routing", "Tested"), "1");
+    EXPECT_EQ(Setting("Routing", "Error"), "");
+    EXPECT_EQ(Setting("Routing", "UpdateuPNP"), "1");
+    EXPECT_EQ(Setting("WebServer", "PublicEnabled"), "1");
+    EXPECT_EQ(Setting("WebServer", "AutoRouting"), "1");
+    EXPECT_EQ(Setting("WebServer", "PublicPort"), "18080");
 }
 
 TEST_F(WebAccessWindows, AWebServerThatCannotStartLeavesTheSwitchOff) {
