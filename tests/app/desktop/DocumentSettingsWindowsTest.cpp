@@ -146,6 +146,13 @@ struct DocumentSettingsWindows : OptionsFixture {
             body(options, options->GetPage(index));
         });
     }
+    // The Options dialog reads the business's regional options again when it closes: the
+    // record holds them, not only the open profile.
+    void UseRegional(const char* key, int value) {
+        Put("Options", key, std::to_string(value).c_str());
+        Put("Options", "Init", "1");
+        LoadRegionalOptions(*dialog->GetProfile());
+    }
     static void Save(LOptionsDialog* options) {
         ClickControl(options, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
@@ -282,7 +289,7 @@ TEST_F(DocumentSettingsWindows, ValuesSetOnEachPageReopenAsStored) {
           {"Company", "AutoStatementMin", "1200"}, {"Statement", "CommentsText", "明細"},
           {"Statement", "CommentsAlign", "1"}, {"Statement", "StatementOpeningBalanceTitle", "期首残高："}}},
     };
-    dialog->GetProfile()->currencyFormat.currencyDecimals = 0;
+    UseRegional("CurrencyDigits", 0);
     for (const auto& p : pages) {
         SCOPED_TRACE(p.page);
         OnPage(p.page, [&](LOptionsDialog* options, LPreferencesPage* page) {
@@ -392,7 +399,7 @@ TEST_F(DocumentSettingsWindows, TheQuoteFollowUpRowAndSwitchesFollowTheirBoxes) 
 }
 
 TEST_F(DocumentSettingsWindows, ReceiptPaperLengthsAreCheckedInOrder) {
-    dialog->GetProfile()->measurementUnits = 0;
+    UseRegional("MeasurementUnits", 0);
     Put("Receipt", "SmallReceipt", "0");
     OnPage(kOptionsReceiptPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
         EXPECT_EQ(Text(page, kReceiptLogoHeightId), "19.05");
@@ -428,7 +435,7 @@ TEST_F(DocumentSettingsWindows, ReceiptPaperLengthsAreCheckedInOrder) {
 }
 
 TEST_F(DocumentSettingsWindows, TheStatementMinimumIsCheckedEvenWithSendingOff) {
-    dialog->GetProfile()->currencyFormat.currencyDecimals = 0;
+    UseRegional("CurrencyDigits", 0);
     Put("Company", "AutomatedStatementDuration", "45");
     Put("Company", "AutomatedStatementType", "1");
     OnPage(kOptionsStatementPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
@@ -530,7 +537,7 @@ TEST_F(DocumentSettingsWindows, TheOtherPageGuardsAccessAndTrimsThePaymentMethod
 }
 
 TEST_F(DocumentSettingsWindows, TheLayoutPageChecksMarginsInTheBusinessUnit) {
-    dialog->GetProfile()->measurementUnits = 0;
+    UseRegional("MeasurementUnits", 0);
     Put("Options", "PaperSize", "24");
     OnPage(kOptionsLayoutPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
         EXPECT_EQ(Text(page, kLayoutMarginSidesId), "19.05");
@@ -552,7 +559,7 @@ TEST_F(DocumentSettingsWindows, TheLayoutPageChecksMarginsInTheBusinessUnit) {
     EXPECT_EQ(Get("Misc", "Options", "AddressPositioningEnabled"), "0");
     EXPECT_EQ(Get("Misc", "Options", "PaperSize"), "24");
 
-    dialog->GetProfile()->measurementUnits = 1;
+    UseRegional("MeasurementUnits", 1);
     OnPage(kOptionsLayoutPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
         page->SetControlText(kLayoutMarginSidesId, "1");
         page->SetControlText(kLayoutMarginTopBottomId, "3.5");
