@@ -253,15 +253,21 @@ bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed) {
                                         : "%.4d-%.2d-%.2d %.2d:%.2d:%.2d 請求書%sの印刷に失敗しました。\r\n",
              local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
              invoiceId);
-    return profile.recordedInvoices->UpdateRecordWith(invoiceId, [&](LRecord& invoice) {
-        if (!invoice.GetValues()) return false;
-        LStringLongTemplate<char> log;
-        invoice.GetLongString("InvLog", "", log);
-        log.Append(line);
-        invoice.SetString("InvLog", log.GetText());
-        invoice.SetString("InvoiceWasPrinted", "1");
-        return true;
-    });
+    // A recurring profile keeps the log of every copy printed from its list or preview.
+    const LRecordTable* tables[] = {profile.recordedInvoices, profile.recurringInvoices, profile.draftInvoices};
+    for (const LRecordTable* table : tables) {
+        if (!table || !table->RecordExists(invoiceId)) continue;
+        return table->UpdateRecordWith(invoiceId, [&](LRecord& invoice) {
+            if (!invoice.GetValues()) return false;
+            LStringLongTemplate<char> log;
+            invoice.GetLongString("InvLog", "", log);
+            log.Append(line);
+            invoice.SetString("InvLog", log.GetText());
+            invoice.SetString("InvoiceWasPrinted", "1");
+            return true;
+        });
+    }
+    return false;
 }
 
 bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window) {

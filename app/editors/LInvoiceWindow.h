@@ -250,7 +250,8 @@ bool OpenQuickSaleInvoiceWindow(LViewHandle parent, LProfile& profile, LQuickInv
 // to its print log; true when it printed.
 bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window);
 // Appends "<date> <time> 請求書<id>が印刷されました。" (or the failure line) to "InvLog"
-// and sets "InvoiceWasPrinted", under the invoice's lock.
+// and sets "InvoiceWasPrinted", under the lock of the recorded invoice, recurring profile
+// or draft of that id; false when there is none.
 bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed);
 // The payment taken at once after "記録して入金処理": none for a draft (the message says
 // why) or a paid invoice; true when a payment was recorded.

@@ -8,19 +8,28 @@
 
 #include <string>
 
+#include "app/editors/LInvoiceLogDialog.h"
+#include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
+#include "app/output/DocumentOutput.h"
+#include "app/outputwindows/LPrintDialog.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/platform/LCupsPrintBackend.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "app/editors/RecurringScheduleDialogs.h"
 #include "app/records/BusinessChecks.h"
 #include "app/lists/LRecurringListWindow.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/records/RecurringOutput.h"
 #include "app/records/RecurringSchedule.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LDate.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/store/LRecordTable.h"
 #include "support/RecordValues.h"
 #include "tests/app/desktop/MainWindowFixture.h"
+#include "tests/app/desktop/OptionsTestFixture.h"
 
 using namespace windowtest;
 
@@ -238,4 +247,120 @@ TEST_F(RecurringMainWindow, TheRecurringOrderListsNewOpensTheOrderEditor) {
     EXPECT_TRUE(PumpUntil([&] { return editorShown && ModalTitled("定期注文") == nullptr; }, kWaitMs));
     EXPECT_TRUE(editorShown);
     EXPECT_TRUE(IsBusinessTableEmpty(Folder(), "OrdersRecurring"));
+}
+
+namespace {
+
+GtkWindow* InvoiceEditorShown() {
+    LInvoiceWindow* w = LInvoiceWindow::Current();
+    return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
+}
+GtkWindow* PrintDialogShown() {
+    LPrintDialog* d = LPrintDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+GtkWindow* RecordLogShown() {
+    LInvoiceLogDialog* d = LInvoiceLogDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+}  // namespace
+
+// From the recurring invoice list: a copy printed from the profile's preview goes into the
+// profile's own record log, which 履歴 shows, and 編集 opens the profile in the invoice
+// editor.
+TEST_F(RecurringMainWindow, TheRecurringInvoiceListPrintsLogsAndEditsTheProfile) {
+    testfakes::CupsTestServer cups;
+    std::string error, printedFile;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    ASSERT_TRUE(cups.AddFileQueue("recurring", &printedFile, &error)) << error;
+    LCupsPrintBackend backend("recurring");
+    backend.SetJobWaitMs(kWaitMs);
+    DocumentOutputSetPrintBackend(&backend);
+    Document("InvoicesRecurring", "RCR1", "2026-11-20");
+    for (auto [key, value] : {std::pair{"RecurStart", "2026-11-20"}, {"RecurLast", "2026-11-20"},
+                              {"RecurInterval", "2"}, {"RecurAction", "0"}})
+        Put("InvoicesRecurring", "RCR1", key, value);
+
+    bool printed = false, closed = false;
+    std::string logShown, editedId;
+    AnswerModalOver(dialog.get(), [&](LWindow* w) {
+        auto* list = static_cast<LRecurringListWindow*>(w);
+        list->SelectListViewRowByText(101, "RCR1");
+        // The preview's 印刷, answered in the print dialog.
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LWindow* preview = ModalTitled("プレビュー");
+            AnswerWhenShown(PrintDialogShown, [&](GtkWindow*) {
+                PumpUntilIdle();
+                LPrintDialog* d = LPrintDialog::Current();
+                d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "recurring");
+                d->SendCommandToSelf(kCommandOK);
+                printed = true;
+            });
+            SendKey(preview, GDK_KEY_p, GDK_CONTROL_MASK);
+            PumpUntil([&] { return printed; }, kWaitMs);
+            SendKey(preview, GDK_KEY_Escape);
+        });
+        list->SendCommandToSelf(LRecurringListWindow::kCommandPreview);
+        PumpUntil([&] { return ModalTitled("プレビュー") == nullptr; }, kWaitMs);
+        // 履歴: the profile's log.
+        AnswerWhenShown(RecordLogShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LInvoiceLogDialog* d = LInvoiceLogDialog::Current();
+            LStringLongTemplate<char> text;
+            d->GetControlTextLong(kInvoiceLogTextId, text);
+            logShown = text.GetText() ? text.GetText() : "";
+            d->EndDialog(kCommandCancel);
+        });
+        list->SendCommandToSelf(LRecurringListWindow::kCommandHistory);
+        PumpUntil([&] { return LInvoiceLogDialog::Current() == nullptr; }, kWaitMs);
+        // 編集: the profile in the invoice editor.
+        AnswerWhenShown(InvoiceEditorShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            editedId = LInvoiceWindow::Current()->invoiceId;
+            // The profile's lines name no tax of this business: the editor asks first.
+            optionstest::ClickInNextBox("新しいものを使う");
+            LInvoiceWindow::Current()->EndDialog(kCommandCancel);
+        });
+        list->SendCommandToSelf(LRecurringListWindow::kCommandEdit);
+        PumpUntil([&] { return !editedId.empty() && LInvoiceWindow::Current() == nullptr; }, kWaitMs);
+        SendKey(list, GDK_KEY_Escape);
+        closed = true;
+    });
+    ChooseFromMenuBar(1307);
+    EXPECT_TRUE(PumpUntil([&] { return closed; }, kWaitMs));
+    DocumentOutputSetPrintBackend(nullptr);
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(PumpUntil([&] { return !printedFile.empty(); }, kWaitMs));
+    EXPECT_NE(logShown.find("請求書RCR1が印刷されました。"), std::string::npos) << logShown;
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "InvoiceWasPrinted"), "1");
+    EXPECT_EQ(editedId, "RCR1");
+    EXPECT_FALSE(dialog->GetProfile()->recordedInvoices->RecordExists("RCR1"));
+}
+
+// The invoice editor's "定期発行として保存" opens the real schedule dialog; accepted, the
+// new invoice's values become a recurring profile with the schedule chosen.
+TEST_F(RecurringMainWindow, TheInvoiceEditorsSaveAsRecurringOpensTheScheduleDialog) {
+    std::string scheduleTitle;
+    AnswerWhenShown(InvoiceEditorShown, [&](GtkWindow*) {
+        PumpUntilIdle();
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        e->SetComboText(kInvoiceCustomerId, "山田商店");
+        e->grid.AddLine("保守", "保守契約", "消費税", "5000", 1, 0);
+        e->grid.SendChangeMessage();
+        AnswerModalOver(e, [&](LWindow* d) {
+            scheduleTitle = gtk_window_get_title(GtkWindowOf(d));
+            d->SelectPullDownItem(kScheduleActionId, kRecurPrint);
+            ClickControl(d, kCommandOK);
+        });
+        // As the record menu's "定期発行として保存" is chosen: it records at once.
+        e->OnCommand(2007, 0);
+    });
+    OpenInvoiceWindow(dialog->GetViewHandle(), *dialog->GetProfile(), "", nullptr, false, false, false, false);
+    EXPECT_TRUE(PumpUntil([&] { return !scheduleTitle.empty() && LInvoiceWindow::Current() == nullptr; }, kWaitMs));
+    EXPECT_EQ(scheduleTitle, "定期請求のスケジュール");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "Customer"), "山田商店");
+    EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurAction"), "1");
+    EXPECT_TRUE(IsBusinessTableEmpty(Folder(), "InvoicesDrafts"));
 }
