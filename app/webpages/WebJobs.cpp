@@ -11,6 +11,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringGeneration.h"
+#include "app/records/RecurringRuns.h"
 #include "app/records/RecurringScheduleValues.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -67,21 +68,23 @@ int RunRecurring(LProfile& business, LWebRequest& request, const char* cust, boo
     LRecordTable* table = invoices ? business.recurringInvoices : business.recurringOrders;
     if (RecurringNeedsQuestion(table, request, cust, now)) return -1;
     int count = 0;
+    LPlainTaskMonitor quiet;
+    LTaskMonitor& monitor = request.monitor ? *request.monitor : quiet;
     ForListedProfiles(table, request, cust, [&](const char* id) {
         Record profile;
         if (!table->OpenRecord(profile.record, id)) return true;
         for (;;) {
             // A stopping engine does not wait for a long catch-up.
             if (request.monitor && request.monitor->IsStopRequested()) return false;
-            char number[260] = "";
-            bool made = invoices ? CreateInvoiceFromRecurring(business, profile, number, now)
-                                 : CreateOrderFromRecurring(business, profile, number, now);
-            if (!made) break;
+            // The same step as the windowed run, so the profile's e-mail, fax or print
+            // action happens here too; a send waits on the connection's monitor.
+            LRecurringRunArguments arguments{&business, &profile, now};
+            int result = invoices ? IssueRecurringInvoice(monitor, arguments) : IssueRecurringOrder(monitor, arguments);
+            if (result == kRecurStepNothing) break;
             count++;
-            if (invoices) {
-                LInvoiceRecord invoice;
-                if (ProfileFindInvoice(business, invoice, number)) RecordRecurringCharge(business, invoice);
-            }
+            // A failed or stopped send keeps its document (an invoice logs the failure);
+            // the later periods wait for the next run.
+            if (result != kRecurStepMade) break;
         }
         return true;
     });

@@ -16,12 +16,14 @@
 #include "app/lists/DocumentListHooks.h"
 #include "app/lists/DocumentListOutput.h"
 #include "app/lists/LInvoiceListWindow.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/output/DocumentOutput.h"
 #include "app/records/LProfile.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LFileDialog.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LTextEntryDialog.h"
@@ -233,6 +235,49 @@ TEST_F(ListOutput, PrintingTheSelectedInvoicesReachesTheQueueAndTheirLogs) {
         << cups.ErrorLog();
     for (const char* id : {"1", "3"}) EXPECT_NE(Get("Invoices", id, "InvLog").find("印刷されました"), std::string::npos) << id;
     EXPECT_EQ(Get("Invoices", "2", "InvLog"), "<missing>");
+}
+
+LDocumentPreviewWindow* CurrentPreview() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || !modal->GetGtkWindow() || !modal->GetLWindow()->IsVisible()) return nullptr;
+    const char* title = gtk_window_get_title(modal->GetGtkWindow());
+    return title && std::string(title) == "プレビュー" ? static_cast<LDocumentPreviewWindow*>(modal->GetLWindow()) : nullptr;
+}
+GtkWindow* PreviewShown() { return CurrentPreview() ? GtkWindowOf(CurrentPreview()) : nullptr; }
+
+// The preview of one invoice: printed from the preview, the invoice logs the print;
+// closed unprinted, it logs nothing.
+TEST_F(ListOutput, AnInvoicePrintedFromItsPreviewLogsThePrint) {
+    testfakes::CupsTestServer cups;
+    std::string error, printed;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    ASSERT_TRUE(cups.AddFileQueue("invoices", &printed, &error)) << error;
+    LCupsPrintBackend backend("invoices");
+    backend.SetJobWaitMs(kWaitMs);
+    DocumentOutputSetPrintBackend(&backend);
+    for (bool print : {false, true}) {
+        SCOPED_TRACE(print);
+        bool closed = false;
+        Run({"2"}, [&](Probe* w) {
+            AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+                LDocumentPreviewWindow* p = CurrentPreview();
+                if (print) {
+                    SendKey(p, GDK_KEY_p, GDK_CONTROL_MASK);
+                    EXPECT_TRUE(PumpUntil([&] { return p->printed; }, kWaitMs)) << backend.LastError();
+                }
+                SendKey(p, GDK_KEY_Escape);
+                closed = true;
+            });
+            w->OnCommand(kListCommandPreview, 0);
+        });
+        EXPECT_TRUE(closed);
+        std::string log = Get("Invoices", "2", "InvLog");
+        if (print) EXPECT_NE(log.find("請求書2が印刷されました。"), std::string::npos) << log;
+        else EXPECT_EQ(log, "<missing>");
+    }
+    DocumentOutputSetPrintBackend(nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return PdfText(printed).find("山田商店") != std::string::npos; }, kWaitMs))
+        << cups.ErrorLog();
 }
 
 TEST_F(ListOutput, ShippingLabelsAskTheInstructionsOnceAndCarryThemIntoEveryFile) {

@@ -17,6 +17,9 @@
 #include "app/output/LDocumentOutputHost.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LDate.h"
+#include "framework/platform/LCupsPrintBackend.h"
+#include "app/output/DocumentOutput.h"
+#include "fakes/CupsTestServer.h"
 
 using namespace outputtest;
 
@@ -272,6 +275,47 @@ TEST_F(AutomatedEmail, CreateStatementsMailsTheDueCustomersAndSaysHowMany) {
     g_now = At(2024, 4, 1, 12);
     EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
     EXPECT_EQ(host.boxes, std::vector<std::string>{"自動明細書:印刷または電子メール送信する明細書がありません。"});
+    DocumentOutputSetHost(nullptr);
+}
+
+// Both ways at once: a customer with an address gets the mail, one without is printed
+// (never asked), and the box counts each way on its own.
+TEST_F(AutomatedEmail, CreateStatementsMailsAndPrintsAndCountsEachWay) {
+    StartSink();
+    testfakes::CupsTestServer cups;
+    std::string error, queueFile;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    ASSERT_TRUE(cups.AddFileQueue("statements", &queueFile, &error)) << error;
+    LCupsPrintBackend backend("statements");
+    backend.SetJobWaitMs(30000);
+    DocumentOutputSetPrintBackend(&backend);
+    StatementsHost host;
+    DocumentOutputSetHost(&host);
+    Put(profile, "Customers", "C1", {{"Email", "c1@customer.test"}, {"OldestDue", "2024-05-01"}});
+    Put(profile, "Customers", "C2", {{"OldestDue", "2024-05-02"}});
+    Put(profile, "Customers", "C3", {{"Email", "c3@customer.test"}, {"OldestDue", "2024-05-03"}});
+    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
+    CreateStatementsArgs args;
+    args.business = &profile;
+    args.owner = &owner;
+    args.email = true;
+    args.print = true;
+    LPlainTaskMonitor monitor;
+    EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
+    EXPECT_EQ(Delivered(), 2);
+    EXPECT_TRUE(host.prompts.empty()) << "with printing on, a missing address is printed, not asked";
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"結果:自動明細書を電子メールで2枚送信し、1枚印刷しました。"});
+    std::string printed = PdfText(queueFile);
+    EXPECT_TRUE(Has(printed, "明細書")) << printed << cups.ErrorLog();
+
+    // A queue that is gone prints nothing and the box does not count it.
+    host.boxes.clear();
+    LCupsPrintBackend missing("no-such-queue");
+    DocumentOutputSetPrintBackend(&missing);
+    args.email = false;
+    EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
+    EXPECT_TRUE(host.boxes.empty()) << host.boxes.front();
+    DocumentOutputSetPrintBackend(nullptr);
     DocumentOutputSetHost(nullptr);
 }
 
