@@ -1,5 +1,7 @@
 #include "app/settings/EmailOAuthSignIn.h"
 
+#include "app/settings/LWebLoginWindow.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -33,14 +35,13 @@ void Fail(LWindow* parent, const char* detail) {
     box.Run();
 }
 
-// One sign-in's browser round: the page opened, the redirect's query received.
-class LBrowserRoundTask : public LProgressTask {
+// Waits under its panel while the provider's page is open in the user's browser, until
+// the redirect's query reaches the receiver or the user closes the panel.
+class LEmailLoginWindow : public LWebLoginWindow {
 public:
-    LBrowserRoundTask(const char* title, LLoopbackRedirectReceiver& receiver, const char* address)
-        : LProgressTask(title), m_receiver(receiver), m_address(address) {}
+    LEmailLoginWindow(const LWebLoginLook& look, LLoopbackRedirectReceiver& receiver, const char* address)
+        : LWebLoginWindow(look), m_receiver(receiver), m_address(address) {}
     int Run() override {
-        SetStatusText("ブラウザーでログインしてください", 0);
-        BeginIndeterminateProgress();
         bool opened = g_opener ? g_opener(m_address) : LOpenUrlActivateApplication(m_address);
         if (!opened) return 2;
         return m_receiver.Wait(*this, g_redirectTimeoutMs, query);
@@ -90,6 +91,15 @@ struct Round {
     }
 };
 
+constexpr char kGoogleExplanation[] =
+    "ブラウザでGoogleアカウントにログインし、このアプリケーションによるメールの送信を許可してください。\n"
+    "許可が終わると、このウィンドウは自動的に閉じます。\n\n"
+    "ログインをやめるときは、[キャンセル]をクリックしてください。";
+constexpr char kMicrosoftExplanation[] =
+    "ブラウザでマイクロソフトアカウントにログインし、このアプリケーションによるメールの送信を許可してください。\n"
+    "許可が終わると、このウィンドウは自動的に閉じます。\n\n"
+    "ログインをやめるときは、このウィンドウを閉じてください。";
+
 bool HasRegistration(const char* host) {
     const LOAuthProviders& p = LOAuthGetProviders();
     const char* clientId = LEmailIsMailApiHost(host) ? p.mailApiClientId : p.smtpClientId;
@@ -97,6 +107,22 @@ bool HasRegistration(const char* host) {
 }
 
 }  // namespace
+
+// The first provider's panel: the caller's title, 520 × 300 points, a Cancel button.
+class LGoogleLoginWindow : public LEmailLoginWindow {
+public:
+    LGoogleLoginWindow(const char* title, LLoopbackRedirectReceiver& receiver, const char* address)
+        : LEmailLoginWindow({title, nullptr, 520, 300, true, false, true, kGoogleExplanation}, receiver, address) {}
+};
+
+// The second provider's panel: no buttons, 120 × 40 characters at least, its frame kept.
+class LMicrosoftLoginWindow : public LEmailLoginWindow {
+public:
+    LMicrosoftLoginWindow(LLoopbackRedirectReceiver& receiver, const char* address)
+        : LEmailLoginWindow({"マイクロソフトアカウントへログイン", "MicrosoftAuthDlg", 120, 40, false, true, false,
+                             kMicrosoftExplanation},
+                            receiver, address) {}
+};
 
 void EmailOAuthSetBrowserOpener(LEmailBrowserOpener opener) { g_opener = opener; }
 
@@ -117,7 +143,7 @@ int GoogleOAuthLogin(LWindow* parent, const char* title, const char* section, co
     url.Append("&response_type=code&include_granted_scopes=true&scope=");
     LUrlEncodeAppend(url, scopes);
     round.AppendCommon(url);
-    LBrowserRoundTask wait(title, round.receiver, url.GetText());
+    LGoogleLoginWindow wait(title, round.receiver, url.GetText());
     int r = wait.Execute(ViewOf(parent));
     round.receiver.Close();
     // A refusal at the provider (or a closed window) ends the sign-in without a word.
@@ -157,7 +183,7 @@ int MicrosoftOAuthLogin(LWindow* parent, const char* scopes) {
     url.Append("&response_mode=query&redirect_uri=");
     LUrlEncodeAppend(url, round.redirect);
     round.AppendCommon(url);
-    LBrowserRoundTask wait("マイクロソフトアカウントへログイン", round.receiver, url.GetText());
+    LMicrosoftLoginWindow wait(round.receiver, url.GetText());
     int r = wait.Execute(ViewOf(parent));
     round.receiver.Close();
     if (r == 1) return 1;

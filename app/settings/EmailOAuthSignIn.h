@@ -2,7 +2,7 @@
 // Signing in to a webmail provider whose SMTP host takes OAuth2 tokens, before its
 // settings are stored or tested. The provider's page opens in the user's browser; its
 // redirect comes back to a receiver on 127.0.0.1 (the port is part of the redirect
-// address) while a progress window waits, whose Cancel ends the sign-in. Every request
+// address) while a panel waits, whose close box (or Cancel) ends the sign-in. Every request
 // carries a random state and a PKCE S256 challenge; a redirect with another state is
 // refused. Results: 0 a usable token is cached, 1 cancelled, 2 failed (shown in a
 // message box). Main thread.

@@ -20,6 +20,7 @@
 #include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSettingsProtected.h"
+#include "framework/gui/LWindowBackend.h"
 #include "framework/net/LOAuthProviders.h"
 #include "framework/net/OAuthTokens.h"
 #include "framework/platform/LTlsSession.h"
@@ -35,6 +36,26 @@ std::string g_address;          // what the browser was asked to open
 std::string g_answer;           // the query the "provider" redirects with; "{state}" replaced
 std::thread g_browser;
 int g_opened = 0;
+LWindow* g_panel = nullptr;     // the panel the sign-in waited under when the browser opened
+std::string g_panelTitle;
+
+std::string Title(LWindow* window) {
+    const char* text = window ? gtk_window_get_title(GtkWindowOf(window)) : nullptr;
+    return text ? text : "";
+}
+
+void KeepPanel() {
+    g_panel = LWindowBackend::Get()->GetModalWindow();
+    g_panelTitle = Title(g_panel);
+}
+
+// A browser in which the user never finishes signing in.
+bool IgnoreInBrowser(const char*) {
+    g_opened++;
+    KeepPanel();
+    return true;
+}
+GtkWindow* CurrentPanel() { return g_panel && g_panel->IsAlive() ? GtkWindowOf(g_panel) : nullptr; }
 
 std::string Param(const std::string& address, const std::string& name) {
     size_t at = address.find("&" + name + "=");
@@ -61,6 +82,7 @@ std::string Decode(const std::string& text) {
 // the program waits for it in a progress window).
 bool Browser(const char* address) {
     g_opened++;
+    KeepPanel();
     g_address = address;
     std::string redirect = Decode(Param(g_address, "redirect_uri"));
     std::string query = g_answer;
@@ -124,6 +146,8 @@ protected:
         EmailOAuthSetRedirectTimeoutMs(60000);
         g_opened = 0;
         g_address.clear();
+        g_panel = nullptr;
+        g_panelTitle.clear();
         for (const char* section : {kOAuthMailApiSection, kOAuthSmtpSection}) LSettingsDeleteSection(kSettingsCurrentUser, section);
     }
     void TearDown() override {
@@ -163,6 +187,9 @@ TEST_F(OAuthSignIn, TheFirstProvidersCodeIsExchangedWithItsVerifierAndCached) {
     LLogSetBroadcaster(KeepLogLine);
     EXPECT_EQ(Run("smtp.gmail.com"), 0);
     LLogSetBroadcaster(nullptr);
+    // The code from the receiver ended the panel the sign-in waited under.
+    EXPECT_EQ(g_panelTitle, "Googleメールを認証中");
+    EXPECT_FALSE(g_panel && g_panel->IsAlive());
     EXPECT_EQ(g_address.rfind("https://accounts.test/o/oauth2/v2/auth?client_id=gid&redirect_uri=http%3A%2F%2F127.0.0.1%3A", 0), 0u)
         << g_address;
     for (const char* part : {"&response_type=code", "&include_granted_scopes=true", "&scope=https%3A%2F%2Fmail.test%2Fsend",
@@ -230,6 +257,7 @@ TEST_F(OAuthSignIn, TheSecondProviderStartsFromAnEmptyCache) {
                                                "\"refresh_token\":\"M.R3fresh\"}"));
     g_answer = "code=M.C0de%23frag&state={state}";
     EXPECT_EQ(Run("smtp-mail.outlook.com"), 0);
+    EXPECT_EQ(g_panelTitle, "マイクロソフトアカウントへログイン");
     // The first request was the refresh the old cache allowed; the last is the exchange.
     auto requests = http->Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -237,6 +265,58 @@ TEST_F(OAuthSignIn, TheSecondProviderStartsFromAnEmptyCache) {
     EXPECT_EQ(Param("?" + requests[1].body, "code_verifier").size(), 43u);
     EXPECT_EQ(Plain(kOAuthSmtpSection, "AccessToken"), "eyJ.T0ken");
     EXPECT_EQ(Secret(kOAuthSmtpSection, "RefreshToken"), "M.R3fresh");
+}
+
+// The user gives up: the first provider's panel by its Cancel button, the second's by
+// its close box (it has no buttons). Nothing is stored, no code is exchanged, no box
+// shows, and the second provider's old values are gone all the same.
+TEST_F(OAuthSignIn, ClosingThePanelStoresNothing) {
+    struct Case {
+        const char* host;
+        const char* title;
+        bool byCancel;
+        const char* golden;
+    } cases[] = {{"smtp.gmail.com", "Googleメールを認証中", true, "google-login"},
+                 {"smtp-mail.outlook.com", "マイクロソフトアカウントへログイン", false, "microsoft-login"}};
+    EmailOAuthSetBrowserOpener(IgnoreInBrowser);
+    for (const Case& c : cases) {
+        // An expired token without a refresh token: the second provider's sign-in starts.
+        if (!c.byCancel) {
+            LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessToken", "old");
+            LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessTokenExpires", "1");
+        }
+        g_panel = nullptr;
+        int width = 0, height = 0, screenWidth = 0, charWidth = 0;
+        bool hadCancel = false;
+        float scale = 1;
+        AnswerWhenShown(CurrentPanel, [&](GtkWindow* window) {
+            LWindow* shown = g_panel;
+            PumpUntilIdle();
+            shown->GetClientSizePixels(&width, &height);
+            int left = 0, top = 0, right = 0, bottom = 0;
+            shown->GetScreenWorkArea(&left, &top, &right, &bottom);
+            screenWidth = right - left;
+            charWidth = int(shown->GetCharWidthPx());
+            hadCancel = shown->HasControl(kCommandCancel);
+            EXPECT_TRUE(MatchesGolden(shown, c.golden));
+            scale = shown->GetBackingScale();
+            if (c.byCancel) ClickControl(shown, kCommandCancel);
+            else gtk_window_close(window);
+        });
+        EXPECT_EQ(Run(c.host), 1) << c.host;
+        EXPECT_EQ(g_panelTitle, c.title);
+        EXPECT_FALSE(g_panel && g_panel->IsAlive()) << c.host;
+        EXPECT_EQ(hadCancel, c.byCancel) << c.host;
+        // 520 × 300 points; 120 characters wide at least, unless the screen is narrower.
+        if (c.byCancel) EXPECT_EQ(width, int(1040 * scale + 0.5f));
+        else EXPECT_GE(width, std::min(120 * charWidth, screenWidth) - 1);
+        EXPECT_EQ(Secret(kOAuthMailApiSection, "AccessToken"), "") << c.host;
+        EXPECT_EQ(Plain(kOAuthSmtpSection, "AccessToken"), "") << c.host;
+        EXPECT_EQ(Plain(kOAuthSmtpSection, "AccessTokenExpires"), "") << c.host;
+        EXPECT_EQ(Secret(kOAuthSmtpSection, "RefreshToken"), "") << c.host;
+    }
+    EXPECT_EQ(g_opened, 2);
+    EXPECT_TRUE(http->Requests().empty());
 }
 
 TEST_F(OAuthSignIn, WithoutAClientRegistrationNoBrowserOpens) {
