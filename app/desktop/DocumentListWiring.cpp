@@ -164,6 +164,10 @@ bool NewPaymentFor(LViewHandle owner, LProfile& business, const char* customer) 
     return ShowPaymentDialog(owner, business, paymentId, customer, "", false);
 }
 
+bool PreviewPaymentReceipt(LWindow& owner, LProfile& business, const char* paymentId) {
+    return ShowPaymentReceiptPreview(&business, paymentId, &owner, false);
+}
+
 bool OpenInvoiceFromOrders(LWindow& owner, LProfile& business, const char* numbers, const char* customer) {
     return OpenInvoiceWindow(owner.GetViewHandle(), business, numbers, customer, true, false, false, false);
 }
@@ -188,6 +192,7 @@ void InstallDocumentListHooks() {
     pickers.printQuote = PrintQuoteOf;
     pickers.showOrderPreview = PreviewOrder;
     pickers.showQuotePreview = PreviewQuote;
+    pickers.showPaymentReceiptPreview = PreviewPaymentReceipt;
     pickers.saveOrderPdf = SaveOrderPdf;
     pickers.saveQuotePdf = SaveQuotePdf;
     // Sending asks through the windows' host; the recurring runs send, print and show
@@ -225,6 +230,7 @@ void ReleaseDocumentListHooks() {
     pickers.printQuote = nullptr;
     pickers.showOrderPreview = nullptr;
     pickers.showQuotePreview = nullptr;
+    pickers.showPaymentReceiptPreview = nullptr;
     pickers.saveOrderPdf = nullptr;
     pickers.saveQuotePdf = nullptr;
     pickers.emailOrder = nullptr;

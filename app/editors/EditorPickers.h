@@ -32,6 +32,8 @@ struct LEditorPickers {
     // The invoice list in draft-select mode, never offering excludeId (the draft being
     // edited); true with the picked draft's id (260 bytes).
     bool (*pickInvoiceDraft)(LViewHandle owner, LProfile& business, const char* excludeId, char* id260) = nullptr;
+    // The print preview of a recorded payment's receipt; true when it printed.
+    bool (*showPaymentReceiptPreview)(LWindow& owner, LProfile& business, const char* paymentId) = nullptr;
     // The printed order or quote on the system printer; true when it printed.
     bool (*printOrder)(LWindow& owner, LProfile& business, const char* orderId) = nullptr;
     bool (*printQuote)(LWindow& owner, LProfile& business, const char* quoteId) = nullptr;

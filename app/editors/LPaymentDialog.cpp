@@ -221,28 +221,11 @@ void LPaymentDialog::LoadExisting() {
     // Read on a copy: opening the dialog writes nothing.
     LRecord copy;
     copy.CopyValuesFrom(payment);
-    LAllocationPairs own;
-    PaymentReadAllocations(copy, *business, own);
-    bool sameMode = payment.GetBool("IsRefund", 0) == refund;
     if (refund) {
         LStringLongTemplate<char> ids;
         PaymentGetInvoiceNumbers(copy, ids, *business);
         editedRefundInvoices = ids.GetText();
-        AllocationListRebuild(allocations, customer);
-        for (auto it = allocations.nodes.begin(); it != allocations.nodes.end();) {
-            LAllocationNode* node = *it;
-            ++it;
-            if (!LCommaListContains(ids.GetText(), node->invoiceId)) delete allocations.nodes.Remove(node);
-        }
-        AllocationListBuildIndex(allocations);
-        if (sameMode)
-            for (LAllocationNode* node : allocations.nodes) {
-                // The refund's own earlier application is room it may use again.
-                int64_t mine = AllocationPairsAmountFor(own, node->invoiceId);
-                node->refunded -= mine;
-                node->stored = mine;
-            }
-        AllocationListSpread(allocations, amount, true);
+        AllocationListLoadRefund(allocations, copy, amount);
     } else {
         AllocationListLoadPayment(allocations, copy);
         // The payment's own shares are room it may use again.
@@ -521,9 +504,7 @@ bool LPaymentDialog::OnShareEdited(int listId, int row, int column, const char* 
         RefreshInvoiceList();
         return false;
     }
-    // The room an invoice has: what others have not paid (refunded) of it.
-    int64_t room = refund ? node->paid - node->refunded : node->total - node->paid;
-    if (share > room) {
+    if (share > AllocationNodeRoom(*node, refund)) {
         MessageBox("請求金額より大きい金額で入金処理を行うことはできません。", "入金金額が大きすぎます");
         RefreshInvoiceList();
         return false;

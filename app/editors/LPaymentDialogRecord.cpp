@@ -192,10 +192,5 @@ void LPaymentDialog::ApplyCreditNotesAfterRefund(const char* customer) {
         snprintf(text, sizeof text, "取引先宛に他の貸方票があります（合計：%s）貸方票を適用しますか？", amount);
         if (!LMessageBoxYesNo(GetViewHandle(), text, "処理する", "クレジットを適用する", "処理しない")) return;
     }
-    // The credit goes against what the refund really took back: an invoice with nothing
-    // paid to refund kept no share of it (RecordPayment skipped it), so a credit note set
-    // against that share would drive its refunded amount below zero.
-    for (LAllocationNode* node : allocations.nodes)
-        if (node->paid <= node->refunded) node->refundAllocated = 0;
     CustomerApplyOpenCreditNotes(*business, customer, allocations);
 }

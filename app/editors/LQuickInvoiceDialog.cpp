@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/editors/CashSaleDialogs.h"
+#include "app/editors/EditorPickers.h"
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/output/DocumentOutput.h"
@@ -244,6 +245,12 @@ bool LQuickInvoiceDialog::RecordQuickSale(bool printReceipt) {
 }
 
 void LQuickInvoiceDialog::ShowCashSaleReceipt() {
+    // The preview prints when the user asks it to; without it (no window library above
+    // the editors) the receipt goes straight to the printer.
+    if (EditorPickers().showPaymentReceiptPreview) {
+        EditorPickers().showPaymentReceiptPreview(*this, *business, paymentId);
+        return;
+    }
     if (!PrintPaymentReceipt(business, paymentId, this))
         LMessageBoxOK(GetViewHandle(), "領収書を印刷できませんでした。", "クイック入力");
 }

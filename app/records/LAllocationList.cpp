@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/AllocationLists.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LProfile.h"
@@ -136,6 +137,28 @@ void AllocationListLoadPayment(LAllocationList& list, LRecord& payment, time_t n
     AllocationListBuildIndex(list);
 }
 
+void AllocationListLoadRefund(LAllocationList& list, LRecord& payment, int64_t amount, time_t now) {
+    LStringLongTemplate<char> ids;
+    PaymentGetInvoiceNumbers(payment, ids, *list.profile);
+    LAllocationPairs own;
+    if (payment.GetBool("IsRefund", 0)) PaymentReadAllocations(payment, *list.profile, own);
+    char customer[kShortTextSize];
+    payment.GetString("Customer", "", customer);
+    AllocationListRebuild(list, customer, now);
+    for (auto it = list.nodes.begin(); it != list.nodes.end();) {
+        LAllocationNode* node = *it;
+        ++it;
+        if (!LCommaListContains(ids.GetText(), node->invoiceId)) delete list.nodes.Remove(node);
+    }
+    for (LAllocationNode* node : list.nodes) {
+        int64_t mine = AllocationPairsAmountFor(own, node->invoiceId);
+        node->refunded -= mine;
+        node->stored = mine;
+    }
+    AllocationListSpread(list, amount, true);
+    AllocationListBuildIndex(list);
+}
+
 void AllocationListAddInvoices(LAllocationList& list, const char* ids) {
     LCommaTokenizer reader;
     LRecord invoice;
@@ -158,6 +181,12 @@ void AllocationListAddUnpaidCustomerInvoices(LAllocationList& list, const char* 
     }
     walk->DeleteThis();
     AllocationListSort(list);
+}
+
+int64_t AllocationNodeRoom(const LAllocationNode& node, bool refundMode) {
+    // An over-paid (over-refunded) invoice has no room; it never hands money on to the next one.
+    int64_t room = refundMode ? node.paid - node.refunded : node.total - node.paid;
+    return room < 0 ? 0 : room;
 }
 
 void AllocationListBuildIndex(LAllocationList& list) {
@@ -215,9 +244,8 @@ void AllocationListSpread(LAllocationList& list, int64_t amount, bool refundMode
             node->refundAllocated = 0;
             continue;
         }
-        // An over-paid invoice has no room; it never hands money on to the next one.
-        int64_t room = node->total - (refundMode ? node->refunded : node->paid);
-        int64_t share = room < 0 ? 0 : (rest < room ? rest : room);
+        int64_t room = AllocationNodeRoom(*node, refundMode);
+        int64_t share = rest < room ? rest : room;
         rest -= share;
         (refundMode ? node->refundAllocated : node->allocated) = share;
     }

@@ -50,8 +50,15 @@ void AllocationListCollectCustomerInvoices(LAllocationList& list, const char* cu
                                            time_t now = time(nullptr));
 void AllocationListRebuild(LAllocationList& list, const char* customer, time_t now = time(nullptr));
 void AllocationListLoadPayment(LAllocationList& list, LRecord& payment, time_t now = time(nullptr));
+// A stored payment or refund opened as a refund of amount: only the invoices it applies
+// to, spread anew. A refund's own earlier shares are room it may use again.
+void AllocationListLoadRefund(LAllocationList& list, LRecord& payment, int64_t amount, time_t now = time(nullptr));
 void AllocationListAddInvoices(LAllocationList& list, const char* ids);
 void AllocationListAddUnpaidCustomerInvoices(LAllocationList& list, const char* customer);
+
+// The most one payment can give an invoice: what is still open of it; for a refund, what
+// was paid on it and not yet taken back (a refund never reaches an unpaid invoice).
+int64_t AllocationNodeRoom(const LAllocationNode& node, bool refundMode);
 
 void AllocationListBuildIndex(LAllocationList& list);
 void AllocationIndexSort(LAllocationList& list);

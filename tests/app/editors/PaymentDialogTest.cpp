@@ -312,11 +312,14 @@ TEST_F(PaymentDialog, ARefundAppliesOpenCreditNotesAskingOnlyWhenPaymentsApplySo
         else
             EXPECT_EQ(question, "") << c.customer;
         EXPECT_FALSE(b.Get("CreditNotes", c.note, "InvoiceNumbers").empty()) << c.note << " is applied";
+        // A refund only takes back what was paid: A's lands on I2, never on the unpaid I1.
+        EXPECT_EQ(b.Get("Payments", id, "InvoiceNumber"), c.asked ? "I2" : "") << c.customer;
     }
     // B's refund took nothing back from I4 (nothing was paid on it): the credit pays it.
     EXPECT_EQ(b.Get("Invoices", "I4", "AmountPaid"), "200");
     EXPECT_EQ(b.Get("Invoices", "I4", "AmountRefunded"), "");
-    // A's credit pays its first open invoice.
+    // A's refund took 100 back from I2; A's credit pays its first open invoice.
+    EXPECT_EQ(b.Get("Invoices", "I2", "AmountRefunded"), "100");
     EXPECT_EQ(b.Get("Invoices", "I1", "AmountPaid"), "300");
 }
 

@@ -9,6 +9,7 @@
 #include "EditorTestSupport.h"
 #include "InvoiceTestSupport.h"
 #include "app/editors/CashSaleDialogs.h"
+#include "app/editors/EditorPickers.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LQuickInvoiceDialog.h"
 #include "app/output/DocumentOutput.h"
@@ -148,12 +149,19 @@ TEST(QuickInvoice, ACashSaleRecordsItsInvoiceAndPaymentAndPrintsTheReceipt) {
     EXPECT_NE(text.find("1,100"), std::string::npos) << text;
 }
 
-TEST(QuickInvoice, ACheckSaleNeedsItsNumberAndWakesTheItemSyncOnce) {
+TEST(QuickInvoice, ACheckSaleNeedsItsNumberWakesTheItemSyncOnceAndPreviewsTheReceipt) {
     Business b(0);
     Stocked(b);
     b.Put("Misc", "Options", "ClientEnabled", "1");
     CommandWindow main;
     ASSERT_TRUE(main.Open());
+    // With the program's preview, the receipt opens there instead of going to the printer.
+    static std::string previewed;
+    previewed.clear();
+    EditorPickers().showPaymentReceiptPreview = [](LWindow&, LProfile&, const char* id) {
+        previewed = id;
+        return true;
+    };
     TestSale sale(b);
     std::string tip;
     bool closed = false;
@@ -167,7 +175,6 @@ TEST(QuickInvoice, ACheckSaleNeedsItsNumberAndWakesTheItemSyncOnce) {
                 PumpUntil([&] { return d->IsBubbleTipShown(); }, kWaitMs);
                 tip = d->IsBubbleTipShown() ? TipText(d) : "";
                 d->SetControlText(LPayByCheckDialog::kCheckNumberId, "CHK-9");
-                d->SetCheck(LPayByCheckDialog::kPrintReceiptId, 0);
                 ClickControl(d, kCommandOK);
             });
             // The menu's choice settles at once.
@@ -178,7 +185,9 @@ TEST(QuickInvoice, ACheckSaleNeedsItsNumberAndWakesTheItemSyncOnce) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(tip, "小切手番号を入力してください。");
     EXPECT_EQ(b.Get("Payments", sale.paymentId, "PaymentMethod"), "小切手");
+    EditorPickers().showPaymentReceiptPreview = nullptr;
     EXPECT_EQ(b.Get("Payments", sale.paymentId, "PayRefNumber"), "CHK-9");
+    EXPECT_EQ(previewed, std::string(sale.paymentId));
     EXPECT_EQ(Count(b, "SyncItems"), 1) << "one entry per coded line";
     PumpUntil([&] { return !main.commands.empty(); }, kWaitMs);
     EXPECT_EQ(std::count(main.commands.begin(), main.commands.end(), int(kQuickWakeItemSyncCommand)), 1);

@@ -177,6 +177,89 @@ TEST_F(PaymentsTest, SpreadingFillsRoomInOrderAndCapKeepsTheLatestEdits) {
     EXPECT_EQ(2000, b->allocated);
 }
 
+// A refund only takes back what was paid: an unpaid invoice (which the refund list does
+// not show) never gets a share, so no refund is recorded with its amount applied nowhere.
+TEST_F(PaymentsTest, ARefundIsSpreadOnlyOverWhatWasPaidAndNotYetRefunded) {
+    struct Case {
+        const char* name;
+        int64_t amount;
+        int64_t aPaid, aRefunded;  // A falls due first, so it is spread first
+        int64_t bPaid, bRefunded;
+        int64_t aShare, bShare;
+    } cases[] = {
+        {"unpaid first invoice gets nothing", 100, 0, 0, 500, 0, 0, 100},
+        {"part paid: room is what was paid", 700, 300, 0, 1000, 0, 300, 400},
+        {"already refunded comes off the room", 700, 300, 200, 1000, 400, 100, 600},
+        {"fully refunded first invoice", 50, 300, 300, 1000, 0, 0, 50},
+        {"more than was paid leaves the rest unapplied", 5000, 300, 0, 1000, 100, 300, 900},
+        {"nothing paid anywhere", 100, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Invoice("A", 1000, "2024-01-01", c.aPaid);
+        Invoice("B", 1000, "2024-01-05", c.bPaid);
+        for (const char* id : {"A", "B"}) {
+            LRecord invoice;
+            profile.recordedInvoices->OpenRecord(invoice, id);
+            invoice.SetInt64("AmountRefunded", id[0] == 'A' ? c.aRefunded : c.bRefunded);
+        }
+        LAllocationList list(profile);
+        AllocationListRebuild(list, "C1");
+        AllocationListSpread(list, c.amount, true);
+        int64_t a = -1, b = -1;
+        for (LAllocationNode* node : list.nodes) {
+            (node->invoiceId[0] == 'A' ? a : b) = node->refundAllocated;
+            EXPECT_EQ(0, node->allocated);
+            EXPECT_LE(node->refundAllocated, AllocationNodeRoom(*node, true));
+        }
+        EXPECT_EQ(c.aShare, a);
+        EXPECT_EQ(c.bShare, b);
+    }
+}
+
+// Opening a stored refund lists only its own invoices, its own shares count as room again,
+// and a payment opened as a refund counts nothing of its own.
+TEST_F(PaymentsTest, AStoredRefundLoadsOnItsOwnInvoicesWithItsSharesAsRoom) {
+    struct Case {
+        const char* name;
+        bool isRefund;
+        int64_t amount;
+        const char* amounts;  // over A,B
+        int64_t aShare, bShare;
+    } cases[] = {
+        {"own refund reloads as stored", true, 500, "\"200\",\"300\"", 200, 300},
+        {"own refund raised to what was paid", true, 900, "\"200\",\"300\"", 200, 700},
+        {"payment opened as a refund", false, 500, "\"200\",\"300\"", 0, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Invoice("A", 1000, "2024-01-01", 400);
+        Invoice("B", 1000, "2024-01-05", 800);
+        Invoice("U", 1000, "2024-01-03", 0);  // the customer's, but not the refund's
+        for (const char* id : {"A", "B"}) {
+            LRecord invoice;  // when the record is a refund, 200 of A's and all of B's are its own
+            profile.recordedInvoices->OpenRecord(invoice, id);
+            invoice.SetInt64("AmountRefunded", id[0] == 'A' ? 400 : 300);
+        }
+        Payment("R", c.amount, c.isRefund);
+        LRecord refund;
+        payments.OpenRecord(refund, "R");
+        refund.SetString("InvoiceNumber", "A,B");
+        refund.SetString("InvoiceAmounts", c.amounts);
+        LAllocationList list(profile);
+        AllocationListLoadRefund(list, refund, c.amount);
+        std::string ids;
+        int64_t shares[2] = {-1, -1};
+        for (LAllocationNode* node : list.nodes) {
+            ids += node->invoiceId;
+            shares[node->invoiceId[0] == 'A' ? 0 : 1] = node->refundAllocated;
+        }
+        EXPECT_EQ("AB", ids);
+        EXPECT_EQ(c.aShare, shares[0]);
+        EXPECT_EQ(c.bShare, shares[1]);
+    }
+}
+
 TEST_F(PaymentsTest, ApplyingKeepsListsAndInvoicesInStep) {
     Invoice("A1", 5000);
     Invoice("A2", 5000);
