@@ -56,6 +56,8 @@ const EmailKind kQuoteEmail{ProfileFindQuote, ComposeQuoteEmail, QuoteEmailSend,
 const EmailKind kOrderEmail{ProfileFindOrder, ComposeOrderEmail, OrderEmailSend, "%s-Order-%s", false, false};
 const EmailKind kPackingSlipEmail{ProfileFindInvoice, ComposePackingSlipEmail, PackingSlipEmailSend, "%s-梱包明細書-%s",
                                   false, false};
+const EmailKind kCreditNoteEmail{FindCreditNote, ComposeCreditNoteEmail, CreditNoteEmailSend, "%s-CreditNote-%s",
+                                 false, false};
 const EmailKind kShippingLabelEmail{ProfileFindInvoice, ComposeShippingLabelEmail, ShippingLabelEmailSend,
                                     "%s-ShipLabel-%s", false, false};
 
@@ -146,9 +148,10 @@ int RunEmail(LWindow* parent, const EmailKind& kind, DocumentEmailRequest& reque
     return kind.work(t_sendMonitor ? t_sendMonitor : &monitor, &request);
 }
 
+// givenText is the message the caller already asked for, used when no prompt is shown here.
 bool SendEmail(LProfile* business, const EmailKind& kind, const char* id, const char* addressOverride,
                bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow* parent, const Text* replacement,
-               char* errorOut, const char* instructions = nullptr) {
+               char* errorOut, const char* instructions = nullptr, const Text* givenText = nullptr) {
     std::unique_ptr<LDocumentRecord> document;
     Customer customer;
     if (!ReadCustomer(*business, &kind, nullptr, id, document, customer)) {
@@ -165,6 +168,7 @@ bool SendEmail(LProfile* business, const EmailKind& kind, const char* id, const 
     bool ask = host && (alwaysAsk || (askWhenInvalid && !LEmailIsValidAddressList(to)));
     bool attachPdf = true;
     Text extraText;
+    if (givenText) extraText.SetText(givenText->GetText());
     if (ask) {
         bool save = true;
         char label[260];
@@ -325,6 +329,12 @@ bool QuoteFaxWithPrompt(LProfile* business, const char* quoteId, LWindow* parent
 }
 bool OrderFaxWithPrompt(LProfile* business, const char* orderId, LWindow* parent, char* errorOut) {
     return SendFax(business, kOrderFax, orderId, parent, errorOut);
+}
+bool EmailCreditNoteDocument(LProfile* business, const char* creditNoteId, const char* addressOverride,
+                             bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow* parent,
+                             const Text* message, char* errorOut) {
+    return SendEmail(business, kCreditNoteEmail, creditNoteId, addressOverride, useOverride, alwaysAsk,
+                     askWhenInvalid, parent, nullptr, errorOut, nullptr, message);
 }
 bool CreditNoteFaxWithPrompt(LProfile* business, const char* creditNoteId, LWindow* parent, char* errorOut) {
     return SendFax(business, kCreditNoteFax, creditNoteId, parent, errorOut);

@@ -26,6 +26,10 @@ bool EmailQuoteWithText(LProfile* business, const char* quoteId, const char* add
                         const LStringLongTemplate<char>* replacementBody, char* errorOut);
 bool EmailOrderDocument(LProfile* business, const char* orderId, const char* addressOverride, bool useOverride,
                         bool alwaysAsk, bool askWhenInvalid, LWindow* parent, char* errorOut);
+// message, when given, is the text the caller already asked the user for.
+bool EmailCreditNoteDocument(LProfile* business, const char* creditNoteId, const char* addressOverride,
+                             bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow* parent,
+                             const LStringLongTemplate<char>* message, char* errorOut);
 
 // An invoice's packing slip, or its shipping label with the instructions printed on it.
 bool EmailPackingSlip(LProfile* business, const char* invoiceId, const char* addressOverride, bool useOverride,

@@ -1,21 +1,14 @@
 #include "app/outputwindows/CreditNoteOutputs.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "app/output/DocumentEmailText.h"
-#include "app/output/DocumentOutput.h"
-#include "app/outputwindows/DocumentSendTasks.h"
+#include "app/output/DocumentSendActions.h"
+#include "app/output/LDocumentOutputHost.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/render/DocumentRef.h"
-#include "app/render/PaperGeometry.h"
-#include "framework/core/LPath.h"
-#include "framework/core/LPlainTaskMonitor.h"
-#include "framework/core/LSettings.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindow.h"
 #include "framework/net/LEmailAddressCursor.h"
@@ -35,23 +28,13 @@ bool NoteCustomer(LProfile* business, const char* id, char (&customer)[260]) {
 }  // namespace
 
 bool EmailCreditNote(LProfile* business, const char* id, LWindow* parent) {
-    char customer[260], to[260] = "", company[260];
+    char customer[260], to[260] = "";
     if (!id || !*id || !NoteCustomer(business, id, customer)) return false;
     LRecordTable customers;
     customers.OpenFolder(business->dataFolder, "Customers");
     {
         LRecord record;
         if (customer[0] && customers.OpenRecord(record, customer)) record.GetString("Email", "", to);
-    }
-    CompanyNameOf(business, company);
-    char attachment[260] = "";
-    char special[260];
-    LUserSettingsGetString("Settings", "UseSpecialPDFFileNames", "", special);
-    if (strcmp(special, "0") != 0) {
-        char name[600];
-        snprintf(name, sizeof name, "%s-CreditNote-%s", company, id);
-        LStringShortTemplate<char> safe;
-        if (LFileNameFromText(name, safe)) snprintf(attachment, sizeof attachment, "%s", safe.GetText());
     }
     LStringLongTemplate<char> message;
     LViewHandle view = parent ? parent->GetViewHandle() : 0;
@@ -75,29 +58,10 @@ bool EmailCreditNote(LProfile* business, const char* id, LWindow* parent) {
             record.SetString("Email", to);
             return true;
         });
-    char subject[260];
-    LStringLongTemplate<char> body;
-    ComposeDocumentEmail(business, "貸方票", id, message.GetText(), subject, &body);
-    DocumentRef ref;
-    ref.business = business;
-    ref.id = id;
-    DocumentEmailRequest request;
-    request.to = to;
-    request.subject = subject;
-    request.body = body.GetText();
-    request.fileName = attachment;
-    request.document = &ref;
-    request.paperSize = DocumentGetPaperSize(&ref);
-    int result = 2;
-    if (parent) {
-        LEmailCreditNoteTask task("送信中");
-        task.request = &request;
-        task.Execute(view);
-        result = task.result;
-    } else {
-        LPlainTaskMonitor monitor;
-        result = CreditNoteEmailSend(&monitor, &request);
-    }
-    if (result != 0 && parent) LMessageBoxOK(view, kEmailFailedText, kEmailFailedTitle);
-    return result == 0;
+    // The address is settled: the send family composes, names, renders and sends.
+    char error[260] = "";
+    if (EmailCreditNoteDocument(business, id, to, true, false, false, parent, &message, error)) return true;
+    // The windowed program's output host has offered the settings already.
+    if (parent && !DocumentOutputGetHost()) LMessageBoxOK(view, kEmailFailedText, kEmailFailedTitle);
+    return false;
 }

@@ -1,7 +1,8 @@
 // The credit note editor on real widgets: a new note's draft, the customer's tax and
 // record option, a read-only applied note, the layout at both scales; recording with
 // its first-time choice, the checks, the customer's balance, drafts, cancel, the copy
-// of an invoice and its stock, and an edit made elsewhere while the window is open.
+// of an invoice and its stock, an edit made elsewhere while the window is open, and a
+// customer's name typed with real keys.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -351,4 +352,43 @@ TEST(CreditNoteWindow, ACopiedInvoiceGivesItsStockBackOnlyThroughTheCopyControl)
         });
         EXPECT_EQ(std::stod(b.Get("Items", "A", "Quantity")), 13);
     }
+}
+
+// The customer's name typed key by key into the box, as a user does: once it names a
+// customer the details follow; one more letter and they go again, once.
+TEST(CreditNoteWindow, TypingACustomersNameFillsItsDetails) {
+    Business b(0);
+    b.ThreeTaxes();
+    Customer(b, "yamada");
+    b.Put("Customers", "yamada", "SalesPerson", "佐藤");
+    b.Put("Customers", "yamada", "FullAddress", "大阪市北区");
+    TestNote w(b);
+    w.Run([&](TestNote* e) {
+        auto text = [e](int id) {
+            LStringLongTemplate<char> value;
+            e->GetControlTextLong(id, value);
+            return std::string(value.GetText());
+        };
+        auto combo = [e](int id) {
+            char name[260] = "";
+            e->GetComboText(id, name);
+            return std::string(name);
+        };
+        GtkWidget* box = LCocoaFindControlView(ContentViewOf(e), kCreditNoteCustomerId)->Widget();
+        gtk_widget_grab_focus(gtk_bin_get_child(GTK_BIN(box)));
+        PumpUntilIdle();
+        ASSERT_TRUE(TypeWherePointerIs(e, "yamada"));
+        EXPECT_TRUE(PumpUntil([&] { return text(kCreditNoteAddressId) == "大阪市北区"; }, 10000))
+            << text(kCreditNoteAddressId);
+        EXPECT_EQ(combo(kCreditNoteCustomerId), "yamada");
+        EXPECT_EQ(combo(kCreditNoteSalesPersonId), "佐藤");
+
+        ASSERT_TRUE(TypeWherePointerIs(e, "x"));
+        EXPECT_TRUE(PumpUntil([&] { return text(kCreditNoteAddressId).empty(); }, 10000))
+            << text(kCreditNoteAddressId);
+        EXPECT_EQ(combo(kCreditNoteCustomerId), "yamadax");
+        EXPECT_EQ(combo(kCreditNoteSalesPersonId), "");
+        EXPECT_TRUE(e->GetCheck(kCreditNoteSaveCustomerId)) << "a new customer is saved";
+        EXPECT_FALSE(e->IsControlEnabled(kCreditNoteSaveCustomerId));
+    });
 }

@@ -1,6 +1,7 @@
 // A credit note mailed from the windows: to the customer's address under the company's
-// special file name or the send family's own, and refused with its message for an
-// address that is none; nothing left in the caches folder.
+// special file name or the send family's own, with the address and words confirmed over
+// a window, and refused with its message for an address that is none; nothing left in
+// the caches folder.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,12 @@ namespace {
 
 bool TypeBadAddress(LWindow*, char* address260, LStringLongTemplate<char>*) {
     snprintf(address260, 260, "%s", "yamada at customer");
+    return true;
+}
+
+bool TypeNewAddress(LWindow*, char* address260, LStringLongTemplate<char>* message) {
+    snprintf(address260, 260, "%s", "hanako@customer.test");
+    message->SetText("返品分のご確認をお願いします。");
     return true;
 }
 
@@ -92,4 +99,28 @@ TEST_F(CreditNoteEmail, AnAddressThatIsNoneIsRefusedWithItsMessage) {
     char kept[260] = "";
     if (customers.OpenRecord(customer, "山田商店")) customer.GetString("Email", "", kept);
     EXPECT_STREQ(kept, "yamada@customer.test") << "a mistyped address is not stored";
+}
+
+// Over a window the address and the words the user typed go out with the note, and the
+// address becomes the customer's.
+TEST_F(CreditNoteEmail, TheConfirmedAddressAndMessageGoOutAndAreKept) {
+    StartSink();
+    GetPreviewSeams().promptEmailAddress = TypeNewAddress;
+    bool sent = false;
+    ReadyDialog dialog;
+    dialog.inspect = [&](ReadyDialog* d) { sent = EmailCreditNote(&profile, "CN5", d); };
+    RunReadyDialog(dialog, 300, 200);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(Delivered(), 1);
+    EXPECT_TRUE(Has(Envelope(1), "hanako@customer.test")) << Envelope(1);
+    std::string seen = Check(1);
+    EXPECT_TRUE(Has(seen, "返品分のご確認をお願いします。")) << seen;
+    EXPECT_TRUE(Has(seen, "attachment:テスト商事-CreditNote-CN5.pdf:")) << seen;
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord customer;
+    char kept[260] = "";
+    if (customers.OpenRecord(customer, "山田商店")) customer.GetString("Email", "", kept);
+    EXPECT_STREQ(kept, "hanako@customer.test");
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
 }
