@@ -162,7 +162,9 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
         backOff = !w->IsControlEnabled(LWizard::kCommandBack) || !w->IsControlShown(LWizard::kCommandBack);
         cancelOff = !w->IsControlEnabled(kCommandCancel);
-        resultPicture = MatchesGolden(w, "csv_import_result_page" + x2, 24, 0.01);
+        // The progress window has just closed over the page: its place may still wait to be drawn.
+        PumpUntil([&] { return bool(resultPicture = MatchesGolden(w, "csv_import_result_page" + x2, 24, 0.01)); },
+                  kWaitMs);
         w->SendCommandToSelf(LWizard::kCommandFinish);
     });
     GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
