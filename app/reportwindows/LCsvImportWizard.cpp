@@ -32,6 +32,7 @@ namespace {
 constexpr char kUnassigned[] = "クリックして適用";
 constexpr int kPageWidth = 608;
 constexpr int kRow = 21;
+constexpr int kInfoIconResource = 357;
 const LRGBColor kGreen = LRGBColor::FromBytes(0, 0xBE, 0);
 const LRGBColor kBlack = LRGBColor::FromBytes(0, 0, 0);
 LCsvImportWizard* g_current = nullptr;
@@ -54,7 +55,13 @@ void LayoutFilePage(LWindow* w, int x, int y, int) {
     w->CreateStaticTextAtRect(P::kPathLabelId, "CSVインポートファイル：", style, x + 12, y + 42, 160, kRow);
     w->CreateTextInputAtRect(P::kPathId, LEditFlags(), x + 176, y + 40, 360);
     w->CreatePushButton(P::kBrowseId, "...", x + 544, y + 38, 48, 26);
-    w->CreateListViewAtRect(P::kFieldsId, LListFlags(), x + 12, y + 80, 580, 200);
+    w->CreatePushButton(P::kInfoIconId, "", x + 12, y + 80, 24, 21);
+    w->SetButtonIcon(P::kInfoIconId, kInfoIconResource);
+    w->CreateStaticTextAtRect(
+        P::kInfoTextId,
+        "インポートウィザードはCSVファイル内のデータから以下の項目に該当する情報をインポートすることができます。", style,
+        x + 44, y + 80, 548, kRow * 2);
+    w->CreateListViewAtRect(P::kFieldsId, LListFlags(), x + 12, y + 128, 580, 200);
 }
 
 void LayoutMappingPage(LWindow* w, int x, int y, int) {
@@ -104,6 +111,12 @@ void LCsvImportFilePage::UpdateControls() {
 
 void LCsvImportFilePage::OnCommand(int id, int extraDetail) {
     if (id == kBrowseId) OnBrowse();
+    else if (id == kInfoIconId || id == kCommandInfo)
+        ShowBubbleTip(kInfoIconId,
+                      "CSV（Comma-Separated Value）ファイルには半角カンマで区切られたデータが入っており、各行のデータを1つの"
+                      "品目としてインポートすることができます。CSVファイルは殆どの表計算プログラムを使って作成することができま"
+                      "す。詳しくはこの画面の右上部にある？マークのボタンをクリックしてください。",
+                      1);
     else LWizardPage::OnCommand(id, extraDetail);
 }
 

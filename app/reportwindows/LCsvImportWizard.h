@@ -14,7 +14,16 @@ class LRecordImporter;
 
 class LCsvImportFilePage : public LWizardPage {
 public:
-    enum : int { kIntroId = 19600, kPathId = 19602, kPathLabelId = 19603, kBrowseId = 19604, kFieldsId = 19612 };
+    enum : int {
+        kIntroId = 19600,
+        kPathId = 19602,
+        kPathLabelId = 19603,
+        kBrowseId = 19604,
+        kInfoIconId = 19609,
+        kInfoTextId = 19610,
+        kFieldsId = 19612,
+        kCommandInfo = 1001  // the information icon as a link: what a CSV file is
+    };
     explicit LCsvImportFilePage(LRecordImporter& importer) : importer(importer) {}
     void OnInit() override;
     bool OnOK() override;

@@ -6,10 +6,15 @@
 
 #include <fstream>
 
+#include "app/lists/LCustomerListWindow.h"
 #include "app/lists/LItemListWindow.h"
+#include "app/lists/LQuoteListWindow.h"
 #include "app/reportwindows/LCsvImportWizard.h"
 #include "customeroutputs/CustomerOutputsFixture.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaTooltipImpl.h"
+#include "framework/cocoa/LCocoaTooltipView.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -48,6 +53,56 @@ struct CsvImportWizard : CustomerOutputsFixture {
         }
         return texts;
     }
+    // Once the wizard shows: the file at path, field rows given their file columns by
+    // header, the import run; the result page's lines go to result, then Finish.
+    void DriveWizardWhenShown(const std::string& path, std::vector<std::pair<int, const char*>> assignment,
+                              std::vector<std::string>& result) {
+        AnswerWhenShown(WizardShown, [this, path, assignment, &result](GtkWindow*) {
+            LCsvImportWizard* w = LCsvImportWizard::Current();
+            PumpUntilIdle();
+            w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
+            w->Next();
+            PumpUntilIdle();
+            for (auto [row, header] : assignment) w->mappingPage.OnHeaderChosen(row, header);
+            w->Next();
+            PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
+            result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
+            w->SendCommandToSelf(LWizard::kCommandFinish);
+        });
+    }
+    std::string Value(const char* table, const char* id, const char* key) {
+        LRecordTable records;
+        records.OpenFolder(main->GetProfile()->dataFolder, table);
+        LRecord record;
+        if (!records.OpenRecord(record, id)) return "<missing>";
+        char text[260];
+        record.GetString(key, "", text);
+        return text;
+    }
+    void Put(const char* table, const char* id, std::initializer_list<std::pair<const char*, const char*>> values) {
+        LRecordTable records;
+        records.OpenFolder(main->GetProfile()->dataFolder, table);
+        LRecord record;
+        records.OpenOrCreateRecord(record, id);
+        for (auto [key, value] : values) record.SetString(key, value);
+        ASSERT_TRUE(records.WriteRecord(record));
+    }
+    // Opens the main menu's list command; inside runs on the shown list, which then closes.
+    void InList(int command, std::function<void(LWindow*)> inside) {
+        bool done = false;
+        AnswerModalWhenShown([&](LWindow* list) {
+            PumpUntilIdle();
+            inside(list);
+            list->SendCommandToSelf(kCommandCancel);
+            done = true;
+        });
+        GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
+        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, command);
+        ASSERT_NE(item, nullptr);
+        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
+        PumpUntilIdle();
+    }
 };
 
 }  // namespace
@@ -65,10 +120,27 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
     arm();
     int pageAfterMissing = -1, pageAfterUnassigned = -1;
     std::vector<std::string> headerCells, result;
-    bool backOff = false, cancelOff = false, picture = false;
+    testing::AssertionResult filePicture = testing::AssertionFailure(), picture = filePicture,
+                             resultPicture = filePicture;
+    bool backOff = false, cancelOff = false;
+    int infoTipAt = 0;
+    std::string infoTip;
     AnswerWhenShown(WizardShown, [&](GtkWindow*) {
         LCsvImportWizard* w = LCsvImportWizard::Current();
         PumpUntilIdle();
+        int scale = gdk_window_get_scale_factor(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(w))));
+        std::string x2 = scale > 1 ? "_x2" : "";
+        // The picture shows a fixed path: the test's own folder differs from run to run.
+        w->filePage.SetControlText(LCsvImportFilePage::kPathId, "/home/user/items.csv");
+        PumpUntilIdle();
+        filePicture = MatchesGolden(w, "csv_import_file_page" + x2, 24, 0.01);
+        ClickControl(&w->filePage, LCsvImportFilePage::kInfoIconId);
+        if (PumpUntil([&] { return w->filePage.IsBubbleTipShown(); }, kWaitMs)) {
+            infoTipAt = w->filePage.GetBubbleTipControl();
+            auto* manager = static_cast<LMacWindowManager*>(w->filePage.GetWindowManager());
+            const char* text = manager->BubbleTip()->GetView().GetText();
+            infoTip = text ? text : "";
+        }
         w->filePage.SetControlText(LCsvImportFilePage::kPathId, (csv + ".missing").c_str());
         w->Next();
         pageAfterMissing = w->GetCurrentIndex();
@@ -83,14 +155,16 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         m.OnHeaderChosen(1, "品名");
         PumpUntilIdle();
         headerCells = ListTexts(&m, Mapping::kListId, 1);
-        int scale = gdk_window_get_scale_factor(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(w))));
-        picture = MatchesGolden(w, scale > 1 ? "csv_import_mapping_page_x2" : "csv_import_mapping_page", 24, 0.01);
+        picture = MatchesGolden(w, "csv_import_mapping_page" + x2, 24, 0.01);
         w->Next();  // runs the import under its progress window
         PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
         PumpUntilIdle();
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
         backOff = !w->IsControlEnabled(LWizard::kCommandBack) || !w->IsControlShown(LWizard::kCommandBack);
         cancelOff = !w->IsControlEnabled(kCommandCancel);
+        // The progress window has just closed over the page: its place may still wait to be drawn.
+        PumpUntil([&] { return bool(resultPicture = MatchesGolden(w, "csv_import_result_page" + x2, 24, 0.01)); },
+                  kWaitMs);
         w->SendCommandToSelf(LWizard::kCommandFinish);
     });
     GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
@@ -110,7 +184,12 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
     EXPECT_EQ(result[1], "0のインポートが失敗しました");
     EXPECT_TRUE(backOff);
     EXPECT_TRUE(cancelOff);
+    EXPECT_TRUE(filePicture);
+    EXPECT_EQ(infoTipAt, LCsvImportFilePage::kInfoIconId) << "the information icon shows its bubble";
+    EXPECT_EQ(infoTip.rfind("CSV（Comma-Separated Value）ファイルには半角カンマで区切られたデータが入っており、", 0), 0u)
+        << infoTip;
     EXPECT_TRUE(picture);
+    EXPECT_TRUE(resultPicture);
     EXPECT_EQ(ItemValue("PEN1", "Description"), "ボールペン");
 
     // The next run opens on the same file and the same columns, here from the item list.
@@ -187,4 +266,73 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
     EXPECT_EQ(result[0], "0のインポートが完了しました");
     EXPECT_EQ(messages, (std::vector<std::string>{"必要な情報が不足してます|以下の情報が必要です：\n\n1.品目コード"}));
     EXPECT_EQ(ItemValue("PEN2", "Description"), "<missing>");
+}
+
+// The customer list's and the quote list's imports store their records and refill the
+// list the user is looking at.
+TEST_F(CsvImportWizard, CustomersAndQuotesFromTheirListsAreStoredAndShown) {
+    ASSERT_TRUE(OpenMain());
+    PutCustomer("既存商店", {{"Address", "東京都"}});
+    std::string customers = TheAnswers().saveFolder + "/customers.csv";
+    std::ofstream(customers) << "取引先名,電話番号\n新規商店,03-1111-2222\n";
+    std::vector<std::string> result;
+    int before = -1, after = -1;
+    DriveWizardWhenShown(customers, {{0, "取引先名"}, {5, "電話番号"}}, result);
+    InList(1304, [&](LWindow* list) {
+        PumpUntil([&] { return list->GetListViewRowCount(LCustomerListWindow::kListId) > 0; }, kWaitMs);
+        before = list->GetListViewRowCount(LCustomerListWindow::kListId);
+        list->SendCommandToSelf(4022);
+        PumpUntilIdle();
+        after = list->GetListViewRowCount(LCustomerListWindow::kListId);
+    });
+    ASSERT_GE(result.size(), 1u);
+    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    EXPECT_EQ(Value("Customers", "新規商店", "Phone"), "03-1111-2222");
+    EXPECT_EQ(after, before + 1) << "the list is filled again";
+
+    std::string quotes = TheAnswers().saveFolder + "/quotes.csv";
+    std::ofstream(quotes) << "番号,見積先,品名\nQ-1,山田商店,ボールペン\n";
+    result.clear();
+    before = after = -1;
+    DriveWizardWhenShown(quotes, {{0, "番号"}, {1, "見積先"}, {9, "品名"}}, result);
+    InList(1302, [&](LWindow* list) {
+        before = list->GetListViewRowCount(LQuoteListWindow::kListId);
+        list->SendCommandToSelf(LQuoteListWindow::kCommandImportCsv);
+        PumpUntil([&] { return list->GetListViewRowCount(LQuoteListWindow::kListId) > before; }, kWaitMs);
+        after = list->GetListViewRowCount(LQuoteListWindow::kListId);
+    });
+    ASSERT_GE(result.size(), 1u);
+    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    EXPECT_EQ(Value("Quotes", "Q-1", "Item1Description"), "ボールペン");
+    EXPECT_EQ(after, before + 1);
+}
+
+// An order asking for more than the stock is stored with its line zeroed; the warning
+// after the wizard names it and "削除" deletes it. The main window's 1505 runs it.
+TEST_F(CsvImportWizard, AShortOrderFromTheMainWindowIsDeletedByTheWarningsDelete) {
+    ASSERT_TRUE(OpenMain());
+    Put("Misc", "Options", {{"WarnAboutQty", "1"}});
+    Put("Items", "P1", {{"ManageInventory", "1"}, {"Quantity", "1"}, {"Description", "ボールペン"}});
+    std::string orders = TheAnswers().saveFolder + "/orders.csv";
+    std::ofstream(orders) << "番号,発注元,数量,品目コード,品名\nO-1,山田商店,4,P1,ボールペン\n";
+    std::vector<std::string> result, warnings;
+    std::string storedBeforeAnswer;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        warnings.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+        storedBeforeAnswer = Value("Orders", "O-1", "ItemCount");
+        gtk_dialog_response(GTK_DIALOG(box), 1);  // "削除"
+    });
+    DriveWizardWhenShown(orders, {{0, "番号"}, {2, "発注元"}, {13, "数量"}, {14, "品目コード"}, {15, "品名"}}, result);
+    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1505);
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    ASSERT_GE(result.size(), 1u);
+    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("注文書を削除しますか？\nO-1"), std::string::npos) << warnings[0];
+    EXPECT_EQ(storedBeforeAnswer, "1") << "the order was stored before the question";
+    EXPECT_EQ(Value("Orders", "O-1", "ItemCount"), "<missing>");
+    EXPECT_EQ(std::stod(Value("Items", "P1", "Quantity")), 1.0) << "the zeroed line moved no stock";
 }
