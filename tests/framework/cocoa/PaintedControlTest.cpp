@@ -314,6 +314,8 @@ TEST(PaintedControl, AScrolledControlGetsTheContentPointUnderThePointer) {
         };
         ASSERT_TRUE(windowtest::PumpUntil([&] { return presses().size() >= 2; }, 2000));
         EXPECT_EQ(presses(), (std::vector<std::string>{"down " + at, "up " + at}));
+        // Focused by the click, the document is not scrolled back to its top.
+        EXPECT_EQ(p.GetScrollY(), 150 * s);
 
         // The view's rectangle is the visible area, where tips are placed from.
         int sx = 0, sy = 0, sw = 0, sh = 0;
