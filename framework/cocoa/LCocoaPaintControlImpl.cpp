@@ -28,14 +28,36 @@ void LCocoaPaintControlImpl::SetPaintControl(LPaintControl* control) {
     SetNeedsDisplay();
 }
 
+LCustomCocoaScrollView* LCocoaPaintControlImpl::EnclosingScrollView() const {
+    if (!Superview() || Superview()->Kind() != LCocoaViewKind::ScrollView) return nullptr;
+    return static_cast<LCustomCocoaScrollView*>(Superview());
+}
+
 void LCocoaPaintControlImpl::GetPaintSizePoints(double* width, double* height) const {
     // A document view paints what its scroll view shows.
-    if (Superview() && Superview()->Kind() == LCocoaViewKind::ScrollView) {
-        static_cast<LCustomCocoaScrollView*>(Superview())->GetVisibleSizePoints(width, height);
+    if (LCustomCocoaScrollView* scroll = EnclosingScrollView()) {
+        scroll->GetVisibleSizePoints(width, height);
         return;
     }
     *width = Frame().width;
     *height = Frame().height;
+}
+
+void LCocoaPaintControlImpl::GetVisibleOriginPoints(double* x, double* y) const {
+    *x = *y = 0;
+    if (LCustomCocoaScrollView* scroll = EnclosingScrollView()) scroll->GetScrollOriginPoints(x, y);
+}
+
+bool LCocoaPaintControlImpl::GetRectInWindowPoints(double* x, double* y, double* width, double* height) const {
+    if (!LCocoaViewBase::GetRectInWindowPoints(x, y, width, height)) return false;
+    LCustomCocoaScrollView* scroll = EnclosingScrollView();
+    if (!scroll) return true;
+    double left = 0, top = 0;
+    scroll->GetScrollOriginPoints(&left, &top);
+    *x += left;
+    *y += top;
+    scroll->GetVisibleSizePoints(width, height);
+    return true;
 }
 
 int LCocoaPaintControlImpl::OnDraw(GtkWidget* widget, cairo_t* cr, void* self) {

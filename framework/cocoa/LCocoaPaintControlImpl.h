@@ -13,8 +13,16 @@ public:
     LPaintControl* GetPaintControl() const override { return m_control; }
     void SetPaintControl(LPaintControl* control) override;
     void GetPaintSizePoints(double* width, double* height) const override;
+    // A document view's rectangle is what its scroll view shows, as its pointer
+    // positions and its painting are.
+    bool GetRectInWindowPoints(double* x, double* y, double* width, double* height) const override;
+
+protected:
+    void GetVisibleOriginPoints(double* x, double* y) const override;
 
 private:
+    // The scroll view this view is the document of, or null.
+    class LCustomCocoaScrollView* EnclosingScrollView() const;
     static int OnDraw(GtkWidget*, struct _cairo* cr, void* self);
     static void OnSizeAllocate(GtkWidget*, void* allocation, void* self);
     static void OnScaleChanged(void*, void*, void* self);

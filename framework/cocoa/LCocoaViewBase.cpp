@@ -165,9 +165,10 @@ int LCocoaViewBase::CountClick(unsigned button, double x, double y, uint32_t tim
 }
 
 void LCocoaViewBase::FillPosition(LMouseEvent& out, double x, double y, unsigned state) const {
-    double scale = GetBackingScale();
-    out.x = int(x * scale);
-    out.y = int(y * scale);
+    double scale = GetBackingScale(), left = 0, top = 0;
+    GetVisibleOriginPoints(&left, &top);
+    out.x = int(std::floor((x - left) * scale));
+    out.y = int(std::floor((y - top) * scale));
     out.modifiers = LCocoaKeyModifiersFromState(state);
 }
 

@@ -41,6 +41,12 @@ public:
     // The press count for a button press at (x, y) points at time ms.
     int CountClick(unsigned button, double x, double y, uint32_t timeMs);
 
+protected:
+    // The point of the widget shown at the view's top left (points): GTK reports the
+    // pointer in the widget's own coordinates, while a view that is the document of a
+    // scroll view stands for what its scroll view shows.
+    virtual void GetVisibleOriginPoints(double* x, double* y) const { *x = *y = 0; }
+
 private:
     static int OnButton(GtkWidget*, GdkEvent* event, void* self);
     static int OnMotion(GtkWidget*, GdkEvent* event, void* self);

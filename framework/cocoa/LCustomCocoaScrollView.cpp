@@ -39,6 +39,13 @@ LCustomCocoaScrollView::~LCustomCocoaScrollView() {
 
 void LCustomCocoaScrollView::SetSubView(LCocoaView* document) {
     AddSubview(document);
+    // A click focuses the document; GTK would then scroll to show the focused child
+    // from its top, moving the content away under the pointer mid-click.
+    for (GtkWidget* w = gtk_widget_get_parent(document->Widget()); w && w != gtk_widget_get_parent(Widget());
+         w = gtk_widget_get_parent(w)) {
+        gtk_container_set_focus_hadjustment(GTK_CONTAINER(w), nullptr);
+        gtk_container_set_focus_vadjustment(GTK_CONTAINER(w), nullptr);
+    }
     gtk_widget_show(document->Widget());
 }
 

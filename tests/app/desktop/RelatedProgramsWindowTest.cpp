@@ -350,6 +350,67 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
     EXPECT_TRUE(featureCounted) << featureText;
 }
 
+// Scrolled to its end, the list still hovers and clicks the tile under the pointer: the
+// last tile's button shows its own tip and a click runs that program, not another.
+TEST_F(RelatedProgramsWindow, AScrolledTileListHoversAndRunsTheTileUnderThePointer) {
+    // Every program of every tab is installed, so the buttons run at once.
+    std::vector<const char*> tabs;
+    SuiteTabLabels(tabs);
+    std::filesystem::create_directories(g_applications);
+    for (const char* tab : tabs) {
+        std::vector<SuiteTile> tiles;
+        SuiteTilesForCategory(tab, false, tiles);
+        for (const SuiteTile& tile : tiles)
+            testsupport::WriteFile(g_applications + "/" + FindRelatedProgram(tile.program->programKey) + ".desktop",
+                                   "[Desktop Entry]\nType=Application\nName=x\nExec=/bin/true\n"
+                                   "X-Solquen-Identifier=com.solquen.x\n");
+    }
+    OpenMainWindow();
+    std::string tip, expectedTip, key, ran;
+    int origin = 0, hovered = -1, last = -1, scrolledAfterClick = -1;
+    AnswerModalWhenShown([&](LWindow* shown) {
+        auto* window = static_cast<LRelatedProgramsWindow*>(shown);
+        PumpUntilIdle();
+        const auto& items = window->tileList.GetItems();
+        last = int(items.size()) - 1;
+        if (last < 1 || !items[size_t(last)].tile.installed) {
+            window->EndDialog(kCommandCancel);
+            return;
+        }
+        key = items[size_t(last)].tile.program->programKey;
+        expectedTip = std::string("クリックして") + items[size_t(last)].tile.program->displayName + "を起動";
+        window->tileList.SetScrollY(1 << 20);
+        PumpUntilIdle();
+        origin = window->tileList.GetOriginY();
+        int x, y;
+        TilePoint(window, items[size_t(last)].button, x, y);
+        MovePointer(window, x - 2, y);
+        MovePointer(window, x, y);
+        PumpUntil([&] { return window->tileList.tipShown; }, 10000);
+        hovered = window->tileList.hovered;
+        tip = ToolTipOf(window, LRelatedProgramsWindow::kTileListId);
+        ClickAt(window, x, y, 1);
+        // The click focuses the list; the list stays where it was scrolled.
+        scrolledAfterClick = window->tileList.GetOriginY();
+        PumpUntil([&] { return !Setting("SuiteUsage", "ar").empty(); }, 20000);
+        ran = Setting("SuiteUsage\\Links/1", "lk");
+        PumpUntilIdle();
+        window->EndDialog(kCommandCancel);
+    });
+    dialog->SendCommandToSelf(kCommandCatalogue);
+    PumpUntilIdle();
+    ASSERT_GT(last, 0);
+    ASSERT_FALSE(key.empty()) << "the last tile is not installed";
+    // The last tile lay below the visible area before scrolling.
+    EXPECT_GT(origin, 0);
+    EXPECT_EQ(hovered, last);
+    EXPECT_EQ(scrolledAfterClick, origin);
+    EXPECT_EQ(tip, expectedTip);
+    EXPECT_EQ(ran, key);
+    EXPECT_EQ(Setting("SuiteUsage", "ar"), "1");
+    EXPECT_EQ(g_installs, 0);
+}
+
 namespace windowtest {
 namespace {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,14 @@ class ScrolledPanel : public LScrolledPaintControl {
 public:
     int contentWidth = 0, contentHeight = 0;
     std::vector<std::vector<int>> draws;  // paint rectangle x, y and the visible height, width
+    // Pointer events as the control hit-tests them: the content point, origin added.
+    std::vector<std::string> mouse;
+    void Add(const char* what, int x, int y) {
+        mouse.push_back(std::string(what) + " " + std::to_string(x + GetOriginX()) + "," + std::to_string(y + GetOriginY()));
+    }
+    void OnMouseMove(int x, int y) override { Add("move", x, y); }
+    void OnLButtonDown(int x, int y) override { Add("down", x, y); }
+    void OnLButtonUp(int x, int y) override { Add("up", x, y); }
     void MeasureContent(LPaintContext&, int* w, int* h) override { *w = contentWidth, *h = contentHeight; }
     void DrawContent(LPaintContext& context, int& visibleHeight, int& visibleWidth, int) override {
         draws.push_back({int(context.rectX), int(context.rectY), visibleHeight, visibleWidth});
@@ -264,6 +273,56 @@ TEST(PaintedControl, ScrollViewKeepsTheDocumentAtLeastVisibleAndTheOriginInPixel
         int before = p.GetOriginY();
         ASSERT_TRUE(windowtest::ClickAt(d, 100, 100, 5));
         EXPECT_TRUE(windowtest::PumpUntil([&] { return p.GetOriginY() > before; }, 2000));
+    };
+    windowtest::RunReadyDialog(dialog, 400, 300);
+}
+
+TEST(PaintedControl, AScrolledControlGetsTheContentPointUnderThePointer) {
+    ScrollDialog dialog;
+    dialog.body = [](ScrollDialog* d) {
+        ScrolledPanel& p = d->panel;
+        int s = int(d->GetBackingScale());
+        p.contentWidth = 300 * s;
+        p.contentHeight = 2000 * s;
+        p.UpdateContentSize();
+        windowtest::PumpUntilIdle();
+        // Where the view puts a window point while nothing is scrolled.
+        ASSERT_TRUE(windowtest::MovePointer(d, 100, 60));
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.mouse.empty(); }, 2000));
+        int x0 = 0, y0 = 0;
+        ASSERT_EQ(sscanf(p.mouse.back().c_str(), "move %d,%d", &x0, &y0), 2);
+        int vx = 0, vy = 0, vw = 0, vh = 0;
+        ASSERT_TRUE(d->GetViewRectInWindow(p.GetView(), &vx, &vy, &vw, &vh));
+
+        p.SetScrollY(150 * s);
+        windowtest::PumpUntilIdle();
+        ASSERT_EQ(p.GetScrollY(), 150 * s);
+        ASSERT_EQ(p.GetOriginY(), 150 * s);
+        // Low in the visible area, where the document point lies below the visible height.
+        p.mouse.clear();
+        ASSERT_TRUE(windowtest::MovePointer(d, 100, 250));
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return !p.mouse.empty(); }, 2000));
+        std::string at = std::to_string(x0) + "," + std::to_string(y0 + (190 + 150) * s);
+        EXPECT_EQ(p.mouse.back(), "move " + at);
+        p.mouse.clear();
+        ASSERT_TRUE(windowtest::ClickAt(d, 100, 250, 1));
+        auto presses = [&] {
+            std::vector<std::string> out;
+            for (const std::string& m : p.mouse)
+                if (m.rfind("move", 0) != 0) out.push_back(m);
+            return out;
+        };
+        ASSERT_TRUE(windowtest::PumpUntil([&] { return presses().size() >= 2; }, 2000));
+        EXPECT_EQ(presses(), (std::vector<std::string>{"down " + at, "up " + at}));
+        // Focused by the click, the document is not scrolled back to its top.
+        EXPECT_EQ(p.GetScrollY(), 150 * s);
+
+        // The view's rectangle is the visible area, where tips are placed from.
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        ASSERT_TRUE(d->GetViewRectInWindow(p.GetView(), &sx, &sy, &sw, &sh));
+        EXPECT_EQ(sx, vx);
+        EXPECT_EQ(sy, vy);
+        EXPECT_EQ(sh, p.GetVisibleHeight());
     };
     windowtest::RunReadyDialog(dialog, 400, 300);
 }
