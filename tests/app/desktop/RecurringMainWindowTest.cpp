@@ -259,6 +259,10 @@ GtkWindow* PrintDialogShown() {
     LPrintDialog* d = LPrintDialog::Current();
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
+GtkWindow* ScheduleShown() {
+    LWindow* w = ModalTitled("定期請求のスケジュール");
+    return w ? GtkWindowOf(w) : nullptr;
+}
 GtkWindow* RecordLogShown() {
     LInvoiceLogDialog* d = LInvoiceLogDialog::Current();
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
@@ -349,8 +353,11 @@ TEST_F(RecurringMainWindow, TheInvoiceEditorsSaveAsRecurringOpensTheScheduleDial
         e->SetComboText(kInvoiceCustomerId, "山田商店");
         e->grid.AddLine("保守", "保守契約", "消費税", "5000", 1, 0);
         e->grid.SendChangeMessage();
-        AnswerModalOver(e, [&](LWindow* d) {
-            scheduleTitle = gtk_window_get_title(GtkWindowOf(d));
+        // The schedule dialog, not the progress window the recording may show first.
+        AnswerWhenShown(ScheduleShown, [&](GtkWindow* shown) {
+            PumpUntilIdle();
+            LWindow* d = ModalTitled("定期請求のスケジュール");
+            scheduleTitle = gtk_window_get_title(shown);
             d->SelectPullDownItem(kScheduleActionId, kRecurPrint);
             ClickControl(d, kCommandOK);
         });
