@@ -60,6 +60,9 @@ bool WaitForFile(const std::string& path) {
 }  // namespace
 
 TEST_F(CrashReporter, ANullReadEndsBySignalWithOneReportAndStartsTheHandler) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's runtime takes the helper's SIGSEGV for itself";
+#endif
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
