@@ -93,6 +93,39 @@ int RunChooser(GtkWidget* dialog) {
     return run.response;
 }
 
+GtkWidget* FindChooserWidget(GtkWidget* widget) {
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = FindChooserWidget(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+// GTK's chooser starts short timers of its own (after its name field changes, while it
+// lists a folder) and leaves them running when the chooser is destroyed; fired on the
+// destroyed chooser they read views that are gone. So a finished chooser is hidden and
+// destroyed only once nothing on the loop points at it any more, or after a bound in
+// case a source of its own never ends.
+void DestroyChooser(GtkWidget* dialog) {
+    gtk_widget_hide(dialog);
+    if (GtkWidget* chooser = FindChooserWidget(dialog)) {
+        LLeakCheckPause chooserLeaks;  // its timers drop blocks as its run did
+        bool late = false;
+        guint bound = g_timeout_add(
+            1000,
+            [](gpointer data) -> gboolean {
+                *static_cast<bool*>(data) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &late);
+        while (!late && g_main_context_find_source_by_user_data(nullptr, chooser)) LMainLoopIterate(true);
+        if (!late) g_source_remove(bound);
+    }
+    gtk_widget_destroy(dialog);
+}
+
 GtkWidget* NewChooser(const char* title, LViewHandle owner, GtkFileChooserAction action, const char* accept) {
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title ? title : "", OwnerWindow(owner), action, "キャンセル",
                                                     GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
@@ -214,7 +247,7 @@ bool LFileDialogRunSavePanel(LViewHandle owner, char* fileName, const char* titl
     int response = RunChooser(dialog);
     if (chosenGroup) *chosenGroup = kinds.Usable() ? kinds.Chosen(dialog) : 0;
     std::string path = response == GTK_RESPONSE_ACCEPT ? ChosenPath(dialog) : "";
-    gtk_widget_destroy(dialog);
+    DestroyChooser(dialog);
     if (path.empty()) return false;
     if (extension[0]) {
         switch (AskAboutExtension(owner, path, extension, kinds.types.GetCount())) {
@@ -256,7 +289,7 @@ bool LFileDialogChooseFolder(LViewHandle owner, char* folder, const char* title,
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
     int response = RunChooser(dialog);
     std::string path = response == GTK_RESPONSE_ACCEPT ? ChosenPath(dialog) : "";
-    gtk_widget_destroy(dialog);
+    DestroyChooser(dialog);
     if (path.empty() || RefuseLongPath(owner, path)) return false;
     CopyPath(folder, path);
     return true;
@@ -274,7 +307,7 @@ bool ShowFileDialog(LViewHandle parent, char* path, const char* title, char* fol
     int response = RunChooser(dialog);
     int chosenGroup = kinds.Usable() ? kinds.Chosen(dialog) : 0;
     std::string chosen = response == GTK_RESPONSE_ACCEPT ? ChosenPath(dialog) : "";
-    gtk_widget_destroy(dialog);
+    DestroyChooser(dialog);
     if (chosen.empty() || RefuseLongPath(parent, chosen)) return false;
     CopyPath(path, chosen);
     if (folder && folder != path) CopyPath(folder, FolderPart(chosen));

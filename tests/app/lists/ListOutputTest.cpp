@@ -126,13 +126,9 @@ struct ListOutput : testing::Test {
             if (before) before(w);
             AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
                 EXPECT_EQ(gtk_window_get_title(chooser), std::string("保存フォルダを検索"));
-                bool ready = choose && PumpUntil(
-                                           [&] {
-                                               gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser),
-                                                                                out.Path().c_str());
-                                               return ChooserFile(chooser) == out.Path();
-                                           },
-                                           kWaitMs);
+                bool ready = choose && PumpUntilChooserTakes(
+                    [&] { gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), out.Path().c_str()); },
+                    [&] { return ChooserFile(chooser) == out.Path(); }, kWaitMs);
                 AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                     questions.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
                     AnswerBox(box, response);
@@ -308,12 +304,9 @@ TEST_F(ListOutput, OnePdfGoesThroughTheSavePanelAndOnlyASaveKeepsItsFolder) {
                 proposed = name ? name : "";
                 g_free(name);
                 gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), out.Path().c_str());
-                bool ready = save && PumpUntil(
-                                         [&] {
-                                             gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "two.pdf");
-                                             return ChooserFile(chooser) == out.Path() + "/two.pdf";
-                                         },
-                                         kWaitMs);
+                bool ready = save && PumpUntilChooserTakes(
+                    [&] { gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "two.pdf"); },
+                    [&] { return ChooserFile(chooser) == out.Path() + "/two.pdf"; }, kWaitMs);
                 gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
             });
             w->OnCommand(kListCommandSavePdf, 0);

@@ -188,12 +188,9 @@ TEST_F(EdiExportWindows, ExistingFilesAskOnceAndCancelSkipsThemWhileNewFilesAreW
     std::string question;
     WithList({0, 1, 2}, [&](LWindow* window) {
         AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* w) {
-            bool ready = PumpUntil(
-                [&] {
-                    gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(w), out.c_str());
-                    return ChooserFile(w) == out;
-                },
-                kLoadMs);
+            bool ready = PumpUntilChooserTakes(
+                [&] { gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(w), out.c_str()); },
+                [&] { return ChooserFile(w) == out; }, kLoadMs);
             EXPECT_TRUE(ready);
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 questions++;
@@ -229,12 +226,9 @@ TEST_F(EdiExportWindows, OneInvoiceGoesThroughTheSavePanelAndACancelledDetailsKe
                 EXPECT_EQ(proposed, "Shop_edi_INV-2.txt");
                 EXPECT_EQ(gtk_window_get_title(w), std::string("保存フォルダを検索"));
                 gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w), out.c_str());
-                bool ready = PumpUntil(
-                    [&] {
-                        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(w), "inv2.txt");
-                        return ChooserFile(w) == out + "/inv2.txt";
-                    },
-                    kLoadMs);
+                bool ready = PumpUntilChooserTakes(
+                    [&] { gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(w), "inv2.txt"); },
+                    [&] { return ChooserFile(w) == out + "/inv2.txt"; }, kLoadMs);
                 EXPECT_TRUE(ready);
                 WhenDetailsShown([&](LEdiDetailsDialog* d) {
                     if (confirm)

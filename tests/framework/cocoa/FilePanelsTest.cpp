@@ -41,12 +41,9 @@ std::string AcceptLabel(GtkWindow* w) {
 // until the chooser reports the whole path.
 void SaveAs(GtkWindow* w, const std::string& folder, const std::string& name) {
     gtk_file_chooser_set_current_folder(Chooser(w), folder.c_str());
-    bool ready = PumpUntil(
-        [&] {
-            gtk_file_chooser_set_current_name(Chooser(w), name.c_str());
-            return FileNameOf(w) == folder + "/" + name;
-        },
-        kLoadMs);
+    bool ready = PumpUntilChooserTakes(
+        [&] { gtk_file_chooser_set_current_name(Chooser(w), name.c_str()); },
+        [&] { return FileNameOf(w) == folder + "/" + name; }, kLoadMs);
     EXPECT_TRUE(ready);
     // The chooser refuses to accept without a file: cancel then, so the test fails
     // instead of waiting for ever.
@@ -55,12 +52,9 @@ void SaveAs(GtkWindow* w, const std::string& folder, const std::string& name) {
 
 // Opens (or chooses) path once the chooser has selected it.
 void Choose(GtkWindow* w, const std::string& path) {
-    bool ready = PumpUntil(
-        [&] {
-            gtk_file_chooser_select_filename(Chooser(w), path.c_str());
-            return FileNameOf(w) == path;
-        },
-        kLoadMs);
+    bool ready = PumpUntilChooserTakes(
+        [&] { gtk_file_chooser_select_filename(Chooser(w), path.c_str()); },
+        [&] { return FileNameOf(w) == path; }, kLoadMs);
     EXPECT_TRUE(ready) << path;
     gtk_dialog_response(GTK_DIALOG(w), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 }

@@ -123,9 +123,9 @@ TEST(PromisedFiles, AnotherFolderGetsTheFilesAndATakenNameChanges) {
             AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
                 AnswerBox("送り側アプリケーションからファイルを取得中", 1,
                           [] { AnswerBox("送り側アプリケーションからのコピーを完了しました", 2); }, &renamed);
-                bool ready = PumpUntil(
+                bool ready = PumpUntilChooserTakes(
+                    [&] { gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), destination.c_str()); },
                     [&] {
-                        gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), destination.c_str());
                         gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
                         bool there = name && destination == name;
                         g_free(name);

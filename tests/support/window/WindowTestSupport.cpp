@@ -69,6 +69,16 @@ bool PumpUntil(const std::function<bool()>& condition, int ms) {
     return true;
 }
 
+bool PumpUntilChooserTakes(const std::function<void()>& request, const std::function<bool()>& taken, int ms) {
+    gint64 end = NowMs() + ms;
+    for (;;) {
+        request();
+        gint64 left = end - NowMs();
+        if (PumpUntil(taken, int(left < 3000 ? (left > 0 ? left : 0) : 3000))) return true;
+        if (NowMs() >= end) return false;
+    }
+}
+
 namespace {
 // Synthesised input only reaches a window the X server shows.
 bool WaitUntilMapped(GtkWindow* window) {

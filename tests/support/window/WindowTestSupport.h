@@ -28,6 +28,10 @@ void PumpUntilIdle();
 void PumpFor(int ms);
 // Runs the main loop until condition() or ms have passed; the condition's value.
 bool PumpUntil(const std::function<bool()>& condition, int ms);
+// For GTK's file chooser: it takes a file or a name only once its folder has loaded,
+// and each new request starts that load over. So the request is made, then waited on,
+// and repeated only after a pause in which a load can finish on a busy machine.
+bool PumpUntilChooserTakes(const std::function<void()>& request, const std::function<bool()>& taken, int ms);
 
 // A key press and release (GDK key value) at the window, with Shift, Ctrl or Alt (GDK
 // masks) held, and a left click in the middle of a control, both through the X server.
