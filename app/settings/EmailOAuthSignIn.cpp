@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "framework/core/LDesktopServices.h"
-#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStringTreeMap.h"
 #include "framework/gui/LMessageBox.h"
@@ -124,6 +123,26 @@ public:
                             receiver, address) {}
 };
 
+namespace {
+
+int SignIn(LWindow* parent, const char* host, LTaskMonitor& progress) {
+    // A token still usable (or refreshed without the user) needs no browser.
+    int r = OAuthEnsureAccessToken(progress, host);
+    if (r != 2) return r;
+    if (progress.IsStopRequested()) return 1;
+    // Without the program's registration the provider would refuse the request: no
+    // browser is opened for it.
+    if (!HasRegistration(host)) {
+        Fail(parent, "このプロバイダーのクライアント登録が設定されていません。");
+        return 2;
+    }
+    const LOAuthProviders& p = LOAuthGetProviders();
+    if (LEmailIsMailApiHost(host)) return GoogleOAuthLogin(parent, "Googleメールを認証中", kOAuthMailApiSection, p.mailApiScope);
+    return MicrosoftOAuthLogin(parent, p.smtpScopes);
+}
+
+}  // namespace
+
 void EmailOAuthSetBrowserOpener(LEmailBrowserOpener opener) { g_opener = opener; }
 
 void EmailOAuthSetRedirectTimeoutMs(unsigned ms) { g_redirectTimeoutMs = ms ? ms : kDefaultRedirectTimeoutMs; }
@@ -205,17 +224,11 @@ int MicrosoftOAuthLogin(LWindow* parent, const char* scopes) {
 
 int LEmailOAuthSignIn(LWindow* parent, const char* host) {
     if (!LEmailIsOAuthHost(host)) return 2;
-    // A token still usable (or refreshed without the user) needs no browser.
-    LPlainTaskMonitor monitor;
-    int r = OAuthEnsureAccessToken(monitor, host);
-    if (r != 2) return r;
-    // Without the program's registration the provider would refuse the request: no
-    // browser is opened for it.
-    if (!HasRegistration(host)) {
-        Fail(parent, "このプロバイダーのクライアント登録が設定されていません。");
-        return 2;
-    }
-    const LOAuthProviders& p = LOAuthGetProviders();
-    if (LEmailIsMailApiHost(host)) return GoogleOAuthLogin(parent, "Googleメールを認証中", kOAuthMailApiSection, p.mailApiScope);
-    return MicrosoftOAuthLogin(parent, p.smtpScopes);
+    // The check may refresh the token over the network: the user sees it and may stop
+    // it. The window stays behind the sign-in that may follow.
+    LManualProgressTask progress("ユーザー認証中");
+    progress.Begin(ViewOf(parent));
+    int r = SignIn(parent, host, progress);
+    progress.End();
+    return r;
 }

@@ -23,5 +23,7 @@ int LMailAppRunShippedScript(const LMailAppScriptCall& call) {
     parameters.AddString(call.sendNow ? "true" : "false");
     LLongString result;
     if (!script.RunWithEventDescriptorReturn(call.handler, &parameters, result)) return 0;
-    return std::string(result.GetText()) == "true" ? 1 : 0;
+    std::string answer = result.GetText();
+    if (answer == "unavailable") return kMailAppCannotSendNow;
+    return answer == "true" ? 1 : 0;
 }

@@ -69,6 +69,13 @@ int SendEmailViaAppleMail(LTaskMonitor& monitor, const char* to, const char* sub
     }
     LMailAppScriptRunner runner = gRunner.load();
     int r = runner ? runner(call) : -1;
+    if (r == kMailAppCannotSendNow) {
+        // Nothing is stored on a fresh install, which picks this transport: the user
+        // learns why the mail stayed here and what to choose instead.
+        monitor.ShowMessage(
+            "デスクトップのメールソフトでは、メッセージをすぐに送信することはできません。電子メール設定でSMTP電子メールオプションを選択することを提案します。");
+        return kWaitTimeout;
+    }
     if (r < 0) {
         monitor.ShowMessage("電子メールを送信するためのスクリプトが、プログラムバンドル内に見つかりませんでした");
         return kWaitTimeout;

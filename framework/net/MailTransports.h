@@ -29,7 +29,8 @@ struct LMailAppScriptCall {
     bool sendNow = false;
 };
 // 1 when the script reported success, 0 when it reported failure, -1 when there is no
-// script to run.
+// script to run, kMailAppCannotSendNow when the client can only open the message.
+constexpr int kMailAppCannotSendNow = -2;
 using LMailAppScriptRunner = int (*)(const LMailAppScriptCall& call);
 // Installs the runner of the script (null: none, so every send reports the missing
 // script). Set once at start-up.

@@ -30,12 +30,6 @@ void Base64Url(const void* data, size_t n, LLongString& out) {
     }
 }
 
-void StoreExpiry(const char* section, int64_t expiry) {
-    char text[32];
-    snprintf(text, sizeof text, "%lld", static_cast<long long>(expiry));
-    LSettingsSetString(kSettingsCurrentUser, section, "AccessTokenExpires", text);
-}
-
 }  // namespace
 
 bool OAuthMakeState(char* out, int letters) { return LRandomSecureLetters(out, letters); }
@@ -84,7 +78,7 @@ int GoogleOAuthExchangeCode(LTaskMonitor& monitor, const char* code, const char*
     }
     if (monitor.IsStopRequested()) return kWaitStopped;
     LSettingsSetSecretLong(section, "AccessToken", token->value.GetText());
-    StoreExpiry(section, OAuthNow() + LTextToInt64(expiresIn->value.GetText()));
+    OAuthStoreExpiry(section, OAuthNow() + LTextToInt64(expiresIn->value.GetText()));
     LSettingsSetSecretLong(section, "RefreshToken", refresh->value.GetText());
     return kWaitReady;
 }
@@ -118,7 +112,7 @@ int MicrosoftOAuthExchangeCode(LTaskMonitor& monitor, const char* code, const ch
         return kWaitTimeout;
     }
     LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessToken", token.GetText());
-    StoreExpiry(kOAuthSmtpSection, int64_t(expiry));
+    OAuthStoreExpiry(kOAuthSmtpSection, int64_t(expiry));
     LSettingsSetSecretLong(kOAuthSmtpSection, "RefreshToken", refresh.GetText());
     return kWaitReady;
 }

@@ -43,12 +43,6 @@ void DeleteAccessToken(const char* section) {
     LSettingsDeleteWithShadow(section, kAccessTokenExpires);
 }
 
-void StoreExpiry(const char* section, int64_t expiry) {
-    char text[32];
-    snprintf(text, sizeof text, "%lld", static_cast<long long>(expiry));
-    LSettingsSetString(kSettingsCurrentUser, section, kAccessTokenExpires, text);
-}
-
 // Splits at sep into pieces of at most kScopeKeep bytes; calls visit until it says stop.
 template <typename Visit>
 bool ForEachScope(const char* list, char separator, Visit visit) {
@@ -200,7 +194,7 @@ int MicrosoftOAuthRefresh(LTaskMonitor& monitor, const char* scopes) {
         return kWaitTimeout;
     }
     LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, kAccessToken, token.GetText());
-    StoreExpiry(kOAuthSmtpSection, static_cast<int64_t>(expiry));
+    OAuthStoreExpiry(kOAuthSmtpSection, static_cast<int64_t>(expiry));
     LSettingsSetSecretLong(kOAuthSmtpSection, kRefreshToken, newRefresh.GetText());
     return kWaitReady;
 }
@@ -223,6 +217,8 @@ int GoogleOAuthRefresh(LTaskMonitor& monitor, const char* section, const char* s
     LLongString reply;
     int r = LHttpSend(monitor, "POST", p.mailApiTokenUrl, nullptr, nullptr, body.GetText(), body.GetLength(), &reply,
                       kFormContentType, kMailApiRefreshTimeoutMs);
+    // A stop is the user's: the sign-in that a failed refresh leads to must not follow.
+    if (r == kWaitStopped) return r;
     if (r != kWaitReady) return kWaitTimeout;
     if (monitor.IsStopRequested()) return kWaitStopped;
 
@@ -244,8 +240,14 @@ int GoogleOAuthRefresh(LTaskMonitor& monitor, const char* section, const char* s
     int64_t lifetime = expiresIn ? LTextToInt64(expiresIn->value.GetText()) : 0;
     if (lifetime <= 0) lifetime = kOAuthDefaultLifetimeSeconds;
     LSettingsSetSecretLong(section, kAccessToken, token->value.GetText());
-    StoreExpiry(section, OAuthNow() + lifetime);
+    OAuthStoreExpiry(section, OAuthNow() + lifetime);
     return kWaitReady;
+}
+
+void OAuthStoreExpiry(const char* section, int64_t expiry) {
+    char text[32];
+    snprintf(text, sizeof text, "%lld", static_cast<long long>(expiry));
+    LSettingsSetString(kSettingsCurrentUser, section, kAccessTokenExpires, text);
 }
 
 void OAuthStoreScopes(const char* section, const char* scopes) {

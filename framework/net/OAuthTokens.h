@@ -33,6 +33,8 @@ int GoogleOAuthRefresh(LTaskMonitor& monitor, const char* section, const char* s
 // A token endpoint's JSON reply: 0 with a token and its absolute expiry, else 2.
 int OAuthParseTokenReply(LTaskMonitor& monitor, LStringLongTemplate<char>& accessToken, uint64_t* expiry,
                          LStringLongTemplate<char>& refreshToken, const char* reply);
+// Stores a token's absolute expiry (Unix seconds) as section/AccessTokenExpires.
+void OAuthStoreExpiry(const char* section, int64_t expiry);
 void OAuthStoreScopes(const char* section, const char* scopes);
 bool OAuthHasScopes(const char* section, const char* scopes);
 // True while a cached token has more than the margin left (64-bit seconds).

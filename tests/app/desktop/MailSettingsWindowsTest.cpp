@@ -10,13 +10,19 @@
 #include <string>
 
 #include "app/desktop/OptionsTestFixture.h"
+#include "app/settings/EmailOAuthSignIn.h"
 #include "app/settings/LEmailSettingsPage.h"
 #include "app/settings/LOtherOptionsPage.h"
 #include "app/settings/MailPrompts.h"
 #include "app/settings/OptionsDialog.h"
+#include "fakes/StalledServer.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LSettingsProtected.h"
+#include "framework/gui/LProgressTask.h"
+#include "framework/gui/LWindowBackend.h"
 #include "framework/net/LMailConfig.h"
 #include "framework/net/LOAuthProviders.h"
+#include "framework/net/OAuthTokens.h"
 #include "framework/net/MailTestUtil.h"
 #include "framework/platform/LTlsSession.h"
 
@@ -202,6 +208,66 @@ TEST_F(MailSettingsWindows, ChangedSmtpSettingsAreCheckedAgainstTheServerBeforeT
         ClickControl(options, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive() || !options->IsVisible(); }, kWaitMs));
     });
+}
+
+// The modal progress window once its first status line shows.
+GtkWindow* WaitingProgressWindow() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || !modal->GetLWindow()->HasControl(kProgressStatusLine0Id)) return nullptr;
+    char line[260];
+    modal->GetLWindow()->GetControlText(kProgressStatusLine0Id, line);
+    return line[0] ? modal->GetGtkWindow() : nullptr;
+}
+
+// Gmail picked with a cached token whose refresh hangs (a token server that takes the
+// connection and never answers): OK checks the token in "ユーザー認証中", whose Cancel
+// keeps the page open, opens no sign-in and stores nothing.
+TEST_F(MailSettingsWindows, TheTokenCheckOfAWebmailHostRunsInAProgressWindowThatStopsIt) {
+    testfakes::StalledServer server;
+    ASSERT_TRUE(server.Ok());
+    std::string stalledUrl = "https://" + server.HostSpec() + "/token";
+    LOAuthProviders providers;
+    providers.mailApiTokenUrl = stalledUrl.c_str();
+    providers.mailApiClientId = "gid";
+    LOAuthSetProviders(&providers);
+    LSettingsSetSecretLong(kOAuthMailApiSection, "AccessToken", "ya29.0ld");
+    LSettingsSetString(kSettingsCurrentUser, kOAuthMailApiSection, "AccessTokenExpires", "1");
+    LSettingsSetSecretLong(kOAuthMailApiSection, "RefreshToken", "1//R3fresh");
+    OAuthStoreScopes(kOAuthMailApiSection, providers.mailApiScope);
+    static int opened = 0;
+    EmailOAuthSetBrowserOpener([](const char*) {
+        opened++;
+        return false;
+    });
+    std::string title, status;
+    OnEmailPage([&](LOptionsDialog* options, LPreferencesPage* page) {
+        int gmail = EntryIndex(page, "Gmail");
+        ASSERT_GT(gmail, 0);
+        Pick(page, gmail);
+        // Answered once the check waits on the server (its status line is set by then).
+        AnswerWhenShown(WaitingProgressWindow, [&](GtkWindow* window) {
+            LWindow* progress = LMacWindowManager::CurrentModal()->GetLWindow();
+            title = gtk_window_get_title(window);
+            char line[260];
+            progress->GetControlText(kProgressStatusLine0Id, line);
+            status = line;
+            ClickControl(progress, kCommandCancel);
+        });
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !title.empty() && LWindowBackend::Get()->GetModalWindow() == options; }, 60000));
+        PumpUntilIdle();
+        EXPECT_TRUE(options->IsVisible());
+    });
+    LOAuthSetProviders(nullptr);
+    EmailOAuthSetBrowserOpener(nullptr);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(title, "ユーザー認証中");
+    EXPECT_EQ(status, "アクセストークンを取得中... ");
+    EXPECT_EQ(Setting("Email", "MailSMTPHost"), "");
+    EXPECT_EQ(Setting("Email", "SetViewed"), "");
+    LStringLongTemplate<char> refresh;
+    LSettingsGetSecretLong(kOAuthMailApiSection, "RefreshToken", refresh);
+    EXPECT_STREQ(refresh.GetText(), "1//R3fresh");
 }
 
 TEST_F(MailSettingsWindows, AStoredHostOfAnEntrySelectsItAndThePageOpensAlone) {

@@ -14,6 +14,7 @@
 #include "framework/core/LPath.h"
 #include "framework/core/LProcess.h"
 #include "framework/core/LSettings.h"
+#include "framework/net/LEmailDefaults.h"
 #include "framework/net/LEmailMessage.h"
 #include "framework/net/MailTransports.h"
 #include "support/SourceDir.h"
@@ -196,9 +197,26 @@ TEST_F(MailTransportsTest, TheShippedHelperHandsTheMessageToTheDesktopClient) {
     EXPECT_EQ(SendEmailViaAppleMail(editing, "a@b.test", "件名", "本文", attachment, 1, false), kWaitReady);
     EXPECT_EQ(testsupport::ReadFile(bin.Sub("xdg-email.args")),
               "--utf8\n--subject\n件名\n--body\n本文\n--attach\n/dev/null\na@b.test\n");
+    // A fresh install sends through the desktop client, which can only open a message:
+    // the first send fails saying what to choose instead, and stores nothing.
+    testsupport::WriteFile(bin.Sub("xdg-email.args"), "");
+    LEmailInitDefaults();
+    LEmailMessage message;
+    message.to = "a@b.test";
+    message.subject = "件名";
+    message.attachments = attachment;
+    message.attachmentCount = 1;
     TestMonitor now;
-    EXPECT_EQ(SendEmailViaAppleMail(now, "a@b.test", "件名", "本文", attachment, 1, true), kWaitTimeout);
-    EXPECT_EQ(Join(now.messages), "スクリプトを実行中に問題が発生\n");
+    EXPECT_EQ(SendEmail(now, message), kWaitTimeout);
+    EXPECT_EQ(Join(now.messages),
+              "デスクトップのメールソフトでは、メッセージをすぐに送信することはできません。"
+              "電子メール設定でSMTP電子メールオプションを選択することを提案します。\n");
+    EXPECT_EQ(testsupport::ReadFile(bin.Sub("xdg-email.args")), "");
+    for (const char* key : {"UseAppleMail", "UseSendMail", "UseSMTPHost", "SendDirect", "MailSMTPHost"}) {
+        char value[260];
+        LUserSettingsGetString("Email", key, "", value);
+        EXPECT_STREQ(value, "") << key;
+    }
     LBundleSetResourcesPathOverride(bin.Path().c_str());  // no scripts folder
     TestMonitor missing;
     EXPECT_EQ(SendEmailViaAppleMail(missing, "a@b.test", "件名", "本文", attachment, 1, false), kWaitTimeout);

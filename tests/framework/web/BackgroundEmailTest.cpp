@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/StalledServer.h"
 #include "framework/core/LErrorEmailQueue.h"
 #include "framework/core/LFrameworkStatics.h"
 #include "framework/core/LLog.h"
@@ -234,6 +235,37 @@ TEST_F(BackgroundEmail, AFlushStopsAHangingSendAndKeepsWhatWasNotTried) {
     EXPECT_EQ(Count(), 1u);
     // The message never tried stays queued; the stopped send is not retried.
     EXPECT_EQ(BackgroundEmailQueueCount(), 1u);
+    EXPECT_EQ(BackgroundEmailSender().RetryCount(), 0);
+}
+
+// The SMTP transport against a server that takes the connection and never says a
+// word: the greeting's wait (a minute) is cut short by the flush's stop, so the flush
+// ends after its own time-out (shortened here) and the send counts as stopped, not
+// failed: it is not retried.
+TEST_F(BackgroundEmail, AFlushStopsASendToAStalledSmtpServer) {
+    testfakes::StalledServer server;
+    ASSERT_TRUE(server.Ok());
+    SetEmail("UseAppleMail", "0");
+    SetEmail("UseSMTPHost", "1");
+    SetEmail("MailSMTPHost", server.HostSpec().c_str());
+    SetEmail("SMTPDownSend", "0");
+    g_result = -1;
+    LBackgroundEmailTiming timing;
+    timing.flushMs = 50;
+    BackgroundEmailInstall(
+        [](LTaskMonitor& monitor, const LEmailMessage& message) {
+            Note(message);
+            int r = SendEmailViaSmtp(monitor, message);
+            g_result = r;
+            return r;
+        },
+        &timing);
+    BackgroundEmailEnqueue("a@sink.test", "stalls", "b", "", nullptr, 0, false);
+    ASSERT_TRUE(server.AcceptOne(kWaitMs));
+    BackgroundEmailFlushAndStop();
+    EXPECT_FALSE(BackgroundEmailSender().IsRunning());
+    EXPECT_EQ(Count(), 1u);
+    EXPECT_EQ(g_result.load(), kWaitStopped);
     EXPECT_EQ(BackgroundEmailSender().RetryCount(), 0);
 }
 

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,7 +38,9 @@ std::string g_address;          // what the browser was asked to open
 std::string g_answer;           // the query the "provider" redirects with; "{state}" replaced
 std::thread g_browser;
 int g_opened = 0;
-LWindow* g_panel = nullptr;     // the panel the sign-in waited under when the browser opened
+// The panel the sign-in waited under when the browser opened. It lives on the
+// sign-in's stack: once the sign-in returned, only its title is looked at.
+LWindow* g_panel = nullptr;
 std::string g_panelTitle;
 
 std::string Title(LWindow* window) {
@@ -44,9 +48,24 @@ std::string Title(LWindow* window) {
     return text ? text : "";
 }
 
+// Whether a window with this title is on screen.
+bool Showing(const char* title) {
+    bool found = false;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        const char* text = gtk_window_get_title(GTK_WINDOW(l->data));
+        if (text && strcmp(text, title) == 0 && gtk_widget_get_visible(GTK_WIDGET(l->data))) found = true;
+    }
+    g_list_free(windows);
+    return found;
+}
+
+bool g_checkingBehind = false;  // the token check's progress window was open under the panel
+
 void KeepPanel() {
     g_panel = LWindowBackend::Get()->GetModalWindow();
     g_panelTitle = Title(g_panel);
+    g_checkingBehind = Showing("ユーザー認証中");
 }
 
 // A browser in which the user never finishes signing in.
@@ -157,13 +176,19 @@ protected:
         LOAuthSetProviders(nullptr);
         LTlsSetCaBundlePath(nullptr);
     }
-    // Runs sign-in; a message box that shows is answered and its texts kept.
+    // Runs sign-in; every message box that shows is answered and its texts kept, one
+    // line each.
     int Run(const char* host, std::string* box = nullptr) {
         std::string shown;
-        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* window) {
-            shown = StringProperty(window, "text") + "|" + StringProperty(window, "secondary-text");
-            SendKeyTo(window, GDK_KEY_Return);
-        });
+        std::function<void()> arm = [&] {
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* window) {
+                if (!shown.empty()) shown += "\n";
+                shown += StringProperty(window, "text") + "|" + StringProperty(window, "secondary-text");
+                SendKeyTo(window, GDK_KEY_Return);
+                arm();
+            });
+        };
+        arm();
         int r = LEmailOAuthSignIn(nullptr, host);
         if (g_browser.joinable()) g_browser.join();
         PumpUntilIdle();
@@ -187,9 +212,12 @@ TEST_F(OAuthSignIn, TheFirstProvidersCodeIsExchangedWithItsVerifierAndCached) {
     LLogSetBroadcaster(KeepLogLine);
     EXPECT_EQ(Run("smtp.gmail.com"), 0);
     LLogSetBroadcaster(nullptr);
-    // The code from the receiver ended the panel the sign-in waited under.
+    // The code from the receiver ended the panel the sign-in waited under, in front of
+    // the token check's window; both are gone.
     EXPECT_EQ(g_panelTitle, "Googleメールを認証中");
-    EXPECT_FALSE(g_panel && g_panel->IsAlive());
+    EXPECT_FALSE(Showing(g_panelTitle.c_str()));
+    EXPECT_TRUE(g_checkingBehind);
+    EXPECT_FALSE(Showing("ユーザー認証中"));
     EXPECT_EQ(g_address.rfind("https://accounts.test/o/oauth2/v2/auth?client_id=gid&redirect_uri=http%3A%2F%2F127.0.0.1%3A", 0), 0u)
         << g_address;
     for (const char* part : {"&response_type=code", "&include_granted_scopes=true", "&scope=https%3A%2F%2Fmail.test%2Fsend",
@@ -243,10 +271,13 @@ TEST_F(OAuthSignIn, TheSecondProviderStartsFromAnEmptyCache) {
     LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessToken", "old");
     LSettingsSetString(kSettingsCurrentUser, kOAuthSmtpSection, "AccessTokenExpires", "1");
     LSettingsSetSecretLong(kOAuthSmtpSection, "RefreshToken", "old-refresh");
+    http->SetReply("/ms/token", HttpReply(400, "{\"error\":\"invalid_grant\"}"));
     g_answer = "error=access_denied&state={state}";
     std::string box;
     EXPECT_EQ(Run("smtp-mail.outlook.com", &box), 2);
-    EXPECT_EQ(box, "ログインに失敗しました|アプリケーションが承認されませんでした。");
+    // The refresh the old cache allowed is refused in the token check's window first.
+    EXPECT_EQ(box, "ユーザー認証中|応答からアクセストークンを解析できませんでした。\n"
+                   "ログインに失敗しました|アプリケーションが承認されませんでした。");
     EXPECT_EQ(Plain(kOAuthSmtpSection, "AccessToken"), "");
     EXPECT_EQ(Plain(kOAuthSmtpSection, "AccessTokenExpires"), "");
     EXPECT_EQ(Secret(kOAuthSmtpSection, "RefreshToken"), "");
@@ -305,7 +336,7 @@ TEST_F(OAuthSignIn, ClosingThePanelStoresNothing) {
         });
         EXPECT_EQ(Run(c.host), 1) << c.host;
         EXPECT_EQ(g_panelTitle, c.title);
-        EXPECT_FALSE(g_panel && g_panel->IsAlive()) << c.host;
+        EXPECT_FALSE(Showing(c.title)) << c.host;
         EXPECT_EQ(hadCancel, c.byCancel) << c.host;
         // 520 × 300 points; 120 characters wide at least, unless the screen is narrower.
         if (c.byCancel) EXPECT_EQ(width, int(1040 * scale + 0.5f));
