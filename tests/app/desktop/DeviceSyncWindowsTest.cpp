@@ -248,11 +248,30 @@ TEST_F(DeviceSyncWindows, ClosingTheSignInPanelStoresNothing) {
     ExpectNoSync();
 }
 
+// The modal progress window "同期設定中", while it stands.
+GtkWindow* SyncSettingUpWindow() {
+    LWindow* modal = LWindowBackend::Get()->GetModalWindow();
+    return Title(modal) == "同期設定中" ? GtkWindowOf(modal) : nullptr;
+}
+
 TEST_F(DeviceSyncWindows, ASecondDeviceTakesTheCloudsVersionAndTheNextPrefix) {
     server->PutFile("/devices.dat", "\r\n");
+    // The second download of the list (the first tells whether there is one) is held
+    // while the page reads it; an OK the dialog gets meanwhile is refused.
+    server->HoldRequest(2, "/2/files/download");
     WithOptions(1015, [&](LOptionsDialog* options) {
         LDeviceSyncOptionsPage* page = SyncPage(options);
+        bool refusedWhileBusy = false;
+        AnswerWhenShown(SyncSettingUpWindow, [&](GtkWindow*) {
+            EXPECT_TRUE(PumpUntil([&] { return server->HeldCount() == 1; }, kWaitMs));
+            EXPECT_TRUE(page->page.busy);
+            options->PostCommand(kCommandOK);
+            PumpUntilIdle();
+            refusedWhileBusy = options->IsAlive() && Shared("SyncDeviceEnabled") != "1";
+            server->ReleaseHeld();
+        });
         Link(page, "バックアップせずに同期");
+        EXPECT_TRUE(refusedWhileBusy);
         EXPECT_TRUE(page->page.linked);
         EXPECT_EQ(Text(page, kDeviceSyncPrefixField), "A");
         ClickControl(options, kCommandOK);
