@@ -256,20 +256,27 @@ GtkWindow* SyncSettingUpWindow() {
 
 TEST_F(DeviceSyncWindows, ASecondDeviceTakesTheCloudsVersionAndTheNextPrefix) {
     server->PutFile("/devices.dat", "\r\n");
-    // The second download of the list (the first tells whether there is one) is held
-    // while the page reads it; an OK the dialog gets meanwhile is refused.
-    server->HoldRequest(2, "/2/files/download");
+    // The upload of the new list is held while the page writes it; an OK the dialog
+    // gets meanwhile is refused. The held upload then fails and the page writes again.
+    server->HoldRequest(1, "/2/files/upload");
     WithOptions(1015, [&](LOptionsDialog* options) {
         LDeviceSyncOptionsPage* page = SyncPage(options);
         bool refusedWhileBusy = false;
-        AnswerWhenShown(SyncSettingUpWindow, [&](GtkWindow*) {
-            EXPECT_TRUE(PumpUntil([&] { return server->HeldCount() == 1; }, kWaitMs));
+        // The window may come before the page sends its request: the answer returns and
+        // comes again until the request is held (waiting here would keep it unsent).
+        std::function<void(GtkWindow*)> okWhileBusy = [&](GtkWindow*) {
+            if (server->HeldCount() != 1) {
+                AnswerWhenShown(SyncSettingUpWindow, okWhileBusy);
+                return;
+            }
             EXPECT_TRUE(page->page.busy);
-            options->PostCommand(kCommandOK);
-            PumpUntilIdle();
+            // Delivered as a posted command is (no pumping here: the page's read wait is
+            // ready on its socket, so the main loop never runs dry under it).
+            options->SendCommandToSelf(kCommandOK);
             refusedWhileBusy = options->IsAlive() && Shared("SyncDeviceEnabled") != "1";
             server->ReleaseHeld();
-        });
+        };
+        AnswerWhenShown(SyncSettingUpWindow, okWhileBusy);
         Link(page, "バックアップせずに同期");
         EXPECT_TRUE(refusedWhileBusy);
         EXPECT_TRUE(page->page.linked);
