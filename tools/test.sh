@@ -33,16 +33,17 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
     run_pass build-tsan platform_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^ThreadedRender' \
     run_pass build-tsan render_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-  # The notice poller and the item sync thread with their owners' threads.
+  # The notice poller, the item sync thread and the device-sync engine (its long poll,
+  # account check and full pass) with their owners' threads.
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^PushClient' \
     run_pass build-tsan install_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(SyncThread|InventoryPull\.TwoPulls)' \
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(SyncThread|InventoryPull\.TwoPulls|SyncRules|SyncCommand|DeviceSync\.)' \
     run_pass build-tsan sync_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The single-instance listener's connection threads, in process and in the built
   # program with its main window (a stalled peer, a second start, the quit).
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(SingleInstance|LaunchHandoff|AppleEvents)' \
     run_pass build-tsan shell_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^window_Desktop(Program)?$' \
+  TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^window_(Desktop(Program)?|DeviceSync|InventoryLink|PushNotice)$' \
     run_pass build-tsan desktop_tests -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
   # The engine link's client threads with the engine's main thread and its senders.
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(EngineFixture|EngineProxy)\.' \

@@ -108,7 +108,7 @@ void InventoryLinkApplyItemFile(LTaskMonitor* monitor, InventoryLinkState* state
             WriteItem(profile, item, fields, item.GetValues() == nullptr);
             return true;
         });
-        if (full) received.Set(id, 1);
+        if (full) received.SetOrAppend(id, 1);
         progress += step;
         monitor->SetProgress(progress);
     }

@@ -48,7 +48,7 @@ bool InventoryLinkIsEnabled(const LProfile& profile) {
     return options.GetBool("ClientEnabled", 0);
 }
 
-ItemSyncThread::ItemSyncThread(LProfile* profile) { state.profile = profile; }
+ItemSyncThread::ItemSyncThread(LProfile* profile) : m_business(profile) { state.profile = profile; }
 
 ItemSyncThread::~ItemSyncThread() {
     Stop();
@@ -57,10 +57,12 @@ ItemSyncThread::~ItemSyncThread() {
 
 void ItemSyncThread::RestartInventorySync(LQueuedNotifyDataHandler* handler) {
     Stop();
+    state.profile = m_business;
     state.lastFullTime = 0;
     state.lastPullTime = 0;
     if (!InventoryLinkIsEnabled(*state.profile)) return;
     notify = handler;
+    snprintf(m_folder, sizeof m_folder, "%s", m_business->dataFolder);
     Start(kItemSyncPriority);
 }
 
@@ -94,6 +96,15 @@ void ItemSyncThread::RunPass(LTaskMonitor& monitor, char* summary) {
 }
 
 void ItemSyncThread::Run() {
+    // The owner's context changes under its windows (the Options dialog reloads its
+    // money format): the passes read a context of this thread's own.
+    LProfile business;
+    SelectBusiness(business, m_folder);
+    state.profile = &business;
+    struct Restore {
+        ItemSyncThread& t;
+        ~Restore() { t.state.profile = t.m_business; }
+    } restore{*this};
     state.lastFullTime = 0;
     state.lastPullTime = 0;
     char summary[kItemSyncSummarySize];

@@ -4,7 +4,8 @@
 // else every 15 minutes. Errors of a pass reach the bound handler as one data
 // notification (kItemSyncErrorNotice, a 520-byte text). Start, Restart, Wake and the
 // destructor run on the owner's thread; the fields below belong to the thread while it
-// runs.
+// runs. A business context serves one thread at a time: the running thread reads its
+// own, made from the owner's business when it starts.
 #include "app/sync/InventoryLinkState.h"
 #include "framework/core/LSignalObject.h"
 #include "framework/core/LThread.h"
@@ -38,6 +39,10 @@ public:
 
 protected:
     void Run() override;
+
+private:
+    LProfile* m_business;
+    char m_folder[260] = {};
 };
 
 // True when Misc/Options ClientEnabled is on for the business.

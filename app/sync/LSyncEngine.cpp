@@ -276,9 +276,11 @@ void LSyncEngine::Run() {
     LSharedSettingsSetValue("Settings", "SyncIsActive", "1");
     CheckAccount();
     ScanForChanges();
-    if (fullSyncRequested) {
+    // A stop that came before or during the full pass leaves it requested for the next
+    // start: the user's cancel never waits for a whole pass.
+    if (fullSyncRequested && !IsStopRequested()) {
         SyncAll();
-        fullSyncRequested = false;
+        if (!IsStopRequested()) fullSyncRequested = false;
     }
     while (!IsStopRequested()) {
         RunListedChanges();

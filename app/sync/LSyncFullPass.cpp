@@ -14,7 +14,6 @@
 #include "app/sync/LSyncFiles.h"
 #include "framework/core/LDirTree.h"
 #include "framework/core/LLog.h"
-#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LPath.h"
 
@@ -51,7 +50,6 @@ void DirectFiles(const std::string& folder, std::vector<std::string>& out) {
 
 void LSyncEngine::SyncAll() {
     if (!client) return;
-    LPlainTaskMonitor plain;
     std::vector<std::string> folders;
     TopFolders(sharedFolder, [this](const char* name) { return IsSyncedPath(std::string(name) + "/x"); }, folders);
     if (!uploadLocalBase) {
@@ -83,12 +81,18 @@ void LSyncEngine::SyncAll() {
         client->SaveCursor("");
         return;
     }
-    for (const std::string& name : folders) UpdateCloudFiles(plain, name);
+    // Under the thread's own monitor: a stop (the user cancelling the first sync, the
+    // quit) ends the pass at its next request instead of waiting for every upload, and
+    // a pass cut short is run again at the next start.
+    for (const std::string& name : folders) {
+        if (IsStopRequested()) return;
+        UpdateCloudFiles(*this, name);
+    }
     // Only a device that never listed starts from the cloud's present state: a stored
     // cursor still holds the other devices' changes since this device last looked.
     LStringLongTemplate<char> cursor;
     LSettingsGetLongString(kSettingsCurrentUser, kDropboxSection, kDropboxCursorName, "", cursor);
-    if (cursor.IsEmpty()) client->GetLatestCursor(plain);
+    if (cursor.IsEmpty() && !IsStopRequested()) client->GetLatestCursor(*this);
 }
 
 int LSyncEngine::UpdateCloudFiles(LTaskMonitor& monitor, const std::string& relativeFolder) {

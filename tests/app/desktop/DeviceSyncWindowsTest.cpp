@@ -248,11 +248,37 @@ TEST_F(DeviceSyncWindows, ClosingTheSignInPanelStoresNothing) {
     ExpectNoSync();
 }
 
+// The modal progress window "同期設定中", while it stands.
+GtkWindow* SyncSettingUpWindow() {
+    LWindow* modal = LWindowBackend::Get()->GetModalWindow();
+    return Title(modal) == "同期設定中" ? GtkWindowOf(modal) : nullptr;
+}
+
 TEST_F(DeviceSyncWindows, ASecondDeviceTakesTheCloudsVersionAndTheNextPrefix) {
     server->PutFile("/devices.dat", "\r\n");
+    // The upload of the new list is held while the page writes it; an OK the dialog
+    // gets meanwhile is refused. The held upload then fails and the page writes again.
+    server->HoldRequest(1, "/2/files/upload");
     WithOptions(1015, [&](LOptionsDialog* options) {
         LDeviceSyncOptionsPage* page = SyncPage(options);
+        bool refusedWhileBusy = false;
+        // The window may come before the page sends its request: the answer returns and
+        // comes again until the request is held (waiting here would keep it unsent).
+        std::function<void(GtkWindow*)> okWhileBusy = [&](GtkWindow*) {
+            if (server->HeldCount() != 1) {
+                AnswerWhenShown(SyncSettingUpWindow, okWhileBusy);
+                return;
+            }
+            EXPECT_TRUE(page->page.busy);
+            // Delivered as a posted command is (no pumping here: the page's read wait is
+            // ready on its socket, so the main loop never runs dry under it).
+            options->SendCommandToSelf(kCommandOK);
+            refusedWhileBusy = options->IsAlive() && Shared("SyncDeviceEnabled") != "1";
+            server->ReleaseHeld();
+        };
+        AnswerWhenShown(SyncSettingUpWindow, okWhileBusy);
         Link(page, "バックアップせずに同期");
+        EXPECT_TRUE(refusedWhileBusy);
         EXPECT_TRUE(page->page.linked);
         EXPECT_EQ(Text(page, kDeviceSyncPrefixField), "A");
         ClickControl(options, kCommandOK);

@@ -3,7 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "SyncEngineFixture.h"
@@ -180,6 +184,35 @@ TEST_F(SyncRules, BasePassUploadsNewFilesButNeverOverAnotherDevicesWork) {
     EXPECT_FALSE(server->Exists("/Web/page.dat"));
     EXPECT_FALSE(server->Exists("/web/other.dat"));
     EXPECT_EQ(server->Content("/Misc/1.dat"), "newer from B");
+}
+
+// The user cancelling the first sync stops the engine in the middle of its full pass: the
+// stop does not wait for an upload the server never answers, and the next start runs
+// the whole pass again.
+TEST_F(SyncRules, AStopEndsTheFullPassWhichTheNextStartRunsAgain) {
+    SaveLocal("Invoices/1.dat", "base", false);
+    SaveLocal("Misc/1.dat", "misc", false);
+    server->HoldRequest(1, "/upload");
+    SyncEngineRequestFullSync(true);
+    Start();
+    ASSERT_TRUE(Eventually([&] { return server->HeldCount() == 1; }, 10000));
+    // Only a stop that waits for the held upload needs the server to let it go.
+    std::atomic<bool> stopped{false}, released{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 6000 && !stopped; i++) usleep(10000);
+        if (!stopped) {
+            released = true;
+            server->ReleaseHeld();
+        }
+    });
+    SyncEngineStop();
+    stopped = true;
+    rescue.join();
+    EXPECT_FALSE(released);
+    server->ReleaseHeld();
+    StartAndSettle();
+    EXPECT_EQ(server->Content("/Invoices/1.dat"), "base");
+    EXPECT_EQ(server->Content("/Misc/1.dat"), "misc");
 }
 
 TEST_F(SyncRules, StopWithoutStartReturnsAtOnce) { EXPECT_EQ(SyncEngineStop(), 0); }

@@ -216,6 +216,16 @@ TEST(LStringIntList, SetUpdatesOrPushes) {
     EXPECT_EQ(list.Find(longName.c_str())->value, 8);
 }
 
+TEST(LStringIntList, SetOrAppendKeepsOneFlagPerName) {
+    LStringIntList received;
+    received.SetOrAppend("A-1", 1);
+    received.SetOrAppend("B-2", 1);
+    received.SetOrAppend("A-1", 0);
+    EXPECT_EQ(received.Count(), 2u);
+    EXPECT_EQ(received.Find("A-1")->value, 0);
+    EXPECT_STREQ(received.head->name.GetText(), "B-2");
+}
+
 TEST(LPathPairNode, CopyPairCutsBothTexts) {
     LPathPairNode node;
     node.next = &node;
