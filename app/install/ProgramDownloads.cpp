@@ -233,7 +233,8 @@ int DownloadProgramArchive(LTaskMonitor& monitor, const char* host, const char* 
     };
     int result = 2;
     for (const std::string& url : urls) {
-        result = HttpsDownloadToFile(monitor, url.c_str(), filePath, true);
+        result = HttpsDownloadToFile(monitor, url.c_str(), filePath, true,
+                                     g_hooks.connectTimeoutMs ? g_hooks.connectTimeoutMs : kHttpDownloadConnectMs);
         if (result != 2) break;
     }
     return result;

@@ -16,6 +16,8 @@ constexpr const char* kProgramIdentifierKey = "X-Solquen-Identifier";
 // Tests point these elsewhere; null takes the program's own.
 struct ProgramDownloadHooks {
     const char* applicationsFolder = nullptr;  // $XDG_DATA_HOME/Solquen/Applications
+    // Connecting and the TLS handshake, per address; 0 is the download's own minute.
+    unsigned connectTimeoutMs = 0;
 };
 void ProgramDownloadsSetHooks(const ProgramDownloadHooks& hooks);
 
