@@ -10,9 +10,6 @@
 
 class LTaskMonitor;
 
-// The desktop-entry key that carries the program's identifier ("com.solquen.…").
-constexpr const char* kProgramIdentifierKey = "X-Solquen-Identifier";
-
 // Tests point these elsewhere; null takes the program's own.
 struct ProgramDownloadHooks {
     const char* applicationsFolder = nullptr;  // $XDG_DATA_HOME/Solquen/Applications
