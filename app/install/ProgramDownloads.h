@@ -49,3 +49,9 @@ int DownloadProgramArchive(LTaskMonitor& monitor, const char* host, const char* 
 // folder named by the catalogue's application name, replacing an older copy; writes
 // "<name>.desktop". 2 as well for an archive holding only a disk image.
 int DownloadAndInstallProgram(LTaskMonitor& monitor, const char* host, const RelatedProgramRequest& request);
+
+// The installer of another language's edition: the row's primary address, then its
+// fallback, into a private temporary folder ("インストーラをダウンロードできませんでした。"
+// when neither comes), unpacked there. Its disk image cannot be mounted here, so nothing
+// is started: 2, or 1 when stopped. The folder is always removed.
+int DownloadAndLaunchLanguageVersion(LTaskMonitor& monitor, const LanguageVersionRow& row);

@@ -69,6 +69,18 @@ struct Program {
         return env;
     }
     pid_t Start(const std::vector<std::string>& args) const {
+        // The maker's programs the installation offers are there already, so a start that
+        // runs the installation steps shows no offer in front of the main window.
+        std::string entries = home + "/data/applications";
+        std::filesystem::create_directories(entries);
+        for (const std::string& folder : {home + "/data", entries})
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        for (const char* name : {"ledgerly", "stockwell", "payfield", "labelry"}) {
+            std::string entry = entries + "/" + name + ".desktop";
+            if (std::filesystem::exists(entry)) continue;
+            testsupport::WriteFile(entry, std::string("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=true\n");
+            std::filesystem::permissions(entry, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        }
         std::vector<std::string> argStore = {executable};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
