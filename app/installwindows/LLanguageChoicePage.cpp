@@ -61,19 +61,20 @@ void LLanguageChoicePage::OnInit() {
     if (LWizard* wizard = GetWizard()) wizard->GetWindowManager()->SetClosable(false);
 }
 
-void LLanguageChoicePage::OnPageActivate() {
-    if (LWizard* wizard = GetWizard()) {
-        wizard->EnableControl(kCommandCancel, false);
-        wizard->ShowControl(kCommandOK, false);
-    }
+namespace {
+void ShowChoiceButtons(LWizard* wizard, bool choosing) {
+    if (!wizard) return;
+    wizard->EnableControl(kCommandCancel, !choosing);
+    wizard->ShowControl(kCommandOK, !choosing);
+    int width = 0, height = 0;
+    wizard->GetClientSizePixels(&width, &height);
+    wizard->LayoutDialogButtons(0, 0, width, height);
 }
+}  // namespace
 
-void LLanguageChoicePage::OnPageDeactivate() {
-    if (LWizard* wizard = GetWizard()) {
-        wizard->EnableControl(kCommandCancel, true);
-        wizard->ShowControl(kCommandOK, true);
-    }
-}
+void LLanguageChoicePage::OnPageActivate() { ShowChoiceButtons(GetWizard(), true); }
+
+void LLanguageChoicePage::OnPageDeactivate() { ShowChoiceButtons(GetWizard(), false); }
 
 bool LLanguageChoicePage::OnCancel() {
     return !LMessageBoxYesNo(0, "Orvantaのインストールがキャンセルされます。", "設定を終了", "インストールを続ける",

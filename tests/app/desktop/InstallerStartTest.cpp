@@ -18,6 +18,7 @@
 #include "framework/core/LSharedSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/gui/LWizard.h"
 #include <gtk/gtk.h>
@@ -93,7 +94,8 @@ TEST(InstallerStart, TheWizardOffersTheUsersEditionThenTheMissingPrograms) {
     ASSERT_TRUE(testsupport::WriteFile(table, text));
     ASSERT_TRUE(RelatedProgramsLoad(table.c_str()));
 
-    std::string languageTitle, offerTitle, wizardTitle;
+    std::string languageTitle, offerTitle, wizardTitle, failure;
+    bool stayed = false;
     bool nextHidden = false, cancelDisabled = false;
     int offered = 0;
     AnswerModalWhenShown([&](LWindow* window) {
@@ -107,6 +109,17 @@ TEST(InstallerStart, TheWizardOffersTheUsersEditionThenTheMissingPrograms) {
         nextHidden = !gtk_widget_get_visible(LCocoaFindControlView(ContentViewOf(wizard), kCommandOK)->Widget());
         cancelDisabled = !wizard->IsControlEnabled(kCommandCancel);
         EXPECT_TRUE(MatchesGolden(wizard, "InstallerLanguageChoice"));
+        // The English installer cannot be fetched: the user is told and stays on the page.
+        bool told = false;
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            failure = StringProperty(box, "secondary-text");
+            ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+            told = true;
+        });
+        ClickControl(page, LLanguageChoicePage::kDownloadId);
+        EXPECT_TRUE(PumpUntil([&] { return told; }, 30000));
+        PumpUntilIdle();
+        stayed = wizard->GetCurrentWizardPage() == page && !page->otherVersionStarted;
         ClickControl(page, LLanguageChoicePage::kContinueInJapaneseId);
         PumpUntilIdle();
         wizard->GetControlText(LWizard::kTitleId, text);
@@ -119,6 +132,8 @@ TEST(InstallerStart, TheWizardOffersTheUsersEditionThenTheMissingPrograms) {
     EXPECT_EQ(languageTitle, "言語の選択");
     EXPECT_TRUE(nextHidden);
     EXPECT_TRUE(cancelDisabled);
+    EXPECT_EQ(failure, "インストーラをダウンロードできませんでした。");
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(offerTitle, "関連プログラム");
     EXPECT_GE(offered, 3);
     EXPECT_EQ(RelatedProgramsSelection(), 0u);
