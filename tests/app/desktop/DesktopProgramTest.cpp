@@ -522,3 +522,21 @@ TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPuts
     first = -1;
     EXPECT_NE(testsupport::ReadFile(entry).find("X-Mine=1"), std::string::npos);
 }
+
+// "-installrelated 5" from the entry program: the desktop program shows the install page
+// alone for rows 0 and 2; both are there already (the entries Start leaves), so nothing is
+// fetched, and the page ends the program by itself with no main window.
+TEST_F(DesktopProgram, InstallRelatedWithAMaskShowsTheInstallPageAloneAndEndsByItself) {
+    first = program.Start({"-installrelated", "5"});
+    ASSERT_GT(first, 0);
+    bool mainWindowSeen = false;
+    EXPECT_TRUE(WaitFor([&] {
+        mainWindowSeen = mainWindowSeen || !MainWindowsOf(first).empty();
+        return TopWindowTitled("関連プログラム");
+    }, 20000)) << program.Log();
+    int status = WaitForExit(first, 30000);
+    EXPECT_EQ(status, 0) << program.Log();
+    if (status != -1) first = -1;  // reaped
+    EXPECT_FALSE(mainWindowSeen);
+    EXPECT_FALSE(std::filesystem::exists(program.home + "/data/Solquen/Applications"));
+}
