@@ -233,7 +233,8 @@ int DownloadProgramArchive(LTaskMonitor& monitor, const char* host, const char* 
     };
     int result = 2;
     for (const std::string& url : urls) {
-        result = HttpsDownloadToFile(monitor, url.c_str(), filePath, true);
+        result = HttpsDownloadToFile(monitor, url.c_str(), filePath, true,
+                                     g_hooks.connectTimeoutMs ? g_hooks.connectTimeoutMs : kHttpDownloadConnectMs);
         if (result != 2) break;
     }
     return result;
@@ -267,5 +268,33 @@ int DownloadAndInstallProgram(LTaskMonitor& monitor, const char* host, const Rel
         if (!unpack.empty()) LDirDeleteTreeForce(unpack.c_str());
     }
     LDirDeleteTreeForce(downloadFolder.c_str());
+    return result;
+}
+
+int DownloadAndLaunchLanguageVersion(LTaskMonitor& monitor, const LanguageVersionRow& row) {
+    LStringShortTemplate<char> caches;
+    LCachesFolderPath(caches);
+    std::string tmp = MakePrivateFolder(caches.GetText(), "0");
+    if (tmp.empty()) return 2;
+    std::string archive = tmp + "/Installer.zip";
+    int result = row.primaryAddress && row.primaryAddress[0]
+                     ? HttpDownloadToFile(monitor, row.primaryAddress, archive.c_str(), true)
+                     : 2;
+    if (result == 2 && row.fallbackAddress && row.fallbackAddress[0])
+        result = HttpDownloadToFile(monitor, row.fallbackAddress, archive.c_str(), true);
+    if (result == 2) monitor.ShowMessage("インストーラをダウンロードできませんでした。");
+    if (result == 0) {
+        // The edition's installer comes as a disk image, and there are none here: the
+        // archive is checked and unpacked, and nothing is started.
+        const char* found = FindRelatedProgram("Orvanta");
+        std::string name = found && found[0] ? found : "Orvanta";
+        std::string image = tmp + "/" + name + "_i.dmg";
+        LDiskImageMount mount;
+        result = UnzipArchive(archive.c_str(), tmp.c_str()) && IsRegularFile(image) &&
+                         DiskImageMount(&mount, image.c_str()) && mount.mountPoint[0]
+                     ? 0
+                     : 2;
+    }
+    LDirDeleteTreeForce(tmp.c_str());
     return result;
 }

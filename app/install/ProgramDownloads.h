@@ -10,12 +10,11 @@
 
 class LTaskMonitor;
 
-// The desktop-entry key that carries the program's identifier ("com.solquen.…").
-constexpr const char* kProgramIdentifierKey = "X-Solquen-Identifier";
-
 // Tests point these elsewhere; null takes the program's own.
 struct ProgramDownloadHooks {
     const char* applicationsFolder = nullptr;  // $XDG_DATA_HOME/Solquen/Applications
+    // Connecting and the TLS handshake, per address; 0 is the download's own minute.
+    unsigned connectTimeoutMs = 0;
 };
 void ProgramDownloadsSetHooks(const ProgramDownloadHooks& hooks);
 
@@ -50,3 +49,9 @@ int DownloadProgramArchive(LTaskMonitor& monitor, const char* host, const char* 
 // folder named by the catalogue's application name, replacing an older copy; writes
 // "<name>.desktop". 2 as well for an archive holding only a disk image.
 int DownloadAndInstallProgram(LTaskMonitor& monitor, const char* host, const RelatedProgramRequest& request);
+
+// The installer of another language's edition: the row's primary address, then its
+// fallback, into a private temporary folder ("インストーラをダウンロードできませんでした。"
+// when neither comes), unpacked there. Its disk image cannot be mounted here, so nothing
+// is started: 2, or 1 when stopped. The folder is always removed.
+int DownloadAndLaunchLanguageVersion(LTaskMonitor& monitor, const LanguageVersionRow& row);

@@ -9,6 +9,7 @@
 #include "app/install/MakerSites.h"
 #include "app/install/OpenURL.h"
 #include "app/install/ProgramDownloads.h"
+#include "app/install/RunRelatedProgram.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LTaskMonitor.h"
@@ -24,19 +25,7 @@ constexpr const char* kDownloadFailedCaption = "コンポーネントのダウ�
 std::string InstalledIdentifier(const char* programKey) {
     char path[260];
     if (!LApplicationFind(path, FindRelatedProgram(programKey))) return {};
-    FILE* file = fopen(path, "r");
-    if (!file) return {};
-    std::string identifier;
-    char line[1024];
-    size_t keyLength = strlen(kProgramIdentifierKey);
-    while (fgets(line, sizeof line, file)) {
-        if (strncmp(line, kProgramIdentifierKey, keyLength) != 0 || line[keyLength] != '=') continue;
-        identifier = line + keyLength + 1;
-        while (!identifier.empty() && (identifier.back() == '\n' || identifier.back() == '\r')) identifier.pop_back();
-        break;
-    }
-    fclose(file);
-    return identifier;
+    return DesktopEntryIdentifier(path);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ struct RelatedProgramsCatalogueRow {
     uint8_t needsAdmin;  // offered by the offer page only to administrators
 };
 
+// The desktop-entry key that carries a maker program's identifier ("com.solquen.…").
+constexpr const char* kProgramIdentifierKey = "X-Solquen-Identifier";
+
 constexpr uint8_t kRelatedRowOffered = 0x80;
 constexpr uint8_t kRelatedRowSelected = 0x40;
 

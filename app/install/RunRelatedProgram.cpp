@@ -43,8 +43,8 @@ bool ReadDesktopEntry(const char* path, DesktopEntry& entry) {
             continue;
         }
         if (!mainGroup) continue;
-        size_t keyLength = strlen(kCompanionIdentifierKey);
-        if (strncmp(line, kCompanionIdentifierKey, keyLength) == 0 && line[keyLength] == '=') {
+        size_t keyLength = strlen(kProgramIdentifierKey);
+        if (strncmp(line, kProgramIdentifierKey, keyLength) == 0 && line[keyLength] == '=') {
             entry.identifier = line + keyLength + 1;
         } else if (strncmp(line, "Exec=", 5) == 0) {
             entry.exec.clear();
@@ -76,6 +76,15 @@ void SetWaitingTexts(LTaskMonitor& monitor, const char* title) {
     ProgressSetTextF(monitor, 1, "%sを再開します（%sが終了次第）。", kProductSoftwareName, title);
 }
 
+}  // namespace
+
+std::string DesktopEntryIdentifier(const char* path) {
+    DesktopEntry entry;
+    return ReadDesktopEntry(path, entry) ? entry.identifier : std::string();
+}
+
+namespace {
+
 int RunDesktopEntry(LTaskMonitor& monitor, const char* path, const char* arguments, bool wait) {
     DesktopEntry entry;
     if (!ReadDesktopEntry(path, entry) || entry.identifier.empty() || entry.exec.empty()) {
@@ -101,11 +110,14 @@ int RunDesktopEntry(LTaskMonitor& monitor, const char* path, const char* argumen
     LStringShortTemplate<char> title;
     LPathGetTitle(title, path);
     SetWaitingTexts(monitor, title.GetText());
+    // A program that quit before it could be watched (or handed its work to a copy
+    // already running) has nothing left to wait for.
     pid_t pid = 0;
-    if (!LProcessFindByBundlePath(monitor, pid, program) || pid == 0) return kWaitTimeout;
+    if (!LProcessFindByBundlePath(monitor, pid, program) || pid == 0)
+        return monitor.IsStopRequested() ? kWaitStopped : kWaitReady;
     LProcessWatcher watcher;
     watcher.Start(&monitor, program, pid);
-    result = watcher.IsNotRunning() ? kWaitTimeout : monitor.WaitForDescriptorForever(watcher.GetSignal());
+    result = watcher.IsNotRunning() ? kWaitReady : monitor.WaitForDescriptorForever(watcher.GetSignal());
     watcher.Stop();
     return result;
 }

@@ -8,9 +8,10 @@
 #include "app/install/RelatedPrograms.h"
 #include "framework/core/LStringLongTemplate.h"
 
+#include <string>
+
 class LTaskMonitor;
 
-constexpr const char* kCompanionIdentifierKey = "X-Solquen-Identifier";
 constexpr unsigned kRunCommandWaitMs = 7200000;
 
 struct RunCommand {
@@ -22,6 +23,9 @@ struct RunCommand {
 // it quits when the request asks. 2 when it is not installed.
 int RunRelatedProgram(LTaskMonitor& monitor, const RelatedProgramRequest& request);
 int RunProgramAndWait(LTaskMonitor& monitor, const RunCommand& command);
+// The identifier a desktop entry's main group carries; empty when there is none or the
+// file cannot be read.
+std::string DesktopEntryIdentifier(const char* path);
 
 // The install a missing program needs before it can run; until the installer is wired
 // in, a program that is not installed cannot be started (2). Null restores that.

@@ -7,10 +7,17 @@
 
 #include "app/install/DesktopEntry.h"
 #include "app/install/InstallSteps.h"
+#include "app/install/MakerSites.h"
+#include "app/install/RelatedPrograms.h"
+#include "app/installwindows/LLanguageChoicePage.h"
+#include "app/installwindows/LRelatedProgramsOfferPage.h"
+#include "app/installwindows/RelatedProgramsInstallWindows.h"
+#include "app/records/LProfile.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/WindowedApplication.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LSystem.h"
+#include "framework/gui/LWizard.h"
 
 namespace {
 constexpr int kReferralThreadPriority = 4;
@@ -50,9 +57,31 @@ bool RunInstallerRelatedPrograms() {
     thread.Start(kReferralThreadPriority);
     LSettingsSetString(kSettingsCurrentUser, "Settings", "ContinueInstallAtExit", "1");
     InstallerTidyUp();
-    // The installation wizard's pages (the language choice, the related programs) come
-    // with their own windows; until then the steps run without one. The thread's work is
-    // bounded by the referral request's time limit.
+
+    // The installation wizard: the user's language's own edition when there is one, and
+    // the maker's programs that are missing.
+    char lang[260] = {};
+    GetLocaleLanguageCode(lang);
+    LWizard wizard;
+    LLanguageChoicePage language(lang);
+    LRelatedProgramsOfferPage offer;
+    bool pages = false;
+    if (language.row) {
+        wizard.AddPageWithSize(&language, "言語の選択", "", 325, 166, false);
+        pages = true;
+    }
+    RelatedProgramsSelection() = 0;
+    if (CountRelatedProgramsNotInstalled2() >= 1) {
+        wizard.AddPageWithSize(&offer, "関連プログラム", "関連プログラムとユーティリティ", 335,
+                               CountRelatedProgramsNotInstalled() >= 4 ? 202 : 176, false);
+        pages = true;
+    }
+    char title[260];
+    snprintf(title, sizeof title, "インストール中： Orvanta v %s", kProductVersionText);
+    bool finished = pages && wizard.DoModal(0, title);
+    // The thread's work is bounded by the referral request's time limit.
     while (thread.IsRunning()) usleep(kJoinPollMicroseconds);
+    if (language.otherVersionStarted) return false;
+    if (finished && RelatedProgramsSelection()) LaunchRelatedProgramsInstall(RelatedProgramsSelection());
     return true;
 }

@@ -65,14 +65,29 @@ struct RunLevel {
 };
 RunLevel* g_innermostRun = nullptr;
 
+// Wakes the waiting loop once: a loop run inside the wait (a box a timer opens, a
+// test's pump) would otherwise find a ready descriptor nobody reads ready at every
+// turn, and never go idle. The waiting loop arms it again before it blocks.
 struct WaitSource {
     GSource base;
     bool woke;
+    gint64 deadline;
+    uint64_t count;
+    gpointer* tags;
 };
 
+constexpr GIOCondition kWaitConditions = static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR);
+
+void ArmWait(WaitSource* wait, bool armed) {
+    for (uint64_t i = 0; i < wait->count; i++)
+        if (wait->tags[i]) g_source_modify_unix_fd(&wait->base, wait->tags[i], armed ? kWaitConditions : GIOCondition(0));
+    g_source_set_ready_time(&wait->base, armed ? wait->deadline : -1);
+}
+
 gboolean DispatchWait(GSource* source, GSourceFunc, gpointer) {
-    reinterpret_cast<WaitSource*>(source)->woke = true;
-    g_source_set_ready_time(source, -1);
+    auto* wait = reinterpret_cast<WaitSource*>(source);
+    wait->woke = true;
+    ArmWait(wait, false);
     return G_SOURCE_CONTINUE;
 }
 
@@ -121,11 +136,14 @@ int LMainLoopWaitForDescriptorsOrStop(LPollSet* set, int timeoutMs, bool (*stop)
     gint64 deadline = timeoutMs >= 0 ? g_get_monotonic_time() + static_cast<gint64>(timeoutMs) * 1000 : -1;
     GSource* source = g_source_new(&g_waitFuncs, sizeof(WaitSource));
     g_source_set_name(source, "LMainLoopWaitForDescriptors");
-    reinterpret_cast<WaitSource*>(source)->woke = false;
+    auto* wait = reinterpret_cast<WaitSource*>(source);
     uint64_t count = set ? set->count : 0;
+    wait->woke = false;
+    wait->deadline = deadline;
+    wait->count = count;
+    wait->tags = count ? g_new0(gpointer, count) : nullptr;
     for (uint64_t i = 0; i < count; i++)
-        if (set->fds[i].fd >= 0)
-            g_source_add_unix_fd(source, set->fds[i].fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+        if (set->fds[i].fd >= 0) wait->tags[i] = g_source_add_unix_fd(source, set->fds[i].fd, kWaitConditions);
     g_source_set_ready_time(source, deadline);
     g_source_attach(source, context);
     int result = 2;
@@ -139,9 +157,14 @@ int LMainLoopWaitForDescriptorsOrStop(LPollSet* set, int timeoutMs, bool (*stop)
             break;
         }
         if (deadline >= 0 && g_get_monotonic_time() >= deadline) break;
+        if (wait->woke) {
+            wait->woke = false;
+            ArmWait(wait, true);
+        }
         g_main_context_iteration(context, TRUE);
     }
     g_source_destroy(source);
+    g_free(wait->tags);
     g_source_unref(source);
     return result;
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr unsigned kDownloadConnectMs = 60000;
+constexpr unsigned kDownloadConnectMs = kHttpDownloadConnectMs;
 constexpr unsigned kDownloadHeadMs = 33194;
 constexpr unsigned kDownloadStatusMs = 180000;
 constexpr unsigned kDownloadLineMs = 60000;
@@ -210,12 +210,13 @@ int HttpDownloadToFile(LTaskMonitor& monitor, const char* url, const char* fileP
     return r;
 }
 
-int HttpsDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects) {
+int HttpsDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects,
+                        unsigned connectTimeoutMs) {
     if (!url) return kWaitTimeout;
     char host[260], path[8];
     LHttpSplitUrl(url, host, path, sizeof path);
     LSocket socket;
-    int r = LHttpsConnect(monitor, &socket, host, kDownloadConnectMs);
+    int r = LHttpsConnect(monitor, &socket, host, connectTimeoutMs);
     if (r != kWaitReady) return r;
     r = LHttpsDownloadToFile(monitor, &socket, url, filePath, followRedirects);
     socket.Close();

@@ -17,10 +17,13 @@ int LHttpsDownloadToFile(LTaskMonitor& monitor, LSocket* socket, const char* url
 // reads the reply as a download, without redirects. Line breaks in either are refused.
 int LHttpDownloadRequestToFile(LTaskMonitor& monitor, int* descriptor, const char* path, const char* host,
                                const char* filePath);
-// Connect (60 s), download, close. HttpDownloadToFile hands an https URL to
-// HttpsDownloadToFile rather than fetching it in the clear.
+// Connect (with the TLS handshake: connectTimeoutMs, a minute unless the caller says),
+// download, close. HttpDownloadToFile hands an https URL to HttpsDownloadToFile rather
+// than fetching it in the clear.
+constexpr unsigned kHttpDownloadConnectMs = 60000;
 int HttpDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects);
-int HttpsDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects);
+int HttpsDownloadToFile(LTaskMonitor& monitor, const char* url, const char* filePath, bool followRedirects,
+                        unsigned connectTimeoutMs = kHttpDownloadConnectMs);
 
 // Connects with the time-out and stores the raw reply (at most size - 1 bytes, NUL
 // ended); the buffer is empty when the connection failed. 0, 1 stopped, 2 failed.

@@ -69,6 +69,18 @@ struct Program {
         return env;
     }
     pid_t Start(const std::vector<std::string>& args) const {
+        // The maker's programs the installation offers are there already, so a start that
+        // runs the installation steps shows no offer in front of the main window.
+        std::string entries = home + "/data/applications";
+        std::filesystem::create_directories(entries);
+        for (const std::string& folder : {home + "/data", entries})
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        for (const char* name : {"ledgerly", "stockwell", "payfield", "labelry"}) {
+            std::string entry = entries + "/" + name + ".desktop";
+            if (std::filesystem::exists(entry)) continue;
+            testsupport::WriteFile(entry, std::string("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=true\n");
+            std::filesystem::permissions(entry, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        }
         std::vector<std::string> argStore = {executable};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -509,4 +521,22 @@ TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPuts
     EXPECT_EQ(WaitForExit(first, 30000), 0);
     first = -1;
     EXPECT_NE(testsupport::ReadFile(entry).find("X-Mine=1"), std::string::npos);
+}
+
+// "-installrelated 5" from the entry program: the desktop program shows the install page
+// alone for rows 0 and 2; both are there already (the entries Start leaves), so nothing is
+// fetched, and the page ends the program by itself with no main window.
+TEST_F(DesktopProgram, InstallRelatedWithAMaskShowsTheInstallPageAloneAndEndsByItself) {
+    first = program.Start({"-installrelated", "5"});
+    ASSERT_GT(first, 0);
+    bool mainWindowSeen = false;
+    EXPECT_TRUE(WaitFor([&] {
+        mainWindowSeen = mainWindowSeen || !MainWindowsOf(first).empty();
+        return TopWindowTitled("関連プログラム");
+    }, 20000)) << program.Log();
+    int status = WaitForExit(first, 30000);
+    EXPECT_EQ(status, 0) << program.Log();
+    if (status != -1) first = -1;  // reaped
+    EXPECT_FALSE(mainWindowSeen);
+    EXPECT_FALSE(std::filesystem::exists(program.home + "/data/Solquen/Applications"));
 }

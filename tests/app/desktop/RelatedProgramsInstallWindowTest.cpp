@@ -14,6 +14,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
+#include "app/install/ProgramDownloads.h"
 #include "app/install/RelatedProgramInstall.h"
 #include "app/install/RelatedPrograms.h"
 #include "app/installwindows/LRelatedProgramsOfferDialog.h"
@@ -107,12 +108,17 @@ struct InstallerRelatedPrograms : testing::Test {
         RelatedInstallHooks hooks;
         hooks.hosts[0] = hooks.hosts[1] = host.c_str();
         RelatedInstallSetHooks(hooks);
+        // A peer that stalls fails the download within the suite's time, not after minutes.
+        ProgramDownloadHooks downloads;
+        downloads.connectTimeoutMs = 15000;
+        ProgramDownloadsSetHooks(downloads);
         RelatedProgramsInstallWindowsInstall();
     }
     void TearDown() override {
         CancelPendingAnswers();
         PumpUntilIdle();
         RelatedInstallSetHooks(RelatedInstallHooks());
+        ProgramDownloadsSetHooks(ProgramDownloadHooks());
         ShellSeamsReset();
         LTlsSetCaBundlePath(nullptr);
         server.reset();
@@ -166,22 +172,21 @@ TEST_F(InstallerRelatedPrograms, TheOfferInstallsTheTickedRowsAndThePageClosesBy
     EXPECT_TRUE(g_opened.empty());
 }
 
-// Disabled while it fails: on some machines the download's TLS handshake to the test's
-// silent peer waits its full minute per try (longer than the suite may run), and where
-// it fails at once the install page's status line is empty when the retry box shows.
-TEST_F(InstallerRelatedPrograms, DISABLED_AFailedDownloadAsksForARetryThenOpensTheManualPageOnce) {
+TEST_F(InstallerRelatedPrograms, AFailedDownloadAsksForARetryThenOpensTheManualPageOnce) {
     // Nothing is served: both tries of the first program fail.
-    LWizard* wizard = nullptr;
     Box retry, manual;
-    AnswerModalWhenShown([&](LWindow* window) { wizard = static_cast<LWizard*>(window); });
+    std::string line;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* window) {
         PumpUntilIdle();
         ReadBox(window, retry);
-        // The page behind tells what failed.
-        char line[260] = {};
+        // The page behind tells what failed. The wizard is read here, not from an answer
+        // of its own: the work may reach the box before the wizard is seen mapped.
+        LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+        auto* wizard = modal ? static_cast<LWizard*>(modal->GetLWindow()) : nullptr;
         LWizardPage* page = wizard ? wizard->GetCurrentWizardPage() : nullptr;
-        if (page) page->GetControlText(LProgressDialog::kStatusLine0Id + 1, line);
-        EXPECT_STREQ(line, "Ledgerly");
+        char text[260] = {};
+        if (page) page->GetControlText(LProgressDialog::kStatusLine0Id + 1, text);
+        line = text;
         AnswerWhenShown(ManualDownloadBox, [&](GtkWindow* second) {
             PumpUntilIdle();
             ReadBox(second, manual);
@@ -190,6 +195,7 @@ TEST_F(InstallerRelatedPrograms, DISABLED_AFailedDownloadAsksForARetryThenOpensT
         ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(window), 1));  // "再試行"
     });
     EXPECT_TRUE(ShellSeamsCurrent().runRelatedProgramsInstall(0x1));
+    EXPECT_EQ(line, "Ledgerly");
     EXPECT_EQ(retry.heading, "コンポーネントのダウンロードに失敗しました");
     EXPECT_NE(retry.detail.find("「Ledgerly 会計ソフト」の自動ダウンロードに失敗しました。"), std::string::npos) << retry.detail;
     EXPECT_EQ(retry.buttons, (std::vector<std::string>{"再試行", "スキップ"}));

@@ -4,6 +4,7 @@
 // with its one retry question and one manual-download page.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/install/ProgramDownloads.h"
 #include "app/install/RelatedProgramInstall.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/TestPeer.h"
 #include "fakes/TestPki.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -238,4 +240,30 @@ TEST_F(Companions, TheFirstFailureAsksForARetryAndTheSecondOpensTheManualPageOnc
     EXPECT_EQ(installtest::g_opened.size(), 1u);
     // Two rows, two hosts, three addresses each, no retry.
     EXPECT_EQ(server->Requests().size() - before, 12u);
+}
+
+TEST_F(Companions, AHostThatNeverAnswersTheHandshakeFailsWithinTheConnectTimeOut) {
+    testfakes::PeerOptions silent;
+    silent.tls = true;
+    silent.silentHandshake = true;
+    silent.concurrent = true;  // every try is taken in and left unanswered
+    testfakes::TestPeer peer([](testfakes::PeerConnection&) {}, silent, &pki);
+    std::string silentHost = peer.HostSpec("localhost");
+    RelatedInstallHooks hooks = RelatedInstallGetHooks();
+    hooks.hosts[0] = hooks.hosts[1] = silentHost.c_str();
+    RelatedInstallSetHooks(hooks);
+    ProgramDownloadHooks downloads;
+    downloads.connectTimeoutMs = 200;
+    ProgramDownloadsSetHooks(downloads);
+    LPlainTaskMonitor monitor;
+    EXPECT_EQ(InstallSelectedRelatedPrograms(monitor, 0x1, nullptr), 0);
+    ProgramDownloadsSetHooks(ProgramDownloadHooks());
+    // Each of the three addresses on both hosts was tried and given up; then the usual
+    // question and the manual page.
+    for (int i = 0; i < 500 && peer.Accepted() < 6; i++) usleep(10000);
+    EXPECT_EQ(peer.Accepted(), 6);
+    EXPECT_EQ(g_asked, 1);
+    EXPECT_EQ(installtest::g_opened.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly")));
+    peer.Stop();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -239,3 +240,30 @@ TEST(LTaskMonitorRunInThreadTest, StopGivesOneWithTheWaitText) {
 }
 
 }  // namespace
+
+// A loop run inside a wait (a box opened by a timer, a test's pump) goes idle although
+// the waited descriptor is ready and unread; the wait still sees it afterwards.
+TEST(LMainLoopTest, ALoopInsideAWaitGoesIdleWithTheDescriptorReady) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    struct Nested : LTimerReceiver {
+        int writeFd = -1;
+        int turns = -1;
+        void OnTimer(int) override {
+            ASSERT_EQ(write(writeFd, "x", 1), 1);
+            turns = 0;
+            while (g_main_context_iteration(nullptr, FALSE) && turns < 1000) turns++;
+        }
+    } nested;
+    nested.writeFd = pipeFds[1];
+    LTimerMap timers(&nested);
+    timers.SetTimer(1, 10);
+    LPollSet set;
+    set.Add(pipeFds[0]);
+    EXPECT_EQ(LMainLoopWaitForDescriptors(&set, 10000), 0);
+    EXPECT_GE(nested.turns, 0);
+    EXPECT_LT(nested.turns, 1000);
+    timers.KillAllTimers();
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}
