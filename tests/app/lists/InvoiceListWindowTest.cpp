@@ -642,3 +642,48 @@ TEST_F(InvoiceListWindow, TheFilterBarIsOneRowWideAndTwoRowsNarrow) {
         EXPECT_EQ(at(kList).w, W);
     }
 }
+
+// The toolbar for no row, one unpaid, one paid and two rows: payment and credit-note
+// assignment only for one unpaid invoice, the one-document commands for exactly one.
+TEST_F(InvoiceListWindow, TheToolbarFollowsTheSelectionAndItsPaymentState) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "ACME", 1000, 1000);
+    DocumentListHooks().openInvoice = [](LWindow&, LProfile&, const char*, const char*, bool) { return false; };
+    DocumentListHooks().showPaymentDialog = PayInFull;
+    struct Case {
+        int command;
+        bool none, unpaid, paid, two;
+    };
+    const Case cases[] = {
+        {W::kCommandNew, true, true, true, true},
+        {W::kCommandDelete, false, true, true, true},
+        {W::kCommandEdit, false, true, true, false},
+        {W::kCommandCopy, false, true, true, false},
+        {1011, false, true, true, true},
+        {1012, false, true, true, true},
+        {1014, false, true, true, false},
+        {1015, false, true, true, true},
+        {W::kCommandExportEdi, false, true, true, false},
+        {W::kCommandRecordPayment, false, true, false, false},
+        {W::kCommandAssignCreditNote, false, true, false, false},
+    };
+    std::vector<std::vector<bool>> seen;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        for (auto rows : {std::initializer_list<const char*>{}, {"1"}, {"2"}, {"1", "2"}}) {
+            w->SelectRows(rows);
+            std::vector<bool> states;
+            for (const Case& c : cases) states.push_back(w->IsItemEnabled(c.command));
+            seen.push_back(states);
+        }
+    };
+    Run(window);
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        EXPECT_EQ(seen[0][i], c.none) << c.command << " with no row";
+        EXPECT_EQ(seen[1][i], c.unpaid) << c.command << " with one unpaid";
+        EXPECT_EQ(seen[2][i], c.paid) << c.command << " with one paid";
+        EXPECT_EQ(seen[3][i], c.two) << c.command << " with two rows";
+    }
+}
