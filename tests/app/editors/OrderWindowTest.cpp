@@ -174,6 +174,8 @@ TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {
     Shop b;
     b.Put("Customers", "青葉商店", "Active", "1");
     b.Put("Payments", "P1", "Customer", "青葉商店");
+    b.Put("OrdersRecurring", "RCR7", "Customer", "青葉商店");
+    b.Put("InvoicesRecurring", "RCR8", "Customer", "青葉商店");
     b.Recorded("Orders", "5", "青葉商店", 2);
     b.Put("Items", "PEN", "Quantity", "8");
     const std::string before = b.File("Orders", "5");
@@ -194,6 +196,8 @@ TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {
     EXPECT_EQ(b.Get("Customers", "青葉商事", "Active"), "1");
     EXPECT_EQ(b.Get("Customers", "青葉商店", "Active"), "");
     EXPECT_EQ(b.Get("Payments", "P1", "Customer"), "青葉商事");
+    EXPECT_EQ(b.Get("OrdersRecurring", "RCR7", "Customer"), "青葉商事");
+    EXPECT_EQ(b.Get("InvoicesRecurring", "RCR8", "Customer"), "青葉商事");
     EXPECT_EQ(b.Stock(), 6.0);
 }
 
