@@ -199,7 +199,7 @@ void LInvoiceListWindow::ShowMenu() {
                    {kCommandCopy, "コピー", hooks.openInvoice != nullptr && one},
                    {kCommandDelete, "請求書を削除", true},
                    {kCommandEdit, "請求書を編集", hooks.openInvoice != nullptr && one},
-                   {kCommandCreateCreditNote, "貸方票を作成", one},
+                   {kCommandCreateCreditNote, "貸方票を作成", paidOne},
                    {0, nullptr, true},
                    {kListCommandPrint, "請求書を印刷", true},
                    {kListCommandPreview, "印刷プレビュー", one},
