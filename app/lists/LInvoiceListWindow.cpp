@@ -17,6 +17,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/reportwindows/ExportInvoiceEdi.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LProgressTask.h"
@@ -97,10 +98,12 @@ const LDocumentListKindTable kInvoiceKind = {
 };
 
 constexpr int kColumnCustomer = 3;
+// The EDI export reads the invoice numbers from this list.
+static_assert(W::kListId == kEdiInvoiceListId);
 constexpr int kColumnStatus = 7;
 
 // Commands whose windows come with the import wizard: shown, and disabled until it lands.
-bool IsWaitingCommand(int id) { return id == 1016 || id == W::kCommandExportEdi; }
+bool IsWaitingCommand(int id) { return id == 1016; }
 
 class DeleteTask : public LProgressTask {
 public:
@@ -168,6 +171,7 @@ void LInvoiceListWindow::UpdateKindControls(int selected) {
     for (const LToolBarItem& item : kListTools)
         if (IsWaitingCommand(item.command)) EnableItem(item.command, false);
     EnableItem(kCommandAssignCreditNote, !IsSelectMode() && OneUnpaidSelected());
+    EnableItem(kCommandExportEdi, !IsSelectMode() && selected == 1);
     EnableItem(kListCommandEmail, !IsSelectMode() && selected > 0);
     EnableItem(kListCommandFax, !IsSelectMode() && selected == 1);
     EnableItem(kListCommandPrint, !IsSelectMode() && selected > 0);
@@ -195,14 +199,14 @@ void LInvoiceListWindow::ShowMenu() {
                    {kCommandCopy, "コピー", hooks.openInvoice != nullptr && one},
                    {kCommandDelete, "請求書を削除", true},
                    {kCommandEdit, "請求書を編集", hooks.openInvoice != nullptr && one},
-                   {kCommandCreateCreditNote, "貸方票を作成", one},
+                   {kCommandCreateCreditNote, "貸方票を作成", paidOne},
                    {0, nullptr, true},
                    {kListCommandPrint, "請求書を印刷", true},
                    {kListCommandPreview, "印刷プレビュー", one},
                    {kListCommandEmail, "請求書をメールで送信", true},
                    {kListCommandFax, "請求書をFaxで送信", one},
                    {kListCommandSavePdf, "PDFで保存", true},
-                   {kCommandExportEdi, "請求書をEDI用の書式で保存", false},
+                   {kCommandExportEdi, "請求書をEDI用の書式で保存", one},
                    {kListCommandRecordLog, "履歴を表示", one},
                    {kCommandImportCsv, "CSVから請求書をインポート", DocumentListHooks().importCsv != nullptr},
                    {0, nullptr, true}};
@@ -244,6 +248,9 @@ void LInvoiceListWindow::OnCommand(int id, int extraDetail) {
         return;
     case kCommandAssignCreditNote:
         if (!IsSelectMode()) AssignCreditNote();
+        return;
+    case kCommandExportEdi:
+        if (!IsSelectMode() && SelectedCount() == 1) ExportInvoiceEdi(*this, profile, Now());
         return;
     case kListCommandEmail:
         if (!IsSelectMode()) ListEmailDocuments(*this, profile, SelectedIds(), kInvoiceListSend);

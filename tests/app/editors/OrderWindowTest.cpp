@@ -174,6 +174,8 @@ TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {
     Shop b;
     b.Put("Customers", "青葉商店", "Active", "1");
     b.Put("Payments", "P1", "Customer", "青葉商店");
+    b.Put("OrdersRecurring", "RCR7", "Customer", "青葉商店");
+    b.Put("InvoicesRecurring", "RCR8", "Customer", "青葉商店");
     b.Recorded("Orders", "5", "青葉商店", 2);
     b.Put("Items", "PEN", "Quantity", "8");
     const std::string before = b.File("Orders", "5");
@@ -194,6 +196,8 @@ TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {
     EXPECT_EQ(b.Get("Customers", "青葉商事", "Active"), "1");
     EXPECT_EQ(b.Get("Customers", "青葉商店", "Active"), "");
     EXPECT_EQ(b.Get("Payments", "P1", "Customer"), "青葉商事");
+    EXPECT_EQ(b.Get("OrdersRecurring", "RCR7", "Customer"), "青葉商事");
+    EXPECT_EQ(b.Get("InvoicesRecurring", "RCR8", "Customer"), "青葉商事");
     EXPECT_EQ(b.Stock(), 6.0);
 }
 
@@ -597,6 +601,49 @@ TEST(QuoteWindow, ConvertingRecordsTheQuoteThenOpensTheInvoiceEditorFromIt) {
     });
     EXPECT_EQ(b.Get("Quotes", "40", "Customer"), "青葉商店");
     EXPECT_EQ(b.Stock(), 10.0);
+}
+
+// The invoice recorded from the converted quote marks the quote invoiced (as the web's
+// invoice page does, through the same records routine) and the quote's window closes.
+TEST(QuoteWindow, AQuoteConvertedAndRecordedAsAnInvoiceIsMarkedInvoicedAndCloses) {
+    Shop b;
+    b.Put("Misc", "Quote", "Number", "41");
+    b.Put("Misc", "Invoice", "FirstTimeUse", "0");
+    b.Put("Misc", "Invoice", "Number", "500");
+    std::string invoiceCustomer;
+    bool clicked = false;
+    TestOrder w(b, kQuoteWindowKind);
+    w.Run([&](TestOrder* e) {
+        e->SetComboText(kOrderCustomerId, "青葉商店");
+        e->SetControlText(kOrderBillToId, "東京都港区1-2-3");
+        e->AddPen(2);
+        AnswerWhenShown(
+            [] {
+                LInvoiceWindow* i = LInvoiceWindow::Current();
+                return i && i->IsVisible() ? GtkWindowOf(i) : nullptr;
+            },
+            [&](GtkWindow*) {
+                LInvoiceWindow* i = LInvoiceWindow::Current();
+                PumpUntilIdle();
+                char name[260];
+                i->GetComboText(kInvoiceCustomerId, name);
+                invoiceCustomer = name;
+                // The record button's command as its click sends it: under this test's
+                // synthesised pointer, a second click while the click on 161 is still
+                // being handled did not reach the invoice editor.
+                i->SendCommandToSelf(kCommandOK);
+                clicked = true;
+            });
+        ClickControl(e, kQuoteConvertId);
+        EXPECT_TRUE(PumpUntil([&] { return e->ended; }, kWaitMs)) << "the quote's window closes";
+    });
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(w.ended);
+    EXPECT_EQ(invoiceCustomer, "青葉商店");
+    EXPECT_EQ(b.Get("Quotes", "41", "Status"), "2");
+    EXPECT_EQ(b.Get("Invoices", "500", "QuoteNumber"), "41");
+    EXPECT_EQ(b.Get("Invoices", "500", "Customer"), "青葉商店");
+    EXPECT_EQ(b.Stock(), 8.0) << "the invoice, not the quote, takes the stock";
 }
 
 TEST(OrderWindow, TheChosenQuoteOpensInTheQuoteEditorAndFillsTheOrderAfter) {

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaOutlineGtkView.h"
+#include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/gui/LListWindow.h"
 #include "framework/gui/LListViewControl.h"
 #include "support/window/WindowTestSupport.h"
@@ -23,6 +26,16 @@ inline GtkWindow* UnansweredMessageBox() {
 inline void AnswerBox(GtkWindow* box, int response) {
     g_object_set_data(G_OBJECT(box), "answered", GINT_TO_POINTER(1));
     gtk_dialog_response(GTK_DIALOG(box), response);
+}
+
+// Gives list listId of w the keyboard focus, as a click into it would.
+inline bool FocusDocumentList(LWindow* w, int listId) {
+    auto* scroll =
+        static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(windowtest::ContentViewOf(w), listId));
+    if (!scroll) return false;
+    GtkWidget* tree = GTK_WIDGET(LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView());
+    gtk_widget_grab_focus(tree);
+    return windowtest::PumpUntil([tree] { return gtk_widget_has_focus(tree); }, 3000);
 }
 
 template <typename Window>

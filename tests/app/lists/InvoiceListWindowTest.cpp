@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -15,7 +18,11 @@
 #include "app/lists/DocumentListHooks.h"
 #include "app/lists/LInvoiceListWindow.h"
 #include "app/lists/ListOpeners.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/records/LProfile.h"
+#include "app/reportwindows/LEdiDetailsDialog.h"
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "DocumentListProbe.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LSettings.h"
@@ -409,4 +416,274 @@ TEST_F(InvoiceListWindow, TheCsvImportRunsTheInvoiceWizardAndRefillsWhenItStored
     Run(window);
     EXPECT_EQ(command, 1503);
     EXPECT_EQ(rowsAfter, 2);
+}
+
+namespace {
+
+constexpr int kKeyWaitMs = 5000;
+
+std::string ReadFile(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    fclose(f);
+    return text;
+}
+
+GtkWindow* EdiDetailsShown() {
+    LEdiDetailsDialog* d = LEdiDetailsDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+LDocumentPreviewWindow* CurrentInvoicePreview() {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || !modal->GetGtkWindow() || !modal->GetLWindow()->IsVisible()) return nullptr;
+    const char* title = gtk_window_get_title(modal->GetGtkWindow());
+    return title && std::string(title) == "プレビュー" ? static_cast<LDocumentPreviewWindow*>(modal->GetLWindow())
+                                                       : nullptr;
+}
+GtkWindow* InvoicePreviewShown() { return CurrentInvoicePreview() ? GtkWindowOf(CurrentInvoicePreview()) : nullptr; }
+
+}  // namespace
+
+// 1047 takes exactly one invoice and saves it through the save panel and the details
+// dialog as an X12 file.
+TEST_F(InvoiceListWindow, TheEdiCommandSavesTheOneSelectedInvoice) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "山田商店", 2000, 0, "ねじ", "N-1", 2);
+    const std::string out = home.Home() + "/edi";
+    mkdir(out.c_str(), 0700);
+    std::vector<bool> enabled;
+    bool detailsAsked = false;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        for (auto rows : {std::initializer_list<const char*>{}, {"1"}, {"1", "2"}}) {
+            w->SelectRows(rows);
+            enabled.push_back(w->IsItemEnabled(W::kCommandExportEdi));
+        }
+        w->SelectRows({"2"});
+        AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), out.c_str());
+            bool ready = PumpUntil(
+                [&] {
+                    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "inv2.txt");
+                    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                    std::string chosen = name ? name : "";
+                    g_free(name);
+                    return chosen == out + "/inv2.txt";
+                },
+                kKeyWaitMs);
+            EXPECT_TRUE(ready);
+            AnswerWhenShown(EdiDetailsShown, [&](GtkWindow*) {
+                LEdiDetailsDialog* d = LEdiDetailsDialog::Current();
+                const char* values[6] = {"ZZ", "ORVANTA", "01", "PARTNER", "SND", "RCV"};
+                const int inputs[6] = {104, 106, 110, 112, 115, 117};
+                for (int i = 0; i < 6; i++) d->SetControlText(inputs[i], values[i]);
+                detailsAsked = true;
+                ClickControl(d, kCommandOK);
+            });
+            gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+        });
+        w->SendCommandToSelf(W::kCommandExportEdi);
+    };
+    Run(window);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(detailsAsked);
+    std::string file = ReadFile(out + "/inv2.txt");
+    EXPECT_NE(file.find("BIG*20240502*2*"), std::string::npos) << file;
+    EXPECT_NE(file.find("ねじ"), std::string::npos) << file;
+}
+
+// The key tables by real keys: Ctrl+F and Ctrl+G walk the matches, Shift+Ctrl+P
+// previews the selected invoice, Escape closes; in select mode Return picks.
+TEST_F(InvoiceListWindow, FindNextPreviewCloseAndPickByKey) {
+    Invoice("Invoices", "1", "2024-05-01", "山田商店", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "ACME", 2000, 0);
+    Invoice("Invoices", "3", "2024-05-03", "山田商店", 3000, 0);
+    std::vector<std::string> found;
+    std::string endText, endTitle;
+    bool previewed = false, closed = false;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        auto selectedId = [w] {
+            int row = w->GetListViewFirstSelectedRow(kList);
+            char cell[260] = "";
+            return row < 0 ? std::string() : std::string(w->GetListViewItemText(kList, row, 1, cell));
+        };
+        AnswerModalOver(w, [](LWindow* d) {
+            d->SetControlText(LTextEntryDialog::kTextId, "山田");
+            d->SendCommandToSelf(kCommandOK);
+        });
+        SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
+        PumpUntil([&] { return selectedId() == "3"; }, kKeyWaitMs);
+        found.push_back(selectedId());
+        SendKey(w, GDK_KEY_g, GDK_CONTROL_MASK);
+        PumpUntil([&] { return selectedId() == "1"; }, kKeyWaitMs);
+        found.push_back(selectedId());
+        AnswerWhenShown(UnansweredMessageBox, [&](GtkWindow* box) {
+            endTitle = StringProperty(box, "text");
+            endText = StringProperty(box, "secondary-text");
+            AnswerBox(box, 1);
+        });
+        SendKey(w, GDK_KEY_g, GDK_CONTROL_MASK);
+        PumpUntil([&] { return !endText.empty(); }, kKeyWaitMs);
+
+        w->SelectRows({"2"});
+        AnswerWhenShown(InvoicePreviewShown, [&](GtkWindow*) {
+            previewed = true;
+            SendKey(CurrentInvoicePreview(), GDK_KEY_Escape);
+        });
+        SendKey(w, GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+        PumpUntil([&] { return previewed && !InvoicePreviewShown(); }, kKeyWaitMs);
+        SendKey(w, GDK_KEY_Escape);
+        closed = PumpUntil([&] { return !w->IsAlive() || w->IsDestroying(); }, kKeyWaitMs);
+    };
+    Run(window);
+    EXPECT_EQ(found, (std::vector<std::string>{"3", "1"}));
+    EXPECT_EQ(endTitle, "検索終了");
+    EXPECT_EQ(endText, "「山田」に一致する請求書はこれ以上見つかりませんでした。");
+    EXPECT_TRUE(previewed) << "Shift+Ctrl+P shows the selected invoice";
+    EXPECT_TRUE(closed) << "Escape closes the list";
+
+    AnswerModalWhenShown([&](LWindow* shown) {
+        auto* w = static_cast<LInvoiceListWindow*>(shown);
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 3; }, kKeyWaitMs);
+        w->GetListView(kList)->SelectOnlyRow(1, true);
+        PumpUntilIdle();
+        w->SendCommandToSelf(W::kCommandSelectionChanged);
+        FocusDocumentList(w, kList);
+        SendKey(w, GDK_KEY_Return);
+    });
+    char number[260] = "";
+    EXPECT_TRUE(PickInvoice(0, profile, 0, "", "", number));
+    EXPECT_STREQ(number, "2") << "Return picks in select mode";
+}
+
+// The filter bar at the two widths of a desktop: one row at 1,600 pixels, the search
+// and kind on a second row at 900, every control where the layout rule puts it.
+TEST_F(InvoiceListWindow, TheFilterBarIsOneRowWideAndTwoRowsNarrow) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct Bar {
+        int client = 0, clientTop = 0;
+        std::map<int, Rect> at;
+    };
+    std::vector<Bar> bars;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        for (int width : {1600, 900}) {
+            w->SetWindowRect(0, 0, width, 700);
+            Bar bar;
+            PumpUntil(
+                [&] {
+                    int left = 0, top = 0, height = 0;
+                    w->GetClientSizePixels(&bar.client, &height);
+                    w->GetClientArea(&left, &top, &bar.client, &height);
+                    bar.clientTop = top;
+                    return bar.client == width;
+                },
+                kKeyWaitMs);
+            PumpUntilIdle();
+            for (int id : {111, 112, 113, 114, 115, 116, 117, 118, 119, 120, kList}) {
+                Rect r;
+                w->GetControlRect(id, &r.x, &r.y, &r.w, &r.h);
+                bar.at[id] = r;
+            }
+            bars.push_back(bar);
+        }
+    };
+    // The invoice list's own minimum (135 characters) is wider than 900 pixels at
+    // this font; the bar is the base's, so a smaller minimum lets it be seen there.
+    window.CreateAndRunModal(0, "InvoiceList", 140, 30, 100, 15);
+    ASSERT_EQ(bars.size(), 2u);
+    for (const Bar& bar : bars) {
+        SCOPED_TRACE(bar.client);
+        auto at = [&](int id) { return bar.at.at(id); };
+        const int W = bar.client, G = 8, F = at(114).w, D = at(116).w, pickerH = at(116).h;
+        const int L113 = at(113).w, L115 = at(115).w, L117 = at(117).w;
+        const int L119 = at(119).w, L111 = at(111).w;
+        // Control rectangles count from the window's top, above the toolbar's band:
+        // the bar's first row is G below where the client area starts, at both widths.
+        const int top = at(113).y;
+        EXPECT_EQ(top - G - bar.clientTop, bars[0].at.at(113).y - G - bars[0].clientTop);
+        // Label, 8 pixels, control, gap: the positions along one row.
+        auto expectRow = [&](std::initializer_list<int> ids, int rowTop, int g) {
+            int x = 8;
+            for (auto id = ids.begin(); id != ids.end(); id += 2) {
+                EXPECT_EQ(at(*id).x, x) << *id;
+                EXPECT_EQ(at(*id).y, rowTop) << *id;
+                x += at(*id).w + 8;
+                EXPECT_EQ(at(id[1]).x, x) << id[1];
+                EXPECT_EQ(at(id[1]).y, rowTop) << id[1];
+                x += at(id[1]).w + g;
+            }
+        };
+        if (W == 1600) {
+            ASSERT_GE(W, L113 + L115 + L117 + L119 + L111 + 3 * F + 2 * D + 88);
+            int g = std::max(8, (W - 2 * D - 3 * F - L113 - L115 - L117 - L119 - L111 - 48) / 7);
+            expectRow({113, 114, 115, 116, 117, 118, 119, 120, 111, 112}, top, g);
+            EXPECT_EQ(at(kList).y, top + pickerH + G);
+        } else {
+            ASSERT_LT(W, L113 + L115 + L117 + L119 + L111 + 3 * F + 2 * D + 88);
+            int K = std::max({L113, L115, L117, L119, L111});
+            int g2 = W - 2 * D - F - 3 * K - 40;
+            ASSERT_GE(g2, 2) << "at 900 pixels the labels share the widest one's width";
+            for (int id : {111, 113, 115, 117, 119}) EXPECT_EQ(at(id).w, K) << id;
+            expectRow({113, 114, 115, 116, 117, 118}, top, g2 / 2);
+            expectRow({119, 120, 111, 112}, top + pickerH + G, g2 / 2);
+            EXPECT_EQ(at(kList).y, top + 2 * (pickerH + G));
+        }
+        EXPECT_EQ(at(kList).x, 0);
+        EXPECT_EQ(at(kList).w, W);
+    }
+}
+
+// The toolbar for no row, one unpaid, one paid and two rows: payment and credit-note
+// assignment only for one unpaid invoice, the one-document commands for exactly one.
+TEST_F(InvoiceListWindow, TheToolbarFollowsTheSelectionAndItsPaymentState) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "ACME", 1000, 1000);
+    DocumentListHooks().openInvoice = [](LWindow&, LProfile&, const char*, const char*, bool) { return false; };
+    DocumentListHooks().showPaymentDialog = PayInFull;
+    struct Case {
+        int command;
+        bool none, unpaid, paid, two;
+    };
+    const Case cases[] = {
+        {W::kCommandNew, true, true, true, true},
+        {W::kCommandDelete, false, true, true, true},
+        {W::kCommandEdit, false, true, true, false},
+        {W::kCommandCopy, false, true, true, false},
+        {1011, false, true, true, true},
+        {1012, false, true, true, true},
+        {1014, false, true, true, false},
+        {1015, false, true, true, true},
+        {W::kCommandExportEdi, false, true, true, false},
+        {W::kCommandRecordPayment, false, true, false, false},
+        {W::kCommandAssignCreditNote, false, true, false, false},
+    };
+    std::vector<std::vector<bool>> seen;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        for (auto rows : {std::initializer_list<const char*>{}, {"1"}, {"2"}, {"1", "2"}}) {
+            w->SelectRows(rows);
+            std::vector<bool> states;
+            for (const Case& c : cases) states.push_back(w->IsItemEnabled(c.command));
+            seen.push_back(states);
+        }
+    };
+    Run(window);
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        EXPECT_EQ(seen[0][i], c.none) << c.command << " with no row";
+        EXPECT_EQ(seen[1][i], c.unpaid) << c.command << " with one unpaid";
+        EXPECT_EQ(seen[2][i], c.paid) << c.command << " with one paid";
+        EXPECT_EQ(seen[3][i], c.two) << c.command << " with two rows";
+    }
 }

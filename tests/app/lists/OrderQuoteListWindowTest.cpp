@@ -1,6 +1,7 @@
 // The order and quote lists on the shared document-list base: states, the conversion
 // of several documents for one chosen customer, the conversion rules, the expected
 // conversion rate, deleting a quote and the kept kind.
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -228,4 +229,42 @@ TEST_F(QuoteListWindow, RatesConversionRulesDeleteAndTheKeptKind) {
     again.ready = [&](QuoteProbe* w) { kindShown = w->GetPullDownSelection(LQuoteListWindow::kKindPullDown); };
     again.CreateAndRunModal(0, "QuoteList", 140, 30, 140, 15);
     EXPECT_EQ(kindShown, 1) << "下書き survives a reopen";
+}
+
+// Return, typed into the list of a picker, picks the selected rows and closes: the
+// invoice editor's order picker and the order editor's quote picker.
+TEST_F(OrderListWindow, ReturnPicksInTheOrderAndQuotePickers) {
+    Put("Orders", "o1", {{"Date", "2024-05-01"}, {"Customer", "Beta"}});
+    Put("Orders", "o2", {{"Date", "2024-05-02"}, {"Customer", "Beta"}});
+    Put("Quotes", "q1", {{"Date", "2024-05-01"}, {"Customer", "Beta"}});
+    Put("Quotes", "q2", {{"Date", "2024-05-02"}, {"Customer", "Beta"}});
+    struct Case {
+        bool (*pick)(LViewHandle, LProfile&, char*);
+        int listId;
+        const char* expected;
+    };
+    const Case cases[] = {{PickOrders, LOrderListWindow::kListId, "o1"},
+                          {PickQuotes, LQuoteListWindow::kListId, "q1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        bool typed = false;
+        AnswerModalWhenShown([&](LWindow* shown) {
+            auto* w = static_cast<LDocumentListWindow*>(shown);
+            PumpUntil([&] { return w->GetListViewRowCount(c.listId) == 2; }, 5000);
+            int row = -1;
+            for (int r = 0; r < w->GetListViewRowCount(c.listId); r++) {
+                char cell[260];
+                if (std::string(w->GetListViewItemText(c.listId, r, 1, cell)) == c.expected) row = r;
+            }
+            w->GetListView(c.listId)->SelectOnlyRow(row, true);
+            PumpUntilIdle();
+            w->SendCommandToSelf(LDocumentListWindow::kCommandSelectionChanged);
+            EXPECT_TRUE(FocusDocumentList(w, c.listId));
+            typed = SendKey(w, GDK_KEY_Return);
+        });
+        char ids[260] = "";
+        EXPECT_TRUE(c.pick(0, profile, ids));
+        EXPECT_TRUE(typed);
+        EXPECT_STREQ(ids, c.expected);
+    }
 }
