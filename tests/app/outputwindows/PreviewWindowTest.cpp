@@ -417,6 +417,39 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
     EXPECT_TRUE(Has(message, "PDFに保存")) << message;
 }
 
+// The layout command opens the Options dialog on the template page and draws the pages
+// again from what is stored then; without the Options seam it stays off.
+TEST_F(Preview, TheLayoutCommandOpensTheTemplatePageAndDrawsAgain) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10006", 2);
+    auto saved = GetPreviewSeams().openOptionsPage;
+    static int s_page;
+    s_page = -1;
+    GetPreviewSeams().openOptionsPage = [](LWindow*, LProfile* business, int page) {
+        s_page = page;
+        // What the dialog's change stands for: a longer document to draw.
+        LRecord r;
+        if (business->recordedInvoices->OpenRecord(r, "10006")) {
+            testsupport::SetNumberedItemLines(r, 40);
+            business->recordedInvoices->WriteRecord(r);
+        }
+    };
+    OpenPreviewFromMain("10006", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全1ページ）"; }, kWaitMs)) << Counter(w);
+        EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLayout));
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLayout);
+        EXPECT_EQ(s_page, kOptionsTemplatePage);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
+    });
+    GetPreviewSeams().openOptionsPage = nullptr;
+    OpenPreviewFromMain("10006", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLayout));
+    });
+    GetPreviewSeams().openOptionsPage = saved;
+}
+
 TEST_F(Preview, TheLogoCommandCopiesThePictureAndNeverReplacesAnother) {
     ASSERT_TRUE(OpenMain());
     WriteMainInvoice("10005", 2);
