@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/editors/LSalesPersonDialog.h"
+#include "app/shell/LSalesPersonUpdateTask.h"
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "support/window/CommandWindow.h"
@@ -122,4 +123,22 @@ TEST_F(SalesPersonDialog, ARenameReachesExactlyTheElevenTables) {
     EXPECT_EQ(b.Get("Items", "PEN", "SalesPerson"), "Sato");
     EXPECT_FALSE(Exists("Sato"));
     EXPECT_TRUE(Exists("Suzuki"));
+
+    // A rename stopped as it starts changes nothing and keeps the dialog open.
+    SalesPersonUpdateSetStartHook([](LSalesPersonUpdateTask& task) { task.OnCancel(); });
+    bool stays = false;
+    name = "Suzuki";
+    EXPECT_FALSE(Run(name, [&](LWindow* d) {
+        d->SetControlText(kSalesPersonNameId, "Kato");
+        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        ClickControl(d, kCommandOK);
+        PumpUntilIdle();
+        stays = d->IsAlive() && d->IsVisible();
+    }));
+    SalesPersonUpdateSetStartHook(nullptr);
+    EXPECT_TRUE(stays);
+    EXPECT_EQ(name, "Suzuki");
+    for (const char* table : kRenamedTables) EXPECT_EQ(b.Get(table, "1", "SalesPerson"), "Suzuki") << table;
+    EXPECT_TRUE(Exists("Suzuki"));
+    EXPECT_FALSE(Exists("Kato"));
 }

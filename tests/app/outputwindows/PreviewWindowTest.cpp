@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/PaperGeometry.h"
+#include "app/render/CustomerEnvelopeRef.h"
+#include "app/render/ReportRef.h"
+#include "app/render/StatementRef.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -415,6 +419,125 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
     });
     EXPECT_TRUE(Has(message, "この文書は別のプログラムで使われているためアクセスできません")) << message;
     EXPECT_TRUE(Has(message, "PDFに保存")) << message;
+}
+
+// Every kind's opener previews through its page source the pages its PDF has: the
+// count and the first page match the PDF that the preview's own e-mail command sends.
+TEST_F(Preview, EveryKindShowsThePagesOfThePdfItMails) {
+    ASSERT_TRUE(OpenMain());
+    StartSink();
+    LProfile* business = main->GetProfile();
+    WriteMainInvoice("10001", 40);
+    auto write = [&](LRecordTable* table, const char* id, std::initializer_list<std::pair<const char*, const char*>> v,
+                     int lines) {
+        LRecord r;
+        table->BindRecord(r, id);
+        for (auto [key, value] : v) r.SetString(key, value);
+        if (lines) testsupport::SetNumberedItemLines(r, lines);
+        ASSERT_TRUE(table->WriteRecord(r));
+    };
+    LRecordTable customers, payments;
+    customers.OpenFolder(business->dataFolder, "Customers");
+    payments.OpenFolder(business->dataFolder, "Payments");
+    write(&customers, "山田商店", {{"Address", "大阪府大阪市北区1-2"}, {"Email", "yamada@customer.test"}}, 0);
+    write(business->recordedOrders, "501", {{"Customer", "山田商店"}, {"Date", "2026-11-20"}, {"Total", "3300"}}, 3);
+    write(business->recordedQuotes, "Q7", {{"Customer", "山田商店"}, {"Date", "2026-11-20"}, {"Total", "2200"}}, 2);
+    write(business->creditNotes, "CN7", {{"Customer", "山田商店"}, {"Date", "2026-12-01"}, {"Total", "1100"}}, 1);
+    write(&payments, "7",
+          {{"Customer", "山田商店"}, {"Date", "2026-11-25"}, {"Amount", "2200"}, {"InvoiceNumber", "10001"},
+           {"InvoiceAmounts", "2200"}},
+          0);
+    DocumentRef invoice;
+    invoice.business = business;
+    invoice.id = "10001";
+    DocumentRef order = invoice, quote = invoice, note = invoice;
+    order.id = "501";
+    quote.id = "Q7";
+    note.id = "CN7";
+    StatementRef statement;
+    statement.business = business;
+    statement.customer = "山田商店";
+    CustomerEnvelopeRef envelope{business, "山田商店"};
+    static const ReportColumn kColumns[] = {{"顧客", 20, 0, true}, {"残高", 12, 1, false}, {}};
+    ReportTable table;
+    ReportTableReset(table, business, kColumns);
+    for (int i = 1; i <= 80; i++) {
+        std::string name = "顧客" + std::to_string(i), balance = std::to_string(i * 1000);
+        ReportAddRow(table, 2, kRowNormal, 0, 0, false, name.c_str(), balance.c_str());
+    }
+    ReportRef report;
+    report.table = &table;
+    report.title = "顧客一覧";
+
+    struct Kind {
+        const char* title;
+        std::function<void()> open;
+        const char* shows;  // in the mailed PDF
+    } kinds[] = {
+        {"請求書", [&] { ShowInvoicePreview(main.get(), &invoice, false, "請求書", false, false); }, "10001"},
+        {"Order", [&] { ShowOrderPreview(main.get(), &order, false, "Order", false, false); }, "501"},
+        {"Quote", [&] { ShowQuotePreview(main.get(), &quote, false, false, false); }, "Q7"},
+        {"Credit Note", [&] { ShowCreditNotePreview(main.get(), &note, false); }, "CN7"},
+        {"Payment", [&] { ShowPaymentReceiptPreview(business, "7", main.get(), false); }, "山田商店"},
+        {"Delivery Statement", [&] { ShowDeliveryStatementPreview(main.get(), &invoice, false); }, "10001"},
+        {"Packing Slip", [&] { ShowPackingSlipPreview(business, "10001", main.get(), false); }, "10001"},
+        {"Shipping Label", [&] { ShowShippingLabelPreview(business, "10001", "天地無用", main.get(), false); },
+         "天地無用"},
+        {"Customer Shipping Label",
+         [&] { ShowCustomerShippingLabelPreview(business, "山田商店", "ワレモノ", main.get(), false); }, "ワレモノ"},
+        {"Customer Statements", [&] { ShowStatementPreview(main.get(), &statement, "Customer Statements"); },
+         "山田商店"},
+        {"Customer Envelope", [&] { ShowCustomerEnvelopePreview(main.get(), &envelope, false); }, "大阪府"},
+        {"Customer Report", [&] { ShowCustomerReportPreview(business, main.get(), &report, "Customer Report"); },
+         "顧客80"},
+    };
+    int delivered = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.title);
+        std::string counter, title;
+        bool shortToolbar = false, shown = false;
+        cairo_surface_t* first = nullptr;
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LDocumentPreviewWindow* w = CurrentPreview();
+            title = w->kindTitle;
+            // Drawn: the counter no longer says "ページ目（全0" while pages exist.
+            PumpUntil([&] { return w->PageCount() > 0 && Counter(w).find("1ページ目") == 0; }, kWaitMs);
+            counter = Counter(w);
+            shortToolbar = w->IsItemVisible(LDocumentPreviewWindow::kCommandFax);
+            if (const LPreviewPageCanvas* canvas = w->pageView.GetCanvas()) {
+                cairo_surface_t* page = canvas->GetPage(0);
+                if (page) first = cairo_surface_reference(page);
+            }
+            w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+            PumpUntil([&] { return Delivered() == delivered + 1; }, kWaitMs);
+            w->EndDialog(kCommandCancel);
+            shown = true;
+        });
+        kind.open();
+        ASSERT_TRUE(PumpUntil([&] { return shown; }, kWaitMs));
+        EXPECT_EQ(title, kind.title);
+        EXPECT_EQ(shortToolbar, std::string(kind.title) != "請求書" && std::string(kind.title) != "Order" &&
+                                    std::string(kind.title) != "Quote");
+        ASSERT_EQ(Delivered(), ++delivered);
+        Check(delivered);
+        std::string pdf = out.Sub("1.bin");
+        int pages = PdfPages(pdf);
+        EXPECT_EQ(counter, "1ページ目（全" + std::to_string(pages) + "ページ）");
+        EXPECT_TRUE(Has(PdfText(pdf), kind.shows)) << PdfText(pdf);
+        double scale = main->GetBackingScale();
+        std::string png = out.Sub("kindpage");
+        Shell("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(int(72 * scale)) + " '" + pdf + "' '" + png +
+              "'");
+        cairo_surface_t* fromPdf = cairo_image_surface_create_from_png((png + ".png").c_str());
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(cairo_surface_status(fromPdf), CAIRO_STATUS_SUCCESS);
+        EXPECT_NEAR(cairo_image_surface_get_width(first), cairo_image_surface_get_width(fromPdf), 2 * scale);
+        EXPECT_LT(DifferentShare(first, fromPdf, int(scale)), 0.025);
+        cairo_surface_destroy(fromPdf);
+        cairo_surface_destroy(first);
+    }
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
 }
 
 // The layout command opens the Options dialog on the template page and draws the pages
