@@ -42,6 +42,7 @@
 #include "framework/gui/LWindowCommands.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LEngineAgent.h"
+#include "framework/platform/LPageSource.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/platform/LPreviewPageCanvas.h"
 #include "support/SourceDir.h"
@@ -538,6 +539,92 @@ TEST_F(Preview, EveryKindShowsThePagesOfThePdfItMails) {
         cairo_surface_destroy(first);
     }
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+// What the toolbar offers follows the document: a draft has no record commands, a
+// quote neither schedule nor payment, a business with its logo shown no logo command; a
+// preview without print ignores Ctrl+P; Ctrl+W closes; no pages say so.
+TEST_F(Preview, TheToolbarFollowsTheDocument) {
+    ASSERT_TRUE(OpenMain());
+    LProfile* business = main->GetProfile();
+    WriteMainInvoice("10001", 2);
+    for (auto [table, id] : {std::pair{business->draftInvoices, "DFT1"}, {business->recordedQuotes, "Q1"}}) {
+        LRecord r;
+        table->BindRecord(r, id);
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-20");
+        testsupport::SetNumberedItemLines(r, 2);
+        if (std::string(id) == "DFT1") r.SetString("IsDraft", "1");
+        ASSERT_TRUE(table->WriteRecord(r));
+    }
+    using W = LDocumentPreviewWindow;
+    struct Seen {
+        std::vector<int> hidden;
+        std::string counter;
+        bool closedByKey = false;
+    };
+    auto preview = [&](const std::function<void()>& open, bool pressCtrlP) {
+        Seen seen;
+        bool done = false;
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            W* w = CurrentPreview();
+            PumpUntil([&] { return Counter(w).find("1ページ目") == 0; }, kWaitMs);
+            seen.counter = Counter(w);
+            for (int id : std::initializer_list<int>{W::kCommandPrint, W::kCommandLogo, W::kCommandEditor, W::kCommandRecurring,
+                           W::kCommandPayment, W::kCommandDelete, W::kCommandFax})
+                if (!w->IsItemVisible(id)) seen.hidden.push_back(id);
+            if (pressCtrlP) {
+                SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
+                PumpUntilIdle();
+                EXPECT_EQ(LPrintDialog::Current(), nullptr);
+                EXPECT_FALSE(w->printed);
+            }
+            SendKey(w, GDK_KEY_w, GDK_CONTROL_MASK);
+            seen.closedByKey = PumpUntil([w] { return w->IsDestroying(); }, kWaitMs);
+            if (!seen.closedByKey && w->IsAlive()) w->EndDialog(kCommandCancel);
+            done = true;
+        });
+        open();
+        EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
+        return seen;
+    };
+    DocumentRef ref;
+    ref.business = business;
+    ref.id = "DFT1";
+    Seen draft = preview([&] { ShowInvoicePreview(main.get(), &ref, false, "請求書", false, false); }, false);
+    EXPECT_EQ(draft.hidden, (std::vector<int>{W::kCommandEditor, W::kCommandRecurring, W::kCommandPayment,
+                                              W::kCommandDelete, W::kCommandFax}));
+    EXPECT_TRUE(draft.closedByKey);
+    ref.id = "Q1";
+    Seen quote = preview([&] { ShowQuotePreview(main.get(), &ref, false, false, false); }, false);
+    EXPECT_EQ(quote.hidden, (std::vector<int>{W::kCommandRecurring, W::kCommandPayment, W::kCommandFax}));
+
+    // The logo shown already, and a preview without print.
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    ASSERT_TRUE(misc.UpdateRecordWith("Company", [](LRecord& company) {
+        company.SetString("LogoImage", "1");
+        return true;
+    }));
+    ref.id = "10001";
+    Seen plain = preview([&] { ShowInvoicePreview(main.get(), &ref, true, "請求書", false, false); }, true);
+    EXPECT_EQ(plain.hidden, (std::vector<int>{W::kCommandPrint, W::kCommandLogo, W::kCommandFax}));
+    EXPECT_EQ(plain.counter, "1ページ目（全1ページ）");
+
+    // A source with nothing to draw: the counter says so.
+    struct NoPages : LPageSource {
+        void RenderPages(LPrinterPageCanvas*) override {}
+    } empty;
+    Seen none = preview(
+        [&] {
+            W window(business, &empty, &ref, "10001", 0, false, true, true, DocumentSendTasks{nullptr, nullptr},
+                     nullptr, [](LProfile*, const void*) { return 0; });
+            snprintf(window.kindTitle, sizeof window.kindTitle, "Report");
+            window.CreateAndRunModal(main->GetViewHandle(), "PrintPreview", 130, 35, 60, 10);
+        },
+        false);
+    EXPECT_EQ(none.counter, "1ページ目（全0ページ）");
 }
 
 // The layout command opens the Options dialog on the template page and draws the pages
