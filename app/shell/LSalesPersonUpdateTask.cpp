@@ -5,12 +5,6 @@
 #include "app/records/LProfile.h"
 #include "framework/store/LRecordTable.h"
 
-namespace {
-void (*g_startHook)(LSalesPersonUpdateTask&) = nullptr;
-}  // namespace
-
-void SalesPersonUpdateSetStartHook(void (*hook)(LSalesPersonUpdateTask&)) { g_startHook = hook; }
-
 LSalesPersonUpdateTask::LSalesPersonUpdateTask(LProfile& profile, const char* oldName, const char* newName)
     : LProgressTask(kSalesPersonUpdateText) {
     args.profile = &profile;
@@ -21,7 +15,6 @@ LSalesPersonUpdateTask::LSalesPersonUpdateTask(LProfile& profile, const char* ol
 int LSalesPersonUpdateTask::Run() {
     SetStatusText(kSalesPersonUpdateText, 0);
     BeginIndeterminateProgress();
-    if (g_startHook) g_startHook(*this);
     // The window's Cancel may have come in while it opened.
     if (IsStopRequested()) return 1;
     int result = RenameSalesPersonEverywhere(*this, args);

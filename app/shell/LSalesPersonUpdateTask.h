@@ -23,10 +23,6 @@ private:
     bool m_completed = false;
 };
 
-// Called as every run starts, before any record is read (null: nothing); tests stop
-// the task there to see that a rename stopped at once changes nothing.
-void SalesPersonUpdateSetStartHook(void (*hook)(LSalesPersonUpdateTask& task));
-
 // Runs the task over the window of parentView; true only when it went through every
 // record (a task that was stopped, or that never ran, changed nothing the caller may
 // build on).

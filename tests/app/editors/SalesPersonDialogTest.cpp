@@ -3,11 +3,13 @@
 // letter case kept), and a taken name refused with nothing changed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "app/editors/LSalesPersonDialog.h"
 #include "app/shell/LSalesPersonUpdateTask.h"
+#include "framework/gui/LProgressTaskHook.h"
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "support/window/CommandWindow.h"
@@ -125,7 +127,9 @@ TEST_F(SalesPersonDialog, ARenameReachesExactlyTheElevenTables) {
     EXPECT_TRUE(Exists("Suzuki"));
 
     // A rename stopped as it starts changes nothing and keeps the dialog open.
-    SalesPersonUpdateSetStartHook([](LSalesPersonUpdateTask& task) { task.OnCancel(); });
+    LProgressTaskSetStartHook([](LProgressTask& task) {
+        if (strcmp(task.GetTitle(), kSalesPersonUpdateText) == 0) task.OnCancel();
+    });
     bool stays = false;
     name = "Suzuki";
     EXPECT_FALSE(Run(name, [&](LWindow* d) {
@@ -135,7 +139,7 @@ TEST_F(SalesPersonDialog, ARenameReachesExactlyTheElevenTables) {
         PumpUntilIdle();
         stays = d->IsAlive() && d->IsVisible();
     }));
-    SalesPersonUpdateSetStartHook(nullptr);
+    LProgressTaskSetStartHook(nullptr);
     EXPECT_TRUE(stays);
     EXPECT_EQ(name, "Suzuki");
     for (const char* table : kRenamedTables) EXPECT_EQ(b.Get(table, "1", "SalesPerson"), "Suzuki") << table;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +39,8 @@
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LDesktopServices.h"
+#include "framework/gui/LProgressTask.h"
+#include "framework/gui/LProgressTaskHook.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LWindowCommands.h"
 #include "framework/platform/LCupsPrintBackend.h"
@@ -625,6 +628,30 @@ TEST_F(Preview, TheToolbarFollowsTheDocument) {
         },
         false);
     EXPECT_EQ(none.counter, "1ページ目（全0ページ）");
+}
+
+// The e-mail stopped at its progress window sends nothing and says it failed.
+TEST_F(Preview, AMailStoppedAtOnceSendsNothingAndSaysSo) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10008", 2);
+    StartSink();
+    LProgressTaskSetStartHook([](LProgressTask& task) {
+        if (strcmp(task.GetTitle(), "送信中") == 0) task.OnCancel();
+    });
+    std::string said;
+    OpenPreviewFromMain("10008", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            said = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+        PumpUntil([&] { return !said.empty(); }, kWaitMs);
+    });
+    LProgressTaskSetStartHook(nullptr);
+    EXPECT_TRUE(Has(said, kEmailFailedTitle)) << said;
+    EXPECT_EQ(Delivered(), 0);
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
 }
 
 // The layout command opens the Options dialog on the template page and draws the pages
