@@ -564,6 +564,7 @@ TEST_F(Preview, TheToolbarFollowsTheDocument) {
     struct Seen {
         std::vector<int> hidden;
         std::string counter;
+        int middle = -1;  // red channel at the window's middle
         bool closedByKey = false;
     };
     auto preview = [&](const std::function<void()>& open, bool pressCtrlP) {
@@ -574,6 +575,15 @@ TEST_F(Preview, TheToolbarFollowsTheDocument) {
             W* w = CurrentPreview();
             PumpUntil([&] { return Counter(w).find("1ページ目") == 0; }, kWaitMs);
             seen.counter = Counter(w);
+            // The grey at the middle of the window, where the page view is.
+            PumpUntilIdle();
+            GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(w)));
+            int width = gdk_window_get_width(gdkWindow), height = gdk_window_get_height(gdkWindow);
+            if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdkWindow, width / 2 - 2, height / 2 - 2, 4, 4)) {
+                const guchar* p = gdk_pixbuf_get_pixels(shot);
+                seen.middle = p[0];
+                g_object_unref(shot);
+            }
             for (int id : std::initializer_list<int>{W::kCommandPrint, W::kCommandLogo, W::kCommandEditor, W::kCommandRecurring,
                            W::kCommandPayment, W::kCommandDelete, W::kCommandFax})
                 if (!w->IsItemVisible(id)) seen.hidden.push_back(id);
@@ -628,6 +638,8 @@ TEST_F(Preview, TheToolbarFollowsTheDocument) {
         },
         false);
     EXPECT_EQ(none.counter, "1ページ目（全0ページ）");
+    // Darker than the grey around a page (0x80).
+    EXPECT_NEAR(none.middle, 0x64, 3);
 }
 
 // The e-mail stopped at its progress window sends nothing and says it failed.
