@@ -30,7 +30,10 @@
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/InvoiceLogPrint.h"
 #include "app/render/InvoicePdf.h"
+#include "app/render/LInvoiceLogPageSource.h"
+#include "app/render/PaintLayoutCanvas.h"
 #include "app/render/PaperGeometry.h"
 #include "app/render/CustomerEnvelopeRef.h"
 #include "app/render/ReportRef.h"
@@ -664,6 +667,61 @@ TEST_F(Preview, AMailStoppedAtOnceSendsNothingAndSaysSo) {
     EXPECT_TRUE(Has(said, kEmailFailedTitle)) << said;
     EXPECT_EQ(Delivered(), 0);
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+// The invoice's record log through the preview class itself: the short toolbar, and
+// the pages its PDF has.
+TEST_F(Preview, TheRecordLogShowsThePagesOfItsPdf) {
+    ASSERT_TRUE(OpenMain());
+    LProfile* business = main->GetProfile();
+    WriteMainInvoice("10009", 2);
+    std::string log;
+    for (int i = 1; i <= 120; i++)
+        log += "2026/11/" + std::to_string(20 + i % 9) + " 請求書10009が印刷されました。(" + std::to_string(i) + ")\n";
+    ASSERT_TRUE(business->recordedInvoices->UpdateRecordWith("10009", [&](LRecord& r) {
+        r.SetString("InvLog", log.c_str());
+        return true;
+    }));
+    DocumentRef ref;
+    ref.business = business;
+    ref.id = "10009";
+    std::string pdf = out.Sub("log.pdf");
+    {
+        LPdfPageCanvas canvas(pdf.c_str(), DocumentGetPaperSize(&ref));
+        PaintLayoutCanvas layout(&canvas);
+        InvoiceLogRenderLayout(&layout, &ref);
+        canvas.Close();
+    }
+    int pages = PdfPages(pdf);
+    ASSERT_GT(pages, 1);
+    double scale = main->GetBackingScale();
+    Shell("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(int(72 * scale)) + " '" + pdf + "' '" +
+          out.Sub("logpage") + "'");
+    std::string counter;
+    bool shortToolbar = false;
+    double share = 1;
+    AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+        PumpUntilIdle();
+        LDocumentPreviewWindow* w = CurrentPreview();
+        PumpUntil([&] { return Counter(w).find("1ページ目") == 0; }, kWaitMs);
+        counter = Counter(w);
+        shortToolbar = w->IsItemVisible(LDocumentPreviewWindow::kCommandFax);
+        cairo_surface_t* fromPdf = cairo_image_surface_create_from_png(out.Sub("logpage.png").c_str());
+        if (cairo_surface_status(fromPdf) == CAIRO_STATUS_SUCCESS && w->pageView.GetCanvas())
+            share = DifferentShare(w->pageView.GetCanvas()->GetPage(0), fromPdf, int(scale));
+        cairo_surface_destroy(fromPdf);
+        w->EndDialog(kCommandCancel);
+    });
+    LInvoiceLogPageSource source(&ref);
+    LDocumentPreviewWindow window(business, &source, &ref, "10009", DocumentGetPaperSize(&ref), false, true, true,
+                                  DocumentSendTasks{nullptr, nullptr}, nullptr, [](LProfile*, const void* d) {
+                                      return DocumentGetPaperSize(static_cast<const DocumentRef*>(d));
+                                  });
+    snprintf(window.kindTitle, sizeof window.kindTitle, "Invoice Log");
+    window.CreateAndRunModal(main->GetViewHandle(), "PrintPreview", 130, 35, 60, 10);
+    EXPECT_EQ(counter, "1ページ目（全" + std::to_string(pages) + "ページ）");
+    EXPECT_TRUE(shortToolbar);
+    EXPECT_LT(share, 0.025);
 }
 
 // The layout command opens the Options dialog on the template page and draws the pages
