@@ -110,7 +110,10 @@ bool PrintDocumentSource(LProfile* business, LWindow* parent, LPageSource* sourc
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord options;
     misc.OpenOrCreateRecord(options, "Options");
-    int stored = paperSize == 1 || paperSize == 2 || paperSize == 15 || paperSize == 24 || paperSize == 25 ? paperSize : 0;
+    // The landscape forms (12-14) print on A4 but are the business's own paper turned:
+    // the setting stays that paper rather than falling back to A4.
+    int base = paperSize >= 12 && paperSize <= 14 ? paperSize - 12 : paperSize;
+    int stored = base == 1 || base == 2 || base == 15 || base == 24 || base == 25 ? base : 0;
     options.SetInt("PaperSize", stored);
     misc.WriteRecord(options);
     return true;
@@ -150,12 +153,17 @@ bool PrintCustomerEnvelope(LProfile* business, LWindow* parent, const CustomerEn
     return PrintDocumentSource(business, parent, &source, GetPaperSize(business));
 }
 
-bool PrintPaymentReceipt(LProfile* business, const char* paymentId, LWindow* parent) {
+DocumentRef ReceiptRefFor(LProfile* business, const char* paymentId) {
     DocumentRef ref = RefFor(business, paymentId);
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord receipt;
     if (misc.OpenRecord(receipt, "Receipt")) ref.smallFormat = receipt.GetBool("SmallReceipt", false);
+    return ref;
+}
+
+bool PrintPaymentReceipt(LProfile* business, const char* paymentId, LWindow* parent) {
+    DocumentRef ref = ReceiptRefFor(business, paymentId);
     return PrintReceipt(business, parent, &ref);
 }
 

@@ -3,6 +3,7 @@
 // for every kind, each kind's entry binding its page source or PDF renderer. Main
 // thread for printing; the PDF writers run on any thread.
 #include "app/output/DocumentSend.h"
+#include "app/render/DocumentRef.h"
 #include "framework/core/LStringShortTemplate.h"
 
 class LPageSource;
@@ -10,7 +11,6 @@ class LPrintBackend;
 class LProfile;
 class LWindow;
 struct CustomerEnvelopeRef;
-struct DocumentRef;
 struct LPageSetup;
 struct ReportRef;
 struct StatementRef;
@@ -21,7 +21,8 @@ struct StatementRef;
 void PrintPageSetupForPaper(int paperSize, LPageSetup* setup);
 
 // Runs the print job of the source; on success the business's "PaperSize" option keeps
-// the setting printed (1, 2, 15, 24 or 25, else 0). False when nothing was printed.
+// the setting printed (1, 2, 15, 24 or 25, else 0; a landscape form its own paper).
+// False when nothing was printed.
 bool PrintDocumentSource(LProfile* business, LWindow* parent, LPageSource* source, int paperSize);
 
 // The printer of the print actions; null: the process's default (LPrintBackendGetDefault).
@@ -41,7 +42,10 @@ bool PrintDeliveryStatement(LProfile* business, LWindow* parent, const DocumentR
 bool PrintStatement(LProfile* business, LWindow* parent, const StatementRef* reference);
 bool PrintCustomerReport(LProfile* business, LWindow* parent, const ReportRef* report);
 bool PrintCustomerEnvelope(LProfile* business, LWindow* parent, const CustomerEnvelopeRef* customer);
-// The receipt of a payment ("SmallReceipt" of Misc/Receipt chooses the small one).
+// The reference of a payment's receipt ("SmallReceipt" of Misc/Receipt chooses the
+// small one).
+DocumentRef ReceiptRefFor(LProfile* business, const char* paymentId);
+// The receipt of a payment.
 bool PrintPaymentReceipt(LProfile* business, const char* paymentId, LWindow* parent);
 // The label with the typed shipping instructions.
 bool PrintShippingLabelText(LProfile* business, const char* invoiceId, const char* instructions, LWindow* parent);

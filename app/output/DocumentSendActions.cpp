@@ -85,6 +85,13 @@ const EmailKind kCustomerShippingLabelEmail{nullptr, ComposeCustomerLabel, Custo
                                             false, false, true, CustomerShippingLabelAttachmentName};
 const FaxKind kCustomerShippingLabelFax{nullptr, CustomerShippingLabelFaxSend, LSendSettings::faxOptions, false, true};
 
+void ComposeDeliveryStatement(LProfile* business, const char* id, const char* message, char* subject260, Text* body) {
+    ComposeDeliveryStatementEmail(*business, id, message, subject260, *body);
+}
+const EmailKind kDeliveryStatementEmail{ProfileFindInvoice, ComposeDeliveryStatement, DeliveryStatementEmailSend, "",
+                                        false, false, false, DeliveryStatementAttachmentName};
+const FaxKind kDeliveryStatementFax{ProfileFindInvoice, DeliveryStatementFaxSend, LSendSettings::faxOptions, false};
+
 void SetError(char* errorOut, const char* text) {
     if (errorOut) LTextCopyUtf8(errorOut, text, 260);
 }
@@ -363,6 +370,17 @@ bool EmailCustomerShippingLabel(LProfile* business, const char* customer, const 
 bool FaxCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions, LWindow* parent,
                               char* errorOut) {
     return SendFax(business, kCustomerShippingLabelFax, customer, parent, errorOut, instructions ? instructions : "");
+}
+
+bool EmailDeliveryStatementDocument(LProfile* business, const char* invoiceId, const char* addressOverride,
+                                    bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow* parent,
+                                    char* errorOut) {
+    return SendEmail(business, kDeliveryStatementEmail, invoiceId, addressOverride, useOverride, alwaysAsk,
+                     askWhenInvalid, parent, nullptr, errorOut);
+}
+
+bool DeliveryStatementFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut) {
+    return SendFax(business, kDeliveryStatementFax, invoiceId, parent, errorOut);
 }
 
 bool PackingSlipFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut) {

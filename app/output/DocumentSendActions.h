@@ -38,6 +38,12 @@ bool EmailShippingLabel(LProfile* business, const char* invoiceId, const char* i
                         const char* addressOverride, bool useOverride, bool alwaysAsk, bool askWhenInvalid,
                         LWindow* parent, char* errorOut);
 
+// An invoice's delivery statement.
+bool EmailDeliveryStatementDocument(LProfile* business, const char* invoiceId, const char* addressOverride,
+                                    bool useOverride, bool alwaysAsk, bool askWhenInvalid, LWindow* parent,
+                                    char* errorOut);
+bool DeliveryStatementFaxWithPrompt(LProfile* business, const char* invoiceId, LWindow* parent, char* errorOut);
+
 // A payment's receipt (receiptKind 0) or a refund's (1); without a usable address a
 // window says so. Its fax always asks for the number and needs a window.
 bool EmailReceipt(LProfile* business, const char* paymentId, const char* addressOverride, bool useOverride,

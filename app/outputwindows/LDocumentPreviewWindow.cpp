@@ -159,7 +159,7 @@ void LDocumentPreviewWindow::OnInit() {
     }
     if (Is(kindTitle, "Recurring Invoice")) HideItem(kCommandPayment, true);
     const PreviewSeams& seams = GetPreviewSeams();
-    EnableItem(kCommandLayout, false);  // the template page of the options is not reachable from here yet
+    EnableItem(kCommandLayout, !hideCustomise && seams.openOptionsPage != nullptr);
     EnableItem(kCommandEditor, !hideEditor && seams.openEditor);
     // The record commands below need the scheduling, payment and removal windows.
     EnableItem(kCommandRecurring, hasId && seams.showRecurringSchedule != nullptr);
@@ -213,6 +213,8 @@ void LDocumentPreviewWindow::OnCommand(int id, int extraDetail) {
         SetAsRecurring();
         return;
     case kCommandLayout:
+        Customize();
+        return;
     case 1013:
         return;
     default:
@@ -311,6 +313,15 @@ bool LDocumentPreviewWindow::ChooseLogo() {
     RecordStoreSendSyncNotice(copy);
     if (strcmp(previous.GetText(), copy) != 0) RemovePictureIfUnused(previous.GetText());
     return true;
+}
+
+void LDocumentPreviewWindow::Customize() {
+    const PreviewSeams& seams = GetPreviewSeams();
+    if (hideCustomise || !seams.openOptionsPage || !business) return;
+    seams.openOptionsPage(this, business, kOptionsTemplatePage);
+    LoadRegionalOptions(*business);
+    Rerender();
+    PostCommandToTarget(kCommandSyncNow);
 }
 
 void LDocumentPreviewWindow::Rerender() {

@@ -11,6 +11,9 @@ class LProfile;
 // The paper of a kind's e-mail and fax attachments, read again at each send.
 using PreviewPaperRule = int (*)(LProfile* business, const void* document);
 
+// The Options dialog's page of the document templates.
+constexpr int kOptionsTemplatePage = 11;
+
 class LDocumentPreviewWindow : public LPrintPreviewWindow {
 public:
     enum : int {
@@ -23,6 +26,7 @@ public:
         kCommandPayment = 1010,
         kCommandDelete = 1011,
         kCommandLayout = 1012,
+        kCommandSyncNow = 5033,
         kCommandWakeInventoryLink = 5555,
     };
 
@@ -57,6 +61,9 @@ public:
     // 1006: a picture chosen, copied into Images and made the company logo; the copy it
     // replaces goes when no business names it. True when the logo changed.
     bool ChooseLogo();
+    // 1012: the Options dialog on its template page; the pages are drawn again with the
+    // regional options it may have changed, and the data folder is offered for sync.
+    void Customize();
     // The paper of attachments, read when they are made.
     int AttachmentPaperSize() const;
     bool IsDocumentKind() const;

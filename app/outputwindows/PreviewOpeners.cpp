@@ -149,13 +149,7 @@ bool ShowPaymentReceiptPreview(LProfile* business, const char* paymentId, LWindo
     payments.OpenFolder(business->dataFolder, "Payments");
     LRecord payment;
     if (!paymentId || !payments.OpenRecord(payment, paymentId)) return false;
-    DocumentRef ref;
-    ref.business = business;
-    ref.id = paymentId;
-    LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
-    LRecord receipt;
-    if (misc.OpenRecord(receipt, "Receipt")) ref.smallFormat = receipt.GetBool("SmallReceipt", 0);
+    DocumentRef ref = ReceiptRefFor(business, paymentId);
     const char* title = payment.GetBool("IsRefund", 0) ? "Refund" : "Payment";
     return ShowReceiptPreview(parent, &ref, withoutPrint, title, false, false);
 }

@@ -1,5 +1,7 @@
 #include "app/outputwindows/SaveAsPdf.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/output/DocumentOutput.h"
@@ -8,20 +10,52 @@
 #include "app/render/DocumentRef.h"
 #include "app/render/PaperGeometry.h"
 #include "framework/core/LFileLock.h"
+#include "framework/core/LPath.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LWindow.h"
 
 namespace {
 
-bool NamedForCompany(LProfile* business, const char* id, LWindow* parent, char* folder260, const char* word,
-                     DocumentPdfRenderer render) {
-    char company[260], stem[600];
+// How a kind's wrappers name its file and draw it.
+struct CompanyNamedKind {
+    const char* stemFormat;  // of the company name
+    DocumentPdfRenderer (*renderer)();
+    bool receipt;  // the id is a payment's, the receipt's size from its settings
+};
+constexpr CompanyNamedKind kInvoiceNamed{"%s請求書", InvoicePdfRenderer, false};
+constexpr CompanyNamedKind kOrderNamed{"%s注文書", OrderPdfRenderer, false};
+constexpr CompanyNamedKind kQuoteNamed{"%s見積書", QuotePdfRenderer, false};
+constexpr CompanyNamedKind kCreditNoteNamed{"%s貸方票", CreditNotePdfRenderer, false};
+constexpr CompanyNamedKind kPackingSlipNamed{"%s 梱包明細書", PackingSlipPdfRenderer, false};
+constexpr CompanyNamedKind kReceiptNamed{"%s領収書", ReceiptPdfRenderer, true};
+constexpr CompanyNamedKind kShippingLabelNamed{"%s出荷ラベル", ShippingLabelPdfRenderer, false};
+constexpr CompanyNamedKind kCustomerLabelNamed{"%s出荷ラベル", CustomerShippingLabelPdfRenderer, false};
+
+DocumentRef CompanyNamedRef(LProfile* business, const char* id, const char* instructions, const CompanyNamedKind& kind,
+                            char (&stem)[600]) {
+    char company[260];
     CompanyNameOf(business, company);
-    snprintf(stem, sizeof stem, "%s%s", company, word);
-    DocumentRef ref;
+    snprintf(stem, sizeof stem, kind.stemFormat, company);
+    DocumentRef ref = kind.receipt ? ReceiptRefFor(business, id) : DocumentRef{};
     ref.business = business;
     ref.id = id;
-    return SaveDocumentAsPdf(parent, &ref, render, stem, folder260);
+    // The label renderers read the text as the instructions: none is an empty one.
+    if (instructions) ref.templateName = instructions;
+    return ref;
+}
+
+bool NamedForCompany(LProfile* business, const char* id, const char* instructions, LWindow* parent, char* folder260,
+                     const CompanyNamedKind& kind) {
+    char stem[600];
+    DocumentRef ref = CompanyNamedRef(business, id, instructions, kind, stem);
+    return SaveDocumentAsPdf(parent, &ref, kind.renderer(), stem, folder260);
+}
+
+bool ToFolder(LProfile* business, const char* id, const char* instructions, const char* folder,
+              const CompanyNamedKind& kind) {
+    char stem[600];
+    DocumentRef ref = CompanyNamedRef(business, id, instructions, kind, stem);
+    return DocumentWritePdfFile(&ref, kind.renderer(), stem, folder, nullptr);
 }
 
 }  // namespace
@@ -79,14 +113,68 @@ bool SaveCustomerShippingLabelAsPdf(LWindow* p, const DocumentRef* r, const char
 }
 
 bool SaveInvoicePdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
-    return NamedForCompany(b, id, p, folder, "請求書", InvoicePdfRenderer());
+    return NamedForCompany(b, id, nullptr, p, folder, kInvoiceNamed);
 }
 bool SaveOrderPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
-    return NamedForCompany(b, id, p, folder, "注文書", OrderPdfRenderer());
+    return NamedForCompany(b, id, nullptr, p, folder, kOrderNamed);
 }
 bool SaveQuotePdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
-    return NamedForCompany(b, id, p, folder, "見積書", QuotePdfRenderer());
+    return NamedForCompany(b, id, nullptr, p, folder, kQuoteNamed);
 }
 bool SaveCreditNoteAsPdf(LProfile* b, const char* id, LWindow* p, char* folder) {
-    return NamedForCompany(b, id, p, folder, "貸方票", CreditNotePdfRenderer());
+    return NamedForCompany(b, id, nullptr, p, folder, kCreditNoteNamed);
+}
+bool SavePackingSlipPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
+    return NamedForCompany(b, id, nullptr, p, folder, kPackingSlipNamed);
+}
+bool SaveReceiptPdfNamedForCompany(LProfile* b, const char* id, LWindow* p, char* folder) {
+    return NamedForCompany(b, id, nullptr, p, folder, kReceiptNamed);
+}
+bool SaveShippingLabelPdfNamedForCompany(LProfile* b, const char* id, const char* instructions, LWindow* p,
+                                         char* folder) {
+    return NamedForCompany(b, id, instructions ? instructions : "", p, folder, kShippingLabelNamed);
+}
+bool SaveCustomerShippingLabelPdfNamedForCompany(LProfile* b, const char* customer, const char* instructions,
+                                                 LWindow* p, char* folder) {
+    return NamedForCompany(b, customer, instructions ? instructions : "", p, folder, kCustomerLabelNamed);
+}
+
+bool SaveInvoiceToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
+    return ToFolder(b, id, nullptr, folder, kInvoiceNamed);
+}
+bool SaveOrderToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
+    return ToFolder(b, id, nullptr, folder, kOrderNamed);
+}
+bool SaveQuoteToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
+    return ToFolder(b, id, nullptr, folder, kQuoteNamed);
+}
+bool SavePackingSlipToFolder(LProfile* b, const char* id, LWindow* p, const char* folder) {
+    char stem[600];
+    DocumentRef ref = CompanyNamedRef(b, id, nullptr, kPackingSlipNamed, stem);
+    return PackingSlipWritePdfFile(p, &ref, stem, folder);
+}
+bool SaveReceiptToFolder(LProfile* b, const char* id, LWindow*, const char* folder) {
+    return ToFolder(b, id, nullptr, folder, kReceiptNamed);
+}
+bool SaveShippingLabelToFolder(LProfile* b, const char* id, const char* instructions, LWindow*, const char* folder) {
+    return ToFolder(b, id, instructions ? instructions : "", folder, kShippingLabelNamed);
+}
+bool SaveCustomerShippingLabelToFolder(LProfile* b, const char* customer, const char* instructions, LWindow*,
+                                       const char* folder) {
+    return ToFolder(b, customer, instructions ? instructions : "", folder, kCustomerLabelNamed);
+}
+
+bool PackingSlipWritePdfFile(LWindow* parent, const DocumentRef* reference, const char* stem, const char* folder) {
+    // Cleaned like every other PDF's name, so an id holding "/" cannot leave the folder.
+    LStringShortTemplate<char> name, path;
+    DocumentPdfFileName(stem, reference->id, name);
+    LPathJoin(path, folder, name.GetText(), ".pdf");
+    if (access(path.GetText(), F_OK) == 0) {
+        char question[4400];
+        snprintf(question, sizeof question, "「%s」ファイルは既に存在しています。上書きしますか？", path.GetText());
+        if (!LMessageBoxYesNo(parent ? parent->GetViewHandle() : 0, question, "ファイルが既に存在します", "上書きする",
+                              "キャンセル"))
+            return false;
+    }
+    return DocumentWritePdfTo(path.GetText(), DocumentGetPaperSize(reference), PackingSlipPdfRenderer(), reference);
 }

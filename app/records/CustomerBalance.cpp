@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "app/records/CreditNotes.h"
 #include "app/records/DocumentTotals.h"
@@ -42,15 +43,33 @@ struct TallyNode {
     int64_t sum = 0;
 };
 
-TallyNode* FindTally(LList<TallyNode>& tally, const char* customerId) {
-    for (TallyNode* node : tally)
-        if (strcmp(node->customerId, customerId) == 0) return node;
-    return nullptr;
-}
+// The tally ordered by customer id, so each record of a walk finds its customer in
+// log n comparisons rather than by reading the whole list.
+struct TallyIndex {
+    explicit TallyIndex(LList<TallyNode>& tally) {
+        for (TallyNode* node : tally) nodes.push_back(node);
+        // A customer selected twice is counted once, in its first node.
+        std::stable_sort(nodes.begin(), nodes.end(), [](const TallyNode* a, const TallyNode* b) {
+            return strcmp(a->customerId, b->customerId) < 0;
+        });
+        nodes.erase(std::unique(nodes.begin(), nodes.end(),
+                                [](const TallyNode* a, const TallyNode* b) {
+                                    return strcmp(a->customerId, b->customerId) == 0;
+                                }),
+                    nodes.end());
+    }
+    TallyNode* Find(const char* customerId) const {
+        auto at = std::lower_bound(nodes.begin(), nodes.end(), customerId, [](const TallyNode* node, const char* id) {
+            return strcmp(node->customerId, id) < 0;
+        });
+        return at != nodes.end() && strcmp((*at)->customerId, customerId) == 0 ? *at : nullptr;
+    }
+    std::vector<TallyNode*> nodes;
+};
 
 // Walks a table for the recalculation; false when stopped.
 template <typename F>
-bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* status, LList<TallyNode>& tally,
+bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* status, const TallyIndex& tally,
                   F&& apply) {
     LRecord record;
     char customer[kShortTextSize];
@@ -63,7 +82,7 @@ bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* 
         }
         ProgressSetTextF(monitor, 1, status, record.GetId());
         record.GetString("Customer", "", customer);
-        if (TallyNode* node = FindTally(tally, customer)) apply(*node, record);
+        if (TallyNode* node = tally.Find(customer)) apply(*node, record);
     }
     record.Reset();
     walk->DeleteThis();
@@ -248,20 +267,18 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
                                          int count) {
     monitor.SetStatusText("再計算中...", 0);
     LList<TallyNode> tally;
+    TallyNode** tail = &tally.head;  // the selection's order, without a walk per append
     for (int i = 0; i < count; i++) {
         if (monitor.IsStopRequested()) return true;
-        TallyNode* node = FindTally(tally, customerIds[i]);
-        if (!node) {
-            node = new TallyNode;
-            snprintf(node->customerId, sizeof node->customerId, "%s", customerIds[i]);
-            tally.Append(node);
-        }
-        node->oldestDue = INT64_MAX;
-        node->sum = 0;
+        TallyNode* node = new TallyNode;
+        snprintf(node->customerId, sizeof node->customerId, "%s", customerIds[i]);
+        *tail = node;
+        tail = &node->next;
     }
     monitor.SetProgress(0.2);
+    TallyIndex index(tally);
     char date[kShortTextSize];
-    bool done = ScanForTally(monitor, *profile.recordedInvoices, "以下の請求書を調査：%s", tally,
+    bool done = ScanForTally(monitor, *profile.recordedInvoices, "以下の請求書を調査：%s", index,
                              [&](TallyNode& node, LRecord& invoice) {
                                  node.sum += invoice.GetInt64("Total", 0);
                                  invoice.GetString("Date", "", date);
@@ -270,25 +287,40 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
                              });
     if (!done) return true;
     monitor.SetProgress(0.7);
-    done = ScanForTally(monitor, OpenTable(profile, "Payments"), "以下の支払いを調査：%s", tally,
+    done = ScanForTally(monitor, OpenTable(profile, "Payments"), "以下の支払いを調査：%s", index,
                         [](TallyNode& node, LRecord& payment) {
                             int64_t amount = payment.GetInt64("Amount", 0);
                             node.sum += payment.GetBool("IsRefund", 0) ? amount : -amount;
                         });
     if (!done) return true;
     monitor.SetProgress(0.8);
-    done = ScanForTally(monitor, *profile.creditNotes, "以下の貸方票を調査：%s", tally,
+    done = ScanForTally(monitor, *profile.creditNotes, "以下の貸方票を調査：%s", index,
                         [](TallyNode& node, LRecord& note) { node.sum -= note.GetInt64("Total", 0); });
     if (!done) return true;
     monitor.SetProgress(0.9);
     LRecordTable customers = OpenTable(profile, "Customers");
+    // True when the record's figures are already these (a record without "Balance" is not).
+    auto stands = [](LRecord& customer, int64_t sum, const char* due) {
+        char storedDue[kShortTextSize], storedBalance[kShortTextSize];
+        customer.GetString("OldestDue", "", storedDue);
+        customer.GetString("Balance", "", storedBalance);
+        return storedBalance[0] && customer.GetInt64("Balance", 0) == customer.GetInt64("OpeningBalance", 0) + sum &&
+               strcmp(storedDue, due) == 0;
+    };
     for (TallyNode* node : tally) {
-        if (!customers.RecordExists(node->customerId)) continue;
+        if (index.Find(node->customerId) != node) continue;
         ProgressSetTextF(monitor, 1, "以下の取引先を調査：%s", node->customerId);
         char due[kShortTextSize] = {};
         if (node->oldestDue != INT64_MAX) LDateToText(time_t(node->oldestDue), due);
+        // A customer whose figures stand as stored is not written again: each write is a
+        // locked, synced one, and most customers of a recalculation have not moved. The
+        // lock's own read decides when they seem to have.
+        LRecord current;
+        if (!customers.OpenRecord(current, node->customerId)) continue;
+        if (stands(current, node->sum, due)) continue;
+        current.Reset();
         customers.UpdateRecordWith(node->customerId, [&](LRecord& customer) {
-            if (!customer.GetValues()) return false;
+            if (!customer.GetValues() || stands(customer, node->sum, due)) return false;
             customer.SetInt64("Balance", customer.GetInt64("OpeningBalance", 0) + node->sum);
             customer.SetString("OldestDue", due);
             return true;

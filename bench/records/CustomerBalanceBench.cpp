@@ -3,7 +3,8 @@
 // information page's invoice search of one customer beside a walk of both invoice
 // tables. 2,000 customers, 10,000 invoices, 8,000 payments, 1,000 credit notes.
 //   customer_balance_bench [folder]   (a fresh temporary folder when none is given)
-// Prints each time and the ratios (the goal for the recalculation: within 1.5x).
+// Prints each time and the ratios (the goal for the recalculation: within 1.5x); the
+// recalculation runs twice: every customer's figures written, then none moved.
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
     t0 = NowMs();
     RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
     double recalc = NowMs() - t0;
+    // Again with nothing moved since: what a user's second 4060 costs.
+    t0 = NowMs();
+    RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
+    double again = NowMs() - t0;
     t0 = NowMs();
     Walk(folder.c_str(), {"Invoices", "InvoicesDrafts"}, nullptr);
     double searchFloor = NowMs() - t0;
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
     printf("walk of Invoices, Payments, CreditNotes: %.1f ms\n", floor);
     printf("recalculation of %d customers (4060):   %.1f ms  ratio %.2f (goal 1.5)\n", customers, recalc,
            recalc / floor);
+    printf("the same again, nothing moved:          %.1f ms  ratio %.2f\n", again, again / floor);
     printf("walk of both invoice tables:            %.1f ms\n", searchFloor);
     printf("invoice search of one customer:         %.1f ms  ratio %.2f\n", search, search / searchFloor);
     return 0;

@@ -1,4 +1,5 @@
 #include "framework/gui/LProgressTask.h"
+#include "framework/gui/LProgressTaskHook.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,9 +26,16 @@ LProgressTask::~LProgressTask() {
     m_window.Destroy();
 }
 
+namespace {
+void (*g_startHook)(LProgressTask&) = nullptr;
+}  // namespace
+
+void LProgressTaskSetStartHook(void (*hook)(LProgressTask& task)) { g_startHook = hook; }
+
 int LProgressTask::Execute(LViewHandle parentView) {
     if (!Prepare(parentView, false)) return 0;
     ShowModal();
+    if (g_startHook) g_startHook(*this);
     int result = Run();
     End();
     return result;

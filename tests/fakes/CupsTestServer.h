@@ -25,7 +25,7 @@ public:
     bool Running() const { return m_pid > 0; }
 
     // A queue printing into <folder>/<name>.pdf through the test printer description
-    // (A4 and Letter, imageable area inset 18 points at the sides and 36 at top and bottom).
+    // (A4, Letter, Legal, A5 and A6, imageable area inset 18 points at the sides and 36 at top and bottom).
     bool AddFileQueue(const std::string& name, std::string* outputPath, std::string* error);
     // The test printer's description file.
     static std::string PrinterDescription();

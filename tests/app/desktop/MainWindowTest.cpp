@@ -15,6 +15,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/OpenURL.h"
+#include "app/lists/LItemListWindow.h"
 #include "app/records/LProfile.h"
 #include "app/settings/WebAccessShell.h"
 #include "app/shell/ExitBookkeeping.h"
@@ -673,6 +674,22 @@ TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
     int64_t scale = 1;
     for (int d = item.GetInt("ValueDigits", 0); d > 0; d--) scale *= 10;
     EXPECT_EQ(item.GetInt64("Value", 0), 150 * scale) << "full-width digits read as a price";
+
+    // The item list of the menu bar shows it.
+    GtkWidget* list = LCocoaMenuImpl::FindFirstItem(Bar(), 1306);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> codes;
+    AnswerModalWhenShown([&](LWindow* w) {
+        PumpUntil([&] { return w->GetListViewRowCount(LItemListWindow::kListId) > 0; }, 30000);
+        for (int row = 0; row < w->GetListViewRowCount(LItemListWindow::kListId); row++) {
+            char cell[260];
+            codes.push_back(w->GetListViewItemText(LItemListWindow::kListId, row, 0, cell));
+        }
+        SendKey(w, GDK_KEY_Escape);
+    });
+    gtk_menu_item_activate(GTK_MENU_ITEM(list));
+    PumpUntilIdle();
+    EXPECT_EQ(codes, (std::vector<std::string>{"PEN"}));
 }
 
 // The user opens the invoice list from the main window's lists menu, narrows it by a

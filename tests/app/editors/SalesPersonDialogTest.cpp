@@ -3,10 +3,13 @@
 // letter case kept), and a taken name refused with nothing changed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "app/editors/LSalesPersonDialog.h"
+#include "app/shell/LSalesPersonUpdateTask.h"
+#include "framework/gui/LProgressTaskHook.h"
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "support/window/CommandWindow.h"
@@ -122,4 +125,24 @@ TEST_F(SalesPersonDialog, ARenameReachesExactlyTheElevenTables) {
     EXPECT_EQ(b.Get("Items", "PEN", "SalesPerson"), "Sato");
     EXPECT_FALSE(Exists("Sato"));
     EXPECT_TRUE(Exists("Suzuki"));
+
+    // A rename stopped as it starts changes nothing and keeps the dialog open.
+    LProgressTaskSetStartHook([](LProgressTask& task) {
+        if (strcmp(task.GetTitle(), kSalesPersonUpdateText) == 0) task.OnCancel();
+    });
+    bool stays = false;
+    name = "Suzuki";
+    EXPECT_FALSE(Run(name, [&](LWindow* d) {
+        d->SetControlText(kSalesPersonNameId, "Kato");
+        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        ClickControl(d, kCommandOK);
+        PumpUntilIdle();
+        stays = d->IsAlive() && d->IsVisible();
+    }));
+    LProgressTaskSetStartHook(nullptr);
+    EXPECT_TRUE(stays);
+    EXPECT_EQ(name, "Suzuki");
+    for (const char* table : kRenamedTables) EXPECT_EQ(b.Get(table, "1", "SalesPerson"), "Suzuki") << table;
+    EXPECT_TRUE(Exists("Suzuki"));
+    EXPECT_FALSE(Exists("Kato"));
 }

@@ -8,6 +8,7 @@
 
 #include "OutputFixture.h"
 #include "app/output/DocumentOutput.h"
+#include "app/outputwindows/SaveAsPdf.h"
 #include "app/render/DocumentRef.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/platform/LCupsPrintBackend.h"
@@ -66,6 +67,44 @@ TEST_F(PreviewActions, PrintReachesTheQueueAndKeepsThePaper) {
     DocumentOutputSetPrintBackend(nullptr);
 }
 
+// The page size the queue got, in whole points, as "w x h".
+std::string QueuedPageSize(const std::string& file) {
+    std::string info = Shell("pdfinfo '" + file + "' 2>/dev/null");
+    size_t at = info.find("Page size:");
+    if (at == std::string::npos) return "none";
+    double w = 0, h = 0;
+    sscanf(info.c_str() + at + 10, "%lf x %lf", &w, &h);
+    return std::to_string(int(w + 0.5)) + " x " + std::to_string(int(h + 0.5));
+}
+
+TEST_F(PreviewActions, EachPaperReachesTheQueueOnItsKindAndTheSettingStays) {
+    WriteInvoice("10001", 2);
+    testfakes::CupsTestServer server;
+    std::string error, file;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    ASSERT_TRUE(server.AddFileQueue("papers", &file, &error)) << error;
+    LCupsPrintBackend backend("papers");
+    backend.SetJobWaitMs(30000);
+    DocumentOutputSetPrintBackend(&backend);
+    struct Case {
+        const char* setting;
+        bool landscape;
+        const char* pageSize;
+    } cases[] = {{"1", false, "612 x 792"},  {"2", false, "612 x 1008"}, {"24", false, "420 x 595"},
+                 {"25", false, "298 x 420"}, {"1", true, "842 x 595"}};
+    for (const Case& c : cases) {
+        Setting("Options", "PaperSize", c.setting);
+        unlink(file.c_str());
+        DocumentRef ref = Ref("10001");
+        ref.landscape = c.landscape;
+        EXPECT_TRUE(PrintInvoice(&profile, nullptr, &ref)) << c.setting << backend.LastError() << server.ErrorLog();
+        EXPECT_EQ(QueuedPageSize(file), c.pageSize) << c.setting << (c.landscape ? " landscape" : "");
+        // The landscape form of a paper prints on A4 but leaves the business on its paper.
+        EXPECT_EQ(Option("Options", "PaperSize"), c.setting);
+    }
+    DocumentOutputSetPrintBackend(nullptr);
+}
+
 TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
     WriteInvoice("10001", 2);
     WriteInvoice("a/b:c", 2);
@@ -97,6 +136,57 @@ TEST_F(PreviewActions, PdfFileCarriesTheCleanedNameAndFailsWithoutAFile) {
     ASSERT_EQ(stat(target.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
     chmod(locked.c_str(), 0700);
+}
+
+TEST_F(PreviewActions, TheFolderWrappersNameEachKindForTheCompany) {
+    WriteInvoice("10001", 2);
+    LRecordTable table;
+    table.OpenFolder(profile.dataFolder, "Customers");
+    LRecord r;
+    table.BindRecord(r, "山田商店");
+    r.SetString("Address", "大阪府大阪市北区1-2");
+    ASSERT_TRUE(table.WriteRecord(r));
+    table.OpenFolder(profile.dataFolder, "Payments");
+    table.BindRecord(r, "7");
+    r.SetString("Customer", "山田商店");
+    r.SetInt64("Amount", 2200);
+    r.SetString("InvoiceNumber", "10001");
+    r.SetString("InvoiceAmounts", "2200");
+    ASSERT_TRUE(table.WriteRecord(r));
+    const char* folder = out.Path().c_str();
+    struct Case {
+        bool written;
+        const char* file;
+        const char* shows;
+    } cases[] = {
+        {SaveInvoiceToFolder(&profile, "10001", nullptr, folder), "ACME請求書 10001.pdf", "10001"},
+        {SavePackingSlipToFolder(&profile, "10001", nullptr, folder), "ACME 梱包明細書 10001.pdf", "10001"},
+        {SaveReceiptToFolder(&profile, "7", nullptr, folder), "ACME領収書 7.pdf", "山田商店"},
+        {SaveShippingLabelToFolder(&profile, "10001", "天地無用", nullptr, folder), "ACME出荷ラベル 10001.pdf",
+         "天地無用"},
+        {SaveCustomerShippingLabelToFolder(&profile, "山田商店", nullptr, nullptr, folder),
+         "ACME出荷ラベル 山田商店.pdf", "大阪府"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.written) << c.file;
+        std::string text = PdfText(out.Sub(c.file));
+        EXPECT_TRUE(Has(text, c.shows)) << c.file << ": " << text;
+    }
+}
+
+TEST_F(PreviewActions, APackingSlipInAFolderIsCleanedAndOverwritesOnlyWhenAllowed) {
+    WriteInvoice("../10002", 1);
+    DocumentRef ref = Ref("../10002");
+    ASSERT_TRUE(PackingSlipWritePdfFile(nullptr, &ref, "ACME 梱包明細書", out.Path().c_str()));
+    std::string written = out.Sub("ACME 梱包明細書 ..10002.pdf");
+    struct stat before, after;
+    ASSERT_EQ(stat(written.c_str(), &before), 0) << "the name keeps no path";
+    EXPECT_TRUE(Has(PdfText(written), "10002"));
+    // The overwrite question unanswered (no window to ask over) declines: the file stays.
+    EXPECT_FALSE(PackingSlipWritePdfFile(nullptr, &ref, "ACME 梱包明細書", out.Path().c_str()));
+    ASSERT_EQ(stat(written.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 }
 
 }  // namespace

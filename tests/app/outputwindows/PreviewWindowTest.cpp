@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,16 +30,25 @@
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/InvoiceLogPrint.h"
 #include "app/render/InvoicePdf.h"
+#include "app/render/LInvoiceLogPageSource.h"
+#include "app/render/PaintLayoutCanvas.h"
 #include "app/render/PaperGeometry.h"
+#include "app/render/CustomerEnvelopeRef.h"
+#include "app/render/ReportRef.h"
+#include "app/render/StatementRef.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LDesktopServices.h"
+#include "framework/gui/LProgressTask.h"
+#include "framework/gui/LProgressTaskHook.h"
 #include "framework/gui/LTextEntryDialog.h"
 #include "framework/gui/LWindowCommands.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LEngineAgent.h"
+#include "framework/platform/LPageSource.h"
 #include "framework/platform/LPdfPageCanvas.h"
 #include "framework/platform/LPreviewPageCanvas.h"
 #include "support/SourceDir.h"
@@ -415,6 +426,335 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
     });
     EXPECT_TRUE(Has(message, "この文書は別のプログラムで使われているためアクセスできません")) << message;
     EXPECT_TRUE(Has(message, "PDFに保存")) << message;
+}
+
+// Every kind's opener previews through its page source the pages its PDF has: the
+// count and the first page match the PDF that the preview's own e-mail command sends.
+TEST_F(Preview, EveryKindShowsThePagesOfThePdfItMails) {
+    ASSERT_TRUE(OpenMain());
+    StartSink();
+    LProfile* business = main->GetProfile();
+    WriteMainInvoice("10001", 40);
+    auto write = [&](LRecordTable* table, const char* id, std::initializer_list<std::pair<const char*, const char*>> v,
+                     int lines) {
+        LRecord r;
+        table->BindRecord(r, id);
+        for (auto [key, value] : v) r.SetString(key, value);
+        if (lines) testsupport::SetNumberedItemLines(r, lines);
+        ASSERT_TRUE(table->WriteRecord(r));
+    };
+    LRecordTable customers, payments;
+    customers.OpenFolder(business->dataFolder, "Customers");
+    payments.OpenFolder(business->dataFolder, "Payments");
+    write(&customers, "山田商店", {{"Address", "大阪府大阪市北区1-2"}, {"Email", "yamada@customer.test"}}, 0);
+    write(business->recordedOrders, "501", {{"Customer", "山田商店"}, {"Date", "2026-11-20"}, {"Total", "3300"}}, 3);
+    write(business->recordedQuotes, "Q7", {{"Customer", "山田商店"}, {"Date", "2026-11-20"}, {"Total", "2200"}}, 2);
+    write(business->creditNotes, "CN7", {{"Customer", "山田商店"}, {"Date", "2026-12-01"}, {"Total", "1100"}}, 1);
+    write(&payments, "7",
+          {{"Customer", "山田商店"}, {"Date", "2026-11-25"}, {"Amount", "2200"}, {"InvoiceNumber", "10001"},
+           {"InvoiceAmounts", "2200"}},
+          0);
+    DocumentRef invoice;
+    invoice.business = business;
+    invoice.id = "10001";
+    DocumentRef order = invoice, quote = invoice, note = invoice;
+    order.id = "501";
+    quote.id = "Q7";
+    note.id = "CN7";
+    StatementRef statement;
+    statement.business = business;
+    statement.customer = "山田商店";
+    CustomerEnvelopeRef envelope{business, "山田商店"};
+    static const ReportColumn kColumns[] = {{"顧客", 20, 0, true}, {"残高", 12, 1, false}, {}};
+    ReportTable table;
+    ReportTableReset(table, business, kColumns);
+    for (int i = 1; i <= 80; i++) {
+        std::string name = "顧客" + std::to_string(i), balance = std::to_string(i * 1000);
+        ReportAddRow(table, 2, kRowNormal, 0, 0, false, name.c_str(), balance.c_str());
+    }
+    ReportRef report;
+    report.table = &table;
+    report.title = "顧客一覧";
+
+    struct Kind {
+        const char* title;
+        std::function<void()> open;
+        const char* shows;  // in the mailed PDF
+    } kinds[] = {
+        {"請求書", [&] { ShowInvoicePreview(main.get(), &invoice, false, "請求書", false, false); }, "10001"},
+        {"Order", [&] { ShowOrderPreview(main.get(), &order, false, "Order", false, false); }, "501"},
+        {"Quote", [&] { ShowQuotePreview(main.get(), &quote, false, false, false); }, "Q7"},
+        {"Credit Note", [&] { ShowCreditNotePreview(main.get(), &note, false); }, "CN7"},
+        {"Payment", [&] { ShowPaymentReceiptPreview(business, "7", main.get(), false); }, "山田商店"},
+        {"Delivery Statement", [&] { ShowDeliveryStatementPreview(main.get(), &invoice, false); }, "10001"},
+        {"Packing Slip", [&] { ShowPackingSlipPreview(business, "10001", main.get(), false); }, "10001"},
+        {"Shipping Label", [&] { ShowShippingLabelPreview(business, "10001", "天地無用", main.get(), false); },
+         "天地無用"},
+        {"Customer Shipping Label",
+         [&] { ShowCustomerShippingLabelPreview(business, "山田商店", "ワレモノ", main.get(), false); }, "ワレモノ"},
+        {"Customer Statements", [&] { ShowStatementPreview(main.get(), &statement, "Customer Statements"); },
+         "山田商店"},
+        {"Customer Envelope", [&] { ShowCustomerEnvelopePreview(main.get(), &envelope, false); }, "大阪府"},
+        {"Customer Report", [&] { ShowCustomerReportPreview(business, main.get(), &report, "Customer Report"); },
+         "顧客80"},
+    };
+    int delivered = 0;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.title);
+        std::string counter, title;
+        bool shortToolbar = false, shown = false;
+        cairo_surface_t* first = nullptr;
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LDocumentPreviewWindow* w = CurrentPreview();
+            title = w->kindTitle;
+            // Drawn: the counter no longer says "ページ目（全0" while pages exist.
+            PumpUntil([&] { return w->PageCount() > 0 && Counter(w).find("1ページ目") == 0; }, kWaitMs);
+            counter = Counter(w);
+            shortToolbar = w->IsItemVisible(LDocumentPreviewWindow::kCommandFax);
+            if (const LPreviewPageCanvas* canvas = w->pageView.GetCanvas()) {
+                cairo_surface_t* page = canvas->GetPage(0);
+                if (page) first = cairo_surface_reference(page);
+            }
+            w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+            PumpUntil([&] { return Delivered() == delivered + 1; }, kWaitMs);
+            w->EndDialog(kCommandCancel);
+            shown = true;
+        });
+        kind.open();
+        ASSERT_TRUE(PumpUntil([&] { return shown; }, kWaitMs));
+        EXPECT_EQ(title, kind.title);
+        EXPECT_EQ(shortToolbar, std::string(kind.title) != "請求書" && std::string(kind.title) != "Order" &&
+                                    std::string(kind.title) != "Quote");
+        ASSERT_EQ(Delivered(), ++delivered);
+        Check(delivered);
+        std::string pdf = out.Sub("1.bin");
+        int pages = PdfPages(pdf);
+        EXPECT_EQ(counter, "1ページ目（全" + std::to_string(pages) + "ページ）");
+        EXPECT_TRUE(Has(PdfText(pdf), kind.shows)) << PdfText(pdf);
+        double scale = main->GetBackingScale();
+        std::string png = out.Sub("kindpage");
+        Shell("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(int(72 * scale)) + " '" + pdf + "' '" + png +
+              "'");
+        cairo_surface_t* fromPdf = cairo_image_surface_create_from_png((png + ".png").c_str());
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(cairo_surface_status(fromPdf), CAIRO_STATUS_SUCCESS);
+        EXPECT_NEAR(cairo_image_surface_get_width(first), cairo_image_surface_get_width(fromPdf), 2 * scale);
+        EXPECT_LT(DifferentShare(first, fromPdf, int(scale)), 0.025);
+        cairo_surface_destroy(fromPdf);
+        cairo_surface_destroy(first);
+    }
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+// What the toolbar offers follows the document: a draft has no record commands, a
+// quote neither schedule nor payment, a business with its logo shown no logo command; a
+// preview without print ignores Ctrl+P; Ctrl+W closes; no pages say so.
+TEST_F(Preview, TheToolbarFollowsTheDocument) {
+    ASSERT_TRUE(OpenMain());
+    LProfile* business = main->GetProfile();
+    WriteMainInvoice("10001", 2);
+    for (auto [table, id] : {std::pair{business->draftInvoices, "DFT1"}, {business->recordedQuotes, "Q1"}}) {
+        LRecord r;
+        table->BindRecord(r, id);
+        r.SetString("Customer", "山田商店");
+        r.SetString("Date", "2026-11-20");
+        testsupport::SetNumberedItemLines(r, 2);
+        if (std::string(id) == "DFT1") r.SetString("IsDraft", "1");
+        ASSERT_TRUE(table->WriteRecord(r));
+    }
+    using W = LDocumentPreviewWindow;
+    struct Seen {
+        std::vector<int> hidden;
+        std::string counter;
+        int middle = -1;  // red channel at the window's middle
+        bool closedByKey = false;
+    };
+    auto preview = [&](const std::function<void()>& open, bool pressCtrlP) {
+        Seen seen;
+        bool done = false;
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            W* w = CurrentPreview();
+            PumpUntil([&] { return Counter(w).find("1ページ目") == 0; }, kWaitMs);
+            seen.counter = Counter(w);
+            // The grey at the middle of the window, where the page view is.
+            PumpUntilIdle();
+            GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(w)));
+            int width = gdk_window_get_width(gdkWindow), height = gdk_window_get_height(gdkWindow);
+            if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdkWindow, width / 2 - 2, height / 2 - 2, 4, 4)) {
+                const guchar* p = gdk_pixbuf_get_pixels(shot);
+                seen.middle = p[0];
+                g_object_unref(shot);
+            }
+            for (int id : std::initializer_list<int>{W::kCommandPrint, W::kCommandLogo, W::kCommandEditor, W::kCommandRecurring,
+                           W::kCommandPayment, W::kCommandDelete, W::kCommandFax})
+                if (!w->IsItemVisible(id)) seen.hidden.push_back(id);
+            if (pressCtrlP) {
+                SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
+                PumpUntilIdle();
+                EXPECT_EQ(LPrintDialog::Current(), nullptr);
+                EXPECT_FALSE(w->printed);
+            }
+            SendKey(w, GDK_KEY_w, GDK_CONTROL_MASK);
+            seen.closedByKey = PumpUntil([w] { return w->IsDestroying(); }, kWaitMs);
+            if (!seen.closedByKey && w->IsAlive()) w->EndDialog(kCommandCancel);
+            done = true;
+        });
+        open();
+        EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
+        return seen;
+    };
+    DocumentRef ref;
+    ref.business = business;
+    ref.id = "DFT1";
+    Seen draft = preview([&] { ShowInvoicePreview(main.get(), &ref, false, "請求書", false, false); }, false);
+    EXPECT_EQ(draft.hidden, (std::vector<int>{W::kCommandEditor, W::kCommandRecurring, W::kCommandPayment,
+                                              W::kCommandDelete, W::kCommandFax}));
+    EXPECT_TRUE(draft.closedByKey);
+    ref.id = "Q1";
+    Seen quote = preview([&] { ShowQuotePreview(main.get(), &ref, false, false, false); }, false);
+    EXPECT_EQ(quote.hidden, (std::vector<int>{W::kCommandRecurring, W::kCommandPayment, W::kCommandFax}));
+
+    // The logo shown already, and a preview without print.
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    ASSERT_TRUE(misc.UpdateRecordWith("Company", [](LRecord& company) {
+        company.SetString("LogoImage", "1");
+        return true;
+    }));
+    ref.id = "10001";
+    Seen plain = preview([&] { ShowInvoicePreview(main.get(), &ref, true, "請求書", false, false); }, true);
+    EXPECT_EQ(plain.hidden, (std::vector<int>{W::kCommandPrint, W::kCommandLogo, W::kCommandFax}));
+    EXPECT_EQ(plain.counter, "1ページ目（全1ページ）");
+
+    // A source with nothing to draw: the counter says so.
+    struct NoPages : LPageSource {
+        void RenderPages(LPrinterPageCanvas*) override {}
+    } empty;
+    Seen none = preview(
+        [&] {
+            W window(business, &empty, &ref, "10001", 0, false, true, true, DocumentSendTasks{nullptr, nullptr},
+                     nullptr, [](LProfile*, const void*) { return 0; });
+            snprintf(window.kindTitle, sizeof window.kindTitle, "Report");
+            window.CreateAndRunModal(main->GetViewHandle(), "PrintPreview", 130, 35, 60, 10);
+        },
+        false);
+    EXPECT_EQ(none.counter, "1ページ目（全0ページ）");
+    // Darker than the grey around a page (0x80).
+    EXPECT_NEAR(none.middle, 0x64, 3);
+}
+
+// The e-mail stopped at its progress window sends nothing and says it failed.
+TEST_F(Preview, AMailStoppedAtOnceSendsNothingAndSaysSo) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10008", 2);
+    StartSink();
+    LProgressTaskSetStartHook([](LProgressTask& task) {
+        if (strcmp(task.GetTitle(), "送信中") == 0) task.OnCancel();
+    });
+    std::string said;
+    OpenPreviewFromMain("10008", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            said = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), 1);
+        });
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+        PumpUntil([&] { return !said.empty(); }, kWaitMs);
+    });
+    LProgressTaskSetStartHook(nullptr);
+    EXPECT_TRUE(Has(said, kEmailFailedTitle)) << said;
+    EXPECT_EQ(Delivered(), 0);
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+}
+
+// The invoice's record log through the preview class itself: the short toolbar, and
+// the pages its PDF has.
+TEST_F(Preview, TheRecordLogShowsThePagesOfItsPdf) {
+    ASSERT_TRUE(OpenMain());
+    LProfile* business = main->GetProfile();
+    WriteMainInvoice("10009", 2);
+    std::string log;
+    for (int i = 1; i <= 120; i++)
+        log += "2026/11/" + std::to_string(20 + i % 9) + " 請求書10009が印刷されました。(" + std::to_string(i) + ")\n";
+    ASSERT_TRUE(business->recordedInvoices->UpdateRecordWith("10009", [&](LRecord& r) {
+        r.SetString("InvLog", log.c_str());
+        return true;
+    }));
+    DocumentRef ref;
+    ref.business = business;
+    ref.id = "10009";
+    std::string pdf = out.Sub("log.pdf");
+    {
+        LPdfPageCanvas canvas(pdf.c_str(), DocumentGetPaperSize(&ref));
+        PaintLayoutCanvas layout(&canvas);
+        InvoiceLogRenderLayout(&layout, &ref);
+        canvas.Close();
+    }
+    int pages = PdfPages(pdf);
+    ASSERT_GT(pages, 1);
+    double scale = main->GetBackingScale();
+    Shell("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(int(72 * scale)) + " '" + pdf + "' '" +
+          out.Sub("logpage") + "'");
+    std::string counter;
+    bool shortToolbar = false;
+    double share = 1;
+    AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+        PumpUntilIdle();
+        LDocumentPreviewWindow* w = CurrentPreview();
+        PumpUntil([&] { return Counter(w).find("1ページ目") == 0; }, kWaitMs);
+        counter = Counter(w);
+        shortToolbar = w->IsItemVisible(LDocumentPreviewWindow::kCommandFax);
+        cairo_surface_t* fromPdf = cairo_image_surface_create_from_png(out.Sub("logpage.png").c_str());
+        if (cairo_surface_status(fromPdf) == CAIRO_STATUS_SUCCESS && w->pageView.GetCanvas())
+            share = DifferentShare(w->pageView.GetCanvas()->GetPage(0), fromPdf, int(scale));
+        cairo_surface_destroy(fromPdf);
+        w->EndDialog(kCommandCancel);
+    });
+    LInvoiceLogPageSource source(&ref);
+    LDocumentPreviewWindow window(business, &source, &ref, "10009", DocumentGetPaperSize(&ref), false, true, true,
+                                  DocumentSendTasks{nullptr, nullptr}, nullptr, [](LProfile*, const void* d) {
+                                      return DocumentGetPaperSize(static_cast<const DocumentRef*>(d));
+                                  });
+    snprintf(window.kindTitle, sizeof window.kindTitle, "Invoice Log");
+    window.CreateAndRunModal(main->GetViewHandle(), "PrintPreview", 130, 35, 60, 10);
+    EXPECT_EQ(counter, "1ページ目（全" + std::to_string(pages) + "ページ）");
+    EXPECT_TRUE(shortToolbar);
+    EXPECT_LT(share, 0.025);
+}
+
+// The layout command opens the Options dialog on the template page and draws the pages
+// again from what is stored then; without the Options seam it stays off.
+TEST_F(Preview, TheLayoutCommandOpensTheTemplatePageAndDrawsAgain) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10006", 2);
+    auto saved = GetPreviewSeams().openOptionsPage;
+    static int s_page;
+    s_page = -1;
+    GetPreviewSeams().openOptionsPage = [](LWindow*, LProfile* business, int page) {
+        s_page = page;
+        // What the dialog's change stands for: a longer document to draw.
+        LRecord r;
+        if (business->recordedInvoices->OpenRecord(r, "10006")) {
+            testsupport::SetNumberedItemLines(r, 40);
+            business->recordedInvoices->WriteRecord(r);
+        }
+    };
+    OpenPreviewFromMain("10006", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全1ページ）"; }, kWaitMs)) << Counter(w);
+        EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLayout));
+        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLayout);
+        EXPECT_EQ(s_page, kOptionsTemplatePage);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
+    });
+    GetPreviewSeams().openOptionsPage = nullptr;
+    OpenPreviewFromMain("10006", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLayout));
+    });
+    GetPreviewSeams().openOptionsPage = saved;
 }
 
 TEST_F(Preview, TheLogoCommandCopiesThePictureAndNeverReplacesAnother) {

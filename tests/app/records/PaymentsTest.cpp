@@ -2,6 +2,7 @@
 // allocation order and spreading, applications kept in step with the invoices, the
 // balance rule and its cancellable recalculation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -417,6 +418,19 @@ TEST_F(PaymentsTest, RecalculationGivesTheBalanceRuleAndCancelWritesNothing) {
     EXPECT_FALSE(RecalculateSelectedCustomerBalances(plain, profile, ids, 2));
     EXPECT_EQ(4800, Value(customers, "C1", "Balance"));
     EXPECT_EQ("2024-02-09", Text(customers, "C1", "OldestDue"));
+    // Again with nothing moved: the record is not written at all.
+    char path[4096];
+    ASSERT_TRUE(customers.GetRecordPath(path, "C1"));
+    struct stat before, after;
+    ASSERT_EQ(stat(path, &before), 0);
+    EXPECT_FALSE(RecalculateSelectedCustomerBalances(plain, profile, ids, 2));
+    ASSERT_EQ(stat(path, &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    // A moved figure is written.
+    Payment("P3", 800);
+    EXPECT_FALSE(RecalculateSelectedCustomerBalances(plain, profile, ids, 2));
+    EXPECT_EQ(4000, Value(customers, "C1", "Balance"));
 }
 
 TEST_F(PaymentsTest, OldestDueIsTheOldestInvoiceNotCoveredByNewerOnes) {
