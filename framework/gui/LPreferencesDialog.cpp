@@ -59,9 +59,7 @@ void LPreferencesDialog::OnInit() {
     LStaticTextStyle left;
     left.alignment = 0;
     CreateStaticTextAligned(kPageTitle, m_pages[size_t(m_currentPage)]->name, left);
-    int w = 0, h = 0;
-    GetClientSizePixels(&w, &h);
-    OnSize(w, h);
+    Refit();
     if (!(m_narrow && initialPage == 0)) {
         SelectTreeViewItem(kPageList, m_pages[size_t(m_currentPage)]->listItem);
         OnCommand(kListSelectionChanged, 0);
@@ -84,6 +82,13 @@ void LPreferencesDialog::SwitchTo(int index) {
     next->Show(true);
     next->OnPageShown();
     m_selectedListItem = next->listItem;
+    Refit();
+}
+
+void LPreferencesDialog::Refit() {
+    // A stored frame or a page of its own may reach past the screen: the frame is cut
+    // to the work area first, then the panes are placed in what is left.
+    if (FitWindowToScreen()) return;
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnSize(w, h);
@@ -104,9 +109,7 @@ void LPreferencesDialog::OnCommand(int id, int extraDetail) {
     if (id == kBackButton) {
         m_selectedListItem = nullptr;
         SelectTreeViewItem(kPageList, nullptr);
-        int w = 0, h = 0;
-        GetClientSizePixels(&w, &h);
-        OnSize(w, h);
+        Refit();
         return;
     }
     LResizableDialog::OnCommand(id, extraDetail);
