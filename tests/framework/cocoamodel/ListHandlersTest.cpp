@@ -9,11 +9,13 @@
 
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
+#include "framework/core/LSettings.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LVExtCol.h"
+#include "support/TempDir.h"
 
 namespace {
 void RunPending() {
@@ -200,4 +202,55 @@ TEST(ListHandlers, AWalkOverTheSelectedRowsFollowsThemByIdentity) {
     EXPECT_TRUE(l.commands.empty());
     l.view->selectRowIndexes({}, false);
     EXPECT_EQ(l.m()->beginSelectedRowsIteration(), 0);
+}
+
+// A column title clicked by the user is kept under the sorter's key, and the next list
+// that sorts as remembered opens in that order; program sorts and lists without a key
+// keep nothing, and a stored column the list lacks leaves the list's own order.
+TEST(ListHandlers, TheUsersSortIsKeptUnderTheKeyForTheNextList) {
+    testsupport::ScopedUserHome home;
+    auto fill = [](List& l) {
+        l.m()->addRow(std::vector<const char*>{"b", "1"}.data(), 2, -1, 0);
+        l.m()->addRow(std::vector<const char*>{"a", "3"}.data(), 2, -1, 0);
+        l.m()->addRow(std::vector<const char*>{"c", "2"}.data(), 2, -1, 0);
+        RunPending();
+    };
+    {
+        List l;
+        fill(l);
+        LListViewSorter sorter;
+        l.m()->setLvSorter(&sorter);
+        sorter.SortAsRemembered("TestListSortSettings");
+        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "b", "c"}));
+        sorter.SortByColumnAscending(1, true);  // the program's: not kept
+        l.m()->HeaderClicked(1);  // the same column again: descending
+        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "c", "b"}));
+    }
+    {
+        List l;
+        fill(l);
+        LListViewSorter sorter;
+        l.m()->setLvSorter(&sorter);
+        sorter.SortAsRemembered("TestListSortSettings");
+        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "c", "b"}));
+        EXPECT_EQ(sorter.GetSortColumn(), 1);
+        EXPECT_FALSE(sorter.IsSortAscending());
+    }
+    {
+        List l;
+        fill(l);
+        LListViewSorter sorter;
+        l.m()->setLvSorter(&sorter);
+        sorter.SortAsRemembered("");
+        l.m()->HeaderClicked(1);
+        sorter.SortAsRemembered("OtherListSortSettings");
+        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "b", "c"}));
+    }
+    LSettingsSetString(kSettingsCurrentUser, "TestListSortSettings", "Column", "7");
+    List l;
+    fill(l);
+    LListViewSorter sorter;
+    l.m()->setLvSorter(&sorter);
+    sorter.SortAsRemembered("TestListSortSettings");
+    EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "b", "c"}));
 }
