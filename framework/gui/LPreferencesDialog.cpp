@@ -86,9 +86,10 @@ void LPreferencesDialog::SwitchTo(int index) {
 }
 
 void LPreferencesDialog::Refit() {
-    // A stored frame or a page of its own may reach past the screen: the frame is cut
-    // to the work area first, then the panes are placed in what is left.
-    if (FitWindowToScreen()) return;
+    // A page switch may leave the frame reaching past the screen: it is cut to the work
+    // area first, then the panes are placed in what is left. Before the window shows,
+    // its placement was already cut to the work area and it is about to be placed.
+    if (IsVisible() && FitWindowToScreen()) return;
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnSize(w, h);

@@ -287,13 +287,13 @@ TEST_F(OptionsDialogWindows, CompanyTextsAreCheckedAgainstTheirLimits) {
     EXPECT_STREQ(CompanyNumberPrompt("JP"), "");
 }
 
-// The entry of a text input's view (the view itself or inside it).
-GtkWidget* FindEntry(GtkWidget* widget) {
-    if (!widget || GTK_IS_ENTRY(widget)) return widget;
+// The first widget of that type in a control's view: the view itself or inside it.
+GtkWidget* FindWidgetOfType(GtkWidget* widget, GType type) {
+    if (!widget || G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
     if (!GTK_IS_CONTAINER(widget)) return nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
     GtkWidget* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = FindEntry(GTK_WIDGET(c->data));
+    for (GList* c = children; c && !found; c = c->next) found = FindWidgetOfType(GTK_WIDGET(c->data), type);
     g_list_free(children);
     return found;
 }
@@ -307,7 +307,7 @@ TEST_F(OptionsDialogWindows, AnEmptyNumberPromptsForTheLocalesRegistration) {
         WithOptions(1015, [&](LOptionsDialog* options) {
             LCocoaView* view = LCocoaFindControlView(ContentViewOf(options->GetPage(0)), kCompanyNumberId);
             ASSERT_NE(view, nullptr);
-            GtkWidget* entry = FindEntry(view->Widget());
+            GtkWidget* entry = FindWidgetOfType(view->Widget(), GTK_TYPE_ENTRY);
             ASSERT_NE(entry, nullptr);
             auto* editor = LCocoaTextInputFieldEditor::FromEntry(entry);
             ASSERT_NE(editor, nullptr);
@@ -930,16 +930,6 @@ struct LayoutRow {
     const char* text;
 };
 
-GtkWidget* FindLabel(GtkWidget* widget) {
-    if (!widget || GTK_IS_LABEL(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    GtkWidget* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = FindLabel(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
-}
-
 void CheckLayout(void (*layout)(LWindow*, int, int, int), const std::vector<LayoutRow>& rows) {
     ReadyDialog dialog;
     dialog.init = [&](ReadyDialog* d) { layout(d, 0, 0, 0); };
@@ -965,7 +955,8 @@ void CheckLayout(void (*layout)(LWindow*, int, int, int), const std::vector<Layo
                 ASSERT_TRUE(GTK_IS_FRAME(frame));
                 EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(frame)), r.text);
             } else if (r.read == 'l') {
-                GtkWidget* label = FindLabel(LCocoaFindControlView(ContentViewOf(d), r.id)->Widget());
+                GtkWidget* view = LCocoaFindControlView(ContentViewOf(d), r.id)->Widget();
+                GtkWidget* label = FindWidgetOfType(view, GTK_TYPE_LABEL);
                 ASSERT_NE(label, nullptr);
                 EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), r.text);
             }

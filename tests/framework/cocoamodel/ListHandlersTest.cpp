@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,48 +210,38 @@ TEST(ListHandlers, AWalkOverTheSelectedRowsFollowsThemByIdentity) {
 // keep nothing, and a stored column the list lacks leaves the list's own order.
 TEST(ListHandlers, TheUsersSortIsKeptUnderTheKeyForTheNextList) {
     testsupport::ScopedUserHome home;
-    auto fill = [](List& l) {
-        l.m()->addRow(std::vector<const char*>{"b", "1"}.data(), 2, -1, 0);
-        l.m()->addRow(std::vector<const char*>{"a", "3"}.data(), 2, -1, 0);
-        l.m()->addRow(std::vector<const char*>{"c", "2"}.data(), 2, -1, 0);
-        RunPending();
+    // Three rows of a name and a number, sorted as remembered under key.
+    struct Sorted : List {
+        explicit Sorted(const char* key) {
+            for (auto row : {std::array<const char*, 2>{"b", "1"}, {"a", "3"}, {"c", "2"}})
+                m()->addRow(row.data(), 2, -1, 0);
+            RunPending();
+            m()->setLvSorter(&sorter);
+            sorter.SortAsRemembered(key);
+        }
+        LListViewSorter sorter;
     };
+    const std::vector<std::string> byName{"a", "b", "c"}, byNumberDown{"a", "c", "b"};
     {
-        List l;
-        fill(l);
-        LListViewSorter sorter;
-        l.m()->setLvSorter(&sorter);
-        sorter.SortAsRemembered("TestListSortSettings");
-        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "b", "c"}));
-        sorter.SortByColumnAscending(1, true);  // the program's: not kept
-        l.m()->HeaderClicked(1);  // the same column again: descending
-        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "c", "b"}));
+        Sorted l("TestListSortSettings");
+        EXPECT_EQ(l.Names(), byName);
+        l.sorter.SortByColumnAscending(1, true);  // the program's: not kept
+        l.m()->HeaderClicked(1);                  // the same column again: descending
+        EXPECT_EQ(l.Names(), byNumberDown);
     }
     {
-        List l;
-        fill(l);
-        LListViewSorter sorter;
-        l.m()->setLvSorter(&sorter);
-        sorter.SortAsRemembered("TestListSortSettings");
-        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "c", "b"}));
-        EXPECT_EQ(sorter.GetSortColumn(), 1);
-        EXPECT_FALSE(sorter.IsSortAscending());
+        Sorted l("TestListSortSettings");
+        EXPECT_EQ(l.Names(), byNumberDown);
+        EXPECT_EQ(l.sorter.GetSortColumn(), 1);
+        EXPECT_FALSE(l.sorter.IsSortAscending());
     }
     {
-        List l;
-        fill(l);
-        LListViewSorter sorter;
-        l.m()->setLvSorter(&sorter);
-        sorter.SortAsRemembered("");
-        l.m()->HeaderClicked(1);
-        sorter.SortAsRemembered("OtherListSortSettings");
-        EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "b", "c"}));
+        Sorted l("");
+        l.m()->HeaderClicked(0);
+        l.m()->HeaderClicked(0);
+        EXPECT_EQ(Sorted("TestListSortSettings").Names(), byNumberDown);
+        EXPECT_EQ(Sorted("OtherListSortSettings").Names(), byName);
     }
     LSettingsSetString(kSettingsCurrentUser, "TestListSortSettings", "Column", "7");
-    List l;
-    fill(l);
-    LListViewSorter sorter;
-    l.m()->setLvSorter(&sorter);
-    sorter.SortAsRemembered("TestListSortSettings");
-    EXPECT_EQ(l.Names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Sorted("TestListSortSettings").Names(), byName);
 }
