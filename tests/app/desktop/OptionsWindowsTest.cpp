@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -934,6 +935,19 @@ void CheckLayout(void (*layout)(LWindow*, int, int, int), const std::vector<Layo
     ReadyDialog dialog;
     dialog.init = [&](ReadyDialog* d) { layout(d, 0, 0, 0); };
     dialog.inspect = [&](ReadyDialog* d) {
+        // Made in the table's order (the order keyboard focus follows); group boxes sit
+        // behind every control, whenever they were made.
+        std::vector<int> wanted, made;
+        for (const LayoutRow& r : rows)
+            if (r.read != 'g') wanted.push_back(r.id);
+        std::function<void(LCocoaView*)> walk = [&](LCocoaView* view) {
+            for (LCocoaView* child : view->Subviews()) {
+                if (std::find(wanted.begin(), wanted.end(), child->Tag()) != wanted.end()) made.push_back(child->Tag());
+                walk(child);
+            }
+        };
+        walk(ContentViewOf(d));
+        EXPECT_EQ(made, wanted);
         float s = d->GetBackingScale();
         for (const LayoutRow& r : rows) {
             SCOPED_TRACE(r.id);
