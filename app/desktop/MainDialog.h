@@ -20,6 +20,7 @@
 class SingleInstanceListener;
 class MainDialog;
 class LProfile;
+class LTemplatePreviewThread;
 
 // What the main window hands to parts of the program that are not built yet, and what
 // tests watch. Every default says what is missing and does nothing.
@@ -190,6 +191,11 @@ public:
     bool StopInventorySync();
     bool IsItemSyncRunning();
     void WakeItemSync();
+    // The template chooser's pictures drawn in the background: started unless a run is
+    // on; stopped (waited for) before a restore swaps the folder it reads.
+    void StartTemplatePreviews();
+    bool StopTemplatePreviews();
+    LTemplatePreviewThread* GetTemplatePreviews() const { return m_templatePreviews.get(); }
     // 5044 (stock changes queued) and 5045 (the link's settings changed elsewhere).
     bool HandleSyncCommand(int id);
 
@@ -238,4 +244,6 @@ private:
     std::unique_ptr<SyncParts, SyncPartsDelete> m_sync;
     std::unique_ptr<LProfile> m_profile;
     std::unique_ptr<Links> m_links;
+    // After the business: it goes first, while the business it read from still stands.
+    std::unique_ptr<LTemplatePreviewThread> m_templatePreviews;
 };

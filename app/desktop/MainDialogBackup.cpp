@@ -8,6 +8,7 @@
 #include "app/records/BackupRestore.h"
 #include "app/records/LProfile.h"
 #include "app/records/RestoreAftercare.h"
+#include "app/render/TemplatePreview.h"
 #include "app/settings/LBackupDialog.h"
 #include "app/shell/StartupSteps.h"
 #include "app/sync/LSyncEngine.h"
@@ -55,6 +56,8 @@ public:
         // The engine copies between Shared and the cloud: it must not meet a half-swapped tree.
         syncWasRunning = SyncEnginePause();
         inventoryWasRunning = d.StopInventorySync();
+        // The pictures are drawn from the folder's templates through tables of their own.
+        d.StopTemplatePreviews();
         if (LProfile* profile = d.GetProfile()) profile->CloseTables();
     }
     void StartWriters() override {
@@ -71,6 +74,19 @@ private:
 };
 
 }  // namespace
+
+void MainDialog::StartTemplatePreviews() {
+    if (!m_profile) return;
+    if (!m_templatePreviews) m_templatePreviews = std::make_unique<LTemplatePreviewThread>(m_profile.get());
+    m_templatePreviews->Begin();
+}
+
+bool MainDialog::StopTemplatePreviews() {
+    if (!m_templatePreviews) return false;
+    bool running = m_templatePreviews->IsRunning();
+    m_templatePreviews->Stop();
+    return running;
+}
 
 void MainDialog::OnBackupCommand() {
     BackupSetFolderChooserIfNone(ChooseFolderPanel);
@@ -100,6 +116,7 @@ void MainDialog::OnRestoreCommand() {
     RestoreLogoPath(profile.dataFolder, shared);
     RerootBusinessLinks(shared);
     SaveInvoiceStyleAsTemplate(profile);
+    StartTemplatePreviews();
     UpdateCompanyTitle();
     UpdateListItemStates();
     UpdateExplorerBarStates();

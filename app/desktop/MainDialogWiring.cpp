@@ -30,6 +30,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/render/DocumentRef.h"
+#include "app/render/TemplatePreview.h"
 #include "app/install/AgentChecks.h"
 #include "app/install/MakerLinks.h"
 #include "app/install/OpenURL.h"

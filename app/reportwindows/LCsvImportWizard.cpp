@@ -1,8 +1,10 @@
 #include "app/reportwindows/LCsvImportWizard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/records/LProfile.h"
 #include "app/reports/CsvImportClosing.h"
@@ -93,6 +95,54 @@ LDialogGenData Description(const char* title, int height, LDialogLayoutCallback 
 }  // namespace
 
 void CsvImportSetChooser(LCsvImportChooser chooser) { g_chooser = chooser ? chooser : ChooseWithPanel; }
+
+// --- the pages' sizes
+
+void LCsvPageStretch::Arrange(LWindow* page, const Anchor* anchors, int count, int width, int height) {
+    // The first arrangement of a built page is at the size its layout was made for.
+    if (built.empty()) {
+        builtWidth = width;
+        builtHeight = height;
+        for (int i = 0; i < count; i++) {
+            Built r{};
+            page->GetControlRect(anchors[i].id, &r.x, &r.y, &r.width, &r.height);
+            built.push_back(r);
+        }
+    }
+    // Never below the built size: the lists keep their fifteen lines.
+    int dw = std::max(0, width - builtWidth), dh = std::max(0, height - builtHeight);
+    for (int i = 0; i < count && i < int(built.size()); i++) {
+        const Built& r = built[size_t(i)];
+        unsigned f = anchors[i].follow;
+        page->MoveControl(anchors[i].id, r.x + (f & kRight ? dw : 0), r.y + (f & kDown ? dh : 0),
+                          r.width + (f & kWidth ? dw : 0), r.height + (f & kHeight ? dh : 0));
+    }
+}
+
+void LCsvImportFilePage::ArrangeControls(int, int, int width, int height) {
+    using S = LCsvPageStretch;
+    static const S::Anchor kAnchors[] = {
+        {kIntroId, S::kWidth},      {kPathLabelId, 0},  {kPathId, S::kWidth},
+        {kBrowseId, S::kRight},     {kInfoIconId, 0},   {kInfoTextId, S::kWidth},
+        {kFieldsId, S::kWidth | S::kHeight},
+    };
+    stretch.Arrange(this, kAnchors, int(std::size(kAnchors)), width, height);
+}
+
+void LCsvImportMappingPage::ArrangeControls(int, int, int width, int height) {
+    using S = LCsvPageStretch;
+    static const S::Anchor kAnchors[] = {
+        {kIntroId, S::kWidth},        {kListId, S::kWidth | S::kHeight}, {kClearId, S::kDown},
+        {kFirstLineLabelId, S::kDown}, {kFirstLineId, S::kDown},
+    };
+    stretch.Arrange(this, kAnchors, int(std::size(kAnchors)), width, height);
+}
+
+void LCsvImportResultPage::ArrangeControls(int, int, int width, int height) {
+    using S = LCsvPageStretch;
+    static const S::Anchor kAnchors[] = {{kIntroId, S::kWidth}, {kListId, S::kWidth | S::kHeight}};
+    stretch.Arrange(this, kAnchors, int(std::size(kAnchors)), width, height);
+}
 
 // --- file page
 

@@ -12,6 +12,23 @@
 class LProfile;
 class LRecordImporter;
 
+// How a page's controls follow its size: each keeps the place its layout gave it at the
+// size the page was built at, and takes the width or height the page has beyond that.
+struct LCsvPageStretch {
+    enum : unsigned { kWidth = 1, kHeight = 2, kRight = 4, kDown = 8 };
+    struct Anchor {
+        int id;
+        unsigned follow;
+    };
+    void Arrange(LWindow* page, const Anchor* anchors, int count, int width, int height);
+
+    struct Built {
+        int x, y, width, height;
+    };
+    std::vector<Built> built;
+    int builtWidth = 0, builtHeight = 0;
+};
+
 class LCsvImportFilePage : public LWizardPage {
 public:
     enum : int {
@@ -30,7 +47,9 @@ public:
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
     void OnBrowse();
+    void ArrangeControls(int x, int y, int width, int height) override;
     LRecordImporter& importer;
+    LCsvPageStretch stretch;
 };
 
 class LCsvImportMappingPage : public LWizardPage, public LListViewExtColumnHandler {
@@ -51,8 +70,10 @@ public:
     void OnHeaderChosen(int row, const char* text);
     bool HasHeaderColumns() const { return !headers.empty(); }
     void ClearAssignments();
+    void ArrangeControls(int x, int y, int width, int height) override;
 
     LRecordImporter& importer;
+    LCsvPageStretch stretch;
     const char* fieldTitle;
     std::vector<std::string> headers;
     int fieldRows = 0;
@@ -68,7 +89,9 @@ public:
     explicit LCsvImportResultPage(LRecordImporter& importer) : importer(importer) {}
     void OnInit() override;
     void UpdateControls() override;
+    void ArrangeControls(int x, int y, int width, int height) override;
     LRecordImporter& importer;
+    LCsvPageStretch stretch;
 };
 
 class LCsvImportWizard : public LWizard {

@@ -66,6 +66,7 @@ void LCocoaListViewManager::HeaderClicked(int viewColumn) {
     if (HasViewSortDescriptor() && arrSortDesc.key == column) ascending = !arrSortDesc.ascending;
     m_prototypes[size_t(column)] = sortDescriptorForColumn(column, ascending);
     outlineViewSortDescriptorsDidChange(m_prototypes[size_t(column)]);
+    if (pSorter) pSorter->OnUserSorted(column, ascending);
 }
 
 LCocoaListViewManager* LCocoaListViewManager::DragInProgress() { return g_listDrag; }

@@ -1,5 +1,11 @@
 #include "framework/gui/LListViewSorter.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/core/LSettings.h"
+
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LWindow.h"
 #include "framework/gui/NaturalCompare.h"
@@ -19,11 +25,38 @@ void LListViewSorter::Attach(LWindow* window, int listId) {
     if (manager) manager->setLvSorter(this);
 }
 
-void LListViewSorter::AttachAndSort(LWindow* window, int listId, const char*) {
+void LListViewSorter::AttachAndSort(LWindow* window, int listId, const char* key) {
     Attach(window, listId);
+    SortAsRemembered(key);
+}
+
+void LListViewSorter::SortAsRemembered(const char* key) {
+    snprintf(settingsKey, sizeof settingsKey, "%s", key ? key : "");
     if (!manager) return;
     PrepareSort();
-    if (column != -1) manager->sortRowsUsingColumn(column, true);
+    if (column == -1) return;
+    int sortColumn = column;
+    bool ascending = true;
+    char stored[260] = "", direction[260] = "";
+    if (settingsKey[0] && LUserSettingsGetString(settingsKey, "Column", "", stored) && stored[0]) {
+        char* end = nullptr;
+        long chosen = strtol(stored, &end, 10);
+        // A column the list no longer has leaves the list's own order.
+        if (end && !*end && chosen >= 0 && chosen < manager->ColumnCount()) {
+            sortColumn = int(chosen);
+            LUserSettingsGetString(settingsKey, "Ascending", "1", direction);
+            ascending = strcmp(direction, "0") != 0;
+        }
+    }
+    manager->sortRowsUsingColumn(sortColumn, ascending);
+}
+
+void LListViewSorter::OnUserSorted(int sortColumn, bool ascending) {
+    if (!settingsKey[0] || sortColumn < 0) return;
+    char text[16];
+    snprintf(text, sizeof text, "%d", sortColumn);
+    LSettingsSetString(kSettingsCurrentUser, settingsKey, "Column", text);
+    LSettingsSetString(kSettingsCurrentUser, settingsKey, "Ascending", ascending ? "1" : "0");
 }
 
 void LListViewSorter::SortByColumn(int sortColumn) {

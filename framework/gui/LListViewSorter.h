@@ -23,9 +23,15 @@ public:
     // Kept for the windows that override it; the list never calls it.
     virtual void Reserved() {}
 
-    // Attaches and, unless the column is -1, sorts by it ascending. The key is accepted
-    // for the windows that pass one; the sort is not remembered under it.
+    // Attaches and, unless the column is -1, sorts by it ascending. With a key the
+    // column and direction the user last chose by a column title ("Column",
+    // "Ascending" of the user settings section key) come back instead, and each later
+    // choice is kept there.
     void AttachAndSort(LWindow* window, int listId, const char* key);
+    // The sort of AttachAndSort on the list attached already.
+    void SortAsRemembered(const char* key);
+    // The user sorted by a column title: kept under the key when there is one.
+    void OnUserSorted(int sortColumn, bool ascending);
     // Becomes the list's sorter (its header sorts from now on) without sorting.
     void Attach(LWindow* window, int listId);
     void SortByColumn(int sortColumn);
@@ -40,4 +46,5 @@ public:
     int column = 0;
     uint64_t dataA = 0;
     uint64_t dataB = 0;
+    char settingsKey[260] = {};
 };

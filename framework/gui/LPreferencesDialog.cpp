@@ -59,9 +59,7 @@ void LPreferencesDialog::OnInit() {
     LStaticTextStyle left;
     left.alignment = 0;
     CreateStaticTextAligned(kPageTitle, m_pages[size_t(m_currentPage)]->name, left);
-    int w = 0, h = 0;
-    GetClientSizePixels(&w, &h);
-    OnSize(w, h);
+    Refit();
     if (!(m_narrow && initialPage == 0)) {
         SelectTreeViewItem(kPageList, m_pages[size_t(m_currentPage)]->listItem);
         OnCommand(kListSelectionChanged, 0);
@@ -84,6 +82,14 @@ void LPreferencesDialog::SwitchTo(int index) {
     next->Show(true);
     next->OnPageShown();
     m_selectedListItem = next->listItem;
+    Refit();
+}
+
+void LPreferencesDialog::Refit() {
+    // A page switch may leave the frame reaching past the screen: it is cut to the work
+    // area first, then the panes are placed in what is left. Before the window shows,
+    // its placement was already cut to the work area and it is about to be placed.
+    if (IsVisible() && FitWindowToScreen()) return;
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnSize(w, h);
@@ -104,9 +110,7 @@ void LPreferencesDialog::OnCommand(int id, int extraDetail) {
     if (id == kBackButton) {
         m_selectedListItem = nullptr;
         SelectTreeViewItem(kPageList, nullptr);
-        int w = 0, h = 0;
-        GetClientSizePixels(&w, &h);
-        OnSize(w, h);
+        Refit();
         return;
     }
     LResizableDialog::OnCommand(id, extraDetail);

@@ -48,6 +48,8 @@ protected:
     void SwitchTo(int index);
     // Places the list, the header and the current page in the content rectangle.
     void PlacePanes(int x, int y, int width, int height);
+    // Keeps the frame on the screen and places the panes again.
+    void Refit();
     void CreateButtons();
 
     const char* m_section;

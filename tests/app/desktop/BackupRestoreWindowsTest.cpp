@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desktop/MainDialog.h"
+#include "app/render/TemplatePreview.h"
 #include "app/records/LRunProgram.h"
 #include "app/settings/LBackupDialog.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -173,11 +174,21 @@ TEST_F(BackupRestoreWindows, BackupToADriveThenRestoreBringsTheDataBack) {
     PutCompany("Name", "変更後の会社");
     Put("Invoices", "2", "Total", "5");
     g_chosenFolder = BackupFolder();
+    // The template pictures drawn before the restore; the restore draws them again.
+    dialog->StartTemplatePreviews();
+    LTemplatePreviewThread* previews = dialog->GetTemplatePreviews();
+    ASSERT_NE(previews, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return previews->done.IsSignalled(); }, kWaitMs));
+    previews->done.Drain();
     AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "バックアップから復元する"},
                  {"データの復元に成功しました。", "OK"}});
     dialog->SendCommandToSelf(1408);
     EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
     PumpUntilIdle();
+    EXPECT_TRUE(PumpUntil([&] { return previews->done.IsSignalled(); }, kWaitMs));
+    ASSERT_GE(previews->count, 2);
+    EXPECT_EQ(previews->filled, previews->count);
+    EXPECT_STREQ(previews->entries[0].name, "デフォルト");
     EXPECT_EQ(Tree(shared), backedUp);
     EXPECT_EQ(CompanyName(), "テスト商事");
     EXPECT_STREQ(dialog->GetPart(1).text, "会社概要：テスト商事 (円) ");

@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -28,15 +29,18 @@
 #include "app/settings/LTaxRateDialog.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
+#include "app/settings/SettingsPageLayouts.h"
 #include "app/shell/MainCommandTable.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaControlImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaTextInputFieldEditor.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaTooltipView.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LDesktopServices.h"
+#include "framework/core/LPreferencesStore.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LPullDownList.h"
@@ -149,6 +153,46 @@ TEST_F(OptionsDialogWindows, EveryIndexOpensItsPageUnderItsParent) {
     WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) { EXPECT_EQ(CurrentName(options), "VAT"); });
 }
 
+// The frame lies within the screen's work area.
+testing::AssertionResult OnScreen(LWindow* window) {
+    int left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0, w = 0, h = 0;
+    window->GetScreenWorkArea(&left, &top, &right, &bottom);
+    window->GetWindowPosPixels(&x, &y);
+    window->GetWindowSizePixels(&w, &h);
+    if (x >= left && y >= top && x + w <= right && y + h <= bottom) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << x << "," << y << " " << w << "x" << h << " outside " << left << "," << top
+                                       << "-" << right << "," << bottom;
+}
+
+TEST_F(OptionsDialogWindows, AFrameStoredLargerThanTheScreenStaysOnItThroughBackAndPageSwitches) {
+    for (auto [key, value] : {std::pair{"EmbeddedSheet/Width", "9000"}, {"EmbeddedSheet/Height", "9000"},
+                              {"EmbeddedSheet/X", "-500"}, {"EmbeddedSheet/Y", "4000"},
+                              {"EmbeddedSheet/Maximized", "0"}})
+        LPreferencesStore::App().Set(key, value);
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        PumpUntilIdle();
+        EXPECT_TRUE(OnScreen(options));
+        options->OnCommand(LPreferencesDialog::kBackButton, 0);
+        PumpUntilIdle();
+        EXPECT_TRUE(OnScreen(options));
+        // The invoice entry's page is 1030 points high: it scrolls inside the frame
+        // instead of stretching it.
+        int width = 0, height = 0;
+        options->GetWindowSizePixels(&width, &height);
+        Choose(options, kOptionsInvoicePage);
+        EXPECT_TRUE(OnScreen(options));
+        int widthAfter = 0, heightAfter = 0;
+        options->GetWindowSizePixels(&widthAfter, &heightAfter);
+        EXPECT_EQ(widthAfter, width);
+        EXPECT_EQ(heightAfter, height);
+        // At twice the scale the page is taller than the screen.
+        auto* page = static_cast<LEmbeddedWindow*>(options->GetPage(kOptionsInvoicePage));
+        if (Scale2(options)) EXPECT_TRUE(page->GetScrollPart().IsVerticalScrollNeeded());
+        Choose(options, kOptionsCompanyPage);
+        EXPECT_TRUE(OnScreen(options));
+    });
+}
+
 TEST_F(OptionsDialogWindows, StandInPagesShowTheirControlsDisabledAndTheRadioGroupsHold) {
     WithOptionsAt(kOptionsEmailPage, [&](LOptionsDialog* options) {
         LPreferencesPage* page = options->GetPage(kOptionsEmailPage);
@@ -242,6 +286,36 @@ TEST_F(OptionsDialogWindows, CompanyTextsAreCheckedAgainstTheirLimits) {
     });
     EXPECT_STREQ(CompanyNumberPrompt("DE"), "USt-IdNrを入力してください。");
     EXPECT_STREQ(CompanyNumberPrompt("JP"), "");
+}
+
+// The first widget of that type in a control's view: the view itself or inside it.
+GtkWidget* FindWidgetOfType(GtkWidget* widget, GType type) {
+    if (!widget || G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = FindWidgetOfType(GTK_WIDGET(c->data), type);
+    g_list_free(children);
+    return found;
+}
+
+TEST_F(OptionsDialogWindows, AnEmptyNumberPromptsForTheLocalesRegistration) {
+    Put("Company", "Number", "");
+    std::string saved = setlocale(LC_CTYPE, nullptr);
+    for (auto [locale, prompt] : {std::pair{"de_DE.utf8", "USt-IdNrを入力してください。"}, {"ja_JP.utf8", ""}}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(setlocale(LC_CTYPE, locale), nullptr) << "tools/deps.sh makes the locale";
+        WithOptions(1015, [&](LOptionsDialog* options) {
+            LCocoaView* view = LCocoaFindControlView(ContentViewOf(options->GetPage(0)), kCompanyNumberId);
+            ASSERT_NE(view, nullptr);
+            GtkWidget* entry = FindWidgetOfType(view->Widget(), GTK_TYPE_ENTRY);
+            ASSERT_NE(entry, nullptr);
+            auto* editor = LCocoaTextInputFieldEditor::FromEntry(entry);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->GetPrompt(), prompt);
+        });
+    }
+    setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST_F(OptionsDialogWindows, TheCreditNotePageKeepsTypedCaptionsAndRefusesANumberTooLarge) {
@@ -845,3 +919,109 @@ TEST_F(TaxPageWindows, AResetTakesTheFormerTaxesOffItemsAndRecordedDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+// One control of a page layout as the page's table gives it: rectangle in points at
+// scale 1 (h -1: the input's own height) and its text, read as a title ('b'), a text
+// ('t'), a group box's label ('g') or a link's label ('l').
+struct LayoutRow {
+    int id, x, y, w, h;
+    char read;
+    const char* text;
+};
+
+void CheckLayout(void (*layout)(LWindow*, int, int, int), const std::vector<LayoutRow>& rows) {
+    ReadyDialog dialog;
+    dialog.init = [&](ReadyDialog* d) { layout(d, 0, 0, 0); };
+    dialog.inspect = [&](ReadyDialog* d) {
+        // Made in the table's order (the order keyboard focus follows); group boxes sit
+        // behind every control, whenever they were made.
+        std::vector<int> wanted, made;
+        for (const LayoutRow& r : rows)
+            if (r.read != 'g') wanted.push_back(r.id);
+        std::function<void(LCocoaView*)> walk = [&](LCocoaView* view) {
+            for (LCocoaView* child : view->Subviews()) {
+                if (std::find(wanted.begin(), wanted.end(), child->Tag()) != wanted.end()) made.push_back(child->Tag());
+                walk(child);
+            }
+        };
+        walk(ContentViewOf(d));
+        EXPECT_EQ(made, wanted);
+        float s = d->GetBackingScale();
+        for (const LayoutRow& r : rows) {
+            SCOPED_TRACE(r.id);
+            ASSERT_TRUE(d->HasControl(r.id));
+            int x = 0, y = 0, w = 0, h = 0;
+            d->GetControlRect(r.id, &x, &y, &w, &h);
+            EXPECT_EQ(x, int(r.x * s));
+            EXPECT_EQ(y, int(r.y * s));
+            EXPECT_EQ(w, int(r.w * s));
+            if (r.h >= 0) {
+                EXPECT_EQ(h, int(r.h * s));
+            }
+            if (r.read == 'b') {
+                EXPECT_EQ(ButtonText(d, r.id), r.text);
+            } else if (r.read == 't') {
+                EXPECT_EQ(Text(d, r.id), r.text);
+            } else if (r.read == 'g') {
+                GtkWidget* frame = LCocoaFindControlView(ContentViewOf(d), r.id)->Widget();
+                ASSERT_TRUE(GTK_IS_FRAME(frame));
+                EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(frame)), r.text);
+            } else if (r.read == 'l') {
+                GtkWidget* view = LCocoaFindControlView(ContentViewOf(d), r.id)->Widget();
+                GtkWidget* label = FindWidgetOfType(view, GTK_TYPE_LABEL);
+                ASSERT_NE(label, nullptr);
+                EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), r.text);
+            }
+        }
+    };
+    RunReadyDialog(dialog, 760, 420);
+}
+
+}  // namespace
+
+TEST(OptionsDialogWindowsPageLayouts, DeviceSyncEmailAndInventoryPagesAreTheirTables) {
+    CheckLayout(LayoutDeviceSyncPage,
+                {{10001, 18, 14, 644, 212, 'g', "他のデバイスと同期"},
+                 {10002, 30, 40, 618, 21, 'b', "このデバイスをOrvanta請求書作成ソフトを実行中の他のデバイスと同期させる"},
+                 {10004, 54, 66, 594, 56, 'g', "保管場所"},
+                 {10005, 66, 92, 568, 21, 'b', "Dropbox"},
+                 {10007, 54, 132, 594, 21, 't', "デバイスの接頭語（デバイス接続後自動的に設定されます）："},
+                 {10008, 54, 158, 594, -1, 0, nullptr},
+                 {10010, 54, 190, 294, 21, 'b', "接続"},
+                 {10011, 354, 190, 294, 21, 'b', "切断"}});
+    CheckLayout(LayoutEmailSendingPage,
+                {{10001, 18, 14, 700, 292, 'g', "送信方法"},
+                 {10004, 30, 40, 674, 21, 'b', "Apple Mailアプリを使ってメール送信"},
+                 {10005, 30, 66, 674, 21, 'b', "Unix sendmailのデフォルトスクリプトを使う"},
+                 {10007, 30, 92, 674, 21, 'b', "相手に直接送信（SMTPサーバーとして機能）"},
+                 {10008, 30, 118, 674, 21, 'b', "SMTPを使って電子メールを直接メールサーバーへ送信"},
+                 {10011, 54, 156, 338, 21, 't', "SMTPメールホスト："},
+                 {10010, 392, 154, 312, -1, 0, nullptr},
+                 {10014, 54, 188, 330, 21, 't', "ユーザー名："},
+                 {10013, 392, 186, 312, -1, 0, nullptr},
+                 {10016, 54, 220, 330, 21, 't', "パスワード："},
+                 {10015, 392, 218, 312, -1, 0, nullptr},
+                 {10017, 54, 250, 650, 21, 'b', "可能な場合、安全な接続（SSL/TLS）を使用"},
+                 {10018, 54, 276, 650, 21, 'b', "サーバーがダウンしている場合は直接送信を試みる"},
+                 {10022, 18, 316, 700, 62, 'g', "デフォルトの返信用電子メール"},
+                 {10024, 30, 344, 330, 21, 't', "デフォルトの返信用電子メール："},
+                 {10023, 368, 342, 336, -1, 0, nullptr}});
+    CheckLayout(LayoutInventoryPage,
+                {{10001, 18, 14, 644, 21, 'b', "在庫切れの品目に警告を表示"},
+                 {10002, 18, 40, 644, 280, 'g', "Pellvane同期設定"},
+                 {10003, 30, 66, 618, 21, 'b', "OrvantaにPellvaneとの同期を許可する"},
+                 {10006, 54, 94, 426, 21, 't', "アクセス認証コード（サーバープログラムのものと同じ）："},
+                 {10005, 488, 92, 160, 21, 0, nullptr},
+                 {10008, 54, 126, 426, 21, 't', "サーバープログラムのIPアドレス（http://なしで入力）："},
+                 {10007, 488, 124, 160, 21, 0, nullptr},
+                 {10010, 54, 158, 426, 21, 't', "サーバープログラムが使っているポート番号："},
+                 {10009, 488, 156, 160, 21, 0, nullptr},
+                 {10012, 54, 190, 434, 21, 't', "この会社に設定されている倉庫名："},
+                 {10011, 488, 188, 160, -1, 0, nullptr},
+                 {10015, 30, 236, 202, 21, 't', ""},
+                 {10016, 238, 236, 202, 21, 'b', "倉庫情報を入手"},
+                 {10017, 446, 236, 202, 21, 'b', "更新する"},
+                 {10019, 30, 284, 618, -1, 'l', "Pellvane在庫管理ソフトの詳細はこちらをご覧ください"}});
+}

@@ -24,6 +24,7 @@
 #include "fakes/CupsTestServer.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LPageSetup.h"
+#include "framework/platform/LPrintBackend.h"
 
 using namespace outputtest;
 
@@ -279,3 +280,41 @@ TEST_F(CustomerOutputs, TheWebStatementMailSaysWhatTheDesktopSays) {
 }
 
 }  // namespace
+
+namespace {
+// The print dialog answered with a cancel: nothing reaches a printer.
+struct CancelledPrint : LPdfFilePrintBackend {
+    using LPdfFilePrintBackend::LPdfFilePrintBackend;
+    bool RunPrintDialog(LWindow*, LPrintChoice*) override { return false; }
+};
+}  // namespace
+
+TEST_F(CustomerOutputs, TheShippingLabelPrintsTheInstructionsAndAnswersWithThePrint) {
+    WriteInvoice("10001", 1);
+    testsupport::TempDir out;
+    std::string pdf = out.Sub("label.pdf");
+    LPdfFilePrintBackend printer(pdf.c_str());
+    DocumentOutputSetPrintBackend(&printer);
+    // No instructions are none, never a missing text.
+    ASSERT_TRUE(PrintShippingLabelText(&profile, "10001", nullptr, nullptr));
+    std::string text = PdfText(pdf);
+    EXPECT_TRUE(Has(text, "10001")) << text;
+    EXPECT_TRUE(Has(text, "山田商店")) << text;
+    // Typed instructions are on the label; 1000 bytes of them (more than a record text
+    // holds) print from their start as far as the label's box reaches.
+    ASSERT_TRUE(PrintShippingLabelText(&profile, "10001", "午前中に配達", nullptr));
+    EXPECT_TRUE(Has(PdfText(pdf), "午前中に配達"));
+    std::string instructions;
+    for (int n = 1; instructions.size() < 995; n++) instructions += "w" + std::to_string(1000 + n) + " ";
+    instructions.resize(1000, '.');
+    ASSERT_TRUE(PrintShippingLabelText(&profile, "10001", instructions.c_str(), nullptr));
+    text = PdfText(pdf);
+    EXPECT_TRUE(Has(text, "w1001 w1002")) << text;
+    // A cancelled print is the answer, and nothing is printed.
+    CancelledPrint cancelled(out.Sub("none.pdf").c_str());
+    DocumentOutputSetPrintBackend(&cancelled);
+    EXPECT_FALSE(PrintShippingLabelText(&profile, "10001", "", nullptr));
+    struct stat st;
+    EXPECT_NE(stat(out.Sub("none.pdf").c_str(), &st), 0);
+    DocumentOutputSetPrintBackend(nullptr);
+}

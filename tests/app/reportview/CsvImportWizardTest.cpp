@@ -336,3 +336,101 @@ TEST_F(CsvImportWizard, AShortOrderFromTheMainWindowIsDeletedByTheWarningsDelete
     EXPECT_EQ(Value("Orders", "O-1", "ItemCount"), "<missing>");
     EXPECT_EQ(std::stod(Value("Items", "P1", "Quantity")), 1.0) << "the zeroed line moved no stock";
 }
+
+// Invoices: the short one is stored with its line zeroed; "削除" from the warning takes
+// it out again and leaves the invoice the stock covered, its customer's balance its own.
+TEST_F(CsvImportWizard, AShortInvoiceFromTheMainWindowIsDeletedByTheWarningsDelete) {
+    ASSERT_TRUE(OpenMain());
+    Put("Misc", "Options", {{"WarnAboutQty", "1"}});
+    Put("Items", "P1", {{"ManageInventory", "1"}, {"Quantity", "3"}, {"Description", "ボールペン"}});
+    std::string invoices = TheAnswers().saveFolder + "/invoices.csv";
+    std::ofstream(invoices) << "番号,請求先,数量,品目コード,品名,単価\n"
+                               "INV-1,在庫商店,2,P1,ボールペン,100\n"
+                               "INV-2,在庫商店,5,P1,ボールペン,100\n";
+    std::vector<std::string> result, warnings;
+    std::string shortStoredBeforeAnswer;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        warnings.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+        shortStoredBeforeAnswer = Value("Invoices", "INV-2", "ItemCount");
+        gtk_dialog_response(GTK_DIALOG(box), 1);  // "削除"
+    });
+    DriveWizardWhenShown(invoices, {{0, "番号"}, {2, "請求先"}, {15, "数量"}, {16, "品目コード"}, {17, "品名"}, {18, "単価"}},
+                         result);
+    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1503);
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    ASSERT_GE(result.size(), 1u);
+    EXPECT_EQ(result[0], "2のインポートが完了しました");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("これらの請求書を削除しますか？\nINV-2"), std::string::npos) << warnings[0];
+    EXPECT_EQ(shortStoredBeforeAnswer, "1") << "the short invoice was stored before the question";
+    EXPECT_EQ(Value("Invoices", "INV-2", "ItemCount"), "<missing>");
+    EXPECT_EQ(Value("Invoices", "INV-1", "ItemCount"), "1");
+    EXPECT_EQ(std::stod(Value("Items", "P1", "Quantity")), 1.0) << "only the covered invoice took stock";
+    std::string total = Value("Invoices", "INV-1", "Total");
+    ASSERT_NE(total, "<missing>");
+    EXPECT_EQ(Value("Customers", "在庫商店", "Balance"), total);
+}
+
+// Given more room than they were built for, the pages hand it to their lists and inputs:
+// the path input and the field list widen, the browse button keeps to the right edge,
+// the mapping page's button and first-line row keep to the bottom; at the built size
+// every control is where the layout put it.
+TEST_F(CsvImportWizard, ThePagesGiveTheirRoomToTheListsAndKeepTheButtonsAtTheEdges) {
+    ASSERT_TRUE(OpenMain());
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    auto rect = [](LWindow* page, int id) {
+        Rect r;
+        page->GetControlRect(id, &r.x, &r.y, &r.w, &r.h);
+        return r;
+    };
+    bool ran = false;
+    AnswerWhenShown(WizardShown, [&](GtkWindow*) {
+        ran = true;
+        LCsvImportWizard* w = LCsvImportWizard::Current();
+        PumpUntilIdle();
+        using F = LCsvImportFilePage;
+        LCsvImportFilePage& file = w->filePage;
+        int width = file.GetPageWidth(), height = file.GetPageHeight();
+        Rect path = rect(&file, F::kPathId), browse = rect(&file, F::kBrowseId), list = rect(&file, F::kFieldsId),
+             label = rect(&file, F::kPathLabelId);
+        file.ArrangeControls(0, 0, width + 100, height + 60);
+        EXPECT_EQ(rect(&file, F::kPathId).w, path.w + 100);
+        EXPECT_EQ(rect(&file, F::kBrowseId).x, browse.x + 100);
+        EXPECT_EQ(rect(&file, F::kFieldsId).w, list.w + 100);
+        EXPECT_EQ(rect(&file, F::kFieldsId).h, list.h + 60);
+        EXPECT_EQ(rect(&file, F::kPathLabelId).x, label.x);
+        // Less room than built never squeezes the list.
+        file.ArrangeControls(0, 0, width - 50, height - 50);
+        EXPECT_EQ(rect(&file, F::kFieldsId).h, list.h);
+        file.ArrangeControls(0, 0, width, height);
+        EXPECT_EQ(rect(&file, F::kBrowseId).x, browse.x);
+
+        file.SetControlText(F::kPathId, csv.c_str());
+        w->Next();
+        PumpUntil([&] { return w->GetCurrentIndex() == 1; }, kWaitMs);
+        LCsvImportMappingPage& mapping = w->mappingPage;
+        width = mapping.GetPageWidth();
+        height = mapping.GetPageHeight();
+        Rect clear = rect(&mapping, Mapping::kClearId), first = rect(&mapping, Mapping::kFirstLineId),
+             columns = rect(&mapping, Mapping::kListId);
+        mapping.ArrangeControls(0, 0, width + 40, height + 30);
+        EXPECT_EQ(rect(&mapping, Mapping::kClearId).y, clear.y + 30);
+        EXPECT_EQ(rect(&mapping, Mapping::kFirstLineId).y, first.y + 30);
+        EXPECT_EQ(rect(&mapping, Mapping::kFirstLineId).w, first.w);
+        EXPECT_EQ(rect(&mapping, Mapping::kListId).h, columns.h + 30);
+        EXPECT_EQ(rect(&mapping, Mapping::kListId).w, columns.w + 40);
+        mapping.ArrangeControls(0, 0, width, height);
+        w->SendCommandToSelf(kCommandCancel);
+    });
+    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1501);
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    EXPECT_TRUE(ran);
+}

@@ -30,9 +30,21 @@ public:
         return !m_refuse;
     }
 
-private:
+protected:
     std::string m_tag;
     bool m_refuse;
+};
+
+// A page that also logs being shown, hidden and cancelled.
+class ContractPage : public Page {
+public:
+    using Page::Page;
+    bool OnCancel() override {
+        g_pageLog.push_back("cancel " + m_tag);
+        return true;
+    }
+    void OnPageShown() override { g_pageLog.push_back("shown " + m_tag); }
+    void OnPageHidden(int next) override { g_pageLog.push_back("hidden " + m_tag + " for " + std::to_string(next)); }
 };
 
 void MakeLabel(LWindow* w, int, int, int) { w->CreateStaticTextAtRect(10, "設定", LStaticTextStyle{}, 10, 10, 120, 20); }
@@ -109,6 +121,33 @@ TEST(PreferencesDialog, FirstPageChildOrderLazyPagesAndARefusingOK) {
     RunDialog(dialog, 640, 420);
     // The pages never shown were never built.
     for (const std::string& entry : g_pageLog) EXPECT_EQ(entry.find("init 3"), std::string::npos);
+}
+
+TEST(PreferencesDialog, ASwitchHidesTheOldPageFirstAndCancelAsksEveryBuiltPageInOrder) {
+    g_pageLog.clear();
+    Dialog dialog;
+    ContractPage p0("0"), p1("1"), p2("2"), p3("3");
+    LDialogGenData d = Description();
+    dialog.AddPage(&p0, d, "ビジネス");
+    dialog.AddPage(&p1, d, "書式");
+    dialog.AddPage(&p2, d, "テンプレート");
+    dialog.AddPage(&p3, d, "その他");
+    dialog.SetInitialPage(2);
+    dialog.body = [&](Dialog* self) {
+        auto choose = [&](ContractPage& page) {
+            self->SelectTreeViewItem(LPreferencesDialog::kPageList, page.listItem);
+            self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+        };
+        choose(p0);
+        choose(p2);
+        EXPECT_EQ(g_pageLog, (std::vector<std::string>{"init 2", "shown 2", "hidden 2 for 0", "init 0", "shown 0",
+                                                       "hidden 0 for 2", "shown 2"}));
+        g_pageLog.clear();
+        EXPECT_TRUE(self->OnCancel());
+        // Only the pages built are asked, in the order of the list; 1 and 3 never were.
+        EXPECT_EQ(g_pageLog, (std::vector<std::string>{"cancel 0", "cancel 2"}));
+    };
+    RunDialog(dialog, 640, 420);
 }
 
 TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpensTheIndex) {

@@ -3,17 +3,20 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
+#include "framework/core/LSettings.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/gui/LListViewSorter.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LVExtCol.h"
+#include "support/TempDir.h"
 
 namespace {
 void RunPending() {
@@ -200,4 +203,45 @@ TEST(ListHandlers, AWalkOverTheSelectedRowsFollowsThemByIdentity) {
     EXPECT_TRUE(l.commands.empty());
     l.view->selectRowIndexes({}, false);
     EXPECT_EQ(l.m()->beginSelectedRowsIteration(), 0);
+}
+
+// A column title clicked by the user is kept under the sorter's key, and the next list
+// that sorts as remembered opens in that order; program sorts and lists without a key
+// keep nothing, and a stored column the list lacks leaves the list's own order.
+TEST(ListHandlers, TheUsersSortIsKeptUnderTheKeyForTheNextList) {
+    testsupport::ScopedUserHome home;
+    // Three rows of a name and a number, sorted as remembered under key.
+    struct Sorted : List {
+        explicit Sorted(const char* key) {
+            for (auto row : {std::array<const char*, 2>{"b", "1"}, {"a", "3"}, {"c", "2"}})
+                m()->addRow(row.data(), 2, -1, 0);
+            RunPending();
+            m()->setLvSorter(&sorter);
+            sorter.SortAsRemembered(key);
+        }
+        LListViewSorter sorter;
+    };
+    const std::vector<std::string> byName{"a", "b", "c"}, byNumberDown{"a", "c", "b"};
+    {
+        Sorted l("TestListSortSettings");
+        EXPECT_EQ(l.Names(), byName);
+        l.sorter.SortByColumnAscending(1, true);  // the program's: not kept
+        l.m()->HeaderClicked(1);                  // the same column again: descending
+        EXPECT_EQ(l.Names(), byNumberDown);
+    }
+    {
+        Sorted l("TestListSortSettings");
+        EXPECT_EQ(l.Names(), byNumberDown);
+        EXPECT_EQ(l.sorter.GetSortColumn(), 1);
+        EXPECT_FALSE(l.sorter.IsSortAscending());
+    }
+    {
+        Sorted l("");
+        l.m()->HeaderClicked(0);
+        l.m()->HeaderClicked(0);
+        EXPECT_EQ(Sorted("TestListSortSettings").Names(), byNumberDown);
+        EXPECT_EQ(Sorted("OtherListSortSettings").Names(), byName);
+    }
+    LSettingsSetString(kSettingsCurrentUser, "TestListSortSettings", "Column", "7");
+    EXPECT_EQ(Sorted("TestListSortSettings").Names(), byName);
 }
