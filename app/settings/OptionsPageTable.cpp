@@ -8,6 +8,7 @@
 #include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/settings/LEmailSettingsPage.h"
 #include "app/settings/LInvoiceLayoutOptionsPage.h"
+#include "app/settings/LLogoOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
 #include "app/settings/LOtherOptionsPage.h"
 #include "app/settings/LPackingSlipOptionsPage.h"
@@ -61,7 +62,7 @@ std::unique_ptr<LOptionsPage> MakeDeviceSyncPage(LProfile* business) {
 
 const OptionsPageEntry kPages[kOptionsPageCount] = {
     {0, "ビジネス", -1, "company", 0, 680, 250, LayoutCompanyPage, Make<LCompanyOptionsPage>},
-    {1, "会社ロゴ", 0, "logo", 0, 680, 124, nullptr, nullptr},
+    {1, "会社ロゴ", 0, "logo", 0, 680, 124, LayoutLogoPage, Make<LLogoOptionsPage>},
     {2, "地域", -1, "regional", 0, 680, 168, LayoutRegionalPage, Make<LRegionalOptionsPage>},
     {3, "通貨", 2, "currency", 0, 680, 138, LayoutCurrencyPage, Make<LCurrencyOptionsPage>},
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
