@@ -10,7 +10,11 @@
 #include <string>
 
 #include "app/desktop/OptionsTestFixture.h"
+#include "app/render/TemplatePreview.h"
+#include "app/render/TemplateRecord.h"
 #include "app/settings/LLogoOptionsPage.h"
+#include "app/settings/LTemplateChoiceOptionsPage.h"
+#include "framework/gui/LItemListControl.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStandardFolders.h"
@@ -83,6 +87,8 @@ struct InvoiceLookWindows : OptionsFixture {
     }
     void TearDown() override {
         LogoPageSetFileChooser(nullptr);
+        TemplateChoiceSetWaitMs(0);
+        TemplateChoiceSetThumbnailMaker(nullptr);
         OptionsFixture::TearDown();
     }
     void OnPage(int index, const std::function<void(LOptionsDialog*, LPreferencesPage*)>& body) {
@@ -227,6 +233,112 @@ TEST_F(InvoiceLookWindows, AnotherPictureOfTheSameNameNeverReplacesTheFirstAndCl
     });
     EXPECT_EQ(Get("Misc", "Company", "LogoJpeg"), "");
     EXPECT_TRUE(std::filesystem::exists(first));
+}
+
+// Thumbnails of a fixed day, so the gallery's picture does not change with the date.
+time_t FixedDay(time_t* out) {
+    time_t day = time_t(LocalSeconds(2024, 4, 1, 9));
+    if (out) *out = day;
+    return day;
+}
+std::unique_ptr<LTemplatePreviewThread> FixedDayThumbnails(LProfile* business) {
+    auto thread = std::make_unique<LTemplatePreviewThread>(business);
+    thread->clock = FixedDay;
+    thread->Begin();
+    return thread;
+}
+// A thread that never begins: its ready signal never comes.
+std::unique_ptr<LTemplatePreviewThread> SilentThumbnails(LProfile* business) {
+    return std::make_unique<LTemplatePreviewThread>(business);
+}
+
+struct InvoiceLookWindowsTemplate : InvoiceLookWindows {
+    void SetUp() override {
+        InvoiceLookWindows::SetUp();
+        TemplateChoiceSetThumbnailMaker(FixedDayThumbnails);
+        PutTemplate("standard", {{"Name", "デフォルト"}, {"BorderStyle", "0"}, {"Color1Red", "10"}});
+        PutTemplate("blue", {{"Name", "Blue"}, {"BorderStyle", "3"}, {"Color1Red", "20"}});
+    }
+    void PutTemplate(const char* id, std::initializer_list<std::pair<const char*, const char*>> values) {
+        LRecordTable templates;
+        OpenTemplatesTable(templates);
+        LRecord record;
+        templates.OpenOrCreateRecord(record, id);
+        for (auto [key, value] : values) record.SetString(key, value);
+        ASSERT_TRUE(templates.WriteRecord(record));
+    }
+    std::string Template(const char* id, const char* key) {
+        LRecordTable templates;
+        OpenTemplatesTable(templates);
+        LRecord record;
+        char value[260] = "<none>";
+        if (templates.OpenRecord(record, id)) record.GetString(key, "<none>", value);
+        return value;
+    }
+    static LItemListControl* Gallery(LPreferencesPage* page) { return page->ItemListGet(kTemplateGalleryId); }
+    static std::string Caption(LPreferencesPage* page, int index) {
+        LItemListControl::Item* item = Gallery(page) ? Gallery(page)->GetItem(index) : nullptr;
+        return item ? item->text : "<none>";
+    }
+    // A thumbnail chosen as a click chooses it (the list's selection path).
+    static void ClickThumbnail(LPreferencesPage* page, int index) {
+        Gallery(page)->Select(index);
+        PumpUntilIdle();
+        EXPECT_EQ(Gallery(page)->GetSelection(), index);
+    }
+};
+
+TEST_F(InvoiceLookWindowsTemplate, ACustomStyleOpensOnTheSecondThumbnailUnchangedAndCancelPutsTheStartTemplateBack) {
+    PutRecord("Misc", "InvoiceStyle", {{"Name", "カスタム"}, {"BorderStyle", "7"}});
+    OnPage(kOptionsTemplatePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        // The store had no "カスタム": it is now a copy of "デフォルト".
+        EXPECT_EQ(Template("カスタム", "Name"), "カスタム");
+        EXPECT_EQ(Template("カスタム", "Color1Red"), "10");
+        ASSERT_EQ(Gallery(page)->GetItemCount(), 3);
+        EXPECT_EQ(Caption(page, 0), "デフォルト");
+        EXPECT_EQ(Caption(page, 1), "カスタム");
+        EXPECT_EQ(Caption(page, 2), "Blue");
+        EXPECT_EQ(Gallery(page)->GetSelection(), 1);
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "7");
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-template@2x" : "options-template", 24, 0.01));
+        ClickThumbnail(page, 2);
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "Blue");
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "3");
+        ClickControl(options, kCommandCancel);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "0");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Color1Red"), "10");
+}
+
+TEST_F(InvoiceLookWindowsTemplate, AStyleTheCustomisingTurnedCustomIsKeptOnOk) {
+    PutRecord("Misc", "InvoiceStyle", {{"Name", "blue"}, {"BorderStyle", "3"}});
+    OnPage(kOptionsTemplatePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        // Matched ignoring case, so the template is copied over the style.
+        EXPECT_EQ(Gallery(page)->GetSelection(), 2);
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "Blue");
+        // Another page turns the style into the user's own meanwhile.
+        Put("InvoiceStyle", "Name", "カスタム");
+        Save(options);
+        EXPECT_EQ(Gallery(page)->GetSelection(), 1);
+    });
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "3");
+}
+
+TEST_F(InvoiceLookWindowsTemplate, ThumbnailsThatNeverComeLeaveTheGalleryEmptyAndTheStyleAsItWas) {
+    TemplateChoiceSetThumbnailMaker(SilentThumbnails);
+    TemplateChoiceSetWaitMs(300);
+    PutRecord("Misc", "InvoiceStyle", {{"Name", "Blue"}, {"BorderStyle", "9"}});
+    std::string before = FileText(std::string(Folder()) + "/Misc/InvoiceStyle");
+    OnPage(kOptionsTemplatePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        EXPECT_EQ(Gallery(page)->GetItemCount(), 0);
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "9");
+    EXPECT_EQ(FileText(std::string(Folder()) + "/Misc/InvoiceStyle"), before);
 }
 
 }  // namespace

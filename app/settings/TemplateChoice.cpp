@@ -1,0 +1,45 @@
+#include "app/settings/TemplateChoice.h"
+
+#include <cstdio>
+
+#include "app/records/LProfile.h"
+#include "app/render/TemplateRecord.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+
+namespace {
+
+bool CopyOverStyle(const LProfile* business, const LRecord& chosen) {
+    if (!business) return false;
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord style;
+    misc.OpenOrCreateRecord(style, "InvoiceStyle");
+    style.CopyValuesFrom(chosen);
+    return misc.WriteRecord(style);
+}
+
+}  // namespace
+
+void TemplateStyleName(const LProfile* business, char* out260) {
+    snprintf(out260, 260, "%s", kDefaultTemplateName);
+    if (!business) return;
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord style;
+    if (misc.OpenRecord(style, "InvoiceStyle")) style.GetString("Name", kDefaultTemplateName, out260);
+}
+
+bool TemplateApplyByName(const LProfile* business, const char* name) {
+    LRecordTable templates;
+    OpenTemplatesTable(templates);
+    LRecord chosen;
+    return name && *name && TemplateFindByName(templates, chosen, name) && CopyOverStyle(business, chosen);
+}
+
+bool TemplateApplyById(const LProfile* business, const char* id) {
+    LRecordTable templates;
+    OpenTemplatesTable(templates);
+    LRecord chosen;
+    return id && *id && templates.OpenRecord(chosen, id) && CopyOverStyle(business, chosen);
+}
