@@ -1,11 +1,14 @@
 #include "app/settings/TemplateChoice.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/records/LProfile.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/store/LRecordValue.h"
 
 namespace {
 
@@ -15,7 +18,16 @@ bool CopyOverStyle(const LProfile* business, const LRecord& chosen) {
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord style;
     misc.OpenOrCreateRecord(style, "InvoiceStyle");
+    // A save merges with the file: keys of the old style that the template lacks are
+    // removed, so that none of them outlives the choice.
+    std::vector<std::string> gone;
+    for (const LRecordValue* v = style.GetValues(); v; v = v->next)
+        if (v->IsLive() && !chosen.HasValue(v->name)) gone.emplace_back(v->name);
     style.CopyValuesFrom(chosen);
+    for (const std::string& key : gone) {
+        style.SetString(key.c_str(), "");
+        style.RemoveValue(key.c_str());
+    }
     return misc.WriteRecord(style);
 }
 
