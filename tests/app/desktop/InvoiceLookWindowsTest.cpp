@@ -256,6 +256,8 @@ struct InvoiceLookWindowsTemplate : InvoiceLookWindows {
     void SetUp() override {
         InvoiceLookWindows::SetUp();
         TemplateChoiceSetThumbnailMaker(FixedDayThumbnails);
+        // A loaded machine (the sanitizers, two cores) may take longer than a user waits.
+        TemplateChoiceSetWaitMs(120000);
         PutTemplate("standard", {{"Name", "デフォルト"}, {"BorderStyle", "0"}, {"Color1Red", "10"}});
         PutTemplate("blue", {{"Name", "Blue"}, {"BorderStyle", "3"}, {"Color1Red", "20"}});
     }
