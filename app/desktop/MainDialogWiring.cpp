@@ -40,6 +40,7 @@
 #include "app/settings/EngineProgress.h"
 #include "app/settings/LMultipleBusinessDialog.h"
 #include "app/settings/LOptionsDialog.h"
+#include "app/settings/LLogoOptionsPage.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/QuickStartWizard.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -511,6 +512,10 @@ bool MainDialog::RunStartUpInitialisation() {
     GetPreviewSeams().openOptionsPage = [](LWindow* parent, LProfile* business, int page) {
         OpenOptionsDialog(business, parent ? parent->GetViewHandle() : 0, page);
     };
+    // The logo page's browse button runs the open panel (tests answer it themselves).
+    LogoPageSetFileChooserIfNone([](LWindow* page, char* path260) {
+        return GetPreviewSeams().chooseLogoFile && GetPreviewSeams().chooseLogoFile(page, path260);
+    });
     InstallListPickers();
     InstallDocumentListHooks();
     // The automatic statements: how to issue them, then the run under its progress window.

@@ -15,6 +15,7 @@ enum : int {
     kOptionsInventoryPage = 5,
     kOptionsLayoutPage = 6,
     kOptionsInvoicePage = 7,
+    kOptionsTemplatePage = 11,
     kOptionsQuotePage = 12,
     kOptionsOrderPage = 13,
     kOptionsCreditNotePage = 14,

@@ -8,6 +8,7 @@
 #include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/settings/LEmailSettingsPage.h"
 #include "app/settings/LInvoiceLayoutOptionsPage.h"
+#include "app/settings/LLogoOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
 #include "app/settings/LOtherOptionsPage.h"
 #include "app/settings/LPackingSlipOptionsPage.h"
@@ -16,6 +17,7 @@
 #include "app/settings/LRegionalOptionsPage.h"
 #include "app/settings/LStatementOptionsPage.h"
 #include "app/settings/LTaxOptionsPage.h"
+#include "app/settings/LTemplateChoiceOptionsPage.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/SettingsPageLayouts.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -61,7 +63,7 @@ std::unique_ptr<LOptionsPage> MakeDeviceSyncPage(LProfile* business) {
 
 const OptionsPageEntry kPages[kOptionsPageCount] = {
     {0, "ビジネス", -1, "company", 0, 680, 250, LayoutCompanyPage, Make<LCompanyOptionsPage>},
-    {1, "会社ロゴ", 0, "logo", 0, 680, 124, nullptr, nullptr},
+    {1, "会社ロゴ", 0, "logo", 0, 680, 124, LayoutLogoPage, Make<LLogoOptionsPage>},
     {2, "地域", -1, "regional", 0, 680, 168, LayoutRegionalPage, Make<LRegionalOptionsPage>},
     {3, "通貨", 2, "currency", 0, 680, 138, LayoutCurrencyPage, Make<LCurrencyOptionsPage>},
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
@@ -71,7 +73,7 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {8, "環境設定", 7, "invoiceoption", 0, 680, 258, nullptr, nullptr},
     {9, "カスタム化", 7, "invoicecustomize", 0, 680, 508, nullptr, nullptr},
     {10, "名称", 7, "invoicetext", 0, 680, 410, nullptr, nullptr},
-    {11, "テンプレート", 7, "invoicestyle", 0, 680, 837, nullptr, nullptr},
+    {11, "テンプレート", 7, "invoicestyle", 0, 680, 837, LayoutTemplateChoicePage, Make<LTemplateChoiceOptionsPage>},
     {12, "見積書", -1, "quote", 0, 680, 761, LayoutQuotePage, Make<LQuoteOptionsPage>},
     {13, "注文書", -1, "order", 0, 680, 478, LayoutOrderPage, Make<LOrderOptionsPage>},
     {14, "貸方票", -1, "creditnoteoptions", 0, 680, 507, LayoutCreditNotePage, Make<LCreditNoteOptionsPage>},

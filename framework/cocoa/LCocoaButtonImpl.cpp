@@ -8,8 +8,10 @@
 #include "framework/cocoa/LCocoaImageControlImpl.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/core/LUtf.h"
+#include "framework/gui/LCoolButtonContainer.h"
 #include "framework/gui/LWindow.h"
 #include "framework/platform/LGuiCocoaImage.h"
+#include "framework/platform/LPaintContext.h"
 
 namespace {
 bool Toggles(GtkWidget* widget) { return GTK_IS_TOGGLE_BUTTON(widget); }
@@ -141,6 +143,34 @@ int LCocoaButtonImpl::GetCommand(LButtonCommand which) const {
     case LButtonCommand::DropDown: return m_dropDownCommand;
     }
     return -1;
+}
+
+void LCocoaButtonImpl::SetHoverBorder(bool hoverOnly) {
+    gtk_button_set_relief(GTK_BUTTON(Widget()), hoverOnly ? GTK_RELIEF_NONE : GTK_RELIEF_NORMAL);
+}
+
+bool LCocoaButtonImpl::IsHoverBorder() const { return gtk_button_get_relief(GTK_BUTTON(Widget())) == GTK_RELIEF_NONE; }
+
+void LCocoaButtonImpl::SetCustomDraw(LCoolButtonContainer* painter) {
+    m_painter = painter;
+    if (painter && !m_customDrawHandler)
+        m_customDrawHandler = g_signal_connect(Widget(), "draw", G_CALLBACK(OnCustomDraw), this);
+    else if (!painter && m_customDrawHandler) {
+        g_signal_handler_disconnect(Widget(), m_customDrawHandler);
+        m_customDrawHandler = 0;
+    }
+    gtk_widget_queue_draw(Widget());
+}
+
+int LCocoaButtonImpl::OnCustomDraw(GtkWidget* widget, void* cr, void* self) {
+    LCocoaButtonImpl* button = static_cast<LCocoaButtonImpl*>(self);
+    if (!button->m_painter) return FALSE;
+    LPaintContext context;
+    context.SetTarget(static_cast<cairo_t*>(cr), 0, 0, float(gtk_widget_get_allocated_width(widget)),
+                      float(gtk_widget_get_allocated_height(widget)));
+    button->m_painter->DrawButton(context, button->Tag());
+    context.SetTarget(nullptr, 0, 0, 0, 0);
+    return TRUE;  // the painter drew the whole button
 }
 
 bool LCocoaButtonImpl::IsArrowHit(double x) const { return m_dropDown && x >= int(Frame().width - 20); }

@@ -6,6 +6,7 @@
 
 #include "framework/cocoa/LCocoaControlImpl.h"
 
+class LCoolButtonContainer;
 class LGuiCocoaImage;
 
 class LCocoaButtonImpl : public LCocoaControlImpl {
@@ -31,6 +32,13 @@ public:
     // empty image removes the button's image.
     void SetImage(const LGuiCocoaImage& image);
     bool HasImage() const;
+    // The border shows only while the pointer is over the button (false: always).
+    void SetHoverBorder(bool hoverOnly);
+    bool IsHoverBorder() const;
+    // painter draws the button instead of the toolkit (null: the toolkit again); the
+    // painter must outlive the button or be taken back first.
+    void SetCustomDraw(LCoolButtonContainer* painter);
+    bool IsCustomDraw() const { return m_painter != nullptr; }
 
     int GetState() const override;
     void SetState(int state) override;
@@ -43,6 +51,7 @@ private:
     static int OnPress(GtkWidget*, void* event, void* self);
     static int OnRelease(GtkWidget*, void* event, void* self);
     static int OnDrawArrow(GtkWidget*, void* cr, void* self);
+    static int OnCustomDraw(GtkWidget*, void* cr, void* self);
     // A negative id only refreshes the window's controls.
     void SendToWindow(int command);
     void SendCommandDown();
@@ -53,6 +62,8 @@ private:
     int m_dropDownCommand = -1;
     bool m_dropDown = false;
     bool m_arrowClicked = false;
+    LCoolButtonContainer* m_painter = nullptr;
+    unsigned long m_customDrawHandler = 0;
 
     LButtonImagePosition m_imagePosition = LButtonImagePosition::NoImage;
     int m_state = 0;  // of buttons that do not toggle

@@ -125,6 +125,10 @@ public:
     int GetControlState(int id) const override;
     void SetControlState(int id, int state) override;
     void SetButtonKeyEquivalent(int id, const char* key) override;
+    bool SetButtonHoverBorder(int id, bool hoverOnly) override;
+    bool IsButtonHoverBorder(int id) const override;
+    bool IsDropDownButton(int id) const override;
+    bool SetButtonCustomDraw(int id, LCoolButtonContainer* painter) override;
     void SetButtonCommand(int id, LButtonCommand which, int command) override;
     void SetControlText(int id, const char* utf8) override;
     void GetControlText(int id, LStringLongTemplate<char>& out) const override;

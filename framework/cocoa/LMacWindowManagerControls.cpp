@@ -343,6 +343,34 @@ void LMacWindowManager::SetButtonCommand(int id, LButtonCommand which, int comma
         static_cast<LCocoaButtonImpl*>(control)->SetCommand(which, command);
 }
 
+namespace {
+LCocoaButtonImpl* AsButton(LCocoaControlImpl* control) {
+    return control && LControlKindIsButton(control->ControlKind()) ? static_cast<LCocoaButtonImpl*>(control) : nullptr;
+}
+}  // namespace
+
+bool LMacWindowManager::SetButtonHoverBorder(int id, bool hoverOnly) {
+    LCocoaButtonImpl* button = AsButton(FindControl(id));
+    if (button) button->SetHoverBorder(hoverOnly);
+    return button != nullptr;
+}
+
+bool LMacWindowManager::IsButtonHoverBorder(int id) const {
+    LCocoaButtonImpl* button = AsButton(FindControl(id));
+    return button && button->IsHoverBorder();
+}
+
+bool LMacWindowManager::IsDropDownButton(int id) const {
+    LCocoaButtonImpl* button = AsButton(FindControl(id));
+    return button && button->IsDropDown();
+}
+
+bool LMacWindowManager::SetButtonCustomDraw(int id, LCoolButtonContainer* painter) {
+    LCocoaButtonImpl* button = AsButton(FindControl(id));
+    if (button) button->SetCustomDraw(painter);
+    return button != nullptr;
+}
+
 void LMacWindowManager::SetTrackBarShowToolTip(int id, bool show) {
     LCocoaControlImpl* control = FindControl(id);
     if (control && control->ControlKind() == LControlKind::TrackBar) control->SetShowValueTip(show);

@@ -31,6 +31,8 @@ constexpr int kControlCommandEndEdit = 3;
 constexpr int kControlCommandMenuOpen = 4;
 constexpr int kControlCommandMenuClose = 5;
 
+class LCoolButtonContainer;
+
 class LWindowPeer {
 public:
     // Deleting the peer is the back-end's business (CloseWindow hands it over).
@@ -120,6 +122,13 @@ public:
     virtual void SetButtonCommand(int id, LButtonCommand which, int command) = 0;
     // Buttons: Return ("\r") for the default button, Escape for the cancel button.
     virtual void SetButtonKeyEquivalent(int id, const char* key) = 0;
+    // Cool buttons: a border drawn only while the pointer is over the button (false: always),
+    // read back; whether the button has an arrow part; a painter that draws the button in
+    // place of the toolkit (null: the toolkit again). False where id names no button.
+    virtual bool SetButtonHoverBorder(int id, bool hoverOnly) { return false; }
+    virtual bool IsButtonHoverBorder(int id) const { return false; }
+    virtual bool IsDropDownButton(int id) const { return false; }
+    virtual bool SetButtonCustomDraw(int id, LCoolButtonContainer* painter) { return false; }
     // The title of a button or group box, the text of a static text or input.
     virtual void SetControlText(int id, const char* utf8) = 0;
     // Empty when the control has no text.

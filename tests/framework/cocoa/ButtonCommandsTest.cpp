@@ -6,6 +6,8 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaView.h"
+#include "framework/gui/LCoolButtonContainer.h"
+#include "framework/gui/LWindowPeer.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -122,3 +124,55 @@ TEST(ButtonCommands, ARadioGroupEnabledAgainKeepsItsDisabledChildDisabled) {
     EXPECT_TRUE(inspected);
 }
 }  // namespace
+
+// The container's setters on real buttons: the hover border, the arrow's command only
+// on a drop-down button, and a button drawn by the container until it is gone.
+TEST(ButtonCommands, TheContainerTunesItsCoolButtonsAndDrawsThoseItTakes) {
+    struct Painter : LCoolButtonContainer {
+        std::vector<int> drawn;
+        void DrawButton(LPaintContext&, int id) override { drawn.push_back(id); }
+    };
+    Recorder dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateButtonEx(kDropDown, "送信", LButtonOptions(), 20, 20, 120, 24, true);
+        d->CreateButtonEx(kButton, "色", LButtonOptions(), 20, 60, 120, 24, false);
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        auto* self = static_cast<Recorder*>(d);
+        LWindowPeer* peer = d->GetWindowManager();
+        {
+            Painter container;
+            // Without a window nothing happens.
+            container.SetHoverBorder(kButton, true);
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            container.SetWindow(d);
+            container.SetHoverBorder(kButton, true);
+            EXPECT_TRUE(peer->IsButtonHoverBorder(kButton));
+            container.SetHoverBorder(kButton, false);
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            // A plain button gets no arrow command.
+            container.SetDropDown(kButton, kArrow, true);
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kButton));
+            container.SetDropDown(kDropDown, kArrow, false);
+            EXPECT_FALSE(peer->IsButtonHoverBorder(kDropDown));
+            GtkWidget* arrowed = WidgetOf(d, kDropDown);
+            int arrowX = gtk_widget_get_allocated_width(arrowed) - 10;
+            self->commands.clear();
+            ASSERT_TRUE(PressAndRelease(arrowed, arrowX, 10, arrowed, arrowX, 10));
+            EXPECT_EQ(self->commands, std::vector<int>{kArrow});
+
+            container.SetCustomDraw(kButton, true);
+            GtkWidget* button = WidgetOf(d, kButton);
+            gtk_widget_queue_draw(button);
+            EXPECT_TRUE(PumpUntil([&] { return !container.drawn.empty(); }, 10000));
+            EXPECT_EQ(container.drawn.front(), kButton);
+        }
+        // Gone with the container: the toolkit draws the button again (ASan watches).
+        gtk_widget_queue_draw(WidgetOf(d, kButton));
+        PumpUntilIdle();
+    };
+    RunReadyDialog(dialog, 200, 120);
+    EXPECT_TRUE(inspected);
+}
