@@ -318,7 +318,7 @@ bool LDocumentPreviewWindow::ChooseLogo() {
 void LDocumentPreviewWindow::Customize() {
     const PreviewSeams& seams = GetPreviewSeams();
     if (hideCustomise || !seams.openOptionsPage || !business) return;
-    seams.openOptionsPage(this, business, kOptionsTemplatePage);
+    seams.openOptionsPage(this, business, kPreviewCustomizeOptionsPage);
     LoadRegionalOptions(*business);
     Rerender();
     PostCommandToTarget(kCommandSyncNow);

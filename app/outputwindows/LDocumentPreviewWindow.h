@@ -11,8 +11,9 @@ class LProfile;
 // The paper of a kind's e-mail and fax attachments, read again at each send.
 using PreviewPaperRule = int (*)(LProfile* business, const void* document);
 
-// The Options dialog's page of the document templates.
-constexpr int kOptionsTemplatePage = 11;
+// The Options dialog's page of the document templates (the settings library names it
+// kOptionsTemplatePage; this library does not reach up to it).
+constexpr int kPreviewCustomizeOptionsPage = 11;
 
 class LDocumentPreviewWindow : public LPrintPreviewWindow {
 public:

@@ -746,7 +746,7 @@ TEST_F(Preview, TheLayoutCommandOpensTheTemplatePageAndDrawsAgain) {
         EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全1ページ）"; }, kWaitMs)) << Counter(w);
         EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLayout));
         w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLayout);
-        EXPECT_EQ(s_page, kOptionsTemplatePage);
+        EXPECT_EQ(s_page, kPreviewCustomizeOptionsPage);
         EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
     });
     GetPreviewSeams().openOptionsPage = nullptr;
