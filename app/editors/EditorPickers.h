@@ -46,6 +46,8 @@ struct LEditorPickers {
                          char* folder260) = nullptr;
     bool (*saveQuotePdf)(LWindow& owner, LProfile& business, const char* quoteId, const char* stem,
                          char* folder260) = nullptr;
+    bool (*saveInvoicePdf)(LWindow& owner, LProfile& business, const char* invoiceId, const char* stem,
+                           char* folder260) = nullptr;
     // The schedule of a recurring order, stored in the order orderId; date is the
     // editor's ("YYYY-MM-DD"). False when cancelled.
     bool (*showRecurringOrderSchedule)(LViewHandle owner, LProfile& business, const char* orderId,

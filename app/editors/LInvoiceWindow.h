@@ -184,6 +184,7 @@ public:
     bool RunAction(int chosenAction);
     bool RecordAndPrint();
     bool RecordAndEmail();
+    bool RecordAndSavePdf();
     bool SaveInvoiceAsDraft();
     bool SaveInvoiceAsRecurring();
     // A new profile whose first run is already due makes that run's invoice at once,
@@ -249,6 +250,9 @@ bool OpenQuickSaleInvoiceWindow(LViewHandle parent, LProfile& profile, LQuickInv
 // Prints the recorded invoice through the invoice page source and appends the outcome
 // to its print log; true when it printed.
 bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window);
+// The recorded invoice through the save panel as "<company>請求書 <id>.pdf", starting in
+// folder260, which receives the folder used; true when the file was written.
+bool SaveInvoicePdfWithCompanyTitle(LProfile& profile, const char* invoiceId, LWindow& window, char* folder260);
 // Appends "<date> <time> 請求書<id>が印刷されました。" (or the failure line) to "InvLog"
 // and sets "InvoiceWasPrinted", under the lock of the recorded invoice, recurring profile
 // or draft of that id; false when there is none.

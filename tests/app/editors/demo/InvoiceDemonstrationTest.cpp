@@ -5,13 +5,22 @@
 // Pictures of both address tabs at the test's scale.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/outputwindows/PreviewSeams.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LKey.h"
@@ -228,4 +237,88 @@ TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
     });
     main->OnCommand(1001, 0);
     EXPECT_TRUE(shown);
+}
+
+namespace {
+
+std::string g_saveFolder;
+std::string g_proposedName;
+// The save panel answered with the proposed name in the test's folder.
+bool SaveInFolder(LWindow*, char* path4096, char* folder260) {
+    g_proposedName = path4096;
+    snprintf(path4096, 4096, "%s/%s", g_saveFolder.c_str(), g_proposedName.c_str());
+    snprintf(folder260, 260, "%s", g_saveFolder.c_str());
+    return true;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+// 記録してPDF保存 from the record menu: the invoice is recorded and saved through the
+// save panel as "<company>請求書 <number>.pdf". A target another program holds locked is
+// refused with its message, left as it was, and the editor stays; chosen again once the
+// lock is gone, the invoice is recorded in place and its PDF written.
+TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    testsupport::TempDir out;
+    g_saveFolder = out.Path();
+    PreviewSeams& seams = GetPreviewSeams();
+    PreviewSeams kept = seams;
+    seams.chooseSavePath = SaveInFolder;
+    const std::string target = out.Path() + "/テスト商事請求書 10000.pdf";
+    {
+        std::ofstream old(target);
+        old << "a file another program has open";
+    }
+    std::string refusal;
+    bool saved = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        e->HideToolTip();
+        e->SetComboText(kInvoiceCustomerId, "青葉商店");
+        EnterCode(e, "PEN");
+        e->grid.ShowControl(kGridQuickCodeId, false);
+        ASSERT_TRUE(e->IsRecordMenuItemEnabled(2010));
+
+        int holder = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            refusal = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+        });
+        // As the record menu's item sends it: the choice records at once.
+        e->OnCommand(2010, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !refusal.empty(); }, kWaitMs));
+        PumpUntilIdle();
+        close(holder);
+        EXPECT_EQ(LInvoiceWindow::Current(), e) << "the editor stays after a refused save";
+        EXPECT_EQ(run.Get("Invoices", "10000", "IsDraft"), "0");
+        EXPECT_EQ(FileText(target), "a file another program has open");
+
+        e->OnCommand(2010, 0);
+        ASSERT_TRUE(PumpUntil([&] { return FileText(target).rfind("%PDF", 0) == 0; }, kWaitMs));
+        saved = true;
+    });
+    main->OnCommand(1001, 0);
+    seams = kept;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(LInvoiceWindow::Current(), nullptr) << "a saved PDF closes the editor";
+    EXPECT_NE(refusal.find("この文書は別のプログラムで使われているためアクセスできません"), std::string::npos) << refusal;
+    EXPECT_EQ(g_proposedName, "テスト商事請求書 10000.pdf");
+    EXPECT_EQ(run.Get("Invoices", "10001", "Customer"), "") << "recorded again in place, not anew";
+    EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), out.Path());
+    std::string text;
+    const char* argv[] = {"/usr/bin/pdftotext", target.c_str(), "-", nullptr};
+    EXPECT_EQ(testfakes::RunProgram(argv, &text), 0);
+    EXPECT_NE(text.find("10000"), std::string::npos) << text;
+    EXPECT_NE(text.find("青葉商店"), std::string::npos) << text;
+    EXPECT_NE(text.find("ボールペン"), std::string::npos) << text;
 }
