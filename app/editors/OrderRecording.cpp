@@ -244,7 +244,7 @@ void LOrderWindow::SaveOrderCustomer() {
     values.useForShipping = GetCheck(kOrderSameAsBillingId) ? 1 : 0;
     values.countryCode = code;
     values.lastMethod = kind.lastMethodForAction(action);
-    DocumentSaveCustomer(*business, values);
+    DocumentSaveCustomer(*business, kind.isQuote ? kKindQuote : kKindOrder, values);
 }
 
 // --- the write
