@@ -55,6 +55,7 @@ void LInvoiceWindow::ShowRecordMenu() {
     if (!IsControlEnabled(kCommandOK)) return;
     SetDefaultButton(kCommandOK);
     LPopupMenu menu;
+    if (!menu.Create(this, "")) return;
     const struct {
         int command;
         const char* title;

@@ -20,6 +20,7 @@
 #include "app/editors/LInvoiceWindow.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "fakes/CupsTestServer.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/core/LDesktopServices.h"
@@ -321,4 +322,92 @@ TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
     EXPECT_NE(text.find("10000"), std::string::npos) << text;
     EXPECT_NE(text.find("青葉商店"), std::string::npos) << text;
     EXPECT_NE(text.find("ボールペン"), std::string::npos) << text;
+}
+
+namespace {
+
+// The record menu as shown: its items with their enabled state and check mark, and
+// whether its picture matched; then it is dismissed.
+struct RecordMenuSeen {
+    LWindow* editor = nullptr;
+    std::string golden;
+    std::vector<std::string> items;
+    std::vector<bool> enabled, checked;
+    bool seen = false;
+    bool pictureMatched = false;
+    std::string pictureFailure;
+    static gboolean Read(gpointer data) {
+        auto* self = static_cast<RecordMenuSeen*>(data);
+        GtkWidget* menu = ShownPopupMenu();
+        if (!menu) return G_SOURCE_CONTINUE;
+        PumpUntilIdle();
+        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+        int index = 0;
+        for (GList* c = children; c; c = c->next, index++) {
+            char title[260] = "";
+            LCocoaMenuImpl::GetItemTitleAtIndex(menu, index, title);
+            if (!title[0]) continue;
+            self->items.push_back(title);
+            self->enabled.push_back(gtk_widget_get_sensitive(GTK_WIDGET(c->data)) != 0);
+            self->checked.push_back(GTK_IS_CHECK_MENU_ITEM(c->data) &&
+                                    gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(c->data)));
+        }
+        g_list_free(children);
+        // The menu's own window, as the X server shows it.
+        GtkWidget* top = gtk_widget_get_toplevel(menu);
+        testing::AssertionResult picture =
+            GTK_IS_WINDOW(top) ? MatchesGolden(GTK_WINDOW(top), self->golden, 40, 0.01)
+                               : testing::AssertionFailure() << "the menu has no window";
+        self->pictureMatched = bool(picture);
+        if (!picture) self->pictureFailure = picture.message();
+        self->seen = true;
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+// The record button's arrow opens the record menu under the button, over the filled
+// editor: every action, the current one checked, payment offered for a new invoice.
+// Dismissed, it records nothing.
+TEST(InvoiceDemonstration, TheRecordMenuOpensUnderTheRecordButton) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    RecordMenuSeen menu;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        e->HideToolTip();
+        e->SetComboText(kInvoiceCustomerId, "青葉商店");
+        e->SetControlText(kInvoiceBillToId, "東京都港区芝公園4-2-8");
+        EnterCode(e, "PEN");
+        EnterCode(e, "TEA");
+        e->grid.ShowControl(kGridQuickCodeId, false);
+        e->grid.GetListView(kGridListId)->SelectOnlyRow(-1, false);
+        e->SetDefaultControl(kInvoiceTrackingId);
+        // The pointer away from where the menu opens: no item is lit in the picture.
+        ASSERT_TRUE(MovePointer(e, -30, -30));
+        PumpUntilIdle();
+        menu.editor = e;
+        menu.golden = Scaled("InvoiceRecordMenu", e);
+        guint source = g_timeout_add(20, RecordMenuSeen::Read, &menu);
+        // What the button's arrow sends.
+        e->OnCommand(kRecordMenuCommand, 0);
+        if (!PumpUntil([&] { return menu.seen; }, kWaitMs)) g_source_remove(source);
+        e->EndDialog(kCommandCancel);
+    });
+    main->OnCommand(1001, 0);
+    ASSERT_TRUE(menu.seen) << "the record menu never showed";
+    EXPECT_TRUE(menu.pictureMatched) << menu.pictureFailure;
+    const std::vector<std::string> titles = {"記録",         "記録してメール送信", "記録して印刷",
+                                             "記録してPDF保存", "記録して入金処理",   "定期発行として保存",
+                                             "下書きとして保存", "記録してプレビュー表示"};
+    EXPECT_EQ(menu.items, titles);
+    ASSERT_EQ(menu.enabled.size(), titles.size());
+    EXPECT_TRUE(menu.enabled[4]) << "a new invoice takes its payment at once";
+    EXPECT_TRUE(menu.enabled[6]) << "a new invoice may be saved as a draft";
+    ASSERT_EQ(menu.checked.size(), titles.size());
+    EXPECT_TRUE(menu.checked[0]) << "記録 is the current action";
+    EXPECT_EQ(run.Get("Invoices", "10000", "Customer"), "") << "a dismissed menu records nothing";
 }
