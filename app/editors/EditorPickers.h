@@ -64,3 +64,11 @@ struct LEditorPickers {
 };
 
 LEditorPickers& EditorPickers();
+
+// The picker's PDF save of document id with the proposed name "<company><word> <id>",
+// starting in folder260 (which receives the folder used); false without the picker or
+// when nothing was saved.
+using LEditorPdfSave = bool (*)(LWindow& owner, LProfile& business, const char* id, const char* stem,
+                                char* folder260);
+bool SavePdfWithCompanyTitle(LEditorPdfSave save, LProfile& business, const char* id, LWindow& parent,
+                             const char* word, char* folder260);

@@ -287,12 +287,7 @@ bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed) {
 }
 
 bool SaveInvoicePdfWithCompanyTitle(LProfile& profile, const char* invoiceId, LWindow& window, char* folder260) {
-    auto save = EditorPickers().saveInvoicePdf;
-    if (!save) return false;
-    char company[260], title[400];
-    BusinessGetCompanyName(profile.dataFolder, company);
-    snprintf(title, sizeof title, "%s請求書", company);
-    return save(window, profile, invoiceId, title, folder260);
+    return SavePdfWithCompanyTitle(EditorPickers().saveInvoicePdf, profile, invoiceId, window, "請求書", folder260);
 }
 
 bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window) {

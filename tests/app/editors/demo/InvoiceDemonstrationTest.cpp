@@ -20,7 +20,6 @@
 #include "app/editors/LInvoiceWindow.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "fakes/CupsTestServer.h"
-#include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/core/LDesktopServices.h"
@@ -124,19 +123,24 @@ void EnterCode(LInvoiceWindow* e, const char* code) {
     ASSERT_TRUE(PumpUntil([&] { return Cell(e->grid, e->grid.GetItemCount() - 1, kGridCode) == code; }, kWaitMs));
 }
 
+// The customer, its bill-to and two lines (PEN, TEA) typed as a user would.
+void FillTwoLines(LInvoiceWindow* e) {
+    PumpUntilIdle();
+    e->HideToolTip();
+    e->SetComboText(kInvoiceCustomerId, "青葉商店");
+    e->SetControlText(kInvoiceBillToId, "東京都港区芝公園4-2-8");
+    EnterCode(e, "PEN");
+    EnterCode(e, "TEA");
+    e->grid.ShowControl(kGridQuickCodeId, false);
+}
+
 TEST(InvoiceDemonstration, RecordedFromTheMainWindowAndOpenedAgain) {
     RunningMain run;
     MainDialog* main = run.main.get();
     bool recorded = false;
     AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
         LInvoiceWindow* e = LInvoiceWindow::Current();
-        PumpUntilIdle();
-        e->HideToolTip();
-        e->SetComboText(kInvoiceCustomerId, "青葉商店");
-        e->SetControlText(kInvoiceBillToId, "東京都港区芝公園4-2-8");
-        EnterCode(e, "PEN");
-        EnterCode(e, "TEA");
-        e->grid.ShowControl(kGridQuickCodeId, false);
+        FillTwoLines(e);
         // The first recording of the business asks how to record: 記録.
         AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
         ASSERT_TRUE(ClickControl(e, kCommandOK));
@@ -252,12 +256,6 @@ bool SaveInFolder(LWindow*, char* path4096, char* folder260) {
     return true;
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -341,18 +339,12 @@ struct RecordMenuSeen {
         GtkWidget* menu = ShownPopupMenu();
         if (!menu) return G_SOURCE_CONTINUE;
         PumpUntilIdle();
-        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-        int index = 0;
-        for (GList* c = children; c; c = c->next, index++) {
-            char title[260] = "";
-            LCocoaMenuImpl::GetItemTitleAtIndex(menu, index, title);
-            if (!title[0]) continue;
-            self->items.push_back(title);
-            self->enabled.push_back(gtk_widget_get_sensitive(GTK_WIDGET(c->data)) != 0);
-            self->checked.push_back(GTK_IS_CHECK_MENU_ITEM(c->data) &&
-                                    gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(c->data)));
+        for (const ShownMenuItem& item : ShownMenuItems(menu)) {
+            if (item.title.empty()) continue;
+            self->items.push_back(item.title);
+            self->enabled.push_back(item.enabled);
+            self->checked.push_back(item.checked);
         }
-        g_list_free(children);
         // The menu's own window, as the X server shows it.
         GtkWidget* top = gtk_widget_get_toplevel(menu);
         testing::AssertionResult picture =
@@ -377,13 +369,7 @@ TEST(InvoiceDemonstration, TheRecordMenuOpensUnderTheRecordButton) {
     RecordMenuSeen menu;
     AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
         LInvoiceWindow* e = LInvoiceWindow::Current();
-        PumpUntilIdle();
-        e->HideToolTip();
-        e->SetComboText(kInvoiceCustomerId, "青葉商店");
-        e->SetControlText(kInvoiceBillToId, "東京都港区芝公園4-2-8");
-        EnterCode(e, "PEN");
-        EnterCode(e, "TEA");
-        e->grid.ShowControl(kGridQuickCodeId, false);
+        FillTwoLines(e);
         e->grid.GetListView(kGridListId)->SelectOnlyRow(-1, false);
         e->SetDefaultControl(kInvoiceTrackingId);
         // The pointer away from where the menu opens: no item is lit in the picture.
