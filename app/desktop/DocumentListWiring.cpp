@@ -93,6 +93,11 @@ bool SaveQuotePdf(LWindow& owner, LProfile& business, const char* id, const char
     return SaveQuoteAsPdf(&owner, &reference, stem, folder260);
 }
 
+bool SaveInvoicePdf(LWindow& owner, LProfile& business, const char* id, const char* stem, char* folder260) {
+    DocumentRef reference = Reference(business, id);
+    return SaveInvoiceAsPdf(&owner, &reference, stem, folder260);
+}
+
 bool PrintNote(LWindow& owner, LProfile& business, const char* id) {
     DocumentRef ref = Reference(business, id);
     return PrintCreditNote(&business, &owner, &ref);
@@ -195,6 +200,7 @@ void InstallDocumentListHooks() {
     pickers.showPaymentReceiptPreview = PreviewPaymentReceipt;
     pickers.saveOrderPdf = SaveOrderPdf;
     pickers.saveQuotePdf = SaveQuotePdf;
+    pickers.saveInvoicePdf = SaveInvoicePdf;
     // Sending asks through the windows' host; the recurring runs send, print and show
     // their boxes through the program's output.
     InstallOutputWindowsHost();
@@ -233,6 +239,7 @@ void ReleaseDocumentListHooks() {
     pickers.showPaymentReceiptPreview = nullptr;
     pickers.saveOrderPdf = nullptr;
     pickers.saveQuotePdf = nullptr;
+    pickers.saveInvoicePdf = nullptr;
     pickers.emailOrder = nullptr;
     pickers.emailQuote = nullptr;
     pickers.emailInvoice = nullptr;

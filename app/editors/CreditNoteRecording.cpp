@@ -10,6 +10,7 @@
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/records/CreditNoteApplications.h"
+#include "app/records/DocumentCustomers.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTotals.h"
@@ -165,8 +166,13 @@ void LCreditNoteWindow::UpdateCustomerRecord() {
     GetComboText(kCreditNoteSalesPersonId, salesPerson);
     TrimBlanks(salesPerson);
     std::string address = CrLfText(kCreditNoteAddressId, *this);
-    DocumentSaveCustomer(*business, name, address.c_str(), salesPerson,
-                         GetCheck(kCreditNoteSaveCustomerId), action);
+    LDocumentCustomerSave values;
+    values.name = name;
+    values.salesPerson = salesPerson;
+    values.address = address.c_str();
+    values.saveChanges = GetCheck(kCreditNoteSaveCustomerId);
+    if (action >= 1 && action <= 4) values.lastMethod = action;
+    DocumentSaveCustomer(*business, kKindCreditNote, values);
 }
 
 void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {

@@ -46,6 +46,8 @@ struct LEditorPickers {
                          char* folder260) = nullptr;
     bool (*saveQuotePdf)(LWindow& owner, LProfile& business, const char* quoteId, const char* stem,
                          char* folder260) = nullptr;
+    bool (*saveInvoicePdf)(LWindow& owner, LProfile& business, const char* invoiceId, const char* stem,
+                           char* folder260) = nullptr;
     // The schedule of a recurring order, stored in the order orderId; date is the
     // editor's ("YYYY-MM-DD"). False when cancelled.
     bool (*showRecurringOrderSchedule)(LViewHandle owner, LProfile& business, const char* orderId,
@@ -62,3 +64,11 @@ struct LEditorPickers {
 };
 
 LEditorPickers& EditorPickers();
+
+// The picker's PDF save of document id with the proposed name "<company><word> <id>",
+// starting in folder260 (which receives the folder used); false without the picker or
+// when nothing was saved.
+using LEditorPdfSave = bool (*)(LWindow& owner, LProfile& business, const char* id, const char* stem,
+                                char* folder260);
+bool SavePdfWithCompanyTitle(LEditorPdfSave save, LProfile& business, const char* id, LWindow& parent,
+                             const char* word, char* folder260);

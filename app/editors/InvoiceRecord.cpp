@@ -19,6 +19,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/EditorTotals.h"
 #include "app/records/Inventory.h"
+#include "app/records/DocumentCustomers.h"
 #include "app/records/InvoiceRecording.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
@@ -393,17 +394,21 @@ void LInvoiceWindow::UpdateCustomerFromForm(const char* recordedId) {
     LStringLongTemplate<char> bill, ship;
     GetControlTextLong(kInvoiceBillToId, bill);
     GetControlTextLong(kInvoiceShipToId, ship);
-    LDocumentCustomerForm form;
+    LDocumentCustomerSave form;
     form.name = name;
     form.salesPerson = salesPerson;
     form.address = bill.GetText();
     form.shipAddress = ship.GetText();
     form.useForShipping = GetCheck(kInvoiceSameAsBillingId) ? 1 : 0;
-    form.paymentTerms = GetPullDownSelection(kInvoiceTermsId) + 1;
-    form.paymentTermsDays = GetUpDownValue(kInvoiceTermsDaysId);
+    // The editor has no "save changes" box: an existing customer takes its terms every
+    // time, and the days only with terms that count days.
+    form.saveChanges = true;
+    int terms = GetPullDownSelection(kInvoiceTermsId) + 1;
+    form.paymentTerms = terms > 0 ? terms : -1;
+    if (terms >= 2) form.paymentTermsDays = GetUpDownValue(kInvoiceTermsDaysId);
     form.lastMethod = action == 1 ? 1 : action == 2 ? 2 : action == 4 ? 5 : action == 5 ? 4 : action == 10 ? 10 : -1;
     form.lastInvoice = recordedId;
-    CustomerSaveFromDocumentForm(*business, form);
+    DocumentSaveCustomer(*business, kKindInvoice, form);
 }
 
 bool LInvoiceWindow::RecordInvoice() {

@@ -1,7 +1,7 @@
 // The invoice editor's record actions: the record menu and the first-time choice, each
-// action OK runs, drafts, the cancel question, printing with its log line, and the
-// payment taken at once. Outputs not built yet (the PDF) stay disabled and never
-// report a send or save that did not happen.
+// action OK runs, drafts, the cancel question, printing with its log line, the PDF, and
+// the payment taken at once. An output the program has not installed stays disabled and
+// never reports a send or save that did not happen.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,6 +26,9 @@
 #include "app/records/RecurringSchedule.h"
 #include "app/render/DocumentRef.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LSettings.h"
+#include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LSystemFolders.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
@@ -39,11 +42,11 @@ namespace {
 
 const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 
-// Actions whose output is not built yet: offered, but disabled.
-// Mail needs the sending actions of the windowed program; the PDF save its outputs.
+// Actions whose output the program has not installed: offered, but disabled.
 bool ActionAvailable(int action) {
     if (action == 2) return EditorPickers().emailInvoice != nullptr;
-    return action != 10;
+    if (action == 10) return EditorPickers().saveInvoicePdf != nullptr;
+    return true;
 }
 
 }  // namespace
@@ -52,6 +55,7 @@ void LInvoiceWindow::ShowRecordMenu() {
     if (!IsControlEnabled(kCommandOK)) return;
     SetDefaultButton(kCommandOK);
     LPopupMenu menu;
+    if (!menu.Create(this, "")) return;
     const struct {
         int command;
         const char* title;
@@ -111,9 +115,8 @@ bool LInvoiceWindow::RunAction(int chosen) {
     case 6: return SaveInvoiceAsDraft();
     case 7: return SaveInvoiceAsRecurring();
     case 2: return RecordAndEmail();
-    default:
-        // Mail and PDF come with their outputs: nothing is recorded in their name.
-        return false;
+    case 10: return RecordAndSavePdf();
+    default: return false;
     }
 }
 
@@ -121,6 +124,19 @@ bool LInvoiceWindow::RecordAndEmail() {
     auto email = EditorPickers().emailInvoice;
     if (!email || !RecordInvoice()) return false;
     return email(*this, *business, invoiceId);
+}
+
+bool LInvoiceWindow::RecordAndSavePdf() {
+    // Without the save panel nothing is recorded in the PDF's name.
+    if (!EditorPickers().saveInvoicePdf || !RecordInvoice()) return false;
+    if (!invoiceId[0]) return false;
+    char folder[260];
+    LStringShortTemplate<char> documents;
+    LFileGetDocumentsFolder(documents);
+    LTextCopyUtf8(folder, documents.GetText() ? documents.GetText() : "", sizeof folder);
+    if (!SaveInvoicePdfWithCompanyTitle(*business, invoiceId, *this, folder)) return false;
+    LSettingsSetString(kSettingsCurrentUser, "Invoice", "SaveFolder", folder);
+    return true;
 }
 
 bool LInvoiceWindow::RecordAndPrint() {
@@ -268,6 +284,10 @@ bool LogInvoicePrinted(LProfile& profile, const char* invoiceId, bool printed) {
         });
     }
     return false;
+}
+
+bool SaveInvoicePdfWithCompanyTitle(LProfile& profile, const char* invoiceId, LWindow& window, char* folder260) {
+    return SavePdfWithCompanyTitle(EditorPickers().saveInvoicePdf, profile, invoiceId, window, "請求書", folder260);
 }
 
 bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window) {

@@ -1,6 +1,7 @@
 #include "app/editors/LDocumentEditorWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -8,11 +9,13 @@
 
 #include "app/editors/GridKeys.h"
 #include "app/records/Countries.h"
+#include "app/records/CustomerUtilities.h"
 #include "app/records/EditorTotals.h"
 #include "app/records/LProfile.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LKey.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -219,4 +222,42 @@ void LDocumentEditorWindow::SetPickerDateText(int pickerId, const char* date) {
     time_t when = 0;
     LDateFromText(when, date);
     if (when != 0) SetDateTime(pickerId, int64_t(when));
+}
+
+void LDocumentEditorWindow::ApplySameAsBilling() {
+    bool same = GetCheck(kEditorSameAsBillingId);
+    if (same) {
+        LStringLongTemplate<char> bill;
+        GetControlTextLong(kEditorBillToId, bill);
+        SetControlTextLong(kEditorShipToId, bill);
+    } else if (sameAsBillingBefore) {
+        char name[260];
+        GetComboText(kEditorCustomerBoxId, name);
+        TrimBlanks(name);
+        LRecordTable customers;
+        customers.OpenFolder(business->dataFolder, "Customers");
+        LRecord customer;
+        bool exists = name[0] && customers.OpenRecord(customer, name);
+        LStringLongTemplate<char> customerShip;
+        if (exists)
+            RecordReadFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
+                                  "FullShipAddress", customerShip);
+        const char* loaded = loadedShipAddress.GetText() ? loadedShipAddress.GetText() : "";
+        const char* fromCustomer = customerShip.GetText() ? customerShip.GetText() : "";
+        if (loaded[0]) {
+            SetControlTextLong(kEditorShipToId, loadedShipAddress);
+            if (exists && strcmp(fromCustomer, loaded) != 0) {
+                if (!shipPromptAsked && !replaceShipAddress) {
+                    shipPromptAsked = true;
+                    replaceShipAddress = LMessageBoxYesNo(GetViewHandle(), "送付先住所を既存の取引先住所に変更しますか？",
+                                                          "警告：送付先住所が変更されました", "置き換える", "いいえ");
+                }
+                if (replaceShipAddress) SetControlTextLong(kEditorShipToId, customerShip);
+            }
+        } else {
+            SetControlTextLong(kEditorShipToId, customerShip);
+        }
+    }
+    sameAsBillingBefore = same;
+    EnableControl(kEditorShipToId, !same);
 }

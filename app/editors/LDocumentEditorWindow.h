@@ -7,6 +7,7 @@
 // The placement is saved when the window goes. Main thread.
 #include "app/editors/LItemGrid.h"
 #include "app/editors/LTotalsPanel.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LInterWinMessageHandler.h"
 #include "framework/gui/LResizableDialog.h"
@@ -20,6 +21,14 @@ struct LEditorTotals;
 constexpr int kGridChangeMessage = 1;
 // The record button's arrow: the record menu.
 constexpr int kRecordMenuCommand = 1000;
+// The controls of the editors with a bill-to and a ship-to address (invoice, order,
+// quote), which share the same-as-billing rule below.
+enum : int {
+    kEditorCustomerBoxId = 108,
+    kEditorBillToId = 130,
+    kEditorSameAsBillingId = 134,
+    kEditorShipToId = 136,
+};
 
 class LDocumentEditorWindow : public LResizableDialog, public LInterWinMessageHandler, protected LTimerReceiver {
 public:
@@ -90,6 +99,11 @@ public:
     // The question when an unsaved new document is cancelled: 1 save as draft, 2 keep
     // editing, 3 discard.
     int AskSaveAsDraftOnCancel();
+    // The ship-to follows the same-as-billing box: ticked, it shows the bill-to text and
+    // is disabled; unticked after being ticked, it shows the ship-to loaded with the
+    // document (asking once whether the customer's own ship-to should replace it, when
+    // they differ), else the customer's ship-to.
+    void ApplySameAsBilling();
 
     LProfile* business;
     // The D10 digest of the document as loaded or last written by this window.
@@ -100,6 +114,12 @@ public:
     int action = 5;
     bool useOldRates = false;
     bool taxPromptAsked = false;
+    // The same-as-billing rule's state: the box as last applied, the ship-to the
+    // document was loaded with, and the replace question's answer (asked once).
+    bool sameAsBillingBefore = true;
+    bool replaceShipAddress = false;
+    bool shipPromptAsked = false;
+    LStringLongTemplate<char> loadedShipAddress;
 
 protected:
     const char* m_section;

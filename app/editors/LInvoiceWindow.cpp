@@ -278,10 +278,10 @@ void LInvoiceWindow::OnInit() {
     ShowCustomFieldValues();
 
     // 8. The ship-to text follows the bill-to text while they are alike.
-    GetControlTextLong(kInvoiceShipToId, shipAddressShown);
+    GetControlTextLong(kInvoiceShipToId, loadedShipAddress);
     LStringLongTemplate<char> bill;
     GetControlTextLong(kInvoiceBillToId, bill);
-    const char* ship = shipAddressShown.GetText() ? shipAddressShown.GetText() : "";
+    const char* ship = loadedShipAddress.GetText() ? loadedShipAddress.GetText() : "";
     const char* billText = bill.GetText() ? bill.GetText() : "";
     if (!isNew) SetCheck(kInvoiceSameAsBillingId, strcmp(ship, billText) == 0 || (!ship[0] && billText[0]) ? 1 : 0);
     sameAsBillingBefore = GetCheck(kInvoiceSameAsBillingId);

@@ -22,11 +22,11 @@ enum : int {
     kInvoiceCopyFromId = 180,
     kInvoiceCopyFromOpenId = 181,
     kInvoiceCustomerLabelId = 100,
-    kInvoiceCustomerId = 108,
+    kInvoiceCustomerId = kEditorCustomerBoxId,
     kInvoiceCustomerListId = 111,
     kInvoiceCustomerEditId = 112,
     kInvoiceBillToLabelId = 300,
-    kInvoiceBillToId = 130,
+    kInvoiceBillToId = kEditorBillToId,
     kInvoiceOrderNumberLabelId = 302,
     kInvoiceOrderNumberId = 131,
     kInvoiceCustomerTaxLabelId = 203,
@@ -41,9 +41,9 @@ enum : int {
     kInvoiceSalesPersonId = 120,
     kInvoiceNumberLabelId = 204,
     kInvoiceNumberId = 121,
-    kInvoiceSameAsBillingId = 134,
+    kInvoiceSameAsBillingId = kEditorSameAsBillingId,
     kInvoiceShipToLabelId = 301,
-    kInvoiceShipToId = 136,
+    kInvoiceShipToId = kEditorShipToId,
     kInvoiceShipByLabelId = 303,
     kInvoiceShipById = 137,
     kInvoiceTrackingLabelId = 304,
@@ -148,7 +148,6 @@ public:
     bool CopyFromChoiceAvailable();
     // From the customer named in 108: terms, sales person, tax, addresses, the action.
     void FillFromCustomer(bool force, bool remember);
-    void ApplySameAsBilling();
     // The record action of a stored preferred method.
     int ActionFromPreferredMethod(int method) const;
 
@@ -184,6 +183,7 @@ public:
     bool RunAction(int chosenAction);
     bool RecordAndPrint();
     bool RecordAndEmail();
+    bool RecordAndSavePdf();
     bool SaveInvoiceAsDraft();
     bool SaveInvoiceAsRecurring();
     // A new profile whose first run is already due makes that run's invoice at once,
@@ -212,10 +212,6 @@ public:
     bool shippingCheckArmed = false;
     char shippingAtFocus[260] = {};
     bool initDone = false;
-    bool sameAsBillingBefore = true;
-    bool replaceShipAddress = false;
-    bool shipPromptAsked = false;
-    LStringLongTemplate<char> shipAddressShown;
     int recordButtonWidth = 100;
     bool shipByIsList = false;
     LCustomFieldLists customFields;
@@ -249,6 +245,9 @@ bool OpenQuickSaleInvoiceWindow(LViewHandle parent, LProfile& profile, LQuickInv
 // Prints the recorded invoice through the invoice page source and appends the outcome
 // to its print log; true when it printed.
 bool PrintInvoiceAndLog(LProfile& profile, const char* invoiceId, LViewHandle window);
+// The recorded invoice through the save panel as "<company>請求書 <id>.pdf", starting in
+// folder260, which receives the folder used; true when the file was written.
+bool SaveInvoicePdfWithCompanyTitle(LProfile& profile, const char* invoiceId, LWindow& window, char* folder260);
 // Appends "<date> <time> 請求書<id>が印刷されました。" (or the failure line) to "InvLog"
 // and sets "InvoiceWasPrinted", under the lock of the recorded invoice, recurring profile
 // or draft of that id; false when there is none.

@@ -362,7 +362,7 @@ void LOrderWindow::OnInit() {
     LStringLongTemplate<char> bill;
     GetControlTextLong(kOrderBillToId, bill);
     if (SameText(loadedShipAddress, bill) || (IsEmptyText(loadedShipAddress) && !IsEmptyText(bill)))
-        replaceShipAddress = shipPromptShown = true;
+        replaceShipAddress = shipPromptAsked = true;
 
     // 7. Caption, customers, tips. A recurring profile needs the schedule dialog; without
     // it the opener's recurring action records plainly.
@@ -615,7 +615,7 @@ void LOrderWindow::OnTaxSettingsChanged() {
     UpdateControls();
 }
 
-void LOrderWindow::OnWindowReady() { ShipToFollowsSameAsBilling(); }
+void LOrderWindow::OnWindowReady() { ApplySameAsBilling(); }
 
 void LOrderWindow::OnDestroy() {
     timers.KillTimer(kTimerCustomers);
@@ -675,41 +675,6 @@ void LOrderWindow::UpdateControls() {
                        kOrderQuoteListId, kOrderQuoteOpenId, kOrderDateId})
             if (HasControl(id)) EnableControl(id, false);
     }
-}
-
-void LOrderWindow::ShipToFollowsSameAsBilling() {
-    bool same = GetCheck(kOrderSameAsBillingId);
-    if (same) {
-        LStringLongTemplate<char> bill;
-        GetControlTextLong(kOrderBillToId, bill);
-        SetControlTextLong(kOrderShipToId, bill);
-    } else if (sameAsBillingBefore) {
-        char name[260];
-        GetComboText(kOrderCustomerId, name);
-        TrimBlanks(name);
-        LRecordTable customers;
-        customers.OpenFolder(business->dataFolder, "Customers");
-        LRecord customer;
-        bool exists = name[0] && customers.OpenRecord(customer, name);
-        LStringLongTemplate<char> customerShip;
-        if (exists)
-            RecordGetFullAddress(customer, "ShippingAddress", "ShipCity", "ShipState", "ShipZIPCode", "ShipCountry",
-                                 "FullShipAddress", customerShip);
-        if (!IsEmptyText(loadedShipAddress)) {
-            SetControlTextLong(kOrderShipToId, loadedShipAddress);
-            if (exists && !SameText(customerShip, loadedShipAddress)) {
-                if (!shipPromptShown) {
-                    shipPromptShown = true;
-                    replaceShipAddress = LMessageBoxYesNo(GetViewHandle(), "送付先住所を既存の取引先住所に変更しますか？",
-                                                          "警告：送付先住所が変更されました", "置き換える", "いいえ");
-                }
-                if (replaceShipAddress) SetControlTextLong(kOrderShipToId, customerShip);
-            }
-        } else {
-            SetControlTextLong(kOrderShipToId, customerShip);
-        }
-    }
-    sameAsBillingBefore = same;
 }
 
 void LOrderWindow::CheckAddresses() {
@@ -797,7 +762,7 @@ void LOrderWindow::OnCommand(int id, int extraDetail) {
         return;
     }
     case kOrderSameAsBillingId:
-        ShipToFollowsSameAsBilling();
+        ApplySameAsBilling();
         UpdateControls();
         return;
     case kOrderSavePreviewId:

@@ -20,7 +20,7 @@ struct LChoiceButton;
 enum : int {
     kOrderCustomerLabelId = 100,
     kOrderQuoteLabelId = 101,
-    kOrderCustomerId = 108,
+    kOrderCustomerId = kEditorCustomerBoxId,
     kOrderQuoteId = 109,
     kOrderCustomerListId = 111,
     kOrderCustomerEditId = 112,
@@ -29,10 +29,10 @@ enum : int {
     kOrderTermsDaysId = 117,
     kOrderSalesPersonId = 120,
     kOrderTaxId = 123,
-    kOrderBillToId = 130,
+    kOrderBillToId = kEditorBillToId,
     kOrderCustomerPoId = 131,
-    kOrderSameAsBillingId = 134,
-    kOrderShipToId = 136,
+    kOrderSameAsBillingId = kEditorSameAsBillingId,
+    kOrderShipToId = kEditorShipToId,
     kOrderShipById = 137,
     kOrderTrackingId = 140,
     kOrderNotesLabelId = 153,
@@ -201,11 +201,7 @@ public:
     bool isNew = true;
     bool fromQuotes = false;  // the quote editor: a copy of the quote orderId
     bool openedFromPreview = false;
-    bool sameAsBillingBefore = true;
     bool& keepOldRates = useOldRates;
-    bool replaceShipAddress = false;
-    bool shipPromptShown = false;
-    LStringLongTemplate<char> loadedShipAddress;
     bool shipMethodsListed = false;
     // The fields came from the customer currentCustomer.
     bool filledFromCustomer = false;
@@ -238,7 +234,6 @@ private:
     // before receives the stored values.
     bool ReplaceStored(LDocumentRecord& document, LDocumentRecord* before);
     void TakeDigest();
-    void ShipToFollowsSameAsBilling();
     void CheckAddresses();
     bool HasRealLine() const;
     bool IsRecurringProfile() const;

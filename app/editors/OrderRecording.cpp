@@ -244,7 +244,7 @@ void LOrderWindow::SaveOrderCustomer() {
     values.useForShipping = GetCheck(kOrderSameAsBillingId) ? 1 : 0;
     values.countryCode = code;
     values.lastMethod = kind.lastMethodForAction(action);
-    DocumentSaveCustomer(*business, values);
+    DocumentSaveCustomer(*business, kind.isQuote ? kKindQuote : kKindOrder, values);
 }
 
 // --- the write
@@ -704,21 +704,11 @@ bool OpenOrderWindowById(LViewHandle parent, LProfile& business, const char* id,
 }
 
 bool GetCompanyNameForFileName(LProfile& business, const char* orderId, LWindow& parent, char* folder260) {
-    auto save = EditorPickers().saveOrderPdf;
-    if (!save) return false;
-    char company[260], stem[400];
-    BusinessGetCompanyName(business.dataFolder, company);
-    snprintf(stem, sizeof stem, "%s注文書", company);
-    return save(parent, business, orderId, stem, folder260);
+    return SavePdfWithCompanyTitle(EditorPickers().saveOrderPdf, business, orderId, parent, "注文書", folder260);
 }
 
 bool GetCompanyNameForQuoteFileName(LProfile& business, const char* quoteId, LWindow& parent, char* folder260) {
-    auto save = EditorPickers().saveQuotePdf;
-    if (!save) return false;
-    char company[260], stem[400];
-    BusinessGetCompanyName(business.dataFolder, company);
-    snprintf(stem, sizeof stem, "%s見積書", company);
-    return save(parent, business, quoteId, stem, folder260);
+    return SavePdfWithCompanyTitle(EditorPickers().saveQuotePdf, business, quoteId, parent, "見積書", folder260);
 }
 
 bool EmailOrder(LProfile& business, const char* orderId, LWindow& parent) {

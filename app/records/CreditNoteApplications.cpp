@@ -38,34 +38,3 @@ void CreditNoteMoveToCustomer(LProfile& profile, LRecord& note, const char* newC
     note.SetInt64("Total", 0);
 }
 
-bool DocumentSaveCustomer(LProfile& profile, const char* name, const char* address, const char* salesPerson,
-                          bool saveDetails, int recordAction) {
-    if (!name || !name[0]) return false;
-    LRecordTable customers;
-    customers.OpenFolder(profile.dataFolder, "Customers");
-    auto fill = [&](LRecord& customer, bool isNew) {
-        if (isNew || saveDetails) {
-            if (salesPerson && salesPerson[0]) customer.SetString("SalesPerson", salesPerson);
-            if (address && address[0]) customer.SetString("FullAddress", address);
-        }
-        if (recordAction >= 1 && recordAction <= 4) customer.SetInt("LastMethod", recordAction);
-        customer.SetString("Active", "1");
-    };
-    // An existing customer changes under its lock: its balance may move meanwhile.
-    if (customers.RecordExists(name))
-        return customers.UpdateRecordWith(name, [&](LRecord& customer) {
-            fill(customer, false);
-            return true;
-        });
-    LRecord customer;
-    customers.BindRecord(customer, name);
-    LRecordTable misc;
-    misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord options;
-    misc.OpenRecord(options, "Options");
-    char country[260];
-    options.GetString("CountryCode", "", country);
-    if (country[0]) customer.SetString("CustomerCountryCode", country);
-    fill(customer, true);
-    return customers.WriteRecord(customer);
-}

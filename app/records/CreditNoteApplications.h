@@ -18,9 +18,3 @@ void CreditNoteUpdateAppliedInvoices(LRecord& note, LProfile& profile);
 // that follows charges the new one. Nothing for a draft or the same customer.
 void CreditNoteMoveToCustomer(LProfile& profile, LRecord& note, const char* newCustomer);
 
-// What a recorded document does to the customer it names: a missing customer is made
-// with the address, sales person and the business's country; an existing one gets the
-// sales person and (when not empty) the address only with saveDetails. Both become
-// active, and a record action 1..4 is kept as "LastMethod". False without a name.
-bool DocumentSaveCustomer(LProfile& profile, const char* name, const char* address, const char* salesPerson,
-                          bool saveDetails, int recordAction);

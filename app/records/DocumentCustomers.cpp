@@ -9,27 +9,68 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
-bool DocumentSaveCustomer(LProfile& business, const LDocumentCustomerSave& v) {
-    if (!v.name || !v.name[0]) return false;
+namespace {
+
+// How an existing customer (or a new one, where said) takes an editor's header.
+struct LCustomerSaveRules {
+    bool salesPersonWithBox;      // an existing customer takes the sales person with the box
+    bool emptySalesPersonClears;  // ... and with the box an empty one is written too
+    bool addressOnlyWithBox;      // an existing customer's addresses change only with the box
+    bool newIsActive;             // a new customer is marked active as well
+    bool emailMethodStays;        // a customer whose last method is e-mail keeps it
+    bool businessCountry;         // a new customer takes the business's country
+};
+
+// Indexed by the kinds of Numbering.h: invoice 0, order 1, quote 2, credit note 3.
+constexpr LCustomerSaveRules kCustomerSaveRules[] = {
+    /* invoice */ {false, false, false, false, true, true},
+    /* order */ {true, true, false, false, true, false},
+    /* quote */ {true, true, false, false, true, false},
+    /* credit note */ {true, false, true, true, false, true},
+};
+
+}  // namespace
+
+bool DocumentSaveCustomer(LProfile& business, int kind, const LDocumentCustomerSave& v) {
+    constexpr int kinds = sizeof kCustomerSaveRules / sizeof kCustomerSaveRules[0];
+    if (!v.name || !v.name[0] || kind < 0 || kind >= kinds) return false;
+    const LCustomerSaveRules& rules = kCustomerSaveRules[kind];
+    char country[260] = "";
+    if (rules.businessCountry) {
+        LRecordTable misc;
+        misc.OpenFolder(business.dataFolder, "Misc");
+        LRecord options;
+        if (misc.OpenRecord(options, "Options")) options.GetString("CountryCode", "", country);
+    } else if (v.countryCode) {
+        snprintf(country, sizeof country, "%s", v.countryCode);
+    }
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
-    // Under the customer's lock: a recording elsewhere may move its balance meanwhile.
-    return customers.UpdateRecordWith(v.name, [&v](LRecord& customer) {
+    return customers.UpdateRecordWith(v.name, [&](LRecord& customer) {
         bool isNew = customer.GetValues() == nullptr;
-        if (!isNew) customer.SetString("Active", "1");
+        if (!isNew || rules.newIsActive) customer.SetString("Active", "1");
         if (isNew || v.saveChanges) {
             if (v.paymentTerms >= 0) {
                 customer.SetInt("PaymentTerms", v.paymentTerms);
-                customer.SetInt("PaymentTermsDays", v.paymentTermsDays);
+                if (v.paymentTermsDays >= 0) customer.SetInt("PaymentTermsDays", v.paymentTermsDays);
             }
-            if (v.salesPerson && (v.salesPerson[0] || v.saveChanges)) customer.SetString("SalesPerson", v.salesPerson);
-            if (isNew && v.countryCode && v.countryCode[0]) customer.SetString("CustomerCountryCode", v.countryCode);
         }
-        if (v.address && v.address[0]) customer.SetString("FullAddress", v.address);
-        if (v.shipAddress && v.shipAddress[0]) customer.SetString("FullShipAddress", v.shipAddress);
+        bool takesSalesPerson = isNew || (v.saveChanges && rules.salesPersonWithBox);
+        bool clears = v.saveChanges && rules.emptySalesPersonClears;
+        if (takesSalesPerson && v.salesPerson && (v.salesPerson[0] || clears))
+            customer.SetString("SalesPerson", v.salesPerson);
+        if (isNew) {
+            if (country[0]) customer.SetString("CustomerCountryCode", country);
+            if (v.taxExemptWhenNew >= 0) customer.SetInt("Tax", v.taxExemptWhenNew ? 1 : 0);
+        }
+        if (isNew || v.saveChanges || !rules.addressOnlyWithBox) {
+            if (v.address && v.address[0]) customer.SetString("FullAddress", v.address);
+            if (v.shipAddress && v.shipAddress[0]) customer.SetString("FullShipAddress", v.shipAddress);
+        }
         if (v.useForShipping >= 0) customer.SetString("UseForShipping", v.useForShipping ? "1" : "0");
-        // A customer who asked for e-mail keeps it whatever the editor did this time.
-        if (v.lastMethod >= 0 && customer.GetInt("LastMethod", 0) != 2) customer.SetInt("LastMethod", v.lastMethod);
+        if (v.lastMethod >= 0 && !(rules.emailMethodStays && customer.GetInt("LastMethod", 0) == 2))
+            customer.SetInt("LastMethod", v.lastMethod);
+        if (v.lastInvoice && v.lastInvoice[0]) customer.SetString("LastInvoice", v.lastInvoice);
         return true;
     });
 }

@@ -78,38 +78,6 @@ LRecordOutcome InvoiceRecordWorkingDraft(LProfile& profile, char* id260, const c
     return LRecordOutcome::kDone;
 }
 
-bool CustomerSaveFromDocumentForm(LProfile& profile, const LDocumentCustomerForm& form) {
-    if (!form.name || !form.name[0]) return false;
-    LRecordTable customers = TableOf(profile, "Customers");
-    char country[260] = "";
-    {
-        LRecordTable misc = TableOf(profile, "Misc");
-        LRecord options;
-        if (misc.OpenRecord(options, "Options")) options.GetString("CountryCode", "", country);
-    }
-    return customers.UpdateRecordWith(form.name, [&](LRecord& customer) {
-        bool isNew = customer.GetValues() == nullptr;
-        if (isNew) {
-            if (form.salesPerson && form.salesPerson[0]) customer.SetString("SalesPerson", form.salesPerson);
-            if (country[0]) customer.SetString("CustomerCountryCode", country);
-            if (form.taxExemptWhenNew >= 0) customer.SetInt("Tax", form.taxExemptWhenNew ? 1 : 0);
-        } else {
-            customer.SetString("Active", "1");
-        }
-        if (form.address && form.address[0]) customer.SetString("FullAddress", form.address);
-        if (form.shipAddress && form.shipAddress[0]) customer.SetString("FullShipAddress", form.shipAddress);
-        if (form.useForShipping >= 0) customer.SetString("UseForShipping", form.useForShipping ? "1" : "0");
-        if (form.paymentTerms > 0 && (isNew || !form.termsOnlyWhenNew)) {
-            customer.SetInt("PaymentTerms", form.paymentTerms);
-            if (form.paymentTermsDays >= 0 && (form.paymentTerms >= 2 || form.termsOnlyWhenNew))
-                customer.SetInt("PaymentTermsDays", form.paymentTermsDays);
-        }
-        if (form.lastMethod >= 0 && customer.GetInt("LastMethod", -1) != 2) customer.SetInt("LastMethod", form.lastMethod);
-        if (form.lastInvoice && form.lastInvoice[0]) customer.SetString("LastInvoice", form.lastInvoice);
-        return true;
-    });
-}
-
 void InvoiceDetachFromCustomer(LProfile& profile, const char* invoiceId, const char* oldCustomer, int64_t oldTotal) {
     CustomerAddToBalanceById(profile, oldCustomer, -oldTotal);
     InvoiceRemovePaymentAllocations(profile, invoiceId);

@@ -1,10 +1,9 @@
 #pragma once
 // Recording an invoice from an editor, the rules the invoice window and the web editor
 // share: replacing a stored document only while nobody changed it (D10), recording a
-// working draft under a new or typed number with its stock, the customer made or
-// updated from the form, a customer renamed with its documents, the invoice detached
+// working draft under a new or typed number with its stock, the invoice detached
 // from a customer it no longer names, and what recording leaves in the invoice
-// settings. Each routine opens and saves what it needs. The caller's thread.
+// settings. The customer itself is saved by DocumentSaveCustomer (DocumentCustomers.h). Each routine opens and saves what it needs. The caller's thread.
 #include <cstdint>
 
 class LProfile;
@@ -33,25 +32,6 @@ LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char*
 // invoice is marked recorded ("IsDraft" "0"). id260 receives the number.
 LRecordOutcome InvoiceRecordWorkingDraft(LProfile& profile, char* id260, const char* typedNumber, int typedValue,
                                          bool takeStock);
-
-// The customer of a document form. A value left null (or -1) is not written.
-struct LDocumentCustomerForm {
-    const char* name = nullptr;         // trimmed; nothing happens when empty
-    const char* salesPerson = nullptr;  // for a new customer
-    const char* address = nullptr;      // "FullAddress" when not empty
-    const char* shipAddress = nullptr;  // "FullShipAddress" when not empty
-    int useForShipping = -1;
-    int paymentTerms = -1;       // "PaymentTerms" (1 or 2)
-    int paymentTermsDays = -1;   // written with terms 2
-    bool termsOnlyWhenNew = false;
-    int taxExemptWhenNew = -1;   // "Tax" of a new customer
-    int lastMethod = -1;         // "LastMethod" unless it is 2 (e-mail stays)
-    const char* lastInvoice = nullptr;
-};
-// Makes the customer (with "SalesPerson" and "CustomerCountryCode" of the options) or
-// marks it active, then writes the form's values, all under the customer's lock so a
-// balance moved meanwhile is kept. False when it could not be written.
-bool CustomerSaveFromDocumentForm(LProfile& profile, const LDocumentCustomerForm& form);
 
 // A recorded invoice that now names another customer: the old customer's balance
 // loses the invoice's total and no payment stays allocated to it (both of a payment's

@@ -9,6 +9,8 @@
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/DocumentCustomers.h"
+#include "app/records/Numbering.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceAmounts.h"
@@ -67,7 +69,11 @@ void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business) {
         WebCrLfLines(GetValue(kInvoiceAddressId), address);
         char name[kShortTextSize];
         GetValueTrimmed(kInvoiceCustomerId, name);
-        DocumentSaveCustomer(business, name, address.GetText(), salesPerson, false, 0);
+        LDocumentCustomerSave values;
+        values.name = name;
+        values.salesPerson = salesPerson;
+        values.address = address.GetText();
+        DocumentSaveCustomer(business, kKindCreditNote, values);
     }
     record.Flush();
     CreditNoteRecalculateTotals(business, note);

@@ -333,7 +333,7 @@ void LDocumentEditorPage::SaveFormCustomer(LProfile& business) {
     values.salesPerson = salesPerson;
     values.address = address.GetText();
     values.shipAddress = shipAddress.GetText();
-    DocumentSaveCustomer(business, values);
+    DocumentSaveCustomer(business, kind.counterKind, values);
 }
 
 void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {

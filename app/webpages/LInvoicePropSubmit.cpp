@@ -8,6 +8,7 @@
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/DataRewrites.h"
+#include "app/records/DocumentCustomers.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
@@ -75,17 +76,18 @@ void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* i
     LStringLongTemplate<char> address, shipAddress;
     WebCrLfLines(GetValue(kInvoiceAddressId), address);
     WebCrLfLines(GetValue(kInvoiceShipAddressId), shipAddress);
-    LDocumentCustomerForm form;
+    // The page has no "save changes" box: an existing customer keeps its terms.
+    LDocumentCustomerSave form;
     form.name = name;
     form.salesPerson = salesPerson;
     form.address = address.GetText();
     form.shipAddress = shipAddress.GetText();
-    form.paymentTerms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
+    int terms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
+    form.paymentTerms = terms > 0 ? terms : -1;
     form.paymentTermsDays = static_cast<int>(GetIntValue(kInvoiceTermsDaysId));
-    form.termsOnlyWhenNew = true;
     form.taxExemptWhenNew = GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0;
     form.lastInvoice = invoiceId;
-    CustomerSaveFromDocumentForm(business, form);
+    DocumentSaveCustomer(business, kind.counterKind, form);
 }
 
 void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock) {

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,14 @@ struct TestEditor : LDocumentEditorWindow {
 };
 
 // A golden's name at the window's scale.
+// A file's whole content ("" when it cannot be read).
+inline std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 inline std::string Scaled(const char* name, LWindow* window) {
     return std::string(name) + (window->GetBackingScale() > 1.5f ? "_x2" : "_x1");
 }

@@ -52,12 +52,6 @@ bool RecordAndPrint(Business& b) {
     return closes;
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 

@@ -149,14 +149,7 @@ struct MenuSeen {
         GtkWidget* menu = ShownPopupMenu();
         if (!menu) return G_SOURCE_CONTINUE;
         PumpUntilIdle();
-        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-        int index = 0;
-        for (GList* c = children; c; c = c->next, index++) {
-            char title[260] = "";
-            LCocoaMenuImpl::GetItemTitleAtIndex(menu, index, title);
-            self->items.push_back({title, gtk_widget_get_sensitive(GTK_WIDGET(c->data)) != 0});
-        }
-        g_list_free(children);
+        for (const ShownMenuItem& item : ShownMenuItems(menu)) self->items.push_back({item.title, item.enabled});
         gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
         return G_SOURCE_REMOVE;
     }

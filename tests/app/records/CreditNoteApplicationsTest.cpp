@@ -6,12 +6,26 @@
 
 #include "app/records/CreditNoteApplications.h"
 #include "app/records/CreditNotes.h"
+#include "app/records/DocumentCustomers.h"
+#include "app/records/Numbering.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
 
 namespace {
+
+// What the credit note editor hands over: its box and its record action.
+bool DocumentSaveCustomer(LProfile& profile, const char* name, const char* address, const char* salesPerson,
+                          bool saveDetails, int recordAction) {
+    LDocumentCustomerSave values;
+    values.name = name;
+    values.address = address;
+    values.salesPerson = salesPerson;
+    values.saveChanges = saveDetails;
+    if (recordAction >= 1 && recordAction <= 4) values.lastMethod = recordAction;
+    return ::DocumentSaveCustomer(profile, kKindCreditNote, values);
+}
 
 class CreditNoteApplicationsTest : public recordstest::StoreTest {
 protected:

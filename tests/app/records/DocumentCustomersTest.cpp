@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/records/DocumentCustomers.h"
+#include "app/records/Numbering.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -65,7 +66,7 @@ TEST_F(DocumentCustomersTest, TermsAndSalesPersonOnlyForANewCustomerOrWithTheBox
         values.useForShipping = 1;
         values.countryCode = "JP";
         values.lastMethod = 4;
-        ASSERT_TRUE(DocumentSaveCustomer(profile, values));
+        ASSERT_TRUE(DocumentSaveCustomer(profile, kKindOrder, values));
         EXPECT_EQ(Get(name, "PaymentTerms"), c.terms) << c.existing << c.saveChanges;
         EXPECT_EQ(Get(name, "SalesPerson"), c.salesPerson) << c.existing << c.saveChanges;
         EXPECT_EQ(Get(name, "CustomerCountryCode"), c.country);
@@ -79,5 +80,68 @@ TEST_F(DocumentCustomersTest, TermsAndSalesPersonOnlyForANewCustomerOrWithTheBox
         customers.DeleteRecord(name);
     }
     LDocumentCustomerSave nameless;
-    EXPECT_FALSE(DocumentSaveCustomer(profile, nameless));
+    EXPECT_FALSE(DocumentSaveCustomer(profile, kKindOrder, nameless));
+}
+
+// One save for every editor; what an existing customer takes from the same header
+// differs by kind, and a new customer by where its country comes from.
+TEST_F(DocumentCustomersTest, EachKindKeepsItsOwnRulesForTheSameHeader) {
+    testsupport::PutValue(profile.dataFolder, "Misc", "Options", "CountryCode", "JP");
+    struct Case {
+        const char* label;
+        int kind;
+        bool existing, saveChanges;
+        const char* salesPerson;  // typed; stored "佐藤" before
+        // stored afterwards
+        const char* expectSalesPerson, *address, *terms, *days, *lastMethod, *active, *country;
+    } const cases[] = {
+        // The invoice editor (no box, so it always passes the box on) updates terms but
+        // never an existing customer's sales person.
+        {"invoice existing", kKindInvoice, true, true, "山田", "佐藤", "東京都", "2", "45", "2", "1", ""},
+        // The invoice page (no box): an existing customer keeps its terms.
+        {"invoice page existing", kKindInvoice, true, false, "山田", "佐藤", "東京都", "1", "10", "2", "1", ""},
+        {"invoice new", kKindInvoice, false, false, "山田", "山田", "東京都", "2", "45", "4", "", "JP"},
+        // Orders and quotes: the box takes terms and sales person, and clears it.
+        {"order box", kKindOrder, true, true, "", "", "東京都", "2", "45", "2", "1", ""},
+        {"quote box", kKindQuote, true, true, "山田", "山田", "東京都", "2", "45", "2", "1", ""},
+        {"order no box", kKindOrder, true, false, "山田", "佐藤", "東京都", "1", "10", "2", "1", ""},
+        {"order new", kKindOrder, false, false, "山田", "山田", "東京都", "2", "45", "4", "", "KR"},
+        // Credit notes: the address only with the box, an empty sales person never
+        // clears, e-mail as last method is overridden, a new customer is active.
+        {"note no box", kKindCreditNote, true, false, "山田", "佐藤", "大阪府", "1", "10", "4", "1", ""},
+        {"note box", kKindCreditNote, true, true, "", "佐藤", "東京都", "2", "45", "4", "1", ""},
+        {"note new", kKindCreditNote, false, false, "山田", "山田", "東京都", "2", "45", "4", "1", "JP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const char* name = "青葉商店";
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        customers.DeleteRecord(name);
+        if (c.existing) {
+            Put(name, "SalesPerson", "佐藤");
+            Put(name, "FullAddress", "大阪府");
+            Put(name, "PaymentTerms", "1");
+            Put(name, "PaymentTermsDays", "10");
+            Put(name, "LastMethod", "2");
+            Put(name, "Active", "0");
+        }
+        LDocumentCustomerSave values;
+        values.name = name;
+        values.salesPerson = c.salesPerson;
+        values.address = "東京都";
+        values.saveChanges = c.saveChanges;
+        values.paymentTerms = 2;
+        values.paymentTermsDays = 45;
+        values.countryCode = "KR";
+        values.lastMethod = 4;
+        ASSERT_TRUE(DocumentSaveCustomer(profile, c.kind, values));
+        EXPECT_EQ(Get(name, "SalesPerson"), c.expectSalesPerson);
+        EXPECT_EQ(Get(name, "FullAddress"), c.address);
+        EXPECT_EQ(Get(name, "PaymentTerms"), c.terms);
+        EXPECT_EQ(Get(name, "PaymentTermsDays"), c.days);
+        EXPECT_EQ(Get(name, "LastMethod"), c.lastMethod);
+        EXPECT_EQ(Get(name, "Active"), c.active);
+        EXPECT_EQ(Get(name, "CustomerCountryCode"), c.country);
+    }
 }

@@ -13,6 +13,7 @@
 
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaButtonImpl.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LMainLoop.h"
@@ -240,6 +241,21 @@ GtkWidget* ShownPopupMenu() {
     }
     g_list_free(windows);
     return found;
+}
+
+std::vector<ShownMenuItem> ShownMenuItems(GtkWidget* menu) {
+    std::vector<ShownMenuItem> items;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    int index = 0;
+    for (GList* c = children; c; c = c->next, index++) {
+        char title[260] = "";
+        LCocoaMenuImpl::GetItemTitleAtIndex(menu, index, title);
+        GtkWidget* item = GTK_WIDGET(c->data);
+        items.push_back({title, gtk_widget_get_sensitive(item) != 0,
+                         GTK_IS_CHECK_MENU_ITEM(item) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item))});
+    }
+    g_list_free(children);
+    return items;
 }
 
 int64_t LocalSeconds(int year, int month, int day, int hour) {

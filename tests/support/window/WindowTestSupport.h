@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/gui/LDialog.h"
 
@@ -62,6 +63,13 @@ bool TypeWherePointerIs(LWindow* window, const char* letters);
 bool PointerCursorIsBlank();
 // The first popup menu on screen (a context menu, a menu bar's menu), null when none.
 GtkWidget* ShownPopupMenu();
+// A shown menu's items in order (separators with an empty title).
+struct ShownMenuItem {
+    std::string title;
+    bool enabled = false;
+    bool checked = false;
+};
+std::vector<ShownMenuItem> ShownMenuItems(GtkWidget* menu);
 // Seconds since 1970 of a local date and hour.
 int64_t LocalSeconds(int year, int month, int day, int hour);
 // Once current() returns a window that is on screen (a message box, say), runs answer

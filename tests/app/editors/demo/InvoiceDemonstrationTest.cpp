@@ -5,13 +5,22 @@
 // Pictures of both address tabs at the test's scale.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/outputwindows/PreviewSeams.h"
+#include "fakes/CupsTestServer.h"
+#include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LKey.h"
@@ -114,19 +123,24 @@ void EnterCode(LInvoiceWindow* e, const char* code) {
     ASSERT_TRUE(PumpUntil([&] { return Cell(e->grid, e->grid.GetItemCount() - 1, kGridCode) == code; }, kWaitMs));
 }
 
+// The customer, its bill-to and two lines (PEN, TEA) typed as a user would.
+void FillTwoLines(LInvoiceWindow* e) {
+    PumpUntilIdle();
+    e->HideToolTip();
+    e->SetComboText(kInvoiceCustomerId, "青葉商店");
+    e->SetControlText(kInvoiceBillToId, "東京都港区芝公園4-2-8");
+    EnterCode(e, "PEN");
+    EnterCode(e, "TEA");
+    e->grid.ShowControl(kGridQuickCodeId, false);
+}
+
 TEST(InvoiceDemonstration, RecordedFromTheMainWindowAndOpenedAgain) {
     RunningMain run;
     MainDialog* main = run.main.get();
     bool recorded = false;
     AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
         LInvoiceWindow* e = LInvoiceWindow::Current();
-        PumpUntilIdle();
-        e->HideToolTip();
-        e->SetComboText(kInvoiceCustomerId, "青葉商店");
-        e->SetControlText(kInvoiceBillToId, "東京都港区芝公園4-2-8");
-        EnterCode(e, "PEN");
-        EnterCode(e, "TEA");
-        e->grid.ShowControl(kGridQuickCodeId, false);
+        FillTwoLines(e);
         // The first recording of the business asks how to record: 記録.
         AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
         ASSERT_TRUE(ClickControl(e, kCommandOK));
@@ -228,4 +242,158 @@ TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
     });
     main->OnCommand(1001, 0);
     EXPECT_TRUE(shown);
+}
+
+namespace {
+
+std::string g_saveFolder;
+std::string g_proposedName;
+// The save panel answered with the proposed name in the test's folder.
+bool SaveInFolder(LWindow*, char* path4096, char* folder260) {
+    g_proposedName = path4096;
+    snprintf(path4096, 4096, "%s/%s", g_saveFolder.c_str(), g_proposedName.c_str());
+    snprintf(folder260, 260, "%s", g_saveFolder.c_str());
+    return true;
+}
+
+
+}  // namespace
+
+// 記録してPDF保存 from the record menu: the invoice is recorded and saved through the
+// save panel as "<company>請求書 <number>.pdf". A target another program holds locked is
+// refused with its message, left as it was, and the editor stays; chosen again once the
+// lock is gone, the invoice is recorded in place and its PDF written.
+TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    testsupport::TempDir out;
+    g_saveFolder = out.Path();
+    PreviewSeams& seams = GetPreviewSeams();
+    PreviewSeams kept = seams;
+    seams.chooseSavePath = SaveInFolder;
+    const std::string target = out.Path() + "/テスト商事請求書 10000.pdf";
+    {
+        std::ofstream old(target);
+        old << "a file another program has open";
+    }
+    std::string refusal;
+    bool saved = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        e->HideToolTip();
+        e->SetComboText(kInvoiceCustomerId, "青葉商店");
+        EnterCode(e, "PEN");
+        e->grid.ShowControl(kGridQuickCodeId, false);
+        ASSERT_TRUE(e->IsRecordMenuItemEnabled(2010));
+
+        int holder = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+            refusal = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+        });
+        // As the record menu's item sends it: the choice records at once.
+        e->OnCommand(2010, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !refusal.empty(); }, kWaitMs));
+        PumpUntilIdle();
+        close(holder);
+        EXPECT_EQ(LInvoiceWindow::Current(), e) << "the editor stays after a refused save";
+        EXPECT_EQ(run.Get("Invoices", "10000", "IsDraft"), "0");
+        EXPECT_EQ(FileText(target), "a file another program has open");
+
+        e->OnCommand(2010, 0);
+        ASSERT_TRUE(PumpUntil([&] { return FileText(target).rfind("%PDF", 0) == 0; }, kWaitMs));
+        saved = true;
+    });
+    main->OnCommand(1001, 0);
+    seams = kept;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(LInvoiceWindow::Current(), nullptr) << "a saved PDF closes the editor";
+    EXPECT_NE(refusal.find("この文書は別のプログラムで使われているためアクセスできません"), std::string::npos) << refusal;
+    EXPECT_EQ(g_proposedName, "テスト商事請求書 10000.pdf");
+    EXPECT_EQ(run.Get("Invoices", "10001", "Customer"), "") << "recorded again in place, not anew";
+    EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), out.Path());
+    std::string text;
+    const char* argv[] = {"/usr/bin/pdftotext", target.c_str(), "-", nullptr};
+    EXPECT_EQ(testfakes::RunProgram(argv, &text), 0);
+    EXPECT_NE(text.find("10000"), std::string::npos) << text;
+    EXPECT_NE(text.find("青葉商店"), std::string::npos) << text;
+    EXPECT_NE(text.find("ボールペン"), std::string::npos) << text;
+}
+
+namespace {
+
+// The record menu as shown: its items with their enabled state and check mark, and
+// whether its picture matched; then it is dismissed.
+struct RecordMenuSeen {
+    LWindow* editor = nullptr;
+    std::string golden;
+    std::vector<std::string> items;
+    std::vector<bool> enabled, checked;
+    bool seen = false;
+    bool pictureMatched = false;
+    std::string pictureFailure;
+    static gboolean Read(gpointer data) {
+        auto* self = static_cast<RecordMenuSeen*>(data);
+        GtkWidget* menu = ShownPopupMenu();
+        if (!menu) return G_SOURCE_CONTINUE;
+        PumpUntilIdle();
+        for (const ShownMenuItem& item : ShownMenuItems(menu)) {
+            if (item.title.empty()) continue;
+            self->items.push_back(item.title);
+            self->enabled.push_back(item.enabled);
+            self->checked.push_back(item.checked);
+        }
+        // The menu's own window, as the X server shows it.
+        GtkWidget* top = gtk_widget_get_toplevel(menu);
+        testing::AssertionResult picture =
+            GTK_IS_WINDOW(top) ? MatchesGolden(GTK_WINDOW(top), self->golden, 40, 0.01)
+                               : testing::AssertionFailure() << "the menu has no window";
+        self->pictureMatched = bool(picture);
+        if (!picture) self->pictureFailure = picture.message();
+        self->seen = true;
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+}  // namespace
+
+// The record button's arrow opens the record menu under the button, over the filled
+// editor: every action, the current one checked, payment offered for a new invoice.
+// Dismissed, it records nothing.
+TEST(InvoiceDemonstration, TheRecordMenuOpensUnderTheRecordButton) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    RecordMenuSeen menu;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        FillTwoLines(e);
+        e->grid.GetListView(kGridListId)->SelectOnlyRow(-1, false);
+        e->SetDefaultControl(kInvoiceTrackingId);
+        // The pointer away from where the menu opens: no item is lit in the picture.
+        ASSERT_TRUE(MovePointer(e, -30, -30));
+        PumpUntilIdle();
+        menu.editor = e;
+        menu.golden = Scaled("InvoiceRecordMenu", e);
+        guint source = g_timeout_add(20, RecordMenuSeen::Read, &menu);
+        // What the button's arrow sends.
+        e->OnCommand(kRecordMenuCommand, 0);
+        if (!PumpUntil([&] { return menu.seen; }, kWaitMs)) g_source_remove(source);
+        e->EndDialog(kCommandCancel);
+    });
+    main->OnCommand(1001, 0);
+    ASSERT_TRUE(menu.seen) << "the record menu never showed";
+    EXPECT_TRUE(menu.pictureMatched) << menu.pictureFailure;
+    const std::vector<std::string> titles = {"記録",         "記録してメール送信", "記録して印刷",
+                                             "記録してPDF保存", "記録して入金処理",   "定期発行として保存",
+                                             "下書きとして保存", "記録してプレビュー表示"};
+    EXPECT_EQ(menu.items, titles);
+    ASSERT_EQ(menu.enabled.size(), titles.size());
+    EXPECT_TRUE(menu.enabled[4]) << "a new invoice takes its payment at once";
+    EXPECT_TRUE(menu.enabled[6]) << "a new invoice may be saved as a draft";
+    ASSERT_EQ(menu.checked.size(), titles.size());
+    EXPECT_TRUE(menu.checked[0]) << "記録 is the current action";
+    EXPECT_EQ(run.Get("Invoices", "10000", "Customer"), "") << "a dismissed menu records nothing";
 }
