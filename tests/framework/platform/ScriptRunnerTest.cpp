@@ -142,7 +142,7 @@ TEST(ScriptRunner, TheMailHelperCannotSendAtOnceOrTakeAnOption) {
     for (const char* p : {"a@example.com", "a@example.com", "s", "b", "true"}) now.AddString(p);
     LLongString result;
     ASSERT_TRUE(script.RunWithEventDescriptorReturn("create_email", &now, result));
-    EXPECT_STREQ(result.GetText(), "false");
+    EXPECT_STREQ(result.GetText(), "unavailable");  // what the sender turns into its own message
     EXPECT_TRUE(mail.Sent().empty());
 
     LScriptParameters option;
