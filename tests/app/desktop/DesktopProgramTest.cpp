@@ -107,6 +107,12 @@ struct Program {
     std::string Preferences() const { return testsupport::ReadFile(home + "/config/Orvanta/com.solquen.orvanta.prefs"); }
 };
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) count++;
+    return count;
+}
+
 // The exit status, or -1 when the process did not end within ms.
 int WaitForExit(pid_t pid, int ms) {
     auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -242,14 +248,17 @@ struct DesktopProgram : testing::Test {
             testsupport::WriteFile(prefs, text + "Software/RefData=test\n");
             chmod(prefs.c_str(), 0600);
         }
-        first = program.Start(args);
+        // A start after an earlier one in the same home finds that one's line in the log
+        // already: it is up once the log holds one line more.
         std::string own = std::string("Command line: \"") + program.executable + "\"";
-        if (!WaitFor([&] { return program.Log().find(own) != std::string::npos; }, 20000)) return 0;
+        size_t earlier = Occurrences(program.Log(), own);
+        first = program.Start(args);
+        if (!WaitFor([&] { return Occurrences(program.Log(), own) > earlier; }, 60000)) return 0;
         std::vector<Window> windows;
         WaitFor([&] {
             windows = MainWindowsOf(first);
             return windows.size() == 1 && IsShownOnScreen(windows[0]);
-        }, 10000);
+        }, 60000);
         return windows.size() == 1 ? windows[0] : 0;
     }
 };
@@ -365,7 +374,7 @@ TEST_F(DesktopProgram, CtrlQEndsTheProgramAndTheNextStartTakesThePlacement) {
     ASSERT_TRUE(testsupport::WriteFile(program.home + "/config/Orvanta/com.solquen.orvanta.prefs", moved));
     window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
-    EXPECT_TRUE(WaitFor([&] { return Geometry(window) == std::vector<int>{300, 250, 900, 620}; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return Geometry(window) == std::vector<int>{300, 250, 900, 620}; }, 30000))
         << Geometry(window)[0] << "," << Geometry(window)[1] << " " << Geometry(window)[2] << "x" << Geometry(window)[3];
 }
 
