@@ -15,6 +15,8 @@ enum : int {
     kOptionsInventoryPage = 5,
     kOptionsLayoutPage = 6,
     kOptionsInvoicePage = 7,
+    kOptionsHeaderBlocksPage = 8,
+    kOptionsInvoiceTitlesPage = 10,
     kOptionsTemplatePage = 11,
     kOptionsQuotePage = 12,
     kOptionsOrderPage = 13,

@@ -8,14 +8,22 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/desktop/OptionsTestFixture.h"
 #include "app/render/TemplatePreview.h"
 #include "app/render/TemplateRecord.h"
+#include "app/settings/HeaderBlocks.h"
+#include "app/settings/LHeaderBlocksOptionsPage.h"
+#include "app/settings/LInvoiceTitlesOptionsPage.h"
 #include "app/settings/LLogoOptionsPage.h"
 #include "app/settings/LTemplateChoiceOptionsPage.h"
 #include "framework/gui/LItemListControl.h"
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaOutlineGtkView.h"
+#include "framework/cocoa/LCustomCocoaScrollView.h"
+#include "framework/gui/LListViewControl.h"
+#include "framework/gui/LListViewExtColumnHandler.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -341,6 +349,189 @@ TEST_F(InvoiceLookWindowsTemplate, ThumbnailsThatNeverComeLeaveTheGalleryEmptyAn
     });
     EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "9");
     EXPECT_EQ(FileText(std::string(Folder()) + "/Misc/InvoiceStyle"), before);
+}
+
+std::string ListText(LWindow* page, int row) {
+    char text[260] = "";
+    page->GetListViewItemText(kTitlesListId, row, 1, text);
+    return text;
+}
+
+// The editing widget of the list's cell, opened as a click on it opens it.
+GtkWidget* OpenCellEditor(LWindow* page, int listId, int row, int column) {
+    page->GetListView(listId)->SelectOnlyRow(row, true);
+    PumpUntilIdle();
+    LListViewExtColumnHandler::ShowExtControl(page, listId, row, column, false);
+    auto* scroll = static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(ContentViewOf(page), listId));
+    GtkTreeView* tree = LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView();
+    GtkWidget* found = nullptr;
+    PumpUntil(
+        [&] {
+            gtk_container_foreach(
+                GTK_CONTAINER(tree),
+                [](GtkWidget* child, gpointer data) {
+                    if (GTK_IS_ENTRY(child)) *static_cast<GtkWidget**>(data) = child;
+                },
+                &found);
+            return found != nullptr;
+        },
+        kWaitMs);
+    return found;
+}
+
+void TypeTitle(LWindow* page, int row, const char* text) {
+    GtkWidget* entry = OpenCellEditor(page, kTitlesListId, row, 1);
+    ASSERT_NE(entry, nullptr);
+    gtk_entry_set_text(GTK_ENTRY(entry), text);
+    gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(entry));
+    EXPECT_TRUE(PumpUntil([&] { return ListText(page, row) == text; }, kWaitMs));
+}
+
+bool ControlShown(LWindow* page, int id) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(page), id);
+    return view && gtk_widget_get_visible(view->Widget());
+}
+
+using InvoiceLookWindowsTitles = InvoiceLookWindowsTemplate;
+
+TEST_F(InvoiceLookWindowsTitles, TitlesRenamedInPlaceAreStoredAndAnEmptiedOneStaysEmpty) {
+    OnPage(kOptionsInvoiceTitlesPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        ASSERT_EQ(page->GetListViewRowCount(kTitlesListId), kInvoiceTitleCount);
+        EXPECT_EQ(ListText(page, 0), "請求書");
+        EXPECT_EQ(ListText(page, 24), "残高");
+        EXPECT_TRUE(ControlShown(page, kTitlesListId));
+        EXPECT_FALSE(ControlShown(page, kTitlesUseGlobalId));
+        // The store had no "カスタム": showing the page made it from "デフォルト".
+        EXPECT_EQ(Template("カスタム", "Color1Red"), "10");
+        TypeTitle(page, 0, "御請求書");
+        TypeTitle(page, 3, "");
+        // The other tab shows only its own controls, and coming back finds no row selected.
+        page->GetListView(kTitlesListId)->SelectOnlyRow(5, true);
+        page->SelectTab(kTitlesTabsId, 1);
+        EXPECT_TRUE(PumpUntil([&] { return ControlShown(page, kTitlesUseGlobalId); }, kWaitMs));
+        EXPECT_FALSE(ControlShown(page, kTitlesListId));
+        EXPECT_TRUE(ControlShown(page, kTitlesOtherTextId));
+        // Each group has its attributes: the global button is off.
+        EXPECT_TRUE(page->GetCheck(kTitlesEachGroupId));
+        EXPECT_FALSE(page->IsControlEnabled(kTitlesGlobalTextId));
+        EXPECT_TRUE(page->IsControlEnabled(kTitlesHeaderTextId));
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-titles-text@2x" : "options-titles-text"));
+        ClickOnPage(page, kTitlesUseGlobalId);
+        EXPECT_TRUE(PumpUntil([&] { return page->IsControlEnabled(kTitlesGlobalTextId); }, kWaitMs));
+        EXPECT_FALSE(page->IsControlEnabled(kTitlesHeaderTextId));
+        page->SelectTab(kTitlesTabsId, 0);
+        EXPECT_TRUE(PumpUntil([&] { return ControlShown(page, kTitlesListId); }, kWaitMs));
+        EXPECT_EQ(page->GetListViewSelectedCount(kTitlesListId), 0);
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "Invoice", "Title"), "御請求書");
+    EXPECT_EQ(Get("Misc", "Invoice", "DueDateTitle"), "");
+    EXPECT_EQ(Get("Misc", "Invoice", "BalanceTitle"), "残高");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "UseGlobalTextAttributes"), "1");
+    // The style is "デフォルト": the shared template is left alone.
+    EXPECT_EQ(Template("カスタム", "UseGlobalTextAttributes"), "<none>");
+
+    OnPage(kOptionsInvoiceTitlesPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        EXPECT_EQ(ListText(page, 0), "御請求書");
+        EXPECT_EQ(ListText(page, 3), "");
+        EXPECT_TRUE(page->GetCheck(kTitlesUseGlobalId));
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-titles@2x" : "options-titles"));
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "Invoice", "DueDateTitle"), "");
+}
+
+TEST_F(InvoiceLookWindowsTitles, ACustomStyleStoresItsTextGroupsInTheSharedTemplateToo) {
+    PutTemplate("カスタム", {{"Name", "カスタム"}, {"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"}});
+    PutRecord("Misc", "InvoiceStyle",
+              {{"Name", "カスタム"}, {"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"}, {"HeaderTextFontSize", "15"}});
+    OnPage(kOptionsInvoiceTitlesPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        auto* titles = static_cast<LInvoiceTitlesOptionsPage*>(page);
+        EXPECT_EQ(titles->TextGroups().group[kTextGroupHeader].fontSize, 15);
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "UseGlobalTextAttributes"), "0");
+    EXPECT_EQ(Template("カスタム", "HeaderTextFontSize"), "15");
+    EXPECT_EQ(Template("カスタム", "UseGlobalTextAttributes"), "0");
+}
+
+// Chooses an entry of a pull-down list through its menu, as the user does.
+void ChooseFromMenu(LWindow* page, int listId, const std::string& title) {
+    ClickOnPage(page, listId);
+    GtkWidget* menu = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (menu = ShownPopupMenu()) != nullptr; }, kWaitMs));
+    GtkWidget* chosen = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* c = children; c; c = c->next)
+        if (GTK_IS_MENU_ITEM(c->data) && title == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
+            chosen = GTK_WIDGET(c->data);
+    g_list_free(children);
+    ASSERT_NE(chosen, nullptr) << title;
+    gtk_menu_item_activate(GTK_MENU_ITEM(chosen));
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    EXPECT_TRUE(PumpUntil([&] { return ShownPopupMenu() == nullptr; }, kWaitMs));
+    PumpUntilIdle();
+}
+
+std::vector<int> Grid(LWindow* page) {
+    std::vector<int> codes;
+    const HeaderBlockPlace* places = HeaderBlockPlaceTable();
+    for (int i = 0; i < kHeaderBlockPlaces; i++) {
+        int selected = page->GetPullDownSelection(places[i].listId);
+        codes.push_back(selected >= 0 ? int(page->GetPullDownItemData(places[i].listId, selected)) : -1);
+    }
+    return codes;
+}
+
+using InvoiceLookWindowsBlocks = InvoiceLookWindowsTemplate;
+
+TEST_F(InvoiceLookWindowsBlocks, AChangeMakesTheStyleTheUsersOwnAndOkStoresTheGridInBoth) {
+    const std::vector<int> defaults = {0, 0, 1, 0, 0, 0, 2, 0, 3, 5, 6};
+    OnPage(kOptionsHeaderBlocksPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        EXPECT_EQ(Grid(page), defaults);
+        EXPECT_EQ(page->GetPullDownItemCount(10010), 4);
+        EXPECT_EQ(page->GetPullDownItemCount(10019), 3);
+        ChooseFromMenu(page, 10019, "請求先");
+        // Renamed at once, before OK.
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "TextBlockBottomRight"), "5");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "TextBlockMiddleRight"), "3");
+    EXPECT_EQ(Template("カスタム", "TextBlockBottomRight"), "5");
+    EXPECT_EQ(Template("カスタム", "TextBlockRightHeader"), "1");
+
+    OnPage(kOptionsHeaderBlocksPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        std::vector<int> expected = defaults;
+        expected[10] = 5;
+        EXPECT_EQ(Grid(page), expected);
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-header-blocks@2x" : "options-header-blocks"));
+        options->EndDialog(kCommandCancel);
+    });
+}
+
+TEST_F(InvoiceLookWindowsBlocks, AStockTemplateIsOnlyShownAndAnUnknownNameKeepsTheGrid) {
+    PutTemplate("blue", {{"Name", "Blue"}, {"TextBlockTopLeft", "4"}, {"TextBlockBottomLeft", "6"}});
+    PutRecord("Misc", "InvoiceStyle", {{"Name", "blue"}, {"TextBlockTopLeft", "2"}});
+    OnPage(kOptionsHeaderBlocksPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        std::vector<int> grid = Grid(page);
+        EXPECT_EQ(grid[3], 4);
+        EXPECT_EQ(grid[9], 6);
+        // The template page chooses a style no template bears: the grid stays.
+        Put("InvoiceStyle", "Name", "gone");
+        Choose(options, kOptionsLogoPage);
+        Choose(options, kOptionsHeaderBlocksPage);
+        EXPECT_EQ(Grid(page), grid);
+        Put("InvoiceStyle", "Name", "blue");
+        Save(options);
+    });
+    // OK stored nothing: the style keeps its own values and takes none of the grid's.
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "TextBlockTopLeft"), "2");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "TextBlockBottomLeft"), "<none>");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "blue");
 }
 
 }  // namespace
