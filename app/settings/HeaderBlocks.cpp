@@ -73,17 +73,6 @@ bool HeaderBlocksLoad(const LProfile* business, int (&codes)[kHeaderBlockPlaces]
     return true;
 }
 
-bool HeaderBlocksMakeCustom(const LProfile* business) {
-    LRecordTable misc;
-    LRecord style;
-    if (!OpenStyle(business, misc, style)) return false;
-    char name[260];
-    StyleName(style, name);
-    if (strcmp(name, kCustomTemplateName) == 0 && style.HasValue("Name")) return true;
-    style.SetString("Name", kCustomTemplateName);
-    return misc.WriteRecord(style);
-}
-
 bool HeaderBlocksStore(const LProfile* business, const int (&codes)[kHeaderBlockPlaces]) {
     LRecordTable misc;
     LRecord style;

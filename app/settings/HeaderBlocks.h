@@ -23,8 +23,6 @@ const char* HeaderBlockText(int code);
 // for "カスタム", another template's from the shared store. False, codes untouched, when
 // the style names a template the store does not hold.
 bool HeaderBlocksLoad(const LProfile* business, int (&codes)[kHeaderBlockPlaces]);
-// The style becomes the user's own template (written at once).
-bool HeaderBlocksMakeCustom(const LProfile* business);
 // Stores the codes (negative ones are left as stored) in the style and in "カスタム",
 // only while the style is "カスタム"; false when nothing was stored.
 bool HeaderBlocksStore(const LProfile* business, const int (&codes)[kHeaderBlockPlaces]);

@@ -66,7 +66,7 @@ void LHeaderBlocksOptionsPage::OnCommand(int id, int extraDetail) {
     const HeaderBlockPlace* places = HeaderBlockPlaceTable();
     for (int i = 0; i < kHeaderBlockPlaces; i++)
         if (places[i].listId == id) {
-            HeaderBlocksMakeCustom(business);
+            TemplateStyleMakeCustom(business);
             return;
         }
 }

@@ -1,6 +1,7 @@
 #include "app/settings/LInvoiceTitlesOptionsPage.h"
 
 #include "app/render/CustomTemplate.h"
+#include "app/settings/LTextAttributesDialog.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LStaticTextStyle.h"
@@ -15,11 +16,7 @@ constexpr int kTitleColumn = 1;
 const LVColDynamicGlobal kColumns[] = {{"ヘッダ", 30, 0, false}, {"名称", 20, 0, true}, {nullptr, -1, 0, false}};
 const LVExtCol kEditColumns[] = {{kTitleColumn, kLVExtEditText}, {-1, 0}};
 
-TextAttributesRunner g_runner = nullptr;
-
 }  // namespace
-
-void InvoiceTitlesSetTextAttributesRunner(TextAttributesRunner runner) { g_runner = runner; }
 
 void LayoutInvoiceTitlesPage(LWindow* w, int x, int y, int) {
     LStaticTextStyle style;
@@ -94,7 +91,7 @@ void LInvoiceTitlesOptionsPage::UpdateControls() {
 }
 
 void LInvoiceTitlesOptionsPage::EditTextGroup(int group) {
-    if (g_runner && g_runner(this, business, m_groups.group[group])) UpdateControls();
+    RunTextAttributesDialog(this, business, m_groups.group[group]);
 }
 
 void LInvoiceTitlesOptionsPage::OnCommand(int id, int extraDetail) {

@@ -63,8 +63,3 @@ private:
     InvoiceTextGroups m_groups;
     LInvoiceTitleColumnHandler m_columns{this, kTitlesListId};
 };
-
-// Runs the text attributes dialog over the page for one group; true when the user
-// saved (group changed). Until it is installed the buttons change nothing.
-using TextAttributesRunner = bool (*)(LWindow* parent, LProfile* business, TemplateTextAttributes& group);
-void InvoiceTitlesSetTextAttributesRunner(TextAttributesRunner runner);

@@ -17,6 +17,8 @@
 #include "app/settings/LHeaderBlocksOptionsPage.h"
 #include "app/settings/LInvoiceTitlesOptionsPage.h"
 #include "app/settings/LLogoOptionsPage.h"
+#include "app/settings/LTextAttributesDialog.h"
+#include "framework/cocoa/LColorPanel.h"
 #include "app/settings/LTemplateChoiceOptionsPage.h"
 #include "framework/gui/LItemListControl.h"
 #include "framework/cocoa/LAssociatedData.h"
@@ -532,6 +534,130 @@ TEST_F(InvoiceLookWindowsBlocks, AStockTemplateIsOnlyShownAndAnUnknownNameKeepsT
     EXPECT_EQ(Get("Misc", "InvoiceStyle", "TextBlockTopLeft"), "2");
     EXPECT_EQ(Get("Misc", "InvoiceStyle", "TextBlockBottomLeft"), "<none>");
     EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "blue");
+}
+
+// The text attributes dialog over the titles page, opened by the group's button on the
+// "文字属性" tab as the user opens it; body answers it.
+void WithTextDialog(LWindow* options, LPreferencesPage* page, int button, const std::function<void(LTextAttributesDialog*)>& body) {
+    page->SelectTab(kTitlesTabsId, 1);
+    ASSERT_TRUE(PumpUntil([&] { return ControlShown(page, button); }, kWaitMs));
+    bool ran = false;
+    AnswerModalOver(options, [&](LWindow* window) {
+        ran = true;
+        auto* dialog = LTextAttributesDialog::Current();
+        ASSERT_EQ(static_cast<LWindow*>(dialog), window);
+        body(dialog);
+        if (window->IsAlive()) window->EndDialog(kCommandCancel);
+    });
+    ClickOnPage(page, button);
+    EXPECT_TRUE(PumpUntil([&] { return ran && !LTextAttributesDialog::Current(); }, kWaitMs));
+}
+
+GtkWidget* WidgetOf(LWindow* window, int id) { return LCocoaFindControlView(ContentViewOf(window), id)->Widget(); }
+
+std::vector<std::string> FirstFonts(LWindow* dialog) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < 3; i++) {
+        char text[260] = "";
+        dialog->SelectPullDownItem(kTextFontId, i);
+        dialog->GetPullDownText(kTextFontId, text);
+        titles.push_back(text);
+    }
+    return titles;
+}
+
+using InvoiceLookWindowsText = InvoiceLookWindowsTemplate;
+
+TEST_F(InvoiceLookWindowsText, TheDialogOpensOnTheGroupsStepSavesTheChosenColourAndMakesTheStyleCustom) {
+    PutTemplate("カスタム", {{"Name", "カスタム"}, {"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"}});
+    PutRecord("Misc", "InvoiceStyle",
+              {{"Name", "デフォルト"}, {"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"},
+               {"HeaderTextFontSize", "16"}, {"HeaderTextAlign", "1"}, {"HeaderTextFontFace", "Helvetica"}});
+    OnPage(kOptionsInvoiceTitlesPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        // "戻る" changes nothing, not even the style's name.
+        WithTextDialog(options, page, kTitlesHeaderTextId, [&](LTextAttributesDialog* dialog) {
+            EXPECT_EQ(ButtonText(dialog, kCommandCancel), "戻る");
+            ClickControl(dialog, kCommandCancel);
+        });
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "デフォルト");
+        auto* titles = static_cast<LInvoiceTitlesOptionsPage*>(page);
+        EXPECT_EQ(titles->TextGroups().group[kTextGroupHeader].fontSize, 16);
+
+        WithTextDialog(options, page, kTitlesHeaderTextId, [&](LTextAttributesDialog* dialog) {
+            char step[260] = "";
+            dialog->GetPullDownText(kTextSizeId, step);
+            EXPECT_STREQ(step, "拡大");
+            EXPECT_TRUE(dialog->GetCheck(kTextRightId));
+            EXPECT_FALSE(dialog->GetCheck(kTextLeftId));
+            EXPECT_EQ(ButtonText(dialog, kCommandOK), "保存");
+            PumpUntilIdle();
+            EXPECT_TRUE(MatchesGolden(dialog, Scale2(dialog) ? "text-attributes@2x" : "text-attributes"));
+            // A press in the chip released outside it opens no panel.
+            bool panel = false;
+            AnswerWhenShown(LColorPanel::Current, [&](GtkWindow* shown) {
+                panel = true;
+                GdkRGBA red{1, 0, 0, 1};
+                gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(shown), &red);
+                gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_OK);
+            });
+            GtkWidget* chip = WidgetOf(dialog, kTextColorId);
+            ASSERT_TRUE(PressAndRelease(chip, 10, 10, WidgetOf(dialog, 105), 10, 10));
+            PumpUntilIdle();
+            EXPECT_FALSE(panel);
+            // Pressed and released inside, it opens the panel; the pick shows in the chip.
+            ASSERT_TRUE(PressAndRelease(chip, 10, 10, chip, 20, 10));
+            EXPECT_TRUE(PumpUntil([&] { return panel && !LColorPanel::Current(); }, kWaitMs));
+            EXPECT_EQ(dialog->Swatch().GetColor().red >> 8, 255);
+            // The chosen alignment button is the only one on.
+            ClickControl(dialog, kTextCentreId);
+            EXPECT_TRUE(PumpUntil([&] { return !dialog->GetCheck(kTextRightId); }, kWaitMs));
+            EXPECT_TRUE(dialog->GetCheck(kTextCentreId));
+            ClickControl(dialog, kCommandOK);
+        });
+        // Saving made the style the user's own at once.
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
+        const TemplateTextAttributes& header = titles->TextGroups().group[kTextGroupHeader];
+        EXPECT_EQ(header.fontSize, 13);
+        EXPECT_EQ(header.alignment, 2);
+        EXPECT_STREQ(header.face, "Helvetica");
+        EXPECT_EQ(header.color.red >> 8, 255);
+        Save(options);
+    });
+    // The style is "カスタム" now: the shared template takes the groups as well.
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "HeaderTextFontSize"), "13");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "HeaderTextAlign"), "2");
+    EXPECT_EQ(Template("カスタム", "HeaderTextFontSize"), "13");
+    EXPECT_EQ(Template("カスタム", "HeaderTextAlign"), "2");
+}
+
+TEST_F(InvoiceLookWindowsText, TheFamiliesComeFirstAndWithoutEditableColourBlackIsSaved) {
+    OnPage(kOptionsInvoiceTitlesPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        TemplateTextAttributes attributes;
+        attributes.fontSize = 12;
+        attributes.alignment = 1;
+        attributes.color = LRGBColor::FromBytes(0, 128, 0);
+        snprintf(attributes.face, sizeof attributes.face, "No Such Family");
+        LTextAttributesDialog attributesDialog(dialog->GetProfile(), &attributes, 0);
+        bool ran = false;
+        AnswerModalOver(options, [&](LWindow* window) {
+            ran = true;
+            char step[260] = "";
+            window->GetPullDownText(kTextSizeId, step);
+            EXPECT_STREQ(step, "標準");
+            EXPECT_TRUE(window->GetCheck(kTextRightId));
+            // "Helvetica" and maybe others are not installed here: the three lead anyway.
+            EXPECT_EQ(FirstFonts(window), (std::vector<std::string>{"Arial", "Helvetica", "Times New Roman"}));
+            window->SelectPullDownItem(kTextFontId, 1);
+            ClickControl(window, kCommandOK);
+        });
+        EXPECT_TRUE(attributesDialog.Run(page->GetViewHandle()));
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(attributes.color.red, 0);
+        EXPECT_EQ(attributes.color.green, 0);
+        EXPECT_EQ(attributes.fontSize, 12);
+        EXPECT_STREQ(attributes.face, "Helvetica");
+        options->EndDialog(kCommandCancel);
+    });
 }
 
 }  // namespace

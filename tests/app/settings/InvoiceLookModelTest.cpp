@@ -9,6 +9,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/TemplateRecord.h"
 #include "app/settings/HeaderBlocks.h"
+#include "app/settings/TemplateChoice.h"
 #include "app/settings/InvoiceTitles.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
@@ -144,7 +145,7 @@ TEST_F(InvoiceLookModel, TheArrangementFollowsTheStyleAndIsStoredOnlyWhenItIsThe
     EXPECT_FALSE(HeaderBlocksLoad(&business, kept));
     EXPECT_EQ(kept[0], 9);
 
-    ASSERT_TRUE(HeaderBlocksMakeCustom(&business));
+    ASSERT_TRUE(TemplateStyleMakeCustom(&business));
     EXPECT_EQ(Get("InvoiceStyle", "Name"), "カスタム");
     codes[10] = 5;
     codes[0] = -1;  // a list without a selection keeps what is stored
