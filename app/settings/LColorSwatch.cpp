@@ -11,6 +11,8 @@ ColorSwatchChooser g_chooser = nullptr;
 
 void ColorSwatchSetChooser(ColorSwatchChooser chooser) { g_chooser = chooser; }
 
+bool ColorSwatchChoose(LRGBColor& colour, LWindow* owner) { return g_chooser && g_chooser(colour, owner); }
+
 LColorSwatch::LColorSwatch() : m_frame(LRGBColor::FromBytes(170, 170, 170)) {}
 
 void LColorSwatch::OnMouseLeave() {
@@ -55,9 +57,9 @@ bool LColorSwatchButton::Attach(LWindow* window, int id) {
 }
 
 bool LColorSwatchButton::PickColor() {
-    if (IsViewDisabled() || !g_chooser) return false;
+    if (IsViewDisabled()) return false;
     LRGBColor colour = m_colour;
-    if (!g_chooser(colour, GetWindow())) return false;
+    if (!ColorSwatchChoose(colour, GetWindow())) return false;
     SetColor(colour);
     if (m_listener) m_listener(m_listenerData);
     return true;

@@ -42,6 +42,8 @@ private:
 // picked. The desktop installs the toolkit's colour panel.
 using ColorSwatchChooser = bool (*)(LRGBColor& colour, LWindow* owner);
 void ColorSwatchSetChooser(ColorSwatchChooser chooser);
+// Through the installed panel; false (colour untouched) without one.
+bool ColorSwatchChoose(LRGBColor& colour, LWindow* owner);
 
 class LColorSwatchButton : public LColorSwatch, private LColorSwatch::ClickTarget {
 public:

@@ -2,6 +2,7 @@
 
 #include "app/render/CustomTemplate.h"
 #include "app/settings/LTextAttributesDialog.h"
+#include "app/settings/OptionsTabStrip.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/gui/LStaticTextStyle.h"
@@ -75,12 +76,8 @@ void LInvoiceTitlesOptionsPage::OnInit() {
 }
 
 void LInvoiceTitlesOptionsPage::ShowTab() {
-    ShowControlRange(kTabControlsFirst, kTabControlsLast, false);
-    if (GetCurrentTab(kTitlesTabsId) == 1) ShowControlRange(kTitlesUseGlobalId, kTitlesOtherTextId, true);
-    else {
-        ShowControl(10009, true);
-        ShowControl(kTitlesListId, true);
-    }
+    const OptionsTabRange tabs[] = {{10009, kTitlesListId}, {kTitlesUseGlobalId, kTitlesOtherTextId}};
+    OptionsShowTab(*this, kTitlesTabsId, kTabControlsFirst, kTabControlsLast, tabs, 2);
     if (GetListViewSelectedCount(kTitlesListId) > 0) ClearListViewSelection(kTitlesListId);
 }
 

@@ -16,6 +16,7 @@ enum : int {
     kOptionsLayoutPage = 6,
     kOptionsInvoicePage = 7,
     kOptionsHeaderBlocksPage = 8,
+    kOptionsCustomizePage = 9,
     kOptionsInvoiceTitlesPage = 10,
     kOptionsTemplatePage = 11,
     kOptionsQuotePage = 12,

@@ -20,6 +20,7 @@
 #include "app/settings/LStatementOptionsPage.h"
 #include "app/settings/LTaxOptionsPage.h"
 #include "app/settings/LTemplateChoiceOptionsPage.h"
+#include "app/settings/LTemplateCustomizeOptionsPage.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/SettingsPageLayouts.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -73,7 +74,8 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, LayoutInvoiceLayoutPage, Make<LInvoiceLayoutOptionsPage>},
     {7, "請求書", -1, "invoicecontent", 0, 680, 1030, nullptr, nullptr},
     {8, "環境設定", 7, "invoiceoption", 0, 680, 258, LayoutHeaderBlocksPage, Make<LHeaderBlocksOptionsPage>},
-    {9, "カスタム化", 7, "invoicecustomize", 0, 680, 508, nullptr, nullptr},
+    {9, "カスタム化", 7, "invoicecustomize", 0, 680, 508, LayoutTemplateCustomizePage,
+     Make<LTemplateCustomizeOptionsPage>},
     {10, "名称", 7, "invoicetext", 0, 680, 410, LayoutInvoiceTitlesPage, Make<LInvoiceTitlesOptionsPage>},
     {11, "テンプレート", 7, "invoicestyle", 0, 680, 837, LayoutTemplateChoicePage, Make<LTemplateChoiceOptionsPage>},
     {12, "見積書", -1, "quote", 0, 680, 761, LayoutQuotePage, Make<LQuoteOptionsPage>},

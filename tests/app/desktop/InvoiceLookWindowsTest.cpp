@@ -17,6 +17,7 @@
 #include "app/settings/LHeaderBlocksOptionsPage.h"
 #include "app/settings/LInvoiceTitlesOptionsPage.h"
 #include "app/settings/LLogoOptionsPage.h"
+#include "app/settings/LTemplateCustomizeOptionsPage.h"
 #include "app/settings/LTextAttributesDialog.h"
 #include "framework/cocoa/LColorPanel.h"
 #include "app/settings/LTemplateChoiceOptionsPage.h"
@@ -417,6 +418,7 @@ TEST_F(InvoiceLookWindowsTitles, TitlesRenamedInPlaceAreStoredAndAnEmptiedOneSta
         EXPECT_TRUE(page->GetCheck(kTitlesEachGroupId));
         EXPECT_FALSE(page->IsControlEnabled(kTitlesGlobalTextId));
         EXPECT_TRUE(page->IsControlEnabled(kTitlesHeaderTextId));
+        MovePointer(options, 2, 2);
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-titles-text@2x" : "options-titles-text"));
         ClickOnPage(page, kTitlesUseGlobalId);
@@ -438,6 +440,7 @@ TEST_F(InvoiceLookWindowsTitles, TitlesRenamedInPlaceAreStoredAndAnEmptiedOneSta
         EXPECT_EQ(ListText(page, 0), "御請求書");
         EXPECT_EQ(ListText(page, 3), "");
         EXPECT_TRUE(page->GetCheck(kTitlesUseGlobalId));
+        MovePointer(options, 2, 2);
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-titles@2x" : "options-titles"));
         Save(options);
@@ -509,6 +512,7 @@ TEST_F(InvoiceLookWindowsBlocks, AChangeMakesTheStyleTheUsersOwnAndOkStoresTheGr
         std::vector<int> expected = defaults;
         expected[10] = 5;
         EXPECT_EQ(Grid(page), expected);
+        MovePointer(options, 2, 2);
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-header-blocks@2x" : "options-header-blocks"));
         options->EndDialog(kCommandCancel);
@@ -590,7 +594,8 @@ TEST_F(InvoiceLookWindowsText, TheDialogOpensOnTheGroupsStepSavesTheChosenColour
             EXPECT_TRUE(dialog->GetCheck(kTextRightId));
             EXPECT_FALSE(dialog->GetCheck(kTextLeftId));
             EXPECT_EQ(ButtonText(dialog, kCommandOK), "保存");
-            PumpUntilIdle();
+            MovePointer(dialog, 2, 2);
+        PumpUntilIdle();
             EXPECT_TRUE(MatchesGolden(dialog, Scale2(dialog) ? "text-attributes@2x" : "text-attributes"));
             // A press in the chip released outside it opens no panel.
             bool panel = false;
@@ -658,6 +663,106 @@ TEST_F(InvoiceLookWindowsText, TheFamiliesComeFirstAndWithoutEditableColourBlack
         EXPECT_STREQ(attributes.face, "Helvetica");
         options->EndDialog(kCommandCancel);
     });
+}
+
+struct InvoiceLookWindowsCustomize : InvoiceLookWindowsTemplate {
+    // A style of count colours, colour k being (10k, 20, 30), and other values.
+    void PutStyle(const char* name, int count, std::initializer_list<std::pair<const char*, const char*>> values) {
+        PutRecord("Misc", "InvoiceStyle", {{"Name", name}, {"Colors", std::to_string(count).c_str()}});
+        for (int k = 1; k <= count; k++) {
+            std::string key = "Color" + std::to_string(k);
+            Put("InvoiceStyle", (key + "Red").c_str(), std::to_string(10 * k).c_str());
+            Put("InvoiceStyle", (key + "Green").c_str(), "20");
+            Put("InvoiceStyle", (key + "Blue").c_str(), "30");
+        }
+        for (auto [key, value] : values) Put("InvoiceStyle", key, value);
+    }
+    static void ShowTabOf(LPreferencesPage* page, int tab, int shownId) {
+        page->SelectTab(kCustomizeTabsId, tab);
+        EXPECT_TRUE(PumpUntil([&] { return ControlShown(page, shownId); }, kWaitMs));
+    }
+};
+
+TEST_F(InvoiceLookWindowsCustomize, ANewEighthColourMakesTheStyleCustomAndOkStoresItInBoth) {
+    PutTemplate("カスタム", {{"Name", "カスタム"}, {"Colors", "8"}});
+    PutStyle("デフォルト", 9, {{"BorderStyle", "3"}});
+    OnPage(kOptionsCustomizePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        EXPECT_TRUE(page->GetCheck(kCustomizePageBorderId));
+        EXPECT_TRUE(page->IsControlEnabled(kCustomizeBorderListId));
+        EXPECT_FALSE(page->IsControlEnabled(kCustomizeHeaderRuleId));
+        ShowTabOf(page, 2, kCustomizeColorFirstId + 7);
+        EXPECT_FALSE(ControlShown(page, kCustomizeBorderListId));
+        // No button is lit by a pointer left over it.
+        MovePointer(options, 2, 2);
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-customize-colours@2x" : "options-customize-colours"));
+        bool panel = false;
+        AnswerWhenShown(LColorPanel::Current, [&](GtkWindow* shown) {
+            panel = true;
+            GdkRGBA red{1, 0, 0, 1};
+            gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(shown), &red);
+            gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_OK);
+        });
+        ClickOnPage(page, kCustomizeColorFirstId + 7);
+        EXPECT_TRUE(PumpUntil([&] { return panel && !LColorPanel::Current(); }, kWaitMs));
+        EXPECT_TRUE(PumpUntil([&] { return Get("Misc", "InvoiceStyle", "Name") == "カスタム"; }, kWaitMs));
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Color8Red"), "255");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Color8Green"), "0");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Color7Red"), "70");
+    // The ninth colour is beyond the page: written back as it was.
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "Color9Red"), "90");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "3");
+    EXPECT_EQ(Template("カスタム", "Color8Red"), "255");
+    EXPECT_EQ(Template("カスタム", "BorderStyle"), "3");
+}
+
+TEST_F(InvoiceLookWindowsCustomize, ABorderedPageClearsTheRulesAndOneStyleForAllClearsTheBlocks) {
+    PutTemplate("カスタム", {{"Name", "カスタム"}, {"Colors", "3"}});
+    PutStyle("カスタム", 3,
+             {{"HeaderBorderStyle", "4"}, {"FooterBorderStyle", "2"}, {"UseGlobalHeaderStyle", "0"},
+              {"InvoiceTitleHeaderStyle", "9"}, {"TableHeadingTextColor", "2"}, {"RemittanceSlipHeaderStyle", "5"}});
+    OnPage(kOptionsCustomizePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        EXPECT_TRUE(page->GetCheck(kCustomizeRulesId));
+        EXPECT_EQ(page->GetPullDownSelection(kCustomizeHeaderRuleId), 4);
+        // Three colours: three buttons and "なし" with three colour items.
+        ShowTabOf(page, 2, kCustomizeColorFirstId + 2);
+        EXPECT_FALSE(ControlShown(page, kCustomizeColorFirstId + 3));
+        ShowTabOf(page, 1, kCustomizeTitleStyleId);
+        EXPECT_EQ(page->GetPullDownItemCount(kCustomizeHeadingColorId), 4);
+        char text[260] = "";
+        page->GetPullDownText(kCustomizeHeadingColorId, text);
+        EXPECT_STREQ(text, "色 #2");
+        page->GetPullDownText(kCustomizeTitleStyleId, text);
+        EXPECT_STREQ(text, "ブロックの左に色番号1で線を引く");
+        ClickOnPage(page, kCustomizeOneStyleId);
+        EXPECT_TRUE(PumpUntil([&] { return !page->IsControlEnabled(kCustomizeTitleStyleId); }, kWaitMs));
+        ShowTabOf(page, 0, kCustomizePageBorderId);
+        ClickOnPage(page, kCustomizePageBorderId);
+        EXPECT_TRUE(PumpUntil([&] { return page->IsControlEnabled(kCustomizeBorderListId); }, kWaitMs));
+        ChooseFromMenu(page, kCustomizeBorderListId, "二重線、二色");
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "10");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "HeaderBorderStyle"), "0");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "FooterBorderStyle"), "0");
+    EXPECT_EQ(Get("Misc", "InvoiceStyle", "UseGlobalHeaderStyle"), "1");
+    for (const char* key : {"InvoiceTitleHeaderStyle", "InvoiceDetailsHeaderStyle", "CompanyInfoHeaderStyle",
+                            "BillToShipToHeaderStyle", "TableHeadingTextColor", "RemittanceSlipHeaderStyle"})
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", key), "0") << key;
+    EXPECT_EQ(Template("カスタム", "BorderStyle"), "10");
+    EXPECT_EQ(Template("カスタム", "InvoiceTitleHeaderStyle"), "0");
+}
+
+TEST_F(InvoiceLookWindowsCustomize, OkWithoutAChangeOnAStockStyleWritesNothing) {
+    PutStyle("Blue", 2, {{"BorderStyle", "7"}});
+    std::string before = FileText(std::string(Folder()) + "/Misc/InvoiceStyle");
+    OnPage(kOptionsCustomizePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        EXPECT_EQ(page->GetPullDownSelection(kCustomizeBorderListId), 7);
+        Save(options);
+    });
+    EXPECT_EQ(FileText(std::string(Folder()) + "/Misc/InvoiceStyle"), before);
 }
 
 }  // namespace
