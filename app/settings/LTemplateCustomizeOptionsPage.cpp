@@ -9,17 +9,15 @@
 
 #include "app/records/LProfile.h"
 #include "app/render/CustomTemplate.h"
-#include "app/render/TemplateRecord.h"
 #include "app/settings/DocumentOptionsPage.h"
-#include "app/settings/InvoiceTitles.h"
 #include "app/settings/LColorSwatch.h"
 #include "app/settings/OptionsTabStrip.h"
+#include "app/settings/TemplateLook.h"
 #include "app/settings/TemplateChoice.h"
 #include "framework/gui/LButtonOptions.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/platform/LBitmapContext.h"
 #include "framework/platform/LGuiCocoaImage.h"
-#include "framework/store/LRecordTable.h"
 
 namespace {
 
@@ -47,10 +45,6 @@ const char* const kBlockStyles[] = {"なし",
 // Lists whose items carry values of the full block-style list.
 const int kTitleValues[] = {0, 1, 2, 3, 4, 5, 6, 9, 10};
 const int kSlipValues[] = {0, 3, 4, 5, 6};
-
-// The six block values a single style for all sets to 0.
-const char* const kBlockKeys[] = {"InvoiceTitleHeaderStyle", "InvoiceDetailsHeaderStyle", "CompanyInfoHeaderStyle",
-                                  "BillToShipToHeaderStyle", "TableHeadingTextColor",     "RemittanceSlipHeaderStyle"};
 
 void FillByValue(LWindow& page, int id, const int* values, int count) {
     for (int i = 0; i < count; i++) {
@@ -163,29 +157,28 @@ void LTemplateCustomizeOptionsPage::PaintChip(int k) {
 }
 
 void LTemplateCustomizeOptionsPage::LoadStyle() {
-    TemplateRecord style;
-    InvoiceStyleRead(business, style);
-    m_count = std::min(style.colorCount, int(kCustomizeMaxColors));
+    TemplateLook look;
+    TemplateLookRead(business, look);
+    m_count = look.colorCount;
     for (int k = 1; k <= m_count; k++) {
-        TemplateGetColorRgb(&style, k, m_colours[k - 1]);
+        m_colours[k - 1] = look.colors[k - 1];
         PaintChip(k);
     }
     m_loading = true;
-    int border = style.GetInt("BorderStyle", 0), header = style.GetInt("HeaderBorderStyle", 0),
-        footer = style.GetInt("FooterBorderStyle", 0);
-    SetCheck(border ? kCustomizePageBorderId : header || footer ? kCustomizeRulesId : kCustomizeNoBorderId, 1);
-    SelectIndex(*this, kCustomizeBorderListId, border);
-    SelectIndex(*this, kCustomizeHeaderRuleId, header);
-    SelectIndex(*this, kCustomizeFooterRuleId, footer);
-    SetCheck(kCustomizeHeaderAboveId, style.GetInt("HeaderBorderStyleInline", 0) == 0);
-    bool one = style.GetInt("UseGlobalHeaderStyle", 1) != 0;
-    SetCheck(one ? kCustomizeOneStyleId : kCustomizeEachStyleId, 1);
-    SelectIndex(*this, kCustomizeOneStyleListId, style.GetInt("GlobalHeaderStyle", 0));
-    SelectIndex(*this, kCustomizeCompanyStyleId, style.GetInt("CompanyInfoHeaderStyle", 0));
-    SelectIndex(*this, kCustomizeAddressStyleId, style.GetInt("BillToShipToHeaderStyle", 0));
-    SelectByValue(*this, kCustomizeTitleStyleId, style.GetInt("InvoiceTitleHeaderStyle", 0));
-    SelectByValue(*this, kCustomizeDetailsStyleId, style.GetInt("InvoiceDetailsHeaderStyle", 0));
-    SelectByValue(*this, kCustomizeSlipStyleId, style.GetInt("RemittanceSlipHeaderStyle", 0));
+    SetCheck(look.kind == kBorderPage    ? kCustomizePageBorderId
+             : look.kind == kBorderRules ? kCustomizeRulesId
+                                         : kCustomizeNoBorderId,
+             1);
+    SelectIndex(*this, kCustomizeBorderListId, look.pageBorder);
+    SelectIndex(*this, kCustomizeHeaderRuleId, look.headerRule);
+    SelectIndex(*this, kCustomizeFooterRuleId, look.footerRule);
+    SetCheck(kCustomizeHeaderAboveId, look.rulesAboveText);
+    SetCheck(look.oneStyle ? kCustomizeOneStyleId : kCustomizeEachStyleId, 1);
+    SelectIndex(*this, kCustomizeOneStyleListId, look.globalStyle);
+    SelectByValue(*this, kCustomizeTitleStyleId, look.blocks[0]);
+    SelectByValue(*this, kCustomizeDetailsStyleId, look.blocks[1]);
+    SelectIndex(*this, kCustomizeCompanyStyleId, look.blocks[2]);
+    SelectIndex(*this, kCustomizeAddressStyleId, look.blocks[3]);
     ClearPullDown(kCustomizeHeadingColorId);
     AddPullDownItem(kCustomizeHeadingColorId, "なし");
     for (int k = 1; k <= m_count; k++) {
@@ -193,9 +186,10 @@ void LTemplateCustomizeOptionsPage::LoadStyle() {
         snprintf(text, sizeof text, "色 #%d", k);
         AddPullDownItem(kCustomizeHeadingColorId, text);
     }
-    SelectIndex(*this, kCustomizeHeadingColorId, style.GetInt("TableHeadingTextColor", 0));
-    SetCheck(kCustomizeLogoInCompanyId, style.GetInt("CompanyInfoIncludesLogo", 1) != 0);
-    SetCheck(kCustomizeShadeId, style.GetInt("ShadeAlternateLines", 0) != 0);
+    SelectIndex(*this, kCustomizeHeadingColorId, look.blocks[4]);
+    SelectByValue(*this, kCustomizeSlipStyleId, look.blocks[5]);
+    SetCheck(kCustomizeLogoInCompanyId, look.logoInCompany);
+    SetCheck(kCustomizeShadeId, look.shadeLines);
     m_loading = false;
     ShowTab();
     UpdateControls();
@@ -245,58 +239,26 @@ void LTemplateCustomizeOptionsPage::OnPageShown() {
     if (strcmp(name, kCustomTemplateName) != 0) LoadStyle();
 }
 
-namespace {
-
-void StoreInto(TemplateRecord& record, const LTemplateCustomizeOptionsPage& page, int colours) {
-    // Colours past the page's eighth are not touched: they are written back as they are.
-    for (int k = 1; k <= colours; k++) TemplateSaveColors(record, k, page.Color(k));
-    int border = 0, header = 0, footer = 0;
-    const char* inlineRule = "0";
-    if (page.GetCheck(kCustomizePageBorderId)) border = Index(page, kCustomizeBorderListId);
-    if (page.GetCheck(kCustomizeRulesId)) {
-        header = Index(page, kCustomizeHeaderRuleId);
-        footer = Index(page, kCustomizeFooterRuleId);
-        inlineRule = page.GetCheck(kCustomizeHeaderAboveId) ? "0" : "1";
-    }
-    record.SetInt("BorderStyle", border);
-    record.SetInt("HeaderBorderStyle", header);
-    record.SetInt("FooterBorderStyle", footer);
-    record.SetString("HeaderBorderStyleInline", inlineRule);
-    record.SetString("CompanyInfoIncludesLogo", page.GetCheck(kCustomizeLogoInCompanyId) ? "1" : "0");
-    bool one = page.GetCheck(kCustomizeOneStyleId);
-    record.SetString("UseGlobalHeaderStyle", one ? "1" : "0");
-    record.SetInt("GlobalHeaderStyle", one ? Index(page, kCustomizeOneStyleListId) : 0);
-    const int blocks[] = {one ? 0 : Value(page, kCustomizeTitleStyleId),   one ? 0 : Value(page, kCustomizeDetailsStyleId),
-                          one ? 0 : Index(page, kCustomizeCompanyStyleId), one ? 0 : Index(page, kCustomizeAddressStyleId),
-                          one ? 0 : Index(page, kCustomizeHeadingColorId), one ? 0 : Value(page, kCustomizeSlipStyleId)};
-    for (int i = 0; i < 6; i++) record.SetInt(kBlockKeys[i], blocks[i]);
-    record.SetString("ShadeAlternateLines", page.GetCheck(kCustomizeShadeId) ? "1" : "0");
-}
-
-}  // namespace
-
 bool LTemplateCustomizeOptionsPage::OnOK() {
-    char name[260];
-    TemplateStyleName(business, name);
-    if (strcmp(name, kCustomTemplateName) != 0) {
-        LoadStyle();
-        return true;
-    }
-    LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
-    TemplateRecord style;
-    misc.OpenOrCreateRecord(style, "InvoiceStyle");
-    InvoiceStyleLoadColors(style);
-    int colours = std::min(style.colorCount, m_count);
-    StoreInto(style, *this, colours);
-    if (style.IsDirty()) misc.WriteRecord(style);
-    LRecordTable templates;
-    OpenTemplatesTable(templates);
-    TemplateRecord custom;
-    if (templates.OpenRecord(custom, kCustomTemplateName)) {
-        InvoiceStyleLoadColors(custom);
-        StoreInto(custom, *this, colours);
-        if (custom.IsDirty()) templates.WriteRecord(custom);
-    }
+    TemplateLook look;
+    look.kind = GetCheck(kCustomizePageBorderId) ? kBorderPage
+                : GetCheck(kCustomizeRulesId)    ? kBorderRules
+                                                 : kBorderNone;
+    look.pageBorder = Index(*this, kCustomizeBorderListId);
+    look.headerRule = Index(*this, kCustomizeHeaderRuleId);
+    look.footerRule = Index(*this, kCustomizeFooterRuleId);
+    look.rulesAboveText = GetCheck(kCustomizeHeaderAboveId);
+    look.oneStyle = GetCheck(kCustomizeOneStyleId);
+    look.globalStyle = Index(*this, kCustomizeOneStyleListId);
+    const int blocks[] = {Value(*this, kCustomizeTitleStyleId),   Value(*this, kCustomizeDetailsStyleId),
+                          Index(*this, kCustomizeCompanyStyleId), Index(*this, kCustomizeAddressStyleId),
+                          Index(*this, kCustomizeHeadingColorId), Value(*this, kCustomizeSlipStyleId)};
+    std::copy(std::begin(blocks), std::end(blocks), look.blocks);
+    look.logoInCompany = GetCheck(kCustomizeLogoInCompanyId);
+    look.shadeLines = GetCheck(kCustomizeShadeId);
+    look.colorCount = m_count;
+    std::copy(m_colours, m_colours + m_count, look.colors);
+    // A style that is no one's own was not changed here: the page shows it again.
+    if (!TemplateLookStore(business, look)) LoadStyle();
     return true;
 }

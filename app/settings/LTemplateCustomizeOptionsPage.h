@@ -7,6 +7,7 @@
 #include "app/settings/LOptionsPage.h"
 #include "framework/gui/LCoolButtonContainer.h"
 #include "framework/platform/LPixelImage.h"
+#include "app/settings/TemplateLook.h"
 #include "framework/platform/LRGBColor.h"
 
 enum : int {
@@ -31,7 +32,7 @@ enum : int {
     kCustomizeColorFirstId = 10041,  // colour k is 10040 + k
     kCustomizeShadeId = 10050,
     kCustomizePreviewId = 10051,
-    kCustomizeMaxColors = 8,
+    kCustomizeMaxColors = kTemplateLookColors,
 };
 
 void LayoutTemplateCustomizePage(LWindow* window, int x, int y, int withButtons);

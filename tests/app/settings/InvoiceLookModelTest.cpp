@@ -10,6 +10,7 @@
 #include "app/render/TemplateRecord.h"
 #include "app/settings/HeaderBlocks.h"
 #include "app/settings/TemplateChoice.h"
+#include "app/settings/TemplateLook.h"
 #include "app/settings/InvoiceTitles.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
@@ -157,6 +158,46 @@ TEST_F(InvoiceLookModel, TheArrangementFollowsTheStyleAndIsStoredOnlyWhenItIsThe
     EXPECT_EQ(Template("カスタム", "TextBlockMiddleRight"), "3");
     ASSERT_TRUE(HeaderBlocksLoad(&business, codes));
     EXPECT_EQ(codes[10], 5);
+}
+
+TEST_F(InvoiceLookModel, TheLookIsStoredOnlyForTheUsersOwnStyleWithUnusedValuesCleared) {
+    Put("InvoiceStyle", {{"Name", "Blue"}, {"Colors", "9"}, {"HeaderBorderStyle", "4"}, {"UseGlobalHeaderStyle", "0"},
+                         {"InvoiceTitleHeaderStyle", "9"}});
+    for (int k = 1; k <= 9; k++) {
+        std::string key = "Color" + std::to_string(k);
+        Put("InvoiceStyle", {{(key + "Red").c_str(), "50"}, {(key + "Green").c_str(), "60"}, {(key + "Blue").c_str(), "70"}});
+    }
+    TemplateLook look;
+    TemplateLookRead(&business, look);
+    EXPECT_EQ(look.kind, kBorderRules);
+    EXPECT_EQ(look.headerRule, 4);
+    EXPECT_FALSE(look.oneStyle);
+    EXPECT_EQ(look.blocks[0], 9);
+    EXPECT_EQ(look.colorCount, 8);  // the ninth is beyond the page
+    EXPECT_TRUE(look.logoInCompany);
+
+    // A stock style: nothing is written.
+    look.kind = kBorderPage;
+    look.pageBorder = 10;
+    EXPECT_FALSE(TemplateLookStore(&business, look));
+    EXPECT_EQ(Get("InvoiceStyle", "BorderStyle"), "<none>");
+
+    Put("InvoiceStyle", {{"Name", "カスタム"}});
+    PutTemplate("カスタム", {{"Colors", "1"}});
+    look.oneStyle = true;
+    look.colors[7] = LRGBColor::FromBytes(255, 0, 0);
+    ASSERT_TRUE(TemplateLookStore(&business, look));
+    EXPECT_EQ(Get("InvoiceStyle", "BorderStyle"), "10");
+    EXPECT_EQ(Get("InvoiceStyle", "HeaderBorderStyle"), "0");
+    EXPECT_EQ(Get("InvoiceStyle", "InvoiceTitleHeaderStyle"), "0");
+    EXPECT_EQ(Get("InvoiceStyle", "UseGlobalHeaderStyle"), "1");
+    EXPECT_EQ(Get("InvoiceStyle", "Color8Red"), "255");
+    EXPECT_EQ(Get("InvoiceStyle", "Color9Red"), "50");
+    EXPECT_EQ(Get("InvoiceStyle", "Color1Green"), "60");
+    EXPECT_EQ(Template("カスタム", "BorderStyle"), "10");
+    // The shared template had a shorter table: it grows to hold the colours written.
+    EXPECT_EQ(Template("カスタム", "Color8Red"), "255");
+    EXPECT_EQ(Template("カスタム", "Colors"), "8");
 }
 
 }  // namespace
