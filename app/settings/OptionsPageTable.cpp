@@ -8,6 +8,7 @@
 #include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/settings/LEmailSettingsPage.h"
 #include "app/settings/LHeaderBlocksOptionsPage.h"
+#include "app/settings/LInvoiceContentOptionsPage.h"
 #include "app/settings/LInvoiceLayoutOptionsPage.h"
 #include "app/settings/LInvoiceTitlesOptionsPage.h"
 #include "app/settings/LLogoOptionsPage.h"
@@ -72,7 +73,7 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
     {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, Make<InventoryLinkPage>},
     {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, LayoutInvoiceLayoutPage, Make<LInvoiceLayoutOptionsPage>},
-    {7, "請求書", -1, "invoicecontent", 0, 680, 1030, nullptr, nullptr},
+    {7, "請求書", -1, "invoicecontent", 0, 680, 1030, LayoutInvoiceContentPage, Make<LInvoiceContentOptionsPage>},
     {8, "環境設定", 7, "invoiceoption", 0, 680, 258, LayoutHeaderBlocksPage, Make<LHeaderBlocksOptionsPage>},
     {9, "カスタム化", 7, "invoicecustomize", 0, 680, 508, LayoutTemplateCustomizePage,
      Make<LTemplateCustomizeOptionsPage>},

@@ -16,6 +16,7 @@
 #include "app/settings/HeaderBlocks.h"
 #include "app/settings/LHeaderBlocksOptionsPage.h"
 #include "app/settings/LInvoiceTitlesOptionsPage.h"
+#include "app/settings/LInvoiceContentOptionsPage.h"
 #include "app/settings/LLogoOptionsPage.h"
 #include "app/settings/LTemplateCustomizeOptionsPage.h"
 #include "app/settings/LTextAttributesDialog.h"
@@ -360,6 +361,11 @@ std::string ListText(LWindow* page, int row) {
     return text;
 }
 
+// Return in the cell's editor: the edit ends (the list takes the editor away).
+void EndCellEdit(GtkWidget* entry) {
+    gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(entry));
+}
+
 // The editing widget of the list's cell, opened as a click on it opens it.
 GtkWidget* OpenCellEditor(LWindow* page, int listId, int row, int column) {
     page->GetListView(listId)->SelectOnlyRow(row, true);
@@ -386,7 +392,7 @@ void TypeTitle(LWindow* page, int row, const char* text) {
     GtkWidget* entry = OpenCellEditor(page, kTitlesListId, row, 1);
     ASSERT_NE(entry, nullptr);
     gtk_entry_set_text(GTK_ENTRY(entry), text);
-    gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(entry));
+    EndCellEdit(entry);
     EXPECT_TRUE(PumpUntil([&] { return ListText(page, row) == text; }, kWaitMs));
 }
 
@@ -763,6 +769,110 @@ TEST_F(InvoiceLookWindowsCustomize, OkWithoutAChangeOnAStockStyleWritesNothing) 
         Save(options);
     });
     EXPECT_EQ(FileText(std::string(Folder()) + "/Misc/InvoiceStyle"), before);
+}
+
+std::string Cell(LWindow* page, int row, int column) {
+    char text[260] = "";
+    page->GetListViewItemText(kContentFieldsId, row, column, text);
+    return text;
+}
+
+// Adds a row with "追加" and types its name into the opened editor.
+void AddCustomField(LPreferencesPage* page, const char* name, const char* place = nullptr) {
+    int rows = page->GetListViewRowCount(kContentFieldsId);
+    ClickOnPage(page, kContentAddFieldId);
+    ASSERT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kContentFieldsId) == rows + 1; }, kWaitMs));
+    GtkWidget* entry = OpenCellEditor(page, kContentFieldsId, rows, 0);
+    ASSERT_NE(entry, nullptr);
+    gtk_entry_set_text(GTK_ENTRY(entry), name);
+    EndCellEdit(entry);
+    PumpUntilIdle();
+    if (place) page->GetListView(kContentFieldsId)->setItemText(place, rows, 1);
+}
+
+using InvoiceLookWindowsContent = InvoiceLookWindowsTemplate;
+
+TEST_F(InvoiceLookWindowsContent, CustomFieldRowsAreStoredByPlaceAndANameOfTwoComesBackAsTwoRows) {
+    Put("Invoice", "CustomFieldsTop", "Old");
+    Put("Options", "DontShowDiscountColumn", "0");
+    OnPage(kOptionsInvoicePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        ASSERT_EQ(page->GetListViewRowCount(kContentFieldsId), 1);
+        EXPECT_EQ(Cell(page, 0, 1), "上");
+        EXPECT_FALSE(page->IsControlEnabled(kContentDeleteFieldId));
+        PumpUntilIdle();
+        MovePointer(options, 2, 2);
+        PumpUntilIdle();
+        EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-content@2x" : "options-content"));
+        AddCustomField(page, "Ref");
+        AddCustomField(page, "PO", "下");
+        AddCustomField(page, "Batch");
+        AddCustomField(page, "A,B");
+        // Emptied, a row goes.
+        GtkWidget* entry = OpenCellEditor(page, kContentFieldsId, 0, 0);
+        ASSERT_NE(entry, nullptr);
+        gtk_entry_set_text(GTK_ENTRY(entry), "");
+        EndCellEdit(entry);
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kContentFieldsId) == 4; }, kWaitMs));
+        EXPECT_EQ(Cell(page, 0, 0), "Ref");
+        // The other tabs show only their own controls.
+        page->SelectTab(kContentTabsId, 2);
+        EXPECT_TRUE(PumpUntil([&] { return ControlShown(page, kContentFooterId); }, kWaitMs));
+        EXPECT_FALSE(ControlShown(page, kContentFieldsId));
+        EXPECT_FALSE(ControlShown(page, kContentNotesId));
+        page->SelectTab(kContentTabsId, 0);
+        EXPECT_TRUE(PumpUntil([&] { return ControlShown(page, kContentFieldsId); }, kWaitMs));
+        // Discount column off.
+        ClickOnPage(page, 10003);
+        EXPECT_TRUE(PumpUntil([&] { return !page->GetCheck(10003); }, kWaitMs));
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "Invoice", "CustomFieldsTop"), "Ref,Batch,A,B");
+    EXPECT_EQ(Get("Misc", "Invoice", "CustomFieldsNotes"), "PO");
+    EXPECT_EQ(Get("Misc", "Options", "DontShowDiscountColumn"), "1");
+    OnPage(kOptionsInvoicePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        ASSERT_EQ(page->GetListViewRowCount(kContentFieldsId), 5);
+        EXPECT_EQ(Cell(page, 2, 0), "A");
+        EXPECT_EQ(Cell(page, 3, 0), "B");
+        EXPECT_EQ(Cell(page, 4, 1), "下");
+        // "削除" removes the selected rows once the question is answered.
+        page->GetListView(kContentFieldsId)->SelectOnlyRow(1, true);
+        EXPECT_TRUE(PumpUntil([&] { return page->IsControlEnabled(kContentDeleteFieldId); }, kWaitMs));
+        std::string detail;
+        ClickInNextBox("削除", &detail);
+        ClickOnPage(page, kContentDeleteFieldId);
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kContentFieldsId) == 4; }, kWaitMs));
+        EXPECT_EQ(detail, "選択した項目を削除します。よろしいですか？ ");
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "Invoice", "CustomFieldsTop"), "Ref,A,B");
+}
+
+TEST_F(InvoiceLookWindowsContent, NamesPastTenBytesAndNumbersPastTwoBillionAreRefused) {
+    OnPage(kOptionsInvoicePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        const struct {
+            const char* name;
+            bool taken;
+        } names[] = {{"ABCDEFGHIJK", false}, {"ABCDEFGHIJ", true}, {"請求書番", false}, {"請求書", true}};
+        for (const auto& n : names) {
+            SCOPED_TRACE(n.name);
+            AddCustomField(page, n.name);
+            int row = page->GetListViewRowCount(kContentFieldsId) - 1;
+            if (!n.taken)
+                EXPECT_TRUE(TipShownAt(page, kContentFieldsId, "この領域に入力できる文字数は10文字までです。"));
+            EXPECT_TRUE(PumpUntil([&] { return Cell(page, row, 0) == (n.taken ? n.name : ""); }, kWaitMs));
+        }
+        page->SetControlText(kContentNumberId, "2000000001");
+        ClickOnPage(page, 10012);
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kContentNumberId, "入力した数値は大きすぎます。別の数値を入力してください。"));
+        EXPECT_TRUE(options->IsAlive());
+        EXPECT_EQ(Get("Misc", "Invoice", "CopyWatermark"), "<none>");
+        page->SetControlText(kContentNumberId, "2000000000");
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "Invoice", "Number"), "2000000000");
+    EXPECT_EQ(Get("Misc", "Invoice", "CopyWatermark"), "1");
+    EXPECT_EQ(Get("Misc", "Invoice", "CustomFieldsTop"), "ABCDEFGHIJ,請求書");
 }
 
 }  // namespace
