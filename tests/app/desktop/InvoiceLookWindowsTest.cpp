@@ -99,6 +99,7 @@ struct InvoiceLookWindows : OptionsFixture {
     }
     void TearDown() override {
         LogoPageSetFileChooser(nullptr);
+        InvoiceContentSetStampChooser(nullptr);
         TemplateChoiceSetWaitMs(0);
         TemplateChoiceSetThumbnailMaker(nullptr);
         OptionsFixture::TearDown();
@@ -873,6 +874,61 @@ TEST_F(InvoiceLookWindowsContent, NamesPastTenBytesAndNumbersPastTwoBillionAreRe
     EXPECT_EQ(Get("Misc", "Invoice", "Number"), "2000000000");
     EXPECT_EQ(Get("Misc", "Invoice", "CopyWatermark"), "1");
     EXPECT_EQ(Get("Misc", "Invoice", "CustomFieldsTop"), "ABCDEFGHIJ,請求書");
+}
+
+TEST_F(InvoiceLookWindowsContent, SealBoxesFollowTheStampTemplateUntilChangedAndStampPicturesAreCopiedOrCleared) {
+    InvoiceContentSetStampChooser(ChooseByTest);
+    std::filesystem::create_directories(ImagesFolder());
+    std::string left = ImagesFolder() + "/left.png";
+    WritePng(left, 20, 20, 0.5);
+    Put("Invoice", "LeftStampPath", left.c_str());
+    Put("InvoiceStyle", "Name", "DefaultStamps");
+    std::string source = pictures + "/seal.png";
+    WritePng(source, 30, 30, 0.2);
+    g_chosen = source;
+    OnPage(kOptionsInvoicePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        for (int id : {int(kContentStampsId), 10025, 10029, 10033}) EXPECT_TRUE(page->GetCheck(id)) << id;
+        EXPECT_EQ(Text(page, kContentLeftFileId), "left.png");
+        EXPECT_TRUE(page->IsControlEnabled(10031));
+        ClickOnPage(page, 10029);
+        EXPECT_TRUE(PumpUntil([&] { return !page->IsControlEnabled(10031); }, kWaitMs));
+        EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
+        // The right stamp gets a picture; the left one is cleared.
+        // Pressed through the button's own signal: at scale 2 it lies past both scroll edges.
+        gtk_button_clicked(GTK_BUTTON(WidgetOf(page, 10035)));
+        EXPECT_TRUE(PumpUntil([&] { return Text(page, 10034) == source; }, kWaitMs));
+        page->SetControlText(kContentLeftFileId, "");
+        Save(options);
+    });
+    EXPECT_EQ(Get("Misc", "Invoice", "StampsEnabled"), "1");
+    EXPECT_EQ(Get("Misc", "Invoice", "MiddleStampEnabled"), "0");
+    EXPECT_EQ(Get("Misc", "Invoice", "RightStampEnabled"), "1");
+    EXPECT_EQ(Get("Misc", "Invoice", "LeftStampPath"), "");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    std::string copy = ImagesFolder() + "/seal.png";
+    EXPECT_EQ(Get("Misc", "Invoice", "RightStampPath"), copy);
+    EXPECT_EQ(ModeOf(copy), 0600);
+    EXPECT_EQ(FileText(copy), FileText(source));
+
+    // A picture gone before OK: the tip at its button, the dialog stays, nothing stored.
+    std::string gone = pictures + "/gone.png";
+    WritePng(gone, 10, 10, 0.9);
+    g_chosen = gone;
+    OnPage(kOptionsInvoicePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        // The boxes are now the stored ones, no longer the template's.
+        EXPECT_FALSE(page->GetCheck(10029));
+        EXPECT_TRUE(page->IsControlEnabled(kContentLeftBrowseId));
+        gtk_button_clicked(GTK_BUTTON(WidgetOf(page, kContentLeftBrowseId)));
+        EXPECT_TRUE(PumpUntil([&] { return Text(page, kContentLeftFileId) == gone; }, kWaitMs));
+        std::filesystem::remove(gone);
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(TipShownAt(page, kContentLeftBrowseId,
+                               "印鑑のデジタル画像を使う場合は画像を選択してください。"
+                               "空の検印欄を使う場合は画像を選択する必要はありません。"));
+        EXPECT_TRUE(options->IsAlive());
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_EQ(Get("Misc", "Invoice", "LeftStampPath"), "");
 }
 
 }  // namespace
