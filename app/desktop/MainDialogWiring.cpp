@@ -38,6 +38,9 @@
 #include "app/installwindows/PriorVersionImportWindows.h"
 #include "app/records/LProfile.h"
 #include "app/settings/EngineProgress.h"
+#include "app/settings/LColorSwatch.h"
+#include "app/settings/LInvoiceContentOptionsPage.h"
+#include "framework/cocoa/LColorPanel.h"
 #include "app/settings/LMultipleBusinessDialog.h"
 #include "app/settings/LOptionsDialog.h"
 #include "app/settings/LLogoOptionsPage.h"
@@ -515,6 +518,16 @@ bool MainDialog::RunStartUpInitialisation() {
     // The logo page's browse button runs the open panel (tests answer it themselves).
     LogoPageSetFileChooserIfNone([](LWindow* page, char* path260) {
         return GetPreviewSeams().chooseLogoFile && GetPreviewSeams().chooseLogoFile(page, path260);
+    });
+    // The stamp pictures are chosen in the same open panel.
+    InvoiceContentSetStampChooserIfNone([](LWindow* page, char* path260) {
+        return GetPreviewSeams().chooseLogoFile && GetPreviewSeams().chooseLogoFile(page, path260);
+    });
+    // The text attributes dialog's colour chip picks in the colour panel.
+    ColorSwatchSetChooser([](LRGBColor& colour, LWindow* owner) {
+        LRGBColor before = colour;
+        LColorPanel::ChooseWithDialog(colour, owner);
+        return colour.red != before.red || colour.green != before.green || colour.blue != before.blue;
     });
     InstallListPickers();
     InstallDocumentListHooks();

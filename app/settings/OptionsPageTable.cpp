@@ -7,7 +7,10 @@
 #include "app/settings/InventoryLinkPage.h"
 #include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/settings/LEmailSettingsPage.h"
+#include "app/settings/LHeaderBlocksOptionsPage.h"
+#include "app/settings/LInvoiceContentOptionsPage.h"
 #include "app/settings/LInvoiceLayoutOptionsPage.h"
+#include "app/settings/LInvoiceTitlesOptionsPage.h"
 #include "app/settings/LLogoOptionsPage.h"
 #include "app/settings/LOptionsPage.h"
 #include "app/settings/LOtherOptionsPage.h"
@@ -18,6 +21,7 @@
 #include "app/settings/LStatementOptionsPage.h"
 #include "app/settings/LTaxOptionsPage.h"
 #include "app/settings/LTemplateChoiceOptionsPage.h"
+#include "app/settings/LTemplateCustomizeOptionsPage.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/SettingsPageLayouts.h"
 #include "app/settings/WebAccessOptionsPage.h"
@@ -69,10 +73,11 @@ const OptionsPageEntry kPages[kOptionsPageCount] = {
     {4, nullptr, -1, "tax", 0, 680, 494, LayoutTaxPage, Make<LTaxOptionsPage>},
     {5, "在庫", -1, "linksync", 0, 680, 330, LayoutInventoryPage, Make<InventoryLinkPage>},
     {6, "レイアウト", -1, "invoicelayout", 0, 680, 480, LayoutInvoiceLayoutPage, Make<LInvoiceLayoutOptionsPage>},
-    {7, "請求書", -1, "invoicecontent", 0, 680, 1030, nullptr, nullptr},
-    {8, "環境設定", 7, "invoiceoption", 0, 680, 258, nullptr, nullptr},
-    {9, "カスタム化", 7, "invoicecustomize", 0, 680, 508, nullptr, nullptr},
-    {10, "名称", 7, "invoicetext", 0, 680, 410, nullptr, nullptr},
+    {7, "請求書", -1, "invoicecontent", 0, 680, 1030, LayoutInvoiceContentPage, Make<LInvoiceContentOptionsPage>},
+    {8, "環境設定", 7, "invoiceoption", 0, 680, 258, LayoutHeaderBlocksPage, Make<LHeaderBlocksOptionsPage>},
+    {9, "カスタム化", 7, "invoicecustomize", 0, 680, 508, LayoutTemplateCustomizePage,
+     Make<LTemplateCustomizeOptionsPage>},
+    {10, "名称", 7, "invoicetext", 0, 680, 410, LayoutInvoiceTitlesPage, Make<LInvoiceTitlesOptionsPage>},
     {11, "テンプレート", 7, "invoicestyle", 0, 680, 837, LayoutTemplateChoicePage, Make<LTemplateChoiceOptionsPage>},
     {12, "見積書", -1, "quote", 0, 680, 761, LayoutQuotePage, Make<LQuoteOptionsPage>},
     {13, "注文書", -1, "order", 0, 680, 478, LayoutOrderPage, Make<LOrderOptionsPage>},

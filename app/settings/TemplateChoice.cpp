@@ -1,6 +1,7 @@
 #include "app/settings/TemplateChoice.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,4 +55,17 @@ bool TemplateApplyById(const LProfile* business, const char* id) {
     OpenTemplatesTable(templates);
     LRecord chosen;
     return id && *id && templates.OpenRecord(chosen, id) && CopyOverStyle(business, chosen);
+}
+
+bool TemplateStyleMakeCustom(const LProfile* business) {
+    if (!business) return false;
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord style;
+    misc.OpenOrCreateRecord(style, "InvoiceStyle");
+    char name[260];
+    style.GetString("Name", "", name);
+    if (strcmp(name, kCustomTemplateName) == 0) return true;
+    style.SetString("Name", kCustomTemplateName);
+    return misc.WriteRecord(style);
 }

@@ -13,3 +13,5 @@ void TemplateStyleName(const LProfile* business, char* out260);
 bool TemplateApplyByName(const LProfile* business, const char* name);
 // The same for the template whose record id is id.
 bool TemplateApplyById(const LProfile* business, const char* id);
+// The style becomes the user's own template "カスタム" (written at once); its values stay.
+bool TemplateStyleMakeCustom(const LProfile* business);
