@@ -327,13 +327,7 @@ TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
 namespace {
 
 // The modal window on screen when it is the document preview.
-LDocumentPreviewWindow* ShownPreview() {
-    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
-    if (!modal || !modal->GetGtkWindow() || !modal->GetLWindow()->IsVisible()) return nullptr;
-    const char* title = gtk_window_get_title(modal->GetGtkWindow());
-    return title && std::string(title) == "プレビュー" ? static_cast<LDocumentPreviewWindow*>(modal->GetLWindow())
-                                                       : nullptr;
-}
+LDocumentPreviewWindow* ShownPreview() { return static_cast<LDocumentPreviewWindow*>(ShownModalTitled("プレビュー")); }
 GtkWindow* PreviewWindow() { return ShownPreview() ? GtkWindowOf(ShownPreview()) : nullptr; }
 
 }  // namespace
