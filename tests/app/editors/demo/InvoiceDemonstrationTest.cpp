@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
@@ -371,6 +372,39 @@ TEST(InvoiceDemonstration, RecordedAndPreviewedFromTheRecordMenu) {
     EXPECT_EQ(run.Get("Invoices", "10000", "IsDraft"), "0");
     EXPECT_EQ(run.Get("Invoices", "10000", "Customer"), "青葉商店");
     EXPECT_EQ(run.Get("Invoices", "10000", "InvoiceWasPrinted"), "");
+}
+
+// Where the installation's switch "SFte" is on, the preview follows the user's first
+// plain recording only: the second recording closes the editor and shows nothing.
+TEST(InvoiceDemonstration, ThePreviewFollowsTheFirstPlainRecordingOnlyWhereTheSwitchSaysSo) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    SetUserSetting("Software", "SVar", "SFteHl0m");
+    std::vector<std::string> previewed;
+    auto recordPlainly = [&](bool firstOfTheBusiness) {
+        bool pressed = false;
+        AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+            LInvoiceWindow* e = LInvoiceWindow::Current();
+            FillTwoLines(e);
+            if (firstOfTheBusiness)
+                AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
+            AnswerWhenShown(PreviewWindow, [&](GtkWindow*) {
+                PumpUntilIdle();
+                previewed.push_back(ShownPreview()->documentId);
+                SendKey(ShownPreview(), GDK_KEY_Escape);
+            });
+            pressed = ClickControl(e, kCommandOK);
+        });
+        main->OnCommand(1001, 0);
+        CancelPendingAnswers();
+        return pressed;
+    };
+    ASSERT_TRUE(recordPlainly(true));
+    EXPECT_EQ(previewed, std::vector<std::string>{"10000"});
+    EXPECT_EQ(UserSetting("Settings", "InvoiceRecordOnly"), "1");
+    ASSERT_TRUE(recordPlainly(false));
+    EXPECT_EQ(run.Get("Invoices", "10001", "IsDraft"), "0");
+    EXPECT_EQ(previewed, std::vector<std::string>{"10000"}) << "no preview after the second";
 }
 
 namespace {
