@@ -83,6 +83,12 @@ bool PreviewQuote(LWindow& owner, LProfile& business, const char* id, bool fromE
     return ShowQuotePreview(&owner, &reference, false, false, fromEditor);
 }
 
+// The invoice editor's preview after recording, titled as the document it shows.
+bool PreviewInvoice(LViewHandle owner, LProfile& business, const char* id) {
+    DocumentRef reference = Reference(business, id);
+    return ShowInvoicePreview(LWindow::FromViewHandle(owner), &reference, false, "請求書", false, false);
+}
+
 bool SaveOrderPdf(LWindow& owner, LProfile& business, const char* id, const char* stem, char* folder260) {
     DocumentRef reference = Reference(business, id);
     return SaveOrderAsPdf(&owner, &reference, stem, folder260);
@@ -197,6 +203,7 @@ void InstallDocumentListHooks() {
     pickers.printQuote = PrintQuoteOf;
     pickers.showOrderPreview = PreviewOrder;
     pickers.showQuotePreview = PreviewQuote;
+    pickers.showInvoicePreview = PreviewInvoice;
     pickers.showPaymentReceiptPreview = PreviewPaymentReceipt;
     pickers.saveOrderPdf = SaveOrderPdf;
     pickers.saveQuotePdf = SaveQuotePdf;
@@ -236,6 +243,7 @@ void ReleaseDocumentListHooks() {
     pickers.printQuote = nullptr;
     pickers.showOrderPreview = nullptr;
     pickers.showQuotePreview = nullptr;
+    pickers.showInvoicePreview = nullptr;
     pickers.showPaymentReceiptPreview = nullptr;
     pickers.saveOrderPdf = nullptr;
     pickers.saveQuotePdf = nullptr;

@@ -21,8 +21,10 @@ bool PreviewFollowsPlainRecording() {
     return SwitchVariableIsOn("Hl0a");
 }
 
+// A copy printed from the preview counts as a print in the invoice's log.
 void ShowPreview(LViewHandle parent, LProfile& profile, const LInvoiceWindow& window) {
-    if (EditorPickers().showInvoicePreview) EditorPickers().showInvoicePreview(parent, profile, window.invoiceId);
+    auto preview = EditorPickers().showInvoicePreview;
+    if (preview && preview(parent, profile, window.invoiceId)) LogInvoicePrinted(profile, window.invoiceId, true);
 }
 
 // The follow-up of the action the window ended with.

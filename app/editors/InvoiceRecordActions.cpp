@@ -46,6 +46,7 @@ const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 bool ActionAvailable(int action) {
     if (action == 2) return EditorPickers().emailInvoice != nullptr;
     if (action == 10) return EditorPickers().saveInvoicePdf != nullptr;
+    if (action == 8) return EditorPickers().showInvoicePreview != nullptr;
     return true;
 }
 
@@ -81,7 +82,6 @@ bool LInvoiceWindow::IsRecordMenuItemEnabled(int command) {
     case 2004: return isNew;
     case 2006: return isNew || business->draftInvoices->RecordExists(invoiceId);
     case 2007: return EditorPickers().scheduleRecurringInvoice != nullptr;
-    case 2008: return EditorPickers().showInvoicePreview != nullptr;
     default: return ActionAvailable(command - 2000);
     }
 }

@@ -174,6 +174,7 @@ void LCustomerStatementsDialog::OnInit() {
     StatementDefaultPeriod(start, end);
     SetDateTime(115, start);
     SetDateTime(117, end);
+    ArrangeAtOpening();
 }
 
 void LCustomerStatementsDialog::UpdateControls() {

@@ -53,6 +53,9 @@ public:
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
     void OnHelp() override;
+    // Places the controls by the dialog's layout table in a client area of that size
+    // (pixels): the output choices take as many lines as the width needs.
+    void ArrangeToSize(int width, int height);
 
     LListColumnSorter sorter;
     LProfile* business;
@@ -63,6 +66,12 @@ public:
     int64_t* periodEnd;
     bool* sortByDate;
     bool* ascending;
+
+private:
+    void BuildLayoutTable();
+    // The table built and placed at the window's size, which grows when the table needs
+    // more height than the first rectangles had.
+    void ArrangeAtOpening();
 };
 
 struct StatementRef;

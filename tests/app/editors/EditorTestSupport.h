@@ -192,4 +192,16 @@ inline std::string UserSetting(const char* section, const char* key) {
     return text;
 }
 
+// Whether a plain recording is followed by the invoice preview is a per-installation
+// switch drawn at random; tests that record plainly in the running program pin both
+// switches off (after start-up, which may clear the switches an older version drew).
+inline void PinPlainRecordingWithoutPreview() {
+    // The first token of a name wins: the off tokens go in front of whatever was drawn.
+    LStringLongTemplate<char> drawn, text;
+    LSettingsGetLongString(kSettingsCurrentUser, "Software", "SVar", "", drawn);
+    text.Append("SFtqHl0m");
+    if (drawn.GetText()) text.Append(drawn.GetText());
+    LSettingsSetString(kSettingsCurrentUser, "Software", "SVar", text.GetText());
+}
+
 }  // namespace editortest

@@ -515,12 +515,25 @@ TEST(OrderWindow, ShipToAndCustomerRules) {
 }
 
 TEST(OrderWindow, CustomersFillTheHeaderAndAnUnknownNameClearsItOnce) {
-    Shop empty;
-    TestOrder first(empty, kOrderWindowKind);
-    first.Run([&](TestOrder* e) {
-        // No customers: the bubble at the customer box says recording makes one.
-        EXPECT_TRUE(PumpUntil([&] { return e->GetBubbleTipControl() == kOrderCustomerId; }, kWaitMs));
-    });
+    // No customers: the bubble at the customer box says recording the kind makes one.
+    const struct {
+        const LOrderQuoteKind& kind;
+        const char* tip;
+    } tips[] = {
+        {kOrderWindowKind,
+         "新規取引先の場合、ここに取引先名を記入し、下に住所を記入してください。注文書を記録すると、取引先情報が作成されます。"},
+        {kQuoteWindowKind,
+         "新規取引先の場合、ここに取引先名を記入し、下に住所を記入してください。見積書を記録すると、取引先情報が作成されます。"},
+    };
+    for (const auto& c : tips) {
+        Shop empty;
+        TestOrder first(empty, c.kind);
+        first.Run([&](TestOrder* e) {
+            EXPECT_TRUE(PumpUntil([&] { return e->GetBubbleTipControl() == kOrderCustomerId && e->IsBubbleTipShown(); },
+                                  kWaitMs));
+            EXPECT_EQ(TipText(e), c.tip);
+        });
+    }
 
     Shop b;
     const char* values[][2] = {{"PaymentTerms", "1"}, {"PaymentTermsDays", "10"}, {"SalesPerson", "山田"},

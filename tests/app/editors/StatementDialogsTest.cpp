@@ -164,6 +164,75 @@ TEST(StatementDialogs, TheCustomerStatementsDialog) {
 }
 
 namespace {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Rect RectOf(LWindow* d, int id) {
+    Rect r;
+    d->GetControlRect(id, &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+// The output choices' lines, top to bottom, each its ids left to right.
+std::vector<std::vector<int>> OutputLines(LWindow* d) {
+    std::vector<std::pair<Rect, int>> placed;
+    for (int id = 120; id <= 124; id++) placed.push_back({RectOf(d, id), id});
+    std::vector<std::vector<int>> lines;
+    int lineY = -1;
+    for (auto& [r, id] : placed) {
+        if (lines.empty() || r.y != lineY) {
+            lines.emplace_back();
+            lineY = r.y;
+        }
+        lines.back().push_back(id);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The dialog is arranged by its layout table: in a wide client area the five output
+// choices share one line, in a narrow one they flow onto two, in their order; at the
+// dialog's own size nothing overlaps and the buttons stay inside.
+TEST(StatementDialogs, TheOutputChoicesTakeOneLineWhenWideAndTwoWhenNarrow) {
+    Business b(0);
+    b.Put("Customers", "山田", "Phone", "1");
+    LStringListTemplate<char> ids;
+    int kind = -1, given = -1;
+    int64_t start = 0, end = 0;
+    bool byDate = true, ascending = false;
+    LCustomerStatementsDialog dialog(&b.profile, &ids, &kind, &given, &start, &end, &byDate, &ascending);
+    using Lines = std::vector<std::vector<int>>;
+    Lines wide, narrow, own;
+    int width = 0, height = 0;
+    Rect ok, list, outputsTop, periodBox;
+    AnswerModalWhenShown([&](LWindow* d) {
+        auto* c = static_cast<LCustomerStatementsDialog*>(d);
+        const float cw = d->GetCharWidthPx();
+        d->GetClientSizePixels(&width, &height);
+        own = OutputLines(d);
+        ok = RectOf(d, kCommandOK);
+        list = RectOf(d, 104);
+        periodBox = RectOf(d, 110);
+        outputsTop = RectOf(d, 120);
+        c->ArrangeToSize(int(100 * cw), height);
+        wide = OutputLines(d);
+        c->ArrangeToSize(int(60 * cw), height);
+        narrow = OutputLines(d);
+        c->ArrangeToSize(width, height);
+        ClickControl(d, kCommandCancel);
+    });
+    EXPECT_FALSE(dialog.Run(0));
+    EXPECT_EQ(wide, (Lines{{120, 121, 122, 123, 124}}));
+    EXPECT_EQ(narrow, (Lines{{120, 121, 122}, {123, 124}}));
+    EXPECT_GE(own.size(), 2u) << "the dialog's own width is the narrow one";
+    EXPECT_LE(ok.y + ok.h, height);
+    EXPECT_LE(list.y + list.h, periodBox.y);
+    EXPECT_LE(periodBox.y + periodBox.h, outputsTop.y);
+    EXPECT_LT(outputsTop.y + outputsTop.h, ok.y);
+}
+
+namespace {
 std::string g_chosen;
 bool ChosenPath(LViewHandle, char* fileName, char* folder) {
     snprintf(fileName, 260, "%s", g_chosen.c_str());

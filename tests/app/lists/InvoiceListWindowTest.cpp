@@ -439,11 +439,7 @@ GtkWindow* EdiDetailsShown() {
 }
 
 LDocumentPreviewWindow* CurrentInvoicePreview() {
-    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
-    if (!modal || !modal->GetGtkWindow() || !modal->GetLWindow()->IsVisible()) return nullptr;
-    const char* title = gtk_window_get_title(modal->GetGtkWindow());
-    return title && std::string(title) == "プレビュー" ? static_cast<LDocumentPreviewWindow*>(modal->GetLWindow())
-                                                       : nullptr;
+    return static_cast<LDocumentPreviewWindow*>(ShownModalTitled("プレビュー"));
 }
 GtkWindow* InvoicePreviewShown() { return CurrentInvoicePreview() ? GtkWindowOf(CurrentInvoicePreview()) : nullptr; }
 

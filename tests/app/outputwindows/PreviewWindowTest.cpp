@@ -194,8 +194,8 @@ struct Preview : OutputFixture {
         PumpUntilIdle();
         OutputFixture::TearDown();
     }
-    bool OpenMain() {
-        main = std::make_unique<MainDialog>();
+    bool OpenMain(std::unique_ptr<MainDialog> made = nullptr) {
+        main = made ? std::move(made) : std::make_unique<MainDialog>();
         if (!main->StartUp() || !main->CreateAndShow()) return false;
         main->Show(true);
         PumpUntilIdle();
@@ -869,4 +869,92 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     for (const std::string& t : texts) all += t + "\n";
     EXPECT_TRUE(Has(all, "Faxゲートウェイサーバーがセットされていません。")) << all;
     EXPECT_TRUE(Has(all, "Fax送信に失敗しました")) << all;
+}
+
+namespace {
+
+// The main window counting the inventory link's wake-ups that reach it.
+struct WakeCountingMain : MainDialog {
+    int wakes = 0;
+    void OnCommand(int id, int extraDetail) override {
+        if (id == LDocumentPreviewWindow::kCommandWakeInventoryLink) wakes++;
+        MainDialog::OnCommand(id, extraDetail);
+    }
+};
+
+}  // namespace
+
+// 削除 in the preview with the inventory link on: the document goes with the window, and
+// the main window is woken once, only when stock went back into the link's queue. An
+// order its invoice has taken (Status 1) holds no stock; a cancelled question deletes
+// nothing.
+TEST_F(Preview, DeletingWakesTheInventoryLinkOnlyWhenStockWasQueued) {
+    auto counting = std::make_unique<WakeCountingMain>();
+    WakeCountingMain* m = counting.get();
+    ASSERT_TRUE(OpenMain(std::move(counting)));
+    LProfile& p = *main->GetProfile();
+    {
+        LRecordTable misc;
+        misc.OpenFolder(p.dataFolder, "Misc");
+        ASSERT_TRUE(misc.UpdateRecordWith("Options", [](LRecord& r) {
+            r.SetString("ClientEnabled", "1");
+            return true;
+        }));
+    }
+    WriteMainInvoice("10008", 1);
+    WriteMainInvoice("10009", 1);
+    {
+        LRecord order;
+        p.recordedOrders->BindRecord(order, "7");
+        order.SetString("Customer", "山田商店");
+        order.SetString("Date", "2026-11-20");
+        order.SetInt("Status", 1);
+        testsupport::SetNumberedItemLines(order, 1);
+        ASSERT_TRUE(p.recordedOrders->WriteRecord(order));
+    }
+    const struct {
+        const char* kind;
+        const char* id;
+        int answer;  // 1 削除, 2 キャンセル
+        const char* question;
+        int wakes;
+        bool gone;
+    } cases[] = {
+        {"請求書", "10008", 1, "選択した請求書を削除します。よろしいですか？", 1, true},
+        {"請求書", "10009", 2, "選択した請求書を削除します。よろしいですか？", 0, false},
+        {"Order", "7", 1, "選択した注文書を削除します。よろしいですか？", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        int before = m->wakes;
+        std::string asked;
+        bool answered = false;
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LDocumentPreviewWindow* w = CurrentPreview();
+            AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+                asked = StringProperty(box, "secondary-text");
+                gtk_dialog_response(GTK_DIALOG(box), c.answer);
+            });
+            w->SendCommandToSelf(LDocumentPreviewWindow::kCommandDelete);
+            answered = true;
+            // Kept: the user closes it.
+            if (w->IsAlive() && ModalTitled("プレビュー")) w->EndDialog(kCommandCancel);
+        });
+        DocumentRef ref;
+        ref.business = &p;
+        ref.id = c.id;
+        if (strcmp(c.kind, "Order") == 0)
+            ShowOrderPreview(main.get(), &ref, false, "Order", false, false);
+        else
+            ShowInvoicePreview(main.get(), &ref, false, c.kind, false, false);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(asked, c.question);
+        if (c.wakes) EXPECT_TRUE(PumpUntil([&] { return m->wakes > before; }, kWaitMs));
+        PumpUntilIdle();
+        EXPECT_EQ(m->wakes - before, c.wakes);
+        bool exists = strcmp(c.kind, "Order") == 0 ? p.recordedOrders->RecordExists(c.id)
+                                                     : p.recordedInvoices->RecordExists(c.id);
+        EXPECT_EQ(exists, !c.gone);
+    }
 }

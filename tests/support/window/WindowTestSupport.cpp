@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -336,6 +337,13 @@ void AnswerModalWhenShown(std::function<void(LWindow*)> answer) {
             answer(LMacWindowManager::CurrentModal()->GetLWindow());
         },
         CurrentModalGtkWindow());
+}
+
+LWindow* ShownModalTitled(const char* title) {
+    LMacWindowManager* modal = LMacWindowManager::CurrentModal();
+    if (!modal || !modal->GetGtkWindow() || !modal->GetLWindow()->IsVisible()) return nullptr;
+    const char* shown = gtk_window_get_title(modal->GetGtkWindow());
+    return shown && strcmp(shown, title) == 0 ? modal->GetLWindow() : nullptr;
 }
 
 namespace {

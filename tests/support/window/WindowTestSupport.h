@@ -81,6 +81,9 @@ void AnswerModalWhenShown(std::function<void(LWindow*)> answer);
 // Drops the answers still waiting; runs by itself at the end of every test.
 void CancelPendingAnswers();
 
+// The window of the innermost modal run when it is on screen with that title; else null.
+LWindow* ShownModalTitled(const char* title);
+
 // Once a modal window other than under is on screen, answer runs with it (a dialog run
 // over a window that is itself modal).
 void AnswerModalOver(LWindow* under, std::function<void(LWindow*)> answer);

@@ -14,10 +14,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../EditorTestSupport.h"
 #include "app/desktop/MainDialog.h"
 #include "app/editors/LInvoiceWindow.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -82,6 +84,7 @@ struct RunningMain {
         EXPECT_TRUE(main->CreateAndShow());
         main->Show(true);
         PumpUntilIdle();
+        PinPlainRecordingWithoutPreview();
         const char* folder = main->GetProfile()->dataFolder;
         Put(folder, "Misc", "Tax", "TaxSystem", "2");
         Put(folder, "Misc", "Tax", "DefaultRate", "1");
@@ -320,6 +323,88 @@ TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
     EXPECT_NE(text.find("10000"), std::string::npos) << text;
     EXPECT_NE(text.find("青葉商店"), std::string::npos) << text;
     EXPECT_NE(text.find("ボールペン"), std::string::npos) << text;
+}
+
+namespace {
+
+// The modal window on screen when it is the document preview.
+LDocumentPreviewWindow* ShownPreview() { return static_cast<LDocumentPreviewWindow*>(ShownModalTitled("プレビュー")); }
+GtkWindow* PreviewWindow() { return ShownPreview() ? GtkWindowOf(ShownPreview()) : nullptr; }
+
+}  // namespace
+
+// 記録してプレビュー表示 from the record menu of a new invoice: the invoice is recorded,
+// the editor closes and the preview of the recorded invoice follows; closed without
+// printing, it leaves the invoice recorded and logs no print.
+TEST(InvoiceDemonstration, RecordedAndPreviewedFromTheRecordMenu) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    bool chosen = false;
+    std::string previewed, kind, isDraftWhilePreviewed;
+    bool editorGone = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        FillTwoLines(e);
+        ASSERT_TRUE(e->IsRecordMenuItemEnabled(2008));
+        AnswerWhenShown(PreviewWindow, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LDocumentPreviewWindow* p = ShownPreview();
+            previewed = p->documentId ? p->documentId : "";
+            kind = p->kindTitle;
+            editorGone = LInvoiceWindow::Current() == nullptr;
+            isDraftWhilePreviewed = run.Get("Invoices", "10000", "IsDraft");
+            SendKey(p, GDK_KEY_Escape);
+        });
+        // The business's first recording asks again how to record, offering the same
+        // choice last.
+        AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId + 7, 0); });
+        chosen = true;
+        // As the record menu's item sends it: the choice records at once.
+        e->OnCommand(2008, 0);
+    });
+    main->OnCommand(1001, 0);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(previewed, "10000");
+    EXPECT_EQ(kind, "請求書");
+    EXPECT_TRUE(editorGone) << "the preview follows the closed editor";
+    EXPECT_EQ(isDraftWhilePreviewed, "0");
+    EXPECT_EQ(ShownPreview(), nullptr);
+    EXPECT_EQ(run.Get("Invoices", "10000", "IsDraft"), "0");
+    EXPECT_EQ(run.Get("Invoices", "10000", "Customer"), "青葉商店");
+    EXPECT_EQ(run.Get("Invoices", "10000", "InvoiceWasPrinted"), "");
+}
+
+// Where the installation's switch "SFte" is on, the preview follows the user's first
+// plain recording only: the second recording closes the editor and shows nothing.
+TEST(InvoiceDemonstration, ThePreviewFollowsTheFirstPlainRecordingOnlyWhereTheSwitchSaysSo) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    SetUserSetting("Software", "SVar", "SFteHl0m");
+    std::vector<std::string> previewed;
+    auto recordPlainly = [&](bool firstOfTheBusiness) {
+        bool pressed = false;
+        AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+            LInvoiceWindow* e = LInvoiceWindow::Current();
+            FillTwoLines(e);
+            if (firstOfTheBusiness)
+                AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
+            AnswerWhenShown(PreviewWindow, [&](GtkWindow*) {
+                PumpUntilIdle();
+                previewed.push_back(ShownPreview()->documentId);
+                SendKey(ShownPreview(), GDK_KEY_Escape);
+            });
+            pressed = ClickControl(e, kCommandOK);
+        });
+        main->OnCommand(1001, 0);
+        CancelPendingAnswers();
+        return pressed;
+    };
+    ASSERT_TRUE(recordPlainly(true));
+    EXPECT_EQ(previewed, std::vector<std::string>{"10000"});
+    EXPECT_EQ(UserSetting("Settings", "InvoiceRecordOnly"), "1");
+    ASSERT_TRUE(recordPlainly(false));
+    EXPECT_EQ(run.Get("Invoices", "10001", "IsDraft"), "0");
+    EXPECT_EQ(previewed, std::vector<std::string>{"10000"}) << "no preview after the second";
 }
 
 namespace {
