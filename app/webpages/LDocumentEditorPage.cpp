@@ -138,7 +138,8 @@ bool LDocumentEditorPage::PostedWorkingDraft(LStringShortTemplate<char>& work) {
         ShowErrorScript(kFormAlreadyPosted);
         return false;
     }
-    return true;
+    // Drafts keep rows too: a post beyond the cap is refused before any is read.
+    return WebCheckPostedRowCount(*this);
 }
 
 bool LDocumentEditorPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {

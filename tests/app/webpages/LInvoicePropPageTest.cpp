@@ -15,6 +15,7 @@
 #include "app/webpages/WebEditorItems.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebSubmitGuard.h"
@@ -242,6 +243,51 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         EXPECT_FALSE(home.Exists("Invoices", "10000")) << c.what;
         EXPECT_TRUE(home.Exists("InvoicesDrafts", draft.c_str())) << c.what << ": the working draft stays";
         EXPECT_EQ(home.Get("Items", "STK", "Quantity"), "10") << c.what;
+    }
+}
+
+// Rows are kept in memory until the one save: a long invoice costs the store the same
+// writes as a one-row invoice, and a form claiming more rows than a document holds is
+// refused at once, for a draft as for recording.
+TEST(LInvoicePropPage, RowsAreWrittenOnceAndTooManyAreRefused) {
+    auto recordWrites = [](int rows) {
+        Home home;
+        LWebRequest open;
+        std::string draft = home.Open(open);
+        LWebRequest record;
+        Post(open, record, "記録", draft.c_str());
+        Param(record, "iRowLength", std::to_string(rows).c_str());
+        for (int r = 1; r < rows; r++) {
+            int id = 400 + 10 * r;
+            Param(record, std::to_string(id).c_str(), "1");
+            Param(record, std::to_string(id + 1).c_str(), "STK");
+            Param(record, std::to_string(id + 2).c_str(), "在庫品");
+            Param(record, std::to_string(id + 3).c_str(), "10");
+            Param(record, std::to_string(id + 5).c_str(), "0$デフォルト");
+        }
+        unsigned before = RecordTempWriteCount();
+        LInvoicePropPage page(record);
+        page.Process();
+        unsigned writes = RecordTempWriteCount() - before;
+        EXPECT_EQ(home.Get("Invoices", "10000", "ItemCount"), std::to_string(rows)) << page.errorText.GetText();
+        return writes;
+    };
+    unsigned one = recordWrites(1);
+    EXPECT_EQ(recordWrites(200), one) << "no write depends on the number of rows";
+
+    for (const char* button : {"記録", "下書きとして保存"}) {
+        Home home;
+        LWebRequest open;
+        std::string draft = home.Open(open);
+        LWebRequest record;
+        Post(open, record, button, draft.c_str());
+        Param(record, "iRowLength", "100000");
+        unsigned before = RecordTempWriteCount();
+        LInvoicePropPage page(record);
+        page.Process();
+        EXPECT_STREQ(page.errorText.GetText(), kItemRowsTooMany) << button;
+        EXPECT_EQ(RecordTempWriteCount(), before) << button << ": nothing written";
+        EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "ItemCount"), "") << button;
     }
 }
 
