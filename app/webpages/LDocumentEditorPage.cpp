@@ -139,7 +139,9 @@ bool LDocumentEditorPage::PostedWorkingDraft(LStringShortTemplate<char>& work) {
         return false;
     }
     // Drafts keep rows too: a post beyond the cap is refused before any is read.
-    return WebCheckPostedRowCount(*this);
+    static const int kShortFields[] = {kInvoiceOrderNumberId, kInvoiceSalesPersonId, kInvoiceShipById,
+                                       kInvoiceTrackingId, kInvoiceCustomerPoId};
+    return WebCheckPostedRowCount(*this) && WebCheckShortFields(*this, kShortFields);
 }
 
 bool LDocumentEditorPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {

@@ -13,6 +13,7 @@
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/records/InvoiceCustomFields.h"
 #include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordFileIo.h"
@@ -204,6 +205,9 @@ TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
 }
 
 TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
+    std::string overlongKanji;
+    for (int k = 0; k < 87; k++) overlongKanji += "長";
+    const std::string overlong(260, 'x');
     struct Case {
         const char* what;
         const char* param;
@@ -229,6 +233,8 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         {"a product out of range", "400", "100000000000", "金額は-10000000000000以上10000000000000以下でなければなりません。"},
         {"a line break in the customer", "109", "A社\nB", "名前やコードに制御文字（改行、タブなど）は使えません。"},
         {"a tab in the customer", "109", "A\t社", "名前やコードに制御文字（改行、タブなど）は使えません。"},
+        {"an overlong tracking reference", "140", overlong.c_str(), kWebFieldTooLong},
+        {"an overlong customer order number", "150", overlongKanji.c_str(), kWebFieldTooLong},
     };
     for (const Case& c : cases) {
         Home home;
