@@ -105,6 +105,13 @@ void Post(LWebRequest& from, LWebRequest& to, const char* button, const char* id
     Param(to, "405", "0$デフォルト");
 }
 
+// A new invoice opened in open, its form posted with button in to; the working draft's id.
+std::string OpenAndPost(Home& home, LWebRequest& open, LWebRequest& to, const char* button) {
+    std::string draft = home.Open(open);
+    Post(open, to, button, draft.c_str());
+    return draft;
+}
+
 TEST(LInvoicePropPage, RecordingANewInvoice) {
     Home home;
     LWebRequest open;
@@ -258,10 +265,8 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
 TEST(LInvoicePropPage, RowsAreWrittenOnceAndTooManyAreRefused) {
     auto recordWrites = [](int rows) {
         Home home;
-        LWebRequest open;
-        std::string draft = home.Open(open);
-        LWebRequest record;
-        Post(open, record, "記録", draft.c_str());
+        LWebRequest open, record;
+        OpenAndPost(home, open, record, "記録");
         Param(record, "iRowLength", std::to_string(rows).c_str());
         for (int r = 1; r < rows; r++) {
             int id = 400 + 10 * r;
@@ -283,10 +288,8 @@ TEST(LInvoicePropPage, RowsAreWrittenOnceAndTooManyAreRefused) {
 
     for (const char* button : {"記録", "下書きとして保存"}) {
         Home home;
-        LWebRequest open;
-        std::string draft = home.Open(open);
-        LWebRequest record;
-        Post(open, record, button, draft.c_str());
+        LWebRequest open, record;
+        std::string draft = OpenAndPost(home, open, record, button);
         Param(record, "iRowLength", "100000");
         unsigned before = RecordTempWriteCount();
         LInvoicePropPage page(record);
@@ -302,10 +305,8 @@ TEST(LInvoicePropPage, RowsAreWrittenOnceAndTooManyAreRefused) {
 TEST(LInvoicePropPage, ATotalBeyondTheRangeIsRefused) {
     for (const char* button : {"記録", "下書きとして保存"}) {
         Home home;
-        LWebRequest open;
-        std::string draft = home.Open(open);
-        LWebRequest record;
-        Post(open, record, button, draft.c_str());
+        LWebRequest open, record;
+        std::string draft = OpenAndPost(home, open, record, button);
         Param(record, "400", "1");
         // With the tax, 11,000,000,000,000.
         Param(record, "403", "10,000,000,000,000");
