@@ -42,6 +42,26 @@ void DiscardTemp(const char* temp, int fd) {
     close(fd);
 }
 
+// The values of the record file locked as fd (locked: its status when known), in file
+// order and clean: taken from memory when the cache holds this very file, which no
+// writer changes in place; otherwise read and parsed.
+bool LockedFileValues(const char* file, int fd, const struct stat* locked, LRecordValue*& head,
+                      LRecordValue*& tail) {
+    if (locked) {
+        const char* fileName = nullptr;
+        LRecordCacheFolder* folder = RecordCacheFolderOfPath(file, fileName);
+        if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(*locked))) {
+            RecordCachedValuesCopy(cached, head, tail);
+            RecordCachedValuesRelease(cached);
+            return true;
+        }
+    }
+    LStringLongTemplate<char> current;
+    bool read = locked ? RecordFileReadAll(fd, current, uint64_t(locked->st_size)) : RecordFileReadAll(fd, current);
+    if (read) tail = LRecordParseText(current.GetText(), head, tail);
+    return read;
+}
+
 void NoticeIfActive(const char* path) {
     if (RecordStoreIsSyncActive()) RecordStoreSendSyncNotice(path);
 }
@@ -282,13 +302,11 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 return false;
             }
         }
-        LStringLongTemplate<char> current;
         int written = -1;
-        bool ok = locked.st_size >= 0 ? RecordFileReadAll(fd, current, uint64_t(locked.st_size))
-                                      : RecordFileReadAll(fd, current);
+        LRecordValue* fileValues = nullptr;
+        LRecordValue* fileTail = nullptr;
+        bool ok = LockedFileValues(file, fd, locked.st_size >= 0 ? &locked : nullptr, fileValues, fileTail);
         if (ok) {
-            LRecordValue* fileValues = nullptr;
-            LRecordParseText(current.GetText(), fileValues, nullptr);
             MergeFileValues(record, fileValues);
             LRecordValueListFree(fileValues);
             LRecordSerialise(record.values, text);
@@ -349,13 +367,9 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         }
         LRecord fresh;
         fresh.SetIds(id, id);
-        if (opened == LRecordOpenResult::kLocked) {
-            LStringLongTemplate<char> current;
-            if (!RecordFileReadAll(fd, current, uint64_t(locked.st_size))) {
-                close(fd);
-                return false;
-            }
-            fresh.lastValue = LRecordParseText(current.GetText(), fresh.values, nullptr);
+        if (opened == LRecordOpenResult::kLocked && !LockedFileValues(file, fd, &locked, fresh.values, fresh.lastValue)) {
+            close(fd);
+            return false;
         }
         if (!update(fresh, context)) {
             if (fd >= 0) close(fd);
