@@ -163,6 +163,20 @@ runBrowserTest(async (kit) => {
     }
   }
 
+  // Days of credit beyond the range are refused on drafts too, never wrapped to 32 bits.
+  for (const [editor, drafts] of [['invoiceprop', 'InvoicesDrafts'], ['orderprop', 'OrdersDrafts']]) {
+    for (const submit of ['記録', '下書きとして保存']) {
+      await page.goto(`${kit.base}/${editor}`);
+      const id = await page.locator('input[name="id"]').inputValue();
+      const reply = await kit.post(page, editor, {
+        id, csrftoken: await kit.token(page), submit, 109: 'A社', 213: '2024-03-01', 117: '99999999999', 138: '0',
+        iRowLength: '1', 400: '1', 401: 'FD', 402: '弁当', 403: '100', 404: '0', 405: '0$デフォルト' });
+      check(reply.text.includes('日数には0から9999までの整数を入力してください。'), `${editor} "${submit}": the days are refused`);
+      const days = kit.record('', drafts, id)?.PaymentTermsDays;
+      check(days === undefined || Number(days) <= 9999, `${editor} "${submit}": the draft keeps no wrapped days (${days})`);
+    }
+  }
+
   // The item editor: a full-width price.
   await page.goto(`${kit.base}/itemprop`);
   await page.locator('[name="101"]').fill('TEA');
