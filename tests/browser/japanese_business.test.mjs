@@ -145,6 +145,9 @@ runBrowserTest(async (kit) => {
   // Every document editor refuses the huge amounts, drafts too; nothing is stored.
   const huge = [['99999999999999999999', '1', '品目数量は-10000000000000以上10000000000000以下でなければなりません。'],
                 ['1e308', '1', '「品目数量」は数字でなければなりません'],
+                ['inf', '1', '「品目数量」は数字でなければなりません'],
+                ['nan', '1', '「品目数量」は数字でなければなりません'],
+                ['1', 'inf', '「品目単価」は数字でなければなりません'],
                 ['1000000000', '10000000000', '金額は-10000000000000以上10000000000000以下でなければなりません。']];
   for (const [editor, table] of [['invoiceprop', 'Invoices'], ['quoteprop', 'Quotes'], ['orderprop', 'Orders'],
                                  ['creditnoteprop', 'CreditNotes']]) {
@@ -203,9 +206,13 @@ runBrowserTest(async (kit) => {
     await page.waitForLoadState('load');
   };
   await Promise.all([page.waitForURL(/\/paymentlist/), payment('１，０００')]);
-  check(Number(kit.record('', 'Customers', 'A社').Balance) === 203084 - 1000, 'the balance fell by 1,000');
+  // The list may arrive a moment before the balance is read back on a loaded machine.
+  const balance = () => Number(kit.record('', 'Customers', 'A社').Balance);
+  for (let tries = 0; tries < 600 && balance() !== 203084 - 1000; tries++) await new Promise((r) => setTimeout(r, 100));
+  check(balance() === 203084 - 1000, `the balance fell by 1,000 (${balance()})`);
   for (const [amount, text] of [['-500', '入金額には正の数を入力してください。'],
                                 ['1e308', '金額を正しく入力してください。'],
+                                ['nan', '金額を正しく入力してください。'],
                                 ['99999999999999999999', '入金額は-10000000000000以上10000000000000以下でなければなりません。']]) {
     const before = kit.snapshot();
     await payment(amount);
