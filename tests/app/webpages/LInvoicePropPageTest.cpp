@@ -321,29 +321,55 @@ TEST(LInvoicePropPage, ATotalBeyondTheRangeIsRefused) {
 }
 
 // A draft keeps what was typed only where it reads: never a quantity stored as 0, 1 or
-// out of range.
+// out of range, never days that wrap or a negative shipping cost.
 TEST(LInvoicePropPage, ADraftRefusesRowsThatDoNotRead) {
+    struct Case {
+        const char* param;
+        const char* value;
+        const char* message;
+        const char* key;  // of the draft, which keeps what it had
+    } const cases[] = {
+        {"400", "1e20", "「品目数量」は数字でなければなりません", "Item1Qty"},
+        {"117", "99999999999", "日数には0から9999までの整数を入力してください。", "PaymentTermsDays"},
+        {"138", "-500", "金額を正しく入力してください。無料の商品の場合は0を入力します。", "ShippingCosts"},
+        {"138", "99999999999999999999", "送料は-10000000000000以上10000000000000以下でなければなりません。",
+         "ShippingCosts"},
+    };
     Home home;
     LWebRequest open;
     std::string draft = home.Open(open);
-    LWebRequest save;
-    Post(open, save, "下書きとして保存", draft.c_str());
-    Param(save, "400", "1e20");
-    {
+    for (const Case& c : cases) {
+        std::string before = home.Get("InvoicesDrafts", draft.c_str(), c.key);
+        LWebRequest save;
+        Post(open, save, "下書きとして保存", draft.c_str());
+        Param(save, c.param, c.value);
         // The server ends a page with its request, and with it the form's claim.
         LInvoicePropPage page(save);
         page.Process();
-        EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(), "「品目数量」は数字でなければなりません");
+        EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(), c.message) << c.value;
+        EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), c.key), before) << c.value;
     }
-    EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "Item1Qty"), "");
 
     LWebRequest fullWidth;
-    Post(open, fullWidth, "記録", draft.c_str());
+    Post(open, fullWidth, "下書きとして保存", draft.c_str());
     Param(fullWidth, "400", "３");
     Param(fullWidth, "403", "１，０００");
     Param(fullWidth, "117", "４５");
-    LInvoicePropPage recorded(fullWidth);
-    recorded.Process();
+    Param(fullWidth, "138", "");
+    {
+        LInvoicePropPage saved(fullWidth);
+        saved.Process();
+    }
+    EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "PaymentTermsDays"), "45") << "a draft reads full-width days";
+    EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "ShippingCosts"), "0") << "and may leave shipping empty";
+
+    LWebRequest recorded;
+    Post(open, recorded, "記録", draft.c_str());
+    Param(recorded, "400", "３");
+    Param(recorded, "403", "１，０００");
+    Param(recorded, "117", "４５");
+    LInvoicePropPage page(recorded);
+    page.Process();
     EXPECT_EQ(home.Get("Invoices", "10000", "Item1UnitValue"), "1000");
     EXPECT_EQ(std::stod(home.Get("Invoices", "10000", "Item1Qty")), 3);
     EXPECT_EQ(home.Get("Invoices", "10000", "PaymentTermsDays"), "45");
