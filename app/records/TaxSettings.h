@@ -36,6 +36,13 @@ inline constexpr const char* kTaxNameTakenMessage =
 // it has that name), else the entry of that name whose rate is the line's stored rate
 // (haveRate), else the first. 0 when no entry has the name.
 int TaxResolveNamedEntry(const LRecord& tax, const char* name, int entry, bool haveRate, double rate);
+// The same for a stored row: its tax choice or rates as the row holds them
+// ("Item%dTaxRate", "ShippingTaxRate"); a row on the default choice means defaultEntry.
+int TaxResolveRowEntry(const LRecord& tax, const char* name, const char* rateText, int defaultEntry);
+// True when two entries of the list share a name; the tax page then asks for a rename.
+bool TaxListHasSharedNames(const LRecord& tax);
+inline constexpr const char* kTaxSharedNameNotice =
+    "同じ名前の税率があります。税率ごとに別の名前（例：消費税(8%)）に変更してください。";
 // The name an entry's tax stands under in totals and reports: its own name, with its
 // rate added ("消費税(8%)") when an earlier entry has the same name, so each rate keeps
 // its own row.

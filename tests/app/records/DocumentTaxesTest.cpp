@@ -173,6 +173,11 @@ TEST(DocumentTaxes, TwoTaxesOfOneNameKeepTheirRates) {
     EXPECT_EQ(TaxResolveNamedEntry(tax, "VAT", 0, false, 0), 0);
     EXPECT_EQ(TaxFindOtherEntryNamed(tax, "消費税", 1), 2);
     EXPECT_EQ(TaxFindOtherEntryNamed(tax, "消費税(8%)", 0), 0);
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "8.000000/0.000000/0", 1), 2);
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "3", 1), 2);
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "0", 2), 2) << "the default choice";
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "", 2), 1);
+    EXPECT_TRUE(TaxListHasSharedNames(tax));
 
     struct Case {
         const char* what;
@@ -199,6 +204,8 @@ TEST(DocumentTaxes, TwoTaxesOfOneNameKeepTheirRates) {
         EXPECT_EQ(rows["消費税"], "17500");
         EXPECT_EQ(rows["消費税(8%)"], "784");
     }
+    tax.SetString("TaxName2", "消費税(8%)");
+    EXPECT_FALSE(TaxListHasSharedNames(tax));
 }
 
 TEST(DocumentTaxes, DocumentDiscountAndUntaxedLines) {
