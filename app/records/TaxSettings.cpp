@@ -177,6 +177,22 @@ void GetTaxNameByIndex(const LRecord& tax, int choice, char* out260) {
     }
 }
 
+void GetTaxShownNameByIndex(const LRecord& tax, int choice, char* out260) {
+    if (choice >= 2) TaxEntryDistinctName(tax, choice - 1, out260);
+    else GetTaxNameByIndex(tax, choice, out260);
+}
+
+int TaxFindChoiceByShownName(const LRecord& tax, const char* name) {
+    int choice = TaxFindIndexByName(tax, name);
+    if (choice > 0 || !name) return choice;
+    char shown[kShortTextSize];
+    for (int n = 1, count = tax.GetInt("TaxSystem", 0); n <= count; n++) {
+        TaxEntryDistinctName(tax, n, shown);
+        if (strcmp(shown, name) == 0) return n + 1;
+    }
+    return 0;
+}
+
 bool TaxIsZeroRate(const LRecord& tax, const char* name) {
     if (!name || !*name) return false;
     char key[64];

@@ -51,6 +51,12 @@ void TaxEntryDistinctName(const LRecord& tax, int entry, char* out260);
 int TaxFindIndexByName(const LRecord& tax, const char* name);
 // The name of a choice: "" for 0 or less, "無し" for 1, else the name of entry choice - 1.
 void GetTaxNameByIndex(const LRecord& tax, int choice, char* out260);
+// The same as a drop-down shows it: an entry under its TaxEntryDistinctName, so two
+// entries of one name stay two choices.
+void GetTaxShownNameByIndex(const LRecord& tax, int choice, char* out260);
+// The choice number of a name a drop-down showed: as TaxFindIndexByName, and an entry's
+// distinct name ("消費税(8%)" for the second of two "消費税") gives that entry's choice.
+int TaxFindChoiceByShownName(const LRecord& tax, const char* name);
 // "ZeroRate%d" of the entry of that name: a zero-rated tax still listed with 0.
 bool TaxIsZeroRate(const LRecord& tax, const char* name);
 
