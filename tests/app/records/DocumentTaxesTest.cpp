@@ -178,6 +178,13 @@ TEST(DocumentTaxes, TwoTaxesOfOneNameKeepTheirRates) {
     EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "0", 2), 2) << "the default choice";
     EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "", 2), 1);
     EXPECT_TRUE(TaxListHasSharedNames(tax));
+    // Drop-downs show the second as "消費税(8%)" and read it back as its own choice.
+    char shown[260];
+    GetTaxShownNameByIndex(tax, 3, shown);
+    EXPECT_STREQ(shown, "消費税(8%)");
+    EXPECT_EQ(TaxFindChoiceByShownName(tax, shown), 3);
+    EXPECT_EQ(TaxFindChoiceByShownName(tax, "消費税"), 2);
+    EXPECT_EQ(TaxFindChoiceByShownName(tax, "消費税(5%)"), 0);
 
     struct Case {
         const char* what;
