@@ -221,4 +221,27 @@ runBrowserTest(async (kit) => {
     check(message === text, `a payment of ${amount}: "${text}" (${message})`);
     check(Kit.changes(before, kit.snapshot()).every((f) => f.includes('Sessions')), 'and nothing is stored');
   }
+
+  // A business set up before the presets carried the rate: both taxes named 消費税. The
+  // rows' choices still tell them apart, the 8 % row is stored at 8 % and reopens as such.
+  kit.helper([['record', '', 'Misc', 'Tax', 'TaxName1=消費税', 'TaxName2=消費税']]);
+  await newInvoice(kit, page, [[[1, 'SV']], [[1, 'FD']]]);
+  const legacyChoices = await page.evaluate(() => [...document.getElementById('415').options].map((o) => o.text));
+  check(legacyChoices.includes('消費税') && legacyChoices.includes('消費税(8%)'), `two choices (${legacyChoices})`);
+  await page.waitForFunction(() => document.getElementById('textt').innerText.trim() === '合計：￥203,084',
+                             null, { timeout: 60000 });
+  await Promise.all([page.waitForURL(/\/invoicelist/), press(page, '記録')]);
+  const legacy = kit.record('', 'Invoices', '10002');
+  check(legacy && legacy.Total === '203084' && legacy.Item2TaxRate === '8.000000/0.000000/0',
+        `the 8 % row keeps its rate (${legacy && [legacy.Total, legacy.Item2TaxRate]})`);
+  await page.goto(`${kit.base}/invoiceprop?type=recorded&id=10002`);
+  const reopened = await page.evaluate(() => ['405', '415'].map((id) => {
+    const cell = document.getElementById(id);
+    return cell.tagName === 'SELECT' ? cell.options[cell.selectedIndex].text : cell.value;
+  }));
+  check(reopened.join() === '消費税,消費税(8%)', `reopened, each row shows its own tax (${reopened})`);
+  await page.goto(`${kit.base}/invoiceprintview?type=recorded&key=10002`);
+  const legacyPrinted = await page.locator('body').innerText();
+  check(legacyPrinted.includes('消費税(8%)') && legacyPrinted.includes('17,500') && legacyPrinted.includes('784'),
+        `the print view: one line per rate\n${legacyPrinted}`);
 }, { setup });
