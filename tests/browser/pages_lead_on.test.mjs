@@ -1,9 +1,9 @@
 // The pages between the editors and the lists lead somewhere, used in a real browser:
 // the question before new items are made (its title, its header links readable on the
 // header and its help the online help; "はい" makes items of coded lines and of a
-// described line without a code, once), the history of a recorded, paid invoice
-// printed from the print view, its download through the download page that stops full
-// and moves on, キャンセル back to the list, the credit note that asks before its typed
+// described line without a code, once), the history of an invoice printed from the
+// print view and then paid, its download through the download page that stops full and
+// moves on, キャンセル back to the list, the credit note that asks before its typed
 // rows are replaced, a customer name of 26 kanji, and the back button after logoff.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,11 +16,10 @@ const setup = [
   ...standardHome(),
   ['record', '', 'Misc', 'Options', 'Init=1', 'CurrencySymbol=¥', 'CurrencyDigits=0', 'CurrencyOrder=0',
    'DecimalSymbol=.', 'ThousandsSymbol=,', 'CountryCode=JP'],
-  ['record', '', 'Customers', 'A社', 'Balance=0'],
+  ['record', '', 'Customers', 'A社', 'Balance=300'],
   ['record', '', 'Items', 'PEN', 'Description=ペン', 'Value=100'],
-  ['record', '', 'Invoices', '1001', 'Customer=A社', 'Date=2024-01-10', 'IsDraft=0', 'Total=300', 'AmountPaid=300',
+  ['record', '', 'Invoices', '1001', 'Customer=A社', 'Date=2024-01-10', 'IsDraft=0', 'Total=300',
    'ItemCount=1', 'Item1Code=PEN', 'Item1Description=ペン', 'Item1Qty=3', 'Item1UnitValue=100'],
-  ['record', '', 'Payments', 'P1', 'Customer=A社', 'Date=2024-01-20', 'InvoiceNumber=1001', 'Amount=300'],
 ];
 
 // Items whose description is text, by id.
@@ -103,12 +102,16 @@ runBrowserTest(async (kit) => {
   await Promise.all([page.waitForURL(/\/invoicelist/), page.locator('#confirmno').click()]);
   check(itemsDescribed(kit, '出張費').length === 0, 'a new line without a code asks, and "いいえ" makes nothing');
 
-  // The history of a recorded, paid invoice printed from the print view.
+  // The history of a recorded invoice printed from the print view, then paid from the list.
   await page.goto(`${kit.base}/invoiceprintview?type=recorded&key=1001`);
   await page.evaluate(() => { window.print = () => {}; });
   await Promise.all([page.waitForResponse((r) => r.url().includes('/invoiceprintlog')),
                      page.locator('#PrintButton').click()]);
   await page.goto(`${kit.base}/invoicelist?type=recorded&filterperiod=0`);
+  await Promise.all([page.waitForURL(/\/paymentprop\?/), page.locator('a[href*="paymentprop?"][href*="invid=1001"]').click()]);
+  await page.waitForLoadState('load');
+  await Promise.all([page.waitForURL(/\/invoicelist/), press(page, '記録')]);
+  check(kit.record('', 'Invoices', '1001').AmountPaid === '300', 'the invoice is paid');
   await Promise.all([page.waitForURL(/\/invoicelog\?/), page.locator('a[href*="invoicelog?"][href*="id=1001"]').click()]);
   const history = await page.locator('textarea[name="8000"]').inputValue();
   check(/請求書1001が.*により印刷されました。/.test(history), `the history lists the print (${history})`);
