@@ -21,6 +21,7 @@
 #include "app/settings/LTemplateCustomizeOptionsPage.h"
 #include "app/settings/LTextAttributesDialog.h"
 #include "framework/cocoa/LColorPanel.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "app/settings/LTemplateChoiceOptionsPage.h"
 #include "framework/gui/LItemListControl.h"
 #include "framework/cocoa/LAssociatedData.h"
@@ -929,6 +930,26 @@ TEST_F(InvoiceLookWindowsContent, SealBoxesFollowTheStampTemplateUntilChangedAnd
         options->EndDialog(kCommandCancel);
     });
     EXPECT_EQ(Get("Misc", "Invoice", "LeftStampPath"), "");
+}
+
+TEST_F(InvoiceLookWindowsContent, TheProgramsStampPanelIsTitledForStampsAndCancelKeepsThePath) {
+    // No chooser of the test's: the one the running main window installed opens.
+    Put("InvoiceStyle", "Name", "DefaultStamps");
+    std::string title;
+    OnPage(kOptionsInvoicePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        std::string before = Text(page, kContentLeftFileId);
+        ASSERT_TRUE(page->IsControlEnabled(kContentLeftBrowseId));
+        AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* w) {
+            const char* shown = gtk_window_get_title(w);
+            title = shown ? shown : "?";
+            gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+        });
+        gtk_button_clicked(GTK_BUTTON(WidgetOf(page, kContentLeftBrowseId)));
+        EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LCocoaCurrentFileChooser(); }, kWaitMs));
+        EXPECT_EQ(Text(page, kContentLeftFileId), before);
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_EQ(title, "印鑑画像を参照");
 }
 
 }  // namespace
