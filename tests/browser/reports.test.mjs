@@ -103,6 +103,7 @@ runBrowserTest(async (kit) => {
     check(await page.locator('input[name="1002"]').isDisabled(), 'the automatic period disables the dates');
     const statement = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
     check(statement.name === 'statement.pdf', `the statement's name (${statement.name})`);
+    await page.waitForURL(/\/customerlist$/);
     const statementText = pdfText(statement.path);
     check(statementText.includes('A社') && statementText.includes('1001'), 'the statement shows the customer and invoice');
 
