@@ -184,7 +184,7 @@ bool ValidateGridRows(LItemGrid& grid) {
 
 bool CreateItemsFromGrid(LItemGrid& grid) {
     // The grid answers as a document of its lines: the web editors' routine makes the items.
-    DocumentCreateMissingItems(*grid.profile, grid, time(nullptr), true);
+    DocumentCreateMissingItems(*grid.profile, grid, time(nullptr), NewItemLines::CodedAndDescribed);
     return true;
 }
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/records/BusinessFormat.h"
+#include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRoutines.h"
-#include "app/records/ItemRoutines.h"
 #include "app/records/ItemRowChecks.h"
 #include "app/records/LDocumentRecord.h"
 #include "framework/web/LEngineProtocol.h"
@@ -146,9 +146,10 @@ bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& 
     for (const LPostedItemRow& posted : items.rows) {
         char code[kShortTextSize];
         Trimmed(posted.code, code);
-        // A line without a code is free text: there is no item to make of it.
-        if (!code[0]) continue;
-        if (strcmp(code, kWebDiscountCode) != 0 && !ItemExistsByName(business, code)) {
+        // A line without a code asks only when something was sold on it.
+        if (!code[0] && !(ParseNumber(business, posted.quantity) > 0)) continue;
+        // The description as it will be stored, so the line is matched as its item will be.
+        if (DocumentLineMakesItem(business, code, posted.description, NewItemLines::CodedOrDescribed)) {
             row = posted.tableRow;
             return true;
         }

@@ -35,7 +35,8 @@ bool WebCheckPostedTotals(LWebDialog& page, int base, const LProfile& business, 
 bool WebCheckPostedRowCount(LWebDialog& page);
 // The checks of the posted rows; the first failure shows its message and ends them.
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock);
-// The first row (0-based table row) whose code names no catalogue item.
+// The first row (0-based table row) that would make a catalogue item: a code no item
+// has, or no code, a quantity above 0 and a description no item carries.
 bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& row);
 
 // The record id of the business's "Misc" table (unbound and empty when missing).

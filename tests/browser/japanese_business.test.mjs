@@ -108,6 +108,8 @@ runBrowserTest(async (kit) => {
   await page.locator('input[name="1002"]').fill(today);
   await page.locator('input[name="1003"]').fill(today);
   const report = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
+  // The download page moves on to the reports once the file has arrived.
+  await page.waitForURL(/\/reports$/);
   const reportShown = pdfText(report);
   check(/消費税\(10%\)[^\n]*17,500/.test(reportShown) && /消費税\(8%\)[^\n]*784/.test(reportShown),
         `the tax report: one line per rate\n${reportShown}`);
