@@ -178,24 +178,26 @@ TEST_F(PrintFamily, EveryBoxLandsOnThePaperWhereThePdfPutsIt) {
         }
         std::vector<RecordedOp> a = DrawnOps(pdf), b = DrawnOps(printer);
         ASSERT_EQ(a.size(), b.size());
-        int compared = 0;
+        int compared = 0, pageNumbers = 0;
         for (size_t i = 0; i < a.size(); i++) {
             ASSERT_EQ(a[i].kind, b[i].kind) << i;
             if (a[i].kind != kRecFill && a[i].kind != kRecStrokeRect && a[i].kind != kRecText &&
                 a[i].kind != kRecImage && a[i].kind != kRecLine)
                 continue;
             SCOPED_TRACE(std::to_string(i) + " " + a[i].text);
-            // The page number keeps to the printable area, a quarter inch above its
-            // bottom edge: the PDF's place is in the printer's unprintable margin.
-            bool pageNumber = a[i].kind == kRecText && strstr(a[i].text, " ページ ") != nullptr;
+            pageNumbers += a[i].kind == kRecText && strstr(a[i].text, " ページ ") != nullptr;
             EXPECT_NEAR(b[i].x + 18, a[i].x, 0.5);
-            EXPECT_NEAR(b[i].y + 36 + (pageNumber ? 36 : 0), a[i].y, 0.5);
+            EXPECT_NEAR(b[i].y + 36, a[i].y, 0.5);
             EXPECT_NEAR(b[i].width, a[i].width, 0.5);
             EXPECT_NEAR(b[i].height, a[i].height, 0.5);
             compared++;
         }
         EXPECT_GT(compared, 10);
-        if (!c.label && std::string(c.id) == "5002") EXPECT_TRUE(pdf.FindText("支払期限超過"));
+        if (!c.label && std::string(c.id) == "5002") {
+            EXPECT_TRUE(pdf.FindText("支払期限超過"));
+            // The long invoice's footer carries its page numbers; they are compared too.
+            EXPECT_GE(pageNumbers, 2);
+        }
     }
 }
 
