@@ -72,6 +72,8 @@ runBrowserTest(async (kit) => {
     check(invoices.name === '請求書.pdf', `the invoice report (${invoices.name})`);
     const invoiceText = pdfText(invoices.path);
     check(invoiceText.includes('1001') && invoiceText.includes('1002'), 'both invoices of January are listed');
+    check(/税金\s+金額/.test(invoiceText) && invoiceText.split('期間').length === 2,
+          `the amount columns stay on the page and the period is stated once (${invoiceText})`);
     check(page.url().includes('reportredirect?download=generatereportperiod'), 'through the download-and-redirect page');
     // The file has arrived: the bar stops full, and the way back is there at once.
     await page.locator('#redirdone').waitFor({ state: 'visible', timeout: 60000 });
