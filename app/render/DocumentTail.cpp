@@ -349,12 +349,9 @@ void PdfLayoutDrawPageFooter(LayoutCanvas* canvas, const ReportTable& table, uin
         char text[600];
         snprintf(text, sizeof text, "%s ページ %" PRIu64, table.title, pageNumber);
         line = MeasureTextHeight(canvas, "0", box.contentWidth);
-        // A quarter inch above the paper's bottom edge, where the PDF puts it: a printer's
-        // canvas starts at its printable origin and is shorter by both printable margins
-        // (taken as equal, as printers state them), so the page number lands on the same
-        // place of the paper in both.
-        CanvasDrawText(canvas, text, box.side,
-                       int(canvas->PageHeight()) + LayoutOriginOffsetY(canvas) - InchToUnits(canvas, 0.25),
+        // A quarter inch above the paper's bottom edge, where the PDF puts it, so the page
+        // number lands on the same place of the paper from a printer.
+        CanvasDrawText(canvas, text, box.side, LayoutPaperBottom(canvas) - InchToUnits(canvas, 0.25),
                        box.contentWidth, line, 1);
     }
     pageNumber++;
