@@ -13,22 +13,13 @@
 #include "app/render/ReportRender.h"
 #include "app/reports/ReportKinds.h"
 #include "framework/platform/LPdfPageCanvas.h"
+#include "tests/app/render/RenderTestSupport.h"
 #include "tests/app/reports/ReportFixture.h"
 
 namespace {
 
 using reportstest::FixedClock;
-
-std::string Output(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
+using rendertest::Shell;
 
 double Attribute(const std::string& text, size_t at, const char* name) {
     size_t found = text.find(std::string(" ") + name + "=\"", at);
@@ -92,7 +83,7 @@ TEST_F(ReportPdfPageTest, WideReportsKeepEveryColumnOnThePageAndStateThePeriodOn
             ReportRenderPdf(&pdf, &ref);
             ASSERT_TRUE(pdf.Close());
         }
-        std::string layout = Output("pdftotext -layout '" + path + "' -");
+        std::string layout = Shell("pdftotext -layout '" + path + "' -");
         for (int i = 0; report->table.columns[i].title; i++)
             EXPECT_NE(layout.find(report->table.columns[i].title), std::string::npos)
                 << report->table.columns[i].title << "\n" << layout;
@@ -100,7 +91,7 @@ TEST_F(ReportPdfPageTest, WideReportsKeepEveryColumnOnThePageAndStateThePeriodOn
         EXPECT_EQ(Count(layout, "期間"), 1u) << layout;
 
         // Every word ends inside the page, short of its right margin.
-        std::string boxes = Output("pdftotext -bbox '" + path + "' -");
+        std::string boxes = Shell("pdftotext -bbox '" + path + "' -");
         size_t page = boxes.find("<page ");
         ASSERT_NE(page, std::string::npos) << boxes;
         double width = Attribute(boxes, page, "width");
