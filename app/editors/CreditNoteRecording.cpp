@@ -363,10 +363,7 @@ bool LCreditNoteWindow::OnCancel() {
             return true;
         }
     }
-    if (creditNoteId[0] && business->draftCreditNotes->RecordExists(creditNoteId)) {
-        business->draftCreditNotes->DeleteRecord(creditNoteId);
-        DocumentDraftCounterGiveBack(*business, kKindCreditNote, creditNoteId);
-    }
+    DocumentDiscardDraft(*business, kKindCreditNote, creditNoteId);
     return true;
 }
 

@@ -255,7 +255,7 @@ bool LInvoiceWindow::OnInvoiceCancel() {
     // Discarded: the working draft goes and its number is free for the next new invoice.
     if (invoiceId[0] && business->draftInvoices->RecordExists(invoiceId)) {
         InvoiceDeleteWithStock(*business, invoiceId);
-        DocumentDraftCounterStepBack(*business, kKindInvoice);
+        DocumentDraftCounterGiveBack(*business, kKindInvoice, invoiceId);
     }
     return true;
 }

@@ -629,8 +629,8 @@ bool LOrderWindow::OnCancel() {
             return true;
         }
     }
-    (b.*kind.drafts)->DeleteRecord(orderId);
-    DocumentDraftCounterStepBack(b, kind.counterKind);
+    // Discarded: the working draft goes and its number is free for the next new one.
+    DocumentDiscardDraft(b, kind.counterKind, orderId);
     return true;
 }
 

@@ -198,6 +198,19 @@ void DocumentDraftCounterGiveBackIn(const LRecordTable& misc, int kind, const ch
     });
 }
 
+bool DocumentDiscardDraftIn(const char* dataFolder, int kind, const char* draftId) {
+    static const char* const kDraftTables[] = {"InvoicesDrafts", "OrdersDrafts", "QuotesDrafts", "CreditNotesDrafts"};
+    if (!dataFolder || !*dataFolder || !draftId || !*draftId || kind < kKindInvoice || kind > kKindCreditNote)
+        return false;
+    LRecordTable drafts;
+    drafts.OpenFolder(dataFolder, kDraftTables[kind]);
+    if (!drafts.RecordExists(draftId) || !drafts.DeleteRecord(draftId)) return false;
+    LRecordTable misc;
+    misc.OpenFolder(dataFolder, "Misc");
+    DocumentDraftCounterGiveBackIn(misc, kind, draftId);
+    return true;
+}
+
 namespace {
 
 void ClearReferencesIn(const char* dataFolder, const char* tableName, const char* key, const char* number) {
@@ -309,6 +322,10 @@ bool OrderAssignRecurringId(LProfile& profile, LDocumentRecord& document) {
 void DocumentDraftCounterStepBack(LProfile& profile, int kind) { DocumentDraftCounterStepBackIn(MiscOf(profile), kind); }
 void DocumentDraftCounterGiveBack(LProfile& profile, int kind, const char* draftId) {
     DocumentDraftCounterGiveBackIn(MiscOf(profile), kind, draftId);
+}
+
+bool DocumentDiscardDraft(LProfile& profile, int kind, const char* draftId) {
+    return DocumentDiscardDraftIn(profile.dataFolder, kind, draftId);
 }
 
 void ClearOrderReferences(LProfile& profile, const char* orderNumber) {

@@ -49,6 +49,12 @@ void DocumentDraftCounterStepBackIn(const LRecordTable& misc, int kind);
 // last id the counter handed out, so an editor opened and left again uses no number,
 // and an id handed out since to another editor is never handed out twice.
 void DocumentDraftCounterGiveBackIn(const LRecordTable& misc, int kind, const char* draftId);
+// A working draft that nobody keeps (an editor cancelled, closed or left): its record
+// in the kind's drafts table of dataFolder goes and its id is handed back as above. A
+// draft id is taken when an editor opens, and stays used only once the document is
+// saved as a draft or recorded, so opening and leaving editors uses up no number. True
+// when the draft was there and is gone.
+bool DocumentDiscardDraftIn(const char* dataFolder, int kind, const char* draftId);
 
 // Empties "OrderNumber" in every invoice that carries it.
 void ClearOrderReferencesIn(const char* dataFolder, const char* orderNumber);
@@ -76,5 +82,6 @@ bool OrderAssignDraftId(LProfile& profile, LDocumentRecord& document);
 bool OrderAssignRecurringId(LProfile& profile, LDocumentRecord& document);
 void DocumentDraftCounterStepBack(LProfile& profile, int kind);
 void DocumentDraftCounterGiveBack(LProfile& profile, int kind, const char* draftId);
+bool DocumentDiscardDraft(LProfile& profile, int kind, const char* draftId);
 void ClearOrderReferences(LProfile& profile, const char* orderNumber);
 void ClearQuoteReferences(LProfile& profile, const char* quoteNumber);

@@ -8,6 +8,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/DocumentDetails.h"
 #include "app/render/DocumentHeader.h"
+#include "app/render/PdfPageFrame.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
@@ -98,7 +99,7 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     InvoiceDrawNotesFooterPdf(business, canvas, items, y, box, deliverySettings, invoice, page, true, true, false,
                               &templ);
     // 22. The footer line never sits above where the content ended.
-    int limit = int(canvas->PageHeight()) - box.top + gap - footerBorder;
+    int limit = PdfLayoutMarginBottom(canvas, box) + gap - footerBorder;
     if (y > limit) {
         PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
         PdfLayoutEndPage(canvas, &templ);

@@ -349,9 +349,9 @@ void PdfLayoutDrawPageFooter(LayoutCanvas* canvas, const ReportTable& table, uin
         char text[600];
         snprintf(text, sizeof text, "%s ページ %" PRIu64, table.title, pageNumber);
         line = MeasureTextHeight(canvas, "0", box.contentWidth);
-        // A quarter inch above the canvas's bottom edge: on paper that is the printable
-        // area's edge, since the PDF's place may lie in a printer's unprintable margin.
-        CanvasDrawText(canvas, text, box.side, int(canvas->PageHeight()) - InchToUnits(canvas, 0.25),
+        // A quarter inch above the paper's bottom edge, where the PDF puts it, so the page
+        // number lands on the same place of the paper from a printer.
+        CanvasDrawText(canvas, text, box.side, LayoutPaperBottom(canvas) - InchToUnits(canvas, 0.25),
                        box.contentWidth, line, 1);
     }
     pageNumber++;

@@ -70,7 +70,7 @@ void InvoiceLogRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     if (rest.GetLength() > 0 && MeasureTextHeight(canvas, rest.GetText(), width) > 0) {
         int lineHeight = MeasureTextHeight(canvas, "0", int(canvas->PageWidth()));
         // The bottom margin mirrors the top one.
-        int bottom = int(canvas->PageHeight()) - box.top;
+        int bottom = PdfLayoutMarginBottom(canvas, box);
         int y = box.top + InchToUnits(canvas, 0.2);
         auto newPage = [&] {
             PdfLayoutEndPage(canvas, nullptr);

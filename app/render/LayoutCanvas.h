@@ -33,6 +33,7 @@ struct LayoutFamily {
     double scale = 1.0;  // units per inch / 72
     int originX = 0;     // printable-area origin inside the paper, points
     int originY = 0;
+    int paperHeight = 0;  // points; 0 when unknown (the margins are then taken as equal)
 };
 
 class LayoutCanvas {
@@ -86,6 +87,13 @@ inline int LayoutOriginOffsetX(const LayoutCanvas* canvas) {
 }
 inline int LayoutOriginOffsetY(const LayoutCanvas* canvas) {
     return int(canvas->Family().originY * canvas->Family().scale);
+}
+// Canvas y of the paper's bottom edge: a printer's canvas begins at its printable origin
+// and ends at the printable area's bottom, short of the paper by its bottom margin.
+inline int LayoutPaperBottom(const LayoutCanvas* canvas) {
+    const LayoutFamily& family = canvas->Family();
+    if (family.paperHeight > 0) return int(family.paperHeight * family.scale) - LayoutOriginOffsetY(canvas);
+    return int(canvas->PageHeight()) + LayoutOriginOffsetY(canvas);
 }
 
 // Truncated units of an inch length: every product on its own.

@@ -7,6 +7,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/DocumentDetails.h"
 #include "app/render/DocumentHeader.h"
+#include "app/render/PdfPageFrame.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
@@ -91,7 +92,7 @@ void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     InvoiceDrawNotesFooterPdf(business, canvas, items, y, box, slipSettings, blank, page, true, true, false, &templ);
 
     // The footer line stays on the page where the content ends.
-    int footerY = int(canvas->PageHeight()) - box.top + InchToUnits(canvas, 0.09) - footerBorder;
+    int footerY = PdfLayoutMarginBottom(canvas, box) + InchToUnits(canvas, 0.09) - footerBorder;
     PdfLayoutDrawHeaderFooterBorder(canvas, box.side, footerY, box.contentWidth, false, &templ);
     PdfLayoutCloseLastPage(canvas, items, page, box, &templ, &templ);
     ReportFreeRows(items);

@@ -22,7 +22,7 @@ PaintLayoutCanvas::PaintLayoutCanvas(LPdfPageCanvas* canvas)
 
 PaintLayoutCanvas::PaintLayoutCanvas(LPrinterPageCanvas* canvas)
     : m_canvas(canvas), m_printer(canvas), m_unitsPerInch(float(canvas->unitsPerInch)) {
-    SetFamily(LayoutFamily{true, canvas->scale, canvas->imageableX, canvas->imageableY});
+    SetFamily(LayoutFamily{true, canvas->scale, canvas->imageableX, canvas->imageableY, canvas->paperHeight});
     SetFont(m_font);
 }
 

@@ -71,12 +71,14 @@ void PdfLayoutGetMargins(PdfPageBox& box, const LRecord* options, LayoutCanvas* 
     int pageWidth = int(canvas->PageWidth());
     int pageHeight = int(canvas->PageHeight());
     // On a printer the canvas starts at the printable area, so margins measured from
-    // the paper's edge lose its origin (zero in the PDF family).
-    box.top = InchToUnits(canvas, topInches) - LayoutOriginOffsetY(canvas) + border;
+    // the paper's edge lose its origin (zero in the PDF family); the bottom margin is
+    // measured from the paper's bottom edge, which a printer's canvas falls short of.
+    int top = InchToUnits(canvas, topInches) + border;
+    box.top = top - LayoutOriginOffsetY(canvas);
     box.side = InchToUnits(canvas, sideInches) - LayoutOriginOffsetX(canvas) + border;
     box.contentWidth = pageWidth - 2 * box.side;
     box.halfWidth = box.contentWidth / 2;
-    box.bottom = pageHeight - box.top;
+    box.bottom = LayoutPaperBottom(canvas) - top;
     box.contentHeight = box.bottom - box.top;
     box.small = small;
     if (box.top < 0) box.top = 0;

@@ -26,6 +26,12 @@ void PdfLayoutDrawTemplateImages(const TemplateRecord* templ, int area, LayoutCa
 // options: Misc/Options (may be null: default margins); templ may be null.
 void PdfLayoutGetMargins(PdfPageBox& box, const LRecord* options, LayoutCanvas* canvas, bool small,
                          const TemplateRecord* templ);
+// Where the bottom margin begins, the top one mirrored from the paper's bottom edge:
+// the box's bottom before any footer padding. A printer's canvas ends short of the paper
+// by its own bottom margin, so this is measured from the paper, not from the canvas.
+inline int PdfLayoutMarginBottom(const LayoutCanvas* canvas, const PdfPageBox& box) {
+    return LayoutPaperBottom(canvas) - LayoutOriginOffsetY(canvas) - box.top;
+}
 // Takes the template's "FooterPadding" off the box's bottom and returns the first y of
 // the header: the box's top less the template's "HeaderPadding".
 int PdfLayoutApplyTemplatePadding(LayoutCanvas* canvas, PdfPageBox& box, const TemplateRecord& templ);

@@ -12,6 +12,7 @@
 #include "app/records/NamedListRoutines.h"
 #include "app/records/Payments.h"
 #include "app/render/DocumentHeader.h"
+#include "app/render/PdfPageFrame.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
@@ -265,7 +266,7 @@ void AddSummaryRows(ReceiptPage& page, ReportTable& summary, ReceiptSums& sums) 
 
 void DrawFooterBorder(ReceiptPage& page, int footerBorder) {
     if (page.small) return;
-    int y = InchToUnits(page.canvas, 0.09) + int(page.canvas->PageHeight()) - footerBorder - page.box.top;
+    int y = InchToUnits(page.canvas, 0.09) + PdfLayoutMarginBottom(page.canvas, page.box) - footerBorder;
     PdfLayoutDrawHeaderFooterBorder(page.canvas, page.box.side, y, page.box.contentWidth, false, &page.templ);
 }
 

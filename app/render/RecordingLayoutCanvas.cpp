@@ -48,9 +48,9 @@ void RecordingLayoutCanvas::StrokeRect(float x, float y, float width, float heig
 }
 
 void RecordingLayoutCanvas::MakePrintFamily(RecordingLayoutCanvas& canvas, double scale, int originX,
-                                            int originY) {
+                                            int originY, int paperHeight) {
     canvas.m_upi = float(72.0 * scale);
-    canvas.SetFamily(LayoutFamily{true, scale, originX, originY});
+    canvas.SetFamily(LayoutFamily{true, scale, originX, originY, paperHeight});
     canvas.m_drawFont.size = LayoutFamilyFontSize(canvas.Family(), canvas.m_font);
 }
 

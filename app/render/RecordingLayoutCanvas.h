@@ -41,7 +41,8 @@ public:
         : m_width(pageWidth), m_height(pageHeight), m_upi(unitsPerInch) {}
     // A canvas of the print family at 72 x scale units per inch; recorded fonts carry
     // the family's font height.
-    static void MakePrintFamily(RecordingLayoutCanvas& canvas, double scale, int originX = 0, int originY = 0);
+    static void MakePrintFamily(RecordingLayoutCanvas& canvas, double scale, int originX = 0, int originY = 0,
+                                int paperHeight = 0);
 
     float UnitsPerInch() const override { return m_upi; }
     float PageWidth() const override { return m_width; }

@@ -8,6 +8,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/DocumentDetails.h"
 #include "app/render/DocumentHeader.h"
+#include "app/render/PdfPageFrame.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/DocumentTail.h"
@@ -194,7 +195,7 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
 
     // The footer line keeps its place whatever the footer padding.
     int pageHeight = int(canvas->PageHeight());
-    int footerY = (box.small ? pageHeight : pageHeight - box.top) + InchToUnits(canvas, 0.09) - footerBorder;
+    int footerY = (box.small ? pageHeight : PdfLayoutMarginBottom(canvas, box)) + InchToUnits(canvas, 0.09) - footerBorder;
     if (footerY < y) {
         PdfLayoutDrawPageFooter(canvas, items, page, box, &templ);
         PdfLayoutEndPage(canvas, &templ);

@@ -176,7 +176,7 @@ void StatementRenderLayout(LayoutCanvas* canvas, const StatementRef* ref, time_t
                            false);
     StatementDrawCommentsPdf(canvas, table, y, box, settings, page, &templ);
     // 19-20. Footer line at its fixed place, page footer and the last page's images.
-    PdfLayoutDrawHeaderFooterBorder(canvas, box.side, int(canvas->PageHeight()) - box.top - footerBorder,
+    PdfLayoutDrawHeaderFooterBorder(canvas, box.side, PdfLayoutMarginBottom(canvas, box) - footerBorder,
                                     box.contentWidth, false, &templ);
     PdfLayoutCloseLastPage(canvas, table, page, box, nullptr, &templ);
     ReportFreeRows(table);
@@ -259,7 +259,7 @@ void StatementDrawCommentsPdf(LayoutCanvas* canvas, const ReportTable& table, in
     canvas->SetFont(font);
     canvas->SetTextColor(LGuiColorAlpha{body.color, 255});
     int align = TemplateAlignToCanvas(settings.GetInt("CommentsAlign", 0));
-    int limit = int(canvas->PageHeight()) - box.top;
+    int limit = PdfLayoutMarginBottom(canvas, box);
     int lineHeight = MeasureTextHeight(canvas, "0", box.contentWidth);
     if (MeasureTextHeight(canvas, rest.GetText(), box.contentWidth) != 0) {
         y += InchToUnits(canvas, 0.2);

@@ -203,7 +203,7 @@ void LDocumentEditorPage::Cancel() {
     if (*work && WebIsSafeDocumentId(work)) {
         LProfile business;
         WebOpenSessionBusiness(request, business);
-        if ((business.*kind.drafts)->DeleteRecord(work)) DocumentDraftCounterStepBack(business, kind.counterKind);
+        DocumentDiscardDraft(business, kind.counterKind, work);
     }
     ForgetAll();
 }

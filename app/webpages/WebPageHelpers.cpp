@@ -22,8 +22,6 @@
 
 namespace {
 
-const char* const kDraftTables[] = {"InvoicesDrafts", "OrdersDrafts", "QuotesDrafts", "CreditNotesDrafts"};
-
 // A whole page written by the helpers below.
 class LHelperPage : public LWebPage {
 public:
@@ -123,20 +121,10 @@ void WebDiscardWorkingDraft(LWebRequest& request, int type) {
     const char* folder = request.session.GetValue("profile");
     if (!*folder) return;
     const char* draftId = request.session.GetValue("draftid");
-    if (*draftId && type >= 0 && type <= 3) {
-        LRecordTable drafts;
-        drafts.OpenFolder(folder, kDraftTables[type]);
-        if (drafts.RecordExists(draftId)) {
-            // A working draft left unrecorded hands its id back, so opening editors
-            // and leaving them uses up no draft numbers.
-            if (drafts.DeleteRecord(draftId)) {
-                LRecordTable misc;
-                misc.OpenFolder(folder, "Misc");
-                DocumentDraftCounterGiveBackIn(misc, type, draftId);
-            }
-            request.session.RemoveValue("draftid");
-        }
-    }
+    // A working draft left unrecorded hands its id back, so opening editors and
+    // leaving them uses up no draft numbers.
+    if (*draftId && type >= 0 && type <= 3 && DocumentDiscardDraftIn(folder, type, draftId))
+        request.session.RemoveValue("draftid");
     // Removing a value locks the session file until the reply is sent: a page that has
     // nothing to remove must not make the session's other requests wait for it.
     if (request.session.values.Find("oldid")) request.session.RemoveValue("oldid");

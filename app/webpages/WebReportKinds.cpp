@@ -35,6 +35,14 @@ const WebReportKind kKinds[kWebReportKindCount] = {
     {"消費税報告書", "消費税", 1214, false},
 };
 
+// A report that the table prints on the page's side does so from the web too, as the
+// report commands set it (only the invoices report sets the flag itself).
+void BuildOnItsPaper(LReportGenerator& report, int kind) {
+    const ReportKind* entry = WebReportTableEntry(kind);
+    if (entry && entry->landscape) report.landscape = true;
+    report.Build();
+}
+
 }  // namespace
 
 const WebReportKind* WebReportKindOf(int kind) {
@@ -56,7 +64,7 @@ std::unique_ptr<LReportGenerator> WebMakeDirectReport(LProfile& business, int ki
         case 10: report.reset(new LCustomersReport(&business, 2, false, WebPagesNow)); break;
         default: return report;
     }
-    report->Build();
+    BuildOnItsPaper(*report, kind);
     return report;
 }
 
@@ -84,6 +92,6 @@ std::unique_ptr<LReportGenerator> WebMakePeriodReport(LProfile& business, const 
             break;
         default: return report;
     }
-    report->Build();
+    BuildOnItsPaper(*report, c.kind);
     return report;
 }

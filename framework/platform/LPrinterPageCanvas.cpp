@@ -88,6 +88,7 @@ bool RunPrintJob(LPrinterPageCanvas* canvas, LWindow* parent, LPageSource* sourc
     // the nearest point is the printer's own value.
     canvas->imageableX = int(std::lround(choice.imageableXMm / kMmPerInch * kPointsPerInch));
     canvas->imageableY = int(std::lround(choice.imageableYMm / kMmPerInch * kPointsPerInch));
+    canvas->paperHeight = int(std::lround(choice.paperHeightMm / kMmPerInch * kPointsPerInch));
     setup->imageableXMm = float(std::trunc(canvas->imageableX * canvas->scale) / kPointsPerInch * kMmPerInch);
     setup->imageableYMm = float(std::trunc(canvas->imageableY * canvas->scale) / kPointsPerInch * kMmPerInch);
     setup->imageableWidthMm = float(choice.imageableWidthMm);

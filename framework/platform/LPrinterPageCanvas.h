@@ -24,6 +24,7 @@ public:
     int pagesBegun = 0;
     int imageableX = 0;  // points from the paper's corner
     int imageableY = 0;
+    int paperHeight = 0;  // points
     double unitsPerInch = 72.0;
     double scale = 1.0;
 

@@ -78,6 +78,8 @@ runBrowserTest(async (kit) => {
     check(invoices.name === '請求書.pdf', `the invoice report (${invoices.name})`);
     const invoiceText = pdfText(invoices.path);
     check(invoiceText.includes('1001') && invoiceText.includes('1002'), 'both invoices of January are listed');
+    check(/税金\s+金額/.test(invoiceText) && invoiceText.split('期間').length === 2,
+          `the amount columns stay on the page and the period is stated once (${invoiceText})`);
     // The file has arrived: the bar stops full and the page moves on to the reports (its
     // 60 s are no longer waited for); 戻る leads there meanwhile.
     await page.waitForURL(/\/reports$/, { timeout: 60000 });

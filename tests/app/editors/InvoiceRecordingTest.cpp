@@ -259,10 +259,19 @@ TEST(InvoiceRecording, DraftsAndTheCancelQuestion) {
             b.Put("Misc", "Invoice", "DraftNumber", "2");
         }
     }
-    // Without lines nothing is asked.
-    TestInvoice quiet(b);
-    quiet.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnCancel()); });
+    // Without lines nothing is asked, and five new invoices opened and closed one after
+    // another use up no number: each works on the same draft id, given back on closing.
+    std::string number = b.Get("Misc", "Invoice", "Number");
+    for (int i = 0; i < 5; i++) {
+        TestInvoice quiet(b);
+        quiet.Run([&](TestInvoice* e) {
+            EXPECT_STREQ(e->invoiceId, "DFT2");
+            EXPECT_TRUE(e->OnCancel());
+        });
+    }
     EXPECT_EQ(Count(b, "InvoicesDrafts"), 1);
+    EXPECT_EQ(b.Get("Misc", "Invoice", "DraftNumber"), "2");
+    EXPECT_EQ(b.Get("Misc", "Invoice", "Number"), number);
 
     // A new invoice filled from the saved draft keeps its own working draft.
     TestInvoice filled(b);

@@ -182,8 +182,11 @@ TEST_F(NumberingTest, ADiscardedDraftGivesItsIdBackOnlyWhenItWasTheLastOneOut) {
         EXPECT_STREQ(draft.GetId(), "DFT1");
         std::string id = draft.GetId();
         draft.Close();
-        ASSERT_TRUE(drafts.DeleteRecord(id.c_str()));
-        DocumentDraftCounterGiveBackIn(misc, kKindInvoice, id.c_str());
+        ASSERT_TRUE(DocumentDiscardDraftIn(dir.Path().c_str(), kKindInvoice, id.c_str()));
+        EXPECT_FALSE(drafts.RecordExists(id.c_str()));
+        EXPECT_EQ(Counter("DraftNumber", 0), 1);
+        // Discarding it again (a second Cancel) finds nothing and gives nothing back.
+        EXPECT_FALSE(DocumentDiscardDraftIn(dir.Path().c_str(), kKindInvoice, id.c_str()));
         EXPECT_EQ(Counter("DraftNumber", 0), 1);
     }
     // Another editor took an id since: the older one is not handed out again.

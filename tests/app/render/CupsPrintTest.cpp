@@ -130,18 +130,20 @@ TEST_F(CupsPrint, InvoiceLandsInTheQueueAsThePdfPages) {
         EXPECT_EQ(printed, Command({"/usr/bin/pdftotext", "-f", p, "-l", p, pdf, "-"}));
         EXPECT_NE(printed.find("請求書番号7001 ページ " + p), std::string::npos) << printed;
         // Every word sits where the PDF has it: the printer's margins (18, 36) came off
-        // the layout and the canvas put them back. The page footer keeps its place
-        // above the printable area's bottom edge, 36 points higher than on the PDF page.
+        // the layout and the canvas put them back. The page footer too stands where the
+        // PDF has it, a quarter inch above the paper's bottom edge.
         std::vector<Word> a = Words(pdf, page), b = Words(queueFile, page);
         ASSERT_EQ(a.size(), b.size());
         ASSERT_GT(a.size(), 20u);
+        int footer = 0;
         for (size_t i = 0; i < a.size(); i++) {
             SCOPED_TRACE(a[i].text);
             EXPECT_EQ(a[i].text, b[i].text);
-            bool footer = a[i].yMin > 800;
+            footer += a[i].yMin > 800;
             EXPECT_NEAR(b[i].xMin, a[i].xMin, 1);
-            EXPECT_NEAR(b[i].yMin, a[i].yMin - (footer ? 36 : 0), 1);
+            EXPECT_NEAR(b[i].yMin, a[i].yMin, 1);
         }
+        EXPECT_GE(footer, 3) << "the page number's words are compared";
     }
 }
 

@@ -138,6 +138,21 @@ TEST(Text, ClosingParenShift) {
     EXPECT_EQ(canvas.FindText("plain")->align, 2);  // template right is the canvas's 2
 }
 
+// The watermark word hangs its closing parenthesis in the PDF only; paper draws it
+// where it is asked, as the print renderers always did.
+TEST(Text, WatermarkShiftsForTheParenthesisInThePdfFamilyOnly) {
+    RecordingLayoutCanvas pdf, print;  // ")" is 6 wide at size 12
+    RecordingLayoutCanvas::MakePrintFamily(print, 1.0);
+    for (RecordingLayoutCanvas* canvas : {&pdf, &print}) {
+        PdfLayoutDrawWatermarkText(canvas, "注意)", 10, 0, 200);
+        PdfLayoutDrawWatermarkText(canvas, "コピー", 10, 40, 200);
+    }
+    EXPECT_EQ(pdf.FindText("注意)")->x, 16);
+    EXPECT_EQ(print.FindText("注意)")->x, 10);
+    EXPECT_EQ(pdf.FindText("コピー")->x, 10);
+    EXPECT_EQ(print.FindText("コピー")->x, 10);
+}
+
 TEST(Text, InWidthWrapsTooWideTextLeft) {
     RecordingLayoutCanvas canvas;
     PdfLayoutDrawTextInWidth(&canvas, "abcdefghij", 0, 0, 30, 40, 2);  // 60 wide

@@ -164,39 +164,47 @@ TEST_F(PrintFamily, EveryBoxLandsOnThePaperWhereThePdfPutsIt) {
         const char* id;
         bool label;
     } cases[] = {{"5003", false}, {"5002", false}, {"5002", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.id) + (c.label ? " label" : ""));
-        DocumentRef ref = Ref(c.id);
-        RecordingLayoutCanvas pdf, printer(595 - 36, 842 - 72);
-        RecordingLayoutCanvas::MakePrintFamily(printer, 1.0, 18, 36);
-        if (c.label) {
-            ShippingLabelRenderLayout(&pdf, &ref);
-            ShippingLabelRenderLayout(&printer, &ref);
-        } else {
-            InvoiceRenderLayout(&pdf, &ref, now);
-            InvoiceRenderLayout(&printer, &ref, now);
+    // A printer with equal top and bottom margins, and one whose bottom margin is wider
+    // (the paper's height told by the print job).
+    struct Printer {
+        int originX, originY, bottomMargin, paperHeight;
+    } printers[] = {{18, 36, 36, 0}, {18, 12, 40, 842}};
+    for (const Printer& p : printers)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.id) + (c.label ? " label " : " ") + std::to_string(p.originY));
+            DocumentRef ref = Ref(c.id);
+            RecordingLayoutCanvas pdf, printer(595 - 2 * p.originX, 842 - p.originY - p.bottomMargin);
+            RecordingLayoutCanvas::MakePrintFamily(printer, 1.0, p.originX, p.originY, p.paperHeight);
+            if (c.label) {
+                ShippingLabelRenderLayout(&pdf, &ref);
+                ShippingLabelRenderLayout(&printer, &ref);
+            } else {
+                InvoiceRenderLayout(&pdf, &ref, now);
+                InvoiceRenderLayout(&printer, &ref, now);
+            }
+            std::vector<RecordedOp> a = DrawnOps(pdf), b = DrawnOps(printer);
+            ASSERT_EQ(a.size(), b.size());
+            int compared = 0, pageNumbers = 0;
+            for (size_t i = 0; i < a.size(); i++) {
+                ASSERT_EQ(a[i].kind, b[i].kind) << i;
+                if (a[i].kind != kRecFill && a[i].kind != kRecStrokeRect && a[i].kind != kRecText &&
+                    a[i].kind != kRecImage && a[i].kind != kRecLine)
+                    continue;
+                SCOPED_TRACE(std::to_string(i) + " " + a[i].text);
+                pageNumbers += a[i].kind == kRecText && strstr(a[i].text, " ページ ") != nullptr;
+                EXPECT_NEAR(b[i].x + p.originX, a[i].x, 0.5);
+                EXPECT_NEAR(b[i].y + p.originY, a[i].y, 0.5);
+                EXPECT_NEAR(b[i].width, a[i].width, 0.5);
+                EXPECT_NEAR(b[i].height, a[i].height, 0.5);
+                compared++;
+            }
+            EXPECT_GT(compared, 10);
+            if (!c.label && std::string(c.id) == "5002") {
+                EXPECT_TRUE(pdf.FindText("支払期限超過"));
+                // The long invoice's footer carries its page numbers; they are compared too.
+                EXPECT_GE(pageNumbers, 2);
+            }
         }
-        std::vector<RecordedOp> a = DrawnOps(pdf), b = DrawnOps(printer);
-        ASSERT_EQ(a.size(), b.size());
-        int compared = 0;
-        for (size_t i = 0; i < a.size(); i++) {
-            ASSERT_EQ(a[i].kind, b[i].kind) << i;
-            if (a[i].kind != kRecFill && a[i].kind != kRecStrokeRect && a[i].kind != kRecText &&
-                a[i].kind != kRecImage && a[i].kind != kRecLine)
-                continue;
-            SCOPED_TRACE(std::to_string(i) + " " + a[i].text);
-            // The page number keeps to the printable area, a quarter inch above its
-            // bottom edge: the PDF's place is in the printer's unprintable margin.
-            bool pageNumber = a[i].kind == kRecText && strstr(a[i].text, " ページ ") != nullptr;
-            EXPECT_NEAR(b[i].x + 18, a[i].x, 0.5);
-            EXPECT_NEAR(b[i].y + 36 + (pageNumber ? 36 : 0), a[i].y, 0.5);
-            EXPECT_NEAR(b[i].width, a[i].width, 0.5);
-            EXPECT_NEAR(b[i].height, a[i].height, 0.5);
-            compared++;
-        }
-        EXPECT_GT(compared, 10);
-        if (!c.label && std::string(c.id) == "5002") EXPECT_TRUE(pdf.FindText("支払期限超過"));
-    }
 }
 
 // The page box, borders, bars and fonts of the print family.

@@ -751,8 +751,8 @@ TEST(WebReports, PresetDatesFollowTheGregorianCalendar) {
     }
 }
 
-// What pdftotext reads in a PDF's bytes; "" when it is none.
-std::string PdfText(const std::string& bytes) {
+// What pdftotext reads in a PDF's bytes (with the options given); "" when it is none.
+std::string PdfText(const std::string& bytes, const char* options = "-q") {
     if (bytes.rfind("%PDF", 0) != 0) return "";
     testsupport::TempDir dir;
     std::string path = dir.Path() + "/r.pdf";
@@ -760,7 +760,7 @@ std::string PdfText(const std::string& bytes) {
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
     std::string text;
-    FILE* pipe = popen(("pdftotext -q '" + path + "' -").c_str(), "r");
+    FILE* pipe = popen(("pdftotext " + std::string(options) + " '" + path + "' -").c_str(), "r");
     char buffer[4096];
     size_t n;
     while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
@@ -805,6 +805,8 @@ TEST(WebReports, ItemCountsAndReportsWithoutPeriod) {
     EXPECT_EQ(HeaderOf(pdf, "Content-Type"), "application/pdf");
     EXPECT_EQ(webpagetest::DownloadName(pdf), "取引先.pdf");
     EXPECT_EQ(Site::Body(pdf).rfind("%PDF", 0), 0u);
+    // The customers report is printed on the page's side, as from the report command.
+    EXPECT_NE(PdfText(Site::Body(pdf), "-q -bbox").find("<page width=\"841"), std::string::npos);
 
     site.Set("Customers", "A社", "Balance", "0");
     for (const char* other : {"generatereport?report=3", "generatereport", "generatereport?report=1"}) {
