@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "app/editors/LItemGrid.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentTaxes.h"
@@ -143,6 +144,7 @@ bool ValidateGridRows(LItemGrid& grid) {
     bool checkStock = options.GetBool("WarnAboutQty", 0) && grid.stockWarnings;
     LRecordTable items;
     items.OpenFolder(business.dataFolder, "Items");
+    int64_t total = 0;
     for (int line = 0, n = grid.GetItemCount(); line < n; line++) {
         char code[260], description[260];
         grid.GetItemCode(line, code);
@@ -164,13 +166,25 @@ bool ValidateGridRows(LItemGrid& grid) {
             grid.ShowBubbleTip(kGridListId, message);
             return false;
         }
+        // The cells read again by the rule the web editors use, so a product or a sum
+        // beyond the amount range is refused before anything is stored. A price without
+        // a quantity counts once, as it will be stored.
+        char quantity[260], unit[260], discount[260];
+        grid.GetListViewItemText(kGridListId, line, kGridQuantity, quantity);
+        grid.GetListViewItemText(kGridListId, line, kGridUnitPrice, unit);
+        grid.GetListViewItemText(kGridListId, line, kGridDiscount, discount);
+        if (facts.quantity == 0 && facts.unitValue != 0) snprintf(quantity, sizeof quantity, "1");
+        if (!DocumentTypedRowRead(business.currencyFormat, quantity, unit, discount, total, message)) {
+            grid.ShowBubbleTip(kGridListId, message);
+            return false;
+        }
     }
     return true;
 }
 
 bool CreateItemsFromGrid(LItemGrid& grid) {
     // The grid answers as a document of its lines: the web editors' routine makes the items.
-    DocumentCreateMissingItems(*grid.profile, grid, time(nullptr), true);
+    DocumentCreateMissingItems(*grid.profile, grid, time(nullptr), NewItemLines::CodedAndDescribed);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerRules.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LEditFlags.h"
 #include "framework/gui/LListFlags.h"
@@ -14,6 +16,7 @@
 #include "framework/gui/LPropertySheet.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LVColDynamicGlobal.h"
+#include "framework/core/LCurrencyFormat.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -121,8 +124,12 @@ void LCustomerInfoPage::OnCommand(int id, int extraDetail) {
         if (openingEdited && strcmp(text, openingAtFocus) != 0) {
             LCurrencyFormat& format = state.business->currencyFormat;
             char shown[260];
-            format.FormatAmount(format.ParseAmount(text), shown, " ", false);
-            SetControlText(kCustomerOpeningId, shown);
+            // What does not read stays as typed, for OK to refuse with its message.
+            int64_t amount = 0;
+            if (TypedMoneyRead(format, text, amount) == LTypedRead::kOk) {
+                format.FormatAmount(amount, shown, " ", false);
+                SetControlText(kCustomerOpeningId, shown);
+            }
             openingEdited = false;
         } else {
             openingEdited = true;
@@ -199,9 +206,13 @@ bool LCustomerInfoPage::OnOK() {
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
     if (!customers.OpenRecord(customer, state.customerName)) return true;
-    char text[260];
+    char text[260], message[260];
     GetControlTextTrimmed(kCustomerOpeningId, text);
-    int64_t opening = business.currencyFormat.ParseAmount(text);
+    int64_t opening = 0;
+    if (!TypedMoneyFieldRead(business.currencyFormat, text, "繰越金", opening, message)) {
+        ShowBubbleTip(kCustomerOpeningId, message);
+        return false;
+    }
     if (!CustomerBalanceNeedsUpdate(business, customer, opening, nullptr)) return true;
     if (LMessageBoxYesNo(GetViewHandle(),
                          "Orvanta 請求書作成ソフト この取引先の残高を再計算し、未払い残高を更新しました。新規残高を保存しますか？",

@@ -148,14 +148,14 @@ void LItemEntryDialog::OnInit() {
         SetPullDownItemData(kEntryTaxId, 1, 1);
         std::vector<std::string> names;
         for (int n = 1; n <= taxCount; n++) {
-            GetTaxName(tax, n, text);
+            TaxEntryDistinctName(tax, n, text);
             names.push_back(text);
         }
         std::stable_sort(names.begin(), names.end(),
                          [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
         for (const std::string& name : names) {
             int index = AddPullDownItem(kEntryTaxId, name.c_str());
-            SetPullDownItemData(kEntryTaxId, index, TaxFindIndexByName(tax, name.c_str()));
+            SetPullDownItemData(kEntryTaxId, index, TaxFindChoiceByShownName(tax, name.c_str()));
         }
         int selected = FindPullDownItemByData(kEntryTaxId, taxChoice);
         SelectPullDownItem(kEntryTaxId, selected >= 0 ? selected : 0);

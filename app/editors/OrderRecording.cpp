@@ -11,6 +11,7 @@
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentCustomers.h"
 #include "app/records/DocumentLookups.h"
@@ -318,6 +319,12 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     }
     kind.setDefaultTax(tax, document, defaultEntry);
     kind.recalculate(b, document);
+    // Lines in range can still make a total beyond it with the tax.
+    char message[260];
+    if (!DocumentTotalsInRange(r, message)) {
+        grid.ShowBubbleTip(kGridListId, message, 2);
+        return false;
+    }
     LStringLongTemplate<char> notes;
     GetControlTextLong(kOrderNotesId, notes);
     r.SetString("Notes", notes.GetText() ? notes.GetText() : "");
@@ -374,7 +381,7 @@ bool LOrderWindow::WriteAnswered(bool syncStock, bool saveCustomer, LDocumentRec
     stored.doc.record.Close();
     char storedQuote[260] = "";
     work.doc.record.GetString("QuoteNumber", "", storedQuote);
-    WriteOrderRecord(work.doc, syncStock);
+    if (!WriteOrderRecord(work.doc, syncStock)) return false;
     if (!ReplaceStored(work.doc, before)) return false;
     if (!kind.isQuote) {
         char quote[260];

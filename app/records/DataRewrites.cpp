@@ -12,6 +12,7 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Payments.h"
+#include "app/records/TaxSettings.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LStringLongTemplate.h"
@@ -46,6 +47,12 @@ void RenameTaxPair(LRecord& record, const char* name, const char* combined, cons
         ReplaceAllInPlace(text, oldName, newName);
         record.SetString(combinedKey, text);
     }
+}
+
+// A row outside the scope keeps the old name: it meant the other entry of that name.
+bool RowInScope(const LTaxRenameScope& scope, const char* name, const char* oldName, const char* rateText) {
+    if (!scope.list || strcmp(name, oldName) != 0) return !scope.list;
+    return TaxResolveRowEntry(*scope.list, name, rateText, scope.list->GetInt("DefaultRate", 0)) == scope.entry;
 }
 
 // Sets valueName to newText on every record whose valueName equals oldText exactly.
@@ -258,10 +265,12 @@ void ReplaceAllInPlace(char* text, const char* pattern, const char* replacement)
     LTextCopyUtf8(text, result.GetText(), kShortTextSize);
 }
 
-void RenameLineTaxInTable(const LRecordTable& table, LDocumentKind kind, const char* oldName, const char* newName) {
+void RenameLineTaxInTable(const LRecordTable& table, LDocumentKind kind, const char* oldName, const char* newName,
+                          const LTaxRenameScope& scope) {
     LDocumentRecord* document = NewDocument(kind);
     LRecordEnumerator* walk = table.EnumerateRecords(document->record);
-    char name[kShortTextSize], combined[kShortTextSize], nameKey[64], combinedKey[64];
+    char name[kShortTextSize], combined[kShortTextSize], nameKey[64], combinedKey[64], rateKey[64];
+    char rateText[kShortTextSize];
     while (document->record.IsBound()) {
         int lines = document->GetItemCount();
         for (int i = 0; i < lines; i++) {
@@ -269,6 +278,9 @@ void RenameLineTaxInTable(const LRecordTable& table, LDocumentKind kind, const c
             document->GetItemCombinedTaxName(i, combined);
             LineKey(nameKey, "Item%dTaxName", i);
             LineKey(combinedKey, "Item%dCombinedTaxName", i);
+            LineKey(rateKey, "Item%dTaxRate", i);
+            document->record.GetString(rateKey, "", rateText);
+            if (!RowInScope(scope, name, oldName, rateText)) continue;
             RenameTaxPair(document->record, name, combined, nameKey, combinedKey, oldName, newName);
         }
         walk->Next(document->record);
@@ -277,14 +289,17 @@ void RenameLineTaxInTable(const LRecordTable& table, LDocumentKind kind, const c
     delete document;
 }
 
-void RenameShippingTaxInTable(const LRecordTable& table, const char* oldName, const char* newName) {
+void RenameShippingTaxInTable(const LRecordTable& table, const char* oldName, const char* newName,
+                              const LTaxRenameScope& scope) {
     LInvoiceRecord invoice;
     LRecordEnumerator* walk = table.EnumerateRecords(invoice.record);
-    char name[kShortTextSize], combined[kShortTextSize];
+    char name[kShortTextSize], combined[kShortTextSize], rateText[kShortTextSize];
     while (invoice.record.IsBound()) {
         invoice.GetShippingTaxName(name);
         invoice.GetShippingCombinedTaxName(combined);
-        RenameTaxPair(invoice.record, name, combined, "ShippingTaxName", "ShippingCombinedTaxName", oldName, newName);
+        invoice.record.GetString("ShippingTaxRate", "", rateText);
+        if (RowInScope(scope, name, oldName, rateText))
+            RenameTaxPair(invoice.record, name, combined, "ShippingTaxName", "ShippingCombinedTaxName", oldName, newName);
         walk->Next(invoice.record);
     }
     walk->DeleteThis();
@@ -305,16 +320,30 @@ int RenameTaxEverywhere(LTaskMonitor& monitor, LTaxRenameArgs& args) {
     LProfile& p = *args.profile;
     const char* from = args.oldName;
     const char* to = args.newName;
-    RenameLineTaxInTable(*p.recordedInvoices, LDocumentKind::Invoice, from, to);
-    RenameLineTaxInTable(*p.draftInvoices, LDocumentKind::Invoice, from, to);
-    RenameShippingTaxInTable(*p.recordedInvoices, from, to);
-    RenameShippingTaxInTable(*p.draftInvoices, from, to);
-    RenameLineTaxInTable(*p.recordedQuotes, LDocumentKind::Quote, from, to);
-    RenameLineTaxInTable(*p.draftQuotes, LDocumentKind::Quote, from, to);
-    RenameLineTaxInTable(*p.recordedOrders, LDocumentKind::Order, from, to);
-    RenameLineTaxInTable(*p.draftOrders, LDocumentKind::Order, from, to);
-    RenameLineTaxInTable(*p.creditNotes, LDocumentKind::CreditNote, from, to);
-    RenameLineTaxInTable(*p.draftCreditNotes, LDocumentKind::CreditNote, from, to);
+    // A list from before the presets carried the rate may still hold a second entry of
+    // the old name: the rows that meant that one keep their name, and so their rate.
+    LRecordTable misc;
+    misc.OpenFolder(p.dataFolder, "Misc");
+    LRecord stored, before;  // before is an unbound copy: its edit is never saved
+    LTaxRenameScope scope;
+    if (args.entry > 0 && misc.OpenRecord(stored, "Tax")) {
+        before.CopyValuesFrom(stored);
+        stored.Reset();
+        char key[64];
+        LFormatToChars(key, sizeof key, "TaxName%d", args.entry);
+        before.SetString(key, from);
+        if (TaxFindOtherEntryNamed(before, from, args.entry)) scope = {&before, args.entry};
+    }
+    RenameLineTaxInTable(*p.recordedInvoices, LDocumentKind::Invoice, from, to, scope);
+    RenameLineTaxInTable(*p.draftInvoices, LDocumentKind::Invoice, from, to, scope);
+    RenameShippingTaxInTable(*p.recordedInvoices, from, to, scope);
+    RenameShippingTaxInTable(*p.draftInvoices, from, to, scope);
+    RenameLineTaxInTable(*p.recordedQuotes, LDocumentKind::Quote, from, to, scope);
+    RenameLineTaxInTable(*p.draftQuotes, LDocumentKind::Quote, from, to, scope);
+    RenameLineTaxInTable(*p.recordedOrders, LDocumentKind::Order, from, to, scope);
+    RenameLineTaxInTable(*p.draftOrders, LDocumentKind::Order, from, to, scope);
+    RenameLineTaxInTable(*p.creditNotes, LDocumentKind::CreditNote, from, to, scope);
+    RenameLineTaxInTable(*p.draftCreditNotes, LDocumentKind::CreditNote, from, to, scope);
     return 0;
 }
 

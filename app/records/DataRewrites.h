@@ -8,6 +8,7 @@
 #include "framework/core/LStringShortTemplate.h"
 
 class LProfile;
+class LRecord;
 class LRecordTable;
 class LTaskMonitor;
 
@@ -15,6 +16,17 @@ struct LTaxRenameArgs {
     LProfile* profile = nullptr;
     char oldName[kShortTextSize] = {};
     char newName[kShortTextSize] = {};
+    // The entry that was renamed (0: not known). While another entry still carries the
+    // old name, only the rows that meant this entry follow it.
+    int entry = 0;
+};
+
+// The rows a tax rename reaches when two entries shared the old name: those that
+// resolve (TaxResolveRowEntry) to entry in list, the tax list as it was before the
+// rename. A null list reaches every row naming the old name.
+struct LTaxRenameScope {
+    const LRecord* list = nullptr;
+    int entry = 0;
 };
 
 struct LCurrencyDigitsArgs {
@@ -60,8 +72,10 @@ bool CurrencyDigitsChangePending(LProfile& profile);
 // The per-table members of the rename families. kind selects the document record
 // class the records are opened with (the tables of one kind share their layout).
 enum class LDocumentKind { Invoice, Quote, Order, CreditNote };
-void RenameLineTaxInTable(const LRecordTable& table, LDocumentKind kind, const char* oldName, const char* newName);
-void RenameShippingTaxInTable(const LRecordTable& table, const char* oldName, const char* newName);
+void RenameLineTaxInTable(const LRecordTable& table, LDocumentKind kind, const char* oldName, const char* newName,
+                          const LTaxRenameScope& scope = {});
+void RenameShippingTaxInTable(const LRecordTable& table, const char* oldName, const char* newName,
+                              const LTaxRenameScope& scope = {});
 void RenameCustomerInTable(const LRecordTable& table, const char* oldId, const char* newId);
 void RenameSalesPersonInTable(const LRecordTable& table, const char* oldName, const char* newName);
 

@@ -19,6 +19,11 @@ namespace {
 
 constexpr const char* kDiscountCode = "割引";
 
+bool Blank(const char* text) {
+    while (*text == ' ' || *text == '\t') text++;
+    return !*text;
+}
+
 }  // namespace
 
 bool InventoryQueueChanges(LProfile& profile, LDocumentRecord& document, bool taken) {
@@ -28,7 +33,15 @@ bool InventoryQueueChanges(LProfile& profile, LDocumentRecord& document, bool ta
     return queued;
 }
 
-int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now, bool needDescription) {
+bool DocumentLineMakesItem(LProfile& profile, const char* code, const char* description, NewItemLines lines) {
+    if (strcmp(code, kDiscountCode) == 0) return false;
+    if (!*code)
+        return lines == NewItemLines::CodedOrDescribed && !Blank(description) && !ItemDescribedAs(profile, description);
+    if (lines == NewItemLines::CodedAndDescribed && Blank(description)) return false;
+    return !ItemExistsByName(profile, code);
+}
+
+int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now, NewItemLines lines) {
     LRecordTable items, misc;
     items.OpenFolder(profile.dataFolder, "Items");
     misc.OpenFolder(profile.dataFolder, "Misc");
@@ -40,15 +53,13 @@ int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, tim
     char code[kShortTextSize], taxName[kShortTextSize];
     for (int n = 0; n < document.GetItemCount(); n++) {
         document.GetItemCode(n, code);
-        // A line without a code would make an item nobody can name.
-        if (!code[0] || strcmp(code, kDiscountCode) == 0) continue;
-        if (ItemExistsByName(profile, code)) continue;
         LStringLongTemplate<char> description;
         document.GetItemDescription(n, description);
-        if (needDescription && description.IsEmpty()) continue;
+        if (!DocumentLineMakesItem(profile, code, description.GetText(), lines)) continue;
         document.GetItemTaxName(n, taxName);
         LRecord item;
-        items.BindRecord(item, code);
+        if (*code) items.BindRecord(item, code);
+        else items.NewRecord(item);
         item.SetString("Description", description.GetText());
         item.SetInt64("Value", document.GetItemUnitValue(n));
         item.SetInt("ValueDigits", document.GetItemUnitValueDigits(n));

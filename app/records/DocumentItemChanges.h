@@ -13,14 +13,23 @@ class LDocumentRecord;
 // (back to stock) unless taken; true when at least one entry was queued.
 bool InventoryQueueChanges(LProfile& profile, LDocumentRecord& document, bool taken);
 
-// Creates an "Items" record for each line code that no item has yet (compared without
-// case): its description, unit value and digits, the tax choice of its tax name and
-// "LastUsed" = the local date of now. The discount line ("割引") and lines without a
-// code make no item; with needDescription neither do lines without a description (the
-// windows' rule). Returns how many were created. The web editors and the windows' grid
-// (a document view of its lines) make items through it.
+// Which lines of a document make catalogue items. The windows make them of lines with
+// a code and a description; the web pages of every line with a code, and of a line
+// without one that has a description, which becomes an item under the next free number.
+enum class NewItemLines { CodedAndDescribed, CodedOrDescribed };
+
+// Whether a line (its code and description, blanks trimmed) would make an item: a code
+// no item has (compared without case), or under CodedOrDescribed no code and a
+// description no item carries yet, so that recording a document again makes no second
+// item of one line. The discount line ("割引") never does.
+bool DocumentLineMakesItem(LProfile& profile, const char* code, const char* description, NewItemLines lines);
+
+// Creates an "Items" record for each line that DocumentLineMakesItem says makes one: its
+// description, unit value and digits, the tax choice of its tax name and "LastUsed" =
+// the local date of now. Returns how many were created. The web editors and the
+// windows' grid (a document view of its lines) make items through it.
 int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, time_t now = time(nullptr),
-                               bool needDescription = false);
+                               NewItemLines lines = NewItemLines::CodedOrDescribed);
 
 // Whether a line of any recurring invoice has the item code (exact comparison).
 bool RecurringInvoicesUseItem(LProfile& profile, const char* itemCode);

@@ -68,12 +68,9 @@ int64_t TruncPercent(int64_t amount, double percent) {
 
 int DocumentLineDistinctTaxName(const LRecord& tax, const LRecord& document, int line, int defaultEntry,
                                 char* name260) {
-    double rate = 0, secondRate = 0;
-    bool flag = false;
-    int choice = DocumentGetItemTaxRate(document, line, rate, secondRate, flag);
-    int entry = choice >= 2 ? choice - 1 : (choice == 0 ? defaultEntry : 0);
-    bool haveRate = choice == -1 && (rate != 0 || secondRate != 0);
-    int resolved = TaxResolveNamedEntry(tax, name260, entry, haveRate, rate + secondRate);
+    char rateText[kShortTextSize];
+    LineText(document, "Item%dTaxRate", line, rateText);
+    int resolved = TaxResolveRowEntry(tax, name260, rateText, defaultEntry);
     if (!resolved) return 0;
     char distinct[kShortTextSize];
     TaxEntryDistinctName(tax, resolved, distinct);

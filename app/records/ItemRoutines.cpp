@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
@@ -9,6 +11,7 @@
 #include "framework/store/LRecordTable.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LStringLongTemplate.h"
 
 void ItemGetTaxName(LProfile& profile, const char* itemId, char* out260) {
     out260[0] = 0;
@@ -37,6 +40,23 @@ bool ItemExistsByName(LProfile& profile, const char* name) {
     bool found = false;
     while (item.IsBound() && !found) {
         found = strcasecmp(item.GetId(), name) == 0;
+        walk->Next(item);
+    }
+    walk->DeleteThis();
+    return found;
+}
+
+bool ItemDescribedAs(LProfile& profile, const char* description) {
+    LRecordTable items;
+    items.OpenFolder(profile.dataFolder, "Items");
+    LRecord item;
+    LRecordEnumerator* walk = items.EnumerateRecords(item);
+    if (!walk) return false;
+    bool found = false;
+    LStringLongTemplate<char> text;
+    while (item.IsBound() && !found) {
+        item.GetLongString("Description", "", text);
+        found = strcmp(text.GetText(), description) == 0;
         walk->Next(item);
     }
     walk->DeleteThis();

@@ -9,6 +9,8 @@ class LDocumentRecord;
 void ItemGetTaxName(LProfile& profile, const char* itemId, char* out260);
 // Whether an item's id equals name without regard to case (a walk of the table).
 bool ItemExistsByName(LProfile& profile, const char* name);
+// Whether some item's "Description" is exactly description (a walk of the table).
+bool ItemDescribedAs(LProfile& profile, const char* description);
 
 // When the profile has "RecurUpdatePrices" set, each line whose code names an item
 // takes the item's "Value" as its "Item%dUnitValue"; true when a price changed. Digits,

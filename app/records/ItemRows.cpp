@@ -80,7 +80,8 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
         record.SetDouble(key, discount);
         subtotal += RowTotal(unit, digits, q, discount, currencyDigits);
 
-        int entry = TaxFindIndexByName(tax, row.taxName) - 1;
+        int choice = TaxFindChoiceByShownName(tax, row.taxName);
+        int entry = choice - 1;
         if (entry < 0) entry = defaultTaxRate;
         double rate = 0, secondRate = 0;
         bool combined = false;
@@ -90,7 +91,9 @@ void WebStoreItemRows(const LPostedItems& items, LDocumentRecord& document, cons
         // "デフォルト" (or a name no tax has) stands for the default tax: the line keeps
         // that tax's own name beside its rates, so the rates are never read as outdated.
         char taxName[kShortTextSize];
-        if (TaxFindIndexByName(tax, row.taxName) > 0) snprintf(taxName, sizeof taxName, "%s", row.taxName);
+        // A choice shown under its distinct name keeps its entry's own name: the stored
+        // rates tell it apart from another entry of that name.
+        if (choice == 1) snprintf(taxName, sizeof taxName, "%s", row.taxName);
         else if (entry >= 1) GetTaxName(tax, entry, taxName);
         else snprintf(taxName, sizeof taxName, "%s", kTaxNameNone);
         ItemKey(key, "TaxName", line);

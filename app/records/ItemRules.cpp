@@ -66,11 +66,23 @@ int ItemStockRefusal(const LCurrencyFormat& format, LItemStock& stock, const cha
         char normal[260];
         TypedTextToHalfWidth(stock.texts[i], normal);
         snprintf(stock.texts[i], sizeof stock.texts[i], "%s", normal);
-        if (!NormalizeNumberText(format, normal)) {
+        double value = 0;
+        LTypedRead read = TypedNumberRead(format, normal, value);
+        if (read == LTypedRead::kOutOfRange) {
+            // A stock beyond what a document row may carry could never be sold down.
+            static const char* const kRange = [] {
+                static char text[260];
+                MoneyRangeMessage("品目数量", text);
+                return text;
+            }();
+            *message = kRange;
+            return i;
+        }
+        if (read != LTypedRead::kOk || value < 0) {
             *message = "正数を入力してください。";
             return i;
         }
-        stock.values[i] = ParseNumber(format, stock.texts[i]);
+        stock.values[i] = value;
     }
     if (stock.values[2] > 0 && stock.values[2] > stock.values[1]) {
         *message = "最適数量以下でなければなりません。";

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kQuantityNotANumber = "「品目数量」は数字でなければなりません";
 constexpr const char* kPriceNotANumber = "「品目単価」は数字でなければなりません";
 constexpr const char* kQuantityMissing = "数量には正の数を入力してください。";
+constexpr const char* kAmountNotANumber = "金額を正しく入力してください。";
 constexpr const char* kDiscountNotANumber = "割引率は100以下の正の数でなければなりません。";
 
 void Copy(char* out260, const char* text) { snprintf(out260, 260, "%s", text); }
@@ -29,6 +30,14 @@ bool Refused(LTypedRead read, const char* notANumber, const char* subject, char*
 }  // namespace
 
 bool MoneyInRange(int64_t amount) { return amount >= -kTypedAmountLimit && amount <= kTypedAmountLimit; }
+
+bool TypedMoneyFieldRead(const LCurrencyFormat& format, const char* text, const char* subject, int64_t& amount,
+                         char* message260) {
+    LTypedRead read = TypedMoneyRead(format, text, amount);
+    if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return true;
+    amount = 0;
+    return !Refused(read, kAmountNotANumber, subject, message260);
+}
 
 bool DocumentTotalsInRange(const LRecord& document, char* message260) {
     bool inRange = MoneyInRange(document.GetInt64("Total", 0));

@@ -21,6 +21,12 @@ bool MoneyLineTotal(int64_t unit, int unitDigits, double quantity, double discou
 // editor's price message); out260 holds 260 bytes.
 void MoneyRangeMessage(const char* subject, char* out260);
 
+// A typed amount kept as it is typed, such as a customer's opening balance: empty is 0,
+// a sign is kept. False with the message ("金額を正しく入力してください。" or the range
+// message for subject) when the text is no amount or beyond the range.
+bool TypedMoneyFieldRead(const LCurrencyFormat& format, const char* text, const char* subject, int64_t& amount,
+                         char* message260);
+
 // A document's computed "Total" and tax amounts within range: rows at the limit plus
 // shipping plus tax could reach twice the limit. False with the message ("合計は…")
 // otherwise; checked before a document is stored, by every face that stores one.

@@ -127,6 +127,25 @@ int TaxResolveNamedEntry(const LRecord& tax, const char* name, int entry, bool h
     return first;
 }
 
+int TaxResolveRowEntry(const LRecord& tax, const char* name, const char* rateText, int defaultEntry) {
+    double rate = 0, secondRate = 0;
+    bool flag = false;
+    int choice = TaxParseRateText(rateText ? rateText : "", rate, secondRate, flag);
+    int entry = choice >= 2 ? choice - 1 : (choice == 0 ? defaultEntry : 0);
+    bool haveRate = choice == -1 && (rate != 0 || secondRate != 0);
+    return TaxResolveNamedEntry(tax, name, entry, haveRate, rate + secondRate);
+}
+
+bool TaxListHasSharedNames(const LRecord& tax) {
+    int count = tax.GetInt("TaxSystem", 0);
+    char name[kShortTextSize];
+    for (int n = 2; n <= count; n++) {
+        GetTaxName(tax, n, name);
+        if (name[0] && FindTaxIndexByName(tax, name) != n) return true;
+    }
+    return false;
+}
+
 void TaxEntryDistinctName(const LRecord& tax, int entry, char* out260) {
     GetTaxName(tax, entry, out260);
     int first = FindTaxIndexByName(tax, out260);
@@ -156,6 +175,22 @@ void GetTaxNameByIndex(const LRecord& tax, int choice, char* out260) {
     } else {
         GetTaxName(tax, choice - 1, out260);
     }
+}
+
+void GetTaxShownNameByIndex(const LRecord& tax, int choice, char* out260) {
+    if (choice >= 2) TaxEntryDistinctName(tax, choice - 1, out260);
+    else GetTaxNameByIndex(tax, choice, out260);
+}
+
+int TaxFindChoiceByShownName(const LRecord& tax, const char* name) {
+    int choice = TaxFindIndexByName(tax, name);
+    if (choice > 0 || !name) return choice;
+    char shown[kShortTextSize];
+    for (int n = 1, count = tax.GetInt("TaxSystem", 0); n <= count; n++) {
+        TaxEntryDistinctName(tax, n, shown);
+        if (strcmp(shown, name) == 0) return n + 1;
+    }
+    return 0;
 }
 
 bool TaxIsZeroRate(const LRecord& tax, const char* name) {

@@ -36,6 +36,13 @@ inline constexpr const char* kTaxNameTakenMessage =
 // it has that name), else the entry of that name whose rate is the line's stored rate
 // (haveRate), else the first. 0 when no entry has the name.
 int TaxResolveNamedEntry(const LRecord& tax, const char* name, int entry, bool haveRate, double rate);
+// The same for a stored row: its tax choice or rates as the row holds them
+// ("Item%dTaxRate", "ShippingTaxRate"); a row on the default choice means defaultEntry.
+int TaxResolveRowEntry(const LRecord& tax, const char* name, const char* rateText, int defaultEntry);
+// True when two entries of the list share a name; the tax page then asks for a rename.
+bool TaxListHasSharedNames(const LRecord& tax);
+inline constexpr const char* kTaxSharedNameNotice =
+    "同じ名前の税率があります。税率ごとに別の名前（例：消費税(8%)）に変更してください。";
 // The name an entry's tax stands under in totals and reports: its own name, with its
 // rate added ("消費税(8%)") when an earlier entry has the same name, so each rate keeps
 // its own row.
@@ -44,6 +51,12 @@ void TaxEntryDistinctName(const LRecord& tax, int entry, char* out260);
 int TaxFindIndexByName(const LRecord& tax, const char* name);
 // The name of a choice: "" for 0 or less, "無し" for 1, else the name of entry choice - 1.
 void GetTaxNameByIndex(const LRecord& tax, int choice, char* out260);
+// The same as a drop-down shows it: an entry under its TaxEntryDistinctName, so two
+// entries of one name stay two choices.
+void GetTaxShownNameByIndex(const LRecord& tax, int choice, char* out260);
+// The choice number of a name a drop-down showed: as TaxFindIndexByName, and an entry's
+// distinct name ("消費税(8%)" for the second of two "消費税") gives that entry's choice.
+int TaxFindChoiceByShownName(const LRecord& tax, const char* name);
 // "ZeroRate%d" of the entry of that name: a zero-rated tax still listed with 0.
 bool TaxIsZeroRate(const LRecord& tax, const char* name);
 

@@ -54,6 +54,7 @@ void LayoutTaxPage(LWindow* window, int x, int y, int) {
     window->CreatePushButton(kTaxEditId, "編集...", x + 182, y + 220, 147, 21);
     window->CreatePushButton(kTaxDeleteId, "削除", x + 335, y + 220, 147, 21);
     window->CreatePushButton(kTaxResetId, "税率をリセット...", x + 488, y + 220, 160, 21);
+    window->CreateStaticTextAtRect(kTaxSharedNameNoticeId, kTaxSharedNameNotice, style, x + 18, y + 259, 644, 21);
     window->CreateStaticTextAtRect(10010, "品目に初期設定される税率：", style, x + 18, y + 284, 427, 21);
     window->CreatePullDownListAtRect(kTaxDefaultId, x + 446, y + 282, 216, 21);
     window->CreateCheckBox(kTaxInclusiveId, "品目の価格は税込み（既に税金が含まれている金額として取り扱い）", x + 18,
@@ -113,6 +114,9 @@ void LTaxOptionsPage::FillTaxList() {
         int row = AddListViewRow(kTaxListId, name, -1, uint64_t(i));
         ListSetItemText(kTaxListId, row, 1, rateText);
     }
+    // Lines name their tax: two entries of one name (a list from before the presets
+    // carried the rate) cannot be told apart on documents until one is renamed.
+    ShowControl(kTaxSharedNameNoticeId, TaxListHasSharedNames(tax.record));
     if (count) EnsureListViewRowVisible(kTaxListId, 0);
     m_sorter.Resort();
 }
@@ -126,7 +130,7 @@ void LTaxOptionsPage::FillDefaultRateChoice() {
     int count = tax.record.GetInt("TaxSystem", 0);
     for (int i = 1; i <= count; i++) {
         char name[260];
-        GetTaxName(tax.record, i, name);
+        TaxEntryDistinctName(tax.record, i, name);
         AddPullDownItem(kTaxDefaultId, name);
     }
     int index = remembered[0] ? FindPullDownItem(kTaxDefaultId, remembered) : -1;

@@ -23,6 +23,7 @@ enum : int {
     kTaxShowPercentageId = 10016,
     kTaxShowNameId = 10018,
     kTaxAmountColumnId = 10019,
+    kTaxSharedNameNoticeId = 10020,
     kTaxListSelectionCommand = 12429,
     kTaxRefillDefaultCommand = 1001,
 };

@@ -26,8 +26,10 @@ void OpenTax(const LProfile& business, LRecordTable& misc, LRecord& tax) {
 
 class LTaxRenameTask : public LProgressTask {
 public:
-    LTaxRenameTask(LProfile& business, const char* oldName, const char* newName) : LProgressTask("税金名を変更") {
+    LTaxRenameTask(LProfile& business, const char* oldName, const char* newName, int entry)
+        : LProgressTask("税金名を変更") {
         args.profile = &business;
+        args.entry = entry;
         snprintf(args.oldName, sizeof args.oldName, "%s", oldName);
         snprintf(args.newName, sizeof args.newName, "%s", newName);
     }
@@ -42,8 +44,8 @@ public:
 
 }  // namespace
 
-bool RunTaxRename(LViewHandle parentView, LProfile& business, const char* oldName, const char* newName) {
-    LTaxRenameTask task(business, oldName, newName);
+bool RunTaxRename(LViewHandle parentView, LProfile& business, const char* oldName, const char* newName, int entry) {
+    LTaxRenameTask task(business, oldName, newName, entry);
     return task.Execute(parentView) == 0 && !task.IsStopRequested();
 }
 
@@ -192,7 +194,7 @@ bool LTaxRateDialog::OnOK() {
     char name[260];
     GetTaxName(tax, stored, name);
     if (m_formerName[0] && strcmp(m_formerName, name) != 0)
-        RunTaxRename(GetViewHandle(), *m_business, m_formerName, name);
+        RunTaxRename(GetViewHandle(), *m_business, m_formerName, name, stored);
     return true;
 }
 

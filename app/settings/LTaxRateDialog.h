@@ -45,5 +45,6 @@ private:
 };
 
 // Renames the tax in every recorded document under the progress window "税金名を変更";
-// true when every record was done.
-bool RunTaxRename(LViewHandle parentView, LProfile& business, const char* oldName, const char* newName);
+// true when every record was done. entry: the renamed entry (see LTaxRenameArgs).
+bool RunTaxRename(LViewHandle parentView, LProfile& business, const char* oldName, const char* newName,
+                  int entry = 0);

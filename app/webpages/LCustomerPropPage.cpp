@@ -14,6 +14,7 @@
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DataRewrites.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/TypedNumbers.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -283,6 +284,10 @@ bool LCustomerPropPage::Submit() {
         SetError(kCustomerNameId, kRecordNameControlMessage);
         return false;
     }
+    static const int kShortFields[] = {kCustomerContactId, kCustomerContactFirstId, kCustomerPhoneId,
+                                       kCustomerPhone2Id,  kCustomerFaxId,          kCustomerEmailId,
+                                       kCustomerInfoId,    kCustomerVrnId,          kCustomerSalesPersonId};
+    if (!WebCheckShortFields(*this, kShortFields)) return false;
     GetValueTrimmed(kCustomerEmailId, email);
     if (*email && !LEmailIsValidAddressList(email)) {
         SetError(kCustomerEmailId, "電子メールアドレスが、無効です。電子メールアドレスは、name@example.jp "
@@ -302,6 +307,12 @@ bool LCustomerPropPage::Submit() {
     char message[kShortTextSize];
     if (daysOnCredit && !PaymentTermsDaysRead(profile.currencyFormat, days, dayCount, message)) {
         SetError(kCustomerTermsDaysId, message);
+        return false;
+    }
+    // A balance brought forward that does not read must not become 0 or wrap the balance.
+    int64_t opening = 0;
+    if (!TypedMoneyFieldRead(profile.currencyFormat, GetValue(kCustomerOpeningId), "繰越金", opening, message)) {
+        SetError(kCustomerOpeningId, message);
         return false;
     }
 
@@ -360,12 +371,7 @@ bool LCustomerPropPage::Submit() {
 
     // The balance moves under the customer's lock after the save, so a payment recorded
     // meanwhile is not lost.
-    int64_t opening = 0;
-    bool updateBalance = false;
-    if (existing) {
-        opening = profile.currencyFormat.ParseAmount(GetValue(kCustomerOpeningId));
-        updateBalance = CustomerBalanceNeedsUpdate(profile, customer, opening, nullptr);
-    }
+    bool updateBalance = existing && CustomerBalanceNeedsUpdate(profile, customer, opening, nullptr);
     if (!customers.WriteRecord(customer)) {
         ShowErrorScript("取引先を保存できませんでした。もう一度お試しください。");
         return false;

@@ -138,7 +138,10 @@ bool LDocumentEditorPage::PostedWorkingDraft(LStringShortTemplate<char>& work) {
         ShowErrorScript(kFormAlreadyPosted);
         return false;
     }
-    return true;
+    // Drafts keep rows too: a post beyond the cap is refused before any is read.
+    static const int kShortFields[] = {kInvoiceOrderNumberId, kInvoiceSalesPersonId, kInvoiceShipById,
+                                       kInvoiceTrackingId, kInvoiceCustomerPoId};
+    return WebCheckPostedRowCount(*this) && WebCheckShortFields(*this, kShortFields);
 }
 
 bool LDocumentEditorPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {
@@ -443,8 +446,12 @@ bool LDocumentEditorPage::LoadItemRowsFrom(LProfile& business, LDocumentRecord& 
         double rate = 0, second = 0;
         bool flag = false;
         int choice = DocumentGetItemTaxRate(document.record, n, rate, second, flag);
-        if (choice < 0) document.GetItemTaxName(n, taxName);
-        else GetTaxNameByIndex(tax, choice, taxName);
+        if (choice < 0) {
+            document.GetItemTaxName(n, taxName);
+            DocumentLineDistinctTaxName(tax, document.record, n, tax.GetInt("DefaultRate", 0), taxName);
+        } else {
+            GetTaxShownNameByIndex(tax, choice, taxName);
+        }
         int digits = document.GetItemUnitValueDigits(n);
         if (digits < 0) digits = format.currencyDecimals;
         FormatMoney(format, document.GetItemUnitValue(n), unitText, "", digits, false, false, true);

@@ -26,6 +26,8 @@ public:
     // The posted header and rows are fit to record (messages shown at their controls).
     bool ValidateForRecord(LProfile& business);
     bool ValidateForDraft(LProfile& business);
+    // Days of credit and shipping as typed; a draft may leave shipping empty.
+    bool ValidateTermsAndShipping(LProfile& business, bool draft);
     // The form into the invoice (header, customer, rows, totals, defaults).
     void StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock);
     // The customer of the form: made with the form's terms, tax and sales person when

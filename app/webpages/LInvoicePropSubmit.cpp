@@ -42,7 +42,7 @@ const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
 
 }  // namespace
 
-bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
+bool LInvoicePropPage::ValidateTermsAndShipping(LProfile& business, bool draft) {
     char message[kShortTextSize];
     long days = 0;
     if (!PaymentTermsDaysRead(business.currencyFormat, GetValue(kInvoiceTermsDaysId), days, message)) {
@@ -60,14 +60,24 @@ bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
         return false;
     }
     // Shipping is charged, never paid out: a negative cost would lower the total unseen.
-    if (read != LTypedRead::kOk || shipping < 0) {
+    // A draft may leave it empty for now.
+    if ((read != LTypedRead::kOk && !(draft && read == LTypedRead::kEmpty)) || shipping < 0) {
         SetError(kInvoiceShippingId, "金額を正しく入力してください。無料の商品の場合は0を入力します。");
         return false;
     }
-    return ValidateDateCustomerRows(business, "有効な請求書の日付を入力してください。", true);
+    return true;
 }
 
-bool LInvoicePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
+bool LInvoicePropPage::ValidateForRecord(LProfile& business) {
+    return ValidateTermsAndShipping(business, false) &&
+           ValidateDateCustomerRows(business, "有効な請求書の日付を入力してください。", true);
+}
+
+// A draft is stored as typed where it reads; days and shipping that would wrap or turn
+// negative are refused as on recording.
+bool LInvoicePropPage::ValidateForDraft(LProfile& business) {
+    return ValidateTermsAndShipping(business, true) && ValidateCustomerName(business);
+}
 
 void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
     char name[kShortTextSize], salesPerson[kShortTextSize];
@@ -155,7 +165,11 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     StoreTrimmed(record, "CustomerPO", kInvoiceCustomerPoId);
     int oldTerms = record.GetInt("PaymentTerms", 2), oldDays = record.GetInt("PaymentTermsDays", 30);
     int terms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
-    int days = static_cast<int>(strtol(GetValue(kInvoiceTermsDaysId), nullptr, 10));
+    // Read as the checks read it: full-width digits too, never beyond the days' range.
+    long typedDays = 0;
+    char unused[kShortTextSize];
+    PaymentTermsDaysRead(business.currencyFormat, GetValue(kInvoiceTermsDaysId), typedDays, unused);
+    int days = static_cast<int>(typedDays);
     record.SetInt("PaymentTerms", terms);
     record.SetInt("PaymentTermsDays", days);
     DocumentSetShippingTax(tax, static_cast<int>(GetIntValue(kInvoiceShippingTaxId)), record);

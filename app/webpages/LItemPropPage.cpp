@@ -80,7 +80,7 @@ void TaxCaptions(LProfile& business, LStringListTemplate<char>& captions) {
     captions.Add(kTaxNameNone);
     for (int n = 1; n <= count; n++) {
         char name[kShortTextSize];
-        GetTaxName(tax, n, name);
+        TaxEntryDistinctName(tax, n, name);
         captions.Add(name);
     }
 }

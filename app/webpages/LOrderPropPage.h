@@ -25,6 +25,8 @@ public:
     // controls); a days value in the business's decimal form is shown again with a point.
     bool ValidateForRecord(LProfile& business);
     bool ValidateForDraft(LProfile& business);
+    // Days of credit as typed (full-width too), shown back half-width.
+    bool ValidateTermsDays(LProfile& business);
     // The form into the order of id (false when there is none or it could not be saved).
     bool StorePostedOrder(LProfile& business, const char* id, bool updateStock);
     // The form into the order (header, quote status, customer, rows, totals, terms).

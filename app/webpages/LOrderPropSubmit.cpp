@@ -52,7 +52,7 @@ bool NormalisedDate(const char* text, char* out64) {
 
 }  // namespace
 
-bool LOrderPropPage::ValidateForRecord(LProfile& business) {
+bool LOrderPropPage::ValidateTermsDays(LProfile& business) {
     char days[kShortTextSize], message[kShortTextSize];
     long count = 0;
     if (!PaymentTermsDaysRead(business.currencyFormat, GetValue(kInvoiceTermsDaysId), count, message)) {
@@ -65,6 +65,11 @@ bool LOrderPropPage::ValidateForRecord(LProfile& business) {
         Printf("var daysField = document.getElementById(%d);if (daysField) daysField.value = '%V';\n",
                kInvoiceTermsDaysId, days);
     }
+    return true;
+}
+
+bool LOrderPropPage::ValidateForRecord(LProfile& business) {
+    if (!ValidateTermsDays(business)) return false;
     char date[kShortTextSize], normalised[64];
     GetValueTrimmed(kInvoiceDateId, date);
     if (!NormalisedDate(date, normalised)) {
@@ -75,7 +80,10 @@ bool LOrderPropPage::ValidateForRecord(LProfile& business) {
     return ValidateDateCustomerRows(business, "有効な注文日を入力してください。", true);
 }
 
-bool LOrderPropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
+// Days that would wrap are refused on a draft as on recording.
+bool LOrderPropPage::ValidateForDraft(LProfile& business) {
+    return ValidateTermsDays(business) && ValidateCustomerName(business);
+}
 
 void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& business, bool updateStock) {
     LRecord& record = order.record;
@@ -125,7 +133,9 @@ void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& busines
     StoreTrimmed(record, "TrackingRef", kInvoiceTrackingId);
     StoreTrimmed(record, "CustomerPO", kInvoiceCustomerPoId);
     record.SetInt("PaymentTerms", static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1);
-    record.SetInt("PaymentTermsDays", static_cast<int>(strtol(GetValue(kInvoiceTermsDaysId), nullptr, 10)));
+    long days = 0;
+    PaymentTermsDaysRead(business.currencyFormat, GetValue(kInvoiceTermsDaysId), days, text);
+    record.SetInt("PaymentTermsDays", static_cast<int>(days));
     record.Flush();
 }
 

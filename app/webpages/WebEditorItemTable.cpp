@@ -63,7 +63,7 @@ void TaxCell(LWebDialog& page, const LRecord& tax, int id, bool hidden, bool rea
     names.push_back(kTaxNameNone);
     for (int n = 1; n <= taxCount; n++) {
         char name[kShortTextSize];
-        GetTaxName(tax, n, name);
+        TaxEntryDistinctName(tax, n, name);
         names.push_back(name);
     }
     WebWriteItemCell(page, "center", id, Pointers(names).data(),

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/records/BusinessFormat.h"
+#include "app/records/DocumentItemChanges.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRoutines.h"
-#include "app/records/ItemRoutines.h"
 #include "app/records/ItemRowChecks.h"
 #include "app/records/LDocumentRecord.h"
 #include "framework/web/LEngineProtocol.h"
@@ -60,11 +60,15 @@ void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) 
     }
 }
 
+bool WebCheckPostedRowCount(LWebDialog& page) {
+    // Read as a long: a count past the int range must not wrap to a small one.
+    if (strtol(page.request.GetParam("iRowLength"), nullptr, 10) <= kMaxItemRows) return true;
+    page.ShowErrorScript(kItemRowsTooMany);
+    return false;
+}
+
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock) {
-    if (atoi(page.request.GetParam("iRowLength")) > kMaxItemRows) {
-        page.ShowErrorScript(kItemRowsTooMany);
-        return false;
-    }
+    if (!WebCheckPostedRowCount(page)) return false;
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);
     LRecord options;
@@ -142,9 +146,10 @@ bool WebScanPostedItemRows(LWebDialog& page, int base, LProfile& business, int& 
     for (const LPostedItemRow& posted : items.rows) {
         char code[kShortTextSize];
         Trimmed(posted.code, code);
-        // A line without a code is free text: there is no item to make of it.
-        if (!code[0]) continue;
-        if (strcmp(code, kWebDiscountCode) != 0 && !ItemExistsByName(business, code)) {
+        // A line without a code asks only when something was sold on it.
+        if (!code[0] && !(ParseNumber(business, posted.quantity) > 0)) continue;
+        // The description as it will be stored, so the line is matched as its item will be.
+        if (DocumentLineMakesItem(business, code, posted.description, NewItemLines::CodedOrDescribed)) {
             row = posted.tableRow;
             return true;
         }

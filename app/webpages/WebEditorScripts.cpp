@@ -67,7 +67,7 @@ void WebEditorAppendScriptData(LWebDialog& page, LProfile& business, LStringLong
     taxChoice(kTaxNameNone);
     for (int n = 1; n <= taxCount; n++) {
         char name[kShortTextSize];
-        GetTaxName(tax, n, name);
+        TaxEntryDistinctName(tax, n, name);
         taxChoice(name);
     }
     out.AppendFormat("\nvar iTaxRatesCount = %d;\nvar iDefaultTaxRate = 0;\n", taxCount);

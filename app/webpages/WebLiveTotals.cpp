@@ -35,7 +35,7 @@ void ChoiceName(const LRecord& tax, int taxCount, int choice, char* out260) {
     } else if (choice <= 0) {
         strcpy(out260, "デフォルト");
     } else {
-        GetTaxNameByIndex(tax, choice, out260);
+        GetTaxShownNameByIndex(tax, choice, out260);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "framework/store/LRecordFileCache.h"
 
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <deque>
@@ -73,12 +75,16 @@ uint64_t CostOf(const Entry& entry) {
     return entry.name.size() + (v ? v->size + (uint64_t(v->mask) + 1) * sizeof(uint32_t) : 0) + kEntryOverhead;
 }
 
-// Null for values the cache does not keep (binary ones, texts beyond 4-byte lengths).
+// Null for values the cache does not keep (binary ones, texts beyond 4-byte lengths)
+// and for those that would not read back from the file as they are (an empty name, a
+// NUL inside a text). Removed values are left out, as the file leaves them out.
 LRecordCachedValues* MakeValues(const LRecordValue* values) {
     uint64_t total = 0;
     uint32_t count = 0;
     for (const LRecordValue* v = values; v; v = v->next) {
-        if (v->isBinary || v->text.GetLength() > 0xFFFFFFF0ull) return nullptr;
+        if (v->deleted) continue;
+        if (v->isBinary || v->text.GetLength() > 0xFFFFFFF0ull || !v->name[0]) return nullptr;
+        if (memchr(v->text.GetText(), 0, v->text.GetLength())) return nullptr;
         total += 2 * sizeof(uint32_t) + strlen(v->name) + v->text.GetLength() + 2;
         count++;
     }
@@ -92,6 +98,7 @@ LRecordCachedValues* MakeValues(const LRecordValue* values) {
     made->slots.reset(new uint32_t[tableSize]());
     char* p = made->block.get();
     for (const LRecordValue* v = values; v; v = v->next) {
+        if (v->deleted) continue;
         size_t nameLength = strlen(v->name);
         uint32_t offset = uint32_t(p - made->block.get());
         PutLength(p, nameLength);
@@ -173,12 +180,34 @@ struct LRecordCacheFolder {
 };
 
 namespace {
+// A file this process wrote, held open until its times settle.
+struct HeldFile {
+    LRecordCacheFolder* folder;
+    std::string name;
+    LRecordFileIdentity identity;
+    int fd;
+};
+
 struct Cache {
     std::mutex lock;
     std::unordered_map<std::string, std::unique_ptr<LRecordCacheFolder>, NameHash, std::equal_to<>> folders;
     uint64_t bytes = 0;
     uint64_t budget = kDefaultBudget;
+    // Oldest first: they settle in the order they were written.
+    std::deque<HeldFile> held;
 };
+
+// Files held open at most: a small share of what the process may open, so a burst of
+// saves never takes descriptors the rest of the program needs.
+size_t HeldFilesMax() {
+    static const size_t limit = [] {
+        struct rlimit fds;
+        if (getrlimit(RLIMIT_NOFILE, &fds) != 0 || fds.rlim_cur == RLIM_INFINITY) return size_t(64);
+        size_t share = size_t(fds.rlim_cur / 16);
+        return share < 16 ? size_t(0) : share > 64 ? size_t(64) : share;
+    }();
+    return limit;
+}
 
 Cache& TheCache() {
     static Cache* cache = new Cache;  // outlives every thread that may still read at exit
@@ -312,18 +341,11 @@ bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName) {
     return folder->byName.find(std::string_view(fileName)) != folder->byName.end();
 }
 
-void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
-                      int64_t readNs, const LRecordValue* values, uint32_t* cursor) {
-    if (!identity.SettledAt(readNs)) return;
-    Cache& cache = TheCache();
-    {
-        std::lock_guard<std::mutex> guard(cache.lock);
-        if (!cache.budget) return;
-    }
-    LRecordCachedValues* made = MakeValues(values);
-    if (!made) return;
-    size_t nameLength = strlen(fileName);
-    std::lock_guard<std::mutex> guard(cache.lock);
+namespace {
+// Puts made under fileName (the cache takes it over either way); false when it was not
+// kept for want of room. Under the lock.
+bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, size_t nameLength,
+              const LRecordFileIdentity& identity, LRecordCachedValues* made, uint32_t* cursor) {
     uint32_t slot = 0;
     uint64_t cost = nameLength + made->size + (uint64_t(made->mask) + 1) * sizeof(uint32_t) + kEntryOverhead;
     if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot)) {
@@ -332,7 +354,7 @@ void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LR
             cache.bytes += CostOf(*existing);
             DropEntry(cache, *folder, slot);
             RecordCachedValuesRelease(made);
-            return;
+            return false;
         }
         existing->identity = identity;
         RecordCachedValuesRelease(existing->values);
@@ -340,13 +362,13 @@ void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LR
         existing->listed = 0;
         cache.bytes += cost;
         if (cursor) *cursor = slot;
-        return;
+        return true;
     }
     // A full cache keeps what it has: a table larger than the budget is then partly
     // served from memory instead of evicting itself on every walk.
     if (cache.bytes + cost > cache.budget) {
         RecordCachedValuesRelease(made);
-        return;
+        return false;
     }
     if (!folder->freeSlots.empty()) {
         slot = folder->freeSlots.back();
@@ -366,6 +388,65 @@ void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LR
     LinkWalk(*folder, cursor, slot);
     cache.bytes += cost;
     if (cursor) *cursor = slot;
+    return true;
+}
+
+// Lets go of held files whose times have settled, and of the oldest others beyond
+// keep; an entry whose file is let go unsettled could be mistaken for a later file on
+// the same inode, so it goes too. Under the lock.
+void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
+    while (!cache.held.empty()) {
+        HeldFile& file = cache.held.front();
+        bool settled = file.identity.SettledAt(nowNs);
+        if (!settled && cache.held.size() <= keep) break;
+        if (!settled) {
+            auto found = file.folder->byName.find(std::string_view(file.name));
+            if (found != file.folder->byName.end() && file.folder->entries[found->second].identity == file.identity)
+                DropEntry(cache, *file.folder, found->second);
+        }
+        close(file.fd);
+        cache.held.pop_front();
+    }
+}
+}  // namespace
+
+void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                      int64_t readNs, const LRecordValue* values, uint32_t* cursor) {
+    if (!identity.SettledAt(readNs)) return;
+    Cache& cache = TheCache();
+    {
+        std::lock_guard<std::mutex> guard(cache.lock);
+        if (!cache.budget) return;
+    }
+    LRecordCachedValues* made = MakeValues(values);
+    if (!made) return;
+    std::lock_guard<std::mutex> guard(cache.lock);
+    PutEntry(cache, folder, fileName, strlen(fileName), identity, made, cursor);
+}
+
+void RecordCacheStoreWritten(const char* path, int fd, const LRecordValue* values) {
+    const char* fileName = nullptr;
+    LRecordCacheFolder* folder = RecordCacheFolderOfPath(path, fileName);
+    struct stat st;
+    LRecordCachedValues* made = nullptr;
+    if (HeldFilesMax() && fstat(fd, &st) == 0) made = MakeValues(values);
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    int64_t nowNs = RecordWallClockNs();
+    ReleaseHeld(cache, nowNs, HeldFilesMax() ? HeldFilesMax() - 1 : 0);
+    LRecordFileIdentity identity = made ? LRecordFileIdentity::Of(st) : LRecordFileIdentity();
+    if (!made || !cache.budget) {
+        // What the cache held of the name is from an older file: lookups drop it when
+        // they see the new one.
+        RecordCachedValuesRelease(made);
+        close(fd);
+        return;
+    }
+    if (!PutEntry(cache, folder, fileName, strlen(fileName), identity, made, nullptr) || identity.SettledAt(nowNs)) {
+        close(fd);
+        return;
+    }
+    cache.held.push_back({folder, fileName, identity, fd});
 }
 
 void RecordCacheForget(const char* path) {
@@ -390,6 +471,8 @@ void RecordCacheSetBudget(uint64_t bytes) {
         folder->listing.reset();
         folder->listedIdentity = LRecordFileIdentity();
     }
+    for (HeldFile& file : cache.held) close(file.fd);
+    cache.held.clear();
     cache.bytes = 0;
     cache.budget = bytes;
 }

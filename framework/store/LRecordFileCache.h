@@ -76,11 +76,18 @@ bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName);
 // the file was read and closed) and the cache has room.
 void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
                       int64_t readNs, const LRecordValue* values, uint32_t* cursor = nullptr);
+// Keeps the values this process has just written to the record file at path, whose
+// file is already at its name and still open as fd, so the next read or walk takes them
+// from memory. Its times are not settled yet, so the file is held open until they are:
+// while it is open no later file can take its inode number and pass for it. Takes fd
+// over (closes it, at once when there is nothing to keep).
+void RecordCacheStoreWritten(const char* path, int fd, const LRecordValue* values);
 // Drops the entry of a record file given by its whole path (a deleted record).
 void RecordCacheForget(const char* path);
 // Splits a record file's path into its folder's cache and the file name within it.
 LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileName);
-// Bytes of text the cache keeps at most (0 turns it off); drops every entry and listing.
+// Bytes of text the cache keeps at most (0 turns it off); drops every entry and listing
+// and lets go of every file held open.
 void RecordCacheSetBudget(uint64_t bytes);
 
 // One record file of a folder as a full check saw it.

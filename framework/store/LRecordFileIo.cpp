@@ -96,7 +96,11 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
     return true;
 }
 
-bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size) {
+unsigned RecordTempWriteCount() { return g_tempCounter.load(); }
+
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size,
+                     int* keptFd) {
+    if (keptFd) *keptFd = -1;
     unsigned serial = g_tempCounter.fetch_add(1);
     uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%ld.%u%s", folder, kTempPrefix, int(getpid()),
                                 long(syscall(SYS_gettid)), serial, kTempSuffix);
@@ -117,6 +121,10 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
         left -= uint64_t(w);
     }
     if (ok && fdatasync(fd) != 0) ok = false;
+    if (ok && keptFd) {
+        *keptFd = fd;
+        return true;
+    }
     if (close(fd) != 0) ok = false;
     if (!ok) unlink(tempPath);
     return ok;

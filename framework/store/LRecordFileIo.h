@@ -29,12 +29,20 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
 
 // Writes text into a new temp file of folder and flushes it to disk; the temp name
 // never ends in ".dat"; its path goes to tempPath (size bytes). False (and nothing left
-// behind) on failure, also when the path would not fit.
-bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size);
+// behind) on failure, also when the path would not fit. With keptFd the file stays open
+// there on success (the caller closes it), so the finished record can be told by its
+// descriptor after it is moved into place.
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size,
+                     int* keptFd = nullptr);
 template <size_t N>
-bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char (&tempPath)[N]) {
-    return RecordTempWrite(folder, text, tempPath, N);
+bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char (&tempPath)[N],
+                     int* keptFd = nullptr) {
+    return RecordTempWrite(folder, text, tempPath, N, keptFd);
 }
+
+// How many temp files this process has begun for saves so far: one per record write,
+// so a caller can tell how many writes an operation cost.
+unsigned RecordTempWriteCount();
 
 // Flushes a folder's entries to disk, so a rename or link made in it survives a power
 // loss. False when the folder could not be opened or flushed.

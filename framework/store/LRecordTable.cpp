@@ -36,6 +36,32 @@ void ClearMarks(LRecordValue* values) {
     for (LRecordValue* v = values; v; v = v->next) v->dirty = false;
 }
 
+// A temp file that did not become the record: removed, and its descriptor closed.
+void DiscardTemp(const char* temp, int fd) {
+    unlink(temp);
+    close(fd);
+}
+
+// The values of the record file locked as fd (locked: its status when known), in file
+// order and clean: taken from memory when the cache holds this very file, which no
+// writer changes in place; otherwise read and parsed.
+bool LockedFileValues(const char* file, int fd, const struct stat* locked, LRecordValue*& head,
+                      LRecordValue*& tail) {
+    if (locked) {
+        const char* fileName = nullptr;
+        LRecordCacheFolder* folder = RecordCacheFolderOfPath(file, fileName);
+        if (const LRecordCachedValues* cached = RecordCacheBorrow(folder, fileName, LRecordFileIdentity::Of(*locked))) {
+            RecordCachedValuesCopy(cached, head, tail);
+            RecordCachedValuesRelease(cached);
+            return true;
+        }
+    }
+    LStringLongTemplate<char> current;
+    bool read = locked ? RecordFileReadAll(fd, current, uint64_t(locked->st_size)) : RecordFileReadAll(fd, current);
+    if (read) tail = LRecordParseText(current.GetText(), head, tail);
+    return read;
+}
+
 void NoticeIfActive(const char* path) {
     if (RecordStoreIsSyncActive()) RecordStoreSendSyncNotice(path);
 }
@@ -177,7 +203,8 @@ bool LRecordTable::SaveNew(LRecord& record) const {
     LStringLongTemplate<char> text;
     LRecordSerialise(record.values, text);
     char temp[kRecordPathSize];
-    if (!RecordTempWrite(path, text, temp)) {
+    int written = -1;
+    if (!RecordTempWrite(path, text, temp, &written)) {
         RecordStoreLog(1, "Could not write a new record in %s", path);
         return false;
     }
@@ -188,7 +215,7 @@ bool LRecordTable::SaveNew(LRecord& record) const {
     for (;; n++) {
         LFormatToChars(number, sizeof number, "%lu", n);
         if (!GetRecordPath(file, number)) {
-            unlink(temp);
+            DiscardTemp(temp, written);
             return false;
         }
         // A link never replaces a file, so two creators can never get the same number,
@@ -196,11 +223,12 @@ bool LRecordTable::SaveNew(LRecord& record) const {
         if (link(temp, file) == 0) break;
         if (errno != EEXIST) {
             RecordStoreLog(1, "Could not create a new record in %s: %s", path, strerror(errno));
-            unlink(temp);
+            DiscardTemp(temp, written);
             return false;
         }
     }
     unlink(temp);
+    RecordCacheStoreWritten(file, written, record.values);
     SetNumberHint(path, folderInfo, n + 1);
     RecordFolderSync(path);
     record.SetIds(number, number);
@@ -251,12 +279,15 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
             LRecordOpenResult opened = RecordFileOpenLocked(file, LOCK_EX, fd, locked);
             if (opened == LRecordOpenResult::kMissing) {
                 LRecordSerialise(record.values, text);
-                if (!RecordTempWrite(path, text, temp)) break;
+                int written = -1;
+                if (!RecordTempWrite(path, text, temp, &written)) break;
                 RecordStoreCallSaveHook("temp-written", temp);
                 bool linked = link(temp, file) == 0;
                 int error = errno;
                 unlink(temp);
+                if (!linked) close(written);
                 if (linked) {
+                    RecordCacheStoreWritten(file, written, record.values);
                     RecordFolderSync(path);
                     if (!record.loadedId[0]) CopyShort(record.loadedId, target);
                     NoticeIfActive(file);
@@ -271,25 +302,25 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 return false;
             }
         }
-        LStringLongTemplate<char> current;
-        bool ok = locked.st_size >= 0 ? RecordFileReadAll(fd, current, uint64_t(locked.st_size))
-                                      : RecordFileReadAll(fd, current);
+        int written = -1;
+        LRecordValue* fileValues = nullptr;
+        LRecordValue* fileTail = nullptr;
+        bool ok = LockedFileValues(file, fd, locked.st_size >= 0 ? &locked : nullptr, fileValues, fileTail);
         if (ok) {
-            LRecordValue* fileValues = nullptr;
-            LRecordParseText(current.GetText(), fileValues, nullptr);
             MergeFileValues(record, fileValues);
             LRecordValueListFree(fileValues);
             LRecordSerialise(record.values, text);
-            ok = RecordTempWrite(path, text, temp);
+            ok = RecordTempWrite(path, text, temp, &written);
         }
         if (ok) {
             RecordStoreCallSaveHook("temp-written", temp);
             ok = rename(temp, file) == 0;
-            if (!ok) unlink(temp);
+            if (!ok) DiscardTemp(temp, written);
         }
         close(fd);
         fd = -1;
         if (!ok) break;
+        RecordCacheStoreWritten(file, written, record.values);
         RecordFolderSync(path);
         if (!record.loadedId[0]) CopyShort(record.loadedId, target);
         NoticeIfActive(file);
@@ -336,29 +367,27 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         }
         LRecord fresh;
         fresh.SetIds(id, id);
-        if (opened == LRecordOpenResult::kLocked) {
-            LStringLongTemplate<char> current;
-            if (!RecordFileReadAll(fd, current, uint64_t(locked.st_size))) {
-                close(fd);
-                return false;
-            }
-            fresh.lastValue = LRecordParseText(current.GetText(), fresh.values, nullptr);
+        if (opened == LRecordOpenResult::kLocked && !LockedFileValues(file, fd, &locked, fresh.values, fresh.lastValue)) {
+            close(fd);
+            return false;
         }
         if (!update(fresh, context)) {
             if (fd >= 0) close(fd);
             return false;
         }
         LRecordSerialise(fresh.values, text);
-        bool ok = RecordTempWrite(path, text, temp);
+        int written = -1;
+        bool ok = RecordTempWrite(path, text, temp, &written);
         if (ok) RecordStoreCallSaveHook("temp-written", temp);
         if (ok && fd >= 0) {
             ok = rename(temp, file) == 0;
-            if (!ok) unlink(temp);
+            if (!ok) DiscardTemp(temp, written);
             close(fd);
         } else if (ok) {
             bool linked = link(temp, file) == 0;
             int error = errno;
             unlink(temp);
+            if (!linked) close(written);
             // Created by someone else meanwhile: update what they wrote.
             if (!linked && error == EEXIST) continue;
             ok = linked;
@@ -369,6 +398,7 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
             RecordStoreLog(1, "Record %s could not be written", file);
             return false;
         }
+        RecordCacheStoreWritten(file, written, fresh.values);
         RecordFolderSync(path);
         NoticeIfActive(file);
         return true;

@@ -29,7 +29,7 @@ constexpr const char* kFetchScript =
     "try { return decodeURIComponent(escape(plain[1])); } catch (e) { return plain[1]; }}\n"
     "function Arrived() {bArrived = true;if (progressTimer) clearTimeout(progressTimer);"
     "tableProgressBar.UpdateBar(100);redirProgressBar.value = 100;"
-    "document.getElementById('redirdone').style.display = '';}\n"
+    "document.getElementById('redirdone').style.display = '';setTimeout(Redirect, nHandOverMs);}\n"
     "function FetchDownload() {"
     "fetch(szDownload, {credentials: 'same-origin'}).then(function(reply) {"
     "var disposition = reply.headers.get('Content-Disposition') || '';"
@@ -38,6 +38,10 @@ constexpr const char* kFetchScript =
     "link.href = URL.createObjectURL(blob);link.download = DownloadName(disposition);"
     "document.body.appendChild(link);link.click();Arrived();});"
     "}).catch(function() { window.location = szDownload; });}\n";
+
+// How long the finished bar stays before the page moves on: the browser has taken the
+// file by then, and the user sees that it arrived.
+constexpr int kHandOverMs = 1000;
 
 int IntParam(LWebRequest& request, const char* name) {
     long n = strtol(request.GetParam(name), nullptr, 10);
@@ -67,15 +71,19 @@ void LReportRedirectPage::Process() {
 }
 
 // The page fetches the file itself, so it knows when the file has arrived: then the bar
-// is full, the waiting ends and the way back is offered. A reply that is no file (a
-// message page such as an empty report's) is shown in place of this page.
+// is full, the waiting ends and the page moves on to the redirect address. It never
+// leaves before that (leaving would drop the file), however long the report takes;
+// 戻る leads there at any time. A reply that is no file (a message page such as an
+// empty report's) is shown in place of this page.
 void LReportRedirectPage::Build() {
     LWebWriteHeaderTable(*this, nullptr, "報告書をダウンロード", nullptr);
     Printf("<div id=redirprogress></div><p id=redirdone style='display:none'>ダウンロードが完了しました。</p>"
            "<p><a id=redirback href='%H'>戻る</a></p>",
            redirect.GetText());
     AppendScriptFormat("%s", kProgressBarScript);
-    AppendScriptFormat("var szDownload = '%V';var szRedirect = '%V';\n", download.GetText(), redirect.GetText());
+    AppendScriptFormat("var szDownload = '%V';var szRedirect = '%V';var nHandOverMs = %d;\n"
+                       "function Redirect() { window.location = szRedirect; }\n",
+                       download.GetText(), redirect.GetText(), kHandOverMs);
     AppendScriptFormat("%s", kFetchScript);
     // Without a redirect time the bar has no step to take (and no division by zero).
     int step = redirectTime > 0 ? 100000 / redirectTime : 0;

@@ -78,10 +78,22 @@ runBrowserTest(async (kit) => {
   await page.locator('input[name="2001"]').fill('big');
   let shown = await refusal(page, 2001);
   check(shown.text === 'この名前の取引先が既に存在します。' && shown.placed, 'a rename onto another customer is refused at 2001');
+  // A balance brought forward that does not read is refused, never stored as 0 or the cap.
+  for (const [opening, text] of [['abc', '金額を正しく入力してください。'],
+                                 ['99999999999999999999', '繰越金は-10000000000000以上10000000000000以下でなければなりません。']]) {
+    await page.goto(`${kit.base}/customerprop?id=abc`);
+    await page.locator('button', { hasText: '情報' }).click();
+    await page.locator('input[name="5001"]').fill(opening);
+    shown = await refusal(page, 5001);
+    check(shown.text === text && shown.placed, `an opening balance of ${opening}: "${text}" at 5001 (${shown.text})`);
+  }
   check(Kit.changes(before, kit.snapshot()).length === 0, 'no refusal stored anything');
 
-  // The balance: invoices 10000 - payments 3000 + refund 500 - credit note 1000 + opening 1000.
+  // The balance: invoices 10000 - payments 3000 + refund 500 - credit note 1000 + opening 1000 (10.00),
+  // typed full-width.
   await page.goto(`${kit.base}/customerprop?id=abc`);
+  await page.locator('button', { hasText: '情報' }).click();
+  await page.locator('input[name="5001"]').fill('１０．００');
   await Promise.all([page.waitForURL(/\/customerlist$/), save(page)]);
   check(kit.record('', 'Customers', 'abc').Balance === '7500', 'saving stores "Balance" 7500');
 

@@ -147,6 +147,8 @@ runBrowserTest(async (kit) => {
   await page.locator('input[name="103"]').fill('置き配OK');
   const label = await download(kit, page, () => page.locator('input[type="submit"][value="  OK  "]').first().click());
   check(label.name === '1001 出荷ラベル.pdf', `the label's name (${label.name})`);
+  // The download page moves on to the list once the label has arrived.
+  await page.waitForURL(/\/invoicelist\?type=/);
   check(execFileSync('pdftotext', [label.path, '-'], { encoding: 'utf8' }).includes('置き配OK'),
         'the label carries the instructions');
 
@@ -169,6 +171,7 @@ runBrowserTest(async (kit) => {
   check((await page.locator('textarea[name="8000"]').inputValue()) === history, 'the history is shown');
   const log = await download(kit, page, () => page.locator('input[type="submit"][value="履歴を保存"]').first().click());
   check(log.name === '1004.log', `the history's name (${log.name})`);
+  await page.waitForURL(/\/invoicelist\?type=recorded$/);
   check(fs.readFileSync(log.path, 'utf8') === history, 'the history file is byte for byte the history');
 
   // No redirect time: a page, and the engine goes on answering.

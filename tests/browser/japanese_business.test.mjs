@@ -108,6 +108,8 @@ runBrowserTest(async (kit) => {
   await page.locator('input[name="1002"]').fill(today);
   await page.locator('input[name="1003"]').fill(today);
   const report = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
+  // The download page moves on to the reports once the file has arrived.
+  await page.waitForURL(/\/reports$/);
   const reportShown = pdfText(report);
   check(/消費税\(10%\)[^\n]*17,500/.test(reportShown) && /消費税\(8%\)[^\n]*784/.test(reportShown),
         `the tax report: one line per rate\n${reportShown}`);
@@ -145,6 +147,9 @@ runBrowserTest(async (kit) => {
   // Every document editor refuses the huge amounts, drafts too; nothing is stored.
   const huge = [['99999999999999999999', '1', '品目数量は-10000000000000以上10000000000000以下でなければなりません。'],
                 ['1e308', '1', '「品目数量」は数字でなければなりません'],
+                ['inf', '1', '「品目数量」は数字でなければなりません'],
+                ['nan', '1', '「品目数量」は数字でなければなりません'],
+                ['1', 'inf', '「品目単価」は数字でなければなりません'],
                 ['1000000000', '10000000000', '金額は-10000000000000以上10000000000000以下でなければなりません。']];
   for (const [editor, table] of [['invoiceprop', 'Invoices'], ['quoteprop', 'Quotes'], ['orderprop', 'Orders'],
                                  ['creditnoteprop', 'CreditNotes']]) {
@@ -160,6 +165,20 @@ runBrowserTest(async (kit) => {
         const stored = Kit.changes(before, kit.snapshot()).filter((f) => f.startsWith(`${table}/`));
         check(stored.length === 0, `${editor}: nothing recorded (${stored})`);
       }
+    }
+  }
+
+  // Days of credit beyond the range are refused on drafts too, never wrapped to 32 bits.
+  for (const [editor, drafts] of [['invoiceprop', 'InvoicesDrafts'], ['orderprop', 'OrdersDrafts']]) {
+    for (const submit of ['記録', '下書きとして保存']) {
+      await page.goto(`${kit.base}/${editor}`);
+      const id = await page.locator('input[name="id"]').inputValue();
+      const reply = await kit.post(page, editor, {
+        id, csrftoken: await kit.token(page), submit, 109: 'A社', 213: '2024-03-01', 117: '99999999999', 138: '0',
+        iRowLength: '1', 400: '1', 401: 'FD', 402: '弁当', 403: '100', 404: '0', 405: '0$デフォルト' });
+      check(reply.text.includes('日数には0から9999までの整数を入力してください。'), `${editor} "${submit}": the days are refused`);
+      const days = kit.record('', drafts, id)?.PaymentTermsDays;
+      check(days === undefined || Number(days) <= 9999, `${editor} "${submit}": the draft keeps no wrapped days (${days})`);
     }
   }
 
@@ -189,9 +208,13 @@ runBrowserTest(async (kit) => {
     await page.waitForLoadState('load');
   };
   await Promise.all([page.waitForURL(/\/paymentlist/), payment('１，０００')]);
-  check(Number(kit.record('', 'Customers', 'A社').Balance) === 203084 - 1000, 'the balance fell by 1,000');
+  // The list may arrive a moment before the balance is read back on a loaded machine.
+  const balance = () => Number(kit.record('', 'Customers', 'A社').Balance);
+  for (let tries = 0; tries < 600 && balance() !== 203084 - 1000; tries++) await new Promise((r) => setTimeout(r, 100));
+  check(balance() === 203084 - 1000, `the balance fell by 1,000 (${balance()})`);
   for (const [amount, text] of [['-500', '入金額には正の数を入力してください。'],
                                 ['1e308', '金額を正しく入力してください。'],
+                                ['nan', '金額を正しく入力してください。'],
                                 ['99999999999999999999', '入金額は-10000000000000以上10000000000000以下でなければなりません。']]) {
     const before = kit.snapshot();
     await payment(amount);
@@ -200,4 +223,27 @@ runBrowserTest(async (kit) => {
     check(message === text, `a payment of ${amount}: "${text}" (${message})`);
     check(Kit.changes(before, kit.snapshot()).every((f) => f.includes('Sessions')), 'and nothing is stored');
   }
+
+  // A business set up before the presets carried the rate: both taxes named 消費税. The
+  // rows' choices still tell them apart, the 8 % row is stored at 8 % and reopens as such.
+  kit.helper([['record', '', 'Misc', 'Tax', 'TaxName1=消費税', 'TaxName2=消費税']]);
+  await newInvoice(kit, page, [[[1, 'SV']], [[1, 'FD']]]);
+  const legacyChoices = await page.evaluate(() => [...document.getElementById('415').options].map((o) => o.text));
+  check(legacyChoices.includes('消費税') && legacyChoices.includes('消費税(8%)'), `two choices (${legacyChoices})`);
+  await page.waitForFunction(() => document.getElementById('textt').innerText.trim() === '合計：￥203,084',
+                             null, { timeout: 60000 });
+  await Promise.all([page.waitForURL(/\/invoicelist/), press(page, '記録')]);
+  const legacy = kit.record('', 'Invoices', '10002');
+  check(legacy && legacy.Total === '203084' && legacy.Item2TaxRate === '8.000000/0.000000/0',
+        `the 8 % row keeps its rate (${legacy && [legacy.Total, legacy.Item2TaxRate]})`);
+  await page.goto(`${kit.base}/invoiceprop?type=recorded&id=10002`);
+  const reopened = await page.evaluate(() => ['405', '415'].map((id) => {
+    const cell = document.getElementById(id);
+    return cell.tagName === 'SELECT' ? cell.options[cell.selectedIndex].text : cell.value;
+  }));
+  check(reopened.join() === '消費税,消費税(8%)', `reopened, each row shows its own tax (${reopened})`);
+  await page.goto(`${kit.base}/invoiceprintview?type=recorded&key=10002`);
+  const legacyPrinted = await page.locator('body').innerText();
+  check(legacyPrinted.includes('消費税(8%)') && legacyPrinted.includes('17,500') && legacyPrinted.includes('784'),
+        `the print view: one line per rate\n${legacyPrinted}`);
 }, { setup });

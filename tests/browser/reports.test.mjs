@@ -68,15 +68,21 @@ runBrowserTest(async (kit) => {
     check(await page.locator('input[name="check2000"]').isChecked(), '全て選択 checks every box');
     await page.locator('input[name="1002"]').fill('2024-01-01');
     await page.locator('input[name="1003"]').fill('2024-01-31');
+    // The download page moves on by itself: what it showed is kept as it is left.
+    await page.context().addInitScript(() => window.addEventListener('pagehide', () => {
+      const bar = document.querySelector('#redirprogress progress');
+      const back = document.querySelector('a#redirback');
+      if (bar) sessionStorage.setItem('left', `${location.pathname} ${bar.value} ${back && back.getAttribute('href')}`);
+    }));
     const invoices = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
     check(invoices.name === '請求書.pdf', `the invoice report (${invoices.name})`);
     const invoiceText = pdfText(invoices.path);
     check(invoiceText.includes('1001') && invoiceText.includes('1002'), 'both invoices of January are listed');
-    check(page.url().includes('reportredirect?download=generatereportperiod'), 'through the download-and-redirect page');
-    // The file has arrived: the bar stops full, and the way back is there at once.
-    await page.locator('#redirdone').waitFor({ state: 'visible', timeout: 60000 });
-    check(await page.evaluate(() => document.querySelector('#redirprogress progress').value) === 100 &&
-          await page.locator('a#redirback[href="reports"]').count() === 1, 'the bar is full and 戻る leads to the reports');
+    // The file has arrived: the bar stops full and the page moves on to the reports (its
+    // 60 s are no longer waited for); 戻る leads there meanwhile.
+    await page.waitForURL(/\/reports$/, { timeout: 60000 });
+    const left = await page.evaluate(() => sessionStorage.getItem('left'));
+    check(left === '/reportredirect 100 reports', `through the download page, left full, 戻る to the reports (${left})`);
 
     for (const [kind, column] of [[5, '金額'], [11, '請求書総計'], [7, '数量']]) {
       await page.goto(`${kit.base}/reportperiod?report=${kind}`);
@@ -97,6 +103,7 @@ runBrowserTest(async (kit) => {
     check(await page.locator('input[name="1002"]').isDisabled(), 'the automatic period disables the dates');
     const statement = await download(kit, page, () => page.locator('input[type="submit"][value="作成"]').first().click());
     check(statement.name === 'statement.pdf', `the statement's name (${statement.name})`);
+    await page.waitForURL(/\/customerlist$/);
     const statementText = pdfText(statement.path);
     check(statementText.includes('A社') && statementText.includes('1001'), 'the statement shows the customer and invoice');
 

@@ -861,6 +861,44 @@ TEST_F(TaxPageWindows, RenamingAComponentRewritesTheCompoundEntryAndTheDocuments
     EXPECT_EQ(FileText(std::string(Folder()) + "/Invoices/1.dat"), invoice);
 }
 
+// A list from before the presets carried the rate: two entries named 消費税. The page
+// asks for a rename; keeping the shared name is refused, and renaming the 8 % entry
+// moves only the document rows that meant it.
+TEST_F(TaxPageWindows, TwoTaxesOfOneNameAreRenamedApart) {
+    PutTaxEntries({{"消費税", "10.000000/0.000000/0", ""}, {"消費税", "8.000000/0.000000/0", ""}}, "1");
+    PutRecord("Invoices", "1", {{"ItemCount", "2"}, {"Item1TaxName", "消費税"},
+                                {"Item1TaxRate", "10.000000/0.000000/0"}, {"Item2TaxName", "消費税"},
+                                {"Item2TaxRate", "8.000000/0.000000/0"}});
+    WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
+        LTaxOptionsPage* page = LTaxOptionsPage::Current();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->IsControlShown(kTaxSharedNameNoticeId));
+        EXPECT_EQ(page->FindPullDownItem(kTaxDefaultId, "消費税(8%)"), 2) << "the default choice tells them apart";
+        page->ClearListViewSelection(kTaxListId);
+        for (int row = 0; row < page->GetListViewRowCount(kTaxListId); row++)
+            if (page->GetListViewItemData(kTaxListId, row) == 2) page->EnsureListViewRowVisible(kTaxListId, row);
+        page->SendCommandToSelf(kTaxListSelectionCommand);
+        PumpUntilIdle();
+        bool refused = false;
+        AnswerRateDialog([&](LTaxRateDialog* d) {
+            ClickControl(d, kCommandOK);
+            refused = TipShownAt(d, kTaxNameId, kTaxNameTakenMessage);
+            d->SetControlText(kTaxNameId, "消費税(8%)");
+            ClickControl(d, kCommandOK);
+        });
+        ClickControl(page, kTaxEditId);
+        PumpUntil([] { return VisibleRateDialog() == nullptr; }, kWaitMs);
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(PumpUntil([&] { return !page->IsControlShown(kTaxSharedNameNoticeId); }, kWaitMs));
+        ClickControl(options, kCommandOK);
+        PumpUntil([&] { return !options->IsAlive(); }, kWaitMs);
+    });
+    EXPECT_EQ(Get("Misc", "Tax", "TaxName1"), "消費税");
+    EXPECT_EQ(Get("Misc", "Tax", "TaxName2"), "消費税(8%)");
+    EXPECT_EQ(Get("Invoices", "1", "Item1TaxName"), "消費税");
+    EXPECT_EQ(Get("Invoices", "1", "Item2TaxName"), "消費税(8%)");
+}
+
 // Drags the horizontal scroll bar of the pane around widget to its end.
 void ScrollToRightEdge(GtkWidget* widget) {
     GtkWidget* pane = gtk_widget_get_ancestor(widget, GTK_TYPE_SCROLLED_WINDOW);

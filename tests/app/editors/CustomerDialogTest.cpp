@@ -423,3 +423,34 @@ TEST_F(CustomerDialog, ThePagesLookAsDesigned) {
         EXPECT_TRUE(MatchesGolden(s, "customer_sheet_info", 40, 0.01));
     });
 }
+
+// The balance brought forward reads full-width digits; one that does not read keeps the
+// sheet open with its message and stores nothing.
+TEST_F(CustomerDialog, TheBalanceBroughtForwardIsReadAsTyped) {
+    b.Put("Customers", "abc", "OpeningBalance", "100");
+    b.Put("Customers", "abc", "Balance", "100");
+    SelectBusiness(b.profile, b.profile.dataFolder);
+    std::string name = "abc", tip;
+    bool closed = true;
+    RunSheet(b, name, [&](LPropertySheet* s) {
+        s->SelectPage(2);
+        PumpUntilIdle();
+        Type(Page(s, 2), kCustomerOpeningId, "abc");
+        closed = ClickOk(s);
+        tip = TipAt(Page(s, 2), kCustomerOpeningId);
+    });
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(tip, "金額を正しく入力してください。");
+    EXPECT_EQ(Get("Customers", "abc", "OpeningBalance"), "100");
+    Answer answer;
+    RunSheet(b, name, [&](LPropertySheet* s) {
+        s->SelectPage(2);
+        PumpUntilIdle();
+        Type(Page(s, 2), kCustomerOpeningId, "１，５００");
+        answer.Next(1);
+        ClickOk(s);
+    });
+    // 1,500.00 in the business's two decimals.
+    EXPECT_EQ(Get("Customers", "abc", "OpeningBalance"), "150000");
+    EXPECT_EQ(Get("Customers", "abc", "Balance"), "150000");
+}

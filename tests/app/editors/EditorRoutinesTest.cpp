@@ -136,6 +136,9 @@ TEST(EditorRoutines, TheChecksBeforeRecording) {
             {"", "作業", "100", 1, 120, "品目割引は、0～100％でなければなりません。"},
             {"PEN", "ボールペン", "150", 6, 0, "品目数量が現在の在庫数より多くなっています。　\nPEN [ボールペン] 5.00残存個数"},
             {"PEN", "ボールペン", "150", 5, 0, nullptr},
+            // Each cell in range, their product not: refused as on the web pages.
+            {"", "巨大", "10,000,000,000", 1e9, 0, "金額は-10000000000000以上10000000000000以下でなければなりません。"},
+            {"", "上限", "10,000,000,000,000", 1, 0, nullptr},
         };
         grid.SetLoadedQuantity("PEN", 2);
         for (const Case& c : cases) {
@@ -153,6 +156,14 @@ TEST(EditorRoutines, TheChecksBeforeRecording) {
             EXPECT_EQ(grid.GetBubbleTipControl(), kGridListId);
             EXPECT_EQ(TipText(&grid), c.message);
         }
+
+        // Lines each in range whose sum is not.
+        grid.DeleteAllListViewRows(kGridListId);
+        e->HideToolTip();
+        grid.AddLine("", "上限", "消費税", "10,000,000,000,000", 1, 0);
+        grid.AddLine("", "もう一つ", "消費税", "1", 1, 0);
+        EXPECT_FALSE(ValidateGridRows(grid));
+        EXPECT_EQ(TipText(&grid), "金額は-10000000000000以上10000000000000以下でなければなりません。");
 
         // New codes become catalogue items when they have a description.
         grid.DeleteAllListViewRows(kGridListId);

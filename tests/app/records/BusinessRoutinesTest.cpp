@@ -9,6 +9,7 @@
 
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/CreditNotes.h"
+#include "app/records/DocumentItemChanges.h"
 #include "app/records/InventoryQueue.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/ItemRoutines.h"
@@ -340,6 +341,24 @@ TEST_F(BusinessRoutines, ItemTaxNamesAndCaseBlindLookup) {
     EXPECT_TRUE(ItemExistsByName(profile, "Ink"));
     EXPECT_FALSE(ItemExistsByName(profile, "Pencil"));
     EXPECT_FALSE(ItemExistsByName(profile, ""));
+}
+
+// The windows make items of coded, described lines only; the web pages also of a line
+// without a code whose description no item carries yet.
+TEST_F(BusinessRoutines, WhichLinesMakeItems) {
+    Put(items, "Pen", "Description", "ボールペン");
+    constexpr NewItemLines kWeb = NewItemLines::CodedOrDescribed, kGrid = NewItemLines::CodedAndDescribed;
+    struct Case {
+        const char* code;
+        const char* description;
+        bool web, grid;
+    } cases[] = {{"NEW", "新品", true, true},   {"NEW", "  ", true, false},     {"pen", "別物", false, false},
+                 {"割引", "値引き", false, false}, {"", "作業費", true, false},   {"", "ボールペン", false, false},
+                 {"", " \t", false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DocumentLineMakesItem(profile, c.code, c.description, kWeb), c.web) << c.code << "/" << c.description;
+        EXPECT_EQ(DocumentLineMakesItem(profile, c.code, c.description, kGrid), c.grid) << c.code << "/" << c.description;
+    }
 }
 
 TEST_F(BusinessRoutines, RecurringProfilesTakeCurrentItemPrices) {

@@ -68,6 +68,31 @@ TEST_F(CustomerRulesTest, NamesAndCodes) {
     EXPECT_EQ(Get("CustomerGroups", "卸売", "Type"), "0");
 }
 
+// Stock figures read as typed (full-width too); what is no number, negative or beyond
+// what a row may carry is refused at its field, never stored as 1e20.
+TEST_F(CustomerRulesTest, StockFiguresAreReadAsTypedAndKeptInRange) {
+    struct Case {
+        const char* text;
+        int refused;
+        double value;
+        const char* message;
+    } const cases[] = {
+        {"１，２３４．５", -1, 1234.5, nullptr},
+        {"-1", 0, 0, "正数を入力してください。"},
+        {"1e20", 0, 0, "正数を入力してください。"},
+        {"99999999999999999999", 0, 0, "品目数量は-10000000000000以上10000000000000以下でなければなりません。"},
+    };
+    for (const Case& c : cases) {
+        LItemStock stock;
+        snprintf(stock.texts[0], 260, "%s", c.text);
+        stock.manage = true;
+        const char* message = nullptr;
+        EXPECT_EQ(ItemStockRefusal(profile.currencyFormat, stock, &message), c.refused) << c.text;
+        if (c.message) EXPECT_STREQ(message, c.message) << c.text;
+        else EXPECT_EQ(stock.values[0], c.value) << c.text;
+    }
+}
+
 TEST_F(CustomerRulesTest, AnItemSaveKeepsAStockMovedMeanwhileAndNeverRenamesOverAnItem) {
     Put("Items", "PEN", "Quantity", "10");
     Put("Items", "PEN", "ManageInventory", "1");

@@ -228,6 +228,50 @@ TEST_F(DataRewritesTest, TaxRenameTouchesExactNamesAndCombinedOccurrences) {
     EXPECT_EQ(Get("CreditNotes", "CN1", "Item1TaxName"), "PST");
 }
 
+// A list from before the presets carried the rate holds 消費税 at 10 % (entry 1, the
+// default) and 消費税 at 8 % (entry 2). Renaming one of them moves only the rows that
+// meant it: by their stored rate, else their choice, else the first entry.
+TEST_F(DataRewritesTest, RenamingOneOfTwoTaxesOfOneNameMovesOnlyItsRows) {
+    struct Case {
+        int entry;
+        const char* newName;
+        const char* renamed;  // lines of invoice 1 that take the new name, as "1234"
+    } cases[] = {
+        {2, "消費税(8%)", "24"},
+        {1, "消費税(10%)", "135"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        Open(Folder() + "/" + std::to_string(c.entry));
+        Put("Misc", "Tax", {{"TaxSystem", "2"}, {"DefaultRate", "1"}, {"TaxName1", "消費税"},
+                            {"TaxRate1", "10.000000/0.000000/0"}, {"TaxName2", c.entry == 2 ? c.newName : "消費税"},
+                            {"TaxRate2", "8.000000/0.000000/0"}});
+        if (c.entry == 1) Put("Misc", "Tax", {{"TaxName1", c.newName}});
+        Put("Invoices", "1", {{"ItemCount", "5"},
+                              {"Item1TaxName", "消費税"}, {"Item1TaxRate", "10.000000/0.000000/0"},
+                              {"Item2TaxName", "消費税"}, {"Item2TaxRate", "8.000000/0.000000/0"},
+                              {"Item3TaxName", "消費税"},
+                              {"Item4TaxName", "消費税"}, {"Item4TaxRate", "3"},
+                              {"Item5TaxName", "消費税"}, {"Item5TaxRate", "0"},
+                              {"ShippingTaxName", "消費税"}, {"ShippingTaxRate", "8.000000/0.000000/0"}});
+        LTaxRenameArgs args;
+        args.profile = &profile;
+        strcpy(args.oldName, "消費税");
+        strcpy(args.newName, c.newName);
+        args.entry = c.entry;
+        LPlainTaskMonitor monitor;
+        ASSERT_EQ(RenameTaxEverywhere(monitor, args), 0);
+        for (int line = 1; line <= 5; line++) {
+            bool moved = strchr(c.renamed, '0' + line) != nullptr;
+            EXPECT_EQ(Get("Invoices", "1", ("Item" + std::to_string(line) + "TaxName").c_str()),
+                      moved ? c.newName : "消費税") << "line " << line;
+        }
+        EXPECT_EQ(Get("Invoices", "1", "ShippingTaxName"), c.entry == 2 ? c.newName : "消費税");
+        // The rename never writes the old name back into the list.
+        EXPECT_EQ(Get("Misc", "Tax", c.entry == 2 ? "TaxName2" : "TaxName1"), c.newName);
+    }
+}
+
 TEST_F(DataRewritesTest, ReplaceAllInPlaceContinuesAfterInsertsAndCutsAtACharacter) {
     char text[260] = "aXa";
     ReplaceAllInPlace(text, "a", "aa");

@@ -173,6 +173,18 @@ TEST(DocumentTaxes, TwoTaxesOfOneNameKeepTheirRates) {
     EXPECT_EQ(TaxResolveNamedEntry(tax, "VAT", 0, false, 0), 0);
     EXPECT_EQ(TaxFindOtherEntryNamed(tax, "消費税", 1), 2);
     EXPECT_EQ(TaxFindOtherEntryNamed(tax, "消費税(8%)", 0), 0);
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "8.000000/0.000000/0", 1), 2);
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "3", 1), 2);
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "0", 2), 2) << "the default choice";
+    EXPECT_EQ(TaxResolveRowEntry(tax, "消費税", "", 2), 1);
+    EXPECT_TRUE(TaxListHasSharedNames(tax));
+    // Drop-downs show the second as "消費税(8%)" and read it back as its own choice.
+    char shown[260];
+    GetTaxShownNameByIndex(tax, 3, shown);
+    EXPECT_STREQ(shown, "消費税(8%)");
+    EXPECT_EQ(TaxFindChoiceByShownName(tax, shown), 3);
+    EXPECT_EQ(TaxFindChoiceByShownName(tax, "消費税"), 2);
+    EXPECT_EQ(TaxFindChoiceByShownName(tax, "消費税(5%)"), 0);
 
     struct Case {
         const char* what;
@@ -199,6 +211,8 @@ TEST(DocumentTaxes, TwoTaxesOfOneNameKeepTheirRates) {
         EXPECT_EQ(rows["消費税"], "17500");
         EXPECT_EQ(rows["消費税(8%)"], "784");
     }
+    tax.SetString("TaxName2", "消費税(8%)");
+    EXPECT_FALSE(TaxListHasSharedNames(tax));
 }
 
 TEST(DocumentTaxes, DocumentDiscountAndUntaxedLines) {

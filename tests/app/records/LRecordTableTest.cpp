@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -455,6 +456,83 @@ TEST_F(RecordTable, AReadByIdInAChangedFolderTakesAnUnchangedFileFromMemory) {
     ASSERT_TRUE(table.OpenRecord(r, "A"));
     EXPECT_EQ(3, r.GetInt("a", 0));
     EXPECT_FALSE(table.OpenRecord(r, "Missing"));
+}
+
+// Each way this process writes a record leaves what it wrote in memory: read back by id
+// and walked while another descriptor holds the file's lock beyond the budget (a read
+// from disk would fail), exactly as the file holds it; a file replaced by another writer
+// afterwards is read from disk.
+TEST_F(RecordTable, WhatThisProcessWritesIsReadBackFromMemory) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> write;  // the id written
+        const char* expected;                // the file's text afterwards
+    };
+    const Case cases[] = {
+        {"save merging the file", [&] {
+             EXPECT_TRUE(WriteFile(FileOf("M"), "keep=1&drop=x&c=old"));
+             LRecord r;
+             EXPECT_TRUE(table.OpenRecord(r, "M"));
+             r.RemoveValue("drop");
+             r.SetString("c", "new&=%");
+             EXPECT_TRUE(r.Flush());
+             return std::string("M");
+         },
+         "keep=1&c=new%26%3D%25"},
+        {"save of a new name", [&] {
+             LRecord r;
+             table.BindRecord(r, "N");
+             r.SetString("n", "1");
+             EXPECT_TRUE(r.Flush());
+             return std::string("N");
+         },
+         "n=1"},
+        {"new numbered record", [&] {
+             LRecord r;
+             table.NewRecord(r);
+             r.SetString("k", "v");
+             EXPECT_TRUE(r.Flush());
+             return std::string(r.GetId());
+         },
+         "k=v"},
+        {"update under lock", [&] {
+             EXPECT_TRUE(table.AddInt64("U", "Count", 5));
+             EXPECT_TRUE(table.AddInt64("U", "Count", 2));
+             return std::string("U");
+         },
+         "Count=7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string id = c.write();
+        std::string file = FileOf(id.c_str());
+        ASSERT_EQ(c.expected, ReadFile(file));
+        LRecord fromFile;
+        ASSERT_TRUE(fromFile.ReadFile(file.c_str()));
+
+        int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(0, flock(held, LOCK_EX));
+        LRecord r;
+        ASSERT_TRUE(table.OpenRecord(r, id.c_str()));
+        for (const LRecordValue* v = fromFile.GetValues(); v; v = v->next) {
+            char text[260];
+            r.GetString(v->name, "(missing)", text);
+            EXPECT_STREQ(v->text.GetText(), text) << v->name;
+        }
+        EXPECT_FALSE(r.HasValue("drop"));
+        r.Close();
+        bool walked = false;
+        LRecord w;
+        for (LRecordEnumerator walk(table, w); w.IsBound(); walk.Next(w)) walked |= id == w.GetId();
+        EXPECT_TRUE(walked);
+        close(held);
+
+        std::string replacement = std::string(c.expected).replace(0, 1, "z");
+        ASSERT_TRUE(WriteFile(file + ".new", replacement));
+        ASSERT_EQ(0, rename((file + ".new").c_str(), file.c_str()));
+        ASSERT_TRUE(table.OpenRecord(r, id.c_str()));
+        EXPECT_TRUE(r.HasValue(replacement.substr(0, replacement.find('=')).c_str()));
+    }
 }
 
 TEST_F(RecordTable, StaleTempFilesAreRemovedWhenATableIsFirstOpened) {

@@ -155,6 +155,31 @@ TEST(MoneyRange, ChecksAndMessage) {
     EXPECT_STREQ("品目価格は-10000000000000以上10000000000000以下でなければなりません。", message);
 }
 
+// An amount kept with its sign (a balance brought forward): empty is 0, what does not
+// read or leaves the range is refused, never stored as 0 or the cap.
+TEST(MoneyRange, TypedAmountFields) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t amount;
+        const char* message;
+    } const cases[] = {
+        {"", true, 0, ""},
+        {"－１，０００", true, -1000, ""},
+        {"￥2,500", true, 2500, ""},
+        {"abc", false, 0, "金額を正しく入力してください。"},
+        {"1e20", false, 0, "金額を正しく入力してください。"},
+        {"99999999999999999999", false, 0, "繰越金は-10000000000000以上10000000000000以下でなければなりません。"},
+    };
+    for (const Case& c : cases) {
+        int64_t amount = 7;
+        char message[260] = "";
+        EXPECT_EQ(c.ok, TypedMoneyFieldRead(kYen, c.text, "繰越金", amount, message)) << c.text;
+        EXPECT_EQ(c.amount, amount) << c.text;
+        EXPECT_STREQ(c.message, message) << c.text;
+    }
+}
+
 TEST(MoneyRange, TypedRows) {
     struct Case {
         const char* quantity;

@@ -23,6 +23,7 @@
 #include "framework/core/LDate.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LNamedPipe.h"
@@ -457,7 +458,7 @@ TEST(WebRecordHandlers, ItemDeleteAnswersAsTheItemListWindowDoes) {
     EXPECT_FALSE(site.Exists("Items", itemdeletefixture::kDeleted));
 }
 
-TEST(WebRecordHandlers, ItemsSaveMakesItemsOfUnknownCodesOnly) {
+TEST(WebRecordHandlers, ItemsSaveMakesItemsOfUnknownCodesAndOfDescribedLinesWithoutOne) {
     Site site;
     site.Set("Misc", "Tax", "TaxSystem", "1");
     site.Set("Misc", "Tax", "TaxName1", "消費税(10%)");
@@ -493,12 +494,28 @@ TEST(WebRecordHandlers, ItemsSaveMakesItemsOfUnknownCodesOnly) {
     EXPECT_EQ(site.Get("Items", "NEW1", "LastUsed"), "2025-01-15");
     EXPECT_FALSE(site.Exists("Items", "割引"));
     EXPECT_FALSE(site.Exists("Items", "OLD"));
-    LRecordTable items;
-    items.OpenFolder(site.folder.c_str(), "Items");
-    int count = 0;
-    LRecord item;
-    for (const char* id : {"0", "1", "old", "NEW1"}) count += items.RecordExists(id) ? 1 : 0;
-    EXPECT_EQ(count, 2) << "no unnamed item was made";
+    // The line without a code becomes an item of the next free number, once: answering
+    // again finds it by its description.
+    auto unnamed = [&site](std::string& id) {
+        LRecordTable items;
+        items.OpenFolder(site.folder.c_str(), "Items");
+        LRecord item;
+        LRecordEnumerator* walk = items.EnumerateRecords(item);
+        int found = 0;
+        char text[260];
+        for (; walk && item.IsBound(); walk->Next(item)) {
+            item.GetString("Description", "", text);
+            if (strcmp(text, "名前のない行") == 0) found++, id = item.GetId();
+        }
+        if (walk) walk->DeleteThis();
+        return found;
+    };
+    std::string id;
+    ASSERT_EQ(unnamed(id), 1);
+    EXPECT_TRUE(!id.empty() && id.find_first_not_of("0123456789") == std::string::npos) << id;
+    EXPECT_EQ(site.Get("Items", id.c_str(), "Value"), "50");
+    Confirmed(site, "invoiceitemssave", "id=10000&onok=invoicelist%3Ftype%3Dall");
+    EXPECT_EQ(unnamed(id), 1) << "no second item of one line";
 }
 
 TEST(WebRecordHandlers, RefusedRequestsChangeNothing) {
