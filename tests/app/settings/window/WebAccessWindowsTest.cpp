@@ -20,7 +20,9 @@
 #include "framework/net/UpnpDevice.h"
 #include "app/settings/OptionsDialog.h"
 #include "app/settings/WebAccessShell.h"
+#include "app/settings/WebRouting.h"
 #include "framework/gui/LPopupMenu.h"
+#include "framework/gui/LWindowCommands.h"
 #include "app/settings/WebAccessOptionsPage.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaControlImpl.h"
@@ -446,6 +448,33 @@ TEST_F(WebAccessWindows, RoutingWithoutItsCodeReportsEachFailure) {
     EXPECT_EQ(test, "18090ポートの接続テストに失敗しました");
     EXPECT_EQ(Setting("Routing", "Tested"), "1") << "a cancelled dialog stores nothing";
     EXPECT_EQ(Setting("Routing", "PublicAddressMode"), "3");
+}
+
+// The page's help and the routing options' help each open their own articles, by their
+// help buttons.
+TEST_F(WebAccessWindows, HelpButtonsOpenTheirKnowledgeBaseArticles) {
+    std::vector<std::string> pageHelp, routingHelp;
+    WithPage([&](WebAccessOptionsPage*, LWindow* dialog) {
+        EXPECT_TRUE(ClickControl(dialog, kCommandHelp));
+        PumpUntilIdle();
+        pageHelp.swap(g_opened);
+    });
+    AnswerWhenShown(CurrentRoutingDialog, [&](GtkWindow*) {
+        LWebRoutingDialog* d = LWebRoutingDialog::Current();
+        EXPECT_TRUE(ClickControl(d, kCommandHelp));
+        PumpUntilIdle();
+        routingHelp.swap(g_opened);
+        ClickControl(d, kCommandCancel);
+    });
+    LWebRoutingDialog routing;
+    EXPECT_FALSE(routing.Run(0));
+    auto article = [](int number) {
+        char url[260];
+        MakeKnowledgeBaseUrl(url, number);
+        return std::string(url);
+    };
+    EXPECT_EQ(pageHelp, std::vector<std::string>{article(10233)});
+    EXPECT_EQ(routingHelp, (std::vector<std::string>{article(10234), article(10235)}));
 }
 
 TEST_F(WebAccessWindows, StatusMenuOffersLaunchCheckedThenTheTwoQuits) {
