@@ -52,6 +52,7 @@ void LTCPListener::ServeOnce() {
     }
     socklen_t size = sizeof local;
     getsockname(fd, reinterpret_cast<struct sockaddr*>(&local), &size);
+    OnBound();
     m_listeningPort = ntohs(local.sin_port);
     OnListening();
 

@@ -36,7 +36,10 @@ protected:
     virtual void OnAccept(int* holder) = 0;
     // The port is in use; called on every attempt.
     virtual void OnBindFailed() {}
-    // Called each time the socket starts listening.
+    // Called each time the socket listens, before its port is published: whatever a
+    // caller may rely on once ListeningPort() is set is prepared here.
+    virtual void OnBound() {}
+    // Called each time the socket starts listening, its port published.
     virtual void OnListening() {}
 
     void AcceptLoop();

@@ -93,8 +93,11 @@ void LWebListener::OnBindFailed() {
     LWebLogFormat(kWebLogError, "ポート%dは他のプログラムが使っている可能性があります。", (int)port);
 }
 
+// The caps are set before the port is published, so a caller that waited for the port
+// and then changes them is never overridden.
+void LWebListener::OnBound() { caps.SetLimits(maxConnections, maxConnectionsPerAddress); }
+
 void LWebListener::OnListening() {
-    caps.SetLimits(maxConnections, maxConnectionsPerAddress);
     bindFailed = false;
     LWebSendToEngine(kWebEngineMessageListening);
 }

@@ -54,5 +54,6 @@ public:
 protected:
     void OnAccept(int* holder) override;
     void OnBindFailed() override;
+    void OnBound() override;
     void OnListening() override;
 };
