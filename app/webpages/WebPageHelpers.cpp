@@ -103,25 +103,23 @@ bool WebIsSafeDocumentId(const char* id) {
     return true;
 }
 
+namespace {
+
+template <typename Record>
+bool FoundAs(bool (*find)(LProfile&, LDocumentRecord&, const char*), LProfile& business, const char* id) {
+    Record document;
+    return find(business, document, id);
+}
+
+}  // namespace
+
 bool WebDocumentExists(LProfile& business, int type, const char* id) {
     if (!WebIsSafeDocumentId(id)) return false;
     switch (type) {
-        case 1: {
-            LInvoiceRecord invoice;
-            return ProfileFindInvoice(business, invoice, id);
-        }
-        case 2: {
-            LOrderRecord order;
-            return ProfileFindOrder(business, order, id);
-        }
-        case 3: {
-            LQuoteRecord quote;
-            return ProfileFindQuote(business, quote, id);
-        }
-        case 4: {
-            LCreditNoteRecord note;
-            return ProfileFindCreditNote(business, note, id);
-        }
+        case 1: return FoundAs<LInvoiceRecord>(ProfileFindInvoice, business, id);
+        case 2: return FoundAs<LOrderRecord>(ProfileFindOrder, business, id);
+        case 3: return FoundAs<LQuoteRecord>(ProfileFindQuote, business, id);
+        case 4: return FoundAs<LCreditNoteRecord>(ProfileFindCreditNote, business, id);
         default: return false;
     }
 }
