@@ -41,6 +41,7 @@
 #include "app/settings/LColorSwatch.h"
 #include "app/settings/LInvoiceContentOptionsPage.h"
 #include "framework/cocoa/LColorPanel.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "app/settings/LMultipleBusinessDialog.h"
 #include "app/settings/LOptionsDialog.h"
 #include "app/settings/LLogoOptionsPage.h"
@@ -60,7 +61,9 @@
 #include "app/sync/LSyncEngine.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LSystem.h"
+#include "framework/core/LSystemFolders.h"
 #include "framework/core/LTimerMap.h"
 #include "framework/gui/LInterWinMessageHandler.h"
 #include "framework/gui/LListWindow.h"
@@ -475,6 +478,23 @@ struct MainDialog::Links : MainStartupHost,
     }
 };
 
+namespace {
+
+// A picture for the settings pages, from the user's Pictures folder. Only the kinds the
+// document renderer can draw (PNG and JPEG) are offered: a GIF or TIFF would be taken
+// here and then never printed.
+bool ChooseSettingsPicture(LWindow* page, char* path260, const char* title) {
+    LStringShortTemplate<char> pictures;
+    LFileGetPicturesFolder(pictures);
+    char folder[260];
+    snprintf(folder, sizeof folder, "%s", pictures.GetText());
+    path260[0] = 0;
+    return ShowFileDialog(page ? page->GetViewHandle() : 0, path260, title, folder,
+                          "画像ファイル\0*.jpeg;*.jpg;*.png\0", nullptr, nullptr);
+}
+
+}  // namespace
+
 MainDialog::MainDialog() {
     // The customer list's imports live with the report windows, above the lists.
     CustomerListOpeners().importFromBusiness = RunCustomerImportFromBusiness;
@@ -515,13 +535,13 @@ bool MainDialog::RunStartUpInitialisation() {
     GetPreviewSeams().openOptionsPage = [](LWindow* parent, LProfile* business, int page) {
         OpenOptionsDialog(business, parent ? parent->GetViewHandle() : 0, page);
     };
-    // The logo page's browse button runs the open panel (tests answer it themselves).
+    // The logo page's and the stamps' browse buttons run open panels of their own titles
+    // (tests answer them themselves).
     LogoPageSetFileChooserIfNone([](LWindow* page, char* path260) {
-        return GetPreviewSeams().chooseLogoFile && GetPreviewSeams().chooseLogoFile(page, path260);
+        return ChooseSettingsPicture(page, path260, "会社ロゴを検索");
     });
-    // The stamp pictures are chosen in the same open panel.
     InvoiceContentSetStampChooserIfNone([](LWindow* page, char* path260) {
-        return GetPreviewSeams().chooseLogoFile && GetPreviewSeams().chooseLogoFile(page, path260);
+        return ChooseSettingsPicture(page, path260, "印鑑画像を参照");
     });
     // The text attributes dialog's colour chip picks in the colour panel.
     ColorSwatchSetChooser([](LRGBColor& colour, LWindow* owner) {

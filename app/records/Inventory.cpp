@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/records/DocumentLookups.h"
+#include "app/records/InventoryQueue.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecord.h"
@@ -19,20 +20,20 @@ struct CodeSum {
 };
 
 void AdjustLines(LProfile& profile, LDocumentRecord& document, int sign) {
-    int count = document.GetItemCount();
-    if (count < 1) return;
+    if (document.GetItemCount() < 1) return;
     LRecordTable items;
     items.OpenFolder(profile.dataFolder, "Items");
-    char code[kShortTextSize];
-    for (int n = 0; n < count; n++) {
-        code[0] = 0;
-        document.GetItemCode(n, code);
-        if (!code[0]) continue;
+    // One move per item, however many rows name it: a long document costs each item
+    // one write, not one per row.
+    LNamedDoubleList sums;
+    DocumentSumQtyByItemCode(document, sums);
+    for (auto* node = sums.GetHead(); node; node = node->next) {
+        const char* code = node->name.GetText();
         LRecord item;
         if (!items.OpenRecord(item, code)) continue;
         bool stocked = item.GetBool("ManageInventory", 0);
         item.Reset();
-        if (stocked) ItemAdjustQuantity(items, code, document.GetItemQty(n) * sign);
+        if (stocked) ItemAdjustQuantity(items, code, node->value * sign);
     }
 }
 

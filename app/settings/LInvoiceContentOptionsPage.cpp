@@ -341,6 +341,9 @@ void LInvoiceContentOptionsPage::RestoreRefusedName() {
     LListViewControl* list = GetListView(kContentFieldsId);
     if (!list || m_refusedRow < 0 || m_refusedRow >= GetListViewRowCount(kContentFieldsId)) return;
     list->setItemText(m_refusedName, m_refusedRow, 0);
+    // The edit stays open so the user can shorten the name at once; ending it empty
+    // removes a row that never had a name.
+    list->editItem(m_refusedRow, 0);
     m_refusedRow = -1;
     char tip[260];
     snprintf(tip, sizeof tip, "この領域に入力できる文字数は%d文字までです。", int(kCustomFieldNameBytes));

@@ -283,6 +283,10 @@ bool LCustomerPropPage::Submit() {
         SetError(kCustomerNameId, kRecordNameControlMessage);
         return false;
     }
+    static const int kShortFields[] = {kCustomerContactId, kCustomerContactFirstId, kCustomerPhoneId,
+                                       kCustomerPhone2Id,  kCustomerFaxId,          kCustomerEmailId,
+                                       kCustomerInfoId,    kCustomerVrnId,          kCustomerSalesPersonId};
+    if (!WebCheckShortFields(*this, kShortFields)) return false;
     GetValueTrimmed(kCustomerEmailId, email);
     if (*email && !LEmailIsValidAddressList(email)) {
         SetError(kCustomerEmailId, "電子メールアドレスが、無効です。電子メールアドレスは、name@example.jp "

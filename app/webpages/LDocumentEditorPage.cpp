@@ -148,7 +148,10 @@ bool LDocumentEditorPage::PostedWorkingDraft(LStringShortTemplate<char>& work) {
         ShowErrorScript(kFormAlreadyPosted);
         return false;
     }
-    return true;
+    // Drafts keep rows too: a post beyond the cap is refused before any is read.
+    static const int kShortFields[] = {kInvoiceOrderNumberId, kInvoiceSalesPersonId, kInvoiceShipById,
+                                       kInvoiceTrackingId, kInvoiceCustomerPoId};
+    return WebCheckPostedRowCount(*this) && WebCheckShortFields(*this, kShortFields);
 }
 
 bool LDocumentEditorPage::OpenWorkingDraft(LProfile& business, const char* work, LDocumentRecord& draft) {

@@ -60,11 +60,15 @@ void WebReadPostedItemRows(const LWebDialog& page, int base, LPostedItems& out) 
     }
 }
 
+bool WebCheckPostedRowCount(LWebDialog& page) {
+    // Read as a long: a count past the int range must not wrap to a small one.
+    if (strtol(page.request.GetParam("iRowLength"), nullptr, 10) <= kMaxItemRows) return true;
+    page.ShowErrorScript(kItemRowsTooMany);
+    return false;
+}
+
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock) {
-    if (atoi(page.request.GetParam("iRowLength")) > kMaxItemRows) {
-        page.ShowErrorScript(kItemRowsTooMany);
-        return false;
-    }
+    if (!WebCheckPostedRowCount(page)) return false;
     LPostedItems items;
     WebReadPostedItemRows(page, base, items);
     LRecord options;

@@ -30,6 +30,9 @@ bool WebCheckTypedRows(LWebDialog& page, int base, const LProfile& business);
 // The posted rows, tax choice and shipping totalled in memory as recording would store
 // them; false (the message shown) when the total or a tax amount leaves the range.
 bool WebCheckPostedTotals(LWebDialog& page, int base, const LProfile& business, int taxChoice, int64_t shipping);
+// False (kItemRowsTooMany shown) when the form claims more rows than a document holds;
+// every save, a draft's too, asks this before any row is read.
+bool WebCheckPostedRowCount(LWebDialog& page);
 // The checks of the posted rows; the first failure shows its message and ends them.
 bool WebCheckPostedItems(LWebDialog& page, int base, LProfile& business, bool checkStock);
 // The first row (0-based table row) whose code names no catalogue item.

@@ -15,6 +15,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebDialog.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebFrame.h"
 #include "framework/web/LWebPage.h"
@@ -94,6 +95,20 @@ bool WebRefuseViewOnly(LWebRequest& request) {
 void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile) {
     SelectBusiness(profile, request.session.GetValue("profile"));
     LoadRegionalOptions(profile);
+}
+
+bool WebCheckShortFields(LWebDialog& page, const int* ids, int count) {
+    for (int k = 0; k < count; k++) {
+        // Blanks at the ends are trimmed before storing, so they do not count.
+        const char* text = page.GetValue(ids[k]);
+        while (*text == ' ') text++;
+        size_t length = strlen(text);
+        while (length > 0 && text[length - 1] == ' ') length--;
+        if (length < kShortTextSize) continue;
+        page.SetError(ids[k], kWebFieldTooLong);
+        return false;
+    }
+    return true;
 }
 
 bool WebIsSafeDocumentId(const char* id) {

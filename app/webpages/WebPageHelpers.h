@@ -8,6 +8,7 @@
 class LProfile;
 class LRecord;
 class LStringTreeMap;
+class LWebDialog;
 class LWebPage;
 class LWebResponse;
 struct LWebRequest;
@@ -17,6 +18,16 @@ enum : int { kWebDraftInvoice = 0, kWebDraftOrder = 1, kWebDraftQuote = 2, kWebD
 
 // Sets the request parameter of control id (in decimal) to text.
 void WebPageSetControlValue(LWebPage& page, int id, const char* text);
+
+// Single-line fields are kept in short texts (259 bytes): a longer one is refused with
+// this message at the field rather than cut unseen. False (the message set on the first
+// overlong field of ids) when one is too long.
+constexpr const char* kWebFieldTooLong = "入力が長すぎます。半角259文字（全角86文字）以内で入力してください。";
+bool WebCheckShortFields(LWebDialog& page, const int* ids, int count);
+template <int N>
+bool WebCheckShortFields(LWebDialog& page, const int (&ids)[N]) {
+    return WebCheckShortFields(page, ids, N);
+}
 
 // Reads the account named by the session value "user"; false when there is none.
 bool WebSessionOpenUserRecord(LWebRequest& request, LRecord& record);

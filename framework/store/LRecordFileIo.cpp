@@ -96,6 +96,8 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
     return true;
 }
 
+unsigned RecordTempWriteCount() { return g_tempCounter.load(); }
+
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size) {
     unsigned serial = g_tempCounter.fetch_add(1);
     uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%ld.%u%s", folder, kTempPrefix, int(getpid()),

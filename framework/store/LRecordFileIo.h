@@ -36,6 +36,10 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
     return RecordTempWrite(folder, text, tempPath, N);
 }
 
+// How many temp files this process has begun for saves so far: one per record write,
+// so a caller can tell how many writes an operation cost.
+unsigned RecordTempWriteCount();
+
 // Flushes a folder's entries to disk, so a rename or link made in it survives a power
 // loss. False when the folder could not be opened or flushed.
 bool RecordFolderSync(const char* folder);

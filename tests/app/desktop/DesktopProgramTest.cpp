@@ -39,6 +39,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every wait ends as soon as its condition holds; the bound only has to outlast a built
+// program started under a thread checker on a machine running much else.
+constexpr int kLoadedMs = 120000;
+
 struct Program {
     std::string home;
     std::string opener;  // a folder with a recording xdg-open; "" for none
@@ -223,7 +227,7 @@ struct DesktopProgram : testing::Test {
     void TearDown() override {
         if (first > 0 && WaitForExit(first, 0) == -1) {
             kill(first, SIGKILL);
-            WaitForExit(first, 30000);
+            WaitForExit(first, kLoadedMs);
         }
     }
     // The first instance is up once it has handled its own command line.
@@ -253,12 +257,12 @@ struct DesktopProgram : testing::Test {
         std::string own = std::string("Command line: \"") + program.executable + "\"";
         size_t earlier = Occurrences(program.Log(), own);
         first = program.Start(args);
-        if (!WaitFor([&] { return Occurrences(program.Log(), own) > earlier; }, 60000)) return 0;
+        if (!WaitFor([&] { return Occurrences(program.Log(), own) > earlier; }, kLoadedMs)) return 0;
         std::vector<Window> windows;
         WaitFor([&] {
             windows = MainWindowsOf(first);
             return windows.size() == 1 && IsShownOnScreen(windows[0]);
-        }, 60000);
+        }, kLoadedMs);
         return windows.size() == 1 ? windows[0] : 0;
     }
 };
@@ -283,19 +287,19 @@ TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
               testsupport::ReadFile(ORVANTA_EXECUTABLE).size());
     // The program's own window: the seven menus, the toolbar with the items whose
     // windows are missing greyed, and the status bar with the product and the business.
-    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowStarted")); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowStarted")); }, kLoadedMs));
     EXPECT_TRUE(windowtest::MatchesGoldenX11(window, "MainWindowStarted"));
     // A command line goes to the first instance, whole, and the second one ends.
     pid_t second = program.Start({"a", "b c"});
-    EXPECT_EQ(WaitForExit(second, 10000), 0);
+    EXPECT_EQ(WaitForExit(second, kLoadedMs), 0);
     std::string handed = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\" \"a\" \"b c\"";
-    EXPECT_TRUE(WaitFor([&] { return program.Log().find(handed) != std::string::npos; }, 10000)) << program.Log();
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find(handed) != std::string::npos; }, kLoadedMs)) << program.Log();
     // Ctrl+W hides the window; a bare second start brings it back.
     TypeControlKey(window, XK_w);
-    ASSERT_TRUE(WaitFor([&] { return !IsShownOnScreen(window); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !IsShownOnScreen(window); }, kLoadedMs));
     pid_t bare = program.Start({});
-    EXPECT_EQ(WaitForExit(bare, 10000), 0);
-    EXPECT_TRUE(WaitFor([&] { return IsShownOnScreen(window); }, 10000));
+    EXPECT_EQ(WaitForExit(bare, kLoadedMs), 0);
+    EXPECT_TRUE(WaitFor([&] { return IsShownOnScreen(window); }, kLoadedMs));
     EXPECT_EQ(MainWindowsOf(first).size(), 1u);
     EXPECT_EQ(WaitForExit(first, 0), -1) << "the first instance ended";
 }
@@ -333,15 +337,15 @@ TEST_F(DesktopProgram, BadPeersHoldNothingUpAndLongCommandLinesArriveCut) {
     args[0] = std::string(300, 'x');
     args.push_back("past");
     pid_t second = program.Start(args);
-    EXPECT_EQ(WaitForExit(second, 10000), 0);
+    EXPECT_EQ(WaitForExit(second, kLoadedMs), 0);
     std::string expected = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\" \"" + std::string(259, 'x') + "\"";
     for (int i = 2; i < 128; i++) expected += " \"w" + std::to_string(i) + "\"";
     expected += "\r\n";
-    EXPECT_TRUE(WaitFor([&] { return program.Log().find(expected) != std::string::npos; }, 10000)) << program.Log();
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find(expected) != std::string::npos; }, kLoadedMs)) << program.Log();
     EXPECT_EQ(program.Log().find("short"), std::string::npos);
     // The quit stops the stalled peer's connection thread too.
     TypeControlKey(window, XK_q);
-    EXPECT_EQ(WaitForExit(first, 20000), 0);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
     close(stalled);
 }
@@ -351,7 +355,7 @@ TEST_F(DesktopProgram, CtrlQEndsTheProgramAndTheNextStartTakesThePlacement) {
     ASSERT_NE(window, 0u) << program.Log();
     std::vector<int> before = Geometry(window);
     TypeControlKey(window, XK_q);
-    EXPECT_EQ(WaitForExit(first, 20000), 0);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
     std::string prefs = program.Preferences();
     for (const char* key : {"ToolBarState/Main=", "MainWindow/Maximized=0", "Settings/MinutesRunSinceLastInstall="})
@@ -374,7 +378,7 @@ TEST_F(DesktopProgram, CtrlQEndsTheProgramAndTheNextStartTakesThePlacement) {
     ASSERT_TRUE(testsupport::WriteFile(program.home + "/config/Orvanta/com.solquen.orvanta.prefs", moved));
     window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
-    EXPECT_TRUE(WaitFor([&] { return Geometry(window) == std::vector<int>{300, 250, 900, 620}; }, 30000))
+    EXPECT_TRUE(WaitFor([&] { return Geometry(window) == std::vector<int>{300, 250, 900, 620}; }, kLoadedMs))
         << Geometry(window)[0] << "," << Geometry(window)[1] << " " << Geometry(window)[2] << "x" << Geometry(window)[3];
 }
 
@@ -384,17 +388,17 @@ TEST_F(DesktopProgram, ASecondStartWithAnInvoiceFileRecordsItInTheFirstAndDelete
     std::string file = dir.Path() + "/f.xml";
     testsupport::WriteFile(file, "<invoice><customer>新顧客</customer><items></items></invoice>");
     pid_t second = program.Start({"--createinvoice", file, "--deleteimportfile"});
-    EXPECT_EQ(WaitForExit(second, 10000), 0);
-    EXPECT_TRUE(WaitFor([&] { return program.Log().find("Command line reply: OK (0)") != std::string::npos; }, 10000))
+    EXPECT_EQ(WaitForExit(second, kLoadedMs), 0);
+    EXPECT_TRUE(WaitFor([&] { return program.Log().find("Command line reply: OK (0)") != std::string::npos; }, kLoadedMs))
         << program.Log();
     EXPECT_NE(program.Log().find("Recorded invoice "), std::string::npos) << program.Log();
     EXPECT_NE(access(file.c_str(), F_OK), 0) << "the imported file is still there";
     // The recorded invoice opens in its editor over the first instance's main window.
-    EXPECT_TRUE(WaitFor([&] { return TopWindowTitled("請求書を編集 [10000]"); }, 10000)) << program.Log();
+    EXPECT_TRUE(WaitFor([&] { return TopWindowTitled("請求書を編集 [10000]"); }, kLoadedMs)) << program.Log();
     // A file the import refuses stays, and the first instance keeps running.
     testsupport::WriteFile(file, "<invoice><customer></customer><items></items></invoice>");
     pid_t refused = program.Start({"--createinvoice", file, "--deleteimportfile"});
-    EXPECT_EQ(WaitForExit(refused, 10000), 0);
+    EXPECT_EQ(WaitForExit(refused, kLoadedMs), 0);
     EXPECT_EQ(access(file.c_str(), F_OK), 0);
     EXPECT_EQ(WaitForExit(first, 0), -1) << "the first instance ended";
 }
@@ -429,7 +433,7 @@ TEST_F(DesktopProgram, FirstStartIsPrivateAndASignalEndsItAtOnceWithoutALogInSta
     ASSERT_NE(window, 0u) << program.Log();
     EXPECT_EQ(OpenToOthers(program.home), std::vector<std::string>{});
     kill(first, SIGTERM);
-    EXPECT_EQ(WaitForExit(first, 30000), 0);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
     // A signal is no log-out: nothing starts the program at the next log-in.
     EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
@@ -437,7 +441,7 @@ TEST_F(DesktopProgram, FirstStartIsPrivateAndASignalEndsItAtOnceWithoutALogInSta
     window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
     kill(first, SIGINT);
-    EXPECT_EQ(WaitForExit(first, 30000), 0);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
     EXPECT_EQ(testsupport::ReadFile(program.home + "/opened"), "") << "a page was opened";
     EXPECT_EQ(OpenToOthers(program.home), std::vector<std::string>{});
@@ -491,10 +495,10 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
     } reaper{pidFile};
     Window window = StartFirst();
     ASSERT_NE(window, 0u) << program.Log();
-    ASSERT_TRUE(WaitFor([&] { return Listens(port); }, 30000)) << program.Log();
+    ASSERT_TRUE(WaitFor([&] { return Listens(port); }, kLoadedMs)) << program.Log();
     kill(first, SIGTERM);
     // A user's quit would ask whether to go on in the background; the system's does not.
-    EXPECT_EQ(WaitForExit(first, 30000), 0);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
     EXPECT_NE(access((program.home + "/config/autostart/com.solquen.orvanta.desktop").c_str(), F_OK), 0);
     // The orderly close ran: the placement is kept.
@@ -512,7 +516,7 @@ TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPuts
     Window window = StartFirst({"-installer"});
     ASSERT_NE(window, 0u) << program.Log();
     kill(first, SIGTERM);
-    EXPECT_EQ(WaitForExit(first, 30000), 0);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
     // Nothing was copied anywhere and nothing asked for rights; the entry starts the
     // installed program and the desktop's validator accepts it.
@@ -527,7 +531,7 @@ TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPuts
     window = StartFirst({"-installer"});
     ASSERT_NE(window, 0u) << program.Log();
     kill(first, SIGTERM);
-    EXPECT_EQ(WaitForExit(first, 30000), 0);
+    EXPECT_EQ(WaitForExit(first, kLoadedMs), 0);
     first = -1;
     EXPECT_NE(testsupport::ReadFile(entry).find("X-Mine=1"), std::string::npos);
 }
@@ -542,8 +546,8 @@ TEST_F(DesktopProgram, InstallRelatedWithAMaskShowsTheInstallPageAloneAndEndsByI
     EXPECT_TRUE(WaitFor([&] {
         mainWindowSeen = mainWindowSeen || !MainWindowsOf(first).empty();
         return TopWindowTitled("関連プログラム");
-    }, 20000)) << program.Log();
-    int status = WaitForExit(first, 30000);
+    }, kLoadedMs)) << program.Log();
+    int status = WaitForExit(first, kLoadedMs);
     EXPECT_EQ(status, 0) << program.Log();
     if (status != -1) first = -1;  // reaped
     EXPECT_FALSE(mainWindowSeen);

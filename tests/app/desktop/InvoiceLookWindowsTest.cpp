@@ -21,6 +21,7 @@
 #include "app/settings/LTemplateCustomizeOptionsPage.h"
 #include "app/settings/LTextAttributesDialog.h"
 #include "framework/cocoa/LColorPanel.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "app/settings/LTemplateChoiceOptionsPage.h"
 #include "framework/gui/LItemListControl.h"
 #include "framework/cocoa/LAssociatedData.h"
@@ -367,11 +368,8 @@ void EndCellEdit(GtkWidget* entry) {
     gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(entry));
 }
 
-// The editing widget of the list's cell, opened as a click on it opens it.
-GtkWidget* OpenCellEditor(LWindow* page, int listId, int row, int column) {
-    page->GetListView(listId)->SelectOnlyRow(row, true);
-    PumpUntilIdle();
-    LListViewExtColumnHandler::ShowExtControl(page, listId, row, column, false);
+// The list's open cell editor, waited for; null when none opens.
+GtkWidget* ShownCellEditor(LWindow* page, int listId) {
     auto* scroll = static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(ContentViewOf(page), listId));
     GtkTreeView* tree = LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView();
     GtkWidget* found = nullptr;
@@ -387,6 +385,14 @@ GtkWidget* OpenCellEditor(LWindow* page, int listId, int row, int column) {
         },
         kWaitMs);
     return found;
+}
+
+// The editing widget of the list's cell, opened as a click on it opens it.
+GtkWidget* OpenCellEditor(LWindow* page, int listId, int row, int column) {
+    page->GetListView(listId)->SelectOnlyRow(row, true);
+    PumpUntilIdle();
+    LListViewExtColumnHandler::ShowExtControl(page, listId, row, column, false);
+    return ShownCellEditor(page, listId);
 }
 
 void TypeTitle(LWindow* page, int row, const char* text) {
@@ -861,6 +867,13 @@ TEST_F(InvoiceLookWindowsContent, NamesPastTenBytesAndNumbersPastTwoBillionAreRe
             if (!n.taken)
                 EXPECT_TRUE(TipShownAt(page, kContentFieldsId, "この領域に入力できる文字数は10文字までです。"));
             EXPECT_TRUE(PumpUntil([&] { return Cell(page, row, 0) == (n.taken ? n.name : ""); }, kWaitMs));
+            if (n.taken) continue;
+            // The edit stays open on the name the row had; ended empty, the new row goes.
+            GtkWidget* entry = ShownCellEditor(page, kContentFieldsId);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "");
+            EndCellEdit(entry);
+            EXPECT_TRUE(PumpUntil([&] { return page->GetListViewRowCount(kContentFieldsId) == row; }, kWaitMs));
         }
         page->SetControlText(kContentNumberId, "2000000001");
         ClickOnPage(page, 10012);
@@ -929,6 +942,26 @@ TEST_F(InvoiceLookWindowsContent, SealBoxesFollowTheStampTemplateUntilChangedAnd
         options->EndDialog(kCommandCancel);
     });
     EXPECT_EQ(Get("Misc", "Invoice", "LeftStampPath"), "");
+}
+
+TEST_F(InvoiceLookWindowsContent, TheProgramsStampPanelIsTitledForStampsAndCancelKeepsThePath) {
+    // No chooser of the test's: the one the running main window installed opens.
+    Put("InvoiceStyle", "Name", "DefaultStamps");
+    std::string title;
+    OnPage(kOptionsInvoicePage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        std::string before = Text(page, kContentLeftFileId);
+        ASSERT_TRUE(page->IsControlEnabled(kContentLeftBrowseId));
+        AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* w) {
+            const char* shown = gtk_window_get_title(w);
+            title = shown ? shown : "?";
+            gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+        });
+        gtk_button_clicked(GTK_BUTTON(WidgetOf(page, kContentLeftBrowseId)));
+        EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LCocoaCurrentFileChooser(); }, kWaitMs));
+        EXPECT_EQ(Text(page, kContentLeftFileId), before);
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_EQ(title, "印鑑画像を参照");
 }
 
 }  // namespace

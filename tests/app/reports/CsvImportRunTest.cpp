@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "app/render/ReportCsvFile.h"
 #include "app/reports/ImportFieldTables.h"
 #include "app/reports/LCustomerImporter.h"
 #include "app/reports/LItemImporter.h"
@@ -99,6 +100,27 @@ TEST_F(CsvImportTest, EncodingsLineEndsAndMultiLineCellsImportRight) {
               0);
     EXPECT_EQ(Get("Customers", "Tanaka, Inc.", "FullAddress"), "Osaka, Kita");
     EXPECT_EQ(Get("Customers", "Tanaka, Inc.", "Phone"), "06");
+}
+
+// What the reports and exports write, the importer reads back as it was typed: the
+// byte-order mark and the apostrophes that keep formula-like cells text are taken off.
+TEST_F(CsvImportTest, AnExportedFileImportsBackAsTyped) {
+    static const ReportColumn kColumns[] = {{"名前"}, {"電話"}, {nullptr}};
+    ReportTable table;
+    ReportTableReset(table, &profile, kColumns);
+    const char* const rows[][2] = {
+        {"=1+2", "+81-3-1234-5678"}, {"@山田", "-"}, {"'=quoted", "+81"}, {"-1,000", "03"}};
+    for (const auto& row : rows) ReportAddRowTexts(table, 2, kRowNormal, 0, 0, false, row);
+    std::string path = home.Home() + "/export.csv";
+    ASSERT_TRUE(WriteCsvFile(table, path.c_str()));
+    std::string bytes = ReadAll(path);
+    ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << "a spreadsheet reads it as UTF-8";
+    EXPECT_NE(bytes.find("\"'=1+2\",\"'+81-3-1234-5678\""), std::string::npos) << bytes;
+
+    C importer(profile, "CustomerCSVImport", kCustomerImportFields);
+    ASSERT_EQ(Run(importer, path, {C::kName, C::kPhone}, 2), 0);
+    EXPECT_EQ(importer.importedCount, 4);
+    for (const auto& row : rows) EXPECT_EQ(Get("Customers", row[0], "Phone"), row[1]) << row[0];
 }
 
 // Records which fields reach SetField, per line.

@@ -13,8 +13,10 @@
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/records/InvoiceCustomFields.h"
 #include "app/webpages/WebEditorItems.h"
+#include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebSubmitGuard.h"
@@ -101,6 +103,13 @@ void Post(LWebRequest& from, LWebRequest& to, const char* button, const char* id
     Param(to, "402", "在庫品");
     Param(to, "403", "1,000");
     Param(to, "405", "0$デフォルト");
+}
+
+// A new invoice opened in open, its form posted with button in to; the working draft's id.
+std::string OpenAndPost(Home& home, LWebRequest& open, LWebRequest& to, const char* button) {
+    std::string draft = home.Open(open);
+    Post(open, to, button, draft.c_str());
+    return draft;
 }
 
 TEST(LInvoicePropPage, RecordingANewInvoice) {
@@ -203,6 +212,9 @@ TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
 }
 
 TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
+    std::string overlongKanji;
+    for (int k = 0; k < 87; k++) overlongKanji += "長";
+    const std::string overlong(260, 'x');
     struct Case {
         const char* what;
         const char* param;
@@ -228,6 +240,8 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
         {"a product out of range", "400", "100000000000", "金額は-10000000000000以上10000000000000以下でなければなりません。"},
         {"a line break in the customer", "109", "A社\nB", "名前やコードに制御文字（改行、タブなど）は使えません。"},
         {"a tab in the customer", "109", "A\t社", "名前やコードに制御文字（改行、タブなど）は使えません。"},
+        {"an overlong tracking reference", "140", overlong.c_str(), kWebFieldTooLong},
+        {"an overlong customer order number", "150", overlongKanji.c_str(), kWebFieldTooLong},
     };
     for (const Case& c : cases) {
         Home home;
@@ -245,15 +259,54 @@ TEST(LInvoicePropPage, NothingIsStoredForAForeignIdOrARefusedForm) {
     }
 }
 
+// Rows are kept in memory until the one save: a long invoice costs the store the same
+// writes as a one-row invoice, and a form claiming more rows than a document holds is
+// refused at once, for a draft as for recording.
+TEST(LInvoicePropPage, RowsAreWrittenOnceAndTooManyAreRefused) {
+    auto recordWrites = [](int rows) {
+        Home home;
+        LWebRequest open, record;
+        OpenAndPost(home, open, record, "記録");
+        Param(record, "iRowLength", std::to_string(rows).c_str());
+        for (int r = 1; r < rows; r++) {
+            int id = 400 + 10 * r;
+            Param(record, std::to_string(id).c_str(), "1");
+            Param(record, std::to_string(id + 1).c_str(), "STK");
+            Param(record, std::to_string(id + 2).c_str(), "在庫品");
+            Param(record, std::to_string(id + 3).c_str(), "10");
+            Param(record, std::to_string(id + 5).c_str(), "0$デフォルト");
+        }
+        unsigned before = RecordTempWriteCount();
+        LInvoicePropPage page(record);
+        page.Process();
+        unsigned writes = RecordTempWriteCount() - before;
+        EXPECT_EQ(home.Get("Invoices", "10000", "ItemCount"), std::to_string(rows)) << page.errorText.GetText();
+        return writes;
+    };
+    unsigned one = recordWrites(1);
+    EXPECT_EQ(recordWrites(200), one) << "no write depends on the number of rows";
+
+    for (const char* button : {"記録", "下書きとして保存"}) {
+        Home home;
+        LWebRequest open, record;
+        std::string draft = OpenAndPost(home, open, record, button);
+        Param(record, "iRowLength", "100000");
+        unsigned before = RecordTempWriteCount();
+        LInvoicePropPage page(record);
+        page.Process();
+        EXPECT_STREQ(page.errorText.GetText(), kItemRowsTooMany) << button;
+        EXPECT_EQ(RecordTempWriteCount(), before) << button << ": nothing written";
+        EXPECT_EQ(home.Get("InvoicesDrafts", draft.c_str(), "ItemCount"), "") << button;
+    }
+}
+
 // Rows at the limit and shipping each pass alone; their sum (and any tax on it) must
 // not be stored as a total beyond the range.
 TEST(LInvoicePropPage, ATotalBeyondTheRangeIsRefused) {
     for (const char* button : {"記録", "下書きとして保存"}) {
         Home home;
-        LWebRequest open;
-        std::string draft = home.Open(open);
-        LWebRequest record;
-        Post(open, record, button, draft.c_str());
+        LWebRequest open, record;
+        std::string draft = OpenAndPost(home, open, record, button);
         Param(record, "400", "1");
         // With the tax, 11,000,000,000,000.
         Param(record, "403", "10,000,000,000,000");

@@ -1,0 +1,52 @@
+// The customer page's save: a single-line field longer than the store keeps is refused
+// at the field, never stored cut.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
+#include "app/webpages/LCustomerPropPage.h"
+#include "app/webpages/WebPageHelpers.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+using webpagetest::Param;
+
+namespace {
+
+TEST(LCustomerPropPage, AnOverlongFieldIsRefusedNotCut) {
+    webpagetest::PageEnvironment environment;
+    std::string folder = LSharedFolderPathCached();
+    webpagetest::SetRecordValue(folder, "Misc", "Options", "Init", "1");
+    webpagetest::SetRecordValue(folder, "Misc", "Company", "Name", "Co");
+    webpagetest::WriteTestAccount("u@example.jp", "2");
+    for (const char* phone : {"03-1234-5678", ""}) {
+        std::string typed = *phone ? phone : std::string(260, '1');
+        LWebRequest request;
+        ASSERT_TRUE(request.session.CreateNew(false));
+        request.session.SetValue("user", "u@example.jp");
+        request.session.SetValue("profile", folder.c_str());
+        LWebSessionNewToken(request);
+        webpagetest::Press(request, "変更を保存");
+        Param(request, kWebTokenName, request.session.GetValue(kWebTokenName, ""));
+        Param(request, "2001", "A社");
+        Param(request, "2005", typed.c_str());
+        LCustomerPropPage page(request);
+        page.Process();
+        std::string stored = webpagetest::GetRecordValue(folder, "Customers", "A社", "Phone");
+        if (*phone) {
+            EXPECT_EQ(stored, phone) << page.errorText.GetText() << page.invalidText.GetText() << page.output.GetText();
+            LRecordTable customers;
+            customers.OpenFolder(folder.c_str(), "Customers");
+            customers.DeleteRecord("A社");
+        } else {
+            EXPECT_EQ(std::string(page.errorText.GetText()) + page.invalidText.GetText(), kWebFieldTooLong);
+            EXPECT_EQ(stored, "(none)") << "nothing is stored cut";
+        }
+    }
+}
+
+}  // namespace
