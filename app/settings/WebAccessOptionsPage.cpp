@@ -17,6 +17,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebServer.h"
 #include "framework/web/LWebServerControl.h"
@@ -234,6 +235,7 @@ bool WebAccessOptionsPage::OnOK() {
             record.SetString("Enabled", checked ? "1" : "0");
             return true;
         });
+        if (!checked) WebAccountEndRefusedSessions(m_ids[size_t(row)].c_str());
         m_loadedChecks[size_t(row)] = checked;
     }
     return true;

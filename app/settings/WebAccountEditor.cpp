@@ -10,6 +10,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebEmailAddress.h"
 
@@ -159,6 +160,8 @@ bool WebAccountEditor::Store(WebAccountForm& form, int* control, const char** me
         table.GetRecordPath(file, id);
         return Fail(kAccountNameId, NotStoredText(table.GetPath(), file), control, message);
     }
+    // A disabled account, or one that lost a business, is logged off the web pages there.
+    if (!IsNew()) WebAccountEndRefusedSessions(id);
     if (IsNew()) snprintf(m_id, sizeof m_id, "%s", id);
     LRecordDigest(record, kNotEdited, m_digest);
     m_wasEnabled = form.enabled;

@@ -10,5 +10,5 @@ void InvoiceEditorForgetSources(LWebRequest& request) {
 }
 
 void InvoiceEditorForgetAll(LWebRequest& request) {
-    for (const char* name : {"fromquote", "fromorder", "draftid", "oldid", "olddigest"}) request.session.RemoveValue(name);
+    for (const char* name : {"fromquote", "fromorder", "draftid", "draftkind", "oldid", "olddigest"}) request.session.RemoveValue(name);
 }

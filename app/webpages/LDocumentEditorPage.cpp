@@ -90,8 +90,13 @@ void LDocumentEditorPage::ReadType() {
 }
 
 void LDocumentEditorPage::Publish(LDocumentRecord& draft) {
+    if (viewOnly) {
+        viewOnlyCopy.CopyValuesFrom(draft.record);
+        viewOnlyLoaded = true;
+        return;
+    }
     draft.record.Flush();
-    request.session.SetValue("draftid", draft.record.GetId());
+    WebSessionSetWorkingDraft(request, kind.draftKind, draft.record.GetId());
     request.parameters.SetText("id", draft.record.GetId());
 }
 
@@ -103,6 +108,7 @@ void LDocumentEditorPage::NothingToEdit(const char* message) {
 }
 
 bool LDocumentEditorPage::TakeWorkingDraft(LProfile& business, LDocumentRecord& draft) {
+    if (viewOnly) return true;
     WebDiscardWorkingDraft(request, kind.draftKind);
     ForgetSources();
     return kind.takeDraftId(business, draft);
@@ -113,6 +119,10 @@ bool LDocumentEditorPage::EditStored(LProfile& business, LDocumentRecord& stored
     LStringShortTemplate<char> given(id);
     if (!TakeWorkingDraft(business, draft)) return false;
     draft.record.CopyValuesFrom(stored.record);
+    if (viewOnly) {
+        Publish(draft);
+        return true;
+    }
     draft.record.Flush();
     request.session.SetValue("oldid", given.GetText());
     // What recording compares the stored document with, to tell another session's change.
@@ -195,7 +205,7 @@ bool LDocumentEditorPage::KeepAsDraft(LProfile& business, LDocumentRecord& worki
 }
 
 void LDocumentEditorPage::ForgetAll() {
-    for (const char* name : {"draftid", "oldid", "olddigest"}) request.session.RemoveValue(name);
+    for (const char* name : {"draftid", "draftkind", "oldid", "olddigest"}) request.session.RemoveValue(name);
 }
 
 void LDocumentEditorPage::Cancel() {
@@ -215,7 +225,12 @@ bool LDocumentEditorPage::BeginForm(LProfile& business, LRecord& tax, LDocumentR
     WebReadMiscRecord(business, "Options", options);
     hideDiscount = options.GetBool("DontShowDiscountColumn", 1);
     const char* id = request.GetParam("id");
-    if (!*id || !WebIsSafeDocumentId(id) || !(business.*kind.drafts)->OpenRecord(draft.record, id)) return false;
+    if (viewOnly) {
+        if (!viewOnlyLoaded) return false;
+        draft.record.CopyValuesFrom(viewOnlyCopy);
+    } else if (!*id || !WebIsSafeDocumentId(id) || !(business.*kind.drafts)->OpenRecord(draft.record, id)) {
+        return false;
+    }
     rowCount = draft.GetItemCount();
     int fixedLine = draft.GetFixedPercentageDiscountItem();
     discountRow = fixedLine >= 0 ? fixedLine + 1 : -2;

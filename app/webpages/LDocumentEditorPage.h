@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/store/LRecord.h"
 #include "framework/web/LWebSubmitGuard.h"
 
 class LProfile;
@@ -95,11 +96,13 @@ public:
     char type[64] = "recorded";
 
 protected:
-    // The working draft as the session's: bound, published in the session and request.
+    // The working draft as the session's: bound, published in the session and request
+    // (for a view-only account only kept for Build).
     void Publish(LDocumentRecord& draft);
     // Nothing to edit: the message above the form and no working draft.
     void NothingToEdit(const char* message);
-    // The previous working draft dropped, a new one bound.
+    // The previous working draft dropped, a new one bound (for a view-only account an
+    // unbound record that is never stored).
     bool TakeWorkingDraft(LProfile& business, LDocumentRecord& draft);
     // TakeWorkingDraft dated today with the business's default tax choice, not yet
     // published: the kind adds its own values first.
@@ -226,6 +229,10 @@ protected:
     int discountRow = -2;
     // Held from PostedWorkingDraft until the page is done.
     LWebFormClaim formClaim;
+    // A view-only account only looks: its Load keeps the document here, in memory, for
+    // Build instead of taking a working draft that nobody could ever record or cancel.
+    LRecord viewOnlyCopy;
+    bool viewOnlyLoaded = false;
 };
 
 // Today's local date as "YYYY-MM-DD".

@@ -297,7 +297,7 @@ bool LOrderPropPage::FollowUp(LProfile& business, const char* work, const char* 
                 char digest[33];
                 kind.digest(recorded.record, digest);
                 request.session.SetValue("olddigest", digest);
-                request.session.SetValue("draftid", work);
+                WebSessionSetWorkingDraft(request, kWebDraftOrder, work);
                 request.session.SetValue("oldid", id);
             }
             ShowErrorScript(message);

@@ -209,9 +209,9 @@ bool LUserPropPage::Submit() {
         return false;
     }
     // Whoever knew the old password is logged off, as when the user changes it; a
-    // disabled account is logged off everywhere at once.
-    if (existing && !enable) LWebSessionEndUserSessions(email, nullptr);
-    else if (existing && !keepPassword) LWebSessionEndUserSessions(email, request.session.id);
+    // disabled account, or one that lost a business, is logged off there at once.
+    if (existing && !keepPassword) LWebSessionEndUserSessions(email, request.session.id);
+    if (existing) WebAccountEndRefusedSessions(email);
     return true;
 }
 
@@ -241,13 +241,22 @@ void WebHandleUserDelete(LWebRequest& request) {
         return;
     }
     list.DiscardOutput();
-    if (WebConfirmDelete(request, "userdelete", "userlist", "")) return;
     const char* id = request.GetParam("id");
+    {
+        LRecordTable accounts;
+        WebAccountsOpenTable(accounts);
+        LRecord account;
+        if (!WebAccountFind(id, account, accounts)) {
+            WebWriteMissingRecord(request);
+            return;
+        }
+    }
+    if (WebConfirmDelete(request, "userdelete", "userlist", "")) return;
     LUserListPage page(request);
     // Without an enabled administrator nobody could manage the accounts any more.
     if (*id && IsLastAdministrator(id))
         page.AppendScriptFormat("alert('%J');", "最後の管理者アカウントは削除できません。");
-    else if (*id && WebAccountDelete(id))
-        LWebSessionEndUserSessions(id, nullptr);
+    else if (*id)
+        WebAccountDelete(id);
     page.Process();
 }

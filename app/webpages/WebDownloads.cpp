@@ -10,9 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/records/CreditNoteRoutines.h"
-#include "app/records/DocumentLookups.h"
-#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/InvoicePdf.h"
@@ -72,36 +69,6 @@ void ParseSessionQuery(LWebRequest& request, const char* name, LStringTreeMap& o
     target.Append(request.session.GetValue(name, ""));
     char path[kShortTextSize];
     LWebDecodeTarget(target.GetText(), path, &out);
-}
-
-// type: 1 invoice, 2 order, 3 quote, 4 credit note.
-bool DocumentExists(LProfile& business, int type, const char* id) {
-    if (!WebIsSafeDocumentId(id)) return false;
-    switch (type) {
-        case 1: {
-            LInvoiceRecord invoice;
-            return ProfileFindInvoice(business, invoice, id);
-        }
-        case 2: {
-            LOrderRecord order;
-            return ProfileFindOrder(business, order, id);
-        }
-        case 3: {
-            LQuoteRecord quote;
-            return ProfileFindQuote(business, quote, id);
-        }
-        case 4: {
-            LCreditNoteRecord note;
-            return ProfileFindCreditNote(business, note, id);
-        }
-        default: return false;
-    }
-}
-
-bool RecordExists(const LProfile& business, const char* table, const char* id) {
-    LRecordTable records;
-    records.OpenFolder(business.dataFolder, table);
-    return records.RecordExists(id);
 }
 
 void WithExtension(LStringLongTemplate<char>& out, const char* name, const char* extension) {
@@ -314,7 +281,7 @@ void WebHandleGeneratePdf(LWebRequest& request) {
     DocumentRef ref;
     ref.business = &profile;
     ref.id = key;
-    if (type >= 1 && type <= 4 && !DocumentExists(profile, type, key)) {
+    if (type >= 1 && type <= 4 && !WebDocumentExists(profile, type, key)) {
         WebWriteMissingRecord(request);
         return;
     }
@@ -332,7 +299,7 @@ void WebHandlePackingSlipSaveAsPdf(LWebRequest& request) {
     LStringShortTemplate<char> id(request.GetParam("id"));
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
-    if (!DocumentExists(profile, 1, id)) {
+    if (!WebDocumentExists(profile, 1, id)) {
         WebWriteMissingRecord(request);
         return;
     }
@@ -353,7 +320,7 @@ void WebHandleShipLabelSaveAsPdf(LWebRequest& request) {
     instructions.SetText(request.session.GetValue("instructions", ""));
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
-    if (!DocumentExists(profile, 1, id)) {
+    if (!WebDocumentExists(profile, 1, id)) {
         WebWriteMissingRecord(request);
         return;
     }
@@ -373,7 +340,7 @@ void WebHandleReceiptSaveAsPdf(LWebRequest& request) {
     LStringShortTemplate<char> id(request.GetParam("id"));
     LProfile profile;
     WebOpenSessionBusiness(request, profile);
-    if (!WebIsSafeDocumentId(id) || !RecordExists(profile, "Payments", id)) {
+    if (!WebRecordExists(profile, "Payments", id)) {
         WebWriteMissingRecord(request);
         return;
     }

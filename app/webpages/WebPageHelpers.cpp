@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/CreditNoteRoutines.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "framework/core/LStandardFolders.h"
@@ -113,8 +116,61 @@ bool WebIsSafeDocumentId(const char* id) {
     return true;
 }
 
+namespace {
+
+template <typename Record>
+bool FoundAs(bool (*find)(LProfile&, LDocumentRecord&, const char*), LProfile& business, const char* id) {
+    Record document;
+    return find(business, document, id);
+}
+
+}  // namespace
+
+bool WebDocumentExists(LProfile& business, int type, const char* id) {
+    if (!WebIsSafeDocumentId(id)) return false;
+    switch (type) {
+        case 1: return FoundAs<LInvoiceRecord>(ProfileFindInvoice, business, id);
+        case 2: return FoundAs<LOrderRecord>(ProfileFindOrder, business, id);
+        case 3: return FoundAs<LQuoteRecord>(ProfileFindQuote, business, id);
+        case 4: return FoundAs<LCreditNoteRecord>(ProfileFindCreditNote, business, id);
+        default: return false;
+    }
+}
+
+bool WebRecordExists(const LProfile& business, const char* table, const char* id) {
+    if (!WebIsSafeDocumentId(id)) return false;
+    LRecordTable records;
+    records.OpenFolder(business.dataFolder, table);
+    return records.RecordExists(id);
+}
+
 void WebEnsureNamedRecord(const char* folder, const char* tableName, const char* name) {
     EnsureNamedRecord(folder, tableName, name);
+}
+
+namespace {
+
+// Deletes the working draft id of kind type in the business folder; true when it was
+// there. A working draft left unrecorded hands its id back, so opening editors and
+// leaving them uses up no draft numbers.
+bool DropWorkingDraft(const char* folder, const char* draftId, int type) {
+    if (!*folder || !WebIsSafeDocumentId(draftId)) return false;
+    return DocumentDiscardDraftIn(folder, type, draftId);
+}
+
+// The kind of the session's working draft, -1 when none is named. The four kinds
+// count their draft ids apart, so an id alone may name a saved draft of another kind.
+int WorkingDraftKind(const LStringTreeMap& values) {
+    const char* kind = values.Get("draftkind", "");
+    return kind[0] >= '0' && kind[0] <= '3' && !kind[1] ? kind[0] - '0' : -1;
+}
+
+}  // namespace
+
+void WebSessionSetWorkingDraft(LWebRequest& request, int type, const char* draftId) {
+    char kind[2] = {char('0' + type), 0};
+    request.session.SetValue("draftid", draftId);
+    request.session.SetValue("draftkind", kind);
 }
 
 void WebDiscardWorkingDraft(LWebRequest& request, int type) {
@@ -123,11 +179,17 @@ void WebDiscardWorkingDraft(LWebRequest& request, int type) {
     const char* draftId = request.session.GetValue("draftid");
     // A working draft left unrecorded hands its id back, so opening editors and
     // leaving them uses up no draft numbers.
-    if (*draftId && type >= 0 && type <= 3 && DocumentDiscardDraftIn(folder, type, draftId))
+    if (*draftId && WorkingDraftKind(request.session.values) == type && DropWorkingDraft(folder, draftId, type)) {
         request.session.RemoveValue("draftid");
+        request.session.RemoveValue("draftkind");
+    }
     // Removing a value locks the session file until the reply is sent: a page that has
     // nothing to remove must not make the session's other requests wait for it.
     if (request.session.values.Find("oldid")) request.session.RemoveValue("oldid");
+}
+
+void WebDropSessionWorkingDraft(const LStringTreeMap& values) {
+    DropWorkingDraft(values.Get("profile", ""), values.Get("draftid", ""), WorkingDraftKind(values));
 }
 
 void WebDiscardAllWorkingDrafts(LWebRequest& request) {

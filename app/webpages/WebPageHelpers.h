@@ -7,6 +7,7 @@
 
 class LProfile;
 class LRecord;
+class LStringTreeMap;
 class LWebDialog;
 class LWebPage;
 class LWebResponse;
@@ -43,12 +44,23 @@ void WebOpenSessionBusiness(LWebRequest& request, LProfile& profile);
 // (the store escapes every id, but a document id also names files beside its record).
 // escapes every id, but a document id also names files beside its record).
 bool WebIsSafeDocumentId(const char* id);
+// The document id of type (1 invoice, 2 order, 3 quote, 4 credit note; any of its
+// kind's tables) or the record id of a plain table exists in the business.
+bool WebDocumentExists(LProfile& business, int type, const char* id);
+bool WebRecordExists(const LProfile& business, const char* table, const char* id);
 // A record of that name (its "Name" the same) in the business folder's table, made when
 // missing; nothing for an empty name.
 void WebEnsureNamedRecord(const char* folder, const char* tableName, const char* name);
 
+// The session's working draft ("draftid") and its kind ("draftkind").
+void WebSessionSetWorkingDraft(LWebRequest& request, int type, const char* draftId);
+// Deletes the session's working draft when it is of the kind type (its number handed
+// back) and forgets it.
 void WebDiscardWorkingDraft(LWebRequest& request, int type);
 void WebDiscardAllWorkingDrafts(LWebRequest& request);
+// The same for a session that ends (logged off, refused, purged after its time): its
+// working draft goes with it. Installed as the session store's end hook.
+void WebDropSessionWorkingDraft(const LStringTreeMap& values);
 
 // The frame head with the links to the main page, log-off and help (no session id in
 // any link: the session travels in its cookie only).

@@ -114,6 +114,12 @@ bool LRecordEmailInfoPage::Submit() {
     // business by logging on to it.
     LProfile business;
     WebOpenSessionBusiness(request, business);
+    // A document that is not there is said so, never mailed as an empty PDF; nothing is
+    // stored for it either.
+    if (KindOf(type) && !WebDocumentExists(business, type, key)) {
+        ShowErrorScript("書類が見つかりません。");
+        return false;
+    }
     // The customer is a record of the business, named as such: never a path, never made.
     if (*GetValue(kSaveId) && WebIsSafeDocumentId(m_customer)) {
         LRecordTable customers;
@@ -126,10 +132,6 @@ bool LRecordEmailInfoPage::Submit() {
     }
     const MailKind* kind = KindOf(type);
     if (!kind) return true;
-    if (!WebIsSafeDocumentId(key)) {
-        ShowErrorScript("書類が見つかりません。");
-        return false;
-    }
     char company[260], attachment[260] = "";
     BusinessGetCompanyName(business.dataFolder, company);
     LStringLongTemplate<char> wanted;

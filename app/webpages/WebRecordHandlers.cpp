@@ -18,6 +18,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProtocol.h"
+#include "framework/web/LWebAccess.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebFrame.h"
 #include "framework/web/LWebPage.h"
@@ -28,14 +29,25 @@
 
 namespace {
 
-// The common frame of a writing handler: a login, and an empty reply for an account
+// The common frame of a writing handler: a login, and the refusal page for an account
 // that may only read. True when the handler goes on.
 bool MayWrite(LWebRequest& request) {
     if (!WebHandlerLogin(request)) return false;
     if (WebRefuseViewOnly(request)) {
-        WebAnswerNothing(request);
+        WebWriteViewOnlyRefusal(request);
         return false;
     }
+    return true;
+}
+
+// A request naming a record that is not there is told so (the 404 page) before any
+// question, never sent on as if it had been done. type: 1 invoice, 2 order, 3 quote,
+// 4 credit note (any table of the kind); 0 for the plain table named.
+bool Missing(LWebRequest& request, const char* id, int type, const char* table = nullptr) {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    if (type ? WebDocumentExists(business, type, id) : WebRecordExists(business, table, id)) return false;
+    WebWriteMissingRecord(request);
     return true;
 }
 
@@ -75,7 +87,7 @@ public:
     }
 };
 
-void Convert(LWebRequest& request, const char* format) {
+void Convert(LWebRequest& request, const char* format, int sourceType) {
     if (!MayWrite(request)) return;
     // The lists reach a conversion by a plain link; a form posted to it must be the
     // session's own, as every other post that leads to a change.
@@ -83,6 +95,7 @@ void Convert(LWebRequest& request, const char* format) {
         WebAnswerNothing(request);
         return;
     }
+    if (Missing(request, request.GetParam("id"), sourceType)) return;
     LStringLongTemplate<char> target;
     target.AppendFormat(format, TypeOf(request), request.GetParam("id"));
     LStringShortTemplate<char> cut(target.GetText());
@@ -94,10 +107,12 @@ struct ItemsSaveKind {
     const char* list;
     const char* question;
     bool (*find)(LProfile&, LDocumentRecord&, const char*);
+    int type;
 };
 
 void ItemsSave(LWebRequest& request, const ItemsSaveKind& kind) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), kind.type)) return;
     LStringShortTemplate<char> back, onok, query;
     ListAddress(request, kind.list, back);
     const char* asked = request.GetParam("onok");
@@ -120,6 +135,7 @@ void ItemsSave(LWebRequest& request, const ItemsSaveKind& kind) {
 
 void WebHandleItemDelete(LWebRequest& request) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), 0, "Items")) return;
     if (WebConfirmDelete(request, "itemdelete", "itemlist", "")) return;
     const char* id = request.GetParam("id");
     if (WebIsSafeDocumentId(id)) {
@@ -136,6 +152,7 @@ void WebHandleItemDelete(LWebRequest& request) {
 
 void WebHandleQuoteDelete(LWebRequest& request) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), 3)) return;
     LStringShortTemplate<char> back, query;
     ListAddress(request, "quotelist", back);
     TypeQuery(request, "", query);
@@ -151,6 +168,7 @@ void WebHandleQuoteDelete(LWebRequest& request) {
 
 void WebHandleInvoiceDelete(LWebRequest& request) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), 1)) return;
     LStringShortTemplate<char> back, query;
     ListAddress(request, "invoicelist", back);
     TypeQuery(request, "", query);
@@ -176,6 +194,7 @@ void WebHandleInvoiceDelete(LWebRequest& request) {
 
 void WebHandleOrderDelete(LWebRequest& request) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), 2)) return;
     LStringShortTemplate<char> back, query;
     ListAddress(request, "orderlist", back);
     TypeQuery(request, "", query);
@@ -191,6 +210,7 @@ void WebHandleOrderDelete(LWebRequest& request) {
 
 void WebHandlePaymentDelete(LWebRequest& request) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), 0, "Payments")) return;
     LStringShortTemplate<char> query;
     TypeQuery(request, "", query);
     if (WebConfirmDelete(request, "paymentdelete", "paymentlist", query)) return;
@@ -220,12 +240,13 @@ void WebHandlePaymentDeleteFi(LWebRequest& request) {
     LWebRedirect(request, back);
 }
 
-void WebHandleQuoteCo(LWebRequest& request) { Convert(request, "orderprop?type=%U&quoteid=%U&cncl=quotelist"); }
-void WebHandleOrderCi(LWebRequest& request) { Convert(request, "invoiceprop?type=%U&orderid=%U&cncl=orderlist"); }
-void WebHandleQuoteCi(LWebRequest& request) { Convert(request, "invoiceprop?type=%U&quoteid=%U&cncl=quotelist"); }
+void WebHandleQuoteCo(LWebRequest& request) { Convert(request, "orderprop?type=%U&quoteid=%U&cncl=quotelist", 3); }
+void WebHandleOrderCi(LWebRequest& request) { Convert(request, "invoiceprop?type=%U&orderid=%U&cncl=orderlist", 2); }
+void WebHandleQuoteCi(LWebRequest& request) { Convert(request, "invoiceprop?type=%U&quoteid=%U&cncl=quotelist", 3); }
 
 void WebHandleInvoiceApplyPayment(LWebRequest& request) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), 0, "Invoices")) return;
     const char* back = "invoicelist?type=recorded";
     if (WebConfirm(request, "invoiceapplypayment", back, "取引先には過払い金があります。この請求書に適用しますか？",
                    ""))
@@ -243,7 +264,7 @@ void WebHandleInvoiceItemsSave(LWebRequest& request) {
     static const ItemsSaveKind kKind = {
         "invoiceitemssave", "invoicelist",
         "この請求書にある品目のいくつかは、品目一覧に記載されていません。これらの品目情報を作成し保存しますか？",
-        ProfileFindInvoice};
+        ProfileFindInvoice, 1};
     ItemsSave(request, kKind);
 }
 
@@ -251,7 +272,7 @@ void WebHandleQuoteItemsSave(LWebRequest& request) {
     static const ItemsSaveKind kKind = {
         "quoteitemssave", "quotelist",
         "この見積書にある品目のいくつかは、品目一覧に記載されていません。これらの品目情報を作成し保存しますか？",
-        ProfileFindQuote};
+        ProfileFindQuote, 3};
     ItemsSave(request, kKind);
 }
 
@@ -259,12 +280,13 @@ void WebHandleOrderItemsSave(LWebRequest& request) {
     static const ItemsSaveKind kKind = {
         "orderitemssave", "orderlist",
         "この注文書内の品目のいくつかは、品目一覧に記載されていません。これらの品目情報を作成し保存しますか？",
-        ProfileFindOrder};
+        ProfileFindOrder, 2};
     ItemsSave(request, kKind);
 }
 
 void WebHandleCreditNoteDelete(LWebRequest& request) {
     if (!MayWrite(request)) return;
+    if (Missing(request, request.GetParam("id"), 4)) return;
     LStringShortTemplate<char> back, query;
     ListAddress(request, "creditnotelist", back);
     TypeQuery(request, "", query);
@@ -281,7 +303,7 @@ void WebHandleCreditNoteDelete(LWebRequest& request) {
 void WebHandleCreditNoteItemsSave(LWebRequest& request) {
     static const ItemsSaveKind kKind = {
         "creditnoteitemssave", "creditnotelist",
-        "この貸方票に品目一覧に無い品目が含まれています。新しい品目を作成しますか？", ProfileFindCreditNote};
+        "この貸方票に品目一覧に無い品目が含まれています。新しい品目を作成しますか？", ProfileFindCreditNote, 4};
     ItemsSave(request, kKind);
 }
 

@@ -57,6 +57,7 @@
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebReply.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSession.h"
 
 extern const LWebAsset kWebPagesAssets[];
 
@@ -206,7 +207,8 @@ int AccessOf(const char* path) {
 void WebHandleMain(LWebRequest& request) { RunPage<LWebMainPage>(request); }
 
 void WebHandleLogon(LWebRequest& request) {
-    if (request.HasSession()) {
+    // A stale cookie of a deleted or disabled account is logged off here, not sent on.
+    if (WebSessionHasLiveAccount(request)) {
         LStringShortTemplate<char> target;
         LWebSafeReturnUrl(request.GetParam("onok"), "main", target);
         LWebRedirect(request, target);
@@ -238,7 +240,7 @@ void WebHandleCustomerDelete(LWebRequest& request) {
         }
     }
     if (WebRefuseViewOnly(request)) {
-        WebAnswerNothing(request);
+        WebWriteViewOnlyRefusal(request);
         return;
     }
     LProfile profile;
@@ -247,8 +249,13 @@ void WebHandleCustomerDelete(LWebRequest& request) {
     customers.OpenFolder(profile.dataFolder, "Customers");
     const char* id = request.GetParam("id");
     LRecord customer;
+    // A customer's name is its id whatever characters it holds: the store escapes it.
     bool found = *id && customers.OpenRecord(customer, id);
-    if (found && customer.GetInt64("Balance", 0) >= 1) {
+    if (!found) {
+        WebWriteMissingRecord(request);
+        return;
+    }
+    if (customer.GetInt64("Balance", 0) >= 1) {
         LStringLongTemplate<char> question;
         question.AppendFormat("%sには未払金があります。この取引先を削除します。よろしいですか？", id);
         if (WebConfirm(request, "customerdelete", "customerlist", question.GetText(), "")) return;
@@ -256,11 +263,12 @@ void WebHandleCustomerDelete(LWebRequest& request) {
         return;
     }
     customer.Close();
-    if (found) customers.DeleteRecord(id);
+    customers.DeleteRecord(id);
     RunPage<LCustomerListPage>(request);
 }
 
 void WebRegisterUrlTable() {
+    LWebSessionSetEndHook(WebDropSessionWorkingDraft);
     for (const UrlEntry& entry : kUrlTable) LWebRegisterHandler(entry.path, entry.handler, true, AccessOf(entry.path));
     for (const UrlEntry& entry : kPictureUrls) LWebRegisterHandler(entry.path, entry.handler, true, kWebAccessBusiness);
 }

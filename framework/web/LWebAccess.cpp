@@ -10,6 +10,7 @@
 #include "framework/web/LWebPage.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebSession.h"
 
 namespace {
 
@@ -35,6 +36,17 @@ public:
     }
 };
 
+class LWebViewOnlyRefusalPage : public LWebPage {
+public:
+    explicit LWebViewOnlyRefusalPage(LWebRequest& request) : LWebPage(request, "閲覧のみ") {
+        status = "403 Forbidden";
+    }
+    bool CheckAccess() override { return true; }
+    void Build() override {
+        Printf("<center>%H<a href=\"main\"><b>メイン</b></a>に戻ってください。</center>", kWebViewOnlyRefusal);
+    }
+};
+
 bool ProfilesAllow(const char* profiles, const char* company) {
     LCommaTokenizer tokenizer;
     for (tokenizer.Begin(profiles); !tokenizer.IsEnd(); tokenizer.Next())
@@ -55,10 +67,7 @@ bool ReadSessionAccount(LWebRequest& request, LRecord& record) {
     return WebAccountFind(request.session.GetValue("user"), record, table);
 }
 
-}  // namespace
-
-void WebSessionCompanyName(LWebRequest& request, char* out260) {
-    const char* folder = request.session.GetValue("profile");
+void CompanyNameOf(const char* folder, char* out260) {
     LRecordTable misc;
     misc.OpenFolder(*folder ? folder : LSharedFolderPathCached(), "Misc");
     LRecord company;
@@ -66,15 +75,49 @@ void WebSessionCompanyName(LWebRequest& request, char* out260) {
     if (misc.OpenRecord(company, "Company")) company.GetString("Name", "", out260);
 }
 
-bool WebCheckAccount(LWebResponse& page) {
-    LWebRequest& request = page.request;
-    if (!request.HasSession()) {
-        page.WriteRedirect("logon");
-        return false;
-    }
+// An administrator opens every business; anyone else those whose company "Profiles" names.
+bool AccountMayOpen(const LRecord& account, const char* folder) {
+    if (account.GetInt("Administrator", 0) == 1) return true;
+    char company[kShortTextSize];
+    CompanyNameOf(folder, company);
+    LStringLongTemplate<char> profiles;
+    account.GetLongString("Profiles", "", profiles);
+    return ProfilesAllow(profiles.GetText(), company);
+}
+
+// A session the account's current state refuses: gone, disabled, or in a business it
+// may no longer open (a session that has chosen none yet is asked at its choice).
+bool SessionRefused(const LStringTreeMap& values, void* context) {
+    const LRecord* account = static_cast<const LRecord*>(context);
+    if (!account) return true;
+    const char* folder = values.Get("profile", "");
+    return *folder && !AccountMayOpen(*account, folder);
+}
+
+}  // namespace
+
+void WebSessionCompanyName(LWebRequest& request, char* out260) {
+    CompanyNameOf(request.session.GetValue("profile"), out260);
+}
+
+bool WebSessionHasLiveAccount(LWebRequest& request) {
+    if (!request.HasSession()) return false;
     LRecord account;
     if (ReadSessionAccount(request, account) && WebAccountIsEnabled(account)) return true;
     request.session.End();
+    return false;
+}
+
+int WebAccountEndRefusedSessions(const char* user) {
+    LRecordTable table;
+    WebAccountsOpenTable(table);
+    LRecord account;
+    bool live = WebAccountFind(user, account, table) && WebAccountIsEnabled(account);
+    return LWebSessionEndUserSessionsIf(user, nullptr, SessionRefused, live ? &account : nullptr);
+}
+
+bool WebCheckAccount(LWebResponse& page) {
+    if (WebSessionHasLiveAccount(page.request)) return true;
     page.WriteRedirect("logon");
     return false;
 }
@@ -91,14 +134,7 @@ bool WebCheckLogin(LWebResponse& page) {
         page.WriteRedirect("chooseprofile");
         return false;
     }
-    if (allowed && account.GetInt("Administrator", 0) != 1) {
-        char company[kShortTextSize];
-        WebSessionCompanyName(request, company);
-        LStringLongTemplate<char> profiles;
-        account.GetLongString("Profiles", "", profiles);
-        allowed = ProfilesAllow(profiles.GetText(), company);
-    }
-    if (allowed) return true;
+    if (allowed && AccountMayOpen(account, request.session.GetValue("profile"))) return true;
     request.session.End();
     page.WriteRedirect("logon");
     return false;
@@ -107,7 +143,10 @@ bool WebCheckLogin(LWebResponse& page) {
 bool WebPassAccessGate(LWebRequest& request, int access) {
     if (access == kWebAccessOpen) return true;
     LWebGateAnswer answer(request);
-    bool passed = access == kWebAccessAccount ? WebCheckAccount(answer) : WebCheckLogin(answer);
+    bool passed = false;
+    // Without any session the account's own pages lead back here after the logon.
+    if (access == kWebAccessAccount && !request.HasSession()) answer.RedirectToLogon();
+    else passed = access == kWebAccessAccount ? WebCheckAccount(answer) : WebCheckLogin(answer);
     if (!passed) {
         request.keepAlive = false;
         answer.Flush();
@@ -132,6 +171,12 @@ void WebDialogSetReturnUrls(LWebRequest& request, const char* onok, const char* 
 
 void WebWriteSessionExpired(LWebRequest& request) {
     LWebSessionExpiredPage page(request);
+    page.Process();
+}
+
+void WebWriteViewOnlyRefusal(LWebRequest& request) {
+    request.keepAlive = false;
+    LWebViewOnlyRefusalPage page(request);
     page.Process();
 }
 

@@ -12,6 +12,13 @@ class LWebResponse;
 bool WebCheckLogin(LWebResponse& page);
 // The check of the business choice itself: a session of an existing, enabled account.
 bool WebCheckAccount(LWebResponse& page);
+// The request's session belongs to an existing, enabled account; a session of a
+// deleted or disabled one is ended (false, nothing written).
+bool WebSessionHasLiveAccount(LWebRequest& request);
+// After a change of the account (or its deletion): ends at once every session of it
+// that its access check would now refuse (the account gone or disabled, or a business
+// it may no longer open). Returns how many were ended.
+int WebAccountEndRefusedSessions(const char* user);
 // The connection's check before a handler of the given LWebAccessLevel runs; on refusal
 // the answer (a redirect) has gone out and the handler must not run.
 bool WebPassAccessGate(LWebRequest& request, int access);
@@ -23,6 +30,10 @@ bool WebIsViewOnly(LWebRequest& request);
 // (return addresses "logon" unless the request has its own) and returns false.
 bool WebRequireSession(LWebRequest& request);
 void WebWriteSessionExpired(LWebRequest& request);
+// What an account that may only read is told when it asks for a change.
+constexpr const char* kWebViewOnlyRefusal = "閲覧のみのアカウントでは変更できません。";
+// The 403 page of that refusal (a link back to the main page): nothing was changed.
+void WebWriteViewOnlyRefusal(LWebRequest& request);
 // The 404 of a document or record that does not exist (or no longer does), as a page of
 // the site that leads back to the main page, never as an empty document.
 void WebWriteMissingRecord(LWebRequest& request);

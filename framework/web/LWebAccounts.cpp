@@ -13,6 +13,7 @@
 #include "framework/platform/LPasswordHash.h"
 #include "framework/web/LBackgroundEmailItem.h"
 #include "framework/web/LWebHost.h"
+#include "framework/web/LWebSession.h"
 
 namespace {
 
@@ -193,7 +194,10 @@ bool WebAccountDelete(const char* id) {
     if (!id || !*id) return false;
     LRecordTable table;
     WebAccountsOpenTable(table);
-    return table.DeleteRecord(id);
+    if (!table.DeleteRecord(id)) return false;
+    // Whoever is logged on with it is logged off at once, whichever program deleted it.
+    LWebSessionEndUserSessions(id, nullptr);
+    return true;
 }
 
 bool WebAccountIsEnabled(const LRecord& record) { return record.GetInt("Enabled", 0) == 1; }

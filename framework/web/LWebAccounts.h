@@ -59,6 +59,7 @@ void WebServerPublicAddressText(char* out260);
 // (routing); without one both are this computer's name.
 using LWebAddressProvider = void (*)(bool publicAddress, char* out260);
 void WebServerSetAddressProvider(LWebAddressProvider provider);
+// Deletes the account and ends its sessions.
 bool WebAccountDelete(const char* id);
 // Whether the account's "Enabled" is set, its "Priviligies" code.
 bool WebAccountIsEnabled(const LRecord& record);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/core/LTextUtils.h"
+#include "framework/web/LWebAccess.h"
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebRequest.h"
 #include "framework/web/LWebSubmitGuard.h"
@@ -235,8 +236,10 @@ void LWebDialog::Process() {
     LStringShortTemplate<char> pressedText(pressed);
     bool isCancel = cancelCaption && strcmp(pressedText, cancelCaption) == 0;
     if (!isCancel && !SubmitPermitted()) {
+        // Said above the form: going on to "onok" would look as if it had been stored.
         inSubmit = true;
-        Redirect(request.GetParam("onok"));
+        ShowErrorScript(kWebViewOnlyRefusal);
+        Write("DisableSubmits(false)");
         SendSubmitReply();
         return;
     }

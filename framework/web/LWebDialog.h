@@ -64,8 +64,8 @@ public:
     virtual void WriteControlScripts() {}
     virtual void WriteButtonRow(const char* position);
     // Asked after the submit guard, before Submit or a button's action runs: false
-    // stores nothing and sends the browser on to "onok" (pages whose accounts may only
-    // read say so here, once for every submit).
+    // stores nothing and shows kWebViewOnlyRefusal above the form (pages whose accounts
+    // may only read say so here, once for every submit).
     virtual bool SubmitPermitted() { return true; }
 
     // Values.

@@ -6,6 +6,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/web/LBackgroundEmailItem.h"
+#include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
 #include "framework/web/LWebEmailAddress.h"
 #include "framework/web/LWebEscape.h"
@@ -276,7 +277,8 @@ bool LWebResetPasswordPage::Submit() {
 
 void LWebHandleLogon(LWebRequest& request) {
     LWebLogonPage page(request);
-    if (request.HasSession()) {
+    // A stale cookie of a deleted or disabled account is logged off here, not sent on.
+    if (WebSessionHasLiveAccount(request)) {
         LStringShortTemplate<char> target;
         LWebSafeReturnUrl(request.GetParam("onok"), "main", target);
         page.WriteRedirect(target);
@@ -320,8 +322,9 @@ void LWebHandleResetPassword(LWebRequest& request) {
 void LWebRegisterAccountPages() {
     LWebRegisterHandler("logon", LWebHandleLogon, true);
     LWebRegisterHandler("logoff", LWebHandleLogoff, true);
-    LWebRegisterHandler("changepassword", LWebHandleChangePassword, true);
-    LWebRegisterHandler("changepasswordchanged", LWebHandlePasswordChanged, true);
+    // A password is changed only by a session of a live account.
+    LWebRegisterHandler("changepassword", LWebHandleChangePassword, true, kWebAccessAccount);
+    LWebRegisterHandler("changepasswordchanged", LWebHandlePasswordChanged, true, kWebAccessAccount);
     LWebRegisterHandler("lostpassword", LWebHandleLostPassword, true);
     LWebRegisterHandler("lostpasswordsent", LWebHandlePasswordSent, true);
     LWebRegisterHandler("resetpassword", LWebHandleResetPassword, true);

@@ -27,6 +27,8 @@ std::atomic<unsigned> g_sessionCounter{0};
 std::mutex g_folderLock;  // guards g_folderOverride
 LStringShortTemplate<char> g_folderOverride;
 
+std::atomic<LWebSessionEndHook> g_endHook{nullptr};
+
 bool IsIdByte(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
 }
@@ -67,7 +69,27 @@ bool ReadWhole(int fd, LStringLongTemplate<char>& text) {
     return true;
 }
 
+// The values of a session file other than the request's own, read under a shared lock.
+bool ReadSessionFile(const char* path, LStringTreeMap& values) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    LStringLongTemplate<char> text;
+    bool read = LFileLockWithRetry(fd, LOCK_SH, kWebSessionLockTimeoutMs) == 0 && ReadWhole(fd, text);
+    close(fd);
+    if (read) LWebParseQueryString(&values, text.GetText());
+    return read;
+}
+
+// Deletes a session file; the hook sees its values once, by whoever deleted it.
+bool EndSessionFile(const char* path, const LStringTreeMap& values) {
+    if (unlink(path) != 0) return false;
+    if (LWebSessionEndHook hook = g_endHook.load()) hook(values);
+    return true;
+}
+
 }  // namespace
+
+void LWebSessionSetEndHook(LWebSessionEndHook hook) { g_endHook = hook; }
 
 bool LWebSessionIdIsValid(const char* id) {
     if (!id || (id[0] != 's' && id[0] != 'l')) return false;
@@ -103,11 +125,18 @@ void LWebSessionPurge(const char* folder, time_t now) {
         struct stat info;
         if (lstat(path, &info) != 0 || !S_ISREG(info.st_mode)) continue;
         time_t limit = name[0] == 'l' ? kWebRememberedSessionMaxAgeSeconds : kWebSessionMaxAgeSeconds;
-        if (now - info.st_mtime > limit) unlink(path);
+        if (now - info.st_mtime <= limit) continue;
+        LStringTreeMap values;
+        if (g_endHook.load()) ReadSessionFile(path, values);
+        EndSessionFile(path, values);
     } while (files.NextAccepted());
 }
 
 int LWebSessionEndUserSessions(const char* user, const char* keepId) {
+    return LWebSessionEndUserSessionsIf(user, keepId, nullptr, nullptr);
+}
+
+int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessionRefusal refuse, void* context) {
     if (!user || !*user) return 0;
     LStringShortTemplate<char> folder;
     LWebSessionFolder(folder);
@@ -120,16 +149,11 @@ int LWebSessionEndUserSessions(const char* user, const char* keepId) {
         if (LFormatToChars(path, sizeof path, "%s/%s", folder.GetText(), name) >= sizeof path - 1) continue;
         size_t idLength = strlen(name) - 5;
         if (keepId && *keepId && strlen(keepId) == idLength && strncmp(name, keepId, idLength) == 0) continue;
-        int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0) continue;
-        LStringLongTemplate<char> text;
-        bool read = LFileLockWithRetry(fd, LOCK_SH, kWebSessionLockTimeoutMs) == 0 && ReadWhole(fd, text);
-        close(fd);
-        if (!read) continue;
         LStringTreeMap values;
-        LWebParseQueryString(&values, text.GetText());
+        if (!ReadSessionFile(path, values)) continue;
         if (strcasecmp(values.Get("user", ""), user) != 0) continue;
-        if (unlink(path) == 0) ended++;
+        if (refuse && !refuse(values, context)) continue;
+        if (EndSessionFile(path, values)) ended++;
     } while (files.NextAccepted());
     return ended;
 }
@@ -216,8 +240,8 @@ bool LWebSession::Save() {
 
 void LWebSession::End() {
     Close();
+    if (path[0]) EndSessionFile(path, values);
     values.Clear();
-    if (path[0]) unlink(path);
     id[0] = path[0] = 0;
 }
 

@@ -68,6 +68,15 @@ void LWebSessionFolder(LStringShortTemplate<char>& out);
 // ("" or null keeps none): after a password change nobody stays logged on with the
 // old one. Returns how many were ended.
 int LWebSessionEndUserSessions(const char* user, const char* keepId);
+// The same, ending only the sessions for which refuse (given their values) is true.
+using LWebSessionRefusal = bool (*)(const LStringTreeMap& values, void* context);
+int LWebSessionEndUserSessionsIf(const char* user, const char* keepId, LWebSessionRefusal refuse, void* context);
+// What the application keeps for a session beyond its file (the editors' working
+// drafts) goes with it: the hook sees the values of every session that ends, by End,
+// by the purge or by ending a user's sessions. Null removes it. Install before the
+// listener starts.
+using LWebSessionEndHook = void (*)(const LStringTreeMap& values);
+void LWebSessionSetEndHook(LWebSessionEndHook hook);
 // Deletes the "*.sess" files of the folder whose last change lies too far back.
 void LWebSessionPurge(const char* folder, time_t now);
 // The Set-Cookie header line (with its CR LF) that hands the session id to the browser:

@@ -10,6 +10,8 @@
 //       shared                               (prints the Shared folder's path)
 //       setting <section> <key> <value>      (a user setting of the service's user)
 //       balances <business folder>           (per customer: name, stored and computed balance)
+//       paths                                (every path the service registers, with its access
+//                                             level: "<path>\t<0 open|1 account|2 business>")
 // Exit 0 on success, 2 on wrong arguments, 3 on a failed step.
 #include <sys/stat.h>
 
@@ -28,7 +30,11 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
+#include "app/webpages/WebUrlTable.h"
 #include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebLogonPages.h"
+#include "framework/web/LWebRegistry.h"
+#include "framework/web/LWebServer.h"
 
 namespace {
 
@@ -111,6 +117,17 @@ void PrintBalances(const std::string& name) {
     if (walk) walk->DeleteThis();
 }
 
+// Registered as the service registers them at its start.
+void PrintPaths() {
+    LWebRegistryReset();
+    LWebRegisterFrameworkHandlers();
+    LWebRegisterAccountPages();
+    WebRegisterUrlTable();
+    LWebForEachHandler([](const LWebHandlerEntry& entry, void*) { printf("%s\t%d\n", entry.name.GetText(), entry.access); },
+                       nullptr);
+    LWebRegistryReset();
+}
+
 int RunScript() {
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -127,6 +144,7 @@ int RunScript() {
         else if (command == "dump" && f.size() == 4) Dump(f);
         else if (command == "shared") printf("%s\n", LSharedFolderPathCached());
         else if (command == "balances" && f.size() == 2) PrintBalances(f[1]);
+        else if (command == "paths") PrintPaths();
         else if (command == "setting" && f.size() == 4)
             ok = LSettingsSetString(kSettingsCurrentUser, f[1].c_str(), f[2].c_str(), f[3].c_str());
         else {

@@ -77,7 +77,8 @@ export function runInvoiceSafety(group, { canaries = false } = {}) {
       await checkCanaries(kit, admin.page, [
         { url: 'invoicelist?type=recorded&filterperiod=0', shows: [kCanaryImage, kCanaryScript] },
         { url: 'invoicelist?type=recorded&filterperiod=0&filtercustomer=' + encodeURIComponent(kCanaryScript) },
-        { url: `invoicedelete?id=${encodeURIComponent(kCanaryImage)}&type=${encodeURIComponent(kCanaryScript)}` },
+        // A missing id gets the 404 page, which repeats nothing: the question of a real one.
+        { url: `invoicedelete?id=10000&type=${encodeURIComponent(kCanaryScript)}` },
         { url: `ratechanged?class=${encodeURIComponent(kCanaryImage)}&id=${encodeURIComponent(kCanaryScript)}` },
         { url: `invoicepay?id=${encodeURIComponent(kCanaryImage)}&type=${encodeURIComponent(kCanaryScript)}` },
       ]);

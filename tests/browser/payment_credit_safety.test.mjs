@@ -45,7 +45,8 @@ runBrowserTest(async (kit) => {
     { url: 'creditnotelist?type=recorded&filterperiod=0', shows: [kCanaryScript, kCanaryImage] },
     { url: 'creditnoteprop?type=recorded&id=CN3', shows: [kCanaryImage, kCanaryScript] },
     { url: `creditnotelist?type=${encodeURIComponent(kCanaryScript)}` },
-    { url: `creditnotedelete?id=${encodeURIComponent(kCanaryImage)}&type=${encodeURIComponent(kCanaryScript)}` },
+    // A missing id gets the 404 page, which repeats nothing: the question of a real one.
+    { url: `creditnotedelete?id=CN3&type=${encodeURIComponent(kCanaryScript)}` },
   ]);
   await admin.page.goto(`${kit.base}/creditnotelist`);
 

@@ -109,17 +109,19 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       check(Kit.changes(before, kit.snapshot()).length > 0, `"${target(entry)}": the administrator's own post does change something`);
     }
     // Ids made of path characters, posted with the token by the administrator, reach no
-    // file outside the entry's table.
+    // file outside the entry's table. They name no record, which the handlers answer
+    // with the 404 page: they run outside the watch like the attacks.
     for (const entry of entries) {
       const name = `"${entry.path}"`;
       // A business opened for the first time writes its default settings: not the id's doing.
       await admin.page.goto(`${kit.base}/customerlist`);
+      const token = await kit.token(admin.page);
       if (entry.table) {
         for (const id of kPathIds) {
           const before = kit.snapshot();
           const idQuery = `id=${encodeURIComponent(id)}`;
-          await admin.page.goto(`${kit.base}/${entry.path}?${idQuery}`);
-          await kit.post(admin.page, `${entry.path}?${idQuery}`, { ...entry.fields, csrftoken: await kit.token(admin.page) },
+          await adminAttack.goto(`${kit.base}/${entry.path}?${idQuery}`).catch(() => {});
+          await kit.post(adminAttack, `${entry.path}?${idQuery}`, { ...entry.fields, csrftoken: token },
                          entry.manualRedirect);
           // The table of whichever business the session works in.
           const outside = Kit.changes(before, kit.snapshot()).filter((file) => file.split('/').slice(-2)[0] !== entry.table);

@@ -6,6 +6,8 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -27,10 +29,14 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LNamedPipe.h"
+#include "framework/web/LWebAccess.h"
 #include "framework/web/LWebAccounts.h"
+#include "framework/web/LWebLogonPages.h"
 #include "framework/web/LWebRateTable.h"
 #include "framework/web/LWebRegistry.h"
 #include "framework/web/LWebRequest.h"
+#include "framework/web/LWebServer.h"
+#include "framework/web/LWebSession.h"
 #include "framework/web/LWebSubmitGuard.h"
 #include "framework/web/LWebletEngine.h"
 #include "support/ItemDeleteFixture.h"
@@ -95,7 +101,10 @@ std::string SessionOf(const char* user, const char* business, std::string& token
 class Site {
 public:
     Site() {
+        // Every path the engine serves, registered as the engine does.
         LWebRegistryReset();
+        LWebRegisterFrameworkHandlers();
+        LWebRegisterAccountPages();
         WebRegisterUrlTable();
         g_now = 0;
         LDateTimeFromFields(g_now, 2025, 1, 15, 10, 0, 0);
@@ -436,6 +445,8 @@ TEST(WebRecordHandlers, ItemsPaymentsAndConversions) {
         {"orderci", "Location: invoiceprop?type=recorded&orderid=a%26b%20c&cncl=orderlist"},
         {"quoteci", "Location: invoiceprop?type=recorded&quoteid=a%26b%20c&cncl=quotelist"},
     };
+    site.Set("Quotes", "a&b c", "Customer", "A社");
+    site.Set("Orders", "a&b c", "Customer", "A社");
     for (const Conversion& c : conversions)
         EXPECT_NE(site.GetPage(std::string(c.path) + "?id=a%26b%20c").find(c.location), std::string::npos) << c.path;
 
@@ -525,7 +536,8 @@ TEST(WebRecordHandlers, RefusedRequestsChangeNothing) {
     std::string viewer = site.LogOn("view@example.jp", viewToken);
     std::string reply = site.Send("POST", "invoicedelete?id=10000&type=recorded",
                                   "confirmed=yes&csrftoken=" + viewToken, viewer);
-    EXPECT_EQ(Site::Body(reply), "") << "an empty reply for an account that may only read";
+    EXPECT_EQ(reply.rfind("HTTP/1.1 403", 0), 0u) << "an account that may only read is told so";
+    EXPECT_NE(reply.find(kWebViewOnlyRefusal), std::string::npos);
     site.GetPage("invoicedelete?id=10000&confirmed=yes");
     site.Send("POST", "invoicedelete?id=10000", "confirmed=yes", site.cookie);
     EXPECT_TRUE(site.Exists("Invoices", "10000"));
@@ -588,15 +600,16 @@ TEST(WebUrlTable, TheWholeTableInOrderAndTheSameAfterARestart) {
 }
 
 std::string HeaderOf(const std::string& reply, const std::string& name);
+bool SessionAlive(const std::string& id);
 
 struct PathList {
     std::vector<std::pair<std::string, int>> paths;
 };
 
-// Every registered path that needs a session, asked by a session that must not get
-// anything: an account limited to another business (before and after choosing one), a
-// disabled account and a deleted one. Each answer is a redirect, never a document or a
-// job's work.
+// Every registered path, asked by a session that must not get anything: an account
+// limited to another business (before and after choosing one), a disabled account and
+// a deleted one. Each answer of a path under a session is a redirect, never a document
+// or a job's work; the paths open to anyone hand a stale session nothing either.
 TEST(WebAccess, EveryRegisteredPathRefusesForeignStaleAndUnchosenSessions) {
     Site site;
     site.Set("Invoices", "100", "Customer", "A社");
@@ -636,11 +649,13 @@ TEST(WebAccess, EveryRegisteredPathRefusesForeignStaleAndUnchosenSessions) {
     for (const Case& c : cases) {
         if (c.deleted) webpagetest::WriteTestAccount(c.user, "2");
         for (const auto& [path, access] : list.paths) {
-            if (access == kWebAccessOpen) continue;
             for (const char* method : {"GET", "POST"}) {
                 std::string token;
                 std::string cookie = SessionOf(c.user, c.withBusiness ? business.c_str() : nullptr, token);
-                if (c.deleted) ASSERT_TRUE(WebAccountDelete(c.user));
+                if (c.deleted) {
+                    ASSERT_TRUE(WebAccountDelete(c.user));
+                    ASSERT_FALSE(SessionAlive(cookie)) << "the session ends with its account";
+                }
                 std::string query = "type=1&key=100&id=100&cust=R1&ref0=R1&csrftoken=" + token;
                 // Hundreds of connections from one address: the connection rate limit
                 // is not what this table looks at.
@@ -649,12 +664,20 @@ TEST(WebAccess, EveryRegisteredPathRefusesForeignStaleAndUnchosenSessions) {
                                         ? site.Send("GET", path + "?" + query, "", cookie)
                                         : site.Send("POST", path, query, cookie);
                 std::string where = c.user + std::string(" ") + method + " /" + path;
-                if (access == kWebAccessAccount && !c.deleted && strcmp(c.user, "disabled@example.jp") != 0) {
+                if (access == kWebAccessOpen) {
+                    EXPECT_EQ(reply.find("%PDF"), std::string::npos) << where;
+                    EXPECT_EQ(reply.find("A社"), std::string::npos) << where;
+                    if (c.deleted || strcmp(c.user, "disabled@example.jp") == 0)
+                        EXPECT_NE(reply.rfind("HTTP/1.1 302", 0), 0u) << where << ": no way on with a dead account";
+                } else if (access == kWebAccessAccount && !c.deleted && strcmp(c.user, "disabled@example.jp") != 0) {
                     EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << where;
                 } else {
-                    const char* to = access == kWebAccessAccount ? "logon" : c.to;
+                    const std::string to = access == kWebAccessAccount ? "logon" : c.to;
                     EXPECT_EQ(reply.rfind("HTTP/1.1 302", 0), 0u) << where;
-                    EXPECT_EQ(HeaderOf(reply, "Location"), to) << where;
+                    // A session gone with its account finds its way back after the logon.
+                    std::string location = HeaderOf(reply, "Location");
+                    EXPECT_TRUE(location == to || (to == "logon" && location.rfind("logon?onok=", 0) == 0))
+                        << where << ": " << location;
                     EXPECT_EQ(Site::Body(reply), "") << where;
                 }
                 if (c.deleted) webpagetest::WriteTestAccount(c.user, "2");
@@ -725,6 +748,169 @@ TEST(WebAccess, TheLastAdministratorCannotBeDeletedAndADeletedAccountIsLoggedOff
     EXPECT_FALSE(site.Exists("Accounts", "u@example.jp"));
     LWebRateTablesReset();
     EXPECT_EQ(HeaderOf(site.Send("GET", "invoicelist", "", user), "Location"), "logon");
+}
+
+// The session file of a session id.
+bool SessionAlive(const std::string& id) {
+    LStringShortTemplate<char> folder;
+    LWebSessionFolder(folder);
+    return access((std::string(folder.GetText()) + "/" + id + ".sess").c_str(), F_OK) == 0;
+}
+
+// A changed account is logged off at once where its access check would now refuse it:
+// a business taken away ends the sessions in that business only, disabling ends all.
+TEST(WebAccess, AnAccountIsLoggedOffAtOnceWhereItMayNoLongerWork) {
+    Site site;
+    std::string other = site.folder + "/Other";
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    ASSERT_TRUE(webpagetest::SetRecordValue(other, "Misc", "Company", "Name", "Other"));
+    site.Set("Accounts", "u@example.jp", "Profiles", "\"Co\",\"Other\"");
+    std::string token;
+    std::string inCo = SessionOf("u@example.jp", site.folder.c_str(), token);
+    std::string inOther = SessionOf("u@example.jp", other.c_str(), token);
+    std::string unchosen = SessionOf("u@example.jp", nullptr, token);
+    std::string someoneElse = SessionOf("view@example.jp", other.c_str(), token);
+    site.Set("Accounts", "u@example.jp", "Profiles", "\"Co\",");
+    EXPECT_EQ(WebAccountEndRefusedSessions("u@example.jp"), 1);
+    EXPECT_TRUE(SessionAlive(inCo));
+    EXPECT_FALSE(SessionAlive(inOther)) << "the business it lost";
+    EXPECT_TRUE(SessionAlive(unchosen)) << "its choice is checked when made";
+    EXPECT_TRUE(SessionAlive(someoneElse));
+    site.Set("Accounts", "u@example.jp", "Enabled", "0");
+    EXPECT_EQ(WebAccountEndRefusedSessions("u@example.jp"), 3) << "the site's own session among them";
+    EXPECT_FALSE(SessionAlive(inCo));
+    EXPECT_FALSE(SessionAlive(unchosen));
+    EXPECT_TRUE(SessionAlive(someoneElse));
+    // A stale cookie at the logon page is logged off there and shown the form.
+    std::string reply = site.Send("GET", "logon", "", inCo);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply.substr(0, 200);
+}
+
+// Every kind's editor, opened by a view-only account, shows the document without a
+// working draft; a working draft goes when its session ends, by log-off or by age, and
+// hands its number back.
+TEST(WebAccess, WorkingDraftsLiveOnlyWithTheirSessionAndViewersTakeNone) {
+    Site site;
+    site.Set("Invoices", "10000", "Customer", "見える社");
+    site.Set("Orders", "O1", "Customer", "見える社");
+    site.Set("Quotes", "Q1", "Customer", "見える社");
+    site.Set("CreditNotes", "C1", "Customer", "見える社");
+    const char* const draftTables[] = {"InvoicesDrafts", "OrdersDrafts", "QuotesDrafts", "CreditNotesDrafts"};
+    auto drafts = [&] {
+        int n = 0;
+        for (const char* table : draftTables) n += webpagetest::CountRecords(site.folder, table);
+        return n;
+    };
+    std::string viewToken;
+    std::string viewer = site.LogOn("view@example.jp", viewToken);
+    struct Editor {
+        const char* path;
+        const char* id;
+    } const editors[] = {
+        {"invoiceprop", "10000"}, {"orderprop", "O1"}, {"quoteprop", "Q1"}, {"creditnoteprop", "C1"}};
+    for (const Editor& e : editors) {
+        LWebRateTablesReset();
+        std::string shown = site.Send("GET", std::string(e.path) + "?id=" + e.id, "", viewer);
+        EXPECT_NE(shown.find("見える社"), std::string::npos) << e.path << ": the document is shown";
+        site.Send("GET", e.path, "", viewer);
+        EXPECT_EQ(drafts(), 0) << e.path << ": a viewer takes no working draft";
+    }
+    LWebRequest viewerSession;
+    ASSERT_TRUE(viewerSession.session.Load(viewer.c_str()));
+    EXPECT_STREQ(viewerSession.session.GetValue("draftid", "none"), "none");
+
+    site.Set("Misc", "Invoice", "DraftNumber", "5");
+    site.Set("Misc", "Order", "DraftNumber", "7");
+    site.GetPage("invoiceprop");
+    ASSERT_EQ(webpagetest::CountRecords(site.folder, "InvoicesDrafts"), 1);
+    site.GetPage("logoff");
+    EXPECT_EQ(drafts(), 0) << "logged off: the working draft goes";
+    EXPECT_EQ(site.Get("Misc", "Invoice", "DraftNumber"), "5") << "its number is handed back";
+
+    std::string token;
+    std::string left = site.LogOn("u@example.jp", token);
+    site.Send("GET", "orderprop", "", left);
+    ASSERT_EQ(webpagetest::CountRecords(site.folder, "OrdersDrafts"), 1);
+    LStringShortTemplate<char> folder;
+    LWebSessionFolder(folder);
+    std::string file = std::string(folder.GetText()) + "/" + left + ".sess";
+    struct timeval old[2] = {{time(nullptr) - kWebSessionMaxAgeSeconds - 60, 0},
+                             {time(nullptr) - kWebSessionMaxAgeSeconds - 60, 0}};
+    ASSERT_EQ(utimes(file.c_str(), old), 0);
+    site.Send("GET", "main", "", viewer);  // any request purges the sessions past their time
+    EXPECT_FALSE(SessionAlive(left));
+    EXPECT_EQ(drafts(), 0) << "abandoned: the working draft goes with its session";
+    EXPECT_EQ(site.Get("Misc", "Order", "DraftNumber"), "7");
+}
+
+// A request that names no record, from an account that may change things, is told so
+// (404 and the site's message) instead of being sent on as if done; a view-only
+// account is told it may not, on every writing handler and form. Nothing is stored.
+TEST(WebAccess, MissingRecordsAndViewOnlyPostsAreToldSo) {
+    Site site;
+    webpagetest::WriteTestAccount("admin@example.jp", "1");
+    site.Set("Accounts", "admin@example.jp", "Administrator", "1");
+    site.Set("Invoices", "10000", "Customer", "A社");
+    site.Set("Customers", "A社", "Balance", "0");
+    site.Set("Items", "PEN", "Description", "ペン");
+    site.Set("Payments", "P1", "Amount", "10");
+    std::string adminToken, viewToken;
+    std::string admin = SessionOf("admin@example.jp", site.folder.c_str(), adminToken);
+    std::string viewer = site.LogOn("view@example.jp", viewToken);
+    auto files = [&] {
+        std::string all;
+        for (const char* table : {"Invoices", "InvoicesDrafts", "Customers", "Items", "Payments", "Orders",
+                                  "Quotes", "CreditNotes", "Accounts"})
+            all += std::to_string(webpagetest::CountRecords(site.folder, table)) + ",";
+        return all;
+    };
+    const std::string before = files();
+    const char* const missing[] = {"invoicedelete", "quotedelete", "orderdelete", "paymentdelete",
+                                   "creditnotedelete", "itemdelete", "customerdelete", "userdelete",
+                                   "invoiceapplypayment", "invoiceitemssave", "quoteitemssave",
+                                   "orderitemssave", "creditnoteitemssave", "quoteco", "orderci", "quoteci"};
+    for (const char* path : missing) {
+        LWebRateTablesReset();
+        std::string reply =
+            site.Send("POST", std::string(path) + "?id=NOPE", "confirmed=yes&csrftoken=" + adminToken, admin);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u) << path << ": " << reply.substr(0, 120);
+        EXPECT_NE(reply.find("見つかりません"), std::string::npos) << path;
+    }
+    {
+        LWebRequest request;
+        ASSERT_TRUE(request.session.Load(admin.c_str()));
+        request.session.SetValue("recordEmailInfo", "type=1&key=NOPE&customer=A%E7%A4%BE");
+        request.session.Save();
+    }
+    LWebRateTablesReset();
+    std::string mail = site.Send("POST", "recordemailinfo", "101=a%40example.jp&104=1&submit=%20%20OK%20%20&csrftoken=" +
+                                 adminToken, admin);
+    EXPECT_NE(mail.find("書類が見つかりません。"), std::string::npos) << mail.substr(0, 300);
+    EXPECT_EQ(site.Get("Customers", "A社", "Email"), "") << "nothing stored for a document that is not there";
+    struct ViewerPost {
+        const char* target;
+        const char* body;
+    } const viewerPosts[] = {
+        {"invoicedelete?id=10000", "confirmed=yes"},
+        {"customerdelete?id=A%E7%A4%BE", "confirmed=yes"},
+        {"itemdelete?id=PEN", "confirmed=yes"},
+        {"paymentdelete?id=P1", "confirmed=yes"},
+        {"invoiceitemssave?id=10000", "confirmed=yes"},
+        {"orderci?id=10000", ""},
+        {"customerprop?onok=customerlist", "2001=x&2002=y&submit=%E5%A4%89%E6%9B%B4%E3%82%92%E4%BF%9D%E5%AD%98"},
+        {"itemprop?onok=itemlist", "101=NEW&102=x&103=100&submit=%E5%A4%89%E6%9B%B4%E3%82%92%E4%BF%9D%E5%AD%98"},
+        {"invoiceprop?type=recorded", "109=x&iRowLength=0&submit=%E8%A8%98%E9%8C%B2"},
+        {"recordemailinfo", "101=a%40example.jp&submit=%20%20OK%20%20"},
+    };
+    for (const ViewerPost& p : viewerPosts) {
+        LWebRateTablesReset();
+        std::string body = std::string(p.body) + (*p.body ? "&" : "") + "csrftoken=" + viewToken;
+        std::string reply = site.Send("POST", p.target, body, viewer);
+        EXPECT_NE(reply.find(kWebViewOnlyRefusal), std::string::npos) << p.target << ": " << reply.substr(0, 200);
+        EXPECT_EQ(reply.find("window.location"), std::string::npos) << p.target << ": not sent on";
+        EXPECT_EQ(HeaderOf(reply, "Location"), "(missing)") << p.target;
+    }
+    EXPECT_EQ(files(), before);
 }
 
 TEST(WebReports, PresetDatesFollowTheGregorianCalendar) {

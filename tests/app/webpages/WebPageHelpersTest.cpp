@@ -77,13 +77,18 @@ TEST(WebMainPage, OpeningItDropsTheSessionsWorkingDrafts) {
     LogOn(request);
     std::string shared = LSharedFolderPathCached();
     WriteRecord(shared, "InvoicesDrafts", "77", "Customer", "x");
-    request.session.SetValue("draftid", "77");
+    // Each kind counts its draft ids apart: an order saved as a draft under the same id
+    // is the user's, not the session's.
+    WriteRecord(shared, "OrdersDrafts", "77", "Customer", "kept");
+    WebSessionSetWorkingDraft(request, kWebDraftInvoice, "77");
     request.session.SetValue("oldid", "12");
     LWebMainPage page(request);
     page.Process();
-    LRecordTable drafts;
+    LRecordTable drafts, orders;
     drafts.OpenFolder(shared.c_str(), "InvoicesDrafts");
+    orders.OpenFolder(shared.c_str(), "OrdersDrafts");
     EXPECT_FALSE(drafts.RecordExists("77"));
+    EXPECT_TRUE(orders.RecordExists("77"));
     EXPECT_STREQ(request.session.GetValue("draftid", "gone"), "gone");
     EXPECT_STREQ(request.session.GetValue("oldid", "gone"), "gone");
     EXPECT_NE(std::string(page.output.GetText()).find("tasktable"), std::string::npos) << "the page was shown";
