@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/desktop/FakeCloudLink.h"
 #include "app/desktop/OptionsTestFixture.h"
 #include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/sync/LDropboxClient.h"
@@ -81,37 +82,18 @@ struct DeviceSyncWindows : OptionsFixture {
     void SetUp() override {
         ASSERT_TRUE(s_pki->Ok());
         g_ca = s_pki->CaBundle();
-        LTlsSetCaBundlePath(g_ca.c_str());
-        server = std::make_unique<testfakes::FakeCloudServer>(*s_pki);
-        server->SetNow(Now());
-        server->SetLongPollMs(50);
-        for (int role = 0; role < 4; role++) urls[role] = server->Url(static_cast<testfakes::CloudRole>(role));
-        providers.cloudAppKey = "appkey";
-        providers.cloudWebUrl = urls[0].c_str();
-        providers.cloudApiUrl = urls[1].c_str();
-        providers.cloudContentUrl = urls[2].c_str();
-        providers.cloudNotifyUrl = urls[3].c_str();
-        LOAuthSetProviders(&providers);
-        OAuthSetClock(&Now);
+        cloud = std::make_unique<FakeCloudLink>(*s_pki, &Now);
+        server = cloud->server.get();
         LDropboxSetBrowserOpener(&FollowInBrowser);
-        LSyncEngineTimes times;
-        times.cycleWaitMs = 100;
-        times.lockBackoffFirstMs = 20;
-        times.lockBackoffMaxMs = 100;
-        times.connectionLimitMs = 500;
-        SyncEngineSetTimes(times);
         OptionsFixture::SetUp();
     }
     void TearDown() override {
         SyncEngineStop();
         OptionsFixture::TearDown();
         if (g_browser.joinable()) g_browser.join();
-        SyncEngineSetTimes(LSyncEngineTimes());
         LDropboxSetBrowserOpener(nullptr);
-        OAuthSetClock(nullptr);
-        LOAuthSetProviders(nullptr);
-        server.reset();
-        LTlsSetCaBundlePath(nullptr);
+        server = nullptr;
+        cloud.reset();
     }
     static LDeviceSyncOptionsPage* SyncPage(LOptionsDialog* options) {
         Choose(options, kOptionsDeviceSyncPage);
@@ -151,9 +133,8 @@ struct DeviceSyncWindows : OptionsFixture {
     }
 
     static inline testfakes::TestPki* s_pki = nullptr;
-    std::unique_ptr<testfakes::FakeCloudServer> server;
-    std::string urls[4];
-    LOAuthProviders providers;
+    std::unique_ptr<FakeCloudLink> cloud;
+    testfakes::FakeCloudServer* server = nullptr;
 };
 
 TEST_F(DeviceSyncWindows, TheFirstDeviceLinksAndTheMainWindowWaitsForTheFirstSync) {
