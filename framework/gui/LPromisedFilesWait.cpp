@@ -29,7 +29,7 @@ bool IsReady(const char* path) {
     return free;
 }
 
-// One look at the folder; true when a file is new or grew.
+// One look at the folder; true when a file is new, grew or is still locked.
 bool Scan(LTaskMonitor& monitor, LPromisedFilesJob& job) {
     DIR* dir = opendir(job.receivingFolder.c_str());
     if (!dir) return false;
@@ -38,7 +38,13 @@ bool Scan(LTaskMonitor& monitor, LPromisedFilesJob& job) {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
         std::string path = job.receivingFolder + "/" + entry->d_name;
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !IsReady(path.c_str())) continue;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A file its sender holds locked is still being written, whether or not an
+        // earlier look saw it before the lock was taken: the wait goes on.
+        if (!IsReady(path.c_str())) {
+            changed = true;
+            continue;
+        }
         LPromisedFile* known = nullptr;
         for (LPromisedFile& f : job.files)
             if (f.path == path) known = &f;

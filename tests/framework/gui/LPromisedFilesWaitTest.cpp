@@ -33,13 +33,17 @@ struct RecordingMonitor : LPlainTaskMonitor {
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // A sender writing a.jpg in three steps, and b.jpg while holding it locked for a while.
+// b.jpg is locked before it appears in the folder (made beside it, then moved in), as a
+// sender that opens and locks in one step would have it.
 struct Sender {
     std::thread thread;
     std::atomic<bool> bReleased{false};
     explicit Sender(const std::string& folder) {
         thread = std::thread([this, folder] {
-            int locked = open((folder + "/b.jpg").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            std::string outside = folder + "/../b.jpg.part";
+            int locked = open(outside.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             flock(locked, LOCK_EX);
+            rename(outside.c_str(), (folder + "/b.jpg").c_str());
             int a = open((folder + "/a.jpg").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             for (int step = 0; step < 3; step++) {
                 (void)!write(a, "AAAA", 4);
