@@ -263,10 +263,11 @@ void FakeCloudServer::SetLongPollMs(int ms) {
     m_longPollMs = ms;
 }
 
-void FakeCloudServer::HoldRequest(int n, const std::string& pathPart) {
+void FakeCloudServer::HoldRequest(int n, const std::string& pathPart, bool answerOnRelease) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_holdCountdown = n;
     m_holdPart = pathPart;
+    m_holdAnswers = answerOnRelease;
     m_holdGeneration++;
 }
 
@@ -366,10 +367,12 @@ void FakeCloudServer::Serve(CloudRole role, PeerConnection& connection) {
     CloudFault fault;
     bool faulted = false;
     bool hold = false;
+    bool answerHeld = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_requests.push_back(request);
         hold = TakeHold(request);
+        answerHeld = hold && m_holdAnswers;
         auto it = m_faults.find(request.path);
         if (it != m_faults.end()) {
             std::string arg = request.Header("Dropbox-API-Arg") + request.body.substr(0, 4096);
@@ -386,7 +389,13 @@ void FakeCloudServer::Serve(CloudRole role, PeerConnection& connection) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(fault.stallMs);
         while (!connection.peer->Stopping() && std::chrono::steady_clock::now() < until) connection.SleepMs(5);
     }
-    if (hold) {
+    if (hold && answerHeld) {
+        Hold(connection);
+        if (connection.peer->Stopping()) {
+            connection.Reset();
+            return;
+        }
+    } else if (hold) {
         if (request.path == "/2/files/download") {
             std::string reply = Answer(request);
             size_t bodyAt = reply.find("\r\n\r\n") + 4;

@@ -99,8 +99,9 @@ public:
     // Holds the n-th request from now (1 = the next) whose path contains pathPart
     // ("" any): a download is sent half, anything else is not answered, until
     // ReleaseHeld (which also cancels a hold still to come) or the server stops.
-    // HeldCount tells how many are being held.
-    void HoldRequest(int n, const std::string& pathPart = "");
+    // Released, it fails, or with answerOnRelease gets the answer the tree gives then
+    // (what another client did meanwhile counts). HeldCount tells how many are being held.
+    void HoldRequest(int n, const std::string& pathPart = "", bool answerOnRelease = false);
     int HeldCount();
     void ReleaseHeld();
     std::vector<CloudRequest> Requests();
@@ -165,6 +166,7 @@ private:
     int m_longPollMs = 200;
     int m_holdCountdown = 0;
     std::string m_holdPart;
+    bool m_holdAnswers = false;
     int m_held = 0;
     int m_holdGeneration = 0;   // one per HoldRequest
     int m_releasedUpTo = 0;     // holds of this generation and older are released

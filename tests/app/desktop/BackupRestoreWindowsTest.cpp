@@ -7,23 +7,34 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/desktop/MainDialog.h"
-#include "app/render/TemplatePreview.h"
+#include "app/records/BackupRestore.h"
 #include "app/records/LRunProgram.h"
+#include "app/render/TemplatePreview.h"
 #include "app/settings/LBackupDialog.h"
+#include "app/sync/LDropboxClient.h"
+#include "app/sync/LSyncEngine.h"
+#include "fakes/TestMonitor.h"
+#include "fakes/TestPki.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaTooltipView.h"
 #include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LFileCopy.h"
 #include "framework/core/LSettings.h"
+#include "framework/core/LSettingsProtected.h"
+#include "framework/core/LSharedSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LWindowCommands.h"
 #include "support/TempDir.h"
+#include "tests/app/desktop/FakeCloudLink.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 #include "tests/app/desktop/ScriptedBoxes.h"
 
@@ -268,6 +279,105 @@ TEST_F(BackupRestoreWindows, DeclinedRestoreChangesNothingAndTheBusinessStaysOpe
     EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_EQ(Tree(shared), before);
+}
+
+// What the restore's copy saw of the sync engine, written from the copy's thread; the
+// engine's finished cloud polls, counted on its own.
+std::atomic<int> g_filesCopied{0};
+std::atomic<bool> g_engineRanDuringCopy{false};
+std::atomic<bool> g_failCopy{false};
+std::atomic<int> g_polls{0};
+std::atomic<int> g_pollsAtCopy{0};
+
+bool CopyWatchingTheEngine(int sourceFolder, const char* name, int destinationFolder) {
+    g_filesCopied++;
+    if (SyncEngineGet().IsRunning()) g_engineRanDuringCopy = true;
+    g_pollsAtCopy = g_polls.load();
+    if (g_failCopy) return false;
+    return LFileCopyAt(sourceFolder, name, destinationFolder, name);
+}
+
+void CountPolls(int id, void*) {
+    if (id == kSyncNoticeDone || id == kSyncNoticeNotApplied) g_polls++;
+}
+
+int64_t CloudNow() { return 1800000000; }
+
+// The device sync switched on and linked to a fake provider on loopback, so the main
+// window starts the real engine as it does at launch.
+struct BackupRestoreWindowsWithSync : BackupRestoreWindows {
+    static void SetUpTestSuite() { s_pki = new testfakes::TestPki(); }
+    static void TearDownTestSuite() {
+        delete s_pki;
+        s_pki = nullptr;
+    }
+    void SetUp() override {
+        BackupRestoreWindows::SetUp();
+        ASSERT_TRUE(s_pki->Ok());
+        cloud = std::make_unique<FakeCloudLink>(*s_pki, &CloudNow);
+        cloud->server->AddToken("engine-token");
+        g_polls = 0;
+        g_pollsAtCopy = 0;
+        SyncEngineSetNoticeHook(CountPolls, nullptr);
+        LSettingsSetSecretLong(kDropboxSection, kDropboxTokenName, "engine-token");
+        LSharedSettingsSetValue("Sync", "SyncDeviceEnabled", "1");
+    }
+    void TearDown() override {
+        SyncEngineStop();
+        SyncEngineSetNoticeHook(nullptr, nullptr);
+        BackupCopySetFileCopier(nullptr);
+        BackupRestoreWindows::TearDown();
+        cloud.reset();
+    }
+    // Restores backup from the main window, the copy failing when told; the last box
+    // is answered with OK.
+    void Restore(const std::string& backup, bool fail, const std::string& lastBox) {
+        g_chosenFolder = backup;
+        g_failCopy = fail;
+        g_filesCopied = 0;
+        g_engineRanDuringCopy = false;
+        AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "バックアップから復元する"},
+                     {lastBox, "OK"}});
+        dialog->SendCommandToSelf(1408);
+        EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
+        PumpUntilIdle();
+    }
+
+    static inline testfakes::TestPki* s_pki = nullptr;
+    std::unique_ptr<FakeCloudLink> cloud;
+};
+
+TEST_F(BackupRestoreWindowsWithSync, TheSyncEngineIsStoppedDuringTheCopyAndRunsAgainAfterwards) {
+    // A backup of the data with sync switched on, then the records change.
+    std::string backup = drive.Sub("backup");
+    testfakes::TestMonitor monitor;
+    LBackupCopyTask task(shared.c_str(), backup.c_str());
+    ASSERT_EQ(task.Run(monitor), kBackupCopyDone);
+    PutCompany("Name", "変更後の会社");
+    BackupCopySetFileCopier(CopyWatchingTheEngine);
+
+    dialog->StartDeviceSync();
+    ASSERT_TRUE(PumpUntil([] { return g_polls > 0; }, kWaitMs));
+    ASSERT_TRUE(SyncEngineGet().IsRunning());
+
+    // A copy that fails and one that ends: either way the engine is off while files are
+    // copied and polls the cloud again afterwards.
+    struct Case {
+        bool fail;
+        const char* told;
+        const char* company;
+    } cases[] = {{true, "データを復元中にエラーが発生しました。", "変更後の会社"},
+                 {false, "データの復元に成功しました。", "テスト商事"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        Restore(backup, c.fail, c.told);
+        EXPECT_GT(g_filesCopied.load(), 0);
+        EXPECT_FALSE(g_engineRanDuringCopy.load());
+        EXPECT_TRUE(SyncEngineGet().IsRunning());
+        int before = g_pollsAtCopy.load();
+        EXPECT_TRUE(PumpUntil([&] { return g_polls > before; }, kWaitMs));
+        EXPECT_EQ(CompanyName(), c.company);
+    }
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "app/desktop/FakeCloudLink.h"
 #include "app/desktop/OptionsTestFixture.h"
 #include "app/settings/LDeviceSyncOptionsPage.h"
 #include "app/sync/LDropboxClient.h"
 #include "app/sync/LSyncEngine.h"
+#include "app/sync/SyncDeviceFixture.h"
 #include "fakes/FakeCloudServer.h"
 #include "fakes/TestPki.h"
 #include "framework/core/LSettingsProtected.h"
@@ -80,37 +82,18 @@ struct DeviceSyncWindows : OptionsFixture {
     void SetUp() override {
         ASSERT_TRUE(s_pki->Ok());
         g_ca = s_pki->CaBundle();
-        LTlsSetCaBundlePath(g_ca.c_str());
-        server = std::make_unique<testfakes::FakeCloudServer>(*s_pki);
-        server->SetNow(Now());
-        server->SetLongPollMs(50);
-        for (int role = 0; role < 4; role++) urls[role] = server->Url(static_cast<testfakes::CloudRole>(role));
-        providers.cloudAppKey = "appkey";
-        providers.cloudWebUrl = urls[0].c_str();
-        providers.cloudApiUrl = urls[1].c_str();
-        providers.cloudContentUrl = urls[2].c_str();
-        providers.cloudNotifyUrl = urls[3].c_str();
-        LOAuthSetProviders(&providers);
-        OAuthSetClock(&Now);
+        cloud = std::make_unique<FakeCloudLink>(*s_pki, &Now);
+        server = cloud->server.get();
         LDropboxSetBrowserOpener(&FollowInBrowser);
-        LSyncEngineTimes times;
-        times.cycleWaitMs = 100;
-        times.lockBackoffFirstMs = 20;
-        times.lockBackoffMaxMs = 100;
-        times.connectionLimitMs = 500;
-        SyncEngineSetTimes(times);
         OptionsFixture::SetUp();
     }
     void TearDown() override {
         SyncEngineStop();
         OptionsFixture::TearDown();
         if (g_browser.joinable()) g_browser.join();
-        SyncEngineSetTimes(LSyncEngineTimes());
         LDropboxSetBrowserOpener(nullptr);
-        OAuthSetClock(nullptr);
-        LOAuthSetProviders(nullptr);
-        server.reset();
-        LTlsSetCaBundlePath(nullptr);
+        server = nullptr;
+        cloud.reset();
     }
     static LDeviceSyncOptionsPage* SyncPage(LOptionsDialog* options) {
         Choose(options, kOptionsDeviceSyncPage);
@@ -150,9 +133,8 @@ struct DeviceSyncWindows : OptionsFixture {
     }
 
     static inline testfakes::TestPki* s_pki = nullptr;
-    std::unique_ptr<testfakes::FakeCloudServer> server;
-    std::string urls[4];
-    LOAuthProviders providers;
+    std::unique_ptr<FakeCloudLink> cloud;
+    testfakes::FakeCloudServer* server = nullptr;
 };
 
 TEST_F(DeviceSyncWindows, TheFirstDeviceLinksAndTheMainWindowWaitsForTheFirstSync) {
@@ -316,6 +298,55 @@ TEST_F(DeviceSyncWindows, TheSyncCommandsWaitCanBeCancelledAndARefusedEngineRetr
     ClickInNextBox("再試行");
     dialog->OnSyncNotify(kSyncNoticeRefused, "");
     EXPECT_TRUE(SyncEngineGet().IsRunning());
+}
+
+TEST_F(DeviceSyncWindows, TwoDevicesOnAnEmptyCloudAtOnceMakeOneMainDevice) {
+    // The other device: a process with a home of its own, on the same cloud.
+    server->AddToken("other-device-token");
+    synctest::SyncDevice otherDevice(*server, *s_pki, "other-device-token");
+    // This device's create-only upload of the first list waits until the other device,
+    // which also found no list, has linked; answered then, it finds the other's list.
+    server->HoldRequest(1, "/2/files/upload", true);
+    std::thread other;
+    std::string otherLinked;
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        LDeviceSyncOptionsPage* page = SyncPage(options);
+        std::string told;
+        std::function<void(GtkWindow*)> otherLinks = [&](GtkWindow*) {
+            if (server->HeldCount() != 1) {
+                AnswerWhenShown(SyncSettingUpWindow, otherLinks);
+                return;
+            }
+            ClickInNextBox("OK", &told);
+            other = std::thread([&] {
+                // It answers "クラウドと同期" too; its engine is stopped once it has
+                // synced, so this device's engine later meets a quiet cloud.
+                otherLinked = otherDevice.Command("link 0", 120000);
+                otherDevice.Command("stop");
+                server->ReleaseHeld();
+            });
+        };
+        AnswerWhenShown(SyncSettingUpWindow, otherLinks);
+        Link(page, "クラウドと同期");
+        if (other.joinable()) other.join();
+        EXPECT_EQ(otherLinked, "linked - 1");
+        EXPECT_EQ(told, "別のデバイスが先にメインデバイスとして接続されました。もう一度「接続」を押してください。");
+        EXPECT_FALSE(page->page.linked);
+        EXPECT_FALSE(page->GetCheck(kDeviceSyncEnableBox));
+        EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "");
+        EXPECT_EQ(server->Content("/devices.dat"), "\r\n");
+        // Linking again, this device joins the other's list.
+        Link(page, "バックアップせずに同期");
+        EXPECT_TRUE(page->page.linked);
+        EXPECT_EQ(Text(page, kDeviceSyncPrefixField), "A");
+        ClickControl(options, kCommandOK);
+        EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
+    });
+    if (other.joinable()) other.join();
+    EXPECT_EQ(Setting("Sync", "SyncDevicePrefix"), "A");
+    EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "");
+    EXPECT_EQ(server->Content("/devices.dat"), "\"A\"\r\n");
+    EXPECT_STREQ(dialog->GetPart(2).text, "同期済み");
 }
 
 }  // namespace
