@@ -423,3 +423,33 @@ void HtmlPlainDocumentWriteBody(LProfile& profile, LDocumentRecord& doc, const L
     html.Append(messageHtml ? messageHtml : "");
     html.Append("</b><br><br></body></html>");
 }
+
+bool HtmlPlainDocumentOpen(LProfile& profile, const char* id,
+                           bool (*find)(LProfile& profile, LDocumentRecord& document, const char* number),
+                           LDocumentRecord& doc, const char* kind, const char* defaultTitle, LHtmlPlainDocument& parts,
+                           LStringLongTemplate<char>& html) {
+    html.Empty();
+    html.Append("<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
+    if (!id || !*id || !find(profile, doc, id)) return false;
+    parts.misc.OpenFolder(profile.dataFolder, "Misc");
+    parts.misc.OpenRecord(parts.options, "Options");
+    parts.misc.OpenRecord(parts.settings, "Invoice");
+    parts.misc.OpenRecord(parts.kindSettings, kind);
+    parts.col = HtmlDocumentColumns(parts.options, parts.settings, doc);
+    parts.t.Read(parts.settings);
+    parts.kindSettings.GetString("Title", defaultTitle, parts.t.title);
+    parts.hideLabels = parts.settings.GetBool("HideBillShipLabels", 0);
+    char dateText[260];
+    doc.record.GetString("Date", "", dateText);
+    FormatPrintedDate(parts.options, dateText, parts.date);
+    return true;
+}
+
+int HtmlPlainDocumentWriteHead(LProfile& profile, const LHtmlPlainDocument& parts, bool withLogo,
+                               LStringLongTemplate<char>& html) {
+    LHtmlCompany company;
+    company.Read(profile);
+    int columns = HtmlDocumentWriteCompany(html, company, withLogo, nullptr, nullptr);
+    HtmlDocumentWriteTitle(html, parts.t.title, nullptr);
+    return columns;
+}

@@ -1,14 +1,15 @@
 #pragma once
-// The pieces the HTML documents of the print views share (invoice, quote): the titles
+// The pieces the HTML documents of the print views share (invoice, order, quote): the titles
 // and columns read from the business's settings, the company block, the item table, the
 // totals block and the closing notes. Every record value is HTML-escaped where it is
 // written. A colour of null writes no colour at all (the quote has none). Any thread.
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 
 class LProfile;
-class LRecord;
 class LDocumentRecord;
 
 // The titles of Misc/Invoice with their defaults ("Title" as the caller reads it).
@@ -84,3 +85,24 @@ void HtmlPlainDocumentWriteBody(LProfile& profile, LDocumentRecord& doc, const L
                                 const LHtmlDocumentTitles& t, const LHtmlItemColumns& col, int columns,
                                 bool hideLabels, bool shipHalf, const char* messageHtml,
                                 LStringLongTemplate<char>& html);
+
+// What a plain document (order, quote) reads before it writes: the business's settings,
+// its kind's own settings (Misc/<kind>), the columns and the titles with the kind's title.
+struct LHtmlPlainDocument {
+    LRecordTable misc;
+    LRecord options, settings, kindSettings;
+    LHtmlItemColumns col;
+    LHtmlDocumentTitles t;
+    bool hideLabels = false;
+    char date[260] = {};  // the document's date as the business prints dates
+};
+// Starts the page; false (nothing more to write) when id names no document of the kind.
+bool HtmlPlainDocumentOpen(LProfile& profile, const char* id,
+                           bool (*find)(LProfile& profile, LDocumentRecord& document, const char* number),
+                           LDocumentRecord& doc, const char* kind, const char* defaultTitle, LHtmlPlainDocument& parts,
+                           LStringLongTemplate<char>& html);
+// The company block and the title cell; the column count of HtmlDocumentWriteCompany.
+int HtmlPlainDocumentWriteHead(LProfile& profile, const LHtmlPlainDocument& parts, bool withLogo,
+                               LStringLongTemplate<char>& html);
+// Opens a cell of the header fields' table.
+constexpr const char* kHtmlFieldCell = "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px;\">";

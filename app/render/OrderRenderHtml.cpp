@@ -1,64 +1,36 @@
 #include "app/render/OrderRenderHtml.h"
 
-#include "app/records/BusinessFormat.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/render/HtmlDocumentParts.h"
-#include "framework/store/LRecordTable.h"
 
-namespace {
-
-using Text = LStringLongTemplate<char>;
-
-constexpr const char* kFieldCell = "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px;\">";
-
-}  // namespace
-
-void OrderRenderHtml(LProfile& profile, const char* orderId, const char* messageHtml, Text& html, bool withLogo) {
-    html.Empty();
-    html.Append("<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
+void OrderRenderHtml(LProfile& profile, const char* orderId, const char* messageHtml, LStringLongTemplate<char>& html,
+                     bool withLogo) {
     LOrderRecord order;
-    if (!orderId || !*orderId || !ProfileFindOrder(profile, order, orderId)) return;
+    LHtmlPlainDocument parts;
+    if (!HtmlPlainDocumentOpen(profile, orderId, ProfileFindOrder, order, "Order", "注文書", parts, html)) return;
     const LRecord& doc = order.record;
-    LRecordTable misc;
-    misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord options, settings, orderSettings;
-    misc.OpenRecord(options, "Options");
-    misc.OpenRecord(settings, "Invoice");
-    misc.OpenRecord(orderSettings, "Order");
-    LHtmlItemColumns col = HtmlDocumentColumns(options, settings, order);
-    LHtmlDocumentTitles t;
-    t.Read(settings);
-    orderSettings.GetString("Title", "注文書", t.title);
     char numberTitle[260], dateTitle[260];
-    orderSettings.GetString("OrderNoTitle", "注文番号：", numberTitle);
-    orderSettings.GetString("OrderDateTitle", "日付：", dateTitle);
-    bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
-
-    char dateText[260], date[260];
-    doc.GetString("Date", "", dateText);
-    FormatPrintedDate(options, dateText, date);
+    parts.kindSettings.GetString("OrderNoTitle", "注文番号：", numberTitle);
+    parts.kindSettings.GetString("OrderDateTitle", "日付：", dateTitle);
     // The optional header lines, each only with a value.
     struct Line {
         const char* label;
         char value[260];
     } lines[5] = {{"見積書番号：", ""},
-                  {t.salesperson, ""},
+                  {parts.t.salesperson, ""},
                   {"発送方法：", ""},
                   {"トラッキング番号：", ""},
                   {"注文番号：", ""}};
     doc.GetString("QuoteNumber", "", lines[0].value);
-    if (settings.GetBool("PrintSalesperson", 1)) doc.GetString("SalesPerson", "", lines[1].value);
+    if (parts.settings.GetBool("PrintSalesperson", 1)) doc.GetString("SalesPerson", "", lines[1].value);
     doc.GetString("ShipBy", "", lines[2].value);
     doc.GetString("TrackingRef", "", lines[3].value);
     doc.GetString("CustomerPO", "", lines[4].value);
 
-    LHtmlCompany company;
-    company.Read(profile);
-    int columns = HtmlDocumentWriteCompany(html, company, withLogo, nullptr, nullptr);
-    HtmlDocumentWriteTitle(html, t.title, nullptr);
-    html.AppendFormat("<tr>%s", kFieldCell);
+    int columns = HtmlPlainDocumentWriteHead(profile, parts, withLogo, html);
+    html.AppendFormat("<tr>%s", kHtmlFieldCell);
     HtmlAppendEscaped(html, dateTitle);
     html.Append("<br><b>");
     HtmlAppendEscaped(html, numberTitle);
@@ -68,8 +40,8 @@ void OrderRenderHtml(LProfile& profile, const char* orderId, const char* message
         html.Append("<br>");
         HtmlAppendEscaped(html, line.label);
     }
-    html.AppendFormat("</td>%s", kFieldCell);
-    HtmlAppendEscaped(html, date);
+    html.AppendFormat("</td>%s", kHtmlFieldCell);
+    HtmlAppendEscaped(html, parts.date);
     html.Append("<br><b>");
     HtmlAppendEscaped(html, orderId);
     html.Append("</b>");
@@ -78,6 +50,6 @@ void OrderRenderHtml(LProfile& profile, const char* orderId, const char* message
         html.Append("<br>");
         HtmlAppendEscaped(html, line.value);
     }
-    HtmlPlainDocumentWriteBody(profile, order, options, t, col, columns, hideLabels,
+    HtmlPlainDocumentWriteBody(profile, order, parts.options, parts.t, parts.col, columns, parts.hideLabels,
                                doc.GetBool("ShippingAddressRequired", 0), messageHtml, html);
 }

@@ -1,60 +1,32 @@
 #include "app/render/QuoteRenderHtml.h"
 
-#include "app/records/BusinessFormat.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/HtmlDocumentParts.h"
 #include "app/render/TemplateRecord.h"
-#include "framework/store/LRecordTable.h"
 
-namespace {
-
-using Text = LStringLongTemplate<char>;
-
-constexpr const char* kFieldCell = "<td nowrap=\"nowrap\" style=\"font-size: 12px; line-height: 14px;\">";
-
-}  // namespace
-
-void QuoteRenderHtml(LProfile& profile, const char* quoteId, const char* messageHtml, Text& html, bool withLogo) {
-    html.Empty();
-    html.Append("<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
+void QuoteRenderHtml(LProfile& profile, const char* quoteId, const char* messageHtml, LStringLongTemplate<char>& html,
+                     bool withLogo) {
     LQuoteRecord quote;
-    if (!quoteId || !*quoteId || !ProfileFindQuote(profile, quote, quoteId)) return;
-    const LRecord& doc = quote.record;
-    LRecordTable misc;
-    misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord options, settings, quoteSettings;
-    misc.OpenRecord(options, "Options");
-    misc.OpenRecord(settings, "Invoice");
-    misc.OpenRecord(quoteSettings, "Quote");
-    LHtmlItemColumns col = HtmlDocumentColumns(options, settings, quote);
-    LHtmlDocumentTitles t;
-    t.Read(settings);
-    quoteSettings.GetString("Title", "見積書", t.title);
-    bool hideLabels = settings.GetBool("HideBillShipLabels", 0);
+    LHtmlPlainDocument parts;
+    if (!HtmlPlainDocumentOpen(profile, quoteId, ProfileFindQuote, quote, "Quote", "見積書", parts, html)) return;
     TemplateRecord style;
-    misc.OpenRecord(style, "InvoiceStyle");
+    parts.misc.OpenRecord(style, "InvoiceStyle");
     bool shipBlock = style.GetInt("TextBlockBottomLeft", 5) == 6 || style.GetInt("TextBlockBottomRight", 6) == 6;
+    char salesPerson[260];
+    quote.record.GetString("SalesPerson", "", salesPerson);
+    bool salesLine = *salesPerson && parts.settings.GetBool("PrintSalesperson", 1);
 
-    char dateText[260], date[260], salesPerson[260];
-    doc.GetString("Date", "", dateText);
-    FormatPrintedDate(options, dateText, date);
-    doc.GetString("SalesPerson", "", salesPerson);
-    bool salesLine = *salesPerson && settings.GetBool("PrintSalesperson", 1);
-
-    LHtmlCompany company;
-    company.Read(profile);
-    int columns = HtmlDocumentWriteCompany(html, company, withLogo, nullptr, nullptr);
-    HtmlDocumentWriteTitle(html, t.title, nullptr);
-    html.AppendFormat("<tr>%s日付：<br><b>見積書番号：</b>", kFieldCell);
+    int columns = HtmlPlainDocumentWriteHead(profile, parts, withLogo, html);
+    html.AppendFormat("<tr>%s日付：<br><b>見積書番号：</b>", kHtmlFieldCell);
     if (salesLine) {
         html.Append("<br>");
-        HtmlAppendEscaped(html, t.salesperson);
+        HtmlAppendEscaped(html, parts.t.salesperson);
     }
-    html.AppendFormat("</td>%s", kFieldCell);
-    HtmlAppendEscaped(html, date);
+    html.AppendFormat("</td>%s", kHtmlFieldCell);
+    HtmlAppendEscaped(html, parts.date);
     html.Append("<br><b>");
     HtmlAppendEscaped(html, quoteId);
     html.Append("</b>");
@@ -63,6 +35,7 @@ void QuoteRenderHtml(LProfile& profile, const char* quoteId, const char* message
         HtmlAppendEscaped(html, salesPerson);
     }
 
-    bool shipHalf = doc.GetBool("ShippingAddressRequired", 0) || shipBlock;
-    HtmlPlainDocumentWriteBody(profile, quote, options, t, col, columns, hideLabels, shipHalf, messageHtml, html);
+    bool shipHalf = quote.record.GetBool("ShippingAddressRequired", 0) || shipBlock;
+    HtmlPlainDocumentWriteBody(profile, quote, parts.options, parts.t, parts.col, columns, parts.hideLabels, shipHalf,
+                               messageHtml, html);
 }

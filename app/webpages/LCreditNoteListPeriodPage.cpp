@@ -9,28 +9,20 @@
 
 namespace {
 
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/selectcreditnotesweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
 const char* const kTypeNames[] = {"全て", "記録済み", "下書き", nullptr};
 const char* const kTypeValues[] = {"All", "Recorded", "Draft", nullptr};
 const char* const kPeriodValues[] = {"All",       "Custom Period", "Today",      "Yesterday",
                                      "This Week", "Last Week",     "This Month", "Last Month", nullptr};
 
+// Its own Build and Submit read only the texts, kinds and list of the table.
+const LListPeriodKind kCreditNotePeriodKind = {"貸方票の期間を選択", "貸方票を表示", "help/selectcreditnotesweb.html",
+                                               kTypeNames,           "貸方票を選択：", "creditnotelist",
+                                               "recurring",          true};
+
 }  // namespace
 
-LCreditNoteListPeriodPage::LCreditNoteListPeriodPage(LWebRequest& webRequest) : LInvoiceListPeriodPage(webRequest) {
-    okCaption = "貸方票を表示";
-    SetTitle("貸方票の期間を選択");
-    heading.Set("貸方票の期間を選択");
-    topLinks.Empty();
-    AddTopLinks(kTopLinks);
-    typeNames = kTypeNames;
-    typeLabel = "貸方票を選択：";
-    listPath = "creditnotelist";
-}
+LCreditNoteListPeriodPage::LCreditNoteListPeriodPage(LWebRequest& webRequest)
+    : LInvoiceListPeriodPage(webRequest, kCreditNotePeriodKind) {}
 
 void LCreditNoteListPeriodPage::Build() {
     AddHiddenField("profile", request.session.GetValue("profile"));

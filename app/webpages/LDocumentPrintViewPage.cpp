@@ -87,3 +87,8 @@ void LDocumentPrintViewPage::WriteDocumentAndBar(const char* documentHtml) {
     Printf("<input type=button value=\"%H\" onclick=\"window.location='main';\" id=\"MainButton\"/>", "メイン");
     Write("</td><td width=\"5%\"></td></tr></table>");
 }
+
+void WebProcessPrintView(LWebRequest& request, const LPrintViewKind& kind) {
+    LDocumentPrintViewPage page(request, kind);
+    page.Process();
+}

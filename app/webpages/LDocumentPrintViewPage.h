@@ -39,3 +39,13 @@ protected:
 
     const LPrintViewKind& kind;
 };
+
+// The print view of a kind that needs nothing beyond its table.
+template <const LPrintViewKind& Kind>
+class LKindPrintViewPage : public LDocumentPrintViewPage {
+public:
+    explicit LKindPrintViewPage(LWebRequest& request) : LDocumentPrintViewPage(request, Kind) {}
+};
+
+// Answers a request with the plain print view of the kind.
+void WebProcessPrintView(LWebRequest& request, const LPrintViewKind& kind);

@@ -18,12 +18,10 @@
 
 namespace {
 
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/selectinvoiceperiodweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
 const char* const kTypeNames[] = {"全て", "記録済み", "下書き", "定期", nullptr};
+
+const LListPeriodKind kInvoicePeriodKind = {"請求書の期間を選択", "請求書を表示", "help/selectinvoiceperiodweb.html",
+                                            kTypeNames, "請求書を選択：", "invoicelist", "recurring", true};
 
 constexpr const char* kPeriodScript =
     "function generateRequest() {\n"
@@ -36,12 +34,25 @@ constexpr const char* kPeriodScript =
 
 }  // namespace
 
-LInvoiceListPeriodPage::LInvoiceListPeriodPage(LWebRequest& webRequest) : LWebDialog(webRequest, 0), typeNames(kTypeNames) {
-    okCaption = "請求書を表示";
-    SetTitle("請求書の期間を選択");
-    heading.Set("請求書の期間を選択");
+LInvoiceListPeriodPage::LInvoiceListPeriodPage(LWebRequest& webRequest)
+    : LInvoiceListPeriodPage(webRequest, kInvoicePeriodKind) {}
+
+LInvoiceListPeriodPage::LInvoiceListPeriodPage(LWebRequest& webRequest, const LListPeriodKind& kind)
+    : LWebDialog(webRequest, 0),
+      typeNames(kind.typeNames),
+      typeLabel(kind.typeLabel),
+      listPath(kind.listPath),
+      otherType(kind.otherType),
+      leaveOutOverdueCustomers(kind.leaveOutOverdueCustomers) {
+    okCaption = kind.okCaption;
+    SetTitle(kind.title);
+    heading.Set(kind.title);
     SetDefaultCancelUrl("main");
-    AddTopLinks(kTopLinks);
+    const LWebTopLink links[] = {{"main", "メイン", false},
+                                 {"logoff", "ログオフ", false},
+                                 {kind.helpPath, "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+    AddTopLinks(links);
     AppendScriptFormat("%s", kWebDateReplyScript);
     AppendScriptFormat("%s", kPeriodScript);
 }
@@ -134,5 +145,10 @@ bool LInvoiceListPeriodPage::Submit() {
 
 void WebHandleInvoiceListPeriod(LWebRequest& request) {
     LInvoiceListPeriodPage page(request);
+    page.Process();
+}
+
+void WebProcessListPeriod(LWebRequest& request, const LListPeriodKind& kind) {
+    LInvoiceListPeriodPage page(request, kind);
     page.Process();
 }

@@ -12,9 +12,23 @@ enum : int {
     kPeriodPageCustomerId = 1005,
 };
 
+// What a document kind's filter page changes: its texts, its kinds, the list it leads
+// to, the kind of any other choice, and whether long-overdue customers are offered.
+struct LListPeriodKind {
+    const char* title;  // the page's title and heading
+    const char* okCaption;
+    const char* helpPath;
+    const char* const* typeNames;
+    const char* typeLabel;
+    const char* listPath;
+    const char* otherType;
+    bool leaveOutOverdueCustomers;
+};
+
 class LInvoiceListPeriodPage : public LWebDialog {
 public:
     explicit LInvoiceListPeriodPage(LWebRequest& request);
+    LInvoiceListPeriodPage(LWebRequest& request, const LListPeriodKind& kind);
     bool CheckAccess() override;
     void Load() override;
     void Build() override;
@@ -24,13 +38,21 @@ public:
     // filter by; false with the message at its control otherwise.
     bool ReadCheckedDates(char* start, char* end, long& period);
 
-    // What the quote filter page changes: its kinds, the list it leads to, the kind of
-    // any other choice, and whether long-overdue customers are offered.
     const char* const* typeNames;
-    const char* typeLabel = "請求書を選択：";
-    const char* listPath = "invoicelist";
-    const char* otherType = "recurring";
-    bool leaveOutOverdueCustomers = true;
+    const char* typeLabel;
+    const char* listPath;
+    const char* otherType;
+    bool leaveOutOverdueCustomers;
 };
+
+// The filter page of a kind that needs nothing beyond its table.
+template <const LListPeriodKind& Kind>
+class LKindListPeriodPage : public LInvoiceListPeriodPage {
+public:
+    explicit LKindListPeriodPage(LWebRequest& request) : LInvoiceListPeriodPage(request, Kind) {}
+};
+
+// Answers a request with the filter page of the kind.
+void WebProcessListPeriod(LWebRequest& request, const LListPeriodKind& kind);
 
 void WebHandleInvoiceListPeriod(LWebRequest& request);

@@ -4,23 +4,11 @@
 // draft as a recurring invoice. Accounts that may only read store nothing (checked on
 // the server for every submit), and a save over another user's change of the profile
 // stores nothing. Connection thread only.
-#include "app/webpages/LWebRecordEditorPage.h"
+#include "app/webpages/LDocumentSchedulePage.h"
 
-class LProfile;
-class LDocumentRecord;
-
-class LInvoiceSchedulePage : public LWebRecordEditorPage {
+class LInvoiceSchedulePage : public LDocumentSchedulePage {
 public:
     explicit LInvoiceSchedulePage(LWebRequest& request);
-    void Build() override;
-    void Load() override;
-
-protected:
-    // The start date of control 141, trimmed; false (error set) when missing or invalid.
-    bool CheckStartDate(char* out260);
-    // Interval and the two switches from the posted form.
-    void StoreScheduleValues(LDocumentRecord& profile);
-    int privileges = 0;
 };
 
 class LInvoiceScheduleRecordPage : public LInvoiceSchedulePage {
@@ -32,7 +20,7 @@ public:
 class LInvoiceScheduleSavePage : public LInvoiceSchedulePage {
 public:
     explicit LInvoiceScheduleSavePage(LWebRequest& request);
-    void Load() override;
+    void Load() override { LoadWorkingDraft(); }
     bool Submit() override;
     void Cancel() override {}
 };

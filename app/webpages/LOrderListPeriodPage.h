@@ -3,9 +3,7 @@
 // recurring; every customer offered). Connection thread only.
 #include "app/webpages/LInvoiceListPeriodPage.h"
 
-class LOrderListPeriodPage : public LInvoiceListPeriodPage {
-public:
-    explicit LOrderListPeriodPage(LWebRequest& request);
-};
+extern const LListPeriodKind kOrderPeriodKind;
+using LOrderListPeriodPage = LKindListPeriodPage<kOrderPeriodKind>;
 
 void WebHandleOrderListPeriod(LWebRequest& request);

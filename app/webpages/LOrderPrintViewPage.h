@@ -3,9 +3,7 @@
 // bar. Printing notes nothing in the order. Connection thread only.
 #include "app/webpages/LDocumentPrintViewPage.h"
 
-class LOrderPrintViewPage : public LDocumentPrintViewPage {
-public:
-    explicit LOrderPrintViewPage(LWebRequest& request);
-};
+extern const LPrintViewKind kOrderPrintKind;
+using LOrderPrintViewPage = LKindPrintViewPage<kOrderPrintKind>;
 
 void WebHandleOrderPrintView(LWebRequest& request);

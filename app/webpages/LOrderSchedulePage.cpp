@@ -23,21 +23,17 @@
 
 namespace {
 
-constexpr int kStartId = 162;
-constexpr int kIntervalId = 163;
-constexpr int kReplaceTextId = 160;
-constexpr int kUpdatePricesId = 161;
+// A schedule is saved from the order editor's draft only.
+bool FindDraftOrder(LProfile& profile, LDocumentRecord& draft, const char* id) {
+    return profile.draftOrders->OpenRecord(draft.record, id);
+}
 
-const char* const kIntervalValues[] = {"0", "1", "2", "3", "4", "5", "6", "7", nullptr};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"orderlist", "注文書一覧", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/recurringorderscheduleweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
-// The run state moves with every generated order and is left out of the digest.
-const char* const kRunningValues[] = {"RecurLast", nullptr};
+const LScheduleKind kOrderScheduleKind = {162, 163, 160, 161, "定期発行スケジュール",
+                                          "orderlist", "注文書一覧",
+                                          "help/recurringorderscheduleweb.html",
+                                          ProfileFindOrder, &LProfile::recurringOrders,
+                                          FindDraftOrder,
+                                          "この注文書の編集は終了しています。もう一度開いてください。"};
 
 constexpr const char* kNotSaved = "定期発行の注文書を保存できませんでした。";
 
@@ -47,76 +43,20 @@ void ForgetWorkingDraft(LWebRequest& request) {
 
 }  // namespace
 
-LOrderSchedulePage::LOrderSchedulePage(LWebRequest& webRequest) : LWebRecordEditorPage(webRequest, 0) {
-    AddTopLinks(kTopLinks);
-    SetTitle("定期発行スケジュール");
-    heading.Set("定期発行スケジュール");
-    AppendScriptFormat("var nPrivileges = %d;\nfunction doOnLoad() {var b = document.getElementsByName('submit');"
-                       "for (var i = 0; i < b.length; i++) b[i].disabled = (nPrivileges == 3);"
-                       "if (typeof EvOnLoad == 'function') EvOnLoad();}\n"
-                       "window.addEventListener('load', doOnLoad);\n",
-                       WebSessionPrivileges(request));
-    okCaption = "記録";
-}
-
-void LOrderSchedulePage::Build() {
-    AddHiddenField("profile", request.session.GetValue("profile"));
-    const char* type = request.GetParam("type");
-    AddHiddenField("type", *type ? type : "recorded");
-    AddHiddenField("id", request.GetParam("id"));
-    WriteDigestField();
-    IncludeScripts();
-    AddDateField(kStartId, "開始日：");
-    AddSelect(kIntervalId, "発行頻度：", kRecurIntervalNames, kIntervalValues, true, "");
-    AddCheckBox(kReplaceTextId, "%period%の文字列を日付に変更", false);
-    AddCheckBox(kUpdatePricesId, "変更のあった品目の価格を更新", false);
-}
-
-void LOrderSchedulePage::Load() {
-    const char* id = request.GetParam("id");
-    LProfile profile;
-    WebOpenSessionBusiness(request, profile);
-    LOrderRecord order;
-    if (!*id || !WebIsSafeDocumentId(id) || !ProfileFindOrder(profile, order, id)) return;
-    char text[260];
-    order.record.GetString("RecurStart", "", text);
-    SetValue(kStartId, text);
-    SetIntValue(kIntervalId, order.record.GetInt("RecurInterval", kRecurIntervalDefault));
-    SetValue(kReplaceTextId, order.record.GetBool("RecurReplaceText", 0) ? "1" : "");
-    SetValue(kUpdatePricesId, order.record.GetBool("RecurUpdatePrices", 0) ? "1" : "");
-    KeepRecordDigest(order.record, kRunningValues);
-}
-
-bool LOrderSchedulePage::CheckStartDate(char* out260) {
-    if (!RecurIntervalIsValid(GetIntValue(kIntervalId))) {
-        SetError(kIntervalId, kRecurIntervalMessage);
-        return false;
-    }
-    GetValueTrimmed(kStartId, out260);
-    if (*out260 && LDateTextIsValid(out260)) return true;
-    SetError(kStartId, "正しい定期発行開始日を入力してください。");
-    return false;
-}
+LOrderSchedulePage::LOrderSchedulePage(LWebRequest& webRequest)
+    : LDocumentSchedulePage(webRequest, kOrderScheduleKind) {}
 
 void LOrderSchedulePage::StoreScheduleValues(LDocumentRecord& profile) {
-    LRecurringScheduleValues values;
-    values.interval = int(GetIntValue(kIntervalId));
-    values.replaceText = *GetValue(kReplaceTextId) != 0;
-    values.updatePrices = *GetValue(kUpdatePricesId) != 0;
-    ::StoreScheduleValues(profile, values);
+    LDocumentSchedulePage::StoreScheduleValues(profile);
     InvoiceSetShippingAddressRequired(profile);
 }
 
 bool LOrderScheduleRecordPage::Submit() {
     char start[260];
-    if (!CheckStartDate(start)) return false;
     LProfile profile;
-    WebOpenSessionBusiness(request, profile);
     LOrderRecord order;
-    // Only a stored profile takes a schedule: an id found nowhere stores nothing.
-    const char* id = request.GetParam("id");
-    if (!WebIsSafeDocumentId(id) || !profile.recurringOrders->OpenRecord(order.record, id)) return true;
-    if (!RecordUnchanged(order.record, kRunningValues)) return false;
+    bool answer;
+    if (!OpenStoredSchedule(profile, order, start, answer)) return answer;
     // The start is stored as typed; the last run stays, so a profile that ran goes on
     // counting from it.
     order.record.SetString("RecurStart", start);
@@ -128,37 +68,15 @@ bool LOrderScheduleRecordPage::Submit() {
 }
 
 LOrderScheduleSavePage::LOrderScheduleSavePage(LWebRequest& webRequest) : LOrderSchedulePage(webRequest) {
-    const char* type = request.GetParam("type");
-    LStringLongTemplate<char> ok;
-    ok.AppendFormat("orderlist?type=%U", *type ? type : "recorded");
-    SetDefaultOkUrl(LStringShortTemplate<char>(ok.GetText()));
-}
-
-void LOrderScheduleSavePage::Load() {
-    LProfile profile;
-    WebOpenSessionBusiness(request, profile);
-    LOrderRecord draft;
-    const char* id = request.GetParam("id");
-    if (!WebIsSafeDocumentId(id) || !profile.draftOrders->OpenRecord(draft.record, id)) return;
-    char text[260];
-    draft.record.GetString("RecurStart", "", text);
-    SetValue(kStartId, text);
-    SetIntValue(kIntervalId, draft.record.GetInt("RecurInterval", kRecurIntervalDefault));
+    SetListOkUrl("recorded");
 }
 
 bool LOrderScheduleSavePage::Submit() {
     char start[260];
-    if (!CheckStartDate(start)) return false;
     LProfile profile;
-    WebOpenSessionBusiness(request, profile);
-    const char* id = request.GetParam("id");
     LOrderRecord draft;
-    // Only the session's own working draft becomes a profile.
-    if (!*id || strcmp(id, request.session.GetValue("draftid", "")) != 0 || !WebIsSafeDocumentId(id) ||
-        !profile.draftOrders->OpenRecord(draft.record, id)) {
-        ShowErrorScript("この注文書の編集は終了しています。もう一度開いてください。");
-        return false;
-    }
+    if (!OpenWorkingDraft(profile, draft, start)) return false;
+    const char* id = request.GetParam("id");
     LStringShortTemplate<char> oldId(request.session.GetValue("oldid", ""));
     bool safeOld = !oldId.IsEmpty() && WebIsSafeDocumentId(oldId);
     LOrderRecord target;
@@ -169,13 +87,7 @@ bool LOrderScheduleSavePage::Submit() {
         ShowErrorScript(kNotSaved);
         return false;
     }
-    target.record.CopyValuesFrom(draft.record);
-    int year = 0, month = 0, day = 0;
-    sscanf(start, "%d-%d-%d", &year, &month, &day);
-    char normalised[64];
-    snprintf(normalised, sizeof normalised, "%.4d-%.2d-%.2d", LDateApplyYearRule(year), month, day);
-    target.record.SetString("RecurStart", normalised);
-    StoreScheduleValues(target);
+    FillProfile(target, draft, start);
     OrderRecurUpdatePrices(profile, target);
     if (!existing) target.record.SetString("RecurParentOrder", safeOld ? oldId.GetText() : "");
     if (!profile.recurringOrders->WriteRecord(target.record)) {
@@ -211,12 +123,6 @@ void LOrderScheduleSavePage::Cancel() {
     ForgetWorkingDraft(request);
 }
 
-void WebHandleOrderSchedule(LWebRequest& request) {
-    LOrderScheduleRecordPage page(request);
-    page.Process();
-}
+void WebHandleOrderSchedule(LWebRequest& request) { WebProcessSchedulePage<LOrderScheduleRecordPage>(request); }
 
-void WebHandleOrderScheduleSave(LWebRequest& request) {
-    LOrderScheduleSavePage page(request);
-    page.Process();
-}
+void WebHandleOrderScheduleSave(LWebRequest& request) { WebProcessSchedulePage<LOrderScheduleSavePage>(request); }

@@ -6,21 +6,15 @@
 // order it was made from). Accounts that may only read store nothing (checked on the
 // server for every submit), and a save over another user's change of the profile stores
 // nothing. Connection thread only.
-#include "app/webpages/LWebRecordEditorPage.h"
+#include "app/webpages/LDocumentSchedulePage.h"
 
-class LDocumentRecord;
-
-class LOrderSchedulePage : public LWebRecordEditorPage {
+class LOrderSchedulePage : public LDocumentSchedulePage {
 public:
     explicit LOrderSchedulePage(LWebRequest& request);
-    void Build() override;
-    void Load() override;
 
 protected:
-    // The start date of control 162, trimmed; false (error set) when missing or invalid.
-    bool CheckStartDate(char* out260);
-    // Interval, the two switches and whether the goods go elsewhere.
-    void StoreScheduleValues(LDocumentRecord& profile);
+    // The schedule's values and whether the goods go elsewhere.
+    void StoreScheduleValues(LDocumentRecord& profile) override;
 };
 
 class LOrderScheduleRecordPage : public LOrderSchedulePage {
@@ -32,7 +26,7 @@ public:
 class LOrderScheduleSavePage : public LOrderSchedulePage {
 public:
     explicit LOrderScheduleSavePage(LWebRequest& request);
-    void Load() override;
+    void Load() override { LoadWorkingDraft(); }
     bool Submit() override;
     // Drops the working draft (its number is not given back).
     void Cancel() override;

@@ -4,9 +4,7 @@
 // kind and every customer is offered, however long overdue. Connection thread only.
 #include "app/webpages/LInvoiceListPeriodPage.h"
 
-class LQuoteListPeriodPage : public LInvoiceListPeriodPage {
-public:
-    explicit LQuoteListPeriodPage(LWebRequest& request);
-};
+extern const LListPeriodKind kQuotePeriodKind;
+using LQuoteListPeriodPage = LKindListPeriodPage<kQuotePeriodKind>;
 
 void WebHandleQuoteListPeriod(LWebRequest& request);

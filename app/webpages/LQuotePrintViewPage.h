@@ -3,9 +3,7 @@
 // bar. Printing notes nothing in the quote. Connection thread only.
 #include "app/webpages/LDocumentPrintViewPage.h"
 
-class LQuotePrintViewPage : public LDocumentPrintViewPage {
-public:
-    explicit LQuotePrintViewPage(LWebRequest& request);
-};
+extern const LPrintViewKind kQuotePrintKind;
+using LQuotePrintViewPage = LKindPrintViewPage<kQuotePrintKind>;
 
 void WebHandleQuotePrintView(LWebRequest& request);

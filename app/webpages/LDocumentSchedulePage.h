@@ -1,0 +1,68 @@
+#pragma once
+// The schedule form of a recurring document (start, interval and the two switches),
+// shared by the kinds that recur: each kind names its controls, links and lookup once.
+// Connection thread only.
+#include "app/records/LProfile.h"
+#include "app/webpages/LWebRecordEditorPage.h"
+
+class LDocumentRecord;
+
+struct LScheduleKind {
+    int startId;
+    int intervalId;
+    int replaceTextId;
+    int updatePricesId;
+    const char* title;
+    const char* listPath;  // the kind's list, also a link at the top
+    const char* listCaption;
+    const char* helpPath;
+    // Finds the document of a number in any of the kind's tables.
+    bool (*find)(LProfile& profile, LDocumentRecord& document, const char* number);
+    LRecordTable* LProfile::*recurring;  // the stored profiles of the kind
+    // Finds the editor's working draft of a number.
+    bool (*findDraft)(LProfile& profile, LDocumentRecord& document, const char* number);
+    const char* draftEnded;  // the message when the working draft is no longer the session's
+};
+
+class LDocumentSchedulePage : public LWebRecordEditorPage {
+public:
+    LDocumentSchedulePage(LWebRequest& request, const LScheduleKind& kind);
+    void Build() override;
+    // The schedule of the document of "id", and its digest without the run state.
+    void Load() override;
+
+protected:
+    // The start and interval of a document into the form (a draft's switches are not
+    // offered again).
+    void LoadStartAndInterval(LDocumentRecord& document);
+    // The start date, trimmed; false (error set) when missing or invalid, or when the
+    // interval is not one of the offered.
+    bool CheckStartDate(char* out260);
+    // Interval and the two switches from the posted form.
+    virtual void StoreScheduleValues(LDocumentRecord& profile);
+    // The working draft's values, the posted start (its year completed as dates typed
+    // anywhere are) and the schedule, into the profile to store.
+    void FillProfile(LDocumentRecord& target, LDocumentRecord& draft, const char* start);
+    // The document of a number that is safe to look up, in any of the kind's tables.
+    bool FindDocument(LProfile& profile, LDocumentRecord& document, const char* id);
+    // After a save, the kind's list of the page's "type" (or of defaultType).
+    void SetListOkUrl(const char* defaultType);
+    // The start and interval of the session's working draft into the form.
+    void LoadWorkingDraft();
+    // The posted start (260 bytes) and the session's own working draft of "id"; false
+    // (the message shown) otherwise.
+    bool OpenWorkingDraft(LProfile& profile, LDocumentRecord& draft, char* start);
+    // The posted start (260 bytes) and the stored profile of "id", unchanged since the
+    // form was loaded; false otherwise, with what Submit answers in `answer` (true when
+    // the id is found nowhere: nothing is stored and nothing is wrong).
+    bool OpenStoredSchedule(LProfile& profile, LDocumentRecord& document, char* start, bool& answer);
+
+    const LScheduleKind& kind;
+};
+
+// Answers a request with a schedule page of a kind.
+template <class Page>
+void WebProcessSchedulePage(LWebRequest& request) {
+    Page page(request);
+    page.Process();
+}
