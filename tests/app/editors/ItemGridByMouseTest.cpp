@@ -16,7 +16,8 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+// Waits end as soon as their condition holds; the bound only has to outlast a loaded machine.
+constexpr int kWaitMs = 30000;
 
 // The first popup menu on screen: its titles are kept, the item whose title is choice is
 // clicked (the menu is closed when none is). A popup runs a loop of its own, so this
