@@ -3,6 +3,7 @@
 #include "app/records/LDocumentRecord.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/store/LRecord.h"
@@ -291,7 +292,11 @@ void DocumentComputeTaxAmounts(int64_t& total, LTaxTables& tables, bool inclusiv
         }
     }
     if (!inclusive)
-        for (auto* node = tables.amounts.GetHead(); node; node = node->next) total += node->value;
+        for (auto* node = tables.amounts.GetHead(); node; node = node->next)
+            // A total beyond any real document (the editor totals what is being typed)
+            // stops at the bound; the range checks refuse it before anything is stored.
+            if (__builtin_add_overflow(total, node->value, &total))
+                total = node->value > 0 ? INT64_MAX : INT64_MIN;
 }
 
 int64_t StringArrayIndexOf(const LStringListTemplate<char>& list, const char* text) {

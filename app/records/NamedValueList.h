@@ -2,7 +2,10 @@
 // Name-keyed lists of plain values ({next; 260-byte name; value}): the per-tax working
 // tables of the tax computation and the per-item sums of reports. Names compare exactly
 // (bytes); a new name goes to the head. The list owns its nodes. One thread at a time.
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "framework/core/LList.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -48,7 +51,14 @@ public:
     V& Add(const char* name, V delta) {
         Node* node = FindNode(name);
         if (!node) return Set(name, delta);
-        node->value += delta;
+        if constexpr (std::is_integral_v<V>) {
+            // Sums of amounts beyond any real document stop at the type's bound instead of
+            // wrapping; the range checks refuse such a document before it is stored.
+            if (__builtin_add_overflow(node->value, delta, &node->value))
+                node->value = delta > 0 ? std::numeric_limits<V>::max() : std::numeric_limits<V>::min();
+        } else {
+            node->value += delta;
+        }
         return node->value;
     }
 };

@@ -240,7 +240,15 @@ void TrimTrailingZeros(char* text) {
     if (n > 1 && text[n - 1] == '.') text[--n] = 0;
 }
 
-int64_t RoundHalfUp(double x) { return static_cast<int64_t>(floor(x + 0.5)); }
+int64_t RoundHalfUp(double x) {
+    double r = floor(x + 0.5);
+    // Outside the 64-bit range (or not a number) the conversion is undefined; such
+    // amounts come only from what is being typed, and the range checks refuse them.
+    if (std::isnan(r)) return 0;
+    if (r >= 9.2e18) return INT64_MAX;
+    if (r <= -9.2e18) return INT64_MIN;
+    return static_cast<int64_t>(r);
+}
 
 int64_t ComputeTaxAmount(int64_t amount, bool inclusive, bool compound, double rate, double secondRate) {
     if (amount == 0) return 0;
