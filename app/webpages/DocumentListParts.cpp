@@ -51,9 +51,11 @@ void DocumentListSetTabs(LWebDocumentListPage& page, const LDocumentListTab* tab
     page.tabs = copies;
 }
 
-void DocumentListAddColumns(LWebListTable& table, const LWebListColumnDef* definitions) {
-    for (const LWebListColumnDef* c = definitions; c->name; c++)
-        table.AddColumn(c->name, c->width, c->align, c->sortable, c->tooltip);
+void DocumentListAddColumns(LWebListTable& table, const LDocumentListColumn* columns, bool viewOnly) {
+    for (const LDocumentListColumn* c = columns; c->name; c++) {
+        if (c->shownTo == (viewOnly ? kListColumnEditors : kListColumnViewOnly)) continue;
+        table.AddColumn(c->name, c->width, c->align, c->sortable, nullptr);
+    }
 }
 
 void DocumentListWriteTable(LWebPage& page, LWebListTable& table) {

@@ -13,6 +13,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "framework/web/LWebListTable.h"
 
 class LProfile;
 class LWebPage;
@@ -20,8 +21,6 @@ class LWebDocumentListPage;
 class LDocumentRecord;
 class LWebListRow;
 class LWebNumericListRow;
-class LWebListTable;
-struct LWebListColumnDef;
 struct LWebTab;
 struct LWebRequest;
 
@@ -37,7 +36,29 @@ const char* DocumentListType(LWebRequest& request);
 // The page's tabs from count kind tabs, the request's type marked, phone captions on
 // phones; copies has room for count + 1.
 void DocumentListSetTabs(LWebDocumentListPage& page, const LDocumentListTab* tabs, int count, LWebTab* copies);
-void DocumentListAddColumns(LWebListTable& table, const LWebListColumnDef* definitions);
+
+// Who sees a column of a list.
+enum : int { kListColumnEveryone = 0, kListColumnEditors = 1, kListColumnViewOnly = 2 };
+// A column of a document list and who sees it; a table of them ends with {}.
+struct LDocumentListColumn {
+    const char* name;
+    int width;
+    unsigned char align;
+    bool sortable;
+    int shownTo;
+};
+// Sorted columns aligned left or right, and icons: centred, not sorted.
+constexpr LDocumentListColumn ListLeft(const char* name, int width) {
+    return {name, width, kWebAlignLeft, true, kListColumnEveryone};
+}
+constexpr LDocumentListColumn ListRight(const char* name, int width) {
+    return {name, width, kWebAlignRight, true, kListColumnEveryone};
+}
+constexpr LDocumentListColumn ListIcon(const char* name, int shownTo = kListColumnEveryone, int width = 2) {
+    return {name, width, kWebAlignCenter, false, shownTo};
+}
+// The columns the account sees (viewOnly: it may only read).
+void DocumentListAddColumns(LWebListTable& table, const LDocumentListColumn* columns, bool viewOnly);
 // The table under the bar, its rows sent as they are written.
 void DocumentListWriteTable(LWebPage& page, LWebListTable& table);
 
@@ -90,6 +111,16 @@ struct LDocumentListRequest {
 // it, and the table sorted as the request asks (by date, newest first, by default).
 LDocumentListRequest DocumentListBegin(LWebRequest& request, LProfile& business, int filterKind,
                                        LDocumentListFilterText& filterText, LWebListTable& table);
+// What a kind's rows are added for: the page's table, the tab, the filter and who asks.
+struct LDocumentListRowsRequest {
+    LWebRequest& request;
+    LProfile& business;
+    LWebListTable& table;
+    const char* type;
+    const LDocumentListFilter& filter;
+    bool phone;
+    bool viewOnly;
+};
 // Whether the tab type shows the recorded documents' table (drafts false) or the drafts'.
 bool DocumentListShowsTable(const char* type, bool drafts);
 // The new-document button of kind ("quote"): its editor returns to the kind's list.

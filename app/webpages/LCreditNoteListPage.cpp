@@ -20,35 +20,18 @@
 
 namespace {
 
-const LDocumentListKind kCreditNoteListKind = {kWebListCreditNotes,         "creditnotelist",
-                                               "creditnotelistperiodchange", "creditnotelistdatechange",
-                                               "creditnotelistcustomerchange", ""};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/creditnoteslistweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
 const LDocumentListTab kTabs[] = {
     {"recorded", "creditnotelist?type=recorded", "記録済みを表示", "記録済みを表示"},
     {"draft", "creditnotelist?type=draft", "下書きを表示", "下書きを表示"},
     {"all", "creditnotelist?type=all", "全てを表示", "全てを表示"},
 };
 
-const LWebListColumnDef kColumns[] = {
-    {"日付", 12, kWebAlignLeft, true, nullptr},       {"貸方票", 8, kWebAlignLeft, true, nullptr},
-    {"請求書", 8, kWebAlignLeft, true, nullptr},      {"取引先", 16, kWebAlignLeft, true, nullptr},
-    {"営業担当者", 8, kWebAlignLeft, true, nullptr},  {"金額", 14, kWebAlignRight, true, nullptr},
-    {"残金", 14, kWebAlignRight, true, nullptr},      {"編集", 2, kWebAlignCenter, false, nullptr},
-    {"PDF", 2, kWebAlignCenter, false, nullptr},      {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kPhoneColumns[] = {
-    {"日付", 25, kWebAlignLeft, true, nullptr},
-    {"貸方票", 12, kWebAlignLeft, true, nullptr},
-    {"取引先", 45, kWebAlignLeft, true, nullptr},
-    {"PDF", 2, kWebAlignCenter, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
+const LDocumentListColumn kColumns[] = {
+    ListLeft("日付", 12), ListLeft("貸方票", 8), ListLeft("請求書", 8), ListLeft("取引先", 16), ListLeft("営業担当者", 8),
+    ListRight("金額", 14), ListRight("残金", 14), ListIcon("編集"), ListIcon("PDF"), ListIcon("削除", kListColumnEditors),
+    {}};
+const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("貸方票", 12), ListLeft("取引先", 45),
+                                             ListIcon("PDF"), ListIcon("", kListColumnEditors), {}};
 
 void AddMoneyCell(LProfile& business, LWebListRow& row, int64_t amount, const char* suffix) {
     char key[32], money[kShortTextSize];
@@ -112,34 +95,22 @@ void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTa
     if (walk) walk->DeleteThis();
 }
 
-LCreditNoteListPage::LCreditNoteListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "貸方票一覧") {
-    AddTopLinks(kTopLinks);
-    DocumentListSetTabs(*this, kTabs, 3, tabCopies);
-    WebDiscardWorkingDraft(request, kWebDraftCreditNote);
-    DocumentListAppendScript(*this, kCreditNoteListKind);
+namespace {
+
+void AddRows(LDocumentListRowsRequest& a, bool drafts) {
+    CreditNoteListAddRows(a.business, drafts ? "CreditNotesDrafts" : "CreditNotes", a.table, a.type, a.filter, a.phone,
+                          a.viewOnly);
 }
 
-void LCreditNoteListPage::Build() {
-    LProfile business;
-    LDocumentListFilterText filterText;
-    LWebListTable table;
-    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListCreditNotes, filterText, table);
-    DocumentListAddColumns(table, phone ? kPhoneColumns : kColumns);
-    if (!viewOnly) table.AddColumn(phone ? "" : "削除", 2, kWebAlignCenter, false, nullptr);
+}  // namespace
 
-    DocumentListWriteFilterBar(*this, business, type, filterText, false);
-    if (!viewOnly) DocumentListWriteNewDocumentButton(*this, "creditnote", type, "新規貸方票を追加");
-    DocumentListEndFilterBar(*this);
-
-    LDocumentListFilter filter = DocumentListRowFilter(filterText);
-    if (DocumentListShowsTable(type, false))
-        CreditNoteListAddRows(business, "CreditNotes", table, type, filter, phone, viewOnly);
-    if (DocumentListShowsTable(type, true))
-        CreditNoteListAddRows(business, "CreditNotesDrafts", table, type, filter, phone, viewOnly);
-    DocumentListWriteTable(*this, table);
-}
+const LDocumentListPageKind kCreditNoteListPageKind = {
+    "貸方票一覧", "help/creditnoteslistweb.html",
+    {kWebListCreditNotes, "creditnotelist", "creditnotelistperiodchange", "creditnotelistdatechange",
+     "creditnotelistcustomerchange", ""},
+    kTabs, 3, {kWebDraftCreditNote, -1}, "creditnote", nullptr, "新規貸方票を追加", nullptr,
+    kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, nullptr};
 
 void WebHandleCreditNoteList(LWebRequest& request) {
-    LCreditNoteListPage page(request);
-    page.Process();
+    WebProcessDocumentList(request, kCreditNoteListPageKind);
 }

@@ -3,18 +3,12 @@
 // under the document lists' filter bar, each with the invoices it was applied to and
 // the credit it still has. Opening the list drops a working draft the credit note
 // editor left behind. Connection thread only.
-#include "app/webpages/DocumentListParts.h"
 #include "app/webpages/LWebDocumentListPage.h"
 
 class LWebListTable;
 
-class LCreditNoteListPage : public LWebDocumentListPage {
-public:
-    explicit LCreditNoteListPage(LWebRequest& request);
-    void Build() override;
-
-    LWebTab tabCopies[4] = {};
-};
+extern const LDocumentListPageKind kCreditNoteListPageKind;
+using LCreditNoteListPage = LKindDocumentListPage<kCreditNoteListPageKind>;
 
 // The rows of "CreditNotes" or "CreditNotesDrafts" (by tableName) that pass the filter.
 void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,

@@ -36,15 +36,6 @@
 
 namespace {
 
-const LDocumentListKind kInvoiceListKind = {kWebListInvoices,          "invoicelist",
-                                           "invoicelistperiodchange", "invoicelistdatechange",
-                                           "invoicelistcustomerchange", "runrecurringinvoice"};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/invoiceslistweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
 const LDocumentListTab kTabs[] = {
     {"recorded", "invoicelist?type=recorded", "記録済みを表示", "記録済み"},
     {"draft", "invoicelist?type=draft", "下書きを表示", "下書き"},
@@ -52,48 +43,21 @@ const LDocumentListTab kTabs[] = {
     {"recurring", "invoicelist?type=recurring", "定期発行を表示", "定期"},
 };
 
-const LWebListColumnDef kDocumentColumns[] = {
-    {"日付", 12, kWebAlignLeft, true, nullptr},          {"請求書", 8, kWebAlignLeft, true, nullptr},
-    {"注文書", 8, kWebAlignLeft, true, nullptr},         {"取引先注文番号", 8, kWebAlignLeft, true, nullptr},
-    {"取引先", 14, kWebAlignLeft, true, nullptr},        {"営業担当者", 12, kWebAlignLeft, true, nullptr},
-    {"金額", 12, kWebAlignRight, true, nullptr},         {"残高", 12, kWebAlignRight, true, nullptr},
-    {"状況", 12, kWebAlignRight, true, nullptr},         {"電子メール", 2, kWebAlignCenter, false, nullptr},
-    {"PDF", 2, kWebAlignCenter, false, nullptr},         {"印刷", 2, kWebAlignCenter, false, nullptr},
-    {"梱包明細書", 2, kWebAlignCenter, false, nullptr},  {"出荷ラベル", 2, kWebAlignCenter, false, nullptr},
-    {"履歴", 2, kWebAlignCenter, false, nullptr},        {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kDocumentActionColumns[] = {
-    {"入金処理", 2, kWebAlignCenter, false, nullptr},
-    {"編集", 2, kWebAlignCenter, false, nullptr},
-    {"削除", 2, kWebAlignCenter, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kPhoneDocumentColumns[] = {
-    {"日付", 25, kWebAlignLeft, true, nullptr},
-    {"請求書", 12, kWebAlignLeft, true, nullptr},
-    {"取引先", 45, kWebAlignLeft, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kRecurringColumns[] = {
-    {"選択", 2, kWebAlignCenter, false, nullptr},        {"参照", 8, kWebAlignLeft, true, nullptr},
-    {"取引先", 20, kWebAlignLeft, true, nullptr},        {"金額", 12, kWebAlignLeft, true, nullptr},
-    {"発行頻度", 8, kWebAlignLeft, true, nullptr},       {"初回発行日", 8, kWebAlignLeft, true, nullptr},
-    {"最終記録", 8, kWebAlignRight, true, nullptr},      {"次回発行日", 8, kWebAlignRight, true, nullptr},
-    {"梱包明細書", 2, kWebAlignCenter, false, nullptr},  {"出荷ラベル", 2, kWebAlignCenter, false, nullptr},
-    {"履歴", 2, kWebAlignCenter, false, nullptr},        {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kRecurringActionColumns[] = {
-    {"スケジュール", 6, kWebAlignCenter, false, nullptr},
-    {"編集", 2, kWebAlignCenter, false, nullptr},
-    {"削除", 2, kWebAlignCenter, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kPhoneRecurringColumns[] = {
-    {"取引先", 45, kWebAlignLeft, true, nullptr},
-    {"発行頻度", 12, kWebAlignLeft, true, nullptr},
-    {"最新", 25, kWebAlignRight, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
+const LDocumentListColumn kColumns[] = {
+    ListLeft("日付", 12),   ListLeft("請求書", 8),   ListLeft("注文書", 8),  ListLeft("取引先注文番号", 8),
+    ListLeft("取引先", 14), ListLeft("営業担当者", 12), ListRight("金額", 12), ListRight("残高", 12),
+    ListRight("状況", 12),  ListIcon("電子メール"),  ListIcon("PDF"),        ListIcon("印刷"),
+    ListIcon("梱包明細書"), ListIcon("出荷ラベル"),  ListIcon("履歴"),       ListIcon("入金処理", kListColumnEditors),
+    ListIcon("編集", kListColumnEditors), ListIcon("削除", kListColumnEditors), {}};
+const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("請求書", 12), ListLeft("取引先", 45),
+                                             ListIcon("", kListColumnEditors), {}};
+const LDocumentListColumn kRecurringColumns[] = {
+    ListIcon("選択"),          ListLeft("参照", 8),      ListLeft("取引先", 20),   ListLeft("金額", 12),
+    ListLeft("発行頻度", 8),   ListLeft("初回発行日", 8), ListRight("最終記録", 8), ListRight("次回発行日", 8),
+    ListIcon("梱包明細書"),    ListIcon("出荷ラベル"),   ListIcon("履歴"),         ListIcon("スケジュール", kListColumnEditors, 6),
+    ListIcon("編集", kListColumnEditors), ListIcon("削除", kListColumnEditors), {}};
+const LDocumentListColumn kPhoneRecurringColumns[] = {ListLeft("取引先", 45), ListLeft("発行頻度", 12),
+                                                      ListRight("最新", 25), ListIcon("", kListColumnEditors), {}};
 
 const char* const kRecurrenceTexts[] = {"毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年"};
 
@@ -297,50 +261,25 @@ void InvoiceListAddRecurringRows(LProfile& business, LWebListTable& list, const 
     if (walk) walk->DeleteThis();
 }
 
-LInvoiceListPage::LInvoiceListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "請求書一覧") {
-    AddTopLinks(kTopLinks);
-    DocumentListSetTabs(*this, kTabs, 4, tabCopies);
-    WebDiscardWorkingDraft(request, kWebDraftInvoice);
-    DocumentListAppendScript(*this, kInvoiceListKind);
+namespace {
+
+void AddRows(LDocumentListRowsRequest& a, bool drafts) {
+    InvoiceListAddDocumentRows(a.business, drafts ? "InvoicesDrafts" : "Invoices", a.table, a.type, a.filter, a.phone,
+                               a.viewOnly);
+}
+void AddRecurringRows(LDocumentListRowsRequest& a) {
+    InvoiceListAddRecurringRows(a.business, a.table, a.type, a.filter, a.phone, a.viewOnly);
 }
 
-void LInvoiceListPage::Build() {
-    LProfile business;
-    LDocumentListFilterText filterText;
-    LWebListTable table;
-    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListInvoices, filterText, table);
-    bool recurring = strcmp(type, "recurring") == 0;
-    if (recurring) {
-        DocumentListAddColumns(table, phone ? kPhoneRecurringColumns : kRecurringColumns);
-        if (!viewOnly) {
-            if (phone) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
-            else DocumentListAddColumns(table, kRecurringActionColumns);
-        }
-    } else {
-        DocumentListAddColumns(table, phone ? kPhoneDocumentColumns : kDocumentColumns);
-        if (!viewOnly) {
-            if (phone) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
-            else DocumentListAddColumns(table, kDocumentActionColumns);
-        }
-    }
+}  // namespace
 
-    DocumentListWriteFilterBar(*this, business, type, filterText, recurring);
-    if (!viewOnly && !recurring) DocumentListWriteNewDocumentButton(*this, "invoice", type, "新規請求書を追加");
-    if (recurring && !phone && !viewOnly)
-        Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>",
-               "選択した請求書を発行");
-    DocumentListEndFilterBar(*this);
-
-    LInvoiceListFilter filter = DocumentListRowFilter(filterText);
-    if (recurring) filter.period = kPeriodAll;
-    if (DocumentListShowsTable(type, false)) InvoiceListAddDocumentRows(business, "Invoices", table, type, filter, phone, viewOnly);
-    if (DocumentListShowsTable(type, true)) InvoiceListAddDocumentRows(business, "InvoicesDrafts", table, type, filter, phone, viewOnly);
-    if (recurring) InvoiceListAddRecurringRows(business, table, type, filter, phone, viewOnly);
-
-    DocumentListWriteTable(*this, table);
-}
+const LDocumentListPageKind kInvoiceListPageKind = {
+    "請求書一覧", "help/invoiceslistweb.html",
+    {kWebListInvoices, "invoicelist", "invoicelistperiodchange", "invoicelistdatechange", "invoicelistcustomerchange",
+     "runrecurringinvoice"},
+    kTabs, 4, {kWebDraftInvoice, -1}, "invoice", nullptr, "新規請求書を追加", "選択した請求書を発行",
+    kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns, AddRows, AddRecurringRows, nullptr};
 
 void WebHandleInvoiceList(LWebRequest& request) {
-    LInvoiceListPage page(request);
-    page.Process();
+    WebProcessDocumentList(request, kInvoiceListPageKind);
 }

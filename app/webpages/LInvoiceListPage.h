@@ -4,21 +4,13 @@
 // the address, else from the business's stored list filter; the page's scripts store a
 // changed filter through the filter-change requests. Accounts that may only read see
 // no action columns and no new-invoice button. Connection thread only.
-#include <ctime>
-
-#include "app/webpages/DocumentListParts.h"
 #include "app/webpages/LWebDocumentListPage.h"
 
 class LProfile;
 class LWebListTable;
 
-class LInvoiceListPage : public LWebDocumentListPage {
-public:
-    explicit LInvoiceListPage(LWebRequest& request);
-    void Build() override;
-
-    LWebTab tabCopies[5] = {};
-};
+extern const LDocumentListPageKind kInvoiceListPageKind;
+using LInvoiceListPage = LKindDocumentListPage<kInvoiceListPageKind>;
 
 using LInvoiceListFilter = LDocumentListFilter;
 

@@ -22,15 +22,6 @@
 
 namespace {
 
-const LDocumentListKind kOrderListKind = {kWebListOrders,         "orderlist",
-                                          "orderlistperiodchange", "orderlistdatechange",
-                                          "orderlistcustomerchange", "runrecurringorder"};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/orderslistweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
 const LDocumentListTab kTabs[] = {
     {"recorded", "orderlist?type=recorded", "記録済みを表示", "記録済み"},
     {"draft", "orderlist?type=draft", "下書きを表示", "下書き"},
@@ -38,46 +29,21 @@ const LDocumentListTab kTabs[] = {
     {"recurring", "orderlist?type=recurring", "定期発行を表示", "定期"},
 };
 
-const LWebListColumnDef kColumns[] = {
-    {"日付", 12, kWebAlignLeft, true, nullptr},   {"注文書", 8, kWebAlignLeft, true, nullptr},
-    {"見積書", 8, kWebAlignLeft, true, nullptr},  {"取引先", 20, kWebAlignLeft, true, nullptr},
-    {"営業担当者", 8, kWebAlignLeft, true, nullptr}, {"金額", 14, kWebAlignRight, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kActionColumns[] = {
-    {"請求書作成", 8, kWebAlignCenter, false, nullptr}, {"編集", 2, kWebAlignCenter, false, nullptr},
-    {"PDF", 2, kWebAlignCenter, false, nullptr},       {"印刷", 2, kWebAlignCenter, false, nullptr},
-    {"削除", 2, kWebAlignCenter, false, nullptr},      {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kOutputColumns[] = {
-    {"PDF", 2, kWebAlignCenter, false, nullptr},
-    {"印刷", 2, kWebAlignCenter, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kPhoneColumns[] = {
-    {"日付", 25, kWebAlignLeft, true, nullptr},
-    {"注文書", 12, kWebAlignLeft, true, nullptr},
-    {"取引先", 45, kWebAlignLeft, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kRecurringColumns[] = {
-    {"選択", 2, kWebAlignCenter, false, nullptr},   {"参照", 8, kWebAlignLeft, true, nullptr},
-    {"取引先", 20, kWebAlignLeft, true, nullptr},   {"金額", 12, kWebAlignLeft, true, nullptr},
-    {"発行頻度", 8, kWebAlignLeft, true, nullptr},  {"初回発行日", 8, kWebAlignLeft, true, nullptr},
-    {"最終記録", 8, kWebAlignRight, true, nullptr}, {"次回発行日", 8, kWebAlignRight, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kRecurringActionColumns[] = {
-    {"スケジュール", 6, kWebAlignCenter, false, nullptr}, {"編集", 2, kWebAlignCenter, false, nullptr},
-    {"PDF", 2, kWebAlignCenter, false, nullptr},         {"印刷", 2, kWebAlignCenter, false, nullptr},
-    {"削除", 2, kWebAlignCenter, false, nullptr},        {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kPhoneRecurringColumns[] = {
-    {"取引先", 50, kWebAlignLeft, true, nullptr},
-    {"発行頻度", 15, kWebAlignLeft, true, nullptr},
-    {"最新", 25, kWebAlignRight, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
+const LDocumentListColumn kColumns[] = {
+    ListLeft("日付", 12),  ListLeft("注文書", 8), ListLeft("見積書", 8), ListLeft("取引先", 20), ListLeft("営業担当者", 8),
+    ListRight("金額", 14), ListIcon("PDF", kListColumnViewOnly), ListIcon("印刷", kListColumnViewOnly),
+    ListIcon("請求書作成", kListColumnEditors, 8), ListIcon("編集", kListColumnEditors),
+    ListIcon("PDF", kListColumnEditors), ListIcon("印刷", kListColumnEditors), ListIcon("削除", kListColumnEditors), {}};
+const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("注文書", 12), ListLeft("取引先", 45),
+                                             ListIcon("", kListColumnEditors), {}};
+const LDocumentListColumn kRecurringColumns[] = {
+    ListIcon("選択"), ListLeft("参照", 8), ListLeft("取引先", 20), ListLeft("金額", 12), ListLeft("発行頻度", 8),
+    ListLeft("初回発行日", 8), ListRight("最終記録", 8), ListRight("次回発行日", 8),
+    ListIcon("PDF", kListColumnViewOnly), ListIcon("印刷", kListColumnViewOnly),
+    ListIcon("スケジュール", kListColumnEditors, 6), ListIcon("編集", kListColumnEditors),
+    ListIcon("PDF", kListColumnEditors), ListIcon("印刷", kListColumnEditors), ListIcon("削除", kListColumnEditors), {}};
+const LDocumentListColumn kPhoneRecurringColumns[] = {ListLeft("取引先", 50), ListLeft("発行頻度", 15),
+                                                      ListRight("最新", 25), ListIcon("", kListColumnEditors), {}};
 
 const char* const kRecurrenceTexts[] = {"毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年"};
 
@@ -210,49 +176,27 @@ void OrderListAddRecurringRows(LProfile& business, LWebListTable& list, const ch
     if (walk) walk->DeleteThis();
 }
 
-LOrderListPage::LOrderListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "注文書一覧") {
-    AddTopLinks(kTopLinks);
-    DocumentListSetTabs(*this, kTabs, 4, tabCopies);
-    // An order editor's working draft left behind, and an invoice editor's opened from it.
-    WebDiscardWorkingDraft(request, kWebDraftOrder);
-    WebDiscardWorkingDraft(request, kWebDraftInvoice);
-    DocumentListAppendScript(*this, kOrderListKind);
+namespace {
+
+void AddRows(LDocumentListRowsRequest& a, bool drafts) {
+    OrderListAddDocumentRows(a.business, drafts ? "OrdersDrafts" : "Orders", a.table, a.type, a.filter, a.phone,
+                             a.viewOnly);
+}
+void AddRecurringRows(LDocumentListRowsRequest& a) {
+    OrderListAddRecurringRows(a.business, a.table, a.type, a.filter, a.phone, a.viewOnly);
 }
 
-void LOrderListPage::Build() {
-    LProfile business;
-    LDocumentListFilterText filterText;
-    LWebListTable table;
-    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListOrders, filterText, table);
-    bool recurring = strcmp(type, "recurring") == 0;
-    if (phone) {
-        DocumentListAddColumns(table, recurring ? kPhoneRecurringColumns : kPhoneColumns);
-        if (!viewOnly) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
-    } else {
-        DocumentListAddColumns(table, recurring ? kRecurringColumns : kColumns);
-        if (viewOnly) DocumentListAddColumns(table, kOutputColumns);
-        else DocumentListAddColumns(table, recurring ? kRecurringActionColumns : kActionColumns);
-    }
+}  // namespace
 
-    DocumentListWriteFilterBar(*this, business, type, filterText, recurring);
-    if (!viewOnly && !recurring) DocumentListWriteNewDocumentButton(*this, "order", type, "新規注文書を追加");
-    if (recurring && !phone && !viewOnly)
-        Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>",
-               "選択した注文書を発行");
-    DocumentListEndFilterBar(*this);
-
-    LDocumentListFilter filter = DocumentListRowFilter(filterText);
-    if (recurring) filter.period = kPeriodAll;
-    if (DocumentListShowsTable(type, false))
-        OrderListAddDocumentRows(business, "Orders", table, type, filter, phone, viewOnly);
-    if (DocumentListShowsTable(type, true))
-        OrderListAddDocumentRows(business, "OrdersDrafts", table, type, filter, phone, viewOnly);
-    if (recurring) OrderListAddRecurringRows(business, table, type, filter, phone, viewOnly);
-
-    DocumentListWriteTable(*this, table);
-}
+// Opening the list drops an order editor's working draft left behind, and an invoice
+// editor's opened from it.
+const LDocumentListPageKind kOrderListPageKind = {
+    "注文書一覧", "help/orderslistweb.html",
+    {kWebListOrders, "orderlist", "orderlistperiodchange", "orderlistdatechange", "orderlistcustomerchange",
+     "runrecurringorder"},
+    kTabs, 4, {kWebDraftOrder, kWebDraftInvoice}, "order", nullptr, "新規注文書を追加", "選択した注文書を発行",
+    kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns, AddRows, AddRecurringRows, nullptr};
 
 void WebHandleOrderList(LWebRequest& request) {
-    LOrderListPage page(request);
-    page.Process();
+    WebProcessDocumentList(request, kOrderListPageKind);
 }

@@ -4,18 +4,12 @@
 // invoice until one was made from it ("Status" 1). Accounts that may only read see
 // only the PDF and print links. Opening the list drops a working draft the order or
 // invoice editor left behind. Connection thread only.
-#include "app/webpages/DocumentListParts.h"
 #include "app/webpages/LWebDocumentListPage.h"
 
 class LWebListTable;
 
-class LOrderListPage : public LWebDocumentListPage {
-public:
-    explicit LOrderListPage(LWebRequest& request);
-    void Build() override;
-
-    LWebTab tabCopies[5] = {};
-};
+extern const LDocumentListPageKind kOrderListPageKind;
+using LOrderListPage = LKindDocumentListPage<kOrderListPageKind>;
 
 // The rows of "Orders" or "OrdersDrafts" (by tableName) that pass the filter.
 void OrderListAddDocumentRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,

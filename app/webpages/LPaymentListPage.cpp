@@ -19,31 +19,12 @@
 
 namespace {
 
-const LDocumentListKind kPaymentListKind = {kWebListPayments,          "paymentlist", "paymentlistperiodchange",
-                                            "paymentlistdatechange",   "paymentlistcustomerchange", ""};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/paymentslistweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
-const LWebListColumnDef kColumns[] = {
-    {"ID", 10, kWebAlignLeft, true, nullptr},        {"日付", 10, kWebAlignLeft, true, nullptr},
-    {"取引先", 14, kWebAlignLeft, true, nullptr},    {"入金方法", 12, kWebAlignLeft, true, nullptr},
-    {"金額", 10, kWebAlignLeft, true, nullptr},      {"請求書", 12, kWebAlignLeft, true, nullptr},
-    {"PDF 領収書", 8, kWebAlignCenter, false, nullptr}, {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kActionColumns[] = {
-    {"編集", 8, kWebAlignCenter, false, nullptr},
-    {"削除", 8, kWebAlignCenter, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kPhoneColumns[] = {
-    {"日付", 25, kWebAlignLeft, true, nullptr},
-    {"取引先", 45, kWebAlignLeft, true, nullptr},
-    {"金額", 12, kWebAlignRight, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
+const LDocumentListColumn kColumns[] = {
+    ListLeft("ID", 10), ListLeft("日付", 10), ListLeft("取引先", 14), ListLeft("入金方法", 12), ListLeft("金額", 10),
+    ListLeft("請求書", 12), ListIcon("PDF 領収書", kListColumnEveryone, 8), ListIcon("編集", kListColumnEditors, 8),
+    ListIcon("削除", kListColumnEditors, 8), {}};
+const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("取引先", 45), ListRight("金額", 12),
+                                             ListIcon("", kListColumnEditors, 8), {}};
 
 void AddAmountCell(LProfile& business, LWebListRow& row, const LRecord& payment) {
     char key[32], money[kShortTextSize];
@@ -70,10 +51,11 @@ void AddInvoicesCell(LProfile& business, LWebListRow& row, LRecord& payment) {
     row.AddCellWithSortKey(ids.GetText(), "<a href=\"%H\">%H</a>", url.GetText(), ids.GetText());
 }
 
-}  // namespace
 
-void LPaymentListPage::AddRows(LProfile& business, LWebListTable& list, const LDocumentListFilter& filter,
-                               const char* anyCase, bool phone, bool viewOnly) {
+// The payments that pass the filter; anyCase, when not empty, must equal the payment's
+// customer ignoring case.
+void AddPaymentRows(LProfile& business, LWebListTable& list, const LDocumentListFilter& filter, const char* anyCase,
+                    bool phone, bool viewOnly) {
     LRecordTable payments;
     payments.OpenFolder(business.dataFolder, "Payments");
     LRecord payment;
@@ -127,37 +109,27 @@ void LPaymentListPage::AddRows(LProfile& business, LWebListTable& list, const LD
     if (walk) walk->DeleteThis();
 }
 
-LPaymentListPage::LPaymentListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "入金一覧") {
-    AddTopLinks(kTopLinks);
-    DocumentListAppendScript(*this, kPaymentListKind);
+// "customer" names the customer however it is written.
+void AddRows(LDocumentListRowsRequest& a, bool drafts) {
+    LStringShortTemplate<char> anyCase(a.request.GetParam("customer"));
+    AddPaymentRows(a.business, a.table, a.filter, anyCase.GetText(), a.phone, a.viewOnly);
 }
 
-void LPaymentListPage::Build() {
-    LProfile business;
-    LDocumentListFilterText filterText;
-    LWebListTable table;
-    LDocumentListRequest asked = DocumentListBegin(request, business, kWebListPayments, filterText, table);
-    bool viewOnly = asked.viewOnly, phone = asked.phone;
-    // "customer" names the customer however it is written; it also chooses the bar's entry.
+// The customer named by "customer" also chooses the bar's entry.
+void ChooseAnyCaseCustomer(LWebRequest& request, LDocumentListFilterText& filter) {
     LStringShortTemplate<char> anyCase(request.GetParam("customer"));
-    if (!anyCase.IsEmpty()) filterText.customer = anyCase.GetText();
-    if (phone) {
-        DocumentListAddColumns(table, kPhoneColumns);
-        if (!viewOnly) table.AddColumn("", 8, kWebAlignCenter, false, nullptr);
-    } else {
-        DocumentListAddColumns(table, kColumns);
-        if (!viewOnly) DocumentListAddColumns(table, kActionColumns);
-    }
-    DocumentListWriteFilterBar(*this, business, "", filterText, false);
-    if (!viewOnly) DocumentListWriteNewButton(*this, "paymentprop?onok=paymentlist&oncancel=paymentlist", "入金処理");
-    DocumentListEndFilterBar(*this);
-
-    LDocumentListFilter filter = DocumentListRowFilter(filterText);
-    AddRows(business, table, filter, anyCase.GetText(), phone, viewOnly);
-    DocumentListWriteTable(*this, table);
+    if (!anyCase.IsEmpty()) filter.customer = anyCase.GetText();
 }
+
+}  // namespace
+
+const LDocumentListPageKind kPaymentListPageKind = {
+    "入金一覧", "help/paymentslistweb.html",
+    {kWebListPayments, "paymentlist", "paymentlistperiodchange", "paymentlistdatechange", "paymentlistcustomerchange",
+     ""},
+    nullptr, 0, {-1, -1}, nullptr, "paymentprop?onok=paymentlist&oncancel=paymentlist", "入金処理", nullptr,
+    kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, ChooseAnyCaseCustomer};
 
 void WebHandlePaymentList(LWebRequest& request) {
-    LPaymentListPage page(request);
-    page.Process();
+    WebProcessDocumentList(request, kPaymentListPageKind);
 }

@@ -18,42 +18,18 @@
 
 namespace {
 
-const LDocumentListKind kQuoteListKind = {kWebListQuotes,         "quotelist",
-                                          "quotelistperiodchange", "quotelistdatechange",
-                                          "quotelistcustomerchange", ""};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/quoteslistweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
-
 const LDocumentListTab kTabs[] = {
     {"recorded", "quotelist?type=recorded", "記録済みを表示", "記録済み"},
     {"draft", "quotelist?type=draft", "下書きを表示", "下書き"},
     {"all", "quotelist?type=all", "全てを表示", "全て"},
 };
 
-const LWebListColumnDef kColumns[] = {
-    {"日付", 12, kWebAlignLeft, true, nullptr},        {"見積書", 8, kWebAlignLeft, true, nullptr},
-    {"取引先", 20, kWebAlignLeft, true, nullptr},      {"営業担当者", 12, kWebAlignLeft, true, nullptr},
-    {"金額", 14, kWebAlignRight, true, nullptr},       {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kConversionColumns[] = {
-    {"注文書作成", 8, kWebAlignCenter, false, nullptr},
-    {"請求書作成", 8, kWebAlignCenter, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kIconColumns[] = {
-    {"編集", 2, kWebAlignCenter, false, nullptr},  {"電子メール", 2, kWebAlignCenter, false, nullptr},
-    {"PDF", 2, kWebAlignCenter, false, nullptr},   {"印刷", 2, kWebAlignCenter, false, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
-const LWebListColumnDef kPhoneColumns[] = {
-    {"日付", 25, kWebAlignLeft, true, nullptr},
-    {"見積書", 12, kWebAlignLeft, true, nullptr},
-    {"取引先", 45, kWebAlignLeft, true, nullptr},
-    {nullptr, 0, 0, false, nullptr},
-};
+const LDocumentListColumn kColumns[] = {
+    ListLeft("日付", 12), ListLeft("見積書", 8), ListLeft("取引先", 20), ListLeft("営業担当者", 12), ListRight("金額", 14),
+    ListIcon("注文書作成", kListColumnEditors, 8), ListIcon("請求書作成", kListColumnEditors, 8), ListIcon("編集"),
+    ListIcon("電子メール"), ListIcon("PDF"), ListIcon("印刷"), ListIcon("削除", kListColumnEditors), {}};
+const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("見積書", 12), ListLeft("取引先", 45),
+                                             ListIcon("", kListColumnEditors), {}};
 
 }  // namespace
 
@@ -113,43 +89,22 @@ void QuoteListAddRows(LProfile& business, const char* tableName, LWebListTable& 
     if (walk) walk->DeleteThis();
 }
 
-LQuoteListPage::LQuoteListPage(LWebRequest& webRequest) : LWebDocumentListPage(webRequest, "見積書一覧") {
-    AddTopLinks(kTopLinks);
-    DocumentListSetTabs(*this, kTabs, 3, tabCopies);
-    // A quote editor's working draft left behind, and an invoice editor's opened from it.
-    WebDiscardWorkingDraft(request, kWebDraftQuote);
-    WebDiscardWorkingDraft(request, kWebDraftInvoice);
-    DocumentListAppendScript(*this, kQuoteListKind);
+namespace {
+
+void AddRows(LDocumentListRowsRequest& a, bool drafts) {
+    QuoteListAddRows(a.business, drafts ? "QuotesDrafts" : "Quotes", a.table, a.type, a.filter, a.phone, a.viewOnly);
 }
 
-void LQuoteListPage::Build() {
-    LProfile business;
-    LDocumentListFilterText filterText;
-    LWebListTable table;
-    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kWebListQuotes, filterText, table);
-    if (phone) {
-        DocumentListAddColumns(table, kPhoneColumns);
-        if (!viewOnly) table.AddColumn("", 2, kWebAlignCenter, false, nullptr);
-    } else {
-        DocumentListAddColumns(table, kColumns);
-        if (!viewOnly) DocumentListAddColumns(table, kConversionColumns);
-        DocumentListAddColumns(table, kIconColumns);
-        if (!viewOnly) table.AddColumn("削除", 2, kWebAlignCenter, false, nullptr);
-    }
+}  // namespace
 
-    DocumentListWriteFilterBar(*this, business, type, filterText, false);
-    if (!viewOnly) DocumentListWriteNewDocumentButton(*this, "quote", type, "新規見積書を追加");
-    DocumentListEndFilterBar(*this);
-
-    LDocumentListFilter filter = DocumentListRowFilter(filterText);
-    if (DocumentListShowsTable(type, false)) QuoteListAddRows(business, "Quotes", table, type, filter, phone, viewOnly);
-    if (DocumentListShowsTable(type, true))
-        QuoteListAddRows(business, "QuotesDrafts", table, type, filter, phone, viewOnly);
-
-    DocumentListWriteTable(*this, table);
-}
+// Opening the list drops a quote editor's working draft left behind, and an invoice
+// editor's opened from it.
+const LDocumentListPageKind kQuoteListPageKind = {
+    "見積書一覧", "help/quoteslistweb.html",
+    {kWebListQuotes, "quotelist", "quotelistperiodchange", "quotelistdatechange", "quotelistcustomerchange", ""},
+    kTabs, 3, {kWebDraftQuote, kWebDraftInvoice}, "quote", nullptr, "新規見積書を追加", nullptr,
+    kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, nullptr};
 
 void WebHandleQuoteList(LWebRequest& request) {
-    LQuoteListPage page(request);
-    page.Process();
+    WebProcessDocumentList(request, kQuoteListPageKind);
 }

@@ -4,18 +4,12 @@
 // while open ("Status" 0) and into an invoice until one was made from it ("Status" 2).
 // Accounts that may only read see no conversion or delete column and no new-quote
 // button. Connection thread only.
-#include "app/webpages/DocumentListParts.h"
 #include "app/webpages/LWebDocumentListPage.h"
 
 class LWebListTable;
 
-class LQuoteListPage : public LWebDocumentListPage {
-public:
-    explicit LQuoteListPage(LWebRequest& request);
-    void Build() override;
-
-    LWebTab tabCopies[4] = {};
-};
+extern const LDocumentListPageKind kQuoteListPageKind;
+using LQuoteListPage = LKindDocumentListPage<kQuoteListPageKind>;
 
 // The rows of "Quotes" or "QuotesDrafts" (by tableName) that pass the filter.
 void QuoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,

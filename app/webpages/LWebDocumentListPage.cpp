@@ -1,6 +1,12 @@
 #include "app/webpages/LWebDocumentListPage.h"
 
+#include <cstring>
+
+#include "app/records/FilterPeriods.h"
+#include "app/records/LProfile.h"
+#include "app/webpages/WebPageHelpers.h"
 #include "framework/web/LWebAccess.h"
+#include "framework/web/LWebListTable.h"
 #include "framework/web/LWebRequest.h"
 
 namespace {
@@ -12,7 +18,18 @@ constexpr const char* kDateNames =
 
 }  // namespace
 
-LWebDocumentListPage::LWebDocumentListPage(LWebRequest& request, const char* pageTitle) : LWebPage(request, pageTitle) {}
+LWebDocumentListPage::LWebDocumentListPage(LWebRequest& request, const LDocumentListPageKind& listKind)
+    : LWebPage(request, listKind.title), kind(listKind) {
+    const LWebTopLink topLinks[] = {{"main", "メイン", false},
+                                    {"logoff", "ログオフ", false},
+                                    {kind.helpPath, "ヘルプ", true},
+                                    {nullptr, nullptr, false}};
+    AddTopLinks(topLinks);
+    if (kind.tabs) DocumentListSetTabs(*this, kind.tabs, kind.tabCount, tabCopies);
+    for (int draftKind : kind.discardDrafts)
+        if (draftKind >= 0) WebDiscardWorkingDraft(request, draftKind);
+    DocumentListAppendScript(*this, kind.paths);
+}
 
 bool LWebDocumentListPage::CheckAccess() {
     if (!WebCheckLogin(*this)) return false;
@@ -27,6 +44,41 @@ void LWebDocumentListPage::Process() {
         WriteFramedBody();
     }
     Flush();
+}
+
+void LWebDocumentListPage::Build() {
+    LProfile business;
+    LDocumentListFilterText filterText;
+    LWebListTable table;
+    auto [type, viewOnly, phone] = DocumentListBegin(request, business, kind.paths.filterKind, filterText, table);
+    if (kind.adjustFilter) kind.adjustFilter(request, filterText);
+    bool recurring = kind.addRecurringRows && strcmp(type, "recurring") == 0;
+    if (recurring) DocumentListAddColumns(table, phone ? kind.phoneRecurringColumns : kind.recurringColumns, viewOnly);
+    else DocumentListAddColumns(table, phone ? kind.phoneColumns : kind.columns, viewOnly);
+
+    DocumentListWriteFilterBar(*this, business, kind.tabs ? type : "", filterText, recurring);
+    if (!viewOnly && !recurring) {
+        if (kind.newKind) DocumentListWriteNewDocumentButton(*this, kind.newKind, type, kind.newCaption);
+        else DocumentListWriteNewButton(*this, kind.newAddress, kind.newCaption);
+    }
+    if (recurring && !phone && !viewOnly)
+        Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>", kind.runCaption);
+    DocumentListEndFilterBar(*this);
+
+    LDocumentListFilter filter = DocumentListRowFilter(filterText);
+    if (recurring) filter.period = kPeriodAll;
+    LDocumentListRowsRequest asked{request, business, table, type, filter, phone, viewOnly};
+    // A list without tabs shows its one table whatever the type.
+    if (!kind.tabs || DocumentListShowsTable(type, false)) kind.addRows(asked, false);
+    if (kind.tabs && DocumentListShowsTable(type, true)) kind.addRows(asked, true);
+    if (recurring) kind.addRecurringRows(asked);
+
+    DocumentListWriteTable(*this, table);
+}
+
+void WebProcessDocumentList(LWebRequest& request, const LDocumentListPageKind& kind) {
+    LWebDocumentListPage page(request, kind);
+    page.Process();
 }
 
 void WebListPageIncludeScripts(LWebPage& page) {

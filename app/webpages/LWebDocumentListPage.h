@@ -1,19 +1,61 @@
 #pragma once
-// The framed page of a list of documents: tabs (recorded, drafts, all, recurring), a row
-// of sub-links and the period filter's date scripts. Connection thread only.
+// The framed page of a list of documents: tabs (recorded, drafts, all, recurring), the
+// filter bar with the new-document button, and the sorted table. A kind names what its
+// list changes once, in an LDocumentListPageKind: its texts and addresses, its columns
+// and the routines that add its rows. Connection thread only.
+#include "app/webpages/DocumentListParts.h"
 #include "app/webpages/LWebListPage.h"
 #include "framework/core/LStringLongTemplate.h"
 
+struct LDocumentListPageKind {
+    const char* title;
+    const char* helpPath;
+    LDocumentListKind paths;
+    const LDocumentListTab* tabs;  // null: one table, no tabs and no "type" in the bar
+    int tabCount;
+    int discardDrafts[2];  // the editors' working drafts (kWebDraftInvoice...) opening the list drops; -1 none
+    // The new-document button: newKind's editor ("invoice"), or newAddress when newKind is null.
+    const char* newKind;
+    const char* newAddress;
+    const char* newCaption;
+    const char* runCaption;  // the recurring tab's button issuing the chosen profiles
+    const LDocumentListColumn* columns;
+    const LDocumentListColumn* phoneColumns;
+    const LDocumentListColumn* recurringColumns;
+    const LDocumentListColumn* phoneRecurringColumns;
+    // The rows of the recorded (drafts false) or the drafts' table that pass the filter.
+    void (*addRows)(LDocumentListRowsRequest& asked, bool drafts);
+    // The recurring profiles; null for a kind without recurring lists.
+    void (*addRecurringRows)(LDocumentListRowsRequest& asked);
+    // Changes the filter the bar shows from the request's own parameters; may be null.
+    void (*adjustFilter)(LWebRequest& request, LDocumentListFilterText& filter);
+};
+
 class LWebDocumentListPage : public LWebPage {
 public:
-    LWebDocumentListPage(LWebRequest& request, const char* title);
+    LWebDocumentListPage(LWebRequest& request, const LDocumentListPageKind& kind);
     void Process() override;
     bool CheckAccess() override;
+    void Build() override;
 
     const LWebTab* tabs = nullptr;
     const LWebTab* subLinks = nullptr;
     LStringLongTemplate<char> pageScript;
+    LWebTab tabCopies[5] = {};
+
+protected:
+    const LDocumentListPageKind& kind;
 };
+
+// The list of a kind that needs nothing beyond its table.
+template <const LDocumentListPageKind& Kind>
+class LKindDocumentListPage : public LWebDocumentListPage {
+public:
+    explicit LKindDocumentListPage(LWebRequest& request) : LWebDocumentListPage(request, Kind) {}
+};
+
+// Answers a request with the list of the kind.
+void WebProcessDocumentList(LWebRequest& request, const LDocumentListPageKind& kind);
 
 // The date scripts of the document lists (with the browser's time zone in "gmtzone").
 void WebListPageIncludeScripts(LWebPage& page);
