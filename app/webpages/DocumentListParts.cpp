@@ -1,14 +1,15 @@
 #include "app/webpages/DocumentListParts.h"
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "app/records/CustomerUtilities.h"
 #include "app/records/FilterPeriods.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/RecurringSchedule.h"
 #include "app/webpages/DocumentListScript.h"
 #include "app/webpages/LWebDocumentListPage.h"
 #include "app/webpages/WebFilterControls.h"
@@ -17,10 +18,11 @@
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStringListTemplate.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/web/LWebControlScripts.h"
 #include "framework/web/LWebListTable.h"
 #include "framework/web/LWebEscape.h"
-#include "framework/web/LWebListTable.h"
+#include "framework/web/LWebListRow.h"
 #include "framework/web/LWebListTableText.h"
 #include "framework/web/LWebPage.h"
 #include "framework/web/LWebRequest.h"
@@ -28,6 +30,8 @@
 namespace {
 
 bool HasParam(LWebRequest& request, const char* name) { return request.parameters.Find(name) != nullptr; }
+
+const char* const kRecurrenceTexts[] = {"毎週", "隔週", "毎月", "隔月", "四半期", "半年毎", "毎年", "隔年"};
 
 void AppendScriptText(LStringLongTemplate<char>& out, const char* name, const char* value) {
     out.AppendFormat("%s: '", name);
@@ -259,4 +263,86 @@ void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const
     url.AppendString(folder);
     DocumentListAppendUrl(url, {"&key=", id, "&cfm=0"});
     row.AddIconLinkCell(url.GetText(), "print.gif", "印刷");
+}
+
+void LDocumentListRows::AddConversionCell(LWebListRow& row, bool offered, const char* path, const char* id,
+                                          const char* icon, const char* title) {
+    if (!offered) {
+        row.AddCell("");
+        return;
+    }
+    link.Empty();
+    link.Append(path);
+    DocumentListAppendUrl(link, {"?type=", type, "&id=", id});
+    row.AddIconLinkCell(link.GetText(), icon, title);
+}
+
+void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bool drafts, LDocumentRecord& document,
+                      const char* editorPath, LDocumentListRowMaker makeRow) {
+    LRecordTable table;
+    table.OpenFolder(asked.business.dataFolder, tableName);
+    LDocumentListRows shared(asked.business, asked.type);
+    LRecordEnumerator* walk = table.EnumerateRecords(document.record);
+    char date[kShortTextSize], customer[kShortTextSize];
+    LStringLongTemplate<char> edit;
+    for (; walk && document.record.IsBound(); walk->Next(document.record)) {
+        document.record.GetString("Date", "", date);
+        if (!DocumentListDateInPeriod(asked.filter, date)) continue;
+        document.record.GetString("Customer", "", customer);
+        if (asked.filter.customer[0] && strcmp(customer, asked.filter.customer) != 0) continue;
+        edit.Empty();
+        DocumentListEditAddress(shared.tax, document, editorPath, asked.type, asked.viewOnly, edit);
+        LDocumentListEntry entry{document, document.record.GetId(), date, customer, edit.GetText(), drafts};
+        asked.table.AddRow(makeRow(asked, shared, entry));
+    }
+    if (walk) walk->DeleteThis();
+}
+
+void DocumentListAddMoneyCell(LWebListRow& row, LProfile& business, int64_t amount, const char* suffix) {
+    char key[32], money[kShortTextSize];
+    business.currencyFormat.FormatAmount(amount, money, suffix, false);
+    snprintf(key, sizeof key, "%lld", static_cast<long long>(amount));
+    row.AddTextCell(key, money);
+}
+
+LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDocumentListEntry& profile, bool phone,
+                                                  const char* amountSuffix) {
+    const LRecord& record = profile.document.record;
+    const char* id = profile.id;
+    LWebNumericListRow* row = new LWebNumericListRow;
+    if (!phone) {
+        for (int column : {1, 3, 5, 6, 7}) row->AddNumericColumn(column);
+        row->AddCell("<input type=checkbox id=%d name=\"check%s\" value=\"%H\"%s>", 0, "", "", "");
+        row->AddCellWithSortKey(strlen(id) > 3 ? id + 3 : id, "%H", id);
+    } else {
+        row->AddNumericColumn(2);
+    }
+    char key[kShortTextSize];
+    DocumentListLowerKey(profile.customer, key);
+    row->AddCellWithSortKey(key, "%H", profile.customer);
+    if (!phone) DocumentListAddMoneyCell(*row, business, record.GetInt64("Total", 0), amountSuffix);
+    int interval = record.GetInt("RecurInterval", 2);
+    const char* recurrence = interval >= 0 && interval <= 7 ? kRecurrenceTexts[interval] : "?";
+    row->AddCellWithSortKey(recurrence, "%H", recurrence);
+    return row;
+}
+
+void DocumentListAddRecurringDates(LWebNumericListRow& row, const LRecord& profile, bool phone) {
+    char text[kShortTextSize], key[kShortTextSize];
+    profile.GetString("RecurLast", "", text);
+    DocumentListDateKey(text, key);
+    if (phone) {
+        row.AddCellWithSortKey(key, "%H", text);
+        return;
+    }
+    char start[kShortTextSize], startKey[kShortTextSize];
+    profile.GetString("RecurStart", "", start);
+    DocumentListDateKey(start, startKey);
+    row.AddCellWithSortKey(startKey, "%H", start);
+    row.AddCellWithSortKey(key, "%H", text);
+    time_t next = RecurringGetNextRecurrence(profile);
+    char nextText[kShortTextSize] = {};
+    if (next != kRecurNever) LDateToText(next, nextText);
+    DocumentListDateKey(nextText, key);
+    row.AddCellWithSortKey(key, "%H", nextText);
 }

@@ -130,6 +130,26 @@ void DocumentListWriteNewDocumentButton(LWebPage& page, const char* kind, const 
 // the rate-change question first when its tax rates are old and the account may edit.
 void DocumentListEditAddress(const LRecord& tax, LDocumentRecord& document, const char* editorPath, const char* type,
                              bool viewOnly, LStringLongTemplate<char>& out);
+
+// A document of a list that passes the filter, as the walk hands it to the kind's row.
+struct LDocumentListEntry {
+    LDocumentRecord& document;
+    const char* id;
+    const char* date;
+    const char* customer;
+    const char* edit;  // the address of its editor (DocumentListEditAddress)
+    bool drafts;       // from the drafts' table
+};
+class LDocumentListRows;
+// The row of one document, for the walk to add to the table.
+using LDocumentListRowMaker = LWebListRow* (*)(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
+                                               const LDocumentListEntry& entry);
+// Walks tableName's documents (read into document) and adds the row makeRow makes of each
+// one within the filter's period and of its customer; editorPath names the editor of
+// the rows' edit addresses ("quoteprop").
+void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bool drafts, LDocumentRecord& document,
+                      const char* editorPath, LDocumentListRowMaker makeRow);
+
 // A new row with the document's date (0) and id (1) cells, both sorted as numbers: a
 // draft's id by its number (DFT9 before DFT10), and on phones linked to edit.
 LWebNumericListRow* DocumentListStartRow(const char* date, const char* id, bool drafts, bool phone,
@@ -137,6 +157,14 @@ LWebNumericListRow* DocumentListStartRow(const char* date, const char* id, bool 
 // The delete icon of a document (deletePath "quotedelete").
 void DocumentListAddDeleteCell(LWebListRow& row, const char* deletePath, const char* type, const char* id,
                                const char* title);
+// A sorted amount: the business's money text (with suffix), keyed by the amount.
+void DocumentListAddMoneyCell(LWebListRow& row, LProfile& business, int64_t amount, const char* suffix);
+// A recurring profile's row up to its interval: on desktops the selection box and the
+// reference, the customer, the amount (money with amountSuffix); on phones the customer.
+LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDocumentListEntry& profile, bool phone,
+                                                  const char* amountSuffix);
+// The profile's dates: on desktops its start, last and next issue, on phones the last.
+void DocumentListAddRecurringDates(LWebNumericListRow& row, const LRecord& profile, bool phone);
 
 // What the rows of one list share: the business's name and folder, the tax settings,
 // the list type, and the customers' e-mail addresses read once per customer.
@@ -151,6 +179,11 @@ public:
     void AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName, const char* printPath,
                         const char* id, const char* customer, bool withEmail = true);
 
+    // The icon of a conversion (path "quoteci": an invoice made of a quote) where offered,
+    // else an empty cell.
+    void AddConversionCell(LWebListRow& row, bool offered, const char* path, const char* id, const char* icon,
+                           const char* title);
+
     LProfile& business;
     const char* type;
     LRecordTable misc;
@@ -158,6 +191,8 @@ public:
     char company[260] = {};
     LStringLongTemplate<char> folder;  // URL-encoded
     LStringLongTemplate<char> encodedType;
+    // For a row's own links: reused, so building a row allocates only the row.
+    LStringLongTemplate<char> link;
 
 private:
     LRecordTable customers;

@@ -1,22 +1,13 @@
 #include "app/webpages/LCreditNoteListPage.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/CreditNotes.h"
-#include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/WebListFilterHandlers.h"
 #include "app/webpages/WebPageHelpers.h"
-#include "framework/store/LRecordEnumerator.h"
-#include "framework/web/LWebAccounts.h"
-#include "framework/web/LWebControlScripts.h"
-#include "framework/web/LWebEscape.h"
 #include "framework/web/LWebListRow.h"
 #include "framework/web/LWebListTable.h"
-#include "framework/web/LWebRequest.h"
 
 namespace {
 
@@ -33,73 +24,44 @@ const LDocumentListColumn kColumns[] = {
 const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("貸方票", 12), ListLeft("取引先", 45),
                                              ListIcon("PDF"), ListIcon("", kListColumnEditors), {}};
 
-void AddMoneyCell(LProfile& business, LWebListRow& row, int64_t amount, const char* suffix) {
-    char key[32], money[kShortTextSize];
-    business.currencyFormat.FormatAmount(amount, money, suffix, false);
-    snprintf(key, sizeof key, "%lld", static_cast<long long>(amount));
-    row.AddCellWithSortKey(key, "%H", money);
-}
-
-}  // namespace
-
-void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
-                           const LDocumentListFilter& filter, bool phone, bool viewOnly) {
-    bool drafts = strcmp(tableName, "CreditNotesDrafts") == 0;
-    LRecordTable table;
-    table.OpenFolder(business.dataFolder, tableName);
-    LDocumentListRows shared(business, type);
-    LCreditNoteRecord note;
-    LRecordEnumerator* walk = table.EnumerateRecords(note.record);
-    char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], key[kShortTextSize];
-    LStringLongTemplate<char> edit, url, name;
-    for (; walk && note.record.IsBound(); walk->Next(note.record)) {
-        const char* id = note.record.GetId();
-        note.record.GetString("Date", "", date);
-        if (!DocumentListDateInPeriod(filter, date)) continue;
-        note.record.GetString("Customer", "", customer);
-        if (filter.customer[0] && strcmp(customer, filter.customer) != 0) continue;
-        edit.Empty();
-        DocumentListEditAddress(shared.tax, note, "creditnoteprop", type, viewOnly, edit);
-
-        // An older note has its lists rebuilt when read: on a copy, so a list never writes.
-        LRecord copy;
-        copy.CopyValuesFrom(note.record);
-        LWebNumericListRow* row = DocumentListStartRow(date, id, drafts, phone, edit.GetText());
-        if (!phone) {
-            row->AddNumericColumn(2);
-            LStringLongTemplate<char> invoices;
-            CreditNoteGetInvoiceNumbers(copy, invoices, business);
-            row->AddTextCell(invoices.GetText(), invoices.GetText());
-        }
-        DocumentListLowerKey(customer, key);
-        row->AddTextCell(key, customer);
-        if (!phone) {
-            row->AddNumericColumn(5);
-            note.record.GetString("SalesPerson", "", text);
-            row->AddTextCell(text, text);
-            int64_t total = note.record.GetInt64("Total", 0);
-            AddMoneyCell(business, *row, total, "");
-            AddMoneyCell(business, *row, total - CreditNoteSumAppliedAmounts(copy, business), " ");
-            row->AddIconLinkCell(edit.GetText(), "edit.gif", "貸方票を編集");
-        }
-        name.Empty();
-        name.AppendFormat("CreditNote-%s", id);
-        url.Empty();
-        url.Append("generatepdf?type=4&profile=");
-        url.AppendString(shared.folder);
-        DocumentListAppendUrl(url, {"&key=", id, "&name=", name.GetText()});
-        row->AddIconLinkCell(url.GetText(), "pdf.gif", "PDFで保存");
-        if (!viewOnly) DocumentListAddDeleteCell(*row, "creditnotedelete", type, id, "貸方票を削除");
-        list.AddRow(row);
+LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared, const LDocumentListEntry& note) {
+    const char* id = note.id;
+    char text[kShortTextSize], key[kShortTextSize];
+    // An older note has its lists rebuilt when read: on a copy, so a list never writes.
+    LRecord copy;
+    copy.CopyValuesFrom(note.document.record);
+    LWebNumericListRow* row = DocumentListStartRow(note.date, id, note.drafts, asked.phone, note.edit);
+    if (!asked.phone) {
+        row->AddNumericColumn(2);
+        LStringLongTemplate<char> invoices;
+        CreditNoteGetInvoiceNumbers(copy, invoices, asked.business);
+        row->AddTextCell(invoices.GetText(), invoices.GetText());
     }
-    if (walk) walk->DeleteThis();
+    DocumentListLowerKey(note.customer, key);
+    row->AddTextCell(key, note.customer);
+    if (!asked.phone) {
+        row->AddNumericColumn(5);
+        note.document.record.GetString("SalesPerson", "", text);
+        row->AddTextCell(text, text);
+        int64_t total = note.document.record.GetInt64("Total", 0);
+        DocumentListAddMoneyCell(*row, asked.business, total, "");
+        DocumentListAddMoneyCell(*row, asked.business, total - CreditNoteSumAppliedAmounts(copy, asked.business), " ");
+        row->AddIconLinkCell(note.edit, "edit.gif", "貸方票を編集");
+    }
+    LStringLongTemplate<char> name;
+    name.AppendFormat("CreditNote-%s", id);
+    shared.link.Empty();
+    shared.link.Append("generatepdf?type=4&profile=");
+    shared.link.AppendString(shared.folder);
+    DocumentListAppendUrl(shared.link, {"&key=", id, "&name=", name.GetText()});
+    row->AddIconLinkCell(shared.link.GetText(), "pdf.gif", "PDFで保存");
+    if (!asked.viewOnly) DocumentListAddDeleteCell(*row, "creditnotedelete", asked.type, id, "貸方票を削除");
+    return row;
 }
 
-namespace {
-
-void AddRows(LDocumentListRowsRequest& a, bool drafts) {
-    CreditNoteListAddRows(a.business, drafts ? "CreditNotesDrafts" : "CreditNotes", a.table, a.type, a.filter, a.phone,
-                          a.viewOnly);
+void AddRows(LDocumentListRowsRequest& asked, bool drafts) {
+    LCreditNoteRecord note;
+    DocumentListWalk(asked, drafts ? "CreditNotesDrafts" : "CreditNotes", drafts, note, "creditnoteprop", MakeRow);
 }
 
 }  // namespace
@@ -111,6 +73,4 @@ const LDocumentListPageKind kCreditNoteListPageKind = {
     kTabs, 3, {kWebDraftCreditNote, -1}, "creditnote", nullptr, "新規貸方票を追加", nullptr,
     kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, nullptr};
 
-void WebHandleCreditNoteList(LWebRequest& request) {
-    WebProcessDocumentList(request, kCreditNoteListPageKind);
-}
+void WebHandleCreditNoteList(LWebRequest& request) { WebProcessDocumentList(request, kCreditNoteListPageKind); }

@@ -5,13 +5,7 @@
 // editor left behind. Connection thread only.
 #include "app/webpages/LWebDocumentListPage.h"
 
-class LWebListTable;
-
 extern const LDocumentListPageKind kCreditNoteListPageKind;
 using LCreditNoteListPage = LKindDocumentListPage<kCreditNoteListPageKind>;
-
-// The rows of "CreditNotes" or "CreditNotesDrafts" (by tableName) that pass the filter.
-void CreditNoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
-                           const LDocumentListFilter& filter, bool phone, bool viewOnly);
 
 void WebHandleCreditNoteList(LWebRequest& request);

@@ -6,16 +6,7 @@
 // invoice editor left behind. Connection thread only.
 #include "app/webpages/LWebDocumentListPage.h"
 
-class LWebListTable;
-
 extern const LDocumentListPageKind kOrderListPageKind;
 using LOrderListPage = LKindDocumentListPage<kOrderListPageKind>;
-
-// The rows of "Orders" or "OrdersDrafts" (by tableName) that pass the filter.
-void OrderListAddDocumentRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
-                              const LDocumentListFilter& filter, bool phone, bool viewOnly);
-// The rows of "OrdersRecurring" of the filter's customer.
-void OrderListAddRecurringRows(LProfile& business, LWebListTable& list, const char* type,
-                               const LDocumentListFilter& filter, bool phone, bool viewOnly);
 
 void WebHandleOrderList(LWebRequest& request);

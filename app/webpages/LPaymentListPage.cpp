@@ -1,6 +1,5 @@
 #include "app/webpages/LPaymentListPage.h"
 
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -26,14 +25,6 @@ const LDocumentListColumn kColumns[] = {
 const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("取引先", 45), ListRight("金額", 12),
                                              ListIcon("", kListColumnEditors, 8), {}};
 
-void AddAmountCell(LProfile& business, LWebListRow& row, const LRecord& payment) {
-    char key[32], money[kShortTextSize];
-    int64_t amount = payment.GetInt64("Amount", 0);
-    business.currencyFormat.FormatAmount(amount, money, " ", false);
-    snprintf(key, sizeof key, "%lld", static_cast<long long>(amount));
-    row.AddCellWithSortKey(key, "%H", money);
-}
-
 // The invoices the payment is applied to; the link opens the first of them (the whole
 // list names no invoice).
 void AddInvoicesCell(LProfile& business, LWebListRow& row, LRecord& payment) {
@@ -50,7 +41,6 @@ void AddInvoicesCell(LProfile& business, LWebListRow& row, LRecord& payment) {
                                 "&oldrate=false&&oncancel=paymentlist"});
     row.AddCellWithSortKey(ids.GetText(), "<a href=\"%H\">%H</a>", url.GetText(), ids.GetText());
 }
-
 
 // The payments that pass the filter; anyCase, when not empty, must equal the payment's
 // customer ignoring case.
@@ -77,7 +67,7 @@ void AddPaymentRows(LProfile& business, LWebListTable& list, const LDocumentList
             row->AddTextCell(key, date);
             DocumentListLowerKey(customer, key);
             row->AddTextCell(key, customer);
-            AddAmountCell(business, *row, payment);
+            DocumentListAddMoneyCell(*row, business, payment.GetInt64("Amount", 0), " ");
         } else {
             row->AddNumericColumn(0);
             row->AddNumericColumn(1);
@@ -88,7 +78,7 @@ void AddPaymentRows(LProfile& business, LWebListTable& list, const LDocumentList
             row->AddTextCell(key, customer);
             payment.GetString("PaymentMethod", "", text);
             row->AddTextCell(text, text);
-            AddAmountCell(business, *row, payment);
+            DocumentListAddMoneyCell(*row, business, payment.GetInt64("Amount", 0), " ");
             AddInvoicesCell(business, *row, payment);
             url.Empty();
             DocumentListAppendUrl(url, {"receiptsaveaspdf?id=", id});
@@ -130,6 +120,4 @@ const LDocumentListPageKind kPaymentListPageKind = {
     nullptr, 0, {-1, -1}, nullptr, "paymentprop?onok=paymentlist&oncancel=paymentlist", "入金処理", nullptr,
     kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, ChooseAnyCaseCustomer};
 
-void WebHandlePaymentList(LWebRequest& request) {
-    WebProcessDocumentList(request, kPaymentListPageKind);
-}
+void WebHandlePaymentList(LWebRequest& request) { WebProcessDocumentList(request, kPaymentListPageKind); }

@@ -6,13 +6,7 @@
 // button. Connection thread only.
 #include "app/webpages/LWebDocumentListPage.h"
 
-class LWebListTable;
-
 extern const LDocumentListPageKind kQuoteListPageKind;
 using LQuoteListPage = LKindDocumentListPage<kQuoteListPageKind>;
-
-// The rows of "Quotes" or "QuotesDrafts" (by tableName) that pass the filter.
-void QuoteListAddRows(LProfile& business, const char* tableName, LWebListTable& list, const char* type,
-                      const LDocumentListFilter& filter, bool phone, bool viewOnly);
 
 void WebHandleQuoteList(LWebRequest& request);
