@@ -167,10 +167,15 @@ LDocumentListFilter DocumentListRowFilter(const LDocumentListFilterText& filter)
 void DocumentListAppendScript(LWebPage& page, const LDocumentListKind& kind) {
     LStringLongTemplate<char> paths;
     paths.Append("var documentListPaths = {");
-    AppendScriptText(paths, "list", kind.listPath);
-    AppendScriptText(paths, "period", kind.periodChangePath);
-    AppendScriptText(paths, "date", kind.dateChangePath);
-    AppendScriptText(paths, "customer", kind.customerChangePath);
+    char path[kShortTextSize];
+    snprintf(path, sizeof path, "%slist", kind.name);
+    AppendScriptText(paths, "list", path);
+    snprintf(path, sizeof path, "%slistperiodchange", kind.name);
+    AppendScriptText(paths, "period", path);
+    snprintf(path, sizeof path, "%slistdatechange", kind.name);
+    AppendScriptText(paths, "date", path);
+    snprintf(path, sizeof path, "%slistcustomerchange", kind.name);
+    AppendScriptText(paths, "customer", path);
     AppendScriptText(paths, "run", kind.recurringRunPath);
     paths.Append("};\n");
     page.AppendScriptFormat("%s%s", paths.GetText(), kDocumentListScript);
@@ -278,7 +283,9 @@ void LDocumentListRows::AddConversionCell(LWebListRow& row, bool offered, const 
 }
 
 void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bool drafts, LDocumentRecord& document,
-                      const char* editorPath, LDocumentListRowMaker makeRow) {
+                      LDocumentListRowMaker makeRow) {
+    char editorPath[kShortTextSize];
+    snprintf(editorPath, sizeof editorPath, "%sprop", asked.name);
     LRecordTable table;
     table.OpenFolder(asked.business.dataFolder, tableName);
     LDocumentListRows shared(asked.business, asked.type);

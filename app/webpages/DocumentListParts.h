@@ -64,12 +64,11 @@ void DocumentListWriteTable(LWebPage& page, LWebListTable& table);
 
 // The addresses one list's filter bar and script talk to.
 struct LDocumentListKind {
-    int filterKind;                  // kWebListInvoices...: the stored filter's keys
-    const char* listPath;            // "invoicelist"
-    const char* periodChangePath;    // "invoicelistperiodchange"
-    const char* dateChangePath;      // "invoicelistdatechange"
-    const char* customerChangePath;  // "invoicelistcustomerchange"
-    const char* recurringRunPath;    // "runrecurringinvoice"; "" for a kind without recurring lists
+    int filterKind;  // kWebListInvoices...: the stored filter's keys
+    // "invoice": the list is "invoicelist", its filter changes go to "invoicelistperiodchange",
+    // "invoicelistdatechange" and "invoicelistcustomerchange", and "invoiceprop" edits.
+    const char* name;
+    const char* recurringRunPath;  // "runrecurringinvoice"; "" for a kind without recurring lists
 };
 
 // The filter as the bar shows it: from the address when it carries it, else stored.
@@ -120,6 +119,7 @@ struct LDocumentListRowsRequest {
     const LDocumentListFilter& filter;
     bool phone;
     bool viewOnly;
+    const char* name;  // the kind's (LDocumentListKind)
 };
 // Whether the tab type shows the recorded documents' table (drafts false) or the drafts'.
 bool DocumentListShowsTable(const char* type, bool drafts);
@@ -145,10 +145,16 @@ class LDocumentListRows;
 using LDocumentListRowMaker = LWebListRow* (*)(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
                                                const LDocumentListEntry& entry);
 // Walks tableName's documents (read into document) and adds the row makeRow makes of each
-// one within the filter's period and of its customer; editorPath names the editor of
-// the rows' edit addresses ("quoteprop").
+// one within the filter's period and of its customer.
 void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bool drafts, LDocumentRecord& document,
-                      const char* editorPath, LDocumentListRowMaker makeRow);
+                      LDocumentListRowMaker makeRow);
+// The walk over a kind's documents (Record: LInvoiceRecord...).
+template <class Record>
+void DocumentListWalkOf(LDocumentListRowsRequest& asked, const char* tableName, bool drafts,
+                        LDocumentListRowMaker makeRow) {
+    Record document;
+    DocumentListWalk(asked, tableName, drafts, document, makeRow);
+}
 
 // A new row with the document's date (0) and id (1) cells, both sorted as numbers: a
 // draft's id by its number (DFT9 before DFT10), and on phones linked to edit.

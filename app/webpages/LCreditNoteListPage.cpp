@@ -59,18 +59,11 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     return row;
 }
 
-void AddRows(LDocumentListRowsRequest& asked, bool drafts) {
-    LCreditNoteRecord note;
-    DocumentListWalk(asked, drafts ? "CreditNotesDrafts" : "CreditNotes", drafts, note, "creditnoteprop", MakeRow);
-}
-
 }  // namespace
 
 const LDocumentListPageKind kCreditNoteListPageKind = {
-    "貸方票一覧", "help/creditnoteslistweb.html",
-    {kWebListCreditNotes, "creditnotelist", "creditnotelistperiodchange", "creditnotelistdatechange",
-     "creditnotelistcustomerchange", ""},
-    kTabs, 3, {kWebDraftCreditNote, -1}, "creditnote", nullptr, "新規貸方票を追加", nullptr,
-    kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, nullptr};
+    "貸方票一覧", "help/creditnoteslistweb.html", {kWebListCreditNotes, "creditnote", ""}, "CreditNotes",
+    kTabs, 3, {kWebDraftCreditNote, -1}, nullptr, "新規貸方票を追加", nullptr,
+    kColumns, kPhoneColumns, nullptr, nullptr, DocumentListWalkOf<LCreditNoteRecord>, MakeRow, nullptr, nullptr};
 
 void WebHandleCreditNoteList(LWebRequest& request) { WebProcessDocumentList(request, kCreditNoteListPageKind); }

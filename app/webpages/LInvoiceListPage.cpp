@@ -149,23 +149,12 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
     return row;
 }
 
-void AddRows(LDocumentListRowsRequest& asked, bool drafts) {
-    LInvoiceRecord invoice;
-    DocumentListWalk(asked, drafts ? "InvoicesDrafts" : "Invoices", drafts, invoice, "invoiceprop", MakeRow);
-}
-
-void AddRecurringRows(LDocumentListRowsRequest& asked) {
-    LInvoiceRecord invoice;
-    DocumentListWalk(asked, "InvoicesRecurring", false, invoice, "invoiceprop", MakeRecurringRow);
-}
-
 }  // namespace
 
 const LDocumentListPageKind kInvoiceListPageKind = {
-    "請求書一覧", "help/invoiceslistweb.html",
-    {kWebListInvoices, "invoicelist", "invoicelistperiodchange", "invoicelistdatechange", "invoicelistcustomerchange",
-     "runrecurringinvoice"},
-    kTabs, 4, {kWebDraftInvoice, -1}, "invoice", nullptr, "新規請求書を追加", "選択した請求書を発行",
-    kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns, AddRows, AddRecurringRows, nullptr};
+    "請求書一覧", "help/invoiceslistweb.html", {kWebListInvoices, "invoice", "runrecurringinvoice"}, "Invoices",
+    kTabs, 4, {kWebDraftInvoice, -1}, nullptr, "新規請求書を追加", "選択した請求書を発行",
+    kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns,
+    DocumentListWalkOf<LInvoiceRecord>, MakeRow, MakeRecurringRow, nullptr};
 
 void WebHandleInvoiceList(LWebRequest& request) { WebProcessDocumentList(request, kInvoiceListPageKind); }

@@ -78,25 +78,14 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
     return row;
 }
 
-void AddRows(LDocumentListRowsRequest& asked, bool drafts) {
-    LOrderRecord order;
-    DocumentListWalk(asked, drafts ? "OrdersDrafts" : "Orders", drafts, order, "orderprop", MakeRow);
-}
-
-void AddRecurringRows(LDocumentListRowsRequest& asked) {
-    LOrderRecord order;
-    DocumentListWalk(asked, "OrdersRecurring", false, order, "orderprop", MakeRecurringRow);
-}
-
 }  // namespace
 
 // Opening the list drops an order editor's working draft left behind, and an invoice
 // editor's opened from it.
 const LDocumentListPageKind kOrderListPageKind = {
-    "注文書一覧", "help/orderslistweb.html",
-    {kWebListOrders, "orderlist", "orderlistperiodchange", "orderlistdatechange", "orderlistcustomerchange",
-     "runrecurringorder"},
-    kTabs, 4, {kWebDraftOrder, kWebDraftInvoice}, "order", nullptr, "新規注文書を追加", "選択した注文書を発行",
-    kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns, AddRows, AddRecurringRows, nullptr};
+    "注文書一覧", "help/orderslistweb.html", {kWebListOrders, "order", "runrecurringorder"}, "Orders",
+    kTabs, 4, {kWebDraftOrder, kWebDraftInvoice}, nullptr, "新規注文書を追加", "選択した注文書を発行",
+    kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns,
+    DocumentListWalkOf<LOrderRecord>, MakeRow, MakeRecurringRow, nullptr};
 
 void WebHandleOrderList(LWebRequest& request) { WebProcessDocumentList(request, kOrderListPageKind); }

@@ -42,12 +42,16 @@ void AddInvoicesCell(LProfile& business, LWebListRow& row, LRecord& payment) {
     row.AddCellWithSortKey(ids.GetText(), "<a href=\"%H\">%H</a>", url.GetText(), ids.GetText());
 }
 
-// The payments that pass the filter; anyCase, when not empty, must equal the payment's
-// customer ignoring case.
-void AddPaymentRows(LProfile& business, LWebListTable& list, const LDocumentListFilter& filter, const char* anyCase,
-                    bool phone, bool viewOnly) {
+// The payments that pass the filter, their rows made here (makeRow is not used). The
+// request's "customer", when given, must equal the payment's customer ignoring case.
+void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool drafts,
+                    LDocumentListRowMaker makeRow) {
+    LProfile& business = asked.business;
+    const LDocumentListFilter& filter = asked.filter;
+    bool phone = asked.phone, viewOnly = asked.viewOnly;
+    LStringShortTemplate<char> anyCase(asked.request.GetParam("customer"));
     LRecordTable payments;
-    payments.OpenFolder(business.dataFolder, "Payments");
+    payments.OpenFolder(business.dataFolder, tableName);
     LRecord payment;
     LRecordEnumerator* walk = payments.EnumerateRecords(payment);
     char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], key[kShortTextSize];
@@ -55,7 +59,7 @@ void AddPaymentRows(LProfile& business, LWebListTable& list, const LDocumentList
     for (; walk && payment.IsBound(); walk->Next(payment)) {
         if (!PaymentListRowPasses(payment, false, filter.customer, filter)) continue;
         payment.GetString("Customer", "", customer);
-        if (anyCase[0] && strcasecmp(customer, anyCase) != 0) continue;
+        if (!anyCase.IsEmpty() && strcasecmp(customer, anyCase.GetText()) != 0) continue;
         payment.GetString("Date", "", date);
         const char* id = payment.GetId();
 
@@ -94,15 +98,9 @@ void AddPaymentRows(LProfile& business, LWebListTable& list, const LDocumentList
             DocumentListAppendUrl(url, {"paymentdelete?&id=", id});
             row->AddIconLinkCell(url.GetText(), "trash.gif", "入金を削除");
         }
-        list.AddRow(row);
+        asked.table.AddRow(row);
     }
     if (walk) walk->DeleteThis();
-}
-
-// "customer" names the customer however it is written.
-void AddRows(LDocumentListRowsRequest& a, bool drafts) {
-    LStringShortTemplate<char> anyCase(a.request.GetParam("customer"));
-    AddPaymentRows(a.business, a.table, a.filter, anyCase.GetText(), a.phone, a.viewOnly);
 }
 
 // The customer named by "customer" also chooses the bar's entry.
@@ -114,10 +112,8 @@ void ChooseAnyCaseCustomer(LWebRequest& request, LDocumentListFilterText& filter
 }  // namespace
 
 const LDocumentListPageKind kPaymentListPageKind = {
-    "入金一覧", "help/paymentslistweb.html",
-    {kWebListPayments, "paymentlist", "paymentlistperiodchange", "paymentlistdatechange", "paymentlistcustomerchange",
-     ""},
-    nullptr, 0, {-1, -1}, nullptr, "paymentprop?onok=paymentlist&oncancel=paymentlist", "入金処理", nullptr,
-    kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, ChooseAnyCaseCustomer};
+    "入金一覧", "help/paymentslistweb.html", {kWebListPayments, "payment", ""}, "Payments",
+    nullptr, 0, {-1, -1}, "paymentprop?onok=paymentlist&oncancel=paymentlist", "入金処理", nullptr,
+    kColumns, kPhoneColumns, nullptr, nullptr, AddPaymentRows, nullptr, nullptr, ChooseAnyCaseCustomer};
 
 void WebHandlePaymentList(LWebRequest& request) { WebProcessDocumentList(request, kPaymentListPageKind); }

@@ -49,19 +49,13 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     return row;
 }
 
-void AddRows(LDocumentListRowsRequest& asked, bool drafts) {
-    LQuoteRecord quote;
-    DocumentListWalk(asked, drafts ? "QuotesDrafts" : "Quotes", drafts, quote, "quoteprop", MakeRow);
-}
-
 }  // namespace
 
 // Opening the list drops a quote editor's working draft left behind, and an invoice
 // editor's opened from it.
 const LDocumentListPageKind kQuoteListPageKind = {
-    "見積書一覧", "help/quoteslistweb.html",
-    {kWebListQuotes, "quotelist", "quotelistperiodchange", "quotelistdatechange", "quotelistcustomerchange", ""},
-    kTabs, 3, {kWebDraftQuote, kWebDraftInvoice}, "quote", nullptr, "新規見積書を追加", nullptr,
-    kColumns, kPhoneColumns, nullptr, nullptr, AddRows, nullptr, nullptr};
+    "見積書一覧", "help/quoteslistweb.html", {kWebListQuotes, "quote", ""}, "Quotes",
+    kTabs, 3, {kWebDraftQuote, kWebDraftInvoice}, nullptr, "新規見積書を追加", nullptr,
+    kColumns, kPhoneColumns, nullptr, nullptr, DocumentListWalkOf<LQuoteRecord>, MakeRow, nullptr, nullptr};
 
 void WebHandleQuoteList(LWebRequest& request) { WebProcessDocumentList(request, kQuoteListPageKind); }

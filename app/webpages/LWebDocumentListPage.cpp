@@ -1,5 +1,6 @@
 #include "app/webpages/LWebDocumentListPage.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/records/FilterPeriods.h"
@@ -52,14 +53,14 @@ void LWebDocumentListPage::Build() {
     LWebListTable table;
     auto [type, viewOnly, phone] = DocumentListBegin(request, business, kind.paths.filterKind, filterText, table);
     if (kind.adjustFilter) kind.adjustFilter(request, filterText);
-    bool recurring = kind.addRecurringRows && strcmp(type, "recurring") == 0;
+    bool recurring = kind.makeRecurringRow && strcmp(type, "recurring") == 0;
     if (recurring) DocumentListAddColumns(table, phone ? kind.phoneRecurringColumns : kind.recurringColumns, viewOnly);
     else DocumentListAddColumns(table, phone ? kind.phoneColumns : kind.columns, viewOnly);
 
     DocumentListWriteFilterBar(*this, business, kind.tabs ? type : "", filterText, recurring);
     if (!viewOnly && !recurring) {
-        if (kind.newKind) DocumentListWriteNewDocumentButton(*this, kind.newKind, type, kind.newCaption);
-        else DocumentListWriteNewButton(*this, kind.newAddress, kind.newCaption);
+        if (kind.newAddress) DocumentListWriteNewButton(*this, kind.newAddress, kind.newCaption);
+        else DocumentListWriteNewDocumentButton(*this, kind.paths.name, type, kind.newCaption);
     }
     if (recurring && !phone && !viewOnly)
         Printf("<button type=button class=noprint onclick=\"generateRequest();\">%H</button>", kind.runCaption);
@@ -67,11 +68,18 @@ void LWebDocumentListPage::Build() {
 
     LDocumentListFilter filter = DocumentListRowFilter(filterText);
     if (recurring) filter.period = kPeriodAll;
-    LDocumentListRowsRequest asked{request, business, table, type, filter, phone, viewOnly};
+    LDocumentListRowsRequest asked{request, business, table, type, filter, phone, viewOnly, kind.paths.name};
+    char tableName[kShortTextSize];
     // A list without tabs shows its one table whatever the type.
-    if (!kind.tabs || DocumentListShowsTable(type, false)) kind.addRows(asked, false);
-    if (kind.tabs && DocumentListShowsTable(type, true)) kind.addRows(asked, true);
-    if (recurring) kind.addRecurringRows(asked);
+    if (!kind.tabs || DocumentListShowsTable(type, false)) kind.walk(asked, kind.table, false, kind.makeRow);
+    if (kind.tabs && DocumentListShowsTable(type, true)) {
+        snprintf(tableName, sizeof tableName, "%sDrafts", kind.table);
+        kind.walk(asked, tableName, true, kind.makeRow);
+    }
+    if (recurring) {
+        snprintf(tableName, sizeof tableName, "%sRecurring", kind.table);
+        kind.walk(asked, tableName, false, kind.makeRecurringRow);
+    }
 
     DocumentListWriteTable(*this, table);
 }

@@ -11,11 +11,12 @@ struct LDocumentListPageKind {
     const char* title;
     const char* helpPath;
     LDocumentListKind paths;
+    // The documents' tables: "Invoices", also "InvoicesDrafts" and "InvoicesRecurring".
+    const char* table;
     const LDocumentListTab* tabs;  // null: one table, no tabs and no "type" in the bar
     int tabCount;
     int discardDrafts[2];  // the editors' working drafts (kWebDraftInvoice...) opening the list drops; -1 none
-    // The new-document button: newKind's editor ("invoice"), or newAddress when newKind is null.
-    const char* newKind;
+    // The new-document button posts to newAddress, or when null opens the kind's editor.
     const char* newAddress;
     const char* newCaption;
     const char* runCaption;  // the recurring tab's button issuing the chosen profiles
@@ -23,10 +24,11 @@ struct LDocumentListPageKind {
     const LDocumentListColumn* phoneColumns;
     const LDocumentListColumn* recurringColumns;
     const LDocumentListColumn* phoneRecurringColumns;
-    // The rows of the recorded (drafts false) or the drafts' table that pass the filter.
-    void (*addRows)(LDocumentListRowsRequest& asked, bool drafts);
-    // The recurring profiles; null for a kind without recurring lists.
-    void (*addRecurringRows)(LDocumentListRowsRequest& asked);
+    // Adds the rows makeRow makes of a table's entries that pass the filter
+    // (DocumentListWalkOf<the kind's record>).
+    void (*walk)(LDocumentListRowsRequest& asked, const char* tableName, bool drafts, LDocumentListRowMaker makeRow);
+    LDocumentListRowMaker makeRow;
+    LDocumentListRowMaker makeRecurringRow;  // null for a kind without recurring lists
     // Changes the filter the bar shows from the request's own parameters; may be null.
     void (*adjustFilter)(LWebRequest& request, LDocumentListFilterText& filter);
 };
