@@ -46,15 +46,6 @@ const char* DocumentListType(LWebRequest& request) {
     return *type ? type : "recorded";
 }
 
-void DocumentListSetTabs(LWebDocumentListPage& page, const LDocumentListTab* tabs, int count, LWebTab* copies) {
-    bool phone = LWebIsMobileBrowser(page.request.GetHeader("User-Agent"));
-    const char* type = DocumentListType(page.request);
-    for (int i = 0; i < count; i++)
-        copies[i] = {tabs[i].url, phone ? tabs[i].phone : tabs[i].desktop, strcmp(type, tabs[i].type) == 0};
-    copies[count] = {nullptr, nullptr, false};
-    page.tabs = copies;
-}
-
 void DocumentListAddColumns(LWebListTable& table, const LDocumentListColumn* columns, bool viewOnly) {
     for (const LDocumentListColumn* c = columns; c->name; c++) {
         if (c->shownTo == (viewOnly ? kListColumnEditors : kListColumnViewOnly)) continue;

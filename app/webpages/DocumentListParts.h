@@ -24,18 +24,8 @@ class LWebNumericListRow;
 struct LWebTab;
 struct LWebRequest;
 
-// A tab of a list kind: its type, address and captions.
-struct LDocumentListTab {
-    const char* type;
-    const char* url;
-    const char* desktop;
-    const char* phone;
-};
 // The request's "type", "recorded" when it names none.
 const char* DocumentListType(LWebRequest& request);
-// The page's tabs from count kind tabs, the request's type marked, phone captions on
-// phones; copies has room for count + 1.
-void DocumentListSetTabs(LWebDocumentListPage& page, const LDocumentListTab* tabs, int count, LWebTab* copies);
 
 // Who sees a column of a list.
 enum : int { kListColumnEveryone = 0, kListColumnEditors = 1, kListColumnViewOnly = 2 };

@@ -11,11 +11,8 @@
 
 namespace {
 
-const LDocumentListTab kTabs[] = {
-    {"recorded", "creditnotelist?type=recorded", "記録済みを表示", "記録済みを表示"},
-    {"draft", "creditnotelist?type=draft", "下書きを表示", "下書きを表示"},
-    {"all", "creditnotelist?type=all", "全てを表示", "全てを表示"},
-};
+const char* const kTabCaptions[] = {"記録済みを表示", "記録済みを表示", "下書きを表示", "下書きを表示",
+                                    "全てを表示",     "全てを表示"};
 
 const LDocumentListColumn kColumns[] = {
     ListLeft("日付", 12), ListLeft("貸方票", 8), ListLeft("請求書", 8), ListLeft("取引先", 16), ListLeft("営業担当者", 8),
@@ -63,7 +60,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
 
 const LDocumentListPageKind kCreditNoteListPageKind = {
     "貸方票一覧", "help/creditnoteslistweb.html", {kWebListCreditNotes, "creditnote", ""}, "CreditNotes",
-    kTabs, 3, {kWebDraftCreditNote, -1}, nullptr, "新規貸方票を追加", nullptr,
+    kTabCaptions, 3, {kWebDraftCreditNote, -1}, nullptr, "新規貸方票を追加", nullptr,
     kColumns, kPhoneColumns, nullptr, nullptr, DocumentListWalkOf<LCreditNoteRecord>, MakeRow, nullptr, nullptr};
 
 void WebHandleCreditNoteList(LWebRequest& request) { WebProcessDocumentList(request, kCreditNoteListPageKind); }

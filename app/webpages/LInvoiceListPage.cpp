@@ -15,12 +15,8 @@
 
 namespace {
 
-const LDocumentListTab kTabs[] = {
-    {"recorded", "invoicelist?type=recorded", "記録済みを表示", "記録済み"},
-    {"draft", "invoicelist?type=draft", "下書きを表示", "下書き"},
-    {"all", "invoicelist?type=all", "記録済みと下書きの両方を表示", "全て"},
-    {"recurring", "invoicelist?type=recurring", "定期発行を表示", "定期"},
-};
+const char* const kTabCaptions[] = {"記録済みを表示", "記録済み", "下書きを表示", "下書き",
+                                    "記録済みと下書きの両方を表示", "全て", "定期発行を表示", "定期"};
 
 const LDocumentListColumn kColumns[] = {
     ListLeft("日付", 12),   ListLeft("請求書", 8),   ListLeft("注文書", 8),  ListLeft("取引先注文番号", 8),
@@ -153,7 +149,7 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
 
 const LDocumentListPageKind kInvoiceListPageKind = {
     "請求書一覧", "help/invoiceslistweb.html", {kWebListInvoices, "invoice", "runrecurringinvoice"}, "Invoices",
-    kTabs, 4, {kWebDraftInvoice, -1}, nullptr, "新規請求書を追加", "選択した請求書を発行",
+    kTabCaptions, 4, {kWebDraftInvoice, -1}, nullptr, "新規請求書を追加", "選択した請求書を発行",
     kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns,
     DocumentListWalkOf<LInvoiceRecord>, MakeRow, MakeRecurringRow, nullptr};
 

@@ -9,12 +9,8 @@
 
 namespace {
 
-const LDocumentListTab kTabs[] = {
-    {"recorded", "orderlist?type=recorded", "記録済みを表示", "記録済み"},
-    {"draft", "orderlist?type=draft", "下書きを表示", "下書き"},
-    {"all", "orderlist?type=all", "下書きおよび記録済みを表示", "全て"},
-    {"recurring", "orderlist?type=recurring", "定期発行を表示", "定期"},
-};
+const char* const kTabCaptions[] = {"記録済みを表示", "記録済み", "下書きを表示", "下書き",
+                                    "下書きおよび記録済みを表示", "全て", "定期発行を表示", "定期"};
 
 const LDocumentListColumn kColumns[] = {
     ListLeft("日付", 12),  ListLeft("注文書", 8), ListLeft("見積書", 8), ListLeft("取引先", 20), ListLeft("営業担当者", 8),
@@ -84,7 +80,7 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
 // editor's opened from it.
 const LDocumentListPageKind kOrderListPageKind = {
     "注文書一覧", "help/orderslistweb.html", {kWebListOrders, "order", "runrecurringorder"}, "Orders",
-    kTabs, 4, {kWebDraftOrder, kWebDraftInvoice}, nullptr, "新規注文書を追加", "選択した注文書を発行",
+    kTabCaptions, 4, {kWebDraftOrder, kWebDraftInvoice}, nullptr, "新規注文書を追加", "選択した注文書を発行",
     kColumns, kPhoneColumns, kRecurringColumns, kPhoneRecurringColumns,
     DocumentListWalkOf<LOrderRecord>, MakeRow, MakeRecurringRow, nullptr};
 

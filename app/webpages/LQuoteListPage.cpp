@@ -8,11 +8,7 @@
 
 namespace {
 
-const LDocumentListTab kTabs[] = {
-    {"recorded", "quotelist?type=recorded", "記録済みを表示", "記録済み"},
-    {"draft", "quotelist?type=draft", "下書きを表示", "下書き"},
-    {"all", "quotelist?type=all", "全てを表示", "全て"},
-};
+const char* const kTabCaptions[] = {"記録済みを表示", "記録済み", "下書きを表示", "下書き", "全てを表示", "全て"};
 
 const LDocumentListColumn kColumns[] = {
     ListLeft("日付", 12), ListLeft("見積書", 8), ListLeft("取引先", 20), ListLeft("営業担当者", 12), ListRight("金額", 14),
@@ -55,7 +51,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
 // editor's opened from it.
 const LDocumentListPageKind kQuoteListPageKind = {
     "見積書一覧", "help/quoteslistweb.html", {kWebListQuotes, "quote", ""}, "Quotes",
-    kTabs, 3, {kWebDraftQuote, kWebDraftInvoice}, nullptr, "新規見積書を追加", nullptr,
+    kTabCaptions, 3, {kWebDraftQuote, kWebDraftInvoice}, nullptr, "新規見積書を追加", nullptr,
     kColumns, kPhoneColumns, nullptr, nullptr, DocumentListWalkOf<LQuoteRecord>, MakeRow, nullptr, nullptr};
 
 void WebHandleQuoteList(LWebRequest& request) { WebProcessDocumentList(request, kQuoteListPageKind); }

@@ -7,6 +7,7 @@
 #include "app/records/LProfile.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/web/LWebAccess.h"
+#include "framework/web/LWebEscape.h"
 #include "framework/web/LWebListTable.h"
 #include "framework/web/LWebRequest.h"
 
@@ -17,6 +18,8 @@ constexpr const char* kDateNames =
     "\"12月\"];var aWeekDayNames = [\"月\", \"火\", \"水\", \"木\", \"金\", \"土\", \"日\"];var aSelectDate = "
     "\"日付を選択\";var aTodayIs = \"今日の日付\";";
 
+const char* const kTabTypes[] = {"recorded", "draft", "all", "recurring"};
+
 }  // namespace
 
 LWebDocumentListPage::LWebDocumentListPage(LWebRequest& request, const LDocumentListPageKind& listKind)
@@ -26,7 +29,15 @@ LWebDocumentListPage::LWebDocumentListPage(LWebRequest& request, const LDocument
                                     {kind.helpPath, "ヘルプ", true},
                                     {nullptr, nullptr, false}};
     AddTopLinks(topLinks);
-    if (kind.tabs) DocumentListSetTabs(*this, kind.tabs, kind.tabCount, tabCopies);
+    if (kind.tabCount) {
+        bool phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
+        const char* type = DocumentListType(request);
+        for (int i = 0; i < kind.tabCount; i++) {
+            snprintf(tabUrls[i], sizeof tabUrls[i], "%slist?type=%s", kind.paths.name, kTabTypes[i]);
+            tabCopies[i] = {tabUrls[i], kind.tabCaptions[2 * i + (phone ? 1 : 0)], strcmp(type, kTabTypes[i]) == 0};
+        }
+        tabs = tabCopies;
+    }
     for (int draftKind : kind.discardDrafts)
         if (draftKind >= 0) WebDiscardWorkingDraft(request, draftKind);
     DocumentListAppendScript(*this, kind.paths);
@@ -57,7 +68,7 @@ void LWebDocumentListPage::Build() {
     if (recurring) DocumentListAddColumns(table, phone ? kind.phoneRecurringColumns : kind.recurringColumns, viewOnly);
     else DocumentListAddColumns(table, phone ? kind.phoneColumns : kind.columns, viewOnly);
 
-    DocumentListWriteFilterBar(*this, business, kind.tabs ? type : "", filterText, recurring);
+    DocumentListWriteFilterBar(*this, business, kind.tabCount ? type : "", filterText, recurring);
     if (!viewOnly && !recurring) {
         if (kind.newAddress) DocumentListWriteNewButton(*this, kind.newAddress, kind.newCaption);
         else DocumentListWriteNewDocumentButton(*this, kind.paths.name, type, kind.newCaption);
@@ -71,8 +82,8 @@ void LWebDocumentListPage::Build() {
     LDocumentListRowsRequest asked{request, business, table, type, filter, phone, viewOnly, kind.paths.name};
     char tableName[kShortTextSize];
     // A list without tabs shows its one table whatever the type.
-    if (!kind.tabs || DocumentListShowsTable(type, false)) kind.walk(asked, kind.table, false, kind.makeRow);
-    if (kind.tabs && DocumentListShowsTable(type, true)) {
+    if (!kind.tabCount || DocumentListShowsTable(type, false)) kind.walk(asked, kind.table, false, kind.makeRow);
+    if (kind.tabCount && DocumentListShowsTable(type, true)) {
         snprintf(tableName, sizeof tableName, "%sDrafts", kind.table);
         kind.walk(asked, tableName, true, kind.makeRow);
     }

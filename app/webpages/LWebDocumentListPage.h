@@ -13,7 +13,9 @@ struct LDocumentListPageKind {
     LDocumentListKind paths;
     // The documents' tables: "Invoices", also "InvoicesDrafts" and "InvoicesRecurring".
     const char* table;
-    const LDocumentListTab* tabs;  // null: one table, no tabs and no "type" in the bar
+    // The captions of the tabs recorded, draft, all and recurring (as many as tabCount), on
+    // desktops and on phones in turn; a list without tabs has one table and no "type".
+    const char* const* tabCaptions;
     int tabCount;
     int discardDrafts[2];  // the editors' working drafts (kWebDraftInvoice...) opening the list drops; -1 none
     // The new-document button posts to newAddress, or when null opens the kind's editor.
@@ -43,7 +45,10 @@ public:
     const LWebTab* tabs = nullptr;
     const LWebTab* subLinks = nullptr;
     LStringLongTemplate<char> pageScript;
+
+private:
     LWebTab tabCopies[5] = {};
+    char tabUrls[4][kShortTextSize] = {};
 
 protected:
     const LDocumentListPageKind& kind;
