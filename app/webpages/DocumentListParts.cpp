@@ -315,32 +315,39 @@ LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDoc
     } else {
         row->AddNumericColumn(2);
     }
-    char key[kShortTextSize];
-    DocumentListLowerKey(profile.customer, key);
-    row->AddCellWithSortKey(key, "%H", profile.customer);
+    DocumentListAddCustomerCell(*row, profile.customer);
     if (!phone) DocumentListAddMoneyCell(*row, business, record.GetInt64("Total", 0), amountSuffix);
     int interval = record.GetInt("RecurInterval", 2);
     const char* recurrence = interval >= 0 && interval <= 7 ? kRecurrenceTexts[interval] : "?";
     row->AddCellWithSortKey(recurrence, "%H", recurrence);
-    return row;
-}
-
-void DocumentListAddRecurringDates(LWebNumericListRow& row, const LRecord& profile, bool phone) {
     char text[kShortTextSize], key[kShortTextSize];
-    profile.GetString("RecurLast", "", text);
+    record.GetString("RecurLast", "", text);
     DocumentListDateKey(text, key);
     if (phone) {
-        row.AddCellWithSortKey(key, "%H", text);
-        return;
+        row->AddCellWithSortKey(key, "%H", text);
+        return row;
     }
     char start[kShortTextSize], startKey[kShortTextSize];
-    profile.GetString("RecurStart", "", start);
+    record.GetString("RecurStart", "", start);
     DocumentListDateKey(start, startKey);
-    row.AddCellWithSortKey(startKey, "%H", start);
-    row.AddCellWithSortKey(key, "%H", text);
-    time_t next = RecurringGetNextRecurrence(profile);
+    row->AddCellWithSortKey(startKey, "%H", start);
+    row->AddCellWithSortKey(key, "%H", text);
+    time_t next = RecurringGetNextRecurrence(record);
     char nextText[kShortTextSize] = {};
     if (next != kRecurNever) LDateToText(next, nextText);
     DocumentListDateKey(nextText, key);
-    row.AddCellWithSortKey(key, "%H", nextText);
+    row->AddCellWithSortKey(key, "%H", nextText);
+    return row;
+}
+
+void DocumentListAddCustomerCell(LWebListRow& row, const char* customer) {
+    char key[kShortTextSize];
+    DocumentListLowerKey(customer, key);
+    row.AddTextCell(key, customer);
+}
+
+void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const char* name) {
+    char text[kShortTextSize];
+    record.GetString(name, "", text);
+    row.AddTextCell(text, text);
 }

@@ -155,12 +155,15 @@ void DocumentListAddDeleteCell(LWebListRow& row, const char* deletePath, const c
                                const char* title);
 // A sorted amount: the business's money text (with suffix), keyed by the amount.
 void DocumentListAddMoneyCell(LWebListRow& row, LProfile& business, int64_t amount, const char* suffix);
-// A recurring profile's row up to its interval: on desktops the selection box and the
-// reference, the customer, the amount (money with amountSuffix); on phones the customer.
+// The customer, sorted without regard to case.
+void DocumentListAddCustomerCell(LWebListRow& row, const char* customer);
+// The record's text value name.
+void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const char* name);
+// A recurring profile's row up to its dates: on desktops the selection box, the reference,
+// the customer, the amount (money with amountSuffix), the interval and the start, last
+// and next issue; on phones the customer, the interval and the last issue.
 LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDocumentListEntry& profile, bool phone,
                                                   const char* amountSuffix);
-// The profile's dates: on desktops its start, last and next issue, on phones the last.
-void DocumentListAddRecurringDates(LWebNumericListRow& row, const LRecord& profile, bool phone);
 
 // What the rows of one list share: the business's name and folder, the tax settings,
 // the list type, and the customers' e-mail addresses read once per customer.

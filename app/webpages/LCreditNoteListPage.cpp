@@ -23,7 +23,6 @@ const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("�
 
 LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared, const LDocumentListEntry& note) {
     const char* id = note.id;
-    char text[kShortTextSize], key[kShortTextSize];
     // An older note has its lists rebuilt when read: on a copy, so a list never writes.
     LRecord copy;
     copy.CopyValuesFrom(note.document.record);
@@ -34,12 +33,10 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         CreditNoteGetInvoiceNumbers(copy, invoices, asked.business);
         row->AddTextCell(invoices.GetText(), invoices.GetText());
     }
-    DocumentListLowerKey(note.customer, key);
-    row->AddTextCell(key, note.customer);
+    DocumentListAddCustomerCell(*row, note.customer);
     if (!asked.phone) {
         row->AddNumericColumn(5);
-        note.document.record.GetString("SalesPerson", "", text);
-        row->AddTextCell(text, text);
+        DocumentListAddValueCell(*row, note.document.record, "SalesPerson");
         int64_t total = note.document.record.GetInt64("Total", 0);
         DocumentListAddMoneyCell(*row, asked.business, total, "");
         DocumentListAddMoneyCell(*row, asked.business, total - CreditNoteSumAppliedAmounts(copy, asked.business), " ");

@@ -77,16 +77,12 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         row->AddNumericColumn(2);
         row->AddNumericColumn(6);
         row->AddTextCell(idKey, id);
-        record.GetString("OrderNumber", "", text);
-        row->AddTextCell(text, text);
-        record.GetString("CustomerPO", "", text);
-        row->AddTextCell(text, text);
+        DocumentListAddValueCell(*row, record, "OrderNumber");
+        DocumentListAddValueCell(*row, record, "CustomerPO");
     }
-    DocumentListLowerKey(invoice.customer, key);
-    row->AddTextCell(key, invoice.customer);
+    DocumentListAddCustomerCell(*row, invoice.customer);
     if (!phone) {
-        record.GetString("SalesPerson", "", text);
-        row->AddTextCell(text, text);
+        DocumentListAddValueCell(*row, record, "SalesPerson");
         int64_t total = record.GetInt64("Total", 0);
         asked.business.currencyFormat.FormatAmount(total, money, "", false);
         snprintf(text, sizeof text, "%lld", (long long)total);
@@ -129,7 +125,6 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
                               const LDocumentListEntry& invoice) {
     const char *id = invoice.id, *type = asked.type;
     LWebNumericListRow* row = DocumentListStartRecurringRow(asked.business, invoice, asked.phone, "");
-    DocumentListAddRecurringDates(*row, invoice.document.record, asked.phone);
     if (!asked.phone) {
         AddShippingAndLogIcons(*row, shared.link, id, type);
         if (!asked.viewOnly) {

@@ -31,19 +31,15 @@ const LDocumentListColumn kPhoneRecurringColumns[] = {ListLeft("取引先", 50),
 LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared, const LDocumentListEntry& order) {
     const LRecord& record = order.document.record;
     const char *id = order.id, *type = asked.type;
-    char text[kShortTextSize], key[kShortTextSize];
     LWebNumericListRow* row = DocumentListStartRow(order.date, id, order.drafts, asked.phone, order.edit);
     if (!asked.phone) {
         row->AddNumericColumn(2);
-        record.GetString("QuoteNumber", "", text);
-        row->AddTextCell(text, text);
+        DocumentListAddValueCell(*row, record, "QuoteNumber");
     }
-    DocumentListLowerKey(order.customer, key);
-    row->AddTextCell(key, order.customer);
+    DocumentListAddCustomerCell(*row, order.customer);
     if (!asked.phone) {
         row->AddNumericColumn(5);
-        record.GetString("SalesPerson", "", text);
-        row->AddTextCell(text, text);
+        DocumentListAddValueCell(*row, record, "SalesPerson");
         DocumentListAddMoneyCell(*row, asked.business, record.GetInt64("Total", 0), " ");
         if (!asked.viewOnly) {
             shared.AddConversionCell(*row, !order.drafts && record.GetInt("Status", 0) != 1, "orderci", id,
@@ -61,7 +57,6 @@ LWebListRow* MakeRecurringRow(LDocumentListRowsRequest& asked, LDocumentListRows
                               const LDocumentListEntry& order) {
     const char *id = order.id, *type = asked.type;
     LWebNumericListRow* row = DocumentListStartRecurringRow(asked.business, order, asked.phone, " ");
-    DocumentListAddRecurringDates(*row, order.document.record, asked.phone);
     if (asked.phone) return row;
     if (!asked.viewOnly) {
         shared.link.Empty();

@@ -54,7 +54,7 @@ void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool
     payments.OpenFolder(business.dataFolder, tableName);
     LRecord payment;
     LRecordEnumerator* walk = payments.EnumerateRecords(payment);
-    char date[kShortTextSize], customer[kShortTextSize], text[kShortTextSize], key[kShortTextSize];
+    char date[kShortTextSize], customer[kShortTextSize], key[kShortTextSize];
     LStringLongTemplate<char> url;
     for (; walk && payment.IsBound(); walk->Next(payment)) {
         if (!PaymentListRowPasses(payment, false, filter.customer, filter)) continue;
@@ -69,8 +69,7 @@ void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool
             row->AddNumericColumn(0);
             row->AddNumericColumn(2);
             row->AddTextCell(key, date);
-            DocumentListLowerKey(customer, key);
-            row->AddTextCell(key, customer);
+            DocumentListAddCustomerCell(*row, customer);
             DocumentListAddMoneyCell(*row, business, payment.GetInt64("Amount", 0), " ");
         } else {
             row->AddNumericColumn(0);
@@ -78,10 +77,8 @@ void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool
             row->AddNumericColumn(4);
             row->AddTextCell(id, id);
             row->AddTextCell(key, date);
-            DocumentListLowerKey(customer, key);
-            row->AddTextCell(key, customer);
-            payment.GetString("PaymentMethod", "", text);
-            row->AddTextCell(text, text);
+            DocumentListAddCustomerCell(*row, customer);
+            DocumentListAddValueCell(*row, payment, "PaymentMethod");
             DocumentListAddMoneyCell(*row, business, payment.GetInt64("Amount", 0), " ");
             AddInvoicesCell(business, *row, payment);
             url.Empty();

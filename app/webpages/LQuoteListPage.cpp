@@ -22,14 +22,11 @@ const LDocumentListColumn kPhoneColumns[] = {ListLeft("日付", 25), ListLeft("�
 LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared, const LDocumentListEntry& quote) {
     const LRecord& record = quote.document.record;
     const char *id = quote.id, *type = asked.type;
-    char text[kShortTextSize], key[kShortTextSize];
     LWebNumericListRow* row = DocumentListStartRow(quote.date, id, quote.drafts, asked.phone, quote.edit);
-    DocumentListLowerKey(quote.customer, key);
-    row->AddTextCell(key, quote.customer);
+    DocumentListAddCustomerCell(*row, quote.customer);
     if (!asked.phone) {
         row->AddNumericColumn(4);
-        record.GetString("SalesPerson", "", text);
-        row->AddTextCell(text, text);
+        DocumentListAddValueCell(*row, record, "SalesPerson");
         DocumentListAddMoneyCell(*row, asked.business, record.GetInt64("Total", 0), " ");
         if (!asked.viewOnly) {
             int status = quote.drafts ? 0 : record.GetInt("Status", 0);
