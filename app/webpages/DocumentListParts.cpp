@@ -351,3 +351,10 @@ void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const cha
     record.GetString(name, "", text);
     row.AddTextCell(text, text);
 }
+
+void DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
+                               const char* suffix) {
+    row.AddNumericColumn(amountColumn);
+    DocumentListAddValueCell(row, document, "SalesPerson");
+    DocumentListAddMoneyCell(row, business, document.GetInt64("Total", 0), suffix);
+}

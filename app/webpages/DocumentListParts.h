@@ -159,6 +159,10 @@ void DocumentListAddMoneyCell(LWebListRow& row, LProfile& business, int64_t amou
 void DocumentListAddCustomerCell(LWebListRow& row, const char* customer);
 // The record's text value name.
 void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const char* name);
+// The document's sales person and amount ("Total" as money with suffix, sorted as a
+// number in column amountColumn).
+void DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
+                               const char* suffix);
 // A recurring profile's row up to its dates: on desktops the selection box, the reference,
 // the customer, the amount (money with amountSuffix), the interval and the start, last
 // and next issue; on phones the customer, the interval and the last issue.

@@ -35,11 +35,9 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     }
     DocumentListAddCustomerCell(*row, note.customer);
     if (!asked.phone) {
-        row->AddNumericColumn(5);
-        DocumentListAddValueCell(*row, note.document.record, "SalesPerson");
-        int64_t total = note.document.record.GetInt64("Total", 0);
-        DocumentListAddMoneyCell(*row, asked.business, total, "");
-        DocumentListAddMoneyCell(*row, asked.business, total - CreditNoteSumAppliedAmounts(copy, asked.business), " ");
+        DocumentListAddSalesCells(*row, asked.business, note.document.record, 5, "");
+        int64_t credit = note.document.record.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(copy, asked.business);
+        DocumentListAddMoneyCell(*row, asked.business, credit, " ");
         row->AddIconLinkCell(note.edit, "edit.gif", "貸方票を編集");
     }
     LStringLongTemplate<char> name;
