@@ -1,8 +1,9 @@
 #pragma once
 // The pieces every document list (invoices, quotes, orders...) is built from: the
 // filter read from the address or the business's stored filter, the filter bar above
-// the table, the bar's script with the kind's own addresses, and the cells the rows of
-// every kind share. A kind names its addresses once in an LDocumentListKind.
+// the table, the bar's script with the kind's own addresses, the walk over a kind's
+// documents and the cells the rows of every kind share. A kind names its addresses once
+// in an LDocumentListKind.
 // Connection thread only.
 #include <ctime>
 #include <initializer_list>
@@ -17,11 +18,9 @@
 
 class LProfile;
 class LWebPage;
-class LWebDocumentListPage;
 class LDocumentRecord;
 class LWebListRow;
 class LWebNumericListRow;
-struct LWebTab;
 struct LWebRequest;
 
 // The request's "type", "recorded" when it names none.

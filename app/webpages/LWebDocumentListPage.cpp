@@ -52,7 +52,7 @@ bool LWebDocumentListPage::CheckAccess() {
 void LWebDocumentListPage::Process() {
     if (CheckAccess() && !AnswerAjax()) {
         WriteHead();
-        WriteNavigationBar(tabs, subLinks);
+        WriteNavigationBar(tabs, nullptr);
         WriteFramedBody();
     }
     Flush();

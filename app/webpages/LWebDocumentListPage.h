@@ -5,7 +5,6 @@
 // and the routines that add its rows. Connection thread only.
 #include "app/webpages/DocumentListParts.h"
 #include "app/webpages/LWebListPage.h"
-#include "framework/core/LStringLongTemplate.h"
 
 struct LDocumentListPageKind {
     const char* title;
@@ -42,16 +41,13 @@ public:
     bool CheckAccess() override;
     void Build() override;
 
-    const LWebTab* tabs = nullptr;
-    const LWebTab* subLinks = nullptr;
-    LStringLongTemplate<char> pageScript;
-
-private:
-    LWebTab tabCopies[5] = {};
-    char tabUrls[4][kShortTextSize] = {};
-
 protected:
     const LDocumentListPageKind& kind;
+
+private:
+    const LWebTab* tabs = nullptr;  // none: the list has no tabs
+    LWebTab tabCopies[5] = {};
+    char tabUrls[4][kShortTextSize] = {};
 };
 
 // The list of a kind that needs nothing beyond its table.
