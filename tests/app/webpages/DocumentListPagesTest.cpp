@@ -1,0 +1,138 @@
+// The document and payment lists built from their kinds' tables: each list talks to
+// its own addresses, shows its tabs and new-document button, and keeps every action
+// from accounts that may only read; only kinds that recur list recurring profiles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../framework/web/WebPageTestSupport.h"
+#include "WebPagesTestAccounts.h"
+#include "WebPagesTestRecords.h"
+#include "app/webpages/LCreditNoteListPage.h"
+#include "app/webpages/LInvoiceListPage.h"
+#include "app/webpages/LOrderListPage.h"
+#include "app/webpages/LPaymentListPage.h"
+#include "app/webpages/LQuoteListPage.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/web/LWebSubmitGuard.h"
+
+namespace {
+
+struct Business {
+    webpagetest::PageEnvironment environment;
+    std::string folder = LSharedFolderPathCached();
+
+    Business() {
+        Set("Misc", "Company", "Name", "Co");
+        for (const char* table : {"Invoices", "Orders", "Quotes", "CreditNotes"}) {
+            std::string drafts = std::string(table) + "Drafts";
+            Document(table, "41", "2025-01-10");
+            Document(drafts.c_str(), "DFT42", "2025-01-11");
+        }
+        for (const char* table : {"InvoicesRecurring", "OrdersRecurring"}) {
+            Set(table, "REC43", "Customer", "A社");
+            Set(table, "REC43", "RecurStart", "2025-01-01");
+        }
+        Document("Payments", "44", "2025-01-12");
+        Set("Payments", "44", "Amount", "10");
+        webpagetest::WriteTestAccount("edit@example.jp", "2");
+        webpagetest::WriteTestAccount("view@example.jp", "3");
+    }
+    void Set(const char* table, const char* id, const char* name, const char* value) {
+        webpagetest::SetRecordValue(folder, table, id, name, value);
+    }
+    void Document(const char* table, const char* id, const char* date) {
+        Set(table, id, "Customer", "A社");
+        Set(table, id, "Date", date);
+        Set(table, id, "Total", "100");
+    }
+
+    template <class Page>
+    std::string Show(const char* user, const char* type) {
+        LWebRequest request;
+        request.session.CreateNew(false);
+        request.session.SetValue("user", user);
+        request.session.SetValue("profile", folder.c_str());
+        LWebSessionNewToken(request);
+        webpagetest::Param(request, "type", type);
+        Page page(request);
+        page.Process();
+        return page.output.GetText();
+    }
+    std::string Show(const std::string& path, const char* user, const char* type) {
+        if (path == "invoice") return Show<LInvoiceListPage>(user, type);
+        if (path == "order") return Show<LOrderListPage>(user, type);
+        if (path == "quote") return Show<LQuoteListPage>(user, type);
+        if (path == "creditnote") return Show<LCreditNoteListPage>(user, type);
+        return Show<LPaymentListPage>(user, type);
+    }
+};
+
+bool Has(const std::string& page, const std::string& part) { return page.find(part) != std::string::npos; }
+
+struct Kind {
+    const char* name;
+    const char* title;
+    const char* newAction;  // the new-document form's action
+    const char* deleteLink;
+    const char* run;  // the recurring issue's address
+    bool tabs;
+};
+const Kind kKinds[] = {
+    {"invoice", "請求書一覧", "invoiceprop?onok=invoicelist&amp;oncancel=invoicelist&amp;type=all&amp;dialogtype=invoice",
+     "invoicedelete?type=all&amp;id=41", "runrecurringinvoice", true},
+    {"order", "注文書一覧", "orderprop?onok=orderlist&amp;oncancel=orderlist&amp;type=all&amp;dialogtype=order",
+     "orderdelete?type=all&amp;id=41", "runrecurringorder", true},
+    {"quote", "見積書一覧", "quoteprop?onok=quotelist&amp;oncancel=quotelist&amp;type=all&amp;dialogtype=quote",
+     "quotedelete?type=all&amp;id=41", "", true},
+    {"creditnote", "貸方票一覧",
+     "creditnoteprop?onok=creditnotelist&amp;oncancel=creditnotelist&amp;type=all&amp;dialogtype=creditnote",
+     "creditnotedelete?type=all&amp;id=41", "", true},
+    {"payment", "入金一覧", "paymentprop?onok=paymentlist&amp;oncancel=paymentlist", "paymentdelete?&amp;id=44", "",
+     false},
+};
+
+}  // namespace
+
+TEST(DocumentListPages, EachKindUsesItsOwnAddressesAndKeepsActionsFromViewOnlyAccounts) {
+    Business business;
+    for (const Kind& kind : kKinds) {
+        std::string name = kind.name;
+        std::string editing = business.Show(name, "edit@example.jp", "all");
+        std::string viewing = business.Show(name, "view@example.jp", "all");
+        for (const std::string* page : {&editing, &viewing}) {
+            SCOPED_TRACE(name + (page == &editing ? " editing" : " view-only"));
+            EXPECT_TRUE(Has(*page, std::string("<title>Orvanta - ") + kind.title));
+            EXPECT_TRUE(Has(*page, "list: '" + name + "list', period: '" + name + "listperiodchange', date: '" + name +
+                                       "listdatechange', customer: '" + name + "listcustomerchange', run: '" +
+                                       kind.run + "'"));
+            // Tabs lead to the kind's own list, the asked one marked.
+            EXPECT_EQ(kind.tabs, Has(*page, "<a href=" + name + "list?type=draft class=inactive>"));
+            EXPECT_EQ(kind.tabs, Has(*page, "<a href=" + name + "list?type=all class=active>"));
+            // Both tables under "all"; a list without tabs shows its one table.
+            EXPECT_TRUE(Has(*page, kind.tabs ? ">41<" : ">44<"));
+            EXPECT_EQ(kind.tabs, Has(*page, ">DFT42<"));
+            bool editor = page == &editing;
+            EXPECT_EQ(editor, Has(*page, std::string("<form action='") + kind.newAction + "'"));
+            EXPECT_EQ(editor, Has(*page, kind.deleteLink));
+            EXPECT_EQ(editor, Has(*page, "trash.gif"));
+        }
+    }
+}
+
+TEST(DocumentListPages, OnlyKindsThatRecurListRecurringProfiles) {
+    Business business;
+    for (const Kind& kind : kKinds) {
+        std::string name = kind.name;
+        SCOPED_TRACE(name);
+        std::string page = business.Show(name, "edit@example.jp", "recurring");
+        bool recurs = *kind.run != 0;
+        EXPECT_EQ(recurs, Has(page, ">REC43<"));
+        EXPECT_EQ(recurs, Has(page, name + "schedule?type=recurring&amp;id=REC43"));
+        EXPECT_EQ(recurs, Has(page, "onclick=\"generateRequest();\""));
+        // A recurring tab offers no new document; a list without tabs ignores the type.
+        EXPECT_EQ(!recurs, Has(page, "<form action='"));
+        EXPECT_EQ(name == "payment", Has(page, ">44<"));
+        EXPECT_FALSE(Has(page, ">41<"));
+    }
+}
