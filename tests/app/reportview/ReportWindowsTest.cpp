@@ -176,7 +176,7 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
 }
 
 // The other two wide reports (customers, aged receivables) save from their windows as
-// A4 turned, their title, date line and total in the text.
+// A4 turned, their title and date line in the text.
 TEST_F(ReportWindows, TheOtherWideReportsSaveLandscapePdfs) {
     ASSERT_TRUE(OpenMain());
     Fixture();
@@ -218,8 +218,86 @@ TEST_F(ReportWindows, TheOtherWideReportsSaveLandscapePdfs) {
         EXPECT_NE(text.find(title.substr(strlen("報告書: "))), std::string::npos) << text;
         EXPECT_FALSE(dateLine.empty());
         EXPECT_NE(text.find(dateLine), std::string::npos) << dateLine << "\n" << text;
-        EXPECT_NE(text.find("合計"), std::string::npos) << text;
+        // The customer list has no totals; aged receivables totals its columns.
+        if (command == 1213) EXPECT_NE(text.find("合計"), std::string::npos) << text;
     }
+}
+
+// The tax report's basis as chosen in its dialog: accrual (0) and cash (1) give their own
+// reports in the window.
+TEST_F(ReportWindows, TheTaxDialogsBasisChoosesTheReport) {
+    ASSERT_TRUE(OpenMain());
+    Fixture();
+    {
+        LRecordTable payments;
+        payments.OpenFolder(main->GetProfile()->dataFolder, "Payments");
+        LRecord payment;
+        payments.OpenOrCreateRecord(payment, "PAY1");
+        for (auto [key, value] : {std::pair{"Date", "2026-11-22"}, {"Customer", "山田商店"}, {"Amount", "2200"},
+                                  {"InvoiceNumber", "10001"}, {"InvoiceAmounts", "\"2200\""}})
+            payment.SetString(key, value);
+        ASSERT_TRUE(payments.WriteRecord(payment));
+    }
+    Boxes boxes;  // a report without rows would say so instead of opening
+    boxes.Arm();
+    std::vector<std::string> titles;
+    for (int basis : {0, 1}) {
+        AnswerWhenShown(OptionsShown, [basis](GtkWindow*) {
+            PumpUntilIdle();
+            LReportOptionsDialog* d = LReportOptionsDialog::Current();
+            d->SelectPullDownItem(d->Ids().basis, basis);
+            d->SendCommandToSelf(kCommandOK);
+        });
+        AnswerWhenShown(ViewShown, [&](GtkWindow*) {
+            LReportViewWindow* w = LReportViewWindow::Current();
+            PumpUntilIdle();
+            titles.push_back(Title(w));
+            SendKey(w, GDK_KEY_Escape);
+        });
+        Activate(1214);
+        EXPECT_TRUE(PumpUntil([] { return LReportViewWindow::Current() == nullptr && !OptionsShown(); }, kWaitMs));
+    }
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NE(titles[0].find("報告書- 見越計上"), std::string::npos) << titles[0];
+    EXPECT_NE(titles[1].find("報告書- 現金"), std::string::npos) << titles[1];
+}
+
+int g_optionsPage = -1;
+
+// A report mailed while the mail server cannot be reached offers the mail settings;
+// "開く" opens the Options dialog on its e-mail page.
+TEST_F(ReportWindows, AFailedReportMailOffersTheMailSettings) {
+    ASSERT_TRUE(OpenMain());
+    Fixture();
+    StartSink();
+    LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", "127.0.0.1:1");
+    TheAnswers().address = "boss@company.test";
+    auto saved = GetPreviewSeams().openOptionsPage;
+    g_optionsPage = -1;
+    GetPreviewSeams().openOptionsPage = [](LWindow*, LProfile*, int page) { g_optionsPage = page; };
+    AnswerWhenShown(OptionsShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LReportOptionsDialog::Current()->SendCommandToSelf(kCommandOK);
+    });
+    Boxes boxes;  // "開く"
+    boxes.Arm();
+    AnswerWhenShown(ViewShown, [&](GtkWindow*) {
+        LReportViewWindow* w = LReportViewWindow::Current();
+        PumpUntil([&] { return w->GetListViewRowCount(LReportViewWindow::kListId) > 0; }, kWaitMs);
+        SendKey(w, GDK_KEY_e, GDK_CONTROL_MASK);
+        PumpUntil([&] { return g_optionsPage >= 0; }, kWaitMs);
+        SendKey(w, GDK_KEY_Escape);
+    });
+    Activate(1202);
+    EXPECT_TRUE(PumpUntil([] { return LReportViewWindow::Current() == nullptr; }, kWaitMs));
+    GetPreviewSeams().openOptionsPage = saved;
+    EXPECT_EQ(g_optionsPage, 21);
+    EXPECT_EQ(Delivered(), 0);
+    EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(),
+                        "電子メールの送信に失敗しました|メール設定ダイアログを開きますか？"),
+              boxes.texts.end())
+        << testing::PrintToString(boxes.texts);
 }
 
 // The item list's report button (4024) runs the inventory report over the list.
