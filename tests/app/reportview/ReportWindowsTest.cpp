@@ -219,7 +219,9 @@ TEST_F(ReportWindows, TheOtherWideReportsSaveLandscapePdfs) {
         EXPECT_FALSE(dateLine.empty());
         EXPECT_NE(text.find(dateLine), std::string::npos) << dateLine << "\n" << text;
         // The customer list has no totals; aged receivables totals its columns.
-        if (command == 1213) EXPECT_NE(text.find("合計"), std::string::npos) << text;
+        if (command == 1213) {
+            EXPECT_NE(text.find("合計"), std::string::npos) << text;
+        }
     }
 }
 
@@ -712,11 +714,14 @@ TEST_F(ReportWindows, EachFailedStatementSendAsksAgain) {
     Boxes boxes;
     boxes.response = 2;  // キャンセル
     boxes.Arm();
+    const std::string question = "電子メールの送信に失敗しました|メール設定ダイアログを開きますか？";
+    auto asked = [&] { return std::count(boxes.texts.begin(), boxes.texts.end(), question); };
     main->SendCommandToSelf(1311);
-    EXPECT_TRUE(PumpUntil([&] { return boxes.texts.size() >= 2; }, kWaitMs));
+    EXPECT_TRUE(PumpUntil([&] { return asked() >= 2; }, kWaitMs));
     PumpUntilIdle();
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>(
-                               2, "電子メールの送信に失敗しました|メール設定ダイアログを開きますか？")));
+    // Each send's own failure is told first (the server named), then the question.
+    EXPECT_EQ(asked(), 2) << testing::PrintToString(boxes.texts);
+    EXPECT_EQ(boxes.texts.size(), 4u);
     EXPECT_EQ(Delivered(), 0);
 }
 
