@@ -53,6 +53,14 @@ struct CsvImportWizard : CustomerOutputsFixture {
         }
         return texts;
     }
+    // The wizard on its file page: path given, on to the mapping page.
+    static Mapping& ToMappingPage(LCsvImportWizard* w, const std::string& path) {
+        PumpUntilIdle();
+        w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
+        w->Next();
+        PumpUntilIdle();
+        return w->mappingPage;
+    }
     // Once the wizard shows: the file at path, field rows given their file columns by
     // header, the import run; the result page's lines go to result, then Finish.
     void DriveWizardWhenShown(const std::string& path, std::vector<std::pair<int, const char*>> assignment,
@@ -243,11 +251,7 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
     int pageAfterZero = -1;
     AnswerWhenShown(WizardShown, [&](GtkWindow*) {
         LCsvImportWizard* w = LCsvImportWizard::Current();
-        PumpUntilIdle();
-        w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
-        w->Next();
-        PumpUntilIdle();
-        Mapping& m = w->mappingPage;
+        Mapping& m = ToMappingPage(w, path);
         headers = m.headers;
         m.OnHeaderChosen(0, "品目コード");
         m.SetControlText(Mapping::kFirstLineId, "0");
@@ -287,11 +291,7 @@ TEST_F(CsvImportWizard, TwoFieldsOnOneColumnAreNamedUntilOneMoves) {
     std::string savedSecond;
     AnswerWhenShown(WizardShown, [&](GtkWindow*) {
         LCsvImportWizard* w = LCsvImportWizard::Current();
-        PumpUntilIdle();
-        w->filePage.SetControlText(LCsvImportFilePage::kPathId, csv.c_str());
-        w->Next();
-        PumpUntilIdle();
-        Mapping& m = w->mappingPage;
+        Mapping& m = ToMappingPage(w, csv);
         shared = ListTexts(&m, Mapping::kListId, 1);
         w->Next();
         pages.push_back(std::to_string(w->GetCurrentIndex()));

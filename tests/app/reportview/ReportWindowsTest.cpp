@@ -658,6 +658,16 @@ GtkWindow* StatementsShown() {
     LWindow* d = ModalTitled("取引先別明細書");
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
+// The customer statements dialog, when it shows, accepted for every customer by e-mail.
+void AnswerStatementsByMail() {
+    AnswerWhenShown(StatementsShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LWindow* d = ModalTitled("取引先別明細書");
+        d->SetCheck(121, 0);
+        d->SetCheck(122, 1);  // 電子メール
+        d->SendCommandToSelf(kCommandOK);
+    });
+}
 }  // namespace
 
 TEST_F(ReportWindows, CustomerStatementsByMailSendOnePerCustomerAndKeepATypedAddress) {
@@ -670,13 +680,7 @@ TEST_F(ReportWindows, CustomerStatementsByMailSendOnePerCustomerAndKeepATypedAdd
     }
     WriteMainInvoice("10001", "青木");
     TheAnswers().address = "ueda@customer.test";
-    AnswerWhenShown(StatementsShown, [](GtkWindow*) {
-        PumpUntilIdle();
-        LWindow* d = ModalTitled("取引先別明細書");
-        d->SetCheck(121, 0);
-        d->SetCheck(122, 1);  // 電子メール
-        d->SendCommandToSelf(kCommandOK);
-    });
+    AnswerStatementsByMail();
     Boxes boxes;
     boxes.response = 2;
     boxes.Arm();
@@ -704,13 +708,7 @@ TEST_F(ReportWindows, EachFailedStatementSendAsksAgain) {
     LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", "127.0.0.1:1");
     for (const char* name : {"青木", "井上"}) PutCustomer(name, {{"Address", "東京都"}, {"Email", "c@customer.test"}});
     WriteMainInvoice("10001", "青木");
-    AnswerWhenShown(StatementsShown, [](GtkWindow*) {
-        PumpUntilIdle();
-        LWindow* d = ModalTitled("取引先別明細書");
-        d->SetCheck(121, 0);
-        d->SetCheck(122, 1);  // 電子メール
-        d->SendCommandToSelf(kCommandOK);
-    });
+    AnswerStatementsByMail();
     Boxes boxes;
     boxes.response = 2;  // キャンセル
     boxes.Arm();
