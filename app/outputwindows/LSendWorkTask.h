@@ -1,5 +1,5 @@
 #pragma once
-// A piece of output work under the modal progress window: the result starts at 2 so a
+// Output work under the modal progress window: the result starts at 2 so a
 // work that never ran reports failure, and takes the work's value once it ran. Main
 // thread.
 #include <functional>
