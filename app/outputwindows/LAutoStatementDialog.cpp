@@ -2,6 +2,7 @@
 
 #include "app/output/AutomatedEmail.h"
 #include "app/output/LDocumentOutputHost.h"
+#include "app/outputwindows/LCreateStatementsTask.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LDialogGenData.h"
@@ -64,15 +65,17 @@ bool RunAutoStatementDialog(LWindow* owner, LProfile*, bool* email, bool* print)
 }
 
 int RunCreateStatementsWithProgress(LProfile* business, LWindow* owner, bool email, bool print) {
-    LWindow* window = owner;
+    if (owner && DocumentOutputGetHost()) {
+        LCreateStatementsTask task(business, owner, email, print);
+        task.Execute(owner->GetViewHandle());
+        return task.result;
+    }
+    // No progress window to show (no windows host): the work runs plainly.
     CreateStatementsArgs args;
     args.business = business;
-    args.owner = &window;
+    args.owner = &owner;
     args.email = email;
     args.print = print;
-    auto work = [&](LTaskMonitor* monitor) { return RunCreateStatements(monitor, &args); };
-    if (LDocumentOutputHost* host = DocumentOutputGetHost(); host && owner)
-        return host->RunTask(owner, "明細書を作成", work);
     LPlainTaskMonitor monitor;
-    return work(&monitor);
+    return RunCreateStatements(&monitor, &args);
 }

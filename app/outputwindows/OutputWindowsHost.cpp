@@ -2,6 +2,7 @@
 
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/LEmailDetailsDialog.h"
+#include "app/outputwindows/LSendWorkTask.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "framework/gui/LMessageBox.h"
 #include "framework/gui/LProgressTask.h"
@@ -10,22 +11,6 @@
 #include "framework/gui/LWindow.h"
 
 namespace {
-
-// A send's work under the progress window; the result starts at 2 so a work that never
-// ran reports failure.
-class LSendWorkTask : public LProgressTask {
-public:
-    LSendWorkTask(const char* title, const std::function<int(LTaskMonitor*)>& work)
-        : LProgressTask(title), m_work(work) {}
-    int Run() override {
-        result = m_work(this);
-        return 1;
-    }
-    int result = 2;
-
-private:
-    const std::function<int(LTaskMonitor*)>& m_work;
-};
 
 LOutputWindowsHost g_host;
 LWindowsRecurringOutput g_recurringOutput;

@@ -53,11 +53,23 @@ int LRecordImporter::RunAsTask(LTaskRunner& runner) {
 }
 
 void LRecordImporter::Assign(int field, int column) {
-    int oldColumn = ColumnOfField(field);
-    if (oldColumn >= 0) RemoveKey(columnToField, oldColumn);
     int oldField = FieldOfColumn(column);
-    if (oldField >= 0) RemoveKey(fieldToColumn, oldField);
+    if (oldField >= 0 && oldField != field) RemoveKey(fieldToColumn, oldField);
+    AssignStored(field, column);
+}
+
+void LRecordImporter::AssignStored(int field, int column) {
+    int oldColumn = ColumnOfField(field);
     RemoveKey(fieldToColumn, field);
+    if (oldColumn >= 0 && FieldOfColumn(oldColumn) == field) {
+        // A column two remembered fields shared keeps feeding the one still on it.
+        RemoveKey(columnToField, oldColumn);
+        for (const LImportAssignment* at = fieldToColumn; at; at = at->next)
+            if (at->value == oldColumn) {
+                Prepend(columnToField, oldColumn, at->key);
+                break;
+            }
+    }
     RemoveKey(columnToField, column);
     Prepend(fieldToColumn, field, column);
     Prepend(columnToField, column, field);

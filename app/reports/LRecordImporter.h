@@ -43,6 +43,10 @@ public:
     // Field field reads CSV column column; a column or field assigned before is
     // released first.
     void Assign(int field, int column);
+    // A remembered assignment as it was stored: field reads column even when another
+    // field reads it too (the column then points back at field). The mapping page
+    // refuses such a pair before a run.
+    void AssignStored(int field, int column);
     void ClearAssignments();
     // -1 when none.
     int ColumnOfField(int field) const;

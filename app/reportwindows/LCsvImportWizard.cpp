@@ -227,8 +227,9 @@ void LCsvImportMappingPage::ReadHeaderRow() {
         char key[16];
         snprintf(key, sizeof key, "%d", n);
         int column = int(LUserSettingsGetInt64(importer.settingsKey, key, -1));
-        if (column >= 0 && column < int(headers.size()) && importer.FieldOfColumn(column) < 0) {
-            importer.Assign(n, column);
+        // Taken as stored, two fields on one column included: OK names such a pair.
+        if (column >= 0 && column < int(headers.size())) {
+            importer.AssignStored(n, column);
             ShowAssignment(n, column);
         }
     }
@@ -306,6 +307,17 @@ bool LCsvImportMappingPage::OnOK() {
     for (int i = 0; i < fieldRows; i++) {
         if (importer.ColumnOfField(i) < 0 && importer.fields[i].required) {
             snprintf(text, sizeof text, "%sにヘッダーが割り当てられていません。", importer.fields[i].name);
+            ShowBubbleTip(kListId, text);
+            return false;
+        }
+    }
+    for (int j = 0; j < fieldRows; j++) {
+        int column = importer.ColumnOfField(j);
+        for (int k = j + 1; k < fieldRows && column >= 0; k++) {
+            if (importer.ColumnOfField(k) != column) continue;
+            snprintf(text, sizeof text,
+                     "%sと%sの領域に同一の入力項目が選択されました。どちらかの入力項目を変更してください。",
+                     importer.fields[j].name, importer.fields[k].name);
             ShowBubbleTip(kListId, text);
             return false;
         }

@@ -131,8 +131,9 @@ void LReportViewWindow::Refresh() {
         }
         if (row->colour) ListSetRowTextColor(kListId, index, RowColour(row->colour));
     }
+    // The report opens at its top with no row chosen (making a row visible would select it).
     ClearListViewSelection(kListId);
-    if (GetListViewRowCount(kListId) > 0) EnsureListViewRowVisible(kListId, 0);
+    if (GetListViewRowCount(kListId) > 0) ScrollListViewToRow(kListId, 0);
     int w = 0, h = 0;
     GetClientSizePixels(&w, &h);
     OnLayout(w, h);

@@ -324,8 +324,15 @@ void DeviceSyncLinkAccount(DeviceSyncPage& page) {
         // Two devices on an empty cloud: only the one whose list was created is main.
         page.claimingMain = false;
         LSettingsSetString(kSettingsCurrentUser, "Sync", "bIsHeadDevice", headBefore);
-        if (written == kDeviceListChanged) host.Tell(kDeviceSyncMainTaken, "クラウドと同期");
         page.linked = false;
+        if (written == kDeviceListChanged) {
+            // The message asks the user to press "接続" again: the box and the storage
+            // stay chosen so the button is there to press.
+            host.Tell(kDeviceSyncMainTaken, "クラウドと同期");
+            page.linkButtonEnabled = true;
+            page.Refresh();
+            return;
+        }
         stopUnlinked();
         return;
     }

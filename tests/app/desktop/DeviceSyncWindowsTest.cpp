@@ -106,6 +106,10 @@ struct DeviceSyncWindows : OptionsFixture {
         PumpUntilIdle();
         ClickControl(page, kDeviceSyncDropboxChoice);
         PumpUntilIdle();
+        PressLink(page, answer, asked);
+    }
+    // "接続" pressed on the page as it stands, the question answered.
+    static void PressLink(LDeviceSyncOptionsPage* page, const std::string& answer, std::string* asked = nullptr) {
         if (!answer.empty()) ClickInNextBox(answer, asked);
         ClickControl(page, kDeviceSyncLinkButton);
         // Linked, or back to where the user may try again (or the box cleared).
@@ -332,11 +336,14 @@ TEST_F(DeviceSyncWindows, TwoDevicesOnAnEmptyCloudAtOnceMakeOneMainDevice) {
         EXPECT_EQ(otherLinked, "linked - 1");
         EXPECT_EQ(told, "別のデバイスが先にメインデバイスとして接続されました。もう一度「接続」を押してください。");
         EXPECT_FALSE(page->page.linked);
-        EXPECT_FALSE(page->GetCheck(kDeviceSyncEnableBox));
+        // As the message says, "接続" is there to press again.
+        EXPECT_TRUE(page->GetCheck(kDeviceSyncEnableBox));
+        EXPECT_TRUE(page->GetCheck(kDeviceSyncDropboxChoice));
+        EXPECT_TRUE(page->IsControlEnabled(kDeviceSyncLinkButton));
         EXPECT_EQ(Setting("Sync", "bIsHeadDevice"), "");
         EXPECT_EQ(server->Content("/devices.dat"), "\r\n");
-        // Linking again, this device joins the other's list.
-        Link(page, "バックアップせずに同期");
+        // Pressed again, this device joins the other's list.
+        PressLink(page, "バックアップせずに同期");
         EXPECT_TRUE(page->page.linked);
         EXPECT_EQ(Text(page, kDeviceSyncPrefixField), "A");
         ClickControl(options, kCommandOK);

@@ -5,8 +5,10 @@
 // customer's name typed with real keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "EditorTestSupport.h"
@@ -228,6 +230,54 @@ TEST(CreditNoteWindow, RecordingTakesTheNextNumberAndLowersTheBalance) {
     });
     EXPECT_EQ(b.Get("Customers", "山田商店", "Balance"), "-1100");
     EXPECT_EQ(b.Get("Customers", "青葉商店", "Balance"), "-1100");
+}
+
+// Lines at 10 % and 8 %: the totals block shows per rate what recording stores, and the
+// total shown is the total stored.
+TEST(CreditNoteWindow, TheTotalsShownAfterTaxAreTheTotalsStored) {
+    Business b(0);
+    b.ThreeTaxes();
+    Customer(b, "山田商店");
+    auto digits = [](const char* text) {
+        std::string d;
+        for (const char* c = text; *c; c++)
+            if ((*c >= '0' && *c <= '9') || *c == '-') d += *c;
+        return d;
+    };
+    std::map<std::string, std::string> shownTaxes;
+    std::string shownTotal, number;
+    TestNote w(b, "", "山田商店");
+    w.Run([&](TestNote* e) {
+        AnswerRecordOption(e, 2004);
+        AddTypedLine(e->grid, "返品", "消費税", "1234");
+        AddTypedLine(e->grid, "食品の返品", "軽減税率", "777", 3);
+        PumpUntilIdle();
+        for (int row = 1; row <= kTotalsPanelTaxRows; row++)
+            if (e->totals.taxLabels[row] && e->totals.taxLabels[row][0])
+                shownTaxes[e->totals.taxLabels[row]] = digits(e->totals.taxValues[row]);
+        shownTotal = digits(e->totals.totalValue);
+        EXPECT_TRUE(e->OnOK());
+        number = e->creditNoteId;
+    });
+    // 1,234 at 10 % and 2,331 at 8 %: 123 and 186 rounded half up, 3,874 in all.
+    EXPECT_EQ(shownTotal, "3874");
+    EXPECT_EQ(b.Get("CreditNotes", number.c_str(), "Total"), shownTotal);
+    std::map<std::string, std::string> storedTaxes;
+    int count = atoi(b.Get("CreditNotes", number.c_str(), "TaxAmountCount").c_str());
+    for (int m = 1; m <= count; m++) {
+        std::string amount = b.Get("CreditNotes", number.c_str(), ("TaxAmount" + std::to_string(m)).c_str());
+        if (amount.empty() || amount == "0") continue;
+        storedTaxes[b.Get("CreditNotes", number.c_str(), ("TaxAmountName" + std::to_string(m)).c_str())] = amount;
+    }
+    EXPECT_EQ(storedTaxes, (std::map<std::string, std::string>{{"消費税", "123"}, {"軽減税率", "186"}}));
+    std::map<std::string, std::string> shownByName;
+    for (auto& [label, amount] : shownTaxes) {
+        std::string name = label;
+        while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+        if (name.size() >= 3 && name.compare(name.size() - 3, 3, "：") == 0) name.resize(name.size() - 3);
+        if (amount != "0") shownByName[name] = amount;
+    }
+    EXPECT_EQ(shownByName, storedTaxes) << "each rate's amount shown is the one stored";
 }
 
 TEST(CreditNoteWindow, TheChecksRefuseWithTheirTips) {

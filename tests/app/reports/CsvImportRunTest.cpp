@@ -225,5 +225,30 @@ TEST_F(CsvImportTest, ReimportingAnItemChangesOnlyTheAssignedValues) {
     EXPECT_TRUE(profile.salesPersons->RecordExists("Sato"));
 }
 
+// A chosen column moves to the field that chose it; a remembered pair on one column is
+// kept as stored, and when one of the pair moves on the column feeds the other.
+TEST_F(CsvImportTest, AssignmentsStayOneToOneUnlessRememberedOnOneColumn) {
+    SpyImporter chosen;
+    chosen.Assign(0, 1);
+    chosen.Assign(1, 1);
+    EXPECT_EQ(chosen.ColumnOfField(0), -1);
+    EXPECT_EQ(chosen.ColumnOfField(1), 1);
+    EXPECT_EQ(chosen.FieldOfColumn(1), 1);
+
+    SpyImporter stored;
+    stored.AssignStored(0, 0);
+    stored.AssignStored(1, 0);
+    EXPECT_EQ(stored.ColumnOfField(0), 0);
+    EXPECT_EQ(stored.ColumnOfField(1), 0);
+    stored.Assign(1, 1);
+    EXPECT_EQ(stored.FieldOfColumn(0), 0) << "the column the pair shared feeds the one left on it";
+    EXPECT_EQ(stored.FieldOfColumn(1), 1);
+    snprintf(stored.path, sizeof stored.path, "%s", File("pair.csv", "h0,h1\na,b\n").c_str());
+    stored.firstLine = 2;
+    LPlainTaskRunner runner(monitor);
+    EXPECT_EQ(stored.RunAsTask(runner), 0);
+    EXPECT_EQ(stored.seen, "|0=a;1=b;");
+}
+
 }  // namespace
 }  // namespace reportstest

@@ -53,6 +53,14 @@ struct CsvImportWizard : CustomerOutputsFixture {
         }
         return texts;
     }
+    // The wizard on its file page: path given, on to the mapping page.
+    static Mapping& ToMappingPage(LCsvImportWizard* w, const std::string& path) {
+        PumpUntilIdle();
+        w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
+        w->Next();
+        PumpUntilIdle();
+        return w->mappingPage;
+    }
     // Once the wizard shows: the file at path, field rows given their file columns by
     // header, the import run; the result page's lines go to result, then Finish.
     void DriveWizardWhenShown(const std::string& path, std::vector<std::pair<int, const char*>> assignment,
@@ -243,11 +251,7 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
     int pageAfterZero = -1;
     AnswerWhenShown(WizardShown, [&](GtkWindow*) {
         LCsvImportWizard* w = LCsvImportWizard::Current();
-        PumpUntilIdle();
-        w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
-        w->Next();
-        PumpUntilIdle();
-        Mapping& m = w->mappingPage;
+        Mapping& m = ToMappingPage(w, path);
         headers = m.headers;
         m.OnHeaderChosen(0, "品目コード");
         m.SetControlText(Mapping::kFirstLineId, "0");
@@ -266,6 +270,66 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
     EXPECT_EQ(result[0], "0のインポートが完了しました");
     EXPECT_EQ(messages, (std::vector<std::string>{"必要な情報が不足してます|以下の情報が必要です：\n\n1.品目コード"}));
     EXPECT_EQ(ItemValue("PEN2", "Description"), "<missing>");
+}
+
+// A remembered assignment may put two fields on one column (the user cannot choose that
+// on the page): OK names the pair and stays; an unassigned required field is named
+// likewise; once the second field takes another column the first still reads the
+// column they shared, and the run stores both.
+TEST_F(CsvImportWizard, TwoFieldsOnOneColumnAreNamedUntilOneMoves) {
+    ASSERT_TRUE(OpenMain());
+    for (auto [key, value] : {std::pair{"Count", "7"}, {"0", "0"}, {"1", "0"}, {"2", "2"}})
+        LSettingsSetString(kSettingsCurrentUser, "ItemsCSVImport", key, value);
+    auto bubble = [](LWindow* page, int control) -> std::string {
+        if (!PumpUntil([&] { return page->IsBubbleTipShown(); }, kWaitMs)) return "<none>";
+        if (page->GetBubbleTipControl() != control) return "<elsewhere>";
+        auto* manager = static_cast<LMacWindowManager*>(page->GetWindowManager());
+        const char* text = manager->BubbleTip()->GetView().GetText();
+        return text ? text : "";
+    };
+    std::vector<std::string> shared, pages, bubbles, result;
+    std::string savedSecond;
+    AnswerWhenShown(WizardShown, [&](GtkWindow*) {
+        LCsvImportWizard* w = LCsvImportWizard::Current();
+        Mapping& m = ToMappingPage(w, csv);
+        shared = ListTexts(&m, Mapping::kListId, 1);
+        w->Next();
+        pages.push_back(std::to_string(w->GetCurrentIndex()));
+        bubbles.push_back(bubble(&m, Mapping::kListId));
+        savedSecond = std::to_string(LUserSettingsGetInt64("ItemsCSVImport", "1", -9));
+        m.SendCommandToSelf(Mapping::kClearId);
+        m.OnHeaderChosen(1, "品名");
+        w->Next();
+        pages.push_back(std::to_string(w->GetCurrentIndex()));
+        bubbles.push_back(bubble(&m, Mapping::kListId));
+        // Shown again, the page reads the remembered pair once more.
+        w->Back();
+        w->Next();
+        PumpUntilIdle();
+        m.OnHeaderChosen(1, "品名");
+        w->Next();
+        PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
+        result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
+        w->SendCommandToSelf(LWizard::kCommandFinish);
+    });
+    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
+    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1501);
+    ASSERT_NE(item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    PumpUntilIdle();
+    ASSERT_GE(shared.size(), 3u);
+    EXPECT_EQ(shared[0], "品目コード");
+    EXPECT_EQ(shared[1], "品目コード");
+    EXPECT_EQ(shared[2], "価格");
+    EXPECT_EQ(pages, (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(bubbles,
+              (std::vector<std::string>{
+                  "（必須）品目コードと品名の領域に同一の入力項目が選択されました。どちらかの入力項目を変更してください。",
+                  "（必須）品目コードにヘッダーが割り当てられていません。"}));
+    EXPECT_EQ(savedSecond, "0") << "a refused page saves nothing";
+    ASSERT_GE(result.size(), 1u);
+    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    EXPECT_EQ(ItemValue("PEN1", "Description"), "ボールペン") << "the code came from the shared column";
 }
 
 // The customer list's and the quote list's imports store their records and refill the

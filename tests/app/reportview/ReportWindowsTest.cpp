@@ -6,12 +6,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fstream>
 #include <sstream>
 
 #include "app/lists/LItemListWindow.h"
+#include "app/outputwindows/LAutoStatementDialog.h"
+#include "app/outputwindows/LCreateStatementsTask.h"
 #include "app/outputwindows/ReportOutputs.h"
 #include "app/reports/ReportKinds.h"
 #include "app/reportwindows/LReportOptionDialogs.h"
@@ -121,7 +124,7 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
         d->SendCommandToSelf(kCommandOK);
     });
     std::string windowTitle, firstRow, dateLine;
-    int rows = 0;
+    int rows = 0, selectedOnOpen = -1;
     bool golden = false;
     AnswerWhenShown(ViewShown, [&](GtkWindow*) {
         LReportViewWindow* w = LReportViewWindow::Current();
@@ -129,6 +132,7 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
         PumpUntilIdle();
         windowTitle = Title(w);
         rows = w->GetListViewRowCount(LReportViewWindow::kListId);
+        selectedOnOpen = w->GetListViewSelectedCount(LReportViewWindow::kListId);
         char cell[260];
         firstRow = w->GetListViewItemText(LReportViewWindow::kListId, 0, 2, cell);
         char line[260] = "";
@@ -151,6 +155,7 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
     EXPECT_EQ(windowTitle, "報告書: 請求書");
     EXPECT_GT(rows, 0);
     EXPECT_EQ(firstRow, "山田商店");
+    EXPECT_EQ(selectedOnOpen, 0) << "no row is selected when the report opens";
     EXPECT_NE(dateLine.find("期間"), std::string::npos) << dateLine;
     EXPECT_TRUE(golden);
 
@@ -168,6 +173,133 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
     LUserSettingsGetString("Settings", "SavePDFFolder", "", folder);
     EXPECT_EQ(std::string(folder), out.Path());
     EXPECT_GT(LUserSettingsGetInt64("ReportView", "Width", 0), 0);
+}
+
+// The other two wide reports (customers, aged receivables) save from their windows as
+// A4 turned, their title and date line in the text.
+TEST_F(ReportWindows, TheOtherWideReportsSaveLandscapePdfs) {
+    ASSERT_TRUE(OpenMain());
+    Fixture();
+    for (int command : {1209, 1213}) {
+        SCOPED_TRACE(command);
+        AnswerWhenShown(OptionsShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            LReportOptionsDialog* d = LReportOptionsDialog::Current();
+            // Aged receivables opens with no customer ticked.
+            if (!d->GetCheck(d->Ids().checkAll)) ClickControl(d, d->Ids().checkAll);
+            d->SendCommandToSelf(kCommandOK);
+        });
+        std::string title, dateLine;
+        std::vector<std::string> earlier = FolderNames(out.Path());
+        size_t before = earlier.size();
+        AnswerWhenShown(ViewShown, [&](GtkWindow*) {
+            LReportViewWindow* w = LReportViewWindow::Current();
+            PumpUntil([&] { return w->GetListViewRowCount(LReportViewWindow::kListId) > 0; }, kWaitMs);
+            title = Title(w);
+            char line[260] = "";
+            w->GetControlText(LReportViewWindow::kDateLineId, line);
+            dateLine = line;
+            SendKey(w, GDK_KEY_s, GDK_CONTROL_MASK);
+            PumpUntil([&] { return FolderNames(out.Path()).size() > before; }, kWaitMs);
+            SendKey(w, GDK_KEY_Escape);
+        });
+        Activate(command);
+        EXPECT_TRUE(PumpUntil([] { return LReportViewWindow::Current() == nullptr && !OptionsShown(); }, kWaitMs));
+        std::vector<std::string> names = FolderNames(out.Path());
+        ASSERT_EQ(names.size(), before + 1);
+        std::string pdf;
+        for (const std::string& name : names)
+            if (std::find(earlier.begin(), earlier.end(), name) == earlier.end()) pdf = out.Sub(name);
+        ASSERT_FALSE(pdf.empty());
+        std::string info = Shell("pdfinfo '" + pdf + "'");
+        EXPECT_NE(info.find("842 x 595 pts (A4)"), std::string::npos) << info;
+        std::string text = PdfText(pdf);
+        ASSERT_EQ(title.rfind("報告書: ", 0), 0u) << title;
+        EXPECT_NE(text.find(title.substr(strlen("報告書: "))), std::string::npos) << text;
+        EXPECT_FALSE(dateLine.empty());
+        EXPECT_NE(text.find(dateLine), std::string::npos) << dateLine << "\n" << text;
+        // The customer list has no totals; aged receivables totals its columns.
+        if (command == 1213) {
+            EXPECT_NE(text.find("合計"), std::string::npos) << text;
+        }
+    }
+}
+
+// The tax report's basis as chosen in its dialog: accrual (0) and cash (1) give their own
+// reports in the window.
+TEST_F(ReportWindows, TheTaxDialogsBasisChoosesTheReport) {
+    ASSERT_TRUE(OpenMain());
+    Fixture();
+    {
+        LRecordTable payments;
+        payments.OpenFolder(main->GetProfile()->dataFolder, "Payments");
+        LRecord payment;
+        payments.OpenOrCreateRecord(payment, "PAY1");
+        for (auto [key, value] : {std::pair{"Date", "2026-11-22"}, {"Customer", "山田商店"}, {"Amount", "2200"},
+                                  {"InvoiceNumber", "10001"}, {"InvoiceAmounts", "\"2200\""}})
+            payment.SetString(key, value);
+        ASSERT_TRUE(payments.WriteRecord(payment));
+    }
+    Boxes boxes;  // a report without rows would say so instead of opening
+    boxes.Arm();
+    std::vector<std::string> titles;
+    for (int basis : {0, 1}) {
+        AnswerWhenShown(OptionsShown, [basis](GtkWindow*) {
+            PumpUntilIdle();
+            LReportOptionsDialog* d = LReportOptionsDialog::Current();
+            d->SelectPullDownItem(d->Ids().basis, basis);
+            d->SendCommandToSelf(kCommandOK);
+        });
+        AnswerWhenShown(ViewShown, [&](GtkWindow*) {
+            LReportViewWindow* w = LReportViewWindow::Current();
+            PumpUntilIdle();
+            titles.push_back(Title(w));
+            SendKey(w, GDK_KEY_Escape);
+        });
+        Activate(1214);
+        EXPECT_TRUE(PumpUntil([] { return LReportViewWindow::Current() == nullptr && !OptionsShown(); }, kWaitMs));
+    }
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NE(titles[0].find("報告書- 見越計上"), std::string::npos) << titles[0];
+    EXPECT_NE(titles[1].find("報告書- 現金"), std::string::npos) << titles[1];
+}
+
+int g_optionsPage = -1;
+
+// A report mailed while the mail server cannot be reached offers the mail settings;
+// "開く" opens the Options dialog on its e-mail page.
+TEST_F(ReportWindows, AFailedReportMailOffersTheMailSettings) {
+    ASSERT_TRUE(OpenMain());
+    Fixture();
+    StartSink();
+    LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", "127.0.0.1:1");
+    TheAnswers().address = "boss@company.test";
+    auto saved = GetPreviewSeams().openOptionsPage;
+    g_optionsPage = -1;
+    GetPreviewSeams().openOptionsPage = [](LWindow*, LProfile*, int page) { g_optionsPage = page; };
+    AnswerWhenShown(OptionsShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LReportOptionsDialog::Current()->SendCommandToSelf(kCommandOK);
+    });
+    Boxes boxes;  // "開く"
+    boxes.Arm();
+    AnswerWhenShown(ViewShown, [&](GtkWindow*) {
+        LReportViewWindow* w = LReportViewWindow::Current();
+        PumpUntil([&] { return w->GetListViewRowCount(LReportViewWindow::kListId) > 0; }, kWaitMs);
+        SendKey(w, GDK_KEY_e, GDK_CONTROL_MASK);
+        PumpUntil([&] { return g_optionsPage >= 0; }, kWaitMs);
+        SendKey(w, GDK_KEY_Escape);
+    });
+    Activate(1202);
+    EXPECT_TRUE(PumpUntil([] { return LReportViewWindow::Current() == nullptr; }, kWaitMs));
+    GetPreviewSeams().openOptionsPage = saved;
+    EXPECT_EQ(g_optionsPage, 21);
+    EXPECT_EQ(Delivered(), 0);
+    EXPECT_NE(std::find(boxes.texts.begin(), boxes.texts.end(),
+                        "電子メールの送信に失敗しました|メール設定ダイアログを開きますか？"),
+              boxes.texts.end())
+        << testing::PrintToString(boxes.texts);
 }
 
 // The item list's report button (4024) runs the inventory report over the list.
@@ -526,6 +658,16 @@ GtkWindow* StatementsShown() {
     LWindow* d = ModalTitled("取引先別明細書");
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
 }
+// The customer statements dialog, when it shows, accepted for every customer by e-mail.
+void AnswerStatementsByMail() {
+    AnswerWhenShown(StatementsShown, [](GtkWindow*) {
+        PumpUntilIdle();
+        LWindow* d = ModalTitled("取引先別明細書");
+        d->SetCheck(121, 0);
+        d->SetCheck(122, 1);  // 電子メール
+        d->SendCommandToSelf(kCommandOK);
+    });
+}
 }  // namespace
 
 TEST_F(ReportWindows, CustomerStatementsByMailSendOnePerCustomerAndKeepATypedAddress) {
@@ -538,13 +680,7 @@ TEST_F(ReportWindows, CustomerStatementsByMailSendOnePerCustomerAndKeepATypedAdd
     }
     WriteMainInvoice("10001", "青木");
     TheAnswers().address = "ueda@customer.test";
-    AnswerWhenShown(StatementsShown, [](GtkWindow*) {
-        PumpUntilIdle();
-        LWindow* d = ModalTitled("取引先別明細書");
-        d->SetCheck(121, 0);
-        d->SetCheck(122, 1);  // 電子メール
-        d->SendCommandToSelf(kCommandOK);
-    });
+    AnswerStatementsByMail();
     Boxes boxes;
     boxes.response = 2;
     boxes.Arm();
@@ -562,4 +698,84 @@ TEST_F(ReportWindows, CustomerStatementsByMailSendOnePerCustomerAndKeepATypedAdd
     LSettingsSetString(kSettingsCurrentUser, "Settings", "UseSpecialPDFFileNames", "");
     CustomerStatementFileName(*business, "青木", name);
     EXPECT_STREQ(name, "テスト商事-明細-青木");
+}
+
+// With the mail server unreachable every customer's failed send asks about the mail
+// settings again; "キャンセル" goes on with the next customer.
+TEST_F(ReportWindows, EachFailedStatementSendAsksAgain) {
+    ASSERT_TRUE(OpenMain());
+    StartSink();
+    LSettingsSetString(kSettingsCurrentUser, "Email", "MailSMTPHost", "127.0.0.1:1");
+    for (const char* name : {"青木", "井上"}) PutCustomer(name, {{"Address", "東京都"}, {"Email", "c@customer.test"}});
+    WriteMainInvoice("10001", "青木");
+    AnswerStatementsByMail();
+    Boxes boxes;
+    boxes.response = 2;  // キャンセル
+    boxes.Arm();
+    const std::string question = "電子メールの送信に失敗しました|メール設定ダイアログを開きますか？";
+    auto asked = [&] { return std::count(boxes.texts.begin(), boxes.texts.end(), question); };
+    main->SendCommandToSelf(1311);
+    EXPECT_TRUE(PumpUntil([&] { return asked() >= 2; }, kWaitMs));
+    PumpUntilIdle();
+    // Each send's own failure is told first (the server named), then the question.
+    EXPECT_EQ(asked(), 2) << testing::PrintToString(boxes.texts);
+    EXPECT_EQ(boxes.texts.size(), 4u);
+    EXPECT_EQ(Delivered(), 0);
+}
+
+namespace {
+GtkWindow* AutoStatementShown() {
+    LAutoStatementDialog* d = LAutoStatementDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+bool ExplorerItemShown(MainDialog& main, int command) {
+    for (const LExplorerBar::Topic& topic : main.explorerBar.GetTopics())
+        for (const LExplorerBar::Item& item : topic.items)
+            if (item.id == command) return topic.visible && item.visible;
+    return false;
+}
+}  // namespace
+
+// 1403 from the main window: the method dialog, then the due customer's statement is
+// mailed under the progress window "明細書を作成", which the result message shows over;
+// afterwards the main window no longer offers the statements as due.
+TEST_F(ReportWindows, AutomaticStatementsRunTheirTaskAndRefreshTheMainWindow) {
+    ASSERT_TRUE(OpenMain());
+    StartSink();
+    PutCustomer("青木", {{"Address", "東京都"}, {"Email", "c@customer.test"}, {"Balance", "2200"}});
+    {
+        LRecordTable misc;
+        misc.OpenFolder(main->GetProfile()->dataFolder, "Misc");
+        LRecord company;
+        misc.OpenOrCreateRecord(company, "Company");
+        company.SetString("AutoStatementOption", "2");
+        company.SetString("LastAutoStatement", "2020-01-31");
+        ASSERT_TRUE(misc.WriteRecord(company));
+    }
+    main->UpdateExplorerBarStates();
+    EXPECT_TRUE(ExplorerItemShown(*main, 1403)) << "due before the run";
+    AnswerWhenShown(AutoStatementShown, [](GtkWindow*) {
+        LAutoStatementDialog* d = LAutoStatementDialog::Current();
+        PumpUntilIdle();
+        ClickControl(d, LAutoStatementDialog::kEmailId);
+        d->SendCommandToSelf(kCommandOK);
+    });
+    std::vector<std::string> results;
+    std::string taskTitle;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        results.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
+        if (LCreateStatementsTask* task = LCreateStatementsTask::Current()) {
+            const char* t = gtk_window_get_title(GtkWindowOf(&task->GetProgressWindow()));
+            taskTitle = t ? t : "";
+        }
+        gtk_dialog_response(GTK_DIALOG(box), 1);
+    });
+    Activate(1403);
+    EXPECT_TRUE(PumpUntil([&] { return !results.empty(); }, kWaitMs));
+    EXPECT_EQ(Delivered(), 1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NE(results[0].find("自動明細書を1枚電子メールで送信しました。"), std::string::npos) << results[0];
+    EXPECT_EQ(taskTitle, "明細書を作成") << "the result shows over the running task's window";
+    EXPECT_EQ(LCreateStatementsTask::Current(), nullptr);
+    EXPECT_FALSE(ExplorerItemShown(*main, 1403)) << "the main window's states were refreshed";
 }

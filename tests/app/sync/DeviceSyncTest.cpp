@@ -169,7 +169,10 @@ TEST_F(DeviceSync, TwoDevicesOnAnEmptyCloudMakeOneMainDevice) {
         Link(page);
         host.beforeAnswer = nullptr;
         EXPECT_FALSE(page.linked);
-        EXPECT_FALSE(page.enableBox);
+        // The message asks for "接続" again: it stays there to press.
+        EXPECT_TRUE(page.enableBox);
+        EXPECT_TRUE(page.dropboxChoice);
+        EXPECT_TRUE(page.linkButtonEnabled);
         EXPECT_EQ(UserSetting("bIsHeadDevice"), "");
         ASSERT_EQ(host.told.size(), 1u);
         EXPECT_EQ(host.told[0], kDeviceSyncMainTaken);
