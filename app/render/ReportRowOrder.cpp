@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/records/BusinessFormat.h"
@@ -71,8 +73,18 @@ bool ListRowGreater(const ReportRow* a, const ReportRow* b) { return CompareRows
 void ReportSortRows(ReportTable& table, bool ascending) {
     // Sorted as an array of the rows and linked again: a stable sort, so equal rows keep
     // their order, that never follows the list from row to row while it compares.
+    // Rows of one sort text (a day, a customer, a state) share what their text reads as.
     std::vector<SortFacts> rows;
-    for (ReportRow* row = table.rows; row; row = row->next) rows.push_back(FactsOf(row));
+    std::unordered_map<std::string_view, SortFacts> read;
+    for (ReportRow* row = table.rows; row; row = row->next) {
+        const char* text = row->sortText ? row->sortText : "";
+        auto found = read.find(text);
+        if (found == read.end()) found = read.emplace(text, FactsOf(row)).first;
+        SortFacts facts = found->second;
+        facts.row = row;
+        facts.text = text;
+        rows.push_back(facts);
+    }
     if (rows.size() < 2) return;
     if (ascending)
         std::stable_sort(rows.begin(), rows.end(),

@@ -103,10 +103,11 @@ private:
 template <typename Visit>
 void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const char* customer, Visit&& visit) {
     LInvoiceRecord invoice;
+    ReportPeriodDays days(period);
     ReportForEachRecord(profile, "Invoices", invoice.record, [&](LRecord& record) {
         char date[kReportTextSize];
         ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(period, date)) return;
+        if (!days.Contains(date)) return;
         if (customer) {
             char name[kReportTextSize];
             ReportGetText(record, "Customer", name);

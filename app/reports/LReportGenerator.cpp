@@ -24,6 +24,14 @@ bool ReportPeriodContains(const ReportPeriod& period, const char* dateText) {
     return t != 0 && period.start <= t && t <= period.end;
 }
 
+bool ReportPeriodDays::Contains(const char* dateText) {
+    auto found = m_days.find(dateText ? dateText : "");
+    if (found != m_days.end()) return found->second;
+    bool inside = ReportPeriodContains(m_period, dateText);
+    m_days.emplace(dateText ? dateText : "", inside);
+    return inside;
+}
+
 LReportGenerator::LReportGenerator(LProfile* profile, const ReportColumn* columns, bool tableFlag1, bool tableFlag2,
                                    LReportClock clock)
     : m_clock(clock ? clock : ReportSystemClock) {
@@ -82,6 +90,15 @@ void LReportGenerator::FormatDay(time_t day, char* out) const {
     ProfileFormatPrintedDate(Profile(), text, out);
 }
 
+namespace {
+// A day as options print it.
+void FormatDayWith(const LRecord& options, time_t day, char* out) {
+    char text[kReportTextSize];
+    LDateToText(day, text);
+    FormatPrintedDate(options, text, out);
+}
+}  // namespace
+
 void LReportGenerator::SetTitle(const char* text) {
     ReportCopyText(title, text);
     ReportCopyText(table.title, text);
@@ -96,9 +113,14 @@ void FormatInto(char* out260, const char* pattern, const char* a, const char* b 
 }  // namespace
 
 void LReportGenerator::SetPeriodDateLine(const ReportPeriod& period, const char* pattern) {
+    // Both days from one reading of the options.
+    LRecordTable misc;
+    misc.OpenFolder(Profile().dataFolder, "Misc");
+    LRecord options;
+    misc.OpenRecord(options, "Options");
     char start[kReportTextSize], end[kReportTextSize];
-    FormatDay(period.start, start);
-    FormatDay(period.end, end);
+    FormatDayWith(options, period.start, start);
+    FormatDayWith(options, period.end, end);
     FormatInto(dateLine, pattern, start, end);
     ReportCopyText(table.subtitle, dateLine);
 }
