@@ -68,13 +68,19 @@ ReportRef LReportGenerator::GetRef() const {
     return ref;
 }
 
-bool LReportGenerator::ReadUseParentheses() const {
-    LRecordTable misc;
-    misc.OpenFolder(Profile().dataFolder, "Misc");
-    LRecord options;
-    if (!misc.OpenRecord(options, "Options")) return false;
-    return options.GetBool("UseParenthesesForNegative", 0);
+const LRecord& LReportGenerator::Options() const {
+    if (!m_optionsRead) {
+        // Kept as an unbound copy, so the report holds no file of the business.
+        LRecordTable misc;
+        misc.OpenFolder(Profile().dataFolder, "Misc");
+        LRecord options;
+        if (misc.OpenRecord(options, "Options")) m_options.CopyValuesFrom(options);
+        m_optionsRead = true;
+    }
+    return m_options;
 }
+
+bool LReportGenerator::ReadUseParentheses() const { return Options().GetBool("UseParenthesesForNegative", 0); }
 
 void LReportGenerator::FormatAmount(int64_t amount, char* out, bool parentheses) const {
     Profile().currencyFormat.FormatAmount(amount, out, "", parentheses);
@@ -87,17 +93,8 @@ void LReportGenerator::FormatQuantity(double value, char* out) const {
 void LReportGenerator::FormatDay(time_t day, char* out) const {
     char text[kReportTextSize];
     LDateToText(day, text);
-    ProfileFormatPrintedDate(Profile(), text, out);
+    FormatPrintedDate(Options(), text, out);
 }
-
-namespace {
-// A day as options print it.
-void FormatDayWith(const LRecord& options, time_t day, char* out) {
-    char text[kReportTextSize];
-    LDateToText(day, text);
-    FormatPrintedDate(options, text, out);
-}
-}  // namespace
 
 void LReportGenerator::SetTitle(const char* text) {
     ReportCopyText(title, text);
@@ -113,14 +110,9 @@ void FormatInto(char* out260, const char* pattern, const char* a, const char* b 
 }  // namespace
 
 void LReportGenerator::SetPeriodDateLine(const ReportPeriod& period, const char* pattern) {
-    // Both days from one reading of the options.
-    LRecordTable misc;
-    misc.OpenFolder(Profile().dataFolder, "Misc");
-    LRecord options;
-    misc.OpenRecord(options, "Options");
     char start[kReportTextSize], end[kReportTextSize];
-    FormatDayWith(options, period.start, start);
-    FormatDayWith(options, period.end, end);
+    FormatDay(period.start, start);
+    FormatDay(period.end, end);
     FormatInto(dateLine, pattern, start, end);
     ReportCopyText(table.subtitle, dateLine);
 }
