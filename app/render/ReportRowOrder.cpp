@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/records/BusinessFormat.h"
@@ -11,25 +13,43 @@
 
 namespace {
 
-// -1, 0 or 1 by the first rule that applies.
-int CompareRows(const ReportRow* a, const ReportRow* b) {
-    if (a->style != b->style) return a->style < b->style ? -1 : 1;
-    if (a->key != 0) return a->key < b->key ? -1 : a->key > b->key ? 1 : 0;
-    const char* left = a->sortText ? a->sortText : "";
-    const char* right = b->sortText ? b->sortText : "";
-    const LProfile* business = a->table ? a->table->business : nullptr;
-    if (business && IsValidMoneyText(*business, left) && IsValidMoneyText(*business, right)) {
-        int64_t x = business->currencyFormat.ParseAmount(left);
-        int64_t y = business->currencyFormat.ParseAmount(right);
-        return x < y ? -1 : x > y ? 1 : 0;
+// What the order reads of a row: its sort text taken as money, as a percentage and as
+// text. Worked out once per row for a sort, since reading money text is far dearer
+// than comparing.
+struct SortFacts {
+    ReportRow* row = nullptr;
+    const char* text = "";
+    bool isMoney = false;
+    bool isPercent = false;
+    int64_t money = 0;
+    double percent = 0;
+};
+
+SortFacts FactsOf(ReportRow* row) {
+    SortFacts facts;
+    facts.row = row;
+    facts.text = row->sortText ? row->sortText : "";
+    const LProfile* business = row->table ? row->table->business : nullptr;
+    if (business && IsValidMoneyText(*business, facts.text)) {
+        facts.isMoney = true;
+        facts.money = business->currencyFormat.ParseAmount(facts.text);
     }
     const char* decimal = business ? business->currencyFormat.decimalSeparator : ".";
-    if (IsPercentNumber(decimal, left) && IsPercentNumber(decimal, right)) {
-        double x = ParsePercent(decimal, left);
-        double y = ParsePercent(decimal, right);
-        return x < y ? -1 : x > y ? 1 : 0;
+    if (IsPercentNumber(decimal, facts.text)) {
+        facts.isPercent = true;
+        facts.percent = ParsePercent(decimal, facts.text);
     }
-    for (;; left++, right++) {
+    return facts;
+}
+
+// -1, 0 or 1 by the first rule that applies: style, the first row's numeric key, money
+// when both read as money, percentages when both read so, else text ignoring ASCII case.
+int CompareFacts(const SortFacts& a, const SortFacts& b) {
+    if (a.row->style != b.row->style) return a.row->style < b.row->style ? -1 : 1;
+    if (a.row->key != 0) return a.row->key < b.row->key ? -1 : a.row->key > b.row->key ? 1 : 0;
+    if (a.isMoney && b.isMoney) return a.money < b.money ? -1 : a.money > b.money ? 1 : 0;
+    if (a.isPercent && b.isPercent) return a.percent < b.percent ? -1 : a.percent > b.percent ? 1 : 0;
+    for (const char *left = a.text, *right = b.text;; left++, right++) {
         unsigned char x = static_cast<unsigned char>(*left);
         unsigned char y = static_cast<unsigned char>(*right);
         if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
@@ -37,6 +57,11 @@ int CompareRows(const ReportRow* a, const ReportRow* b) {
         if (x != y) return x < y ? -1 : 1;
         if (!x) return 0;
     }
+}
+
+// The facts only read the row.
+int CompareRows(const ReportRow* a, const ReportRow* b) {
+    return CompareFacts(FactsOf(const_cast<ReportRow*>(a)), FactsOf(const_cast<ReportRow*>(b)));
 }
 
 }  // namespace
@@ -48,16 +73,26 @@ bool ListRowGreater(const ReportRow* a, const ReportRow* b) { return CompareRows
 void ReportSortRows(ReportTable& table, bool ascending) {
     // Sorted as an array of the rows and linked again: a stable sort, so equal rows keep
     // their order, that never follows the list from row to row while it compares.
-    std::vector<ReportRow*> rows;
-    for (ReportRow* row = table.rows; row; row = row->next) rows.push_back(row);
+    // Rows of one sort text (a day, a customer, a state) share what their text reads as.
+    std::vector<SortFacts> rows;
+    std::unordered_map<std::string_view, SortFacts> read;
+    for (ReportRow* row = table.rows; row; row = row->next) {
+        const char* text = row->sortText ? row->sortText : "";
+        auto found = read.find(text);
+        if (found == read.end()) found = read.emplace(text, FactsOf(row)).first;
+        SortFacts facts = found->second;
+        facts.row = row;
+        facts.text = text;
+        rows.push_back(facts);
+    }
     if (rows.size() < 2) return;
     if (ascending)
         std::stable_sort(rows.begin(), rows.end(),
-                         [](const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) < 0; });
+                         [](const SortFacts& a, const SortFacts& b) { return CompareFacts(a, b) < 0; });
     else
         std::stable_sort(rows.begin(), rows.end(),
-                         [](const ReportRow* a, const ReportRow* b) { return CompareRows(a, b) > 0; });
-    for (size_t i = 0; i + 1 < rows.size(); i++) rows[i]->next = rows[i + 1];
-    rows.back()->next = nullptr;
-    table.rows = rows.front();
+                         [](const SortFacts& a, const SortFacts& b) { return CompareFacts(a, b) > 0; });
+    for (size_t i = 0; i + 1 < rows.size(); i++) rows[i].row->next = rows[i + 1].row;
+    rows.back().row->next = nullptr;
+    table.rows = rows.front().row;
 }

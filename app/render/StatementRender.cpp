@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerUtilities.h"
@@ -95,11 +98,49 @@ void CommentsNewPage(LayoutCanvas* canvas, const ReportTable& table, int& y, con
     y = box.top;
 }
 
+// The PDF canvas of statements, which remembers what texts measure. Statements of one
+// business repeat their texts (column titles, the header blocks, days, states and
+// amounts), and a batch of them measured every text afresh for each customer. A
+// measure depends only on the font, the text and the width on a PDF canvas of one
+// resolution, so the sizes are kept per thread for the next statement.
+class StatementPdfCanvas : public PaintLayoutCanvas {
+public:
+    explicit StatementPdfCanvas(LPdfPageCanvas* canvas) : PaintLayoutCanvas(canvas) {}
+
+    void MeasureText(const char* text, float width, float* outWidth, float* outHeight) override {
+        const LayoutFont& font = GetFont();
+        std::string& key = t_key;
+        key.clear();
+        char head[96];
+        snprintf(head, sizeof head, "%a|%a|%d|%d|%a|%a|", double(font.size), double(font.exactSize), font.weight,
+                 font.italic ? 1 : 0, double(width), double(UnitsPerInch()));
+        key.append(head).append(font.face).push_back('\0');
+        key.append(text ? text : "");
+        auto found = t_sizes.find(key);
+        if (found != t_sizes.end()) {
+            *outWidth = found->second.first;
+            *outHeight = found->second.second;
+            return;
+        }
+        PaintLayoutCanvas::MeasureText(text, width, outWidth, outHeight);
+        if (t_sizes.size() >= kMeasuresKept) t_sizes.clear();
+        t_sizes.emplace(key, std::make_pair(*outWidth, *outHeight));
+    }
+
+private:
+    static constexpr size_t kMeasuresKept = 20000;
+    static thread_local std::unordered_map<std::string, std::pair<float, float>> t_sizes;
+    static thread_local std::string t_key;
+};
+
+thread_local std::unordered_map<std::string, std::pair<float, float>> StatementPdfCanvas::t_sizes;
+thread_local std::string StatementPdfCanvas::t_key;
+
 }  // namespace
 
 void StatementRenderPdf(LPdfPageCanvas* canvas, const StatementRef* ref) {
     if (!canvas || !ref) return;
-    PaintLayoutCanvas layout(canvas);
+    StatementPdfCanvas layout(canvas);
     StatementRenderLayout(&layout, ref, time(nullptr));
 }
 

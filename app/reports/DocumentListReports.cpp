@@ -1,6 +1,7 @@
 // The invoices, orders, quotes and payments reports: one row per record of the period
 // and of the chosen customers.
 #include <cstdio>
+#include <cstring>
 
 #include "app/records/InvoiceListRows.h"
 #include "app/records/InvoiceRoutines.h"
@@ -40,6 +41,10 @@ constexpr int kPaymentMethodColumn = 3;
 }  // namespace
 
 void ReportGetText(const LRecord& record, const char* name, char* out260) {
+    // The short reader copies without allocating but cuts at a byte; only a text it may
+    // have cut (259 bytes) is read again whole, to be cut between characters.
+    record.GetString(name, "", out260);
+    if (strlen(out260) < kReportTextSize - 1) return;
     LStringLongTemplate<char> text;
     record.GetLongString(name, "", text);
     ReportCopyText(out260, text.GetText());

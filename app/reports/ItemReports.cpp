@@ -1,6 +1,10 @@
 // Sales by item, items per customer, the inventory list and the customer list.
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/CustomerUtilities.h"
@@ -45,35 +49,65 @@ int ResolveDigits(int digits, const LProfile& profile) {
     return digits < 0 ? profile.currencyFormat.currencyDecimals : digits;
 }
 
-// The node a line joins: by code ignoring case, or, without a code, the first node
-// (coded or not) of the same description ignoring case.
+// The nodes of a report's items and where a line joins: by code ignoring case, or,
+// without a code, the first node (coded or not) of the same description ignoring case.
+// Found through indexes, since a year of invoices holds many lines of many items; a
+// description that changes moves its node in the index, so "first" stays the list's
+// order.
 template <typename Node>
-Node* FindItemNode(LList<Node>& list, const char* code, const char* description) {
-    for (Node* node = list.GetHead(); node; node = node->next) {
-        if (code[0] ? ReportTextEqualsNoCase(node->code, code)
-                    : ReportTextEqualsNoCase(node->description.GetText(), description))
-            return node;
-    }
-    return nullptr;
-}
+class ItemNodes {
+public:
+    explicit ItemNodes(LList<Node>& list) : m_list(list) {}
 
-template <typename Node>
-Node* AppendItemNode(LList<Node>& list, const char* code, const char* description) {
-    Node* node = new Node;
-    ReportCopyName(node->code, code);
-    node->description.SetText(description);
-    list.Append(node);
-    return node;
-}
+    Node* Find(const char* code, const char* description) const {
+        if (code[0]) {
+            auto found = m_byCode.find(ReportNameKey(code));
+            return found == m_byCode.end() ? nullptr : found->second;
+        }
+        auto found = m_byDescription.find(ReportNameKey(description));
+        return found == m_byDescription.end() || found->second.empty() ? nullptr : m_nodes[*found->second.begin()];
+    }
+
+    Node* Append(const char* code, const char* description) {
+        Node* node = new Node;
+        ReportCopyName(node->code, code);
+        node->description.SetText(description);
+        m_list.Append(node);
+        size_t place = m_nodes.size();
+        m_nodes.push_back(node);
+        m_places.emplace(node, place);
+        if (node->code[0]) m_byCode.emplace(ReportNameKey(node->code), node);
+        m_byDescription[ReportNameKey(description)].insert(place);
+        return node;
+    }
+
+    void SetDescription(Node* node, const char* description) {
+        if (strcmp(node->description.GetText(), description) == 0) return;
+        std::string before = ReportNameKey(node->description.GetText()), after = ReportNameKey(description);
+        node->description.SetText(description);
+        if (before == after) return;
+        size_t place = m_places[node];
+        m_byDescription[before].erase(place);
+        m_byDescription[after].insert(place);
+    }
+
+private:
+    LList<Node>& m_list;
+    std::vector<Node*> m_nodes;  // in list order
+    std::unordered_map<Node*, size_t> m_places;
+    std::unordered_map<std::string, Node*> m_byCode;
+    std::unordered_map<std::string, std::set<size_t>> m_byDescription;
+};
 
 // Visits every line of the invoices of the period (and of the customer when given).
 template <typename Visit>
 void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const char* customer, Visit&& visit) {
     LInvoiceRecord invoice;
+    ReportPeriodDays days(period);
     ReportForEachRecord(profile, "Invoices", invoice.record, [&](LRecord& record) {
         char date[kReportTextSize];
         ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(period, date)) return;
+        if (!days.Contains(date)) return;
         if (customer) {
             char name[kReportTextSize];
             ReportGetText(record, "Customer", name);
@@ -117,17 +151,18 @@ LItemSalesReport::LItemSalesReport(LProfile* profile, const ReportPeriod* period
 void LItemSalesReport::Build() {
     itemTotals.DeleteAll();
     table.rowCount = 0;
+    ItemNodes<ReportItemTotal> nodes(itemTotals);
     ForEachInvoiceLine(Profile(), *period, nullptr,
                        [&](LDocumentRecord& invoice, int i, const char* code, const char* description) {
                            double quantity = invoice.GetItemQty(i);
                            int digits = ResolveDigits(invoice.GetItemUnitValueDigits(i), Profile());
                            double gross = quantity * ReportUnitPrice(invoice.GetItemUnitValue(i), digits);
                            double net = gross - invoice.GetItemDiscount(i) * gross / 100.0;
-                           ReportItemTotal* node = FindItemNode(itemTotals, code, description);
+                           ReportItemTotal* node = nodes.Find(code, description);
                            if (!node)
-                               node = AppendItemNode(itemTotals, code, description);
+                               node = nodes.Append(code, description);
                            else if (code[0])
-                               node->description.SetText(description);
+                               nodes.SetDescription(node, description);
                            node->quantity += quantity;
                            node->gross += gross;
                            node->net += net;
@@ -171,10 +206,11 @@ LItemsPerCustomerReport::LItemsPerCustomerReport(LProfile* profile, const Report
 void LItemsPerCustomerReport::Build() {
     itemQuantities.DeleteAll();
     table.rowCount = 0;
+    ItemNodes<ReportItemQuantity> nodes(itemQuantities);
     ForEachInvoiceLine(Profile(), *period, customerName,
                        [&](LDocumentRecord& invoice, int i, const char* code, const char* description) {
-                           ReportItemQuantity* node = FindItemNode(itemQuantities, code, description);
-                           if (!node) node = AppendItemNode(itemQuantities, code, description);
+                           ReportItemQuantity* node = nodes.Find(code, description);
+                           if (!node) node = nodes.Append(code, description);
                            node->quantity += invoice.GetItemQty(i);
                        });
     for (ReportItemQuantity* node = itemQuantities.GetHead(); node; node = node->next) {

@@ -24,10 +24,11 @@ protected:
     template <typename Visit>
     void ForEachListedRecord(const char* tableName, LRecord& record, Visit&& visit) {
         ReportCustomerSelection selection(customers);
+        ReportPeriodDays days(*period);
         ReportForEachRecord(Profile(), tableName, record, [&](LRecord& current) {
             char date[kReportTextSize], customer[kReportTextSize];
             ReportGetText(current, "Date", date);
-            if (!ReportPeriodContains(*period, date)) return;
+            if (!days.Contains(date)) return;
             ReportGetText(current, "Customer", customer);
             if (selection.Contains(customer)) visit(current, date, customer);
         });

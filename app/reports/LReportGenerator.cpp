@@ -24,6 +24,14 @@ bool ReportPeriodContains(const ReportPeriod& period, const char* dateText) {
     return t != 0 && period.start <= t && t <= period.end;
 }
 
+bool ReportPeriodDays::Contains(const char* dateText) {
+    auto found = m_days.find(dateText ? dateText : "");
+    if (found != m_days.end()) return found->second;
+    bool inside = ReportPeriodContains(m_period, dateText);
+    m_days.emplace(dateText ? dateText : "", inside);
+    return inside;
+}
+
 LReportGenerator::LReportGenerator(LProfile* profile, const ReportColumn* columns, bool tableFlag1, bool tableFlag2,
                                    LReportClock clock)
     : m_clock(clock ? clock : ReportSystemClock) {
@@ -60,13 +68,19 @@ ReportRef LReportGenerator::GetRef() const {
     return ref;
 }
 
-bool LReportGenerator::ReadUseParentheses() const {
-    LRecordTable misc;
-    misc.OpenFolder(Profile().dataFolder, "Misc");
-    LRecord options;
-    if (!misc.OpenRecord(options, "Options")) return false;
-    return options.GetBool("UseParenthesesForNegative", 0);
+const LRecord& LReportGenerator::Options() const {
+    if (!m_optionsRead) {
+        // Kept as an unbound copy, so the report holds no file of the business.
+        LRecordTable misc;
+        misc.OpenFolder(Profile().dataFolder, "Misc");
+        LRecord options;
+        if (misc.OpenRecord(options, "Options")) m_options.CopyValuesFrom(options);
+        m_optionsRead = true;
+    }
+    return m_options;
 }
+
+bool LReportGenerator::ReadUseParentheses() const { return Options().GetBool("UseParenthesesForNegative", 0); }
 
 void LReportGenerator::FormatAmount(int64_t amount, char* out, bool parentheses) const {
     Profile().currencyFormat.FormatAmount(amount, out, "", parentheses);
@@ -79,7 +93,7 @@ void LReportGenerator::FormatQuantity(double value, char* out) const {
 void LReportGenerator::FormatDay(time_t day, char* out) const {
     char text[kReportTextSize];
     LDateToText(day, text);
-    ProfileFormatPrintedDate(Profile(), text, out);
+    FormatPrintedDate(Options(), text, out);
 }
 
 void LReportGenerator::SetTitle(const char* text) {

@@ -8,9 +8,9 @@
 
 #include "app/render/ReportRef.h"
 #include "app/render/ReportTable.h"
+#include "framework/store/LRecord.h"
 
 class LProfile;
-class LRecord;
 template <typename C>
 class LStringListTemplate;
 struct ReportPeriod;
@@ -95,7 +95,13 @@ protected:
     static void SetColumnStyles(ReportRow* row, int first, int last, int style);
 
 private:
+    // The business's options, read once per report: the date line and the money
+    // format of one report come from one reading.
+    const LRecord& Options() const;
+
     LReportClock m_clock;
+    mutable LRecord m_options;
+    mutable bool m_optionsRead = false;
 };
 
 // Copies text cut at a character boundary to fit 260 bytes.

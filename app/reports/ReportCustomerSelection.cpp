@@ -8,5 +8,5 @@ ReportCustomerSelection::ReportCustomerSelection(const LStringListTemplate<char>
 }
 
 bool ReportCustomerSelection::Contains(const char* customer) const {
-    return !m_names.empty() && m_names.count(customer ? customer : "") > 0;
+    return !m_names.empty() && m_names.find(std::string_view(customer ? customer : "")) != m_names.end();
 }

@@ -41,14 +41,13 @@ public:
     // The node of that name, or a new zeroed one appended under the name as given (a
     // name is known by its first 259 bytes, as it is stored).
     Node* FindOrAppend(const char* name) {
-        Node* node = new Node;
-        ReportCopyName(node->name, name);
-        std::string key = ReportNameKey(node->name);
+        char cut[264];
+        ReportCopyName(cut, name);
+        std::string key = ReportNameKey(cut);
         auto found = m_index.find(key);
-        if (found != m_index.end()) {
-            delete node;
-            return found->second;
-        }
+        if (found != m_index.end()) return found->second;
+        Node* node = new Node;
+        ReportCopyName(node->name, cut);
         if (m_tail)
             m_tail->next = node;
         else

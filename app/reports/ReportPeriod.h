@@ -3,6 +3,8 @@
 // (00:00:00 of the first day to 23:59:59 of the last). The caller owns it and keeps it
 // alive while the report exists.
 #include <ctime>
+#include <string>
+#include <unordered_map>
 
 struct ReportPeriod {
     time_t start = 0;
@@ -12,3 +14,15 @@ struct ReportPeriod {
 // Whether the stored day dateText, taken at noon, lies in the period, both ends
 // included. A record without a date is outside any real period.
 bool ReportPeriodContains(const ReportPeriod& period, const char* dateText);
+
+// The same question for the records of one walk: each stored day text is read once,
+// since a year of documents holds a few hundred days. Keeps a reference to period.
+class ReportPeriodDays {
+public:
+    explicit ReportPeriodDays(const ReportPeriod& period) : m_period(period) {}
+    bool Contains(const char* dateText);
+
+private:
+    const ReportPeriod& m_period;
+    std::unordered_map<std::string, bool> m_days;
+};

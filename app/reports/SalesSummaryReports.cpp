@@ -42,10 +42,11 @@ void LSalesByCustomerReport::Build() {
     customerTotals.Clear();
     ReportCustomerSelection selection(customers);
     LInvoiceRecord invoice;
+    ReportPeriodDays days(*period);
     ReportForEachRecord(Profile(), "Invoices", invoice.record, [&](LRecord& record) {
         char date[kReportTextSize], customer[kReportTextSize];
         ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
+        if (!days.Contains(date)) return;
         ReportGetText(record, "Customer", customer);
         if (!customer[0] || !selection.Contains(customer)) return;
         ReportAccumulateByName(customerTotals, customer, record.GetInt64("Total", 0),
@@ -85,10 +86,11 @@ void LSalesPersonsReport::Build() {
     personTotals.Clear();
     int64_t sum = 0;
     LRecord invoice;
+    ReportPeriodDays days(*period);
     ReportForEachRecord(Profile(), "Invoices", invoice, [&](LRecord& record) {
         char date[kReportTextSize], person[kReportTextSize];
         ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
+        if (!days.Contains(date)) return;
         ReportGetText(record, "SalesPerson", person);
         int64_t sales = record.GetInt64("Total", 0) - record.GetInt64("ShippingCosts", 0);
         ReportAccumulateByName(personTotals, person, sales, 0);

@@ -91,10 +91,11 @@ void LTaxReport::FinishRows(LNamedAmountList& totals, int64_t invoiceSum) {
     totals.DeleteAll();
     int64_t creditSum = 0;
     LRecord note;
+    ReportPeriodDays days(*period);
     ReportForEachRecord(Profile(), "CreditNotes", note, [&](LRecord& record) {
         char date[kReportTextSize];
         ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
+        if (!days.Contains(date)) return;
         creditSum += AddTaxAmounts(record, totals);
     });
     for (auto* node = totals.GetHead(); node; node = node->next) {
@@ -130,10 +131,11 @@ void LTaxAccrualReport::Build() {
     LNamedAmountList totals;
     int64_t invoiceSum = 0;
     LRecord invoice;
+    ReportPeriodDays days(*period);
     ReportForEachRecord(Profile(), "Invoices", invoice, [&](LRecord& record) {
         char date[kReportTextSize];
         ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
+        if (!days.Contains(date)) return;
         invoiceSum += AddTaxAmounts(record, totals);
     });
     FinishRows(totals, invoiceSum);
@@ -178,10 +180,11 @@ void LTaxCashReport::Build() {
     std::vector<std::string> invoicesPaid;  // first-met order
     std::unordered_map<std::string, int64_t> paidInPeriod, paidBefore;
     LRecord payment;
+    ReportPeriodDays days(*period);
     ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
         char date[kReportTextSize];
         ReportGetText(record, "Date", date);
-        if (!ReportPeriodContains(*period, date)) return;
+        if (!days.Contains(date)) return;
         ForEachPaymentPair(record, Profile(), [&](const char* number, int64_t amount) {
             auto [slot, added] = paidInPeriod.emplace(number, 0);
             if (added) invoicesPaid.emplace_back(number);

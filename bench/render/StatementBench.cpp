@@ -3,8 +3,11 @@
 // walking the three tables on its own, then all of them from one shared index, beside
 // the floor of reading every document once. A plain program: the walking way is timed
 // on a sample of customers, since all 2,000 would read 64 million records.
-//   statement_bench [customers] [walkedSample]
+//   statement_bench [customers] [walkedSample] [keepFolder]
+// With keepFolder, each statement of the shared run is kept there as statementNNNN.pdf
+// (to compare the PDFs of two builds).
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +30,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// The process's processor time: on a shared, loaded machine the wall clock also counts
+// the time other programs held the processor.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void Write(const LRecordTable& table, const char* id, const char* customer, int dayOfYear, const char* key,
            int64_t amount, bool refund = false) {
     LRecord r;
@@ -47,6 +58,7 @@ void Write(const LRecordTable& table, const char* id, const char* customer, int 
 int main(int argc, char** argv) {
     int customers = argc > 1 ? atoi(argv[1]) : 2000;
     int sample = argc > 2 ? atoi(argv[2]) : 20;
+    const char* keep = argc > 3 ? argv[3] : nullptr;
     testsupport::ScopedUserHome home;
     testsupport::TempDir folder;
     LProfile profile;
@@ -83,6 +95,12 @@ int main(int argc, char** argv) {
     std::string pdf = folder.Sub("statement.pdf");
     auto render = [&](int c, const StatementLedgerIndex* index) {
         snprintf(customer, sizeof customer, "顧客%04d", c);
+        std::string path = pdf;
+        if (keep && index) {
+            char name[64];
+            snprintf(name, sizeof name, "/statement%04d.pdf", c);
+            path = std::string(keep) + name;
+        }
         StatementRef ref;
         ref.business = &profile;
         ref.customer = customer;
@@ -92,16 +110,18 @@ int main(int argc, char** argv) {
         ref.sortByDate = true;
         ref.ascending = true;
         ref.index = index;
-        LPdfPageCanvas canvas(pdf.c_str(), 5, 0, 72);
+        LPdfPageCanvas canvas(path.c_str(), 5, 0, 72);
         StatementRenderPdf(&canvas, &ref);
         canvas.Close();
     };
 
     // The floor: every document read once.
     start = Clock::now();
+    double cpuStart = CpuSeconds();
     StatementLedgerIndex index;
     index.Build(profile);
     double floor = Seconds(start);
+    double cpuFloor = CpuSeconds() - cpuStart;
     printf("floor: %zu documents read once in %.3f s\n", index.DocumentCount(), floor);
 
     start = Clock::now();
@@ -110,9 +130,11 @@ int main(int argc, char** argv) {
     double walked = Seconds(start) / walkedCount;
 
     start = Clock::now();
+    cpuStart = CpuSeconds();
     index.Build(profile);
     for (int c = 0; c < customers; c++) render(c, &index);
     double shared = Seconds(start) / customers;
+    double cpuShared = CpuSeconds() - cpuStart;
 
     printf("each statement walking the tables: %.1f ms per statement (%d sampled)\n", walked * 1000, walkedCount);
     printf("shared index (its one pass included): %.2f ms per statement over %d\n", shared * 1000, customers);
@@ -121,5 +143,7 @@ int main(int argc, char** argv) {
            shared * customers, floor);
     printf("shared run / floor: %.1fx; walking run / floor: %.0fx\n", shared * customers / floor,
            walked * customers / floor);
+    printf("processor time: shared run %.2f s (%.2f ms per statement), floor %.2f s, shared run / floor %.1fx\n",
+           cpuShared, cpuShared * 1000 / customers, cpuFloor, cpuShared / cpuFloor);
     return 0;
 }

@@ -1,14 +1,21 @@
-// Building the invoices, sales by customer, aged receivables and unpaid receivables
-// reports over two years of a business (10,000 invoices of three lines for 2,000
-// customers, part paid, with credit notes and payments), beside SQLite answering the
-// same questions over the same data loaded into a database file. Both sides' sums are
-// checked equal before anything is timed.
+// Building every report over two years of a business (10,000 invoices of three lines
+// for 2,000 customers, part paid, with orders, quotes, credit notes, payments and 300
+// items), beside SQLite answering the same questions over the same data loaded into a
+// database file. The sums of the invoices, sales by customer, aged receivables and
+// unpaid receivables reports are checked equal on both sides before anything is timed.
+//   reports_bench [benchmark flags]
+//   reports_bench --dump=FILE   writes every report, in every sort, column and basis,
+//                               cell by cell to FILE and times nothing (to compare the
+//                               output of two builds byte for byte)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "app/reports/LInvoicesReport.h"
 #include "app/reports/LSalesByCustomerReport.h"
 #include "app/reports/LUnpaidReceivablesReport.h"
+#include "app/reports/ReportKinds.h"
 #include "app/reports/ReportPeriod.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStandardFolders.h"
@@ -30,7 +38,9 @@ namespace {
 constexpr int kInvoices = 10000;
 constexpr int kCustomers = 2000;
 constexpr int kCreditNotes = 300;
-constexpr int kPayments = 500;
+constexpr int kPayments = 2000;
+constexpr int kOrders = 2000;
+constexpr int kItems = 300;
 constexpr int64_t kDay = 86400;
 
 time_t gNow = 0;
@@ -46,6 +56,12 @@ std::string CustomerName(int n) {
     char name[32];
     snprintf(name, sizeof name, "取引先%04d", n);
     return name;
+}
+
+std::string ItemCode(int n) {
+    char code[32];
+    snprintf(code, sizeof code, "I%03d", n);
+    return code;
 }
 
 void Exec(sqlite3* db, const char* sql) {
@@ -78,19 +94,33 @@ struct Business {
              "CREATE TABLE invoices(id TEXT PRIMARY KEY, date TEXT, day INTEGER, customer TEXT, "
              "sales_person TEXT, total INTEGER, paid INTEGER, tax INTEGER, shipping INTEGER, "
              "terms_seconds INTEGER);"
-             "CREATE TABLE credit_notes(id TEXT PRIMARY KEY, customer TEXT, total INTEGER, applied INTEGER);"
+             "CREATE TABLE invoice_lines(invoice TEXT, code TEXT, description TEXT, qty INTEGER, unit INTEGER);"
+             "CREATE TABLE credit_notes(id TEXT PRIMARY KEY, date TEXT, customer TEXT, total INTEGER, "
+             "applied INTEGER);"
              "CREATE TABLE customers(id TEXT PRIMARY KEY, balance INTEGER, oldest_due TEXT, "
-             "last_invoice TEXT, sales_person TEXT);"
+             "last_invoice TEXT, sales_person TEXT, address TEXT, city TEXT, phone TEXT);"
+             "CREATE TABLE orders(id TEXT PRIMARY KEY, date TEXT, customer TEXT, sales_person TEXT, "
+             "status INTEGER, total INTEGER);"
+             "CREATE TABLE quotes(id TEXT PRIMARY KEY, date TEXT, customer TEXT, sales_person TEXT, "
+             "status INTEGER, total INTEGER);"
+             "CREATE TABLE payments(id TEXT PRIMARY KEY, date TEXT, customer TEXT, invoice TEXT, method TEXT, "
+             "amount INTEGER);"
+             "CREATE TABLE items(code TEXT PRIMARY KEY, description TEXT, quantity INTEGER, value INTEGER, "
+             "managed INTEGER);"
              "CREATE TABLE selection(customer TEXT PRIMARY KEY);"
              "BEGIN;");
-        sqlite3_stmt* addInvoice;
+        sqlite3_stmt *addInvoice, *addLine;
         sqlite3_prepare_v2(db, "INSERT INTO invoices VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &addInvoice, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO invoice_lines VALUES(?,?,?,?,?)", -1, &addLine, nullptr);
 
         srand(42);
         std::vector<int64_t> balances(kCustomers, 0);
         std::vector<std::string> oldestDue(kCustomers);
-        LRecordTable invoices, notes, payments, customerTable;
+        LRecordTable invoices, notes, payments, customerTable, orders, quotes, items;
         invoices.OpenFolder(profile.dataFolder, "Invoices");
+        orders.OpenFolder(profile.dataFolder, "Orders");
+        quotes.OpenFolder(profile.dataFolder, "Quotes");
+        items.OpenFolder(profile.dataFolder, "Items");
         notes.OpenFolder(profile.dataFolder, "CreditNotes");
         payments.OpenFolder(profile.dataFolder, "Payments");
         customerTable.OpenFolder(profile.dataFolder, "Customers");
@@ -110,15 +140,24 @@ struct Business {
             for (int n = 1; n <= 3; n++) {
                 int64_t unit = 100 + rand() % 100000;
                 int qty = 1 + rand() % 5;
+                int item = rand() % kItems;
+                std::string code = ItemCode(item), description = "品目" + code;
                 snprintf(key, sizeof key, "Item%dCode", n);
-                r.SetString(key, n == 1 ? "A100" : n == 2 ? "B200" : "C300");
+                r.SetString(key, code.c_str());
                 snprintf(key, sizeof key, "Item%dDescription", n);
-                r.SetString(key, "品目");
+                r.SetString(key, description.c_str());
                 snprintf(key, sizeof key, "Item%dQty", n);
                 r.SetInt(key, qty);
                 snprintf(key, sizeof key, "Item%dUnitValue", n);
                 r.SetInt64(key, unit);
                 net += unit * qty;
+                sqlite3_bind_text(addLine, 1, id, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(addLine, 2, code.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(addLine, 3, description.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(addLine, 4, qty);
+                sqlite3_bind_int64(addLine, 5, unit);
+                sqlite3_step(addLine);
+                sqlite3_reset(addLine);
             }
             int64_t tax = net / 10, shipping = (i % 7) * 100, total = net + tax + shipping;
             int64_t paid = i % 4 == 0 ? total : i % 4 == 1 ? total / 3 : 0;
@@ -149,6 +188,46 @@ struct Business {
             sqlite3_reset(addInvoice);
         }
         sqlite3_finalize(addInvoice);
+        sqlite3_finalize(addLine);
+        // Orders and quotes over the same two years, in every state.
+        for (int i = 0; i < kOrders; i++) {
+            for (int kind = 0; kind < 2; kind++) {
+                int customer = rand() % kCustomers;
+                char id[32], date[260], time[260], sql[512];
+                snprintf(id, sizeof id, "%s%d", kind ? "Q" : "O", 5000 + i);
+                LDateTimeToText(first + int64_t(i) * 730 / kOrders * kDay, date, time);
+                int status = i % 3;
+                int64_t total = 1000 + rand() % 300000;
+                LRecord r;
+                (kind ? quotes : orders).BindRecord(r, id);
+                r.SetString("Date", date);
+                r.SetString("Customer", CustomerName(customer).c_str());
+                r.SetString("SalesPerson", i % 2 ? "佐藤" : "鈴木");
+                r.SetInt("Status", status);
+                r.SetInt64("Total", total);
+                (kind ? quotes : orders).WriteRecord(r);
+                snprintf(sql, sizeof sql, "INSERT INTO %s VALUES('%s','%s','%s','%s',%d,%lld)",
+                         kind ? "quotes" : "orders", id, date, CustomerName(customer).c_str(),
+                         i % 2 ? "佐藤" : "鈴木", status, (long long)total);
+                Exec(db, sql);
+            }
+        }
+        for (int i = 0; i < kItems; i++) {
+            std::string code = ItemCode(i), description = "品目" + code;
+            int64_t quantity = rand() % 500 - 20, value = 100 + rand() % 100000;
+            bool managed = i % 3 != 0;
+            LRecord r;
+            items.BindRecord(r, code.c_str());
+            r.SetString("Description", description.c_str());
+            r.SetInt64("Quantity", quantity);
+            r.SetInt64("Value", value);
+            r.SetBool("ManageInventory", managed);
+            items.WriteRecord(r);
+            char sql[512];
+            snprintf(sql, sizeof sql, "INSERT INTO items VALUES('%s','%s',%lld,%lld,%d)", code.c_str(),
+                     description.c_str(), (long long)quantity, (long long)value, managed ? 1 : 0);
+            Exec(db, sql);
+        }
         for (int i = 0; i < kCreditNotes; i++) {
             int customer = rand() % kCustomers;
             char id[32], sql[512];
@@ -160,27 +239,39 @@ struct Business {
             r.SetString("Date", "2024-06-01");
             r.SetString("Customer", CustomerName(customer).c_str());
             r.SetInt64("Total", total);
+            r.SetInt("TaxAmountCount", 1);
+            r.SetInt64("TaxAmount1", total / 11);
+            r.SetString("TaxAmountName1", "消費税");
             // Applied to an invoice number that is never listed, so only the amount counts.
             r.SetString("InvoiceNumbers", applied ? "X1" : "");
             char amounts[64];
             snprintf(amounts, sizeof amounts, applied ? "\"%lld\"" : "", (long long)applied);
             r.SetString("InvoiceAmounts", amounts);
             notes.WriteRecord(r);
-            snprintf(sql, sizeof sql, "INSERT INTO credit_notes VALUES('%s','%s',%lld,%lld)", id,
+            snprintf(sql, sizeof sql, "INSERT INTO credit_notes VALUES('%s','2024-06-01','%s',%lld,%lld)", id,
                      CustomerName(customer).c_str(), (long long)total, (long long)applied);
             Exec(db, sql);
         }
+        // Payments over the two years by two methods, each applied to an invoice.
         for (int i = 0; i < kPayments; i++) {
-            char id[32];
+            char id[32], date[260], time[260], invoice[32], sql[512];
             snprintf(id, sizeof id, "PAY%d", i);
+            snprintf(invoice, sizeof invoice, "%d", 100000 + rand() % kInvoices);
+            LDateTimeToText(first + int64_t(i) * 730 / kPayments * kDay, date, time);
+            std::string customer = CustomerName(rand() % kCustomers);
+            const char* method = i % 2 ? "銀行振込" : "現金";
             LRecord r;
             payments.BindRecord(r, id);
-            r.SetString("Date", "2024-03-01");
-            r.SetString("Customer", CustomerName(rand() % kCustomers).c_str());
+            r.SetString("Date", date);
+            r.SetString("Customer", customer.c_str());
+            r.SetString("PaymentMethod", method);
             r.SetInt64("Amount", 5000);
-            r.SetString("InvoiceNumber", "");
-            r.SetString("InvoiceAmounts", "");
+            r.SetString("InvoiceNumber", invoice);
+            r.SetString("InvoiceAmounts", "\"5000\"");
             payments.WriteRecord(r);
+            snprintf(sql, sizeof sql, "INSERT INTO payments VALUES('%s','%s','%s','%s','%s',5000)", id, date,
+                     customer.c_str(), invoice, method);
+            Exec(db, sql);
         }
         for (int c = 0; c < kCustomers; c++) {
             LRecord r;
@@ -189,16 +280,22 @@ struct Business {
             r.SetString("OldestDue", oldestDue[c].c_str());
             r.SetString("LastInvoice", "100000");
             r.SetString("SalesPerson", "佐藤");
+            r.SetString("Address", "丸の内1-1");
+            r.SetString("City", "千代田区");
+            r.SetString("Phone", "03-1234-5678");
             customerTable.WriteRecord(r);
             char sql[512];
             snprintf(sql, sizeof sql,
-                     "INSERT INTO customers VALUES('%s',%lld,'%s','100000','佐藤');"
+                     "INSERT INTO customers VALUES('%s',%lld,'%s','100000','佐藤','丸の内1-1','千代田区',"
+                     "'03-1234-5678');"
                      "INSERT INTO selection VALUES('%s')",
                      CustomerName(c).c_str(), (long long)balances[c], oldestDue[c].c_str(),
                      CustomerName(c).c_str());
             Exec(db, sql);
         }
-        Exec(db, "COMMIT; CREATE INDEX invoices_date ON invoices(date); ANALYZE;");
+        Exec(db,
+             "COMMIT; CREATE INDEX invoices_date ON invoices(date); CREATE INDEX lines_invoice ON "
+             "invoice_lines(invoice); CREATE INDEX payments_date ON payments(date); ANALYZE;");
     }
     ~Business() { sqlite3_close(db); }
 };
@@ -332,6 +429,68 @@ void CheckSums() {
             aged.GetCount(), unpaid.GetCount());
 }
 
+// The other questions: the same rows, filters, groups and order as the reports'
+// default sort (period 2024, every customer chosen).
+#define PERIOD "date BETWEEN '2024-01-01' AND '2024-12-31'"
+#define CHOSEN "customer IN (SELECT customer FROM selection)"
+const char kSqlQuotes[] = "SELECT date, id, customer, sales_person, status, total FROM quotes WHERE " PERIOD
+                          " AND " CHOSEN " ORDER BY total";
+const char kSqlOrders[] = "SELECT date, id, customer, sales_person, status, total FROM orders WHERE " PERIOD
+                          " AND " CHOSEN " ORDER BY total";
+const char kSqlPayments[] = "SELECT date, customer, invoice, method, amount FROM payments WHERE " PERIOD
+                            " AND " CHOSEN " ORDER BY amount";
+const char kSqlPaymentMethods[] = "SELECT method, SUM(amount) FROM payments WHERE " PERIOD " AND " CHOSEN
+                                  " GROUP BY method";
+const char kSqlSalesPersons[] = "SELECT sales_person, SUM(total - shipping) AS sales FROM invoices WHERE " PERIOD
+                                " GROUP BY sales_person ORDER BY sales";
+const char kSqlItemSales[] =
+    "SELECT l.code, MAX(l.description), SUM(l.qty) AS quantity, SUM(l.qty * l.unit) FROM invoice_lines l "
+    "JOIN invoices i ON i.id = l.invoice WHERE i." PERIOD " GROUP BY lower(l.code) ORDER BY quantity";
+const char kSqlItemsPerCustomer[] =
+    "SELECT l.code, MAX(l.description), SUM(l.qty) AS quantity FROM invoice_lines l "
+    "JOIN invoices i ON i.id = l.invoice WHERE i." PERIOD " AND i.customer = '取引先0001' "
+    "GROUP BY lower(l.code) ORDER BY quantity";
+const char kSqlInventory[] =
+    "SELECT code, description, quantity, value FROM items WHERE managed ORDER BY quantity";
+const char kSqlCustomers[] = "SELECT id, address || ' ' || city, balance, oldest_due, last_invoice, phone "
+                             "FROM customers ORDER BY balance";
+const char kSqlTaxAccrual[] = "SELECT 'tax', SUM(tax) FROM invoices WHERE " PERIOD;
+const char kSqlCreditTax[] = "SELECT 'tax', SUM(total / 11) FROM credit_notes WHERE " PERIOD;
+const char kSqlTaxCash[] =
+    "WITH paid AS (SELECT invoice, SUM(amount) AS h FROM payments WHERE " PERIOD " GROUP BY invoice), "
+    "before AS (SELECT invoice, SUM(amount) AS b FROM payments WHERE date < '2024-01-01' GROUP BY invoice) "
+    "SELECT 'tax', SUM(i.tax * (MIN(IFNULL(b, 0) + h, i.total) - MIN(IFNULL(b, 0), i.total)) / i.total) "
+    "FROM paid JOIN invoices i ON i.id = paid.invoice LEFT JOIN before ON before.invoice = paid.invoice";
+#undef PERIOD
+#undef CHOSEN
+
+ReportChoices& Choices() {
+    static ReportChoices* choices = [] {
+        auto* c = new ReportChoices;
+        c->period = Data().period;
+        for (uint64_t i = 0; i < Data().customers.GetCount(); i++) c->customers.Add(Data().customers.Get(i));
+        snprintf(c->customer, sizeof c->customer, "%s", CustomerName(1).c_str());
+        return c;
+    }();
+    return *choices;
+}
+
+// A report of the menu built from the choices, in the kind's default sort.
+void BuildMenuReport(benchmark::State& state, int command, int basis) {
+    Business& data = Data();
+    ReportChoices& choices = Choices();
+    const ReportKind* kind = ReportKindOfCommand(command);
+    choices.column = kind->defaultColumn;
+    choices.ascending = true;
+    choices.basis = basis;
+    choices.taxKind = 0;
+    for (auto _ : state) {
+        std::unique_ptr<LReportGenerator> report = MakeReport(&data.profile, command, choices, Clock);
+        report->Build();
+        benchmark::DoNotOptimize(report->GetCount());
+    }
+}
+
 template <typename Report, typename... Args>
 void BuildReport(benchmark::State& state, Args... args) {
     Business& data = Data();
@@ -352,27 +511,105 @@ void BM_AgedReceivablesReport(benchmark::State& state) {
     BuildReport<LAgedReceivablesReport>(state, 0, true, &Data().customers);
 }
 void BM_UnpaidReceivablesReport(benchmark::State& state) { BuildReport<LUnpaidReceivablesReport>(state, 0, true); }
+void BM_QuotesReport(benchmark::State& state) { BuildMenuReport(state, 1203, 0); }
+void BM_OrdersReport(benchmark::State& state) { BuildMenuReport(state, 1204, 0); }
+void BM_PaymentsReport(benchmark::State& state) { BuildMenuReport(state, 1205, 0); }
+void BM_SalesPersonsReport(benchmark::State& state) { BuildMenuReport(state, 1206, 0); }
+void BM_ItemSalesReport(benchmark::State& state) { BuildMenuReport(state, 1207, 0); }
+void BM_ItemsPerCustomerReport(benchmark::State& state) { BuildMenuReport(state, 1211, 0); }
+void BM_InventoryReport(benchmark::State& state) { BuildMenuReport(state, 1208, 0); }
+void BM_CustomersReport(benchmark::State& state) { BuildMenuReport(state, 1209, 0); }
+void BM_TaxAccrualReport(benchmark::State& state) { BuildMenuReport(state, 1214, 0); }
+void BM_TaxCashReport(benchmark::State& state) { BuildMenuReport(state, 1214, kTaxBasisCash); }
 
-void SqlQuery(benchmark::State& state, const char* sql) {
-    for (auto _ : state) benchmark::DoNotOptimize(Query(Data().db, sql));
+// Every statement of the question, one after another.
+void SqlQuery(benchmark::State& state, std::initializer_list<const char*> sql) {
+    for (auto _ : state)
+        for (const char* statement : sql) benchmark::DoNotOptimize(Query(Data().db, statement));
 }
-void BM_SqlInvoices(benchmark::State& state) { SqlQuery(state, kSqlInvoices); }
-void BM_SqlSalesByCustomer(benchmark::State& state) { SqlQuery(state, kSqlSalesByCustomer); }
-void BM_SqlAgedReceivables(benchmark::State& state) { SqlQuery(state, kSqlAged); }
-void BM_SqlUnpaidReceivables(benchmark::State& state) { SqlQuery(state, kSqlUnpaid); }
+void BM_SqlInvoices(benchmark::State& state) { SqlQuery(state, {kSqlInvoices, kSqlInvoiceSums}); }
+void BM_SqlSalesByCustomer(benchmark::State& state) { SqlQuery(state, {kSqlSalesByCustomer}); }
+void BM_SqlAgedReceivables(benchmark::State& state) { SqlQuery(state, {kSqlAged}); }
+void BM_SqlUnpaidReceivables(benchmark::State& state) { SqlQuery(state, {kSqlUnpaid}); }
+void BM_SqlQuotes(benchmark::State& state) { SqlQuery(state, {kSqlQuotes}); }
+void BM_SqlOrders(benchmark::State& state) { SqlQuery(state, {kSqlOrders}); }
+void BM_SqlPayments(benchmark::State& state) { SqlQuery(state, {kSqlPayments, kSqlPaymentMethods}); }
+void BM_SqlSalesPersons(benchmark::State& state) { SqlQuery(state, {kSqlSalesPersons}); }
+void BM_SqlItemSales(benchmark::State& state) { SqlQuery(state, {kSqlItemSales}); }
+void BM_SqlItemsPerCustomer(benchmark::State& state) { SqlQuery(state, {kSqlItemsPerCustomer}); }
+void BM_SqlInventory(benchmark::State& state) { SqlQuery(state, {kSqlInventory}); }
+void BM_SqlCustomers(benchmark::State& state) { SqlQuery(state, {kSqlCustomers}); }
+void BM_SqlTaxAccrual(benchmark::State& state) { SqlQuery(state, {kSqlTaxAccrual, kSqlCreditTax}); }
+void BM_SqlTaxCash(benchmark::State& state) { SqlQuery(state, {kSqlTaxCash, kSqlCreditTax}); }
 
-BENCHMARK(BM_InvoicesReport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_SqlInvoices)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_SalesByCustomerReport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_SqlSalesByCustomer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_AgedReceivablesReport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_SqlAgedReceivables)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_UnpaidReceivablesReport)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_SqlUnpaidReceivables)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+#define PAIR(report, sql)                                                                              \
+    BENCHMARK(report)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();           \
+    BENCHMARK(sql)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly()
+PAIR(BM_InvoicesReport, BM_SqlInvoices);
+PAIR(BM_SalesByCustomerReport, BM_SqlSalesByCustomer);
+PAIR(BM_AgedReceivablesReport, BM_SqlAgedReceivables);
+PAIR(BM_UnpaidReceivablesReport, BM_SqlUnpaidReceivables);
+PAIR(BM_QuotesReport, BM_SqlQuotes);
+PAIR(BM_OrdersReport, BM_SqlOrders);
+PAIR(BM_PaymentsReport, BM_SqlPayments);
+PAIR(BM_SalesPersonsReport, BM_SqlSalesPersons);
+PAIR(BM_ItemSalesReport, BM_SqlItemSales);
+PAIR(BM_ItemsPerCustomerReport, BM_SqlItemsPerCustomer);
+PAIR(BM_InventoryReport, BM_SqlInventory);
+PAIR(BM_CustomersReport, BM_SqlCustomers);
+PAIR(BM_TaxAccrualReport, BM_SqlTaxAccrual);
+PAIR(BM_TaxCashReport, BM_SqlTaxCash);
+#undef PAIR
+
+// Everything a drawer, the CSV writer or a web page reads of the report.
+void DumpReport(FILE* out, const LReportGenerator& report) {
+    const ReportTable& table = report.table;
+    fprintf(out, "title=%s|%s|%s|%s|%s|landscape=%d|framed=%d|shade=%d|sort=%d|count=%d\n", report.title,
+            table.title, table.subtitle, report.dateLine, report.dateLineLabel, report.landscape, table.framed,
+            table.shadeRows, table.sortColumn, table.rowCount);
+    fprintf(out, "summary=%s=%s|%s=%s|%s=%s\n", report.summaryLabel1, report.summaryValue1, report.summaryLabel2,
+            report.summaryValue2, report.summaryLabel3, report.summaryValue3);
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        fprintf(out, "%d/%d/%d/%d/%d/%lld/%s", row->style, row->indentBefore, row->padAfter,
+                row->underlineLastColumn, row->colour, (long long)row->key, row->sortText ? row->sortText : "");
+        for (const ReportCell* cell = row->cells; cell; cell = cell->next)
+            fprintf(out, "|%s^%d", cell->text.GetText(), cell->flags);
+        fputc('\n', out);
+    }
+}
+
+int Dump(const char* path) {
+    FILE* out = fopen(path, "w");
+    if (!out) return 1;
+    ReportChoices& choices = Choices();
+    for (int command : kReportMenuCommands) {
+        const ReportKind* kind = ReportKindOfCommand(command);
+        int columns = std::max(1, ReportSortChoiceCount(*kind));
+        int bases = command == 1214 ? 2 : 1;
+        int taxKinds = command == 1214 ? 4 : 1;
+        for (int column = 0; column < columns; column++)
+            for (int ascending = 0; ascending < 2; ascending++)
+                for (int basis = 0; basis < bases; basis++)
+                    for (int taxKind = 0; taxKind < taxKinds; taxKind++) {
+                        choices.column = column;
+                        choices.ascending = ascending;
+                        choices.basis = basis;
+                        choices.taxKind = taxKind;
+                        std::unique_ptr<LReportGenerator> report =
+                            MakeReport(&Data().profile, command, choices, Clock);
+                        report->Build();
+                        fprintf(out, "== %d column %d ascending %d basis %d kind %d\n", command, column,
+                                ascending, basis, taxKind);
+                        DumpReport(out, *report);
+                    }
+    }
+    return fclose(out) == 0 ? 0 : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && strncmp(argv[1], "--dump=", 7) == 0) return Dump(argv[1] + 7);
     benchmark::Initialize(&argc, argv);
     CheckSums();
     benchmark::RunSpecifiedBenchmarks();

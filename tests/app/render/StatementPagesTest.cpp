@@ -3,11 +3,15 @@
 // to a CUPS queue reads like its PDF.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StatementFixture.h"
 #include "app/render/LStatementPageSource.h"
+#include "app/render/PaintLayoutCanvas.h"
 #include "app/render/RecordingLayoutCanvas.h"
 #include "app/render/StatementRender.h"
 #include "fakes/CupsTestServer.h"
@@ -140,6 +144,40 @@ TEST_F(StatementPages, PdfWordsFootersAndComments) {
     EXPECT_TRUE(AllFontsEmbedded(longer, &fonts)) << fonts;
     rendertest::ExpectGoldenPage(longer, 1, out.Sub("long1"), "statement-page1.png");
     rendertest::ExpectGoldenPage(longer, 2, out.Sub("long2"), "statement-page2.png");
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A batch measures each repeated text once per thread; a statement written after
+// others (its texts measured for them, in other fonts and widths) is byte for byte the
+// one drawn on a plain canvas that measures every text.
+TEST_F(StatementPages, AStatementAfterOthersIsTheOneMeasuredAfresh) {
+    LedgerBusiness();
+    LongStatement();
+    Setting("Statement", "CommentsFontSize", "1");
+    StatementRef longRef = YearRef("Long");
+    std::string plain = out.Sub("plain.pdf");
+    {
+        LPdfPageCanvas pdf(plain.c_str(), 5, 0, 72);
+        pdf.SetCreationDate("2026-12-01T00:00:00Z");
+        PaintLayoutCanvas layout(&pdf);
+        StatementRenderLayout(&layout, &longRef, time(nullptr));
+        ASSERT_TRUE(pdf.Close());
+    }
+    std::string afterOthers, again;
+    std::thread([&] {
+        Pdf(Ref("Yamada"), "first.pdf");
+        afterOthers = FileBytes(Pdf(longRef, "after.pdf"));
+        again = FileBytes(Pdf(longRef, "again.pdf"));
+    }).join();
+    std::string expected = FileBytes(plain);
+    ASSERT_GT(expected.size(), 1000u);
+    EXPECT_TRUE(expected == afterOthers);
+    EXPECT_TRUE(expected == again);
+    EXPECT_GE(PageCount(plain), 2);
 }
 
 TEST_F(StatementPages, ZeroOpeningBalanceHasNoDetailsRow) {
