@@ -185,9 +185,9 @@ TEST_F(OptionsDialogWindows, AFrameStoredLargerThanTheScreenStaysOnItThroughBack
         options->GetWindowSizePixels(&widthAfter, &heightAfter);
         EXPECT_EQ(widthAfter, width);
         EXPECT_EQ(heightAfter, height);
-        // At twice the scale the page is taller than the screen.
+        // Taller than the page pane at either scale, the page scrolls.
         auto* page = static_cast<LEmbeddedWindow*>(options->GetPage(kOptionsInvoicePage));
-        if (Scale2(options)) EXPECT_TRUE(page->GetScrollPart().IsVerticalScrollNeeded());
+        EXPECT_TRUE(page->GetScrollPart().IsVerticalScrollNeeded());
         Choose(options, kOptionsCompanyPage);
         EXPECT_TRUE(OnScreen(options));
     });
