@@ -16,6 +16,9 @@
 
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
+#include "app/outputwindows/OptionsSamples.h"
+#include "app/render/DocumentRef.h"
+#include "app/render/StatementRef.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
 #include "app/settings/DocumentOptionsPage.h"
@@ -185,9 +188,10 @@ TEST_F(OptionsDialogWindows, AFrameStoredLargerThanTheScreenStaysOnItThroughBack
         options->GetWindowSizePixels(&widthAfter, &heightAfter);
         EXPECT_EQ(widthAfter, width);
         EXPECT_EQ(heightAfter, height);
-        // Taller than the page pane at either scale, the page scrolls.
+        // At twice the scale the page is taller than the screen (at 1x the frame, cut to
+        // the whole 1200-line screen, holds it).
         auto* page = static_cast<LEmbeddedWindow*>(options->GetPage(kOptionsInvoicePage));
-        EXPECT_TRUE(page->GetScrollPart().IsVerticalScrollNeeded());
+        if (Scale2(options)) EXPECT_TRUE(page->GetScrollPart().IsVerticalScrollNeeded());
         Choose(options, kOptionsCompanyPage);
         EXPECT_TRUE(OnScreen(options));
     });
@@ -393,6 +397,57 @@ TEST_F(OptionsDialogWindows, ThePreviewQuestionAsksUntilItIsTurnedOff) {
     // Turned off: no question at all.
     EXPECT_TRUE(ConfirmSaveForPreview(dialog->GetProfile(), dialog.get()));
     EXPECT_FALSE(LCocoaCurrentMessageBox());
+}
+
+// What the recording previews of the placeholder samples saw.
+struct PlaceholderSeen {
+    std::vector<std::string> ids;
+    int invoices = 0;
+    LOptionsDialog* options = nullptr;
+};
+PlaceholderSeen g_placeholders;
+
+TEST_F(OptionsDialogWindows, SamplesLeaveTheUsersPlaceholderRecordsAsTheyAreAndRunOneAtATime) {
+    OptionsSampleOpeners& openers = GetOptionsSampleOpeners();
+    g_placeholders = PlaceholderSeen();
+    openers.invoice = [](LWindow*, const DocumentRef*) {
+        g_placeholders.invoices++;
+        return false;
+    };
+    openers.receipt = [](LWindow*, const DocumentRef* payment) {
+        g_placeholders.ids.push_back(payment->id);
+        // A second sample asked for while this one is shown is dropped.
+        g_placeholders.options->OnCommand(kOptionsSampleInvoice, 0);
+        return false;
+    };
+    openers.statement = [](LWindow*, const StatementRef* statement) {
+        g_placeholders.ids.push_back(statement->customer);
+        return false;
+    };
+    // The user's own records under the placeholder names.
+    PutRecord("Customers", "[取引先名]", {{"FullAddress", "大阪市北区"}});
+    PutRecord("Payments", "[下書き]", {{"Date", "2020-01-02"}, {"PaymentMethod", "振込"}});
+    const std::string customers = std::string(Folder()) + "/Customers", payments = std::string(Folder()) + "/Payments";
+    auto bytes = [](const std::string& folder) {
+        std::string all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file()) all += entry.path().filename().string() + ":" + FileText(entry.path());
+        return all;
+    };
+    const std::string customersBefore = bytes(customers), paymentsBefore = bytes(payments);
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        g_placeholders.options = options;
+        options->OnCommand(kOptionsSamplePaymentReceipt, 0);
+        options->OnCommand(kOptionsSampleStatement, 0);
+        options->EndDialog(kCommandCancel);
+    });
+    ResetOptionsSampleOpeners();
+    EXPECT_EQ(g_placeholders.ids, (std::vector<std::string>{"[下書き]2", "[取引先名]"}));
+    EXPECT_EQ(g_placeholders.invoices, 0);
+    EXPECT_EQ(bytes(customers), customersBefore);
+    EXPECT_EQ(bytes(payments), paymentsBefore);
+    EXPECT_EQ(Get("Customers", "[取引先名]", "FullAddress"), "大阪市北区");
+    EXPECT_EQ(Get("Payments", "[下書き]2", "Date"), "<none>");
 }
 
 TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOnLeaving) {
