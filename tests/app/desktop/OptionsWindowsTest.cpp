@@ -17,6 +17,8 @@
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
 #include "app/outputwindows/OptionsSamples.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/StatementRef.h"
 #include "app/records/LProfile.h"
@@ -448,6 +450,50 @@ TEST_F(OptionsDialogWindows, SamplesLeaveTheUsersPlaceholderRecordsAsTheyAreAndR
     EXPECT_EQ(bytes(payments), paymentsBefore);
     EXPECT_EQ(Get("Customers", "[取引先名]", "FullAddress"), "大阪市北区");
     EXPECT_EQ(Get("Payments", "[下書き]2", "Date"), "<none>");
+}
+
+// What the invoice sample held while its preview was up.
+struct InvoiceSampleSeen {
+    int calls = 0;
+    std::string id, shipping, secondTopName, notes;
+    int64_t topCount = -1;
+};
+InvoiceSampleSeen g_invoiceSample;
+
+TEST_F(OptionsDialogWindows, TheInvoiceSampleCarriesTheInvoiceSettingsAndIsGoneAfterwards) {
+    Put("Invoice", "CustomFieldsTop", "Ref,Batch");
+    Put("Invoice", "NotesText", "毎度ありがとうございます。");
+    Put("Invoice", "DraftNumber", "4");
+    g_invoiceSample = InvoiceSampleSeen();
+    GetOptionsSampleOpeners().invoice = [](LWindow*, const DocumentRef* ref) {
+        g_invoiceSample.calls++;
+        g_invoiceSample.id = ref->id;
+        LInvoiceRecord invoice;
+        if (!ProfileFindInvoice(*ref->business, invoice, ref->id)) return false;
+        LStringLongTemplate<char> text;
+        invoice.record.GetLongString("ShippingAddressRequired", "", text);
+        g_invoiceSample.shipping = text.GetText();
+        invoice.record.GetLongString("CustomFieldsTopName2", "", text);
+        g_invoiceSample.secondTopName = text.GetText();
+        invoice.record.GetLongString("CommonNotes", "", text);
+        g_invoiceSample.notes = text.GetText();
+        g_invoiceSample.topCount = invoice.record.GetInt64("CustomFieldsTopCount", -1);
+        return false;
+    };
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        options->OnCommand(kOptionsSampleInvoice, 0);
+        options->EndDialog(kCommandCancel);
+    });
+    ResetOptionsSampleOpeners();
+    ASSERT_EQ(g_invoiceSample.calls, 1);
+    EXPECT_EQ(g_invoiceSample.id.rfind("DFT", 0), 0u) << g_invoiceSample.id;
+    EXPECT_EQ(g_invoiceSample.shipping, "1");
+    EXPECT_EQ(g_invoiceSample.secondTopName, "Batch：");
+    EXPECT_EQ(g_invoiceSample.topCount, 2);
+    EXPECT_EQ(g_invoiceSample.notes, "毎度ありがとうございます。");
+    LInvoiceRecord gone;
+    EXPECT_FALSE(ProfileFindInvoice(*dialog->GetProfile(), gone, g_invoiceSample.id.c_str()));
+    EXPECT_EQ(Get("Misc", "Invoice", "DraftNumber"), "4");
 }
 
 TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOnLeaving) {
