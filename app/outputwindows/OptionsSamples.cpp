@@ -156,19 +156,31 @@ bool ShowSample(LProfile* business, LWindow* owner, SampleKind kind) {
 
 constexpr const char* kSampleCustomer = "[取引先名]";
 
-void SaveSampleCustomer(const LProfile& business) {
+// The placeholder customer, made for the sample unless the user keeps one of that
+// name, which is used as it stands; true when it was made here (and so is removed).
+bool SaveSampleCustomer(const LProfile& business) {
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     LRecord customer;
+    if (customers.OpenRecord(customer, kSampleCustomer)) return false;
     customers.OpenOrCreateRecord(customer, kSampleCustomer);
     customer.SetString("FullAddress", "[住所]");
-    customers.WriteRecord(customer);
+    return customers.WriteRecord(customer);
 }
 
-void RemoveSampleCustomer(const LProfile& business) {
+void RemoveSampleCustomer(const LProfile& business, bool made) {
+    if (!made) return;
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
     customers.DeleteRecord(kSampleCustomer);
+}
+
+// "[下書き]", else the first of "[下書き]2", "[下書き]3" … that no payment holds.
+std::string FreePaymentId(LRecordTable& payments) {
+    std::string id = "[下書き]";
+    LRecord existing;
+    for (int n = 2; payments.OpenRecord(existing, id.c_str()); n++) id = "[下書き]" + std::to_string(n);
+    return id;
 }
 
 }  // namespace
@@ -191,8 +203,8 @@ bool ShowSamplePaymentReceipt(LProfile* business, LWindow* owner) {
     LRecordTable payments;
     payments.OpenFolder(business->dataFolder, "Payments");
     LRecord payment;
-    constexpr const char* kPaymentId = "[下書き]";
-    payments.OpenOrCreateRecord(payment, kPaymentId);
+    const std::string paymentId = FreePaymentId(payments);
+    payments.OpenOrCreateRecord(payment, paymentId.c_str());
     char today[32];
     time_t now = time(nullptr);
     struct tm local;
@@ -201,7 +213,7 @@ bool ShowSamplePaymentReceipt(LProfile* business, LWindow* owner) {
     payment.SetString("Date", today);
     payment.SetString("PaymentMethod", "現金");
     payment.SetString("Customer", kSampleCustomer);
-    SaveSampleCustomer(*business);
+    bool madeCustomer = SaveSampleCustomer(*business);
     std::string invoiceId = MakeSample(*business, SampleKind::kPackingSlip);
     if (!invoiceId.empty()) {
         LInvoiceRecord invoice;
@@ -216,24 +228,24 @@ bool ShowSamplePaymentReceipt(LProfile* business, LWindow* owner) {
     payments.WriteRecord(payment);
     DocumentRef ref;
     ref.business = business;
-    ref.id = kPaymentId;
+    ref.id = paymentId.c_str();
     if (g_openers.receipt) g_openers.receipt(owner, &ref);
-    RemoveSampleCustomer(*business);
-    payments.DeleteRecord(kPaymentId);
+    RemoveSampleCustomer(*business, madeCustomer);
+    payments.DeleteRecord(paymentId.c_str());
     if (!invoiceId.empty()) RemoveSample(*business, SampleKind::kPackingSlip, invoiceId);
     return true;
 }
 
 bool ShowSampleStatement(LProfile* business, LWindow* owner) {
     if (!business) return false;
-    SaveSampleCustomer(*business);
+    bool madeCustomer = SaveSampleCustomer(*business);
     StatementRef ref;
     ref.business = business;
     ref.customer = kSampleCustomer;
     ref.sortByDate = true;
     ref.ascending = true;
     if (g_openers.statement) g_openers.statement(owner, &ref);
-    RemoveSampleCustomer(*business);
+    RemoveSampleCustomer(*business, madeCustomer);
     return true;
 }
 

@@ -3,11 +3,18 @@
 #include <algorithm>
 
 #include "framework/core/LUtf.h"
-#include "framework/gui/LGUILayoutItemTemplate.h"
+#include "framework/gui/LGUILayoutControlTemplate.h"
+#include "framework/gui/LGUILayoutMasterDetailTemplate.h"
+#include "framework/gui/LGUILayoutOverlayTemplate.h"
+#include "framework/gui/LGUILayoutRootTableRows.h"
+#include "framework/gui/LGUILayoutWindowTemplate.h"
 #include "framework/gui/LStaticTextStyle.h"
 
 namespace {
 int Round(float v) { return int(v + 0.5f); }
+using Item = LGUILayoutItemTemplate<LWindow>;
+using Control = LGUILayoutControlTemplate<LWindow>;
+using Table = LGUILayoutSubTableTemplate<LWindow>;
 }  // namespace
 
 void LPreferencesDialog::AddPage(LPreferencesPage* page, const LDialogGenData& description, const char* name) {
@@ -59,11 +66,47 @@ void LPreferencesDialog::OnInit() {
     LStaticTextStyle left;
     left.alignment = 0;
     CreateStaticTextAligned(kPageTitle, m_pages[size_t(m_currentPage)]->name, left);
+    BuildLayout();
     Refit();
     if (!(m_narrow && initialPage == 0)) {
         SelectTreeViewItem(kPageList, m_pages[size_t(m_currentPage)]->listItem);
         OnCommand(kListSelectionChanged, 0);
     }
+}
+
+void LPreferencesDialog::BuildLayout() {
+    layout.DeleteRows();
+    // The arrangement follows the width given, not the content: below 31 characters
+    // one pane at a time.
+    layout.SetResponsive(true);
+    float w = GetCharWidthPx(), h = GetCharHeightPx();
+    twoPane = new LGUILayoutMasterDetailTemplate<LWindow>(kNarrowClass);
+    // The list keeps a character's gap from the page beside it.
+    auto* list = new Table(this);
+    list->AddItem(new Control(kPageList, Round(20 * w), Round(5 * h), 20, 100));
+    list->AddItem(new Item(Round(w), 0, 0, 100));
+    list->EndRow();
+    twoPane->SetMaster(list);
+    // Above the page in the narrow arrangement: Back, then the page's title.
+    auto* header = new Table(this);
+    int row = Round(1.23f * h);
+    header->AddItem(new Control(kBackButton, Round(10 * w), row, 0, 0));
+    header->AddItem(new Item(Round(1.25f * w), row, 0, 0));
+    header->AddItem(new Control(kPageTitle, 0, row, 100, 0));
+    header->EndRow();
+    header->AddItem(new Item(0, Round(0.5f * h), 0, 0));
+    header->EndRow();
+    twoPane->SetDetailHeader(header);
+    pageStack = new LGUILayoutOneOfTemplate<LWindow>();
+    for (LPreferencesPage* page : m_pages) {
+        Item* item = pageStack->AddChild(new LGUILayoutWindowTemplate<LWindow>(page, Round(35 * w), Round(5 * h)));
+        // Only the current page takes part in placing; the others keep their last frame.
+        item->visible = page->pageIndex == m_currentPage;
+    }
+    twoPane->SetDetail(pageStack);
+    layout.AddItem(twoPane);
+    layout.EndRow();
+    layout.AddButtonRow(true, true, true, 0, -1, -1, -1);
 }
 
 void LPreferencesDialog::SwitchTo(int index) {
@@ -78,6 +121,10 @@ void LPreferencesDialog::SwitchTo(int index) {
     if (!next->initialised) {
         next->CreateFromDescription(this, next->description.get());
         next->initialised = true;
+    }
+    if (pageStack) {
+        for (size_t k = 0; k < pageStack->children.count; ++k) pageStack->children.items[k]->visible = int(k) == index;
+        pageStack->current = index;
     }
     next->Show(true);
     next->OnPageShown();
@@ -120,43 +167,17 @@ void LPreferencesDialog::OnResize(int clientWidth, int clientHeight) { OnSize(cl
 
 void LPreferencesDialog::OnSize(int width, int height) {
     LayoutStatusBar(GetViewHandle(), &width, &height);
-    if (!GetPage(m_currentPage)) return;
+    if (!GetPage(m_currentPage) || !twoPane) return;
     int mx = Round(2 * GetCharWidthPx()), my = Round(0.94f * GetCharHeightPx());
-    int buttons = GetButtonRowHeight();
-    int x = mx, y = my, w = std::max(0, width - 2 * mx), h = std::max(0, height - 2 * my - buttons);
-    m_narrow = LGUILayoutWidthClass(w, GetCharWidthPx()) <= kNarrowClass;
-    PlacePanes(x, y, w, h);
-    LayoutButtonRow(x, y + h, w, buttons);
+    // Narrow, the page pane shows only while a page is chosen (not after Back).
+    twoPane->SetShowDetail(m_selectedListItem != nullptr);
+    layout.Place(this, mx, my, std::max(0, width - 2 * mx), std::max(0, height - 2 * my));
+    m_narrow = twoPane->narrow;
     // Side by side the list always shows which page is up.
     if (!m_narrow && !GetTreeViewSelectedItem(kPageList)) {
         LTreeViewItem item = m_selectedListItem ? m_selectedListItem : GetPage(m_currentPage)->listItem;
         SelectTreeViewItem(kPageList, item);
     }
-}
-
-void LPreferencesDialog::PlacePanes(int x, int y, int width, int height) {
-    float cw = GetCharWidthPx(), ch = GetCharHeightPx();
-    bool showList = !m_narrow || !m_selectedListItem;
-    bool showPage = !m_narrow || m_selectedListItem;
-    bool showHeader = m_narrow && m_selectedListItem;
-    int listWidth = m_narrow ? width : std::max(Round(20 * cw), width / 4);
-    ShowControl(kPageList, showList);
-    if (showList) MoveControl(kPageList, x, y, listWidth, height);
-    ShowControl(kBackButton, showHeader);
-    ShowControl(kPageTitle, showHeader);
-    int pageX = m_narrow ? x : x + listWidth + Round(cw), pageY = y;
-    int pageWidth = m_narrow ? width : std::max(0, width - listWidth - Round(cw)), pageHeight = height;
-    if (showHeader) {
-        int back = Round(10 * cw), row = Round(1.29f * ch);
-        MoveControl(kBackButton, x, y, back, row);
-        MoveControl(kPageTitle, x + back + Round(1.25f * cw), y, std::max(0, width - back - Round(1.25f * cw)), row);
-        pageY += row + Round(0.5f * ch);
-        pageHeight = std::max(0, pageHeight - row - Round(0.5f * ch));
-    }
-    LPreferencesPage* page = GetPage(m_currentPage);
-    if (!page || !page->initialised) return;
-    page->Show(showPage);
-    if (showPage) page->ArrangeScrollableContent(pageX, pageY, pageWidth, pageHeight);
 }
 
 bool LPreferencesDialog::OnOK() {
@@ -189,4 +210,7 @@ void LPreferencesDialog::OnDestroy() {
             page->initialised = false;
         }
     if (m_section && *m_section) SavePlacement(m_section);
+    // The layout that holds them goes after the run.
+    twoPane = nullptr;
+    pageStack = nullptr;
 }

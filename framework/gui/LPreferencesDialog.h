@@ -8,6 +8,11 @@
 #include "framework/gui/LPreferencesPage.h"
 #include "framework/gui/LResizableDialog.h"
 
+template <class W>
+class LGUILayoutMasterDetailTemplate;
+template <class W>
+class LGUILayoutOneOfTemplate;
+
 class LPreferencesDialog : public LResizableDialog {
 public:
     enum : int {
@@ -46,8 +51,8 @@ public:
 protected:
     // Makes index current, building the page the first time.
     void SwitchTo(int index);
-    // Places the list, the header and the current page in the content rectangle.
-    void PlacePanes(int x, int y, int width, int height);
+    // The layout from nothing: the two panes over the button row, one stack item per page.
+    void BuildLayout();
     // Keeps the frame on the screen and places the panes again.
     void Refit();
     void CreateButtons();
@@ -58,4 +63,8 @@ protected:
     int initialPage = 0;
     LTreeViewItem m_selectedListItem = nullptr;
     bool m_narrow = false;
+    // The list beside the page pane, and the pages' stack in it; both belong to the
+    // dialog's layout (null before OnInit and with no pages).
+    LGUILayoutMasterDetailTemplate<LWindow>* twoPane = nullptr;
+    LGUILayoutOneOfTemplate<LWindow>* pageStack = nullptr;
 };

@@ -16,6 +16,11 @@
 
 #include "app/desktop/MainDialog.h"
 #include "app/install/AgentChecks.h"
+#include "app/outputwindows/OptionsSamples.h"
+#include "app/records/DocumentLookups.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/render/DocumentRef.h"
+#include "app/render/StatementRef.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
 #include "app/settings/DocumentOptionsPage.h"
@@ -185,7 +190,8 @@ TEST_F(OptionsDialogWindows, AFrameStoredLargerThanTheScreenStaysOnItThroughBack
         options->GetWindowSizePixels(&widthAfter, &heightAfter);
         EXPECT_EQ(widthAfter, width);
         EXPECT_EQ(heightAfter, height);
-        // At twice the scale the page is taller than the screen.
+        // At twice the scale the page is taller than the screen (at 1x the frame, cut to
+        // the whole 1200-line screen, holds it).
         auto* page = static_cast<LEmbeddedWindow*>(options->GetPage(kOptionsInvoicePage));
         if (Scale2(options)) EXPECT_TRUE(page->GetScrollPart().IsVerticalScrollNeeded());
         Choose(options, kOptionsCompanyPage);
@@ -393,6 +399,101 @@ TEST_F(OptionsDialogWindows, ThePreviewQuestionAsksUntilItIsTurnedOff) {
     // Turned off: no question at all.
     EXPECT_TRUE(ConfirmSaveForPreview(dialog->GetProfile(), dialog.get()));
     EXPECT_FALSE(LCocoaCurrentMessageBox());
+}
+
+// What the recording previews of the placeholder samples saw.
+struct PlaceholderSeen {
+    std::vector<std::string> ids;
+    int invoices = 0;
+    LOptionsDialog* options = nullptr;
+};
+PlaceholderSeen g_placeholders;
+
+TEST_F(OptionsDialogWindows, SamplesLeaveTheUsersPlaceholderRecordsAsTheyAreAndRunOneAtATime) {
+    OptionsSampleOpeners& openers = GetOptionsSampleOpeners();
+    g_placeholders = PlaceholderSeen();
+    openers.invoice = [](LWindow*, const DocumentRef*) {
+        g_placeholders.invoices++;
+        return false;
+    };
+    openers.receipt = [](LWindow*, const DocumentRef* payment) {
+        g_placeholders.ids.push_back(payment->id);
+        // A second sample asked for while this one is shown is dropped.
+        g_placeholders.options->OnCommand(kOptionsSampleInvoice, 0);
+        return false;
+    };
+    openers.statement = [](LWindow*, const StatementRef* statement) {
+        g_placeholders.ids.push_back(statement->customer);
+        return false;
+    };
+    // The user's own records under the placeholder names.
+    PutRecord("Customers", "[取引先名]", {{"FullAddress", "大阪市北区"}});
+    PutRecord("Payments", "[下書き]", {{"Date", "2020-01-02"}, {"PaymentMethod", "振込"}});
+    const std::string customers = std::string(Folder()) + "/Customers", payments = std::string(Folder()) + "/Payments";
+    auto bytes = [](const std::string& folder) {
+        std::string all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file()) all += entry.path().filename().string() + ":" + FileText(entry.path());
+        return all;
+    };
+    const std::string customersBefore = bytes(customers), paymentsBefore = bytes(payments);
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        g_placeholders.options = options;
+        options->OnCommand(kOptionsSamplePaymentReceipt, 0);
+        options->OnCommand(kOptionsSampleStatement, 0);
+        options->EndDialog(kCommandCancel);
+    });
+    ResetOptionsSampleOpeners();
+    EXPECT_EQ(g_placeholders.ids, (std::vector<std::string>{"[下書き]2", "[取引先名]"}));
+    EXPECT_EQ(g_placeholders.invoices, 0);
+    EXPECT_EQ(bytes(customers), customersBefore);
+    EXPECT_EQ(bytes(payments), paymentsBefore);
+    EXPECT_EQ(Get("Customers", "[取引先名]", "FullAddress"), "大阪市北区");
+    EXPECT_EQ(Get("Payments", "[下書き]2", "Date"), "<none>");
+}
+
+// What the invoice sample held while its preview was up.
+struct InvoiceSampleSeen {
+    int calls = 0;
+    std::string id, shipping, secondTopName, notes;
+    int64_t topCount = -1;
+};
+InvoiceSampleSeen g_invoiceSample;
+
+TEST_F(OptionsDialogWindows, TheInvoiceSampleCarriesTheInvoiceSettingsAndIsGoneAfterwards) {
+    Put("Invoice", "CustomFieldsTop", "Ref,Batch");
+    Put("Invoice", "NotesText", "毎度ありがとうございます。");
+    Put("Invoice", "DraftNumber", "4");
+    g_invoiceSample = InvoiceSampleSeen();
+    GetOptionsSampleOpeners().invoice = [](LWindow*, const DocumentRef* ref) {
+        g_invoiceSample.calls++;
+        g_invoiceSample.id = ref->id;
+        LInvoiceRecord invoice;
+        if (!ProfileFindInvoice(*ref->business, invoice, ref->id)) return false;
+        LStringLongTemplate<char> text;
+        invoice.record.GetLongString("ShippingAddressRequired", "", text);
+        g_invoiceSample.shipping = text.GetText();
+        invoice.record.GetLongString("CustomFieldsTopName2", "", text);
+        g_invoiceSample.secondTopName = text.GetText();
+        invoice.record.GetLongString("CommonNotes", "", text);
+        g_invoiceSample.notes = text.GetText();
+        g_invoiceSample.topCount = invoice.record.GetInt64("CustomFieldsTopCount", -1);
+        return false;
+    };
+    WithOptions(1015, [&](LOptionsDialog* options) {
+        options->OnCommand(kOptionsSampleInvoice, 0);
+        options->EndDialog(kCommandCancel);
+    });
+    ResetOptionsSampleOpeners();
+    ASSERT_EQ(g_invoiceSample.calls, 1);
+    EXPECT_EQ(g_invoiceSample.id.rfind("DFT", 0), 0u) << g_invoiceSample.id;
+    EXPECT_EQ(g_invoiceSample.shipping, "1");
+    EXPECT_EQ(g_invoiceSample.secondTopName, "Batch：");
+    EXPECT_EQ(g_invoiceSample.topCount, 2);
+    EXPECT_EQ(g_invoiceSample.notes, "毎度ありがとうございます。");
+    LInvoiceRecord gone;
+    EXPECT_FALSE(ProfileFindInvoice(*dialog->GetProfile(), gone, g_invoiceSample.id.c_str()));
+    EXPECT_EQ(Get("Misc", "Invoice", "DraftNumber"), "4");
 }
 
 TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOnLeaving) {

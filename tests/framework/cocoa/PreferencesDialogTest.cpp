@@ -192,6 +192,63 @@ TEST(PreferencesDialog, NarrowWindowsShowTheListOrOnePageAndHelpWithoutAPageOpen
     LSetOpenHelpTopic(nullptr);
 }
 
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    int Right() const { return x + w; }
+    int Bottom() const { return y + h; }
+};
+
+Rect ControlRect(LWindow* w, int id) {
+    Rect r;
+    w->GetControlRect(id, &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+Rect PageFrame(LPreferencesPage& page) {
+    Rect r;
+    page.GetScrollPart().GetFrame(&r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+TEST(PreferencesDialog, ThePanesShareTheWindowAboveTheButtons) {
+    Dialog dialog;
+    Page p0("0"), p1("1");
+    LDialogGenData d = Description();
+    dialog.AddPage(&p0, d, "ビジネス");
+    dialog.AddPage(&p1, d, "書式");
+    dialog.body = [&](Dialog* self) {
+        int cw = int(self->GetCharWidthPx() + 0.5f);
+        int width = 0, height = 0;
+        self->GetClientSizePixels(&width, &height);
+        ASSERT_FALSE(self->IsNarrow());
+        Rect list = ControlRect(self, LPreferencesDialog::kPageList), page = PageFrame(p0);
+        Rect ok = ControlRect(self, kCommandOK), help = ControlRect(self, kCommandHelp);
+        // Side by side, a character apart, equally tall, both above the buttons.
+        EXPECT_GE(list.w, 20 * cw - 1);
+        EXPECT_GE(page.x, list.Right() + cw - 1);
+        EXPECT_LE(page.x, list.Right() + cw + 1);
+        EXPECT_EQ(page.y, list.y);
+        EXPECT_EQ(page.Bottom(), list.Bottom());
+        EXPECT_LE(page.Right(), width);
+        EXPECT_LT(page.Bottom(), ok.y);
+        EXPECT_LE(ok.Bottom(), height);
+        EXPECT_LE(ok.Right(), width);
+        EXPECT_LT(help.x, list.Right());
+        EXPECT_FALSE(self->IsControlShown(LPreferencesDialog::kBackButton));
+
+        // The next page takes the same frame; the one left is hidden.
+        self->SelectTreeViewItem(LPreferencesDialog::kPageList, p1.listItem);
+        self->OnCommand(LPreferencesDialog::kListSelectionChanged, 0);
+        Rect next = PageFrame(p1);
+        EXPECT_EQ(next.x, page.x);
+        EXPECT_EQ(next.w, page.w);
+        EXPECT_EQ(next.h, page.h);
+        EXPECT_TRUE(p1.IsVisible());
+        EXPECT_FALSE(p0.IsVisible());
+    };
+    RunDialog(dialog, 640, 420);
+}
+
 }  // namespace
 
 TEST(PreferencesDialog, ThePageHostRunsOnePageWithOkCancelAndHelp) {
