@@ -32,7 +32,7 @@ void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(n
 const LDocumentEditorKind kCreditNoteEditorKind = {
     kWebDraftCreditNote,    kKindCreditNote,       &LProfile::draftCreditNotes, ProfileFindCreditNote,
     CreditNoteGetNextDraftNumber, CreditNoteEditorDigest, "この貸方票の編集は終了しています。もう一度開いてください。",
-    "貸方票を保存できませんでした。", kCreditNoteTypes};
+    "貸方票を保存できませんでした。", kCreditNoteTypes, nullptr};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"creditnotelist", "貸方票一覧", false},
@@ -70,7 +70,8 @@ LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
         WebOpenSessionBusiness(request, business);
         applied = WebCreditNoteIsApplied(business, request.GetParam("id"));
     }
-    readOnly = applied || viewOnly || oldRateView;
+    readOnly = readOnly || applied;
+    fixed = readOnly;
     char listUrl[kShortTextSize];
     snprintf(listUrl, sizeof listUrl, "creditnotelist?type=%s", type);
     // Each goes to the head of the row: shown in reverse order.
@@ -130,7 +131,7 @@ void LCreditNotePropPage::Load() {
         request.session.RemoveValue("oldid");
     }
     LoadHeaderValues(business, draft);
-    LoadItemRows(business, draft);
+    LoadItemRowsFrom(business, draft);
 }
 
 void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& note) {
@@ -149,8 +150,6 @@ void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& 
         SetSelectText(kCreditNoteInvoiceId, invoices.GetText());
     }
 }
-
-void LCreditNotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& note) { LoadItemRowsFrom(business, note); }
 
 void LCreditNotePropPage::Build() {
     LProfile business;

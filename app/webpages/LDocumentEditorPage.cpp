@@ -79,6 +79,8 @@ LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumen
     viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
     phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
     oldRateView = strcmp(request.GetParam("oldrate"), "true") == 0;
+    readOnly = viewOnly || oldRateView;
+    fixed = readOnly;
     ReadType();
 }
 
@@ -204,7 +206,13 @@ bool LDocumentEditorPage::KeepAsDraft(LProfile& business, LDocumentRecord& worki
     return true;
 }
 
+void LDocumentEditorPage::ForgetSources() {
+    for (const char* const* name = kind.sources; name && *name; name++) request.session.RemoveValue(*name);
+}
+
 void LDocumentEditorPage::ForgetAll() {
+    // The sources too: a later document never marks them.
+    ForgetSources();
     for (const char* name : {"draftid", "draftkind", "oldid", "olddigest"}) request.session.RemoveValue(name);
 }
 
@@ -487,7 +495,7 @@ bool LDocumentEditorPage::LoadItemRowsFrom(LProfile& business, LDocumentRecord& 
     return anyDiscount;
 }
 
-void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKind, const char* id) {
+void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKind, const char* id, bool nameEmpty) {
     char customer[kShortTextSize], email[kShortTextSize] = "";
     GetValueTrimmed(kInvoiceCustomerId, customer);
     LRecordTable customers;
@@ -496,8 +504,10 @@ void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKin
     if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
     const char* folder = request.session.GetValue("profile", "");
     LStringLongTemplate<char> info;
-    if (*email) info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", documentKind, email, customer, id, folder);
-    else info.Format("type=%d&customer=%U&key=%U&profile=%U", documentKind, customer, id, folder);
+    if (*email || nameEmpty)
+        info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", documentKind, email, customer, id, folder);
+    else
+        info.Format("type=%d&customer=%U&key=%U&profile=%U", documentKind, customer, id, folder);
     request.session.SetValue("recordEmailInfo", info.GetText());
 }
 

@@ -65,17 +65,32 @@ struct LDocumentEditorKind {
     void (*digest)(const LRecord& document, char out[33]);
     const char* editingEnded;  // a submit on a working draft that is no longer the session's
     const char* notSaved;
-    const char* const* types;  // the list types the editor carries into addresses, null-ended
+    const char* const* types;    // the list types the editor carries into addresses, null-ended
+    const char* const* sources;  // the session's names of where a new document came from
 };
 
-// How a kind whose recording moves nothing but its own tables (quotes, credit notes)
-// records a working draft, and the addresses its editor sends the browser to after.
+// How a kind's form is recorded, kept or scheduled, and where the browser goes after.
 struct LDocumentRecordingKind {
-    LRecordTable* (*recorded)(LProfile& profile);
-    bool (*recordDraft)(LProfile& profile, char* id260, bool keepDraft);
+    LRecordTable* LProfile::*recorded;
+    LRecordTable* LProfile::*recurring;  // null for a kind without a schedule
+    // Records the working draft id260 (moveStock: its goods leave stock); false when it
+    // was not recorded.
+    bool (*recordDraft)(LProfile& profile, char* id260, bool moveStock);
+    // Puts a document's goods back into stock (+1) or takes them out (-1); null for a
+    // kind that moves no stock.
+    void (*adjustStock)(LProfile& profile, LDocumentRecord& document, int sign);
+    bool markRecorded;           // the recorded document's "IsDraft" is then set to "0"
+    const char* const* keep;     // values an edited stored document keeps as stored, null-ended
+    const char* zeroedWhenKept;  // set to 0 when the form is kept as a draft or scheduled
+    bool asksRename;             // a changed customer name asks what to do
+    bool recurringChecksAsDraft;  // "定期発行として保存" checks the form as a draft does
     const char* notRecorded;
-    const char* itemsSavePath;  // "quoteitemssave"
+    const char* itemsSavePath;  // "quoteitemssave": the new-items question
     const char* listPath;       // "quotelist"
+    const char* printPath;      // "quoteprintview"; null when recording does not print
+    const char* schedulePath;   // "orderschedulesave"; null without a schedule
+    const char* scheduleType;   // the schedule's type when the editor was given none; null: the editor's
+    int mailKind;               // the "type" of the e-mail details (1 invoice, 2 order...)
 };
 
 class LDocumentEditorPage : public LWebRecordEditorPage {
@@ -89,13 +104,27 @@ public:
     // Cancel: the working draft deleted, its counter stepped back, the session forgets.
     void Cancel() override;
 
+    // The posted form checked for recording, or for keeping as a draft (a customer name
+    // that fits a record and rows that read).
+    virtual bool ValidateForRecord(LProfile& business) = 0;
+    virtual bool ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
+
     bool viewOnly = false;
     bool oldRateView = false;
+    // Old-rate view or an account that may only read (the kind may add its own reasons).
+    bool readOnly = false;
+    // The customer, tax choice and rows stay as they are (readOnly, or as the kind's
+    // source gave them).
+    bool fixed = false;
     bool createCustomer = true;
     bool phone = false;
     char type[64] = "recorded";
 
 protected:
+    // The submit of every kind: the posted working draft, the checks, the customer-rename
+    // question, then recording, keeping as a draft or handing to the schedule as pressed.
+    template <class Document>
+    bool SubmitForm(const LDocumentRecordingKind& recording);
     // The working draft as the session's: bound, published in the session and request
     // (for a view-only account only kept for Build).
     void Publish(LDocumentRecord& draft);
@@ -130,9 +159,9 @@ protected:
     bool KeepAsDraft(LProfile& business, LDocumentRecord& working, const char* work,
                      LStringShortTemplate<char>& savedId);
     // Forgets the working draft and everything about it.
-    virtual void ForgetAll();
+    void ForgetAll();
     // Forgets where a new working draft's content came from (the invoice's order or quote).
-    virtual void ForgetSources() {}
+    void ForgetSources();
     // What selects the tab of the kind's list the editor returns to.
     void ReadType();
 
@@ -171,23 +200,43 @@ protected:
     // The form's customer made or updated with nothing of the kind's own.
     void SaveFormCustomer(LProfile& business);
 
-    // The form into a document, for the kinds that save and record through the base.
-    virtual void StoreForm(LDocumentRecord& document, LProfile& business) {}
-    // The form into the stored document of id (false when there is none).
-    template <class Document>
-    bool StoreFormInto(LProfile& business, const char* id);
+    // The form into a document (updateStock: the stock moves go to the inventory link).
+    virtual void StoreForm(LDocumentRecord& document, LProfile& business, bool updateStock) = 0;
+    // A submit the kind refuses whatever the form holds (the message shown); true by default.
+    virtual bool MayChange(LProfile& business) { return true; }
+    // Whether recording moves stock: a new document or edited draft, or an edited stored
+    // one (recordedTable: it is recorded, not a recurring profile).
+    virtual bool MovesStock(bool edited, bool recordedTable) { return false; }
+    // The form kept as a draft or recorded: the kind marks where it came from.
+    virtual void MarkSources(LProfile& business) {}
+    // An edited stored document replaced by the working draft, before the form is stored
+    // into it: by default its goods go back into stock when recording moves stock.
+    virtual void Replaced(LProfile& business, const LRecord& working, LDocumentRecord& before, bool moveStock);
+    // After recording: printing, the kind's own sending, the e-mail details, the
+    // new-items question or the list. work is the recorded working draft's id.
+    virtual bool FollowUp(LProfile& business, const char* work, const char* id, bool newItems);
+    // What the kind sends or applies on recording before the browser goes on (false
+    // with the message when the submit stops there).
+    virtual bool SendAfterRecord(LProfile& business, const char* work, const char* id) { return true; }
+
     // The working draft, holding the form, kept as a draft; with newItems the browser
     // goes on to the new-items question for the draft that survives.
     template <class Document>
-    bool SaveFormAsDraft(LProfile& business, const char* work, bool newItems, const LDocumentRecordingKind& steps);
+    bool SaveFormAsDraft(LProfile& business, const char* work, bool newItems);
+    // The working draft, holding the form, handed to the kind's schedule page.
+    template <class Document>
+    bool SaveFormAsRecurring(LProfile& business, const char* work, bool newItems);
     // The form recorded: a new document or an edited draft through the kind's recording
     // (the edited draft goes; a failed recording keeps the working draft), an edited
-    // recorded document replaced in place. id260 receives the recorded id and the
-    // session forgets the edit.
+    // stored document replaced in place; the session forgets the edit and FollowUp says
+    // where the browser goes.
     template <class Document>
-    bool RecordForm(LProfile& business, const char* work, const LDocumentRecordingKind& steps, char* id260);
+    bool RecordForm(LProfile& business, const char* work, bool newItems);
+    // The edited stored document old replaced by the working draft and the form.
+    template <class Document>
+    bool ReplaceWithForm(LProfile& business, const char* work, const char* old);
     // After recording: the new-items question, the e-mail details (mail) or the list.
-    void RedirectAfterRecord(const LDocumentRecordingKind& steps, const char* id, bool newItems, bool mail);
+    void RedirectAfterRecord(const char* id, bool newItems, bool mail);
 
     // The form's sales person (also into the SalesPerson table), addresses and whether
     // the goods go elsewhere, and the old-rate flag, into the document.
@@ -218,11 +267,14 @@ protected:
     // Text areas stored with CR LF lines; fields stored trimmed.
     void StoreLines(LRecord& record, const char* key, int control);
     // The session's "recordEmailInfo" for the recorded document id of documentKind (2
-    // order, 3 quote): the form customer's e-mail address when the record has one.
-    void SetRecordEmailInfo(LProfile& business, int documentKind, const char* id);
+    // order, 3 quote): the form customer's e-mail address when the record has one (an
+    // empty one too with nameEmpty).
+    void SetRecordEmailInfo(LProfile& business, int documentKind, const char* id, bool nameEmpty = false);
     void StoreTrimmed(LRecord& record, const char* key, int control);
 
     const LDocumentEditorKind& kind;
+    // The kind's recording, from SubmitForm on.
+    const LDocumentRecordingKind* steps = nullptr;
     // Set by BeginForm.
     bool hideDiscount = true;
     int rowCount = 0;

@@ -15,7 +15,6 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/TaxSettings.h"
-#include "app/webpages/InvoiceEditorSession.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -36,11 +35,12 @@ void Trimmed(const char* text, char* out260) {
 }
 
 const char* const kInvoiceTypes[] = {"recorded", "draft", "recurring", "all", nullptr};
+const char* const kSources[] = {"fromquote", "fromorder", nullptr};
 
 const LDocumentEditorKind kInvoiceEditorKind = {
-    kWebDraftInvoice,      kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
-    InvoiceEditorDigest,   "この請求書の編集は終了しています。もう一度開いてください。",
-    "請求書を保存できませんでした。", kInvoiceTypes};
+    kWebDraftInvoice,    kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
+    InvoiceEditorDigest, "この請求書の編集は終了しています。もう一度開いてください。",
+    "請求書を保存できませんでした。", kInvoiceTypes, kSources};
 
 }  // namespace
 
@@ -88,9 +88,6 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPag
         heading.Set(text);
     }
 }
-
-void LInvoicePropPage::ForgetAll() { InvoiceEditorForgetAll(request); }
-void LInvoicePropPage::ForgetSources() { InvoiceEditorForgetSources(request); }
 
 void LInvoicePropPage::Load() {
     LProfile business;

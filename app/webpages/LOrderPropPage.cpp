@@ -31,10 +31,12 @@ namespace {
 const char* const kOrderTypes[] = {"recorded", "draft", "all", "recurring", nullptr};
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
 
+const char* const kSources[] = {"fromquote", nullptr};
+
 const LDocumentEditorKind kOrderEditorKind = {
     kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
     OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。",
-    "注文書を保存できませんでした。", kOrderTypes};
+    "注文書を保存できませんでした。", kOrderTypes, kSources};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"orderlist", "注文書一覧", false},
@@ -67,7 +69,6 @@ int LimitTerms(long terms) { return static_cast<unsigned long>(terms) > 2 ? 2 : 
 }  // namespace
 
 LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kOrderEditorKind) {
-    readOnly = viewOnly || oldRateView;
     fixed = readOnly || *request.GetParam("orderid") != 0;
     char listUrl[kShortTextSize];
     snprintf(listUrl, sizeof listUrl, "orderlist?type=%s", type);
@@ -98,14 +99,6 @@ LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
     }
     heading.Set(title);
     AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
-}
-
-void LOrderPropPage::ForgetSources() { request.session.RemoveValue("fromquote"); }
-
-void LOrderPropPage::ForgetAll() {
-    // Cancel and every save forget the quote too: a later order never marks it.
-    LDocumentEditorPage::ForgetAll();
-    ForgetSources();
 }
 
 void LOrderPropPage::Load() {
@@ -210,10 +203,8 @@ void LOrderPropPage::LoadFromDocument(LProfile& business, LDocumentRecord& docum
     int terms = LimitTerms(order.GetInt("PaymentTerms", 2));
     SetIntValue(kInvoiceTermsId, terms - 1);
     SetIntValue(kInvoiceTermsDaysId, order.GetInt("PaymentTermsDays", 30));
-    LoadItemRows(business, document);
+    LoadItemRowsFrom(business, document);
 }
-
-void LOrderPropPage::LoadItemRows(LProfile& business, LDocumentRecord& order) { LoadItemRowsFrom(business, order); }
 
 void LOrderPropPage::Build() {
     LProfile business;

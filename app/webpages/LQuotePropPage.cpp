@@ -26,12 +26,11 @@ const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
 const LDocumentEditorKind kQuoteEditorKind = {
     kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
     QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
-    "見積書を保存できませんでした。", kQuoteTypes};
+    "見積書を保存できませんでした。", kQuoteTypes, nullptr};
 
 }  // namespace
 
 LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kQuoteEditorKind) {
-    readOnly = viewOnly || oldRateView;
     char listUrl[kShortTextSize];
     snprintf(listUrl, sizeof listUrl, "quotelist?type=%s", type);
     // Added in reverse order of display: each goes to the head of the list.
@@ -67,10 +66,8 @@ void LQuotePropPage::Load() {
                {kInvoiceNotesId, "Notes"},
                {kInvoiceInternalNotesId, "NotesIternal"}});
     SetIntValue(kInvoiceTaxId, quote.GetInt("TaxRate", 0) == 1 ? 1 : 0);
-    LoadItemRows(business, draft);
+    LoadItemRowsFrom(business, draft);
 }
-
-void LQuotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& quote) { LoadItemRowsFrom(business, quote); }
 
 void LQuotePropPage::Build() {
     LProfile business;

@@ -17,22 +17,11 @@ public:
     void Build() override;
     bool Submit() override;
 
-    // The rows of the quote as Load shows them.
-    void LoadItemRows(LProfile& business, LDocumentRecord& quote);
     // The posted header and rows are fit to record (messages shown at their controls).
-    bool ValidateForRecord(LProfile& business);
-    bool ValidateForDraft(LProfile& business);
+    bool ValidateForRecord(LProfile& business) override;
     // The form into the quote (header, customer, rows, totals); a new customer of the
     // form is made with the form's sales person, and its addresses follow the form.
-    void StoreForm(LDocumentRecord& quote, LProfile& business) override;
-
-    // Old-rate view or an account that may only read.
-    bool readOnly = false;
-
-private:
-    bool SaveAsDraft(LProfile& business, const char* work, bool newItems);
-    bool Record(LProfile& business, const char* work, bool newItems);
-    void FollowUp(LProfile& business, const char* id, bool newItems);
+    void StoreForm(LDocumentRecord& quote, LProfile& business, bool updateStock) override;
 };
 
 void WebHandleQuoteProp(LWebRequest& request);
