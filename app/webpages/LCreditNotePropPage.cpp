@@ -32,7 +32,7 @@ void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(n
 const LDocumentEditorKind kCreditNoteEditorKind = {
     kWebDraftCreditNote,    kKindCreditNote,       &LProfile::draftCreditNotes, ProfileFindCreditNote,
     CreditNoteGetNextDraftNumber, CreditNoteEditorDigest, "この貸方票の編集は終了しています。もう一度開いてください。",
-    "貸方票を保存できませんでした。", kCreditNoteTypes, nullptr};
+    "貸方票を保存できませんでした。", kCreditNoteTypes, nullptr, "creditnotelist"};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"creditnotelist", "貸方票一覧", false},
@@ -72,8 +72,6 @@ LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
     }
     readOnly = readOnly || applied;
     fixed = readOnly;
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "creditnotelist?type=%s", type);
     // Each goes to the head of the row: shown in reverse order.
     if (!viewOnly) {
         AddButton("記録して適用", listUrl);
@@ -82,12 +80,7 @@ LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の貸方票を電子メールにて取引先に送付");
     AddButton("下書きとして保存", listUrl);
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    const char* back = request.GetParam("cncl");
-    char cancelUrl[kShortTextSize];
-    if (*back) snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", back, type);
-    SetDefaultCancelUrl(*back ? cancelUrl : listUrl);
+    SetReturns(true);
     SetTitle(*request.GetParam("id") ? "貸方票を編集" : "新規貸方票を追加");
     heading.Set(title);
     AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);

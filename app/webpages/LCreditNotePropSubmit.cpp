@@ -34,7 +34,7 @@ bool RecordCreditNote(LProfile& profile, char* id260, bool moveStock) {
 // A credit note asks no rename question: its customer is only the one it is for.
 const LDocumentRecordingKind kCreditNoteRecording = {
     &LProfile::creditNotes, nullptr, RecordCreditNote, nullptr, true, nullptr, nullptr, false, false,
-    "貸方票を記録できませんでした。", "creditnoteitemssave", "creditnotelist", nullptr, nullptr, nullptr, 4};
+    "貸方票を記録できませんでした。", "creditnoteitemssave", nullptr, nullptr, nullptr, 4};
 
 }  // namespace
 

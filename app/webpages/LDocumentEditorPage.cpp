@@ -82,6 +82,20 @@ LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumen
     readOnly = viewOnly || oldRateView;
     fixed = readOnly;
     ReadType();
+    snprintf(listUrl, sizeof listUrl, "%s?type=%s", kind.listPath, type);
+}
+
+void LDocumentEditorPage::SetReturns(bool cancelToCaller) {
+    okCaption = "記録";
+    SetDefaultOkUrl(listUrl);
+    const char* cancelPage = cancelToCaller ? request.GetParam("cncl") : "";
+    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
+        char cancelUrl[kShortTextSize];
+        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
+        SetDefaultCancelUrl(cancelUrl);
+    } else {
+        SetDefaultCancelUrl(listUrl);
+    }
 }
 
 void LDocumentEditorPage::ReadType() {

@@ -67,6 +67,7 @@ struct LDocumentEditorKind {
     const char* notSaved;
     const char* const* types;    // the list types the editor carries into addresses, null-ended
     const char* const* sources;  // the session's names of where a new document came from
+    const char* listPath;        // "quotelist": where the editor returns to
 };
 
 // How a kind's form is recorded, kept or scheduled, and where the browser goes after.
@@ -86,7 +87,6 @@ struct LDocumentRecordingKind {
     bool recurringChecksAsDraft;  // "定期発行として保存" checks the form as a draft does
     const char* notRecorded;
     const char* itemsSavePath;  // "quoteitemssave": the new-items question
-    const char* listPath;       // "quotelist"
     const char* printPath;      // "quoteprintview"; null when recording does not print
     const char* schedulePath;   // "orderschedulesave"; null without a schedule
     const char* scheduleType;   // the schedule's type when the editor was given none; null: the editor's
@@ -111,6 +111,8 @@ public:
 
     bool viewOnly = false;
     bool oldRateView = false;
+    // The kind's list of the editor's type: where the editor returns to.
+    char listUrl[kShortTextSize] = "";
     // Old-rate view or an account that may only read (the kind may add its own reasons).
     bool readOnly = false;
     // The customer, tax choice and rows stay as they are (readOnly, or as the kind's
@@ -164,6 +166,9 @@ protected:
     void ForgetSources();
     // What selects the tab of the kind's list the editor returns to.
     void ReadType();
+    // "記録" sends the form; it and Cancel return to the list. With cancelToCaller Cancel
+    // returns to the page "cncl" names instead (a plain page name, of the editor's type).
+    void SetReturns(bool cancelToCaller);
 
     // The session's business and its tax settings, then the working draft the form edits
     // (the request's "id") opened; the form's head: styles, the editor scripts and the

@@ -57,7 +57,7 @@ bool LDocumentEditorPage::SaveFormAsDraft(LProfile& business, const char* work, 
     if (!KeepAsDraft(business, working, work, savedId)) return false;
     if (newItems) {
         LStringLongTemplate<char> url;
-        url.Format("%s?type=%s&onok=%U&oncancel=%U&id=%U", steps->itemsSavePath, type, steps->listPath, steps->listPath,
+        url.Format("%s?type=%s&onok=%U&oncancel=%U&id=%U", steps->itemsSavePath, type, kind.listPath, kind.listPath,
                    savedId.GetText());
         Redirect(url.GetText());
     }
@@ -177,13 +177,13 @@ bool LDocumentEditorPage::FollowUp(LProfile& business, const char* work, const c
 void LDocumentEditorPage::RedirectAfterRecord(const char* id, bool newItems, bool mail) {
     LStringLongTemplate<char> url;
     if (newItems) {
-        const char* next = mail ? "recordemailinfo" : steps->listPath;
+        const char* next = mail ? "recordemailinfo" : kind.listPath;
         url.Format("%s?type=%s&onok=%U&oncancel=%U&id=%U", steps->itemsSavePath, type, next, next, id);
     } else if (mail) {
         url.SetText("recordemailinfo");
     } else {
         // The list of the kind the editor came from, whatever return address it was given.
-        url.Format("%s?type=%s", steps->listPath, type);
+        url.Format("%s?type=%s", kind.listPath, type);
     }
     Redirect(url.GetText());
 }

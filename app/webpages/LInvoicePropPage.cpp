@@ -40,7 +40,7 @@ const char* const kSources[] = {"fromquote", "fromorder", nullptr};
 const LDocumentEditorKind kInvoiceEditorKind = {
     kWebDraftInvoice,    kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
     InvoiceEditorDigest, "この請求書の編集は終了しています。もう一度開いてください。",
-    "請求書を保存できませんでした。", kInvoiceTypes, kSources};
+    "請求書を保存できませんでした。", kInvoiceTypes, kSources, "invoicelist"};
 
 }  // namespace
 
@@ -52,8 +52,6 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPag
     const char* id = request.GetParam("id");
     bool existing = *id && !*request.GetParam("fromdraftid") && !*request.GetParam("orderid") &&
                     !*request.GetParam("quoteid");
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "invoicelist?type=%s", type);
     // Added in reverse order of display: each goes to the head of the list.
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の請求書を電子メールにて取引先に送付します。");
@@ -69,16 +67,7 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPag
     }
     if (draftButton) AddButton("下書きとして保存", listUrl);
     if (!viewOnly) AddButton("記録して入金処理", listUrl);
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    const char* cancelPage = request.GetParam("cncl");
-    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
-        char cancelUrl[kShortTextSize];
-        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
-        SetDefaultCancelUrl(cancelUrl);
-    } else {
-        SetDefaultCancelUrl(listUrl);
-    }
+    SetReturns(true);
     SetTitle(existing ? "請求書を編集" : "新規請求書を追加");
     heading.Set(title);
     // A recorded invoice shows its own number; a new one gets its number when recorded.

@@ -45,7 +45,7 @@ bool RecordInvoice(LProfile& profile, char* id260, bool moveStock) {
 // Paid amounts stay with the recorded invoice: a draft or a schedule starts unpaid.
 const LDocumentRecordingKind kInvoiceRecording = {
     &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, false,
-    kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave", "invoicelist",
+    kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
     "invoiceprintview", "invoiceschedulesave", "recurring", 1};
 
 }  // namespace

@@ -36,7 +36,7 @@ const char* const kSources[] = {"fromquote", nullptr};
 const LDocumentEditorKind kOrderEditorKind = {
     kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
     OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。",
-    "注文書を保存できませんでした。", kOrderTypes, kSources};
+    "注文書を保存できませんでした。", kOrderTypes, kSources, "orderlist"};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"orderlist", "注文書一覧", false},
@@ -70,8 +70,6 @@ int LimitTerms(long terms) { return static_cast<unsigned long>(terms) > 2 ? 2 : 
 
 LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kOrderEditorKind) {
     fixed = readOnly || *request.GetParam("orderid") != 0;
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "orderlist?type=%s", type);
     // Added in reverse order of display: each goes to the head of the list.
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の注文書を電子メールにて取引先に送付します。");
@@ -79,16 +77,7 @@ LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
     if (!viewOnly) AddButton("記録して印刷", listUrl);
     if (!phone) AddButton("定期発行として保存", listUrl);
     AddButton("下書きとして保存", listUrl);
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    const char* cancelPage = request.GetParam("cncl");
-    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
-        char cancelUrl[kShortTextSize];
-        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
-        SetDefaultCancelUrl(cancelUrl);
-    } else {
-        SetDefaultCancelUrl(listUrl);
-    }
+    SetReturns(true);
     const char* id = request.GetParam("id");
     if (*id) {
         LStringLongTemplate<char> text;

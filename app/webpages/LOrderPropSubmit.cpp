@@ -41,7 +41,7 @@ bool RecordOrder(LProfile& profile, char* id260, bool moveStock) {
 
 const LDocumentRecordingKind kOrderRecording = {
     &LProfile::recordedOrders, &LProfile::recurringOrders, RecordOrder, OrderAdjustStock, true, kRunningValues,
-    nullptr, true, true, "注文書を記録できませんでした。", "orderitemssave", "orderlist", "orderprintview",
+    nullptr, true, true, "注文書を記録できませんでした。", "orderitemssave", "orderprintview",
     "orderschedulesave", nullptr, 2};
 
 // The quote number of control 110: a drop-down's text after "$", or a read-only field's

@@ -26,21 +26,17 @@ const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
 const LDocumentEditorKind kQuoteEditorKind = {
     kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
     QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
-    "見積書を保存できませんでした。", kQuoteTypes, nullptr};
+    "見積書を保存できませんでした。", kQuoteTypes, nullptr, "quotelist"};
 
 }  // namespace
 
 LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kQuoteEditorKind) {
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "quotelist?type=%s", type);
     // Added in reverse order of display: each goes to the head of the list.
     AddButton("下書きとして保存", listUrl);
     if (!viewOnly) AddButton("記録して印刷", listUrl);
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の見積書を電子メールにて取引先に送付します。");
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    SetDefaultCancelUrl(listUrl);
+    SetReturns(false);
     SetTitle(*request.GetParam("id") ? "見積書編集" : "新規見積書を追加");
     heading.Set(title);
 }

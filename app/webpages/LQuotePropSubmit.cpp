@@ -22,7 +22,7 @@ bool RecordQuote(LProfile& profile, char* id260, bool moveStock) { return QuoteR
 
 const LDocumentRecordingKind kQuoteRecording = {
     &LProfile::recordedQuotes, nullptr, RecordQuote, nullptr, true, nullptr, nullptr, true, false,
-    "見積書を記録できませんでした。", "quoteitemssave", "quotelist", "quoteprintview", nullptr, nullptr, 3};
+    "見積書を記録できませんでした。", "quoteitemssave", "quoteprintview", nullptr, nullptr, 3};
 
 }  // namespace
 
