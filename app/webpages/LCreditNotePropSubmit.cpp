@@ -65,23 +65,10 @@ void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business, b
     record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
     WebStorePostedItems(*this, note, kWebItemRowBase, business, defaultEntry);
     CreditNoteSetDefaultTax(tax, note, defaultEntry);
-    if (createCustomer) {
-        // The page has no "save this customer's changes" box: an existing customer
-        // only becomes active again, as the window does with its box off.
-        LStringLongTemplate<char> address;
-        WebCrLfLines(GetValue(kInvoiceAddressId), address);
-        char name[kShortTextSize];
-        GetValueTrimmed(kInvoiceCustomerId, name);
-        LDocumentCustomerSave values;
-        values.name = name;
-        values.salesPerson = salesPerson;
-        values.address = address.GetText();
-        DocumentSaveCustomer(business, kKindCreditNote, values);
-    }
-    record.Flush();
-    CreditNoteRecalculateTotals(business, note);
-    StoreLines(record, "Notes", kInvoiceNotesId);
-    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
+    // The page has no "save this customer's changes" box: an existing customer only
+    // becomes active again, as the window does with its box off.
+    if (createCustomer) SaveFormCustomer(business, {}, false);
+    StoreTotalsAndNotes(note, business, CreditNoteRecalculateTotals);
     record.Flush();
 }
 

@@ -359,21 +359,28 @@ void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& cu
     customers.WriteRecord(customer);
 }
 
-void LDocumentEditorPage::SaveFormCustomer(LProfile& business) {
+void LDocumentEditorPage::SaveFormCustomer(LProfile& business, LDocumentCustomerSave values, bool shipAddress) {
     // The form posts no "save this customer's changes" box: an existing customer keeps
     // its own terms and sales person.
     char name[kShortTextSize], salesPerson[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, name);
     GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    LStringLongTemplate<char> address, shipAddress;
+    LStringLongTemplate<char> address, shipTo;
     WebCrLfLines(GetValue(kInvoiceAddressId), address);
-    WebCrLfLines(GetValue(kInvoiceShipAddressId), shipAddress);
-    LDocumentCustomerSave values;
+    if (shipAddress) WebCrLfLines(GetValue(kInvoiceShipAddressId), shipTo);
     values.name = name;
     values.salesPerson = salesPerson;
     values.address = address.GetText();
-    values.shipAddress = shipAddress.GetText();
+    if (shipAddress) values.shipAddress = shipTo.GetText();
     DocumentSaveCustomer(business, kind.counterKind, values);
+}
+
+void LDocumentEditorPage::StoreTotalsAndNotes(LDocumentRecord& document, LProfile& business,
+                                              void (*recalculate)(LProfile& profile, LDocumentRecord& document)) {
+    document.record.Flush();
+    recalculate(business, document);
+    StoreLines(document.record, "Notes", kInvoiceNotesId);
+    StoreLines(document.record, "NotesIternal", kInvoiceInternalNotesId);
 }
 
 void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {

@@ -15,6 +15,7 @@
 #include "app/webpages/LWebRecordEditorPage.h"
 #include <initializer_list>
 
+#include "app/records/DocumentCustomers.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/web/LWebSubmitGuard.h"
@@ -202,8 +203,12 @@ protected:
     // the form's addresses.
     bool OpenFormCustomer(LRecordTable& customers, LRecord& customer, bool& isNew);
     void WriteFormCustomer(LRecordTable& customers, LRecord& customer);
-    // The form's customer made or updated with nothing of the kind's own.
-    void SaveFormCustomer(LProfile& business);
+    // The form's customer made or updated with the kind's own values and the form's name,
+    // sales person and addresses (the ship address where the form has one).
+    void SaveFormCustomer(LProfile& business, LDocumentCustomerSave values = {}, bool shipAddress = true);
+    // The rows as stored totalled by the kind's recalculate, then the notes (155, 156).
+    void StoreTotalsAndNotes(LDocumentRecord& document, LProfile& business,
+                             void (*recalculate)(LProfile& profile, LDocumentRecord& document));
 
     // The form into a document (updateStock: the stock moves go to the inventory link).
     virtual void StoreForm(LDocumentRecord& document, LProfile& business, bool updateStock) = 0;
@@ -224,6 +229,9 @@ protected:
     // with the message when the submit stops there).
     virtual bool SendAfterRecord(LProfile& business, const char* work, const char* id) { return true; }
 
+    // The form stored into the working draft work, opened into working, that is about to
+    // be kept as a draft or scheduled.
+    bool StoreKeptForm(LProfile& business, const char* work, LDocumentRecord& working);
     // The working draft, holding the form, kept as a draft; with newItems the browser
     // goes on to the new-items question for the draft that survives.
     template <class Document>

@@ -46,12 +46,17 @@ bool LDocumentEditorPage::SubmitForm(const LDocumentRecordingKind& recording) {
     return RecordForm<Document>(business, work, newItems);
 }
 
-template <class Document>
-bool LDocumentEditorPage::SaveFormAsDraft(LProfile& business, const char* work, bool newItems) {
-    Document working;
+bool LDocumentEditorPage::StoreKeptForm(LProfile& business, const char* work, LDocumentRecord& working) {
     if (!OpenWorkingDraft(business, work, working)) return false;
     StoreForm(working, business, false);
     if (steps->zeroedWhenKept) working.record.SetInt64(steps->zeroedWhenKept, 0);
+    return true;
+}
+
+template <class Document>
+bool LDocumentEditorPage::SaveFormAsDraft(LProfile& business, const char* work, bool newItems) {
+    Document working;
+    if (!StoreKeptForm(business, work, working)) return false;
     MarkSources(business);
     LStringShortTemplate<char> savedId;
     if (!KeepAsDraft(business, working, work, savedId)) return false;
@@ -67,9 +72,7 @@ bool LDocumentEditorPage::SaveFormAsDraft(LProfile& business, const char* work, 
 template <class Document>
 bool LDocumentEditorPage::SaveFormAsRecurring(LProfile& business, const char* work, bool newItems) {
     Document working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    StoreForm(working, business, false);
-    if (steps->zeroedWhenKept) working.record.SetInt64(steps->zeroedWhenKept, 0);
+    if (!StoreKeptForm(business, work, working)) return false;
     if (!working.record.Flush()) {
         ShowErrorScript(kind.notSaved);
         return false;

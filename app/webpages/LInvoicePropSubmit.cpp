@@ -88,24 +88,14 @@ bool LInvoicePropPage::ValidateForDraft(LProfile& business) {
 }
 
 void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
-    char name[kShortTextSize], salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, name);
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    LStringLongTemplate<char> address, shipAddress;
-    WebCrLfLines(GetValue(kInvoiceAddressId), address);
-    WebCrLfLines(GetValue(kInvoiceShipAddressId), shipAddress);
     // The page has no "save changes" box: an existing customer keeps its terms.
     LDocumentCustomerSave form;
-    form.name = name;
-    form.salesPerson = salesPerson;
-    form.address = address.GetText();
-    form.shipAddress = shipAddress.GetText();
     int terms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
     form.paymentTerms = terms > 0 ? terms : -1;
     form.paymentTermsDays = static_cast<int>(GetIntValue(kInvoiceTermsDaysId));
     form.taxExemptWhenNew = GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0;
     form.lastInvoice = invoiceId;
-    DocumentSaveCustomer(business, kind.counterKind, form);
+    SaveFormCustomer(business, form);
 }
 
 void LInvoicePropPage::StoreForm(LDocumentRecord& invoice, LProfile& business, bool updateStock) {

@@ -134,10 +134,7 @@ void LOrderPropPage::StoreForm(LDocumentRecord& order, LProfile& business, bool 
     if (linkOn) WebTellInventoryLink(changed);
     OrderSetDefaultTax(tax, order, defaultEntry);
     if (createCustomer && !fixed) SaveFormCustomer(business);
-    record.Flush();
-    OrderRecalculateTotals(business, order);
-    StoreLines(record, "Notes", kInvoiceNotesId);
-    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
+    StoreTotalsAndNotes(order, business, OrderRecalculateTotals);
     GetValueTrimmed(kInvoiceShipById, text);
     record.SetString("ShipBy", text);
     WebEnsureNamedRecord(business.dataFolder, "ShipBy", text);

@@ -45,10 +45,7 @@ void LQuotePropPage::StoreForm(LDocumentRecord& quote, LProfile& business, bool 
     WebStorePostedItems(*this, quote, kWebItemRowBase, business, defaultEntry);
     QuoteSetDefaultTax(tax, quote, defaultEntry);
     if (createCustomer) SaveFormCustomer(business);
-    record.Flush();
-    QuoteRecalculateTotals(business, quote);
-    StoreLines(record, "Notes", kInvoiceNotesId);
-    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
+    StoreTotalsAndNotes(quote, business, QuoteRecalculateTotals);
     record.Flush();
 }
 
