@@ -32,7 +32,7 @@ void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(n
 const LDocumentEditorKind kCreditNoteEditorKind = {
     kWebDraftCreditNote,    kKindCreditNote,       &LProfile::draftCreditNotes, ProfileFindCreditNote,
     CreditNoteGetNextDraftNumber, CreditNoteEditorDigest, "この貸方票の編集は終了しています。もう一度開いてください。",
-    "貸方票を保存できませんでした。", kCreditNoteTypes, nullptr, "creditnotelist"};
+    "貸方票を保存できませんでした。", "この貸方票は見つかりません。", kCreditNoteTypes, nullptr, "creditnotelist"};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"creditnotelist", "貸方票一覧", false},
@@ -105,33 +105,27 @@ bool LCreditNotePropPage::FromInvoice(LProfile& business, const char* invoiceId,
     return true;
 }
 
-void LCreditNotePropPage::Load() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> given(request.GetParam("id"));
+void LCreditNotePropPage::Load() { LoadForm<LCreditNoteRecord>(); }
+
+bool LCreditNotePropPage::LoadFromSource(LProfile& business, const char* given) {
     LStringShortTemplate<char> invoiceId(request.GetParam("invoiceid"));
-    request.parameters.SetText("origid", given.GetText());
     LCreditNoteRecord draft;
-    bool made = !invoiceId.IsEmpty() && FromInvoice(business, invoiceId, draft);
-    if (made) {
-    } else if (!given.IsEmpty()) {
-        LCreditNoteRecord note;
-        if (!EditGiven(business, given, note, draft, "この貸方票は見つかりません。")) return;
-    } else {
-        if (!TakeDatedDraft(business, draft)) return;
-        draft.record.SetString("Customer", "");
-        Publish(draft);
-        request.session.RemoveValue("oldid");
-    }
-    LoadHeaderValues(business, draft);
-    LoadItemRowsFrom(business, draft);
+    if (invoiceId.IsEmpty() || !FromInvoice(business, invoiceId, draft)) return false;
+    LoadFromDocument(business, draft);
+    return true;
+}
+
+void LCreditNotePropPage::NewDocument(LProfile& business, LDocumentRecord& draft) {
+    draft.record.SetString("Customer", "");
+}
+
+void LCreditNotePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
+    LoadHeaderValues(business, document);
+    LoadItemRowsFrom(business, document);
 }
 
 void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& note) {
-    LoadTexts(note.record,
-              {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
-              {{kInvoiceAddressId, "Address"}, {kInvoiceNotesId, "Notes"}, {kInvoiceInternalNotesId, "NotesIternal"}});
-    SetIntValue(kInvoiceTaxId, note.record.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+    LoadCommonValues(note.record, false);
     const char* invoiceId = request.GetParam("invoiceid");
     if (*invoiceId) {
         SetSelectText(kCreditNoteInvoiceId, invoiceId);

@@ -32,6 +32,9 @@ public:
     bool applied = false;
 
 protected:
+    bool LoadFromSource(LProfile& business, const char* given) override;
+    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
     bool MayChange(LProfile& business) override;
     // "記録して適用": the note applied to the chosen invoice.
     bool SendAfterRecord(LProfile& business, const char* work, const char* id) override;

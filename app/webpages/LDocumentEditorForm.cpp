@@ -7,6 +7,7 @@
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "framework/web/LWebRequest.h"
 #include "framework/store/LRecord.h"
 
 namespace {
@@ -14,6 +15,38 @@ namespace {
 const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
 }  // namespace
+
+template <class Document>
+void LDocumentEditorPage::LoadForm() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LStringShortTemplate<char> given(request.GetParam("id"));
+    request.parameters.SetText("origid", given.GetText());
+    if (LoadFromSource(business, given)) return;
+    Document draft;
+    if (!given.IsEmpty()) {
+        Document stored;
+        if (!EditGiven(business, given, stored, draft, kind.notFound)) return;
+    } else {
+        if (!TakeDatedDraft(business, draft)) return;
+        NewDocument(business, draft);
+        Publish(draft);
+        request.session.RemoveValue("oldid");
+    }
+    LoadFromDocument(business, draft);
+}
+
+template void LDocumentEditorPage::LoadForm<LInvoiceRecord>();
+template void LDocumentEditorPage::LoadForm<LOrderRecord>();
+template void LDocumentEditorPage::LoadForm<LQuoteRecord>();
+template void LDocumentEditorPage::LoadForm<LCreditNoteRecord>();
+
+void LDocumentEditorPage::LoadCommonValues(const LRecord& document, bool shipAddress) {
+    LoadTexts(document, {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
+              {{kInvoiceAddressId, "Address"}, {kInvoiceNotesId, "Notes"}, {kInvoiceInternalNotesId, "NotesIternal"}});
+    if (shipAddress) LoadTexts(document, {}, {{kInvoiceShipAddressId, "ShippingAddress"}});
+    SetIntValue(kInvoiceTaxId, document.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+}
 
 bool LDocumentEditorPage::EditGiven(LProfile& business, const char* given, LDocumentRecord& stored,
                                     LDocumentRecord& draft, const char* notFound) {

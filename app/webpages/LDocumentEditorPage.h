@@ -66,6 +66,7 @@ struct LDocumentEditorKind {
     void (*digest)(const LRecord& document, char out[33]);
     const char* editingEnded;  // a submit on a working draft that is no longer the session's
     const char* notSaved;
+    const char* notFound;      // an id that names no stored document
     const char* const* types;    // the list types the editor carries into addresses, null-ended
     const char* const* sources;  // the session's names of where a new document came from
     const char* listPath;        // "quotelist": where the editor returns to
@@ -124,6 +125,20 @@ public:
     char type[64] = "recorded";
 
 protected:
+    // The Load of every kind: a document made from another (the kind's sources), the
+    // stored document of the request's id, or a new one; then the form's values.
+    template <class Document>
+    void LoadForm();
+    // A new document made from the source the request names, the form loaded; false
+    // when the request names none (or it could not be made).
+    virtual bool LoadFromSource(LProfile& business, const char* given) { return false; }
+    // A new working draft's own values beyond the date and tax choice.
+    virtual void NewDocument(LProfile& business, LDocumentRecord& draft) {}
+    // The form's values from the document.
+    virtual void LoadFromDocument(LProfile& business, LDocumentRecord& document) = 0;
+    // The values every kind's form shows: customer, date, sales person, addresses (the
+    // ship address where the form has one), notes and the tax choice.
+    void LoadCommonValues(const LRecord& document, bool shipAddress = true);
     // The submit of every kind: the posted working draft, the checks, the customer-rename
     // question, then recording, keeping as a draft or handing to the schedule as pressed.
     template <class Document>

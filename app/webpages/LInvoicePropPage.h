@@ -35,13 +35,15 @@ public:
     void SaveCustomerFromInvoice(LProfile& business, const char* invoiceId);
 
 protected:
+    bool LoadFromSource(LProfile& business, const char* given) override;
+    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
     bool MovesStock(bool edited, bool recordedTable) override;
     // After recording: the e-mail details, printing, the new-items question, applying
     // the customer's unapplied payments, the payment or the list.
     bool FollowUp(LProfile& business, const char* work, const char* id, bool newItems) override;
 
 private:
-    void LoadFromDocument(LProfile& business, LDocumentRecord& document);
     void WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields);
 };
 

@@ -36,7 +36,7 @@ const char* const kSources[] = {"fromquote", nullptr};
 const LDocumentEditorKind kOrderEditorKind = {
     kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
     OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。",
-    "注文書を保存できませんでした。", kOrderTypes, kSources, "orderlist"};
+    "注文書を保存できませんでした。", "この注文書は見つかりません。", kOrderTypes, kSources, "orderlist"};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"orderlist", "注文書一覧", false},
@@ -90,16 +90,14 @@ LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
     AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
 }
 
-void LOrderPropPage::Load() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> given(request.GetParam("id"));
-    request.parameters.SetText("origid", given.GetText());
+void LOrderPropPage::Load() { LoadForm<LOrderRecord>(); }
+
+bool LOrderPropPage::LoadFromSource(LProfile& business, const char* given) {
     char quoteId[kShortTextSize];
     snprintf(quoteId, sizeof quoteId, "%s", request.GetParam("quoteid"));
     LStringTrim(quoteId);
     if (*quoteId) {
-        bool fromQuote = given.IsEmpty();
+        bool fromQuote = !*given;
         if (!fromQuote) {
             LOrderRecord order;
             char number[kShortTextSize] = "";
@@ -109,33 +107,27 @@ void LOrderPropPage::Load() {
         }
         if (fromQuote) {
             LoadFromQuote(business, quoteId);
-            return;
+            return true;
         }
     }
+    if (!*given) return false;
+    LStringShortTemplate<char> session(request.session.GetValue("draftid", ""));
+    // The session's working draft is taken over only for the order it was made from
+    // (after a failed fax the form goes on editing the order just recorded).
     LOrderRecord draft;
-    if (!given.IsEmpty()) {
-        LStringShortTemplate<char> session(request.session.GetValue("draftid", ""));
-        // The session's working draft is taken over only for the order it was made from
-        // (after a failed fax the form goes on editing the order just recorded).
-        if (!session.IsEmpty() && strcmp(request.session.GetValue("oldid", ""), given) == 0 &&
-            WebIsSafeDocumentId(session) && business.draftOrders->OpenRecord(draft.record, session)) {
-            request.parameters.SetText("id", session.GetText());
-            LoadFromDocument(business, draft);
-            return;
-        }
-        LOrderRecord order;
-        if (!EditGiven(business, given, order, draft, "この注文書は見つかりません。")) return;
-        LoadFromDocument(business, draft);
-        return;
-    }
-    if (!TakeDatedDraft(business, draft)) return;
+    if (session.IsEmpty() || strcmp(request.session.GetValue("oldid", ""), given) != 0 ||
+        !WebIsSafeDocumentId(session) || !business.draftOrders->OpenRecord(draft.record, session))
+        return false;
+    request.parameters.SetText("id", session.GetText());
+    LoadFromDocument(business, draft);
+    return true;
+}
+
+void LOrderPropPage::NewDocument(LProfile& business, LDocumentRecord& draft) {
     LRecord settings;
     WebReadMiscRecord(business, "Order", settings);
     draft.record.SetInt("PaymentTerms", LimitTerms(settings.GetInt("PaymentTerms", 2)));
     draft.record.SetInt("PaymentTermsDays", settings.GetInt("PaymentTermsDays", 30));
-    Publish(draft);
-    request.session.RemoveValue("oldid");
-    LoadFromDocument(business, draft);
 }
 
 void LOrderPropPage::LoadFromQuote(LProfile& business, const char* quoteId) {
@@ -173,22 +165,13 @@ void LOrderPropPage::LoadFromQuote(LProfile& business, const char* quoteId) {
 
 void LOrderPropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
     const LRecord& order = document.record;
-    LoadTexts(order,
-              {{kInvoiceCustomerId, "Customer"},
-               {kInvoiceDateId, "Date"},
-               {kInvoiceSalesPersonId, "SalesPerson"},
-               {kInvoiceShipById, "ShipBy"},
-               {kInvoiceTrackingId, "TrackingRef"},
-               {kInvoiceCustomerPoId, "CustomerPO"}},
-              {{kInvoiceAddressId, "Address"},
-               {kInvoiceShipAddressId, "ShippingAddress"},
-               {kInvoiceNotesId, "Notes"},
-               {kInvoiceInternalNotesId, "NotesIternal"}});
+    LoadCommonValues(order);
+    LoadTexts(order, {{kInvoiceShipById, "ShipBy"}, {kInvoiceTrackingId, "TrackingRef"}, {kInvoiceCustomerPoId, "CustomerPO"}},
+              {});
     char quote[kShortTextSize];
     order.GetString("QuoteNumber", "", quote);
     if (fixed) SetValue(kInvoiceOrderNumberId, quote);
     else SetSelectText(kInvoiceOrderNumberId, quote);
-    SetIntValue(kInvoiceTaxId, order.GetInt("TaxRate", 0) == 1 ? 1 : 0);
     int terms = LimitTerms(order.GetInt("PaymentTerms", 2));
     SetIntValue(kInvoiceTermsId, terms - 1);
     SetIntValue(kInvoiceTermsDaysId, order.GetInt("PaymentTermsDays", 30));

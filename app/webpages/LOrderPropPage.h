@@ -29,6 +29,9 @@ public:
     void StoreForm(LDocumentRecord& order, LProfile& business, bool updateStock) override;
 
 protected:
+    bool LoadFromSource(LProfile& business, const char* given) override;
+    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
     bool MovesStock(bool edited, bool recordedTable) override;
     // The quote the stored order named is open again when the order no longer names it;
     // a recorded order's goods go back into stock.
@@ -40,7 +43,6 @@ protected:
 
 private:
     void LoadFromQuote(LProfile& business, const char* quoteId);
-    void LoadFromDocument(LProfile& business, LDocumentRecord& order);
 };
 
 void WebHandleOrderProp(LWebRequest& request);

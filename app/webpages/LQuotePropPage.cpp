@@ -26,7 +26,7 @@ const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
 const LDocumentEditorKind kQuoteEditorKind = {
     kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
     QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
-    "見積書を保存できませんでした。", kQuoteTypes, nullptr, "quotelist"};
+    "見積書を保存できませんでした。", "この見積書は見つかりません。", kQuoteTypes, nullptr, "quotelist"};
 
 }  // namespace
 
@@ -41,28 +41,11 @@ LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
     heading.Set(title);
 }
 
-void LQuotePropPage::Load() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> given(request.GetParam("id"));
-    request.parameters.SetText("origid", given.GetText());
-    LQuoteRecord draft;
-    if (!given.IsEmpty()) {
-        LQuoteRecord quote;
-        if (!EditGiven(business, given, quote, draft, "この見積書は見つかりません。")) return;
-    } else {
-        if (!TakeDatedDraft(business, draft)) return;
-        Publish(draft);
-        request.session.RemoveValue("oldid");
-    }
-    const LRecord& quote = draft.record;
-    LoadTexts(quote, {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
-              {{kInvoiceAddressId, "Address"},
-               {kInvoiceShipAddressId, "ShippingAddress"},
-               {kInvoiceNotesId, "Notes"},
-               {kInvoiceInternalNotesId, "NotesIternal"}});
-    SetIntValue(kInvoiceTaxId, quote.GetInt("TaxRate", 0) == 1 ? 1 : 0);
-    LoadItemRowsFrom(business, draft);
+void LQuotePropPage::Load() { LoadForm<LQuoteRecord>(); }
+
+void LQuotePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
+    LoadCommonValues(document.record);
+    LoadItemRowsFrom(business, document);
 }
 
 void LQuotePropPage::Build() {

@@ -22,6 +22,9 @@ public:
     // The form into the quote (header, customer, rows, totals); a new customer of the
     // form is made with the form's sales person, and its addresses follow the form.
     void StoreForm(LDocumentRecord& quote, LProfile& business, bool updateStock) override;
+
+protected:
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
 };
 
 void WebHandleQuoteProp(LWebRequest& request);
