@@ -70,8 +70,7 @@ LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
         WebOpenSessionBusiness(request, business);
         applied = WebCreditNoteIsApplied(business, request.GetParam("id"));
     }
-    readOnly = readOnly || applied;
-    fixed = readOnly;
+    fixed = fixed || applied;
     // Each goes to the head of the row: shown in reverse order.
     if (!viewOnly) {
         AddButton("記録して適用", listUrl);
@@ -138,36 +137,26 @@ void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& 
     }
 }
 
-void LCreditNotePropPage::Build() {
-    LProfile business;
-    LRecord tax;
-    LCreditNoteRecord draft;
-    if (!BeginForm(business, tax, draft)) return;
-    WriteCustomerControl(business, readOnly, true);
+void LCreditNotePropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) {
+    WriteCustomerControl(business, fixed, true);
     WriteDateField();
-    if (readOnly) {
+    if (fixed) {
         char invoices[kShortTextSize];
         GetSelectText(kCreditNoteInvoiceId, invoices);
         SetValue(kCreditNoteInvoiceId, invoices);
         AddTextFieldEx(kCreditNoteInvoiceId, "請求書番号：", "readonly style=\"background-color:#e0e0e0\"", 24);
     } else {
-        std::vector<std::string> ids{""};
+        std::vector<std::string> ids;
         LRecord invoice;
         LRecordEnumerator* walk = business.recordedInvoices->EnumerateRecords(invoice);
         for (; walk && invoice.IsBound(); walk->Next(invoice)) ids.push_back(invoice.GetId());
         if (walk) walk->DeleteThis();
-        std::vector<const char*> captions;
-        for (const std::string& id : ids) captions.push_back(id.c_str());
-        captions.push_back(nullptr);
-        AddDropDown(kCreditNoteInvoiceId, "請求書を流用（任意）： ", captions.data(), true,
-                    "onchange=\"doChangeInvoice(this);\"");
+        WriteIdChoice(kCreditNoteInvoiceId, "請求書を流用（任意）： ", ids, "onchange=\"doChangeInvoice(this);\"");
     }
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    WriteTaxChoice(readOnly);
+    WriteTaxChoice(fixed);
     AddTextArea(kInvoiceAddressId, "取引先住所：", 3, 0);
-    WriteNotes();
-    AddSpacer(1);
-    WriteItemsAndTotals(business, tax, readOnly, false);
+    WriteFormTail(business, tax);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
@@ -177,7 +166,7 @@ void LCreditNotePropPage::Build() {
     AppendDateRowsScript(data);
     data.Append(kInvoiceChoiceScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    EndPageScript(data, readOnly);
+    EndPageScript(data, fixed);
 }
 
 void WebHandleCreditNoteProp(LWebRequest& request) {

@@ -18,7 +18,6 @@ class LCreditNotePropPage : public LDocumentEditorPage {
 public:
     explicit LCreditNotePropPage(LWebRequest& request);
     void Load() override;
-    void Build() override;
     bool Submit() override;
 
     void LoadHeaderValues(LProfile& business, LDocumentRecord& note);
@@ -32,6 +31,7 @@ public:
     bool applied = false;
 
 protected:
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
     bool LoadFromSource(LProfile& business, const char* given) override;
     void NewDocument(LProfile& business, LDocumentRecord& draft) override;
     void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;

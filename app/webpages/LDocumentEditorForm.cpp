@@ -68,6 +68,34 @@ bool LDocumentEditorPage::TakeDatedDraft(LProfile& business, LDocumentRecord& dr
     return true;
 }
 
+void LDocumentEditorPage::Build() {
+    LProfile business;
+    LRecord tax;
+    LReadDocument draft;
+    // Without a working draft there is nothing to edit: the message above the form only.
+    if (!BeginForm(business, tax, draft)) return;
+    WriteForm(business, tax, draft.record);
+}
+
+void LDocumentEditorPage::WriteAddresses() {
+    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
+    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
+}
+
+void LDocumentEditorPage::WriteFormTail(LProfile& business, const LRecord& tax) {
+    WriteNotes();
+    AddSpacer(1);
+    WriteItemsAndTotals(business, tax, fixed, false);
+}
+
+void LDocumentEditorPage::WriteIdChoice(int id, const char* label, const std::vector<std::string>& ids,
+                                        const char* attributes) {
+    std::vector<const char*> captions{""};
+    for (const std::string& choice : ids) captions.push_back(choice.c_str());
+    captions.push_back(nullptr);
+    AddDropDown(id, label, captions.data(), true, attributes);
+}
+
 void LDocumentEditorPage::WriteDateField() {
     AddTextFieldEx(kInvoiceDateId, "日付：", "maxlength=15 onchange=\"doChangeDate();\"", 15);
 }

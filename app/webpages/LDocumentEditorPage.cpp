@@ -79,8 +79,7 @@ LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumen
     viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
     phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
     oldRateView = strcmp(request.GetParam("oldrate"), "true") == 0;
-    readOnly = viewOnly || oldRateView;
-    fixed = readOnly;
+    fixed = viewOnly || oldRateView;
     ReadType();
     snprintf(listUrl, sizeof listUrl, "%s?type=%s", kind.listPath, type);
 }

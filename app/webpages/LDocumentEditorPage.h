@@ -14,9 +14,12 @@
 // editor. Connection thread only.
 #include "app/webpages/LWebRecordEditorPage.h"
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "app/records/DocumentCustomers.h"
 #include "framework/core/LStringShortTemplate.h"
+#include "app/records/LDocumentRecord.h"
 #include "framework/store/LRecord.h"
 #include "framework/web/LWebSubmitGuard.h"
 
@@ -95,9 +98,18 @@ struct LDocumentRecordingKind {
     int mailKind;               // the "type" of the e-mail details (1 invoice, 2 order...)
 };
 
+// A document of any kind, only read (its digest, the form it fills).
+class LReadDocument : public LDocumentRecord {
+public:
+    bool IsDraft() override { return record.GetBool("IsDraft", 0); }
+};
+
 class LDocumentEditorPage : public LWebRecordEditorPage {
 public:
     LDocumentEditorPage(LWebRequest& request, const LDocumentEditorKind& kind);
+    // The form of the working draft (the request's "id"); without one only the message
+    // above the form.
+    void Build() override;
 
     // A changed customer name asks what to do (radios 800..802) unless one was chosen;
     // false while the submit must not go on. 800 renames the customer everywhere, the
@@ -115,10 +127,8 @@ public:
     bool oldRateView = false;
     // The kind's list of the editor's type: where the editor returns to.
     char listUrl[kShortTextSize] = "";
-    // Old-rate view or an account that may only read (the kind may add its own reasons).
-    bool readOnly = false;
-    // The customer, tax choice and rows stay as they are (readOnly, or as the kind's
-    // source gave them).
+    // The customer, tax choice and rows stay as they are: an old-rate view, an account
+    // that may only read, or what the kind adds (a source that fixes them, an applied note).
     bool fixed = false;
     bool createCustomer = true;
     bool phone = false;
@@ -191,8 +201,16 @@ protected:
     // hidden fields. False without a working draft (the message above the form is all
     // there is).
     bool BeginForm(LProfile& business, LRecord& tax, LDocumentRecord& draft);
+    // The kind's form of the working draft: its controls, the item table and the script.
+    virtual void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) = 0;
     // The date field (213).
     void WriteDateField();
+    // The billing (130) and shipping (136) addresses.
+    void WriteAddresses();
+    // The notes, a spacer and the item table with its totals (no shipping line).
+    void WriteFormTail(LProfile& business, const LRecord& tax);
+    // A drop-down of ids with an empty first choice.
+    void WriteIdChoice(int id, const char* label, const std::vector<std::string>& ids, const char* attributes);
     // The notes (155) and internal notes (156).
     void WriteNotes();
     // The page variables of editor.js with the discount state of the working draft.

@@ -47,8 +47,7 @@ const LDocumentEditorKind kInvoiceEditorKind = {
 LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kInvoiceEditorKind) {
     // A submit carries no query: its order is the session's.
     bool submitting = *request.GetParam("submit") != 0;
-    fixed = viewOnly || oldRateView ||
-            (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
+    fixed = fixed || (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
     const char* id = request.GetParam("id");
     bool existing = *id && !*request.GetParam("fromdraftid") && !*request.GetParam("orderid") &&
                     !*request.GetParam("quoteid");

@@ -20,7 +20,6 @@ class LInvoicePropPage : public LDocumentEditorPage {
 public:
     explicit LInvoicePropPage(LWebRequest& request);
     void Load() override;
-    void Build() override;
     bool Submit() override;
 
     // The posted header and rows are fit to record (messages shown at their controls).
@@ -35,6 +34,7 @@ public:
     void SaveCustomerFromInvoice(LProfile& business, const char* invoiceId);
 
 protected:
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
     bool LoadFromSource(LProfile& business, const char* given) override;
     void NewDocument(LProfile& business, LDocumentRecord& draft) override;
     void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;

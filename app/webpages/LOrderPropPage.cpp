@@ -69,7 +69,7 @@ int LimitTerms(long terms) { return static_cast<unsigned long>(terms) > 2 ? 2 : 
 }  // namespace
 
 LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kOrderEditorKind) {
-    fixed = readOnly || *request.GetParam("orderid") != 0;
+    fixed = fixed || *request.GetParam("orderid") != 0;
     // Added in reverse order of display: each goes to the head of the list.
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の注文書を電子メールにて取引先に送付します。");
@@ -178,15 +178,10 @@ void LOrderPropPage::LoadFromDocument(LProfile& business, LDocumentRecord& docum
     LoadItemRowsFrom(business, document);
 }
 
-void LOrderPropPage::Build() {
-    LProfile business;
-    LRecord tax;
-    LOrderRecord draft;
-    // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, tax, draft)) return;
+void LOrderPropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) {
     char ownQuote[kShortTextSize];
-    draft.record.GetString("QuoteNumber", "", ownQuote);
-    draft.record.Close();
+    draft.GetString("QuoteNumber", "", ownQuote);
+    draft.Close();
     WriteRenameChoices();
     WriteCustomerControl(business, fixed);
     WriteDateField();
@@ -194,17 +189,14 @@ void LOrderPropPage::Build() {
         AddTextFieldEx(kInvoiceOrderNumberId, "見積書番号：", "readonly", 24);
     } else {
         // The open quotes and the order's own.
-        std::vector<std::string> ids{""};
+        std::vector<std::string> ids;
         LQuoteRecord quote;
         LRecordEnumerator* walk = business.recordedQuotes->EnumerateRecords(quote.record);
         for (; walk && quote.record.IsBound(); walk->Next(quote.record))
             if (quote.record.GetInt("Status", 0) == 0 || strcmp(quote.record.GetId(), ownQuote) == 0)
                 ids.push_back(quote.record.GetId());
         if (walk) walk->DeleteThis();
-        std::vector<const char*> captions;
-        for (const std::string& id : ids) captions.push_back(id.c_str());
-        captions.push_back(nullptr);
-        AddDropDown(kInvoiceOrderNumberId, "見積書番号：", captions.data(), true, "onchange=\"doChangeQuote(this);\"");
+        WriteIdChoice(kInvoiceOrderNumberId, "見積書番号：", ids, "onchange=\"doChangeQuote(this);\"");
     }
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
     AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
@@ -213,11 +205,8 @@ void LOrderPropPage::Build() {
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
     WriteTaxChoice(fixed);
-    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
-    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    WriteNotes();
-    AddSpacer(1);
-    WriteItemsAndTotals(business, tax, fixed, false);
+    WriteAddresses();
+    WriteFormTail(business, tax);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);

@@ -16,7 +16,6 @@ class LOrderPropPage : public LDocumentEditorPage {
 public:
     explicit LOrderPropPage(LWebRequest& request);
     void Load() override;
-    void Build() override;
     bool Submit() override;
 
     // The posted header and rows are fit to record (messages above the form or at their
@@ -29,6 +28,7 @@ public:
     void StoreForm(LDocumentRecord& order, LProfile& business, bool updateStock) override;
 
 protected:
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
     bool LoadFromSource(LProfile& business, const char* given) override;
     void NewDocument(LProfile& business, LDocumentRecord& draft) override;
     void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;

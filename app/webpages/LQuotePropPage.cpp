@@ -48,28 +48,20 @@ void LQuotePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& docum
     LoadItemRowsFrom(business, document);
 }
 
-void LQuotePropPage::Build() {
-    LProfile business;
-    LRecord tax;
-    LQuoteRecord draft;
-    // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, tax, draft)) return;
+void LQuotePropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) {
     WriteRenameChoices();
-    WriteCustomerControl(business, readOnly);
+    WriteCustomerControl(business, fixed);
     WriteDateField();
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    WriteTaxChoice(readOnly);
-    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
-    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    WriteNotes();
-    AddSpacer(1);
-    WriteItemsAndTotals(business, tax, readOnly, false);
+    WriteTaxChoice(fixed);
+    WriteAddresses();
+    WriteFormTail(business, tax);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
     AppendDateRowsScript(data);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    EndPageScript(data, readOnly);
+    EndPageScript(data, fixed);
 }
 
 void WebHandleQuoteProp(LWebRequest& request) {

@@ -14,7 +14,6 @@ class LQuotePropPage : public LDocumentEditorPage {
 public:
     explicit LQuotePropPage(LWebRequest& request);
     void Load() override;
-    void Build() override;
     bool Submit() override;
 
     // The posted header and rows are fit to record (messages shown at their controls).
@@ -24,6 +23,7 @@ public:
     void StoreForm(LDocumentRecord& quote, LProfile& business, bool updateStock) override;
 
 protected:
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
     void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
 };
 
