@@ -32,7 +32,8 @@ void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(n
 const LDocumentEditorKind kCreditNoteEditorKind = {
     kWebDraftCreditNote,    kKindCreditNote,       &LProfile::draftCreditNotes, ProfileFindCreditNote,
     CreditNoteGetNextDraftNumber, CreditNoteEditorDigest, "この貸方票の編集は終了しています。もう一度開いてください。",
-    "貸方票を保存できませんでした。", "この貸方票は見つかりません。", kCreditNoteTypes, nullptr, "creditnotelist"};
+    "貸方票を保存できませんでした。", "この貸方票は見つかりません。", kCreditNoteTypes, nullptr, "creditnotelist",
+    &kCreditNoteRecording};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"creditnotelist", "貸方票一覧", false},
@@ -64,7 +65,7 @@ bool WebCreditNoteIsApplied(LProfile& business, const char* id) {
 }
 
 LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
-    : LDocumentEditorPage(webRequest, kCreditNoteEditorKind) {
+    : LKindEditorPage(webRequest, kCreditNoteEditorKind) {
     {
         LProfile business;
         WebOpenSessionBusiness(request, business);
@@ -103,8 +104,6 @@ bool LCreditNotePropPage::FromInvoice(LProfile& business, const char* invoiceId,
     request.session.RemoveValue("olddigest");
     return true;
 }
-
-void LCreditNotePropPage::Load() { LoadForm<LCreditNoteRecord>(); }
 
 bool LCreditNotePropPage::LoadFromSource(LProfile& business, const char* given) {
     LStringShortTemplate<char> invoiceId(request.GetParam("invoiceid"));

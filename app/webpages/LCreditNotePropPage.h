@@ -14,11 +14,9 @@ class LRecord;
 
 enum : int { kCreditNoteInvoiceId = 110 };
 
-class LCreditNotePropPage : public LDocumentEditorPage {
+class LCreditNotePropPage : public LKindEditorPage<LCreditNoteRecord> {
 public:
     explicit LCreditNotePropPage(LWebRequest& request);
-    void Load() override;
-    bool Submit() override;
 
     void LoadHeaderValues(LProfile& business, LDocumentRecord& note);
     // The invoice is optional: without one, "記録して適用" records and applies to nothing.
@@ -46,5 +44,8 @@ private:
 
 // Whether the recorded credit note id has been applied to an invoice.
 bool WebCreditNoteIsApplied(LProfile& business, const char* id);
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kCreditNoteRecording;
 
 void WebHandleCreditNoteProp(LWebRequest& request);

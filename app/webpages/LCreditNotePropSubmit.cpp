@@ -31,11 +31,6 @@ bool RecordCreditNote(LProfile& profile, char* id260, bool moveStock) {
     return CreditNoteRecordDraft(profile, id260, false);
 }
 
-// A credit note asks no rename question: its customer is only the one it is for.
-const LDocumentRecordingKind kCreditNoteRecording = {
-    &LProfile::creditNotes, nullptr, RecordCreditNote, nullptr, true, nullptr, nullptr, false, false,
-    "貸方票を記録できませんでした。", "creditnoteitemssave", nullptr, nullptr, nullptr, 4};
-
 }  // namespace
 
 // The invoice is optional, as the form says: without one, "記録して適用" records the note
@@ -72,8 +67,6 @@ void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business, b
     record.Flush();
 }
 
-bool LCreditNotePropPage::Submit() { return SubmitForm<LCreditNoteRecord>(kCreditNoteRecording); }
-
 // An applied note changes only by its deletion, whatever the form posts.
 bool LCreditNotePropPage::MayChange(LProfile& business) {
     if (!WebCreditNoteIsApplied(business, request.session.GetValue("oldid", ""))) return true;
@@ -100,3 +93,8 @@ bool LCreditNotePropPage::SendAfterRecord(LProfile& business, const char* work, 
     if (strcmp(request.GetParam("submit"), kApplyButton) == 0) ApplyToInvoice(business, id);
     return true;
 }
+
+// The form has no customer-rename question: a changed name makes or finds that customer.
+const LDocumentRecordingKind kCreditNoteRecording = {
+    &LProfile::creditNotes, nullptr, RecordCreditNote, nullptr, true, nullptr, nullptr, false, false,
+    "貸方票を記録できませんでした。", "creditnoteitemssave", nullptr, nullptr, nullptr, 4};

@@ -75,7 +75,7 @@ void WebCrLfLines(const char* text, LStringLongTemplate<char>& out) {
 }
 
 LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumentEditorKind& editorKind)
-    : LWebRecordEditorPage(webRequest, 0), kind(editorKind) {
+    : LWebRecordEditorPage(webRequest, 0), kind(editorKind), steps(editorKind.recording) {
     viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
     phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
     oldRateView = strcmp(request.GetParam("oldrate"), "true") == 0;

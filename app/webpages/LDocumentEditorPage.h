@@ -57,6 +57,8 @@ enum : int {
 // "YYYY-MM-DD" of a year 1970..2999 and a day within its month.
 bool InvoiceIsValidDateText(const char* text);
 
+struct LDocumentRecordingKind;
+
 // One kind of document as its editor's protocol sees it.
 struct LDocumentEditorKind {
     int draftKind;                    // kWebDraftInvoice...: the working drafts the lists discard
@@ -73,6 +75,7 @@ struct LDocumentEditorKind {
     const char* const* types;    // the list types the editor carries into addresses, null-ended
     const char* const* sources;  // the session's names of where a new document came from
     const char* listPath;        // "quotelist": where the editor returns to
+    const LDocumentRecordingKind* recording;
 };
 
 // How a kind's form is recorded, kept or scheduled, and where the browser goes after.
@@ -152,7 +155,7 @@ protected:
     // The submit of every kind: the posted working draft, the checks, the customer-rename
     // question, then recording, keeping as a draft or handing to the schedule as pressed.
     template <class Document>
-    bool SubmitForm(const LDocumentRecordingKind& recording);
+    bool SubmitForm();
     // The working draft as the session's: bound, published in the session and request
     // (for a view-only account only kept for Build).
     void Publish(LDocumentRecord& draft);
@@ -319,8 +322,8 @@ protected:
     void StoreTrimmed(LRecord& record, const char* key, int control);
 
     const LDocumentEditorKind& kind;
-    // The kind's recording, from SubmitForm on.
-    const LDocumentRecordingKind* steps = nullptr;
+    // The kind's recording.
+    const LDocumentRecordingKind* steps;
     // Set by BeginForm.
     bool hideDiscount = true;
     int rowCount = 0;
@@ -338,3 +341,12 @@ void WebTodayDateText(char* out32);
 
 // Lone line feeds become CR LF, as the customer windows keep addresses.
 void WebCrLfLines(const char* text, LStringLongTemplate<char>& out);
+
+// The editor of one document class: the base's Load and Submit made for it.
+template <class Document>
+class LKindEditorPage : public LDocumentEditorPage {
+public:
+    using LDocumentEditorPage::LDocumentEditorPage;
+    void Load() override { LoadForm<Document>(); }
+    bool Submit() override { return SubmitForm<Document>(); }
+};

@@ -21,8 +21,7 @@ constexpr const char* kRecurringButton = "定期発行として保存";
 }  // namespace
 
 template <class Document>
-bool LDocumentEditorPage::SubmitForm(const LDocumentRecordingKind& recording) {
-    steps = &recording;
+bool LDocumentEditorPage::SubmitForm() {
     LStringShortTemplate<char> work;
     if (!PostedWorkingDraft(work)) return false;
     LProfile business;
@@ -191,7 +190,7 @@ void LDocumentEditorPage::RedirectAfterRecord(const char* id, bool newItems, boo
     Redirect(url.GetText());
 }
 
-template bool LDocumentEditorPage::SubmitForm<LInvoiceRecord>(const LDocumentRecordingKind&);
-template bool LDocumentEditorPage::SubmitForm<LOrderRecord>(const LDocumentRecordingKind&);
-template bool LDocumentEditorPage::SubmitForm<LQuoteRecord>(const LDocumentRecordingKind&);
-template bool LDocumentEditorPage::SubmitForm<LCreditNoteRecord>(const LDocumentRecordingKind&);
+template bool LDocumentEditorPage::SubmitForm<LInvoiceRecord>();
+template bool LDocumentEditorPage::SubmitForm<LOrderRecord>();
+template bool LDocumentEditorPage::SubmitForm<LQuoteRecord>();
+template bool LDocumentEditorPage::SubmitForm<LCreditNoteRecord>();

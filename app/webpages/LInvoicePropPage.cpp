@@ -40,11 +40,12 @@ const char* const kSources[] = {"fromquote", "fromorder", nullptr};
 const LDocumentEditorKind kInvoiceEditorKind = {
     kWebDraftInvoice,    kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
     InvoiceEditorDigest, "この請求書の編集は終了しています。もう一度開いてください。",
-    "請求書を保存できませんでした。", "この請求書は見つかりません。", kInvoiceTypes, kSources, "invoicelist"};
+    "請求書を保存できませんでした。", "この請求書は見つかりません。", kInvoiceTypes, kSources, "invoicelist",
+    &kInvoiceRecording};
 
 }  // namespace
 
-LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kInvoiceEditorKind) {
+LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LKindEditorPage(webRequest, kInvoiceEditorKind) {
     // A submit carries no query: its order is the session's.
     bool submitting = *request.GetParam("submit") != 0;
     fixed = fixed || (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
@@ -76,8 +77,6 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPag
         heading.Set(text);
     }
 }
-
-void LInvoicePropPage::Load() { LoadForm<LInvoiceRecord>(); }
 
 bool LInvoicePropPage::LoadFromSource(LProfile& business, const char* given) {
     char source[kShortTextSize];

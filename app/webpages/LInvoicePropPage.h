@@ -16,11 +16,9 @@ struct LCustomFieldLists;
 struct LTextPair;
 class LRecord;
 
-class LInvoicePropPage : public LDocumentEditorPage {
+class LInvoicePropPage : public LKindEditorPage<LInvoiceRecord> {
 public:
     explicit LInvoicePropPage(LWebRequest& request);
-    void Load() override;
-    bool Submit() override;
 
     // The posted header and rows are fit to record (messages shown at their controls).
     bool ValidateForRecord(LProfile& business) override;
@@ -46,6 +44,9 @@ protected:
 private:
     void WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields);
 };
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kInvoiceRecording;
 
 void WebHandleInvoiceProp(LWebRequest& request);
 

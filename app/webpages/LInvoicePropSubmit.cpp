@@ -42,12 +42,6 @@ bool RecordInvoice(LProfile& profile, char* id260, bool moveStock) {
     return InvoiceRecordWorkingDraft(profile, id260, nullptr, -1, moveStock) == LRecordOutcome::kDone;
 }
 
-// Paid amounts stay with the recorded invoice: a draft or a schedule starts unpaid.
-const LDocumentRecordingKind kInvoiceRecording = {
-    &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, false,
-    kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
-    "invoiceprintview", "invoiceschedulesave", "recurring", 1};
-
 }  // namespace
 
 bool LInvoicePropPage::ValidateTermsAndShipping(LProfile& business, bool draft) {
@@ -182,8 +176,6 @@ void LInvoicePropPage::StoreForm(LDocumentRecord& invoice, LProfile& business, b
     if (customerChanged) CustomerUpdateOldestDue(business, stored);
 }
 
-bool LInvoicePropPage::Submit() { return SubmitForm<LInvoiceRecord>(kInvoiceRecording); }
-
 bool LInvoicePropPage::MovesStock(bool edited, bool recordedTable) {
     // An invoice made from an order leaves the stock to the order; a new one also when
     // the form names an order.
@@ -236,3 +228,9 @@ bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char
     }
     return true;
 }
+
+// Paid amounts stay with the recorded invoice: a draft or a schedule starts unpaid.
+const LDocumentRecordingKind kInvoiceRecording = {
+    &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, false,
+    kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
+    "invoiceprintview", "invoiceschedulesave", "recurring", 1};

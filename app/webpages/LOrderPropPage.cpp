@@ -36,7 +36,8 @@ const char* const kSources[] = {"fromquote", nullptr};
 const LDocumentEditorKind kOrderEditorKind = {
     kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
     OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。",
-    "注文書を保存できませんでした。", "この注文書は見つかりません。", kOrderTypes, kSources, "orderlist"};
+    "注文書を保存できませんでした。", "この注文書は見つかりません。", kOrderTypes, kSources, "orderlist",
+    &kOrderRecording};
 
 const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
                                  {"orderlist", "注文書一覧", false},
@@ -68,7 +69,7 @@ int LimitTerms(long terms) { return static_cast<unsigned long>(terms) > 2 ? 2 : 
 
 }  // namespace
 
-LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kOrderEditorKind) {
+LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LKindEditorPage(webRequest, kOrderEditorKind) {
     fixed = fixed || *request.GetParam("orderid") != 0;
     // Added in reverse order of display: each goes to the head of the list.
     if (!viewOnly)
@@ -89,8 +90,6 @@ LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
     heading.Set(title);
     AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
 }
-
-void LOrderPropPage::Load() { LoadForm<LOrderRecord>(); }
 
 bool LOrderPropPage::LoadFromSource(LProfile& business, const char* given) {
     char quoteId[kShortTextSize];

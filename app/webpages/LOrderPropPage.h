@@ -12,11 +12,9 @@ class LProfile;
 class LDocumentRecord;
 class LRecord;
 
-class LOrderPropPage : public LDocumentEditorPage {
+class LOrderPropPage : public LKindEditorPage<LOrderRecord> {
 public:
     explicit LOrderPropPage(LWebRequest& request);
-    void Load() override;
-    bool Submit() override;
 
     // The posted header and rows are fit to record (messages above the form or at their
     // controls); a days value in the business's decimal form is shown again with a point.
@@ -44,5 +42,8 @@ protected:
 private:
     void LoadFromQuote(LProfile& business, const char* quoteId);
 };
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kOrderRecording;
 
 void WebHandleOrderProp(LWebRequest& request);

@@ -39,10 +39,6 @@ bool RecordOrder(LProfile& profile, char* id260, bool moveStock) {
     return true;
 }
 
-const LDocumentRecordingKind kOrderRecording = {
-    &LProfile::recordedOrders, &LProfile::recurringOrders, RecordOrder, OrderAdjustStock, true, kRunningValues,
-    nullptr, true, true, "注文書を記録できませんでした。", "orderitemssave", "orderprintview",
-    "orderschedulesave", nullptr, 2};
 
 // The quote number of control 110: a drop-down's text after "$", or a read-only field's
 // text as it is.
@@ -147,8 +143,6 @@ void LOrderPropPage::StoreForm(LDocumentRecord& order, LProfile& business, bool 
     record.Flush();
 }
 
-bool LOrderPropPage::Submit() { return SubmitForm<LOrderRecord>(kOrderRecording); }
-
 bool LOrderPropPage::MovesStock(bool edited, bool recordedTable) {
     // Only a recorded order took goods out of stock; a recurring profile never did.
     return !edited || recordedTable;
@@ -193,3 +187,8 @@ bool LOrderPropPage::SendAfterRecord(LProfile& business, const char* work, const
     }
     return true;
 }
+
+const LDocumentRecordingKind kOrderRecording = {
+    &LProfile::recordedOrders, &LProfile::recurringOrders, RecordOrder, OrderAdjustStock, true, kRunningValues,
+    nullptr, true, true, "注文書を記録できませんでした。", "orderitemssave", "orderprintview",
+    "orderschedulesave", nullptr, 2};

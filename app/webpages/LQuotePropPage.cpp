@@ -26,11 +26,12 @@ const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
 const LDocumentEditorKind kQuoteEditorKind = {
     kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
     QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
-    "見積書を保存できませんでした。", "この見積書は見つかりません。", kQuoteTypes, nullptr, "quotelist"};
+    "見積書を保存できませんでした。", "この見積書は見つかりません。", kQuoteTypes, nullptr, "quotelist",
+    &kQuoteRecording};
 
 }  // namespace
 
-LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kQuoteEditorKind) {
+LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LKindEditorPage(webRequest, kQuoteEditorKind) {
     // Added in reverse order of display: each goes to the head of the list.
     AddButton("下書きとして保存", listUrl);
     if (!viewOnly) AddButton("記録して印刷", listUrl);
@@ -40,8 +41,6 @@ LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
     SetTitle(*request.GetParam("id") ? "見積書編集" : "新規見積書を追加");
     heading.Set(title);
 }
-
-void LQuotePropPage::Load() { LoadForm<LQuoteRecord>(); }
 
 void LQuotePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
     LoadCommonValues(document.record);

@@ -10,11 +10,9 @@ class LProfile;
 class LDocumentRecord;
 class LRecord;
 
-class LQuotePropPage : public LDocumentEditorPage {
+class LQuotePropPage : public LKindEditorPage<LQuoteRecord> {
 public:
     explicit LQuotePropPage(LWebRequest& request);
-    void Load() override;
-    bool Submit() override;
 
     // The posted header and rows are fit to record (messages shown at their controls).
     bool ValidateForRecord(LProfile& business) override;
@@ -26,5 +24,8 @@ protected:
     void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
     void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
 };
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kQuoteRecording;
 
 void WebHandleQuoteProp(LWebRequest& request);

@@ -20,9 +20,6 @@ namespace {
 
 bool RecordQuote(LProfile& profile, char* id260, bool moveStock) { return QuoteRecordDraft(profile, id260, false); }
 
-const LDocumentRecordingKind kQuoteRecording = {
-    &LProfile::recordedQuotes, nullptr, RecordQuote, nullptr, true, nullptr, nullptr, true, false,
-    "見積書を記録できませんでした。", "quoteitemssave", "quoteprintview", nullptr, nullptr, 3};
 
 }  // namespace
 
@@ -49,4 +46,6 @@ void LQuotePropPage::StoreForm(LDocumentRecord& quote, LProfile& business, bool 
     record.Flush();
 }
 
-bool LQuotePropPage::Submit() { return SubmitForm<LQuoteRecord>(kQuoteRecording); }
+const LDocumentRecordingKind kQuoteRecording = {
+    &LProfile::recordedQuotes, nullptr, RecordQuote, nullptr, true, nullptr, nullptr, true, false,
+    "見積書を記録できませんでした。", "quoteitemssave", "quoteprintview", nullptr, nullptr, 3};
