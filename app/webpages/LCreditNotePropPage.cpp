@@ -30,16 +30,10 @@ const char* const kCreditNoteTypes[] = {"recorded", "draft", "all", nullptr};
 void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(note, nullptr, out); }
 
 const LDocumentEditorKind kCreditNoteEditorKind = {
-    kWebDraftCreditNote,    kKindCreditNote,       &LProfile::draftCreditNotes, ProfileFindCreditNote,
+    kWebDraftCreditNote, kKindCreditNote, &LProfile::draftCreditNotes, ProfileFindCreditNote,
     CreditNoteGetNextDraftNumber, CreditNoteEditorDigest, "この貸方票の編集は終了しています。もう一度開いてください。",
     "貸方票を保存できませんでした。", "この貸方票は見つかりません。", kCreditNoteTypes, nullptr, "creditnotelist",
     &kCreditNoteRecording};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"creditnotelist", "貸方票一覧", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/creditnotemainweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
 
 // Choosing an invoice for a new note makes the note from it: rows typed so far are
 // replaced only when the user says so.
@@ -83,7 +77,7 @@ LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
     SetReturns(true);
     SetTitle(*request.GetParam("id") ? "貸方票を編集" : "新規貸方票を追加");
     heading.Set(title);
-    AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
+    AddEditorTopLinks("貸方票一覧", "help/creditnotemainweb.html");
 }
 
 bool LCreditNotePropPage::FromInvoice(LProfile& business, const char* invoiceId, LDocumentRecord& draft) {

@@ -8,9 +8,6 @@
 // applications. Connection thread only.
 #include "app/webpages/LDocumentEditorPage.h"
 
-class LProfile;
-class LDocumentRecord;
-class LRecord;
 
 enum : int { kCreditNoteInvoiceId = 110 };
 

@@ -42,16 +42,12 @@ bool LCreditNotePropPage::ValidateForRecord(LProfile& business) {
 
 void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business, bool updateStock) {
     LRecord& record = note.record;
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, text);
+    char customer[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, customer);
     // Recalculating below takes the total off the new customer.
-    CreditNoteMoveToCustomer(business, record, text);
-    record.SetString("Customer", text);
+    CreditNoteMoveToCustomer(business, record, customer);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
-    int defaultEntry = WebSetDocumentTaxChoice(tax, note, static_cast<int>(GetIntValue(kInvoiceTaxId)));
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (InvoiceIsValidDateText(text)) record.SetString("Date", text);
+    int defaultEntry = StoreCustomerTaxAndDate(note, business, tax);
     char salesPerson[kShortTextSize];
     GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
     WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);

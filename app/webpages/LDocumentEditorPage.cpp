@@ -84,6 +84,15 @@ LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumen
     snprintf(listUrl, sizeof listUrl, "%s?type=%s", kind.listPath, type);
 }
 
+void LDocumentEditorPage::AddEditorTopLinks(const char* listCaption, const char* helpPage) {
+    const LWebTopLink links[] = {{"main", "メイン", false},
+                                 {kind.listPath, listCaption, false},
+                                 {"logoff", "ログオフ", false},
+                                 {helpPage, "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+    AddTopLinks(phone ? links + 1 : links);
+}
+
 void LDocumentEditorPage::SetReturns(bool cancelToCaller) {
     okCaption = "記録";
     SetDefaultOkUrl(listUrl);
@@ -372,6 +381,17 @@ void LDocumentEditorPage::SaveFormCustomer(LProfile& business, LDocumentCustomer
     values.address = address.GetText();
     if (shipAddress) values.shipAddress = shipTo.GetText();
     DocumentSaveCustomer(business, kind.counterKind, values);
+}
+
+int LDocumentEditorPage::StoreCustomerTaxAndDate(LDocumentRecord& document, LProfile& business, LRecord& tax) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    document.record.SetString("Customer", text);
+    WebReadMiscRecord(business, "Tax", tax);
+    int defaultEntry = WebSetDocumentTaxChoice(tax, document, static_cast<int>(GetIntValue(kInvoiceTaxId)));
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (InvoiceIsValidDateText(text)) document.record.SetString("Date", text);
+    return defaultEntry;
 }
 
 void LDocumentEditorPage::StoreTotalsAndNotes(LDocumentRecord& document, LProfile& business,

@@ -198,6 +198,8 @@ protected:
     // "記録" sends the form; it and Cancel return to the list. With cancelToCaller Cancel
     // returns to the page "cncl" names instead (a plain page name, of the editor's type).
     void SetReturns(bool cancelToCaller);
+    // The top links: the main page (not on a phone), the kind's list, log off and help.
+    void AddEditorTopLinks(const char* listCaption, const char* helpPage);
 
     // The session's business and its tax settings, then the working draft the form edits
     // (the request's "id") opened; the form's head: styles, the editor scripts and the
@@ -242,6 +244,9 @@ protected:
     // The form's customer made or updated with the kind's own values and the form's name,
     // sales person and addresses (the ship address where the form has one).
     void SaveFormCustomer(LProfile& business, LDocumentCustomerSave values = {}, bool shipAddress = true);
+    // The form's customer, tax choice (with tax, the business's tax settings, read) and a
+    // valid date into the document; the tax choice's default entry.
+    int StoreCustomerTaxAndDate(LDocumentRecord& document, LProfile& business, LRecord& tax);
     // The rows as stored totalled by the kind's recalculate, then the notes (155, 156).
     void StoreTotalsAndNotes(LDocumentRecord& document, LProfile& business,
                              void (*recalculate)(LProfile& profile, LDocumentRecord& document));

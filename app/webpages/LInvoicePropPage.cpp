@@ -38,10 +38,9 @@ const char* const kInvoiceTypes[] = {"recorded", "draft", "recurring", "all", nu
 const char* const kSources[] = {"fromquote", "fromorder", nullptr};
 
 const LDocumentEditorKind kInvoiceEditorKind = {
-    kWebDraftInvoice,    kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
-    InvoiceEditorDigest, "この請求書の編集は終了しています。もう一度開いてください。",
-    "請求書を保存できませんでした。", "この請求書は見つかりません。", kInvoiceTypes, kSources, "invoicelist",
-    &kInvoiceRecording};
+    kWebDraftInvoice, kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
+    InvoiceEditorDigest, "この請求書の編集は終了しています。もう一度開いてください。", "請求書を保存できませんでした。",
+    "この請求書は見つかりません。", kInvoiceTypes, kSources, "invoicelist", &kInvoiceRecording};
 
 }  // namespace
 

@@ -10,11 +10,8 @@
 #include <cstddef>
 #include <string>
 
-class LProfile;
-class LDocumentRecord;
 struct LCustomFieldLists;
 struct LTextPair;
-class LRecord;
 
 class LInvoicePropPage : public LKindEditorPage<LInvoiceRecord> {
 public:

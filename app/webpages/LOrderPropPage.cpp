@@ -34,16 +34,9 @@ const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", null
 const char* const kSources[] = {"fromquote", nullptr};
 
 const LDocumentEditorKind kOrderEditorKind = {
-    kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
-    OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。",
-    "注文書を保存できませんでした。", "この注文書は見つかりません。", kOrderTypes, kSources, "orderlist",
-    &kOrderRecording};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"orderlist", "注文書一覧", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/ordermainweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
+    kWebDraftOrder, kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
+    OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。", "注文書を保存できませんでした。",
+    "この注文書は見つかりません。", kOrderTypes, kSources, "orderlist", &kOrderRecording};
 
 // The page's script: the submit buttons follow the date, the days and the rows; the
 // live totals ask with the order's tax choice only (an order has no shipping). A new
@@ -88,7 +81,7 @@ LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LKindEditorPage(webReq
         SetTitle("新規受注書");
     }
     heading.Set(title);
-    AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
+    AddEditorTopLinks("注文書一覧", "help/ordermainweb.html");
 }
 
 bool LOrderPropPage::LoadFromSource(LProfile& business, const char* given) {

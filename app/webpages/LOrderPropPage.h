@@ -8,9 +8,6 @@
 // no shipping cost or custom fields. Connection thread only.
 #include "app/webpages/LDocumentEditorPage.h"
 
-class LProfile;
-class LDocumentRecord;
-class LRecord;
 
 class LOrderPropPage : public LKindEditorPage<LOrderRecord> {
 public:

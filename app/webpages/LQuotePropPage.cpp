@@ -24,10 +24,9 @@ namespace {
 const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
 
 const LDocumentEditorKind kQuoteEditorKind = {
-    kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
-    QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
-    "見積書を保存できませんでした。", "この見積書は見つかりません。", kQuoteTypes, nullptr, "quotelist",
-    &kQuoteRecording};
+    kWebDraftQuote, kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
+    QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。", "見積書を保存できませんでした。",
+    "この見積書は見つかりません。", kQuoteTypes, nullptr, "quotelist", &kQuoteRecording};
 
 }  // namespace
 

@@ -6,9 +6,6 @@
 // accounts see the quote read-only. Connection thread only.
 #include "app/webpages/LDocumentEditorPage.h"
 
-class LProfile;
-class LDocumentRecord;
-class LRecord;
 
 class LQuotePropPage : public LKindEditorPage<LQuoteRecord> {
 public:

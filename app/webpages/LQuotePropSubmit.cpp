@@ -30,14 +30,8 @@ bool LQuotePropPage::ValidateForRecord(LProfile& business) {
 
 void LQuotePropPage::StoreForm(LDocumentRecord& quote, LProfile& business, bool updateStock) {
     LRecord& record = quote.record;
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, text);
-    record.SetString("Customer", text);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
-    int defaultEntry = WebSetDocumentTaxChoice(tax, quote, static_cast<int>(GetIntValue(kInvoiceTaxId)));
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (InvoiceIsValidDateText(text)) record.SetString("Date", text);
+    int defaultEntry = StoreCustomerTaxAndDate(quote, business, tax);
     StoreSalesPersonAndAddresses(business, record);
     WebStorePostedItems(*this, quote, kWebItemRowBase, business, defaultEntry);
     QuoteSetDefaultTax(tax, quote, defaultEntry);
