@@ -27,13 +27,6 @@
 
 namespace {
 
-void Trimmed(const char* text, char* out260) {
-    while (*text == ' ' || *text == '\t') text++;
-    snprintf(out260, kShortTextSize, "%s", text);
-    size_t n = strlen(out260);
-    while (n > 0 && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
-}
-
 const char* const kInvoiceTypes[] = {"recorded", "draft", "recurring", "all", nullptr};
 const char* const kSources[] = {"fromquote", "fromorder", nullptr};
 
@@ -41,6 +34,13 @@ const LDocumentEditorKind kInvoiceEditorKind = {
     kWebDraftInvoice, kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
     InvoiceEditorDigest, "この請求書の編集は終了しています。もう一度開いてください。", "請求書を保存できませんでした。",
     "この請求書は見つかりません。", kInvoiceTypes, kSources, "invoicelist", &kInvoiceRecording};
+
+void Trimmed(const char* text, char* out260) {
+    while (*text == ' ' || *text == '\t') text++;
+    snprintf(out260, kShortTextSize, "%s", text);
+    size_t n = strlen(out260);
+    while (n > 0 && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
+}
 
 }  // namespace
 

@@ -29,14 +29,15 @@ public:
     void SaveCustomerFromInvoice(LProfile& business, const char* invoiceId);
 
 protected:
-    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
-    bool LoadFromSource(LProfile& business, const char* given) override;
-    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
-    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
     bool MovesStock(bool edited, bool recordedTable) override;
     // After recording: the e-mail details, printing, the new-items question, applying
     // the customer's unapplied payments, the payment or the list.
     bool FollowUp(LProfile& business, const char* work, const char* id, bool newItems) override;
+    // The order, quote or draft an invoice is made from ("orderid", "quoteid", "fromdraftid").
+    bool LoadFromSource(LProfile& business, const char* given) override;
+    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
 
 private:
     void WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields);
