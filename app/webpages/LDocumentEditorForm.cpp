@@ -1,6 +1,7 @@
-// The parts of the editors' Load and Build that every kind writes alike: a stored
-// document opened or a new working draft started, the tax choice, the item table with
-// its totals, and the end of the page script.
+// The editors' Load and Build as every kind runs them: a document made from a source,
+// a stored document opened or a new working draft started, the shared values and
+// controls (tax choice, addresses, notes, the item table with its totals) and the end
+// of the page script.
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/LDocumentEditorPage.h"

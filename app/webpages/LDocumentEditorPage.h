@@ -1,6 +1,8 @@
 #pragma once
-// What every document editor (invoice, quote...) is built on: the working-draft
-// protocol and its safety rules, and the controls the editors share.
+// What every document editor (invoice, order, quote, credit note) is built on: the
+// working-draft protocol and its safety rules, Load, Build and Submit, and the controls
+// the editors share. A kind's page is its two tables (LDocumentEditorKind,
+// LDocumentRecordingKind) and the steps it really does otherwise.
 //  - Load takes a working draft in the kind's drafts table and publishes it (session
 //    "draftid", request "id"); an edited stored document is named by "oldid" and its
 //    digest as opened by "olddigest".
@@ -18,13 +20,12 @@
 #include <vector>
 
 #include "app/records/DocumentCustomers.h"
-#include "framework/core/LStringShortTemplate.h"
 #include "app/records/LDocumentRecord.h"
+#include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/web/LWebSubmitGuard.h"
 
 class LProfile;
-class LDocumentRecord;
 class LRecordTable;
 
 enum : int {
