@@ -30,15 +30,10 @@ const char* const kCreditNoteTypes[] = {"recorded", "draft", "all", nullptr};
 void CreditNoteEditorDigest(const LRecord& note, char out[33]) { LRecordDigest(note, nullptr, out); }
 
 const LDocumentEditorKind kCreditNoteEditorKind = {
-    kWebDraftCreditNote,    kKindCreditNote,       &LProfile::draftCreditNotes, ProfileFindCreditNote,
+    kWebDraftCreditNote, kKindCreditNote, &LProfile::draftCreditNotes, ProfileFindCreditNote,
     CreditNoteGetNextDraftNumber, CreditNoteEditorDigest, "この貸方票の編集は終了しています。もう一度開いてください。",
-    "貸方票を保存できませんでした。", kCreditNoteTypes};
-
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"creditnotelist", "貸方票一覧", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/creditnotemainweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
+    "貸方票を保存できませんでした。", "この貸方票は見つかりません。", kCreditNoteTypes, nullptr, "creditnotelist",
+    &kCreditNoteRecording};
 
 // Choosing an invoice for a new note makes the note from it: rows typed so far are
 // replaced only when the user says so.
@@ -64,15 +59,13 @@ bool WebCreditNoteIsApplied(LProfile& business, const char* id) {
 }
 
 LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
-    : LDocumentEditorPage(webRequest, kCreditNoteEditorKind) {
+    : LKindEditorPage(webRequest, kCreditNoteEditorKind) {
     {
         LProfile business;
         WebOpenSessionBusiness(request, business);
         applied = WebCreditNoteIsApplied(business, request.GetParam("id"));
     }
-    readOnly = applied || viewOnly || oldRateView;
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "creditnotelist?type=%s", type);
+    fixed = fixed || applied;
     // Each goes to the head of the row: shown in reverse order.
     if (!viewOnly) {
         AddButton("記録して適用", listUrl);
@@ -81,15 +74,10 @@ LCreditNotePropPage::LCreditNotePropPage(LWebRequest& webRequest)
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の貸方票を電子メールにて取引先に送付");
     AddButton("下書きとして保存", listUrl);
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    const char* back = request.GetParam("cncl");
-    char cancelUrl[kShortTextSize];
-    if (*back) snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", back, type);
-    SetDefaultCancelUrl(*back ? cancelUrl : listUrl);
+    SetReturns(true);
     SetTitle(*request.GetParam("id") ? "貸方票を編集" : "新規貸方票を追加");
     heading.Set(title);
-    AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
+    AddEditorTopLinks("貸方票一覧", "help/creditnotemainweb.html");
 }
 
 bool LCreditNotePropPage::FromInvoice(LProfile& business, const char* invoiceId, LDocumentRecord& draft) {
@@ -111,33 +99,25 @@ bool LCreditNotePropPage::FromInvoice(LProfile& business, const char* invoiceId,
     return true;
 }
 
-void LCreditNotePropPage::Load() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> given(request.GetParam("id"));
+bool LCreditNotePropPage::LoadFromSource(LProfile& business, const char* given) {
     LStringShortTemplate<char> invoiceId(request.GetParam("invoiceid"));
-    request.parameters.SetText("origid", given.GetText());
     LCreditNoteRecord draft;
-    bool made = !invoiceId.IsEmpty() && FromInvoice(business, invoiceId, draft);
-    if (made) {
-    } else if (!given.IsEmpty()) {
-        LCreditNoteRecord note;
-        if (!EditGiven(business, given, note, draft, "この貸方票は見つかりません。")) return;
-    } else {
-        if (!TakeDatedDraft(business, draft)) return;
-        draft.record.SetString("Customer", "");
-        Publish(draft);
-        request.session.RemoveValue("oldid");
-    }
-    LoadHeaderValues(business, draft);
-    LoadItemRows(business, draft);
+    if (invoiceId.IsEmpty() || !FromInvoice(business, invoiceId, draft)) return false;
+    LoadFromDocument(business, draft);
+    return true;
+}
+
+void LCreditNotePropPage::NewDocument(LProfile& business, LDocumentRecord& draft) {
+    draft.record.SetString("Customer", "");
+}
+
+void LCreditNotePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
+    LoadHeaderValues(business, document);
+    LoadItemRowsFrom(business, document);
 }
 
 void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& note) {
-    LoadTexts(note.record,
-              {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
-              {{kInvoiceAddressId, "Address"}, {kInvoiceNotesId, "Notes"}, {kInvoiceInternalNotesId, "NotesIternal"}});
-    SetIntValue(kInvoiceTaxId, note.record.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+    LoadCommonValues(note.record, false);
     const char* invoiceId = request.GetParam("invoiceid");
     if (*invoiceId) {
         SetSelectText(kCreditNoteInvoiceId, invoiceId);
@@ -150,38 +130,26 @@ void LCreditNotePropPage::LoadHeaderValues(LProfile& business, LDocumentRecord& 
     }
 }
 
-void LCreditNotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& note) { LoadItemRowsFrom(business, note); }
-
-void LCreditNotePropPage::Build() {
-    LProfile business;
-    LRecord tax;
-    LCreditNoteRecord draft;
-    if (!BeginForm(business, tax, draft)) return;
-    WriteCustomerControl(business, readOnly, true);
+void LCreditNotePropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) {
+    WriteCustomerControl(business, fixed, true);
     WriteDateField();
-    if (readOnly) {
+    if (fixed) {
         char invoices[kShortTextSize];
         GetSelectText(kCreditNoteInvoiceId, invoices);
         SetValue(kCreditNoteInvoiceId, invoices);
         AddTextFieldEx(kCreditNoteInvoiceId, "請求書番号：", "readonly style=\"background-color:#e0e0e0\"", 24);
     } else {
-        std::vector<std::string> ids{""};
+        std::vector<std::string> ids;
         LRecord invoice;
         LRecordEnumerator* walk = business.recordedInvoices->EnumerateRecords(invoice);
         for (; walk && invoice.IsBound(); walk->Next(invoice)) ids.push_back(invoice.GetId());
         if (walk) walk->DeleteThis();
-        std::vector<const char*> captions;
-        for (const std::string& id : ids) captions.push_back(id.c_str());
-        captions.push_back(nullptr);
-        AddDropDown(kCreditNoteInvoiceId, "請求書を流用（任意）： ", captions.data(), true,
-                    "onchange=\"doChangeInvoice(this);\"");
+        WriteIdChoice(kCreditNoteInvoiceId, "請求書を流用（任意）： ", ids, "onchange=\"doChangeInvoice(this);\"");
     }
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    WriteTaxChoice(readOnly);
+    WriteTaxChoice(fixed);
     AddTextArea(kInvoiceAddressId, "取引先住所：", 3, 0);
-    WriteNotes();
-    AddSpacer(1);
-    WriteItemsAndTotals(business, tax, readOnly, false);
+    WriteFormTail(business, tax);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
@@ -191,7 +159,7 @@ void LCreditNotePropPage::Build() {
     AppendDateRowsScript(data);
     data.Append(kInvoiceChoiceScript);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    EndPageScript(data, readOnly);
+    EndPageScript(data, fixed);
 }
 
 void WebHandleCreditNoteProp(LWebRequest& request) {

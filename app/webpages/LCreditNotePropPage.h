@@ -8,41 +8,41 @@
 // applications. Connection thread only.
 #include "app/webpages/LDocumentEditorPage.h"
 
-class LProfile;
-class LDocumentRecord;
-class LRecord;
 
 enum : int { kCreditNoteInvoiceId = 110 };
 
-class LCreditNotePropPage : public LDocumentEditorPage {
+class LCreditNotePropPage : public LKindEditorPage<LCreditNoteRecord> {
 public:
     explicit LCreditNotePropPage(LWebRequest& request);
-    void Load() override;
-    void Build() override;
-    bool Submit() override;
 
-    void LoadItemRows(LProfile& business, LDocumentRecord& note);
     void LoadHeaderValues(LProfile& business, LDocumentRecord& note);
-    bool ValidateForRecord(LProfile& business, bool applying);
-    bool ValidateForDraft(LProfile& business);
+    // The invoice is optional: without one, "記録して適用" records and applies to nothing.
+    bool ValidateForRecord(LProfile& business) override;
     // The form into the note: a recorded note given to another customer first gives its
     // total back to the old one; the new total then moves the new customer's balance.
-    void StoreForm(LDocumentRecord& note, LProfile& business) override;
+    void StoreForm(LDocumentRecord& note, LProfile& business, bool updateStock) override;
 
     // Applied to an invoice (its applied amounts sum to 1 or more).
     bool applied = false;
-    // Applied, old-rate view or an account that may only read.
-    bool readOnly = false;
+
+protected:
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
+    bool LoadFromSource(LProfile& business, const char* given) override;
+    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
+    bool MayChange(LProfile& business) override;
+    // "記録して適用": the note applied to the chosen invoice.
+    bool SendAfterRecord(LProfile& business, const char* work, const char* id) override;
 
 private:
     bool FromInvoice(LProfile& business, const char* invoiceId, LDocumentRecord& draft);
-    bool SaveAsDraft(LProfile& business, const char* work, bool newItems);
-    bool Record(LProfile& business, const char* work, bool newItems);
-    void FollowUp(LProfile& business, const char* id, bool newItems);
     void ApplyToInvoice(LProfile& business, const char* id);
 };
 
 // Whether the recorded credit note id has been applied to an invoice.
 bool WebCreditNoteIsApplied(LProfile& business, const char* id);
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kCreditNoteRecording;
 
 void WebHandleCreditNoteProp(LWebRequest& request);

@@ -25,35 +25,29 @@
 
 namespace {
 
-const LDocumentRecordingKind kCreditNoteRecording = {
-    [](LProfile& profile) -> LRecordTable* { return profile.creditNotes; }, CreditNoteRecordDraft,
-    "貸方票を記録できませんでした。", "creditnoteitemssave", "creditnotelist"};
 constexpr const char* kApplyButton = "記録して適用";
-constexpr const char* kMailButton = "記録してメール送信";
+
+bool RecordCreditNote(LProfile& profile, char* id260, bool moveStock) {
+    return CreditNoteRecordDraft(profile, id260, false);
+}
 
 }  // namespace
 
 // The invoice is optional, as the form says: without one, "記録して適用" records the note
 // and applies it to nothing.
-bool LCreditNotePropPage::ValidateForRecord(LProfile& business, bool applying) {
+bool LCreditNotePropPage::ValidateForRecord(LProfile& business) {
     if (!ValidateDateCustomer(business, "正しい貸方票発行日を入力してください。")) return false;
     return WebCheckPostedItems(*this, kWebItemRowBase, business, false);
 }
 
-bool LCreditNotePropPage::ValidateForDraft(LProfile& business) { return ValidateCustomerName(business); }
-
-void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business) {
+void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business, bool updateStock) {
     LRecord& record = note.record;
-    char text[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, text);
+    char customer[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, customer);
     // Recalculating below takes the total off the new customer.
-    CreditNoteMoveToCustomer(business, record, text);
-    record.SetString("Customer", text);
+    CreditNoteMoveToCustomer(business, record, customer);
     LRecord tax;
-    WebReadMiscRecord(business, "Tax", tax);
-    int defaultEntry = WebSetDocumentTaxChoice(tax, note, static_cast<int>(GetIntValue(kInvoiceTaxId)));
-    GetValueTrimmed(kInvoiceDateId, text);
-    if (InvoiceIsValidDateText(text)) record.SetString("Date", text);
+    int defaultEntry = StoreCustomerTaxAndDate(note, business, tax);
     char salesPerson[kShortTextSize];
     GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
     WebEnsureNamedRecord(business.dataFolder, "SalesPerson", salesPerson);
@@ -62,58 +56,18 @@ void LCreditNotePropPage::StoreForm(LDocumentRecord& note, LProfile& business) {
     record.SetString("UseOldTaxRates", oldRateView ? "1" : "0");
     WebStorePostedItems(*this, note, kWebItemRowBase, business, defaultEntry);
     CreditNoteSetDefaultTax(tax, note, defaultEntry);
-    if (createCustomer) {
-        // The page has no "save this customer's changes" box: an existing customer
-        // only becomes active again, as the window does with its box off.
-        LStringLongTemplate<char> address;
-        WebCrLfLines(GetValue(kInvoiceAddressId), address);
-        char name[kShortTextSize];
-        GetValueTrimmed(kInvoiceCustomerId, name);
-        LDocumentCustomerSave values;
-        values.name = name;
-        values.salesPerson = salesPerson;
-        values.address = address.GetText();
-        DocumentSaveCustomer(business, kKindCreditNote, values);
-    }
-    record.Flush();
-    CreditNoteRecalculateTotals(business, note);
-    StoreLines(record, "Notes", kInvoiceNotesId);
-    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
+    // The page has no "save this customer's changes" box: an existing customer only
+    // becomes active again, as the window does with its box off.
+    if (createCustomer) SaveFormCustomer(business, {}, false);
+    StoreTotalsAndNotes(note, business, CreditNoteRecalculateTotals);
     record.Flush();
 }
 
-bool LCreditNotePropPage::Submit() {
-    LStringShortTemplate<char> work;
-    if (!PostedWorkingDraft(work)) return false;
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    // An applied note changes only by its deletion, whatever the form posts.
-    if (WebCreditNoteIsApplied(business, request.session.GetValue("oldid", ""))) {
-        ShowErrorScript("この貸方票は請求書に適用されているため、変更できません。");
-        return false;
-    }
-    const char* pressed = request.GetParam("submit");
-    bool draft = strcmp(pressed, "下書きとして保存") == 0;
-    if (!(draft ? ValidateForDraft(business) : ValidateForRecord(business, strcmp(pressed, kApplyButton) == 0)))
-        return false;
-    LCreditNoteRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    working.record.Close();
-    int unknownRow = -1;
-    bool newItems = WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow);
-    if (draft) return SaveAsDraft(business, work, newItems);
-    return Record(business, work, newItems);
-}
-
-bool LCreditNotePropPage::SaveAsDraft(LProfile& business, const char* work, bool newItems) {
-    return SaveFormAsDraft<LCreditNoteRecord>(business, work, newItems, kCreditNoteRecording);
-}
-
-bool LCreditNotePropPage::Record(LProfile& business, const char* work, bool newItems) {
-    char id[kShortTextSize];
-    if (!RecordForm<LCreditNoteRecord>(business, work, kCreditNoteRecording, id)) return false;
-    FollowUp(business, id, newItems);
-    return true;
+// An applied note changes only by its deletion, whatever the form posts.
+bool LCreditNotePropPage::MayChange(LProfile& business) {
+    if (!WebCreditNoteIsApplied(business, request.session.GetValue("oldid", ""))) return true;
+    ShowErrorScript("この貸方票は請求書に適用されているため、変更できません。");
+    return false;
 }
 
 void LCreditNotePropPage::ApplyToInvoice(LProfile& business, const char* id) {
@@ -131,10 +85,12 @@ void LCreditNotePropPage::ApplyToInvoice(LProfile& business, const char* id) {
     if (amount >= 1) CreditNoteApplyToInvoice(note.record, invoiceId, amount, business);
 }
 
-void LCreditNotePropPage::FollowUp(LProfile& business, const char* id, bool newItems) {
-    const char* pressed = request.GetParam("submit");
-    bool mail = strcmp(pressed, kMailButton) == 0;
-    if (mail) SetRecordEmailInfo(business, 4, id);
-    if (strcmp(pressed, kApplyButton) == 0) ApplyToInvoice(business, id);
-    RedirectAfterRecord(kCreditNoteRecording, id, newItems, mail);
+bool LCreditNotePropPage::SendAfterRecord(LProfile& business, const char* work, const char* id) {
+    if (strcmp(request.GetParam("submit"), kApplyButton) == 0) ApplyToInvoice(business, id);
+    return true;
 }
+
+// The form has no customer-rename question: a changed name makes or finds that customer.
+const LDocumentRecordingKind kCreditNoteRecording = {
+    &LProfile::creditNotes, nullptr, RecordCreditNote, nullptr, true, nullptr, nullptr, false, false,
+    "貸方票を記録できませんでした。", "creditnoteitemssave", nullptr, nullptr, nullptr, 4};

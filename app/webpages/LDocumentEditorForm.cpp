@@ -1,12 +1,14 @@
-// The parts of the editors' Load and Build that every kind writes alike: a stored
-// document opened or a new working draft started, the tax choice, the item table with
-// its totals, and the end of the page script.
+// The editors' Load and Build as every kind runs them: a document made from a source,
+// a stored document opened or a new working draft started, the shared values and
+// controls (tax choice, addresses, notes, the item table with its totals) and the end
+// of the page script.
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/LDocumentEditorPage.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
+#include "framework/web/LWebRequest.h"
 #include "framework/store/LRecord.h"
 
 namespace {
@@ -14,6 +16,38 @@ namespace {
 const char* const kTaxChoiceCaptions[] = {"デフォルト", "非課税", nullptr};
 
 }  // namespace
+
+template <class Document>
+void LDocumentEditorPage::LoadForm() {
+    LProfile business;
+    WebOpenSessionBusiness(request, business);
+    LStringShortTemplate<char> given(request.GetParam("id"));
+    request.parameters.SetText("origid", given.GetText());
+    if (LoadFromSource(business, given)) return;
+    Document draft;
+    if (!given.IsEmpty()) {
+        Document stored;
+        if (!EditGiven(business, given, stored, draft, kind.notFound)) return;
+    } else {
+        if (!TakeDatedDraft(business, draft)) return;
+        NewDocument(business, draft);
+        Publish(draft);
+        request.session.RemoveValue("oldid");
+    }
+    LoadFromDocument(business, draft);
+}
+
+template void LDocumentEditorPage::LoadForm<LInvoiceRecord>();
+template void LDocumentEditorPage::LoadForm<LOrderRecord>();
+template void LDocumentEditorPage::LoadForm<LQuoteRecord>();
+template void LDocumentEditorPage::LoadForm<LCreditNoteRecord>();
+
+void LDocumentEditorPage::LoadCommonValues(const LRecord& document, bool shipAddress) {
+    LoadTexts(document, {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
+              {{kInvoiceAddressId, "Address"}, {kInvoiceNotesId, "Notes"}, {kInvoiceInternalNotesId, "NotesIternal"}});
+    if (shipAddress) LoadTexts(document, {}, {{kInvoiceShipAddressId, "ShippingAddress"}});
+    SetIntValue(kInvoiceTaxId, document.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+}
 
 bool LDocumentEditorPage::EditGiven(LProfile& business, const char* given, LDocumentRecord& stored,
                                     LDocumentRecord& draft, const char* notFound) {
@@ -33,6 +67,34 @@ bool LDocumentEditorPage::TakeDatedDraft(LProfile& business, LDocumentRecord& dr
     draft.record.SetString("Date", date);
     draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
     return true;
+}
+
+void LDocumentEditorPage::Build() {
+    LProfile business;
+    LRecord tax;
+    LReadDocument draft;
+    // Without a working draft there is nothing to edit: the message above the form only.
+    if (!BeginForm(business, tax, draft)) return;
+    WriteForm(business, tax, draft.record);
+}
+
+void LDocumentEditorPage::WriteAddresses() {
+    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
+    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
+}
+
+void LDocumentEditorPage::WriteFormTail(LProfile& business, const LRecord& tax) {
+    WriteNotes();
+    AddSpacer(1);
+    WriteItemsAndTotals(business, tax, fixed, false);
+}
+
+void LDocumentEditorPage::WriteIdChoice(int id, const char* label, const std::vector<std::string>& ids,
+                                        const char* attributes) {
+    std::vector<const char*> captions{""};
+    for (const std::string& choice : ids) captions.push_back(choice.c_str());
+    captions.push_back(nullptr);
+    AddDropDown(id, label, captions.data(), true, attributes);
 }
 
 void LDocumentEditorPage::WriteDateField() {

@@ -75,11 +75,35 @@ void WebCrLfLines(const char* text, LStringLongTemplate<char>& out) {
 }
 
 LDocumentEditorPage::LDocumentEditorPage(LWebRequest& webRequest, const LDocumentEditorKind& editorKind)
-    : LWebRecordEditorPage(webRequest, 0), kind(editorKind) {
+    : LWebRecordEditorPage(webRequest, 0), kind(editorKind), steps(editorKind.recording) {
     viewOnly = WebSessionPrivileges(request) == kWebPrivilegeViewOnly;
     phone = LWebIsMobileBrowser(request.GetHeader("User-Agent"));
     oldRateView = strcmp(request.GetParam("oldrate"), "true") == 0;
+    fixed = viewOnly || oldRateView;
     ReadType();
+    snprintf(listUrl, sizeof listUrl, "%s?type=%s", kind.listPath, type);
+}
+
+void LDocumentEditorPage::AddEditorTopLinks(const char* listCaption, const char* helpPage) {
+    const LWebTopLink links[] = {{"main", "メイン", false},
+                                 {kind.listPath, listCaption, false},
+                                 {"logoff", "ログオフ", false},
+                                 {helpPage, "ヘルプ", true},
+                                 {nullptr, nullptr, false}};
+    AddTopLinks(phone ? links + 1 : links);
+}
+
+void LDocumentEditorPage::SetReturns(bool cancelToCaller) {
+    okCaption = "記録";
+    SetDefaultOkUrl(listUrl);
+    const char* cancelPage = cancelToCaller ? request.GetParam("cncl") : "";
+    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
+        char cancelUrl[kShortTextSize];
+        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
+        SetDefaultCancelUrl(cancelUrl);
+    } else {
+        SetDefaultCancelUrl(listUrl);
+    }
 }
 
 void LDocumentEditorPage::ReadType() {
@@ -204,7 +228,13 @@ bool LDocumentEditorPage::KeepAsDraft(LProfile& business, LDocumentRecord& worki
     return true;
 }
 
+void LDocumentEditorPage::ForgetSources() {
+    for (const char* const* name = kind.sources; name && *name; name++) request.session.RemoveValue(*name);
+}
+
 void LDocumentEditorPage::ForgetAll() {
+    // The sources too: a later document never marks them.
+    ForgetSources();
     for (const char* name : {"draftid", "draftkind", "oldid", "olddigest"}) request.session.RemoveValue(name);
 }
 
@@ -337,21 +367,39 @@ void LDocumentEditorPage::WriteFormCustomer(LRecordTable& customers, LRecord& cu
     customers.WriteRecord(customer);
 }
 
-void LDocumentEditorPage::SaveFormCustomer(LProfile& business) {
+void LDocumentEditorPage::SaveFormCustomer(LProfile& business, LDocumentCustomerSave values, bool shipAddress) {
     // The form posts no "save this customer's changes" box: an existing customer keeps
     // its own terms and sales person.
     char name[kShortTextSize], salesPerson[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, name);
     GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    LStringLongTemplate<char> address, shipAddress;
+    LStringLongTemplate<char> address, shipTo;
     WebCrLfLines(GetValue(kInvoiceAddressId), address);
-    WebCrLfLines(GetValue(kInvoiceShipAddressId), shipAddress);
-    LDocumentCustomerSave values;
+    if (shipAddress) WebCrLfLines(GetValue(kInvoiceShipAddressId), shipTo);
     values.name = name;
     values.salesPerson = salesPerson;
     values.address = address.GetText();
-    values.shipAddress = shipAddress.GetText();
+    if (shipAddress) values.shipAddress = shipTo.GetText();
     DocumentSaveCustomer(business, kind.counterKind, values);
+}
+
+int LDocumentEditorPage::StoreCustomerTaxAndDate(LDocumentRecord& document, LProfile& business, LRecord& tax) {
+    char text[kShortTextSize];
+    GetValueTrimmed(kInvoiceCustomerId, text);
+    document.record.SetString("Customer", text);
+    WebReadMiscRecord(business, "Tax", tax);
+    int defaultEntry = WebSetDocumentTaxChoice(tax, document, static_cast<int>(GetIntValue(kInvoiceTaxId)));
+    GetValueTrimmed(kInvoiceDateId, text);
+    if (InvoiceIsValidDateText(text)) document.record.SetString("Date", text);
+    return defaultEntry;
+}
+
+void LDocumentEditorPage::StoreTotalsAndNotes(LDocumentRecord& document, LProfile& business,
+                                              void (*recalculate)(LProfile& profile, LDocumentRecord& document)) {
+    document.record.Flush();
+    recalculate(business, document);
+    StoreLines(document.record, "Notes", kInvoiceNotesId);
+    StoreLines(document.record, "NotesIternal", kInvoiceInternalNotesId);
 }
 
 void LDocumentEditorPage::StoreSalesPersonAndAddresses(LProfile& business, LRecord& record) {
@@ -487,7 +535,7 @@ bool LDocumentEditorPage::LoadItemRowsFrom(LProfile& business, LDocumentRecord& 
     return anyDiscount;
 }
 
-void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKind, const char* id) {
+void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKind, const char* id, bool nameEmpty) {
     char customer[kShortTextSize], email[kShortTextSize] = "";
     GetValueTrimmed(kInvoiceCustomerId, customer);
     LRecordTable customers;
@@ -496,8 +544,10 @@ void LDocumentEditorPage::SetRecordEmailInfo(LProfile& business, int documentKin
     if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
     const char* folder = request.session.GetValue("profile", "");
     LStringLongTemplate<char> info;
-    if (*email) info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", documentKind, email, customer, id, folder);
-    else info.Format("type=%d&customer=%U&key=%U&profile=%U", documentKind, customer, id, folder);
+    if (*email || nameEmpty)
+        info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", documentKind, email, customer, id, folder);
+    else
+        info.Format("type=%d&customer=%U&key=%U&profile=%U", documentKind, customer, id, folder);
     request.session.SetValue("recordEmailInfo", info.GetText());
 }
 

@@ -12,16 +12,6 @@
 #include "framework/web/LWebEscape.h"
 #include "framework/web/LWebRequest.h"
 
-namespace {
-
-// A document of any kind, only read for its digest.
-class AnyDocument : public LDocumentRecord {
-public:
-    bool IsDraft() override { return record.GetBool("IsDraft", 0); }
-};
-
-}  // namespace
-
 bool LDocumentEditorPage::CheckCustomerRename(LProfile& business, const char* stored) {
     char posted[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, posted);
@@ -34,7 +24,7 @@ bool LDocumentEditorPage::CheckCustomerRename(LProfile& business, const char* st
         LStringShortTemplate<char> edited(request.session.GetValue("oldid", ""));
         bool followDigest = false;
         char digest[33];
-        AnyDocument document;
+        LReadDocument document;
         if (!edited.IsEmpty() && kind.find(business, document, edited)) {
             kind.digest(document.record, digest);
             followDigest = strcmp(digest, request.session.GetValue("olddigest", "")) == 0;

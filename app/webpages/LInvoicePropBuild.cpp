@@ -115,24 +115,18 @@ void LInvoicePropPage::WriteHeaderControls(LProfile& business, const LRecord& ta
     AddTextField(kInvoiceCustomerPoId, "取引先の注文番号：", 24);
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteTaxChoice(fixed);
-    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
-    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
+    WriteAddresses();
     WriteCustomFields(*this, fields.top, 510, 511, "Top");
     WriteNotes();
     WriteCustomFields(*this, fields.bottom, 512, 513, "Bottom");
     AddSpacer(1);
 }
 
-void LInvoicePropPage::Build() {
-    LProfile business;
-    LRecord tax;
-    LInvoiceRecord draft;
-    // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, tax, draft)) return;
+void LInvoicePropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) {
     LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     LCustomFieldLists fields;
-    InvoiceLoadDocumentCustomFields(settings, draft.record, fields);
+    InvoiceLoadDocumentCustomFields(settings, draft, fields);
     WriteRenameChoices();
     WriteHeaderControls(business, tax, fields);
     WriteItemsAndTotals(business, tax, fixed, true);

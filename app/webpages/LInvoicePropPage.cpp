@@ -15,7 +15,6 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/TaxSettings.h"
-#include "app/webpages/InvoiceEditorSession.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebPageHelpers.h"
@@ -28,6 +27,14 @@
 
 namespace {
 
+const char* const kInvoiceTypes[] = {"recorded", "draft", "recurring", "all", nullptr};
+const char* const kSources[] = {"fromquote", "fromorder", nullptr};
+
+const LDocumentEditorKind kInvoiceEditorKind = {
+    kWebDraftInvoice, kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
+    InvoiceEditorDigest, "この請求書の編集は終了しています。もう一度開いてください。", "請求書を保存できませんでした。",
+    "この請求書は見つかりません。", kInvoiceTypes, kSources, "invoicelist", &kInvoiceRecording};
+
 void Trimmed(const char* text, char* out260) {
     while (*text == ' ' || *text == '\t') text++;
     snprintf(out260, kShortTextSize, "%s", text);
@@ -35,25 +42,15 @@ void Trimmed(const char* text, char* out260) {
     while (n > 0 && (out260[n - 1] == ' ' || out260[n - 1] == '\t')) out260[--n] = 0;
 }
 
-const char* const kInvoiceTypes[] = {"recorded", "draft", "recurring", "all", nullptr};
-
-const LDocumentEditorKind kInvoiceEditorKind = {
-    kWebDraftInvoice,      kKindInvoice, &LProfile::draftInvoices, ProfileFindInvoice, InvoiceGetNextDraftNumber,
-    InvoiceEditorDigest,   "この請求書の編集は終了しています。もう一度開いてください。",
-    "請求書を保存できませんでした。", kInvoiceTypes};
-
 }  // namespace
 
-LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kInvoiceEditorKind) {
+LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LKindEditorPage(webRequest, kInvoiceEditorKind) {
     // A submit carries no query: its order is the session's.
     bool submitting = *request.GetParam("submit") != 0;
-    fixed = viewOnly || oldRateView ||
-            (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
+    fixed = fixed || (submitting ? *request.session.GetValue("fromorder", "") != 0 : *request.GetParam("orderid") != 0);
     const char* id = request.GetParam("id");
     bool existing = *id && !*request.GetParam("fromdraftid") && !*request.GetParam("orderid") &&
                     !*request.GetParam("quoteid");
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "invoicelist?type=%s", type);
     // Added in reverse order of display: each goes to the head of the list.
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の請求書を電子メールにて取引先に送付します。");
@@ -69,16 +66,7 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPag
     }
     if (draftButton) AddButton("下書きとして保存", listUrl);
     if (!viewOnly) AddButton("記録して入金処理", listUrl);
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    const char* cancelPage = request.GetParam("cncl");
-    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
-        char cancelUrl[kShortTextSize];
-        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
-        SetDefaultCancelUrl(cancelUrl);
-    } else {
-        SetDefaultCancelUrl(listUrl);
-    }
+    SetReturns(true);
     SetTitle(existing ? "請求書を編集" : "新規請求書を追加");
     heading.Set(title);
     // A recorded invoice shows its own number; a new one gets its number when recorded.
@@ -89,102 +77,72 @@ LInvoicePropPage::LInvoicePropPage(LWebRequest& webRequest) : LDocumentEditorPag
     }
 }
 
-void LInvoicePropPage::ForgetAll() { InvoiceEditorForgetAll(request); }
-void LInvoicePropPage::ForgetSources() { InvoiceEditorForgetSources(request); }
-
-void LInvoicePropPage::Load() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> given(request.GetParam("id"));
-    request.parameters.SetText("origid", given.GetText());
+bool LInvoicePropPage::LoadFromSource(LProfile& business, const char* given) {
     char source[kShortTextSize];
     const char* kind = nullptr;
     if (*request.GetParam("fromdraftid")) kind = "fromdraftid";
     else if (*request.GetParam("orderid")) kind = "orderid";
     else if (*request.GetParam("quoteid")) kind = "quoteid";
+    if (!kind) return false;
     LRecord tax;
     WebReadMiscRecord(business, "Tax", tax);
-
-    if (kind) {
-        Trimmed(request.GetParam(kind), source);
-        request.parameters.SetText("origid", "");
-        LInvoiceRecord from;
-        LOrderRecord order;
-        LQuoteRecord quote;
-        bool found = WebIsSafeDocumentId(source) &&
-                     (strcmp(kind, "fromdraftid") == 0 ? business.draftInvoices->OpenRecord(from.record, source)
-                      : strcmp(kind, "orderid") == 0   ? business.recordedOrders->OpenRecord(order.record, source)
-                                                       : business.recordedQuotes->OpenRecord(quote.record, source));
-        // A missing quote still gives an empty invoice dated today; a missing order or
-        // draft opens nothing.
-        if (!found && strcmp(kind, "quoteid") != 0) {
-            NothingToEdit("元の文書が見つかりません。");
-            return;
-        }
-        LInvoiceRecord draft;
-        if (!TakeWorkingDraft(business, draft)) return;
-        if (strcmp(kind, "fromdraftid") == 0) {
-            draft.record.CopyValuesFrom(from.record);
-        } else if (strcmp(kind, "orderid") == 0) {
-            InvoiceCopyFromOrder(tax, order.record, draft.record);
-            request.session.SetValue("fromorder", source);
-            SetSelectText(kInvoiceUseId, "注文書");
-        } else {
-            if (found) InvoiceCopyFromQuote(tax, quote.record, draft.record);
-            char date[32];
-            WebTodayDateText(date);
-            draft.record.SetString("Date", date);
-            request.session.SetValue("fromquote", source);
-        }
-        InvoiceRecalculateTotals(business, draft);
-        Publish(draft);
-        SetSelectText(kInvoiceUseId, strcmp(kind, "fromdraftid") == 0 ? "下書き請求書"
-                                     : strcmp(kind, "orderid") == 0   ? "注文書"
-                                                                      : "見積書");
-        LoadFromDocument(business, draft);
-        return;
+    Trimmed(request.GetParam(kind), source);
+    request.parameters.SetText("origid", "");
+    LInvoiceRecord from;
+    LOrderRecord order;
+    LQuoteRecord quote;
+    bool found = WebIsSafeDocumentId(source) &&
+                 (strcmp(kind, "fromdraftid") == 0 ? business.draftInvoices->OpenRecord(from.record, source)
+                  : strcmp(kind, "orderid") == 0   ? business.recordedOrders->OpenRecord(order.record, source)
+                                                   : business.recordedQuotes->OpenRecord(quote.record, source));
+    // A missing quote still gives an empty invoice dated today; a missing order or
+    // draft opens nothing.
+    if (!found && strcmp(kind, "quoteid") != 0) {
+        NothingToEdit("元の文書が見つかりません。");
+        return true;
     }
-
-    if (!given.IsEmpty()) {
-        LInvoiceRecord invoice;
-        LInvoiceRecord draft;
-        if (!EditGiven(business, given, invoice, draft, "この請求書は見つかりません。")) return;
-        LoadFromDocument(business, draft);
-        return;
-    }
-
     LInvoiceRecord draft;
-    if (!TakeWorkingDraft(business, draft)) return;
-    char date[32];
-    WebTodayDateText(date);
+    if (!TakeWorkingDraft(business, draft)) return true;
+    if (strcmp(kind, "fromdraftid") == 0) {
+        draft.record.CopyValuesFrom(from.record);
+    } else if (strcmp(kind, "orderid") == 0) {
+        InvoiceCopyFromOrder(tax, order.record, draft.record);
+        request.session.SetValue("fromorder", source);
+        SetSelectText(kInvoiceUseId, "注文書");
+    } else {
+        if (found) InvoiceCopyFromQuote(tax, quote.record, draft.record);
+        char date[32];
+        WebTodayDateText(date);
+        draft.record.SetString("Date", date);
+        request.session.SetValue("fromquote", source);
+    }
+    InvoiceRecalculateTotals(business, draft);
+    Publish(draft);
+    SetSelectText(kInvoiceUseId, strcmp(kind, "fromdraftid") == 0 ? "下書き請求書"
+                                 : strcmp(kind, "orderid") == 0   ? "注文書"
+                                                                  : "見積書");
+    LoadFromDocument(business, draft);
+    return true;
+}
+
+void LInvoicePropPage::NewDocument(LProfile& business, LDocumentRecord& draft) {
     LRecord settings;
     WebReadMiscRecord(business, "Invoice", settings);
     int terms = settings.GetInt("PaymentTerms", 2);
-    draft.record.SetString("Date", date);
-    draft.record.SetInt("TaxRate", tax.GetBool("DefaultExempt", 0) ? 1 : 0);
     draft.record.SetInt("PaymentTerms", terms > 2 ? 2 : terms);
     draft.record.SetInt("PaymentTermsDays", settings.GetInt("PaymentTermsDays", 30));
-    Publish(draft);
-    request.session.RemoveValue("oldid");
-    LoadFromDocument(business, draft);
 }
 
 void LInvoicePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
     const LRecord& invoice = document.record;
     char text[kShortTextSize];
+    LoadCommonValues(invoice);
     LoadTexts(invoice,
-              {{kInvoiceCustomerId, "Customer"},
-               {kInvoiceDateId, "Date"},
-               {kInvoiceOrderNumberId, "OrderNumber"},
-               {kInvoiceSalesPersonId, "SalesPerson"},
+              {{kInvoiceOrderNumberId, "OrderNumber"},
                {kInvoiceShipById, "ShipBy"},
                {kInvoiceTrackingId, "TrackingRef"},
                {kInvoiceCustomerPoId, "CustomerPO"}},
-              {{kInvoiceAddressId, "Address"},
-               {kInvoiceShipAddressId, "ShippingAddress"},
-               {kInvoiceNotesId, "Notes"},
-               {kInvoiceInternalNotesId, "NotesIternal"}});
-    SetIntValue(kInvoiceTaxId, invoice.GetInt("TaxRate", 0) == 1 ? 1 : 0);
+              {});
     int terms = invoice.GetInt("PaymentTerms", 2);
     // 1 cash on delivery, 0 nothing chosen, anything else credit.
     SetIntValue(kInvoiceTermsId, terms == 0 ? -1 : terms == 1 ? 0 : 1);

@@ -10,46 +10,41 @@
 #include <cstddef>
 #include <string>
 
-class LProfile;
-class LDocumentRecord;
 struct LCustomFieldLists;
 struct LTextPair;
-class LRecord;
 
-class LInvoicePropPage : public LDocumentEditorPage {
+class LInvoicePropPage : public LKindEditorPage<LInvoiceRecord> {
 public:
     explicit LInvoicePropPage(LWebRequest& request);
-    void Load() override;
-    void Build() override;
-    bool Submit() override;
 
     // The posted header and rows are fit to record (messages shown at their controls).
-    bool ValidateForRecord(LProfile& business);
-    bool ValidateForDraft(LProfile& business);
+    bool ValidateForRecord(LProfile& business) override;
+    bool ValidateForDraft(LProfile& business) override;
     // Days of credit and shipping as typed; a draft may leave shipping empty.
     bool ValidateTermsAndShipping(LProfile& business, bool draft);
     // The form into the invoice (header, customer, rows, totals, defaults).
-    void StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock);
+    void StoreForm(LDocumentRecord& invoice, LProfile& business, bool updateStock) override;
     // The customer of the form: made with the form's terms, tax and sales person when
     // new; its addresses and last invoice follow the form.
     void SaveCustomerFromInvoice(LProfile& business, const char* invoiceId);
 
-    // The customer, tax choice and rows stay as the source gave them (an order's invoice,
-    // or any read-only page).
-    bool fixed = false;
-
 protected:
-    void ForgetAll() override;
-    void ForgetSources() override;
+    bool MovesStock(bool edited, bool recordedTable) override;
+    // After recording: the e-mail details, printing, the new-items question, applying
+    // the customer's unapplied payments, the payment or the list.
+    bool FollowUp(LProfile& business, const char* work, const char* id, bool newItems) override;
+    // The order, quote or draft an invoice is made from ("orderid", "quoteid", "fromdraftid").
+    bool LoadFromSource(LProfile& business, const char* given) override;
+    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
 
 private:
-    void LoadFromDocument(LProfile& business, LDocumentRecord& document);
-    bool SaveAsDraft(LProfile& business, const char* work);
-    bool SaveAsRecurring(LProfile& business, const char* work);
-    bool Record(LProfile& business, const char* work, bool newItems);
-    bool RecordEdited(LProfile& business, const char* work, const char* old, bool takeStock);
     void WriteHeaderControls(LProfile& business, const LRecord& tax, const LCustomFieldLists& fields);
 };
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kInvoiceRecording;
 
 void WebHandleInvoiceProp(LWebRequest& request);
 

@@ -24,7 +24,6 @@
 #include "app/records/TypedNumbers.h"
 #include "app/records/TaxSettings.h"
 #include "app/records/InvoiceCustomFields.h"
-#include "app/webpages/InvoiceEditorSession.h"
 #include "app/webpages/LInvoicePropPage.h"
 #include "app/webpages/WebEditorItems.h"
 #include "app/webpages/WebEditorScripts.h"
@@ -37,8 +36,11 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "請求書を保存できませんでした。";
 const char* const kRunningValues[] = {"AmountPaid", "AmountRefunded", nullptr};
+
+bool RecordInvoice(LProfile& profile, char* id260, bool moveStock) {
+    return InvoiceRecordWorkingDraft(profile, id260, nullptr, -1, moveStock) == LRecordOutcome::kDone;
+}
 
 }  // namespace
 
@@ -80,27 +82,17 @@ bool LInvoicePropPage::ValidateForDraft(LProfile& business) {
 }
 
 void LInvoicePropPage::SaveCustomerFromInvoice(LProfile& business, const char* invoiceId) {
-    char name[kShortTextSize], salesPerson[kShortTextSize];
-    GetValueTrimmed(kInvoiceCustomerId, name);
-    GetValueTrimmed(kInvoiceSalesPersonId, salesPerson);
-    LStringLongTemplate<char> address, shipAddress;
-    WebCrLfLines(GetValue(kInvoiceAddressId), address);
-    WebCrLfLines(GetValue(kInvoiceShipAddressId), shipAddress);
     // The page has no "save changes" box: an existing customer keeps its terms.
     LDocumentCustomerSave form;
-    form.name = name;
-    form.salesPerson = salesPerson;
-    form.address = address.GetText();
-    form.shipAddress = shipAddress.GetText();
     int terms = static_cast<int>(GetIntValue(kInvoiceTermsId)) + 1;
     form.paymentTerms = terms > 0 ? terms : -1;
     form.paymentTermsDays = static_cast<int>(GetIntValue(kInvoiceTermsDaysId));
     form.taxExemptWhenNew = GetIntValue(kInvoiceTaxId) != 0 ? 1 : 0;
     form.lastInvoice = invoiceId;
-    DocumentSaveCustomer(business, kind.counterKind, form);
+    SaveFormCustomer(business, form);
 }
 
-void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& business, bool updateStock) {
+void LInvoicePropPage::StoreForm(LDocumentRecord& invoice, LProfile& business, bool updateStock) {
     LRecord& record = invoice.record;
     const char* id = record.GetId();
     char stored[kShortTextSize], posted[kShortTextSize];
@@ -184,150 +176,30 @@ void LInvoicePropPage::StorePostedValues(LDocumentRecord& invoice, LProfile& bus
     if (customerChanged) CustomerUpdateOldestDue(business, stored);
 }
 
-bool LInvoicePropPage::Submit() {
-    LStringShortTemplate<char> work;
-    if (!PostedWorkingDraft(work)) return false;
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> pressed(request.GetParam("submit"));
-    bool draft = strcmp(pressed, "下書きとして保存") == 0;
-    if (!(draft ? ValidateForDraft(business) : ValidateForRecord(business))) return false;
-    LInvoiceRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    char stored[kShortTextSize];
-    working.record.GetString("Customer", "", stored);
-    working.record.Close();
-    if (!fixed && !CheckCustomerRename(business, stored)) return false;
-    int unknownRow = -1;
-    bool newItems = WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow);
-    if (draft) return SaveAsDraft(business, work);
-    if (strcmp(pressed, "定期発行として保存") == 0) return SaveAsRecurring(business, work);
-    return Record(business, work, newItems);
+bool LInvoicePropPage::MovesStock(bool edited, bool recordedTable) {
+    // An invoice made from an order leaves the stock to the order; a new one also when
+    // the form names an order.
+    if (*request.session.GetValue("fromorder", "")) return false;
+    return edited || !*GetValue(kInvoiceOrderNumberId);
 }
 
-bool LInvoicePropPage::SaveAsDraft(LProfile& business, const char* work) {
-    LInvoiceRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    StorePostedValues(working, business, false);
-    working.record.SetInt64("AmountPaid", 0);
-    LStringShortTemplate<char> savedId;
-    if (!KeepAsDraft(business, working, work, savedId)) return false;
-    int unknownRow = -1;
-    if (WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow)) {
-        LStringLongTemplate<char> url;
-        url.Format("invoiceitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, "invoicelist", "invoicelist",
-                   savedId.GetText());
-        Redirect(url.GetText());
-    }
-    return true;
-}
-
-bool LInvoicePropPage::SaveAsRecurring(LProfile& business, const char* work) {
-    LInvoiceRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    StorePostedValues(working, business, false);
-    working.record.SetInt64("AmountPaid", 0);
-    if (!working.record.Flush()) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
-    // The schedule page moves the working draft into the recurring invoices; the
-    // session keeps naming it until then.
-    LStringLongTemplate<char> schedule, url;
-    schedule.Format("invoiceschedulesave?type=%s&id=%U", *request.GetParam("type") ? type : "recurring", work);
-    int unknownRow = -1;
-    if (WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow))
-        url.Format("invoiceitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, schedule.GetText(), schedule.GetText(),
-                   work);
-    else
-        url.SetText(schedule.GetText());
-    Redirect(url.GetText());
-    return true;
-}
-
-bool LInvoicePropPage::RecordEdited(LProfile& business, const char* work, const char* old, bool takeStock) {
-    const LRecordTable* table = business.recordedInvoices->RecordExists(old) ? business.recordedInvoices
-                                                                              : business.recurringInvoices;
-    LInvoiceRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    LInvoiceRecord before;
-    if (!ReplaceStored(table, old, working.record, kRunningValues, before)) return false;
-    if (takeStock) InvoiceAdjustStock(business, before, +1);
-    working.record.Close();
-    business.draftInvoices->DeleteRecord(work);
-    LInvoiceRecord invoice;
-    if (!table->OpenRecord(invoice.record, old)) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
-    StorePostedValues(invoice, business, takeStock);
-    if (!invoice.record.Flush()) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
-    if (takeStock) InvoiceAdjustStock(business, invoice, -1);
-    return true;
-}
-
-bool LInvoicePropPage::Record(LProfile& business, const char* work, bool newItems) {
-    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
-    LStringShortTemplate<char> ref(request.session.GetValue("fromorder", ""));
-    bool oldIsDraft = !old.IsEmpty() && business.draftInvoices->RecordExists(old);
-    char id[kShortTextSize];
-    if (old.IsEmpty() || oldIsDraft) {
-        if (ref.IsEmpty()) ref.Set(GetValue(kInvoiceOrderNumberId));
-        bool takeStock = ref.IsEmpty();
-        LInvoiceRecord working;
-        if (!OpenWorkingDraft(business, work, working)) return false;
-        StorePostedValues(working, business, takeStock);
-        if (!working.record.Flush()) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        working.record.Close();
-        snprintf(id, sizeof id, "%s", work);
-        // A failed recording is never reported as recorded: the working draft stays.
-        if (InvoiceRecordWorkingDraft(business, id, nullptr, -1, takeStock) != LRecordOutcome::kDone) {
-            ShowErrorScript("請求書を記録できませんでした。");
-            return false;
-        }
-        if (oldIsDraft && strcmp(old, work) != 0) business.draftInvoices->DeleteRecord(old);
-    } else {
-        if (!WebIsSafeDocumentId(old) || !RecordEdited(business, work, old, ref.IsEmpty())) return false;
-        snprintf(id, sizeof id, "%s", old.GetText());
-    }
-
-    // Where the browser goes next.
-    char customer[kShortTextSize], email[kShortTextSize] = "";
+bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char* id, bool newItems) {
+    char customer[kShortTextSize];
     GetValueTrimmed(kInvoiceCustomerId, customer);
-    {
-        LRecordTable customers;
-        customers.OpenFolder(business.dataFolder, "Customers");
-        LRecord record;
-        if (customers.OpenRecord(record, customer)) record.GetString("Email", "", email);
-    }
     int64_t credit = 0;
     if (!viewOnly) CustomerSumUnappliedPaymentsById(business, customer, credit);
     const char* pressed = request.GetParam("submit");
-    const char* folder = request.session.GetValue("profile", "");
     LStringLongTemplate<char> url;
     bool mail = strcmp(pressed, "記録してメール送信") == 0;
     bool pay = strcmp(pressed, "記録して入金処理") == 0;
-    if (mail) {
-        LStringLongTemplate<char> info;
-        if (*email || !newItems)
-            info.Format("type=%d&email=%U&customer=%U&key=%U&profile=%U", 1, email, customer, id, folder);
-        else
-            info.Format("type=%d&customer=%U&key=%U&profile=%U", 1, customer, id, folder);
-        request.session.SetValue("recordEmailInfo", info.GetText());
-    }
-    InvoiceEditorForgetAll(request);
+    if (mail) SetRecordEmailInfo(business, steps->mailKind, id, !newItems);
     if (mail && !newItems) {
         Redirect("recordemailinfo");
         return true;
     }
     if (strcmp(pressed, "記録して印刷") == 0) {
-        url.Format("invoiceprintview?type=%s&profile=%U&key=%U&cfm=1", type, folder, id);
+        url.Format("invoiceprintview?type=%s&profile=%U&key=%U&cfm=1", type, request.session.GetValue("profile", ""),
+                   id);
         Redirect(url.GetText());
         return true;
     }
@@ -356,3 +228,9 @@ bool LInvoicePropPage::Record(LProfile& business, const char* work, bool newItem
     }
     return true;
 }
+
+// Paid amounts stay with the recorded invoice: a draft or a schedule starts unpaid.
+const LDocumentRecordingKind kInvoiceRecording = {
+    &LProfile::recordedInvoices, &LProfile::recurringInvoices, RecordInvoice, InvoiceAdjustStock, false,
+    kRunningValues, "AmountPaid", true, false, "請求書を記録できませんでした。", "invoiceitemssave",
+    "invoiceprintview", "invoiceschedulesave", "recurring", 1};

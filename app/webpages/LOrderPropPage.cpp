@@ -31,16 +31,12 @@ namespace {
 const char* const kOrderTypes[] = {"recorded", "draft", "all", "recurring", nullptr};
 const char* const kTermsCaptions[] = {"代引き", "売掛け（日数）", nullptr};
 
-const LDocumentEditorKind kOrderEditorKind = {
-    kWebDraftOrder,    kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
-    OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。",
-    "注文書を保存できませんでした。", kOrderTypes};
+const char* const kSources[] = {"fromquote", nullptr};
 
-const LWebTopLink kTopLinks[] = {{"main", "メイン", false},
-                                 {"orderlist", "注文書一覧", false},
-                                 {"logoff", "ログオフ", false},
-                                 {"help/ordermainweb.html", "ヘルプ", true},
-                                 {nullptr, nullptr, false}};
+const LDocumentEditorKind kOrderEditorKind = {
+    kWebDraftOrder, kKindOrder, &LProfile::draftOrders, ProfileFindOrder, OrderGetNextDraftNumber,
+    OrderEditorDigest, "この注文書の編集は終了しています。もう一度開いてください。", "注文書を保存できませんでした。",
+    "この注文書は見つかりません。", kOrderTypes, kSources, "orderlist", &kOrderRecording};
 
 // The page's script: the submit buttons follow the date, the days and the rows; the
 // live totals ask with the order's tax choice only (an order has no shipping). A new
@@ -66,11 +62,8 @@ int LimitTerms(long terms) { return static_cast<unsigned long>(terms) > 2 ? 2 : 
 
 }  // namespace
 
-LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kOrderEditorKind) {
-    readOnly = viewOnly || oldRateView;
-    fixed = readOnly || *request.GetParam("orderid") != 0;
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "orderlist?type=%s", type);
+LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LKindEditorPage(webRequest, kOrderEditorKind) {
+    fixed = fixed || *request.GetParam("orderid") != 0;
     // Added in reverse order of display: each goes to the head of the list.
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の注文書を電子メールにて取引先に送付します。");
@@ -78,16 +71,7 @@ LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
     if (!viewOnly) AddButton("記録して印刷", listUrl);
     if (!phone) AddButton("定期発行として保存", listUrl);
     AddButton("下書きとして保存", listUrl);
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    const char* cancelPage = request.GetParam("cncl");
-    if (*cancelPage && strspn(cancelPage, "abcdefghijklmnopqrstuvwxyz") == strlen(cancelPage)) {
-        char cancelUrl[kShortTextSize];
-        snprintf(cancelUrl, sizeof cancelUrl, "%s?type=%s", cancelPage, type);
-        SetDefaultCancelUrl(cancelUrl);
-    } else {
-        SetDefaultCancelUrl(listUrl);
-    }
+    SetReturns(true);
     const char* id = request.GetParam("id");
     if (*id) {
         LStringLongTemplate<char> text;
@@ -97,27 +81,15 @@ LOrderPropPage::LOrderPropPage(LWebRequest& webRequest) : LDocumentEditorPage(we
         SetTitle("新規受注書");
     }
     heading.Set(title);
-    AddTopLinks(phone ? kTopLinks + 1 : kTopLinks);
+    AddEditorTopLinks("注文書一覧", "help/ordermainweb.html");
 }
 
-void LOrderPropPage::ForgetSources() { request.session.RemoveValue("fromquote"); }
-
-void LOrderPropPage::ForgetAll() {
-    // Cancel and every save forget the quote too: a later order never marks it.
-    LDocumentEditorPage::ForgetAll();
-    ForgetSources();
-}
-
-void LOrderPropPage::Load() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> given(request.GetParam("id"));
-    request.parameters.SetText("origid", given.GetText());
+bool LOrderPropPage::LoadFromSource(LProfile& business, const char* given) {
     char quoteId[kShortTextSize];
     snprintf(quoteId, sizeof quoteId, "%s", request.GetParam("quoteid"));
     LStringTrim(quoteId);
     if (*quoteId) {
-        bool fromQuote = given.IsEmpty();
+        bool fromQuote = !*given;
         if (!fromQuote) {
             LOrderRecord order;
             char number[kShortTextSize] = "";
@@ -127,33 +99,27 @@ void LOrderPropPage::Load() {
         }
         if (fromQuote) {
             LoadFromQuote(business, quoteId);
-            return;
+            return true;
         }
     }
+    if (!*given) return false;
+    LStringShortTemplate<char> session(request.session.GetValue("draftid", ""));
+    // The session's working draft is taken over only for the order it was made from
+    // (after a failed fax the form goes on editing the order just recorded).
     LOrderRecord draft;
-    if (!given.IsEmpty()) {
-        LStringShortTemplate<char> session(request.session.GetValue("draftid", ""));
-        // The session's working draft is taken over only for the order it was made from
-        // (after a failed fax the form goes on editing the order just recorded).
-        if (!session.IsEmpty() && strcmp(request.session.GetValue("oldid", ""), given) == 0 &&
-            WebIsSafeDocumentId(session) && business.draftOrders->OpenRecord(draft.record, session)) {
-            request.parameters.SetText("id", session.GetText());
-            LoadFromDocument(business, draft);
-            return;
-        }
-        LOrderRecord order;
-        if (!EditGiven(business, given, order, draft, "この注文書は見つかりません。")) return;
-        LoadFromDocument(business, draft);
-        return;
-    }
-    if (!TakeDatedDraft(business, draft)) return;
+    if (session.IsEmpty() || strcmp(request.session.GetValue("oldid", ""), given) != 0 ||
+        !WebIsSafeDocumentId(session) || !business.draftOrders->OpenRecord(draft.record, session))
+        return false;
+    request.parameters.SetText("id", session.GetText());
+    LoadFromDocument(business, draft);
+    return true;
+}
+
+void LOrderPropPage::NewDocument(LProfile& business, LDocumentRecord& draft) {
     LRecord settings;
     WebReadMiscRecord(business, "Order", settings);
     draft.record.SetInt("PaymentTerms", LimitTerms(settings.GetInt("PaymentTerms", 2)));
     draft.record.SetInt("PaymentTermsDays", settings.GetInt("PaymentTermsDays", 30));
-    Publish(draft);
-    request.session.RemoveValue("oldid");
-    LoadFromDocument(business, draft);
 }
 
 void LOrderPropPage::LoadFromQuote(LProfile& business, const char* quoteId) {
@@ -191,39 +157,23 @@ void LOrderPropPage::LoadFromQuote(LProfile& business, const char* quoteId) {
 
 void LOrderPropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
     const LRecord& order = document.record;
-    LoadTexts(order,
-              {{kInvoiceCustomerId, "Customer"},
-               {kInvoiceDateId, "Date"},
-               {kInvoiceSalesPersonId, "SalesPerson"},
-               {kInvoiceShipById, "ShipBy"},
-               {kInvoiceTrackingId, "TrackingRef"},
-               {kInvoiceCustomerPoId, "CustomerPO"}},
-              {{kInvoiceAddressId, "Address"},
-               {kInvoiceShipAddressId, "ShippingAddress"},
-               {kInvoiceNotesId, "Notes"},
-               {kInvoiceInternalNotesId, "NotesIternal"}});
+    LoadCommonValues(order);
+    LoadTexts(order, {{kInvoiceShipById, "ShipBy"}, {kInvoiceTrackingId, "TrackingRef"}, {kInvoiceCustomerPoId, "CustomerPO"}},
+              {});
     char quote[kShortTextSize];
     order.GetString("QuoteNumber", "", quote);
     if (fixed) SetValue(kInvoiceOrderNumberId, quote);
     else SetSelectText(kInvoiceOrderNumberId, quote);
-    SetIntValue(kInvoiceTaxId, order.GetInt("TaxRate", 0) == 1 ? 1 : 0);
     int terms = LimitTerms(order.GetInt("PaymentTerms", 2));
     SetIntValue(kInvoiceTermsId, terms - 1);
     SetIntValue(kInvoiceTermsDaysId, order.GetInt("PaymentTermsDays", 30));
-    LoadItemRows(business, document);
+    LoadItemRowsFrom(business, document);
 }
 
-void LOrderPropPage::LoadItemRows(LProfile& business, LDocumentRecord& order) { LoadItemRowsFrom(business, order); }
-
-void LOrderPropPage::Build() {
-    LProfile business;
-    LRecord tax;
-    LOrderRecord draft;
-    // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, tax, draft)) return;
+void LOrderPropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) {
     char ownQuote[kShortTextSize];
-    draft.record.GetString("QuoteNumber", "", ownQuote);
-    draft.record.Close();
+    draft.GetString("QuoteNumber", "", ownQuote);
+    draft.Close();
     WriteRenameChoices();
     WriteCustomerControl(business, fixed);
     WriteDateField();
@@ -231,17 +181,14 @@ void LOrderPropPage::Build() {
         AddTextFieldEx(kInvoiceOrderNumberId, "見積書番号：", "readonly", 24);
     } else {
         // The open quotes and the order's own.
-        std::vector<std::string> ids{""};
+        std::vector<std::string> ids;
         LQuoteRecord quote;
         LRecordEnumerator* walk = business.recordedQuotes->EnumerateRecords(quote.record);
         for (; walk && quote.record.IsBound(); walk->Next(quote.record))
             if (quote.record.GetInt("Status", 0) == 0 || strcmp(quote.record.GetId(), ownQuote) == 0)
                 ids.push_back(quote.record.GetId());
         if (walk) walk->DeleteThis();
-        std::vector<const char*> captions;
-        for (const std::string& id : ids) captions.push_back(id.c_str());
-        captions.push_back(nullptr);
-        AddDropDown(kInvoiceOrderNumberId, "見積書番号：", captions.data(), true, "onchange=\"doChangeQuote(this);\"");
+        WriteIdChoice(kInvoiceOrderNumberId, "見積書番号：", ids, "onchange=\"doChangeQuote(this);\"");
     }
     AddDropDown(kInvoiceTermsId, "支払条件：", kTermsCaptions, true, "onchange=\"doChangePaymentTerms();\"");
     AddTextFieldEx(kInvoiceTermsDaysId, "日数：", "onblur=\"doChangeDays();\"", 24);
@@ -250,11 +197,8 @@ void LOrderPropPage::Build() {
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
     WriteIdCombo(business, kInvoiceShipById, "発送方法：", "ShipBy");
     WriteTaxChoice(fixed);
-    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
-    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    WriteNotes();
-    AddSpacer(1);
-    WriteItemsAndTotals(business, tax, fixed, false);
+    WriteAddresses();
+    WriteFormTail(business, tax);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);

@@ -8,49 +8,39 @@
 // no shipping cost or custom fields. Connection thread only.
 #include "app/webpages/LDocumentEditorPage.h"
 
-class LProfile;
-class LDocumentRecord;
-class LRecord;
 
-class LOrderPropPage : public LDocumentEditorPage {
+class LOrderPropPage : public LKindEditorPage<LOrderRecord> {
 public:
     explicit LOrderPropPage(LWebRequest& request);
-    void Load() override;
-    void Build() override;
-    bool Submit() override;
 
-    // The rows of the order as Load shows them.
-    void LoadItemRows(LProfile& business, LDocumentRecord& order);
     // The posted header and rows are fit to record (messages above the form or at their
     // controls); a days value in the business's decimal form is shown again with a point.
-    bool ValidateForRecord(LProfile& business);
-    bool ValidateForDraft(LProfile& business);
+    bool ValidateForRecord(LProfile& business) override;
+    bool ValidateForDraft(LProfile& business) override;
     // Days of credit as typed (full-width too), shown back half-width.
     bool ValidateTermsDays(LProfile& business);
-    // The form into the order of id (false when there is none or it could not be saved).
-    bool StorePostedOrder(LProfile& business, const char* id, bool updateStock);
     // The form into the order (header, quote status, customer, rows, totals, terms).
-    void StorePostedValues(LDocumentRecord& order, LProfile& business, bool updateStock);
-
-    // Old-rate view or an account that may only read.
-    bool readOnly = false;
-    // The customer, quote number, tax choice and rows stay as they are.
-    bool fixed = false;
+    void StoreForm(LDocumentRecord& order, LProfile& business, bool updateStock) override;
 
 protected:
-    void ForgetSources() override;
-    void ForgetAll() override;
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
+    bool LoadFromSource(LProfile& business, const char* given) override;
+    void NewDocument(LProfile& business, LDocumentRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
+    bool MovesStock(bool edited, bool recordedTable) override;
+    // The quote the stored order named is open again when the order no longer names it;
+    // a recorded order's goods go back into stock.
+    void Replaced(LProfile& business, const LRecord& working, LDocumentRecord& before, bool moveStock) override;
+    // The session's quote marked as ordered and forgotten.
+    void MarkSources(LProfile& business) override;
+    // "記録してFax送信": a failed fax keeps the form editing the recorded order.
+    bool SendAfterRecord(LProfile& business, const char* work, const char* id) override;
 
 private:
     void LoadFromQuote(LProfile& business, const char* quoteId);
-    void LoadFromDocument(LProfile& business, LDocumentRecord& order);
-    bool SaveAsDraft(LProfile& business, const char* work, bool newItems);
-    bool SaveAsRecurring(LProfile& business, const char* work, bool newItems);
-    bool Record(LProfile& business, const char* work, bool newItems);
-    bool RecordEdited(LProfile& business, const char* work, const char* old);
-    // The session's quote marked as ordered and forgotten.
-    void MarkSourceQuote(LProfile& business);
-    bool FollowUp(LProfile& business, const char* work, const char* id, bool newItems);
 };
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kOrderRecording;
 
 void WebHandleOrderProp(LWebRequest& request);

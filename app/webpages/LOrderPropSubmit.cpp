@@ -30,8 +30,15 @@
 
 namespace {
 
-constexpr const char* kNotSaved = "注文書を保存できませんでした。";
 const char* const kRunningValues[] = {"Status", nullptr};
+
+// The goods of a recorded order leave stock as it is recorded.
+bool RecordOrder(LProfile& profile, char* id260, bool moveStock) {
+    if (!OrderRecordDraft(profile, id260, false)) return false;
+    OrderApplyToStock(profile, id260);
+    return true;
+}
+
 
 // The quote number of control 110: a drop-down's text after "$", or a read-only field's
 // text as it is.
@@ -85,7 +92,7 @@ bool LOrderPropPage::ValidateForDraft(LProfile& business) {
     return ValidateTermsDays(business) && ValidateCustomerName(business);
 }
 
-void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& business, bool updateStock) {
+void LOrderPropPage::StoreForm(LDocumentRecord& order, LProfile& business, bool updateStock) {
     LRecord& record = order.record;
     char text[kShortTextSize];
     if (!fixed) {
@@ -123,10 +130,7 @@ void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& busines
     if (linkOn) WebTellInventoryLink(changed);
     OrderSetDefaultTax(tax, order, defaultEntry);
     if (createCustomer && !fixed) SaveFormCustomer(business);
-    record.Flush();
-    OrderRecalculateTotals(business, order);
-    StoreLines(record, "Notes", kInvoiceNotesId);
-    StoreLines(record, "NotesIternal", kInvoiceInternalNotesId);
+    StoreTotalsAndNotes(order, business, OrderRecalculateTotals);
     GetValueTrimmed(kInvoiceShipById, text);
     record.SetString("ShipBy", text);
     WebEnsureNamedRecord(business.dataFolder, "ShipBy", text);
@@ -139,150 +143,27 @@ void LOrderPropPage::StorePostedValues(LDocumentRecord& order, LProfile& busines
     record.Flush();
 }
 
-bool LOrderPropPage::StorePostedOrder(LProfile& business, const char* id, bool updateStock) {
-    LOrderRecord order;
-    if (!ProfileFindOrder(business, order, id)) return false;
-    StorePostedValues(order, business, updateStock);
-    return order.record.Flush();
+bool LOrderPropPage::MovesStock(bool edited, bool recordedTable) {
+    // Only a recorded order took goods out of stock; a recurring profile never did.
+    return !edited || recordedTable;
 }
 
-bool LOrderPropPage::Submit() {
-    LStringShortTemplate<char> work;
-    if (!PostedWorkingDraft(work)) return false;
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> pressed(request.GetParam("submit"));
-    bool draft = strcmp(pressed, "下書きとして保存") == 0;
-    bool recurring = strcmp(pressed, "定期発行として保存") == 0;
-    if (!(draft || recurring ? ValidateForDraft(business) : ValidateForRecord(business))) return false;
-    LOrderRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    char stored[kShortTextSize];
-    working.record.GetString("Customer", "", stored);
-    working.record.Close();
-    if (!fixed && !CheckCustomerRename(business, stored)) return false;
-    int unknownRow = -1;
-    bool newItems = WebScanPostedItemRows(*this, kWebItemRowBase, business, unknownRow);
-    if (draft) return SaveAsDraft(business, work, newItems);
-    if (recurring) return SaveAsRecurring(business, work, newItems);
-    return Record(business, work, newItems);
+void LOrderPropPage::Replaced(LProfile& business, const LRecord& working, LDocumentRecord& before, bool moveStock) {
+    char workQuote[kShortTextSize], oldQuote[kShortTextSize];
+    working.GetString("QuoteNumber", "", workQuote);
+    before.record.GetString("QuoteNumber", "", oldQuote);
+    if (*oldQuote && strcmp(oldQuote, workQuote) != 0) QuoteListSetStatus(business, oldQuote, 0);
+    if (moveStock && !before.IsDraft()) OrderAdjustStock(business, before, +1);
 }
 
-void LOrderPropPage::MarkSourceQuote(LProfile& business) {
+void LOrderPropPage::MarkSources(LProfile& business) {
     LStringShortTemplate<char> quote(request.session.GetValue("fromquote", ""));
     if (!quote.IsEmpty()) QuoteListSetStatus(business, quote, 1);
     request.session.RemoveValue("fromquote");
 }
 
-bool LOrderPropPage::SaveAsDraft(LProfile& business, const char* work, bool newItems) {
-    LOrderRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    StorePostedValues(working, business, false);
-    MarkSourceQuote(business);
-    LStringShortTemplate<char> savedId;
-    if (!KeepAsDraft(business, working, work, savedId)) return false;
-    if (newItems) {
-        LStringLongTemplate<char> url;
-        url.Format("orderitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, "orderlist", "orderlist",
-                   savedId.GetText());
-        Redirect(url.GetText());
-    }
-    return true;
-}
-
-bool LOrderPropPage::SaveAsRecurring(LProfile& business, const char* work, bool newItems) {
-    LOrderRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    StorePostedValues(working, business, false);
-    if (!working.record.Flush()) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
-    // The schedule page turns the working draft into a profile; the session keeps
-    // naming it until then.
-    LStringLongTemplate<char> schedule, url;
-    schedule.Format("orderschedulesave?type=%s&id=%U", type, work);
-    if (newItems)
-        url.Format("orderitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, schedule.GetText(), schedule.GetText(),
-                   work);
-    else
-        url.SetText(schedule.GetText());
-    Redirect(url.GetText());
-    return true;
-}
-
-bool LOrderPropPage::RecordEdited(LProfile& business, const char* work, const char* old) {
-    bool recorded = business.recordedOrders->RecordExists(old);
-    const LRecordTable* table = recorded ? business.recordedOrders : business.recurringOrders;
-    LOrderRecord working;
-    if (!OpenWorkingDraft(business, work, working)) return false;
-    char workQuote[kShortTextSize];
-    working.record.GetString("QuoteNumber", "", workQuote);
-    LOrderRecord before;
-    if (!ReplaceStored(table, old, working.record, kRunningValues, before)) return false;
-    char oldQuote[kShortTextSize];
-    before.record.GetString("QuoteNumber", "", oldQuote);
-    if (*oldQuote && strcmp(oldQuote, workQuote) != 0) QuoteListSetStatus(business, oldQuote, 0);
-    // Only a recorded order took goods out of stock; a recurring profile never did.
-    bool stock = recorded && !before.IsDraft();
-    if (stock) OrderAdjustStock(business, before, +1);
-    working.record.Close();
-    business.draftOrders->DeleteRecord(work);
-    LOrderRecord order;
-    if (!table->OpenRecord(order.record, old)) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
-    StorePostedValues(order, business, recorded);
-    if (!order.record.Flush()) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
-    if (recorded) OrderAdjustStock(business, order, -1);
-    return true;
-}
-
-bool LOrderPropPage::Record(LProfile& business, const char* work, bool newItems) {
-    LStringShortTemplate<char> old(request.session.GetValue("oldid", ""));
-    bool oldIsDraft = !old.IsEmpty() && business.draftOrders->RecordExists(old);
-    char id[kShortTextSize];
-    if (old.IsEmpty() || oldIsDraft) {
-        if (!StorePostedOrder(business, work, true)) {
-            ShowErrorScript(kNotSaved);
-            return false;
-        }
-        snprintf(id, sizeof id, "%s", work);
-        // A failed recording is never reported as recorded: the working draft stays.
-        if (!OrderRecordDraft(business, id, false)) {
-            ShowErrorScript("注文書を記録できませんでした。");
-            return false;
-        }
-        if (oldIsDraft && strcmp(old, work) != 0) business.draftOrders->DeleteRecord(old);
-        OrderApplyToStock(business, id);
-        LOrderRecord recorded;
-        if (business.recordedOrders->OpenRecord(recorded.record, id)) {
-            recorded.record.SetString("IsDraft", "0");
-            recorded.record.Flush();
-        }
-    } else {
-        if (!WebIsSafeDocumentId(old) || !RecordEdited(business, work, old)) return false;
-        snprintf(id, sizeof id, "%s", old.GetText());
-    }
-    MarkSourceQuote(business);
-    ForgetAll();
-    return FollowUp(business, work, id, newItems);
-}
-
-bool LOrderPropPage::FollowUp(LProfile& business, const char* work, const char* id, bool newItems) {
-    const char* pressed = request.GetParam("submit");
-    const char* folder = request.session.GetValue("profile", "");
-    LStringLongTemplate<char> url;
-    if (strcmp(pressed, "記録して印刷") == 0) {
-        url.Format("orderprintview?type=%s&profile=%U&key=%U&cfm=1", type, folder, id);
-        Redirect(url.GetText());
-        return true;
-    }
-    if (strcmp(pressed, "記録してFax送信") == 0) {
+bool LOrderPropPage::SendAfterRecord(LProfile& business, const char* work, const char* id) {
+    if (strcmp(request.GetParam("submit"), "記録してFax送信") == 0) {
         // Without a window: no prompt, no progress, no box; the reason comes back.
         char message[kShortTextSize] = "";
         if (!OrderFaxWithPrompt(&business, id, nullptr, message)) {
@@ -304,16 +185,10 @@ bool LOrderPropPage::FollowUp(LProfile& business, const char* work, const char* 
             return false;
         }
     }
-    bool mail = strcmp(pressed, "記録してメール送信") == 0;
-    if (mail) SetRecordEmailInfo(business, 2, id);
-    if (newItems) {
-        const char* next = mail ? "recordemailinfo" : "orderlist";
-        url.Format("orderitemssave?type=%s&onok=%U&oncancel=%U&id=%U", type, next, next, id);
-    } else if (mail) {
-        url.SetText("recordemailinfo");
-    } else {
-        url.Format("orderlist?type=%s", type);
-    }
-    Redirect(url.GetText());
     return true;
 }
+
+const LDocumentRecordingKind kOrderRecording = {
+    &LProfile::recordedOrders, &LProfile::recurringOrders, RecordOrder, OrderAdjustStock, true, kRunningValues,
+    nullptr, true, true, "注文書を記録できませんでした。", "orderitemssave", "orderprintview",
+    "orderschedulesave", nullptr, 2};

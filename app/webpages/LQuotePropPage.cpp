@@ -24,76 +24,42 @@ namespace {
 const char* const kQuoteTypes[] = {"recorded", "draft", "all", nullptr};
 
 const LDocumentEditorKind kQuoteEditorKind = {
-    kWebDraftQuote,    kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
-    QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。",
-    "見積書を保存できませんでした。", kQuoteTypes};
+    kWebDraftQuote, kKindQuote, &LProfile::draftQuotes, ProfileFindQuote, QuoteAssignDraftId,
+    QuoteEditorDigest, "この見積書の編集は終了しています。もう一度開いてください。", "見積書を保存できませんでした。",
+    "この見積書は見つかりません。", kQuoteTypes, nullptr, "quotelist", &kQuoteRecording};
 
 }  // namespace
 
-LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LDocumentEditorPage(webRequest, kQuoteEditorKind) {
-    readOnly = viewOnly || oldRateView;
-    char listUrl[kShortTextSize];
-    snprintf(listUrl, sizeof listUrl, "quotelist?type=%s", type);
+LQuotePropPage::LQuotePropPage(LWebRequest& webRequest) : LKindEditorPage(webRequest, kQuoteEditorKind) {
     // Added in reverse order of display: each goes to the head of the list.
     AddButton("下書きとして保存", listUrl);
     if (!viewOnly) AddButton("記録して印刷", listUrl);
     if (!viewOnly)
         AddConfirmButton("記録してメール送信", listUrl, "PDF形式の見積書を電子メールにて取引先に送付します。");
-    okCaption = "記録";
-    SetDefaultOkUrl(listUrl);
-    SetDefaultCancelUrl(listUrl);
+    SetReturns(false);
     SetTitle(*request.GetParam("id") ? "見積書編集" : "新規見積書を追加");
     heading.Set(title);
 }
 
-void LQuotePropPage::Load() {
-    LProfile business;
-    WebOpenSessionBusiness(request, business);
-    LStringShortTemplate<char> given(request.GetParam("id"));
-    request.parameters.SetText("origid", given.GetText());
-    LQuoteRecord draft;
-    if (!given.IsEmpty()) {
-        LQuoteRecord quote;
-        if (!EditGiven(business, given, quote, draft, "この見積書は見つかりません。")) return;
-    } else {
-        if (!TakeDatedDraft(business, draft)) return;
-        Publish(draft);
-        request.session.RemoveValue("oldid");
-    }
-    const LRecord& quote = draft.record;
-    LoadTexts(quote, {{kInvoiceCustomerId, "Customer"}, {kInvoiceDateId, "Date"}, {kInvoiceSalesPersonId, "SalesPerson"}},
-              {{kInvoiceAddressId, "Address"},
-               {kInvoiceShipAddressId, "ShippingAddress"},
-               {kInvoiceNotesId, "Notes"},
-               {kInvoiceInternalNotesId, "NotesIternal"}});
-    SetIntValue(kInvoiceTaxId, quote.GetInt("TaxRate", 0) == 1 ? 1 : 0);
-    LoadItemRows(business, draft);
+void LQuotePropPage::LoadFromDocument(LProfile& business, LDocumentRecord& document) {
+    LoadCommonValues(document.record);
+    LoadItemRowsFrom(business, document);
 }
 
-void LQuotePropPage::LoadItemRows(LProfile& business, LDocumentRecord& quote) { LoadItemRowsFrom(business, quote); }
-
-void LQuotePropPage::Build() {
-    LProfile business;
-    LRecord tax;
-    LQuoteRecord draft;
-    // Without a working draft there is nothing to edit: the message above the form only.
-    if (!BeginForm(business, tax, draft)) return;
+void LQuotePropPage::WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) {
     WriteRenameChoices();
-    WriteCustomerControl(business, readOnly);
+    WriteCustomerControl(business, fixed);
     WriteDateField();
     WriteIdCombo(business, kInvoiceSalesPersonId, "営業担当者：", "SalesPerson");
-    WriteTaxChoice(readOnly);
-    AddTextArea(kInvoiceAddressId, "請求先：", 3, 0);
-    AddTextArea(kInvoiceShipAddressId, "送付先：", 3, 0);
-    WriteNotes();
-    AddSpacer(1);
-    WriteItemsAndTotals(business, tax, readOnly, false);
+    WriteTaxChoice(fixed);
+    WriteAddresses();
+    WriteFormTail(business, tax);
 
     LStringLongTemplate<char> data;
     AppendScriptData(business, data);
     AppendDateRowsScript(data);
     data.AppendFormat("function EvOnLoad() {createEditableSelect(document.getElementById(%d));", kInvoiceSalesPersonId);
-    EndPageScript(data, readOnly);
+    EndPageScript(data, fixed);
 }
 
 void WebHandleQuoteProp(LWebRequest& request) {

@@ -6,33 +6,23 @@
 // accounts see the quote read-only. Connection thread only.
 #include "app/webpages/LDocumentEditorPage.h"
 
-class LProfile;
-class LDocumentRecord;
-class LRecord;
 
-class LQuotePropPage : public LDocumentEditorPage {
+class LQuotePropPage : public LKindEditorPage<LQuoteRecord> {
 public:
     explicit LQuotePropPage(LWebRequest& request);
-    void Load() override;
-    void Build() override;
-    bool Submit() override;
 
-    // The rows of the quote as Load shows them.
-    void LoadItemRows(LProfile& business, LDocumentRecord& quote);
     // The posted header and rows are fit to record (messages shown at their controls).
-    bool ValidateForRecord(LProfile& business);
-    bool ValidateForDraft(LProfile& business);
+    bool ValidateForRecord(LProfile& business) override;
     // The form into the quote (header, customer, rows, totals); a new customer of the
     // form is made with the form's sales person, and its addresses follow the form.
-    void StoreForm(LDocumentRecord& quote, LProfile& business) override;
+    void StoreForm(LDocumentRecord& quote, LProfile& business, bool updateStock) override;
 
-    // Old-rate view or an account that may only read.
-    bool readOnly = false;
-
-private:
-    bool SaveAsDraft(LProfile& business, const char* work, bool newItems);
-    bool Record(LProfile& business, const char* work, bool newItems);
-    void FollowUp(LProfile& business, const char* id, bool newItems);
+protected:
+    void WriteForm(LProfile& business, const LRecord& tax, LRecord& draft) override;
+    void LoadFromDocument(LProfile& business, LDocumentRecord& document) override;
 };
+
+// How the editor records, keeps and schedules its form.
+extern const LDocumentRecordingKind kQuoteRecording;
 
 void WebHandleQuoteProp(LWebRequest& request);
