@@ -118,6 +118,14 @@ void LLogoOptionsPage::OnPageShown() {
     ShowHeightForUnit();
 }
 
+void LLogoOptionsPage::ShowStoredAgain() {
+    char stored[4096];
+    StoredLogo(stored);
+    SetControlText(kLogoFileId, FileNameOf(stored));
+    if (!IsRegularFile(stored)) m_preview.SetImage(LPixelImage());
+    UpdatePreview(stored);
+}
+
 void LLogoOptionsPage::ShowHeightForUnit() {
     double minimum = Millimetres() ? 0.1 * kMmPerInch : 0.1, maximum = Millimetres() ? 3.0 * kMmPerInch : 3.0;
     if (!m_height || minimum != m_minimum || maximum != m_maximum) {

@@ -34,6 +34,8 @@ public:
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
     void OnPageShown() override;
+    // The file named by LogoJpeg, as a sample's preview may have chosen another.
+    void ShowStoredAgain() override;
     // The height input follows its placeholder wherever the layout puts it.
     void ArrangeControls(int x, int y, int width, int height) override;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/settings/LOptionsPage.h"
 #include "framework/core/LLog.h"
 #include "framework/gui/LWindowCommands.h"
 
@@ -21,7 +22,8 @@ bool LOptionsDialog::ValidateAllPages() { return LPreferencesDialog::OnOK(); }
 
 void LOptionsDialog::RefreshLogoPage() {
     for (LPreferencesPage* page : m_pages)
-        if (page->initialised && strcmp(page->name, "会社ロゴ") == 0) page->OnPageShown();
+        // Every page of this dialog is an Options page.
+        if (page->initialised && strcmp(page->name, "会社ロゴ") == 0) static_cast<LOptionsPage*>(page)->ShowStoredAgain();
 }
 
 void LOptionsDialog::OnCommand(int id, int extraDetail) {

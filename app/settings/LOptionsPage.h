@@ -11,6 +11,9 @@ public:
     explicit LOptionsPage(LProfile* business) : business(business) {}
 
     void OnHelp() override;
+    // Shows again what is stored, for a page whose values something outside the dialog
+    // may have changed while it was open. Most pages have nothing to do.
+    virtual void ShowStoredAgain() {}
 
     LProfile* business;  // not owned
     const char* helpTopic = nullptr;

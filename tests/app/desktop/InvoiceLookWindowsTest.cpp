@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/desktop/OptionsTestFixture.h"
+#include "app/outputwindows/OptionsSamples.h"
+#include "app/settings/LOptionsDialog.h"
 #include "app/render/TemplatePreview.h"
 #include "app/render/TemplateRecord.h"
 #include "app/settings/HeaderBlocks.h"
@@ -183,6 +185,53 @@ TEST_F(InvoiceLookWindows, ALogoChosenFromTheMainWindowIsCopiedPreviewedAndStore
     });
     EXPECT_EQ(Get("Misc", "Company", "LogoJpeg"), copy);
     EXPECT_EQ(Get("Misc", "Invoice", "LogoHeight"), "0.750000");
+}
+
+// What a sample's preview stores as the logo: the runner below stands in for the
+// preview's logo command.
+std::string g_logoFromPreview;
+bool StoreLogoAsPreviewWould(LProfile* business, LViewHandle, int) {
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    misc.UpdateRecordWith("Company", [](LRecord& company) {
+        company.SetString("LogoJpeg", g_logoFromPreview.c_str());
+        return true;
+    });
+    return false;
+}
+
+TEST_F(InvoiceLookWindows, TheLogoPageShowsTheStoredLogoAgainAfterTheSamplesWhosePreviewsCanChangeIt) {
+    std::filesystem::create_directories(ImagesFolder());
+    std::string first = ImagesFolder() + "/first.png", second = ImagesFolder() + "/second.png";
+    WritePng(first, 300, 100, 0.9);
+    WritePng(second, 100, 100, 0.2);
+    Put("Company", "LogoJpeg", first.c_str());
+    Put("Company", "LogoImage", "1");
+    OptionsSetSampleRunner(StoreLogoAsPreviewWould);
+    OnPage(kOptionsLogoPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
+        ASSERT_EQ(Text(page, kLogoFileId), "first.png");
+        const struct {
+            int command;
+            bool showsAgain;
+        } samples[] = {{kOptionsSampleInvoice, true},        {kOptionsSamplePackingSlip, false},
+                       {kOptionsSampleCreditNote, true},     {kOptionsSamplePaymentReceipt, false},
+                       {kOptionsSampleOrder, true},          {kOptionsSampleStatement, false},
+                       {kOptionsSampleQuote, true}};
+        for (const auto& sample : samples) {
+            std::string shown = Text(page, kLogoFileId);
+            std::string before = shown == "first.png" ? first : second, after = shown == "first.png" ? second : first;
+            g_logoFromPreview = after;
+            options->OnCommand(sample.command, 0);
+            PumpUntilIdle();
+            EXPECT_EQ(Get("Misc", "Company", "LogoJpeg"), after) << sample.command;
+            EXPECT_EQ(Text(page, kLogoFileId), sample.showsAgain ? std::filesystem::path(after).filename().string() : shown)
+                << sample.command;
+            // Where the page was not told, the logo goes back to what it shows, as the
+            // user's next save would otherwise take the page's picture for a new one.
+            if (!sample.showsAgain) Put("Company", "LogoJpeg", before.c_str());
+        }
+    });
+    OptionsSetSampleRunner(RunOptionsSample);
 }
 
 TEST_F(InvoiceLookWindows, TheLogoHeightShowsInMillimetresAndIsStoredInInches) {
