@@ -249,8 +249,8 @@ void LDocumentListWindow::GetSearchText(char (&text)[260]) const {
     Trim(text);
 }
 
-void LDocumentListWindow::AddDocumentRow(const char* const* texts, int count, int64_t amount) {
-    if (LListViewControl* list = GetListView(kind.listId)) list->addRow(texts, count, -1, 0);
+void LDocumentListWindow::AddDocumentRow(const char* const* texts, int count, int64_t amount, uint64_t data) {
+    if (LListViewControl* list = GetListView(kind.listId)) list->addRow(texts, count, -1, data);
     rowCount++;
     if (__builtin_add_overflow(listedTotal, amount, &listedTotal)) listedTotal = INT64_MAX;
 }
@@ -267,9 +267,6 @@ void LDocumentListWindow::FillList() {
     else sorter.Resort();
     RestoreSelectedPosition(selected);
     fillCount++;
-    int w = 0, h = 0;
-    GetClientSizePixels(&w, &h);
-    OnLayout(w, h);
     UpdateControls();
 }
 

@@ -113,8 +113,9 @@ public:
     bool PassesFilter(LRecord& record) const;
     // The trimmed search word.
     void GetSearchText(char (&text)[260]) const;
-    // Adds one row of texts and counts amount into the summary.
-    void AddDocumentRow(const char* const* texts, int count, int64_t amount);
+    // Adds one row of texts and counts amount into the summary; data stays with the row
+    // (the kind's facts its enabling reads without opening the document).
+    void AddDocumentRow(const char* const* texts, int count, int64_t amount, uint64_t data = 0);
     // The summary line of the last fill.
     void ShowListSummary();
     int SelectedCount() const;

@@ -75,6 +75,8 @@ const LDocumentListKindTable kOrderKind = {
 };
 
 constexpr int kColumnCustomer = 3;
+// A row's data: a recorded order not yet invoiced.
+constexpr uint64_t kRowConvertible = 1;
 
 // The outputs and the import wizard come with later work: shown, disabled.
 // The import wizard comes later: shown, disabled.
@@ -85,7 +87,7 @@ bool IsWaitingCommand(int id) { return id == 1016; }
 LOrderListWindow::LOrderListWindow(LProfile& profile, const LDocumentListMode& mode, bool hide)
     : LDocumentListWindow(profile, kOrderKind, mode), hideInvoiced(hide) {}
 
-void LOrderListWindow::AddRowsFromTable(const char* tableName, bool) {
+void LOrderListWindow::AddRowsFromTable(const char* tableName, bool drafts) {
     LRecordTable table;
     table.OpenFolder(profile.dataFolder, tableName);
     LOrderRecord order;
@@ -103,12 +105,21 @@ void LOrderListWindow::AddRowsFromTable(const char* tableName, bool) {
         profile.currencyFormat.FormatAmount(total, amount, "", false);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
         const char* texts[] = {date, order.record.GetId(), quote, customer, person, OrderStateText(status), amount};
-        AddDocumentRow(texts, int(std::size(texts)), total);
+        AddDocumentRow(texts, int(std::size(texts)), total, !drafts && status != 1 ? kRowConvertible : 0);
     }
     if (walk) walk->DeleteThis();
 }
 
-bool LOrderListWindow::SelectionConvertible() const {
+bool LOrderListWindow::SelectionConvertible(bool fromStore) const {
+    if (!fromStore) {
+        int selected = 0;
+        for (int row = 0, rows = GetListViewRowCount(kListId); row < rows; row++) {
+            if (!IsListViewRowSelected(kListId, row)) continue;
+            if (!(GetListViewItemData(kListId, row) & kRowConvertible)) return false;
+            selected++;
+        }
+        return selected > 0;
+    }
     std::vector<std::string> numbers = SelectedIds();
     if (numbers.empty()) return false;
     LRecordTable orders;
@@ -221,7 +232,7 @@ void LOrderListWindow::EditSelected() {
 }
 
 void LOrderListWindow::ConvertToInvoice() {
-    if (!SelectionConvertible()) return;
+    if (!SelectionConvertible(true)) return;
     ConvertSelection(kColumnCustomer, "選択した注文書から請求書を作成しますか？", "この注文書を請求書に変換",
                      "請求書作成に、別の取引先の注文書が選択されました。", DocumentListHooks().openInvoiceFromOrders);
 }

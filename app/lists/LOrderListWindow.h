@@ -20,8 +20,9 @@ public:
     void DeleteOrders();
     void ConvertToInvoice();
     // Whether the selection may become an invoice: every selected order is recorded and
-    // not invoiced.
-    bool SelectionConvertible() const;
+    // not invoiced. The enabling asks the rows as the last fill listed them; the
+    // conversion asks the store (fromStore), which another window may have changed.
+    bool SelectionConvertible(bool fromStore = false) const;
 
     bool hideInvoiced;
     // The picked order (select mode; empty when none) and the numbers of the picked rows

@@ -6,14 +6,10 @@
 // floor, the same walk through app/records without a window. Run under Xvfb:
 //   tools/with-xvfb.sh build/bench/document_list_bench [folder]
 // A folder given keeps the generated business for the next run (made when empty).
-#include <gdk/gdkkeysyms.h>
-#include <gtk/gtk.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/lists/DocumentListHooks.h"
 #include "app/lists/LInvoiceListWindow.h"
@@ -21,26 +17,16 @@
 #include "app/records/InvoiceListRows.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "framework/cocoa/LAssociatedData.h"
-#include "framework/cocoa/LCocoaApplication.h"
-#include "framework/cocoa/LCocoaOutlineGtkView.h"
-#include "framework/cocoa/LCustomCocoaScrollView.h"
-#include "framework/core/LStandardFolders.h"
+#include "bench/lists/ListBenchSupport.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
-#include "support/TempDir.h"
-#include "support/window/WindowTestSupport.h"
 
-using namespace windowtest;
-using Clock = std::chrono::steady_clock;
+using namespace listbench;
 
 namespace {
 
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
-
 constexpr int kInvoices = 10000, kDrafts = 1000, kOrders = 2000, kQuotes = 2000;
-constexpr int kWaitMs = 300000;
 // Only every tenth invoice has a line holding it ("bolt M6"); no customer, number, date,
 // sales person or item code does.
 constexpr char kLineWord[] = "b";  // as the one keystroke types it
@@ -106,8 +92,8 @@ void Generate(LProfile& profile) {
 
 // The invoice list's row texts over both tables, as its fill reads them; search "" or
 // the search word; select adds the listed amounts as the selection line does.
-double InvoiceFloor(LProfile& profile, const char* search, int* rows) {
-    auto start = Clock::now();
+Span InvoiceFloor(LProfile& profile, const char* search, int* rows) {
+    Stopwatch watch;
     *rows = 0;
     int64_t sum = 0;
     for (const char* name : {"Invoices", "InvoicesDrafts"}) {
@@ -133,12 +119,12 @@ double InvoiceFloor(LProfile& profile, const char* search, int* rows) {
         if (walk) walk->DeleteThis();
     }
     if (sum < 0) printf("?");
-    return Ms(start);
+    return watch.Read();
 }
 
 // The order list's rows and then the conversion rule over every order.
-double OrderFloor(LProfile& profile) {
-    auto start = Clock::now();
+Span OrderFloor(LProfile& profile) {
+    Stopwatch watch;
     LRecordTable orders;
     orders.OpenFolder(profile.dataFolder, "Orders");
     LOrderRecord order;
@@ -158,52 +144,27 @@ double OrderFloor(LProfile& profile) {
         convertible = convertible && orders.OpenRecord(r, id.c_str()) && r.GetInt("Status", 0) != 1;
     }
     if (!convertible) printf("?");
-    return Ms(start);
-}
-
-GtkWidget* TreeOf(LWindow* w, int listId) {
-    auto* scroll = static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(ContentViewOf(w), listId));
-    return GTK_WIDGET(LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView());
-}
-
-// Ctrl+A typed into the list; the time until the selection line and the enabling are
-// drawn.
-double SelectAll(LDocumentListWindow* w, int listId) {
-    gtk_widget_grab_focus(TreeOf(w, listId));
-    PumpUntilIdle();
-    int rows = w->GetListViewRowCount(listId);
-    auto start = Clock::now();
-    SendKey(w, GDK_KEY_a, GDK_CONTROL_MASK);
-    PumpUntil([&] { return w->GetListViewSelectedCount(listId) == rows; }, kWaitMs);
-    PumpUntilIdle();
-    return Ms(start);
+    return watch.Read();
 }
 
 struct InvoiceProbe : LInvoiceListWindow {
     using LInvoiceListWindow::LInvoiceListWindow;
-    Clock::time_point opened;
-    double firstFrameMs = 0, keystrokeMs = 0, selectAllMs = 0;
+    Stopwatch opened;
+    Span firstFrame, keystroke, selectAll;
     int searchRows = 0;
     std::string selectionLine;
     bool measureRest = false;
     void OnWindowReady() override {
-        PumpUntil([this] { return fillCount > 0; }, kWaitMs);
-        PumpUntilIdle();
-        firstFrameMs = Ms(opened);
+        firstFrame = UntilDrawn(opened, [this] { return fillCount > 0; });
         if (measureRest) {
-            ClickControl(this, kSearchInput);
-            PumpUntilIdle();
-            int fills = fillCount;
-            auto start = Clock::now();
-            SendKey(this, GDK_KEY_b);
-            PumpUntil([&] { return fillCount > fills; }, kWaitMs);
-            PumpUntilIdle();
-            keystrokeMs = Ms(start);
+            unsigned fills = fillCount;
+            keystroke = Keystroke(this, kSearchInput, GDK_KEY_b, [&] { return fillCount > fills; });
             searchRows = GetListViewRowCount(kListId);
             SetEditText(kSearchInput, "");
-            PumpUntil([&] { return GetListViewRowCount(kListId) == rowCount && rowCount > searchRows; }, kWaitMs);
-            PumpUntilIdle();
-            selectAllMs = SelectAll(this, kListId);
+            windowtest::PumpUntil([&] { return GetListViewRowCount(kListId) == rowCount && rowCount > searchRows; },
+                                  kWaitMs);
+            windowtest::PumpUntilIdle();
+            selectAll = SelectAll(this, kListId);
             selectionLine = GetPart(0).text;
         }
         EndDialog(kCommandCancel);
@@ -212,12 +173,11 @@ struct InvoiceProbe : LInvoiceListWindow {
 
 struct OrderProbe : LOrderListWindow {
     using LOrderListWindow::LOrderListWindow;
-    double selectAllMs = 0;
+    Span selectAll;
     bool convertible = false;
     void OnWindowReady() override {
-        PumpUntil([this] { return fillCount > 0; }, kWaitMs);
-        PumpUntilIdle();
-        selectAllMs = SelectAll(this, kListId);
+        UntilDrawn(Stopwatch(), [this] { return fillCount > 0; });
+        selectAll = SelectAll(this, kListId);
         convertible = IsItemEnabled(kCommandConvertToInvoice);
         EndDialog(kCommandCancel);
     }
@@ -228,55 +188,43 @@ bool OpenFromOrders(LWindow&, LProfile&, const char*, const char*) { return fals
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!LCocoaInitialize()) {
-        fprintf(stderr, "No display: run under tools/with-xvfb.sh\n");
-        return 1;
-    }
-    testsupport::ScopedUserHome home;
-    testsupport::TempDir data;
-    std::string folder = argc > 1 ? argv[1] : data.Path();
-    LSharedFolderPathCachedReset();
-    LProfile profile;
-    SelectBusiness(profile, folder.c_str());
-    LRecordTable quotes;
-    quotes.OpenFolder(profile.dataFolder, "Quotes");
+    Business business;
     char last[32];
     snprintf(last, sizeof last, "%d", 10000 + kQuotes - 1);
-    bool generate = !quotes.RecordExists(last);
-    auto made = Clock::now();
-    if (generate) Generate(profile);
+    if (!business.Open(argc, argv, "Quotes", last, Generate)) return 1;
+    LProfile& profile = business.profile;
     printf("fixture: %d invoices of 3 lines, %d drafts, %d orders, %d quotes (%s in %.0f ms)\n", kInvoices, kDrafts,
-           kOrders, kQuotes, generate ? "made" : "kept", Ms(made));
+           kOrders, kQuotes, business.How(), business.generateMs);
     DocumentListHooks().openInvoiceFromOrders = OpenFromOrders;
 
     // Warm: one untimed walk each first.
     int rows = 0, searchRows = 0;
     InvoiceFloor(profile, "", &rows);
     OrderFloor(profile);
-    double listFloor = InvoiceFloor(profile, "", &rows);
-    double searchFloor = InvoiceFloor(profile, kLineWord, &searchRows);
-    double orderFloor = OrderFloor(profile);
+    Span listFloor = InvoiceFloor(profile, "", &rows);
+    Span searchFloor = InvoiceFloor(profile, kLineWord, &searchRows);
+    Span orderFloor = OrderFloor(profile);
 
     InvoiceProbe cold(profile, LDocumentListMode());
-    cold.opened = Clock::now();
+    cold.opened = Stopwatch();
     cold.CreateAndRunModal(0, "InvoiceList", 140, 30, 135, 15);
     InvoiceProbe warm(profile, LDocumentListMode());
     warm.measureRest = true;
-    warm.opened = Clock::now();
+    warm.opened = Stopwatch();
     warm.CreateAndRunModal(0, "InvoiceList", 140, 30, 135, 15);
-    printf("floor walks: invoice rows %.1f ms (%d rows), search \"%s\" %.1f ms (%d rows), orders with the rule %.1f ms\n",
-           listFloor, rows, kLineWord, searchFloor, searchRows, orderFloor);
-    printf("(a) invoice list to its first drawn frame: cold %.1f ms, warm %.1f ms; ratio to floor %.2f (goal < 300 ms)\n",
-           cold.firstFrameMs, warm.firstFrameMs, warm.firstFrameMs / listFloor);
-    printf("(b) keystroke \"b\" (lines only) until drawn: %.1f ms, %d rows; ratio %.2f (goal < 100 ms)\n",
-           warm.keystrokeMs, warm.searchRows, warm.keystrokeMs / searchFloor);
-    printf("(c) select-all in the invoice list with its summary: %.1f ms; \"%s\"\n", warm.selectAllMs,
-           warm.selectionLine.c_str());
-
     OrderProbe orders(profile, LDocumentListMode(), false);
     orders.CreateAndRunModal(0, "OrderList", 134, 30, 133, 15);
-    printf("(d) select-all in the order list with the conversion rule: %.1f ms (convertible %d); ratio %.2f "
+
+    printf("floor walks: invoice rows %s (%d rows), search \"%s\" %s (%d rows), orders with the rule %s\n",
+           Text(listFloor).c_str(), rows, kLineWord, Text(searchFloor).c_str(), searchRows, Text(orderFloor).c_str());
+    printf("(a) invoice list to its first drawn frame: cold %s, warm %s; ratio to floor %.1f (goal < 300 ms)\n",
+           Text(cold.firstFrame).c_str(), Text(warm.firstFrame).c_str(), warm.firstFrame.wallMs / listFloor.wallMs);
+    printf("(b) keystroke \"b\" (lines only) until drawn: %s, %d rows; ratio %.1f (goal < 100 ms)\n",
+           Text(warm.keystroke).c_str(), warm.searchRows, warm.keystroke.wallMs / searchFloor.wallMs);
+    printf("(c) select-all in the invoice list with its summary: %s; \"%s\"\n", Text(warm.selectAll).c_str(),
+           warm.selectionLine.c_str());
+    printf("(d) select-all in the order list with the conversion rule: %s (convertible %d); ratio %.1f "
            "(goal < 100 ms)\n",
-           orders.selectAllMs, orders.convertible, orders.selectAllMs / orderFloor);
+           Text(orders.selectAll).c_str(), orders.convertible, orders.selectAll.wallMs / orderFloor.wallMs);
     return 0;
 }

@@ -81,6 +81,44 @@ struct DocumentListProbe : Window {
         windowtest::PumpUntil([&] { return this->GetListViewSelectedCount(List()) == int(numbers.size()); }, 3000);
         this->SendCommandToSelf(1022);
     }
+    // The popup menu of the list as a right click opens it: with byPointer a right click
+    // on row (-1: the empty space under the last row), else the command such a click
+    // posts. Each item's title ("-" for a separator) and whether it is enabled; the menu
+    // is closed again. Empty when no menu showed.
+    std::vector<std::pair<std::string, bool>> ContextMenu(int row, bool byPointer) {
+        GtkTreeView* tree = FindTreeView(GTK_WIDGET(windowtest::GtkWindowOf(this)));
+        if (!tree) return {};
+        int rows = this->GetListViewRowCount(List());
+        GdkRectangle cell{};
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row < 0 ? rows - 1 : row, -1);
+        gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, 0), &cell);
+        gtk_tree_path_free(path);
+        int y = row < 0 ? cell.y + cell.height * 3 : cell.y + cell.height / 2;
+        int wx = 0, wy = 0, cx = 0, cy = 0;
+        gtk_tree_view_convert_bin_window_to_widget_coords(tree, cell.x + 5, y, &wx, &wy);
+        gtk_widget_translate_coordinates(GTK_WIDGET(tree), windowtest::ContentViewOf(this)->Widget(), wx, wy, &cx,
+                                         &cy);
+        struct Watch {
+            std::vector<std::pair<std::string, bool>> items;
+            bool read = false;
+            static gboolean Read(gpointer self) {
+                auto* watch = static_cast<Watch*>(self);
+                GtkWidget* menu = windowtest::ShownPopupMenu();
+                if (!menu) return G_SOURCE_CONTINUE;
+                for (const windowtest::ShownMenuItem& item : windowtest::ShownMenuItems(menu))
+                    watch->items.emplace_back(item.title.empty() ? "-" : item.title, item.enabled);
+                watch->read = true;
+                gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+                return G_SOURCE_REMOVE;
+            }
+        } watch;
+        guint source = g_timeout_add(20, Watch::Read, &watch);
+        if (byPointer) windowtest::ClickAt(this, cx, cy, 3);
+        else this->SendCommandToSelf(LListWindow::kCommandContextMenu);
+        if (!windowtest::PumpUntil([&] { return watch.read; }, 30000)) g_source_remove(source);
+        windowtest::PumpUntil([] { return windowtest::ShownPopupMenu() == nullptr; }, 30000);
+        return watch.items;
+    }
     static GtkTreeView* FindTreeView(GtkWidget* widget) {
         if (GTK_IS_TREE_VIEW(widget)) return GTK_TREE_VIEW(widget);
         if (!GTK_IS_CONTAINER(widget)) return nullptr;

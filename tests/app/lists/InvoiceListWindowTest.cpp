@@ -683,3 +683,60 @@ TEST_F(InvoiceListWindow, TheToolbarFollowsTheSelectionAndItsPaymentState) {
         EXPECT_EQ(seen[3][i], c.two) << c.command << " with two rows";
     }
 }
+
+// The menu a right click in the list shows, for no row, one unpaid, one paid and two
+// rows: each entry's enabling as the selection says ('-' when the entry is not shown).
+TEST_F(InvoiceListWindow, TheRightClickMenuFollowsTheSelectionAndItsPaymentState) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "ACME", 1000, 1000);
+    DocumentListHooks().openInvoice = [](LWindow&, LProfile&, const char*, const char*, bool) { return false; };
+    DocumentListHooks().showPaymentDialog = PayInFull;
+    struct Case {
+        const char* title;  // the start of the entry's title
+        char none, unpaid, paid, two;  // '+' on, '0' off, '-' not shown
+    };
+    const Case cases[] = {
+        {"新規請求書", '+', '+', '+', '+'},
+        {"コピー", '-', '+', '+', '0'},
+        {"請求書を削除", '-', '+', '+', '+'},
+        {"請求書を編集", '-', '+', '+', '0'},
+        {"貸方票を作成", '-', '0', '+', '0'},
+        {"請求書を印刷", '-', '+', '+', '+'},
+        {"印刷プレビュー", '-', '+', '+', '0'},
+        {"請求書をFaxで送信", '-', '+', '+', '0'},
+        {"請求書をEDI用の書式で保存", '-', '+', '+', '0'},
+        {"請求書を検索", '+', '+', '+', '+'},
+        {"次の請求書を検索", '0', '0', '0', '0'},
+        {"入金処理", '-', '+', '0', '0'},
+    };
+    std::vector<std::vector<std::pair<std::string, bool>>> menus;
+    std::vector<int> selectedAtMenu;
+    // The first menu comes from a right click with the pointer. (Under the test's X
+    // server a later pointer click in the same process never reached the list again once
+    // a menu had closed; the later menus come from the command a right click posts.)
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        const std::initializer_list<const char*> selections[] = {{}, {"1"}, {"2"}, {"1", "2"}};
+        for (auto rows : selections) {
+            w->SelectRows(rows);
+            menus.push_back(w->ContextMenu(rows.size() ? w->RowOf(*rows.begin()) : -1, menus.empty()));
+            selectedAtMenu.push_back(w->SelectedCount());
+        }
+    };
+    Run(window);
+    ASSERT_EQ(menus.size(), 4u);
+    EXPECT_EQ(selectedAtMenu, (std::vector<int>{0, 1, 1, 2})) << "the right click keeps the selection";
+    const char* states[] = {"no row", "one unpaid", "one paid", "two rows"};
+    for (size_t m = 0; m < menus.size(); m++) {
+        ASSERT_FALSE(menus[m].empty()) << "no menu with " << states[m];
+        std::string shown;
+        for (const auto& [title, on] : menus[m]) shown += title + (on ? " " : "(off) ");
+        for (const Case& c : cases) {
+            char want = m == 0 ? c.none : m == 1 ? c.unpaid : m == 2 ? c.paid : c.two;
+            auto found = std::find_if(menus[m].begin(), menus[m].end(),
+                                      [&](const auto& item) { return item.first.rfind(c.title, 0) == 0; });
+            char seen = found == menus[m].end() ? '-' : found->second ? '+' : '0';
+            EXPECT_EQ(seen, want) << c.title << " with " << states[m] << ": " << shown;
+        }
+    }
+}

@@ -2,13 +2,9 @@
 // in the item search until drawn, the payment list to its first drawn frame and one
 // period change, each beside its floor, one walk of the table through app/records
 // reading the same values. Run under Xvfb:
-//   tools/with-xvfb.sh build/tests/list_window_bench [folder]
+//   tools/with-xvfb.sh build/bench/list_window_bench [folder]
 // A folder given keeps the generated business for the next run (made when empty).
-#include <gtk/gtk.h>
-
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "app/lists/LItemListWindow.h"
@@ -17,21 +13,15 @@
 #include "app/records/ItemListRows.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
-#include "framework/cocoa/LCocoaApplication.h"
-#include "framework/core/LStandardFolders.h"
+#include "bench/lists/ListBenchSupport.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
-#include "support/TempDir.h"
-#include "support/window/WindowTestSupport.h"
 
-using namespace windowtest;
-using Clock = std::chrono::steady_clock;
+using namespace listbench;
 
 namespace {
-
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 constexpr int kItems = 5000, kInvoices = 10000, kPayments = 8000;
 
@@ -81,8 +71,8 @@ void Generate(LProfile& profile) {
     }
 }
 
-double ItemFloor(LProfile& profile) {
-    auto start = Clock::now();
+Span ItemFloor(LProfile& profile) {
+    Stopwatch watch;
     LItemListReader reader(profile);
     LRecordTable items;
     items.OpenFolder(profile.dataFolder, "Items");
@@ -91,11 +81,11 @@ double ItemFloor(LProfile& profile) {
     LItemRowTexts texts;
     for (; walk && item.IsBound(); walk->Next(item)) reader.Texts(item, texts);
     if (walk) walk->DeleteThis();
-    return Ms(start);
+    return watch.Read();
 }
 
-double PaymentFloor(LProfile& profile) {
-    auto start = Clock::now();
+Span PaymentFloor(LProfile& profile) {
+    Stopwatch watch;
     LRecordTable payments;
     payments.OpenFolder(profile.dataFolder, "Payments");
     LRecord payment;
@@ -111,34 +101,33 @@ double PaymentFloor(LProfile& profile) {
         PaymentListInvoiceNumbers(profile, payment, invoices);
     }
     if (walk) walk->DeleteThis();
-    return Ms(start);
+    return watch.Read();
 }
 
 struct ItemProbe : LItemListWindow {
     using LItemListWindow::LItemListWindow;
-    std::function<void(ItemProbe*)> ready;
+    Span keystroke;
     void OnWindowReady() override {
-        PumpUntil([this] { return GetListViewRowCount(kListId) > 0; }, 120000);
-        if (ready) ready(this);
+        windowtest::PumpUntil([this] { return GetListViewRowCount(kListId) > 0; }, kWaitMs);
+        // The item list filters as the key lands: drawn once the loop is idle.
+        keystroke = Keystroke(this, kSearchId, GDK_KEY_b, [] { return true; });
         if (IsAlive() && !IsDestroying()) EndDialog(kCommandCancel);
     }
 };
 
 struct PaymentProbe : LPaymentListWindow {
     using LPaymentListWindow::LPaymentListWindow;
-    Clock::time_point opened;
-    double firstFrameMs = 0, periodMs = 0;
+    Stopwatch opened;
+    Span firstFrame, period;
     void OnWindowReady() override {
-        PumpUntil([this] { return fillCount > 0; }, 120000);
-        PumpUntilIdle();
-        firstFrameMs = Ms(opened);
+        firstFrame = UntilDrawn(opened, [this] { return fillCount > 0; });
         // From 全て to the first other period and back to all, one change timed.
-        int period = GetPeriodIndex();
-        auto start = Clock::now();
-        SelectPullDownItem(kPeriodPullDown, period == 0 ? 1 : 0);
+        int index = GetPeriodIndex();
+        Stopwatch watch;
+        SelectPullDownItem(kPeriodPullDown, index == 0 ? 1 : 0);
         SendCommandToSelf(kCommandPeriodChanged);
-        PumpUntilIdle();
-        periodMs = Ms(start);
+        windowtest::PumpUntilIdle();
+        period = watch.Read();
         EndDialog(kCommandCancel);
     }
 };
@@ -146,53 +135,31 @@ struct PaymentProbe : LPaymentListWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!LCocoaInitialize()) {
-        fprintf(stderr, "No display: run under tools/with-xvfb.sh\n");
-        return 1;
-    }
-    testsupport::ScopedUserHome home;
-    testsupport::TempDir data;
-    std::string folder = argc > 1 ? argv[1] : data.Path();
-    LSharedFolderPathCachedReset();
-    LProfile profile;
-    SelectBusiness(profile, folder.c_str());
-    LRecordTable payments;
-    payments.OpenFolder(profile.dataFolder, "Payments");
-    bool generate = !payments.RecordExists("rcr-17999");
-    auto made = Clock::now();
-    if (generate) Generate(profile);
+    Business business;
+    if (!business.Open(argc, argv, "Payments", "rcr-17999", Generate)) return 1;
+    LProfile& profile = business.profile;
     printf("fixture: %d items, %d invoices, %d payments (%s in %.0f ms)\n", kItems, kInvoices, kPayments,
-           generate ? "made" : "kept", Ms(made));
+           business.How(), business.generateMs);
 
     // Warm: one untimed walk each first.
     ItemFloor(profile);
     PaymentFloor(profile);
-    double itemFloor = ItemFloor(profile), paymentFloor = PaymentFloor(profile);
+    Span itemFloor = ItemFloor(profile), paymentFloor = PaymentFloor(profile);
 
-    double keystroke = 0;
-    {
-        ItemProbe window(profile, false);
-        window.ready = [&](ItemProbe* w) {
-            ClickControl(w, LItemListWindow::kSearchId);
-            PumpUntilIdle();
-            auto start = Clock::now();
-            SendKey(w, GDK_KEY_b);  // SendKey returns once the loop is idle: filled and drawn
-            keystroke = Ms(start);
-        };
-        window.CreateAndRunModal(0, "ItemList", 120, 30, 119, 15);
-    }
-    printf("(a) item search keystroke: %.1f ms; floor (walk of Items): %.1f ms; ratio %.2f\n", keystroke, itemFloor,
-           keystroke / itemFloor);
+    ItemProbe items(profile, false);
+    items.CreateAndRunModal(0, "ItemList", 120, 30, 119, 15);
+    printf("(a) item search keystroke: %s; floor (walk of Items): %s; ratio %.1f\n", Text(items.keystroke).c_str(),
+           Text(itemFloor).c_str(), items.keystroke.wallMs / itemFloor.wallMs);
 
     for (int run = 0; run < 2; run++) {  // the second run is the warm one
         PaymentProbe window(profile, "", false);
-        window.opened = Clock::now();
+        window.opened = Stopwatch();
         window.CreateAndRunModal(0, "PaymentList", 120, 30, 119, 15);
         if (run == 1) {
-            printf("(b) payment list first frame: %.1f ms; period change: %.1f ms; floor (walk of Payments): %.1f ms; "
-                   "ratios %.2f, %.2f\n",
-                   window.firstFrameMs, window.periodMs, paymentFloor, window.firstFrameMs / paymentFloor,
-                   window.periodMs / paymentFloor);
+            printf("(b) payment list first frame: %s; period change: %s; floor (walk of Payments): %s; "
+                   "ratios %.1f, %.1f\n",
+                   Text(window.firstFrame).c_str(), Text(window.period).c_str(), Text(paymentFloor).c_str(),
+                   window.firstFrame.wallMs / paymentFloor.wallMs, window.period.wallMs / paymentFloor.wallMs);
         }
     }
     return 0;
