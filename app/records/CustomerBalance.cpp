@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -287,15 +288,22 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
     char date[kShortTextSize];
     // Each date text is converted from local time once: invoices share few dates, and
     // every conversion asks the system's time zone file again.
-    std::unordered_map<std::string, time_t> dated;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, time_t, TextHash, std::equal_to<>> dated;
     bool done = ScanForTally(monitor, *profile.recordedInvoices, "以下の請求書を調査：%s", index,
                              [&](TallyNode& node, LRecord& invoice) {
                                  node.sum += invoice.GetInt64("Total", 0);
                                  if (!InvoiceIsOpen(invoice)) return;
                                  invoice.GetString("Date", "", date);
                                  if (!date[0]) return;
-                                 auto [at, added] = dated.try_emplace(date, 0);
-                                 if (added) LDateTimeFromText(at->second, date, "01:00:00");
+                                 auto at = dated.find(std::string_view(date));
+                                 if (at == dated.end()) {
+                                     at = dated.emplace(date, 0).first;
+                                     LDateTimeFromText(at->second, date, "01:00:00");
+                                 }
                                  node.oldestDue =
                                      std::min<int64_t>(node.oldestDue, InvoiceDueDateFrom(invoice, at->second));
                              });
