@@ -202,6 +202,16 @@ Times RunSqlite(const std::string& folder) {
     return t;
 }
 
+// On disk: what earlier steps left for the system to write (the fill's files, the
+// access times the first walk set on 100,000 files) is written now, so that the first
+// flush of a measured save does not pay for files it did not write.
+void WriteOut(const std::string& folder) {
+    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderFd < 0) return;
+    syncfs(folderFd);
+    close(folderFd);
+}
+
 // Writes the record files of a large invoice table directly (its creation is not what
 // is measured), as the store would write them.
 void FillLargeTable(const std::string& folder) {
@@ -218,13 +228,7 @@ void FillLargeTable(const std::string& folder) {
         if (fd < 0 || write(fd, text.GetText(), text.GetLength()) != ssize_t(text.GetLength())) abort();
         close(fd);
     }
-    // On disk: what the fill left for the system to write is written now, so that the
-    // first flush of a measured save does not pay for 100,000 files it did not make.
-    int folderFd = open(tableFolder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folderFd >= 0) {
-        syncfs(folderFd);
-        close(folderFd);
-    }
+    WriteOut(tableFolder);
 }
 
 // The same 100,000 rows in SQLite, and the best of three scans of them.
@@ -350,6 +354,7 @@ int main(int argc, char** argv) {
         walkCpu[k] = CpuMs() - cpuStart;
         if (seen != kLargeTable) fprintf(stderr, "walk saw %d records\n", seen);
     }
+    WriteOut(large);
     constexpr int kNew = 200;
     double first = 0, start = NowMs();
     for (int i = 0; i < kNew; i++) {
