@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/records/CreditNotes.h"
@@ -41,52 +45,56 @@ struct TallyNode {
     char customerId[kShortTextSize] = {};
     int64_t oldestDue = INT64_MAX;
     int64_t sum = 0;
+    // The customer's record holds other figures than these (set by the walk of Customers).
+    bool moved = false;
 };
 
-// The tally ordered by customer id, so each record of a walk finds its customer in
-// log n comparisons rather than by reading the whole list.
+// The tally by customer id, so each record of a walk finds its customer at once rather
+// than by reading the whole list. A customer selected twice is counted once, in its
+// first node.
 struct TallyIndex {
     explicit TallyIndex(LList<TallyNode>& tally) {
-        for (TallyNode* node : tally) nodes.push_back(node);
-        // A customer selected twice is counted once, in its first node.
-        std::stable_sort(nodes.begin(), nodes.end(), [](const TallyNode* a, const TallyNode* b) {
-            return strcmp(a->customerId, b->customerId) < 0;
-        });
-        nodes.erase(std::unique(nodes.begin(), nodes.end(),
-                                [](const TallyNode* a, const TallyNode* b) {
-                                    return strcmp(a->customerId, b->customerId) == 0;
-                                }),
-                    nodes.end());
+        for (TallyNode* node : tally) nodes.try_emplace(std::string_view(node->customerId), node);
     }
     TallyNode* Find(const char* customerId) const {
-        auto at = std::lower_bound(nodes.begin(), nodes.end(), customerId, [](const TallyNode* node, const char* id) {
-            return strcmp(node->customerId, id) < 0;
-        });
-        return at != nodes.end() && strcmp((*at)->customerId, customerId) == 0 ? *at : nullptr;
+        auto at = nodes.find(std::string_view(customerId));
+        return at != nodes.end() ? at->second : nullptr;
     }
-    std::vector<TallyNode*> nodes;
+    std::unordered_map<std::string_view, TallyNode*> nodes;
 };
 
-// Walks a table for the recalculation; false when stopped.
+// The walk's status line changes every so many records, not for each: a task's text goes
+// to the window's thread, and nobody reads thousands of names a second.
+constexpr int kStatusEvery = 256;
+
+// Walks a table for the recalculation, visiting every record; false when stopped.
 template <typename F>
-bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* status, const TallyIndex& tally,
-                  F&& apply) {
+bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* status, F&& visit) {
     LRecord record;
-    char customer[kShortTextSize];
     LRecordEnumerator* walk = table.EnumerateRecords(record);
     bool stopped = false;
-    for (; record.IsBound(); walk->Next(record)) {
+    for (int seen = 0; record.IsBound(); walk->Next(record), seen++) {
         if (monitor.IsStopRequested()) {
             stopped = true;
             break;
         }
-        ProgressSetTextF(monitor, 1, status, record.GetId());
-        record.GetString("Customer", "", customer);
-        if (TallyNode* node = tally.Find(customer)) apply(*node, record);
+        if (seen % kStatusEvery == 0) ProgressSetTextF(monitor, 1, status, record.GetId());
+        visit(record);
     }
     record.Reset();
     walk->DeleteThis();
     return !stopped;
+}
+
+// The same for the documents of a table, each handed to its selected customer's node.
+template <typename F>
+bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* status, const TallyIndex& tally,
+                  F&& apply) {
+    char customer[kShortTextSize];
+    return ScanForTally(monitor, table, status, [&](LRecord& record) {
+        record.GetString("Customer", "", customer);
+        if (TallyNode* node = tally.Find(customer)) apply(*node, record);
+    });
 }
 
 }  // namespace
@@ -278,12 +286,26 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
     monitor.SetProgress(0.2);
     TallyIndex index(tally);
     char date[kShortTextSize];
+    // Each date text is converted from local time once: invoices share few dates, and
+    // every conversion asks the system's time zone file again.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, time_t, TextHash, std::equal_to<>> dated;
     bool done = ScanForTally(monitor, *profile.recordedInvoices, "以下の請求書を調査：%s", index,
                              [&](TallyNode& node, LRecord& invoice) {
                                  node.sum += invoice.GetInt64("Total", 0);
+                                 if (!InvoiceIsOpen(invoice)) return;
                                  invoice.GetString("Date", "", date);
-                                 if (InvoiceIsOpen(invoice) && date[0])
-                                     node.oldestDue = std::min<int64_t>(node.oldestDue, InvoiceGetDueDate(invoice));
+                                 if (!date[0]) return;
+                                 auto at = dated.find(std::string_view(date));
+                                 if (at == dated.end()) {
+                                     at = dated.emplace(date, 0).first;
+                                     LDateTimeFromText(at->second, date, "01:00:00");
+                                 }
+                                 node.oldestDue =
+                                     std::min<int64_t>(node.oldestDue, InvoiceDueDateFrom(invoice, at->second));
                              });
     if (!done) return true;
     monitor.SetProgress(0.7);
@@ -298,27 +320,42 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
                         [](TallyNode& node, LRecord& note) { node.sum -= note.GetInt64("Total", 0); });
     if (!done) return true;
     monitor.SetProgress(0.9);
-    LRecordTable customers = OpenTable(profile, "Customers");
     // True when the record's figures are already these (a record without "Balance" is not).
-    auto stands = [](LRecord& customer, int64_t sum, const char* due) {
+    auto stands = [](const LRecord& customer, int64_t sum, const char* due) {
         char storedDue[kShortTextSize], storedBalance[kShortTextSize];
         customer.GetString("OldestDue", "", storedDue);
         customer.GetString("Balance", "", storedBalance);
         return storedBalance[0] && customer.GetInt64("Balance", 0) == customer.GetInt64("OpeningBalance", 0) + sum &&
                strcmp(storedDue, due) == 0;
     };
+    // Customers share few due dates: each is written as text once.
+    std::unordered_map<int64_t, std::string> dueTexts;
+    auto dueText = [&](const TallyNode& node, char* due) {
+        due[0] = 0;
+        if (node.oldestDue == INT64_MAX) return;
+        auto [at, added] = dueTexts.try_emplace(node.oldestDue);
+        if (added) {
+            LDateToText(time_t(node.oldestDue), due);
+            at->second = due;
+        }
+        snprintf(due, kShortTextSize, "%s", at->second.c_str());
+    };
+    // One walk of the customers finds those whose stored figures moved. A customer whose
+    // figures stand is not written again: each write is a locked, synced one, and most
+    // customers of a recalculation have not moved. The lock's own read decides when they
+    // seem to have.
+    LRecordTable customers = OpenTable(profile, "Customers");
+    char due[kShortTextSize];
+    done = ScanForTally(monitor, customers, "以下の取引先を調査：%s", [&](LRecord& customer) {
+        TallyNode* node = index.Find(customer.GetId());
+        if (!node) return;
+        dueText(*node, due);
+        node->moved = !stands(customer, node->sum, due);
+    });
+    if (!done) return true;
     for (TallyNode* node : tally) {
-        if (index.Find(node->customerId) != node) continue;
-        ProgressSetTextF(monitor, 1, "以下の取引先を調査：%s", node->customerId);
-        char due[kShortTextSize] = {};
-        if (node->oldestDue != INT64_MAX) LDateToText(time_t(node->oldestDue), due);
-        // A customer whose figures stand as stored is not written again: each write is a
-        // locked, synced one, and most customers of a recalculation have not moved. The
-        // lock's own read decides when they seem to have.
-        LRecord current;
-        if (!customers.OpenRecord(current, node->customerId)) continue;
-        if (stands(current, node->sum, due)) continue;
-        current.Reset();
+        if (!node->moved || index.Find(node->customerId) != node) continue;
+        dueText(*node, due);
         customers.UpdateRecordWith(node->customerId, [&](LRecord& customer) {
             if (!customer.GetValues() || stands(customer, node->sum, due)) return false;
             customer.SetInt64("Balance", customer.GetInt64("OpeningBalance", 0) + node->sum);

@@ -285,8 +285,12 @@ time_t InvoiceGetDueDate(const LRecord& document, time_t now) {
     if (!date[0]) return now;
     time_t due = 0;
     LDateTimeFromText(due, date, "01:00:00");
-    if (document.GetInt("PaymentTerms", 2) >= 2) due += static_cast<time_t>(document.GetInt("PaymentTermsDays", 30)) * 86400;
-    return due;
+    return InvoiceDueDateFrom(document, due);
+}
+
+time_t InvoiceDueDateFrom(const LRecord& document, time_t dated) {
+    if (document.GetInt("PaymentTerms", 2) >= 2) dated += static_cast<time_t>(document.GetInt("PaymentTermsDays", 30)) * 86400;
+    return dated;
 }
 
 namespace {

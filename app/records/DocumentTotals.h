@@ -46,6 +46,9 @@ void DocumentSetItemTaxRate(LRecord& document, int line, bool combined, double r
 int64_t InvoiceGetSubtotal(const LRecord& document);
 // "Date" at 01:00:00 plus the payment terms' days; now for an empty date.
 time_t InvoiceGetDueDate(const LRecord& document, time_t now = time(nullptr));
+// The same for a document whose "Date" (not empty) reads as dated at 01:00:00: for walks
+// that read each date text once, local time being costly to convert.
+time_t InvoiceDueDateFrom(const LRecord& document, time_t dated);
 
 // The same on the business data context and a document object.
 class LProfile;

@@ -4,11 +4,14 @@
 // tables. 2,000 customers, 10,000 invoices, 8,000 payments, 1,000 credit notes.
 //   customer_balance_bench [folder]   (a fresh temporary folder when none is given)
 // Prints each time and the ratios (the goal for the recalculation: within 1.5x); the
-// recalculation runs twice: every customer's figures written, then none moved.
+// recalculation runs three times: every customer's figures written; at once again, none
+// moved (the records just written are read back once); and once settled (best of five).
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,17 +95,31 @@ int main(int argc, char** argv) {
 
     // One warm walk first, so both sides read from the page cache.
     Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr);
-    double t0 = NowMs();
-    Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr);
-    double floor = NowMs() - t0;
+    // The floor and the settled run are the best of five: on a shared machine a single
+    // few-millisecond figure is mostly other people's load.
+    auto best = [](auto&& step) {
+        double least = 1e18;
+        for (int i = 0; i < 5; i++) {
+            double start = NowMs();
+            step();
+            least = std::min(least, NowMs() - start);
+        }
+        return least;
+    };
+    double floor = best([&] { Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr); });
     LPlainTaskMonitor monitor;
-    t0 = NowMs();
+    double t0 = NowMs();
     RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
     double recalc = NowMs() - t0;
     // Again with nothing moved since: what a user's second 4060 costs.
     t0 = NowMs();
     RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
     double again = NowMs() - t0;
+    // Once the written records are older than the file system's clock step and were read
+    // once, a further run finds everything in memory: what a user's later 4060 costs.
+    usleep(300000);
+    RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
+    double settled = best([&] { RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size())); });
     t0 = NowMs();
     Walk(folder.c_str(), {"Invoices", "InvoicesDrafts"}, nullptr);
     double searchFloor = NowMs() - t0;
@@ -113,6 +130,7 @@ int main(int argc, char** argv) {
     printf("recalculation of %d customers (4060):   %.1f ms  ratio %.2f (goal 1.5)\n", customers, recalc,
            recalc / floor);
     printf("the same again, nothing moved:          %.1f ms  ratio %.2f\n", again, again / floor);
+    printf("again once settled, nothing moved:      %.1f ms  ratio %.2f\n", settled, settled / floor);
     printf("walk of both invoice tables:            %.1f ms\n", searchFloor);
     printf("invoice search of one customer:         %.1f ms  ratio %.2f\n", search, search / searchFloor);
     return 0;

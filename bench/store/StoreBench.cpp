@@ -202,6 +202,16 @@ Times RunSqlite(const std::string& folder) {
     return t;
 }
 
+// On disk: what earlier steps left for the system to write (the fill's files, the
+// access times the first walk set on 100,000 files) is written now, so that the first
+// flush of a measured save does not pay for files it did not write.
+void WriteOut(const std::string& folder) {
+    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderFd < 0) return;
+    syncfs(folderFd);
+    close(folderFd);
+}
+
 // Writes the record files of a large invoice table directly (its creation is not what
 // is measured), as the store would write them.
 void FillLargeTable(const std::string& folder) {
@@ -218,6 +228,7 @@ void FillLargeTable(const std::string& folder) {
         if (fd < 0 || write(fd, text.GetText(), text.GetLength()) != ssize_t(text.GetLength())) abort();
         close(fd);
     }
+    WriteOut(tableFolder);
 }
 
 // The same 100,000 rows in SQLite, and the best of three scans of them.
@@ -343,6 +354,7 @@ int main(int argc, char** argv) {
         walkCpu[k] = CpuMs() - cpuStart;
         if (seen != kLargeTable) fprintf(stderr, "walk saw %d records\n", seen);
     }
+    WriteOut(large);
     constexpr int kNew = 200;
     double first = 0, start = NowMs();
     for (int i = 0; i < kNew; i++) {
@@ -352,7 +364,8 @@ int main(int argc, char** argv) {
         if (!r.Flush()) abort();
         if (i == 0) first = NowMs() - start;
     }
-    double perNew = (NowMs() - start) / kNew;
+    // The first save of a process in a table also looks for the first free number.
+    double perNew = (NowMs() - start - first) / (kNew - 1);
     // The folder changed (the new records): reads by id can no longer trust it whole,
     // but every record file not saved since is still the one read before.
     double readStart = NowMs(), readCpuStart = CpuMs();
@@ -362,7 +375,7 @@ int main(int argc, char** argv) {
     }
     double readAfterSave = NowMs() - readStart, readAfterSaveCpu = CpuMs() - readCpuStart;
     printf("%d invoices: walk cold %.0f ms, warm %.0f ms / %.0f ms (cpu %.0f / %.0f / %.0f ms); new record %.2f ms each "
-           "(first %.1f ms)\n",
+           "after the first (first %.1f ms)\n",
            kLargeTable, walks[0], walks[1], walks[2], walkCpu[0], walkCpu[1], walkCpu[2], perNew, first);
     printf("%d invoices read by id after a save: %.0f ms (cpu %.0f ms)\n", kLargeTable, readAfterSave,
            readAfterSaveCpu);

@@ -138,26 +138,35 @@ bool RecordFolderSync(const char* folder) {
     return ok;
 }
 
-unsigned long RecordFirstFreeNumber(const char* folder) {
-    DIR* dir = opendir(folder);
-    if (!dir) return 1;
-    // taken[n] for the numbers up to the count of entries: a free one is among them.
+unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), void* context) {
+    // taken[n] for the numbers up to the count of names: a free one is among them.
     std::vector<bool> taken;
     std::vector<unsigned long> numbers;
-    while (struct dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
+    while (const char* name = next(context)) {
         if (name[0] < '1' || name[0] > '9') continue;
         char* end = nullptr;
         unsigned long n = strtoul(name, &end, 10);
         if (end && strcmp(end, ".dat") == 0) numbers.push_back(n);
     }
-    closedir(dir);
     taken.assign(numbers.size() + 2, false);
     for (unsigned long n : numbers)
         if (n < taken.size()) taken[n] = true;
     for (unsigned long n = 1; n < taken.size(); n++)
         if (!taken[n]) return n;
     return taken.size();
+}
+
+unsigned long RecordFirstFreeNumber(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (!dir) return 1;
+    unsigned long first = RecordFirstFreeNumberAmong(
+        [](void* context) -> const char* {
+            struct dirent* entry = readdir(static_cast<DIR*>(context));
+            return entry ? entry->d_name : nullptr;
+        },
+        dir);
+    closedir(dir);
+    return first;
 }
 
 bool RecordRenameNoReplace(const char* from, const char* to) {

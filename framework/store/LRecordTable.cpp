@@ -87,6 +87,20 @@ unsigned long NumberHint(const char* folder, struct stat& folderInfo) {
             found->second.inode == folderInfo.st_ino)
             return found->second.next;
     }
+    // A folder unchanged since a walk listed it holds exactly the files listed: its
+    // names are in memory, and a folder of 100,000 records is not read again.
+    if (auto listing =
+            RecordCacheTrustedListing(RecordCacheFolderOf(folder), LRecordFileIdentity::Of(folderInfo))) {
+        struct Names {
+            LRecordFolderListing::const_iterator at, end;
+        } names{listing->begin(), listing->end()};
+        return RecordFirstFreeNumberAmong(
+            [](void* context) -> const char* {
+                auto* n = static_cast<Names*>(context);
+                return n->at == n->end ? nullptr : (n->at++)->fileName.c_str();
+            },
+            &names);
+    }
     return RecordFirstFreeNumber(folder);
 }
 
@@ -200,6 +214,10 @@ bool LRecordTable::WriteRecord(LRecord& record) const {
 }
 
 bool LRecordTable::SaveNew(LRecord& record) const {
+    // Where to start is looked up before the temp file changes the folder: a folder
+    // still as a walk listed it gives its names from memory.
+    struct stat folderInfo = {};
+    unsigned long n = NumberHint(path, folderInfo);
     LStringLongTemplate<char> text;
     LRecordSerialise(record.values, text);
     char temp[kRecordPathSize];
@@ -210,8 +228,6 @@ bool LRecordTable::SaveNew(LRecord& record) const {
     }
     RecordStoreCallSaveHook("temp-written", temp);
     char file[kRecordPathSize], number[32];
-    struct stat folderInfo = {};
-    unsigned long n = NumberHint(path, folderInfo);
     for (;; n++) {
         LFormatToChars(number, sizeof number, "%lu", n);
         if (!GetRecordPath(file, number)) {

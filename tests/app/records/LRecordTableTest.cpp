@@ -15,6 +15,7 @@
 
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/store/LRecordValue.h"
@@ -158,6 +159,33 @@ TEST_F(RecordTable, NewRecordsTakeTheFirstFreeNumber) {
     EXPECT_EQ("a=new", ReadFile(FileOf("2")));
     // Nothing but records is left in the folder.
     EXPECT_EQ((std::set<std::string>{"1.dat", "2.dat", "3.dat", "4.dat", "5.dat"}), Entries());
+}
+
+// Numbering from the names a walk listed (no read of the folder) finds the same first
+// free number as reading the folder would.
+TEST_F(RecordTable, NewRecordsAfterAWalkOfATrustedFolderTakeTheFirstFreeNumber) {
+    for (const char* id : {"1", "2", "4", "6", "x"}) ASSERT_TRUE(WriteFile(FileOf(id), "a=1"));
+    LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
+    auto trusted = [&] {
+        struct stat folder;
+        return stat(table.GetPath(), &folder) == 0 &&
+               RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
+    };
+    // A walk lists the folder once it is older than the file system's clock step.
+    for (int tries = 0; tries < 3000 && !trusted(); tries++) {
+        LRecord r;
+        LRecordEnumerator walk(table, r);
+        while (r.IsBound()) walk.Next(r);
+        if (!trusted()) usleep(10000);
+    }
+    ASSERT_TRUE(trusted());
+    for (const char* id : {"3", "5", "7"}) {
+        LRecord r;
+        table.NewRecord(r);
+        r.SetString("a", "new");
+        ASSERT_TRUE(r.Flush());
+        EXPECT_STREQ(id, r.GetId());
+    }
 }
 
 TEST_F(RecordTable, NewRecordInAMissingFolderFailsAndKeepsItsValues) {
