@@ -152,3 +152,34 @@ bool LDocumentSchedulePage::OpenWorkingDraft(LProfile& profile, LDocumentRecord&
     }
     return true;
 }
+
+void LDocumentSchedulePage::SafeOldId(char* out260) {
+    const char* old = request.session.GetValue("oldid", "");
+    snprintf(out260, 260, "%s", *old && WebIsSafeDocumentId(old) ? old : "");
+}
+
+bool LDocumentSchedulePage::BindScheduleTarget(LProfile& profile, LDocumentRecord& target, const char* oldId,
+                                               bool& existing) {
+    LRecordTable* recurring = profile.*kind.recurring;
+    existing = *oldId && recurring->RecordExists(oldId);
+    if (existing) {
+        recurring->BindRecord(target.record, oldId);
+        return true;
+    }
+    if (kind.assignNew(profile, target)) return true;
+    ShowErrorScript(kind.notSaved);
+    return false;
+}
+
+bool LDocumentSchedulePage::StoreScheduleAndDropDrafts(LProfile& profile, LDocumentRecord& target,
+                                                       LDocumentRecord& draft, const char* oldId) {
+    if (!(profile.*kind.recurring)->WriteRecord(target.record)) {
+        ShowErrorScript(kind.notSaved);
+        return false;
+    }
+    draft.record.Close();
+    LRecordTable* drafts = profile.*kind.drafts;
+    drafts->DeleteRecord(request.GetParam("id"));
+    if (*oldId && drafts->RecordExists(oldId)) drafts->DeleteRecord(oldId);
+    return true;
+}

@@ -22,6 +22,10 @@ struct LScheduleKind {
     // Finds the editor's working draft of a number.
     bool (*findDraft)(LProfile& profile, LDocumentRecord& document, const char* number);
     const char* draftEnded;  // the message when the working draft is no longer the session's
+    LRecordTable* LProfile::*drafts;  // the editor's working drafts
+    // A new stored profile's number into the document; false when none can be had.
+    bool (*assignNew)(LProfile& profile, LDocumentRecord& document);
+    const char* notSaved;  // the message when the profile cannot be stored
 };
 
 class LDocumentSchedulePage : public LWebRecordEditorPage {
@@ -52,6 +56,16 @@ protected:
     // The posted start (260 bytes) and the session's own working draft of "id"; false
     // (the message shown) otherwise.
     bool OpenWorkingDraft(LProfile& profile, LDocumentRecord& draft, char* start);
+    // The profile a schedule is stored in: the stored one the session's "oldid" names
+    // (`existing`), else a new one; false (the kind's message shown) when no number can
+    // be had. `oldId` is the session's "oldid" when it is a safe id, else empty.
+    bool BindScheduleTarget(LProfile& profile, LDocumentRecord& target, const char* oldId, bool& existing);
+    // Stores the profile, then removes the working draft "id" and the old draft of
+    // `oldId`; false (the kind's message shown) when the profile cannot be written.
+    bool StoreScheduleAndDropDrafts(LProfile& profile, LDocumentRecord& target, LDocumentRecord& draft,
+                                    const char* oldId);
+    // The session's "oldid" when it is a safe document id, else "" (260 bytes).
+    void SafeOldId(char* out260);
     // The posted start (260 bytes) and the stored profile of "id", unchanged since the
     // form was loaded; false otherwise, with what Submit answers in `answer` (true when
     // the id is found nowhere: nothing is stored and nothing is wrong).

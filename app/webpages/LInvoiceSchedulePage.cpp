@@ -19,12 +19,18 @@
 
 namespace {
 
+bool AssignRecurringInvoiceNumber(LProfile& profile, LDocumentRecord& invoice) {
+    return InvoiceGetNextRecurringNumber(profile, invoice.record);
+}
+
 const LScheduleKind kInvoiceScheduleKind = {141, 142, 139, 158, "定期請求のスケジュール",
                                           "invoicelist", "請求書一覧",
                                           "help/recurringinvoicescheduleweb.html",
                                           ProfileFindInvoice, &LProfile::recurringInvoices,
                                           ProfileFindInvoice,
-                                          "この請求書の編集は終了しています。もう一度開いてください。"};
+                                          "この請求書の編集は終了しています。もう一度開いてください。",
+                                          &LProfile::draftInvoices, AssignRecurringInvoiceNumber,
+                                          "定期請求を保存できませんでした。"};
 
 }  // namespace
 
@@ -70,14 +76,11 @@ bool LInvoiceScheduleSavePage::Submit() {
     LInvoiceRecord draft;
     if (!OpenWorkingDraft(profile, draft, start)) return false;
     const char* id = request.GetParam("id");
-    LStringShortTemplate<char> oldId(request.session.GetValue("oldid", ""));
+    char oldId[260];
+    SafeOldId(oldId);
     LInvoiceRecord target;
-    if (*oldId.GetText() && WebIsSafeDocumentId(oldId) && profile.recurringInvoices->RecordExists(oldId)) {
-        profile.recurringInvoices->BindRecord(target.record, oldId);
-    } else if (!InvoiceGetNextRecurringNumber(profile, target.record)) {
-        ShowErrorScript("定期請求を保存できませんでした。");
-        return false;
-    }
+    bool existing = false;
+    if (!BindScheduleTarget(profile, target, oldId, existing)) return false;
     FillProfile(target, draft, start);
     char draftDate[260], normalised[260];
     draft.record.GetString("Date", "", draftDate);
@@ -91,20 +94,13 @@ bool LInvoiceScheduleSavePage::Submit() {
     InvoiceSetShippingAddressRequired(target);
     InvoiceRecurUpdatePrices(profile, target);
     target.record.SetString("IsDraft", "0");
-    if (!profile.recurringInvoices->WriteRecord(target.record)) {
-        ShowErrorScript("定期請求を保存できませんでした。");
-        return false;
-    }
-    draft.record.Close();
-    profile.draftInvoices->DeleteRecord(id);
-    if (*oldId.GetText() && WebIsSafeDocumentId(oldId) && profile.draftInvoices->RecordExists(oldId))
-        profile.draftInvoices->DeleteRecord(oldId);
+    if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
     request.session.RemoveValue("draftid");
     request.session.RemoveValue("oldid");
 
     if (InvoiceGetNextRecurrence(target) <= RecurringNow()) {
         bool alreadyIssued = false;
-        if (*oldId.GetText() && WebIsSafeDocumentId(oldId)) {
+        if (*oldId) {
             LRecord old;
             if (profile.recordedInvoices->OpenRecord(old, oldId)) {
                 char oldDate[260], nextDate[260];

@@ -28,14 +28,15 @@ bool FindDraftOrder(LProfile& profile, LDocumentRecord& draft, const char* id) {
     return profile.draftOrders->OpenRecord(draft.record, id);
 }
 
+constexpr const char* kNotSaved = "定期発行の注文書を保存できませんでした。";
+
 const LScheduleKind kOrderScheduleKind = {162, 163, 160, 161, "定期発行スケジュール",
                                           "orderlist", "注文書一覧",
                                           "help/recurringorderscheduleweb.html",
                                           ProfileFindOrder, &LProfile::recurringOrders,
                                           FindDraftOrder,
-                                          "この注文書の編集は終了しています。もう一度開いてください。"};
-
-constexpr const char* kNotSaved = "定期発行の注文書を保存できませんでした。";
+                                          "この注文書の編集は終了しています。もう一度開いてください。",
+                                          &LProfile::draftOrders, OrderAssignRecurringId, kNotSaved};
 
 void ForgetWorkingDraft(LWebRequest& request) {
     for (const char* name : {"draftid", "oldid", "olddigest", "fromquote"}) request.session.RemoveValue(name);
@@ -76,27 +77,15 @@ bool LOrderScheduleSavePage::Submit() {
     LProfile profile;
     LOrderRecord draft;
     if (!OpenWorkingDraft(profile, draft, start)) return false;
-    const char* id = request.GetParam("id");
-    LStringShortTemplate<char> oldId(request.session.GetValue("oldid", ""));
-    bool safeOld = !oldId.IsEmpty() && WebIsSafeDocumentId(oldId);
+    char oldId[260];
+    SafeOldId(oldId);
     LOrderRecord target;
-    bool existing = safeOld && profile.recurringOrders->RecordExists(oldId);
-    if (existing) {
-        profile.recurringOrders->BindRecord(target.record, oldId);
-    } else if (!OrderAssignRecurringId(profile, target)) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
+    bool existing = false;
+    if (!BindScheduleTarget(profile, target, oldId, existing)) return false;
     FillProfile(target, draft, start);
     OrderRecurUpdatePrices(profile, target);
-    if (!existing) target.record.SetString("RecurParentOrder", safeOld ? oldId.GetText() : "");
-    if (!profile.recurringOrders->WriteRecord(target.record)) {
-        ShowErrorScript(kNotSaved);
-        return false;
-    }
-    draft.record.Close();
-    profile.draftOrders->DeleteRecord(id);
-    if (safeOld && profile.draftOrders->RecordExists(oldId)) profile.draftOrders->DeleteRecord(oldId);
+    if (!existing) target.record.SetString("RecurParentOrder", oldId);
+    if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
     LStringShortTemplate<char> quote(request.session.GetValue("fromquote", ""));
     if (!quote.IsEmpty()) QuoteListSetStatus(profile, quote, 1);
     ForgetWorkingDraft(request);
