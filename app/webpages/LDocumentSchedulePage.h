@@ -66,6 +66,33 @@ protected:
                                     const char* oldId);
     // The session's "oldid" when it is a safe document id, else "" (260 bytes).
     void SafeOldId(char* out260);
+    // A schedule submitted over a stored profile: opens it (OpenStoredSchedule), then
+    // `update(profile, document, start)` stores the form into it and answers.
+    template <class Document, class Update>
+    bool SubmitStoredSchedule(Update update) {
+        char start[260];
+        LProfile profile;
+        Document document;
+        bool answer = false;
+        if (!OpenStoredSchedule(profile, document, start, answer)) return answer;
+        return update(profile, document, start);
+    }
+    // A schedule made from the session's working draft: opens the draft, binds the
+    // profile (BindScheduleTarget) and fills it from the draft and the form, then
+    // `store(profile, draft, target, oldId, existing)` adds the kind's values, stores it
+    // and answers.
+    template <class Document, class Store>
+    bool SubmitWorkingDraft(Store store) {
+        char start[260], oldId[260];
+        LProfile profile;
+        Document draft, target;
+        if (!OpenWorkingDraft(profile, draft, start)) return false;
+        SafeOldId(oldId);
+        bool existing = false;
+        if (!BindScheduleTarget(profile, target, oldId, existing)) return false;
+        FillProfile(target, draft, start);
+        return store(profile, draft, target, oldId, existing);
+    }
     // The posted start (260 bytes) and the stored profile of "id", unchanged since the
     // form was loaded; false otherwise, with what Submit answers in `answer` (true when
     // the id is found nowhere: nothing is stored and nothing is wrong).

@@ -46,21 +46,18 @@ LInvoiceSchedulePage::LInvoiceSchedulePage(LWebRequest& webRequest)
     : LDocumentSchedulePage(webRequest, kInvoiceScheduleKind) {}
 
 bool LInvoiceScheduleRecordPage::Submit() {
-    char start[260];
-    LProfile profile;
-    LInvoiceRecord invoice;
-    bool answer;
-    if (!OpenStoredSchedule(profile, invoice, start, answer)) return answer;
-    StoreScheduleValues(invoice);
-    InvoiceSetShippingAddressRequired(invoice);
-    char stored[260];
-    invoice.record.GetString("RecurStart", "", stored);
-    if (strcmp(stored, start) != 0) {
-        invoice.record.SetString("RecurLast", "");
-        invoice.record.SetString("RecurStart", start);
-        InvoiceRecurUpdatePrices(profile, invoice);
-    }
-    return profile.recurringInvoices->WriteRecord(invoice.record);
+    return SubmitStoredSchedule<LInvoiceRecord>([&](LProfile& profile, LInvoiceRecord& invoice, const char* start) {
+        StoreScheduleValues(invoice);
+        InvoiceSetShippingAddressRequired(invoice);
+        char stored[260];
+        invoice.record.GetString("RecurStart", "", stored);
+        if (strcmp(stored, start) != 0) {
+            invoice.record.SetString("RecurLast", "");
+            invoice.record.SetString("RecurStart", start);
+            InvoiceRecurUpdatePrices(profile, invoice);
+        }
+        return profile.recurringInvoices->WriteRecord(invoice.record);
+    });
 }
 
 LInvoiceScheduleSavePage::LInvoiceScheduleSavePage(LWebRequest& webRequest) : LInvoiceSchedulePage(webRequest) {
@@ -71,51 +68,44 @@ LInvoiceScheduleSavePage::LInvoiceScheduleSavePage(LWebRequest& webRequest) : LI
 }
 
 bool LInvoiceScheduleSavePage::Submit() {
-    char start[260];
-    LProfile profile;
-    LInvoiceRecord draft;
-    if (!OpenWorkingDraft(profile, draft, start)) return false;
     const char* id = request.GetParam("id");
-    char oldId[260];
-    SafeOldId(oldId);
-    LInvoiceRecord target;
-    bool existing = false;
-    if (!BindScheduleTarget(profile, target, oldId, existing)) return false;
-    FillProfile(target, draft, start);
-    char draftDate[260], normalised[260];
-    draft.record.GetString("Date", "", draftDate);
-    target.record.GetString("RecurStart", "", normalised);
-    if (strncmp(id, "DFT", 3) != 0 && *draftDate) {
-        time_t a = 0, b = 0;
-        LDateFromText(a, draftDate);
-        LDateFromText(b, normalised);
-        if (a == b) target.record.SetString("RecurLast", draftDate);
-    }
-    InvoiceSetShippingAddressRequired(target);
-    InvoiceRecurUpdatePrices(profile, target);
-    target.record.SetString("IsDraft", "0");
-    if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
-    request.session.RemoveValue("draftid");
-    request.session.RemoveValue("oldid");
+    return SubmitWorkingDraft<LInvoiceRecord>([&](LProfile& profile, LInvoiceRecord& draft, LInvoiceRecord& target,
+                                                  const char* oldId, bool) {
+        char draftDate[260], normalised[260];
+        draft.record.GetString("Date", "", draftDate);
+        target.record.GetString("RecurStart", "", normalised);
+        if (strncmp(id, "DFT", 3) != 0 && *draftDate) {
+            time_t a = 0, b = 0;
+            LDateFromText(a, draftDate);
+            LDateFromText(b, normalised);
+            if (a == b) target.record.SetString("RecurLast", draftDate);
+        }
+        InvoiceSetShippingAddressRequired(target);
+        InvoiceRecurUpdatePrices(profile, target);
+        target.record.SetString("IsDraft", "0");
+        if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
+        request.session.RemoveValue("draftid");
+        request.session.RemoveValue("oldid");
 
-    if (InvoiceGetNextRecurrence(target) <= RecurringNow()) {
-        bool alreadyIssued = false;
-        if (*oldId) {
-            LRecord old;
-            if (profile.recordedInvoices->OpenRecord(old, oldId)) {
-                char oldDate[260], nextDate[260];
-                old.GetString("Date", "", oldDate);
-                LDateToText(InvoiceGetNextRecurrence(target), nextDate);
-                alreadyIssued = *oldDate && strcmp(oldDate, nextDate) == 0;
+        if (InvoiceGetNextRecurrence(target) <= RecurringNow()) {
+            bool alreadyIssued = false;
+            if (*oldId) {
+                LRecord old;
+                if (profile.recordedInvoices->OpenRecord(old, oldId)) {
+                    char oldDate[260], nextDate[260];
+                    old.GetString("Date", "", oldDate);
+                    LDateToText(InvoiceGetNextRecurrence(target), nextDate);
+                    alreadyIssued = *oldDate && strcmp(oldDate, nextDate) == 0;
+                }
+            }
+            char number[260] = "";
+            if (!alreadyIssued && CreateInvoiceFromRecurring(profile, target, number)) {
+                LInvoiceRecord made;
+                if (ProfileFindInvoice(profile, made, number)) RecordRecurringCharge(profile, made);
             }
         }
-        char number[260] = "";
-        if (!alreadyIssued && CreateInvoiceFromRecurring(profile, target, number)) {
-            LInvoiceRecord made;
-            if (ProfileFindInvoice(profile, made, number)) RecordRecurringCharge(profile, made);
-        }
-    }
-    return true;
+        return true;
+    });
 }
 
 void WebHandleInvoiceSchedule(LWebRequest& request) { WebProcessSchedulePage<LInvoiceScheduleRecordPage>(request); }

@@ -53,19 +53,16 @@ void LOrderSchedulePage::StoreScheduleValues(LDocumentRecord& profile) {
 }
 
 bool LOrderScheduleRecordPage::Submit() {
-    char start[260];
-    LProfile profile;
-    LOrderRecord order;
-    bool answer;
-    if (!OpenStoredSchedule(profile, order, start, answer)) return answer;
-    // The start is stored as typed; the last run stays, so a profile that ran goes on
-    // counting from it.
-    order.record.SetString("RecurStart", start);
-    StoreScheduleValues(order);
-    OrderRecurUpdatePrices(profile, order);
-    if (profile.recurringOrders->WriteRecord(order.record)) return true;
-    ShowErrorScript(kNotSaved);
-    return false;
+    return SubmitStoredSchedule<LOrderRecord>([&](LProfile& profile, LOrderRecord& order, const char* start) {
+        // The start is stored as typed; the last run stays, so a profile that ran goes on
+        // counting from it.
+        order.record.SetString("RecurStart", start);
+        StoreScheduleValues(order);
+        OrderRecurUpdatePrices(profile, order);
+        if (profile.recurringOrders->WriteRecord(order.record)) return true;
+        ShowErrorScript(kNotSaved);
+        return false;
+    });
 }
 
 LOrderScheduleSavePage::LOrderScheduleSavePage(LWebRequest& webRequest) : LOrderSchedulePage(webRequest) {
@@ -73,33 +70,26 @@ LOrderScheduleSavePage::LOrderScheduleSavePage(LWebRequest& webRequest) : LOrder
 }
 
 bool LOrderScheduleSavePage::Submit() {
-    char start[260];
-    LProfile profile;
-    LOrderRecord draft;
-    if (!OpenWorkingDraft(profile, draft, start)) return false;
-    char oldId[260];
-    SafeOldId(oldId);
-    LOrderRecord target;
-    bool existing = false;
-    if (!BindScheduleTarget(profile, target, oldId, existing)) return false;
-    FillProfile(target, draft, start);
-    OrderRecurUpdatePrices(profile, target);
-    if (!existing) target.record.SetString("RecurParentOrder", oldId);
-    if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
-    LStringShortTemplate<char> quote(request.session.GetValue("fromquote", ""));
-    if (!quote.IsEmpty()) QuoteListSetStatus(profile, quote, 1);
-    ForgetWorkingDraft(request);
+    return SubmitWorkingDraft<LOrderRecord>([&](LProfile& profile, LOrderRecord& draft, LOrderRecord& target,
+                                                const char* oldId, bool existing) {
+        OrderRecurUpdatePrices(profile, target);
+        if (!existing) target.record.SetString("RecurParentOrder", oldId);
+        if (!StoreScheduleAndDropDrafts(profile, target, draft, oldId)) return false;
+        LStringShortTemplate<char> quote(request.session.GetValue("fromquote", ""));
+        if (!quote.IsEmpty()) QuoteListSetStatus(profile, quote, 1);
+        ForgetWorkingDraft(request);
 
-    // A due schedule makes its first order now, unless the order it was made from is
-    // already that day's order.
-    if (OrderGetNextRecurrence(target) <= RecurringNow() && !RecurringOrderParentMatchesNextRun(profile, target)) {
-        char number[260] = "";
-        if (!CreateOrderFromRecurring(profile, target, number)) {
-            ShowErrorScript("定期発行の最初の注文書を作成できませんでした。");
-            return false;
+        // A due schedule makes its first order now, unless the order it was made from is
+        // already that day's order.
+        if (OrderGetNextRecurrence(target) <= RecurringNow() && !RecurringOrderParentMatchesNextRun(profile, target)) {
+            char number[260] = "";
+            if (!CreateOrderFromRecurring(profile, target, number)) {
+                ShowErrorScript("定期発行の最初の注文書を作成できませんでした。");
+                return false;
+            }
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 void LOrderScheduleSavePage::Cancel() {
