@@ -29,14 +29,13 @@ bool SplitLink(const LWebListRow& row, int index, LinkParts& parts) {
     if (!span.iconLink) return false;
     const char* p = row.CellText(index) + kHrefStartLength;
     const char* end = p + span.linkLength;
+    if (memchr(p, ' ', span.linkLength) || memchr(p, '<', span.linkLength)) return false;
     parts.count = 0;
     const char* from = p;
     for (;;) {
         if (parts.count == kMaxParts) return false;
         const char* at = static_cast<const char*>(memchr(p, '&', size_t(end - p)));
         const char* stop = at ? at : end;
-        for (const char* c = p; c < stop; c++)
-            if (*c == ' ' || *c == '<') return false;
         if (at && (size_t(end - at) < kAmpLength || memcmp(at, kAmp, kAmpLength) != 0)) return false;
         parts.part[parts.count] = from;
         parts.length[parts.count] = uint32_t(stop - from);
@@ -105,59 +104,90 @@ bool ReadTail(const char* tail, std::string& icon, std::string& title) {
 
 }  // namespace
 
-void WebListFindLinkShape(const LWebListRow* rows, int index, int minLinks, LWebListLinkShape& shape) {
-    shape = LWebListLinkShape();
-    LinkParts first, parts;
-    const char* tail = nullptr;
-    int links = 0;
+void WebListFindLinkShapes(const LWebListRow* rows, int minLinks, const std::vector<LWebListLinkShape*>& shapes) {
+    // One walk over the rows for every column: a long list's rows do not stay in the
+    // processor's caches from one column to the next.
+    struct Column {
+        LinkParts first;
+        const char* tail = nullptr;
+        int links = 0;
+        bool out = false;
+    };
+    std::vector<Column> columns(shapes.size());
+    for (LWebListLinkShape* shape : shapes) *shape = LWebListLinkShape();
+    LinkParts parts;
     for (const LWebListRow* row = rows; row; row = row->next) {
-        if (index >= row->CellCount() || row->CellTextLength(index) == 0) continue;
-        if (!SplitLink(*row, index, parts)) return;
-        const char* cellTail = row->CellText(index) + kHrefStartLength + row->CellSpan(index).linkLength;
-        if (links++ == 0) {
-            if (!ReadTail(cellTail, shape.icon, shape.title)) return;
-            tail = cellTail;
-            first = parts;
-            for (int i = 0; i < parts.count; i++) {
-                shape.heads.push_back(parts.length[i]);
-                shape.tails.push_back(parts.length[i]);
+        int cells = row->CellCount();
+        for (int index = 0; index < cells && index < int(shapes.size()); index++) {
+            Column& column = columns[size_t(index)];
+            LWebListLinkShape& shape = *shapes[size_t(index)];
+            if (column.out || row->CellTextLength(index) == 0) continue;
+            if (!SplitLink(*row, index, parts)) {
+                column.out = true;
+                continue;
             }
+            const char* cellTail = row->CellText(index) + kHrefStartLength + row->CellSpan(index).linkLength;
+            if (column.links++ == 0) {
+                if (!ReadTail(cellTail, shape.icon, shape.title)) column.out = true;
+                column.tail = cellTail;
+                column.first = parts;
+                for (int i = 0; i < parts.count; i++) {
+                    shape.heads.push_back(parts.length[i]);
+                    shape.tails.push_back(parts.length[i]);
+                }
+                continue;
+            }
+            if (parts.count != column.first.count || strcmp(column.tail, cellTail) != 0) {
+                column.out = true;
+                continue;
+            }
+            for (int i = 0; i < parts.count; i++) {
+                const char *a = column.first.part[i], *b = parts.part[i];
+                uint32_t la = column.first.length[i], lb = parts.length[i];
+                uint32_t limit = la < lb ? la : lb;
+                uint32_t& head = shape.heads[size_t(i)];
+                if (head > limit) head = limit;
+                // Most rows share the whole head and tail found so far: one comparison each.
+                if (memcmp(a, b, head) != 0) {
+                    for (uint32_t k = 0; k < head; k++)
+                        if (a[k] != b[k]) {
+                            head = k;
+                            break;
+                        }
+                }
+                uint32_t& back = shape.tails[size_t(i)];
+                if (back > limit) back = limit;
+                if (memcmp(a + la - back, b + lb - back, back) != 0) {
+                    for (uint32_t k = 0; k < back; k++)
+                        if (a[la - 1 - k] != b[lb - 1 - k]) {
+                            back = k;
+                            break;
+                        }
+                }
+                // Head and tail may not overlap in the shortest part.
+                if (head + back > limit) back = limit - head;
+            }
+        }
+    }
+    for (size_t c = 0; c < shapes.size(); c++) {
+        Column& column = columns[c];
+        LWebListLinkShape& shape = *shapes[c];
+        if (column.out || column.links < minLinks || column.links == 0) {
+            shape = LWebListLinkShape();
             continue;
         }
-        if (parts.count != first.count || strcmp(tail, cellTail) != 0) return;
-        for (int i = 0; i < parts.count; i++) {
-            const char *a = first.part[i], *b = parts.part[i];
-            uint32_t la = first.length[i], lb = parts.length[i];
-            uint32_t limit = la < lb ? la : lb;
-            uint32_t& head = shape.heads[i];
-            if (head > limit) head = limit;
-            for (uint32_t k = 0; k < head; k++)
-                if (a[k] != b[k]) {
-                    head = k;
-                    break;
-                }
-            uint32_t& back = shape.tails[i];
-            if (back > limit) back = limit;
-            for (uint32_t k = 0; k < back; k++)
-                if (a[la - 1 - k] != b[lb - 1 - k]) {
-                    back = k;
-                    break;
-                }
-            // Head and tail may not overlap in the shortest part.
-            if (head + back > limit) back = limit - head;
+        const LinkParts& first = column.first;
+        std::string piece;
+        for (int i = 0; i < first.count; i++) {
+            piece.append(first.part[i], shape.heads[size_t(i)]);
+            shape.pieces.push_back(piece);
+            piece.assign(first.part[i] + first.length[i] - shape.tails[size_t(i)], shape.tails[size_t(i)]);
+            if (i + 1 < first.count) piece += '&';
         }
-    }
-    if (links < minLinks || links == 0) return;
-    std::string piece, text;
-    for (int i = 0; i < first.count; i++) {
-        piece.append(first.part[i], shape.heads[i]);
         shape.pieces.push_back(piece);
-        piece.assign(first.part[i] + first.length[i] - shape.tails[i], shape.tails[i]);
-        if (i + 1 < first.count) piece += '&';
+        // The parts hold no entity (SplitLink), so they are the address's own text.
+        shape.active = true;
     }
-    shape.pieces.push_back(piece);
-    // The parts hold no entity (SplitLink), so they are the address's own text.
-    shape.active = true;
 }
 
 bool WebListAppendLinkHoles(const LWebListLinkShape& shape, const LWebListRow& row, int index,

@@ -292,11 +292,12 @@ void LWebListTable::FindLinkShapes(const LWebResponse& page) {
     bool scripted = false;
     for (uint64_t i = 0; i < page.includedScripts.GetCount(); i++)
         if (strcmp(page.includedScripts.Get(i), "table.js") == 0) scripted = true;
-    int index = 0;
-    for (LWebListColumn* column = columns; column; column = column->next, index++) {
+    std::vector<LWebListLinkShape*> shapes;
+    for (LWebListColumn* column = columns; column; column = column->next) {
         column->linkShape = LWebListLinkShape();
-        if (scripted && shortLinksFrom > 0) WebListFindLinkShape(rows, index, shortLinksFrom, column->linkShape);
+        shapes.push_back(&column->linkShape);
     }
+    if (scripted && shortLinksFrom > 0) WebListFindLinkShapes(rows, shortLinksFrom, shapes);
 }
 
 void WebWriteScrollTable(LWebListTable& table, LWebResponse& page, int widthPercent, int id,
