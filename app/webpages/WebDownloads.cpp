@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
@@ -205,17 +206,19 @@ bool WebSendAttachment(LWebRequest& request, const void* data, size_t length, co
 }
 
 void WebSendRenderedPdf(LWebRequest& request, LWebPdfRenderer renderer, const DocumentRef& ref, const char* name) {
-    LStringShortTemplate<char> path;
-    if (WebMakeTempFile(path)) {
-        LPdfPageCanvas canvas(path, DocumentGetPdfPaperKind(&ref), 0, 150);
+    // Rendered into memory and sent from there: the user waits for this download, and a
+    // temporary file written and read back again only added to the wait.
+    std::string pdf;
+    {
+        LPdfPageCanvas canvas(pdf, DocumentGetPdfPaperKind(&ref), 0, 150);
         if (canvas.IsValid()) {
             renderer(&canvas, &ref);
-            canvas.Close();
+            if (!canvas.Close()) pdf.clear();
         }
     }
     LStringLongTemplate<char> fileName;
     WithExtension(fileName, name, ".pdf");
-    SendFileAndDelete(request, path, "application/pdf", fileName.GetText());
+    WebSendAttachment(request, pdf.data(), pdf.size(), "application/pdf", fileName.GetText());
 }
 
 void WebSendInvoicePdf(LWebRequest& r, const DocumentRef& ref, const char* name) {

@@ -4,7 +4,9 @@
 // and the Shared folder's web files on 127.0.0.1 until SIGINT or SIGTERM. The rate
 // limits are raised through their test hook (one loopback address makes every
 // connection of a load test); the shipped program never does this.
-// Usage: invoice_list_serve <port> [invoices] [customers]
+// With longLines, also a recorded invoice "90000" of that many described lines (a long,
+// several-page document for the download benchmark, bench/web/PdfDownloadBench.mjs).
+// Usage: invoice_list_serve <port> [invoices] [customers] [longLines]
 #include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
@@ -33,7 +35,7 @@ namespace {
 volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
-bool Seed(const std::string& folder, int invoices, int customers) {
+bool Seed(const std::string& folder, int invoices, int customers, int longLines) {
     LRecordTable misc, customerTable, invoiceTable;
     misc.OpenFolder(folder.c_str(), "Misc");
     customerTable.OpenFolder(folder.c_str(), "Customers");
@@ -64,6 +66,23 @@ bool Seed(const std::string& folder, int invoices, int customers) {
         invoice.SetString("Item1Qty", "1");
         if (!invoiceTable.WriteRecord(invoice)) return false;
     }
+    if (longLines > 0) {
+        LRecord invoice;
+        invoiceTable.BindRecord(invoice, "90000");
+        invoice.SetString("Date", "2024-04-01");
+        invoice.SetString("Customer", "取引先0");
+        invoice.SetInt64("Total", int64_t(longLines) * 1000);
+        invoice.SetString("IsDraft", "0");
+        invoice.SetString("ItemCount", std::to_string(longLines).c_str());
+        for (int n = 1; n <= longLines; n++) {
+            std::string item = "Item" + std::to_string(n);
+            invoice.SetString((item + "Code").c_str(), "P1");
+            invoice.SetString((item + "Qty").c_str(), "1");
+            invoice.SetString((item + "UnitValue").c_str(), "1000");
+            invoice.SetString((item + "Description").c_str(), ("品目の説明 " + std::to_string(n)).c_str());
+        }
+        if (!invoiceTable.WriteRecord(invoice)) return false;
+    }
     LRecordTable accounts;
     WebAccountsOpenTable(accounts);
     LRecord account;
@@ -85,8 +104,9 @@ int main(int argc, char** argv) {
     }
     int invoices = argc > 2 ? atoi(argv[2]) : 10000;
     int customers = argc > 3 ? atoi(argv[3]) : 200;
+    int longLines = argc > 4 ? atoi(argv[4]) : 0;
     std::string folder = LSharedFolderPathCached();
-    if (!Seed(folder, invoices, customers)) {
+    if (!Seed(folder, invoices, customers, longLines)) {
         fprintf(stderr, "the business could not be seeded in %s\n", folder.c_str());
         return 1;
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "LFontConfigData.h"
 #include "framework/core/LLeakCheckPause.h"
@@ -32,13 +33,38 @@ FcConfig* Config() {
     return g_config;
 }
 
-// The calling thread's font map; released when the thread ends.
+// Font maps of threads that ended, kept for the next thread. A fresh map starts a thread
+// that sets up fontconfig for it and matches and loads every font again: for a server
+// that serves each connection on a new thread, that was most of a one-page PDF
+// download's time. A map is only ever used by one thread at a time: the thread that
+// took it from here, until it ends.
+constexpr size_t kKeptFontMaps = 8;
+std::mutex g_keptMapsLock;  // guards g_keptMaps
+// Never destroyed: threads may end after static destruction began.
+auto* const g_keptMaps = new std::vector<PangoFontMap*>;
+
+// The calling thread's font map; given back for another thread when the thread ends.
 struct ThreadFontMap {
     PangoFontMap* map = nullptr;
     ~ThreadFontMap() {
-        if (map) g_object_unref(map);
+        if (!map) return;
+        {
+            std::lock_guard<std::mutex> lock(g_keptMapsLock);
+            if (g_keptMaps->size() < kKeptFontMaps) {
+                g_keptMaps->push_back(map);
+                return;
+            }
+        }
+        g_object_unref(map);
     }
     PangoFontMap* Get() {
+        if (!map) {
+            std::lock_guard<std::mutex> lock(g_keptMapsLock);
+            if (!g_keptMaps->empty()) {
+                map = g_keptMaps->back();
+                g_keptMaps->pop_back();
+            }
+        }
         if (!map) {
             // The configuration is built before the first font map exists: Pango's
             // font map starts a thread that initialises fontconfig, and fontconfig's

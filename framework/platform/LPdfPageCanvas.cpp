@@ -36,29 +36,53 @@ LPdfPageCanvas::LPdfPageCanvas(const char* path, int paperSizeOption) {
     Open(path, w, h);
 }
 
-LPdfPageCanvas::LPdfPageCanvas(const char* path, int paperKind, int orientation, float unitsPerInch_) {
+void LPdfPageCanvas::SetPaper(int paperKind, int orientation, float unitsPerInch_, double& w, double& h) {
     const LPaperSizeRow* row = LPaperSizeTableRow(paperKind);
     if (!row || row->widthMm <= 0 || row->heightMm <= 0) row = LPaperSizeTableRow(kPaperKindA4);
-    double w = row->widthMm, h = row->heightMm;
+    w = row->widthMm;
+    h = row->heightMm;
     if (orientation == 1) {
         double t = w;
         w = h;
         h = t;
     }
     unitsPerInch = unitsPerInch_;
+}
+
+LPdfPageCanvas::LPdfPageCanvas(const char* path, int paperKind, int orientation, float unitsPerInch_) {
+    double w = 0, h = 0;
+    SetPaper(paperKind, orientation, unitsPerInch_, w, h);
     if (unitsPerInch <= 0) return;
     Open(path, w, h);
 }
 
+namespace {
+cairo_status_t AppendToMemory(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+LPdfPageCanvas::LPdfPageCanvas(std::string& memoryOut, int paperKind, int orientation, float unitsPerInch_) {
+    double w = 0, h = 0;
+    SetPaper(paperKind, orientation, unitsPerInch_, w, h);
+    if (unitsPerInch <= 0) return;
+    memoryOut.clear();
+    m_memory = &memoryOut;
+    Open(nullptr, w, h);
+}
+
 void LPdfPageCanvas::Open(const char* path, double widthMm, double heightMm) {
-    if (!path || !*path) return;
+    if (!m_memory && (!path || !*path)) return;
     pageWidth = ToUnits(widthMm, unitsPerInch);
     pageHeight = ToUnits(heightMm, unitsPerInch);
     width = int(pageWidth);
     height = int(pageHeight);
     // The PDF page is the page in points; canvas units are scaled onto it.
     scale = kPointsPerInch / unitsPerInch;
-    cairo_surface_t* surface = cairo_pdf_surface_create(path, pageWidth * scale, pageHeight * scale);
+    cairo_surface_t* surface =
+        m_memory ? cairo_pdf_surface_create_for_stream(AppendToMemory, m_memory, pageWidth * scale, pageHeight * scale)
+                 : cairo_pdf_surface_create(path, pageWidth * scale, pageHeight * scale);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;

@@ -6,6 +6,8 @@
 // origin at the top-left corner and y growing downwards. Fonts are embedded.
 // The title and creator of the file are fixed; the creation date can be fixed
 // for reproducible output. One canvas per thread; several may write at once.
+#include <string>
+
 #include "framework/platform/LPageCanvas.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -21,6 +23,9 @@ public:
     // Paper kind of the paper table (kinds without a size give A4); orientation 1 is
     // landscape.
     LPdfPageCanvas(const char* path, int paperKind, int orientation, float unitsPerInch);
+    // The same canvas writing the PDF into memory: Close leaves the whole file in
+    // memoryOut (the caller's, which must outlive the canvas).
+    LPdfPageCanvas(std::string& memoryOut, int paperKind, int orientation, float unitsPerInch);
     // Closes the file when the caller has not.
     ~LPdfPageCanvas() override;
 
@@ -45,6 +50,8 @@ public:
 
 private:
     void Open(const char* path, double widthMm, double heightMm);
+    void SetPaper(int paperKind, int orientation, float unitsPerInch, double& widthMm, double& heightMm);
+    std::string* m_memory = nullptr;
 
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;

@@ -104,6 +104,7 @@ void LWebListRow::AddLinkCell(const char* url, const char* linkText) {
 void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char* title) {
     LStringLongTemplate<char>& html = BeginCell();
     AppendLinkStart(html, url);
+    uint32_t linkLength = uint32_t(html.GetLength() - cellStart) - 9;
     html.Append("\"><img src=\"");
     WebListAppendHtml(html, icon);
     html.Append("\" height=16 width=16 title=\"");
@@ -112,6 +113,8 @@ void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char*
     WebListAppendHtml(html, title);
     html.Append("\" border=0></a>");
     EndCell(nullptr);
+    spans[cellCount - 1].linkLength = linkLength;
+    spans[cellCount - 1].iconLink = true;
 }
 
 int64_t LWebListRow::CompareKeys(const char* a, const char* b) const { return strcasecmp(a, b); }

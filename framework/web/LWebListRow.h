@@ -16,6 +16,10 @@ struct LWebListCellSpan {
     uint32_t text = 0;
     uint32_t textLength = 0;
     uint32_t key = 0;
+    // An icon link cell (AddIconLinkCell): the length of its escaped address, which
+    // starts after "<a href=\"".
+    uint32_t linkLength = 0;
+    bool iconLink = false;
 };
 
 class LWebListRow {
@@ -58,6 +62,7 @@ public:
     const char* CellText(int index) const;
     uint32_t CellTextLength(int index) const { return spans[index].textLength; }
     const char* CellKey(int index) const;
+    const LWebListCellSpan& CellSpan(int index) const { return spans[index]; }
     // The bytes the cells' HTML and keys take.
     uint64_t TextSize() const { return text.GetLength(); }
 

@@ -26,6 +26,16 @@ const char* AlignText(unsigned char align) {
     return "center";
 }
 
+// Whether the cell's key is its text as the browser reads it: its HTML has no markup or
+// entity and the key is that HTML.
+bool KeyIsText(const LWebListRow& row, int index) {
+    const char* key = row.CellKey(index);
+    const char* html = row.CellText(index);
+    uint32_t length = row.CellTextLength(index);
+    if (strlen(key) != length || memcmp(key, html, length) != 0) return false;
+    return !memchr(html, '<', length) && !memchr(html, '&', length);
+}
+
 void CopyCut(char* out260, const char* text) {
     LStringShortTemplate<char> cut(text ? text : "");
     memcpy(out260, cut.GetText(), kShortTextSize);
@@ -138,7 +148,7 @@ int LWebListTable::RowCount() const {
 }
 
 int LWebListTable::WriteHead(LWebResponse& page, int widthPercent, int id) {
-    page.Printf("<table style='width:%d%%' class='hltbl'", widthPercent);
+    page.Printf("<table style='width:%d%%; text-align:left' class='hltbl'", widthPercent);
     if (sorting) page.Printf(" data-sortcolumn=%d data-asc=%d", sortColumn, ascending ? 1 : 0);
     if (id != -1) page.Printf(" id=%d", id);
     page.Write("><thead><tr style='height:25px' class=hlhtr>");
@@ -170,8 +180,9 @@ void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
     for (LWebListColumn* column = columns; column && index < cellCount; column = column->next, index++) {
         if (!column->cellTailMade || column->cellTailTopAlign != topAlign) {
             // align, class, style and title are the column's own: made once, not per cell.
+            // Left is the table's own alignment, so a left cell says nothing of it.
             column->cellTail.Empty();
-            column->cellTail.AppendFormat("align=%s class=hltd", AlignText(column->align));
+            if (column->align != kWebAlignLeft) column->cellTail.AppendFormat(" align=%s", AlignText(column->align));
             bool hidden = column->width <= 0;
             if (hidden || topAlign)
                 column->cellTail.AppendFormat(" style='%s%s'", topAlign ? "vertical-align:top; " : "",
@@ -180,17 +191,27 @@ void LWebListTable::WriteCells(LWebResponse& page, const LWebListRow& row) {
             column->cellTailMade = true;
             column->cellTailTopAlign = topAlign;
         }
-        out.Append("<td ", 4);
-        if (column->sortable) {
-            out.Append("data-order=\"", 12);
+        out.Append("<td", 3);
+        // table.js sorts a cell without its own key by its text.
+        if (column->sortable && !KeyIsText(row, index)) {
+            out.Append(" data-order=\"", 13);
             WebListAppendHtml(out, row.CellKey(index));
-            out.Append("\" ", 2);
+            out.Append("\"", 1);
         }
         out.AppendString(column->cellTail);
         if (index == cellCount - 1 && cellCount < columnCount) {
             char colspan[32];
             int n = snprintf(colspan, sizeof colspan, " colspan=%d", columnCount - cellCount + 1);
             out.Append(colspan, uint64_t(n));
+        }
+        if (column->linkShape.active && row.CellSpan(index).iconLink) {
+            uint64_t start = out.GetLength();
+            out.Append(" data-m=\"", 9);
+            if (WebListAppendLinkHoles(column->linkShape, row, index, out)) {
+                out.Append("\"></td>", 7);
+                continue;
+            }
+            out.Resize(start);
         }
         out.Append(">", 1);
         out.Append(row.CellText(index), row.CellTextLength(index));
@@ -246,6 +267,7 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
     WriteHead(page, widthPercent, id);
     page.Write("<tbody>");
     if (sorting) SortRows();
+    FindLinkShapes(page);
     if (sendWhileWriting) {
         page.SendWritten();
         page.output.Reserve(kSendPart * 2);
@@ -261,12 +283,28 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
         if (sendWhileWriting && page.output.GetLength() - page.sentLength >= kSendPart) page.SendWritten();
     }
     WriteEmptyRow(page);
+    std::vector<const LWebListLinkShape*> shapes;
+    for (const LWebListColumn* column = columns; column; column = column->next) shapes.push_back(&column->linkShape);
+    WebListAppendLinkScript(page.output, shapes);
+}
+
+void LWebListTable::FindLinkShapes(const LWebResponse& page) {
+    bool scripted = false;
+    for (uint64_t i = 0; i < page.includedScripts.GetCount(); i++)
+        if (strcmp(page.includedScripts.Get(i), "table.js") == 0) scripted = true;
+    std::vector<LWebListLinkShape*> shapes;
+    for (LWebListColumn* column = columns; column; column = column->next) {
+        column->linkShape = LWebListLinkShape();
+        shapes.push_back(&column->linkShape);
+    }
+    if (scripted && shortLinksFrom > 0) WebListFindLinkShapes(rows, shortLinksFrom, shapes);
 }
 
 void WebWriteScrollTable(LWebListTable& table, LWebResponse& page, int widthPercent, int id,
                          const char* rowAttributes) {
     page.Printf("<div style='overflow: auto; height: %d; border: 1px solid #963; padding-bottom: 8px;'>",
                 table.scrollHeight);
+    for (LWebListColumn* column = table.columns; column; column = column->next) column->linkShape = LWebListLinkShape();
     int headerCells = id != 0 ? table.WriteHead(page, widthPercent, id) : table.WriteHeadNoId(page, widthPercent);
     table.topAlign = false;
     page.Write("<tbody>");

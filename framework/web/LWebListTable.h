@@ -6,6 +6,7 @@
 // rows that compare equal keep the order they were added in. Connection thread only.
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/web/LWebListLinks.h"
 #include "framework/web/LWebListRow.h"
 
 class LWebResponse;
@@ -30,6 +31,8 @@ struct LWebListColumn {
     LStringLongTemplate<char> cellTail;
     bool cellTailMade = false;
     bool cellTailTopAlign = false;
+    // Set by WriteBody when the column's icon links go out short.
+    LWebListLinkShape linkShape;
 };
 
 struct LWebListColumnDef {
@@ -86,6 +89,9 @@ public:
     // neither its whole HTML in memory nor to wait for it. Only for pages that are past
     // the point where their reply could still change head or turn into another one.
     bool sendWhileWriting = false;
+    // A column's icon links go out short (LWebListLinks.h) from this many links on, on
+    // pages that include table.js; 0 never.
+    int shortLinksFrom = 2;
 
 private:
     LWebListRow* lastRow = nullptr;
@@ -93,6 +99,8 @@ private:
     void FreeColumns();
     void FreeRows();
     void AppendColumn(LWebListColumn* column);
+    // Which columns' icon links go out short on this page.
+    void FindLinkShapes(const LWebResponse& page);
 };
 
 // The table in a scrolling box of scrollHeight, rows in list order (no sorting), the

@@ -5,9 +5,39 @@ function TableSelectRow(row) {
   row.classList.add('selectedrow');
 }
 
+// Icon link cells the server wrote short (a data-m attribute with the parts of the address
+// that differ from row to row, joined by blanks) get the link the server would have
+// written in full. columns: [cell index, [address text around the holes], icon, title].
+function TableFillLinks(table, columns) {
+  var body = table && table.tBodies[0];
+  if (!body) return;
+  for (var r = 0; r < body.rows.length; r++) {
+    var cells = body.rows[r].cells;
+    for (var c = 0; c < columns.length; c++) {
+      var column = columns[c], cell = cells[column[0]];
+      var holes = cell ? cell.getAttribute('data-m') : null;
+      if (holes === null) continue;
+      cell.removeAttribute('data-m');
+      var pieces = column[1], parts = holes.split(' '), href = pieces[0];
+      for (var h = 0; h < parts.length && h + 1 < pieces.length; h++) href += parts[h] + pieces[h + 1];
+      var link = document.createElement('a');
+      link.setAttribute('href', href);
+      var icon = document.createElement('img');
+      icon.setAttribute('src', column[2]);
+      icon.setAttribute('height', '16');
+      icon.setAttribute('width', '16');
+      icon.setAttribute('title', column[3]);
+      icon.setAttribute('alt', column[3]);
+      icon.setAttribute('border', '0');
+      link.appendChild(icon);
+      cell.appendChild(link);
+    }
+  }
+}
+
 // Sorting of list tables in the browser, by the attributes the server writes: the table's
 // data-sortcolumn and data-asc, the data-sort='true' headers and each cell's data-order
-// key. Columns are counted as the server counts them: by cell position, hidden cells
+// key (or its text). Columns are counted as the server counts them: by cell position, hidden cells
 // included (hidden columns have cells but no header). Keys made of digits and signs only
 // compare as numbers (amounts and dates); others without regard to case. The sort is
 // stable, and a row lacking the cell comes first, as on the server.
@@ -44,13 +74,19 @@ function TableHeaderColumns(table, headerCount) {
   return identity;
 }
 
+// A cell's sort key: its data-order, else its text (the server leaves the key out where
+// it is the text).
+function TableCellKey(cell) {
+  return cell.hasAttribute('data-order') ? cell.getAttribute('data-order') : cell.textContent;
+}
+
 function TableSortBy(table, column, ascending) {
   var body = table.tBodies[0];
   if (!body || body.rows.length < 2) return;
   var rows = [];
   for (var i = 0; i < body.rows.length; i++) {
     var cell = body.rows[i].cells[column];
-    rows.push({ row: body.rows[i], key: cell ? (cell.getAttribute('data-order') || '') : null, index: i });
+    rows.push({ row: body.rows[i], key: cell ? TableCellKey(cell) : null, index: i });
   }
   rows.sort(function (a, b) {
     if (a.key === null || b.key === null) {

@@ -386,7 +386,7 @@ void Observe(const char* path) {
     if (stat(path, &info) == 0) g_seen.push_back(std::string(path) + " " + std::to_string(info.st_mode & 0777));
 }
 
-TEST(WebDownloads, HistoryAndDocumentsGoThroughPrivateTemporaryFiles) {
+TEST(WebDownloads, HistoryGoesThroughAPrivateTemporaryFileAndDocumentsFromMemory) {
     Home home;
     const std::string history = "2024-01-01 記録 a&b=c %41\r\n2024-01-02 印刷\r\n";
     home.Set("Invoices", "1001", "InvLog", history);
@@ -425,7 +425,8 @@ TEST(WebDownloads, HistoryAndDocumentsGoThroughPrivateTemporaryFiles) {
     EXPECT_EQ(reply.find("\r\nX: y"), std::string::npos);
 
     WebSetTempFileObserver(nullptr);
-    ASSERT_EQ(g_seen.size(), 2u);
+    // The PDF goes out from memory: only the history passes through a file.
+    ASSERT_EQ(g_seen.size(), 1u);
     for (const std::string& seen : g_seen) {
         EXPECT_EQ(seen.substr(seen.size() - 4), " 384") << seen << " (0600)";
         EXPECT_NE(access(seen.substr(0, seen.rfind(' ')).c_str(), F_OK), 0) << "deleted after the reply";

@@ -72,7 +72,7 @@ struct Home {
         }
         LInvoiceListPage page(request);
         page.Process();
-        return page.output.GetText();
+        return webpagetest::ExpandShortLinks(page.output.GetText());
     }
 };
 

@@ -123,9 +123,9 @@ TEST(LWebListTable, ShortRowSpansAndHiddenCellsKeepTheirPlace) {
     table.AddRow(shortRow);
     table.Write(page, 100, true);
     std::string html = page.Text();
-    EXPECT_NE(html.find("<td align=left class=hltd style='vertical-align:top; display:none'>hidden</td>"),
+    EXPECT_NE(html.find("<td style='vertical-align:top; display:none'>hidden</td>"),
               std::string::npos);
-    EXPECT_NE(html.find("<td data-order=\"k&quot;ey\" align=left class=hltd style='vertical-align:top; '>one</td>"),
+    EXPECT_NE(html.find("<td data-order=\"k&quot;ey\" style='vertical-align:top; '>one</td>"),
               std::string::npos);
     EXPECT_NE(html.find("style='vertical-align:top; display:none' colspan=4>two</td>"), std::string::npos)
         << "the second of two cells in five columns spans four";

@@ -93,7 +93,7 @@ TEST(LWebListTableSend, StreamedTableArrivesAsTheWholePage) {
     }
     ASSERT_GT(whole.size(), 512u * 1024) << "the table must span several parts";
     ASSERT_NE(whole.find("<p>end"), std::string::npos);
-    EXPECT_LT(whole.find("\"999.00\""), whole.find("\"0.00\"")) << "sorted by amount, descending";
+    EXPECT_LT(whole.find(">999.00<"), whole.find(">0.00<")) << "sorted by amount, descending";
     {
         webtest::Server server;
         ASSERT_NE(server.Port(), 0);

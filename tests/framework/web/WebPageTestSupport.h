@@ -2,7 +2,9 @@
 // Helpers of the page and form tests: a request built in memory (no socket; pages keep
 // their reply in output), hashes made cheap, and a home of their own so the Shared
 // folder, its "Accounts" and the session files live in a temporary tree.
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "framework/core/LStandardFolders.h"
 #include "framework/platform/LPasswordHash.h"
@@ -58,5 +60,113 @@ public:
     testsupport::ScopedUserHome home;
     std::string sessions;
 };
+
+// A JavaScript string literal's text as LWebScriptEscape wrote it.
+inline std::string ScriptText(const std::string& literal) {
+    std::string out;
+    for (size_t i = 0; i < literal.size(); i++) {
+        if (literal[i] == '\\' && i + 3 < literal.size() && literal[i + 1] == 'x') {
+            out += char(std::stoi(literal.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += literal[i];
+        }
+    }
+    return out;
+}
+
+inline std::string HtmlText(const std::string& html) {
+    std::string out;
+    for (size_t i = 0; i < html.size(); i++) {
+        if (html[i] != '&') {
+            out += html[i];
+            continue;
+        }
+        size_t end = html.find(';', i);
+        std::string entity = html.substr(i, end - i + 1);
+        out += entity == "&amp;" ? '&' : entity == "&lt;" ? '<' : entity == "&gt;" ? '>' : entity == "&quot;" ? '"' : '\'';
+        i = end;
+    }
+    return out;
+}
+
+inline std::string HtmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"') out += "&quot;";
+        else if (c == '\'') out += "&#39;";
+        else out += c;
+    }
+    return out;
+}
+
+// The page as the browser has it once table.js has filled the icon links a list wrote
+// short: each data-m cell gets the link the table would have written in full, and the
+// filling script goes.
+inline std::string ExpandShortLinks(std::string page) {
+    const std::string call = "<script type='text/javascript'>TableFillLinks(document.currentScript.previousElementSibling,[";
+    const std::regex column(R"re(\[(\d+),\[((?:'(?:[^'\\]|\\.)*',?)*)\],'((?:[^'\\]|\\.)*)','((?:[^'\\]|\\.)*)'\])re");
+    const std::regex literal(R"re('((?:[^'\\]|\\.)*)')re");
+    for (size_t at = page.find(call); at != std::string::npos; at = page.find(call)) {
+        size_t end = page.find("</script>", at) + 9;
+        std::string spec = page.substr(at + call.size(), end - at - call.size());
+        struct Shape {
+            std::vector<std::string> pieces;
+            std::string icon, title;
+        };
+        std::vector<std::pair<int, Shape>> shapes;
+        for (std::sregex_iterator it(spec.begin(), spec.end(), column), stop; it != stop; ++it) {
+            Shape shape;
+            std::string list = (*it)[2];
+            for (std::sregex_iterator p(list.begin(), list.end(), literal), pend; p != pend; ++p)
+                shape.pieces.push_back(ScriptText((*p)[1]));
+            shape.icon = ScriptText((*it)[3]);
+            shape.title = ScriptText((*it)[4]);
+            shapes.emplace_back(std::stoi((*it)[1]), shape);
+        }
+        size_t table = page.rfind("<table", at);
+        page.erase(at, end - at);
+        std::string body = page.substr(table, at - table), filled;
+        int cell = -1;
+        for (size_t i = 0; i < body.size();) {
+            if (body.compare(i, 3, "<tr") == 0) cell = -1;
+            if (body.compare(i, 3, "<td") != 0) {
+                filled += body[i++];
+                continue;
+            }
+            cell++;
+            size_t close = body.find('>', i);
+            std::string tag = body.substr(i, close - i);
+            i = close + 1;
+            size_t holesAt = tag.find(" data-m=\"");
+            const Shape* shape = nullptr;
+            for (const auto& entry : shapes)
+                if (entry.first == cell) shape = &entry.second;
+            if (holesAt == std::string::npos || !shape) {
+                filled += tag + ">";
+                continue;
+            }
+            size_t holesEnd = tag.find('"', holesAt + 9);
+            std::string holes = HtmlText(tag.substr(holesAt + 9, holesEnd - holesAt - 9));
+            std::string address = shape->pieces.empty() ? "" : shape->pieces[0];
+            size_t from = 0, piece = 1;
+            for (;;) {
+                size_t blank = holes.find(' ', from);
+                address += holes.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
+                if (piece < shape->pieces.size()) address += shape->pieces[piece++];
+                if (blank == std::string::npos) break;
+                from = blank + 1;
+            }
+            filled += tag.substr(0, holesAt) + tag.substr(holesEnd + 1) + "><a href=\"" + HtmlEscaped(address) +
+                      "\"><img src=\"" + HtmlEscaped(shape->icon) + "\" height=16 width=16 title=\"" +
+                      HtmlEscaped(shape->title) + "\" alt=\"" + HtmlEscaped(shape->title) + "\" border=0></a>";
+        }
+        page.replace(table, at - table, filled);
+    }
+    return page;
+}
 
 }  // namespace webpagetest

@@ -1,0 +1,97 @@
+// The invoice PDF where a user waits for it: the engine answering "PDFで保存" (generatepdf)
+// for a one-page and a long invoice over loopback, beside headless Chromium (started
+// once, warm, driven by playwright-core) opening the same invoice's print view and
+// printing it to PDF. Runs alternate; prints the medians and the ratios. Not run by ctest.
+// Usage: node bench/web/PdfDownloadBench.mjs <invoice_list_serve> <folder with
+//   node_modules/playwright-core> [runs, default 15] [lines of the long invoice, default 300]
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const [server, modules, runsText, linesText] = process.argv.slice(2);
+if (!server || !modules) {
+  console.error('usage: node PdfDownloadBench.mjs <invoice_list_serve> <folder with playwright-core> [runs] [lines]');
+  process.exit(2);
+}
+const runs = Number(runsText || 15);
+const lines = Number(linesText || 300);
+const { chromium } = createRequire(path.join(path.resolve(modules), 'package.json'))('playwright-core');
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pdfbench-'));
+const home = path.join(work, 'home');
+const port = 18400 + (process.pid % 500);
+const child = spawn(server, [String(port), '10', '5', String(lines)], {
+  env: { ...process.env, HOME: home, XDG_DATA_HOME: `${home}/.local/share`, XDG_CONFIG_HOME: `${home}/.config` },
+  stdio: ['ignore', 'pipe', 'inherit'],
+});
+let out = '';
+child.stdout.on('data', (d) => { out += d; });
+const until = async (what, test) => {
+  for (let i = 0; i < 1200; i++) {
+    if (await test()) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`gave up waiting for ${what}`);
+};
+await until('the cookie', () => /cookie=\S+/.test(out));
+const cookie = out.match(/cookie=(\S+)/)[1];
+
+// One GET with the session; the whole body and the time until its last byte.
+function get(url) {
+  return new Promise((resolve, reject) => {
+    const start = process.hrtime.bigint();
+    http.get(url, { headers: { Cookie: `orvanta_sess=${cookie}` } }, (reply) => {
+      const parts = [];
+      reply.on('data', (d) => parts.push(d));
+      reply.on('end', () => resolve({ status: reply.statusCode, body: Buffer.concat(parts),
+                                      ms: Number(process.hrtime.bigint() - start) / 1e6 }));
+    }).on('error', reject);
+  });
+}
+const base = `http://127.0.0.1:${port}`;
+await until('the server', async () => { try { return (await get(`${base}/s.css`)).status === 200; } catch { return false; } });
+
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const context = await browser.newContext();
+await context.addCookies([{ name: 'orvanta_sess', value: cookie, domain: '127.0.0.1', path: '/' }]);
+const page = await context.newPage();
+async function chromiumPdf(id) {
+  const start = process.hrtime.bigint();
+  await page.goto(`${base}/invoiceprintview?type=recorded&key=${id}&cfm=0`);
+  const pdf = await page.pdf({ format: 'A4' });
+  return { ms: Number(process.hrtime.bigint() - start) / 1e6, body: pdf };
+}
+const enginePdf = (id) => get(`${base}/generatepdf?type=1&key=${id}&name=bench`);
+
+const pages = (body) => {
+  const file = path.join(work, 'p.pdf');
+  fs.writeFileSync(file, body);
+  return Number(execFileSync('pdfinfo', [file]).toString().match(/Pages:\s+(\d+)/)[1]);
+};
+const median = (values) => { const s = [...values].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
+const invoices = [['one page', '10000'], ['long', '90000']];
+const results = [];
+for (const [label, id] of invoices) {
+  // Warm both: the engine's caches and fonts, Chromium's renderer.
+  for (let i = 0; i < 3; i++) { await enginePdf(id); await chromiumPdf(id); }
+  const first = await enginePdf(id);
+  if (first.status !== 200 || first.body.subarray(0, 4).toString() !== '%PDF') throw new Error(`no PDF for ${id}`);
+  const engine = [], browserMs = [];
+  for (let i = 0; i < runs; i++) {
+    engine.push((await enginePdf(id)).ms);
+    browserMs.push((await chromiumPdf(id)).ms);
+  }
+  const chromiumPages = pages((await chromiumPdf(id)).body);
+  results.push({ label, id, pages: pages(first.body), chromiumPages, engine: median(engine), chromium: median(browserMs) });
+}
+for (const r of results)
+  console.log(`${r.label} invoice ${r.id} (${r.pages} pages; Chromium ${r.chromiumPages}), median of ${runs} alternating runs: ` +
+              `engine ${r.engine.toFixed(1)} ms, Chromium goto + pdf ${r.chromium.toFixed(1)} ms, ` +
+              `Chromium / engine ${(r.chromium / r.engine).toFixed(1)}x`);
+await browser.close();
+child.kill('SIGTERM');
+fs.rmSync(work, { recursive: true, force: true });

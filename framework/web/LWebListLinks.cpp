@@ -1,0 +1,226 @@
+#include "framework/web/LWebListLinks.h"
+
+#include <cstring>
+
+#include "framework/web/LWebEscape.h"
+#include "framework/web/LWebListRow.h"
+#include "framework/web/LWebListTableText.h"
+
+namespace {
+
+constexpr const char kHrefStart[] = "<a href=\"";
+constexpr size_t kHrefStartLength = sizeof kHrefStart - 1;
+constexpr const char kImageStart[] = "\"><img src=\"";
+constexpr const char kAmp[] = "&amp;";
+constexpr size_t kAmpLength = sizeof kAmp - 1;
+constexpr int kMaxParts = 24;
+
+// An address as the cell's HTML holds it, split at its escaped "&": the parts lie
+// between. Addresses of URL-encoded parameters carry no other entity and no blank; any
+// other makes the column go out in full.
+struct LinkParts {
+    const char* part[kMaxParts];
+    uint32_t length[kMaxParts];
+    int count = 0;
+};
+
+bool SplitLink(const LWebListRow& row, int index, LinkParts& parts) {
+    const LWebListCellSpan& span = row.CellSpan(index);
+    if (!span.iconLink) return false;
+    const char* p = row.CellText(index) + kHrefStartLength;
+    const char* end = p + span.linkLength;
+    if (memchr(p, ' ', span.linkLength) || memchr(p, '<', span.linkLength)) return false;
+    parts.count = 0;
+    const char* from = p;
+    for (;;) {
+        if (parts.count == kMaxParts) return false;
+        const char* at = static_cast<const char*>(memchr(p, '&', size_t(end - p)));
+        const char* stop = at ? at : end;
+        if (at && (size_t(end - at) < kAmpLength || memcmp(at, kAmp, kAmpLength) != 0)) return false;
+        parts.part[parts.count] = from;
+        parts.length[parts.count] = uint32_t(stop - from);
+        parts.count++;
+        if (!at) return true;
+        p = from = at + kAmpLength;
+    }
+}
+
+// The text of HTML that WebListAppendHtml escaped; false for anything it does not write.
+bool Unescape(const char* p, size_t n, std::string& out) {
+    static const struct {
+        const char* entity;
+        char c;
+    } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    out.clear();
+    const char* end = p + n;
+    while (p < end) {
+        if (*p == '<') return false;
+        if (*p != '&') {
+            out.push_back(*p++);
+            continue;
+        }
+        bool known = false;
+        for (const auto& e : kEntities) {
+            size_t length = strlen(e.entity);
+            if (size_t(end - p) >= length && memcmp(p, e.entity, length) == 0) {
+                out.push_back(e.c);
+                p += length;
+                known = true;
+                break;
+            }
+        }
+        if (!known) return false;
+    }
+    return true;
+}
+
+// The markup after the address, as AddIconLinkCell writes it for icon and title.
+std::string TailOf(const std::string& icon, const std::string& title) {
+    LStringLongTemplate<char> tail;
+    tail.Append(kImageStart);
+    WebListAppendHtml(tail, icon.c_str());
+    tail.Append("\" height=16 width=16 title=\"");
+    WebListAppendHtml(tail, title.c_str());
+    tail.Append("\" alt=\"");
+    WebListAppendHtml(tail, title.c_str());
+    tail.Append("\" border=0></a>");
+    return tail.GetText();
+}
+
+// The picture and title of an icon link cell's markup after its address.
+bool ReadTail(const char* tail, std::string& icon, std::string& title) {
+    if (strncmp(tail, kImageStart, strlen(kImageStart)) != 0) return false;
+    const char* iconStart = tail + strlen(kImageStart);
+    const char* iconEnd = strchr(iconStart, '"');
+    const char* titleStart = iconEnd ? strstr(iconEnd, "title=\"") : nullptr;
+    const char* titleEnd = titleStart ? strchr(titleStart + 7, '"') : nullptr;
+    if (!titleEnd) return false;
+    if (!Unescape(iconStart, size_t(iconEnd - iconStart), icon) ||
+        !Unescape(titleStart + 7, size_t(titleEnd - titleStart - 7), title))
+        return false;
+    // Read back only what writes the same markup again.
+    return TailOf(icon, title) == tail;
+}
+
+}  // namespace
+
+void WebListFindLinkShapes(const LWebListRow* rows, int minLinks, const std::vector<LWebListLinkShape*>& shapes) {
+    // One walk over the rows for every column: a long list's rows do not stay in the
+    // processor's caches from one column to the next.
+    struct Column {
+        LinkParts first;
+        const char* tail = nullptr;
+        int links = 0;
+        bool out = false;
+    };
+    std::vector<Column> columns(shapes.size());
+    for (LWebListLinkShape* shape : shapes) *shape = LWebListLinkShape();
+    LinkParts parts;
+    for (const LWebListRow* row = rows; row; row = row->next) {
+        int cells = row->CellCount();
+        for (int index = 0; index < cells && index < int(shapes.size()); index++) {
+            Column& column = columns[size_t(index)];
+            LWebListLinkShape& shape = *shapes[size_t(index)];
+            if (column.out || row->CellTextLength(index) == 0) continue;
+            if (!SplitLink(*row, index, parts)) {
+                column.out = true;
+                continue;
+            }
+            const char* cellTail = row->CellText(index) + kHrefStartLength + row->CellSpan(index).linkLength;
+            if (column.links++ == 0) {
+                if (!ReadTail(cellTail, shape.icon, shape.title)) column.out = true;
+                column.tail = cellTail;
+                column.first = parts;
+                for (int i = 0; i < parts.count; i++) {
+                    shape.heads.push_back(parts.length[i]);
+                    shape.tails.push_back(parts.length[i]);
+                }
+                continue;
+            }
+            if (parts.count != column.first.count || strcmp(column.tail, cellTail) != 0) {
+                column.out = true;
+                continue;
+            }
+            for (int i = 0; i < parts.count; i++) {
+                const char *a = column.first.part[i], *b = parts.part[i];
+                uint32_t la = column.first.length[i], lb = parts.length[i];
+                uint32_t limit = la < lb ? la : lb;
+                uint32_t& head = shape.heads[size_t(i)];
+                if (head > limit) head = limit;
+                // Most rows share the whole head and tail found so far: one comparison each.
+                if (memcmp(a, b, head) != 0) {
+                    for (uint32_t k = 0; k < head; k++)
+                        if (a[k] != b[k]) {
+                            head = k;
+                            break;
+                        }
+                }
+                uint32_t& back = shape.tails[size_t(i)];
+                if (back > limit) back = limit;
+                if (memcmp(a + la - back, b + lb - back, back) != 0) {
+                    for (uint32_t k = 0; k < back; k++)
+                        if (a[la - 1 - k] != b[lb - 1 - k]) {
+                            back = k;
+                            break;
+                        }
+                }
+                // Head and tail may not overlap in the shortest part.
+                if (head + back > limit) back = limit - head;
+            }
+        }
+    }
+    for (size_t c = 0; c < shapes.size(); c++) {
+        Column& column = columns[c];
+        LWebListLinkShape& shape = *shapes[c];
+        if (column.out || column.links < minLinks || column.links == 0) {
+            shape = LWebListLinkShape();
+            continue;
+        }
+        const LinkParts& first = column.first;
+        std::string piece;
+        for (int i = 0; i < first.count; i++) {
+            piece.append(first.part[i], shape.heads[size_t(i)]);
+            shape.pieces.push_back(piece);
+            piece.assign(first.part[i] + first.length[i] - shape.tails[size_t(i)], shape.tails[size_t(i)]);
+            if (i + 1 < first.count) piece += '&';
+        }
+        shape.pieces.push_back(piece);
+        // The parts hold no entity (SplitLink), so they are the address's own text.
+        shape.active = true;
+    }
+}
+
+bool WebListAppendLinkHoles(const LWebListLinkShape& shape, const LWebListRow& row, int index,
+                            LStringLongTemplate<char>& out) {
+    LinkParts parts;
+    if (!shape.active || !SplitLink(row, index, parts) || size_t(parts.count) != shape.heads.size()) return false;
+    for (int i = 0; i < parts.count; i++)
+        if (parts.length[i] < shape.heads[i] + shape.tails[i]) return false;
+    for (int i = 0; i < parts.count; i++) {
+        if (i > 0) out.AppendChar(' ');
+        out.Append(parts.part[i] + shape.heads[i], parts.length[i] - shape.heads[i] - shape.tails[i]);
+    }
+    return true;
+}
+
+void WebListAppendLinkScript(LStringLongTemplate<char>& out, const std::vector<const LWebListLinkShape*>& shapes) {
+    bool any = false;
+    for (size_t index = 0; index < shapes.size(); index++) {
+        const LWebListLinkShape* shape = shapes[index];
+        if (!shape || !shape->active) continue;
+        out.Append(any ? "," : "<script type='text/javascript'>TableFillLinks(document.currentScript.previousElementSibling,[");
+        any = true;
+        out.AppendFormat("[%d,[", int(index));
+        for (size_t i = 0; i < shape->pieces.size(); i++) {
+            out.Append(i ? ",'" : "'");
+            LWebScriptEscape(out, shape->pieces[i].c_str());
+            out.Append("'");
+        }
+        out.Append("],'");
+        LWebScriptEscape(out, shape->icon.c_str());
+        out.Append("','");
+        LWebScriptEscape(out, shape->title.c_str());
+        out.Append("']");
+    }
+    if (any) out.Append("]);</script>");
+}
