@@ -680,6 +680,16 @@ int LCocoaOutlineGtkView::OnButtonPress(void*, void* eventPtr, void* selfPtr) {
     auto* event = static_cast<GdkEventButton*>(eventPtr);
     self->m_pressRow = self->m_pressViewColumn = -1;
     LCocoaListViewManager* manager = self->ListImpl() ? self->ListImpl()->manager() : nullptr;
+    // A right click on a selected row keeps the whole selection for the context menu;
+    // the tree would otherwise select that row alone.
+    if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY) {
+        GtkTreePath* path = nullptr;
+        bool keep = gtk_tree_view_get_path_at_pos(self->TreeView(), int(event->x), int(event->y), &path, nullptr,
+                                                  nullptr, nullptr) &&
+                    gtk_tree_selection_path_is_selected(self->m_selection, path);
+        if (path) gtk_tree_path_free(path);
+        if (keep) return TRUE;
+    }
     if (!manager || event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY ||
         (event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK)))
         return FALSE;

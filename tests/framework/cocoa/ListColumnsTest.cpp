@@ -278,20 +278,41 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
         EXPECT_EQ(next, 0);
         EXPECT_EQ(d->GetListViewSelectedCount(kList), 0);
 
-        // A right mouse-down on the rows sends the right-click command.
+        // A right mouse-down on the rows sends the right-click command; on a row of a
+        // selection it keeps the whole selection (the context menu acts on all of it), on
+        // another row it selects that row alone.
         d->SetRightClickCommand(kList, kRightClick);
-        self->commands.clear();
         GtkTreeView* tree = TreeViewOf(d, kList);
-        GdkRectangle area{};
-        GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
-        gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, 1), &area);
-        gtk_tree_path_free(path);
-        int wx = 0, wy = 0, cx = 0, cy = 0;
-        gtk_tree_view_convert_bin_window_to_widget_coords(tree, area.x + 5, area.y + area.height / 2, &wx, &wy);
-        gtk_widget_translate_coordinates(GTK_WIDGET(tree), ContentViewOf(d)->Widget(), wx, wy, &cx, &cy);
-        ClickAt(d, cx, cy, 3);
+        auto rightClickRow = [&](int row) {
+            self->commands.clear();
+            GdkRectangle area{};
+            GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+            gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, 1), &area);
+            gtk_tree_path_free(path);
+            int wx = 0, wy = 0, cx = 0, cy = 0;
+            gtk_tree_view_convert_bin_window_to_widget_coords(tree, area.x + 5, area.y + area.height / 2, &wx, &wy);
+            gtk_widget_translate_coordinates(GTK_WIDGET(tree), ContentViewOf(d)->Widget(), wx, wy, &cx, &cy);
+            ClickAt(d, cx, cy, 3);
+            PumpUntil([&] {
+                return std::find(self->commands.begin(), self->commands.end(), int(kRightClick)) != self->commands.end();
+            }, 30000);
+            PumpUntilIdle();
+        };
+        GtkTreeSelection* selection = gtk_tree_view_get_selection(tree);
+        gtk_tree_selection_unselect_all(selection);
+        for (int row : {1, 2}) {
+            GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+            gtk_tree_selection_select_path(selection, path);
+            gtk_tree_path_free(path);
+        }
         PumpUntilIdle();
+        rightClickRow(2);
         EXPECT_TRUE(std::find(self->commands.begin(), self->commands.end(), int(kRightClick)) != self->commands.end());
+        EXPECT_EQ(d->GetListViewSelectedCount(kList), 2);
+        rightClickRow(4);
+        EXPECT_TRUE(std::find(self->commands.begin(), self->commands.end(), int(kRightClick)) != self->commands.end());
+        EXPECT_EQ(d->GetListViewSelectedCount(kList), 1);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
     };
     RunReadyDialog(dialog, 400, 300);
 }
