@@ -57,7 +57,9 @@ struct Business {
         webpagetest::Param(request, "type", type);
         Page page(request);
         page.Process();
-        return page.output.GetText();
+        // Icon links of a long column are written short and filled in by the page's
+        // script: read the page as the browser shows it.
+        return webpagetest::ExpandShortLinks(page.output.GetText());
     }
     std::string Show(const std::string& path, const char* user, const char* type) {
         if (path == "invoice") return Show<LInvoiceListPage>(user, type);
