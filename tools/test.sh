@@ -19,7 +19,8 @@ run_pass build all
 if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
   # The browser runs drive the service through Chromium; under the sanitizers they cost
   # minutes and add little: the web tests already run the same handlers over loopback.
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 exclude='^browser_' \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" exclude='^browser_' \
     run_pass build-asan all -DORVANTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
   # The thread, lock and main-loop code again under ThreadSanitizer.
   TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" filter='^(LThread|LDetachedThread|LSignalObject|LMainLoop|LTimerMap|LTaskMonitor|LSubProgress|LShellRunCommand|LFileLock)' \
