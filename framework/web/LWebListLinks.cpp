@@ -74,16 +74,10 @@ bool Unescape(const char* p, size_t n, std::string& out) {
     return true;
 }
 
-// The markup after the address, as AddIconLinkCell writes it for icon and title.
+// The markup after the address, as an icon link cell writes it for icon and title.
 std::string TailOf(const std::string& icon, const std::string& title) {
     LStringLongTemplate<char> tail;
-    tail.Append(kImageStart);
-    WebListAppendHtml(tail, icon.c_str());
-    tail.Append("\" height=16 width=16 title=\"");
-    WebListAppendHtml(tail, title.c_str());
-    tail.Append("\" alt=\"");
-    WebListAppendHtml(tail, title.c_str());
-    tail.Append("\" border=0></a>");
+    WebListAppendIconLinkTail(tail, icon.c_str(), title.c_str());
     return tail.GetText();
 }
 

@@ -105,13 +105,7 @@ void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char*
     LStringLongTemplate<char>& html = BeginCell();
     AppendLinkStart(html, url);
     uint32_t linkLength = uint32_t(html.GetLength() - cellStart) - 9;
-    html.Append("\"><img src=\"");
-    WebListAppendHtml(html, icon);
-    html.Append("\" height=16 width=16 title=\"");
-    WebListAppendHtml(html, title);
-    html.Append("\" alt=\"");
-    WebListAppendHtml(html, title);
-    html.Append("\" border=0></a>");
+    WebListAppendIconLinkTail(html, icon, title);
     EndCell(nullptr);
     spans[cellCount - 1].linkLength = linkLength;
     spans[cellCount - 1].iconLink = true;

@@ -73,3 +73,13 @@ void WebListAppendUrl(LStringLongTemplate<char>& out, const char* text) {
         p++;
     }
 }
+
+void WebListAppendIconLinkTail(LStringLongTemplate<char>& out, const char* icon, const char* title) {
+    out.Append("\"><img src=\"");
+    WebListAppendHtml(out, icon);
+    out.Append("\" height=16 width=16 title=\"");
+    WebListAppendHtml(out, title);
+    out.Append("\" alt=\"");
+    WebListAppendHtml(out, title);
+    out.Append("\" border=0></a>");
+}

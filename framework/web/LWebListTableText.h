@@ -8,3 +8,6 @@
 void WebListAppendHtml(LStringLongTemplate<char>& out, const char* text);
 // As the formatter's %U: every byte but 0-9 A-Z a-z ! - . _ ~ as "%XX".
 void WebListAppendUrl(LStringLongTemplate<char>& out, const char* text);
+// What an icon link cell writes after its address: the picture with its title, and
+// the link's end.
+void WebListAppendIconLinkTail(LStringLongTemplate<char>& out, const char* icon, const char* title);
