@@ -711,15 +711,14 @@ TEST_F(InvoiceListWindow, TheRightClickMenuFollowsTheSelectionAndItsPaymentState
     };
     std::vector<std::vector<std::pair<std::string, bool>>> menus;
     std::vector<int> selectedAtMenu;
-    // The first menu comes from a right click with the pointer. (Under the test's X
-    // server a later pointer click in the same process never reached the list again once
-    // a menu had closed; the later menus come from the command a right click posts.)
+    // Each menu comes from a right click with the pointer on the first selected row (or
+    // under the rows), the next once the last has closed.
     Probe window(profile, LDocumentListMode());
     window.ready = [&](Probe* w) {
         const std::initializer_list<const char*> selections[] = {{}, {"1"}, {"2"}, {"1", "2"}};
         for (auto rows : selections) {
             w->SelectRows(rows);
-            menus.push_back(w->ContextMenu(rows.size() ? w->RowOf(*rows.begin()) : -1, menus.empty()));
+            menus.push_back(w->ContextMenu(rows.size() ? w->RowOf(*rows.begin()) : -1, true));
             selectedAtMenu.push_back(w->SelectedCount());
         }
     };
