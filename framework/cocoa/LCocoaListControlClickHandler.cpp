@@ -14,6 +14,23 @@ LCocoaView* FindList(LWindow* window, int id) {
     LCocoaView* view = manager ? LCocoaFindControlView(manager->GetContentView(), id) : nullptr;
     return view && view->Kind() == LCocoaViewKind::ScrollView ? view : nullptr;
 }
+
+// A press on a column header (a column's button or the header past the last column) is
+// the header's: it sorts or resizes, and is no click on the rows.
+bool OnColumnHeader(const GdkEvent* event) {
+    GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
+    GtkWidget* tree = target ? gtk_widget_get_ancestor(target, GTK_TYPE_TREE_VIEW) : nullptr;
+    if (!tree) return false;
+    if (target == tree) return event->any.window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(tree));
+    bool header = false;
+    GList* columns = gtk_tree_view_get_columns(GTK_TREE_VIEW(tree));
+    for (GList* c = columns; c && !header; c = c->next) {
+        GtkWidget* button = gtk_tree_view_column_get_button(GTK_TREE_VIEW_COLUMN(c->data));
+        header = button && (target == button || gtk_widget_is_ancestor(target, button));
+    }
+    g_list_free(columns);
+    return header;
+}
 }  // namespace
 
 LCocoaListControlClickHandler::LCocoaListControlClickHandler(int controlId, LWindow* window)
@@ -41,6 +58,8 @@ void LCocoaListControlClickHandler::OnPressed(GtkGesture* gesture, int presses, 
     LWindow* window = handler->m_window;
     LCocoaView* list = FindList(window, handler->m_controlId);
     if (!list || !window->IsAlive() || !window->IsVisible() || !list->IsEnabled() || !list->IsShown()) return;
+    GdkEventSequence* sequence = gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesture));
+    if (OnColumnHeader(gtk_gesture_get_last_event(gesture, sequence))) return;
     unsigned button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
     int command = 0;
     if (button == 3) command = handler->m_rightClickCommand;

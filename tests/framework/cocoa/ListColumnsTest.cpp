@@ -31,7 +31,8 @@
 using namespace windowtest;
 
 namespace {
-enum { kList = 40, kMissing = 41, kSelection = 700, kCheck = 701, kRightClick = 702 };
+enum { kList = 40, kMissing = 41 };
+enum { kSelection = 700, kCheck = 701, kRightClick = 702, kMarker = 703, kDoubleClick = 704 };
 
 using listtest::Recorder;
 
@@ -280,22 +281,30 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
 
         // A right mouse-down on the rows sends the right-click command; on a row of a
         // selection it keeps the whole selection (the context menu acts on all of it), on
-        // another row it selects that row alone.
+        // another row it selects that row alone. One on a column header sends nothing: the
+        // rows' menu is not the header's.
         d->SetRightClickCommand(kList, kRightClick);
         GtkTreeView* tree = TreeViewOf(d, kList);
         auto rightClickRow = [&](int row) {
-            self->commands.clear();
-            GdkRectangle area{};
-            GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
-            gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, 1), &area);
-            gtk_tree_path_free(path);
-            int wx = 0, wy = 0, cx = 0, cy = 0;
-            gtk_tree_view_convert_bin_window_to_widget_coords(tree, area.x + 5, area.y + area.height / 2, &wx, &wy);
-            gtk_widget_translate_coordinates(GTK_WIDGET(tree), ContentViewOf(d)->Widget(), wx, wy, &cx, &cy);
-            ClickAt(d, cx, cy, 3);
+            // Aimed once the tree has the row where it says (it measures rows lazily).
+            int bx = 0, by = 0;
             PumpUntil([&] {
-                return std::find(self->commands.begin(), self->commands.end(), int(kRightClick)) != self->commands.end();
+                GdkRectangle area{};
+                GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+                gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, 1), &area);
+                gtk_tree_path_free(path);
+                bx = area.x + 5, by = area.y + area.height / 2;
+                GtkTreePath* found = nullptr;
+                if (!gtk_tree_view_get_path_at_pos(tree, bx, by, &found, nullptr, nullptr, nullptr)) return false;
+                bool there = gtk_tree_path_get_indices(found)[0] == row;
+                gtk_tree_path_free(found);
+                return there;
             }, 30000);
+            int wx = 0, wy = 0, x = 0, y = 0;
+            gtk_tree_view_convert_bin_window_to_widget_coords(tree, bx, by, &wx, &wy);
+            gtk_widget_translate_coordinates(GTK_WIDGET(tree), GTK_WIDGET(GtkWindowOf(d)), wx, wy, &x, &y);
+            ClickAt(d, x, y, 3);
+            PumpUntil([&] { return self->Count(kRightClick) > 0; }, 30000);
             PumpUntilIdle();
         };
         GtkTreeSelection* selection = gtk_tree_view_get_selection(tree);
@@ -306,13 +315,33 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
             gtk_tree_path_free(path);
         }
         PumpUntilIdle();
+        self->commands.clear();
         rightClickRow(2);
-        EXPECT_TRUE(std::find(self->commands.begin(), self->commands.end(), int(kRightClick)) != self->commands.end());
+        EXPECT_EQ(self->Count(kRightClick), 1);
         EXPECT_EQ(d->GetListViewSelectedCount(kList), 2);
+        self->commands.clear();
         rightClickRow(4);
-        EXPECT_TRUE(std::find(self->commands.begin(), self->commands.end(), int(kRightClick)) != self->commands.end());
+        EXPECT_EQ(self->Count(kRightClick), 1);
         EXPECT_EQ(d->GetListViewSelectedCount(kList), 1);
         EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
+        // Nor does a double click there send the rows' double-click command. Once the
+        // header's presses are handled, a command posted after them comes after any they
+        // posted.
+        d->SetListViewDoubleClickCommand(kList, kDoubleClick);
+        self->commands.clear();
+        GtkWidget* header = gtk_tree_view_column_get_button(gtk_tree_view_get_column(tree, 1));
+        ClickWidget(header, 3);
+        int hx = 0, hy = 0;
+        gtk_widget_translate_coordinates(header, GTK_WIDGET(GtkWindowOf(d)), 5, 5, &hx, &hy);
+        ClickAt(d, hx, hy, 1, 2);
+        d->PostCommand(kMarker);
+        PumpUntil([&] { return self->Count(kMarker) > 0; }, 30000);
+        EXPECT_EQ(self->Count(kRightClick), 0) << "a right click on the header sends the rows' command";
+        EXPECT_EQ(self->Count(kDoubleClick), 0) << "a double click on the header sends the rows' command";
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 4);
+        rightClickRow(3);
+        EXPECT_EQ(self->Count(kRightClick), 1);
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 3);
     };
     RunReadyDialog(dialog, 400, 300);
 }
