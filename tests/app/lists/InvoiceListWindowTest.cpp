@@ -718,7 +718,7 @@ TEST_F(InvoiceListWindow, TheRightClickMenuFollowsTheSelectionAndItsPaymentState
         const std::initializer_list<const char*> selections[] = {{}, {"1"}, {"2"}, {"1", "2"}};
         for (auto rows : selections) {
             w->SelectRows(rows);
-            menus.push_back(w->ContextMenu(rows.size() ? w->RowOf(*rows.begin()) : -1, true));
+            menus.push_back(w->ContextMenu(rows.size() ? w->RowOf(*rows.begin()) : -1));
             selectedAtMenu.push_back(w->SelectedCount());
         }
     };

@@ -1,5 +1,6 @@
 #pragma once
-// Selecting several rows of a list as Ctrl-clicks would, for the record lists' tests.
+// Selecting several rows of a list as Ctrl-clicks would, and right clicks on a row with
+// the menu they show, for the record lists' tests.
 #include <gtk/gtk.h>
 
 #include <string>
@@ -23,11 +24,16 @@ inline std::vector<std::string> ColumnTexts(LWindow* w, int listId) {
     return texts;
 }
 
-// Selects exactly the rows whose first cell is one of names.
-inline void SelectNames(LWindow* w, int listId, const std::vector<std::string>& names) {
+// The tree of list listId of w.
+inline GtkTreeView* ListTreeView(LWindow* w, int listId) {
     auto* scroll =
         static_cast<LCustomCocoaScrollView*>(LCocoaFindControlView(windowtest::ContentViewOf(w), listId));
-    GtkTreeView* tree = LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView();
+    return scroll ? LCocoaOutlineGtkView::FromView(scroll->DocumentView())->TreeView() : nullptr;
+}
+
+// Selects exactly the rows whose first cell is one of names.
+inline void SelectNames(LWindow* w, int listId, const std::vector<std::string>& names) {
+    GtkTreeView* tree = ListTreeView(w, listId);
     GtkTreeSelection* selection = gtk_tree_view_get_selection(tree);
     gtk_tree_selection_unselect_all(selection);
     std::vector<std::string> texts = ColumnTexts(w, listId);
@@ -76,5 +82,79 @@ struct MenuWatch {
         return G_SOURCE_REMOVE;
     }
 };
+
+// Moves the pointer onto row of list listId of w (-1: three row heights under the last
+// row) and waits until the tree finds that row (or no row) under it. The point in the
+// window's coordinates, as windowtest::ClickAt takes it; false when the row never came
+// under the pointer. The row's rectangle is read again on each turn: a tree measures its
+// rows lazily after a fill, and until then they all lie at the top.
+inline bool PointerOnRow(LWindow* w, int listId, int row, int* x, int* y) {
+    GtkTreeView* tree = ListTreeView(w, listId);
+    if (!tree) return false;
+    auto rowAt = [tree](int bx, int by) {
+        GtkTreePath* path = nullptr;
+        if (!gtk_tree_view_get_path_at_pos(tree, bx, by, &path, nullptr, nullptr, nullptr)) return -1;
+        int found = gtk_tree_path_get_indices(path)[0];
+        gtk_tree_path_free(path);
+        return found;
+    };
+    int bx = 5, by = 5;
+    auto aimed = [&] {
+        int rows = w->GetListViewRowCount(listId);
+        if (!gtk_widget_is_drawable(GTK_WIDGET(tree)) || row >= rows || (row >= 0 && rows == 0)) return false;
+        if (rows > 0) {
+            int measured = row < 0 ? rows - 1 : row;
+            GdkRectangle cell{};
+            GtkTreePath* path = gtk_tree_path_new_from_indices(measured, -1);
+            gtk_tree_view_get_background_area(tree, path, nullptr, &cell);
+            gtk_tree_path_free(path);
+            by = cell.y + cell.height / 2;
+            if (cell.height <= 0 || rowAt(bx, by) != measured) return false;
+            if (row < 0) by += cell.height * 3;
+        }
+        // The row (or the empty space) lies inside the part of the list on screen.
+        return rowAt(bx, by) == row && by >= 0 && by < gdk_window_get_height(gtk_tree_view_get_bin_window(tree));
+    };
+    if (!windowtest::PumpUntil(aimed, 30000)) return false;
+    int wx = 0, wy = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(tree, bx, by, &wx, &wy);
+    gtk_widget_translate_coordinates(GTK_WIDGET(tree), GTK_WIDGET(windowtest::GtkWindowOf(w)), wx, wy, x, y);
+    if (!windowtest::MovePointer(w, *x, *y)) return false;
+    GdkWindow* bin = gtk_tree_view_get_bin_window(tree);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(bin)));
+    return windowtest::PumpUntil(
+        [&] {
+            int px = -1, py = -1;
+            gdk_window_get_device_position(bin, pointer, &px, &py, nullptr);
+            return px >= 0 && py >= 0 && px < gdk_window_get_width(bin) && py < gdk_window_get_height(bin) &&
+                   rowAt(px, py) == row;
+        },
+        30000);
+}
+
+// The items of the menu a right click on row of list listId of w shows (-1: the empty
+// space under the rows); the menu is closed again. Empty when none showed.
+inline std::vector<windowtest::ShownMenuItem> RightClickMenu(LWindow* w, int listId, int row) {
+    int x = 0, y = 0;
+    if (!PointerOnRow(w, listId, row, &x, &y)) return {};
+    struct Watch {
+        std::vector<windowtest::ShownMenuItem> items;
+        bool read = false;
+        static gboolean Read(gpointer self) {
+            auto* watch = static_cast<Watch*>(self);
+            GtkWidget* menu = windowtest::ShownPopupMenu();
+            if (!menu) return G_SOURCE_CONTINUE;
+            watch->items = windowtest::ShownMenuItems(menu);
+            watch->read = true;
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+            return G_SOURCE_REMOVE;
+        }
+    } watch;
+    guint source = g_timeout_add(20, Watch::Read, &watch);
+    windowtest::ClickAt(w, x, y, 3);
+    if (!windowtest::PumpUntil([&] { return watch.read; }, 30000)) g_source_remove(source);
+    windowtest::PumpUntil([] { return windowtest::ShownPopupMenu() == nullptr; }, 30000);
+    return watch.items;
+}
 
 }  // namespace listtest

@@ -672,19 +672,14 @@ TEST_F(RecurringWindows, TheWindowAndAnotherProcessMakeOneInvoicePerPeriod) {
 }
 
 namespace {
-// The titles of the menu a right click shows, "-" for a separator, "(off)" marking the
-// disabled ones; shortcuts are left out.
-std::vector<std::string> ContextMenu(LWindow* w) {
-    listtest::MenuWatch watch;
-    g_timeout_add(200, listtest::MenuWatch::Inspect, &watch);
-    w->SendCommandToSelf(LListWindow::kCommandContextMenu);
+// The titles of the menu a right click on the row of name shows (none: under the rows),
+// "-" for a separator, "(off)" marking the disabled ones.
+std::vector<std::string> ContextMenu(LWindow* w, const char* name = nullptr) {
+    std::vector<std::string> names = listtest::ColumnTexts(w, kList);
+    int row = name ? int(std::find(names.begin(), names.end(), name) - names.begin()) : -1;
     std::vector<std::string> items;
-    for (std::string item : watch.items) {
-        bool off = item.find(" (off)") != std::string::npos;
-        item = item.substr(0, item.find(" ["));
-        item = item.substr(0, item.find(" (off)"));
-        items.push_back(item.empty() ? "-" : item + (off ? " (off)" : ""));
-    }
+    for (const windowtest::ShownMenuItem& item : listtest::RightClickMenu(w, kList, row))
+        items.push_back(item.title.empty() ? "-" : item.title + (item.enabled ? "" : " (off)"));
     return items;
 }
 }  // namespace
@@ -697,7 +692,7 @@ TEST_F(RecurringWindows, ContextMenusFollowTheSelection) {
     list.ready = [&](auto* w) {
         none = ContextMenu(w);
         listtest::SelectNames(w, kList, {"RCR1", "RCR2"});
-        two = ContextMenu(w);
+        two = ContextMenu(w, "RCR2");
     };
     Run(list, "RecurringList");
     EXPECT_EQ(none, (std::vector<std::string>{"新しい定期発行請求書", "定期請求を削除 (off)", "定期スケジュールを編集 (off)",
@@ -712,7 +707,7 @@ TEST_F(RecurringWindows, ContextMenusFollowTheSelection) {
     generate.ready = [&](auto* w) {
         bare = ContextMenu(w);
         listtest::SelectNames(w, kList, {"RCR2"});
-        one = ContextMenu(w);
+        one = ContextMenu(w, "RCR2");
     };
     Run(generate, "RecurringList");
     EXPECT_EQ(bare, (std::vector<std::string>{"新規請求書", "-", "請求書を検索", "次の請求書を検索 (off)"}));
