@@ -22,6 +22,7 @@
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/gui/LWindowBackend.h"
 #include "framework/gui/LWindowPeer.h"
+#include "ListTestSupport.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -198,12 +199,9 @@ TEST_F(ListWindowFixture, ToolbarTipsBannerSummaryAndInfoBarStrip) {
         summary = l->GetPart(0).text;
         // Two rows selected with the pointer, the second with Ctrl held.
         for (int row : {0, 1}) {
-            LRectangle cell;
-            l->GetListViewCellRect(kList, row, 0, &cell);
-            int x = 0, y = 0, w = 0, h = 0;
-            l->GetControlRect(kList, &x, &y, &w, &h);
-            ClickAt(l, x + cell.left + 10, y + cell.top + (cell.bottom - cell.top) / 2 + 24, 1, 1,
-                    row ? GDK_CONTROL_MASK : 0);
+            int x = 0, y = 0;
+            ASSERT_TRUE(listtest::PointerOnRow(l, kList, row, &x, &y));
+            ClickAt(l, x, y, 1, 1, row ? GDK_CONTROL_MASK : 0);
             PumpUntilIdle();
         }
         PumpUntil([&] { return l->GetListViewSelectedCount(kList) == 2; }, 3000);
