@@ -170,6 +170,25 @@ TEST(OrderWindow, RecordingANewOrderAndRecordingItAgainMovesTheStockOnce) {
     EXPECT_EQ(b.Stock(), 7.0);
 }
 
+// A recurring order never took goods out (each order made from it does): its edits
+// move no stock and tell the inventory link of nothing.
+TEST(OrderWindow, RecordingAnEditedRecurringOrderMovesNoStock) {
+    Shop b;
+    b.Put("Misc", "Options", "ClientEnabled", "1");
+    b.Recorded("OrdersRecurring", "RCR1", "青葉商店", 2);
+    TestOrder w(b, kOrderWindowKind, "RCR1");
+    w.Run([&](TestOrder* e) {
+        ASSERT_EQ(e->grid.GetItemCount(), 1);
+        e->grid.RemoveAllLines();
+        e->AddPen(3);
+        EXPECT_TRUE(e->PressRecord());
+    });
+    EXPECT_EQ(std::stod(b.Get("OrdersRecurring", "RCR1", "Item1Qty")), 3.0);
+    EXPECT_EQ(b.Stock(), 10.0);
+    EXPECT_EQ(b.QueuedForLink(), 0);
+    EXPECT_EQ(w.inventoryNotices, 0);
+}
+
 TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {
     Shop b;
     b.Put("Customers", "青葉商店", "Active", "1");
