@@ -335,9 +335,10 @@ bool LInvoiceWindow::StoreFormInInvoice(LDocumentRecord& invoice, bool noSourceO
     LRecord options;
     ReadMisc(b, "Options", options);
     // The inventory link hears of the quantities a recorded invoice changes; an invoice of
-    // orders changes none (the orders took the stock).
+    // orders changes none (the orders took the stock), nor does a recurring invoice (the
+    // invoices made from it take it).
     bool linked = options.GetBool("ClientEnabled", 0) && noSourceOrder && !r.GetBool("IsDraft", 0) &&
-                  !b.draftInvoices->RecordExists(invoiceId);
+                  !b.draftInvoices->RecordExists(invoiceId) && !b.recurringInvoices->RecordExists(invoiceId);
     LNamedDoubleList earlier;
     if (linked) DocumentSumQtyByItemCode(invoice, earlier);
     RunWithProgress(GetViewHandle(), "記録を保存", [&](LTaskMonitor& monitor) {

@@ -309,7 +309,10 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     ReadMisc(b, "Options", options);
     int defaultEntry = WebSetDocumentTaxChoice(tax, document, GetPullDownSelection(kOrderTaxId));
     queuedForLink = false;
-    if (!kind.isQuote && syncStock && options.GetBool("ClientEnabled", 0)) {
+    // A recurring order took no goods, so the link hears nothing of its edits.
+    bool linked = !kind.isQuote && syncStock && options.GetBool("ClientEnabled", 0) &&
+                  !b.recurringOrders->RecordExists(orderId);
+    if (linked) {
         LNamedDoubleList earlier;
         if (!r.GetBool("IsDraft", strncmp(orderId, "DFT", 3) == 0)) DocumentSumQtyByItemCode(document, earlier);
         StoreGridInDocument(grid, document, defaultEntry);

@@ -40,6 +40,13 @@ bool SameNameNoCase(const LRecord& record, const char* customerId) {
     return strcasecmp(name, customerId) == 0;
 }
 
+bool SameName(const LRecord& record, const char* customerId, bool exact) {
+    if (!exact) return SameNameNoCase(record, customerId);
+    char name[kShortTextSize];
+    record.GetString("Customer", "", name);
+    return strcmp(name, customerId) == 0;
+}
+
 struct TallyNode {
     TallyNode* next = nullptr;
     char customerId[kShortTextSize] = {};
@@ -122,19 +129,21 @@ void DocumentAdjustCustomerBalance(LProfile& profile, const LRecord& document, i
     CustomerAddToBalanceById(profile, customer, -(document.GetInt64("Total", 0) * sign));
 }
 
-int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds) {
+namespace {
+
+int64_t ComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds, bool exact) {
     const char* id = customer.GetId();
     if (!customer.IsBound() || !id[0]) return 0;
     int64_t balance = 0;
     LRecord record;
     LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(record);
     for (; record.IsBound(); walk->Next(record))
-        if (SameNameNoCase(record, id)) balance += record.GetInt64("Total", 0);
+        if (SameName(record, id, exact)) balance += record.GetInt64("Total", 0);
     walk->DeleteThis();
     LRecordTable payments = OpenTable(profile, "Payments");
     walk = payments.EnumerateRecords(record);
     for (; record.IsBound(); walk->Next(record)) {
-        if (!SameNameNoCase(record, id)) continue;
+        if (!SameName(record, id, exact)) continue;
         if (!record.GetBool("IsRefund", 0))
             balance -= record.GetInt64("Amount", 0);
         else if (withRefunds)
@@ -143,9 +152,19 @@ int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool 
     walk->DeleteThis();
     walk = profile.creditNotes->EnumerateRecords(record);
     for (; record.IsBound(); walk->Next(record))
-        if (SameNameNoCase(record, id)) balance -= record.GetInt64("Total", 0);
+        if (SameName(record, id, exact)) balance -= record.GetInt64("Total", 0);
     walk->DeleteThis();
     return balance;
+}
+
+}  // namespace
+
+int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds) {
+    return ComputeBalance(profile, customer, withRefunds, false);
+}
+
+int64_t CustomerComputeStoredBalance(LProfile& profile, const LRecord& customer) {
+    return ComputeBalance(profile, customer, true, true);
 }
 
 void CustomerFindOldestDue(LProfile& profile, const char* customerId, char* out) {

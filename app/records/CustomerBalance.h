@@ -20,6 +20,10 @@ void DocumentAdjustCustomerBalance(LProfile& profile, const LRecord& document, i
 // Invoices - payments (+ refunds when asked) - credit notes, names compared without
 // case; the opening balance is not part of it. 0 for an unbound customer.
 int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds);
+// The movements "Balance" holds above the opening balance, refunds counted: documents
+// whose "Customer" is exactly the customer's id, as recordings move the balance and the
+// recalculation sums it (a name in another letter case is another customer's record).
+int64_t CustomerComputeStoredBalance(LProfile& profile, const LRecord& customer);
 // The earliest due date of the customer's open invoices as date text (260 bytes), "".
 void CustomerFindOldestDue(LProfile& profile, const char* customerId, char* out);
 void CustomerUpdateOldestDue(LProfile& profile, const char* customerId);

@@ -71,7 +71,9 @@ void EnsureNamedRecord(const char* dataFolder, const char* tableName, const char
 
 bool CustomerBalanceNeedsUpdate(LProfile& profile, const LRecord& customer, int64_t opening, int64_t* newBalance) {
     int64_t balance = 0;
-    if (__builtin_add_overflow(opening, CustomerComputeBalance(profile, customer, true), &balance)) balance = opening;
+    // Matched as the recalculation that stores the figure matches: a check that counted
+    // documents in another letter case would find the stored figure stale after every save.
+    if (__builtin_add_overflow(opening, CustomerComputeStoredBalance(profile, customer), &balance)) balance = opening;
     if (newBalance) *newBalance = balance;
     return opening != customer.GetInt64("OpeningBalance", 0) || balance != customer.GetInt64("Balance", 0);
 }

@@ -39,8 +39,9 @@ void EnsureNamedRecord(const char* dataFolder, const char* tableName, const char
 // Values others move under the customer's lock: a digest of the record leaves them out.
 extern const char* const kCustomerDigestSkip[];
 
-// Whether the balance the record stores is not opening + the documents' movements: the
-// opening balance changed or the stored balance is stale. newBalance gets the figure.
+// Whether the balance the record stores is not opening + the documents' movements (the
+// customer's own documents, named exactly as its id): the opening balance changed or the
+// stored balance is stale. newBalance gets the figure.
 bool CustomerBalanceNeedsUpdate(LProfile& profile, const LRecord& customer, int64_t opening, int64_t* newBalance);
 // Stores the opening balance under the customer's lock, then "Balance" and "OldestDue"
 // from the documents; a balance move recorded meanwhile is kept. False when the

@@ -76,8 +76,11 @@ void LReportViewWindow::OnInit() {
     SetDropDownCommand(kCommandSave, kCommandSave);
 
     CreateStaticTextAtRect(kTitleId, m_title, LStaticTextStyle(), 0, -300, 300, 21);
+    // Fonts are made in device pixels: the system size grows with the screen's scale, as
+    // the other texts' do.
     LGuiFont current, titleFont;
-    float size = GetControlFont(kTitleId, current) && current.GetPointSize() > 0 ? current.GetPointSize() : 13.0f;
+    float size = GetControlFont(kTitleId, current) && current.GetPointSize() > 0 ? current.GetPointSize()
+                                                                                 : kSystemFontSize * GetBackingScale();
     titleFont.Create(nullptr, true, false, 0, size * 1.2f);
     SetControlFont(kTitleId, titleFont);
     CreateStaticTextAtRect(kDateLineId, report->dateLine, LStaticTextStyle(), 0, -300, 300, 21);

@@ -180,7 +180,9 @@ bool LInvoicePropPage::MovesStock(bool edited, bool recordedTable) {
     // An invoice made from an order leaves the stock to the order; a new one also when
     // the form names an order.
     if (*request.session.GetValue("fromorder", "")) return false;
-    return edited || !*GetValue(kInvoiceOrderNumberId);
+    // A recurring invoice never took goods out: each invoice made from it does.
+    if (edited) return recordedTable;
+    return !*GetValue(kInvoiceOrderNumberId);
 }
 
 bool LInvoicePropPage::FollowUp(LProfile& business, const char* work, const char* id, bool newItems) {

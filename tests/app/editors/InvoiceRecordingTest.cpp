@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "InvoiceTestSupport.h"
@@ -353,6 +354,28 @@ TEST(InvoiceRecording, AnEditQueuesTheChangedQuantitiesForTheInventoryLink) {
     TestInvoice again(b, "ABC10000");
     again.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnOK()); });
     EXPECT_EQ(Count(b, "SyncItems"), 1);
+}
+
+// A recurring invoice never took goods out (each invoice made from it does): its edits
+// move no stock and tell the inventory link of nothing.
+TEST(InvoiceRecording, AnEditedRecurringInvoiceMovesNoStock) {
+    Business b(0);
+    Recordable(b);
+    RecordFirstInvoice(b);
+    b.Put("Misc", "Options", "ClientEnabled", "1");
+    const std::string folder = b.profile.dataFolder;
+    std::filesystem::create_directories(folder + "/InvoicesRecurring");
+    std::filesystem::copy_file(folder + "/Invoices/ABC10000.dat", folder + "/InvoicesRecurring/RCR1.dat");
+    const double stock = std::stod(b.Get("Items", "PEN", "Quantity"));
+    TestInvoice edit(b, "RCR1");
+    edit.Run([&](TestInvoice* e) {
+        AddStockedLine(e, 3);
+        EXPECT_TRUE(e->OnOK());
+    });
+    EXPECT_EQ(b.Get("InvoicesRecurring", "RCR1", "ItemCount"), "2");
+    EXPECT_EQ(std::stod(b.Get("Items", "PEN", "Quantity")), stock);
+    EXPECT_EQ(Count(b, "SyncItems"), 0);
+    EXPECT_EQ(Count(b, "Invoices"), 1);
 }
 
 TEST(InvoiceRecording, AnEditBelowWhatWasPaidTrimsTheExcessInTableOrder) {

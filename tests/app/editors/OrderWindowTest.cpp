@@ -63,6 +63,12 @@ struct TestOrder : LOrderWindow {
         grid.AddLine("PEN", "ボールペン", "消費税", "1500", quantity, 0);
         grid.SendChangeMessage();
     }
+    // The lines replaced by one of pens, then recorded; true when the window closed.
+    bool RecordPens(double quantity) {
+        grid.RemoveAllLines();
+        AddPen(quantity);
+        return PressRecord();
+    }
     int okRuns = 0;
     bool OnOK() override {
         bool done = LOrderWindow::OnOK();
@@ -162,12 +168,27 @@ TEST(OrderWindow, RecordingANewOrderAndRecordingItAgainMovesTheStockOnce) {
     again.Run([&](TestOrder* e) {
         EXPECT_FALSE(e->isNew);
         ASSERT_EQ(e->grid.GetItemCount(), 1);
-        e->grid.RemoveAllLines();
-        e->AddPen(3);
-        EXPECT_TRUE(e->PressRecord());
+        EXPECT_TRUE(e->RecordPens(3));
     });
     EXPECT_EQ(std::stod(b.Get("Orders", "7", "Item1Qty")), 3.0);
     EXPECT_EQ(b.Stock(), 7.0);
+}
+
+// A recurring order never took goods out (each order made from it does): its edits
+// move no stock and tell the inventory link of nothing.
+TEST(OrderWindow, RecordingAnEditedRecurringOrderMovesNoStock) {
+    Shop b;
+    b.Put("Misc", "Options", "ClientEnabled", "1");
+    b.Recorded("OrdersRecurring", "RCR1", "青葉商店", 2);
+    TestOrder w(b, kOrderWindowKind, "RCR1");
+    w.Run([&](TestOrder* e) {
+        ASSERT_EQ(e->grid.GetItemCount(), 1);
+        EXPECT_TRUE(e->RecordPens(3));
+    });
+    EXPECT_EQ(std::stod(b.Get("OrdersRecurring", "RCR1", "Item1Qty")), 3.0);
+    EXPECT_EQ(b.Stock(), 10.0);
+    EXPECT_EQ(b.QueuedForLink(), 0);
+    EXPECT_EQ(w.inventoryNotices, 0);
 }
 
 TEST(OrderWindow, TheCustomerQuestionComesBeforeAnythingIsWritten) {

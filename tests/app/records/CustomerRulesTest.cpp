@@ -68,6 +68,37 @@ TEST_F(CustomerRulesTest, NamesAndCodes) {
     EXPECT_EQ(Get("CustomerGroups", "卸売", "Type"), "0");
 }
 
+// The customer sheets' balance check counts what its save stores: the customer's own
+// documents. "ABC" is another customer here, whose documents count for it alone.
+TEST_F(CustomerRulesTest, TheBalanceCheckCountsWhatTheSaveStores) {
+    Put("Customers", "abc", "OpeningBalance", "100");
+    Put("Customers", "abc", "Balance", "999");
+    Put("Customers", "ABC", "Balance", "500");
+    Put("Invoices", "1", "Customer", "abc");
+    Put("Invoices", "1", "Total", "1000");
+    Put("Invoices", "2", "Customer", "ABC");
+    Put("Invoices", "2", "Total", "500");
+    Put("Payments", "1", "Customer", "abc");
+    Put("Payments", "1", "Amount", "300");
+    Put("Payments", "2", "Customer", "abc");
+    Put("Payments", "2", "Amount", "50");
+    Put("Payments", "2", "IsRefund", "1");
+    auto needsUpdate = [&](const char* id, int64_t opening, int64_t* figure = nullptr) {
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        LRecord customer;
+        EXPECT_TRUE(customers.OpenRecord(customer, id)) << id;
+        return CustomerBalanceNeedsUpdate(profile, customer, opening, figure);
+    };
+    int64_t figure = 0;
+    EXPECT_TRUE(needsUpdate("abc", 100, &figure));
+    EXPECT_EQ(figure, 850);
+    ASSERT_TRUE(CustomerStoreOpeningBalance(profile, "abc", 100));
+    EXPECT_EQ(Get("Customers", "abc", "Balance"), "850");
+    EXPECT_FALSE(needsUpdate("abc", 100)) << "a stored balance is not offered again";
+    EXPECT_FALSE(needsUpdate("ABC", 0));
+}
+
 // Stock figures read as typed (full-width too); what is no number, negative or beyond
 // what a row may carry is refused at its field, never stored as 1e20.
 TEST_F(CustomerRulesTest, StockFiguresAreReadAsTypedAndKeptInRange) {

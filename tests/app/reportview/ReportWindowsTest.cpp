@@ -23,6 +23,8 @@
 #include "app/reportwindows/StatementCommands.h"
 #include "app/output/DocumentEmailText.h"
 #include "customeroutputs/CustomerOutputsFixture.h"
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
@@ -68,6 +70,18 @@ struct Boxes {
         });
     }
 };
+
+// The height of a label's line of text as it is set, in logical pixels; 0 when the
+// control shows no label.
+int SetTextHeight(LWindow* window, int id) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), id);
+    GtkWidget* label = view ? view->Widget() : nullptr;
+    if (label && GTK_IS_BIN(label)) label = gtk_bin_get_child(GTK_BIN(label));
+    if (!label || !GTK_IS_LABEL(label)) return 0;
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(label)), &ink, &logical);
+    return logical.height;
+}
 
 struct ReportWindows : CustomerOutputsFixture {
     std::string csvAnswer;
@@ -124,7 +138,7 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
         d->SendCommandToSelf(kCommandOK);
     });
     std::string windowTitle, firstRow, dateLine;
-    int rows = 0, selectedOnOpen = -1;
+    int rows = 0, selectedOnOpen = -1, titleHeight = 0, dateLineHeight = 0;
     bool golden = false;
     AnswerWhenShown(ViewShown, [&](GtkWindow*) {
         LReportViewWindow* w = LReportViewWindow::Current();
@@ -138,6 +152,8 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
         char line[260] = "";
         w->GetControlText(LReportViewWindow::kDateLineId, line);
         dateLine = line;
+        titleHeight = SetTextHeight(w, LReportViewWindow::kTitleId);
+        dateLineHeight = SetTextHeight(w, LReportViewWindow::kDateLineId);
         int scale = gdk_window_get_scale_factor(gtk_widget_get_window(GTK_WIDGET(GtkWindowOf(w))));
         golden = MatchesGolden(w, scale > 1 ? "report_view_invoices_x2" : "report_view_invoices", 24, 0.01);
         SendKey(w, GDK_KEY_s, GDK_CONTROL_MASK);
@@ -157,6 +173,8 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
     EXPECT_EQ(firstRow, "山田商店");
     EXPECT_EQ(selectedOnOpen, 0) << "no row is selected when the report opens";
     EXPECT_NE(dateLine.find("期間"), std::string::npos) << dateLine;
+    EXPECT_GT(dateLineHeight, 0);
+    EXPECT_GT(titleHeight, dateLineHeight) << "the title is set larger than the date line at every scale";
     EXPECT_TRUE(golden);
 
     std::vector<std::string> names = FolderNames(out.Path());

@@ -89,6 +89,9 @@ void Post(LWebRequest& from, LWebRequest& to, const char* button, const char* id
     to.session.CreateNew(false);
     for (const char* name : {"user", "profile", "draftid", kWebTokenName})
         to.session.SetValue(name, from.session.GetValue(name, ""));
+    // An edited document: the one the form replaces, as it was opened.
+    for (const char* name : {"oldid", "olddigest"})
+        if (*from.session.GetValue(name, "")) to.session.SetValue(name, from.session.GetValue(name, ""));
     webpagetest::Press(to, button);
     Param(to, kWebTokenName, from.session.GetValue(kWebTokenName, ""));
     Param(to, "id", id);
@@ -189,6 +192,35 @@ TEST(LInvoicePropPage, RecordingQueuesTheStockChangeForTheInventoryLink) {
         }
         EXPECT_FALSE(home.Exists("SyncItems", "2"));
     }
+}
+
+// A recurring invoice never took goods out of stock: each invoice made from it does.
+// Its edits move no stock and queue nothing for the inventory link.
+TEST(LInvoicePropPage, RecordingAnEditedRecurringInvoiceMovesNoStock) {
+    Home home;
+    home.Set("Misc", "Options", "ClientEnabled", "1");
+    const char* values[][2] = {{"Customer", "A社"},    {"Date", "2024-02-29"},   {"RecurStart", "2024-02-29"},
+                               {"IsDraft", "0"},       {"ItemCount", "1"},       {"Item1Code", "STK"},
+                               {"Item1Qty", "2"},      {"Item1Description", "在庫品"}, {"Item1UnitValue", "1000"}};
+    for (auto& v : values) home.Set("InvoicesRecurring", "RCR1", v[0], v[1]);
+    LWebRequest open;
+    home.LogOn(open);
+    Param(open, "id", "RCR1");
+    {
+        LInvoicePropPage page(open);
+        page.Process();
+    }
+    std::string draft = open.session.GetValue("draftid", "");
+    ASSERT_FALSE(draft.empty());
+    LWebRequest record;
+    Post(open, record, "記録", draft.c_str());
+    LInvoicePropPage page(record);
+    page.Process();
+    EXPECT_EQ(std::stod(home.Get("InvoicesRecurring", "RCR1", "Item1Qty")), 3) << page.output.GetText();
+    EXPECT_FALSE(home.Exists("Invoices", "10000"));
+    EXPECT_EQ(home.Get("Items", "STK", "Quantity"), "10");
+    EXPECT_FALSE(home.Exists("SyncItems", "1"));
+    EXPECT_EQ(home.Get("Customers", "A社", "Balance"), "0");
 }
 
 TEST(LInvoicePropPage, ANewCustomerIsMadeFromTheForm) {
