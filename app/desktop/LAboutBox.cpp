@@ -27,7 +27,10 @@ const char kTermsText[] =
 // The font of a label at factor times the normal size.
 void ScaleFont(LWindow* window, int id, float factor, bool bold) {
     LGuiFont current;
-    float size = window->GetControlFont(id, current) && current.GetPointSize() > 0 ? current.GetPointSize() : 13.0f;
+    // Fonts are made in device pixels: the system size grows with the screen's scale.
+    float size = window->GetControlFont(id, current) && current.GetPointSize() > 0
+                     ? current.GetPointSize()
+                     : kSystemFontSize * window->GetBackingScale();
     LGuiFont font;
     font.Create(nullptr, bold, false, 0, size * factor);
     window->SetControlFont(id, font);
