@@ -269,6 +269,31 @@ TEST(OutlineModel, SortingByTheHeaderOrdersNumbersByValueAndKeepsTheSelection) {
     EXPECT_EQ(fixed.Column0(), (std::vector<std::string>{"b", "a"}));
 }
 
+// Rows whose cells compare equal keep the order they had, in either direction, with
+// a sorter and without one.
+TEST(OutlineModel, EqualCellsKeepTheirOrderInBothDirections) {
+    NumberSorter sorter;
+    for (bool withSorter : {false, true}) {
+        List l(LListFlags{true});
+        for (const char* text : {"2", "1", "02", "01", "2"}) l.Add(text, uint64_t(l.manager()->rowCount()));
+        RunPending();
+        if (withSorter) l.manager()->setLvSorter(&sorter);
+        auto data = [&] {
+            std::vector<uint64_t> out;
+            for (int row = 0; row < int(l.manager()->rowCount()); row++)
+                out.push_back(l.manager()->treeNodeOfRow(row)->representedObject()->findColumnItem(0)->data);
+            return out;
+        };
+        l.manager()->HeaderClicked(0);
+        // Without a sorter "01" and "1" are two texts that read alike: their bytes decide.
+        EXPECT_EQ(data(), withSorter ? (std::vector<uint64_t>{1, 3, 0, 2, 4}) : (std::vector<uint64_t>{3, 1, 2, 0, 4}));
+        sorter.descending = true;
+        l.manager()->HeaderClicked(0);
+        sorter.descending = false;
+        EXPECT_EQ(data(), withSorter ? (std::vector<uint64_t>{0, 2, 4, 1, 3}) : (std::vector<uint64_t>{0, 4, 2, 1, 3}));
+    }
+}
+
 TEST(OutlineModel, DragsReportTheListAndTheDropRow) {
     struct Recorder : LListViewDragHandler {
         std::vector<std::string> calls;
