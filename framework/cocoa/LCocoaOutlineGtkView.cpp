@@ -288,7 +288,9 @@ void LCocoaOutlineGtkView::Detach() {
     GtkAdjustment* v = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(TreeView()));
     m_savedScroll = v ? gtk_adjustment_get_value(v) : -1;
     m_quiet = true;
+    if (m_model) LCocoaOutlineTreeModelSetLettingGo(m_model, true);
     gtk_tree_view_set_model(TreeView(), nullptr);
+    if (m_model) LCocoaOutlineTreeModelSetLettingGo(m_model, false);
     m_quiet = false;
     m_inSync = false;
 }

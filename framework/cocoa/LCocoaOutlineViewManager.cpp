@@ -142,10 +142,10 @@ LCocoaTreeNode* LCocoaOutlineViewManager::assignRow(std::unique_ptr<LCocoaOutlin
     return node;
 }
 
-void LCocoaOutlineViewManager::WillChangeRows() {
+void LCocoaOutlineViewManager::WillChangeRows(bool keepSelection) {
     LCocoaOutlineViewDisplay* display = outlineView ? outlineView->Display() : nullptr;
     if (!display || !display->IsInSync()) return;
-    m_detachedSelection = SelectedNodes();
+    if (keepSelection) m_detachedSelection = SelectedNodes();
     display->Detach();
 }
 
@@ -199,7 +199,8 @@ void LCocoaOutlineViewManager::deleteRow(int row) {
 
 void LCocoaOutlineViewManager::deleteAllRows() {
     endRowEditing();
-    WillChangeRows();
+    // No row stays, so no selection is kept: asking the view for it walks every row.
+    WillChangeRows(false);
     arrSelectedRowsQueued.clear();
     draggedNodes.clear();
     m_detachedSelection.clear();
