@@ -180,6 +180,8 @@ void LCocoaOutlineViewManager::RemoveNode(LCocoaTreeNode* node) {
     delete parent->RemoveChildAt(node->IndexInParent());
 }
 
+void LCocoaOutlineViewManager::ReleaseAllRows() { rootNode->RemoveAllChildren(); }
+
 void LCocoaOutlineViewManager::deleteRow(int row) {
     if (row < 0) return;
     endRowEditing();
@@ -204,7 +206,7 @@ void LCocoaOutlineViewManager::deleteAllRows() {
     arrSelectedRowsQueued.clear();
     draggedNodes.clear();
     m_detachedSelection.clear();
-    rootNode->RemoveAllChildren();
+    ReleaseAllRows();
     m_nestedNodes = 0;
     outlineView->reloadData();
 }

@@ -160,6 +160,9 @@ protected:
     void WillChangeRows(bool keepSelection = true);
     bool IsFlat() const { return m_nestedNodes == 0; }
     virtual void ForgetNodes(const std::unordered_set<const LCocoaTreeNode*>& gone);
+    // Takes every row out of the tree for deleteAllRows, which has already forgotten
+    // the nodes it remembered; deleted here.
+    virtual void ReleaseAllRows();
     void EnsureClickHandler();
 
     LWindow* pWindow;
