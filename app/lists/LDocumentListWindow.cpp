@@ -346,7 +346,9 @@ void LDocumentListWindow::OnCommand(int id, int extraDetail) {
         ShowMenu();
         return;
     case kCommandSelectionChanged:
-        UpdateControls();
+        // A shown window's controls are updated once, by the command's delivery after
+        // this; a second update would add up the selected rows of a large list again.
+        if (!IsVisible()) UpdateControls();
         return;
     case kCommandPick:
         if (IsSelectMode()) TakeSelection(kind.idColumn);
