@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/cocoa/LCocoaOutlineViewDisplay.h"
 #include "framework/cocoa/LCocoaOutlineViewImpl.h"
 #include "framework/cocoa/LCocoaOutlineViewManager.h"
 #include "framework/cocoa/LCocoaOutlineViewRowModel.h"
@@ -68,8 +69,23 @@ void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange(const LCocoaS
 
 void LCocoaOutlineViewManager::SortTree(const LCocoaSortDescriptor& descriptor) {
     // A reload still queued belongs to the rows as they were: its selection is taken over.
-    if (bReloadQueued) ReloadAndRestoreSelectionsNow(true);
-    std::vector<LCocoaTreeNode*> selected = SelectedNodes();
+    std::vector<LCocoaTreeNode*> selected;
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    if (bReloadQueued && display && !display->IsInSync()) {
+        // The view is given the rows once, sorted: the selection the queued reload would
+        // have restored is kept by node until then.
+        bReloadQueued = false;
+        std::vector<LCocoaTreeNode*> queued;
+        if (m_queuedHasNodes) queued.swap(arrSelectedRowsQueued);
+        else queued = SelectedNodes();
+        m_queuedHasNodes = false;
+        std::vector<int> rows = RowsOfNodes(queued);
+        if (!outlineView->AllowsMultipleSelection() && rows.size() > 1) rows.resize(1);
+        for (int row : rows) selected.push_back(treeNodeOfRow(row, nullptr));
+    } else {
+        if (bReloadQueued) ReloadAndRestoreSelectionsNow(true);
+        selected = SelectedNodes();
+    }
     WillChangeRows();
     const int column = descriptor.key;
     auto cell = [column](const LCocoaTreeNode* n) -> const LCocoaOutlineViewItemModel* {

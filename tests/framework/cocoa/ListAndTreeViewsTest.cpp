@@ -225,6 +225,17 @@ TEST(ListAndTreeViews, HeaderClicksSortOnlySortableListsAndKeepTheSelection) {
             EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 1);
             char buffer[260];
             EXPECT_STREQ(d->GetListViewItemText(kList, d->GetListViewFirstSelectedRow(kList), 0, buffer), "9");
+            if (!sortable) return;
+            // Rows added and inserted just before a sort, their reload still queued: the
+            // view shows the sorted rows and the same row stays selected.
+            auto* manager = static_cast<LCocoaListViewManager*>(d->GetListView(kList));
+            AddRows(d, {"5", "0"});
+            manager->insertRow("7", 0, -1, 0);
+            manager->HeaderClicked(0);
+            EXPECT_EQ(Column0(d), (std::vector<std::string>{"0", "1", "5", "7", "9", "10"}));
+            EXPECT_EQ(ShownRows(d, kList), 6);
+            EXPECT_EQ(d->GetListViewSelectedCount(kList), 1);
+            EXPECT_STREQ(d->GetListViewItemText(kList, d->GetListViewFirstSelectedRow(kList), 0, buffer), "9");
         };
         RunReadyDialog(dialog, 400, 300);
     }
