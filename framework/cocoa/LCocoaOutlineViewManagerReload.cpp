@@ -91,9 +91,9 @@ void LCocoaOutlineViewManager::SortTree(const LCocoaSortDescriptor& descriptor) 
     auto cell = [column](const LCocoaTreeNode* n) -> const LCocoaOutlineViewItemModel* {
         return n->representedObject()->findColumnItem(column);
     };
-    // What a comparison reads is taken from the rows once per level, side by side: the
-    // cells (for a comparator) or each row's key, not a walk through each row's node,
-    // row and cell per comparison.
+    // What a comparison reads is taken from the rows once per level, side by side: each
+    // row's key, or the cells for a comparator, not a walk through each row's node, row
+    // and cell per comparison.
     struct Cell {
         LCocoaOutlineViewItemModel item;
         bool present;
@@ -102,7 +102,17 @@ void LCocoaOutlineViewManager::SortTree(const LCocoaSortDescriptor& descriptor) 
         const auto& children = parent->childNodes();
         std::vector<uint32_t> order(children.size());
         for (size_t i = 0; i < order.size(); i++) order[i] = uint32_t(i);
-        if (descriptor.comparator) {
+        if (descriptor.keyOf) {
+            std::vector<std::string> keys(children.size());
+            for (size_t i = 0; i < children.size(); i++) {
+                const LCocoaOutlineViewItemModel* item = cell(children[i]);
+                descriptor.keyOf(item && item->hasText ? item->text.c_str() : "", keys[i]);
+            }
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                int c = keys[a].compare(keys[b]);
+                return descriptor.ascending ? c < 0 : c > 0;
+            });
+        } else if (descriptor.comparator) {
             std::vector<Cell> cells;
             cells.reserve(children.size());
             for (const LCocoaTreeNode* child : children) {
