@@ -66,7 +66,9 @@ LDocumentListWindow::LDocumentListWindow(LProfile& business, const LDocumentList
       mode(openMode),
       sorter(&business.currencyFormat),
       customerFilter(openMode.customerFilter ? openMode.customerFilter : ""),
-      excludeId(openMode.excludeId ? openMode.excludeId : "") {}
+      excludeId(openMode.excludeId ? openMode.excludeId : "") {
+    sorter.keyedOrder = true;
+}
 
 LDocumentListWindow::~LDocumentListWindow() = default;
 
@@ -234,10 +236,13 @@ bool LDocumentListWindow::PassesFilter(LRecord& record) const {
         record.GetString("Date", "", day);
         if (!DocumentListDateInPeriod(filter, day)) return false;
     }
-    char customer[260], chosen[260];
+    char chosen[260];
+    GetChosenCustomer(chosen);
+    // The customer is read only when a customer is asked for: a search reads every document.
+    if (customerFilter.empty() && !chosen[0]) return true;
+    char customer[260];
     record.GetString("Customer", "", customer);
     if (!customerFilter.empty() && customerFilter != customer) return false;
-    GetChosenCustomer(chosen);
     if (chosen[0] && strcmp(chosen, customer) != 0) return false;
     return true;
 }
