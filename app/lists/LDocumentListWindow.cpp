@@ -66,7 +66,9 @@ LDocumentListWindow::LDocumentListWindow(LProfile& business, const LDocumentList
       mode(openMode),
       sorter(&business.currencyFormat),
       customerFilter(openMode.customerFilter ? openMode.customerFilter : ""),
-      excludeId(openMode.excludeId ? openMode.excludeId : "") {}
+      excludeId(openMode.excludeId ? openMode.excludeId : "") {
+    sorter.keyedOrder = true;
+}
 
 LDocumentListWindow::~LDocumentListWindow() = default;
 
@@ -220,25 +222,39 @@ std::vector<const char*> LDocumentListWindow::TablesToRead() const {
     return {kind.recordedTable};
 }
 
+LDocumentListWindow::ControlsFilter LDocumentListWindow::ReadControlsFilter() const {
+    ControlsFilter f;
+    f.dates.period = GetPeriodIndex();
+    if (f.dates.period != kPeriodAll) {
+        char day[260];
+        DayText(time_t(GetDateTime(kStartPicker)), day);
+        f.dates.start = DocumentListDayAtMidnight(day);
+        DayText(time_t(GetDateTime(kEndPicker)), day);
+        f.dates.end = DocumentListDayAtMidnight(day);
+    }
+    char chosen[260];
+    GetChosenCustomer(chosen);
+    f.chosenCustomer = chosen;
+    return f;
+}
+
 bool LDocumentListWindow::PassesFilter(LRecord& record) const {
     if (!excludeId.empty() && excludeId == record.GetId()) return false;
-    int period = GetPeriodIndex();
-    if (period != kPeriodAll) {
+    // During a fill the controls' filter was read once; otherwise it is read now.
+    ControlsFilter now;
+    if (!m_fillFilter) now = ReadControlsFilter();
+    const ControlsFilter& f = m_fillFilter ? *m_fillFilter : now;
+    if (f.dates.period != kPeriodAll) {
         char day[260];
-        LDocumentListFilter filter;
-        filter.period = period;
-        DayText(time_t(GetDateTime(kStartPicker)), day);
-        filter.start = DocumentListDayAtMidnight(day);
-        DayText(time_t(GetDateTime(kEndPicker)), day);
-        filter.end = DocumentListDayAtMidnight(day);
         record.GetString("Date", "", day);
-        if (!DocumentListDateInPeriod(filter, day)) return false;
+        if (!DocumentListDateInPeriod(f.dates, day)) return false;
     }
-    char customer[260], chosen[260];
+    // The customer is read only when a customer is asked for: a search reads every document.
+    if (customerFilter.empty() && f.chosenCustomer.empty()) return true;
+    char customer[260];
     record.GetString("Customer", "", customer);
     if (!customerFilter.empty() && customerFilter != customer) return false;
-    GetChosenCustomer(chosen);
-    if (chosen[0] && strcmp(chosen, customer) != 0) return false;
+    if (!f.chosenCustomer.empty() && f.chosenCustomer != customer) return false;
     return true;
 }
 
@@ -261,7 +277,12 @@ void LDocumentListWindow::FillList() {
     rowCount = 0;
     listedTotal = 0;
     std::vector<const char*> tables = TablesToRead();
+    // The period's days and the chosen customer (a walk of the customers) once per fill,
+    // not once per document.
+    ControlsFilter filter = ReadControlsFilter();
+    m_fillFilter = &filter;
     for (const char* table : tables) AddRowsFromTable(table, strcmp(table, kind.draftsTable) == 0);
+    m_fillFilter = nullptr;
     // The invoices come newest first after every fill, whatever column the user sorted.
     if (kind.newestFirst) sorter.SortByColumnAscending(0, false);
     else sorter.Resort();
@@ -346,7 +367,9 @@ void LDocumentListWindow::OnCommand(int id, int extraDetail) {
         ShowMenu();
         return;
     case kCommandSelectionChanged:
-        UpdateControls();
+        // A shown window's controls are updated once, by the command's delivery after
+        // this; a second update would add up the selected rows of a large list again.
+        if (!IsVisible()) UpdateControls();
         return;
     case kCommandPick:
         if (IsSelectMode()) TakeSelection(kind.idColumn);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/DocumentListFilter.h"
 #include "framework/gui/LListColumnSorter.h"
 #include "framework/gui/LListWindow.h"
 
@@ -166,6 +167,13 @@ protected:
     void ImportCsv(int command);
 
 private:
+    // What the filter bar's controls ask of a document's day and customer.
+    struct ControlsFilter {
+        LDocumentListFilter dates;
+        std::string chosenCustomer;
+    };
+    ControlsFilter ReadControlsFilter() const;
+    const ControlsFilter* m_fillFilter = nullptr;  // set during FillList
     void CreateFilterBar();
     void ApplyPeriod(bool store);
     void CustomPeriod(bool startChanged);

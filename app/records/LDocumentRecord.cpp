@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <charconv>
+
 #include "framework/store/LRecordNumberText.h"
 #include "framework/core/LFormat.h"
 
@@ -10,10 +12,19 @@ namespace {
 constexpr const char* kDraftPrefix = "DFT";
 constexpr const char* kNoDefaultRate = "0.00/0.00/0";
 
-// The key of line index n: "Item%d<suffix>" with the 1-based number.
+// The key of line index n: "Item%d<suffix>" with the 1-based number. Put together by
+// hand: a list's search reads every line of every document, and a formatted print per
+// key cost as much as the lookup itself.
 struct ItemKey {
     char text[64];
-    ItemKey(int n, const char* suffix) { LFormatToChars(text, sizeof text, "Item%d%s", n + 1, suffix); }
+    ItemKey(int n, const char* suffix) {
+        memcpy(text, "Item", 4);
+        char* end = std::to_chars(text + 4, text + 16, n + 1).ptr;
+        size_t room = size_t(text + sizeof text - 1 - end);
+        size_t length = strnlen(suffix, room);
+        memcpy(end, suffix, length);
+        end[length] = 0;
+    }
     operator const char*() const { return text; }
 };
 }  // namespace

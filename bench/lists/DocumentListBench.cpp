@@ -3,7 +3,10 @@
 // (a) the invoice list to its first drawn frame, (b) one search keystroke that matches
 // only line descriptions until drawn, (c) select-all in the invoice list with its
 // summary, (d) select-all in the order list with the conversion rule; each beside its
-// floor, the same walk through app/records without a window. Run under Xvfb:
+// floor, the same walk through app/records without a window. (b) is timed from the
+// key's reaching the X server to the window's frame drawn after the fill; the same
+// keystroke through the test helpers (Keystroke) is printed beside it, for the figures
+// taken that way before. Run under Xvfb:
 //   tools/with-xvfb.sh build/bench/document_list_bench [folder]
 // A folder given keeps the generated business for the next run (made when empty).
 #include <cstdio>
@@ -150,20 +153,35 @@ Span OrderFloor(LProfile& profile) {
 struct InvoiceProbe : LInvoiceListWindow {
     using LInvoiceListWindow::LInvoiceListWindow;
     Stopwatch opened;
-    Span firstFrame, keystroke, selectAll;
+    Span firstFrame, keystroke, keyToFrame, selectAll;
     int searchRows = 0;
     std::string selectionLine;
     bool measureRest = false;
+    FrameCounter drawn;
+    unsigned framesAtFill = 0;
+    void FillList() override {
+        LInvoiceListWindow::FillList();
+        framesAtFill = drawn.frames;
+    }
+    // The search word emptied again, the whole list back and drawn.
+    void ClearSearch() {
+        int rows = GetListViewRowCount(kListId);
+        SetEditText(kSearchInput, "");
+        windowtest::PumpUntil([&] { return GetListViewRowCount(kListId) == rowCount && rowCount > rows; }, kWaitMs);
+        windowtest::PumpUntilIdle();
+    }
     void OnWindowReady() override {
         firstFrame = UntilDrawn(opened, [this] { return fillCount > 0; });
         if (measureRest) {
+            drawn.Watch(this);
             unsigned fills = fillCount;
-            keystroke = Keystroke(this, kSearchInput, GDK_KEY_b, [&] { return fillCount > fills; });
+            keyToFrame = KeystrokeToFrame(this, kSearchInput, GDK_KEY_b,
+                                          [&] { return fillCount > fills && drawn.frames > framesAtFill; });
             searchRows = GetListViewRowCount(kListId);
-            SetEditText(kSearchInput, "");
-            windowtest::PumpUntil([&] { return GetListViewRowCount(kListId) == rowCount && rowCount > searchRows; },
-                                  kWaitMs);
-            windowtest::PumpUntilIdle();
+            ClearSearch();
+            fills = fillCount;
+            keystroke = Keystroke(this, kSearchInput, GDK_KEY_b, [&] { return fillCount > fills; });
+            ClearSearch();
             selectAll = SelectAll(this, kListId);
             selectionLine = GetPart(0).text;
         }
@@ -219,8 +237,10 @@ int main(int argc, char** argv) {
            Text(listFloor).c_str(), rows, kLineWord, Text(searchFloor).c_str(), searchRows, Text(orderFloor).c_str());
     printf("(a) invoice list to its first drawn frame: cold %s, warm %s; ratio to floor %.1f (goal < 300 ms)\n",
            Text(cold.firstFrame).c_str(), Text(warm.firstFrame).c_str(), warm.firstFrame.wallMs / listFloor.wallMs);
-    printf("(b) keystroke \"b\" (lines only) until drawn: %s, %d rows; ratio %.1f (goal < 100 ms)\n",
-           Text(warm.keystroke).c_str(), warm.searchRows, warm.keystroke.wallMs / searchFloor.wallMs);
+    printf("(b) keystroke \"b\" (lines only), from the key to its frame drawn: %s, %d rows; ratio %.1f (goal < 100 ms)\n",
+           Text(warm.keyToFrame).c_str(), warm.searchRows, warm.keyToFrame.wallMs / searchFloor.wallMs);
+    printf("    typed again through the test helpers, with their settling pauses (about 45 ms of sleep): %s\n",
+           Text(warm.keystroke).c_str());
     printf("(c) select-all in the invoice list with its summary: %s; \"%s\"\n", Text(warm.selectAll).c_str(),
            warm.selectionLine.c_str());
     printf("(d) select-all in the order list with the conversion rule: %s (convertible %d); ratio %.1f "

@@ -24,6 +24,9 @@
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
+// After the test support: X11's macros (None) clash with names of the test framework.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace listbench {
 
@@ -104,6 +107,42 @@ inline Span Keystroke(LWindow* w, int control, unsigned key, const std::function
     Stopwatch watch;
     windowtest::SendKey(w, key);
     return UntilDrawn(watch, filled);
+}
+
+// The frames a window has drawn: its toplevel's draw, counted after its children drew.
+struct FrameCounter {
+    unsigned frames = 0;
+    void Watch(LWindow* w) {
+        g_signal_connect_after(GTK_WIDGET(windowtest::GtkWindowOf(w)), "draw",
+                               G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer self) -> gboolean {
+                                   static_cast<FrameCounter*>(self)->frames++;
+                                   return FALSE;
+                               }),
+                               this);
+    }
+};
+
+// One key typed into the field control of w, timed from the key's reaching the X
+// server until drawn() holds (the window's frame with the answer drawn) and the X
+// server has done the drawing. Unlike Keystroke, the helpers' settling pauses (three
+// fixed sleeps of 5 ms around each input and after it) stay outside the time.
+inline Span KeystrokeToFrame(LWindow* w, int control, unsigned key, const std::function<bool()>& drawn) {
+    windowtest::ClickControl(w, control);
+    windowtest::PumpUntilIdle();
+    GtkWindow* window = windowtest::GtkWindowOf(w);
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    XSetInputFocus(display, GDK_WINDOW_XID(gdkWindow), RevertToPointerRoot, CurrentTime);
+    KeyCode code = XKeysymToKeycode(display, key);
+    gdk_display_sync(gdk_display_get_default());
+    windowtest::PumpUntilIdle();
+    Stopwatch watch;
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    windowtest::PumpUntil(drawn, kWaitMs);
+    gdk_display_sync(gdk_display_get_default());
+    return watch.Read();
 }
 
 // Ctrl+A typed into the list until every row is selected and the window's answer to

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +45,7 @@ LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewImpl* view, const LVC
 }
 
 LCocoaListViewManager::~LCocoaListViewManager() {
+    for (LCocoaTreeNode* node : m_spareRows) delete node;
     if (DragInProgress() == this) draggingSessionEndedAt(-1, false, 0, 0);
     if (OpenedCellList() == this) OpenedCellList() = nullptr;
     // The handlers belong to the window and may outlive the list: they forget it.
@@ -79,31 +81,53 @@ void LCocoaListViewManager::SetCellImage(LCocoaListViewRowModel* row, int column
     item->canShowImage = true;
 }
 
+LCocoaTreeNode* LCocoaListViewManager::NewRowNode() {
+    if (m_spareRows.empty()) return new LCocoaTreeNode(std::unique_ptr<LCocoaListViewRowModel>(createRow()));
+    LCocoaTreeNode* node = m_spareRows.back();
+    m_spareRows.pop_back();
+    static_cast<LCocoaListViewRowModel*>(node->representedObject())->ClearForReuse();
+    return node;
+}
+
+void LCocoaListViewManager::ReleaseAllRows() {
+    // Every row goes: a walk over the selected rows finds none of them any more.
+    for (SelectedRowsWalk& w : m_walks) {
+        std::fill(w.nodes.begin(), w.nodes.end(), nullptr);
+        std::fill(w.start.begin(), w.start.end(), nullptr);
+    }
+    // The rows are kept for the next fill: a list filled again on every keystroke of
+    // its search neither frees nor allocates thousands of rows each time.
+    std::vector<LCocoaTreeNode*> rows = rootNode->TakeAllChildren();
+    m_spareRows.insert(m_spareRows.end(), rows.begin(), rows.end());
+}
+
 int LCocoaListViewManager::addRow(const char* const* texts, int count, int image, uint64_t data) {
-    std::unique_ptr<LCocoaListViewRowModel> row(createRow());
+    LCocoaTreeNode* node = NewRowNode();
+    auto* row = static_cast<LCocoaListViewRowModel*>(node->representedObject());
     for (int i = 0; i < count && i < ColumnCount(); i++) {
         LCocoaOutlineViewItemModel* item = row->getOrCreateItem(i);
         item->SetText(texts ? texts[i] : nullptr);
         item->data = data;
     }
-    SetCellImage(row.get(), 0, image);
-    InsertNode(new LCocoaTreeNode(std::move(row)), nullptr, -1);
+    SetCellImage(row, 0, image);
+    InsertNode(node, nullptr, -1);
     queueReloadAndRestoreSelections(nullptr);
     return int(rowCount()) - 1;
 }
 
 int LCocoaListViewManager::insertRow(const char* text, int index, int image, uint64_t data) {
     if (index < 0 || uint64_t(index) >= rowCount()) return addRow(&text, 1, image, data);
-    std::unique_ptr<LCocoaListViewRowModel> row(createRow());
+    LCocoaTreeNode* node = NewRowNode();
+    auto* row = static_cast<LCocoaListViewRowModel*>(node->representedObject());
     LCocoaOutlineViewItemModel* item = row->getOrCreateItem(0);
     item->SetText(text);
     item->data = data;
-    SetCellImage(row.get(), 0, image);
+    SetCellImage(row, 0, image);
     // The selection stays on the same rows, not on the same numbers.
     std::vector<LCocoaTreeNode*> selected;
     bool capture = !IsReloadQueued();
     if (capture) selected = SelectedNodes();
-    InsertNode(new LCocoaTreeNode(std::move(row)), nullptr, index);
+    InsertNode(node, nullptr, index);
     queueReloadAndRestoreSelections(capture ? &selected : nullptr);
     return index;
 }

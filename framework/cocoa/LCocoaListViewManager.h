@@ -204,6 +204,7 @@ public:
 
 protected:
     void ForgetNodes(const std::unordered_set<const LCocoaTreeNode*>& gone) override;
+    void ReleaseAllRows() override;
 
 private:
     struct SelectedRowsWalk {
@@ -211,6 +212,8 @@ private:
         std::vector<LCocoaTreeNode*> nodes;  // null once deleted
         std::vector<LCocoaTreeNode*> start;  // the selection at the start
     };
+    // A row's node with a new row model: one kept from an earlier fill when there is one.
+    LCocoaTreeNode* NewRowNode();
     void ColumnsChangedOnScreen();
     void SetCellText(int row, int dataColumn, const char* text);
     void SetCellImage(LCocoaListViewRowModel* row, int column, int image);
@@ -234,4 +237,6 @@ private:
     std::vector<SelectedRowsWalk> m_walks;
     int m_lastWalk = 0;
     int m_walkDepth = 0;
+    // The nodes of rows that deleteAllRows took out, owned here until a new row takes one.
+    std::vector<LCocoaTreeNode*> m_spareRows;
 };

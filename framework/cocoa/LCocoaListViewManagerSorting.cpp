@@ -1,4 +1,6 @@
 // Sorting by a column and drags of a list's rows.
+#include <string>
+
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
 #include "framework/cocoa/LCocoaListViewRowModel.h"
@@ -27,6 +29,11 @@ LCocoaSortDescriptor LCocoaListViewManager::sortDescriptorForColumn(int column, 
         if (c == 0) return 0;
         return (c > 0) == ascending ? 1 : -1;
     };
+    std::string probe;
+    if (sorter->SortKey(column, "", probe))
+        descriptor.keyOf = [sorter, column](const char* text, std::string& key) {
+            sorter->SortKey(column, text ? text : "", key);
+        };
     return descriptor;
 }
 

@@ -8,6 +8,14 @@ class LCocoaListViewRowModel : public LCocoaOutlineViewRowModel {
 public:
     explicit LCocoaListViewRowModel(size_t columns) { dictItems.reserve(columns); }
 
+    // The row as a new one of the same list, keeping the memory of its cells.
+    void ClearForReuse() {
+        LCocoaTreeNode* node = treeNode;
+        static_cast<LCocoaOutlineViewRowModel&>(*this) = LCocoaOutlineViewRowModel();
+        treeNode = node;
+        dictItems.clear();
+    }
+
     LCocoaOutlineViewItemModel* getOrCreateItem(int column) {
         if (column < 0) return nullptr;
         bool first = dictItems.empty();

@@ -126,6 +126,7 @@ LCocoaTreeViewImpl* LCocoaOutlineGtkView::TreeImpl() const {
 LCocoaOutlineViewManager* LCocoaOutlineGtkView::Manager() const { return m_impl ? m_impl->Manager() : nullptr; }
 
 void LCocoaOutlineGtkView::ManagerAttached() {
+    ForgetSelectedRows();
     if (m_model) {
         m_quiet = true;
         gtk_tree_view_set_model(TreeView(), nullptr);
@@ -287,8 +288,11 @@ void LCocoaOutlineGtkView::Detach() {
     if (!m_inSync) return;
     GtkAdjustment* v = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(TreeView()));
     m_savedScroll = v ? gtk_adjustment_get_value(v) : -1;
+    ForgetSelectedRows();
     m_quiet = true;
+    if (m_model) LCocoaOutlineTreeModelSetLettingGo(m_model, true);
     gtk_tree_view_set_model(TreeView(), nullptr);
+    if (m_model) LCocoaOutlineTreeModelSetLettingGo(m_model, false);
     m_quiet = false;
     m_inSync = false;
 }
@@ -298,6 +302,7 @@ void LCocoaOutlineGtkView::ReloadData() {
     GtkTreeView* tree = TreeView();
     if (m_inSync) Detach();
     LCocoaOutlineTreeModelNewStamp(m_model);
+    ForgetSelectedRows();
     m_quiet = true;
     gtk_tree_view_set_model(tree, m_model);
     m_inSync = true;
@@ -386,6 +391,10 @@ void LCocoaOutlineGtkView::Redraw() { gtk_widget_queue_draw(Widget()); }
 void LCocoaOutlineGtkView::SelectedRows(std::vector<int>& out) const {
     out.clear();
     if (!m_inSync) return;
+    if (m_selectedRowsKnown) {
+        out = m_selectedRows;
+        return;
+    }
     struct Collect {
         const LCocoaOutlineGtkView* self;
         std::vector<int>* out;
@@ -399,9 +408,21 @@ void LCocoaOutlineGtkView::SelectedRows(std::vector<int>& out) const {
         },
         &collect);
     std::sort(out.begin(), out.end());
+    // A list's rows keep their numbers until the model is taken again; a tree's move
+    // when a row above opens or closes, which the selection does not report.
+    if (m_isList) {
+        m_selectedRows = out;
+        m_selectedRowsKnown = true;
+    }
+}
+
+void LCocoaOutlineGtkView::ForgetSelectedRows() {
+    m_selectedRowsKnown = false;
+    m_selectedRows.clear();
 }
 
 bool LCocoaOutlineGtkView::IsRowSelected(int row) const {
+    if (m_inSync && m_selectedRowsKnown) return std::binary_search(m_selectedRows.begin(), m_selectedRows.end(), row);
     GtkTreePath* path = m_inSync ? PathOfRow(row) : nullptr;
     if (!path) return false;
     bool selected = gtk_tree_selection_path_is_selected(gtk_tree_view_get_selection(TreeView()), path);
@@ -411,6 +432,7 @@ bool LCocoaOutlineGtkView::IsRowSelected(int row) const {
 
 void LCocoaOutlineGtkView::SelectRows(const std::vector<int>& rows, bool extend) {
     if (!m_inSync) return;
+    ForgetSelectedRows();
     GtkTreeSelection* selection = gtk_tree_view_get_selection(TreeView());
     if (!extend) gtk_tree_selection_unselect_all(selection);
     if (rows.empty()) return;
@@ -440,11 +462,13 @@ void LCocoaOutlineGtkView::SelectRows(const std::vector<int>& rows, bool extend)
 void LCocoaOutlineGtkView::DeselectRow(int row) {
     GtkTreePath* path = m_inSync ? PathOfRow(row) : nullptr;
     if (!path) return;
+    ForgetSelectedRows();
     gtk_tree_selection_unselect_path(gtk_tree_view_get_selection(TreeView()), path);
     gtk_tree_path_free(path);
 }
 
 void LCocoaOutlineGtkView::DeselectAll() {
+    ForgetSelectedRows();
     if (m_inSync) gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(TreeView()));
 }
 
@@ -514,6 +538,7 @@ void LCocoaOutlineGtkView::ScrollByOneRow(bool down) {
 }
 
 void LCocoaOutlineGtkView::SetSelectionMode(bool multiple, bool allowEmpty) {
+    ForgetSelectedRows();
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(TreeView()), multiple ? GTK_SELECTION_MULTIPLE
                                                                           : allowEmpty ? GTK_SELECTION_SINGLE
                                                                                        : GTK_SELECTION_BROWSE);
@@ -550,6 +575,7 @@ void LCocoaOutlineGtkView::ColumnsChanged() {
 
 void LCocoaOutlineGtkView::OnSelectionChanged(void*, void* selfPtr) {
     auto* self = static_cast<LCocoaOutlineGtkView*>(selfPtr);
+    self->ForgetSelectedRows();
     if (self->m_quiet || !self->m_inSync || !self->Manager()) return;
     self->Manager()->outlineViewSelectionDidChange();
 }

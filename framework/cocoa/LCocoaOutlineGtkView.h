@@ -74,6 +74,8 @@ private:
     void BuildColumns();
     void ApplyExpansion(LCocoaTreeNode* node);
     void UpdateSortIndicators();
+    // The selected rows are read from GTK again at the next question.
+    void ForgetSelectedRows();
     LCocoaOutlineViewManager* Manager() const;
     static void OnSelectionChanged(void* selection, void* self);
     static void OnRowExpanded(GtkTreeView*, void* iter, GtkTreePath* path, void* self);
@@ -139,4 +141,9 @@ private:
     int m_pressRow = -1;
     int m_pressViewColumn = -1;
     struct _GtkTreeSelection* m_selection = nullptr;
+    // A list's selected rows as GTK last reported them, ascending: each question about
+    // the selection of a large list would walk every row. Forgotten at every change of
+    // the selection (its "changed" signal) and of the model.
+    mutable std::vector<int> m_selectedRows;
+    mutable bool m_selectedRowsKnown = false;
 };

@@ -14,6 +14,7 @@ struct OutlineModel {
     LCocoaOutlineViewManager* manager;
     int stamp;
     bool listOnly;
+    bool letGo;
 };
 struct OutlineModelClass {
     GObjectClass parent;
@@ -70,6 +71,7 @@ void GetValue(GtkTreeModel*, GtkTreeIter* iter, gint, GValue* value) {
 }
 
 gboolean IterNext(GtkTreeModel* model, GtkTreeIter* iter) {
+    if (Self(model)->letGo) return Fill(model, iter, nullptr);
     LCocoaTreeNode* node = NodeOf(iter);
     LCocoaTreeNode* parent = node->parentNode();
     size_t next = node->IndexInParent() + 1;
@@ -162,6 +164,8 @@ GtkTreeModel* LCocoaOutlineTreeModelNew(LCocoaOutlineViewManager* manager, bool 
 }
 
 void LCocoaOutlineTreeModelNewStamp(GtkTreeModel* model) { Self(model)->stamp++; }
+
+void LCocoaOutlineTreeModelSetLettingGo(GtkTreeModel* model, bool on) { Self(model)->letGo = on; }
 
 void LCocoaOutlineTreeModelForgetManager(GtkTreeModel* model) {
     Self(model)->manager = nullptr;

@@ -10,6 +10,9 @@ class LCocoaOutlineViewManager;
 GtkTreeModel* LCocoaOutlineTreeModelNew(LCocoaOutlineViewManager* manager, bool listOnly);
 // A new stamp: iterators handed out before are no longer valid.
 void LCocoaOutlineTreeModelNewStamp(GtkTreeModel* model);
+// While a view lets the model go: no row has a next one. GTK walks every row then only
+// to drop references, which this model does not keep; the walk ends at the first row.
+void LCocoaOutlineTreeModelSetLettingGo(GtkTreeModel* model, bool on);
 // The manager goes: the model (which GTK may keep a while, in a drag's row reference)
 // answers no rows from now on.
 void LCocoaOutlineTreeModelForgetManager(GtkTreeModel* model);

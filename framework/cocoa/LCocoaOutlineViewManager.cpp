@@ -142,10 +142,10 @@ LCocoaTreeNode* LCocoaOutlineViewManager::assignRow(std::unique_ptr<LCocoaOutlin
     return node;
 }
 
-void LCocoaOutlineViewManager::WillChangeRows() {
+void LCocoaOutlineViewManager::WillChangeRows(bool keepSelection) {
     LCocoaOutlineViewDisplay* display = outlineView ? outlineView->Display() : nullptr;
     if (!display || !display->IsInSync()) return;
-    m_detachedSelection = SelectedNodes();
+    if (keepSelection) m_detachedSelection = SelectedNodes();
     display->Detach();
 }
 
@@ -180,6 +180,8 @@ void LCocoaOutlineViewManager::RemoveNode(LCocoaTreeNode* node) {
     delete parent->RemoveChildAt(node->IndexInParent());
 }
 
+void LCocoaOutlineViewManager::ReleaseAllRows() { rootNode->RemoveAllChildren(); }
+
 void LCocoaOutlineViewManager::deleteRow(int row) {
     if (row < 0) return;
     endRowEditing();
@@ -199,11 +201,12 @@ void LCocoaOutlineViewManager::deleteRow(int row) {
 
 void LCocoaOutlineViewManager::deleteAllRows() {
     endRowEditing();
-    WillChangeRows();
+    // No row stays, so no selection is kept: asking the view for it walks every row.
+    WillChangeRows(false);
     arrSelectedRowsQueued.clear();
     draggedNodes.clear();
     m_detachedSelection.clear();
-    rootNode->RemoveAllChildren();
+    ReleaseAllRows();
     m_nestedNodes = 0;
     outlineView->reloadData();
 }

@@ -156,10 +156,13 @@ protected:
     // The sort of the whole tree by descriptor, keeping the selected rows selected.
     void SortTree(const LCocoaSortDescriptor& descriptor);
     // Before the rows change: an on-screen view lets them go until the next reload,
-    // and the selection is kept by node meanwhile.
-    void WillChangeRows();
+    // and (keepSelection) the selection is kept by node meanwhile.
+    void WillChangeRows(bool keepSelection = true);
     bool IsFlat() const { return m_nestedNodes == 0; }
     virtual void ForgetNodes(const std::unordered_set<const LCocoaTreeNode*>& gone);
+    // Takes every row out of the tree for deleteAllRows, which has already forgotten
+    // the nodes it remembered; deleted here.
+    virtual void ReleaseAllRows();
     void EnsureClickHandler();
 
     LWindow* pWindow;

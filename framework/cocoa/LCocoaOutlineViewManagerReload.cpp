@@ -2,7 +2,11 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "framework/cocoa/LCocoaOutlineViewDisplay.h"
 #include "framework/cocoa/LCocoaOutlineViewImpl.h"
 #include "framework/cocoa/LCocoaOutlineViewManager.h"
 #include "framework/cocoa/LCocoaOutlineViewRowModel.h"
@@ -65,40 +69,80 @@ void LCocoaOutlineViewManager::outlineViewSortDescriptorsDidChange(const LCocoaS
 
 void LCocoaOutlineViewManager::SortTree(const LCocoaSortDescriptor& descriptor) {
     // A reload still queued belongs to the rows as they were: its selection is taken over.
-    if (bReloadQueued) ReloadAndRestoreSelectionsNow(true);
-    std::vector<LCocoaTreeNode*> selected = SelectedNodes();
+    std::vector<LCocoaTreeNode*> selected;
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    if (bReloadQueued && display && !display->IsInSync()) {
+        // The view is given the rows once, sorted: the selection the queued reload would
+        // have restored is kept by node until then.
+        bReloadQueued = false;
+        std::vector<LCocoaTreeNode*> queued;
+        if (m_queuedHasNodes) queued.swap(arrSelectedRowsQueued);
+        else queued = SelectedNodes();
+        m_queuedHasNodes = false;
+        std::vector<int> rows = RowsOfNodes(queued);
+        if (!outlineView->AllowsMultipleSelection() && rows.size() > 1) rows.resize(1);
+        for (int row : rows) selected.push_back(treeNodeOfRow(row, nullptr));
+    } else {
+        if (bReloadQueued) ReloadAndRestoreSelectionsNow(true);
+        selected = SelectedNodes();
+    }
     WillChangeRows();
     const int column = descriptor.key;
     auto cell = [column](const LCocoaTreeNode* n) -> const LCocoaOutlineViewItemModel* {
         return n->representedObject()->findColumnItem(column);
     };
-    if (descriptor.comparator) {
-        rootNode->SortChildren(
-            [&](const LCocoaTreeNode* a, const LCocoaTreeNode* b) {
-                int c = descriptor.comparator(cell(a), cell(b));
-                return descriptor.ascending ? c < 0 : c > 0;
-            },
-            true);
-    } else {
-        // Each row's key is made once, not once per comparison.
-        std::function<void(LCocoaTreeNode*)> sortLevel = [&](LCocoaTreeNode* parent) {
-            std::vector<std::pair<std::string, const LCocoaTreeNode*>> keys;
-            keys.reserve(parent->childNodes().size());
-            for (const LCocoaTreeNode* child : parent->childNodes())
-                keys.emplace_back(LCocoaLocalizedNumericKey(child->representedObject()->getColumnText(column)), child);
-            std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-                int c = a.first.compare(b.first);
+    // What a comparison reads is taken from the rows once per level, side by side: each
+    // row's key, or the cells for a comparator, not a walk through each row's node, row
+    // and cell per comparison.
+    struct Cell {
+        LCocoaOutlineViewItemModel item;
+        bool present;
+    };
+    std::function<void(LCocoaTreeNode*)> sortLevel = [&](LCocoaTreeNode* parent) {
+        const auto& children = parent->childNodes();
+        std::vector<uint32_t> order(children.size());
+        for (size_t i = 0; i < order.size(); i++) order[i] = uint32_t(i);
+        if (descriptor.keyOf) {
+            std::vector<std::string> keys(children.size());
+            for (size_t i = 0; i < children.size(); i++) {
+                const LCocoaOutlineViewItemModel* item = cell(children[i]);
+                descriptor.keyOf(item && item->hasText ? item->text.c_str() : "", keys[i]);
+            }
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                int c = keys[a].compare(keys[b]);
                 return descriptor.ascending ? c < 0 : c > 0;
             });
-            std::vector<LCocoaTreeNode*> order;
-            order.reserve(keys.size());
-            for (auto& k : keys) order.push_back(const_cast<LCocoaTreeNode*>(k.second));
-            parent->ReorderChildren(std::move(order));
-            for (LCocoaTreeNode* child : parent->childNodes())
-                if (!child->isLeaf()) sortLevel(child);
-        };
-        sortLevel(rootNode.get());
-    }
+        } else if (descriptor.comparator) {
+            std::vector<Cell> cells;
+            cells.reserve(children.size());
+            for (const LCocoaTreeNode* child : children) {
+                const LCocoaOutlineViewItemModel* item = cell(child);
+                cells.push_back(item ? Cell{*item, true} : Cell{{}, false});
+            }
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                const Cell& x = cells[a];
+                const Cell& y = cells[b];
+                int c = descriptor.comparator(x.present ? &x.item : nullptr, y.present ? &y.item : nullptr);
+                return descriptor.ascending ? c < 0 : c > 0;
+            });
+        } else {
+            std::vector<std::string> keys;
+            keys.reserve(children.size());
+            for (const LCocoaTreeNode* child : children)
+                keys.push_back(LCocoaLocalizedNumericKey(child->representedObject()->getColumnText(column)));
+            std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                int c = keys[a].compare(keys[b]);
+                return descriptor.ascending ? c < 0 : c > 0;
+            });
+        }
+        std::vector<LCocoaTreeNode*> nodes;
+        nodes.reserve(order.size());
+        for (uint32_t i : order) nodes.push_back(children[i]);
+        parent->ReorderChildren(std::move(nodes));
+        for (LCocoaTreeNode* child : parent->childNodes())
+            if (!child->isLeaf()) sortLevel(child);
+    };
+    sortLevel(rootNode.get());
     if (!selected.empty()) reloadAndRestoreGivenSelections(&selected);
     else outlineView->reloadData();
 }

@@ -11,6 +11,9 @@ struct LCocoaSortDescriptor {
     int key = -1;  // column position; -1: none
     bool ascending = true;
     std::function<int(const LCocoaOutlineViewItemModel*, const LCocoaOutlineViewItemModel*)> comparator;
+    // When set, orders as the comparator does: the key of a cell's text (null: none),
+    // whose bytes compare as the cells do; each row's key is made once.
+    std::function<void(const char* text, std::string& key)> keyOf;
 
     bool IsValid() const { return key >= 0; }
 };

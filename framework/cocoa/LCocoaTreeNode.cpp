@@ -52,6 +52,16 @@ void LCocoaTreeNode::RemoveAllChildren() {
     for (LCocoaTreeNode* child : children) delete child;
 }
 
+std::vector<LCocoaTreeNode*> LCocoaTreeNode::TakeAllChildren() {
+    std::vector<LCocoaTreeNode*> children;
+    children.swap(m_children);
+    for (LCocoaTreeNode* child : children) {
+        child->m_parent = nullptr;
+        child->m_index = 0;
+    }
+    return children;
+}
+
 void LCocoaTreeNode::SortChildren(const std::function<bool(const LCocoaTreeNode*, const LCocoaTreeNode*)>& less,
                                   bool recursive) {
     std::stable_sort(m_children.begin(), m_children.end(), less);

@@ -32,6 +32,8 @@ public:
     LCocoaTreeNode* RemoveChildAt(size_t index);
     // Deletes every child (and their subtrees).
     void RemoveAllChildren();
+    // Gives up ownership of every child, in order; each is on its own afterwards.
+    std::vector<LCocoaTreeNode*> TakeAllChildren();
     // Stable sort of the children, and of theirs when recursive.
     void SortChildren(const std::function<bool(const LCocoaTreeNode*, const LCocoaTreeNode*)>& less, bool recursive);
     // The same children in a new order (a permutation of childNodes()).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "framework/core/LCurrencyFormat.h"
 
@@ -110,6 +111,41 @@ int LListColumnSorter::CompareCells(int columnIndex, const char* textA, const ch
     if (!moneyA) return FoldedCompare(a, b);
     int64_t amountA = ReadAmount(currencyFormat, a), amountB = ReadAmount(currencyFormat, b);
     return amountA < amountB ? -1 : amountA > amountB ? 1 : 0;
+}
+
+namespace {
+// 8 bytes that compare as the signed value does.
+void AppendOrderedInt64(std::string& key, int64_t value) {
+    uint64_t bits = uint64_t(value) ^ (uint64_t(1) << 63);
+    for (int shift = 56; shift >= 0; shift -= 8) key.push_back(char((bits >> shift) & 0xFF));
+}
+
+void AppendFolded(std::string& key, const char* text) {
+    for (const char* p = text; *p; p++) key.push_back(*p >= 'A' && *p <= 'Z' ? char(*p + 32) : *p);
+}
+}  // namespace
+
+bool LListColumnSorter::SortKey(int columnIndex, const char* text, std::string& key) const {
+    if (!keyedOrder) return false;
+    const char* t = text ? text : "";
+    key.clear();
+    if (!IsNumericColumn(columnIndex)) {
+        AppendFolded(key, t);
+        return true;
+    }
+    // As CompareCells: amounts first by value, then other texts folded, then days.
+    int64_t day = 0;
+    if (ReadDayText(t, &day)) {
+        key.push_back('\x02');
+        AppendOrderedInt64(key, day);
+    } else if (IsMoneyCell(currencyFormat, t)) {
+        key.push_back('\x00');
+        AppendOrderedInt64(key, ReadAmount(currencyFormat, t));
+    } else {
+        key.push_back('\x01');
+        AppendFolded(key, t);
+    }
+    return true;
 }
 
 int LListColumnSorter::Compare(const char* textA, const char* textB) {

@@ -15,6 +15,8 @@ public:
     explicit LListColumnSorter(const LCurrencyFormat* format = nullptr) : LListViewSorter(0), currencyFormat(format) {}
 
     int Compare(const char* textA, const char* textB) override;
+    // Keys in the order of CompareCells, while keyedOrder is set.
+    bool SortKey(int column, const char* text, std::string& key) const override;
     void RefreshKeys() {}
 
     // Registers a column whose cells are money; false when the table is full.
@@ -24,6 +26,9 @@ public:
     int CompareCells(int columnIndex, const char* textA, const char* textB) const;
 
     const LCurrencyFormat* currencyFormat;
+    // Sorts by keys made once per row. Set only where Compare is this class's own: a
+    // subclass that orders otherwise would be sorted by these keys instead.
+    bool keyedOrder = false;
     int numericColumns[kMaxNumericColumns] = {};
     int numericColumnCount = 0;
 };

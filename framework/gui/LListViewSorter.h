@@ -5,6 +5,7 @@
 // natural order of the texts, turned over while the list sorts descending. Owned by the
 // window, never by the list; the list forgets it when either goes.
 #include <cstdint>
+#include <string>
 
 class LWindow;
 class LListViewControl;
@@ -20,6 +21,10 @@ public:
     virtual int Compare(const char* textA, const char* textB);
     // Run before every sort.
     virtual void PrepareSort() {}
+    // The key of a cell's text for a sort by column, when this sorter orders such cells
+    // as the bytes of their keys compare (ascending); false when only Compare can. A
+    // large list then makes each row's key once instead of comparing through Compare.
+    virtual bool SortKey(int column, const char* text, std::string& key) const { return false; }
     // Kept for the windows that override it; the list never calls it.
     virtual void Reserved() {}
 

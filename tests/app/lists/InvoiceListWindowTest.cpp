@@ -19,6 +19,8 @@
 #include "app/lists/LInvoiceListWindow.h"
 #include "app/lists/ListOpeners.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
+#include "app/records/DocumentListFilter.h"
+#include "app/records/FilterPeriods.h"
 #include "app/records/LProfile.h"
 #include "app/reportwindows/LEdiDetailsDialog.h"
 #include "framework/cocoa/LFileDialog.h"
@@ -185,6 +187,29 @@ TEST_F(InvoiceListWindow, TheSearchWordNarrowsAndItsKeysStayInTheField) {
     EXPECT_EQ(yamada, (std::vector<std::string>{"2"})) << "the Backspace shortened the word";
     EXPECT_FALSE(deleteAsked);
     for (const char* id : {"1", "2", "3"}) EXPECT_TRUE(Exists("Invoices", id)) << id;
+}
+
+// A given period lists the documents of its days only, with the search word too.
+TEST_F(InvoiceListWindow, AGivenPeriodListsItsDaysOnly) {
+    Invoice("Invoices", "1", "2024-05-01", "ACME", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-02", "山田商店", 2000, 0);
+    Invoice("Invoices", "3", "2024-05-03", "ACME", 3000, 0);
+    Invoice("Invoices", "4", "2024-05-04", "ACME", 4000, 0);
+    Probe window(profile, LDocumentListMode());
+    std::vector<std::string> period, searched;
+    window.ready = [&](Probe* w) {
+        w->SelectPullDownItem(W::kPeriodPullDown, kPeriodGiven);
+        w->SetDateTime(W::kStartPicker, DocumentListDayAtMidnight("2024-05-02"));
+        w->SetDateTime(W::kEndPicker, DocumentListDayAtMidnight("2024-05-03"));
+        w->FillList();
+        period = w->Column(1);
+        w->SetEditText(W::kSearchInput, "ACME");
+        PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 30000);
+        searched = w->Column(1);
+    };
+    Run(window);
+    EXPECT_EQ(period, (std::vector<std::string>{"3", "2"}));
+    EXPECT_EQ(searched, (std::vector<std::string>{"3"}));
 }
 
 TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {

@@ -157,6 +157,54 @@ TEST(ListAndTreeViews, TheViewFollowsTheRowsAndKeepsTheSelectionAcrossReloads) {
     EXPECT_TRUE(inspected);
 }
 
+// Each question about the selection answers the selection as it stands, however it
+// changed since the last question: through GTK, by a click, by a key, by the program.
+TEST(ListAndTreeViews, SelectionQuestionsFollowEveryChange) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) { MakeList(d, LListFlags{}); };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        d->SetListViewMultipleSelection(kList, true);
+        AddRows(d, {"1", "2", "3", "4"});
+        PumpUntilIdle();
+        auto selected = [&] {
+            std::vector<int> rows;
+            for (int row = 0; row < d->GetListViewRowCount(kList); row++)
+                if (d->IsListViewRowSelected(kList, row)) rows.push_back(row);
+            EXPECT_EQ(d->GetListViewSelectedCount(kList), int(rows.size()));
+            EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), rows.empty() ? -1 : rows.front());
+            return rows;
+        };
+        EXPECT_EQ(selected(), std::vector<int>{});
+        GtkTreeSelection* selection = gtk_tree_view_get_selection(TreeViewOf(d, kList));
+        gtk_tree_selection_select_all(selection);
+        EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+        GtkTreePath* second = gtk_tree_path_new_from_indices(1, -1);
+        gtk_tree_selection_unselect_path(selection, second);
+        gtk_tree_path_free(second);
+        EXPECT_EQ(selected(), (std::vector<int>{0, 2, 3}));
+        ClickCell(d, kList, 2, 0);
+        EXPECT_EQ(selected(), std::vector<int>{2});
+        gtk_widget_grab_focus(GTK_WIDGET(TreeViewOf(d, kList)));
+        SendKey(d, GDK_KEY_a, GDK_CONTROL_MASK);
+        PumpUntil([&] { return d->GetListViewSelectedCount(kList) == 4; }, 30000);
+        EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+        d->DeleteListViewRow(kList, 0);
+        EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+        d->SelectListViewRowByText(kList, "3");
+        EXPECT_EQ(selected(), std::vector<int>{1});
+        d->ClearListViewSelection(kList);
+        EXPECT_EQ(selected(), std::vector<int>{});
+        d->SelectListViewRowByText(kList, "4");
+        d->DeleteAllListViewRows(kList);
+        AddRows(d, {"5", "6"});
+        EXPECT_EQ(selected(), std::vector<int>{});
+    };
+    RunReadyDialog(dialog, 400, 300);
+    EXPECT_TRUE(inspected);
+}
+
 TEST(ListAndTreeViews, HeaderClicksSortOnlySortableListsAndKeepTheSelection) {
     for (bool sortable : {true, false}) {
         Recorder dialog;
@@ -176,6 +224,17 @@ TEST(ListAndTreeViews, HeaderClicksSortOnlySortableListsAndKeepTheSelection) {
             }
             EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 1);
             char buffer[260];
+            EXPECT_STREQ(d->GetListViewItemText(kList, d->GetListViewFirstSelectedRow(kList), 0, buffer), "9");
+            if (!sortable) return;
+            // Rows added and inserted just before a sort, their reload still queued: the
+            // view shows the sorted rows and the same row stays selected.
+            auto* manager = static_cast<LCocoaListViewManager*>(d->GetListView(kList));
+            AddRows(d, {"5", "0"});
+            manager->insertRow("7", 0, -1, 0);
+            manager->HeaderClicked(0);
+            EXPECT_EQ(Column0(d), (std::vector<std::string>{"0", "1", "5", "7", "9", "10"}));
+            EXPECT_EQ(ShownRows(d, kList), 6);
+            EXPECT_EQ(d->GetListViewSelectedCount(kList), 1);
             EXPECT_STREQ(d->GetListViewItemText(kList, d->GetListViewFirstSelectedRow(kList), 0, buffer), "9");
         };
         RunReadyDialog(dialog, 400, 300);

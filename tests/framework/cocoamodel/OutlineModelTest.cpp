@@ -269,6 +269,68 @@ TEST(OutlineModel, SortingByTheHeaderOrdersNumbersByValueAndKeepsTheSelection) {
     EXPECT_EQ(fixed.Column0(), (std::vector<std::string>{"b", "a"}));
 }
 
+// Rows whose cells compare equal keep the order they had, in either direction, with
+// a sorter and without one.
+TEST(OutlineModel, EqualCellsKeepTheirOrderInBothDirections) {
+    NumberSorter sorter;
+    for (bool withSorter : {false, true}) {
+        List l(LListFlags{true});
+        for (const char* text : {"2", "1", "02", "01", "2"}) l.Add(text, uint64_t(l.manager()->rowCount()));
+        RunPending();
+        if (withSorter) l.manager()->setLvSorter(&sorter);
+        auto data = [&] {
+            std::vector<uint64_t> out;
+            for (int row = 0; row < int(l.manager()->rowCount()); row++)
+                out.push_back(l.manager()->treeNodeOfRow(row)->representedObject()->findColumnItem(0)->data);
+            return out;
+        };
+        l.manager()->HeaderClicked(0);
+        // Without a sorter "01" and "1" are two texts that read alike: their bytes decide.
+        EXPECT_EQ(data(), withSorter ? (std::vector<uint64_t>{1, 3, 0, 2, 4}) : (std::vector<uint64_t>{3, 1, 2, 0, 4}));
+        sorter.descending = true;
+        l.manager()->HeaderClicked(0);
+        sorter.descending = false;
+        EXPECT_EQ(data(), withSorter ? (std::vector<uint64_t>{0, 2, 4, 1, 3}) : (std::vector<uint64_t>{0, 4, 2, 1, 3}));
+    }
+}
+
+// Rows added after the list was emptied start as new rows, whatever the rows before
+// them had; a walk over the selected rows begun before finds none of the old ones.
+TEST(OutlineModel, RowsAddedAfterEmptyingStartAsNewRows) {
+    List l(LListFlags{true});
+    l.manager()->setSelectionChangeCommand(500);
+    const char* texts[] = {"1", "A", "100"};
+    for (uint64_t data : {7, 8}) {
+        l.manager()->addRow(texts, 3, -1, data);
+        int row = int(l.manager()->rowCount()) - 1;
+        l.manager()->setTextColor(row, LRGBColor::FromBytes(255, 0, 0));
+        l.manager()->setBackgroundColor(row, LRGBColor::FromBytes(0, 0, 255));
+        l.manager()->changeCheckState(row, true);
+        l.manager()->showCheck(row, false);
+    }
+    RunPending();
+    l.view->selectRowIndexes({1}, false);
+    int walk = l.manager()->beginSelectedRowsIteration();
+    l.manager()->deleteAllRows();
+    for (int n = 0; n < 3; n++) l.Add("new", uint64_t(n));
+    RunPending();
+    EXPECT_EQ(l.manager()->selectedRowsIterationRow(walk, 0), -1);
+    l.commands.clear();
+    l.manager()->endSelectedRowsIteration(walk);
+    EXPECT_EQ(l.commands, std::vector<int>{500});
+    char buffer[260];
+    for (int row = 0; row < 3; row++) {
+        EXPECT_STREQ(l.manager()->getItemText(buffer, row, 0), "new");
+        EXPECT_STREQ(l.manager()->getItemText(buffer, row, 1), "");
+        EXPECT_EQ(l.manager()->getItemData(row, 0), uint64_t(row));
+        EXPECT_FALSE(l.manager()->isTextColorSet(row));
+        EXPECT_FALSE(l.manager()->isBackgroundColorSet(row));
+        EXPECT_FALSE(l.manager()->isRowChecked(row));
+        EXPECT_TRUE(l.manager()->rowAtIndex(row)->showCheckBox);
+        EXPECT_EQ(l.manager()->rowAtIndex(row)->findColumnItem(1), nullptr);
+    }
+}
+
 TEST(OutlineModel, DragsReportTheListAndTheDropRow) {
     struct Recorder : LListViewDragHandler {
         std::vector<std::string> calls;

@@ -81,3 +81,28 @@ TEST(ListColumnSorter, TenThousandShuffledRowsSortAlikeTwice) {
         ASSERT_EQ(sorter.Compare(first[i].c_str(), second[i].c_str()), 0) << i;
     for (size_t i = 1; i < first.size(); i++) ASSERT_LE(sorter.Compare(first[i - 1].c_str(), first[i].c_str()), 0);
 }
+
+// The keys a large list sorts by order every pair of cells as Compare does.
+TEST(ListColumnSorter, KeysOrderCellsAsCompareDoes) {
+    LCurrencyFormat yen = Yen();
+    LListColumnSorter sorter(&yen);
+    sorter.AddNumericColumn(2);
+    std::string key;
+    EXPECT_FALSE(sorter.SortKey(0, "a", key));  // only when asked for
+    sorter.keyedOrder = true;
+    const char* cells[] = {"¥900", "¥1,000", "1000", "-¥5", "¥0", "", "¥-1,000", "-¥1,000", "2024-06-08",
+                           "2024-12-01", "2025-1-5", "2024-06-08 ", "INV-9", "INV-10", "rcr-10", "abc", "ABD",
+                           "Sato", "sato", "取引先", "取引先2", "Z", "a", "¥99,999"};
+    for (int column : {0, 2}) {
+        sorter.column = column;
+        for (const char* a : cells)
+            for (const char* b : cells) {
+                std::string keyA, keyB;
+                ASSERT_TRUE(sorter.SortKey(column, a, keyA));
+                ASSERT_TRUE(sorter.SortKey(column, b, keyB));
+                int byKey = keyA.compare(keyB);
+                EXPECT_EQ(byKey < 0 ? -1 : byKey > 0 ? 1 : 0, sorter.CompareCells(column, a, b))
+                    << column << " \"" << a << "\" \"" << b << "\"";
+            }
+    }
+}
