@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 
 #include "OutputFixture.h"
@@ -275,6 +277,61 @@ TEST_F(AutomatedEmail, CreateStatementsMailsTheDueCustomersAndSaysHowMany) {
     g_now = At(2024, 4, 1, 12);
     EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
     EXPECT_EQ(host.boxes, std::vector<std::string>{"自動明細書:印刷または電子メール送信する明細書がありません。"});
+    DocumentOutputSetHost(nullptr);
+}
+
+// Statements drawn ahead while the earlier ones are mailed: each mail carries its own
+// customer's statement, and a stop mid-run leaves no drawn file behind.
+class StopAtSecondMail : public LPlainTaskMonitor {
+public:
+    bool IsStopRequested() override { return mails >= 2; }
+    void SetStatusText(const char* text, int line) override {
+        if (line == 0 && strcmp(text, "電子メールを送信中") == 0) mails++;
+    }
+    int mails = 0;
+};
+
+TEST_F(AutomatedEmail, CreateStatementsMailsEachCustomersOwnStatementDrawnAhead) {
+    StartSink();
+    StatementsHost host;
+    DocumentOutputSetHost(&host);
+    const char* names[] = {"北商店", "南商店", "東商店", "西商店", "中央商店"};
+    auto address = [&](size_t k) { return "shop" + std::to_string(k) + "@customer.test"; };
+    for (size_t k = 0; k < 5; k++) {
+        Put(profile, "Customers", names[k], {{"Email", address(k).c_str()}, {"OldestDue", "2024-05-01"}});
+        WriteInvoice(("I" + std::to_string(k)).c_str(), 1, names[k]);
+    }
+    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
+    CreateStatementsArgs args;
+    args.business = &profile;
+    args.owner = &owner;
+    args.email = true;
+    LPlainTaskMonitor monitor;
+    EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
+    ASSERT_EQ(Delivered(), 5);
+    std::vector<std::string> seen;
+    for (int n = 1; n <= 5; n++) {
+        Check(n);
+        std::string text = AttachmentText();
+        size_t before = seen.size();
+        for (size_t k = 0; k < 5; k++)
+            if (Has(text, names[k])) {
+                seen.push_back(names[k]);
+                EXPECT_TRUE(Has(Envelope(n), address(k))) << n << " " << names[k];
+            }
+        EXPECT_EQ(seen.size(), before + 1) << text;
+    }
+    std::vector<std::string> expected(std::begin(names), std::end(names));
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> sorted = seen;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+
+    StopAtSecondMail stopping;
+    EXPECT_EQ(RunCreateStatements(&stopping, &args), 1);
+    EXPECT_EQ(Delivered(), 6);
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
     DocumentOutputSetHost(nullptr);
 }
 
