@@ -65,7 +65,17 @@ void SendStatements(LProfile& business, LTaskMonitor* monitor) {
     LRecord options;
     misc.OpenRecord(options, "Options");
     int paperSize = GetPaperSize(options);
-    for (const std::string& name : RecordIds(customers)) {
+    if (Stopped(monitor)) return;
+    std::vector<std::string> ids = RecordIds(customers), mailed;
+    for (const std::string& name : ids) {
+        char email[260];
+        CustomerEmail(customers, name.c_str(), email);
+        if (LEmailIsValidAddressList(email)) mailed.push_back(name);
+    }
+    // Drawn ahead while the earlier ones go out.
+    std::unique_ptr<StatementMailAhead> ahead;
+    if (mailed.size() > 1) ahead = std::make_unique<StatementMailAhead>(business, std::move(mailed), paperSize);
+    for (const std::string& name : ids) {
         if (Stopped(monitor)) return;
         char email[260];
         CustomerEmail(customers, name.c_str(), email);
@@ -78,7 +88,9 @@ void SendStatements(LProfile& business, LTaskMonitor* monitor) {
         LPlainTaskMonitor plain;
         char message[260];
         LTaskMonitor& sending = monitor ? *monitor : plain;
-        if (EmailCustomerStatement(business, name.c_str(), email, paperSize, sending, &ref, message) != 0)
+        char drawn[4096];
+        const char* rendered = ahead && ahead->Take(name.c_str(), drawn) ? drawn : nullptr;
+        if (EmailCustomerStatement(business, name.c_str(), email, paperSize, sending, &ref, message, rendered) != 0)
             LLogFormatError("automatic statement of %s: %s", name.c_str(), message);
     }
 }

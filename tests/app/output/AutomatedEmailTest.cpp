@@ -280,8 +280,9 @@ TEST_F(AutomatedEmail, CreateStatementsMailsTheDueCustomersAndSaysHowMany) {
     DocumentOutputSetHost(nullptr);
 }
 
-// Statements drawn ahead while the earlier ones are mailed: each mail carries its own
-// customer's statement, and a stop mid-run leaves no drawn file behind.
+// Statements drawn ahead while the earlier ones are mailed (by the statements run and
+// the daily automation): each mail carries its own customer's statement, and a stop
+// mid-run leaves no drawn file behind.
 class StopAtSecondMail : public LPlainTaskMonitor {
 public:
     bool IsStopRequested() override { return mails >= 2; }
@@ -309,28 +310,43 @@ TEST_F(AutomatedEmail, CreateStatementsMailsEachCustomersOwnStatementDrawnAhead)
     LPlainTaskMonitor monitor;
     EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
     ASSERT_EQ(Delivered(), 5);
-    std::vector<std::string> seen;
-    for (int n = 1; n <= 5; n++) {
-        Check(n);
-        std::string text = AttachmentText();
-        size_t before = seen.size();
-        for (size_t k = 0; k < 5; k++)
-            if (Has(text, names[k])) {
-                seen.push_back(names[k]);
-                EXPECT_TRUE(Has(Envelope(n), address(k))) << n << " " << names[k];
-            }
-        EXPECT_EQ(seen.size(), before + 1) << text;
+    // Mails first..first+4 carry each customer's own statement to that customer.
+    auto expectOwnStatements = [&](int first) {
+        std::vector<std::string> seen;
+        for (int n = first; n < first + 5; n++) {
+            Check(n);
+            std::string text = AttachmentText();
+            size_t before = seen.size();
+            for (size_t k = 0; k < 5; k++)
+                if (Has(text, names[k])) {
+                    seen.push_back(names[k]);
+                    EXPECT_TRUE(Has(Envelope(n), address(k))) << n << " " << names[k];
+                }
+            EXPECT_EQ(seen.size(), before + 1) << text;
+        }
+        std::vector<std::string> expected(std::begin(names), std::end(names));
+        std::sort(expected.begin(), expected.end());
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+    };
+    expectOwnStatements(1);
+
+    // The daily automation's statements go the same way.
+    Put(profile, "Misc", "Company", {{"AutomatedStatement", "1"}, {"LastAutoStatement", ""}});
+    {
+        LRecordTable misc;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        LRecord company;
+        ASSERT_TRUE(misc.OpenRecord(company, "Company"));
+        RunAutomatedStatements(profile, company, nullptr);
     }
-    std::vector<std::string> expected(std::begin(names), std::end(names));
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::string> sorted = seen;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, expected);
-    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+    ASSERT_EQ(Delivered(), 10);
+    expectOwnStatements(6);
 
     StopAtSecondMail stopping;
     EXPECT_EQ(RunCreateStatements(&stopping, &args), 1);
-    EXPECT_EQ(Delivered(), 6);
+    EXPECT_EQ(Delivered(), 11);
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
     DocumentOutputSetHost(nullptr);
 }
