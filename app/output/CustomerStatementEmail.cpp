@@ -1,5 +1,6 @@
 #include "app/output/CustomerStatementEmail.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -97,7 +98,8 @@ StatementMailAhead::StatementMailAhead(LProfile& business, std::vector<std::stri
         refs[k].ascending = true;
         refs[k].index = &run.index;
     }
-    int threads = StatementBatch::ThreadsFor(refs.size());
+    // The mails pace the run: two threads draw far faster than a mail goes out.
+    int threads = std::min(StatementBatch::ThreadsFor(refs.size()), 2);
     auto draw = [&run, paperSize](const StatementRef& ref, size_t k) {
         char path[4096];
         if (!StatementRenderForMail(run.name, paperSize, &ref, path)) return false;
