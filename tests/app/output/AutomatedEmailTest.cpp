@@ -71,6 +71,16 @@ protected:
         testsupport::SetNumberedItemLines(r, 1);
         ASSERT_TRUE(p.recordedQuotes->WriteRecord(r));
     }
+    // The statements run's arguments: by mail, with a window to ask through.
+    CreateStatementsArgs MailRun() {
+        CreateStatementsArgs args;
+        args.business = &profile;
+        args.owner = &owner;
+        args.email = true;
+        return args;
+    }
+    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
+
     void FollowUps(LProfile& p, const char* duration, const char* expiry) {
         Put(p, "Misc", "Quote",
             {{"AutomatedFollowUp", "1"}, {"AutomatedDuration", duration}, {"AutomatedExpiry", expiry},
@@ -259,11 +269,7 @@ TEST_F(AutomatedEmail, CreateStatementsMailsTheDueCustomersAndSaysHowMany) {
     Put(profile, "Customers", "C1", {{"Email", "c1@customer.test"}, {"OldestDue", "2024-05-01"}});
     Put(profile, "Customers", "C2", {{"OldestDue", "2024-05-02"}});
     Put(profile, "Customers", "C3", {{"Email", "c3@customer.test"}, {"OldestDue", "2024-06-01"}});  // not yet
-    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
-    CreateStatementsArgs args;
-    args.business = &profile;
-    args.owner = &owner;
-    args.email = true;
+    CreateStatementsArgs args = MailRun();
     LPlainTaskMonitor monitor;
     EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
     EXPECT_EQ(Delivered(), 2);
@@ -302,11 +308,7 @@ TEST_F(AutomatedEmail, CreateStatementsMailsEachCustomersOwnStatementDrawnAhead)
         Put(profile, "Customers", names[k], {{"Email", address(k).c_str()}, {"OldestDue", "2024-05-01"}});
         WriteInvoice(("I" + std::to_string(k)).c_str(), 1, names[k]);
     }
-    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
-    CreateStatementsArgs args;
-    args.business = &profile;
-    args.owner = &owner;
-    args.email = true;
+    CreateStatementsArgs args = MailRun();
     LPlainTaskMonitor monitor;
     EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
     ASSERT_EQ(Delivered(), 5);
