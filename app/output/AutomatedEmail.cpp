@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,17 @@ void SendStatements(LProfile& business, LTaskMonitor* monitor) {
     LRecord options;
     misc.OpenRecord(options, "Options");
     int paperSize = GetPaperSize(options);
-    for (const std::string& name : RecordIds(customers)) {
+    if (Stopped(monitor)) return;
+    std::vector<std::string> ids = RecordIds(customers), mailed;
+    for (const std::string& name : ids) {
+        char email[260];
+        CustomerEmail(customers, name.c_str(), email);
+        if (LEmailIsValidAddressList(email)) mailed.push_back(name);
+    }
+    // Drawn ahead while the earlier ones go out.
+    std::unique_ptr<StatementMailAhead> ahead;
+    if (mailed.size() > 1) ahead = std::make_unique<StatementMailAhead>(business, std::move(mailed), paperSize);
+    for (const std::string& name : ids) {
         if (Stopped(monitor)) return;
         char email[260];
         CustomerEmail(customers, name.c_str(), email);
@@ -77,7 +88,9 @@ void SendStatements(LProfile& business, LTaskMonitor* monitor) {
         LPlainTaskMonitor plain;
         char message[260];
         LTaskMonitor& sending = monitor ? *monitor : plain;
-        if (EmailCustomerStatement(business, name.c_str(), email, paperSize, sending, &ref, message) != 0)
+        char drawn[4096];
+        const char* rendered = ahead && ahead->Take(name.c_str(), drawn) ? drawn : nullptr;
+        if (EmailCustomerStatement(business, name.c_str(), email, paperSize, sending, &ref, message, rendered) != 0)
             LLogFormatError("automatic statement of %s: %s", name.c_str(), message);
     }
 }
@@ -279,7 +292,22 @@ int RunCreateStatements(LTaskMonitor* monitor, CreateStatementsArgs* args) {
     time_t now = AutomationNow();
     unsigned long sent = 0, printed = 0;
     bool anyDue = false;
-    for (const std::string& name : RecordIds(customers)) {
+    std::vector<std::string> ids = RecordIds(customers);
+    std::unique_ptr<StatementMailAhead> ahead;
+    if (args->email) {
+        // The customers mailed without a question; their statements are drawn ahead
+        // while the earlier ones go out.
+        std::vector<std::string> mailed;
+        for (const std::string& name : ids) {
+            LRecord customer;
+            char email[260];
+            if (!customers.OpenRecord(customer, name.c_str()) || !StatementDue(customer, option, now)) continue;
+            customer.GetString("Email", "", email);
+            if (LEmailIsValidAddressList(email)) mailed.push_back(name);
+        }
+        if (mailed.size() > 1) ahead = std::make_unique<StatementMailAhead>(business, std::move(mailed), paperSize);
+    }
+    for (const std::string& name : ids) {
         if (monitor->IsStopRequested()) return 1;
         LRecord customer;
         if (!customers.OpenRecord(customer, name.c_str()) || !StatementDue(customer, option, now)) continue;
@@ -309,7 +337,10 @@ int RunCreateStatements(LTaskMonitor* monitor, CreateStatementsArgs* args) {
                 });
         }
         if (mail) {
-            if (EmailCustomerStatement(business, name.c_str(), email, paperSize, *monitor, &ref, message) == 0) sent++;
+            char drawn[4096];
+            const char* rendered = ahead && ahead->Take(name.c_str(), drawn) ? drawn : nullptr;
+            if (EmailCustomerStatement(business, name.c_str(), email, paperSize, *monitor, &ref, message, rendered) == 0)
+                sent++;
             else LLogText(message);
         } else if (args->print) {
             if (PrintStatement(&business, owner, &ref)) printed++;

@@ -94,6 +94,31 @@ void DocumentPdfRemove(const char* path) {
     if (*folder) rmdir(folder);
 }
 
+namespace {
+
+// The message with the file at path attached (none when path is empty), sent; the file
+// and its folder are removed either way.
+int SendWithAttachment(LTaskMonitor* monitor, const DocumentEmailRequest* request, const char* path) {
+    bool html = request->htmlBody && *request->htmlBody;
+    LEmailMessage message;
+    message.to = request->to;
+    message.subject = request->subject;
+    message.body = request->body;
+    message.htmlBody = html ? request->htmlBody : "";
+    const char* attachments[1] = {path};
+    if (*path) {
+        message.attachment = path;
+        message.attachments = attachments;
+        message.attachmentCount = 1;
+    }
+    ReplyTo(message);
+    int result = Send(monitor, message);
+    DocumentPdfRemove(path);
+    return result;
+}
+
+}  // namespace
+
 int DocumentEmailSend(LTaskMonitor* monitor, const DocumentEmailRequest* request, DocumentPdfRenderer render) {
     monitor->SetStatusText("電子メールを送信中", 0);
     monitor->SetStatusText(request->to, 1);
@@ -112,21 +137,21 @@ int DocumentEmailSend(LTaskMonitor* monitor, const DocumentEmailRequest* request
             return 2;
         }
     }
-    LEmailMessage message;
-    message.to = request->to;
-    message.subject = request->subject;
-    message.body = request->body;
-    message.htmlBody = html ? request->htmlBody : "";
-    const char* attachments[1] = {path};
-    if (*path) {
-        message.attachment = path;
-        message.attachments = attachments;
-        message.attachmentCount = 1;
+    return SendWithAttachment(monitor, request, path);
+}
+
+int DocumentEmailSendRendered(LTaskMonitor* monitor, const DocumentEmailRequest* request, const char* pdfPath) {
+    monitor->SetStatusText("電子メールを送信中", 0);
+    monitor->SetStatusText(request->to, 1);
+    if (monitor->IsStopRequested()) {
+        DocumentPdfRemove(pdfPath);
+        return 1;
     }
-    ReplyTo(message);
-    int result = Send(monitor, message);
-    DocumentPdfRemove(path);
-    return result;
+    if (!pdfPath || !*pdfPath) {
+        monitor->ShowMessage(kNoPdfForMail);
+        return 2;
+    }
+    return SendWithAttachment(monitor, request, pdfPath);
 }
 
 bool FaxCleanNumber(const char* number, char* out260) {

@@ -41,6 +41,10 @@ constexpr const char* kBadFaxGateway = "Faxゲートウェイサーバーの名�
 
 // The e-mail work of a kind: status lines, the PDF (unless HTML), SendEmail.
 int DocumentEmailSend(LTaskMonitor* monitor, const DocumentEmailRequest* request, DocumentPdfRenderer render);
+// The same work for a PDF already made by DocumentPdfRenderPrivate (named as that work
+// would name it); the file goes with the mail or is removed. An empty path is a PDF
+// that could not be made.
+int DocumentEmailSendRendered(LTaskMonitor* monitor, const DocumentEmailRequest* request, const char* pdfPath);
 // The fax work of a kind: the PDF, then FaxSendThroughGateway.
 int DocumentFaxSend(LTaskMonitor* monitor, const DocumentFaxRequest* request, DocumentPdfRenderer render);
 // The PDF goes as e-mail to "<number>@<gateway>" of the user's "Fax"/"Gateway".

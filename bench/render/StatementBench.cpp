@@ -1,19 +1,27 @@
 // Statements of every customer of a generated business (2,000 customers, 20,000
 // invoices, 8,000 payments, 2,000 credit notes over one year) to PDF: each statement
 // walking the three tables on its own, then all of them from one shared index, beside
-// the floor of reading every document once. A plain program: the walking way is timed
-// on a sample of customers, since all 2,000 would read 64 million records.
-//   statement_bench [customers] [walkedSample] [keepFolder]
+// the floor of reading every document once, then the shared run again as a batch on
+// several threads. A plain program: the walking way is timed on a sample of customers,
+// since all 2,000 would read 64 million records.
+//   statement_bench [customers] [walkedSample] [keepFolder|-] [threads]
 // With keepFolder, each statement of the shared run is kept there as statementNNNN.pdf
-// (to compare the PDFs of two builds).
+// and of the batch as threadedNNNN.pdf, both dated 2026-12-01 (to compare the PDFs
+// of two builds and of the two runs byte for byte). threads defaults to one per
+// processor (at most 8).
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "app/records/LProfile.h"
 #include "app/render/StatementLedger.h"
+#include "app/render/StatementBatch.h"
 #include "app/render/StatementRef.h"
 #include "app/render/StatementRender.h"
 #include "framework/core/LDate.h"
@@ -58,7 +66,8 @@ void Write(const LRecordTable& table, const char* id, const char* customer, int 
 int main(int argc, char** argv) {
     int customers = argc > 1 ? atoi(argv[1]) : 2000;
     int sample = argc > 2 ? atoi(argv[2]) : 20;
-    const char* keep = argc > 3 ? argv[3] : nullptr;
+    const char* keep = argc > 3 && strcmp(argv[3], "-") != 0 ? argv[3] : nullptr;
+    int threads = argc > 4 ? atoi(argv[4]) : StatementBatch::ThreadsFor(size_t(customers));
     testsupport::ScopedUserHome home;
     testsupport::TempDir folder;
     LProfile profile;
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
         ref.ascending = true;
         ref.index = index;
         LPdfPageCanvas canvas(path.c_str(), 5, 0, 72);
+        if (keep) canvas.SetCreationDate("2026-12-01T00:00:00Z");
         StatementRenderPdf(&canvas, &ref);
         canvas.Close();
     };
@@ -136,6 +146,51 @@ int main(int argc, char** argv) {
     double shared = Seconds(start) / customers;
     double cpuShared = CpuSeconds() - cpuStart;
 
+    // The same statements as a batch on several threads, handed out in order.
+    std::vector<std::string> customerNames;
+    for (int c = 0; c < customers; c++) {
+        snprintf(customer, sizeof customer, "顧客%04d", c);
+        customerNames.push_back(customer);
+    }
+    start = Clock::now();
+    cpuStart = CpuSeconds();
+    index.Build(profile);
+    double batchIndex = Seconds(start);
+    std::vector<StatementRef> refs(static_cast<size_t>(customers));
+    for (int c = 0; c < customers; c++) {
+        StatementRef& ref = refs[size_t(c)];
+        ref.business = &profile;
+        ref.customer = customerNames[size_t(c)].c_str();
+        ref.periodMode = 1;
+        ref.periodStart = periodStart;
+        ref.periodEnd = periodEnd;
+        ref.sortByDate = true;
+        ref.ascending = true;
+        ref.index = &index;
+    }
+    int failed = 0;
+    {
+        auto write = [&](const StatementRef& ref, size_t k) {
+            std::string path;
+            if (keep) {
+                char name[64];
+                snprintf(name, sizeof name, "/threaded%04zu.pdf", k);
+                path = std::string(keep) + name;
+            } else {
+                path = folder.Sub("statement-" + std::to_string(gettid()) + ".pdf");
+            }
+            LPdfPageCanvas canvas(path.c_str(), 5, 0, 72);
+            if (keep) canvas.SetCreationDate("2026-12-01T00:00:00Z");
+            StatementRenderPdf(&canvas, &ref);
+            return canvas.Close();
+        };
+        StatementBatch batch(profile, refs, write, nullptr, threads, size_t(4 * threads));
+        for (size_t k = 0; k < refs.size(); k++)
+            if (!batch.Wait(k)) failed++;
+    }
+    double batched = Seconds(start) / customers;
+    double cpuBatched = CpuSeconds() - cpuStart;
+
     printf("each statement walking the tables: %.1f ms per statement (%d sampled)\n", walked * 1000, walkedCount);
     printf("shared index (its one pass included): %.2f ms per statement over %d\n", shared * 1000, customers);
     printf("walking / shared: %.0fx\n", walked / shared);
@@ -145,5 +200,9 @@ int main(int argc, char** argv) {
            walked * customers / floor);
     printf("processor time: shared run %.2f s (%.2f ms per statement), floor %.2f s, shared run / floor %.1fx\n",
            cpuShared, cpuShared * 1000 / customers, cpuFloor, cpuShared / cpuFloor);
-    return 0;
+    printf("batch on %d threads: %.2f ms per statement (index pass %.2f s), batch / floor %.1fx (wall); processor "
+           "time %.2f s, batch / floor %.1fx%s\n",
+           threads, batched * 1000, batchIndex, batched * customers / floor, cpuBatched, cpuBatched / cpuFloor,
+           failed ? " (SOME FAILED)" : "");
+    return failed ? 1 : 0;
 }

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 
 #include "OutputFixture.h"
@@ -69,6 +71,16 @@ protected:
         testsupport::SetNumberedItemLines(r, 1);
         ASSERT_TRUE(p.recordedQuotes->WriteRecord(r));
     }
+    // The statements run's arguments: by mail, with a window to ask through.
+    CreateStatementsArgs MailRun() {
+        CreateStatementsArgs args;
+        args.business = &profile;
+        args.owner = &owner;
+        args.email = true;
+        return args;
+    }
+    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
+
     void FollowUps(LProfile& p, const char* duration, const char* expiry) {
         Put(p, "Misc", "Quote",
             {{"AutomatedFollowUp", "1"}, {"AutomatedDuration", duration}, {"AutomatedExpiry", expiry},
@@ -257,11 +269,7 @@ TEST_F(AutomatedEmail, CreateStatementsMailsTheDueCustomersAndSaysHowMany) {
     Put(profile, "Customers", "C1", {{"Email", "c1@customer.test"}, {"OldestDue", "2024-05-01"}});
     Put(profile, "Customers", "C2", {{"OldestDue", "2024-05-02"}});
     Put(profile, "Customers", "C3", {{"Email", "c3@customer.test"}, {"OldestDue", "2024-06-01"}});  // not yet
-    LWindow* owner = reinterpret_cast<LWindow*>(alignof(void*));
-    CreateStatementsArgs args;
-    args.business = &profile;
-    args.owner = &owner;
-    args.email = true;
+    CreateStatementsArgs args = MailRun();
     LPlainTaskMonitor monitor;
     EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
     EXPECT_EQ(Delivered(), 2);
@@ -275,6 +283,73 @@ TEST_F(AutomatedEmail, CreateStatementsMailsTheDueCustomersAndSaysHowMany) {
     g_now = At(2024, 4, 1, 12);
     EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
     EXPECT_EQ(host.boxes, std::vector<std::string>{"自動明細書:印刷または電子メール送信する明細書がありません。"});
+    DocumentOutputSetHost(nullptr);
+}
+
+// Statements drawn ahead while the earlier ones are mailed (by the statements run and
+// the daily automation): each mail carries its own customer's statement, and a stop
+// mid-run leaves no drawn file behind.
+class StopAtSecondMail : public LPlainTaskMonitor {
+public:
+    bool IsStopRequested() override { return mails >= 2; }
+    void SetStatusText(const char* text, int line) override {
+        if (line == 0 && strcmp(text, "電子メールを送信中") == 0) mails++;
+    }
+    int mails = 0;
+};
+
+TEST_F(AutomatedEmail, CreateStatementsMailsEachCustomersOwnStatementDrawnAhead) {
+    StartSink();
+    StatementsHost host;
+    DocumentOutputSetHost(&host);
+    const char* names[] = {"北商店", "南商店", "東商店", "西商店", "中央商店"};
+    auto address = [&](size_t k) { return "shop" + std::to_string(k) + "@customer.test"; };
+    for (size_t k = 0; k < 5; k++) {
+        Put(profile, "Customers", names[k], {{"Email", address(k).c_str()}, {"OldestDue", "2024-05-01"}});
+        WriteInvoice(("I" + std::to_string(k)).c_str(), 1, names[k]);
+    }
+    CreateStatementsArgs args = MailRun();
+    LPlainTaskMonitor monitor;
+    EXPECT_EQ(RunCreateStatements(&monitor, &args), 0);
+    ASSERT_EQ(Delivered(), 5);
+    // Mails first..first+4 carry each customer's own statement to that customer.
+    auto expectOwnStatements = [&](int first) {
+        std::vector<std::string> seen;
+        for (int n = first; n < first + 5; n++) {
+            Check(n);
+            std::string text = AttachmentText();
+            size_t before = seen.size();
+            for (size_t k = 0; k < 5; k++)
+                if (Has(text, names[k])) {
+                    seen.push_back(names[k]);
+                    EXPECT_TRUE(Has(Envelope(n), address(k))) << n << " " << names[k];
+                }
+            EXPECT_EQ(seen.size(), before + 1) << text;
+        }
+        std::vector<std::string> expected(std::begin(names), std::end(names));
+        std::sort(expected.begin(), expected.end());
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(FolderNames(CachesFolder()).empty());
+    };
+    expectOwnStatements(1);
+
+    // The daily automation's statements go the same way.
+    Put(profile, "Misc", "Company", {{"AutomatedStatement", "1"}, {"LastAutoStatement", ""}});
+    {
+        LRecordTable misc;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        LRecord company;
+        ASSERT_TRUE(misc.OpenRecord(company, "Company"));
+        RunAutomatedStatements(profile, company, nullptr);
+    }
+    ASSERT_EQ(Delivered(), 10);
+    expectOwnStatements(6);
+
+    StopAtSecondMail stopping;
+    EXPECT_EQ(RunCreateStatements(&stopping, &args), 1);
+    EXPECT_EQ(Delivered(), 11);
+    EXPECT_TRUE(FolderNames(CachesFolder()).empty());
     DocumentOutputSetHost(nullptr);
 }
 
