@@ -136,6 +136,31 @@ std::string Client::ReadReply() {
         data.append(buffer, (size_t)n);
     }
     std::string head = data.substr(0, headEnd + 4);
+    if (head.find("\r\nTransfer-Encoding: chunked\r\n") != std::string::npos) {
+        // Each chunk: its size in hex, CR LF, the bytes, CR LF; a chunk of 0 ends the body.
+        size_t at = head.size();
+        std::string body;
+        for (;;) {
+            size_t lineEnd;
+            while ((lineEnd = data.find("\r\n", at)) == std::string::npos) {
+                ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return head + body;
+                data.append(buffer, (size_t)n);
+            }
+            size_t size = strtoul(data.c_str() + at, nullptr, 16);
+            size_t end = lineEnd + 2 + size + 2;
+            while (data.size() < end) {
+                ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return head + body;
+                data.append(buffer, (size_t)n);
+            }
+            body.append(data, lineEnd + 2, size);
+            at = end;
+            if (size == 0) break;
+        }
+        m_pending = data.substr(at);
+        return head + body;
+    }
     size_t lengthAt = head.find("Content-Length: ");
     if (lengthAt == std::string::npos) {
         if (head.find(" 304 ") != std::string::npos) {

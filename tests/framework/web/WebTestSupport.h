@@ -32,8 +32,9 @@ public:
     ~Client();
     bool Connected() const { return m_fd >= 0; }
     bool Send(const std::string& bytes);
-    // One reply: the head, then a body of Content-Length bytes, or until the server
-    // closes when there is no length. "" when nothing came.
+    // One reply: the head, then a body of Content-Length bytes, a chunked body (its
+    // bytes joined, the framing gone), or until the server closes when there is no
+    // length. "" when nothing came.
     std::string ReadReply();
     // Whatever comes until the server closes (or the time-out).
     std::string ReadToEnd();
