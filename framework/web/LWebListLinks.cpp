@@ -26,10 +26,9 @@ struct LinkParts {
 
 bool SplitLink(const LWebListRow& row, int index, LinkParts& parts) {
     const LWebListCellSpan& span = row.CellSpan(index);
-    if (!span.iconLink) return false;
+    if (!span.iconLink || !span.linkPlain) return false;
     const char* p = row.CellText(index) + kHrefStartLength;
     const char* end = p + span.linkLength;
-    if (memchr(p, ' ', span.linkLength) || memchr(p, '<', span.linkLength)) return false;
     parts.count = 0;
     const char* from = p;
     for (;;) {

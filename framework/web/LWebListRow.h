@@ -20,11 +20,13 @@ struct LWebListCellSpan {
     // starts after "<a href=\"".
     uint32_t linkLength = 0;
     bool iconLink = false;
+    // The escaped address holds no blank and no "<" (what a short link may not carry).
+    bool linkPlain = false;
 };
 
 class LWebListRow {
 public:
-    LWebListRow() { query[0] = 0; }
+    LWebListRow() : spans(firstSpans) { query[0] = 0; }
     virtual ~LWebListRow();
     LWebListRow(const LWebListRow&) = delete;
     LWebListRow& operator=(const LWebListRow&) = delete;
@@ -81,9 +83,12 @@ private:
     // Every cell's HTML and then, when it has one of its own, its key, each ended by a
     // NUL, in one text: a row of twenty cells costs two allocations, not sixty.
     LStringLongTemplate<char> text;
-    LWebListCellSpan* spans = nullptr;
+    // A row of a list rarely has more cells than this: they live in the row itself.
+    static constexpr int kFirstSpans = 24;
+    LWebListCellSpan firstSpans[kFirstSpans];
+    LWebListCellSpan* spans;
     int cellCount = 0;
-    int spanCapacity = 0;
+    int spanCapacity = kFirstSpans;
     uint64_t cellStart = 0;
 
     void AddFormattedCell(const char* key, const char* format, va_list args);
