@@ -2,8 +2,6 @@
 // table sent while it is written reaches the client exactly as the whole page reads,
 // on a closing connection and on a kept one.
 #include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <memory>
 #include <string>
 
@@ -81,24 +79,6 @@ void ServeList(LWebRequest& request) {
     page.Process();
 }
 
-std::string Inflate(const std::string& packed) {
-    z_stream z = {};
-    if (inflateInit2(&z, 15 + 32) != Z_OK) return "";
-    std::string body;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = uInt(packed.size());
-    char buffer[65536];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        result = inflate(&z, Z_NO_FLUSH);
-        body.append(buffer, sizeof buffer - z.avail_out);
-    }
-    inflateEnd(&z);
-    return result == Z_STREAM_END ? body : "(bad stream)";
-}
-
 TEST(LWebListTableSend, StreamedTableArrivesAsTheWholePage) {
     LWebRegistryReset();
     LWebRegisterHandler("list", ServeList, false);
@@ -148,7 +128,7 @@ TEST(LWebListTableSend, StreamedTableArrivesAsTheWholePage) {
             if (*encoding) {
                 EXPECT_NE(head.find("Content-Encoding: gzip\r\nVary: Accept-Encoding\r\n"), std::string::npos);
                 EXPECT_LT(body.size(), wholeBody.size() / 4);
-                body = Inflate(body);
+                body = webtest::Inflate(body);
             }
             EXPECT_EQ(body.size(), wholeBody.size()) << encoding;
             EXPECT_TRUE(body == wholeBody) << encoding;

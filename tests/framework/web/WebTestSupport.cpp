@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -202,6 +203,24 @@ bool Client::ServerClosed() {
     setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     if (n == 1) m_pending.assign(1, byte);
     return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+std::string Inflate(const std::string& packed) {
+    z_stream z = {};
+    if (inflateInit2(&z, 15 + 32) != Z_OK) return "<init failed>";
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = uInt(packed.size());
+    std::string out;
+    char buffer[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END ? out : "<broken stream>";
 }
 
 std::string Exchange(uint16_t port, const std::string& request) {

@@ -58,6 +58,9 @@ private:
 // Sends one request on a new connection and returns everything until the close.
 std::string Exchange(uint16_t port, const std::string& request);
 
+// The text a gzip stream holds; "<broken stream>" when it does not end as a stream must.
+std::string Inflate(const std::string& packed);
+
 // A listener on 127.0.0.1 serving a temporary web root, with the session folder
 // pointed into the same temporary tree.
 class Server {
