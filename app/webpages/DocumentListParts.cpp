@@ -1,8 +1,10 @@
 #include "app/webpages/DocumentListParts.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "app/records/CustomerUtilities.h"
@@ -210,7 +212,7 @@ LDocumentListRows::LDocumentListRows(LProfile& profile, const char* listType) : 
 
 const char* LDocumentListRows::CustomerEmail(const char* customer) {
     // Many documents share a customer: each customer is read once.
-    auto known = emails.find(customer);
+    auto known = emails.find(std::string_view(customer));
     if (known == emails.end()) {
         char address[kShortTextSize] = {};
         LRecord customerRecord;
@@ -224,7 +226,7 @@ const char* LDocumentListRows::CustomerEmail(const char* customer) {
 void LDocumentListRows::AddOutputIcons(LWebListRow& row, int documentKind, const char* kindName,
                                        const char* printPath, const char* id, const char* customer, bool withEmail) {
     char kindNumber[16];
-    snprintf(kindNumber, sizeof kindNumber, "%d", documentKind);
+    *std::to_chars(kindNumber, kindNumber + sizeof kindNumber - 1, documentKind).ptr = 0;
     if (withEmail) {
         const char* email = CustomerEmail(customer);
         url.Empty();

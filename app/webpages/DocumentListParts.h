@@ -6,6 +6,7 @@
 // in an LDocumentListKind.
 // Connection thread only.
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -195,9 +196,12 @@ public:
     LStringLongTemplate<char> encodedType;
     // For a row's own links: reused, so building a row allocates only the row.
     LStringLongTemplate<char> link;
+    // Bytes the last row's cells took: the next row of the list reserves about as much.
+    uint64_t rowBytes = 0;
 
 private:
     LRecordTable customers;
-    std::map<std::string, std::string> emails;
+    // Looked up by the walk's own text: no string made per row.
+    std::map<std::string, std::string, std::less<>> emails;
     LStringLongTemplate<char> url, name;
 };

@@ -1,5 +1,6 @@
 #include "app/webpages/LInvoiceListPage.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -36,8 +37,13 @@ const LDocumentListColumn kPhoneRecurringColumns[] = {ListLeft("取引先", 45),
 
 constexpr long long kDatedKeyNumberScale = 10000000000LL;
 
-// Bytes a desktop row of the invoice list takes, about: its cells are reserved at once.
+// Bytes a desktop row of the invoice list takes at first, about: its cells are reserved
+// at once, and later rows reserve what the row before took.
 constexpr uint64_t kDocumentRowBytes = 2048;
+constexpr uint64_t kRowSlackBytes = 256;
+
+// A whole number as decimal text (what "%lld" writes), ended by a NUL.
+void IntegerText(long long n, char* out32) { *std::to_chars(out32, out32 + 31, n).ptr = 0; }
 
 // The packing slip, shipping label and history icons of an invoice or a recurring one.
 void AddShippingAndLogIcons(LWebListRow& row, LStringLongTemplate<char>& url, const char* id, const char* type) {
@@ -58,7 +64,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     bool drafts = invoice.drafts, phone = asked.phone;
     char text[kShortTextSize], money[kShortTextSize], key[kShortTextSize];
     LWebNumericListRow* row = new LWebNumericListRow;
-    if (!phone) row->ReserveText(kDocumentRowBytes);
+    if (!phone) row->ReserveText(shared.rowBytes ? shared.rowBytes + kRowSlackBytes : kDocumentRowBytes);
     row->AddNumericColumn(0);
     row->AddNumericColumn(1);
     const char* idKey = drafts && strlen(id) > 3 ? id + 3 : id;
@@ -69,7 +75,15 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     char datedKey[kShortTextSize];
     long long order = drafts ? kDatedKeyNumberScale - 1
                              : static_cast<long long>(WebTextToNumber(idKey) % kDatedKeyNumberScale);
-    snprintf(datedKey, sizeof datedKey, "%s%010lld", key, order);
+    // The date's digits, then the order as ten digits with leading zeros ("%s%010lld").
+    size_t keyLength = strlen(key);
+    if (order >= 0 && keyLength + 11 <= sizeof datedKey) {
+        memcpy(datedKey, key, keyLength);
+        for (int digit = 9; digit >= 0; digit--, order /= 10) datedKey[keyLength + size_t(digit)] = char('0' + order % 10);
+        datedKey[keyLength + 10] = 0;
+    } else {
+        snprintf(datedKey, sizeof datedKey, "%s%010lld", key, order);
+    }
     row->AddTextCell(datedKey, invoice.date);
     if (phone) {
         row->AddCellWithSortKey(idKey, "<a href=\"%H\">%H</a>", invoice.edit, id);
@@ -85,7 +99,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         DocumentListAddValueCell(*row, record, "SalesPerson");
         int64_t total = record.GetInt64("Total", 0);
         asked.business.currencyFormat.FormatAmount(total, money, "", false);
-        snprintf(text, sizeof text, "%lld", (long long)total);
+        IntegerText(total, text);
         row->AddTextCell(text, money);
         // The stored amount of the record in hand (what DocumentGetAmountPaid reads).
         int64_t paid = drafts ? 0 : record.GetInt64("AmountPaid", 0);
@@ -93,7 +107,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         money[0] = 0;
         if (InvoiceListOpenBalance(total, paid, drafts, balance))
             asked.business.currencyFormat.FormatAmount(balance, money, "", false);
-        snprintf(text, sizeof text, "%lld", (long long)balance);
+        IntegerText(balance, text);
         row->AddTextCell(text, money);
         int status = drafts ? InvoicePaymentStatusOf(total, 0) : InvoicePaymentStatusOf(total, paid);
         const char* statusText = PaymentStatusText(status);
@@ -118,6 +132,7 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
         row->AddIconLinkCell(invoice.edit, "edit.gif", "請求書を編集");
         DocumentListAddDeleteCell(*row, "invoicedelete", type, id, "請求書を削除");
     }
+    if (!phone) shared.rowBytes = row->TextSize();
     return row;
 }
 

@@ -26,10 +26,9 @@ struct LinkParts {
 
 bool SplitLink(const LWebListRow& row, int index, LinkParts& parts) {
     const LWebListCellSpan& span = row.CellSpan(index);
-    if (!span.iconLink) return false;
+    if (!span.iconLink || !span.linkPlain) return false;
     const char* p = row.CellText(index) + kHrefStartLength;
     const char* end = p + span.linkLength;
-    if (memchr(p, ' ', span.linkLength) || memchr(p, '<', span.linkLength)) return false;
     parts.count = 0;
     const char* from = p;
     for (;;) {
@@ -98,7 +97,8 @@ bool ReadTail(const char* tail, std::string& icon, std::string& title) {
 
 }  // namespace
 
-void WebListFindLinkShapes(const LWebListRow* rows, int minLinks, const std::vector<LWebListLinkShape*>& shapes) {
+void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minLinks,
+                           const std::vector<LWebListLinkShape*>& shapes) {
     // One walk over the rows for every column: a long list's rows do not stay in the
     // processor's caches from one column to the next.
     struct Column {
@@ -110,7 +110,9 @@ void WebListFindLinkShapes(const LWebListRow* rows, int minLinks, const std::vec
     std::vector<Column> columns(shapes.size());
     for (LWebListLinkShape* shape : shapes) *shape = LWebListLinkShape();
     LinkParts parts;
-    for (const LWebListRow* row = rows; row; row = row->next) {
+    for (size_t at = 0; at < rows.size(); at++) {
+        WebListPrefetchAhead(rows, at);
+        const LWebListRow* row = rows[at];
         int cells = row->CellCount();
         for (int index = 0; index < cells && index < int(shapes.size()); index++) {
             Column& column = columns[size_t(index)];

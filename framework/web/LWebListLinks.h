@@ -23,11 +23,12 @@ struct LWebListLinkShape {
     std::string icon, title;
 };
 
-// Fills shapes[i] from cell index i of every row (rows linked by next) and makes it
+// Fills shapes[i] from cell index i of every row (in list order) and makes it
 // active when at least minLinks cells there are icon links of one picture and title,
 // every other cell there is empty, and the addresses have the same number of parts and
 // no blank.
-void WebListFindLinkShapes(const LWebListRow* rows, int minLinks, const std::vector<LWebListLinkShape*>& shapes);
+void WebListFindLinkShapes(const std::vector<const LWebListRow*>& rows, int minLinks,
+                           const std::vector<LWebListLinkShape*>& shapes);
 // Appends the cell's holes joined by blanks, as HTML; false (nothing appended) when its
 // address does not fit the shape.
 bool WebListAppendLinkHoles(const LWebListLinkShape& shape, const LWebListRow& row, int index,

@@ -9,11 +9,12 @@
 #include "framework/web/LWebListTableText.h"
 
 namespace {
-constexpr int kFirstSpans = 24;
 constexpr uint64_t kFirstText = 512;
 }  // namespace
 
-LWebListRow::~LWebListRow() { delete[] spans; }
+LWebListRow::~LWebListRow() {
+    if (spans != firstSpans) delete[] spans;
+}
 
 LStringLongTemplate<char>& LWebListRow::BeginCell() {
     if (!text.data) text.Reserve(kFirstText);
@@ -23,10 +24,10 @@ LStringLongTemplate<char>& LWebListRow::BeginCell() {
 
 void LWebListRow::EndCell(const char* key) {
     if (cellCount == spanCapacity) {
-        int grown = spanCapacity ? spanCapacity * 2 : kFirstSpans;
+        int grown = spanCapacity * 2;
         LWebListCellSpan* more = new LWebListCellSpan[grown];
         for (int i = 0; i < cellCount; i++) more[i] = spans[i];
-        delete[] spans;
+        if (spans != firstSpans) delete[] spans;
         spans = more;
         spanCapacity = grown;
     }
@@ -105,10 +106,13 @@ void LWebListRow::AddIconLinkCell(const char* url, const char* icon, const char*
     LStringLongTemplate<char>& html = BeginCell();
     AppendLinkStart(html, url);
     uint32_t linkLength = uint32_t(html.GetLength() - cellStart) - 9;
+    const char* link = html.GetText() + cellStart + 9;
+    bool plain = !memchr(link, ' ', linkLength) && !memchr(link, '<', linkLength);
     WebListAppendIconLinkTail(html, icon, title);
     EndCell(nullptr);
     spans[cellCount - 1].linkLength = linkLength;
     spans[cellCount - 1].iconLink = true;
+    spans[cellCount - 1].linkPlain = plain;
 }
 
 int64_t LWebListRow::CompareKeys(const char* a, const char* b) const { return strcasecmp(a, b); }

@@ -4,6 +4,7 @@
 // one request and owned by the table it is added to. Connection thread only.
 #include <cstdarg>
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -20,11 +21,13 @@ struct LWebListCellSpan {
     // starts after "<a href=\"".
     uint32_t linkLength = 0;
     bool iconLink = false;
+    // The escaped address holds no blank and no "<" (what a short link may not carry).
+    bool linkPlain = false;
 };
 
 class LWebListRow {
 public:
-    LWebListRow() { query[0] = 0; }
+    LWebListRow() : spans(firstSpans) { query[0] = 0; }
     virtual ~LWebListRow();
     LWebListRow(const LWebListRow&) = delete;
     LWebListRow& operator=(const LWebListRow&) = delete;
@@ -65,6 +68,20 @@ public:
     const LWebListCellSpan& CellSpan(int index) const { return spans[index]; }
     // The bytes the cells' HTML and keys take.
     uint64_t TextSize() const { return text.GetLength(); }
+    // Asks the processor for the row's fields, or for the start of its cells' text (once
+    // the fields are in), before they are read: a long list's rows lie apart in memory and
+    // a sorted list visits them out of that order, so each visit would wait for memory.
+    // Inlined always: a function that only prefetches counts as one without effect, and
+    // its calls would be dropped.
+    [[gnu::always_inline]] void PrefetchFields() const {
+        const char* self = reinterpret_cast<const char*>(this);
+        for (size_t at = 0; at < sizeof(LWebListRow); at += 64) __builtin_prefetch(self + at);
+    }
+    [[gnu::always_inline]] void PrefetchText() const {
+        const char* start = text.data;
+        if (!start) return;
+        for (int line = 0; line < 8; line++) __builtin_prefetch(start + line * 64);
+    }
 
     LWebListRow* next = nullptr;
     // Link parameters (already URL-encoded by the page).
@@ -81,9 +98,12 @@ private:
     // Every cell's HTML and then, when it has one of its own, its key, each ended by a
     // NUL, in one text: a row of twenty cells costs two allocations, not sixty.
     LStringLongTemplate<char> text;
-    LWebListCellSpan* spans = nullptr;
+    // A row of a list rarely has more cells than this: they live in the row itself.
+    static constexpr int kFirstSpans = 24;
+    LWebListCellSpan firstSpans[kFirstSpans];
+    LWebListCellSpan* spans;
     int cellCount = 0;
-    int spanCapacity = 0;
+    int spanCapacity = kFirstSpans;
     uint64_t cellStart = 0;
 
     void AddFormattedCell(const char* key, const char* format, va_list args);
@@ -110,3 +130,12 @@ protected:
 // decimal digit of the rest (separators, decimal points and currency signs ignored, so an
 // amount with decimals compares in minor units). Overflow saturates.
 int64_t WebTextToNumber(const char* text);
+
+// Before the row at index at of rows is visited: asks for the fields of a row some places
+// on and the text of a nearer one.
+template <class Row>
+[[gnu::always_inline]] inline void WebListPrefetchAhead(const std::vector<Row*>& rows, size_t at) {
+    constexpr size_t kFieldsAhead = 8, kTextAhead = 4;
+    if (at + kFieldsAhead < rows.size()) rows[at + kFieldsAhead]->PrefetchFields();
+    if (at + kTextAhead < rows.size()) rows[at + kTextAhead]->PrefetchText();
+}

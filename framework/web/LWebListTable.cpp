@@ -59,10 +59,12 @@ void LWebListTable::FreeColumns() {
 
 void LWebListTable::FreeRows() {
     lastRow = nullptr;
-    while (rows) {
-        LWebListRow* following = rows->next;
-        delete rows;
-        rows = following;
+    std::vector<const LWebListRow*> order;
+    for (const LWebListRow* row = rows; row; row = row->next) order.push_back(row);
+    rows = nullptr;
+    for (size_t at = 0; at < order.size(); at++) {
+        WebListPrefetchAhead(order, at);
+        delete order[at];
     }
 }
 
@@ -236,8 +238,13 @@ void LWebListTable::SortRows() {
         int64_t number;
         bool numbers;
     };
+    std::vector<LWebListRow*> listed;
+    for (LWebListRow* row = rows; row; row = row->next) listed.push_back(row);
     std::vector<Entry> order;
-    for (LWebListRow* row = rows; row; row = row->next) {
+    order.reserve(listed.size());
+    for (size_t at = 0; at < listed.size(); at++) {
+        WebListPrefetchAhead(listed, at);
+        LWebListRow* row = listed[at];
         const char* key = row->CellKey(row->sortColumn);
         order.push_back({row, key, key ? WebTextToNumber(key) : 0, row->ComparesAsNumbers()});
     }
@@ -267,7 +274,9 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
     WriteHead(page, widthPercent, id);
     page.Write("<tbody>");
     if (sorting) SortRows();
-    FindLinkShapes(page);
+    std::vector<const LWebListRow*> order;
+    for (const LWebListRow* row = rows; row; row = row->next) order.push_back(row);
+    FindLinkShapes(page, order);
     if (sendWhileWriting) {
         page.SendWritten();
         page.output.Reserve(kSendPart * 2);
@@ -278,8 +287,9 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
             bytes += row->TextSize() + uint64_t(row->CellCount()) * kCellMarkupGuess;
         page.output.Reserve(bytes + 1);
     }
-    for (const LWebListRow* row = rows; row; row = row->next) {
-        WriteRow(page, *row);
+    for (size_t at = 0; at < order.size(); at++) {
+        WebListPrefetchAhead(order, at);
+        WriteRow(page, *order[at]);
         if (sendWhileWriting && page.output.GetLength() - page.sentLength >= kSendPart) page.SendWritten();
     }
     WriteEmptyRow(page);
@@ -288,7 +298,7 @@ void LWebListTable::WriteBody(LWebResponse& page, int widthPercent, int id, bool
     WebListAppendLinkScript(page.output, shapes);
 }
 
-void LWebListTable::FindLinkShapes(const LWebResponse& page) {
+void LWebListTable::FindLinkShapes(const LWebResponse& page, const std::vector<const LWebListRow*>& order) {
     bool scripted = false;
     for (uint64_t i = 0; i < page.includedScripts.GetCount(); i++)
         if (strcmp(page.includedScripts.Get(i), "table.js") == 0) scripted = true;
@@ -297,7 +307,7 @@ void LWebListTable::FindLinkShapes(const LWebResponse& page) {
         column->linkShape = LWebListLinkShape();
         shapes.push_back(&column->linkShape);
     }
-    if (scripted && shortLinksFrom > 0) WebListFindLinkShapes(rows, shortLinksFrom, shapes);
+    if (scripted && shortLinksFrom > 0) WebListFindLinkShapes(order, shortLinksFrom, shapes);
 }
 
 void WebWriteScrollTable(LWebListTable& table, LWebResponse& page, int widthPercent, int id,

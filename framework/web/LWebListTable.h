@@ -99,8 +99,8 @@ private:
     void FreeColumns();
     void FreeRows();
     void AppendColumn(LWebListColumn* column);
-    // Which columns' icon links go out short on this page.
-    void FindLinkShapes(const LWebResponse& page);
+    // Which columns' icon links go out short on this page (rows in list order).
+    void FindLinkShapes(const LWebResponse& page, const std::vector<const LWebListRow*>& order);
 };
 
 // The table in a scrolling box of scrollHeight, rows in list order (no sorting), the

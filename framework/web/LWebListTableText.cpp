@@ -1,5 +1,8 @@
 #include "framework/web/LWebListTableText.h"
 
+#include <string>
+#include <vector>
+
 #include "framework/core/LTextEscape.h"
 
 namespace {
@@ -74,7 +77,9 @@ void WebListAppendUrl(LStringLongTemplate<char>& out, const char* text) {
     }
 }
 
-void WebListAppendIconLinkTail(LStringLongTemplate<char>& out, const char* icon, const char* title) {
+namespace {
+
+void WriteIconLinkTail(LStringLongTemplate<char>& out, const char* icon, const char* title) {
     out.Append("\"><img src=\"");
     WebListAppendHtml(out, icon);
     out.Append("\" height=16 width=16 title=\"");
@@ -82,4 +87,29 @@ void WebListAppendIconLinkTail(LStringLongTemplate<char>& out, const char* icon,
     out.Append("\" alt=\"");
     WebListAppendHtml(out, title);
     out.Append("\" border=0></a>");
+}
+
+// A list repeats a few pictures and titles in every row: their tails are kept, written
+// once per thread.
+struct TailMemo {
+    std::string icon, title, tail;
+};
+constexpr size_t kTailMemos = 16;
+
+}  // namespace
+
+void WebListAppendIconLinkTail(LStringLongTemplate<char>& out, const char* icon, const char* title) {
+    thread_local std::vector<TailMemo> memos;
+    const char* i = icon ? icon : "";
+    const char* t = title ? title : "";
+    for (const TailMemo& memo : memos)
+        if (memo.icon == i && memo.title == t) {
+            out.Append(memo.tail.data(), memo.tail.size());
+            return;
+        }
+    LStringLongTemplate<char> tail;
+    WriteIconLinkTail(tail, icon, title);
+    if (memos.size() == kTailMemos) memos.erase(memos.begin());
+    memos.push_back({i, t, std::string(tail.GetText(), tail.GetLength())});
+    out.Append(tail.GetText(), tail.GetLength());
 }

@@ -1,5 +1,6 @@
 #include "framework/web/LWebResponse.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,9 +19,9 @@ constexpr const char* kGetOffsetScript =
 LWebResponse::LWebResponse(LWebRequest& webRequest) : request(webRequest) {}
 
 LWebResponse::~LWebResponse() {
-    // Pages that run their own Process end with a plain Flush: a compressed reply gets
-    // its end here, when the page is done with it.
-    if (gzip) SendPending(true);
+    // Pages that run their own Process end with a plain Flush: a compressed or chunked
+    // reply gets its end here, when the page is done with it.
+    if (gzip || chunked) SendPending(true);
 }
 
 bool LWebResponse::CheckAccess() { return request.HasSession(); }
@@ -81,6 +82,8 @@ void LWebResponse::WriteGetOffsetScript() {
 }
 
 void LWebResponse::WriteStatusHtml() {
+    statusHtmlAt = output.GetLength();
+    keepAliveAsked = request.keepAlive;
     Printf("HTTP/1.1 %s\r\nConnection: close\r\nCache-Control: no-cache, no-store\r\nContent-Type: text/html; "
            "charset=utf-8\r\n",
            status);
@@ -103,30 +106,74 @@ void LWebResponse::WriteRedirect(const char* location) {
 bool LWebResponse::Flush() { return SendPending(false); }
 
 bool LWebResponse::SendPending(bool last, bool partial) {
+    std::string head;
     if (!replyStarted && request.socket && request.monitor && output.GetLength() > sentLength) {
         replyStarted = true;
-        if (!StartReply(partial)) return false;
+        StartReply(last, partial, head);
     }
-    if (gzip) {
-        LStringLongTemplate<char> packed;
+    if (framedEnd) {
+        // Bytes after the end a reply told cannot reach the client as part of it.
+        if (output.GetLength() > sentLength) request.keepAlive = false;
+        sentLength = output.GetLength();
+        return true;
+    }
+    if (!gzip && !chunked && head.empty()) {
+        // output stays whole after sending: tests read the reply from it without a socket.
+        if (output.GetLength() <= sentLength) return true;
         uint64_t from = sentLength;
         sentLength = output.GetLength();
-        bool ok = gzip->Append(output.GetText() + from, output.GetLength() - from, packed);
+        return LWebSendBytes(request, output.GetText() + from, output.GetLength() - from, kWebPageSendTimeoutMs);
+    }
+    LStringLongTemplate<char> packed;
+    const char* body = output.GetText() + sentLength;
+    uint64_t length = output.GetLength() - sentLength;
+    sentLength = output.GetLength();
+    bool ok = true;
+    if (gzip) {
+        ok = gzip->Append(body, length, packed);
         if (ok && last) ok = gzip->Finish(packed);
         if (last) gzip.reset();
-        return ok && (packed.IsEmpty() || LWebSendBytes(request, packed.GetText(), packed.GetLength(), kWebPageSendTimeoutMs));
+        body = packed.GetText();
+        length = packed.GetLength();
     }
-    // output stays whole after sending: tests read the reply from it without a socket.
-    if (output.GetLength() <= sentLength) return true;
-    uint64_t from = sentLength;
-    sentLength = output.GetLength();
-    return LWebSendBytes(request, output.GetText() + from, output.GetLength() - from, kWebPageSendTimeoutMs);
+    if (lengthFramed) {
+        head += "Content-Length: " + std::to_string(length) + "\r\n";
+        lengthFramed = false;
+        framedEnd = true;
+    }
+    if (!head.empty()) head += "\r\n";
+    // A chunk of no bytes would end the reply: only the last send writes one.
+    std::string chunkEnd;
+    if (chunked && length > 0) {
+        char size[24];
+        snprintf(size, sizeof size, "%llx\r\n", static_cast<unsigned long long>(length));
+        head += size;
+        chunkEnd = "\r\n";
+    }
+    if (chunked && last) {
+        chunkEnd += "0\r\n\r\n";
+        chunked = false;
+        framedEnd = true;
+    }
+    // A short reply goes out in one piece.
+    if (length < 16384) {
+        head.append(body, length);
+        head += chunkEnd;
+        length = 0;
+        chunkEnd.clear();
+    }
+    ok = ok && (head.empty() || LWebSendBytes(request, head.data(), head.size(), kWebPageSendTimeoutMs)) &&
+         (length == 0 || LWebSendBytes(request, body, length, kWebPageSendTimeoutMs)) &&
+         (chunkEnd.empty() || LWebSendBytes(request, chunkEnd.data(), chunkEnd.size(), kWebPageSendTimeoutMs));
+    // A reply cut short leaves the client nothing to tell where the next would begin.
+    if (!ok) request.keepAlive = false;
+    return ok;
 }
 
-bool LWebResponse::StartReply(bool partial) {
+void LWebResponse::StartReply(bool last, bool partial, std::string& head) {
     const char* text = output.GetText() + sentLength;
     const char* headerEnd = strstr(text, "\r\n\r\n");
-    if (!headerEnd) return true;
+    if (!headerEnd) return;
     size_t headerLength = size_t(headerEnd - text) + 2;  // through the last header line's CR LF
     uint64_t bodyLength = output.GetLength() - sentLength - headerLength - 2;
     std::string header(text, headerLength);
@@ -137,14 +184,35 @@ bool LWebResponse::StartReply(bool partial) {
                     header.find("Content-Encoding:") == std::string::npos &&
                     header.find("Content-Length:") == std::string::npos && (partial || bodyLength >= kWebGzipFromBytes) &&
                     LWebAcceptsGzip(request.GetHeader("Accept-Encoding", ""));
-    if (!compress) return true;
-    gzip = std::make_unique<LWebGzipStream>();
-    // The form token guards every change a page can post; pages echo the user's own and
-    // other people's text beside it.
-    if (request.HasSession()) gzip->AddSecret(LWebSessionToken(request));
-    header += "Content-Encoding: gzip\r\nVary: Accept-Encoding\r\n\r\n";
+    // A page's own header ends the reply by closing the connection. A client that keeps
+    // its connection is told where the reply ends instead, and the connection stays for
+    // its next request (an HTTP/1.1 client reads chunks).
+    constexpr const char kClose[] = "Connection: close\r\n";
+    size_t close = header.find(kClose);
+    bool frame = keepAliveAsked && statusHtmlAt == sentLength && close != std::string::npos &&
+                 header.find("Content-Length:") == std::string::npos &&
+                 header.find("Transfer-Encoding:") == std::string::npos;
+    if (!compress && !frame) return;
+    if (frame) {
+        header.erase(close, sizeof kClose - 1);
+        // Only the whole reply at once has a length to tell; one that goes on being
+        // written goes out in chunks.
+        if (last) lengthFramed = true;
+        else {
+            chunked = true;
+            header += "Transfer-Encoding: chunked\r\n";
+        }
+        request.keepAlive = true;
+    }
+    if (compress) {
+        gzip = std::make_unique<LWebGzipStream>();
+        // The form token guards every change a page can post; pages echo the user's own and
+        // other people's text beside it.
+        if (request.HasSession()) gzip->AddSecret(LWebSessionToken(request));
+        header += "Content-Encoding: gzip\r\nVary: Accept-Encoding\r\n";
+    }
     sentLength += headerLength + 2;
-    return LWebSendBytes(request, header.data(), header.size(), kWebPageSendTimeoutMs);
+    head = std::move(header);
 }
 
 bool LWebResponse::SendWritten() {

@@ -7,6 +7,7 @@
 // only.
 #include <cstdarg>
 #include <memory>
+#include <string>
 
 #include "framework/core/LStringListTemplate.h"
 #include "framework/core/LStringLongTemplate.h"
@@ -48,8 +49,10 @@ public:
     void WriteGetOffsetScript();
     const char* GetStyle() const { return style.GetText(); }
 
-    // The status line: the reply closes the connection after it. Pages carry what the
-    // account may see, so no browser keeps them (the back button after logoff asks again).
+    // The status line. Pages carry what the account may see, so no browser keeps them (the
+    // back button after logoff asks again). As written the reply closes the connection
+    // after it; when it goes out to a client that keeps its connection, it is sent with
+    // its length (or in chunks while it is still being written) and the connection stays.
     void WriteStatusHtml();
     // A 302 to location, as the whole reply (line breaks in it are dropped).
     void WriteRedirect(const char* location);
@@ -62,7 +65,11 @@ public:
     // header line or turn into another one. Without a client everything stays in output.
     bool SendWritten();
     // Drops what was written but not sent.
-    void DiscardOutput() { output.Empty(); sentLength = 0; }
+    void DiscardOutput() {
+        output.Empty();
+        sentLength = 0;
+        statusHtmlAt = kNoStatusHtml;
+    }
 
     LWebRequest& request;
     LStringLongTemplate<char> scripts;
@@ -80,12 +87,24 @@ private:
     // Sends what was written; last ends a compressed reply, partial says the page goes
     // on being written after this part.
     bool SendPending(bool last, bool partial = false);
-    // At the first send: whether the reply is compressed, and if so its header sent with
-    // the encoding added.
-    bool StartReply(bool partial);
+    // At the first send: whether the reply is compressed and how its end is told. A reply
+    // that changes its header leaves it in head (without the blank line) and moves
+    // sentLength past it; otherwise it goes out as written.
+    void StartReply(bool last, bool partial, std::string& head);
 
+    static constexpr uint64_t kNoStatusHtml = ~uint64_t(0);
     bool replyStarted = false;
     std::unique_ptr<LWebGzipStream> gzip;
+    // Where WriteStatusHtml wrote its header in output, and whether the connection could
+    // stay open then.
+    uint64_t statusHtmlAt = kNoStatusHtml;
+    bool keepAliveAsked = false;
+    // The reply says its length (sent whole at once) or goes out in chunks, ended by the
+    // last send.
+    bool lengthFramed = false;
+    bool chunked = false;
+    // The framed reply has ended: nothing more belongs to it.
+    bool framedEnd = false;
 };
 
 // The header text of a text/plain reply with the extra header lines.

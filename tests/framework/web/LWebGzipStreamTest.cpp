@@ -2,32 +2,16 @@
 // written, and the session token beside text a stranger controls changes nothing of
 // the compressed length, however much of the token that text guesses.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
+#include "WebTestSupport.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/web/LWebGzipStream.h"
 
 namespace {
 
-std::string Inflate(const std::string& packed) {
-    z_stream z = {};
-    if (inflateInit2(&z, 15 + 32) != Z_OK) return "<init failed>";
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = uInt(packed.size());
-    std::string out;
-    char buffer[16384];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        result = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-    }
-    inflateEnd(&z);
-    return result == Z_STREAM_END ? out : "<broken stream>";
-}
+using webtest::Inflate;
 
 // The body in parts of partLength bytes, then the end of the stream.
 std::string Pack(const std::string& body, size_t partLength, const char* secret) {

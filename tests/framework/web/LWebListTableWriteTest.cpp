@@ -1,8 +1,7 @@
 // What the list table writes: its bulk escapes give the formatter's bytes, and a long
-// table sent while it is written reaches the client exactly as the whole page reads.
+// table sent while it is written reaches the client exactly as the whole page reads,
+// on a closing connection and on a kept one.
 #include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <memory>
 #include <string>
 
@@ -94,40 +93,45 @@ TEST(LWebListTableSend, StreamedTableArrivesAsTheWholePage) {
     ASSERT_GT(whole.size(), 512u * 1024) << "the table must span several parts";
     ASSERT_NE(whole.find("<p>end"), std::string::npos);
     EXPECT_LT(whole.find(">999.00<"), whole.find(">0.00<")) << "sorted by amount, descending";
-    {
-        webtest::Server server;
-        ASSERT_NE(server.Port(), 0);
-        for (const char* stream : {"1", "0"}) {
-            std::string reply = webtest::Exchange(
-                server.Port(), std::string("GET /list?stream=") + stream + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-            EXPECT_EQ(reply.size(), whole.size()) << "stream=" << stream;
-            EXPECT_TRUE(reply == whole) << "stream=" << stream;
-            // A browser that takes gzip gets the same page compressed, header lines added.
-            std::string packed = webtest::Exchange(server.Port(), std::string("GET /list?stream=") + stream +
-                                                                      " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                                                      "Accept-Encoding: gzip, deflate\r\n\r\n");
-            size_t headEnd = packed.find("\r\n\r\n");
-            ASSERT_NE(headEnd, std::string::npos);
-            std::string head = packed.substr(0, headEnd + 2);
-            EXPECT_NE(head.find("Content-Encoding: gzip\r\nVary: Accept-Encoding\r\n"), std::string::npos);
-            EXPECT_LT(packed.size(), whole.size() / 4) << "stream=" << stream;
-            z_stream z = {};
-            ASSERT_EQ(Z_OK, inflateInit2(&z, 15 + 32));
-            std::string body;
-            z.next_in = reinterpret_cast<Bytef*>(packed.data() + headEnd + 4);
-            z.avail_in = uInt(packed.size() - headEnd - 4);
-            char buffer[65536];
-            int result = Z_OK;
-            while (result == Z_OK) {
-                z.next_out = reinterpret_cast<Bytef*>(buffer);
-                z.avail_out = sizeof buffer;
-                result = inflate(&z, Z_NO_FLUSH);
-                body.append(buffer, sizeof buffer - z.avail_out);
+    size_t wholeHeadEnd = whole.find("\r\n\r\n") + 4;
+    std::string wholeBody = whole.substr(wholeHeadEnd);
+    const std::string kClose = "Connection: close\r\n";
+    // The head as a kept connection gets it: without the close, with the framing and
+    // encoding lines added at its end.
+    std::string keptHead = whole.substr(0, wholeHeadEnd - 2);
+    keptHead.erase(keptHead.find(kClose), kClose.size());
+    webtest::Server server;
+    ASSERT_NE(server.Port(), 0);
+    for (const char* stream : {"1", "0"}) {
+        SCOPED_TRACE(std::string("stream=") + stream);
+        // A client that closes gets the page as written, ended by the close.
+        std::string reply = webtest::Exchange(server.Port(), std::string("GET /list?stream=") + stream +
+                                                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(reply.size(), whole.size());
+        EXPECT_TRUE(reply == whole);
+        // A client that keeps its connection is told where each reply ends (chunks while
+        // the table streams, else the length), plain or compressed, and the connection
+        // serves its next request.
+        webtest::Client client(server.Port());
+        ASSERT_TRUE(client.Connected());
+        const std::string framing = stream[0] == '1' ? "Transfer-Encoding: chunked\r\n" : "Content-Length: ";
+        for (const char* encoding : {"", "Accept-Encoding: gzip, deflate\r\n", ""}) {
+            ASSERT_TRUE(client.Send(std::string("GET /list?stream=") + stream + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                    encoding + "\r\n"));
+            std::string got = client.ReadReply();
+            size_t headEnd = got.find("\r\n\r\n");
+            ASSERT_NE(headEnd, std::string::npos) << encoding;
+            std::string head = got.substr(0, headEnd + 2), body = got.substr(headEnd + 4);
+            EXPECT_EQ(head.find(kClose), std::string::npos) << encoding;
+            EXPECT_EQ(head.find(keptHead), 0u) << encoding;
+            EXPECT_NE(head.find(framing), std::string::npos) << encoding;
+            if (*encoding) {
+                EXPECT_NE(head.find("Content-Encoding: gzip\r\nVary: Accept-Encoding\r\n"), std::string::npos);
+                EXPECT_LT(body.size(), wholeBody.size() / 4);
+                body = webtest::Inflate(body);
             }
-            inflateEnd(&z);
-            EXPECT_EQ(Z_STREAM_END, result);
-            std::string unpacked = head.substr(0, head.find("Content-Encoding: gzip")) + "\r\n" + body;
-            EXPECT_TRUE(unpacked == whole) << "stream=" << stream;
+            EXPECT_EQ(body.size(), wholeBody.size()) << encoding;
+            EXPECT_TRUE(body == wholeBody) << encoding;
         }
     }
     LWebRegistryReset();

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -136,6 +137,31 @@ std::string Client::ReadReply() {
         data.append(buffer, (size_t)n);
     }
     std::string head = data.substr(0, headEnd + 4);
+    if (head.find("\r\nTransfer-Encoding: chunked\r\n") != std::string::npos) {
+        // Each chunk: its size in hex, CR LF, the bytes, CR LF; a chunk of 0 ends the body.
+        size_t at = head.size();
+        std::string body;
+        for (;;) {
+            size_t lineEnd;
+            while ((lineEnd = data.find("\r\n", at)) == std::string::npos) {
+                ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return head + body;
+                data.append(buffer, (size_t)n);
+            }
+            size_t size = strtoul(data.c_str() + at, nullptr, 16);
+            size_t end = lineEnd + 2 + size + 2;
+            while (data.size() < end) {
+                ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+                if (n <= 0) return head + body;
+                data.append(buffer, (size_t)n);
+            }
+            body.append(data, lineEnd + 2, size);
+            at = end;
+            if (size == 0) break;
+        }
+        m_pending = data.substr(at);
+        return head + body;
+    }
     size_t lengthAt = head.find("Content-Length: ");
     if (lengthAt == std::string::npos) {
         if (head.find(" 304 ") != std::string::npos) {
@@ -177,6 +203,24 @@ bool Client::ServerClosed() {
     setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     if (n == 1) m_pending.assign(1, byte);
     return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+std::string Inflate(const std::string& packed) {
+    z_stream z = {};
+    if (inflateInit2(&z, 15 + 32) != Z_OK) return "<init failed>";
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = uInt(packed.size());
+    std::string out;
+    char buffer[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END ? out : "<broken stream>";
 }
 
 std::string Exchange(uint16_t port, const std::string& request) {

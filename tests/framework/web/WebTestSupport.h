@@ -32,8 +32,9 @@ public:
     ~Client();
     bool Connected() const { return m_fd >= 0; }
     bool Send(const std::string& bytes);
-    // One reply: the head, then a body of Content-Length bytes, or until the server
-    // closes when there is no length. "" when nothing came.
+    // One reply: the head, then a body of Content-Length bytes, a chunked body (its
+    // bytes joined, the framing gone), or until the server closes when there is no
+    // length. "" when nothing came.
     std::string ReadReply();
     // Whatever comes until the server closes (or the time-out).
     std::string ReadToEnd();
@@ -56,6 +57,9 @@ private:
 
 // Sends one request on a new connection and returns everything until the close.
 std::string Exchange(uint16_t port, const std::string& request);
+
+// The text a gzip stream holds; "<broken stream>" when it does not end as a stream must.
+std::string Inflate(const std::string& packed);
 
 // A listener on 127.0.0.1 serving a temporary web root, with the session folder
 // pointed into the same temporary tree.
