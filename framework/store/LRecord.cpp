@@ -217,8 +217,9 @@ bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileNam
     return ReadLocked(path, folder, fileName, cursor);
 }
 
-bool LRecord::BorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file) {
-    const LRecordCachedValues* cached = RecordCacheBorrowListed(folder, file);
+bool LRecord::BorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
+                           const LRecordListedFile& file) {
+    const LRecordCachedValues* cached = RecordCacheBorrowListed(folder, listing, file);
     if (!cached) return false;
     Borrow(cached);
     return true;

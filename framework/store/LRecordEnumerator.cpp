@@ -74,7 +74,7 @@ bool LRecordEnumerator::NextListed(LRecord& record) {
     while (listed < listing->size()) {
         const LRecordListedFile& file = (*listing)[listed++];
         record.FreeValues();
-        bool read = record.BorrowListed(cache, file);
+        bool read = record.BorrowListed(cache, *listing, file);
         if (!read) {
             // Not held in memory (the cache was full, or the file was too fresh when
             // read): the folder is unchanged, so the file is still there to read.
