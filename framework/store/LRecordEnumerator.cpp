@@ -74,6 +74,7 @@ bool LRecordEnumerator::NextListed(LRecord& record) {
     while (listed < listing->size()) {
         const LRecordListedFile& file = (*listing)[listed++];
         record.FreeValues();
+        if (listed < listing->size()) RecordCachedValuesPrefetch((*listing)[listed].values.Get());
         bool read = record.BorrowListed(cache, *listing, file);
         if (!read) {
             // Not held in memory (the cache was full, or the file was too fresh when

@@ -230,6 +230,14 @@ const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char
     return p + sizeof(uint32_t);
 }
 
+void RecordCachedValuesPrefetch(const LRecordCachedValues* values) {
+    if (!values) return;
+    // The header, the offsets and the first texts: what a walk's reads mostly meet.
+    const char* p = reinterpret_cast<const char*>(values);
+    uint64_t bytes = values->Bytes() < 1024 ? values->Bytes() : 1024;
+    for (uint64_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+}
+
 void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& head, LRecordValue*& tail) {
     const LRecordShape* shape = values->shape;
     for (uint32_t i = 0; i < values->count; i++) {

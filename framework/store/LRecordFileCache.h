@@ -51,6 +51,8 @@ void RecordCachedValuesRelease(const LRecordCachedValues* values);
 // the record has no such value.
 const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char* name, size_t nameLength,
                                    uint64_t& textLength);
+// Asks the processor to start loading the values' block (a walk's next record).
+void RecordCachedValuesPrefetch(const LRecordCachedValues* values);
 // Appends clean copies of every value after tail.
 void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& head, LRecordValue*& tail);
 
