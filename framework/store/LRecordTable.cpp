@@ -99,7 +99,7 @@ unsigned long NumberHint(const char* folder, struct stat& folderInfo) {
                 auto* n = static_cast<Names*>(context);
                 return n->at == n->end ? nullptr : (n->at++)->fileName.c_str();
             },
-            &names);
+            &names, listing->size());
     }
     return RecordFirstFreeNumber(folder);
 }
