@@ -140,7 +140,8 @@ bool LRecord::ReadFile(const char* path) {
     char folderPath[kRecordPathSize];
     size_t folderLength = size_t(fileName - path);
     struct stat folderInfo;
-    if (folderLength > 1 && folderLength < sizeof folderPath) {
+    // Without a listing there is nothing the folder's identity could vouch for.
+    if (folderLength > 1 && folderLength < sizeof folderPath && RecordCacheHasListing(folder)) {
         memcpy(folderPath, path, folderLength - 1);
         folderPath[folderLength - 1] = 0;
         if (stat(folderPath, &folderInfo) == 0) {

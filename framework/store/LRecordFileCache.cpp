@@ -620,6 +620,12 @@ const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, c
     return entry->values;
 }
 
+bool RecordCacheHasListing(LRecordCacheFolder* folder) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    return folder->listing != nullptr;
+}
+
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
                                                     const LRecordFileIdentity& folderIdentity, const char* fileName) {
     Cache& cache = TheCache();

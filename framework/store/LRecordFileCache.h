@@ -145,6 +145,8 @@ void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIden
 // The cached values (retained) of a file of listing, or null when they are not held.
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
                                                    const LRecordListedFile& file);
+// Whether the folder has a listing of a full check to trust (a hint: it may change).
+bool RecordCacheHasListing(LRecordCacheFolder* folder);
 // The cached values (retained) of fileName when the folder's identity is the trusted one
 // and the entry is the one its listing saw; null otherwise (read the file).
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,
