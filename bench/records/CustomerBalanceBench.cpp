@@ -32,6 +32,13 @@ double NowMs() {
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+// Processor time of this process: on a loaded machine the steadier measure.
+double CpuMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
 void Fill(const char* folder, const char* table, int count, int customers, const char* amountKey) {
     LRecordTable t;
     t.OpenFolder(folder, table);
@@ -98,16 +105,19 @@ int main(int argc, char** argv) {
     Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr);
     // The floor and the settled run are the best of five: on a shared machine a single
     // few-millisecond figure is mostly other people's load.
-    auto best = [](auto&& step) {
+    auto best = [](auto&& step, double* leastCpu = nullptr) {
         double least = 1e18;
         for (int i = 0; i < 5; i++) {
-            double start = NowMs();
+            double start = NowMs(), cpuStart = CpuMs();
             step();
             least = std::min(least, NowMs() - start);
+            if (leastCpu) *leastCpu = std::min(*leastCpu, CpuMs() - cpuStart);
         }
         return least;
     };
-    double floor = best([&] { Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr); });
+    double floorCpu = 1e18, settledCpu = 1e18;
+    double floor =
+        best([&] { Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr); }, &floorCpu);
     LPlainTaskMonitor monitor;
     double t0 = NowMs();
     RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
@@ -120,7 +130,8 @@ int main(int argc, char** argv) {
     // once, a further run finds everything in memory: what a user's later 4060 costs.
     usleep(300000);
     RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
-    double settled = best([&] { RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size())); });
+    double settled = best(
+        [&] { RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size())); }, &settledCpu);
     t0 = NowMs();
     Walk(folder.c_str(), {"Invoices", "InvoicesDrafts"}, nullptr);
     double searchFloor = NowMs() - t0;
@@ -130,9 +141,10 @@ int main(int argc, char** argv) {
     // The ordinary 4060 finds the stored balances already right and writes nothing: that
     // run is the one held against the goal. The first run rewrites every customer, each
     // a locked, durable save of its own, and is shown apart.
-    printf("floor: walk of Invoices, Payments, CreditNotes:        %.1f ms\n", floor);
-    printf("4060 over %d customers, balances already right:      %.1f ms  ratio %.2f (goal 1.5)\n", customers,
-           settled, settled / floor);
+    printf("floor: walk of Invoices, Payments, CreditNotes:        %.1f ms (cpu %.1f ms)\n", floor, floorCpu);
+    printf("4060 over %d customers, balances already right:      %.1f ms  ratio %.2f (goal 1.5); cpu %.1f ms, "
+           "ratio %.2f\n",
+           customers, settled, settled / floor, settledCpu, settledCpu / floorCpu);
     printf("apart: first 4060, all %d stored balances wrong:      %.1f ms  ratio %.2f (%d durable saves)\n",
            customers, recalc, recalc / floor, customers);
     printf("apart: 4060 at once again (records just written):    %.1f ms  ratio %.2f\n", again, again / floor);

@@ -147,9 +147,11 @@ unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), voi
     if (names) taken.assign(names + 2, false);
     while (const char* name = next(context)) {
         if (name[0] < '1' || name[0] > '9') continue;
-        char* end = nullptr;
-        unsigned long n = strtoul(name, &end, 10);
-        if (!end || strcmp(end, ".dat") != 0) continue;
+        // Digits then ".dat"; a number too long for the marks is as good as any large one.
+        unsigned long n = 0;
+        const char* end = name;
+        for (; *end >= '0' && *end <= '9'; end++) n = n < 0xFFFFFFFFFFFFull ? n * 10 + unsigned(*end - '0') : n;
+        if (strcmp(end, ".dat") != 0) continue;
         if (!names)
             numbers.push_back(n);
         else if (n < taken.size())
