@@ -55,7 +55,7 @@ struct TallyNode {
 struct TallyIndex {
     explicit TallyIndex(LList<TallyNode>& tally) {
         size_t count = 0;
-        for (TallyNode* node : tally) count++;
+        for (auto at = tally.begin(); at != tally.end(); ++at) count++;
         size_t size = 16;
         while (size < count * 4) size *= 2;
         slots.resize(size);

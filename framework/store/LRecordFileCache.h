@@ -131,6 +131,9 @@ struct LRecordListedFile {
 struct LRecordFolderListing : std::vector<LRecordListedFile> {
     // The folder cache's change count when the listing was published.
     uint64_t changes = ~0ull;
+    // The first numeric record name the folder does not hold, worked out by the full
+    // check that made the listing (0: not worked out).
+    unsigned long firstFreeNumber = 0;
 };
 
 // The listing of the last full check while the folder's identity is still the one
