@@ -5,7 +5,7 @@
 //   customer_balance_bench [folder]   (a fresh temporary folder when none is given)
 // Prints each time and the ratios. The recalculation runs three times: every customer's
 // figures written; at once again, none moved (the records just written are read back
-// once); and once settled (best of five), the ordinary case whose ratio is held against
+// once); and once settled (best of 21), the ordinary case whose ratio is held against
 // the goal (within 1.5x); the first two are printed apart.
 #include <stdio.h>
 #include <stdlib.h>
@@ -103,21 +103,6 @@ int main(int argc, char** argv) {
 
     // One warm walk first, so both sides read from the page cache.
     Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr);
-    // The floor and the settled run are the best of five: on a shared machine a single
-    // few-millisecond figure is mostly other people's load.
-    auto best = [](auto&& step, double* leastCpu = nullptr) {
-        double least = 1e18;
-        for (int i = 0; i < 5; i++) {
-            double start = NowMs(), cpuStart = CpuMs();
-            step();
-            least = std::min(least, NowMs() - start);
-            if (leastCpu) *leastCpu = std::min(*leastCpu, CpuMs() - cpuStart);
-        }
-        return least;
-    };
-    double floorCpu = 1e18, settledCpu = 1e18;
-    double floor =
-        best([&] { Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr); }, &floorCpu);
     LPlainTaskMonitor monitor;
     double t0 = NowMs();
     RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
@@ -130,8 +115,21 @@ int main(int argc, char** argv) {
     // once, a further run finds everything in memory: what a user's later 4060 costs.
     usleep(300000);
     RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
-    double settled = best(
-        [&] { RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size())); }, &settledCpu);
+    // The floor and the settled run are the best of 21, taken in turns so both meet the
+    // same moments: on a shared machine a single few-millisecond figure is mostly other
+    // people's load.
+    double floor = 1e18, floorCpu = 1e18, settled = 1e18, settledCpu = 1e18;
+    auto time = [](auto&& step, double& least, double& leastCpu) {
+        double start = NowMs(), cpuStart = CpuMs();
+        step();
+        least = std::min(least, NowMs() - start);
+        leastCpu = std::min(leastCpu, CpuMs() - cpuStart);
+    };
+    for (int i = 0; i < 21; i++) {
+        time([&] { Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr); }, floor, floorCpu);
+        time([&] { RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size())); }, settled,
+             settledCpu);
+    }
     t0 = NowMs();
     Walk(folder.c_str(), {"Invoices", "InvoicesDrafts"}, nullptr);
     double searchFloor = NowMs() - t0;

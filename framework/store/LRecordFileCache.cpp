@@ -25,6 +25,7 @@ struct LRecordShape {
     uint32_t count = 0;
     uint32_t mask = 0;
     uint64_t key = 0;
+    uint64_t serial = 0;  // never reused, unlike the shape's address
     std::string names;             // per name: its length (1 byte), the name, NUL
     std::vector<uint32_t> nameAt;  // where name i starts in names
     std::unique_ptr<uint32_t[]> slots;  // index + 1 of the first value of a name; 0 empty
@@ -100,14 +101,43 @@ Shapes& TheShapes() {
     return *shapes;
 }
 
-// The index of the first value named name, or -1.
-int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
+// The index of the first value named name, or -1, by the shape's table.
+int ShapeIndexProbe(const LRecordShape* shape, const char* name, size_t length) {
     for (uint32_t i = NameHashOf(name, length) & shape->mask;; i = (i + 1) & shape->mask) {
         uint32_t at = shape->slots[i];
         if (!at) return -1;
         const char* stored = shape->names.data() + shape->nameAt[at - 1];
         if (uint8_t(stored[0]) == length && memcmp(stored + 1, name, length) == 0) return int(at - 1);
     }
+}
+
+// The answers this thread found last, by where the caller keeps the name (mostly a
+// literal, asked again for every record of a walk); each keeps a copy of the name, so a
+// buffer that now holds another name is never taken for it.
+struct ShapeMemo {
+    uint64_t serial = 0;
+    const char* where = nullptr;
+    int index = -1;
+    uint32_t length = 0;
+    char name[kRecordValueNameSize];
+};
+constexpr size_t kShapeMemos = 64;
+thread_local ShapeMemo t_shapeMemos[kShapeMemos];
+
+int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
+    ShapeMemo& memo = t_shapeMemos[((uintptr_t(name) >> 2) ^ (shape->serial * 7)) & (kShapeMemos - 1)];
+    if (memo.serial == shape->serial && memo.where == name && memo.length == length &&
+        memcmp(memo.name, name, length) == 0)
+        return memo.index;
+    int index = ShapeIndexProbe(shape, name, length);
+    if (length < kRecordValueNameSize) {
+        memo.serial = shape->serial;
+        memo.where = name;
+        memo.index = index;
+        memo.length = uint32_t(length);
+        memcpy(memo.name, name, length);
+    }
+    return index;
 }
 
 // The shape of these names (length byte, name, NUL each), made when no record in use
@@ -124,8 +154,10 @@ LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
         }
     }
     auto* shape = new LRecordShape;
+    static uint64_t serials = 0;  // under the shape lock
     shape->count = count;
     shape->key = key;
+    shape->serial = ++serials;
     shape->names = std::move(names);
     shape->nameAt.reserve(count);
     uint32_t tableSize = 4;
@@ -137,7 +169,7 @@ LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
         shape->nameAt.push_back(uint32_t(at));
         size_t length = uint8_t(shape->names[at]);
         // The first value of a name wins, as in a scan of the record's list.
-        if (ShapeIndexOf(shape, shape->names.data() + at + 1, length) >= 0) continue;
+        if (ShapeIndexProbe(shape, shape->names.data() + at + 1, length) >= 0) continue;
         for (uint32_t i = NameHashOf(shape->names.data() + at + 1, length) & shape->mask;; i = (i + 1) & shape->mask) {
             if (!shape->slots[i]) {
                 shape->slots[i] = index + 1;

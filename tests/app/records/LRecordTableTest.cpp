@@ -230,6 +230,13 @@ TEST_F(RecordTable, AWalkOfATrustedFolderGivesEachRecordItsOwnValues) {
         r.GetString("d", "-", d);
         r.GetString("e", "-", e);
         seen[r.GetId()] = std::string(a) + "," + b + "," + d + "," + e + "," + std::to_string(r.GetInt("c", -1));
+        // A name asked through one buffer that holds another name the next time.
+        char which[2] = "a", viaBuffer[260];
+        r.GetString(which, "-", viaBuffer);
+        EXPECT_STREQ(a, viaBuffer);
+        which[0] = 'b';
+        r.GetString(which, "-", viaBuffer);
+        EXPECT_STREQ(b, viaBuffer);
         if (strcmp(r.GetId(), "4") == 0) {
             std::string names;
             for (LRecordValue* v = r.GetValues(); v; v = v->next) names += std::string(v->name) + v->text.GetText() + ";";
