@@ -43,6 +43,23 @@ protected:
         names.erase("..");
         return names;
     }
+    // Walks the table until a walk leaves a listing the folder vouches for, which a walk
+    // does once the folder is older than the file system's clock step; false if never.
+    bool WalkUntilTrusted() {
+        LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
+        auto trusted = [&] {
+            struct stat folder;
+            return stat(table.GetPath(), &folder) == 0 &&
+                   RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
+        };
+        for (int tries = 0; tries < 3000 && !trusted(); tries++) {
+            LRecord r;
+            LRecordEnumerator walk(table, r);
+            while (r.IsBound()) walk.Next(r);
+            if (!trusted()) usleep(10000);
+        }
+        return trusted();
+    }
     LRecordTable table;
 };
 
@@ -165,20 +182,7 @@ TEST_F(RecordTable, NewRecordsTakeTheFirstFreeNumber) {
 // free number as reading the folder would.
 TEST_F(RecordTable, NewRecordsAfterAWalkOfATrustedFolderTakeTheFirstFreeNumber) {
     for (const char* id : {"1", "2", "4", "6", "x"}) ASSERT_TRUE(WriteFile(FileOf(id), "a=1"));
-    LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
-    auto trusted = [&] {
-        struct stat folder;
-        return stat(table.GetPath(), &folder) == 0 &&
-               RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
-    };
-    // A walk lists the folder once it is older than the file system's clock step.
-    for (int tries = 0; tries < 3000 && !trusted(); tries++) {
-        LRecord r;
-        LRecordEnumerator walk(table, r);
-        while (r.IsBound()) walk.Next(r);
-        if (!trusted()) usleep(10000);
-    }
-    ASSERT_TRUE(trusted());
+    ASSERT_TRUE(WalkUntilTrusted());
     for (const char* id : {"3", "5", "7"}) {
         LRecord r;
         table.NewRecord(r);
@@ -197,19 +201,7 @@ TEST_F(RecordTable, AWalkOfATrustedFolderGivesEachRecordItsOwnValues) {
         {"1", "a=1&b=2&c=3"}, {"2", "a=4&b=5&c=6"}, {"3", "c=7&b=8&a=9"}, {"4", "a=first&a=second&d=%E6%A0%AA"},
         {"5", "a=1&b=2&c=3&e="}};
     for (const auto& [id, text] : files) ASSERT_TRUE(WriteFile(FileOf(id.c_str()), text));
-    LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
-    auto trusted = [&] {
-        struct stat folder;
-        return stat(table.GetPath(), &folder) == 0 &&
-               RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
-    };
-    for (int tries = 0; tries < 3000 && !trusted(); tries++) {
-        LRecord r;
-        LRecordEnumerator walk(table, r);
-        while (r.IsBound()) walk.Next(r);
-        if (!trusted()) usleep(10000);
-    }
-    ASSERT_TRUE(trusted());
+    ASSERT_TRUE(WalkUntilTrusted());
     std::map<std::string, std::string> seen;
     std::string later;
     LRecord r;
