@@ -61,13 +61,39 @@ struct TallyNode {
 // first node.
 struct TallyIndex {
     explicit TallyIndex(LList<TallyNode>& tally) {
-        for (TallyNode* node : tally) nodes.try_emplace(std::string_view(node->customerId), node);
+        size_t count = 0;
+        for (auto at = tally.begin(); at != tally.end(); ++at) count++;
+        size_t size = 16;
+        while (size < count * 4) size *= 2;
+        slots.resize(size);
+        mask = size - 1;
+        for (TallyNode* node : tally) {
+            size_t hash = HashOf(node->customerId);
+            Slot* slot = Probe(node->customerId, hash);
+            if (!slot->node) *slot = {hash, node};
+        }
     }
     TallyNode* Find(const char* customerId) const {
-        auto at = nodes.find(std::string_view(customerId));
-        return at != nodes.end() ? at->second : nullptr;
+        return const_cast<TallyIndex*>(this)->Probe(customerId, HashOf(customerId))->node;
     }
-    std::unordered_map<std::string_view, TallyNode*> nodes;
+
+private:
+    // A flat table: a walk of 10,000 documents looks up a customer for each, and the
+    // hash beside the node saves reading a node that is not the one.
+    struct Slot {
+        size_t hash = 0;
+        TallyNode* node = nullptr;
+    };
+    static size_t HashOf(const char* id) { return std::hash<std::string_view>()(std::string_view(id)); }
+    // The slot of id, or the empty slot where it would go.
+    Slot* Probe(const char* id, size_t hash) {
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (!slot.node || (slot.hash == hash && strcmp(slot.node->customerId, id) == 0)) return &slot;
+        }
+    }
+    std::vector<Slot> slots;
+    size_t mask = 0;
 };
 
 // The walk's status line changes every so many records, not for each: a task's text goes

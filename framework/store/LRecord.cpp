@@ -140,7 +140,8 @@ bool LRecord::ReadFile(const char* path) {
     char folderPath[kRecordPathSize];
     size_t folderLength = size_t(fileName - path);
     struct stat folderInfo;
-    if (folderLength > 1 && folderLength < sizeof folderPath) {
+    // Without a listing there is nothing the folder's identity could vouch for.
+    if (folderLength > 1 && folderLength < sizeof folderPath && RecordCacheHasListing(folder)) {
         memcpy(folderPath, path, folderLength - 1);
         folderPath[folderLength - 1] = 0;
         if (stat(folderPath, &folderInfo) == 0) {
@@ -217,8 +218,9 @@ bool LRecord::ReadFileCached(const char* path, int folderFd, const char* fileNam
     return ReadLocked(path, folder, fileName, cursor);
 }
 
-bool LRecord::BorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file) {
-    const LRecordCachedValues* cached = RecordCacheBorrowListed(folder, file);
+bool LRecord::BorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
+                           const LRecordListedFile& file) {
+    const LRecordCachedValues* cached = RecordCacheBorrowListed(folder, listing, file);
     if (!cached) return false;
     Borrow(cached);
     return true;

@@ -13,6 +13,7 @@ struct LRecordValueIndex;
 struct LRecordCacheFolder;
 struct LRecordCachedValues;
 struct LRecordListedFile;
+struct LRecordFolderListing;
 class LRecordLink;
 
 class LRecord {
@@ -95,7 +96,7 @@ private:
     bool ReadLocked(const char* path, LRecordCacheFolder* folder, const char* fileName, uint32_t* cursor);
     // Takes the cached values of a file a trusted folder listing holds; false when the
     // cache no longer has them.
-    bool BorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file);
+    bool BorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing, const LRecordListedFile& file);
     // Shares cached values instead of holding a list (the values are freed first).
     void Borrow(const LRecordCachedValues* cached);
     // Turns borrowed values into the record's own list, before anything looks at or

@@ -7,10 +7,18 @@
 #include "framework/core/LFormat.h"
 
 namespace {
-// Numbers are read from the first 259 bytes only, as through a 260-byte buffer.
+// Texts are read from the first 259 bytes only, as through a 260-byte buffer.
 void CutTo260(char* out, const char* text) {
-    LStringShortTemplate<char> cut(text);
-    memcpy(out, cut.GetText(), kShortTextSize);
+    size_t length = text ? strnlen(text, kShortTextSize - 1) : 0;
+    if (length) memmove(out, text, length);  // out may be the default text
+    out[length] = 0;
+}
+
+// A number's text, cut to 259 bytes into cut only when it is longer.
+const char* NumberText(const char* text, uint64_t length, char* cut) {
+    if (length < kShortTextSize) return text;
+    CutTo260(cut, text);
+    return cut;
 }
 }  // namespace
 
@@ -104,32 +112,35 @@ void LRecord::GetLongString(const char* name, const char* defaultText, LStringLo
 
 int LRecord::GetInt(const char* name, int defaultValue) const {
     bool binary;
-    const char* text = LiveText(name, binary);
+    uint64_t length = 0;
+    const char* text = LiveText(name, binary, &length);
     if (!text || !text[0]) return defaultValue;
     char cut[kShortTextSize];
-    CutTo260(cut, text);
+    text = NumberText(text, length, cut);
     // A value beyond 32 bits keeps its low 32 bits.
-    return static_cast<int>(static_cast<uint32_t>(strtol(cut, nullptr, 10)));
+    return static_cast<int>(static_cast<uint32_t>(strtol(text, nullptr, 10)));
 }
 
 bool LRecord::GetBool(const char* name, int defaultValue) const { return GetInt(name, defaultValue) != 0; }
 
 int64_t LRecord::GetInt64(const char* name, int64_t defaultValue) const {
     bool binary;
-    const char* text = LiveText(name, binary);
+    uint64_t length = 0;
+    const char* text = LiveText(name, binary, &length);
     if (!text || !text[0]) return defaultValue;
     char cut[kShortTextSize];
-    CutTo260(cut, text);
-    return RecordTextToInt64(cut);
+    text = NumberText(text, length, cut);
+    return RecordTextToInt64(text);
 }
 
 double LRecord::GetDoubleOr(const char* name, double defaultValue) const {
     bool binary;
-    const char* text = LiveText(name, binary);
+    uint64_t length = 0;
+    const char* text = LiveText(name, binary, &length);
     if (!text || !text[0]) return defaultValue;
     char cut[kShortTextSize];
-    CutTo260(cut, text);
-    return RecordTextToDouble(cut);
+    text = NumberText(text, length, cut);
+    return RecordTextToDouble(text);
 }
 
 bool LRecord::HasValue(const char* name) const {

@@ -9,6 +9,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
+#include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTableLink.h"
 
@@ -55,7 +56,7 @@ void LRecordEnumerator::Next(LRecord& record) {
         bool read = folderFd >= 0 ? record.ReadFileCached(file, folderFd, fileName, cache, &cursor, &identity)
                                   : record.ReadFile(file);
         if (read) {
-            if (seen) seen->push_back({fileName, id, identity, cursor});
+            if (seen) seen->push_back({fileName, id, identity, cursor, {}});
             record.SetIds(id, id);
             return;
         }
@@ -64,6 +65,17 @@ void LRecordEnumerator::Next(LRecord& record) {
     }
     // Only a walk that saw the whole folder knows what it holds.
     if (seen) {
+        // Worked out now, while the names are at hand: the first new record of a
+        // process then costs no pass over a listing of 100,000 names.
+        struct Names {
+            LRecordFolderListing::const_iterator at, end;
+        } names{seen->begin(), seen->end()};
+        seen->firstFreeNumber = RecordFirstFreeNumberAmong(
+            [](void* context) -> const char* {
+                auto* n = static_cast<Names*>(context);
+                return n->at == n->end ? nullptr : (n->at++)->fileName.c_str();
+            },
+            &names, seen->size());
         RecordCachePublishListing(cache, folderIdentity, checkNs, std::move(seen));
         seen.reset();
     }
@@ -74,7 +86,8 @@ bool LRecordEnumerator::NextListed(LRecord& record) {
     while (listed < listing->size()) {
         const LRecordListedFile& file = (*listing)[listed++];
         record.FreeValues();
-        bool read = record.BorrowListed(cache, file);
+        if (listed < listing->size()) RecordCachedValuesPrefetch((*listing)[listed].values.Get());
+        bool read = record.BorrowListed(cache, *listing, file);
         if (!read) {
             // Not held in memory (the cache was full, or the file was too fresh when
             // read): the folder is unchanged, so the file is still there to read.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 
@@ -14,15 +15,36 @@
 
 #include "framework/store/LRecordValue.h"
 
-// The values one after the other: name length, name, NUL, text length, text, NUL
-// (lengths as 4 bytes), so a reader gets C texts straight out of the block; and an
-// open-addressing table of where each name starts.
+// The names of a cached record's values in file order, with an open-addressing table
+// of where each name first comes. Records of one table nearly always have the same
+// names in the same order, so they share one shape: a lookup probes the shape's table,
+// which stays in the processor's cache over a walk, and then reads one offset and the
+// text from the record's own block. Shapes are kept by their names while used.
+struct LRecordShape {
+    uint32_t refs = 1;  // under the shape lock
+    uint32_t count = 0;
+    uint32_t mask = 0;
+    uint64_t key = 0;
+    uint64_t serial = 0;  // never reused, unlike the shape's address
+    std::string names;             // per name: its length (1 byte), the name, NUL
+    std::vector<uint32_t> nameAt;  // where name i starts in names
+    std::unique_ptr<uint32_t[]> slots;  // index + 1 of the first value of a name; 0 empty
+};
+
+// One allocation: this header, then the offset of each value's text (a 4-byte length,
+// the text, NUL) from the start of the texts, then the texts, so a reader gets C texts
+// straight out of the block.
 struct LRecordCachedValues {
     mutable std::atomic<uint32_t> refs{1};
-    uint32_t mask = 0;
-    uint64_t size = 0;
-    std::unique_ptr<char[]> block;
-    std::unique_ptr<uint32_t[]> slots;  // offset + 1 of a value; 0 empty
+    uint32_t count = 0;
+    LRecordShape* shape = nullptr;
+    uint64_t size = 0;  // bytes of the texts
+
+    const uint32_t* At() const { return reinterpret_cast<const uint32_t*>(this + 1); }
+    uint32_t* At() { return reinterpret_cast<uint32_t*>(this + 1); }
+    const char* Texts() const { return reinterpret_cast<const char*>(At() + count); }
+    char* Texts() { return reinterpret_cast<char*>(At() + count); }
+    uint64_t Bytes() const { return sizeof(LRecordCachedValues) + uint64_t(count) * sizeof(uint32_t) + size; }
 };
 
 namespace {
@@ -58,12 +80,6 @@ uint32_t NameHashOf(const char* name, size_t length) {
     return h;
 }
 
-void PutLength(char*& p, uint64_t n) {
-    uint32_t length = uint32_t(n);
-    memcpy(p, &length, sizeof length);
-    p += sizeof length;
-}
-
 uint32_t LengthAt(const char* p) {
     uint32_t length;
     memcpy(&length, p, sizeof length);
@@ -71,8 +87,112 @@ uint32_t LengthAt(const char* p) {
 }
 
 uint64_t CostOf(const Entry& entry) {
-    const LRecordCachedValues* v = entry.values;
-    return entry.name.size() + (v ? v->size + (uint64_t(v->mask) + 1) * sizeof(uint32_t) : 0) + kEntryOverhead;
+    return entry.name.size() + (entry.values ? entry.values->Bytes() : 0) + kEntryOverhead;
+}
+
+// The shapes in use, by the hash of their names.
+struct Shapes {
+    std::mutex lock;
+    std::unordered_multimap<uint64_t, LRecordShape*> byKey;
+};
+
+Shapes& TheShapes() {
+    static Shapes* shapes = new Shapes;  // outlives every thread that may still read at exit
+    return *shapes;
+}
+
+// The index of the first value named name, or -1, by the shape's table.
+int ShapeIndexProbe(const LRecordShape* shape, const char* name, size_t length) {
+    for (uint32_t i = NameHashOf(name, length) & shape->mask;; i = (i + 1) & shape->mask) {
+        uint32_t at = shape->slots[i];
+        if (!at) return -1;
+        const char* stored = shape->names.data() + shape->nameAt[at - 1];
+        if (uint8_t(stored[0]) == length && memcmp(stored + 1, name, length) == 0) return int(at - 1);
+    }
+}
+
+// The answers this thread found last, by where the caller keeps the name (mostly a
+// literal, asked again for every record of a walk); each keeps a copy of the name, so a
+// buffer that now holds another name is never taken for it.
+struct ShapeMemo {
+    uint64_t serial = 0;
+    const char* where = nullptr;
+    int index = -1;
+    uint32_t length = 0;
+    char name[kRecordValueNameSize];
+};
+constexpr size_t kShapeMemos = 64;
+thread_local ShapeMemo t_shapeMemos[kShapeMemos];
+
+int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
+    ShapeMemo& memo = t_shapeMemos[((uintptr_t(name) >> 2) ^ (shape->serial * 7)) & (kShapeMemos - 1)];
+    if (memo.serial == shape->serial && memo.where == name && memo.length == length &&
+        memcmp(memo.name, name, length) == 0)
+        return memo.index;
+    int index = ShapeIndexProbe(shape, name, length);
+    if (length < kRecordValueNameSize) {
+        memo.serial = shape->serial;
+        memo.where = name;
+        memo.index = index;
+        memo.length = uint32_t(length);
+        memcpy(memo.name, name, length);
+    }
+    return index;
+}
+
+// The shape of these names (length byte, name, NUL each), made when no record in use
+// has it; retained.
+LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
+    uint64_t key = std::hash<std::string_view>{}(names) ^ count;
+    Shapes& shapes = TheShapes();
+    std::lock_guard<std::mutex> guard(shapes.lock);
+    auto range = shapes.byKey.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second->count == count && it->second->names == names) {
+            it->second->refs++;
+            return it->second;
+        }
+    }
+    auto* shape = new LRecordShape;
+    static uint64_t serials = 0;  // under the shape lock
+    shape->count = count;
+    shape->key = key;
+    shape->serial = ++serials;
+    shape->names = std::move(names);
+    shape->nameAt.reserve(count);
+    uint32_t tableSize = 4;
+    while (tableSize < count * 2) tableSize *= 2;
+    shape->mask = tableSize - 1;
+    shape->slots.reset(new uint32_t[tableSize]());
+    for (size_t at = 0; at < shape->names.size(); at += size_t(uint8_t(shape->names[at])) + 2) {
+        uint32_t index = uint32_t(shape->nameAt.size());
+        shape->nameAt.push_back(uint32_t(at));
+        size_t length = uint8_t(shape->names[at]);
+        // The first value of a name wins, as in a scan of the record's list.
+        if (ShapeIndexProbe(shape, shape->names.data() + at + 1, length) >= 0) continue;
+        for (uint32_t i = NameHashOf(shape->names.data() + at + 1, length) & shape->mask;; i = (i + 1) & shape->mask) {
+            if (!shape->slots[i]) {
+                shape->slots[i] = index + 1;
+                break;
+            }
+        }
+    }
+    shapes.byKey.emplace(key, shape);
+    return shape;
+}
+
+void ShapeRelease(LRecordShape* shape) {
+    Shapes& shapes = TheShapes();
+    std::lock_guard<std::mutex> guard(shapes.lock);
+    if (--shape->refs) return;
+    auto range = shapes.byKey.equal_range(shape->key);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == shape) {
+            shapes.byKey.erase(it);
+            break;
+        }
+    }
+    delete shape;
 }
 
 // Null for values the cache does not keep (binary ones, texts beyond 4-byte lengths)
@@ -81,43 +201,41 @@ uint64_t CostOf(const Entry& entry) {
 LRecordCachedValues* MakeValues(const LRecordValue* values) {
     uint64_t total = 0;
     uint32_t count = 0;
+    size_t namesSize = 0;
     for (const LRecordValue* v = values; v; v = v->next) {
         if (v->deleted) continue;
         if (v->isBinary || v->text.GetLength() > 0xFFFFFFF0ull || !v->name[0]) return nullptr;
         if (memchr(v->text.GetText(), 0, v->text.GetLength())) return nullptr;
-        total += 2 * sizeof(uint32_t) + strlen(v->name) + v->text.GetLength() + 2;
+        total += sizeof(uint32_t) + v->text.GetLength() + 1;
+        namesSize += strlen(v->name) + 2;
         count++;
     }
     if (total > 0xFFFFFFF0ull) return nullptr;
-    auto* made = new LRecordCachedValues;
-    made->size = total;
-    made->block.reset(new char[total ? total : 1]);
-    uint32_t tableSize = 4;
-    while (tableSize < count * 2) tableSize *= 2;
-    made->mask = tableSize - 1;
-    made->slots.reset(new uint32_t[tableSize]());
-    char* p = made->block.get();
+    std::string names;
+    names.reserve(namesSize);
     for (const LRecordValue* v = values; v; v = v->next) {
         if (v->deleted) continue;
-        size_t nameLength = strlen(v->name);
-        uint32_t offset = uint32_t(p - made->block.get());
-        PutLength(p, nameLength);
-        memcpy(p, v->name, nameLength + 1);
-        p += nameLength + 1;
-        PutLength(p, v->text.GetLength());
-        if (v->text.GetLength()) memcpy(p, v->text.GetText(), v->text.GetLength());
-        p += v->text.GetLength();
+        size_t nameLength = strlen(v->name);  // at most 63 bytes
+        names.push_back(char(uint8_t(nameLength)));
+        names.append(v->name, nameLength + 1);
+    }
+    void* memory = ::operator new(sizeof(LRecordCachedValues) + uint64_t(count) * sizeof(uint32_t) + total);
+    auto* made = new (memory) LRecordCachedValues;
+    made->count = count;
+    made->size = total;
+    made->shape = ShapeOf(std::move(names), count);
+    char* texts = made->Texts();
+    char* p = texts;
+    uint32_t index = 0;
+    for (const LRecordValue* v = values; v; v = v->next) {
+        if (v->deleted) continue;
+        made->At()[index++] = uint32_t(p - texts);
+        uint32_t length = uint32_t(v->text.GetLength());
+        memcpy(p, &length, sizeof length);
+        p += sizeof length;
+        if (length) memcpy(p, v->text.GetText(), length);
+        p += length;
         *p++ = 0;
-        // The first value of a name wins, as in a scan of the record's list.
-        for (uint32_t i = NameHashOf(v->name, nameLength) & made->mask;; i = (i + 1) & made->mask) {
-            uint32_t at = made->slots[i];
-            if (!at) {
-                made->slots[i] = offset + 1;
-                break;
-            }
-            const char* other = made->block.get() + at - 1;
-            if (LengthAt(other) == nameLength && memcmp(other + sizeof(uint32_t), v->name, nameLength) == 0) break;
-        }
     }
     return made;
 }
@@ -128,37 +246,39 @@ void RecordCachedValuesRetain(const LRecordCachedValues* values) {
 }
 
 void RecordCachedValuesRelease(const LRecordCachedValues* values) {
-    if (values && values->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete values;
+    if (values && values->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        ShapeRelease(values->shape);
+        values->~LRecordCachedValues();
+        ::operator delete(const_cast<LRecordCachedValues*>(values));
+    }
 }
 
 const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char* name, size_t nameLength,
                                    uint64_t& textLength) {
-    const char* block = values->block.get();
-    for (uint32_t i = NameHashOf(name, nameLength) & values->mask;; i = (i + 1) & values->mask) {
-        uint32_t at = values->slots[i];
-        if (!at) return nullptr;
-        const char* p = block + at - 1;
-        if (LengthAt(p) == nameLength && memcmp(p + sizeof(uint32_t), name, nameLength) == 0) {
-            p += sizeof(uint32_t) + nameLength + 1;
-            textLength = LengthAt(p);
-            return p + sizeof(uint32_t);
-        }
-    }
+    int index = ShapeIndexOf(values->shape, name, nameLength);
+    if (index < 0) return nullptr;
+    const char* p = values->Texts() + values->At()[index];
+    textLength = LengthAt(p);
+    return p + sizeof(uint32_t);
+}
+
+void RecordCachedValuesPrefetch(const LRecordCachedValues* values) {
+    if (!values) return;
+    // The header, the offsets and the first texts: what a walk's reads mostly meet.
+    const char* p = reinterpret_cast<const char*>(values);
+    uint64_t bytes = values->Bytes() < 1024 ? values->Bytes() : 1024;
+    for (uint64_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
 }
 
 void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& head, LRecordValue*& tail) {
-    const char* p = values->block.get();
-    const char* end = p + values->size;
-    while (p < end) {
+    const LRecordShape* shape = values->shape;
+    for (uint32_t i = 0; i < values->count; i++) {
         LRecordValue* value = LRecordValueAcquire();
-        uint32_t nameLength = LengthAt(p);
-        p += sizeof(uint32_t);
-        memcpy(value->name, p, nameLength + 1);
-        p += nameLength + 1;
+        const char* name = shape->names.data() + shape->nameAt[i];
+        memcpy(value->name, name + 1, size_t(uint8_t(name[0])) + 1);
+        const char* p = values->Texts() + values->At()[i];
         uint32_t textLength = LengthAt(p);
-        p += sizeof(uint32_t);
-        value->text.Append(p, textLength);
-        p += textLength + 1;
+        value->text.Append(p + sizeof(uint32_t), textLength);
         if (tail)
             tail->next = value;
         else
@@ -177,6 +297,9 @@ struct LRecordCacheFolder {
     LRecordFileIdentity listedIdentity;
     std::shared_ptr<const LRecordFolderListing> listing;
     uint32_t generation = 0;
+    // Counts every change to the entries, so a published listing can tell that the
+    // values it holds are still the entries' without looking at them.
+    std::atomic<uint64_t> changes{0};
 };
 
 namespace {
@@ -268,6 +391,7 @@ void DropEntry(Cache& cache, LRecordCacheFolder& folder, uint32_t slot) {
     entry.used = false;
     entry.listed = 0;
     folder.freeSlots.push_back(slot);
+    folder.changes.fetch_add(1, std::memory_order_release);
 }
 }  // namespace
 
@@ -347,7 +471,7 @@ namespace {
 bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, size_t nameLength,
               const LRecordFileIdentity& identity, LRecordCachedValues* made, uint32_t* cursor) {
     uint32_t slot = 0;
-    uint64_t cost = nameLength + made->size + (uint64_t(made->mask) + 1) * sizeof(uint32_t) + kEntryOverhead;
+    uint64_t cost = nameLength + made->Bytes() + kEntryOverhead;
     if (Entry* existing = FindEntry(*folder, std::string_view(fileName, nameLength), cursor, slot)) {
         cache.bytes -= CostOf(*existing);
         if (cache.bytes + cost > cache.budget) {
@@ -360,6 +484,7 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
         RecordCachedValuesRelease(existing->values);
         existing->values = made;
         existing->listed = 0;
+        folder->changes.fetch_add(1, std::memory_order_release);
         cache.bytes += cost;
         if (cursor) *cursor = slot;
         return true;
@@ -385,6 +510,7 @@ bool PutEntry(Cache& cache, LRecordCacheFolder* folder, const char* fileName, si
     entry.listed = 0;
     entry.walkNext = kNoEntry;
     folder->byName.emplace(entry.name, slot);
+    folder->changes.fetch_add(1, std::memory_order_release);
     LinkWalk(*folder, cursor, slot);
     cache.bytes += cost;
     if (cursor) *cursor = slot;
@@ -470,6 +596,7 @@ void RecordCacheSetBudget(uint64_t bytes) {
         folder->walkFirst = kNoEntry;
         folder->listing.reset();
         folder->listedIdentity = LRecordFileIdentity();
+        folder->changes.fetch_add(1, std::memory_order_release);
     }
     for (HeldFile& file : cache.held) close(file.fd);
     cache.held.clear();
@@ -486,7 +613,7 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
 }
 
 void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
-                               std::shared_ptr<const LRecordFolderListing> listing) {
+                               std::shared_ptr<LRecordFolderListing> listing) {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     // A folder changed within the clock step of the check may change again under the
@@ -495,21 +622,40 @@ void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIden
         folder->listing.reset();
         return;
     }
-    folder->listedIdentity = folderIdentity;
-    folder->listing = std::move(listing);
     folder->generation++;
     if (!folder->generation) folder->generation = 1;
-    for (const LRecordListedFile& file : *folder->listing)
-        if (Entry* entry = FindListed(*folder, file)) entry->listed = folder->generation;
+    for (LRecordListedFile& file : *listing) {
+        if (Entry* entry = FindListed(*folder, file)) {
+            entry->listed = folder->generation;
+            RecordCachedValuesRetain(entry->values);
+            file.values.Take(entry->values);
+        }
+    }
+    listing->changes = folder->changes.load(std::memory_order_relaxed);
+    folder->listedIdentity = folderIdentity;
+    folder->listing = std::move(listing);
 }
 
-const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file) {
+const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
+                                                   const LRecordListedFile& file) {
+    // Nothing changed in the folder's cache since the listing took its values: they are
+    // what the entries hold, and the listing keeps them alive.
+    if (file.values.Get() && listing.changes == folder->changes.load(std::memory_order_acquire)) {
+        RecordCachedValuesRetain(file.values.Get());
+        return file.values.Get();
+    }
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
     Entry* entry = FindListed(*folder, file);
     if (!entry) return nullptr;
     RecordCachedValuesRetain(entry->values);
     return entry->values;
+}
+
+bool RecordCacheHasListing(LRecordCacheFolder* folder) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    return folder->listing != nullptr;
 }
 
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,

@@ -51,6 +51,8 @@ void RecordCachedValuesRelease(const LRecordCachedValues* values);
 // the record has no such value.
 const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char* name, size_t nameLength,
                                    uint64_t& textLength);
+// Asks the processor to start loading the values' block (a walk's next record).
+void RecordCachedValuesPrefetch(const LRecordCachedValues* values);
 // Appends clean copies of every value after tail.
 void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& head, LRecordValue*& tail);
 
@@ -90,6 +92,31 @@ LRecordCacheFolder* RecordCacheFolderOfPath(const char* path, const char*& fileN
 // and lets go of every file held open.
 void RecordCacheSetBudget(uint64_t bytes);
 
+// A hold on cached values: copies retain them, the last one gone releases them.
+class LRecordCachedValuesHold {
+public:
+    LRecordCachedValuesHold() = default;
+    LRecordCachedValuesHold(const LRecordCachedValuesHold& other) : values(other.values) {
+        RecordCachedValuesRetain(values);
+    }
+    LRecordCachedValuesHold& operator=(const LRecordCachedValuesHold& other) {
+        RecordCachedValuesRetain(other.values);
+        RecordCachedValuesRelease(values);
+        values = other.values;
+        return *this;
+    }
+    ~LRecordCachedValuesHold() { RecordCachedValuesRelease(values); }
+    // Takes over a retained pointer.
+    void Take(const LRecordCachedValues* retained) {
+        RecordCachedValuesRelease(values);
+        values = retained;
+    }
+    const LRecordCachedValues* Get() const { return values; }
+
+private:
+    const LRecordCachedValues* values = nullptr;
+};
+
 // One record file of a folder as a full check saw it.
 struct LRecordListedFile {
     std::string fileName;
@@ -97,8 +124,17 @@ struct LRecordListedFile {
     LRecordFileIdentity identity;
     // Where its entry was (a hint: checked by name and identity).
     uint32_t slot = kRecordCacheStart;
+    // The cached values the entry held when the listing was published: still the
+    // entry's while nothing in the folder's cache changed since.
+    LRecordCachedValuesHold values;
 };
-using LRecordFolderListing = std::vector<LRecordListedFile>;
+struct LRecordFolderListing : std::vector<LRecordListedFile> {
+    // The folder cache's change count when the listing was published.
+    uint64_t changes = ~0ull;
+    // The first numeric record name the folder does not hold, worked out by the full
+    // check that made the listing (0: not worked out).
+    unsigned long firstFreeNumber = 0;
+};
 
 // The listing of the last full check while the folder's identity is still the one
 // recorded then, and that identity was settled when it was recorded; null otherwise
@@ -108,9 +144,12 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
 // Records what a full check found: folderIdentity is the folder's as it was looked at
 // before its entries were read, at checkNs. A folder not settled then is not trusted.
 void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
-                               std::shared_ptr<const LRecordFolderListing> listing);
-// The cached values (retained) of a listed file, or null when they are not held.
-const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordListedFile& file);
+                               std::shared_ptr<LRecordFolderListing> listing);
+// The cached values (retained) of a file of listing, or null when they are not held.
+const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
+                                                   const LRecordListedFile& file);
+// Whether the folder has a listing of a full check to trust (a hint: it may change).
+bool RecordCacheHasListing(LRecordCacheFolder* folder);
 // The cached values (retained) of fileName when the folder's identity is the trusted one
 // and the entry is the one its listing saw; null otherwise (read the file).
 const LRecordCachedValues* RecordCacheBorrowTrusted(LRecordCacheFolder* folder,

@@ -138,19 +138,30 @@ bool RecordFolderSync(const char* folder) {
     return ok;
 }
 
-unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), void* context) {
-    // taken[n] for the numbers up to the count of names: a free one is among them.
+unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), void* context, size_t names) {
+    // taken[n] for the numbers up to the count of names: a free one is among them. With
+    // the count known the marks are made as the names come; otherwise the numbers are
+    // collected first.
     std::vector<bool> taken;
     std::vector<unsigned long> numbers;
+    if (names) taken.assign(names + 2, false);
     while (const char* name = next(context)) {
         if (name[0] < '1' || name[0] > '9') continue;
-        char* end = nullptr;
-        unsigned long n = strtoul(name, &end, 10);
-        if (end && strcmp(end, ".dat") == 0) numbers.push_back(n);
+        // Digits then ".dat"; a number too long for the marks is as good as any large one.
+        unsigned long n = 0;
+        const char* end = name;
+        for (; *end >= '0' && *end <= '9'; end++) n = n < 0xFFFFFFFFFFFFull ? n * 10 + unsigned(*end - '0') : n;
+        if (strcmp(end, ".dat") != 0) continue;
+        if (!names)
+            numbers.push_back(n);
+        else if (n < taken.size())
+            taken[n] = true;
     }
-    taken.assign(numbers.size() + 2, false);
-    for (unsigned long n : numbers)
-        if (n < taken.size()) taken[n] = true;
+    if (!names) {
+        taken.assign(numbers.size() + 2, false);
+        for (unsigned long n : numbers)
+            if (n < taken.size()) taken[n] = true;
+    }
     for (unsigned long n = 1; n < taken.size(); n++)
         if (!taken[n]) return n;
     return taken.size();

@@ -54,8 +54,9 @@ bool RecordRenameNoReplace(const char* from, const char* to);
 // The first numeric record name ("N.dat", N from 1) that the folder does not hold.
 unsigned long RecordFirstFreeNumber(const char* folder);
 // The same over file names already known (a trusted listing of the folder): for each
-// name, next returns it and advances, or null at the end.
-unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), void* context);
+// name, next returns it and advances, or null at the end. names, when not 0, is how
+// many names next gives at most (so nothing is collected first).
+unsigned long RecordFirstFreeNumberAmong(const char* (*next)(void* context), void* context, size_t names = 0);
 
 // Removes temp files of writers that are gone (their process no longer runs, or the
 // file is an hour old). Done once per folder and process.

@@ -88,19 +88,10 @@ unsigned long NumberHint(const char* folder, struct stat& folderInfo) {
             return found->second.next;
     }
     // A folder unchanged since a walk listed it holds exactly the files listed: its
-    // names are in memory, and a folder of 100,000 records is not read again.
-    if (auto listing =
-            RecordCacheTrustedListing(RecordCacheFolderOf(folder), LRecordFileIdentity::Of(folderInfo))) {
-        struct Names {
-            LRecordFolderListing::const_iterator at, end;
-        } names{listing->begin(), listing->end()};
-        return RecordFirstFreeNumberAmong(
-            [](void* context) -> const char* {
-                auto* n = static_cast<Names*>(context);
-                return n->at == n->end ? nullptr : (n->at++)->fileName.c_str();
-            },
-            &names);
-    }
+    // names are in memory, and a folder of 100,000 records is not read again: the full
+    // check that listed it worked out the first free number then.
+    auto listing = RecordCacheTrustedListing(RecordCacheFolderOf(folder), LRecordFileIdentity::Of(folderInfo));
+    if (listing && listing->firstFreeNumber) return listing->firstFreeNumber;
     return RecordFirstFreeNumber(folder);
 }
 

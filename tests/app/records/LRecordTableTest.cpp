@@ -43,6 +43,23 @@ protected:
         names.erase("..");
         return names;
     }
+    // Walks the table until a walk leaves a listing the folder vouches for, which a walk
+    // does once the folder is older than the file system's clock step; false if never.
+    bool WalkUntilTrusted() {
+        LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
+        auto trusted = [&] {
+            struct stat folder;
+            return stat(table.GetPath(), &folder) == 0 &&
+                   RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
+        };
+        for (int tries = 0; tries < 3000 && !trusted(); tries++) {
+            LRecord r;
+            LRecordEnumerator walk(table, r);
+            while (r.IsBound()) walk.Next(r);
+            if (!trusted()) usleep(10000);
+        }
+        return trusted();
+    }
     LRecordTable table;
 };
 
@@ -165,20 +182,7 @@ TEST_F(RecordTable, NewRecordsTakeTheFirstFreeNumber) {
 // free number as reading the folder would.
 TEST_F(RecordTable, NewRecordsAfterAWalkOfATrustedFolderTakeTheFirstFreeNumber) {
     for (const char* id : {"1", "2", "4", "6", "x"}) ASSERT_TRUE(WriteFile(FileOf(id), "a=1"));
-    LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
-    auto trusted = [&] {
-        struct stat folder;
-        return stat(table.GetPath(), &folder) == 0 &&
-               RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
-    };
-    // A walk lists the folder once it is older than the file system's clock step.
-    for (int tries = 0; tries < 3000 && !trusted(); tries++) {
-        LRecord r;
-        LRecordEnumerator walk(table, r);
-        while (r.IsBound()) walk.Next(r);
-        if (!trusted()) usleep(10000);
-    }
-    ASSERT_TRUE(trusted());
+    ASSERT_TRUE(WalkUntilTrusted());
     for (const char* id : {"3", "5", "7"}) {
         LRecord r;
         table.NewRecord(r);
@@ -186,6 +190,58 @@ TEST_F(RecordTable, NewRecordsAfterAWalkOfATrustedFolderTakeTheFirstFreeNumber) 
         ASSERT_TRUE(r.Flush());
         EXPECT_STREQ(id, r.GetId());
     }
+}
+
+// Records of one folder taken from memory by a walk of the trusted folder: each answers
+// with its own values whatever names the others have (the same names in another order,
+// a name twice: the first counts), copies keep every value in order, and a record this
+// process saves while the walk is on is met as saved.
+TEST_F(RecordTable, AWalkOfATrustedFolderGivesEachRecordItsOwnValues) {
+    const std::map<std::string, std::string> files = {
+        {"1", "a=1&b=2&c=3"}, {"2", "a=4&b=5&c=6"}, {"3", "c=7&b=8&a=9"}, {"4", "a=first&a=second&d=%E6%A0%AA"},
+        {"5", "a=1&b=2&c=3&e="}};
+    for (const auto& [id, text] : files) ASSERT_TRUE(WriteFile(FileOf(id.c_str()), text));
+    ASSERT_TRUE(WalkUntilTrusted());
+    std::map<std::string, std::string> seen;
+    std::string later;
+    LRecord r;
+    LRecordEnumerator walk(table, r);
+    for (bool saved = false; r.IsBound(); walk.Next(r)) {
+        if (!saved) {
+            // Whichever record comes first, the one after it in the listing is changed now.
+            LRecord other;
+            later = strcmp(r.GetId(), "5") == 0 ? "1" : "5";
+            ASSERT_TRUE(table.OpenRecord(other, later.c_str()));
+            other.SetString("e", "saved");
+            ASSERT_TRUE(other.Flush());
+            saved = true;
+        }
+        char a[260], b[260], d[260], e[260];
+        r.GetString("a", "-", a);
+        r.GetString("b", "-", b);
+        r.GetString("d", "-", d);
+        r.GetString("e", "-", e);
+        seen[r.GetId()] = std::string(a) + "," + b + "," + d + "," + e + "," + std::to_string(r.GetInt("c", -1));
+        // A name asked through one buffer that holds another name the next time.
+        char which[2] = "a", viaBuffer[260];
+        r.GetString(which, "-", viaBuffer);
+        EXPECT_STREQ(a, viaBuffer);
+        which[0] = 'b';
+        r.GetString(which, "-", viaBuffer);
+        EXPECT_STREQ(b, viaBuffer);
+        if (strcmp(r.GetId(), "4") == 0) {
+            std::string names;
+            for (LRecordValue* v = r.GetValues(); v; v = v->next) names += std::string(v->name) + v->text.GetText() + ";";
+            EXPECT_EQ("afirst;asecond;d株;", names);
+        }
+    }
+    std::map<std::string, std::string> expected = {{"1", "1,2,-,-,3"},
+                                                   {"2", "4,5,-,-,6"},
+                                                   {"3", "9,8,-,-,7"},
+                                                   {"4", "first,-,株,-,-1"},
+                                                   {"5", "1,2,-,,3"}};
+    expected[later] = "1,2,-,saved,3";
+    EXPECT_EQ(expected, seen);
 }
 
 TEST_F(RecordTable, NewRecordInAMissingFolderFailsAndKeepsItsValues) {
