@@ -105,14 +105,16 @@ void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const cha
     LInvoiceRecord invoice;
     ReportPeriodDays days(period);
     ReportForEachRecord(profile, "Invoices", invoice.record, [&](LRecord& record) {
-        char date[kReportTextSize];
-        ReportGetText(record, "Date", date);
-        if (!days.Contains(date)) return;
+        // One customer's invoices are few: its name rules out most records before their
+        // date is read.
         if (customer) {
             char name[kReportTextSize];
             ReportGetText(record, "Customer", name);
             if (strcmp(name, customer) != 0) return;
         }
+        char date[kReportTextSize];
+        ReportGetText(record, "Date", date);
+        if (!days.Contains(date)) return;
         int count = invoice.GetItemCount();
         char code[kReportTextSize];
         LStringLongTemplate<char> description;
