@@ -3,7 +3,9 @@
 // (00:00:00 of the first day to 23:59:59 of the last). The caller owns it and keeps it
 // alive while the report exists.
 #include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct ReportPeriod {
@@ -23,6 +25,15 @@ public:
     bool Contains(const char* dateText);
 
 private:
+    struct DayHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view day) const { return std::hash<std::string_view>{}(day); }
+    };
     const ReportPeriod& m_period;
-    std::unordered_map<std::string, bool> m_days;
+    std::unordered_map<std::string, bool, DayHash, std::equal_to<>> m_days;
+    // The day asked last and its answer: documents numbered in order of their days
+    // come in runs of one day.
+    std::string m_lastDay;
+    bool m_lastInside = false;
+    bool m_asked = false;
 };
