@@ -46,10 +46,8 @@ void LCurrencyFormat::FormatAmount(int64_t amount, char* out, const char* suffix
     LFormatGroupedDigits(whole, groupSeparator, grouped, sizeof grouped);
     w.Put(grouped);
     if (d >= 1) {
-        // Exactly d digits, leading zeros kept (fraction < 10^d, d is 1..9).
         char text[16];
-        text[d] = 0;
-        for (int i = d - 1; i >= 0; i--, fraction /= 10) text[i] = char('0' + fraction % 10);
+        LFormatZeroPadded(fraction, d, text);  // fraction < 10^d, d is 1..9
         w.Put(decimalSeparator);
         w.Put(text);
     }
@@ -136,4 +134,9 @@ void LFormatGroupedDigits(uint64_t whole, const char* separator, char* out, size
         put(digits + i, size_t(take));
         i += take;
     }
+}
+
+void LFormatZeroPadded(uint64_t value, int digits, char* out) {
+    out[digits] = 0;
+    for (int i = digits - 1; i >= 0; i--, value /= 10) out[i] = char('0' + value % 10);
 }
