@@ -1,6 +1,7 @@
 #include "app/render/ReportRowOrder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -25,11 +26,30 @@ struct SortFacts {
     double percent = 0;
 };
 
+bool HasAsciiLetter(const char* text, size_t limit) {
+    for (size_t i = 0; i < limit && text[i]; i++)
+        if ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')) return true;
+    return false;
+}
+
+// Whether a Latin letter in the text already rules out money and percentage: neither
+// reader drops a letter unless the currency symbol or a separator holds one, and money
+// reads the first 259 bytes, where the first 258 bytes of the text always land.
+bool LetterRulesOutNumbers(const char* text, const LProfile* business) {
+    if (!HasAsciiLetter(text, 258)) return false;
+    if (!business) return true;
+    const LCurrencyFormat& format = business->currencyFormat;
+    return !HasAsciiLetter(format.currencySymbol, SIZE_MAX) && !HasAsciiLetter(format.decimalSeparator, SIZE_MAX) &&
+           !HasAsciiLetter(format.groupSeparator, SIZE_MAX);
+}
+
 SortFacts FactsOf(ReportRow* row) {
     SortFacts facts;
     facts.row = row;
     facts.text = row->sortText ? row->sortText : "";
     const LProfile* business = row->table ? row->table->business : nullptr;
+    // Names and codes: text order without asking the two readers.
+    if (LetterRulesOutNumbers(facts.text, business)) return facts;
     if (business && IsValidMoneyText(*business, facts.text)) {
         facts.isMoney = true;
         facts.money = business->currencyFormat.ParseAmount(facts.text);

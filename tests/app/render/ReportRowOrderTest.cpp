@@ -71,6 +71,19 @@ TEST_F(ReportRowOrderTest, KeysCompareAsMoneyNumbersOrTextIgnoringCase) {
     EXPECT_TRUE(ListRowGreater(table.rows, table.rows->next));
 }
 
+// Letters make a text a name, unless the business's money is written with letters.
+TEST_F(ReportRowOrderTest, LettersInTheCurrencySymbolStillReadAsMoney) {
+    ReportFreeRows(table);
+    AddKeys({"kr 900", "kr 1,000", "B7", "a10"});
+    ReportSortRows(table, true);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"a10#3", "B7#2", "kr 1,000#1", "kr 900#0"}));
+    strcpy(business.currencyFormat.currencySymbol, "kr");
+    ReportFreeRows(table);
+    AddKeys({"kr 1,000", "kr 900", "-kr 5", "kr"});
+    ReportSortRows(table, true);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"-kr 5#2", "kr#3", "kr 900#1", "kr 1,000#0"}));
+}
+
 TEST_F(ReportRowOrderTest, BothDirectionsKeepEqualKeysInTheirOrder) {
     AddKeys({"b", "¥1,000", "a", "B", "¥999", "A", "b"});
     ReportSortRows(table, false);
