@@ -190,11 +190,11 @@ void LTaxCashReport::Build() {
         });
     });
     if (!invoicesPaid.empty()) {
+        ReportDayMoments paymentDays("12:00:00");
         ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
             char date[kReportTextSize];
             ReportGetText(record, "Date", date);
-            time_t t = 0;
-            if (date[0]) LDateTimeFromText(t, date, "12:00:00");
+            time_t t = paymentDays.At(date);
             // A payment without a date lies in no period, before this one neither.
             if (t == 0 || t > period->start) return;
             ForEachPaymentPair(record, Profile(), [&](const char* number, int64_t amount) {
