@@ -51,6 +51,17 @@ void AppendFraction(LStringLongTemplate<char>& out, const char* printed, const c
     out.Append(digits, n);
 }
 
+// A whole number as "%.10f" prints it before its zero fraction is dropped ("-0" for
+// negative zero), without printing a double: quantities are mostly whole. False for
+// other values and beyond 10^15, where the caller prints the double.
+bool PrintWholeNumber(double value, char (&out)[32]) {
+    if (!(value == std::floor(value)) || !(std::fabs(value) < 1e15)) return false;
+    out[0] = std::signbit(value) ? '-' : 0;
+    out[1] = 0;
+    LFormatGroupedDigits(static_cast<uint64_t>(std::fabs(value)), nullptr, out, sizeof out);
+    return true;
+}
+
 uint64_t PowerOfTen(int digits) {
     uint64_t value = 1;
     for (int i = 0; i < digits; i++) value *= 10;
@@ -85,12 +96,13 @@ void FormatMoney(const LCurrencyFormat& format, int64_t amount, char* out260, co
     const char* separator = grouping ? format.groupSeparator : "";
     // Every three digits, as the amount writer of the number format does: an amount
     // prints the same wherever it appears.
-    char grouped[128] = {};
+    char grouped[128];
+    grouped[0] = 0;
     LFormatGroupedDigits(whole, separator, grouped, sizeof grouped);
     text.Append(grouped);
     if (digits > 0) {
         char minorText[32];
-        snprintf(minorText, sizeof minorText, "%0*llu", digits, static_cast<unsigned long long>(minor));
+        LFormatZeroPadded(minor, digits, minorText);
         text.Append(format.decimalSeparator);
         text.Append(minorText);
     }
@@ -168,8 +180,12 @@ double ParseNumber(const LCurrencyFormat& format, const char* text) {
 
 void FormatNumberGrouped(const LCurrencyFormat& format, char* out260, double value) {
     LStringLongTemplate<char> printed, text;
-    printed.Format("%.10f", value);
-    const char* digits = printed.GetText();
+    char whole[32];
+    const char* digits = whole;
+    if (!PrintWholeNumber(value, whole)) {
+        printed.Format("%.10f", value);
+        digits = printed.GetText();
+    }
     size_t point = PointPosition(digits);
     if (value >= 1000 && format.groupSeparator[0]) {
         size_t first = point % 3 ? point % 3 : 3;

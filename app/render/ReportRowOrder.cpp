@@ -25,11 +25,46 @@ struct SortFacts {
     double percent = 0;
 };
 
+// Whether a character of the text already rules out money and percentage: a Latin
+// letter, or a character beyond ASCII that the typed-number reading does not turn into
+// ASCII (kana, kanji), whose first byte neither the currency symbol nor a separator
+// holds. Both readers keep such a byte and refuse the text for it; the walk takes the
+// characters as that reading does, and only those within the first 258 bytes, which
+// always land in the 259 bytes money is read from.
+bool CharacterRulesOutNumbers(const char* text, const LProfile* business) {
+    bool kept[256] = {};
+    if (business)
+        for (const char* s : {business->currencyFormat.currencySymbol, business->currencyFormat.decimalSeparator,
+                              business->currencyFormat.groupSeparator})
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; p++) kept[*p] = true;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (size_t at = 0; p[at];) {
+        const unsigned char* c = p + at;
+        bool converted = (c[0] == 0xEF && c[1] == 0xBC && c[2] >= 0x81 && c[2] <= 0xBF) ||
+                         (c[0] == 0xEF && c[1] == 0xBD && c[2] >= 0x80 && c[2] <= 0x9E) ||
+                         (c[0] == 0xE3 && c[1] == 0x80 && c[2] == 0x80) ||
+                         (c[0] == 0xE2 && c[1] == 0x88 && c[2] == 0x92);
+        size_t bytes = 1;
+        if (converted) {
+            bytes = 3;
+        } else {
+            while ((c[bytes] & 0xC0) == 0x80) bytes++;
+        }
+        if (at + bytes > 258) return false;
+        bool letter = (c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z');
+        if (!converted && (letter || c[0] >= 0x80) && !kept[c[0]]) return true;
+        at += bytes;
+    }
+    return false;
+}
+
 SortFacts FactsOf(ReportRow* row) {
     SortFacts facts;
     facts.row = row;
     facts.text = row->sortText ? row->sortText : "";
     const LProfile* business = row->table ? row->table->business : nullptr;
+    // Names and codes: text order without asking the two readers.
+    if (CharacterRulesOutNumbers(facts.text, business)) return facts;
     if (business && IsValidMoneyText(*business, facts.text)) {
         facts.isMoney = true;
         facts.money = business->currencyFormat.ParseAmount(facts.text);

@@ -1,5 +1,50 @@
 #include "app/render/ReportTable.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+struct ReportTable::Block {
+    Block* next;
+};
+
+namespace {
+
+constexpr size_t kFirstBlockBytes = 16 * 1024;
+constexpr size_t kLargestBlockBytes = 256 * 1024;
+constexpr size_t kAlign = alignof(std::max_align_t);
+
+// Bytes from the table's storage, aligned for any of its structures; null when the
+// heap is exhausted. Blocks double up to a ceiling; a request larger than that gets a
+// block of its own.
+void* TableBytes(ReportTable& table, size_t bytes) {
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (bytes > table.spareBytes) {
+        size_t size = table.nextBlockBytes ? table.nextBlockBytes : kFirstBlockBytes;
+        if (size < kLargestBlockBytes) table.nextBlockBytes = size * 2;
+        constexpr size_t header = (sizeof(ReportTable::Block) + kAlign - 1) & ~(kAlign - 1);
+        if (bytes > size - header) size = bytes + header;
+        auto* block = static_cast<ReportTable::Block*>(malloc(size));
+        if (!block) return nullptr;
+        block->next = table.blocks;
+        table.blocks = block;
+        table.spare = reinterpret_cast<char*>(block) + header;
+        table.spareBytes = size - header;
+    }
+    void* p = table.spare;
+    table.spare += bytes;
+    table.spareBytes -= bytes;
+    return p;
+}
+
+template <typename T>
+T* TableNew(ReportTable& table) {
+    void* p = TableBytes(table, sizeof(T));
+    return p ? new (p) T : nullptr;
+}
+
+}  // namespace
+
 ReportTable::~ReportTable() { ReportFreeRows(*this); }
 
 void ReportTableReset(ReportTable& table, LProfile* business, const ReportColumn* columns) {
@@ -17,7 +62,8 @@ void ReportTableReset(ReportTable& table, LProfile* business, const ReportColumn
 
 ReportRow* ReportAddRowTexts(ReportTable& table, int count, int style, int indentBefore, int padAfter,
                              bool underline, const char* const* texts) {
-    ReportRow* row = new ReportRow;
+    ReportRow* row = TableNew<ReportRow>(table);
+    if (!row) return nullptr;
     row->style = style;
     row->indentBefore = indentBefore;
     row->padAfter = padAfter;
@@ -40,33 +86,33 @@ void ReportRowSetCellStyle(ReportRow* row, int index, int style) {
 }
 
 ReportCell* ReportRowAddCell(ReportRow* row, const char* text) {
-    if (!row) return nullptr;
-    ReportCell* cell = new ReportCell;
-    cell->text.SetText(text ? text : "");
-    int index = 0;
-    ReportCell** tail = &row->cells;
-    while (*tail) {
-        tail = &(*tail)->next;
-        index++;
+    if (!row || !row->table) return nullptr;
+    ReportCell* cell = TableNew<ReportCell>(*row->table);
+    if (!cell) return nullptr;
+    if (text && *text) {
+        size_t length = strlen(text);
+        char* copy = static_cast<char*>(TableBytes(*row->table, length + 1));
+        if (!copy) return nullptr;
+        memcpy(copy, text, length + 1);
+        cell->text.data = copy;
     }
-    *tail = cell;
-    if (row->table && index == row->table->sortColumn) row->sortText = cell->text.GetText();
+    if (row->lastCell) row->lastCell->next = cell;
+    else row->cells = cell;
+    row->lastCell = cell;
+    if (row->cellCount++ == row->table->sortColumn) row->sortText = cell->text.GetText();
     return cell;
 }
 
 void ReportFreeRows(ReportTable& table) {
-    ReportRow* row = table.rows;
-    while (row) {
-        ReportCell* cell = row->cells;
-        while (cell) {
-            ReportCell* nextCell = cell->next;
-            delete cell;
-            cell = nextCell;
-        }
-        ReportRow* next = row->next;
-        delete row;
-        row = next;
+    for (ReportTable::Block* block = table.blocks; block;) {
+        ReportTable::Block* next = block->next;
+        free(block);
+        block = next;
     }
+    table.blocks = nullptr;
+    table.spare = nullptr;
+    table.spareBytes = 0;
+    table.nextBlockBytes = 0;
     table.rows = nullptr;
     table.lastAdded = nullptr;
 }

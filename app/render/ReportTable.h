@@ -1,7 +1,9 @@
 #pragma once
 // The report-style row table shared by the list and report windows and the document
 // pages: singly linked rows of finished cell texts, drawn by the table layout and
-// written by the CSV export. Rows and cells belong to their table. One thread.
+// written by the CSV export. Rows, cells and their texts belong to their table and live
+// in its own storage, freed together by ReportFreeRows. One thread.
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -22,9 +24,15 @@ enum ReportRowStyle : int { kRowSeparator = 0, kRowNormal = 1, kRowSummary = 2, 
 
 struct ReportTable;
 
+// A cell's finished text, kept in its table's storage; never null.
+struct ReportCellText {
+    const char* GetText() const { return data; }
+    const char* data = "";
+};
+
 struct ReportCell {
     ReportCell* next = nullptr;
-    LStringLongTemplate<char> text;
+    ReportCellText text;
     int flags = 0;
 };
 
@@ -37,6 +45,8 @@ struct ReportRow {
     // Text colour in the report view: 0 default, 1 dark red, 2 dark green.
     int colour = 0;
     ReportCell* cells = nullptr;
+    ReportCell* lastCell = nullptr;
+    int cellCount = 0;
     // The text of the cell at the table's sort column; empty until there is one.
     const char* sortText = "";
     int64_t key = 0;  // 0: no numeric ordering key
@@ -62,6 +72,14 @@ struct ReportTable {
     const ReportColumn* columns = nullptr;
     int sortColumn = -1;
     int rowCount = 0;  // data rows, kept by the report generators
+
+    // Storage of the rows, cells and texts: blocks taken from the heap as the table
+    // grows (a cell costs no allocation of its own), all freed by ReportFreeRows.
+    struct Block;
+    Block* blocks = nullptr;
+    char* spare = nullptr;
+    size_t spareBytes = 0;
+    size_t nextBlockBytes = 0;
 };
 
 // Empties the table, clears its flags and texts, and sets business and columns.

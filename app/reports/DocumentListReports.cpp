@@ -1,6 +1,5 @@
 // The invoices, orders, quotes and payments reports: one row per record of the period
 // and of the chosen customers.
-#include <cstdio>
 #include <cstring>
 
 #include "app/records/InvoiceListRows.h"
@@ -58,14 +57,31 @@ int ReportInvoicePaymentStatus(LDocumentRecord& invoice) {
     return InvoicePaymentStatusOf(invoice.record.GetInt64("Total", 0), ReportInvoiceAmountPaid(invoice));
 }
 
+const char* ReportNumberedName(char (&out)[64], const char* stem, int k) {
+    size_t length = 0;
+    while (stem[length] && length < sizeof out - 1) {
+        out[length] = stem[length];
+        length++;
+    }
+    char digits[12];
+    int n = 0;
+    // Unsigned, so that the smallest int has its digits too.
+    unsigned magnitude = k < 0 ? 0u - unsigned(k) : unsigned(k);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (k < 0) digits[n++] = '-';
+    while (n > 0 && length < sizeof out - 1) out[length++] = digits[--n];
+    out[length] = 0;
+    return out;
+}
+
 int64_t ReportDocumentTaxSum(const LRecord& document) {
     int count = document.GetInt("TaxAmountCount", 3);
     int64_t sum = 0;
-    char name[32];
-    for (int k = 1; k <= count; k++) {
-        snprintf(name, sizeof name, "TaxAmount%d", k);
-        sum += document.GetInt64(name, 0);
-    }
+    char name[64];
+    for (int k = 1; k <= count; k++) sum += document.GetInt64(ReportNumberedName(name, "TaxAmount", k), 0);
     return sum;
 }
 

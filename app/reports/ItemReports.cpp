@@ -72,7 +72,10 @@ public:
         Node* node = new Node;
         ReportCopyName(node->code, code);
         node->description.SetText(description);
-        m_list.Append(node);
+        // Linked after the last node appended here, not by walking the list to its end.
+        node->next = nullptr;
+        if (m_nodes.empty()) m_list.Append(node);
+        else m_nodes.back()->next = node;
         size_t place = m_nodes.size();
         m_nodes.push_back(node);
         m_places.emplace(node, place);
@@ -105,14 +108,16 @@ void ForEachInvoiceLine(LProfile& profile, const ReportPeriod& period, const cha
     LInvoiceRecord invoice;
     ReportPeriodDays days(period);
     ReportForEachRecord(profile, "Invoices", invoice.record, [&](LRecord& record) {
-        char date[kReportTextSize];
-        ReportGetText(record, "Date", date);
-        if (!days.Contains(date)) return;
+        // One customer's invoices are few: its name rules out most records before their
+        // date is read.
         if (customer) {
             char name[kReportTextSize];
             ReportGetText(record, "Customer", name);
             if (strcmp(name, customer) != 0) return;
         }
+        char date[kReportTextSize];
+        ReportGetText(record, "Date", date);
+        if (!days.Contains(date)) return;
         int count = invoice.GetItemCount();
         char code[kReportTextSize];
         LStringLongTemplate<char> description;
@@ -238,6 +243,7 @@ void LInventoryReport::Build() {
     stockLines.DeleteAll();
     table.rowCount = 0;
     double quantitySum = 0, valueSum = 0;
+    ReportStockLine* last = nullptr;  // appended after it, not by walking the list
     LRecord item;
     ReportForEachRecord(Profile(), "Items", item, [&](LRecord& record) {
         if (onlyManaged && !record.GetBool("ManageInventory", 0)) return;
@@ -252,7 +258,9 @@ void LInventoryReport::Build() {
         int64_t x = int64_t(std::trunc(double(line->unitValue) * line->quantity));
         quantitySum += line->quantity;
         valueSum += ReportUnitPrice(x, line->digits);
-        stockLines.Append(line);
+        if (last) last->next = line;
+        else stockLines.Append(line);
+        last = line;
     });
     for (ReportStockLine* line = stockLines.GetHead(); line; line = line->next) {
         char quantity[kReportTextSize], value[kReportTextSize];

@@ -5,6 +5,7 @@
 // reading of the clock.
 #include "app/reports/LReportGenerator.h"
 #include "app/reports/ReportNameTotal.h"
+#include "app/reports/ReportPeriod.h"
 
 class LDocumentRecord;
 
@@ -31,4 +32,7 @@ public:
     const LStringListTemplate<char>* customers;
     bool ascending;
     ReportNamedList<ReportAgingTotals> agingTotals;
+
+private:
+    ReportDayMoments m_invoiceDays{"00:00:00"};
 };

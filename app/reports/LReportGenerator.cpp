@@ -24,11 +24,31 @@ bool ReportPeriodContains(const ReportPeriod& period, const char* dateText) {
     return t != 0 && period.start <= t && t <= period.end;
 }
 
+time_t ReportDayMoments::At(const char* dateText) {
+    if (!dateText || !dateText[0]) return 0;
+    std::string_view day(dateText);
+    auto found = m_moments.find(day);
+    if (found != m_moments.end()) return found->second;
+    time_t t = 0;
+    LDateTimeFromText(t, dateText, m_time);
+    m_moments.emplace(day, t);
+    return t;
+}
+
 bool ReportPeriodDays::Contains(const char* dateText) {
-    auto found = m_days.find(dateText ? dateText : "");
-    if (found != m_days.end()) return found->second;
-    bool inside = ReportPeriodContains(m_period, dateText);
-    m_days.emplace(dateText ? dateText : "", inside);
+    std::string_view day(dateText ? dateText : "");
+    if (m_asked && day == m_lastDay) return m_lastInside;
+    auto found = m_days.find(day);
+    bool inside;
+    if (found != m_days.end()) {
+        inside = found->second;
+    } else {
+        inside = ReportPeriodContains(m_period, dateText);
+        m_days.emplace(day, inside);
+    }
+    m_lastDay.assign(day);
+    m_lastInside = inside;
+    m_asked = true;
     return inside;
 }
 

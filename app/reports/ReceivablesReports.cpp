@@ -45,8 +45,7 @@ void LAgedReceivablesReport::AddInvoice(LDocumentRecord& invoice, const char* cu
     LRecord& record = invoice.record;
     char date[kReportTextSize];
     ReportGetText(record, "Date", date);
-    time_t t = 0;
-    if (date[0]) LDateTimeFromText(t, date, "00:00:00");
+    time_t t = m_invoiceDays.At(date);
     int64_t due = record.GetInt64("Total", 0) - ReportInvoiceAmountPaid(invoice);
     int64_t terms = record.GetInt("PaymentTerms", 2) == 1
                         ? kSecondsPerDay
@@ -132,6 +131,7 @@ void LUnpaidReceivablesReport::Build() {
     time_t now = Now();
     int64_t sum = 0;
     LRecord customer;
+    ReportDayMoments dueDays("12:00:00");
     ReportForEachRecord(Profile(), "Customers", customer, [&](LRecord& record) {
         int64_t balance = record.GetInt64("Balance", 0);
         if (balance <= 0) return;
@@ -140,8 +140,7 @@ void LUnpaidReceivablesReport::Build() {
         ReportGetText(record, "LastInvoice", lastInvoice);
         ReportGetText(record, "SalesPerson", salesPerson);
         // A customer without a due day has nothing overdue (not the days since 1970).
-        time_t t = 0;
-        if (oldestDue[0]) LDateTimeFromText(t, oldestDue, "12:00:00");
+        time_t t = dueDays.At(oldestDue);
         char days[32] = "0";
         if (t != 0 && now > t)
             snprintf(days, sizeof days, "%lld", (long long)((int64_t(now) - int64_t(t)) / kSecondsPerDay));

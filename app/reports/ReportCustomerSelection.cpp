@@ -4,7 +4,9 @@
 
 ReportCustomerSelection::ReportCustomerSelection(const LStringListTemplate<char>* names) {
     if (!names) return;
-    for (uint64_t i = 0; i < names->GetCount(); i++) m_names.emplace(names->Get(i));
+    m_names.reserve(names->GetCount());
+    for (uint64_t i = 0; i < names->GetCount(); i++)
+        if (const char* name = names->Get(i)) m_names.emplace(name);
 }
 
 bool ReportCustomerSelection::Contains(const char* customer) const {

@@ -3,7 +3,9 @@
 // (00:00:00 of the first day to 23:59:59 of the last). The caller owns it and keeps it
 // alive while the report exists.
 #include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct ReportPeriod {
@@ -15,6 +17,23 @@ struct ReportPeriod {
 // included. A record without a date is outside any real period.
 bool ReportPeriodContains(const ReportPeriod& period, const char* dateText);
 
+// The moments of stored day texts at one time of day, as LDateTimeFromText reads them
+// (0 for an empty text or one that does not read), each text read once: reading a day
+// costs a calendar conversion, and a walk meets the same days again and again.
+class ReportDayMoments {
+public:
+    explicit ReportDayMoments(const char* timeText) : m_time(timeText) {}
+    time_t At(const char* dateText);
+
+private:
+    struct DayHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view day) const { return std::hash<std::string_view>{}(day); }
+    };
+    const char* m_time;
+    std::unordered_map<std::string, time_t, DayHash, std::equal_to<>> m_moments;
+};
+
 // The same question for the records of one walk: each stored day text is read once,
 // since a year of documents holds a few hundred days. Keeps a reference to period.
 class ReportPeriodDays {
@@ -23,6 +42,15 @@ public:
     bool Contains(const char* dateText);
 
 private:
+    struct DayHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view day) const { return std::hash<std::string_view>{}(day); }
+    };
     const ReportPeriod& m_period;
-    std::unordered_map<std::string, bool> m_days;
+    std::unordered_map<std::string, bool, DayHash, std::equal_to<>> m_days;
+    // The day asked last and its answer: documents numbered in order of their days
+    // come in runs of one day.
+    std::string m_lastDay;
+    bool m_lastInside = false;
+    bool m_asked = false;
 };

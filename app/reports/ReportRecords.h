@@ -22,6 +22,10 @@ void ReportForEachRecord(LProfile& profile, const char* tableName, LRecord& reco
 // A text value cut to 259 bytes between characters (out holds 260 bytes).
 void ReportGetText(const LRecord& record, const char* name, char* out260);
 
+// "stem" followed by k in decimals ("TaxAmount3"), cut to fit out; the names of numbered
+// values are made for every record a report reads, so without snprintf.
+const char* ReportNumberedName(char (&out)[64], const char* stem, int k);
+
 // The sum of the document's first count values "TaxAmount%d" (missing ones 0).
 int64_t ReportDocumentTaxSum(const LRecord& document);
 

@@ -1,6 +1,5 @@
 // The tax reports on accrual and on cash basis.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -59,10 +58,9 @@ void LTaxReport::ReadTaxAmounts(const LRecord& document, Add&& add) const {
     int count = document.GetInt(separately ? "TaxAmountCount" : "TaxAmountCountCombined", 3);
     char key[64], name[kReportTextSize];
     for (int k = 1; k <= count; k++) {
-        snprintf(key, sizeof key, separately ? "TaxAmountName%d" : "TaxAmountNameCombined%d", k);
-        ReportGetText(document, key, name);
-        snprintf(key, sizeof key, separately ? "TaxAmount%d" : "TaxAmountCombined%d", k);
-        add(name, document.GetInt64(key, 0));
+        ReportGetText(document, ReportNumberedName(key, separately ? "TaxAmountName" : "TaxAmountNameCombined", k),
+                      name);
+        add(name, document.GetInt64(ReportNumberedName(key, separately ? "TaxAmount" : "TaxAmountCombined", k), 0));
     }
 }
 
@@ -192,11 +190,11 @@ void LTaxCashReport::Build() {
         });
     });
     if (!invoicesPaid.empty()) {
+        ReportDayMoments paymentDays("12:00:00");
         ReportForEachRecord(Profile(), "Payments", payment, [&](LRecord& record) {
             char date[kReportTextSize];
             ReportGetText(record, "Date", date);
-            time_t t = 0;
-            if (date[0]) LDateTimeFromText(t, date, "12:00:00");
+            time_t t = paymentDays.At(date);
             // A payment without a date lies in no period, before this one neither.
             if (t == 0 || t > period->start) return;
             ForEachPaymentPair(record, Profile(), [&](const char* number, int64_t amount) {

@@ -1,6 +1,5 @@
 #include "framework/core/LCurrencyFormat.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "framework/core/LStringShortTemplate.h"
@@ -42,12 +41,13 @@ void LCurrencyFormat::FormatAmount(int64_t amount, char* out, const char* suffix
     uint64_t whole = magnitude / scale;
     uint64_t fraction = magnitude % scale;
 
-    char grouped[128] = {};
+    char grouped[128];
+    grouped[0] = 0;
     LFormatGroupedDigits(whole, groupSeparator, grouped, sizeof grouped);
     w.Put(grouped);
     if (d >= 1) {
-        char text[32];
-        snprintf(text, sizeof text, "%0*llu", d & 15, static_cast<unsigned long long>(fraction));  // d is 1..9
+        char text[16];
+        LFormatZeroPadded(fraction, d, text);  // fraction < 10^d, d is 1..9
         w.Put(decimalSeparator);
         w.Put(text);
     }
@@ -117,8 +117,16 @@ void LFormatGroupedDigits(uint64_t whole, const char* separator, char* out, size
         for (size_t i = 0; i < n && text[i] && length + 1 < size; i++) out[length++] = text[i];
         out[length] = 0;
     };
-    char digits[32];
-    int n = snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(whole));
+    // Decimal digits without the formatting machinery of snprintf: money columns of
+    // long reports format every row.
+    char reversed[24];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    char digits[24];
+    for (int i = 0; i < n; i++) digits[i] = reversed[n - 1 - i];
     size_t separatorLength = separator ? strlen(separator) : 0;
     for (int i = 0; i < n;) {
         int take = (i == 0) ? (n % 3 == 0 ? 3 : n % 3) : 3;
@@ -126,4 +134,9 @@ void LFormatGroupedDigits(uint64_t whole, const char* separator, char* out, size
         put(digits + i, size_t(take));
         i += take;
     }
+}
+
+void LFormatZeroPadded(uint64_t value, int digits, char* out) {
+    out[digits] = 0;
+    for (int i = digits - 1; i >= 0; i--, value /= 10) out[i] = char('0' + value % 10);
 }

@@ -31,3 +31,6 @@ struct LCurrencyFormat : LNumberFormat {
 // by separator (null or "" for none), appended to out (a NUL-terminated text of size
 // bytes; what does not fit is dropped). Every money and number writer groups this way.
 void LFormatGroupedDigits(uint64_t whole, const char* separator, char* out, size_t size);
+// value in exactly digits decimal digits, leading zeros kept, as "%0*llu" writes a
+// value below 10^digits (digits 1..19); out holds digits + 1 bytes.
+void LFormatZeroPadded(uint64_t value, int digits, char* out);

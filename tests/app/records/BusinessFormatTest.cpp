@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "app/records/BusinessFormat.h"
 #include "framework/store/LRecord.h"
@@ -130,6 +131,15 @@ TEST(BusinessFormat, GroupedNumbersQuantitiesAndPercents) {
     EXPECT_STREQ(out, "999");
     FormatNumberGrouped(f, out, 123456);
     EXPECT_STREQ(out, "123,456");
+    // Whole numbers, printed without the double printer up to 10^15, and beyond it.
+    const std::pair<double, const char*> wholes[] = {
+        {0.0, "0"},          {-0.0, "-0"}, {-5000, "-5000"}, {999999999999999.0, "999,999,999,999,999"},
+        {1e15, "1,000,000,000,000,000"}, {-1e15, "-1000000000000000"},
+    };
+    for (const auto& [value, want] : wholes) {
+        FormatNumberGrouped(f, out, value);
+        EXPECT_STREQ(out, want) << value;
+    }
 
     LCurrencyFormat comma = Format("€", 2, 1, ".", ",");
     FormatQuantity(comma, out, 2.5);

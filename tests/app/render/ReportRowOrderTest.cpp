@@ -71,6 +71,30 @@ TEST_F(ReportRowOrderTest, KeysCompareAsMoneyNumbersOrTextIgnoringCase) {
     EXPECT_TRUE(ListRowGreater(table.rows, table.rows->next));
 }
 
+// Letters and kanji make a text a name, unless the business writes its money with
+// them.
+TEST_F(ReportRowOrderTest, LettersAndKanjiInTheCurrencySymbolStillReadAsMoney) {
+    struct Case {
+        const char* symbol;
+        std::vector<const char*> keys;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"¥", {"kr 900", "kr 1,000", "B7", "a10"}, {"a10#3", "B7#2", "kr 1,000#1", "kr 900#0"}},
+        {"kr", {"kr 1,000", "kr 900", "-kr 5", "kr"}, {"-kr 5#2", "kr#3", "kr 900#1", "kr 1,000#0"}},
+        {"¥", {"1,000円", "900円", "鈴木", "佐藤"}, {"1,000円#0", "900円#1", "佐藤#3", "鈴木#2"}},
+        {"円", {"1,000円", "900円", "80"}, {"80#2", "900円#1", "1,000円#0"}},
+    };
+    for (const Case& c : cases) {
+        strcpy(business.currencyFormat.currencySymbol, c.symbol);
+        ReportFreeRows(table);
+        int n = 0;
+        for (const char* key : c.keys)
+            ReportAddRow(table, 2, kRowNormal, 0, 0, false, key, std::to_string(n++).c_str());
+        ReportSortRows(table, true);
+        EXPECT_EQ(Order(), c.order) << c.symbol;
+    }
+}
+
 TEST_F(ReportRowOrderTest, BothDirectionsKeepEqualKeysInTheirOrder) {
     AddKeys({"b", "¥1,000", "a", "B", "¥999", "A", "b"});
     ReportSortRows(table, false);

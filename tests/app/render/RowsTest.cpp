@@ -66,6 +66,30 @@ TEST(ReportTable, RowsCellsAndSortText) {
     EXPECT_EQ(ReportColumnCount(kRemittanceSlipColumns), 2);
 }
 
+// Rows, cells and texts share the table's storage: many rows spill over several blocks,
+// a text larger than any block still comes whole, and a table emptied and filled again
+// keeps none of the old texts.
+TEST(ReportTable, StorageHoldsEveryTextAcrossBlocksAndRefills) {
+    ReportTable table;
+    table.sortColumn = 0;
+    const std::string huge(600 * 1024, 'h');
+    for (int round = 0; round < 2; round++) {
+        for (int i = 0; i < 20000; i++) {
+            std::string key = std::to_string(round) + "-" + std::to_string(i);
+            ReportAddRow(table, 2, kRowNormal, 0, 0, false, key.c_str(), i == 7000 ? huge.c_str() : "v");
+        }
+        int i = 0;
+        for (const ReportRow* row = table.rows; row; row = row->next, i++) {
+            std::string key = std::to_string(round) + "-" + std::to_string(i);
+            ASSERT_STREQ(row->sortText, key.c_str());
+            ASSERT_EQ(Cells(row), (std::vector<std::string>{key, i == 7000 ? huge : "v"}));
+        }
+        EXPECT_EQ(i, 20000);
+        ReportFreeRows(table);
+        EXPECT_EQ(ReportRowCount(table), 0);
+    }
+}
+
 TEST(ColumnOrder, PreferencesAndFlags) {
     testsupport::ScopedUserHome home;
     int kinds[kMaxPrintedKinds];

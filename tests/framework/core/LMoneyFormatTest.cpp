@@ -53,6 +53,7 @@ TEST(LCurrencyFormat, FormatAmount) {
         {Format("", 2, 0), 1234567890, false, "", "1,234,567,890"},
         {Format("", 2, 0), INT64_MIN, false, "", "-9,223,372,036,854,775,808"},
         {Format("", 2, -1), 42, false, "", "42"},
+        {Format("", 2, 9), -1000000001, false, "", "-1.000000001"},
     };
     for (const Case& c : cases) EXPECT_EQ(Formatted(c.format, c.amount, c.parentheses, c.suffix), c.want);
 }
