@@ -28,6 +28,29 @@ void ReadSettingsRecord(LProfile& profile, const char* recordId, LRecord& out) {
     misc.OpenRecord(out, recordId);
 }
 
+// The numbered tax value names, made once, each at an address of its own: the store
+// answers a name asked again from the same place without looking it up, which a name
+// rebuilt in one buffer for every document never is. Numbers past the table are built
+// in spare.
+constexpr int kMadeNumbers = 16;
+enum TaxValueStem { kNameStem, kNameCombinedStem, kAmountStem, kAmountCombinedStem, kStemCount };
+
+const char* TaxValueName(TaxValueStem stem, int k, char (&spare)[64]) {
+    static const char* const kStems[kStemCount] = {"TaxAmountName", "TaxAmountNameCombined", "TaxAmount",
+                                                   "TaxAmountCombined"};
+    struct Names {
+        char text[kStemCount][kMadeNumbers + 1][64];
+    };
+    static const Names* names = [] {
+        auto* made = new Names{};
+        for (int s = 0; s < kStemCount; s++)
+            for (int n = 1; n <= kMadeNumbers; n++) ReportNumberedName(made->text[s][n], kStems[s], n);
+        return made;
+    }();
+    if (k >= 1 && k <= kMadeNumbers) return names->text[stem][k];
+    return ReportNumberedName(spare, kStems[stem], k);
+}
+
 void FormatWithLabel(char* out260, const char* pattern, const char* label) {
     LStringLongTemplate<char> text;
     text.Format(pattern, label);
@@ -58,9 +81,8 @@ void LTaxReport::ReadTaxAmounts(const LRecord& document, Add&& add) const {
     int count = document.GetInt(separately ? "TaxAmountCount" : "TaxAmountCountCombined", 3);
     char key[64], name[kReportTextSize];
     for (int k = 1; k <= count; k++) {
-        ReportGetText(document, ReportNumberedName(key, separately ? "TaxAmountName" : "TaxAmountNameCombined", k),
-                      name);
-        add(name, document.GetInt64(ReportNumberedName(key, separately ? "TaxAmount" : "TaxAmountCombined", k), 0));
+        ReportGetText(document, TaxValueName(separately ? kNameStem : kNameCombinedStem, k, key), name);
+        add(name, document.GetInt64(TaxValueName(separately ? kAmountStem : kAmountCombinedStem, k, key), 0));
     }
 }
 
