@@ -98,27 +98,29 @@ locale_t CNumericLocale() {
 
 }  // namespace
 
+size_t TypedFullWidthForm(const char* text, char& half) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    // U+FF01..U+FF5E are EF BC 81..BF and EF BD 80..9E.
+    if (p[0] == 0xEF && p[1] == 0xBC && p[2] >= 0x81 && p[2] <= 0xBF) {
+        half = static_cast<char>(p[2] - 0x81 + '!');
+    } else if (p[0] == 0xEF && p[1] == 0xBD && p[2] >= 0x80 && p[2] <= 0x9E) {
+        half = static_cast<char>(p[2] - 0x80 + '`');
+    } else if (p[0] == 0xE3 && p[1] == 0x80 && p[2] == 0x80) {
+        half = ' ';  // the ideographic blank
+    } else if (p[0] == 0xE2 && p[1] == 0x88 && p[2] == 0x92) {
+        half = '-';  // the minus sign
+    } else {
+        return 0;
+    }
+    return 3;
+}
+
 void TypedTextToHalfWidth(const char* text, char* out260) {
     size_t n = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
     while (*p) {
         char half = 0;
-        size_t length = 0;
-        // U+FF01..U+FF5E are EF BC 81..BF and EF BD 80..9E.
-        if (p[0] == 0xEF && p[1] == 0xBC && p[2] >= 0x81 && p[2] <= 0xBF) {
-            half = static_cast<char>(p[2] - 0x81 + '!');
-            length = 3;
-        } else if (p[0] == 0xEF && p[1] == 0xBD && p[2] >= 0x80 && p[2] <= 0x9E) {
-            half = static_cast<char>(p[2] - 0x80 + '`');
-            length = 3;
-        } else if (p[0] == 0xE3 && p[1] == 0x80 && p[2] == 0x80) {
-            half = ' ';  // the ideographic blank
-            length = 3;
-        } else if (p[0] == 0xE2 && p[1] == 0x88 && p[2] == 0x92) {
-            half = '-';  // the minus sign
-            length = 3;
-        }
-        if (length) {
+        if (size_t length = TypedFullWidthForm(reinterpret_cast<const char*>(p), half)) {
             if (n + 1 >= kTextBytes) break;
             out260[n++] = half;
             p += length;

@@ -4,6 +4,7 @@
 // separators and decimal marks and the ideographic blank: they count as their
 // half-width forms. Anything else refuses the text, so a typing slip is told to the
 // user instead of being stored as 0 or 1. Any thread.
+#include <cstddef>
 #include <cstdint>
 
 struct LCurrencyFormat;
@@ -12,6 +13,9 @@ struct LCurrencyFormat;
 // the minus sign (U+2212) written half-width; out260 holds 260 bytes (longer input is
 // cut at a character boundary).
 void TypedTextToHalfWidth(const char* text, char* out260);
+// When the character at text is one of those full-width forms: its bytes (3), with its
+// half-width form in half; otherwise 0.
+size_t TypedFullWidthForm(const char* text, char& half);
 
 enum class LTypedRead { kOk, kEmpty, kNotANumber, kOutOfRange };
 

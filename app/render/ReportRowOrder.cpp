@@ -9,6 +9,7 @@
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyText.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LNumberFormat.h"
 
 namespace {
@@ -40,14 +41,11 @@ bool CharacterRulesOutNumbers(const char* text, const LProfile* business) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     for (size_t at = 0; p[at];) {
         const unsigned char* c = p + at;
-        bool converted = (c[0] == 0xEF && c[1] == 0xBC && c[2] >= 0x81 && c[2] <= 0xBF) ||
-                         (c[0] == 0xEF && c[1] == 0xBD && c[2] >= 0x80 && c[2] <= 0x9E) ||
-                         (c[0] == 0xE3 && c[1] == 0x80 && c[2] == 0x80) ||
-                         (c[0] == 0xE2 && c[1] == 0x88 && c[2] == 0x92);
-        size_t bytes = 1;
-        if (converted) {
-            bytes = 3;
-        } else {
+        char half;
+        size_t bytes = TypedFullWidthForm(reinterpret_cast<const char*>(c), half);
+        bool converted = bytes != 0;
+        if (!converted) {
+            bytes = 1;
             while ((c[bytes] & 0xC0) == 0x80) bytes++;
         }
         if (at + bytes > 258) return false;
