@@ -1,7 +1,6 @@
 // The invoice editor's taxes and totals: the question about changed tax rates, the
 // shipping tax choice, the customer's tax choice and the shipping amount check. The
 // arithmetic is the records layer's, on an unsaved copy of the lines.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +10,8 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/TypedNumbers.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -108,8 +109,10 @@ void LInvoiceWindow::CheckShippingAmount() {
         shippingCheckArmed = true;
         return;
     }
-    bool digit = false;
-    for (const char* p = text; *p; p++) digit = digit || isdigit(static_cast<unsigned char>(*p));
+    // Digits typed full-width count as digits.
+    char half[260];
+    TypedTextToHalfWidth(text, half);
+    bool digit = LTextHasDigit(half);
     const char* title = "送料が間違っています。";
     if (text[0] && !digit) {
         ShowBubbleTip(kInvoiceShippingId, "正しい送料を入力してください。", 2, title);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "framework/core/LCurrencyFormat.h"
+#include "framework/core/LTextUtils.h"
 
 namespace {
 
@@ -98,22 +99,7 @@ locale_t CNumericLocale() {
 
 }  // namespace
 
-size_t TypedFullWidthForm(const char* text, char& half) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    // U+FF01..U+FF5E are EF BC 81..BF and EF BD 80..9E.
-    if (p[0] == 0xEF && p[1] == 0xBC && p[2] >= 0x81 && p[2] <= 0xBF) {
-        half = static_cast<char>(p[2] - 0x81 + '!');
-    } else if (p[0] == 0xEF && p[1] == 0xBD && p[2] >= 0x80 && p[2] <= 0x9E) {
-        half = static_cast<char>(p[2] - 0x80 + '`');
-    } else if (p[0] == 0xE3 && p[1] == 0x80 && p[2] == 0x80) {
-        half = ' ';  // the ideographic blank
-    } else if (p[0] == 0xE2 && p[1] == 0x88 && p[2] == 0x92) {
-        half = '-';  // the minus sign
-    } else {
-        return 0;
-    }
-    return 3;
-}
+size_t TypedFullWidthForm(const char* text, char& half) { return size_t(LTextHalfWidthForm(text, half)); }
 
 void TypedTextToHalfWidth(const char* text, char* out260) {
     size_t n = 0;

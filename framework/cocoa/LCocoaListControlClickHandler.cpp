@@ -16,11 +16,13 @@ LCocoaView* FindList(LWindow* window, int id) {
 }
 
 // A press on a column header (a column's button or the header past the last column) is
-// the header's: it sorts or resizes, and is no click on the rows.
-bool OnColumnHeader(const GdkEvent* event) {
+// the header's: it sorts or resizes, and is no click on the rows. Nor is one on the
+// list's scroll bars (or their corner), which are no part of the tree.
+bool OutsideRows(const GdkEvent* event) {
     GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
-    GtkWidget* tree = target ? gtk_widget_get_ancestor(target, GTK_TYPE_TREE_VIEW) : nullptr;
-    if (!tree) return false;
+    if (!target) return false;
+    GtkWidget* tree = gtk_widget_get_ancestor(target, GTK_TYPE_TREE_VIEW);
+    if (!tree) return true;
     if (target == tree) return event->any.window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(tree));
     bool header = false;
     GList* columns = gtk_tree_view_get_columns(GTK_TREE_VIEW(tree));
@@ -59,7 +61,7 @@ void LCocoaListControlClickHandler::OnPressed(GtkGesture* gesture, int presses, 
     LCocoaView* list = FindList(window, handler->m_controlId);
     if (!list || !window->IsAlive() || !window->IsVisible() || !list->IsEnabled() || !list->IsShown()) return;
     GdkEventSequence* sequence = gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(gesture));
-    if (OnColumnHeader(gtk_gesture_get_last_event(gesture, sequence))) return;
+    if (OutsideRows(gtk_gesture_get_last_event(gesture, sequence))) return;
     unsigned button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
     int command = 0;
     if (button == 3) command = handler->m_rightClickCommand;

@@ -2,8 +2,8 @@
 // Turns clicks on a list control (a scroll view of the window) into window commands:
 // a single left click posts the click command, a double click the double-click
 // command once, a right click the right-click command; a third press in a row, or a
-// press on a column header, posts nothing. Commands are posted, so the list has handled
-// the click when they arrive.
+// press on a column header or a scroll bar, posts nothing. Commands are posted, so the
+// list has handled the click when they arrive.
 // The list sees every click as before. Main thread; invalidate before the window goes.
 class LWindow;
 typedef struct _GtkGesture GtkGesture;

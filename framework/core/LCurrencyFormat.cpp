@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/core/LStringShortTemplate.h"
+#include "framework/core/LTextUtils.h"
 
 namespace {
 
@@ -70,14 +71,21 @@ int64_t LCurrencyFormat::ParseAmount(const char* text) const {
 
     const char* p = text;
     while (*p) {
-        if (symbolLength > 0 && *p == symbol[0]) {
+        char c = 0;
+        // Digits, signs and marks typed full-width (as a Japanese input method gives
+        // them) read as their half-width forms. They come before the symbol, which may
+        // begin with the same byte ("￥").
+        if (uint64_t bytes = LTextHalfWidthForm(p, c)) {
+            p += bytes;
+        } else if (symbolLength > 0 && *p == symbol[0]) {
             size_t k = 0;
             while (k < symbolLength && p[k] == symbol[k]) k++;
             p += k;
             if (!*p && k < symbolLength) break;
             continue;
+        } else {
+            c = *p++;
         }
-        char c = *p++;
         if (c >= '0' && c <= '9') {
             if (!inFraction) {
                 if (wholeDigits == 0 && c == '0') continue;

@@ -23,7 +23,8 @@ struct LCurrencyFormat : LNumberFormat {
     void FormatAmount(int64_t amount, char* out, const char* suffix, bool parentheses) const;
     // Reads a typed amount: the symbol and group separators are skipped, '-' anywhere
     // makes it negative, decimals beyond currencyDecimals are dropped, and the
-    // magnitude is clamped at 10^13.
+    // magnitude is clamped at 10^13. Full-width digits, signs and marks count as their
+    // half-width forms.
     int64_t ParseAmount(const char* text) const;
 };
 

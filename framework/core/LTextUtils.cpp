@@ -259,6 +259,23 @@ bool LTextHasDigit(const char* text) {
     return false;
 }
 
+uint64_t LTextHalfWidthForm(const char* text, char& half) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    // U+FF01..U+FF5E are EF BC 81..BF and EF BD 80..9E.
+    if (p[0] == 0xEF && p[1] == 0xBC && p[2] >= 0x81 && p[2] <= 0xBF) {
+        half = static_cast<char>(p[2] - 0x81 + '!');
+    } else if (p[0] == 0xEF && p[1] == 0xBD && p[2] >= 0x80 && p[2] <= 0x9E) {
+        half = static_cast<char>(p[2] - 0x80 + '`');
+    } else if (p[0] == 0xE3 && p[1] == 0x80 && p[2] == 0x80) {
+        half = ' ';  // the ideographic blank
+    } else if (p[0] == 0xE2 && p[1] == 0x88 && p[2] == 0x92) {
+        half = '-';  // the minus sign
+    } else {
+        return 0;
+    }
+    return 3;
+}
+
 char* LStringReplaceChar(char* text, char from, char to) {
     if (!text) return text;
     for (char* p = text; *p; p++)

@@ -55,6 +55,10 @@ char* LStrCpy(char* dst, const char* src);
 uint64_t LStrLen(const char* text);
 // True when text holds a decimal digit.
 bool LTextHasDigit(const char* text);
+// When the character at text is one a Japanese input method types full-width (the
+// forms of ASCII U+FF01..U+FF5E, the ideographic blank, the minus sign U+2212): its
+// bytes (3), with its half-width form in half; otherwise 0.
+uint64_t LTextHalfWidthForm(const char* text, char& half);
 // Replaces every byte from by to in place; returns text.
 char* LStringReplaceChar(char* text, char from, char to);
 

@@ -215,7 +215,8 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
             const char* shown;
         } cases[] = {{"abc", "正しい送料を入力してください。", "abc"},
                      {"-5", "負の数を送料に使用することはできません。", "-5"},
-                     {"500", nullptr, "¥500"}};
+                     {"500", nullptr, "¥500"},
+                     {"５００", nullptr, "¥500"}};  // full-width, as an input method gives it
         for (const Case& c : cases) {
             e->SetDefaultControl(kInvoiceShippingId);
             ASSERT_TRUE(PumpUntil([&] { return e->HasFocus(kInvoiceShippingId); }, kWaitMs)) << c.typed;
@@ -223,7 +224,19 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
             // Typed into the emptied field (a new invoice starts at 0).
             e->SetControlText(kInvoiceShippingId, "");
             e->SelectAllText(kInvoiceShippingId);
-            for (const char* p = c.typed; *p; p++) SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
+            for (const char* p = c.typed; *p; p = g_utf8_next_char(p)) {
+                if (static_cast<unsigned char>(*p) < 0x80) {
+                    SendKey(e, gdk_unicode_to_keyval(static_cast<unsigned char>(*p)));
+                    continue;
+                }
+                // No key gives a full-width character: an input method commits it into
+                // the focused field at the cursor.
+                GtkWidget* field = gtk_window_get_focus(GtkWindowOf(e));
+                ASSERT_TRUE(field && GTK_IS_EDITABLE(field)) << c.typed;
+                int at = gtk_editable_get_position(GTK_EDITABLE(field));
+                gtk_editable_insert_text(GTK_EDITABLE(field), p, int(g_utf8_next_char(p) - p), &at);
+                gtk_editable_set_position(GTK_EDITABLE(field), at);
+            }
             ASSERT_TRUE(PumpUntil([&] {
                 char typed[260];
                 e->GetControlText(kInvoiceShippingId, typed);

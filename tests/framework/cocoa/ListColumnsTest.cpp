@@ -342,6 +342,22 @@ TEST(ListColumns, SelectionScrollingWalksAndCellTips) {
         rightClickRow(3);
         EXPECT_EQ(self->Count(kRightClick), 1);
         EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 3);
+        // The scroll bar is no more the rows' than the header: a right click on it sends
+        // nothing.
+        GtkWidget* scroller = gtk_widget_get_ancestor(GTK_WIDGET(tree), GTK_TYPE_SCROLLED_WINDOW);
+        ASSERT_NE(scroller, nullptr);
+        GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(scroller));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(bar) && gtk_widget_get_allocated_height(bar) > 20; },
+                              30000));
+        self->commands.clear();
+        int sx = 0, sy = 0;
+        gtk_widget_translate_coordinates(bar, GTK_WIDGET(GtkWindowOf(d)), gtk_widget_get_allocated_width(bar) / 2,
+                                         gtk_widget_get_allocated_height(bar) / 2, &sx, &sy);
+        ClickAt(d, sx, sy, 3);
+        d->PostCommand(kMarker);
+        PumpUntil([&] { return self->Count(kMarker) > 0; }, 30000);
+        EXPECT_EQ(self->Count(kRightClick), 0) << "a right click on the scroll bar sends the rows' command";
+        EXPECT_EQ(d->GetListViewFirstSelectedRow(kList), 3);
     };
     RunReadyDialog(dialog, 400, 300);
 }

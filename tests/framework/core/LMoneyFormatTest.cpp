@@ -81,6 +81,19 @@ TEST(LCurrencyFormat, ParseAmount) {
         {Format("", 2, 3), "12", 12000},
         {Format("", 2, 2), "", 0},
         {Format("", 2, 2), "abc", 0},
+        // An input method types digits, signs, separators and marks full-width: they read
+        // as their half-width forms, with the symbol typed either way.
+        {Format("¥", 0, 0), "１，０００", 1000},
+        {Format("¥", 0, 0), "￥１０００", 1000},
+        {Format("¥", 0, 0), "１　０００円", 1000},       // the ideographic blank
+        {Format("￥", 0, 0), "￥１，２３４", 1234},      // the symbol shares the digits' first byte
+        {Format("￥", 0, 0), "１２３", 123},
+        {Format("￥", 0, 0), "－￥１，０００", -1000},
+        {Format("$", 0, 2), "－１２．５", -1250},
+        {Format("", 2, 2), "−３．１４９", -314},         // the minus sign U+2212
+        {Format("€", 1, 2, ",", "."), "１．２３４，５６€", 123456},
+        {Format("¥", 0, 0), "１2３", 123},               // mixed widths
+        {Format("¥", 0, 0), "９９９９９９９９９９９９９９９", 10000000000000LL},
     };
     for (const Case& c : cases) EXPECT_EQ(c.format.ParseAmount(c.text), c.want) << c.text;
 }
