@@ -1,5 +1,7 @@
 #include "framework/store/LRecordFileCache.h"
 
+#include "framework/store/LRecord.h"
+
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -256,6 +258,27 @@ void RecordCachedValuesRelease(const LRecordCachedValues* values) {
 const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char* name, size_t nameLength,
                                    uint64_t& textLength) {
     int index = ShapeIndexOf(values->shape, name, nameLength);
+    if (index < 0) return nullptr;
+    const char* p = values->Texts() + values->At()[index];
+    textLength = LengthAt(p);
+    return p + sizeof(uint32_t);
+}
+
+const char* RecordCachedValuesFindKeyed(const LRecordCachedValues* values, const LRecordValueKey& key,
+                                        uint64_t& textLength) {
+    constexpr int kIndexBits = 24;
+    constexpr uint64_t kIndexMask = (uint64_t(1) << kIndexBits) - 1;
+    const LRecordShape* shape = values->shape;
+    uint64_t place = key.place.load(std::memory_order_relaxed);
+    int index;
+    if ((place >> kIndexBits) == shape->serial) {
+        index = int(place & kIndexMask) - 1;
+    } else {
+        index = key.length < kRecordValueNameSize ? ShapeIndexProbe(shape, key.name, key.length) : -1;
+        // Serials beyond 40 bits and indexes beyond 24 are never remembered, only probed.
+        if (shape->serial < (uint64_t(1) << (64 - kIndexBits)) && uint64_t(index + 1) < kIndexMask)
+            key.place.store((shape->serial << kIndexBits) | uint64_t(index + 1), std::memory_order_relaxed);
+    }
     if (index < 0) return nullptr;
     const char* p = values->Texts() + values->At()[index];
     textLength = LengthAt(p);
