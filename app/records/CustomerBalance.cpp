@@ -18,6 +18,7 @@
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
+#include "app/records/ShortTextTable.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileFormat.h"
@@ -54,99 +55,6 @@ struct TallyNode {
     int64_t sum = 0;
     // The customer's record holds other figures than these (set by the walk of Customers).
     bool moved = false;
-};
-
-// Short texts (customer ids, dates) to values, by a cheap hash of their bytes: a walk
-// looks one up for each of thousands of documents, and the hash beside each text saves
-// comparing texts that are not the one.
-template <typename V>
-class TextTable {
-public:
-    // Room for expected texts without growing.
-    explicit TextTable(size_t expected = 8) {
-        size_t size = 16;
-        while (size < expected * 2) size *= 2;
-        slots.resize(size);
-    }
-    // The value of text, or null.
-    const V* Find(const char* text, size_t length) const {
-        const Slot& slot = slots[Probe(text, length, HashOf(text, length))];
-        return slot.used ? &slot.value : nullptr;
-    }
-    // The value of text; added (value-initialised) when missing, as added tells.
-    V& Add(const char* text, size_t length, bool& added) {
-        uint64_t hash = HashOf(text, length);
-        size_t at = Probe(text, length, hash);
-        added = !slots[at].used;
-        if (added) {
-            if ((used + 1) * 2 > slots.size()) {
-                Grow();
-                at = Probe(text, length, hash);
-            }
-            Slot& slot = slots[at];
-            slot.used = true;
-            slot.hash = hash;
-            slot.text.assign(text, length);
-            used++;
-        }
-        return slots[at].value;
-    }
-
-private:
-    struct Slot {
-        uint64_t hash = 0;
-        std::string text;
-        V value{};
-        bool used = false;
-    };
-    static uint64_t HashOf(const char* text, size_t length) {
-        uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
-        for (; length >= 8; text += 8, length -= 8) {
-            uint64_t word;
-            memcpy(&word, text, 8);
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-            hash ^= hash >> 31;
-        }
-        if (length) {
-            uint64_t word = 0;
-            memcpy(&word, text, length);
-            hash = (hash ^ word) * 0x94D049BB133111EBull;
-        }
-        return hash ^ (hash >> 29);
-    }
-    // The slot of text, or the empty slot where it would go.
-    size_t Probe(const char* text, size_t length, uint64_t hash) const {
-        size_t mask = slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots[i];
-            if (!slot.used || (slot.hash == hash && SameBytes(slot.text, text, length))) return i;
-        }
-    }
-    // By hand: short texts compare faster inline than through the library's memcmp.
-    static bool SameBytes(const std::string& stored, const char* text, size_t length) {
-        if (stored.size() != length) return false;
-        const char* p = stored.data();
-        for (; length >= 8; p += 8, text += 8, length -= 8) {
-            uint64_t a, b;
-            memcpy(&a, p, 8);
-            memcpy(&b, text, 8);
-            if (a != b) return false;
-        }
-        for (; length; p++, text++, length--)
-            if (*p != *text) return false;
-        return true;
-    }
-    void Grow() {
-        std::vector<Slot> old(slots.size() * 2);
-        old.swap(slots);
-        for (Slot& slot : old) {
-            if (!slot.used) continue;
-            size_t at = Probe(slot.text.data(), slot.text.size(), slot.hash);
-            slots[at] = std::move(slot);
-        }
-    }
-    std::vector<Slot> slots;
-    size_t used = 0;
 };
 
 // A text as a 260-byte field holds it: the first 259 bytes, up to a NUL.
@@ -192,7 +100,7 @@ struct TallyIndex {
     }
 
 private:
-    TextTable<TallyNode*> byId;
+    ShortTextTable<TallyNode*> byId;
 };
 
 // The walk's status line changes every so many records, not for each: a task's text goes
@@ -426,7 +334,7 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
     TallyIndex index(tally);
     // Each date text is converted from local time once: invoices share few dates, and
     // every conversion asks the system's time zone file again.
-    TextTable<time_t> dated;
+    ShortTextTable<time_t> dated;
     bool done = ScanForTally(monitor, *profile.recordedInvoices, "以下の請求書を調査：%s", index,
                              [&](TallyNode& node, LRecord& invoice) {
                                  int64_t total = invoice.GetInt64(kTotal, 0);

@@ -294,15 +294,6 @@ const char* LRecord::LiveText(const char* name, bool& binary, uint64_t* length) 
     return v->isBinary ? nullptr : v->text.GetText();
 }
 
-const char* LRecord::LiveText(const LRecordValueKey& key, bool& binary, uint64_t* length) const {
-    binary = false;
-    if (!borrowed) return LiveText(key.name, binary, length);
-    uint64_t textLength = 0;
-    const char* text = RecordCachedValuesFindKeyed(borrowed, key, textLength);
-    if (length) *length = textLength;
-    return text;
-}
-
 bool SyncReadRecordFiles(const char* pathA, const char* pathB, const char* pathC) {
     const char* paths[3] = {pathA, pathB, pathC};
     for (const char* path : paths) {

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordCachedValues.h"
 #include "framework/store/LRecordNumberText.h"
 #include "framework/store/LRecordValue.h"
 #include "framework/core/LFormat.h"
@@ -145,6 +146,16 @@ double LRecord::GetDoubleOr(const char* name, double defaultValue) const {
     char cut[kShortTextSize];
     text = NumberText(text, length, cut);
     return RecordTextToDouble(text);
+}
+
+// Here rather than with the other reading code, so the keyed readers take it inline.
+inline const char* LRecord::LiveText(const LRecordValueKey& key, bool& binary, uint64_t* length) const {
+    binary = false;
+    if (!borrowed) return LiveText(key.name, binary, length);
+    uint64_t textLength = 0;
+    const char* text = RecordCachedValuesFindKeyed(borrowed, key, textLength);
+    if (length) *length = textLength;
+    return text;
 }
 
 int LRecord::GetInt(const LRecordValueKey& key, int defaultValue) const {

@@ -51,10 +51,6 @@ void RecordCachedValuesRelease(const LRecordCachedValues* values);
 // the record has no such value.
 const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char* name, size_t nameLength,
                                    uint64_t& textLength);
-// The same by a walk's key (see LRecordValueKey), which remembers the name's place in
-// the shape it met last.
-const char* RecordCachedValuesFindKeyed(const LRecordCachedValues* values, const struct LRecordValueKey& key,
-                                        uint64_t& textLength);
 // Asks the processor to start loading the values' block (a walk's next record).
 void RecordCachedValuesPrefetch(const LRecordCachedValues* values);
 // Appends clean copies of every value after tail.
