@@ -57,13 +57,10 @@ struct TallyNode {
     bool moved = false;
 };
 
-// A text as a 260-byte field holds it: the first 259 bytes, up to a NUL.
+// A text as a 260-byte field holds it: the first 259 bytes. (A record's values never
+// hold a NUL: reading a file drops them, and the setters take C texts.)
 std::string_view ShortText(const char* text, size_t length) {
-    size_t cut = length < kShortTextSize - 1 ? length : kShortTextSize - 1;
-    // By hand: the library's strnlen costs more than these few bytes.
-    for (size_t at = 0; at < cut; at++)
-        if (!text[at]) return {text, at};
-    return {text, cut};
+    return {text, length < kShortTextSize - 1 ? length : kShortTextSize - 1};
 }
 
 // A text value as a 260-byte read gives it (the first 259 bytes, up to a NUL), without
@@ -390,7 +387,7 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
     LRecordTable customers = OpenTable(profile, "Customers");
     done = ScanForTally(monitor, customers, "以下の取引先を調査：%s", [&](LRecord& customer) {
         const char* id = customer.GetId();
-        TallyNode* node = index.Find(ShortText(id, kShortTextSize));
+        TallyNode* node = index.Find(std::string_view(id, strnlen(id, kShortTextSize - 1)));
         if (!node) return;
         node->moved = !stands(customer, node->sum, dueText(*node));
     });

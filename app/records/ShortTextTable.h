@@ -48,20 +48,38 @@ private:
         std::string text;
         V value;
     };
+    static uint64_t Mix(uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        return hash ^ (hash >> 31);
+    }
+    // Reads whole words only: the last word overlaps the one before it rather than being
+    // put together byte by byte, which the processor would have to wait for.
     static uint64_t HashOf(const char* text, size_t length) {
         uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
-        for (; length >= 8; text += 8, length -= 8) {
-            uint64_t word;
-            memcpy(&word, text, 8);
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-            hash ^= hash >> 31;
+        const char* end = text + length;
+        uint64_t word;
+        if (length >= 8) {
+            for (; end - text > 8; text += 8) {
+                memcpy(&word, text, 8);
+                hash = Mix(hash, word);
+            }
+            memcpy(&word, end - 8, 8);
+            hash = Mix(hash, word);
+        } else if (length >= 4) {
+            uint32_t first, last;
+            memcpy(&first, text, 4);
+            memcpy(&last, end - 4, 4);
+            hash = Mix(hash, (uint64_t(first) << 32) | last);
+        } else if (length) {
+            hash = Mix(hash, uint64_t(uint8_t(text[0])) | uint64_t(uint8_t(text[length / 2])) << 8 |
+                                 uint64_t(uint8_t(end[-1])) << 16);
         }
-        if (length) {
-            uint64_t word = 0;
-            memcpy(&word, text, length);
-            hash = (hash ^ word) * 0x94D049BB133111EBull;
-        }
-        return hash ^ (hash >> 29);
+        // Every input bit reaches the low bits the table's index takes.
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 33;
+        hash *= 0xC4CEB9FE1A85EC53ull;
+        return hash ^ (hash >> 33);
     }
     static uint64_t TagOf(uint64_t hash) { return hash >> 32; }
     // By hand: short texts compare faster inline than through the library's memcmp.

@@ -20,7 +20,8 @@ class LRecordLink;
 // A value name read from many records, as a walk does: its length is measured once, and
 // its place in the records of the shape met last is remembered, so the next record of
 // that shape answers without looking at the name. Meant to be made once, as a constant;
-// any thread may use it.
+// any thread may use it. It remembers one shape: a key shared by walks of different
+// tables at the same time keeps missing, so give each table's walk keys of its own.
 struct LRecordValueKey {
     constexpr explicit LRecordValueKey(const char* valueName)
         : name(valueName), length(uint32_t(__builtin_strlen(valueName))) {}
