@@ -18,6 +18,7 @@
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
+#include "app/records/ShortTextTable.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileFormat.h"
@@ -48,52 +49,55 @@ bool SameName(const LRecord& record, const char* customerId, bool exact) {
 }
 
 struct TallyNode {
-    TallyNode* next = nullptr;
-    char customerId[kShortTextSize] = {};
+    // The selected id as a 260-byte field holds it (cut to 259 bytes).
+    std::string_view customerId;
     int64_t oldestDue = INT64_MAX;
     int64_t sum = 0;
     // The customer's record holds other figures than these (set by the walk of Customers).
     bool moved = false;
 };
 
+// A text as a 260-byte field holds it: the first 259 bytes. (A record's values never
+// hold a NUL: reading a file drops them, and the setters take C texts.)
+std::string_view ShortText(const char* text, size_t length) {
+    return {text, length < kShortTextSize - 1 ? length : kShortTextSize - 1};
+}
+
+// A text value as a 260-byte read gives it (the first 259 bytes, up to a NUL), without
+// copying it; "" when missing.
+std::string_view ShortTextOf(const LRecord& record, const LRecordValueKey& key) {
+    uint64_t length = 0;
+    const char* text = record.PeekText(key, length);
+    return text ? ShortText(text, length) : std::string_view();
+}
+
+constinit const LRecordValueKey kCustomer("Customer");
+constinit const LRecordValueKey kTotal("Total");
+constinit const LRecordValueKey kAmount("Amount");
+constinit const LRecordValueKey kIsRefund("IsRefund");
+constinit const LRecordValueKey kDate("Date");
+constinit const LRecordValueKey kBalance("Balance");
+constinit const LRecordValueKey kOpeningBalance("OpeningBalance");
+constinit const LRecordValueKey kOldestDue("OldestDue");
+
 // The tally by customer id, so each record of a walk finds its customer at once rather
 // than by reading the whole list. A customer selected twice is counted once, in its
 // first node.
 struct TallyIndex {
-    explicit TallyIndex(LList<TallyNode>& tally) {
-        size_t count = 0;
-        for (auto at = tally.begin(); at != tally.end(); ++at) count++;
-        size_t size = 16;
-        while (size < count * 4) size *= 2;
-        slots.resize(size);
-        mask = size - 1;
-        for (TallyNode* node : tally) {
-            size_t hash = HashOf(node->customerId);
-            Slot* slot = Probe(node->customerId, hash);
-            if (!slot->node) *slot = {hash, node};
+    explicit TallyIndex(std::vector<TallyNode>& tally) : byId(tally.size()) {
+        for (TallyNode& node : tally) {
+            bool added;
+            TallyNode*& first = byId.Add(node.customerId.data(), node.customerId.size(), added);
+            if (added) first = &node;
         }
     }
-    TallyNode* Find(const char* customerId) const {
-        return const_cast<TallyIndex*>(this)->Probe(customerId, HashOf(customerId))->node;
+    TallyNode* Find(std::string_view customerId) const {
+        TallyNode* const* node = byId.Find(customerId.data(), customerId.size());
+        return node ? *node : nullptr;
     }
 
 private:
-    // A flat table: a walk of 10,000 documents looks up a customer for each, and the
-    // hash beside the node saves reading a node that is not the one.
-    struct Slot {
-        size_t hash = 0;
-        TallyNode* node = nullptr;
-    };
-    static size_t HashOf(const char* id) { return std::hash<std::string_view>()(std::string_view(id)); }
-    // The slot of id, or the empty slot where it would go.
-    Slot* Probe(const char* id, size_t hash) {
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots[i];
-            if (!slot.node || (slot.hash == hash && strcmp(slot.node->customerId, id) == 0)) return &slot;
-        }
-    }
-    std::vector<Slot> slots;
-    size_t mask = 0;
+    ShortTextTable<TallyNode*> byId;
 };
 
 // The walk's status line changes every so many records, not for each: a task's text goes
@@ -123,10 +127,8 @@ bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* 
 template <typename F>
 bool ScanForTally(LTaskMonitor& monitor, const LRecordTable& table, const char* status, const TallyIndex& tally,
                   F&& apply) {
-    char customer[kShortTextSize];
     return ScanForTally(monitor, table, status, [&](LRecord& record) {
-        record.GetString("Customer", "", customer);
-        if (TallyNode* node = tally.Find(customer)) apply(*node, record);
+        if (TallyNode* node = tally.Find(ShortTextOf(record, kCustomer))) apply(*node, record);
     });
 }
 
@@ -319,92 +321,84 @@ bool ItemCodeTooLong(const char* code) {
 bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profile, const char* const* customerIds,
                                          int count) {
     monitor.SetStatusText("再計算中...", 0);
-    LList<TallyNode> tally;
-    TallyNode** tail = &tally.head;  // the selection's order, without a walk per append
+    if (monitor.IsStopRequested()) return true;
+    std::vector<TallyNode> tally(size_t(count > 0 ? count : 0));  // in the selection's order
     for (int i = 0; i < count; i++) {
-        if (monitor.IsStopRequested()) return true;
-        TallyNode* node = new TallyNode;
-        snprintf(node->customerId, sizeof node->customerId, "%s", customerIds[i]);
-        *tail = node;
-        tail = &node->next;
+        const char* id = customerIds[i] ? customerIds[i] : "";
+        tally[size_t(i)].customerId = ShortText(id, strnlen(id, kShortTextSize));
     }
     monitor.SetProgress(0.2);
     TallyIndex index(tally);
-    char date[kShortTextSize];
     // Each date text is converted from local time once: invoices share few dates, and
     // every conversion asks the system's time zone file again.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    std::unordered_map<std::string, time_t, TextHash, std::equal_to<>> dated;
+    ShortTextTable<time_t> dated;
     bool done = ScanForTally(monitor, *profile.recordedInvoices, "以下の請求書を調査：%s", index,
                              [&](TallyNode& node, LRecord& invoice) {
-                                 node.sum += invoice.GetInt64("Total", 0);
-                                 if (!InvoiceIsOpen(invoice)) return;
-                                 invoice.GetString("Date", "", date);
-                                 if (!date[0]) return;
-                                 auto at = dated.find(std::string_view(date));
-                                 if (at == dated.end()) {
-                                     at = dated.emplace(date, 0).first;
-                                     LDateTimeFromText(at->second, date, "01:00:00");
+                                 int64_t total = invoice.GetInt64(kTotal, 0);
+                                 node.sum += total;
+                                 if (!InvoiceIsOpen(invoice, total)) return;
+                                 std::string_view date = ShortTextOf(invoice, kDate);
+                                 if (date.empty()) return;
+                                 bool added;
+                                 time_t& at = dated.Add(date.data(), date.size(), added);
+                                 if (added) {
+                                     char text[kShortTextSize];
+                                     memcpy(text, date.data(), date.size());
+                                     text[date.size()] = 0;
+                                     LDateTimeFromText(at, text, "01:00:00");
                                  }
-                                 node.oldestDue =
-                                     std::min<int64_t>(node.oldestDue, InvoiceDueDateFrom(invoice, at->second));
+                                 node.oldestDue = std::min<int64_t>(node.oldestDue, InvoiceDueDateFrom(invoice, at));
                              });
     if (!done) return true;
     monitor.SetProgress(0.7);
     done = ScanForTally(monitor, OpenTable(profile, "Payments"), "以下の支払いを調査：%s", index,
                         [](TallyNode& node, LRecord& payment) {
-                            int64_t amount = payment.GetInt64("Amount", 0);
-                            node.sum += payment.GetBool("IsRefund", 0) ? amount : -amount;
+                            int64_t amount = payment.GetInt64(kAmount, 0);
+                            node.sum += payment.GetBool(kIsRefund, 0) ? amount : -amount;
                         });
     if (!done) return true;
     monitor.SetProgress(0.8);
     done = ScanForTally(monitor, *profile.creditNotes, "以下の貸方票を調査：%s", index,
-                        [](TallyNode& node, LRecord& note) { node.sum -= note.GetInt64("Total", 0); });
+                        [](TallyNode& node, LRecord& note) { node.sum -= note.GetInt64(kTotal, 0); });
     if (!done) return true;
     monitor.SetProgress(0.9);
     // True when the record's figures are already these (a record without "Balance" is not).
-    auto stands = [](const LRecord& customer, int64_t sum, const char* due) {
-        char storedDue[kShortTextSize], storedBalance[kShortTextSize];
-        customer.GetString("OldestDue", "", storedDue);
-        customer.GetString("Balance", "", storedBalance);
-        return storedBalance[0] && customer.GetInt64("Balance", 0) == customer.GetInt64("OpeningBalance", 0) + sum &&
-               strcmp(storedDue, due) == 0;
+    auto stands = [](const LRecord& customer, int64_t sum, std::string_view due) {
+        return !ShortTextOf(customer, kBalance).empty() &&
+               customer.GetInt64(kBalance, 0) == customer.GetInt64(kOpeningBalance, 0) + sum &&
+               ShortTextOf(customer, kOldestDue) == due;
     };
     // Customers share few due dates: each is written as text once.
     std::unordered_map<int64_t, std::string> dueTexts;
-    auto dueText = [&](const TallyNode& node, char* due) {
-        due[0] = 0;
-        if (node.oldestDue == INT64_MAX) return;
+    auto dueText = [&](const TallyNode& node) -> std::string_view {
+        if (node.oldestDue == INT64_MAX) return {};
         auto [at, added] = dueTexts.try_emplace(node.oldestDue);
         if (added) {
+            char due[kShortTextSize];
             LDateToText(time_t(node.oldestDue), due);
             at->second = due;
         }
-        snprintf(due, kShortTextSize, "%s", at->second.c_str());
+        return at->second;
     };
     // One walk of the customers finds those whose stored figures moved. A customer whose
     // figures stand is not written again: each write is a locked, synced one, and most
     // customers of a recalculation have not moved. The lock's own read decides when they
     // seem to have.
     LRecordTable customers = OpenTable(profile, "Customers");
-    char due[kShortTextSize];
     done = ScanForTally(monitor, customers, "以下の取引先を調査：%s", [&](LRecord& customer) {
-        TallyNode* node = index.Find(customer.GetId());
+        const char* id = customer.GetId();
+        TallyNode* node = index.Find(std::string_view(id, strnlen(id, kShortTextSize - 1)));
         if (!node) return;
-        dueText(*node, due);
-        node->moved = !stands(customer, node->sum, due);
+        node->moved = !stands(customer, node->sum, dueText(*node));
     });
     if (!done) return true;
-    for (TallyNode* node : tally) {
-        if (!node->moved || index.Find(node->customerId) != node) continue;
-        dueText(*node, due);
-        customers.UpdateRecordWith(node->customerId, [&](LRecord& customer) {
-            if (!customer.GetValues() || stands(customer, node->sum, due)) return false;
-            customer.SetInt64("Balance", customer.GetInt64("OpeningBalance", 0) + node->sum);
-            customer.SetString("OldestDue", due);
+    for (TallyNode& node : tally) {
+        if (!node.moved || index.Find(node.customerId) != &node) continue;
+        std::string_view due = dueText(node);
+        customers.UpdateRecordWith(std::string(node.customerId).c_str(), [&](LRecord& customer) {
+            if (!customer.GetValues() || stands(customer, node.sum, due)) return false;
+            customer.SetInt64("Balance", customer.GetInt64("OpeningBalance", 0) + node.sum);
+            customer.SetString("OldestDue", std::string(due).c_str());
             return true;
         });
     }

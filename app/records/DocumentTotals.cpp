@@ -288,8 +288,15 @@ time_t InvoiceGetDueDate(const LRecord& document, time_t now) {
     return InvoiceDueDateFrom(document, due);
 }
 
+namespace {
+// Read for every open invoice of a customer recalculation.
+constinit const LRecordValueKey kPaymentTerms("PaymentTerms");
+constinit const LRecordValueKey kPaymentTermsDays("PaymentTermsDays");
+}  // namespace
+
 time_t InvoiceDueDateFrom(const LRecord& document, time_t dated) {
-    if (document.GetInt("PaymentTerms", 2) >= 2) dated += static_cast<time_t>(document.GetInt("PaymentTermsDays", 30)) * 86400;
+    if (document.GetInt(kPaymentTerms, 2) >= 2)
+        dated += static_cast<time_t>(document.GetInt(kPaymentTermsDays, 30)) * 86400;
     return dated;
 }
 

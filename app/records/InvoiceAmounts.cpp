@@ -37,6 +37,11 @@ bool InvoiceAddToValue(LProfile& profile, const char* invoiceId, const char* val
     return done;
 }
 
-bool InvoiceIsOpen(const LRecord& invoice) {
-    return invoice.GetInt64("AmountPaid", 0) < invoice.GetInt64("Total", 0);
-}
+namespace {
+constinit const LRecordValueKey kTotal("Total");
+constinit const LRecordValueKey kAmountPaid("AmountPaid");
+}  // namespace
+
+bool InvoiceIsOpen(const LRecord& invoice) { return InvoiceIsOpen(invoice, invoice.GetInt64(kTotal, 0)); }
+
+bool InvoiceIsOpen(const LRecord& invoice, int64_t total) { return invoice.GetInt64(kAmountPaid, 0) < total; }

@@ -16,3 +16,5 @@ int64_t DocumentGetAmountRefunded(LProfile& profile, const char* invoiceId);
 bool InvoiceAddToValue(LProfile& profile, const char* invoiceId, const char* valueName, int64_t delta);
 // Nothing paid or part paid: "AmountPaid" below "Total".
 bool InvoiceIsOpen(const LRecord& invoice);
+// The same for an invoice whose "Total" was already read.
+bool InvoiceIsOpen(const LRecord& invoice, int64_t total);

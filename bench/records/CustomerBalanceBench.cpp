@@ -72,6 +72,27 @@ int64_t Walk(const char* folder, const std::vector<const char*>& tables, const c
     return sum;
 }
 
+// The same walk reading by keys, as the recalculation reads (no name looked at per
+// record, the customer's text not copied).
+int64_t WalkByKeys(const char* folder, const std::vector<const char*>& tables) {
+    static const LRecordValueKey kCustomer("Customer"), kTotal("Total"), kAmount("Amount");
+    int64_t sum = 0;
+    for (const char* name : tables) {
+        LRecordTable t;
+        t.OpenFolder(folder, name);
+        LRecord r;
+        LRecordEnumerator* walk = t.EnumerateRecords(r);
+        while (r.IsBound()) {
+            uint64_t length = 0;
+            const char* customer = r.PeekText(kCustomer, length);
+            if (customer && length) sum += r.GetInt64(kTotal, 0) + r.GetInt64(kAmount, 0);
+            walk->Next(r);
+        }
+        if (walk) walk->DeleteThis();
+    }
+    return sum;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +139,7 @@ int main(int argc, char** argv) {
     // The floor and the settled run are the best of 21, taken in turns so both meet the
     // same moments: on a shared machine a single few-millisecond figure is mostly other
     // people's load.
-    double floor = 1e18, floorCpu = 1e18, settled = 1e18, settledCpu = 1e18;
+    double floor = 1e18, floorCpu = 1e18, settled = 1e18, settledCpu = 1e18, keyedFloor = 1e18, keyedFloorCpu = 1e18;
     auto time = [](auto&& step, double& least, double& leastCpu) {
         double start = NowMs(), cpuStart = CpuMs();
         step();
@@ -127,6 +148,7 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < 21; i++) {
         time([&] { Walk(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}, nullptr); }, floor, floorCpu);
+        time([&] { WalkByKeys(folder.c_str(), {"Invoices", "Payments", "CreditNotes"}); }, keyedFloor, keyedFloorCpu);
         time([&] { RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size())); }, settled,
              settledCpu);
     }
@@ -143,6 +165,8 @@ int main(int argc, char** argv) {
     printf("4060 over %d customers, balances already right:      %.1f ms  ratio %.2f (goal 1.5); cpu %.1f ms, "
            "ratio %.2f\n",
            customers, settled, settled / floor, settledCpu, settledCpu / floorCpu);
+    printf("apart: the floor reading by keys:                     %.1f ms (cpu %.1f ms); 4060 to it: ratio %.2f\n",
+           keyedFloor, keyedFloorCpu, settled / keyedFloor);
     printf("apart: first 4060, all %d stored balances wrong:      %.1f ms  ratio %.2f (%d durable saves)\n",
            customers, recalc, recalc / floor, customers);
     printf("apart: 4060 at once again (records just written):    %.1f ms  ratio %.2f\n", again, again / floor);

@@ -3,6 +3,7 @@
 // Usually a stack object of the code that needs it; one thread at a time. Closing or
 // resetting a changed record saves it, and every save merges with what the file holds
 // at that moment (this object's changed values win).
+#include <atomic>
 #include <cstdint>
 
 #include "framework/core/LStringLongTemplate.h"
@@ -15,6 +16,21 @@ struct LRecordCachedValues;
 struct LRecordListedFile;
 struct LRecordFolderListing;
 class LRecordLink;
+
+// A value name read from many records, as a walk does: its length is measured once, and
+// its place in the records of the shape met last is remembered, so the next record of
+// that shape answers without looking at the name. Meant to be made once, as a constant;
+// any thread may use it. It remembers one shape: a key shared by walks of different
+// tables at the same time keeps missing, so give each table's walk keys of its own.
+struct LRecordValueKey {
+    constexpr explicit LRecordValueKey(const char* valueName)
+        : name(valueName), length(uint32_t(__builtin_strlen(valueName))) {}
+    const char* name;
+    uint32_t length;
+    // The serial of the shape met last (high 40 bits) and the name's index in it plus one
+    // (low 24 bits; 0: not there), in one word so that threads never see half of it.
+    mutable std::atomic<uint64_t> place{0};
+};
 
 class LRecord {
 public:
@@ -77,6 +93,13 @@ public:
     double GetDouble(const char* name) const { return GetDoubleOr(name, 0.0); }
     double GetDoubleOr(const char* name, double defaultValue) const;
     bool HasValue(const char* name) const;
+    // The same by key, for walks.
+    int GetInt(const LRecordValueKey& key, int defaultValue) const;
+    bool GetBool(const LRecordValueKey& key, int defaultValue) const { return GetInt(key, defaultValue) != 0; }
+    int64_t GetInt64(const LRecordValueKey& key, int64_t defaultValue) const;
+    // The live text of that value and its whole length, without a copy: valid until the
+    // record changes, moves on or closes. Null for a missing, removed or binary value.
+    const char* PeekText(const LRecordValueKey& key, uint64_t& length) const;
 
     // The first value of that name, live or removed; null when there is none. Records
     // of more than a few values that are asked more than a few times answer from a hash
@@ -104,6 +127,7 @@ private:
     void Materialize() const;
     // The text of a live text value and its length, or null.
     const char* LiveText(const char* name, bool& binary, uint64_t* length = nullptr) const;
+    const char* LiveText(const LRecordValueKey& key, bool& binary, uint64_t* length) const;
 
     LRecordLink* link = nullptr;
     char id[kShortTextSize] = {};

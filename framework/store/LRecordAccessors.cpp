@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordCachedValues.h"
 #include "framework/store/LRecordNumberText.h"
 #include "framework/store/LRecordValue.h"
 #include "framework/core/LFormat.h"
@@ -19,6 +20,19 @@ const char* NumberText(const char* text, uint64_t length, char* cut) {
     if (length < kShortTextSize) return text;
     CutTo260(cut, text);
     return cut;
+}
+
+int IntOf(const char* text, uint64_t length, int defaultValue) {
+    if (!text || !text[0]) return defaultValue;
+    char cut[kShortTextSize];
+    // A value beyond 32 bits keeps its low 32 bits.
+    return static_cast<int>(static_cast<uint32_t>(strtol(NumberText(text, length, cut), nullptr, 10)));
+}
+
+int64_t Int64Of(const char* text, uint64_t length, int64_t defaultValue) {
+    if (!text || !text[0]) return defaultValue;
+    char cut[kShortTextSize];
+    return RecordTextToInt64(NumberText(text, length, cut));
 }
 }  // namespace
 
@@ -113,12 +127,7 @@ void LRecord::GetLongString(const char* name, const char* defaultText, LStringLo
 int LRecord::GetInt(const char* name, int defaultValue) const {
     bool binary;
     uint64_t length = 0;
-    const char* text = LiveText(name, binary, &length);
-    if (!text || !text[0]) return defaultValue;
-    char cut[kShortTextSize];
-    text = NumberText(text, length, cut);
-    // A value beyond 32 bits keeps its low 32 bits.
-    return static_cast<int>(static_cast<uint32_t>(strtol(text, nullptr, 10)));
+    return IntOf(LiveText(name, binary, &length), length, defaultValue);
 }
 
 bool LRecord::GetBool(const char* name, int defaultValue) const { return GetInt(name, defaultValue) != 0; }
@@ -126,11 +135,7 @@ bool LRecord::GetBool(const char* name, int defaultValue) const { return GetInt(
 int64_t LRecord::GetInt64(const char* name, int64_t defaultValue) const {
     bool binary;
     uint64_t length = 0;
-    const char* text = LiveText(name, binary, &length);
-    if (!text || !text[0]) return defaultValue;
-    char cut[kShortTextSize];
-    text = NumberText(text, length, cut);
-    return RecordTextToInt64(text);
+    return Int64Of(LiveText(name, binary, &length), length, defaultValue);
 }
 
 double LRecord::GetDoubleOr(const char* name, double defaultValue) const {
@@ -141,6 +146,34 @@ double LRecord::GetDoubleOr(const char* name, double defaultValue) const {
     char cut[kShortTextSize];
     text = NumberText(text, length, cut);
     return RecordTextToDouble(text);
+}
+
+// Here rather than with the other reading code, so the keyed readers take it inline.
+inline const char* LRecord::LiveText(const LRecordValueKey& key, bool& binary, uint64_t* length) const {
+    binary = false;
+    if (!borrowed) return LiveText(key.name, binary, length);
+    uint64_t textLength = 0;
+    const char* text = RecordCachedValuesFindKeyed(borrowed, key, textLength);
+    if (length) *length = textLength;
+    return text;
+}
+
+int LRecord::GetInt(const LRecordValueKey& key, int defaultValue) const {
+    bool binary;
+    uint64_t length = 0;
+    return IntOf(LiveText(key, binary, &length), length, defaultValue);
+}
+
+int64_t LRecord::GetInt64(const LRecordValueKey& key, int64_t defaultValue) const {
+    bool binary;
+    uint64_t length = 0;
+    return Int64Of(LiveText(key, binary, &length), length, defaultValue);
+}
+
+const char* LRecord::PeekText(const LRecordValueKey& key, uint64_t& length) const {
+    bool binary;
+    length = 0;
+    return LiveText(key, binary, &length);
 }
 
 bool LRecord::HasValue(const char* name) const {

@@ -1,5 +1,8 @@
 #include "framework/store/LRecordFileCache.h"
 
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordCachedValues.h"
+
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,38 +17,6 @@
 #include <cstring>
 
 #include "framework/store/LRecordValue.h"
-
-// The names of a cached record's values in file order, with an open-addressing table
-// of where each name first comes. Records of one table nearly always have the same
-// names in the same order, so they share one shape: a lookup probes the shape's table,
-// which stays in the processor's cache over a walk, and then reads one offset and the
-// text from the record's own block. Shapes are kept by their names while used.
-struct LRecordShape {
-    uint32_t refs = 1;  // under the shape lock
-    uint32_t count = 0;
-    uint32_t mask = 0;
-    uint64_t key = 0;
-    uint64_t serial = 0;  // never reused, unlike the shape's address
-    std::string names;             // per name: its length (1 byte), the name, NUL
-    std::vector<uint32_t> nameAt;  // where name i starts in names
-    std::unique_ptr<uint32_t[]> slots;  // index + 1 of the first value of a name; 0 empty
-};
-
-// One allocation: this header, then the offset of each value's text (a 4-byte length,
-// the text, NUL) from the start of the texts, then the texts, so a reader gets C texts
-// straight out of the block.
-struct LRecordCachedValues {
-    mutable std::atomic<uint32_t> refs{1};
-    uint32_t count = 0;
-    LRecordShape* shape = nullptr;
-    uint64_t size = 0;  // bytes of the texts
-
-    const uint32_t* At() const { return reinterpret_cast<const uint32_t*>(this + 1); }
-    uint32_t* At() { return reinterpret_cast<uint32_t*>(this + 1); }
-    const char* Texts() const { return reinterpret_cast<const char*>(At() + count); }
-    char* Texts() { return reinterpret_cast<char*>(At() + count); }
-    uint64_t Bytes() const { return sizeof(LRecordCachedValues) + uint64_t(count) * sizeof(uint32_t) + size; }
-};
 
 namespace {
 // File times advance in clock ticks of the kernel (a few milliseconds); a file changed
@@ -80,12 +51,6 @@ uint32_t NameHashOf(const char* name, size_t length) {
     return h;
 }
 
-uint32_t LengthAt(const char* p) {
-    uint32_t length;
-    memcpy(&length, p, sizeof length);
-    return length;
-}
-
 uint64_t CostOf(const Entry& entry) {
     return entry.name.size() + (entry.values ? entry.values->Bytes() : 0) + kEntryOverhead;
 }
@@ -101,8 +66,9 @@ Shapes& TheShapes() {
     return *shapes;
 }
 
-// The index of the first value named name, or -1, by the shape's table.
-int ShapeIndexProbe(const LRecordShape* shape, const char* name, size_t length) {
+}  // namespace
+
+int RecordShapeIndexProbe(const LRecordShape* shape, const char* name, size_t length) {
     for (uint32_t i = NameHashOf(name, length) & shape->mask;; i = (i + 1) & shape->mask) {
         uint32_t at = shape->slots[i];
         if (!at) return -1;
@@ -110,6 +76,8 @@ int ShapeIndexProbe(const LRecordShape* shape, const char* name, size_t length) 
         if (uint8_t(stored[0]) == length && memcmp(stored + 1, name, length) == 0) return int(at - 1);
     }
 }
+
+namespace {
 
 // The answers this thread found last, by where the caller keeps the name (mostly a
 // literal, asked again for every record of a walk); each keeps a copy of the name, so a
@@ -129,7 +97,7 @@ int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
     if (memo.serial == shape->serial && memo.where == name && memo.length == length &&
         memcmp(memo.name, name, length) == 0)
         return memo.index;
-    int index = ShapeIndexProbe(shape, name, length);
+    int index = RecordShapeIndexProbe(shape, name, length);
     if (length < kRecordValueNameSize) {
         memo.serial = shape->serial;
         memo.where = name;
@@ -169,7 +137,7 @@ LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
         shape->nameAt.push_back(uint32_t(at));
         size_t length = uint8_t(shape->names[at]);
         // The first value of a name wins, as in a scan of the record's list.
-        if (ShapeIndexProbe(shape, shape->names.data() + at + 1, length) >= 0) continue;
+        if (RecordShapeIndexProbe(shape, shape->names.data() + at + 1, length) >= 0) continue;
         for (uint32_t i = NameHashOf(shape->names.data() + at + 1, length) & shape->mask;; i = (i + 1) & shape->mask) {
             if (!shape->slots[i]) {
                 shape->slots[i] = index + 1;
@@ -258,7 +226,7 @@ const char* RecordCachedValuesFind(const LRecordCachedValues* values, const char
     int index = ShapeIndexOf(values->shape, name, nameLength);
     if (index < 0) return nullptr;
     const char* p = values->Texts() + values->At()[index];
-    textLength = LengthAt(p);
+    textLength = RecordCachedTextLength(p);
     return p + sizeof(uint32_t);
 }
 
@@ -277,7 +245,7 @@ void RecordCachedValuesCopy(const LRecordCachedValues* values, LRecordValue*& he
         const char* name = shape->names.data() + shape->nameAt[i];
         memcpy(value->name, name + 1, size_t(uint8_t(name[0])) + 1);
         const char* p = values->Texts() + values->At()[i];
-        uint32_t textLength = LengthAt(p);
+        uint32_t textLength = RecordCachedTextLength(p);
         value->text.Append(p + sizeof(uint32_t), textLength);
         if (tail)
             tail->next = value;

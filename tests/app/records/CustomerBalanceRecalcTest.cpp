@@ -2,6 +2,7 @@
 // business: every figure it stores, which customers it writes and which it leaves alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "app/records/LProfile.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -77,6 +80,25 @@ protected:
         EXPECT_EQ(0, stat(path, &st)) << id;
         return st;
     }
+    // Walks the table until its folder's listing is trusted, which happens once the
+    // folder is older than the file system's clock step; false if never.
+    bool WalkUntilTrusted(const char* name) {
+        LRecordTable table;
+        table.OpenFolder(profile.dataFolder, name);
+        LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
+        auto trusted = [&] {
+            struct stat folder;
+            return stat(table.GetPath(), &folder) == 0 &&
+                   RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
+        };
+        for (int tries = 0; tries < 3000 && !trusted(); tries++) {
+            LRecord r;
+            LRecordEnumerator walk(table, r);
+            while (r.IsBound()) walk.Next(r);
+            if (!trusted()) usleep(10000);
+        }
+        return trusted();
+    }
     LProfile profile;
     LRecordTable customers;
 };
@@ -144,6 +166,22 @@ TEST_F(CustomerBalanceRecalc, StoresTheDocumentsFiguresAndRewritesOnlyWhatMoved)
     EXPECT_FALSE(RecalculateSelectedCustomerBalances(monitor, profile, selected, 7));
     EXPECT_EQ(writes, RecordTempWriteCount());
     EXPECT_EQ(acmeBefore.st_ino, FileOf("Acme").st_ino);
+
+    // Once the folders have settled, the walks take every record from memory: the same
+    // figures come out of that path too.
+    for (const char* id : {"Acme", "Cee"}) {
+        LRecord customer;
+        ASSERT_TRUE(customers.OpenRecord(customer, id));
+        customer.SetString("Balance", "1");
+        ASSERT_TRUE(customer.Flush());
+    }
+    for (const char* table : {"Invoices", "Payments", "CreditNotes", "Customers"})
+        ASSERT_TRUE(WalkUntilTrusted(table)) << table;
+    EXPECT_FALSE(RecalculateSelectedCustomerBalances(monitor, profile, selected, 7));
+    for (const Expected& e : expected) {
+        EXPECT_EQ(std::to_string(e.balance), Text(e.customer, "Balance")) << e.customer;
+        EXPECT_EQ(e.oldestDue, Text(e.customer, "OldestDue")) << e.customer;
+    }
 }
 
 }  // namespace

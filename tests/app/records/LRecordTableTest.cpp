@@ -244,6 +244,48 @@ TEST_F(RecordTable, AWalkOfATrustedFolderGivesEachRecordItsOwnValues) {
     EXPECT_EQ(expected, seen);
 }
 
+// Keys remember a name's place in the last shape they met: records of other shapes,
+// names a shape lacks or holds twice, and records holding their own values must still
+// answer as reads by name do.
+TEST_F(RecordTable, KeyedReadsAnswerAsReadsByName) {
+    const std::map<std::string, std::string> files = {{"1", "a=1&b=22&c=3"},  {"2", "a=4&b=5&c=6"},
+                                                      {"3", "c=7&b=-8&a=9"},  {"4", "a=%E6%A0%AA&a=2&d=x%00y"},
+                                                      {"5", "b=99999999999&a="}, {"6", "a=1&b=22&c=3"}};
+    for (const auto& [id, text] : files) ASSERT_TRUE(WriteFile(FileOf(id.c_str()), text));
+    ASSERT_TRUE(WalkUntilTrusted());
+    const char* names[] = {"a", "b", "c", "d", "missing"};
+    static const LRecordValueKey keys[] = {LRecordValueKey("a"), LRecordValueKey("b"), LRecordValueKey("c"),
+                                           LRecordValueKey("d"), LRecordValueKey("missing")};
+    auto compare = [&](const LRecord& r) {
+        for (int i = 0; i < 5; i++) {
+            SCOPED_TRACE(std::string(r.GetId()) + " " + names[i]);
+            EXPECT_EQ(r.GetInt(names[i], -7), r.GetInt(keys[i], -7));
+            EXPECT_EQ(r.GetInt64(names[i], -7), r.GetInt64(keys[i], -7));
+            EXPECT_EQ(r.GetBool(names[i], 1), r.GetBool(keys[i], 1));
+            LStringLongTemplate<char> byName;
+            r.GetLongString(names[i], "<none>", byName);
+            uint64_t length = 0;
+            const char* text = r.PeekText(keys[i], length);
+            EXPECT_EQ(std::string(byName.GetText(), byName.GetLength()),
+                      text ? std::string(text, length) : std::string("<none>"));
+        }
+    };
+    for (int pass = 0; pass < 2; pass++) {
+        int seen = 0;
+        LRecord r;
+        LRecordEnumerator walk(table, r);
+        for (; r.IsBound(); walk.Next(r), seen++) compare(r);
+        EXPECT_EQ(6, seen);
+    }
+    LRecord own;
+    ASSERT_TRUE(table.OpenRecord(own, "3"));
+    own.SetString("b", "41");
+    own.RemoveValue("c");
+    compare(own);
+    EXPECT_EQ(41, own.GetInt64(keys[1], 0));
+    EXPECT_EQ(-1, own.GetInt(keys[2], -1));
+}
+
 TEST_F(RecordTable, NewRecordInAMissingFolderFailsAndKeepsItsValues) {
     LRecordTable gone;
     gone.Open((Folder() + "/no/such").c_str(), "T", "ID");
