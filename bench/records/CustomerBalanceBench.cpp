@@ -53,44 +53,40 @@ void Fill(const char* folder, const char* table, int count, int customers, const
     }
 }
 
-// Reads every record of the tables as the recalculation must at least do.
-int64_t Walk(const char* folder, const std::vector<const char*>& tables, const char* match) {
+// Hands every record of the tables to visit.
+template <typename Visit>
+int64_t WalkTables(const char* folder, const std::vector<const char*>& tables, Visit&& visit) {
     int64_t sum = 0;
     for (const char* name : tables) {
         LRecordTable t;
         t.OpenFolder(folder, name);
         LRecord r;
         LRecordEnumerator* walk = t.EnumerateRecords(r);
-        while (r.IsBound()) {
-            char customer[260];
-            r.GetString("Customer", "", customer);
-            if (!match || CustomerNamesMatch(customer, match)) sum += r.GetInt64("Total", 0) + r.GetInt64("Amount", 0);
-            walk->Next(r);
-        }
+        for (; r.IsBound(); walk->Next(r)) sum += visit(r);
         if (walk) walk->DeleteThis();
     }
     return sum;
+}
+
+// Reads every record of the tables as the recalculation must at least do.
+int64_t Walk(const char* folder, const std::vector<const char*>& tables, const char* match) {
+    return WalkTables(folder, tables, [&](const LRecord& r) -> int64_t {
+        char customer[260];
+        r.GetString("Customer", "", customer);
+        if (match && !CustomerNamesMatch(customer, match)) return 0;
+        return r.GetInt64("Total", 0) + r.GetInt64("Amount", 0);
+    });
 }
 
 // The same walk reading by keys, as the recalculation reads (no name looked at per
 // record, the customer's text not copied).
 int64_t WalkByKeys(const char* folder, const std::vector<const char*>& tables) {
     static const LRecordValueKey kCustomer("Customer"), kTotal("Total"), kAmount("Amount");
-    int64_t sum = 0;
-    for (const char* name : tables) {
-        LRecordTable t;
-        t.OpenFolder(folder, name);
-        LRecord r;
-        LRecordEnumerator* walk = t.EnumerateRecords(r);
-        while (r.IsBound()) {
-            uint64_t length = 0;
-            const char* customer = r.PeekText(kCustomer, length);
-            if (customer && length) sum += r.GetInt64(kTotal, 0) + r.GetInt64(kAmount, 0);
-            walk->Next(r);
-        }
-        if (walk) walk->DeleteThis();
-    }
-    return sum;
+    return WalkTables(folder, tables, [](const LRecord& r) -> int64_t {
+        uint64_t length = 0;
+        const char* customer = r.PeekText(kCustomer, length);
+        return customer ? r.GetInt64(kTotal, 0) + r.GetInt64(kAmount, 0) : 0;
+    });
 }
 
 }  // namespace

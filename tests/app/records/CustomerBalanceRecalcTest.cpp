@@ -2,7 +2,6 @@
 // business: every figure it stores, which customers it writes and which it leaves alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -10,8 +9,6 @@
 #include "app/records/LProfile.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
-#include "framework/store/LRecordEnumerator.h"
-#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
@@ -80,24 +77,10 @@ protected:
         EXPECT_EQ(0, stat(path, &st)) << id;
         return st;
     }
-    // Walks the table until its folder's listing is trusted, which happens once the
-    // folder is older than the file system's clock step; false if never.
     bool WalkUntilTrusted(const char* name) {
         LRecordTable table;
         table.OpenFolder(profile.dataFolder, name);
-        LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
-        auto trusted = [&] {
-            struct stat folder;
-            return stat(table.GetPath(), &folder) == 0 &&
-                   RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
-        };
-        for (int tries = 0; tries < 3000 && !trusted(); tries++) {
-            LRecord r;
-            LRecordEnumerator walk(table, r);
-            while (r.IsBound()) walk.Next(r);
-            if (!trusted()) usleep(10000);
-        }
-        return trusted();
+        return recordstest::WalkUntilTrusted(table);
     }
     LProfile profile;
     LRecordTable customers;

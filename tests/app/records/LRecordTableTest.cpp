@@ -43,23 +43,7 @@ protected:
         names.erase("..");
         return names;
     }
-    // Walks the table until a walk leaves a listing the folder vouches for, which a walk
-    // does once the folder is older than the file system's clock step; false if never.
-    bool WalkUntilTrusted() {
-        LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
-        auto trusted = [&] {
-            struct stat folder;
-            return stat(table.GetPath(), &folder) == 0 &&
-                   RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
-        };
-        for (int tries = 0; tries < 3000 && !trusted(); tries++) {
-            LRecord r;
-            LRecordEnumerator walk(table, r);
-            while (r.IsBound()) walk.Next(r);
-            if (!trusted()) usleep(10000);
-        }
-        return trusted();
-    }
+    bool WalkUntilTrusted() { return recordstest::WalkUntilTrusted(table); }
     LRecordTable table;
 };
 

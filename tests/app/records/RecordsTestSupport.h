@@ -3,13 +3,18 @@
 // budget, file helpers, and the helper program run as another process.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordStoreConfig.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
 
@@ -35,6 +40,24 @@ protected:
     testsupport::ScopedUserHome home;
     testsupport::TempDir dir;
 };
+
+// Walks the table until a walk leaves a listing the folder vouches for, which a walk
+// does once the folder is older than the file system's clock step; false if never.
+inline bool WalkUntilTrusted(const LRecordTable& table) {
+    LRecordCacheFolder* cached = RecordCacheFolderOf(table.GetPath());
+    auto trusted = [&] {
+        struct stat folder;
+        return stat(table.GetPath(), &folder) == 0 &&
+               RecordCacheTrustedListing(cached, LRecordFileIdentity::Of(folder)) != nullptr;
+    };
+    for (int tries = 0; tries < 3000 && !trusted(); tries++) {
+        LRecord r;
+        LRecordEnumerator walk(table, r);
+        while (r.IsBound()) walk.Next(r);
+        if (!trusted()) usleep(10000);
+    }
+    return trusted();
+}
 
 // A running helper process; its standard output goes to a pipe read by Finish.
 struct Helper {
