@@ -63,7 +63,7 @@ std::string_view ShortText(const char* text, size_t length) {
     return {text, length < kShortTextSize - 1 ? length : kShortTextSize - 1};
 }
 
-// A text value as a 260-byte read gives it (the first 259 bytes, up to a NUL), without
+// A text value as a 260-byte read gives it (its first 259 bytes), without
 // copying it; "" when missing.
 std::string_view ShortTextOf(const LRecord& record, const LRecordValueKey& key) {
     uint64_t length = 0;
