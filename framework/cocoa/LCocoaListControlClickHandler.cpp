@@ -17,12 +17,14 @@ LCocoaView* FindList(LWindow* window, int id) {
 
 // A press on a column header (a column's button or the header past the last column) is
 // the header's: it sorts or resizes, and is no click on the rows. Nor is one on the
-// list's scroll bars (or their corner), which are no part of the tree.
+// list's scroll bars. Any other press is the content's (the rows, or a drawn list that
+// is no tree at all).
 bool OutsideRows(const GdkEvent* event) {
     GtkWidget* target = event ? gtk_get_event_widget(const_cast<GdkEvent*>(event)) : nullptr;
     if (!target) return false;
+    if (gtk_widget_get_ancestor(target, GTK_TYPE_SCROLLBAR)) return true;
     GtkWidget* tree = gtk_widget_get_ancestor(target, GTK_TYPE_TREE_VIEW);
-    if (!tree) return true;
+    if (!tree) return false;
     if (target == tree) return event->any.window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(tree));
     bool header = false;
     GList* columns = gtk_tree_view_get_columns(GTK_TREE_VIEW(tree));
