@@ -67,6 +67,12 @@ void LTCPListener::ServeOnce() {
             OnAccept(&holder);
             memset(&peerAddress, 0, sizeof peerAddress);
             if (holder >= 0) close(holder);
+        } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            OnAcceptShortage(errno);
+            // Out of descriptors or memory for a moment: the socket itself is sound.
+            // Closing it would refuse every client for the whole retry delay; a short
+            // pause lets connections end and give their descriptors back.
+            if (Sleep(kShortageDelayMs)) break;
         } else if (errno != ECONNABORTED && errno != EAGAIN && errno != EINTR) {
             // A client that gave up while queued is skipped; anything else rebuilds.
             memset(&peerAddress, 0, sizeof peerAddress);

@@ -1,7 +1,8 @@
 #pragma once
 // The thread that owns a listening TCP socket and hands every accepted connection to
-// its derived class. Whatever fails, it closes the socket, waits retryDelayMs and builds
-// it again, until it is asked to stop. The owner sets the port (and, if it wants, the
+// its derived class. A shortage of descriptors or memory pauses accepting briefly;
+// whatever else fails, it closes the socket, waits retryDelayMs and builds it again,
+// until it is asked to stop. The owner sets the port (and, if it wants, the
 // bind address and retry delay) before Start; the hooks run on the listener's thread.
 #include <netinet/in.h>
 
@@ -13,6 +14,8 @@ class LTCPListener : public LThread {
 public:
     static constexpr unsigned kRetryDelayMs = 30000;
     static constexpr int kBacklog = 50;
+    // The pause before accepting again when the process is out of descriptors.
+    static constexpr unsigned kShortageDelayMs = 50;
 
     LTCPListener() = default;
     // A derived listener calls Stop() in its own destructor, before its members go.
@@ -36,6 +39,8 @@ protected:
     virtual void OnAccept(int* holder) = 0;
     // The port is in use; called on every attempt.
     virtual void OnBindFailed() {}
+    // accept() found no descriptor or memory (the errno); accepting resumes shortly.
+    virtual void OnAcceptShortage(int error) {}
     // Called each time the socket listens, before its port is published: whatever a
     // caller may rely on once ListeningPort() is set is prepared here.
     virtual void OnBound() {}

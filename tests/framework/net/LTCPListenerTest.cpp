@@ -5,12 +5,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "NetTestUtil.h"
 #include "fakes/TestMonitor.h"
@@ -27,6 +30,7 @@ public:
     std::atomic<int> bindFailed{0};
     std::atomic<int> listening{0};
     std::atomic<int> accepted{0};
+    std::atomic<int> shortages{0};
     std::atomic<uint32_t> lastPeer{0};
     std::atomic<int> sendResult{-1};
     bool writeToResetPeer = false;
@@ -34,6 +38,7 @@ public:
 protected:
     void OnBindFailed() override { bindFailed++; }
     void OnListening() override { listening++; }
+    void OnAcceptShortage(int) override { shortages++; }
     void OnAccept(int* holder) override {
         lastPeer = peerAddress.sin_addr.s_addr;
         accepted++;
@@ -140,4 +145,36 @@ TEST(LTCPListener, WritingToAResetPeerFailsWithoutKillingTheProcess) {
     EXPECT_EQ(listener.sendResult, 2);
     listener.Stop();
     sigaction(SIGPIPE, &saved, nullptr);
+}
+
+TEST(LTCPListener, ADescriptorShortageKeepsThePortAndAcceptsOnceDescriptorsAreBack) {
+    TestListener listener;
+    listener.bindAddress = htonl(INADDR_LOOPBACK);
+    // Were the socket closed and rebuilt, nothing would be accepted within the test.
+    listener.retryDelayMs = 3600 * 1000;
+    listener.Start(0);
+    ASSERT_TRUE(WaitFor([&] { return listener.listening == 1; }));
+    struct sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(listener.ListeningPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    // Every descriptor of the process taken, as a crowd of connections would take them.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;) taken.push_back(fd);
+    ASSERT_EQ(connect(client, reinterpret_cast<struct sockaddr*>(&address), sizeof address), 0);
+    bool short_ = WaitFor([&] { return listener.shortages >= 1; });
+    for (int fd : taken) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(short_);
+    EXPECT_TRUE(WaitFor([&] { return listener.accepted == 1; }));
+    EXPECT_EQ(listener.listening, 1);
+    close(client);
+    listener.Stop();
 }

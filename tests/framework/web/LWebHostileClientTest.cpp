@@ -3,6 +3,7 @@
 // floods of refusals, replies followed by unread bytes, cookie-less page loads and
 // foreign Host names. Every load loop is bounded in count and time.
 #include <arpa/inet.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -118,7 +119,7 @@ TEST_F(HostileClientTest, SlowConnectionsFromOneAddressLeaveRoomForOthers) {
 
 // Holds idle connections and begun heads from many addresses in a child process (a
 // crowd of other machines, with descriptors of its own) until the returned pipe is
-// closed; returns once every connection is made.
+// closed; returns once every connection is made (or after two minutes).
 pid_t StartCrowd(uint16_t port, int idle, int slow, int* release) {
     int ready[2], hold[2];
     if (pipe(ready) != 0 || pipe(hold) != 0) return -1;
@@ -131,19 +132,34 @@ pid_t StartCrowd(uint16_t port, int idle, int slow, int* release) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
         static const char head[] = "GET / HTTP/1.1\r\nX-Slow: 1\r\n";
-        for (int i = 0; i < idle + slow; i++) {
-            int fd = socket(AF_INET, SOCK_STREAM, 0);
-            struct sockaddr_in source = {};
-            source.sin_family = AF_INET;
-            // Spread so no per-address cap or connection-rate limit stops them.
-            source.sin_addr.s_addr = htonl(Loopback(10 + i / 20));
-            bind(fd, (struct sockaddr*)&source, sizeof source);
-            struct sockaddr_in address = {};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(port);
-            address.sin_addr.s_addr = htonl(Loopback(1));
-            if (connect(fd, (struct sockaddr*)&address, sizeof address) == 0 && i >= idle)
-                (void)!send(fd, head, sizeof head - 1, MSG_NOSIGNAL);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (int i = 0; i < idle + slow && std::chrono::steady_clock::now() < deadline; i++) {
+            // A connect met by a full accept queue waits out the kernel's SYN retries
+            // (1, 3, 7, 15… seconds): on a loaded machine the crowd took minutes. A
+            // fresh connect after a short wait keeps the crowd in order without them.
+            for (;;) {
+                int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                struct sockaddr_in source = {};
+                source.sin_family = AF_INET;
+                // Spread so no per-address cap or connection-rate limit stops them.
+                source.sin_addr.s_addr = htonl(Loopback(10 + i / 20));
+                bind(fd, (struct sockaddr*)&source, sizeof source);
+                struct sockaddr_in address = {};
+                address.sin_family = AF_INET;
+                address.sin_port = htons(port);
+                address.sin_addr.s_addr = htonl(Loopback(1));
+                pollfd entry = {fd, POLLOUT, 0};
+                int error = 0;
+                socklen_t length = sizeof error;
+                bool made = (connect(fd, (struct sockaddr*)&address, sizeof address) == 0 ||
+                             (errno == EINPROGRESS && poll(&entry, 1, 100) == 1)) &&
+                            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+                if (made || std::chrono::steady_clock::now() >= deadline) {
+                    if (made && i >= idle) (void)!send(fd, head, sizeof head - 1, MSG_NOSIGNAL);
+                    break;
+                }
+                close(fd);
+            }
         }
         (void)!write(ready[1], "r", 1);
         char byte;
