@@ -123,6 +123,53 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
     canvas->SetFont(previous);
 }
 
+namespace {
+
+// A description column gives up room down to this many digit widths before any other
+// column gives up any.
+constexpr int kMinDescriptionDigits = 10;
+
+// Each column's widest one-line cell (in its row's font) or title (in the heading
+// font), plus one unit against rounding: below it the column's text wraps.
+void MeasureContent(LayoutCanvas* canvas, const ReportTable& table, const TableFonts& fonts, int n,
+                    int64_t* content) {
+    LayoutFont previous = canvas->GetFont();
+    canvas->SetFont(fonts.heading);
+    for (int i = 0; i < n; i++) content[i] = MeasureTextWidth(canvas, table.columns[i].title);
+    LStringLongTemplate<char> text;
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        if (row->style == kRowHidden) continue;
+        canvas->SetFont(fonts.ForRow(row->style));
+        for (int i = 0; i < n; i++) {
+            CellText(row, i, n, text);
+            content[i] = std::max<int64_t>(content[i], MeasureTextWidth(canvas, text.GetText()));
+        }
+    }
+    for (int i = 0; i < n; i++) content[i] += 1;
+    canvas->SetFont(previous);
+}
+
+// Takes up to need units from the chosen columns, never below their floors, each in
+// proportion to what it can give; returns what was taken.
+int64_t ShrinkColumns(int64_t* widths, const int64_t* floors, const bool* chosen, int n, int64_t need) {
+    int64_t slack = 0;
+    for (int i = 0; i < n; i++)
+        if (chosen[i] && widths[i] > floors[i]) slack += widths[i] - floors[i];
+    if (slack <= 0 || need <= 0) return 0;
+    int64_t take = std::min(need, slack), taken = 0;
+    for (int i = 0; i < n; i++) {
+        if (!chosen[i] || widths[i] <= floors[i]) continue;
+        int64_t give = widths[i] - floors[i];
+        int64_t share = (take - taken) * give / slack;  // the last column takes the remainder
+        slack -= give;
+        widths[i] -= share;
+        taken += share;
+    }
+    return taken;
+}
+
+}  // namespace
+
 void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& table, int leftInset, int rightInset,
                                      ColumnGeometry* geometry, const TemplateRecord* templ, bool small) {
     int n = ColumnCount(table);
@@ -132,24 +179,48 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
     canvas->SetFont(fonts.larger);
     int digit = MeasureTextWidth(canvas, kDigits) / 10;
     canvas->SetFont(previous);
+    int64_t widths[kMaxColumnGeometry];
     int64_t sum = 0, expandableWidth = 0;
     for (int i = 0; i < n; i++) {
-        sum += int64_t(digit) * table.columns[i].width;
+        widths[i] = int64_t(digit) * table.columns[i].width;
+        sum += widths[i];
         if (table.columns[i].expandable) expandableWidth += table.columns[i].width;
     }
-    int64_t needed = 2 * int64_t(digit) * n + sum;
-    int64_t free = int64_t(canvas->PageWidth()) - leftInset - rightInset - needed;
-    int padding = digit;
-    bool distribute = true;
-    if (free < 0) {
-        int64_t shrink = (-free + 2 * n - 1) / (2 * n);
-        padding = int(std::max<int64_t>(digit - shrink, (digit + n - 1) / n));
-        distribute = false;
+    int64_t available = int64_t(canvas->PageWidth()) - leftInset - rightInset;
+    int64_t free = available - (2 * int64_t(digit) * n + sum);
+    int64_t padding = digit;
+    bool distribute = free >= 0;
+    if (!distribute) {
+        // Columns wider than the page give up room, so that none leaves it: the
+        // description first, down to its minimum; then the others down to their
+        // contents; then the padding; then all columns alike, their texts wrapping
+        // inside their cells.
+        int64_t content[kMaxColumnGeometry] = {}, floors[kMaxColumnGeometry] = {};
+        bool descriptions[kMaxColumnGeometry] = {}, others[kMaxColumnGeometry] = {}, all[kMaxColumnGeometry] = {};
+        MeasureContent(canvas, table, fonts, n, content);
+        int64_t over = -free;
+        for (int i = 0; i < n; i++) {
+            descriptions[i] = table.columns[i].expandable;
+            others[i] = !descriptions[i];
+            all[i] = true;
+            floors[i] = std::min<int64_t>(widths[i], int64_t(digit) * kMinDescriptionDigits);
+        }
+        over -= ShrinkColumns(widths, floors, descriptions, n, over);
+        for (int i = 0; i < n; i++) floors[i] = std::min(widths[i], content[i]);
+        over -= ShrinkColumns(widths, floors, others, n, over);
+        if (over > 0) {
+            int64_t shrink = (over + 2 * n - 1) / (2 * n);
+            padding = std::max<int64_t>(digit - shrink, (digit + n - 1) / n);
+            over -= 2 * n * (digit - padding);
+        }
+        for (int i = 0; i < n; i++) floors[i] = std::min<int64_t>(widths[i], std::max(1, digit));
+        over -= ShrinkColumns(widths, floors, all, n, over);
+        if (over > 0) padding = std::max<int64_t>(0, padding - (over + 2 * n - 1) / (2 * n));
     }
     int x = leftInset;
     for (int i = 0; i < n; i++) {
         const ReportColumn& column = table.columns[i];
-        int64_t textWidth = int64_t(digit) * column.width;
+        int64_t textWidth = widths[i];
         if (column.expandable && distribute && expandableWidth > 0) {
             int64_t share = free * column.width / expandableWidth;
             textWidth += share;
@@ -158,9 +229,9 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
         }
         ColumnGeometry& g = geometry[i];
         g.left = x;
-        g.textLeft = x + padding;
+        g.textLeft = x + int(padding);
         g.textRight = g.textLeft + int(textWidth);
-        g.right = g.textRight + padding;
+        g.right = g.textRight + int(padding);
         x = g.right;
     }
 }
