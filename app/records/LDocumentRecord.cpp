@@ -56,8 +56,16 @@ int ParseTaxRateTriple(const char* text, double& rate, double& secondRate, bool&
 
 bool DocumentHasDiscountRows(LDocumentRecord& document) {
     for (int n = 0; n < document.GetItemCount(); n++)
-        if (document.GetItemDiscount(n) != 0) return true;
+        if (DocumentLineOwnDiscount(document.record, n) != 0) return true;
     return false;
+}
+
+double DocumentLineOwnDiscount(const LRecord& document, int n) {
+    if (n == DocumentGetFixedPercentageDiscountItem(document)) return 0;
+    char code[kShortTextSize];
+    document.GetString(ItemKey(n, "Code"), "", code);
+    if (strcmp(code, kDiscountLineCode) == 0) return 0;
+    return document.GetDouble(ItemKey(n, "Discount"));
 }
 
 int LDocumentRecord::GetItemCount() { return record.GetInt("ItemCount", 0); }

@@ -132,4 +132,52 @@ TEST_F(ItemTableFit, EveryKindEveryPaperEveryStyle) {
     }
 }
 
+// An invoice stored with a whole-document rate of 10 %: the rate kept with its discount
+// line is the document's, so the line prints its price as its total, shows no
+// percentage, brings no discount column, and the rows add up to the subtotal.
+TEST_F(ItemTableFit, ADiscountLineAddsUpToTheSubtotal) {
+    Setting("Options", "DisplayTaxRateColumn", "0");
+    LRecord r;
+    profile.recordedInvoices->BindRecord(r, "1002");
+    r.SetString("Customer", "株式会社山田商店");
+    r.SetString("Date", "2026-11-20");
+    const struct {
+        const char* code;
+        double quantity;
+        int64_t price;
+        double discount;
+        const char* tax;
+    } lines[] = {{"RACK-900", 3, 5000, 0, "消費税(10%)"}, {"TEA-50", 2, 1200, 0, "消費税(8%)"}, {"割引", 1, -1740, 10, "無し"}};
+    r.SetInt("ItemCount", 3);
+    char key[64];
+    for (int n = 1; n <= 3; n++) {
+        auto set = [&](const char* name) { return snprintf(key, sizeof key, "Item%d%s", n, name), key; };
+        r.SetString(set("Code"), lines[n - 1].code);
+        r.SetString(set("Description"), lines[n - 1].code);
+        r.SetDouble(set("Qty"), lines[n - 1].quantity);
+        r.SetInt64(set("UnitValue"), lines[n - 1].price);
+        r.SetInt(set("UnitValueDigits"), 0);
+        r.SetDouble(set("Discount"), lines[n - 1].discount);
+        r.SetString(set("TaxName"), lines[n - 1].tax);
+    }
+    r.SetInt("FixedPercentageDiscountItem", 3);
+    LRecord options, tax;
+    misc.OpenOrCreateRecord(options, "Options");
+    misc.OpenOrCreateRecord(tax, "Tax");
+    int64_t old = 0;
+    DocumentRecalculateTotalsWith(options, tax, 0, r, true, old);
+    ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+
+    std::string text = PdfText(RenderWith(InvoiceRenderPdf, "1002", "discount.pdf"), 1);
+    size_t row = text.find("割引", text.find("RACK-900"));
+    ASSERT_NE(row, std::string::npos) << text;
+    std::string line = text.substr(row, text.find('\n', row) - row);
+    EXPECT_NE(line.find(Money(-1740)), line.rfind(Money(-1740))) << "price and total: " << line;
+    EXPECT_EQ(line.find('%'), std::string::npos) << line;
+    EXPECT_EQ(text.find("割引", text.find("品名")), row) << "no discount column:\n" << text;
+    // 15,000 + 2,400 - 1,740
+    EXPECT_TRUE(Has(text, Money(15660))) << text;
+    EXPECT_EQ(InvoiceGetSubtotal(r), 15660);
+}
+
 }  // namespace
