@@ -30,7 +30,8 @@ protected:
         tax.SetString("TaxName2", "消費税(8%)");
         SetTaxRateEntry(tax, 2, false, 8, 0);
         ASSERT_TRUE(misc.WriteRecord(tax));
-        // Every column a business can print.
+        // Every column a business can print, line discounts among them.
+        Setting("Options", "DontShowDiscountColumn", "0");
         Setting("Options", "DisplayTaxRateColumn", "1");
         Setting("Options", "DisplayRowTaxName", "1");
         Setting("Options", "DisplayRowTaxPercentage", "1");
