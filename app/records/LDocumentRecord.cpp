@@ -60,12 +60,15 @@ bool DocumentHasDiscountRows(LDocumentRecord& document) {
     return false;
 }
 
-double DocumentLineOwnDiscount(const LRecord& document, int n) {
-    if (n == DocumentGetFixedPercentageDiscountItem(document)) return 0;
+bool DocumentIsDiscountLine(const LRecord& document, int n) {
+    if (n == DocumentGetFixedPercentageDiscountItem(document)) return true;
     char code[kShortTextSize];
     document.GetString(ItemKey(n, "Code"), "", code);
-    if (strcmp(code, kDiscountLineCode) == 0) return 0;
-    return document.GetDouble(ItemKey(n, "Discount"));
+    return strcmp(code, kDiscountLineCode) == 0;
+}
+
+double DocumentLineOwnDiscount(const LRecord& document, int n) {
+    return DocumentIsDiscountLine(document, n) ? 0 : document.GetDouble(ItemKey(n, "Discount"));
 }
 
 int LDocumentRecord::GetItemCount() { return record.GetInt("ItemCount", 0); }

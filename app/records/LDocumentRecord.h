@@ -86,6 +86,9 @@ bool DocumentHasDiscountRows(LDocumentRecord& document);
 
 // The code of a line that takes money off the whole document.
 inline constexpr const char* kDiscountLineCode = "割引";
+// Whether line n takes money off the whole document: a "割引" line or the document's
+// fixed-percentage line.
+bool DocumentIsDiscountLine(const LRecord& document, int n);
 // The discount percentage of line n that applies to the line itself. A discount line
 // has none: its price is the discount, and the percentage stored with the document's
 // fixed-percentage line is the rate of the whole document, read from there.

@@ -88,7 +88,7 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
         if (digits < 0) digits = currencyDigits;
         // A discount line shows no percentage: the one it may keep is the document's rate.
         double discount = DocumentLineOwnDiscount(document.record, n);
-        bool discountLine = strcmp(code, kDiscountLineCode) == 0 || n == document.GetFixedPercentageDiscountItem();
+        bool discountLine = DocumentIsDiscountLine(document.record, n);
         document.GetItemTaxName(n, taxName);
         if (!taxName[0]) snprintf(taxName, sizeof taxName, "%s", kTaxNameDefault);
         if (strcmp(taxName, kTaxNameDefault) == 0) document.GetDefaultTaxName(taxName);

@@ -181,6 +181,26 @@ TEST(InvoiceRenderHtml, LinesTaxesAndRecordTextsShowAsStored) {
     EXPECT_EQ(home.Html("9999"), "<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
 }
 
+// The whole document's rate kept with its discount line is no discount of that line:
+// the line's total is its price and its discount cell stays empty.
+TEST(InvoiceRenderHtml, ADiscountLineShowsItsPriceAsItsTotal) {
+    Home home;
+    home.Set("Misc", "Options", "CurrencyDigits", "0");
+    home.Set("Misc", "Options", "DontShowDiscountColumn", "0");
+    WriteInvoice(home, "Invoices", "1002",
+                 {{"Customer", "A"}, {"ItemCount", "3"}, {"Item1Code", "A"}, {"Item1Qty", "3"},
+                  {"Item1UnitValue", "5000"}, {"Item1Discount", "5"}, {"Item2Code", "B"}, {"Item2Qty", "2"},
+                  {"Item2UnitValue", "1200"}, {"Item3Code", "割引"}, {"Item3Qty", "1"}, {"Item3UnitValue", "-1665"},
+                  {"Item3Discount", "10"}, {"FixedPercentageDiscountItem", "3"}});
+    std::string html = home.Html("1002");
+    EXPECT_NE(html.find("5%"), std::string::npos) << html;
+    EXPECT_EQ(html.find("10%"), std::string::npos) << html;
+    size_t price = html.find("1,665");
+    ASSERT_NE(price, std::string::npos) << html;
+    EXPECT_NE(html.find("1,665", price + 1), std::string::npos) << "price and total:\n" << html;
+    EXPECT_EQ(html.find("1,498"), std::string::npos) << "never the rate of its own price";
+}
+
 TEST(InvoiceRenderHtml, MarksFollowTheTable) {
     struct Case {
         const char* name;
