@@ -125,8 +125,8 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
 
 namespace {
 
-// A description column gives up room down to this many digit widths before any other
-// column gives up any.
+// A description column gives up room down to this many digit widths before the other
+// columns give up any.
 constexpr int kMinDescriptionDigits = 10;
 
 // Each column's widest one-line cell (in its row's font) or title (in the heading
@@ -169,10 +169,6 @@ int64_t ShrinkColumns(int64_t* widths, const int64_t* floors, const bool* chosen
     }
     return taken;
 }
-
-}  // namespace
-
-namespace {
 
 int DigitWidth(LayoutCanvas* canvas, const TableFonts& fonts) {
     LayoutFont previous = canvas->GetFont();
