@@ -44,7 +44,8 @@ void LItemGrid::AddLine(const char* itemCode, const char* description, const cha
     }
     FormatPercent(*profile, discountText, discount);
     double total = double(value) * quantity;
-    if (discount != 0) total = total * (100 - discount) / 100;
+    // A discount line's price is its total: a percentage it keeps is the document's rate.
+    if (discount != 0 && strcmp(itemCode, kDiscountCode) != 0) total = total * (100 - discount) / 100;
     int power = digits - format.currencyDecimals;
     if (power > 0) total /= pow(10.0, power);
     format.FormatAmount(int64_t(floor(total + 0.5)), totalText, " ", false);

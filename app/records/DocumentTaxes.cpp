@@ -92,9 +92,8 @@ int64_t DocumentGetLineAmount(const LRecord& document, int line, bool noDiscount
     double x = document.GetDouble(key);
     LineKey(key, "Item%dUnitValue", line);
     x *= static_cast<double>(document.GetInt64(key, 0));
-    if (line != DocumentGetFixedPercentageDiscountItem(document) && !noDiscount) {
-        LineKey(key, "Item%dDiscount", line);
-        double discount = document.GetDouble(key);
+    if (!noDiscount) {
+        double discount = DocumentLineOwnDiscount(document, line);
         if (discount != 0) x = x * (100 - discount) / 100;
     }
     // A price stored with fewer decimals than the currency has is scaled up, never

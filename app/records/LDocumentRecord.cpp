@@ -56,8 +56,19 @@ int ParseTaxRateTriple(const char* text, double& rate, double& secondRate, bool&
 
 bool DocumentHasDiscountRows(LDocumentRecord& document) {
     for (int n = 0; n < document.GetItemCount(); n++)
-        if (document.GetItemDiscount(n) != 0) return true;
+        if (DocumentLineOwnDiscount(document.record, n) != 0) return true;
     return false;
+}
+
+bool DocumentIsDiscountLine(const LRecord& document, int n) {
+    if (n == DocumentGetFixedPercentageDiscountItem(document)) return true;
+    char code[kShortTextSize];
+    document.GetString(ItemKey(n, "Code"), "", code);
+    return strcmp(code, kDiscountLineCode) == 0;
+}
+
+double DocumentLineOwnDiscount(const LRecord& document, int n) {
+    return DocumentIsDiscountLine(document, n) ? 0 : document.GetDouble(ItemKey(n, "Discount"));
 }
 
 int LDocumentRecord::GetItemCount() { return record.GetInt("ItemCount", 0); }

@@ -81,8 +81,18 @@ public:
 // Reads a tax text: "" gives zero rates and -1; a text without "/" is a tax index
 // (returned, outputs untouched); "rate/second/compound" fills the outputs and gives -1.
 int ParseTaxRateTriple(const char* text, double& rate, double& secondRate, bool& compound);
-// True as soon as one line has a discount.
+// True as soon as one line has a discount of its own.
 bool DocumentHasDiscountRows(LDocumentRecord& document);
+
+// The code of a line that takes money off the whole document.
+inline constexpr const char* kDiscountLineCode = "割引";
+// Whether line n takes money off the whole document: a "割引" line or the document's
+// fixed-percentage line.
+bool DocumentIsDiscountLine(const LRecord& document, int n);
+// The discount percentage of line n that applies to the line itself. A discount line
+// has none: its price is the discount, and the percentage stored with the document's
+// fixed-percentage line is the rate of the whole document, read from there.
+double DocumentLineOwnDiscount(const LRecord& document, int n);
 
 // "FixedPercentageDiscountItem" of a document record as a 0-based line; -2 for none.
 int DocumentGetFixedPercentageDiscountItem(const LRecord& document);

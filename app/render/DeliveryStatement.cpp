@@ -84,7 +84,7 @@ void DeliveryStatementRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref)
     summary.trailing = true;
     int tableLeft = box.side + InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
     ColumnGeometry itemGeometry[kMaxColumnGeometry], summaryGeometry[2];
-    PdfLayoutComputeColumnPositions(canvas, items, tableLeft, tableLeft, itemGeometry, nullptr, false);
+    PdfLayoutComputeColumnPositions(canvas, items, tableLeft, tableLeft, itemGeometry, &templ, wide);
     PickDeliveryColumnPair(summaryGeometry, itemGeometry, kinds);
     int summaryHeight = PdfLayoutMeasureTableHeight(canvas, summary, summaryGeometry, nullptr, false);
     int gap = InchToUnits(canvas, 0.09);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kDiscountItemCode = "割引";
 constexpr int kDefaultTaxRowCount = 3;
 
 void ReadMisc(LProfile* business, const char* id, LRecord& out) {
@@ -54,12 +53,9 @@ void AddTaxRows(ReportTable& table, LProfile* business, const SummaryTaxRows& ta
 }  // namespace
 
 int64_t ItemRowLineTotal(LDocumentRecord& document, int line, int currencyDigits, bool applyDiscount) {
-    char code[kShortTextSize];
-    document.GetItemCode(line, code);
     double total = double(document.GetItemUnitValue(line)) * document.GetItemQty(line);
-    double discount = document.GetItemDiscount(line);
-    if (applyDiscount && strcmp(code, kDiscountItemCode) != 0 && discount != 0)
-        total = total * (100 - discount) / 100;
+    double discount = DocumentLineOwnDiscount(document.record, line);
+    if (applyDiscount && discount != 0) total = total * (100 - discount) / 100;
     int digits = document.GetItemUnitValueDigits(line);
     if (digits < 0) digits = currencyDigits;
     // A price kept with fewer decimals than the currency (the currency changed since)
@@ -90,7 +86,9 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
         int64_t unitValue = document.GetItemUnitValue(n);
         int digits = document.GetItemUnitValueDigits(n);
         if (digits < 0) digits = currencyDigits;
-        double discount = document.GetItemDiscount(n);
+        // A discount line shows no percentage: the one it may keep is the document's rate.
+        double discount = DocumentLineOwnDiscount(document.record, n);
+        bool discountLine = DocumentIsDiscountLine(document.record, n);
         document.GetItemTaxName(n, taxName);
         if (!taxName[0]) snprintf(taxName, sizeof taxName, "%s", kTaxNameDefault);
         if (strcmp(taxName, kTaxNameDefault) == 0) document.GetDefaultTaxName(taxName);
@@ -108,7 +106,7 @@ void BuildItemRows(ReportTable& table, LDocumentRecord& document, const int* kin
             if (business) FormatMoney(*business, unitValue, priceText, " ", digits, false, true, true);
             else LFormatTo260(priceText, "%lld ", static_cast<long long>(unitValue));
         }
-        if (itemLine || discount != 0) {
+        if ((itemLine && !discountLine) || discount != 0) {
             if (business) FormatPercent(*business, discountText, discount);
             else LFormatTo260(discountText, "%g%%", discount);
         }

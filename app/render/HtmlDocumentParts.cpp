@@ -143,8 +143,10 @@ void WriteItemRows(LProfile& profile, LDocumentRecord& invoice, const LHtmlItemC
         };
         if (col.discount) {
             cell[0] = 0;
-            double discount = invoice.GetItemDiscount(i);
-            if (discount != 0 || hasCode) FormatPercent(format, cell, discount);
+            // A discount line shows no percentage: the one it may keep is the document's rate.
+            double discount = DocumentLineOwnDiscount(invoice.record, i);
+            if (discount != 0 || (hasCode && !DocumentIsDiscountLine(invoice.record, i)))
+                FormatPercent(format, cell, discount);
             cellOut(cell, true);
         }
         if (col.taxRate) {

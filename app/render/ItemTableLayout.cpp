@@ -123,33 +123,142 @@ void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table,
     canvas->SetFont(previous);
 }
 
-void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& table, int leftInset, int rightInset,
-                                     ColumnGeometry* geometry, const TemplateRecord* templ, bool small) {
-    int n = ColumnCount(table);
-    if (n == 0) return;
-    TableFonts fonts(canvas, templ, small);
+namespace {
+
+// A description column gives up room down to this many digit widths before the other
+// columns give up any.
+constexpr int kMinDescriptionDigits = 10;
+
+// Each column's widest one-line cell (in its row's font) or title (in the heading
+// font), plus one unit against rounding: below it the column's text wraps.
+void MeasureContent(LayoutCanvas* canvas, const ReportTable& table, const TableFonts& fonts, int n,
+                    int64_t* content, int64_t* titles = nullptr) {
+    LayoutFont previous = canvas->GetFont();
+    canvas->SetFont(fonts.heading);
+    for (int i = 0; i < n; i++) content[i] = MeasureTextWidth(canvas, table.columns[i].title);
+    if (titles)
+        for (int i = 0; i < n; i++) titles[i] = content[i] + 1;
+    LStringLongTemplate<char> text;
+    for (const ReportRow* row = table.rows; row; row = row->next) {
+        if (row->style == kRowHidden) continue;
+        canvas->SetFont(fonts.ForRow(row->style));
+        for (int i = 0; i < n; i++) {
+            CellText(row, i, n, text);
+            content[i] = std::max<int64_t>(content[i], MeasureTextWidth(canvas, text.GetText()));
+        }
+    }
+    for (int i = 0; i < n; i++) content[i] += 1;
+    canvas->SetFont(previous);
+}
+
+// Takes up to need units from the chosen columns, never below their floors, each in
+// proportion to what it can give; returns what was taken.
+int64_t ShrinkColumns(int64_t* widths, const int64_t* floors, const bool* chosen, int n, int64_t need) {
+    int64_t slack = 0;
+    for (int i = 0; i < n; i++)
+        if (chosen[i] && widths[i] > floors[i]) slack += widths[i] - floors[i];
+    if (slack <= 0 || need <= 0) return 0;
+    int64_t take = std::min(need, slack), taken = 0;
+    for (int i = 0; i < n; i++) {
+        if (!chosen[i] || widths[i] <= floors[i]) continue;
+        int64_t give = widths[i] - floors[i];
+        int64_t share = (take - taken) * give / slack;  // the last column takes the remainder
+        slack -= give;
+        widths[i] -= share;
+        taken += share;
+    }
+    return taken;
+}
+
+int DigitWidth(LayoutCanvas* canvas, const TableFonts& fonts) {
     LayoutFont previous = canvas->GetFont();
     canvas->SetFont(fonts.larger);
     int digit = MeasureTextWidth(canvas, kDigits) / 10;
     canvas->SetFont(previous);
+    return digit;
+}
+
+}  // namespace
+
+void PdfLayoutFitColumnsToContent(LayoutCanvas* canvas, const ReportTable& table, ReportColumn* columns,
+                                  const TemplateRecord* templ, bool small) {
+    int n = ColumnCount(table);
+    if (n == 0) return;
+    TableFonts fonts(canvas, templ, small);
+    int digit = std::max(1, DigitWidth(canvas, fonts));
+    int64_t content[kMaxColumnGeometry] = {};
+    MeasureContent(canvas, table, fonts, n, content);
+    for (int i = 0; i < n; i++) {
+        columns[i] = table.columns[i];
+        columns[i].width = int(std::min<int64_t>((content[i] + digit - 1) / digit, 1000));
+    }
+}
+
+void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& table, int leftInset, int rightInset,
+                                     ColumnGeometry* geometry, const TemplateRecord* templ, bool small) {
+    PdfLayoutComputeColumnPositions(canvas, table, table.columns, leftInset, rightInset, geometry, templ, small);
+}
+
+void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& table, const ReportColumn* columns,
+                                     int leftInset, int rightInset, ColumnGeometry* geometry,
+                                     const TemplateRecord* templ, bool small) {
+    int n = ColumnCount(table);
+    if (n == 0) return;
+    TableFonts fonts(canvas, templ, small);
+    int digit = DigitWidth(canvas, fonts);
+    int64_t widths[kMaxColumnGeometry];
     int64_t sum = 0, expandableWidth = 0;
     for (int i = 0; i < n; i++) {
-        sum += int64_t(digit) * table.columns[i].width;
-        if (table.columns[i].expandable) expandableWidth += table.columns[i].width;
+        widths[i] = int64_t(digit) * columns[i].width;
+        sum += widths[i];
+        if (columns[i].expandable) expandableWidth += columns[i].width;
     }
-    int64_t needed = 2 * int64_t(digit) * n + sum;
-    int64_t free = int64_t(canvas->PageWidth()) - leftInset - rightInset - needed;
-    int padding = digit;
-    bool distribute = true;
-    if (free < 0) {
-        int64_t shrink = (-free + 2 * n - 1) / (2 * n);
-        padding = int(std::max<int64_t>(digit - shrink, (digit + n - 1) / n));
-        distribute = false;
+    int64_t available = int64_t(canvas->PageWidth()) - leftInset - rightInset;
+    int64_t free = available - (2 * int64_t(digit) * n + sum);
+    int64_t padding = digit;
+    bool distribute = free >= 0;
+    if (!distribute) {
+        // Columns wider than the page give up room, so that none leaves it: half the
+        // padding; the description, down to its minimum; the other columns down to
+        // their contents; the padding; the text columns down to their titles, then
+        // further; at last all columns alike, their texts wrapping inside their cells.
+        int64_t content[kMaxColumnGeometry] = {}, titles[kMaxColumnGeometry] = {}, floors[kMaxColumnGeometry] = {};
+        bool descriptions[kMaxColumnGeometry] = {}, others[kMaxColumnGeometry] = {}, all[kMaxColumnGeometry] = {};
+        MeasureContent(canvas, table, fonts, n, content, titles);
+        int64_t over = -free;
+        auto shrinkPadding = [&](int64_t floor) {
+            if (over <= 0 || padding <= floor) return;
+            int64_t before = padding;
+            padding = std::max(padding - (over + 2 * n - 1) / (2 * n), floor);
+            over -= 2 * n * (before - padding);
+        };
+        shrinkPadding(digit / 2);
+        for (int i = 0; i < n; i++) {
+            descriptions[i] = columns[i].expandable;
+            others[i] = !descriptions[i];
+            all[i] = true;
+            floors[i] = std::min<int64_t>(widths[i], int64_t(digit) * kMinDescriptionDigits);
+        }
+        over -= ShrinkColumns(widths, floors, descriptions, n, over);
+        for (int i = 0; i < n; i++) floors[i] = std::min(widths[i], content[i]);
+        over -= ShrinkColumns(widths, floors, others, n, over);
+        shrinkPadding((digit + n - 1) / n);
+        // Texts wrap before amounts (the right-aligned columns) do, and their cells
+        // before their titles.
+        for (int i = 0; i < n; i++) {
+            floors[i] = std::min<int64_t>(widths[i], std::max<int64_t>(titles[i], digit));
+            others[i] = columns[i].alignment != 1;
+        }
+        over -= ShrinkColumns(widths, floors, others, n, over);
+        for (int i = 0; i < n; i++) floors[i] = std::min<int64_t>(widths[i], std::max(1, digit));
+        over -= ShrinkColumns(widths, floors, others, n, over);
+        over -= ShrinkColumns(widths, floors, all, n, over);
+        shrinkPadding(0);
     }
     int x = leftInset;
     for (int i = 0; i < n; i++) {
-        const ReportColumn& column = table.columns[i];
-        int64_t textWidth = int64_t(digit) * column.width;
+        const ReportColumn& column = columns[i];
+        int64_t textWidth = widths[i];
         if (column.expandable && distribute && expandableWidth > 0) {
             int64_t share = free * column.width / expandableWidth;
             textWidth += share;
@@ -158,9 +267,9 @@ void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& ta
         }
         ColumnGeometry& g = geometry[i];
         g.left = x;
-        g.textLeft = x + padding;
+        g.textLeft = x + int(padding);
         g.textRight = g.textLeft + int(textWidth);
-        g.right = g.textRight + padding;
+        g.right = g.textRight + int(padding);
         x = g.right;
     }
 }

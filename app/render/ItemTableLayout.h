@@ -24,8 +24,22 @@ inline constexpr int kMaxColumnGeometry = 32;
 void PdfLayoutComputeItemColumns(LayoutCanvas* canvas, const ReportTable& table, ReportColumn* columns,
                                  const int* kinds, const TemplateRecord* templ, bool small);
 // geometry holds kMaxColumnGeometry entries; only the first 32 columns are laid out.
+// Columns wider than the room between the insets give it up in this order: half their
+// padding, the expandable ones down to ten digit widths, the others down to their
+// contents, the padding, the columns that are not right-aligned (amounts are) down to
+// their titles and then further, at last all of them alike; their texts wrap inside
+// their cells.
 void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& table, int leftInset, int rightInset,
                                      ColumnGeometry* geometry, const TemplateRecord* templ, bool small);
+// The same with the table's columns described by columns instead.
+void PdfLayoutComputeColumnPositions(LayoutCanvas* canvas, const ReportTable& table, const ReportColumn* columns,
+                                     int leftInset, int rightInset, ColumnGeometry* geometry,
+                                     const TemplateRecord* templ, bool small);
+// Copies the table's columns into columns (kMaxColumnGeometry entries), each as wide as
+// its widest one-line cell or title in the table's fonts: wide characters take their
+// room, and a name keeps to one line where the page allows.
+void PdfLayoutFitColumnsToContent(LayoutCanvas* canvas, const ReportTable& table, ReportColumn* columns,
+                                  const TemplateRecord* templ, bool small);
 int PdfLayoutMeasureTableHeight(LayoutCanvas* canvas, const ReportTable& table, const ColumnGeometry* geometry,
                                 const TemplateRecord* templ, bool small);
 // The last two printed columns' geometry; kinds must print at least two.

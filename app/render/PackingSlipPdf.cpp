@@ -75,7 +75,7 @@ void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     int tablePadding = InchToUnits(canvas, templ.GetDoubleOr("TablePadding", 0));
     ColumnGeometry geometry[kMaxColumnGeometry];
     PdfLayoutComputeColumnPositions(canvas, items, box.side + tablePadding, box.side + tablePadding, geometry,
-                                    nullptr, false);
+                                    &templ, false);
     int footerBorder = InchToUnits(canvas, HeaderFooterBorderSpace(templ.GetInt("FooterBorderStyle", 0)));
     y = rowTop;
     uint64_t page = 1;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/records/BusinessFormat.h"
+#include "app/records/CashSales.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/HeaderBlocks.h"
@@ -116,4 +118,9 @@ int ReceiptDrawHeaderTextPdf(LayoutCanvas* canvas, const char* text, int x, int 
     canvas->DrawText(text, float(x + ClosingParenShift(canvas, text)), float(y), float(width), float(h),
                      kCanvasAlignRight, true);
     return h;
+}
+
+void ReceiptAddressee(const LRecord& payment, char* out260) {
+    payment.GetString("Customer", "", out260);
+    if (strcmp(out260, kQuickSaleCustomer) == 0) out260[0] = 0;
 }

@@ -9,6 +9,10 @@ class LRecord;
 class TemplateRecord;
 struct DocumentRef;
 
+// The name a receipt of payment is addressed to: the payment's customer, none for a
+// sale over the counter, whose customer "クイック請求書" only stands for the till.
+void ReceiptAddressee(const LRecord& payment, char* out260);
+
 // payment: the Payments record; options: Misc/Options (the date format); settings:
 // Misc/Receipt. Normal receipt: label and value rows in a header cell of the width;
 // small receipt (ref->smallFormat): every text on its own line right-aligned at the

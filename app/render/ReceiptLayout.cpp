@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr const char* kQuickSaleCustomer = "クイック請求書";
 // The small receipt's summary: narrower amount columns.
 const ReportColumn kSmallSummaryColumns[3] = {{"", 8, 1, false}, {"", 12, 1, false}, {}};
 
@@ -88,7 +87,7 @@ void OpenPayment(ReceiptPage& page) {
         }
     }
     page.amount = page.payment.GetInt64("Amount", 0);
-    page.payment.GetString("Customer", "", page.customerName);
+    ReceiptAddressee(page.payment, page.customerName);
     page.payment.GetString("PayRefNumber", "", page.payRef);
     page.refund = page.payment.GetBool("IsRefund", 0);
     if (page.business && page.customerName[0]) {
@@ -155,7 +154,7 @@ int DrawNormalHeader(ReceiptPage& page, int top) {
     LayoutCanvas* canvas = page.canvas;
     const PdfPageBox& box = page.box;
     int cw = box.contentWidth / 3 + (box.contentWidth % 3 != 0 ? 1 : 0);
-    bool quickSale = !page.customerName[0] || strcmp(page.customerName, kQuickSaleCustomer) == 0;
+    bool quickSale = !page.customerName[0];
     int least = 0;
     if (!quickSale) {
         int mx = 0, my = 0;

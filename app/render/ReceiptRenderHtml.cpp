@@ -17,6 +17,7 @@
 #include "app/records/Payments.h"
 #include "app/records/TaxSettings.h"
 #include "app/render/HtmlDocumentParts.h"
+#include "app/render/ReceiptDetails.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LTextEscape.h"
@@ -208,7 +209,7 @@ void ReceiptRenderHtml(LProfile& profile, const char* paymentId, const char* mes
     payment.GetString("Date", "", dateText);
     FormatPrintedDate(options, dateText, date);
     payment.GetString("PaymentMethod", "", method);
-    payment.GetString("Customer", "", customer);
+    ReceiptAddressee(payment, customer);
     int64_t paid = payment.GetInt64("Amount", 0);
     format.FormatAmount(paid, amount, "", false);
     Text address;

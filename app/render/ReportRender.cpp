@@ -15,23 +15,12 @@
 
 void ReportDrawRowsPdf(LayoutCanvas* canvas, const ReportTable* table, int* y, const PdfPageBox* box,
                        uint64_t* pageCounter) {
+    // Columns as wide as their contents; the expandable ones take what room is left,
+    // and a report wider than the page gives up room by the table layout's rule.
+    ReportColumn columns[kMaxColumnGeometry] = {};
+    PdfLayoutFitColumnsToContent(canvas, *table, columns, nullptr, false);
     ColumnGeometry geometry[kMaxColumnGeometry];
-    PdfLayoutComputeColumnPositions(canvas, *table, box->side, box->side, geometry, nullptr, false);
-    // A report wider than the page shrinks all its columns alike, so the last one stays
-    // on the page (its texts wrap) instead of running off it.
-    int n = table->columns ? std::min(ReportColumnCount(table->columns), kMaxColumnGeometry) : 0;
-    int limit = int(canvas->PageWidth()) - box->side;
-    if (n > 0 && geometry[n - 1].right > limit && geometry[n - 1].right > geometry[0].left) {
-        int64_t left = geometry[0].left, from = geometry[n - 1].right - left, to = limit - left;
-        auto fit = [&](int x) { return int(left + (int64_t(x) - left) * to / from); };
-        for (int i = 0; i < n; i++) {
-            ColumnGeometry& g = geometry[i];
-            g.left = fit(g.left);
-            g.textLeft = fit(g.textLeft);
-            g.textRight = fit(g.textRight);
-            g.right = fit(g.right);
-        }
-    }
+    PdfLayoutComputeColumnPositions(canvas, *table, columns, box->side, box->side, geometry, nullptr, false);
     PdfLayoutDrawItemTable(canvas, *table, *y, *box, geometry, *pageCounter, 0, 0, table->framed, nullptr, false);
 }
 

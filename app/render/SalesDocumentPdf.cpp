@@ -176,10 +176,9 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
                                  notesHeight, &templ);
     BuildKindSummaryRows(summary, document, business);
     summary.trailing = true;
-    // Positions in the default body text whatever the template says.
     ColumnGeometry itemGeometry[kMaxColumnGeometry], summaryGeometry[2];
     PdfLayoutComputeColumnPositions(canvas, items, box.side + tablePadding, box.side + tablePadding, itemGeometry,
-                                    nullptr, false);
+                                    &templ, small);
     PdfLayoutLayoutSummaryColumns(canvas, &templ, summary, summaryGeometry, itemGeometry, kinds);
     int summaryHeight = PdfLayoutMeasureTableHeight(canvas, summary, summaryGeometry, &templ, small);
     int footerBorder = InchToUnits(canvas, HeaderFooterBorderSpace(templ.GetInt("FooterBorderStyle", 0)));

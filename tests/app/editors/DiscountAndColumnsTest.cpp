@@ -10,6 +10,7 @@
 #include "app/editors/LColumnOrderDialog.h"
 #include "app/editors/LDiscountDialog.h"
 #include "EditorTestSupport.h"
+#include "InvoiceTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LTextEntryDialog.h"
 
@@ -120,6 +121,72 @@ TEST(DiscountAndColumns, DiscountsAddTheirLines) {
         EXPECT_FALSE(e->grid.IsListViewColumnHidden(kGridListId, kGridDiscount));
         EXPECT_EQ(cut.Get("Misc", "Options", "DontShowDiscountColumn"), "0");
         EXPECT_EQ(cut.Get("Misc", "Invoice", "DiscountType"), "2");
+    });
+}
+
+// The sum of the grid's row totals, read from their texts.
+int64_t RowTotals(LItemGrid& grid) {
+    int64_t sum = 0;
+    for (int row = 0; row < grid.GetItemCount(); row++) {
+        std::string text = Cell(grid, row, kGridTotal), digits;
+        for (char c : text)
+            if ((c >= '0' && c <= '9') || c == '-') digits += c;
+        sum += atoll(digits.c_str());
+    }
+    return sum;
+}
+
+// 10 % off 3 x 5,000 at 10 % and 2 x 1,200 at 8 %: the discount line's total is its
+// price, and the rows add up to the subtotal; so does an invoice stored with such a line.
+TEST(DiscountAndColumns, APercentageLineAddsUpToTheSubtotal) {
+    Business b(0);
+    b.ThreeTaxes();
+    TestInvoice w(b);
+    w.Run([&](TestInvoice* e) {
+        AddTypedLine(e->grid, "ラック", "消費税", "5000", 3);
+        AddTypedLine(e->grid, "お茶", "軽減税率", "1200", 2);
+        AnswerWhenShown(DiscountWindow, [](GtkWindow*) {
+            LDiscountDialog* d = LDiscountDialog::Current();
+            PumpUntilIdle();
+            ClickControl(d, kDiscountSameRateId);
+            PumpUntilIdle();
+            // Into the rate field, its text replaced by what the user types.
+            SendKey(d, GDK_KEY_Tab);
+            SendKey(d, GDK_KEY_a, GDK_CONTROL_MASK);
+            SendKey(d, GDK_KEY_1);
+            SendKey(d, GDK_KEY_0);
+            SendKey(d, GDK_KEY_Tab);
+            PumpUntilIdle();
+            ClickControl(d, kCommandOK);
+        });
+        ClickControl(&e->grid, kGridDiscountId);
+        ASSERT_TRUE(PumpUntil([&] { return e->grid.GetItemCount() == 3; }, kWaitMs));
+        PumpUntilIdle();
+        EXPECT_EQ(Cell(e->grid, 2, kGridCode), "割引");
+        EXPECT_EQ(Cell(e->grid, 2, kGridUnitPrice), "-¥1,740");
+        EXPECT_EQ(Cell(e->grid, 2, kGridTotal), "-¥1,740 ");
+        EXPECT_EQ(e->Subtotal(), "小計： ¥15,660");
+        EXPECT_EQ(RowTotals(e->grid), 15660);
+    });
+
+    const char* lines[][7] = {{"ラック", "3", "5000", "0", "消費税", "10.000000/0.000000/0", "0"},
+                              {"お茶", "2", "1200", "0", "軽減税率", "8.000000/0.000000/0", "0"},
+                              {"割引", "1", "-1740", "10", "無し", "", "0"}};
+    const char* keys[] = {"Code", "Qty", "UnitValue", "Discount", "TaxName", "TaxRate", "UnitValueDigits"};
+    for (int n = 0; n < 3; n++)
+        for (int k = 0; k < 7; k++)
+            b.Put("Invoices", "1002", ("Item" + std::to_string(n + 1) + keys[k]).c_str(), lines[n][k]);
+    b.Put("Invoices", "1002", "ItemCount", "3");
+    b.Put("Invoices", "1002", "FixedPercentageDiscountItem", "3");
+    for (auto& v : {std::pair{"Customer", "山田商店"}, {"IsTaxInclusive", "0"}, {"ShippingTaxName", "無し"},
+                    {"IsDraft", "0"}, {"Total", "17183"}})
+        b.Put("Invoices", "1002", v.first, v.second);
+    TestInvoice stored(b, "1002");
+    stored.Run([&](TestInvoice* e) {
+        ASSERT_EQ(e->grid.GetItemCount(), 3);
+        EXPECT_EQ(Cell(e->grid, 2, kGridTotal), "-¥1,740 ");
+        EXPECT_EQ(e->Subtotal(), "小計： ¥15,660");
+        EXPECT_EQ(RowTotals(e->grid), 15660);
     });
 }
 

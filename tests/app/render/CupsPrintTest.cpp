@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InvoiceFixture.h"
+#include "RenderTestSupport.h"
 #include "app/render/InvoicePdf.h"
 #include "app/render/LInvoicePageSource.h"
 #include "app/render/LReportPageSource.h"
@@ -51,25 +52,9 @@ std::string Collapsed(const std::string& text) {
     return out;
 }
 
-struct Word {
-    double xMin, yMin;
-    std::string text;
-};
-
-std::vector<Word> Words(const std::string& pdf, int page) {
+std::vector<rendertest::PageWord> Words(const std::string& pdf, int page) {
     std::string p = std::to_string(page);
-    std::string html = Command({"/usr/bin/pdftotext", "-bbox", "-f", p, "-l", p, pdf, "-"});
-    std::vector<Word> words;
-    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-        Word w;
-        double xMax, yMax;
-        sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin, &w.yMin, &xMax,
-               &yMax);
-        size_t open = html.find('>', at) + 1;
-        w.text = html.substr(open, html.find("</word>", open) - open);
-        words.push_back(w);
-    }
-    return words;
+    return rendertest::ParseWords(Command({"/usr/bin/pdftotext", "-bbox", "-f", p, "-l", p, pdf, "-"}));
 }
 
 class CupsPrint : public InvoiceFixture {
@@ -132,7 +117,7 @@ TEST_F(CupsPrint, InvoiceLandsInTheQueueAsThePdfPages) {
         // Every word sits where the PDF has it: the printer's margins (18, 36) came off
         // the layout and the canvas put them back. The page footer too stands where the
         // PDF has it, a quarter inch above the paper's bottom edge.
-        std::vector<Word> a = Words(pdf, page), b = Words(queueFile, page);
+        std::vector<rendertest::PageWord> a = Words(pdf, page), b = Words(queueFile, page);
         ASSERT_EQ(a.size(), b.size());
         ASSERT_GT(a.size(), 20u);
         int footer = 0;

@@ -10,6 +10,7 @@
 #include "app/render/ReceiptLayout.h"
 #include "app/render/ReceiptNotes.h"
 #include "app/render/ReceiptPdf.h"
+#include "app/render/ReceiptRenderHtml.h"
 #include "app/render/RecordingLayoutCanvas.h"
 
 namespace {
@@ -178,6 +179,29 @@ TEST_F(Receipt, FooterBorderStandsOnTheLastPageOnly) {
     ASSERT_EQ(pagesOne, std::vector<int>{1});
     ASSERT_EQ(pagesTwo, std::vector<int>{2});
     EXPECT_EQ(yTwo[0], yOne[0]);
+}
+
+// A sale over the counter is paid by "クイック請求書", a name that only stands for the
+// till: neither receipt, nor the one mailed, is addressed to it.
+TEST_F(Receipt, ACounterSaleIsAddressedToNoOne) {
+    WriteInvoice("8600", 1, [](LRecord& r) { r.SetString("Customer", "クイック請求書"); });
+    WritePayment("R-70", 1100, "8600", "1100", [](LRecord& r) { r.SetString("Customer", "クイック請求書"); });
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord quick;
+    customers.BindRecord(quick, "クイック請求書");
+    quick.SetString("LastInvoice", "8600");
+    ASSERT_TRUE(customers.WriteRecord(quick));
+    for (bool small : {false, true}) {
+        std::vector<std::string> t = Record("R-70", small);
+        EXPECT_EQ(IndexOf(t, "クイック請求書"), -1) << small;
+        EXPECT_EQ(IndexOf(t, "請求先："), -1) << small;
+        EXPECT_GE(IndexOf(t, Money(1100)), 0) << small;
+    }
+    LStringLongTemplate<char> html, text;
+    ReceiptRenderHtml(profile, "R-70", "", html, text, false);
+    EXPECT_FALSE(Has(html.GetText(), "クイック請求書"));
+    EXPECT_FALSE(Has(text.GetText(), "クイック請求書"));
 }
 
 TEST_F(Receipt, SmallReceiptTitleDetailsAndNoBorders) {

@@ -52,6 +52,29 @@ inline Box WordBox(const std::string& html, const std::string& word) {
     return box;
 }
 
+// Every word of pdftotext -bbox output, in reading order.
+struct PageWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+inline std::vector<PageWord> ParseWords(const std::string& html) {
+    std::vector<PageWord> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        PageWord w;
+        sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin, &w.yMin,
+               &w.xMax, &w.yMax);
+        size_t open = html.find('>', at) + 1;
+        w.text = html.substr(open, html.find("</word>", open) - open);
+        words.push_back(w);
+    }
+    return words;
+}
+// The width of the first page of pdftotext -bbox output; 0 without one.
+inline double ParsePageWidth(const std::string& html) {
+    size_t page = html.find("<page width=\"");
+    return page == std::string::npos ? 0 : atof(html.c_str() + page + 13);
+}
+
 inline std::string BoxHtml(const std::string& pdf, int page = 1) {
     std::string p = std::to_string(page);
     return Shell("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' -");

@@ -168,4 +168,42 @@ TEST_F(Reports, WideTablesKeepEveryColumnOnTheUprightPage) {
     }
 }
 
+// Columns measured from their contents: a long Japanese name stays on one line and the
+// amounts stay whole on an upright page, while every word keeps inside the margin.
+TEST_F(Reports, NamesKeepToOneLineWhereThePageAllows) {
+    const ReportColumn invoices[] = {
+        {"日付", 11, 0, false},      {"請求書", 7, 0, false}, {"取引先", 7, 0, true},
+        {"営業担当者", 11, 0, true}, {"状況", 10, 0, false},  {"送料", 9, 0, false},
+        {"税金", 12, 1, false},      {"金額", 10, 1, true},   {}};
+    ReportTableReset(table, &profile, invoices);
+    table.framed = true;
+    for (const char* name : {"株式会社オルバンタ商事東京本店", "山田商店"})
+        ReportAddRow(table, 8, kRowNormal, 0, 0, false, "2026/11/20", "10001", name, "佐藤花子", "未払い", "¥0",
+                     "¥112,345", "¥1,234,567");
+    report = ReportRef();
+    report.table = &table;
+    report.title = "請求書";
+    testsupport::TempDir dir;
+    // On its side the page holds every content on one line; upright, the texts wrap
+    // before the amounts do.
+    for (int orientation : {1, 0}) {
+        SCOPED_TRACE(orientation);
+        std::string path = dir.Sub("names.pdf");
+        {
+            LPdfPageCanvas pdf(path.c_str(), 5, orientation, 72);
+            ASSERT_TRUE(pdf.IsValid());
+            ReportRenderPdf(&pdf, &report);
+            ASSERT_TRUE(pdf.Close());
+        }
+        std::string text = rendertest::PdfText(path);
+        std::vector<const char*> whole = {"¥1,234,567", "¥112,345"};
+        if (orientation == 1) whole.insert(whole.end(), {"株式会社オルバンタ商事東京本店", "佐藤花子", "営業担当者", "2026/11/20"});
+        for (const char* part : whole) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        std::string html = rendertest::BoxHtml(path);
+        double width = rendertest::ParsePageWidth(html);
+        for (const rendertest::PageWord& w : rendertest::ParseWords(html))
+            EXPECT_LE(w.xMax, width - 54 + 0.5) << w.text;
+    }
+}
+
 }  // namespace

@@ -143,6 +143,34 @@ TEST(TableFlow, MeasuredHeightMatchesDrawnRows) {
     EXPECT_EQ(f.geometry[1].right, 595 - 50);
 }
 
+// Ever less room between the insets: the padding halves first, then the description
+// gives up room down to ten digits, then the amounts down to their contents, and the
+// table always ends inside the room.
+TEST(TableFlow, ColumnsWiderThanTheRoomGiveItUpInOrder) {
+    RecordingLayoutCanvas canvas;
+    const ReportColumn columns[] = {
+        {"数量", 4, 1, false}, {"品名", 14, 0, true}, {"単価", 9, 1, false}, {"合計", 14, 1, false}, {}};
+    ReportTable table;
+    ReportTableReset(table, nullptr, columns);
+    ReportAddRow(table, 4, kRowNormal, 0, 0, false, "3", "業務用ステンレス製ラック", "¥5,000", "¥15,000");
+    const int digit = 7, page = int(canvas.PageWidth());
+    auto width = [](const ColumnGeometry& g) { return g.textRight - g.textLeft; };
+    for (int room = 41 * digit + 8 * digit; room >= 10 * digit; room -= 5) {
+        SCOPED_TRACE(room);
+        ColumnGeometry g[kMaxColumnGeometry];
+        int inset = (page - room) / 2;
+        PdfLayoutComputeColumnPositions(&canvas, table, inset, page - inset - room, g, nullptr, false);
+        EXPECT_LE(g[3].right, inset + room);
+        int padding = g[0].textLeft - g[0].left;
+        if (padding > digit / 2) EXPECT_EQ(width(g[1]), 14 * digit);
+        if (width(g[1]) > 10 * digit) {
+            EXPECT_EQ(width(g[2]), 9 * digit);
+            EXPECT_EQ(width(g[3]), 14 * digit);
+        }
+        for (int i = 1; i < 4; i++) EXPECT_EQ(g[i].left, g[i - 1].right);
+    }
+}
+
 TEST(TableFlow, WideningKeepsCaps) {
     RecordingLayoutCanvas canvas;
     ReportColumn columns[] = {{"数量", 4, 1, false}, {"合計", 14, 1, false}, {nullptr, 0, 0, false}};

@@ -181,6 +181,26 @@ TEST(InvoiceRenderHtml, LinesTaxesAndRecordTextsShowAsStored) {
     EXPECT_EQ(home.Html("9999"), "<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
 }
 
+// The whole document's rate kept with its discount line is no discount of that line:
+// the line's total is its price and its discount cell stays empty.
+TEST(InvoiceRenderHtml, ADiscountLineShowsItsPriceAsItsTotal) {
+    Home home;
+    home.Set("Misc", "Options", "CurrencyDigits", "0");
+    home.Set("Misc", "Options", "DontShowDiscountColumn", "0");
+    WriteInvoice(home, "Invoices", "1002",
+                 {{"Customer", "A"}, {"ItemCount", "3"}, {"Item1Code", "A"}, {"Item1Qty", "3"},
+                  {"Item1UnitValue", "5000"}, {"Item1Discount", "5"}, {"Item2Code", "B"}, {"Item2Qty", "2"},
+                  {"Item2UnitValue", "1200"}, {"Item3Code", "割引"}, {"Item3Qty", "1"}, {"Item3UnitValue", "-1665"},
+                  {"Item3Discount", "10"}, {"FixedPercentageDiscountItem", "3"}});
+    std::string html = home.Html("1002");
+    EXPECT_NE(html.find("5%"), std::string::npos) << html;
+    EXPECT_EQ(html.find("10%"), std::string::npos) << html;
+    size_t price = html.find("1,665");
+    ASSERT_NE(price, std::string::npos) << html;
+    EXPECT_NE(html.find("1,665", price + 1), std::string::npos) << "price and total:\n" << html;
+    EXPECT_EQ(html.find("1,498"), std::string::npos) << "never the rate of its own price";
+}
+
 TEST(InvoiceRenderHtml, MarksFollowTheTable) {
     struct Case {
         const char* name;
@@ -467,6 +487,75 @@ TEST(WebDownloads, SmallReceiptsGoOnA7AndRenderingWritesNothing) {
     EXPECT_NEAR(widths[1], 210, 4) << "A7, paper kind 8 (page rounded to whole units)";
     EXPECT_EQ(home.Get("Payments", "P1", "InvoiceNumber"), "") << "the renderer stores nothing in the payment";
     EXPECT_EQ(home.Get("Customers", "A", "FullAddress"), "") << "nor in the customer";
+}
+
+// pdftotext of a PDF reply's first page (-layout, or -bbox with box).
+std::string ReplyText(const std::string& reply, const std::string& folder, bool box) {
+    std::string path = folder + "/reply.pdf";
+    FILE* f = fopen(path.c_str(), "wb");
+    std::string body = webpagetest::BodyOf(reply);
+    fwrite(body.data(), 1, body.size(), f);
+    fclose(f);
+    std::string text;
+    FILE* pipe = popen(("pdftotext -f 1 -l 1 " + std::string(box ? "-bbox" : "-layout") + " '" + path + "' -").c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    if (pipe) pclose(pipe);
+    return text;
+}
+
+TEST(WebDownloads, EveryKindKeepsItsColumnsAndSummaryOnThePage) {
+    Home home;
+    home.Set("Misc", "Options", "CurrencyDigits", "0");
+    for (const char* key : {"DisplayTaxRateColumn", "DisplayRowTaxName", "DisplayRowTaxAmount"})
+        home.Set("Misc", "Options", key, "1");
+    struct Kind {
+        const char* type;
+        const char* table;
+        const char* id;
+    } kinds[] = {{"1", "Invoices", "1001"}, {"2", "Orders", "2001"}, {"3", "Quotes", "3001"}, {"4", "CreditNotes", "4001"}};
+    for (const Kind& kind : kinds)
+        WriteInvoice(home, kind.table, kind.id,
+                     {{"Customer", "株式会社山田商店"}, {"Date", "2026-11-20"}, {"ItemCount", "2"},
+                      {"Item1Code", "RACK-900"}, {"Item1Description", "業務用ステンレス製ラック（幅900mm・四段）"},
+                      {"Item1Qty", "3"}, {"Item1UnitValue", "5000"}, {"Item1UnitValueDigits", "0"},
+                      {"Item1Discount", "10"}, {"Item1TaxName", "消費税(10%)"}, {"Item2Code", "TEA-50"},
+                      {"Item2Description", "緑茶ティーバッグ 50袋入"}, {"Item2Qty", "2"}, {"Item2UnitValue", "1200"},
+                      {"Item2UnitValueDigits", "0"}, {"Item2TaxName", "消費税(8%)"}, {"TaxAmountCount", "2"},
+                      {"TaxAmountName1", "消費税(10%)"}, {"TaxAmount1", "1350"}, {"TaxAmountName2", "消費税(8%)"},
+                      {"TaxAmount2", "192"}, {"Total", "17442"}});
+    for (const char* paper : {"0", "1"}) {
+        home.Set("Misc", "Options", "PaperSize", paper);
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.table) + " on paper " + paper);
+            LWebRequest request;
+            home.LogOn(request);
+            Param(request, "type", kind.type);
+            Param(request, "key", kind.id);
+            Param(request, "name", "doc");
+            std::string reply = Answer(request, WebHandleGeneratePdf);
+            std::string text = ReplyText(reply, home.folder, false);
+            for (const char* header : {"数量", "品目コード", "品名", "単価", "割引", "税金", "消費税", "合計"})
+                EXPECT_NE(text.find(header), std::string::npos) << header << "\n" << text;
+            for (const char* row : {"小計", "消費税(10%)", "消費税(8%)", "合計"}) {
+                size_t at = text.rfind(row);
+                ASSERT_NE(at, std::string::npos) << row << "\n" << text;
+                std::string line = text.substr(at, text.find('\n', at) - at);
+                EXPECT_NE(line.find_first_of("0123456789"), std::string::npos) << row << " has its amount: " << line;
+            }
+            if (kind.type[0] == '1') EXPECT_NE(text.find("残高"), std::string::npos) << text;
+            // No word ends in the page's right margin of 0.75 inch.
+            std::string box = ReplyText(reply, home.folder, true);
+            double width = atof(box.c_str() + box.find("<page width=\"") + 13);
+            ASSERT_GT(width, 500);
+            for (size_t at = box.find("<word "); at != std::string::npos; at = box.find("<word ", at + 1)) {
+                double xMin, yMin, xMax;
+                sscanf(box.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\"", &xMin, &yMin, &xMax);
+                EXPECT_LE(xMax, width - 54 + 0.5) << box.substr(at, box.find("</word>", at) - at);
+            }
+        }
+    }
 }
 
 TEST(LReportRedirectPage, AddressesStayInsideAndNoRedirectTimeIsNoStep) {

@@ -1,0 +1,184 @@
+// Documents with many printed columns keep every column and the whole summary on the
+// page: quotes, orders, credit notes and discounted invoices at both consumption-tax
+// rates, on A4 and Letter, in the business's own style and in a small-type one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/records/DocumentTotals.h"
+#include "app/records/TaxSettings.h"
+#include "app/render/InvoicePdf.h"
+#include "app/render/SalesDocumentPdf.h"
+#include "framework/platform/LPaperSizeTable.h"
+#include "tests/app/render/RenderTestSupport.h"
+
+namespace {
+
+using namespace rendertest;
+
+class ItemTableFit : public BusinessFixture {
+protected:
+    void SetUp() override {
+        BusinessFixture::SetUp();
+        LRecord tax;
+        misc.OpenOrCreateRecord(tax, "Tax");
+        tax.SetInt("TaxSystem", 2);
+        tax.SetInt("DefaultRate", 1);
+        tax.SetString("TaxName1", "消費税(10%)");
+        SetTaxRateEntry(tax, 1, false, 10, 0);
+        tax.SetString("TaxName2", "消費税(8%)");
+        SetTaxRateEntry(tax, 2, false, 8, 0);
+        ASSERT_TRUE(misc.WriteRecord(tax));
+        // Every column a business can print, line discounts among them.
+        Setting("Options", "DontShowDiscountColumn", "0");
+        Setting("Options", "DisplayTaxRateColumn", "1");
+        Setting("Options", "DisplayRowTaxName", "1");
+        Setting("Options", "DisplayRowTaxPercentage", "1");
+        Setting("Options", "DisplayRowTaxAmount", "1");
+    }
+
+    // 3 x 5,000 at 10% with a 10% line discount and 2 x 1,200 at 8%.
+    void WriteDocument(LRecordTable* table, const char* id) {
+        LRecord r;
+        table->BindRecord(r, id);
+        r.SetString("Customer", "株式会社山田商店");
+        r.SetString("Address", "大阪府大阪市北区梅田2-2");
+        r.SetString("Date", "2026-11-20");
+        r.SetInt("PaymentTerms", 1);
+        r.SetInt("ItemCount", 2);
+        r.SetString("Item1Code", "RACK-900");
+        r.SetString("Item1Description", "業務用ステンレス製ラック（幅900mm・四段）");
+        r.SetDouble("Item1Qty", 3);
+        r.SetInt64("Item1UnitValue", 5000);
+        r.SetInt("Item1UnitValueDigits", 0);
+        r.SetDouble("Item1Discount", 10);
+        r.SetString("Item1TaxName", "消費税(10%)");
+        r.SetString("Item2Code", "TEA-50");
+        r.SetString("Item2Description", "緑茶ティーバッグ 50袋入");
+        r.SetDouble("Item2Qty", 2);
+        r.SetInt64("Item2UnitValue", 1200);
+        r.SetInt("Item2UnitValueDigits", 0);
+        r.SetString("Item2TaxName", "消費税(8%)");
+        LRecord options, tax;
+        misc.OpenOrCreateRecord(options, "Options");
+        misc.OpenOrCreateRecord(tax, "Tax");
+        int64_t old = 0;
+        DocumentRecalculateTotalsWith(options, tax, 0, r, table == profile.recordedInvoices, old);
+        ASSERT_TRUE(table->WriteRecord(r));
+    }
+
+    // 0: the business's style as a new business has it; 1: texts at 9 points with a
+    // heading group of their own; 2: every text in one large global type.
+    void Style(int style) {
+        if (style == 1) {
+            Setting("InvoiceStyle", "UseGlobalTextAttributes", "0");
+            Setting("InvoiceStyle", "OtherTextFontSize", "9");
+            Setting("InvoiceStyle", "TableHeadingTextFontSize", "9");
+        } else if (style == 2) {
+            Setting("InvoiceStyle", "UseGlobalTextAttributes", "1");
+            Setting("InvoiceStyle", "GlobalFontSize", "14");
+        }
+    }
+
+    // Checks page 1: every word inside the right margin, the headers and the summary
+    // rows with their amounts.
+    void ExpectFits(const std::string& pdf, const std::vector<std::string>& labels) {
+        std::string html = BoxHtml(pdf);
+        double width = ParsePageWidth(html);
+        std::vector<PageWord> words = ParseWords(html);
+        ASSERT_GT(width, 0);
+        ASSERT_FALSE(words.empty());
+        // The business's side margins: 0.75 inch.
+        for (const PageWord& w : words) EXPECT_LE(w.xMax, width - 54 + 0.5) << w.text << " ends past the right margin";
+        std::string text = PdfText(pdf, 1);
+        for (const char* header : {"数量", "品目コード", "品名", "単価", "割引", "税金", "消費税", "合計"})
+            EXPECT_TRUE(Has(text, header)) << header;
+        for (const std::string& label : labels) {
+            // The label and an amount on the same line.
+            size_t at = text.rfind(label);
+            ASSERT_NE(at, std::string::npos) << label << "\n" << text;
+            std::string line = text.substr(at, text.find('\n', at) - at);
+            EXPECT_TRUE(Has(line, "¥")) << label << ": " << line;
+        }
+    }
+};
+
+TEST_F(ItemTableFit, EveryKindEveryPaperEveryStyle) {
+    WriteDocument(profile.recordedInvoices, "1001");
+    WriteDocument(profile.recordedQuotes, "2001");
+    WriteDocument(profile.recordedOrders, "3001");
+    WriteDocument(profile.creditNotes, "4001");
+    const std::vector<std::string> invoiceLabels = {"小計", "消費税(10%)", "消費税(8%)", "合計", "残高"};
+    const std::vector<std::string> kindLabels = {"小計", "消費税(10%)", "消費税(8%)", "合計"};
+    struct Kind {
+        const char* name;
+        void (*render)(LPdfPageCanvas*, const DocumentRef*);
+        const char* id;
+        const std::vector<std::string>* labels;
+    } kinds[] = {{"invoice", InvoiceRenderPdf, "1001", &invoiceLabels},
+                 {"quote", QuoteRenderPdf, "2001", &kindLabels},
+                 {"order", OrderRenderPdf, "3001", &kindLabels},
+                 {"credit", CreditNoteRenderPdf, "4001", &kindLabels}};
+    for (int style = 0; style < 3; style++) {
+        Style(style);
+        for (int paper : {int(kPaperKindA4), int(kPaperKindLetter)}) {
+            for (const Kind& kind : kinds) {
+                std::string name = std::string(kind.name) + "-" + std::to_string(paper) + "-" + std::to_string(style);
+                SCOPED_TRACE(name);
+                std::string pdf = RenderWith(kind.render, kind.id, name + ".pdf", 72, paper);
+                ExpectFits(pdf, *kind.labels);
+            }
+        }
+    }
+}
+
+// An invoice stored with a whole-document rate of 10 %: the rate kept with its discount
+// line is the document's, so the line prints its price as its total, shows no
+// percentage, brings no discount column, and the rows add up to the subtotal.
+TEST_F(ItemTableFit, ADiscountLineAddsUpToTheSubtotal) {
+    Setting("Options", "DisplayTaxRateColumn", "0");
+    LRecord r;
+    profile.recordedInvoices->BindRecord(r, "1002");
+    r.SetString("Customer", "株式会社山田商店");
+    r.SetString("Date", "2026-11-20");
+    const struct {
+        const char* code;
+        double quantity;
+        int64_t price;
+        double discount;
+        const char* tax;
+    } lines[] = {{"RACK-900", 3, 5000, 0, "消費税(10%)"}, {"TEA-50", 2, 1200, 0, "消費税(8%)"}, {"割引", 1, -1740, 10, "無し"}};
+    r.SetInt("ItemCount", 3);
+    char key[64];
+    for (int n = 1; n <= 3; n++) {
+        auto set = [&](const char* name) { return snprintf(key, sizeof key, "Item%d%s", n, name), key; };
+        r.SetString(set("Code"), lines[n - 1].code);
+        r.SetString(set("Description"), lines[n - 1].code);
+        r.SetDouble(set("Qty"), lines[n - 1].quantity);
+        r.SetInt64(set("UnitValue"), lines[n - 1].price);
+        r.SetInt(set("UnitValueDigits"), 0);
+        r.SetDouble(set("Discount"), lines[n - 1].discount);
+        r.SetString(set("TaxName"), lines[n - 1].tax);
+    }
+    r.SetInt("FixedPercentageDiscountItem", 3);
+    LRecord options, tax;
+    misc.OpenOrCreateRecord(options, "Options");
+    misc.OpenOrCreateRecord(tax, "Tax");
+    int64_t old = 0;
+    DocumentRecalculateTotalsWith(options, tax, 0, r, true, old);
+    ASSERT_TRUE(profile.recordedInvoices->WriteRecord(r));
+
+    std::string text = PdfText(RenderWith(InvoiceRenderPdf, "1002", "discount.pdf"), 1);
+    size_t row = text.find("割引", text.find("RACK-900"));
+    ASSERT_NE(row, std::string::npos) << text;
+    std::string line = text.substr(row, text.find('\n', row) - row);
+    EXPECT_NE(line.find(Money(-1740)), line.rfind(Money(-1740))) << "price and total: " << line;
+    EXPECT_EQ(line.find('%'), std::string::npos) << line;
+    EXPECT_EQ(text.find("割引", text.find("品名")), row) << "no discount column:\n" << text;
+    // 15,000 + 2,400 - 1,740
+    EXPECT_TRUE(Has(text, Money(15660))) << text;
+    EXPECT_EQ(InvoiceGetSubtotal(r), 15660);
+}
+
+}  // namespace
