@@ -13,6 +13,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/BusinessPictures.h"
 #include "app/render/CustomTemplate.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "app/settings/DocumentOptionsPage.h"
 #include "app/settings/OptionsTabStrip.h"
@@ -86,10 +87,9 @@ void StoredStamp(LProfile* business, int slot, char (&out)[4096]) {
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord settings;
     if (!misc.OpenRecord(settings, "Invoice")) return;
-    TemplateFixImagePath(settings, kStamps[slot].pathKey);
-    LStringLongTemplate<char> path;
-    settings.GetLongString(kStamps[slot].pathKey, "", path);
-    snprintf(out, sizeof out, "%s", path.GetText() ? path.GetText() : "");
+    char path[kShortTextSize];
+    PictureUsablePath(settings, kStamps[slot].pathKey, path);
+    snprintf(out, sizeof out, "%s", path);
 }
 
 void AppendRow(LWindow& page, const char* name, const char* place) {
