@@ -3,9 +3,15 @@
 // item line of a document, lines with one document code gather in one document, and a
 // line without a code makes a new "DFT%d" draft. The kinds differ in their field
 // numbers, tables and effects (see LDocumentImportKind).
+// Consecutive lines of one document are gathered and the document is written once, with
+// one recalculation: its customer's balance moves once, by what the document's total
+// changed, and its stock moves after it is saved. So a run stopped or killed between
+// documents leaves every balance equal to what the stored documents give.
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
+#include "app/records/TypedNumbers.h"
 #include "app/reports/LRecordImporter.h"
 
 class LProfile;
@@ -42,14 +48,25 @@ public:
     int SetField(LTaskMonitor& monitor, int field, const char* text) override;
     int ClearFields(LTaskMonitor& monitor) override;
     int StoreRecord(LTaskMonitor& monitor) override;
+    int FinishRecords(LTaskMonitor& monitor) override;
+    ~LDocumentImporter() override;
 
     // Today's date for lines without one; injectable for tests.
     time_t (*clock)() = nullptr;
 
 private:
+    struct Pending;
     int FieldOfRole(int role) const;
     bool OpenDocument(LDocumentRecord& document, const LRecordTable& table);
     void WriteHeader(LDocumentRecord& document, const char* today);
+    // A number field read as typed numbers are; 2 with the message when it is none or
+    // beyond the range.
+    int ReadNumber(int field, const char* text, double& value);
+    int Refused(LTypedRead read, int field);
+    int ReadMoney(int field, const char* text, int64_t& value);
+    // The gathered document written, recalculated once, its balance, customer, items and
+    // stock moved; 2 with the message when it could not be stored.
+    int StorePending();
 
     LProfile& m_profile;
     const LDocumentImportKind& m_kind;
@@ -60,7 +77,8 @@ private:
     LStringLongTemplate<char> m_long[kRoleCount];
     int m_terms = 0;
     double m_dueDays = 30.0, m_tax = 0, m_shippingTax = 0, m_quantity = 0, m_discount = 0, m_itemTax = 0;
-    int64_t m_shipping = 0, m_unitPrice = 0, m_total = 0;
+    int64_t m_shipping = 0, m_unitPrice = 0;
+    std::unique_ptr<Pending> m_pending;
 };
 
 class LInvoiceImporter : public LDocumentImporter {

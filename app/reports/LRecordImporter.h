@@ -2,7 +2,7 @@
 // Base of the CSV import's record importers: the file and the first line to import, the
 // column assignment (kept both by field and by column), the counts and the log of
 // failed lines. The run calls ClearFields, SetField per assigned column and StoreRecord
-// for every line. Step results: 0 done, 1 stop the import, 2 this line failed (with the
+// for every line, then FinishRecords. Step results: 0 done, 1 stop the import, 2 this line failed (with the
 // reason in errorText). One thread at a time.
 #include <cstdint>
 
@@ -39,6 +39,9 @@ public:
     virtual int ClearFields(LTaskMonitor& monitor) = 0;
     virtual int StoreRecord(LTaskMonitor& monitor) = 0;
     virtual int OnLineError(LTaskMonitor& monitor) { return 0; }
+    // After the last line, and when the run stops early: an importer that gathers lines
+    // stores what it holds. A step result, as StoreRecord's.
+    virtual int FinishRecords(LTaskMonitor& monitor) { return 0; }
 
     // Field field reads CSV column column; a column or field assigned before is
     // released first.
