@@ -128,3 +128,8 @@ bool DocumentFoundDamaged(LProfile& business, bool (*find)(LProfile&, LDocumentR
     LQuoteRecord document;
     return find(business, document, id) && DocumentIsDamaged(document.record, business.currencyFormat.currencyDecimals);
 }
+
+bool StoredNumberWithin(const LRecord& record, const char* name, double limit) {
+    double value;
+    return StoredNumber(record, name, value) && fabs(value) <= limit;
+}

@@ -24,6 +24,10 @@ bool DocumentIsDamaged(const LRecord& document, int currencyDigits);
 class LDocumentRecord;
 class LProfile;
 
+// Whether name holds nothing or a stored number ("[-]digits[.digits]") of magnitude at
+// most limit: what a record from another business or program must hold to be taken.
+bool StoredNumberWithin(const LRecord& record, const char* name, double limit);
+
 // Whether find names a stored document of id that reads as damaged (false when it names
 // none: the caller's own "not found" path holds).
 bool DocumentFoundDamaged(LProfile& business, bool (*find)(LProfile&, LDocumentRecord&, const char*), const char* id);

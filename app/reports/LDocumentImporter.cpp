@@ -16,7 +16,6 @@
 #include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/StoredDocument.h"
-#include "app/records/TypedNumbers.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"
 #include "framework/store/LRecord.h"
@@ -93,20 +92,20 @@ int LDocumentImporter::SetField(LTaskMonitor&, int field, const char* text) {
         }
         case kRoleTerms: {
             double terms = 0;
-            if (ReadNumber(field, text, terms)) return 2;
+            if (ReadNumber(m_profile.currencyFormat, field, text, terms)) return 2;
             m_terms = int(terms);
             return 0;
         }
-        case kRoleDueDays: return ReadNumber(field, text, m_dueDays);
-        case kRoleShipping: return ReadMoney(field, text, m_shipping);
-        case kRoleUnitPrice: return ReadMoney(field, text, m_unitPrice);
+        case kRoleDueDays: return ReadNumber(m_profile.currencyFormat, field, text, m_dueDays);
+        case kRoleShipping: return ReadMoney(m_profile.currencyFormat, field, text, m_shipping);
+        case kRoleUnitPrice: return ReadMoney(m_profile.currencyFormat, field, text, m_unitPrice);
         // The document's total is computed from its lines; a stated one is not taken.
         case kRoleTotal: return 0;
-        case kRoleShippingTax: return ReadNumber(field, text, m_shippingTax);
-        case kRoleTax: return ReadNumber(field, text, m_tax);
-        case kRoleQuantity: return ReadNumber(field, text, m_quantity);
-        case kRoleDiscount: return ReadNumber(field, text, m_discount);
-        case kRoleItemTax: return ReadNumber(field, text, m_itemTax);
+        case kRoleShippingTax: return ReadNumber(m_profile.currencyFormat, field, text, m_shippingTax);
+        case kRoleTax: return ReadNumber(m_profile.currencyFormat, field, text, m_tax);
+        case kRoleQuantity: return ReadNumber(m_profile.currencyFormat, field, text, m_quantity);
+        case kRoleDiscount: return ReadNumber(m_profile.currencyFormat, field, text, m_discount);
+        case kRoleItemTax: return ReadNumber(m_profile.currencyFormat, field, text, m_itemTax);
         case kRoleNotes:
         case kRoleInternalNotes: m_long[role].SetText(text); return 0;
         default: break;
@@ -186,25 +185,6 @@ struct LDocumentImporter::Pending {
 };
 
 LDocumentImporter::~LDocumentImporter() = default;
-
-int LDocumentImporter::Refused(LTypedRead read, int field) {
-    if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return 0;
-    if (read == LTypedRead::kOutOfRange) MoneyRangeMessage(fields[field].name, errorText);
-    else SetErrorText("「%s」は数字でなければなりません", fields[field].name);
-    return 2;
-}
-
-int LDocumentImporter::ReadNumber(int field, const char* text, double& value) {
-    LTypedRead read = TypedNumberRead(m_profile.currencyFormat, text, value);
-    if (read != LTypedRead::kOk) value = 0;
-    return Refused(read, field);
-}
-
-int LDocumentImporter::ReadMoney(int field, const char* text, int64_t& value) {
-    LTypedRead read = TypedMoneyRead(m_profile.currencyFormat, text, value);
-    if (read != LTypedRead::kOk) value = 0;
-    return Refused(read, field);
-}
 
 int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
     const char* customerName = m_text[kRoleCustomer];

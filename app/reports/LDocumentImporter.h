@@ -11,7 +11,6 @@
 #include <ctime>
 #include <memory>
 
-#include "app/records/TypedNumbers.h"
 #include "app/reports/LRecordImporter.h"
 
 class LProfile;
@@ -59,11 +58,6 @@ private:
     int FieldOfRole(int role) const;
     bool OpenDocument(LDocumentRecord& document, const LRecordTable& table);
     void WriteHeader(LDocumentRecord& document, const char* today);
-    // A number field read as typed numbers are; 2 with the message when it is none or
-    // beyond the range.
-    int ReadNumber(int field, const char* text, double& value);
-    int Refused(LTypedRead read, int field);
-    int ReadMoney(int field, const char* text, int64_t& value);
     // The gathered document written, recalculated once, its balance, customer, items and
     // stock moved; 2 with the message when it could not be stored.
     int StorePending();

@@ -12,6 +12,7 @@
 
 class LTaskMonitor;
 class LTaskRunner;
+struct LCurrencyFormat;
 
 struct LImportField {
     const char* name;  // null ends a table
@@ -82,6 +83,11 @@ protected:
     static void TakeLongText(LStringLongTemplate<char>& out, const char* text);
     // False, with the field named in errorText, when the text is empty.
     bool Require(int field, const char* text);
+    // A number or an amount (minor units) read as the forms read typed numbers; empty
+    // reads as 0. 2, with "「<field>」は数字でなければなりません" or the range message in
+    // errorText, when the text is no number or beyond the money range; else 0.
+    int ReadNumber(const LCurrencyFormat& format, int field, const char* text, double& value);
+    int ReadMoney(const LCurrencyFormat& format, int field, const char* text, int64_t& value);
 };
 
 // Texts of the failures every importer reports.
