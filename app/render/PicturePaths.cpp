@@ -62,33 +62,28 @@ bool IsPictureInImages(const char* images, const char* name) {
 }  // namespace
 
 bool PictureFixStoredPath(LRecord& record, const char* key) {
+    char path[kShortTextSize], usable[kShortTextSize];
+    record.GetString(key, "", path);
+    if (!PictureUsablePath(record, key, usable) || strcmp(path, usable) == 0) return false;
+    record.SetString(key, usable);
+    return true;
+}
+
+bool PictureUsablePath(const LRecord& record, const char* key, char* out260) {
+    out260[0] = 0;
     char path[kShortTextSize];
     record.GetString(key, "", path);
     if (!path[0]) return false;
     LStringShortTemplate<char> images;
     ImagesFolder(images);
-    if (LiesInImages(path, images.GetText())) return false;
     const char* name = PictureName(path);
     if (name && IsPictureInImages(images.GetText(), name)) {
-        char repaired[kShortTextSize * 2];
-        snprintf(repaired, sizeof repaired, "%s/%s", images.GetText(), name);
-        record.SetString(key, repaired);
+        snprintf(out260, kShortTextSize, "%s/%s", images.GetText(), name);
         return true;
     }
-    LLogFormatThrottled(60, "The picture %s names %s outside the picture folder; it is not used", key, path);
+    LLogFormatThrottled(60, "The picture %s names %s, which is no picture of the picture folder; it is not used", key,
+                        path);
     return false;
-}
-
-bool PictureUsablePath(LRecord& record, const char* key, char* out260) {
-    out260[0] = 0;
-    PictureFixStoredPath(record, key);
-    char path[kShortTextSize];
-    record.GetString(key, "", path);
-    int fd = PictureOpen(path);
-    if (fd < 0) return false;
-    close(fd);
-    snprintf(out260, kShortTextSize, "%s", path);
-    return true;
 }
 
 int PictureOpen(const char* path) {

@@ -20,14 +20,16 @@ extern const LBusinessPictureKey kBusinessPictureKeys[4];
 // The largest picture served or drawn; a logo or stamp is far smaller.
 constexpr size_t kPictureMaxBytes = 16u << 20;
 
-// On load: a stored path that does not lie directly in Images is pointed at
-// Images/<its name> when a regular file of that name is there; otherwise it is kept as
-// stored (and logged), and nothing opens it. True when the record changed.
-bool PictureFixStoredPath(LRecord& record, const char* key);
+// The picture stored under key as it may be opened: Images/<the stored path's name>
+// when that is a regular file there (a path stored elsewhere by an older program or a
+// restore finds its picture so); "" otherwise, logged. The record is not changed, so
+// reading a picture never writes. out260 holds 260 bytes.
+bool PictureUsablePath(const LRecord& record, const char* key, char* out260);
 
-// The path of the picture stored under key, after PictureFixStoredPath, when it names a
-// regular file directly in Images; "" otherwise. out260 holds 260 bytes.
-bool PictureUsablePath(LRecord& record, const char* key, char* out260);
+// On load, where the stored value may be rewritten: a path that is not the usable one
+// becomes it when there is one; otherwise the value stays as stored (and nothing opens
+// it). True when the record changed.
+bool PictureFixStoredPath(LRecord& record, const char* key);
 
 // A descriptor of the picture at path under the rules above, or -1.
 int PictureOpen(const char* path);

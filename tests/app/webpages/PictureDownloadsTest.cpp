@@ -1,7 +1,7 @@
 // The logo and stamp downloads serve only pictures of the business's picture folder,
 // whatever path a record names: absolute, climbing out with "..", a link out of the
 // folder, a FIFO that would block a reader, a device. A path stored elsewhere by an
-// older program is pointed at the picture folder when the picture is found there.
+// older program finds its picture in the picture folder; a download writes nothing back.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -52,25 +52,24 @@ TEST(PictureDownloads, NothingOutsideThePictureFolderIsServed) {
     std::string viewer = site.LogOn("view@example.jp", viewToken);
     struct Case {
         std::string stored;
-        bool served;           // the picture of the folder is sent
-        std::string storedAfter;  // "" when the stored path stays
+        bool served;  // the picture of the folder is sent
     } const cases[] = {
-        {images + "/logo.png", true, ""},
-        {"/etc/passwd", false, ""},
-        {secret, false, ""},
-        {images + "/../secret.png", false, ""},
-        {images + "/..", false, ""},
-        {"../../../../etc/passwd", false, ""},
-        {images + "/link.png", false, ""},
-        {images + "/zero.png", false, ""},
-        {"/dev/zero", false, ""},
-        {images + "/fifo.png", false, ""},
-        {images + "/folder.png", false, ""},
+        {images + "/logo.png", true},
+        {"/etc/passwd", false},
+        {secret, false},
+        {images + "/../secret.png", false},
+        {images + "/..", false},
+        {"../../../../etc/passwd", false},
+        {images + "/link.png", false},
+        {images + "/zero.png", false},
+        {"/dev/zero", false},
+        {images + "/fifo.png", false},
+        {images + "/folder.png", false},
         // Stored by an older program elsewhere: the copy in the folder is served, never
-        // the file the record named, and the record points at the copy from then on.
-        {outside.Sub("logo.png"), true, images + "/logo.png"},
-        {"C:\\Pictures\\logo.png", true, images + "/logo.png"},
-        {"logo.png", true, images + "/logo.png"},
+        // the file the record named.
+        {outside.Sub("logo.png"), true},
+        {"C:\\Pictures\\logo.png", true},
+        {"logo.png", true},
     };
     for (const Target& target : kTargets) {
         if (strcmp(target.record, "Invoice") == 0) site.Set("Misc", "Invoice", "StampsEnabled", "1");
@@ -85,8 +84,7 @@ TEST(PictureDownloads, NothingOutsideThePictureFolderIsServed) {
                 if (c.served) EXPECT_EQ(body, kPicture);
                 else EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u) << reply.substr(0, 60);
             }
-            std::string after = site.Get("Misc", target.record, target.key);
-            EXPECT_EQ(after, c.storedAfter.empty() ? c.stored : c.storedAfter);
+            EXPECT_EQ(site.Get("Misc", target.record, target.key), c.stored) << "a download writes nothing";
         }
         site.Set("Misc", target.record, target.key, "");
     }
