@@ -80,13 +80,15 @@ const char* FileNameOf(const char* path) {
     return last;
 }
 
-// The stored path of a stamp, repaired when its file moved to the shared Images folder.
+// The stored path of a stamp as it may be opened, repaired when its file moved to the
+// shared Images folder; "" for one outside it.
 void StoredStamp(LProfile* business, int slot, char (&out)[4096]) {
     out[0] = 0;
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord settings;
     if (!misc.OpenRecord(settings, "Invoice")) return;
+    if (PictureFixStoredPath(settings, kStamps[slot].pathKey)) misc.WriteRecord(settings);
     char path[kShortTextSize];
     PictureUsablePath(settings, kStamps[slot].pathKey, path);
     snprintf(out, sizeof out, "%s", path);
