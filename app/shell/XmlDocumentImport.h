@@ -35,10 +35,3 @@ constexpr const char* kXmlImportTextTooLong = "64KBを超える項目があり�
 // in its window.
 bool ImportInvoicesFromXml(const char* path, LProfile& profile, XmlImportHost& host);
 bool ImportOrdersFromXml(const char* path, LProfile& profile, XmlImportHost& host);
-
-// After leading bytes up to the space and one optional sign: a digit, or dots then a digit.
-bool LooksLikeNumber(const char* text);
-// The decimal text (as LooksLikeNumber takes it, with an optional exponent) times 10 to
-// the power digits, truncated toward zero, computed exactly: "19.99" with 2 gives 1999.
-// False when the text holds no number or the result does not fit 64 bits.
-bool ParseDecimalToMinorUnits(const char* text, int digits, int64_t& out);

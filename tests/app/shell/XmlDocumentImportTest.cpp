@@ -346,31 +346,4 @@ TEST(CommandLineOptions, UnknownArgumentsAndMissingPathsAnswerMinusOne) {
     EXPECT_STREQ("OK", reply);
 }
 
-TEST(CommandLineOptions, NumbersAreReadAsTheyAreWritten) {
-    struct {
-        const char* text;
-        bool looks;
-    } looks[] = {{"1", true},   {"  -2", true},  {"+.5", true},  {"...7", true}, {"\t3x", true},
-                 {"", false},   {"-", false},   {".", false},   {"+-1", false}, {"a1", false},
-                 {"..", false}, {"- 1", false}, {"\xe3\x80\x80" "1", false}};
-    for (const auto& c : looks) EXPECT_EQ(c.looks, LooksLikeNumber(c.text)) << c.text;
-    EXPECT_FALSE(LooksLikeNumber(nullptr));
-
-    struct {
-        const char* text;
-        int digits;
-        bool ok;
-        int64_t value;
-    } parse[] = {{"19.99", 2, true, 1999},     {"19.999", 2, true, 1999},  {"-19.999", 2, true, -1999},
-                 {"0.29", 2, true, 29},        {"1.005", 2, true, 100},   {"12", 0, true, 12},
-                 {"12.9", 0, true, 12},        {"1e3", 2, true, 100000},  {"2.5E-1", 2, true, 25},
-                 {"  +7.1", 1, true, 71},      {".5", 2, true, 50},       {"0.0000001", 2, true, 0},
-                 {"99999999999999999999", 2, false, 0}, {"abc", 2, false, 0}, {"1e400", 2, false, 0}};
-    for (const auto& c : parse) {
-        int64_t value = -12345;
-        EXPECT_EQ(c.ok, ParseDecimalToMinorUnits(c.text, c.digits, value)) << c.text;
-        if (c.ok) EXPECT_EQ(c.value, value) << c.text;
-    }
-}
-
 }  // namespace
