@@ -55,7 +55,8 @@ const Kind kKinds[] = {
                           "invoicelog?id=668", "customstatement?id=Q", "getInvoiceInfo?invoice=668", "generatepdf?type=1&key=668",
                           "receiptsaveaspdf?id=668", "packingslipsaveaspdf?id=668"}},
     {"Quotes", "Q1", {"quoteprop?id=Q1", "quotelist?type=all", "quoteprintview?id=Q1", "generatepdf?type=3&key=Q1"}},
-    {"Orders", "O1", {"orderprop?id=O1", "orderlist?type=all", "orderprintview?id=O1", "generatepdf?type=2&key=O1"}},
+    {"Orders", "O1", {"orderprop?id=O1", "orderlist?type=all", "orderprintview?id=O1", "generatepdf?type=2&key=O1",
+                      "invoiceprop?orderid=O1"}},
     {"CreditNotes", "C1", {"creditnoteprop?id=C1", "creditnotelist?type=all", "generatepdf?type=4&key=C1"}},
 };
 
@@ -110,7 +111,8 @@ TEST(DamagedRecords, DocumentPagesAnswerAndNothingIsWrittenBack) {
             for (const std::string& page : kind.pages) {
                 std::string reply = site.GetPage(page);
                 EXPECT_TRUE(Answered(reply)) << page << "\n" << reply.substr(0, 200);
-                if (page == kind.pages[0])
+                // The editor of the document, and an invoice made from it, say it is damaged.
+                if (page == kind.pages[0] || page.find("invoiceprop?orderid") == 0)
                     EXPECT_EQ(reply.find(kDocumentDamagedMessage) != std::string::npos, damage.damaged) << page;
             }
             EXPECT_EQ(testsupport::ReadFile(RecordPath(site, kind.table, kind.id)), damage.bytes);
