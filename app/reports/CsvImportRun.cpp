@@ -138,6 +138,11 @@ bool CsvImportCheckFile(const char* path, int lockWaitMs, LStringListTemplate<ch
     return true;
 }
 
+void CsvImportLogFailure(LRecordImporter& importer, int line, const char* text) {
+    importer.failedCount++;
+    AddLogEntry(importer.errorLog, line, text);
+}
+
 int CsvImportHandleResult(LRecordImporter& importer, LTaskMonitor& monitor, int line, int result) {
     if (result == 2) {
         importer.failedCount++;
@@ -204,6 +209,7 @@ int CsvImportRun(LTaskMonitor& monitor, LRecordImporter& importer) {
         bool lineFailed = false;
         if ((outcome = FeedFields(monitor, importer, reader.GetLine(), v, lineFailed))) break;
         if (lineFailed) continue;
+        importer.currentLine = v;
         int s = importer.StoreRecord(monitor);
         if ((outcome = CsvImportHandleResult(importer, monitor, v, s))) break;
         if (s != 2) importer.importedCount++;
@@ -211,11 +217,7 @@ int CsvImportRun(LTaskMonitor& monitor, LRecordImporter& importer) {
     // What an importer gathered is stored whether the run ended or was stopped: the lines
     // it took count as imported.
     importer.errorText[0] = 0;
-    int finished = importer.FinishRecords(monitor);
-    if (finished == 2) {
-        importer.failedCount++;
-        AddLogEntry(importer.errorLog, v - 1, importer.errorText);
-    }
+    if (importer.FinishRecords(monitor) == 2) CsvImportLogFailure(importer, v - 1, importer.errorText);
     if (outcome) return outcome;
     monitor.SetStatusText("インポート完了", 0);
     return 0;

@@ -16,6 +16,7 @@
 #include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/StoredDocument.h"
+#include "app/reports/CsvImportRun.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"
 #include "framework/store/LRecord.h"
@@ -169,12 +170,16 @@ void LDocumentImporter::WriteHeader(LDocumentRecord& document, const char* today
 
 // The document the lines gather in until a line names another one.
 struct LDocumentImporter::Pending {
+    // The stored (or new) document, untouched until the lines are stored, and the lines
+    // gathered on an unbound copy: a document refused whole leaves nothing behind.
     LInvoiceRecord invoice;
     LOrderRecord order;
     LQuoteRecord quote;
-    LDocumentRecord* document = nullptr;
+    LDocumentRecord* target = nullptr;
+    LQuoteRecord work;
     std::string code;      // the lines' document code; "" for a draft of its own
     int rows = 0;          // "ItemCount" as the lines leave it
+    int lastLine = 0;      // the run's line of the last line taken
     int64_t lineSum = 0;   // the lines' totals, kept within the money range
     std::string storedCustomer;  // whose balance holds the stored document's total
     std::string customer;        // the last line's customer, and its sales person
@@ -186,7 +191,7 @@ struct LDocumentImporter::Pending {
 
 LDocumentImporter::~LDocumentImporter() = default;
 
-int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
+int LDocumentImporter::StoreRecord(LTaskMonitor&) {
     const char* customerName = m_text[kRoleCustomer];
     const char* itemCode = m_text[kRoleItemCode];
     if (!Require(FieldOfRole(kRoleCustomer), customerName)) return 2;
@@ -199,11 +204,10 @@ int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
         return 2;
     }
 
-    // A line of another document (or one without a code) stores what was gathered first.
+    // A line of another document (or one without a code) stores what was gathered first;
+    // a failure of that is that document's, logged at its last line.
     const char* code = m_text[kRoleCode];
-    if (m_pending && (!*code || m_pending->code != code)) {
-        if (int stored = StorePending()) return stored;
-    }
+    if (m_pending && (!*code || m_pending->code != code)) StorePending();
 
     LRecordTable misc, customers, items;
     misc.OpenFolder(m_profile.dataFolder, "Misc");
@@ -226,17 +230,18 @@ int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
                                     : m_kind.kind == kKindOrder ? m_profile.recordedOrders
                                                                 : m_profile.recordedQuotes;
         auto pending = std::make_unique<Pending>();
-        pending->document = m_kind.kind == kKindInvoice ? static_cast<LDocumentRecord*>(&pending->invoice)
-                            : m_kind.kind == kKindOrder ? static_cast<LDocumentRecord*>(&pending->order)
-                                                        : static_cast<LDocumentRecord*>(&pending->quote);
-        if (!table || !OpenDocument(*pending->document, *table)) {
+        pending->target = m_kind.kind == kKindInvoice ? static_cast<LDocumentRecord*>(&pending->invoice)
+                          : m_kind.kind == kKindOrder ? static_cast<LDocumentRecord*>(&pending->order)
+                                                      : static_cast<LDocumentRecord*>(&pending->quote);
+        if (!table || !OpenDocument(*pending->target, *table)) {
             SetErrorText("%s「%s」は使えない名前です", fields[FieldOfRole(kRoleCode)].name, code);
             return 2;
         }
         pending->code = code;
-        pending->rows = DocumentRowCount(pending->document->record);
+        pending->work.record.CopyValuesFrom(pending->target->record);
+        pending->rows = DocumentRowCount(pending->work.record);
         char stored[kShortTextSize];
-        pending->document->record.GetString("Customer", "", stored);
+        pending->work.record.GetString("Customer", "", stored);
         pending->storedCustomer = stored;
         m_pending = std::move(pending);
     }
@@ -255,7 +260,7 @@ int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
     misc.OpenRecord(options, "Options");
     bool warnAboutQty = options.GetBool("WarnAboutQty", 0);
     options.Close();
-    LRecord& doc = pending.document->record;
+    LRecord& doc = pending.work.record;
     if (m_kind.referenceKey) doc.SetString(m_kind.referenceKey, m_text[kRoleReference]);
     doc.SetString("Customer", customerName);
     pending.customer = customerName;
@@ -269,7 +274,7 @@ int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
 
     char today[kShortTextSize];
     LDateToText(clock ? clock() : time(nullptr), today);
-    WriteHeader(*pending.document, today);
+    WriteHeader(pending.work, today);
 
     int n = pending.rows;
     bool moveStock = false;
@@ -289,7 +294,7 @@ int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
                 if (stock.GetDoubleOr("WarnQuantity", 0) >= inStock - quantity) AddOnce(m_lowStock, itemCode);
                 if (inStock < quantity) {
                     quantity = 0;
-                    AddOnce(m_shortDocuments, doc.GetId());
+                    AddOnce(m_shortDocuments, pending.target->record.GetId());
                 }
             }
         } else {
@@ -321,21 +326,21 @@ int LDocumentImporter::StoreRecord(LTaskMonitor& monitor) {
     doc.SetInt("ItemCount", n + 1);
     pending.rows = n + 1;
     pending.lineSum = sum;
+    pending.lastLine = currentLine;
     if (*itemCode && moveStock && quantity != 0) {
         pending.stockMoves.emplace_back(itemCode, quantity);
         pending.taken[itemCode] += quantity;
     }
     // A line without a code is a draft of its own: nothing more gathers in it.
-    if (!*code) return StorePending();
-    (void)monitor;
+    if (!*code) StorePending();
     return 0;
 }
 
-int LDocumentImporter::StorePending() {
+void LDocumentImporter::StorePending() {
     std::unique_ptr<Pending> pending = std::move(m_pending);
-    if (!pending) return 0;
-    LDocumentRecord& document = *pending->document;
-    LRecord& doc = document.record;
+    if (!pending) return;
+    LRecord& doc = pending->work.record;
+    LRecord& stored = pending->target->record;
     LRecordTable customers, items;
     customers.OpenFolder(m_profile.dataFolder, "Customers");
     items.OpenFolder(m_profile.dataFolder, "Items");
@@ -359,15 +364,17 @@ int LDocumentImporter::StorePending() {
     char message[kShortTextSize] = {};
     if (!DocumentTotalsInRange(doc, message)) {
         // Nothing of it is stored: the lines' own checks leave this to taxes at the edge.
-        doc.Clear();
-        SetErrorText("%s", message);
-        return 2;
+        CsvImportLogFailure(*this, pending->lastLine, message);
+        return;
     }
-    if (!doc.Flush()) {
-        SetErrorText("%s", kImportSaveFailedText);
-        return 2;
+    stored.CopyValuesFrom(doc);
+    if (!stored.Flush()) {
+        CsvImportLogFailure(*this, pending->lastLine, kImportSaveFailedText);
+        return;
     }
-    if (m_kind.kind == kKindInvoice && m_profile.recordedInvoices && m_profile.recordedInvoices->RecordExists(doc.GetId())) {
+    bool recordedInvoice = m_kind.kind == kKindInvoice && m_profile.recordedInvoices &&
+                           m_profile.recordedInvoices->RecordExists(stored.GetId());
+    if (recordedInvoice) {
         // A document that changed hands takes its whole total along.
         if (pending->storedCustomer == pending->customer) {
             if (total != before) CustomerMoveBalance(customers, pending->customer.c_str(), total - before);
@@ -388,10 +395,12 @@ int LDocumentImporter::StorePending() {
     // The stock moves only once the document is saved, so a failed save never moves it.
     for (const auto& move : pending->stockMoves) ItemAdjustQuantity(items, move.first.c_str(), -move.second);
     if (m_kind.customerLink) AddOnce(m_touched, pending->customer.c_str());
-    return 0;
 }
 
-int LDocumentImporter::FinishRecords(LTaskMonitor&) { return StorePending(); }
+int LDocumentImporter::FinishRecords(LTaskMonitor&) {
+    StorePending();
+    return 0;
+}
 
 LInvoiceImporter::LInvoiceImporter(LProfile& profile, LStringListTemplate<char>* touched,
                                    LStringListTemplate<char>* lowStock, LStringListTemplate<char>* shortDocuments,

@@ -58,9 +58,10 @@ private:
     int FieldOfRole(int role) const;
     bool OpenDocument(LDocumentRecord& document, const LRecordTable& table);
     void WriteHeader(LDocumentRecord& document, const char* today);
-    // The gathered document written, recalculated once, its balance, customer, items and
-    // stock moved; 2 with the message when it could not be stored.
-    int StorePending();
+    // The gathered document recalculated once and written, its balance, customer, items
+    // and stock moved; a document that cannot be stored is logged at its last line and
+    // leaves nothing behind.
+    void StorePending();
 
     LProfile& m_profile;
     const LDocumentImportKind& m_kind;

@@ -61,6 +61,8 @@ public:
     int FieldCount() const;
 
     int firstLine = 2;
+    // The line the run hands to StoreRecord.
+    int currentLine = 0;
     int importedCount = 0;
     int failedCount = 0;
     const char* settingsKey;

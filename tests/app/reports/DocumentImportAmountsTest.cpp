@@ -94,6 +94,16 @@ TEST_F(DocumentImportAmounts, HostileNumbersAreRefusedByLineAndTheRunGoesOn) {
     EXPECT_EQ(Get("Customers", "A", "Balance"), Get("Invoices", "INV-1", "Total"));
 }
 
+// Lines within the range whose tax carries the total past it: the document is refused
+// whole, nothing of it stored, and the next one goes on.
+TEST_F(DocumentImportAmounts, ADocumentWhoseTotalLeavesTheRangeIsRefusedWhole) {
+    ASSERT_EQ(Invoices("INV-8,A,1,x,95000000000,0\nINV-9,A,1,y,1,0\n"), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"行番号#0001：合計は-10000000000000以上10000000000000以下でなければなりません。"});
+    EXPECT_EQ(Get("Invoices", "INV-8", "Total"), "<missing>");
+    EXPECT_EQ(Get("Invoices", "INV-9", "Total"), "110");
+    EXPECT_EQ(Get("Customers", "A", "Balance"), "110");
+}
+
 TEST_F(DocumentImportAmounts, ABalanceMovesOncePerDocumentByItsTotal) {
     // Four lines of 100 make 400 (440 with the tax), not the running totals' sum; a rerun
     // adds its own line; a document that changes hands moves its total with it.
