@@ -28,6 +28,18 @@ long RowNumberOf(const char* name) {
     return p == name + 4 ? 0 : number;
 }
 
+// Whether the record holds line index line: any of the values every stored line has.
+// Looked up by name, so a walk's borrowed values are read where they lie.
+bool RowHeld(const LRecord& document, int line) {
+    static const char* const kSuffixes[] = {"Qty", "Code", "Description", "UnitValue"};
+    char key[64];
+    for (const char* suffix : kSuffixes) {
+        snprintf(key, sizeof key, "Item%d%s", line + 1, suffix);
+        if (document.HasValue(key)) return true;
+    }
+    return false;
+}
+
 // The stored text of name as the record store writes numbers: "[-]digits[.digits]".
 // Missing or empty reads as 0. False for anything else (inf, nan, 1e5, words).
 bool StoredNumber(const LRecord& document, const char* name, double& value) {
@@ -87,6 +99,8 @@ int DocumentRowCount(const LRecord& document) {
     int stored = document.GetInt("ItemCount", 0);
     if (stored <= 0) return 0;
     if (stored > kMaxItemRows) stored = kMaxItemRows;
+    // Nearly always the last counted line is there, which a lookup by name tells.
+    if (RowHeld(document, stored - 1)) return stored;
     long held = 0;
     for (const LRecordValue* value = document.GetValues(); value; value = value->next) {
         if (!value->IsLive()) continue;
