@@ -369,6 +369,7 @@ bool LCreditNoteWindow::OnCancel() {
 
 bool OpenCreditNoteWindow(LViewHandle parent, LProfile& business, const char* id, const char* customer,
                           bool noApplyQuestion, bool copy) {
+    if (EditorRefusesDamaged(parent, business, ProfileFindCreditNote, id, "貸方票")) return false;
     LCreditNoteWindow window(&business, id, customer, copy, noApplyQuestion);
     if (!window.OpenEditor(parent, 127, 36, 123, 34)) return false;
     if ((window.action == kCreditNoteRecordOnly || window.action == kCreditNoteRecordPreview) &&

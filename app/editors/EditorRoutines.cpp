@@ -15,9 +15,11 @@
 #include "app/records/ItemRowChecks.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -65,6 +67,13 @@ void LoadedPriceText(LProfile& business, int64_t value, int digits, char* out260
 }
 
 }  // namespace
+
+bool EditorRefusesDamaged(uint64_t parent, LProfile& business,
+                          bool (*find)(LProfile&, LDocumentRecord&, const char*), const char* id, const char* heading) {
+    if (!DocumentFoundDamaged(business, find, id)) return false;
+    LMessageBoxOK(parent, kDocumentDamagedMessage, heading);
+    return true;
+}
 
 void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document) {
     LProfile& business = *grid.profile;

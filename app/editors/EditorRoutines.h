@@ -14,6 +14,11 @@ class LProfile;
 class LRecord;
 struct LTaxTables;
 
+// A stored document that reads as damaged opens no editor: the user is told instead and
+// nothing of it is written back. True when id was refused so.
+bool EditorRefusesDamaged(uint64_t parent, LProfile& business,
+                          bool (*find)(LProfile&, LDocumentRecord&, const char*), const char* id, const char* heading);
+
 // Appends one grid line per line of document (the grid emptied by the caller) and takes
 // the document's tax values, loaded quantities and fixed discount line.
 void LoadGridFromDocument(LItemGrid& grid, LDocumentRecord& document);

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "app/editors/EditorPickers.h"
+#include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/install/SwitchVariables.h"
+#include "app/records/DocumentLookups.h"
 #include "framework/core/LSettings.h"
 
 namespace {
@@ -40,6 +42,8 @@ bool RunInvoiceWindow(LInvoiceWindow& window, LViewHandle parent) { return windo
 
 bool OpenInvoiceWindow(LViewHandle parent, LProfile& profile, const char* invoiceId, const char* presetCustomer,
                        bool fromOrders, bool fromQuotes, bool copyOfInvoice, bool noPreviewChoice) {
+    if (!fromOrders && !fromQuotes && EditorRefusesDamaged(parent, profile, ProfileFindInvoice, invoiceId, "請求書"))
+        return false;
     LInvoiceWindow window(&profile, invoiceId, presetCustomer, fromOrders, fromQuotes, copyOfInvoice,
                           noPreviewChoice);
     if (!RunInvoiceWindow(window, parent)) return false;

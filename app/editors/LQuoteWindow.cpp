@@ -1,5 +1,6 @@
 #include "app/editors/LQuoteWindow.h"
 
+#include "app/editors/EditorRoutines.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/LProfile.h"
@@ -73,11 +74,13 @@ const LOrderQuoteKind kQuoteWindowKind = {
 
 bool OpenQuoteWindow(LViewHandle parent, LProfile& business, const char* id, const char* customer, bool copyFromQuote,
                      bool fromPreview) {
+    if (EditorRefusesDamaged(parent, business, ProfileFindQuote, id, "見積書")) return false;
     LQuoteWindow window(&business, id, customer, copyFromQuote, fromPreview);
     return RunOrderQuoteWindow(window, parent, business, fromPreview);
 }
 
 bool OpenQuoteWindowFor(LViewHandle parent, LProfile& business, const char* id, char* finalId260) {
+    if (EditorRefusesDamaged(parent, business, ProfileFindQuote, id, "見積書")) return false;
     LQuoteWindow window(&business, id, nullptr, false, true);
     if (!RunOrderQuoteWindow(window, parent, business, true)) return false;
     LTextCopyUtf8(finalId260, window.orderId, 260);

@@ -695,6 +695,7 @@ bool RunOrderQuoteWindow(LOrderWindow& window, LViewHandle parent, LProfile& bus
 
 bool OpenOrderWindow(LViewHandle parent, LProfile& business, const char* id, const char* customer, bool fromQuotes,
                      bool fromPreview) {
+    if (!fromQuotes && EditorRefusesDamaged(parent, business, ProfileFindOrder, id, "注文書")) return false;
     LOrderWindow window(&business, id, customer, fromQuotes, fromPreview);
     return RunOrderQuoteWindow(window, parent, business, fromPreview);
 }
@@ -707,6 +708,7 @@ bool OpenNewOrderWindow(LViewHandle parent, LProfile& business) {
 }
 
 bool OpenOrderWindowById(LViewHandle parent, LProfile& business, const char* id, bool fromPreview) {
+    if (EditorRefusesDamaged(parent, business, ProfileFindOrder, id, "注文書")) return true;
     LOrderWindow window(&business, id, nullptr, false, fromPreview);
     window.action = kOrderActionRecurring;
     RunOrderQuoteWindow(window, parent, business, fromPreview);

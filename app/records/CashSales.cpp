@@ -30,7 +30,7 @@ int QueueItemSync(LProfile& business, LDocumentRecord& invoice) {
     LRecordTable sync = Table(business, "SyncItems");
     int queued = 0;
     char code[kShortTextSize];
-    for (int n = 0; n < invoice.GetItemCount(); n++) {
+    for (int n = 0, count = invoice.GetItemCount(); n < count; n++) {
         invoice.GetItemCode(n, code);
         if (!code[0]) continue;
         LRecord entry;

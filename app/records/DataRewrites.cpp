@@ -8,6 +8,7 @@
 #include "app/records/InvoicePayments.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -124,7 +125,7 @@ void ScaleDocument(LRecord& record, const Scale& s) {
     ScaleValue(record, "ShippingCosts", s);
     ScaleNumberedValues(record, "TaxAmountCount", "TaxAmount%d", s);
     ScaleNumberedValues(record, "TaxAmountCountCombined", "TaxAmountCombined%d", s);
-    int lines = record.GetInt("ItemCount", 0);
+    int lines = DocumentRowCount(record);
     char key[64];
     for (int i = 0; i < lines; i++) {
         LineKey(key, "Item%dVATAmount", i);

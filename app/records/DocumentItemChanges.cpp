@@ -51,7 +51,7 @@ int DocumentCreateMissingItems(LProfile& profile, LDocumentRecord& document, tim
     LDateToText(now, today);
     int created = 0;
     char code[kShortTextSize], taxName[kShortTextSize];
-    for (int n = 0; n < document.GetItemCount(); n++) {
+    for (int n = 0, count = document.GetItemCount(); n < count; n++) {
         document.GetItemCode(n, code);
         LStringLongTemplate<char> description;
         document.GetItemDescription(n, description);
@@ -79,7 +79,7 @@ bool RecurringInvoicesUseItem(LProfile& profile, const char* itemCode) {
     bool used = false;
     char code[kShortTextSize];
     for (; invoice.record.IsBound() && !used; walk->Next(invoice.record))
-        for (int n = 0; n < invoice.GetItemCount() && !used; n++) {
+        for (int n = 0, count = invoice.GetItemCount(); n < count && !used; n++) {
             invoice.GetItemCode(n, code);
             used = strcmp(code, itemCode) == 0;
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/records/StoredDocument.h"
 #include "framework/store/LRecord.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LFormat.h"
@@ -120,7 +121,7 @@ void DocumentBuildTaxList(const LRecord& tax, const LRecord& document, LTaxTable
             label[0] = 0;
         }
     }
-    int count = document.GetInt("ItemCount", 0);
+    int count = DocumentRowCount(document);
     for (int i = 0; i < count; i++) {
         char name[kShortTextSize], combination[kShortTextSize] = {};
         double rate = 0, secondRate = 0;
@@ -185,7 +186,7 @@ int64_t DocumentCollectTaxBases(const LRecord& tax, int currencyDigits, const LR
         discount = document.GetDouble(key);
     }
     int64_t untaxed = 0;
-    int count = document.GetInt("ItemCount", 0);
+    int count = DocumentRowCount(document);
     for (int i = 0; i < count; i++) {
         int64_t amount = DocumentGetLineAmount(document, i, discountsOff, DocumentLinePower(document, i, currencyDigits));
         char name[kShortTextSize];

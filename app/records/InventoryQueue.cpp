@@ -7,7 +7,7 @@
 
 void DocumentSumQtyByItemCode(LDocumentRecord& document, LNamedDoubleList& sums) {
     char code[kShortTextSize];
-    for (int n = 0; n < document.GetItemCount(); n++) {
+    for (int n = 0, count = document.GetItemCount(); n < count; n++) {
         document.GetItemCode(n, code);
         if (code[0]) sums.Add(code, document.GetItemQty(n));
     }

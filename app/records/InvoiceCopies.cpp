@@ -4,6 +4,7 @@
 #include "app/records/DocumentTaxes.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRoutines.h"
+#include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
@@ -21,7 +22,7 @@ void CopyTexts(const LRecord& from, LRecord& to, const char* const* names) {
 }
 
 void CopyItems(const LRecord& tax, const LRecord& source, LRecord& invoice) {
-    int count = source.GetInt("ItemCount", 0);
+    int count = DocumentRowCount(source);
     char key[64];
     for (int line = 0; line < count; line++) {
         const char* const texts[] = {"Item%dCode", "Item%dDescription", "Item%dTaxName"};

@@ -89,7 +89,7 @@ bool DocumentHasOldTaxRatesFor(const LRecord& tax, LDocumentRecord& document) {
     double rate, secondRate, currentRate, currentSecond;
     bool flag, currentFlag;
     char name[kShortTextSize];
-    for (int n = 0; n < document.GetItemCount(); n++) {
+    for (int n = 0, count = document.GetItemCount(); n < count; n++) {
         if (DocumentGetItemTaxRate(document.record, n, rate, secondRate, flag) >= 0) return false;
         document.GetItemTaxName(n, name);
         if (!name[0] || strcmp(name, kTaxNameUntaxed) == 0) {

@@ -69,7 +69,7 @@ bool DocumentRecurUpdatePrices(LProfile& profile, LDocumentRecord& profileDocume
     items.OpenFolder(profile.dataFolder, "Items");
     bool changed = false;
     char code[kShortTextSize], key[64];
-    for (int n = 0; n < profileDocument.GetItemCount(); n++) {
+    for (int n = 0, count = profileDocument.GetItemCount(); n < count; n++) {
         profileDocument.GetItemCode(n, code);
         LRecord item;
         if (!code[0] || !items.RecordExists(code) || !items.OpenRecord(item, code)) continue;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "app/records/StoredDocument.h"
 #include "framework/store/LRecordNumberText.h"
 #include "framework/core/LFormat.h"
 
@@ -55,7 +56,7 @@ int ParseTaxRateTriple(const char* text, double& rate, double& secondRate, bool&
 }
 
 bool DocumentHasDiscountRows(LDocumentRecord& document) {
-    for (int n = 0; n < document.GetItemCount(); n++)
+    for (int n = 0, count = document.GetItemCount(); n < count; n++)
         if (DocumentLineOwnDiscount(document.record, n) != 0) return true;
     return false;
 }
@@ -71,7 +72,7 @@ double DocumentLineOwnDiscount(const LRecord& document, int n) {
     return DocumentIsDiscountLine(document, n) ? 0 : document.GetDouble(ItemKey(n, "Discount"));
 }
 
-int LDocumentRecord::GetItemCount() { return record.GetInt("ItemCount", 0); }
+int LDocumentRecord::GetItemCount() { return DocumentRowCount(record); }
 void LDocumentRecord::GetItemCode(int n, char* out) { record.GetString(ItemKey(n, "Code"), "", out); }
 double LDocumentRecord::GetItemQty(int n) { return record.GetDouble(ItemKey(n, "Qty")); }
 void LDocumentRecord::GetItemDescription(int n, LStringLongTemplate<char>& out) {

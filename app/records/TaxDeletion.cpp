@@ -8,6 +8,7 @@
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
 #include "app/records/TaxEntries.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LTaskMonitor.h"
@@ -205,7 +206,7 @@ int TaxRemapChoices(LTaskMonitor& monitor, LProfile& business) {
             table.UpdateRecordWith(id, [&](LRecord& locked) {
                 if (!locked.GetValues() || locked.GetInt(kRecordMarkKey, 0) == run) return false;
                 RemapChoiceValue(locked, "TaxRate", map);
-                int lines = locked.GetInt("ItemCount", 0);
+                int lines = DocumentRowCount(locked);
                 for (int i = 1; i <= lines; i++) {
                     char key[64];
                     Key(key, "Item%dTaxRate", i);
@@ -307,7 +308,7 @@ void TaxRemoveFromRecordedDocuments(LProfile& business, const char* name, TaxRem
             table.UpdateRecordWith(id.c_str(), [&](LRecord& document) {
                 removed = 0;
                 if (!document.GetValues()) return false;
-                int lines = document.GetInt("ItemCount", 0);
+                int lines = DocumentRowCount(document);
                 bool changed = false;
                 for (int line = 0; line < lines; line++) {
                     char key[64], lineTax[260];

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/records/BusinessList.h"
+#include "app/render/PicturePaths.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
@@ -108,17 +109,10 @@ bool PictureInUseByAnyBusiness(const char* path) {
     if (!path || !*path) return false;
     LBusinessList businesses;
     BusinessCollectList(businesses);
-    const struct {
-        const char* record;
-        const char* key;
-    } keys[] = {{"Company", "LogoJpeg"},
-                {"Invoice", "LeftStampPath"},
-                {"Invoice", "MiddleStampPath"},
-                {"Invoice", "RightStampPath"}};
     for (uint64_t i = 0; i < businesses.GetCount(); i++) {
         LRecordTable misc;
         misc.OpenFolder(businesses.folders.Get(i), "Misc");
-        for (const auto& k : keys) {
+        for (const LBusinessPictureKey& k : kBusinessPictureKeys) {
             LRecord record;
             if (!misc.OpenRecord(record, k.record)) continue;
             LStringLongTemplate<char> stored;

@@ -1,6 +1,7 @@
 #include "app/render/CompanyBlock.h"
 
 #include "app/records/LProfile.h"
+#include "app/render/PicturePaths.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/render/TemplateRecord.h"
@@ -17,6 +18,5 @@ void ReadCompanyBlock(LProfile* business, char* name, char* number, LStringLongT
     company.GetString("Number", "", number);
     company.GetLongString("Address", "", address);
     company.GetLongString("Contact", "", contact);
-    TemplateFixLogoPath(company);
-    company.GetString("LogoJpeg", "", logoPath);
+    PictureUsablePath(company, "LogoJpeg", logoPath);
 }

@@ -6,6 +6,7 @@
 #include "app/render/PageDrawing.h"
 #include "app/render/PaintLayoutCanvas.h"
 #include "app/render/PdfPageFrame.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/platform/LDrawTextFormat.h"
 #include "framework/platform/LGuiImage.h"
@@ -55,10 +56,9 @@ void EnvelopeDrawSenderPdf(LayoutCanvas* canvas, LProfile* business) {
         misc.OpenFolder(business->dataFolder, "Misc");
         LRecord company, settings;
         if (misc.OpenRecord(company, "Company")) {
-            TemplateFixLogoPath(company);
             company.GetString("Name", "", name);
             company.GetLongString("Address", "", address);
-            company.GetString("LogoJpeg", "", logo);
+            PictureUsablePath(company, "LogoJpeg", logo);
         }
         misc.OpenOrCreateRecord(settings, "Invoice");
         logoHeight = settings.GetDoubleOr("LogoHeight", 0.75);

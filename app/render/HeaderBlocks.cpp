@@ -6,6 +6,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/DocumentTotals.h"
+#include "app/render/PicturePaths.h"
 #include "framework/store/LRecord.h"
 #include "app/render/PageDrawing.h"
 #include "app/render/TemplateRecord.h"
@@ -252,9 +253,8 @@ int PdfLayoutDrawBillShipHeader(LayoutCanvas* canvas, const char* heading, const
 
 void PdfLayoutDrawLogo(LayoutCanvas* canvas, LRecord& company, int& x, int& y, int maxWidth, bool centre,
                        double heightInches) {
-    TemplateFixLogoPath(company);
     char path[kShortTextSize];
-    company.GetString("LogoJpeg", "", path);
+    PictureUsablePath(company, "LogoJpeg", path);
     int w = -1, h = 0;
     PdfLayoutMeasureLogoImage(canvas, company, maxWidth, w, h, heightInches);
     if (w < 0) return;
@@ -487,9 +487,8 @@ void InvoiceDrawStampsPdf(LayoutCanvas* canvas, LRecord& settings, int x, int& y
     int box = InchToUnits(canvas, boxWidthInches);
     for (int i = 0; i < 3; i++) {
         if (settings.GetInt(kStampFlags[i], 0) == 0) continue;
-        TemplateFixImagePath(settings, kStampPaths[i]);
         char path[kShortTextSize];
-        settings.GetString(kStampPaths[i], "", path);
+        PictureUsablePath(settings, kStampPaths[i], path);
         PdfLayoutDrawStampImage(canvas, x + i * box, y, box, path, true, imageHeightInches);
     }
 }

@@ -10,6 +10,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRows.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LTextEscape.h"
@@ -229,12 +230,11 @@ void LHtmlCompany::Read(LProfile& profile) {
     misc.OpenFolder(profile.dataFolder, "Misc");
     LRecord company;
     misc.OpenRecord(company, "Company");
-    TemplateFixLogoPath(company);
     company.GetLongString("Name", "", name);
     company.GetLongString("Number", "", number);
     company.GetLongString("Address", "", address);
     company.GetLongString("Contact", "", contact);
-    Get(company, "LogoJpeg", "", logo);
+    PictureUsablePath(company, "LogoJpeg", logo);
 }
 
 void LHtmlDocumentTexts::Read(const LRecord& doc) {

@@ -16,6 +16,7 @@
 #include "app/records/RecurringSchedule.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/HtmlDocumentParts.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LPath.h"
@@ -214,11 +215,8 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
                 html.Append("<td height=\"47\" width=\"47\" nowrap=\"nowrap\"></td>");
                 continue;
             }
-            if (p == 0) TemplateFixLeftStampPath(settings);
-            if (p == 1) TemplateFixMiddleStampPath(settings);
-            if (p == 2) TemplateFixRightStampPath(settings);
             char path[260];
-            Get(settings, kPaths[p], "", path);
+            PictureUsablePath(settings, kPaths[p], path);
             if (*path && FileExists(path))
                 html.AppendFormat("<table bordercolor=\"black\" border=\"1\" cellspacing=\"0\"><td height=\"47\" "
                                   "width=\"47\"><img src=\"invoicestamp?place=%s\" border=\"0\" height=\"43\" "

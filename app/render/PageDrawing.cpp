@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/render/PicturePaths.h"
 #include "framework/store/LRecord.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/platform/LDrawTextFormat.h"
@@ -227,10 +228,8 @@ static bool IsRegularFile(const char* path) {
 
 void PdfLayoutMeasureLogoImage(LayoutCanvas* canvas, LRecord& company, int maxWidth, int& width, int& height,
                                double heightInches) {
-    TemplateFixLogoPath(company);
     char path[kShortTextSize];
-    company.GetString("LogoJpeg", "", path);
-    if (!IsRegularFile(path)) return;
+    if (!PictureUsablePath(company, "LogoJpeg", path)) return;
     LGuiImage image;
     int w = 0, h = 0;
     if (!image.LoadFromFile(path) || !image.GetSize(w, h) || h == 0) return;

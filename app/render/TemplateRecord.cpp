@@ -2,11 +2,13 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/render/PicturePaths.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "app/render/PaperGeometry.h"
@@ -322,21 +324,7 @@ void TemplateWriteOtherText(TemplateRecord& r, const TemplateTextAttributes& in)
 
 // ---- image paths of the business settings
 
-void TemplateFixImagePath(LRecord& record, const char* key) {
-    char path[kShortTextSize];
-    record.GetString(key, "", path);
-    const char* last = path;
-    for (const char* p = path; *p; p++)
-        if (*p == '/' || *p == '\\') last = p + 1;
-    if (!*last) return;
-    struct stat info;
-    if (stat(path, &info) == 0) return;
-    LStringShortTemplate<char> images;
-    LSharedSubfolderPath("Images", images);
-    char repaired[kShortTextSize * 2];
-    snprintf(repaired, sizeof repaired, "%s/%s", images.GetText(), last);
-    record.SetString(key, repaired);
-}
+void TemplateFixImagePath(LRecord& record, const char* key) { PictureFixStoredPath(record, key); }
 
 void TemplateFixLogoPath(LRecord& company) { TemplateFixImagePath(company, "LogoJpeg"); }
 void TemplateFixLeftStampPath(LRecord& settings) { TemplateFixImagePath(settings, "LeftStampPath"); }
@@ -346,8 +334,9 @@ void TemplateFixRightStampPath(LRecord& settings) { TemplateFixImagePath(setting
 bool TemplateCopyStampToWeb(const char* path, char* extensionOut260, const char* prefix) {
     extensionOut260[0] = 0;
     if (!path || !*path) return false;
-    struct stat info;
-    if (stat(path, &info) != 0) return false;
+    int picture = PictureOpen(path);
+    if (picture < 0) return false;
+    close(picture);
     const char* base = strrchr(path, '/');
     base = base ? base + 1 : path;
     const char* dot = strrchr(base, '.');

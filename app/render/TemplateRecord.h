@@ -87,7 +87,8 @@ void TemplateWriteInvoiceTitleText(TemplateRecord& record, const TemplateTextAtt
 void TemplateWriteHeaderText(TemplateRecord& record, const TemplateTextAttributes& in);
 void TemplateWriteOtherText(TemplateRecord& record, const TemplateTextAttributes& in);
 
-// Moved image files: a path that no longer exists is pointed at the shared Images folder.
+// Picture paths stored outside the shared Images folder are pointed at the picture of
+// the same name there, when there is one (see PicturePaths.h).
 void TemplateFixImagePath(LRecord& record, const char* key);
 void TemplateFixLogoPath(LRecord& company);
 void TemplateFixLeftStampPath(LRecord& invoiceSettings);

@@ -1,5 +1,6 @@
 #include "app/reports/BusinessImports.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +8,10 @@
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
+#include "app/records/TypedNumbers.h"
 #include "app/records/TaxSettings.h"
+#include "framework/core/LLog.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/platform/LAddressBook.h"
 #include "framework/store/LRecord.h"
@@ -120,6 +124,21 @@ int64_t ScalePriceDigits(int64_t value, int from, int to) {
     return value;
 }
 
+namespace {
+// An item whose price or quantities are no numbers or beyond the money range is not
+// taken (and logged): the other business's file may be damaged or written elsewhere.
+bool ItemNumbersInRange(const LRecord& item, int currencyDigits, const char* id) {
+    int digits = item.GetInt("ValueDigits", -1);
+    double scale = pow(10.0, digits >= 0 ? digits - currencyDigits : 0);
+    bool inRange = StoredNumberWithin(item, "Value", double(kTypedAmountLimit) * scale) &&
+                   StoredNumberWithin(item, "ValueDigits", 18);
+    for (const char* quantity : {"Quantity", "IdealQuantity", "WarnQuantity"})
+        inRange = inRange && StoredNumberWithin(item, quantity, kTypedNumberLimit);
+    if (!inRange) LLogFormat("Item %s of the other business not imported: a price or quantity out of range", id);
+    return inRange;
+}
+}  // namespace
+
 bool ImportItemsFromBusiness(LTaskMonitor& monitor, const char* current, const char* source,
                              const std::vector<std::string>& ids, bool importTax, bool importDefaultRate) {
     monitor.SetStatusText("品目をインポート", 0);
@@ -140,7 +159,8 @@ bool ImportItemsFromBusiness(LTaskMonitor& monitor, const char* current, const c
     for (const std::string& id : ids) {
         monitor.SetProgress(double(++done) / double(ids.size()));
         LRecord item, existing, copy;
-        if (from.OpenRecord(item, id.c_str()) && !to.OpenRecord(existing, id.c_str())) {
+        if (from.OpenRecord(item, id.c_str()) && !to.OpenRecord(existing, id.c_str()) &&
+            ItemNumbersInRange(item, sourceDigits, id.c_str())) {
             to.BindRecord(copy, id.c_str());
             copy.CopyValuesFrom(item);
             if (sourceDigits != currentDigits) {

@@ -138,6 +138,11 @@ bool CsvImportCheckFile(const char* path, int lockWaitMs, LStringListTemplate<ch
     return true;
 }
 
+void CsvImportLogFailure(LRecordImporter& importer, int line, const char* text) {
+    importer.failedCount++;
+    AddLogEntry(importer.errorLog, line, text);
+}
+
 int CsvImportHandleResult(LRecordImporter& importer, LTaskMonitor& monitor, int line, int result) {
     if (result == 2) {
         importer.failedCount++;
@@ -187,23 +192,33 @@ int CsvImportRun(LTaskMonitor& monitor, LRecordImporter& importer) {
     LCsvFileReader reader;
     reader.Open(importer.path, importer.lockWaitMs);
     double step = 1.0 / total, progress = 0;
-    for (int v = 1; reader.HasLine(); v++, reader.NextNonEmptyLine()) {
+    int v = 1, outcome = 0;
+    for (; reader.HasLine(); v++, reader.NextNonEmptyLine()) {
         if (v < importer.firstLine) continue;
-        if (monitor.IsStopRequested()) return 1;
+        if (monitor.IsStopRequested()) {
+            outcome = 1;
+            break;
+        }
         progress += step;
         monitor.SetProgress(progress);
         ProgressSetTextF(monitor, 1, "%d行目（計%d行）を読み込み中。", v, total);
         importer.errorText[0] = 0;
         int r = importer.ClearFields(monitor);
-        if (int h = CsvImportHandleResult(importer, monitor, v, r)) return h;
+        if ((outcome = CsvImportHandleResult(importer, monitor, v, r))) break;
         if (r == 2) continue;
         bool lineFailed = false;
-        if (int h = FeedFields(monitor, importer, reader.GetLine(), v, lineFailed)) return h;
+        if ((outcome = FeedFields(monitor, importer, reader.GetLine(), v, lineFailed))) break;
         if (lineFailed) continue;
+        importer.currentLine = v;
         int s = importer.StoreRecord(monitor);
-        if (int h = CsvImportHandleResult(importer, monitor, v, s)) return h;
+        if ((outcome = CsvImportHandleResult(importer, monitor, v, s))) break;
         if (s != 2) importer.importedCount++;
     }
+    // What an importer gathered is stored whether the run ended or was stopped: the lines
+    // it took count as imported.
+    importer.errorText[0] = 0;
+    if (importer.FinishRecords(monitor) == 2) CsvImportLogFailure(importer, v - 1, importer.errorText);
+    if (outcome) return outcome;
     monitor.SetStatusText("インポート完了", 0);
     return 0;
 }

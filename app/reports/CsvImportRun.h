@@ -14,6 +14,10 @@ int CsvImportRun(LTaskMonitor& monitor, LRecordImporter& importer);
 // "行番号#%04d：" with errorText.
 int CsvImportHandleResult(LRecordImporter& importer, LTaskMonitor& monitor, int line, int result);
 
+// A failure of line logged as the run logs a failed line ("行番号#%04d：" and text) and
+// counted; for an importer that stores a line after the run has moved on.
+void CsvImportLogFailure(LRecordImporter& importer, int line, const char* text);
+
 // Reads the whole file through the CSV reader and refuses it (false, one log entry) when
 // it cannot be opened or locked within lockWaitMs, or after its byte-order step holds
 // text that is not UTF-8, a NUL byte, a quote left open or a record over 8,191 bytes.

@@ -11,6 +11,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
 #include "app/reports/EdiWriter.h"
 #include "framework/core/LFile.h"
 #include "framework/core/LPath.h"
@@ -44,7 +45,7 @@ int CurrencyDigits(LProfile& profile) { return profile.currencyFormat.currencyDe
 
 void ReadLines(LDocumentRecord& invoice, int currencyDigits, EdiInvoiceExport& record) {
     LRecord& doc = invoice.record;
-    int n = doc.GetInt("ItemCount", 0);
+    int n = DocumentRowCount(doc);
     for (int i = 1; i <= n; i++) {
         char key[64];
         EdiInvoiceLine* line = new EdiInvoiceLine{};

@@ -1,17 +1,24 @@
 #include "app/reports/LDocumentImporter.h"
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/Inventory.h"
+#include "app/records/ItemRows.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
+#include "app/records/StoredDocument.h"
+#include "app/reports/CsvImportRun.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"
-#include "framework/core/LNumberFormat.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -74,7 +81,6 @@ int LDocumentImporter::SetField(LTaskMonitor&, int field, const char* text) {
     if (field < 0 || field >= m_kind.fieldCount) return 0;
     if (!text) text = "";
     int role = m_kind.roles[field];
-    const char* decimal = m_profile.currencyFormat.decimalSeparator;
     switch (role) {
         case kRoleDate: {
             char date[kShortTextSize];
@@ -85,16 +91,22 @@ int LDocumentImporter::SetField(LTaskMonitor&, int field, const char* text) {
                 LDateNormaliseText(nullptr, date, m_text[role]);
             return 0;
         }
-        case kRoleTerms: m_terms = int(LNumberParseDouble(decimal, text)); return 0;
-        case kRoleDueDays: m_dueDays = LNumberParseDouble(decimal, text); return 0;
-        case kRoleShipping: m_shipping = m_profile.currencyFormat.ParseAmount(text); return 0;
-        case kRoleUnitPrice: m_unitPrice = m_profile.currencyFormat.ParseAmount(text); return 0;
-        case kRoleTotal: m_total = m_profile.currencyFormat.ParseAmount(text); return 0;
-        case kRoleShippingTax: m_shippingTax = LNumberParseDouble(decimal, text); return 0;
-        case kRoleTax: m_tax = LNumberParseDouble(decimal, text); return 0;
-        case kRoleQuantity: m_quantity = LNumberParseDouble(decimal, text); return 0;
-        case kRoleDiscount: m_discount = LNumberParseDouble(decimal, text); return 0;
-        case kRoleItemTax: m_itemTax = LNumberParseDouble(decimal, text); return 0;
+        case kRoleTerms: {
+            double terms = 0;
+            if (ReadNumber(m_profile.currencyFormat, field, text, terms)) return 2;
+            m_terms = int(terms);
+            return 0;
+        }
+        case kRoleDueDays: return ReadNumber(m_profile.currencyFormat, field, text, m_dueDays);
+        case kRoleShipping: return ReadMoney(m_profile.currencyFormat, field, text, m_shipping);
+        case kRoleUnitPrice: return ReadMoney(m_profile.currencyFormat, field, text, m_unitPrice);
+        // The document's total is computed from its lines; a stated one is not taken.
+        case kRoleTotal: return 0;
+        case kRoleShippingTax: return ReadNumber(m_profile.currencyFormat, field, text, m_shippingTax);
+        case kRoleTax: return ReadNumber(m_profile.currencyFormat, field, text, m_tax);
+        case kRoleQuantity: return ReadNumber(m_profile.currencyFormat, field, text, m_quantity);
+        case kRoleDiscount: return ReadNumber(m_profile.currencyFormat, field, text, m_discount);
+        case kRoleItemTax: return ReadNumber(m_profile.currencyFormat, field, text, m_itemTax);
         case kRoleNotes:
         case kRoleInternalNotes: m_long[role].SetText(text); return 0;
         default: break;
@@ -114,7 +126,7 @@ int LDocumentImporter::ClearFields(LTaskMonitor&) {
     m_terms = 0;
     m_dueDays = 30.0;
     m_tax = m_shippingTax = m_quantity = m_discount = m_itemTax = 0;
-    m_shipping = m_unitPrice = m_total = 0;
+    m_shipping = m_unitPrice = 0;
     return 0;
 }
 
@@ -156,71 +168,133 @@ void LDocumentImporter::WriteHeader(LDocumentRecord& document, const char* today
     }
 }
 
+// The document the lines gather in until a line names another one.
+struct LDocumentImporter::Pending {
+    // The stored (or new) document, untouched until the lines are stored, and the lines
+    // gathered on an unbound copy: a document refused whole leaves nothing behind.
+    LInvoiceRecord invoice;
+    LOrderRecord order;
+    LQuoteRecord quote;
+    LDocumentRecord* target = nullptr;
+    LQuoteRecord work;
+    std::string code;      // the lines' document code; "" for a draft of its own
+    int rows = 0;          // "ItemCount" as the lines leave it
+    int lastLine = 0;      // the run's line of the last line taken
+    int64_t lineSum = 0;   // the lines' totals, kept within the money range
+    std::string storedCustomer;  // whose balance holds the stored document's total
+    std::string customer;        // the last line's customer, and its sales person
+    std::string salesPerson;
+    std::vector<std::string> usedItems;                       // "LastUsed" once each
+    std::vector<std::pair<std::string, double>> stockMoves;  // after the save
+    std::map<std::string, double> taken;                     // stock the lines ask so far
+};
+
+LDocumentImporter::~LDocumentImporter() = default;
+
 int LDocumentImporter::StoreRecord(LTaskMonitor&) {
     const char* customerName = m_text[kRoleCustomer];
     const char* itemCode = m_text[kRoleItemCode];
     if (!Require(FieldOfRole(kRoleCustomer), customerName)) return 2;
     if (!Require(FieldOfRole(kRoleItemName), m_text[kRoleItemName])) return 2;
+    double quantity = m_quantity < 1 ? 1 : m_quantity;
+    int currencyDigits = m_profile.currencyFormat.currencyDecimals;
+    int64_t lineTotal = 0;
+    if (!MoneyLineTotal(m_unitPrice, currencyDigits, quantity, m_discount, currencyDigits, lineTotal)) {
+        MoneyRangeMessage("金額", errorText);
+        return 2;
+    }
+
+    // A line of another document (or one without a code) stores what was gathered first;
+    // a failure of that is that document's, logged at its last line.
+    const char* code = m_text[kRoleCode];
+    if (m_pending && (!*code || m_pending->code != code)) StorePending();
 
     LRecordTable misc, customers, items;
     misc.OpenFolder(m_profile.dataFolder, "Misc");
     customers.OpenFolder(m_profile.dataFolder, "Customers");
     items.OpenFolder(m_profile.dataFolder, "Items");
+    if (!customers.RecordExists(customerName)) {
+        LRecord customer;
+        customers.OpenOrCreateRecord(customer, customerName);
+        if (m_kind.customerLink) {
+            customer.SetString("LastInvoice", code);
+            customer.SetString("SalesPerson", m_text[kRoleSalesPerson]);
+        }
+        if (!customer.IsBound() || !customer.Flush()) {
+            SetErrorText("取引先名「%s」は使えない名前です", customerName);
+            return 2;
+        }
+    }
+    if (!m_pending) {
+        const LRecordTable* table = m_kind.kind == kKindInvoice ? m_profile.recordedInvoices
+                                    : m_kind.kind == kKindOrder ? m_profile.recordedOrders
+                                                                : m_profile.recordedQuotes;
+        auto pending = std::make_unique<Pending>();
+        pending->target = m_kind.kind == kKindInvoice ? static_cast<LDocumentRecord*>(&pending->invoice)
+                          : m_kind.kind == kKindOrder ? static_cast<LDocumentRecord*>(&pending->order)
+                                                      : static_cast<LDocumentRecord*>(&pending->quote);
+        if (!table || !OpenDocument(*pending->target, *table)) {
+            SetErrorText("%s「%s」は使えない名前です", fields[FieldOfRole(kRoleCode)].name, code);
+            return 2;
+        }
+        pending->code = code;
+        pending->work.record.CopyValuesFrom(pending->target->record);
+        pending->rows = DocumentRowCount(pending->work.record);
+        char stored[kShortTextSize];
+        pending->work.record.GetString("Customer", "", stored);
+        pending->storedCustomer = stored;
+        m_pending = std::move(pending);
+    }
+    Pending& pending = *m_pending;
+    if (pending.rows >= kMaxItemRows) {
+        SetErrorText("%s", kItemRowsTooMany);
+        return 2;
+    }
+    int64_t sum = 0;
+    if (!MoneyAdd(pending.lineSum, lineTotal, sum)) {
+        MoneyRangeMessage("合計", errorText);
+        return 2;
+    }
+
     LRecord options;
     misc.OpenRecord(options, "Options");
     bool warnAboutQty = options.GetBool("WarnAboutQty", 0);
     options.Close();
-
-    const LRecordTable* table = m_kind.kind == kKindInvoice ? m_profile.recordedInvoices
-                                : m_kind.kind == kKindOrder ? m_profile.recordedOrders
-                                                            : m_profile.recordedQuotes;
-    LInvoiceRecord invoice;
-    LOrderRecord order;
-    LQuoteRecord quote;
-    LDocumentRecord& document = m_kind.kind == kKindInvoice ? static_cast<LDocumentRecord&>(invoice)
-                                : m_kind.kind == kKindOrder ? static_cast<LDocumentRecord&>(order)
-                                                            : static_cast<LDocumentRecord&>(quote);
-    if (!table || !OpenDocument(document, *table)) {
-        SetErrorText("%s「%s」は使えない名前です", fields[FieldOfRole(kRoleCode)].name, m_text[kRoleCode]);
-        return 2;
-    }
-    LRecord& doc = document.record;
+    LRecord& doc = pending.work.record;
     if (m_kind.referenceKey) doc.SetString(m_kind.referenceKey, m_text[kRoleReference]);
     doc.SetString("Customer", customerName);
-
-    LRecord customer;
-    customers.OpenOrCreateRecord(customer, customerName);
-    if (!customer.IsBound()) {
-        SetErrorText("取引先名「%s」は使えない名前です", customerName);
-        return 2;
-    }
-    if (m_kind.customerLink) customer.SetString("LastInvoice", m_text[kRoleCode]);
+    pending.customer = customerName;
     const char* salesPerson = m_text[kRoleSalesPerson];
+    pending.salesPerson = salesPerson;
     if (*salesPerson && m_profile.salesPersons && !m_profile.salesPersons->RecordExists(salesPerson)) {
         LRecord person;
         m_profile.salesPersons->BindRecord(person, salesPerson);
         m_profile.salesPersons->WriteRecord(person);
     }
-    if (m_kind.customerLink) customer.SetString("SalesPerson", salesPerson);
 
     char today[kShortTextSize];
     LDateToText(clock ? clock() : time(nullptr), today);
-    WriteHeader(document, today);
+    WriteHeader(pending.work, today);
 
-    int n = doc.GetInt("ItemCount", 0);
-    double quantity = m_quantity < 1 ? 1 : m_quantity;
+    int n = pending.rows;
     bool moveStock = false;
     if (*itemCode) {
         LRecord item;
         if (items.OpenRecord(item, itemCode)) {
-            item.SetString("LastUsed", today);
-            moveStock = m_kind.stock && item.GetBool("ManageInventory", 0);
+            item.Close();
+            bool listed = false;
+            for (const std::string& used : pending.usedItems) listed = listed || used == itemCode;
+            if (!listed) pending.usedItems.push_back(itemCode);
+            LRecord stock;
+            items.OpenRecord(stock, itemCode);
+            moveStock = m_kind.stock && stock.GetBool("ManageInventory", 0);
             if (moveStock && warnAboutQty) {
-                double inStock = item.GetDoubleOr("Quantity", 0);
-                if (item.GetDoubleOr("WarnQuantity", 0) >= inStock - quantity) AddOnce(m_lowStock, itemCode);
+                // What earlier lines of this document take is still in the item's record.
+                double inStock = stock.GetDoubleOr("Quantity", 0) - pending.taken[itemCode];
+                if (stock.GetDoubleOr("WarnQuantity", 0) >= inStock - quantity) AddOnce(m_lowStock, itemCode);
                 if (inStock < quantity) {
                     quantity = 0;
-                    AddOnce(m_shortDocuments, doc.GetId());
+                    AddOnce(m_shortDocuments, pending.target->record.GetId());
                 }
             }
         } else {
@@ -230,8 +304,8 @@ int LDocumentImporter::StoreRecord(LTaskMonitor&) {
                 item.SetInt64("Value", m_unitPrice);
                 item.SetString("LastUsed", today);
             }
+            item.Close();
         }
-        item.Close();
     }
 
     double itemTax = m_kind.wholeItemTax ? double(int64_t(m_itemTax)) : m_itemTax;
@@ -250,21 +324,81 @@ int LDocumentImporter::StoreRecord(LTaskMonitor&) {
     LFormatToChars(key, sizeof key, "Item%dDiscount", n + 1);
     doc.SetDouble(key, m_discount);
     doc.SetInt("ItemCount", n + 1);
-    doc.SetInt64("Total", m_total);
-    if (m_kind.kind == kKindInvoice)
-        InvoiceRecalculateTotals(m_profile, document);
-    else if (m_kind.kind == kKindOrder)
-        OrderRecalculateTotals(m_profile, document);
-    else
-        QuoteRecalculateTotals(m_profile, document);
-
-    if (!doc.Flush() || !customer.Flush()) {
-        SetErrorText("%s", kImportSaveFailedText);
-        return 2;
+    pending.rows = n + 1;
+    pending.lineSum = sum;
+    pending.lastLine = currentLine;
+    if (*itemCode && moveStock && quantity != 0) {
+        pending.stockMoves.emplace_back(itemCode, quantity);
+        pending.taken[itemCode] += quantity;
     }
-    // The stock moves only once the line is saved, so a failed line never moves it.
-    if (*m_text[kRoleItemCode] && moveStock) ItemAdjustQuantity(items, itemCode, -quantity);
-    if (m_kind.customerLink) AddOnce(m_touched, customerName);
+    // A line without a code is a draft of its own: nothing more gathers in it.
+    if (!*code) StorePending();
+    return 0;
+}
+
+void LDocumentImporter::StorePending() {
+    std::unique_ptr<Pending> pending = std::move(m_pending);
+    if (!pending) return;
+    LRecord& doc = pending->work.record;
+    LRecord& stored = pending->target->record;
+    LRecordTable customers, items;
+    customers.OpenFolder(m_profile.dataFolder, "Customers");
+    items.OpenFolder(m_profile.dataFolder, "Items");
+    if (m_kind.customerLink) {
+        LRecord customer;
+        customers.OpenOrCreateRecord(customer, pending->customer.c_str());
+        customer.SetString("LastInvoice", pending->code.c_str());
+        customer.SetString("SalesPerson", pending->salesPerson.c_str());
+        customer.Flush();
+    }
+    // One recalculation, checked before anything is saved; a recorded invoice then moves
+    // its customer's balance once, by what its total changed.
+    LRecordTable misc;
+    misc.OpenFolder(m_profile.dataFolder, "Misc");
+    LRecord options, tax;
+    misc.OpenRecord(options, "Options");
+    misc.OpenRecord(tax, "Tax");
+    int64_t before = 0;
+    int64_t total = DocumentRecalculateTotalsWith(options, tax, m_profile.currencyFormat.currencyDecimals, doc,
+                                                  m_kind.shipping, before);
+    char message[kShortTextSize] = {};
+    if (!DocumentTotalsInRange(doc, message)) {
+        // Nothing of it is stored: the lines' own checks leave this to taxes at the edge.
+        CsvImportLogFailure(*this, pending->lastLine, message);
+        return;
+    }
+    stored.CopyValuesFrom(doc);
+    if (!stored.Flush()) {
+        CsvImportLogFailure(*this, pending->lastLine, kImportSaveFailedText);
+        return;
+    }
+    bool recordedInvoice = m_kind.kind == kKindInvoice && m_profile.recordedInvoices &&
+                           m_profile.recordedInvoices->RecordExists(stored.GetId());
+    if (recordedInvoice) {
+        // A document that changed hands takes its whole total along.
+        if (pending->storedCustomer == pending->customer) {
+            if (total != before) CustomerMoveBalance(customers, pending->customer.c_str(), total - before);
+        } else {
+            if (before && !pending->storedCustomer.empty())
+                CustomerMoveBalance(customers, pending->storedCustomer.c_str(), -before);
+            CustomerMoveBalance(customers, pending->customer.c_str(), total);
+        }
+    }
+    char today[kShortTextSize];
+    LDateToText(clock ? clock() : time(nullptr), today);
+    for (const std::string& code : pending->usedItems) {
+        LRecord item;
+        if (!items.OpenRecord(item, code.c_str())) continue;
+        item.SetString("LastUsed", today);
+        item.Flush();
+    }
+    // The stock moves only once the document is saved, so a failed save never moves it.
+    for (const auto& move : pending->stockMoves) ItemAdjustQuantity(items, move.first.c_str(), -move.second);
+    if (m_kind.customerLink) AddOnce(m_touched, pending->customer.c_str());
+}
+
+int LDocumentImporter::FinishRecords(LTaskMonitor&) {
+    StorePending();
     return 0;
 }
 

@@ -3,8 +3,13 @@
 // item line of a document, lines with one document code gather in one document, and a
 // line without a code makes a new "DFT%d" draft. The kinds differ in their field
 // numbers, tables and effects (see LDocumentImportKind).
+// Consecutive lines of one document are gathered and the document is written once, with
+// one recalculation: its customer's balance moves once, by what the document's total
+// changed, and its stock moves after it is saved. So a run stopped or killed between
+// documents leaves every balance equal to what the stored documents give.
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 #include "app/reports/LRecordImporter.h"
 
@@ -42,14 +47,21 @@ public:
     int SetField(LTaskMonitor& monitor, int field, const char* text) override;
     int ClearFields(LTaskMonitor& monitor) override;
     int StoreRecord(LTaskMonitor& monitor) override;
+    int FinishRecords(LTaskMonitor& monitor) override;
+    ~LDocumentImporter() override;
 
     // Today's date for lines without one; injectable for tests.
     time_t (*clock)() = nullptr;
 
 private:
+    struct Pending;
     int FieldOfRole(int role) const;
     bool OpenDocument(LDocumentRecord& document, const LRecordTable& table);
     void WriteHeader(LDocumentRecord& document, const char* today);
+    // The gathered document recalculated once and written, its balance, customer, items
+    // and stock moved; a document that cannot be stored is logged at its last line and
+    // leaves nothing behind.
+    void StorePending();
 
     LProfile& m_profile;
     const LDocumentImportKind& m_kind;
@@ -60,7 +72,8 @@ private:
     LStringLongTemplate<char> m_long[kRoleCount];
     int m_terms = 0;
     double m_dueDays = 30.0, m_tax = 0, m_shippingTax = 0, m_quantity = 0, m_discount = 0, m_itemTax = 0;
-    int64_t m_shipping = 0, m_unitPrice = 0, m_total = 0;
+    int64_t m_shipping = 0, m_unitPrice = 0;
+    std::unique_ptr<Pending> m_pending;
 };
 
 class LInvoiceImporter : public LDocumentImporter {

@@ -16,15 +16,15 @@ LItemImporter::LItemImporter(LProfile& profile, const char* settingsKey, const L
 }
 
 int LItemImporter::SetField(LTaskMonitor&, int field, const char* text) {
-    const char* decimal = m_profile.currencyFormat.decimalSeparator;
+    const LCurrencyFormat& format = m_profile.currencyFormat;
     switch (field) {
         case kCode: return TakeText(field, text, m_code, sizeof m_code) ? 0 : 2;
         case kName: return TakeText(field, text, m_name, sizeof m_name) ? 0 : 2;
-        case kPrice: m_price = m_profile.currencyFormat.ParseAmount(text); break;
-        case kQuantity: m_quantity = LNumberParseDouble(decimal, text); break;
-        case kIdealQuantity: m_idealQuantity = LNumberParseDouble(decimal, text); break;
-        case kWarnQuantity: m_warnQuantity = LNumberParseDouble(decimal, text); break;
-        case kTax: m_tax = LNumberParseDouble(decimal, text); break;
+        case kPrice: return ReadMoney(format, field, text, m_price);
+        case kQuantity: return ReadNumber(format, field, text, m_quantity);
+        case kIdealQuantity: return ReadNumber(format, field, text, m_idealQuantity);
+        case kWarnQuantity: return ReadNumber(format, field, text, m_warnQuantity);
+        case kTax: return ReadNumber(format, field, text, m_tax);
         default: break;
     }
     return 0;

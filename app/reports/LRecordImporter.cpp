@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/MoneyRange.h"
+#include "app/records/TypedNumbers.h"
 #include "app/reports/LCsvImportTask.h"
 #include "app/reports/LTaskRunner.h"
 
@@ -131,4 +133,26 @@ bool LRecordImporter::Require(int field, const char* text) {
     if (text && *text) return true;
     SetErrorText("%sが空です", field < FieldCount() ? fields[field].name : "");
     return false;
+}
+
+namespace {
+// 0 for a number that read (or nothing typed); 2 with the message otherwise.
+int Refused(LTypedRead read, const char* fieldName, char* errorText) {
+    if (read == LTypedRead::kOk || read == LTypedRead::kEmpty) return 0;
+    if (read == LTypedRead::kOutOfRange) MoneyRangeMessage(fieldName, errorText);
+    else snprintf(errorText, kShortTextSize, "「%s」は数字でなければなりません", fieldName);
+    return 2;
+}
+}  // namespace
+
+int LRecordImporter::ReadNumber(const LCurrencyFormat& format, int field, const char* text, double& value) {
+    LTypedRead read = TypedNumberRead(format, text, value);
+    if (read != LTypedRead::kOk) value = 0;
+    return Refused(read, fields[field].name, errorText);
+}
+
+int LRecordImporter::ReadMoney(const LCurrencyFormat& format, int field, const char* text, int64_t& value) {
+    LTypedRead read = TypedMoneyRead(format, text, value);
+    if (read != LTypedRead::kOk) value = 0;
+    return Refused(read, fields[field].name, errorText);
 }

@@ -2,7 +2,7 @@
 // Base of the CSV import's record importers: the file and the first line to import, the
 // column assignment (kept both by field and by column), the counts and the log of
 // failed lines. The run calls ClearFields, SetField per assigned column and StoreRecord
-// for every line. Step results: 0 done, 1 stop the import, 2 this line failed (with the
+// for every line, then FinishRecords. Step results: 0 done, 1 stop the import, 2 this line failed (with the
 // reason in errorText). One thread at a time.
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 
 class LTaskMonitor;
 class LTaskRunner;
+struct LCurrencyFormat;
 
 struct LImportField {
     const char* name;  // null ends a table
@@ -39,6 +40,9 @@ public:
     virtual int ClearFields(LTaskMonitor& monitor) = 0;
     virtual int StoreRecord(LTaskMonitor& monitor) = 0;
     virtual int OnLineError(LTaskMonitor& monitor) { return 0; }
+    // After the last line, and when the run stops early: an importer that gathers lines
+    // stores what it holds. A step result, as StoreRecord's.
+    virtual int FinishRecords(LTaskMonitor& monitor) { return 0; }
 
     // Field field reads CSV column column; a column or field assigned before is
     // released first.
@@ -57,6 +61,8 @@ public:
     int FieldCount() const;
 
     int firstLine = 2;
+    // The line the run hands to StoreRecord.
+    int currentLine = 0;
     int importedCount = 0;
     int failedCount = 0;
     const char* settingsKey;
@@ -79,6 +85,11 @@ protected:
     static void TakeLongText(LStringLongTemplate<char>& out, const char* text);
     // False, with the field named in errorText, when the text is empty.
     bool Require(int field, const char* text);
+    // A number or an amount (minor units) read as the forms read typed numbers; empty
+    // reads as 0. 2, with "「<field>」は数字でなければなりません" or the range message in
+    // errorText, when the text is no number or beyond the money range; else 0.
+    int ReadNumber(const LCurrencyFormat& format, int field, const char* text, double& value);
+    int ReadMoney(const LCurrencyFormat& format, int field, const char* text, int64_t& value);
 };
 
 // Texts of the failures every importer reports.

@@ -13,6 +13,7 @@
 #include "app/records/LProfile.h"
 #include "app/render/BusinessPictures.h"
 #include "app/render/CustomTemplate.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "app/settings/DocumentOptionsPage.h"
 #include "app/settings/OptionsTabStrip.h"
@@ -79,17 +80,18 @@ const char* FileNameOf(const char* path) {
     return last;
 }
 
-// The stored path of a stamp, repaired when its file moved to the shared Images folder.
+// The stored path of a stamp as it may be opened, repaired when its file moved to the
+// shared Images folder; "" for one outside it.
 void StoredStamp(LProfile* business, int slot, char (&out)[4096]) {
     out[0] = 0;
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord settings;
     if (!misc.OpenRecord(settings, "Invoice")) return;
-    TemplateFixImagePath(settings, kStamps[slot].pathKey);
-    LStringLongTemplate<char> path;
-    settings.GetLongString(kStamps[slot].pathKey, "", path);
-    snprintf(out, sizeof out, "%s", path.GetText() ? path.GetText() : "");
+    if (PictureFixStoredPath(settings, kStamps[slot].pathKey)) misc.WriteRecord(settings);
+    char path[kShortTextSize];
+    PictureUsablePath(settings, kStamps[slot].pathKey, path);
+    snprintf(out, sizeof out, "%s", path);
 }
 
 void AppendRow(LWindow& page, const char* name, const char* place) {

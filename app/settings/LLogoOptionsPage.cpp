@@ -8,6 +8,7 @@
 
 #include "app/records/LProfile.h"
 #include "app/render/BusinessPictures.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -73,9 +74,9 @@ void LLogoOptionsPage::StoredLogo(char* out4096) const {
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord company;
     if (!misc.OpenRecord(company, "Company")) return;
-    LStringLongTemplate<char> path;
-    company.GetLongString("LogoJpeg", "", path);
-    snprintf(out4096, 4096, "%s", path.GetText());
+    char path[kShortTextSize];
+    PictureUsablePath(company, "LogoJpeg", path);
+    snprintf(out4096, 4096, "%s", path);
 }
 
 void LLogoOptionsPage::OnInit() {
@@ -85,21 +86,17 @@ void LLogoOptionsPage::OnInit() {
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord company;
     misc.OpenOrCreateRecord(company, "Company");
-    // A logo moved with the data folder is found again in Images.
-    char before[4096], after[4096];
-    LStringLongTemplate<char> path;
-    company.GetLongString("LogoJpeg", "", path);
-    snprintf(before, sizeof before, "%s", path.GetText());
-    TemplateFixLogoPath(company);
-    company.GetLongString("LogoJpeg", "", path);
-    snprintf(after, sizeof after, "%s", path.GetText());
-    if (strcmp(before, after) != 0) misc.WriteRecord(company);
-    SetControlText(kLogoFileId, FileNameOf(after));
+    // A logo moved with the data folder is found again in Images; one stored outside
+    // it is neither shown nor opened.
+    if (PictureFixStoredPath(company, "LogoJpeg")) misc.WriteRecord(company);
+    char usable[kShortTextSize];
+    PictureUsablePath(company, "LogoJpeg", usable);
+    SetControlText(kLogoFileId, FileNameOf(usable));
     LRecord settings;
     m_logoHeight = misc.OpenRecord(settings, "Invoice") ? settings.GetDoubleOr("LogoHeight", 0.75) : 0.75;
     m_preview.Attach(this, kLogoPreviewId);
     ShowHeightForUnit();
-    UpdatePreview(after);
+    UpdatePreview(usable);
 }
 
 void LLogoOptionsPage::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "app/shell/CommandLineOptions.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,10 +19,17 @@ int RunCommandLineOptions(int count, const char* const* arguments, char reply[kC
         bool invoice = strcmp(argument, "--createinvoice") == 0;
         bool order = strcmp(argument, "--createorder") == 0;
         if ((invoice || order) && i + 1 < count && arguments[i + 1]) {
-            char path[260];
-            snprintf(path, sizeof path, "%s", arguments[++i]);
+            // The path is kept whole: a cut one could import, and then delete, another file.
+            std::string path = arguments[++i];
+            if (path.size() >= PATH_MAX) {
+                snprintf(reply, kCommandLineReplySize, "%s", kCommandLinePathTooLong);
+                result = -1;
+                lastPath.clear();
+                lastRecorded = false;
+                continue;
+            }
             host.BringApplicationToFront();
-            lastRecorded = invoice ? host.ImportInvoices(path) : host.ImportOrders(path);
+            lastRecorded = invoice ? host.ImportInvoices(path.c_str()) : host.ImportOrders(path.c_str());
             lastPath = path;
             host.UpdateStates();
         } else if (strcmp(argument, "--deleteimportfile") == 0) {

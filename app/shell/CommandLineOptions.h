@@ -18,6 +18,9 @@ public:
 };
 
 constexpr int kCommandLineReplySize = 260;
+// The reply to a file path longer than the system takes; the file is neither imported
+// nor deleted.
+constexpr const char* kCommandLinePathTooLong = "ファイルのパスが長すぎます";
 
 // Handles every argument in order; reply receives "OK" or "不明なコマンド： <argument>"
 // for the last one not recognised (also an option whose file path is missing). With

@@ -1,24 +1,33 @@
 #include "app/shell/XmlDocumentImport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/Inventory.h"
+#include "app/records/ItemRows.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/IsoDate.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/OrderQuoteRoutines.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"
+#include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LUtf.h"
@@ -105,6 +114,10 @@ struct Reading {
     const LRecordTable& customers;
     std::string error;
     std::string newCustomer;  // the document's customer when it has no record yet
+    // Numbers as a program writes them: "." for decimals, no grouping, no symbol, with
+    // the business's currency decimals.
+    LCurrencyFormat numbers{};
+    bool editorOpened = false;
 };
 
 // An address element: its own first line, then each "address…" child on a line of its
@@ -129,9 +142,18 @@ void ReadAddress(const LXmlNode& element, const char* name, LRecord& customer, b
     out.SetText(text.c_str());
 }
 
+// The range message for the user; the log names the item (1-based) that was refused.
+void RangeError(Reading& r, const char* subject, int item) {
+    char message[kShortTextSize];
+    MoneyRangeMessage(subject, message);
+    r.error = message;
+    LLogFormat("XML import: item %d refused: %s", item, message);
+}
+
 // count receives the number of complete lines.
 Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, int& count) {
     count = 0;
+    int64_t sum = 0;
     char key[64];
     char today[kShortTextSize];
     LDateToText(r.host.Now(), today);
@@ -150,14 +172,21 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
             LineKey(key, "Item%dDescription", n);
             document.record.SetString(key, description->GetText());
         }
+        if (n > kMaxItemRows) {
+            r.error = kItemRowsTooMany;
+            return Outcome::ItemFailed;
+        }
         const LXmlNode* qty = Present(*item, "itemqty");
         if (!qty) return Outcome::ItemFailed;
-        if (!LooksLikeNumber(qty->GetText())) {
-            r.error = "「品目数量」は数字でなければなりません";
+        double quantity = 0;
+        LTypedRead qtyRead = TypedNumberRead(r.numbers, Trimmed(qty->GetText()).c_str(), quantity);
+        if (qtyRead != LTypedRead::kOk) {
+            if (qtyRead == LTypedRead::kOutOfRange) RangeError(r, "品目数量", n);
+            else r.error = "「品目数量」は数字でなければなりません";
             return Outcome::ItemFailed;
         }
         LineKey(key, "Item%dQty", n);
-        document.record.SetDouble(key, strtod(qty->GetText(), nullptr));
+        document.record.SetDouble(key, quantity);
         if (const LXmlNode* rate = Present(*item, "itemtaxrate")) {
             int value = 0;
             if (!ReadSmallNumber(*rate, 4, "「品目別税率」は数字でなければなりません",
@@ -168,9 +197,16 @@ Outcome ReadItems(Reading& r, const LXmlNode& items, LDocumentRecord& document, 
         const LXmlNode* unitValue = Present(*item, "itemunitvalue");
         if (!unitValue) return Outcome::ItemFailed;
         int64_t minor = 0;
-        if (!LooksLikeNumber(unitValue->GetText()) ||
-            !ParseDecimalToMinorUnits(unitValue->GetText(), r.profile.currencyFormat.currencyDecimals, minor)) {
-            r.error = "「品目単価」は数字でなければなりません";
+        LTypedRead priceRead = TypedMoneyRead(r.numbers, Trimmed(unitValue->GetText()).c_str(), minor);
+        if (priceRead != LTypedRead::kOk) {
+            if (priceRead == LTypedRead::kOutOfRange) RangeError(r, "品目単価", n);
+            else r.error = "「品目単価」は数字でなければなりません";
+            return Outcome::ItemFailed;
+        }
+        int digits = r.numbers.currencyDecimals;
+        int64_t line = 0;
+        if (!MoneyLineTotal(minor, digits, quantity, 0, digits, line) || !MoneyAdd(sum, line, sum)) {
+            RangeError(r, "金額", n);
             return Outcome::ItemFailed;
         }
         LineKey(key, "Item%dUnitValue", n);
@@ -298,6 +334,11 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
         OrderRecalculateTotals(r.profile, document);
     else
         InvoiceRecalculateTotals(r.profile, document);
+    char message[kShortTextSize];
+    if (outcome == Outcome::Complete && !DocumentTotalsInRange(out, message)) {
+        r.error = message;
+        return Outcome::ItemFailed;
+    }
     return outcome;
 }
 
@@ -324,8 +365,42 @@ bool RecordDocument(Reading& r, LDocumentRecord& document) {
         if (!InvoiceRecordDraft(r.profile, id, false, nullptr, true)) return false;
         InvoiceApplyStock(r.profile, id);
     }
-    r.host.OpenRecordedDocument(r.order ? XmlDocumentKind::Order : XmlDocumentKind::Invoice, id);
+    // One editor at most, on the first document: a file of many never opens a window each.
+    if (!r.editorOpened) r.host.OpenRecordedDocument(r.order ? XmlDocumentKind::Order : XmlDocumentKind::Invoice, id);
+    r.editorOpened = true;
     return true;
+}
+
+// Only a regular file of a sane size is read, and it is opened without blocking, so a
+// FIFO named as the file never holds the main thread.
+bool IsImportableFile(const char* path) {
+    if (!path || !*path) return false;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_size) <= kXmlImportMaxFileBytes;
+    close(fd);
+    return regular;
+}
+
+// The refusal of a file beyond the caps (documents per file, bytes per text value), or
+// null. Checked before anything is recorded.
+const char* CapsRefusal(const LXmlNode& root, const KindText& kind) {
+    int documents = 0;
+    for (const LXmlNode* element = root.children; element; element = element->next)
+        if (element->name && strcmp(element->name, kind.element) == 0) documents++;
+    if (documents > kXmlImportMaxDocuments) return kXmlImportTooManyDocuments;
+    // Every text of the file, at any depth (an explicit stack: no recursion on input).
+    std::vector<const LXmlNode*> pending{root.children};
+    while (!pending.empty()) {
+        const LXmlNode* node = pending.back();
+        pending.pop_back();
+        for (; node; node = node->next) {
+            if (node->text && strlen(node->text) > kXmlImportMaxTextBytes) return kXmlImportTextTooLong;
+            if (node->children) pending.push_back(node->children);
+        }
+    }
+    return nullptr;
 }
 
 void ReportFailure(const KindText& kind, XmlImportHost& host, const std::string& error) {
@@ -337,6 +412,10 @@ void ReportFailure(const KindText& kind, XmlImportHost& host, const std::string&
 
 bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order) {
     const KindText& kind = order ? kOrderText : kInvoiceText;
+    if (!IsImportableFile(path)) {
+        host.ShowImportMessage(kind.caption, "ファイルを読み込めませんでした");
+        return false;
+    }
     LXmlNode root;
     LPlainTaskMonitor monitor;
     char message[kShortTextSize] = {};
@@ -351,7 +430,15 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
     LRecord settings, tax;
     misc.OpenRecord(settings, kind.settings);
     misc.OpenRecord(tax, "Tax");
-    Reading r{kind, order, profile, host, settings, tax, customers, {}};
+    Reading r{kind, order, profile, host, settings, tax, customers, {}, {}, {}, false};
+    r.numbers = profile.currencyFormat;
+    snprintf(r.numbers.decimalSeparator, sizeof r.numbers.decimalSeparator, ".");
+    r.numbers.groupSeparator[0] = 0;
+    r.numbers.currencySymbol[0] = 0;
+    if (const char* refusal = CapsRefusal(root, kind)) {
+        ReportFailure(kind, host, refusal);
+        return false;
+    }
 
     bool any = false, failed = false;
     std::string firstError;
@@ -400,65 +487,4 @@ bool ImportInvoicesFromXml(const char* path, LProfile& profile, XmlImportHost& h
 
 bool ImportOrdersFromXml(const char* path, LProfile& profile, XmlImportHost& host) {
     return Import(path, profile, host, true);
-}
-
-bool LooksLikeNumber(const char* text) {
-    if (!text) return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p && *p <= ' ') p++;
-    if (*p == '+' || *p == '-') p++;
-    if (*p >= '0' && *p <= '9') return true;
-    if (*p != '.') return false;
-    while (*p == '.') p++;
-    return *p >= '0' && *p <= '9';
-}
-
-bool ParseDecimalToMinorUnits(const char* text, int digits, int64_t& out) {
-    if (!text || digits < 0) return false;
-    const char* p = text;
-    while (*p && static_cast<unsigned char>(*p) <= ' ') p++;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    std::string mantissa;
-    long long fraction = 0;
-    bool seen = false;
-    for (; *p >= '0' && *p <= '9'; p++) {
-        mantissa += *p;
-        seen = true;
-    }
-    if (*p == '.') {
-        for (p++; *p >= '0' && *p <= '9'; p++) {
-            mantissa += *p;
-            fraction++;
-            seen = true;
-        }
-    }
-    if (!seen) return false;
-    long long exponent = 0;
-    if (*p == 'e' || *p == 'E') {
-        const char* e = p + 1;
-        bool negativeExponent = false;
-        if (*e == '+' || *e == '-') negativeExponent = *e++ == '-';
-        if (*e >= '0' && *e <= '9') {
-            for (; *e >= '0' && *e <= '9'; e++)
-                if (exponent < 100000) exponent = exponent * 10 + (*e - '0');
-            if (negativeExponent) exponent = -exponent;
-        }
-    }
-    long long shift = exponent - fraction + digits;
-    if (shift < 0) {
-        long long drop = -shift;
-        mantissa = drop >= (long long)mantissa.size() ? std::string() : mantissa.substr(0, mantissa.size() - drop);
-    } else {
-        size_t significant = mantissa.find_first_not_of('0');
-        if (significant != std::string::npos && shift > 19) return false;
-        if (significant != std::string::npos) mantissa.append(size_t(shift), '0');
-    }
-    unsigned __int128 value = 0;
-    for (char c : mantissa) {
-        value = value * 10 + unsigned(c - '0');
-        if (value > (unsigned __int128)INT64_MAX) return false;
-    }
-    out = negative ? -int64_t(value) : int64_t(value);
-    return true;
 }

@@ -2,6 +2,7 @@
 // Invoices and orders created from an XML file that a script or another program names
 // on the command line: every top-level "invoice" (or "order") element becomes a draft
 // that is recorded, takes its stock and is opened in its window. Main thread.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
@@ -21,14 +22,16 @@ public:
     virtual time_t Now() { return time(nullptr); }
 };
 
+// What one file may hold: far more than a real hand-over, far less than would bury the
+// user in windows or the business in text. A file beyond them is refused whole.
+constexpr int kXmlImportMaxDocuments = 200;
+constexpr size_t kXmlImportMaxTextBytes = 64 * 1024;
+constexpr uint64_t kXmlImportMaxFileBytes = 32ull << 20;
+constexpr const char* kXmlImportTooManyDocuments = "1つのファイルに含められる書類は200件までです";
+constexpr const char* kXmlImportTextTooLong = "64KBを超える項目があります";
+
 // True only when the file was read and every document in it was recorded; any failure
-// has been shown through the host by then.
+// has been shown through the host by then. Only the first recorded document is opened
+// in its window.
 bool ImportInvoicesFromXml(const char* path, LProfile& profile, XmlImportHost& host);
 bool ImportOrdersFromXml(const char* path, LProfile& profile, XmlImportHost& host);
-
-// After leading bytes up to the space and one optional sign: a digit, or dots then a digit.
-bool LooksLikeNumber(const char* text);
-// The decimal text (as LooksLikeNumber takes it, with an optional exponent) times 10 to
-// the power digits, truncated toward zero, computed exactly: "19.99" with 2 gives 1999.
-// False when the text holds no number or the result does not fit 64 bits.
-bool ParseDecimalToMinorUnits(const char* text, int digits, int64_t& out);

@@ -4,6 +4,7 @@
 // of the page script.
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
 #include "app/webpages/LDocumentEditorPage.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
@@ -53,6 +54,12 @@ bool LDocumentEditorPage::EditGiven(LProfile& business, const char* given, LDocu
                                     LDocumentRecord& draft, const char* notFound) {
     if (!WebIsSafeDocumentId(given) || !kind.find(business, stored, given)) {
         NothingToEdit(notFound);
+        return false;
+    }
+    // A damaged document is neither shown as a form nor taken as a working draft, so
+    // nothing of it can be written back.
+    if (DocumentIsDamaged(stored.record, business.currencyFormat.currencyDecimals)) {
+        NothingToEdit(kDocumentDamagedMessage);
         return false;
     }
     return EditStored(business, stored, given, draft);

@@ -14,6 +14,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
+#include "app/records/StoredDocument.h"
 #include "app/records/TaxSettings.h"
 #include "app/webpages/WebEditorItemTable.h"
 #include "app/webpages/WebEditorItems.h"
@@ -99,6 +100,14 @@ bool LInvoicePropPage::LoadFromSource(LProfile& business, const char* given) {
     // draft opens nothing.
     if (!found && strcmp(kind, "quoteid") != 0) {
         NothingToEdit("元の文書が見つかりません。");
+        return true;
+    }
+    // A damaged source gives no invoice: its rows and amounts cannot be read.
+    const LRecord& sourceRecord = strcmp(kind, "fromdraftid") == 0 ? from.record
+                                  : strcmp(kind, "orderid") == 0   ? order.record
+                                                                   : quote.record;
+    if (found && DocumentIsDamaged(sourceRecord, business.currencyFormat.currencyDecimals)) {
+        NothingToEdit(kDocumentDamagedMessage);
         return true;
     }
     LInvoiceRecord draft;

@@ -16,6 +16,7 @@
 #include "app/render/InvoicePdf.h"
 #include "app/render/PackingSlipPdf.h"
 #include "app/render/PaperGeometry.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/ReceiptPdf.h"
 #include "app/render/SalesDocumentPdf.h"
 #include "app/render/ShippingLabelPdf.h"
@@ -78,9 +79,10 @@ void WithExtension(LStringLongTemplate<char>& out, const char* name, const char*
     out.Append(extension);
 }
 
+// Only a picture of the business's picture folder is ever sent (PicturePaths.h).
 void SendPicture(LWebRequest& request, const char* path) {
     LStringLongTemplate<char> data;
-    if (*path) ReadBack(path, data);
+    PictureRead(path, data);
     request.keepAlive = false;
     if (data.IsEmpty()) {
         static const char kNone[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -387,9 +389,8 @@ void WebHandleInvoiceLogo(LWebRequest& request) {
     misc.OpenFolder(profile.dataFolder, "Misc");
     LRecord company;
     misc.OpenRecord(company, "Company");
-    TemplateFixLogoPath(company);
     char path[kShortTextSize];
-    company.GetString("LogoJpeg", "", path);
+    PictureUsablePath(company, "LogoJpeg", path);
     SendPicture(request, path);
 }
 
@@ -403,18 +404,11 @@ void WebHandleInvoiceStamp(LWebRequest& request) {
     misc.OpenRecord(settings, "Invoice");
     const char* place = request.GetParam("place");
     const char* key = nullptr;
-    if (strcmp(place, "left") == 0) {
-        TemplateFixLeftStampPath(settings);
-        key = "LeftStampPath";
-    } else if (strcmp(place, "middle") == 0) {
-        TemplateFixMiddleStampPath(settings);
-        key = "MiddleStampPath";
-    } else if (strcmp(place, "right") == 0) {
-        TemplateFixRightStampPath(settings);
-        key = "RightStampPath";
-    }
+    if (strcmp(place, "left") == 0) key = "LeftStampPath";
+    else if (strcmp(place, "middle") == 0) key = "MiddleStampPath";
+    else if (strcmp(place, "right") == 0) key = "RightStampPath";
     char path[kShortTextSize] = "";
-    if (key) settings.GetString(key, "", path);
+    if (key) PictureUsablePath(settings, key, path);
     SendPicture(request, path);
 }
 

@@ -39,8 +39,16 @@ std::string Upper(std::string text) {
 
 // Reads at most the bytes left of the snapshot's budget; false for an unreadable file.
 bool ReadCapped(const char* path, size_t& budget, std::string& out) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Not blocking on the open, and only a regular file: a FIFO named "*.vcf" never
+    // holds the caller (the main thread) waiting for a writer.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char buffer[65536];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);

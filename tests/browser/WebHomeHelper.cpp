@@ -24,6 +24,7 @@
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
+#include "app/render/BusinessPictures.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
@@ -128,6 +129,13 @@ void PrintPaths() {
     LWebRegistryReset();
 }
 
+// A picture copied into the shared Images folder, the one place logos and stamps are
+// read from; records name it by its file name.
+bool CopyPicture(const char* source) {
+    char copy[4096];
+    return CopyPictureIntoImages(source, copy);
+}
+
 int RunScript() {
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -143,6 +151,7 @@ int RunScript() {
         else if (command == "record" && f.size() >= 4) ok = WriteRecord(f);
         else if (command == "dump" && f.size() == 4) Dump(f);
         else if (command == "shared") printf("%s\n", LSharedFolderPathCached());
+        else if (command == "picture" && f.size() == 2) ok = CopyPicture(f[1].c_str());
         else if (command == "balances" && f.size() == 2) PrintBalances(f[1]);
         else if (command == "paths") PrintPaths();
         else if (command == "setting" && f.size() == 4)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/render/BusinessPictures.h"
+#include "app/render/PicturePaths.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/store/LRecord.h"
@@ -94,6 +95,38 @@ TEST_F(BusinessPictures, APictureIsRemovedOnlyWhenNoBusinessNamesIt) {
     EXPECT_FALSE(RemovePictureIfUnused(outside.c_str()));
     EXPECT_FALSE(RemovePictureIfUnused((images + "/../Misc/Company.dat").c_str()));
     EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+
+// A restored business names its pictures where the backed-up machine kept them: every
+// one of the four is pointed at the picture of the same name here, and a picture that
+// is not here keeps its stored path (nothing opens it).
+TEST_F(BusinessPictures, ARestorePointsAllFourPicturesAtImages) {
+    std::filesystem::create_directories(images);
+    for (const char* name : {"logo.png", "left.png", "right.png"})
+        ASSERT_TRUE(testsupport::WriteFile(images + "/" + name, name));
+    Name(shared, "Company", "LogoJpeg", "/home/old/Images/logo.png");
+    Name(shared, "Invoice", "LeftStampPath", "/home/old/Images/left.png");
+    Name(shared, "Invoice", "MiddleStampPath", "/home/old/Images/gone.png");
+    Name(shared, "Invoice", "RightStampPath", "right.png");
+    PictureRestorePaths(shared.c_str());
+    LRecordTable misc;
+    misc.OpenFolder(shared.c_str(), "Misc");
+    LRecord company, invoice;
+    ASSERT_TRUE(misc.OpenRecord(company, "Company"));
+    ASSERT_TRUE(misc.OpenRecord(invoice, "Invoice"));
+    char text[260];
+    company.GetString("LogoJpeg", "", text);
+    EXPECT_EQ(text, images + "/logo.png");
+    invoice.GetString("LeftStampPath", "", text);
+    EXPECT_EQ(text, images + "/left.png");
+    invoice.GetString("MiddleStampPath", "", text);
+    EXPECT_STREQ(text, "/home/old/Images/gone.png");
+    invoice.GetString("RightStampPath", "", text);
+    EXPECT_EQ(text, images + "/right.png");
+    char usable[260];
+    EXPECT_FALSE(PictureUsablePath(invoice, "MiddleStampPath", usable));
+    EXPECT_STREQ(usable, "");
 }
 
 }  // namespace

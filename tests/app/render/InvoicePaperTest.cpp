@@ -32,7 +32,7 @@ protected:
     }
     // A solid PNG of w x h pixels.
     std::string Image(const char* name, int w, int h) {
-        std::string path = out.Sub(name);
+        std::string path = rendertest::PicturePath(name);
         EXPECT_TRUE(rendertest::WriteSolidPng(path, w, h, 0.8, 0.1, 0.1, false));
         return path;
     }

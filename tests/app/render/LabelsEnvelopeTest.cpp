@@ -29,7 +29,7 @@ protected:
     }
     // A solid PNG of the given size, set as the company logo.
     void Logo(int width, int height) {
-        std::string path = out.Sub("logo" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+        std::string path = rendertest::PicturePath("logo" + std::to_string(width) + "x" + std::to_string(height) + ".png");
         ASSERT_TRUE(rendertest::WriteSolidPng(path, width, height, 0.2, 0.3, 0.8, true));
         Setting("Company", "LogoJpeg", path.c_str());
     }

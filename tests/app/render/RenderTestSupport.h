@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,15 @@ inline std::vector<std::vector<float>> DrawnLines(const RecordingLayoutCanvas& c
         if (canvas[i].kind == kRecLine)
             lines.push_back({canvas[i].x, canvas[i].y, canvas[i].x + canvas[i].width, canvas[i].y + canvas[i].height});
     return lines;
+}
+
+// The path of a picture called name in the shared Images folder (made when missing):
+// the one folder a business's logo and stamps are read from.
+inline std::string PicturePath(const std::string& name) {
+    LStringShortTemplate<char> images;
+    LSharedSubfolderPath("Images", images);
+    mkdir(images.GetText(), 0700);
+    return std::string(images.GetText()) + "/" + name;
 }
 
 // A PNG of one colour at path; alpha gives it an alpha channel.

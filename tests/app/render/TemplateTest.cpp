@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -198,12 +199,20 @@ TEST_F(TemplateStore, MissingImageDropsAllImages) {
 }
 
 TEST_F(TemplateStore, LogoPathRepair) {
+    std::string images = std::string(GetTemplatesStore()) + "/Images";
+    mkdir(images.c_str(), 0700);
+    ASSERT_TRUE(testsupport::WriteFile(images + "/logo.png", "picture"));
     LRecord company;
     company.SetString("LogoJpeg", "/gone/folder/logo.png");
     TemplateFixLogoPath(company);
     char path[260];
     company.GetString("LogoJpeg", "", path);
-    EXPECT_EQ(std::string(path), std::string(GetTemplatesStore()) + "/Images/logo.png");
+    EXPECT_EQ(std::string(path), images + "/logo.png");
+    // Without a picture of that name in Images the stored path stays (and is not used).
+    company.SetString("LogoJpeg", "/gone/folder/other.png");
+    TemplateFixLogoPath(company);
+    company.GetString("LogoJpeg", "", path);
+    EXPECT_STREQ(path, "/gone/folder/other.png");
     LRecord empty;
     TemplateFixLogoPath(empty);
     empty.GetString("LogoJpeg", "", path);

@@ -113,6 +113,19 @@ TEST_F(BusinessImportsTest, WithoutTaxesItemsHaveNoTaxAndAStopKeepsWhatWasCopied
     for (auto& c : cases) EXPECT_EQ(ScalePriceDigits(c.value, c.from, c.to), c.expected) << c.value;
 }
 
+// Items whose price or quantities are no numbers or beyond the money range stay behind.
+TEST_F(BusinessImportsTest, ItemsOutOfRangeAreNotTaken) {
+    Put(other, "Items", "H1", {{"Value", "inf"}});
+    Put(other, "Items", "H2", {{"Value", "99999999999999999999"}});
+    Put(other, "Items", "H3", {{"Value", "100"}, {"Quantity", "nan"}});
+    Put(other, "Items", "H4", {{"Value", "100"}, {"WarnQuantity", "1e308"}});
+    Put(other, "Items", "H5", {{"Value", "100"}, {"Quantity", "2.5"}});
+    LPlainTaskMonitor monitor;
+    ImportItemsFromBusiness(monitor, here.c_str(), other.c_str(), {"H1", "H2", "H3", "H4", "H5"}, false, false);
+    for (const char* id : {"H1", "H2", "H3", "H4"}) EXPECT_EQ(Get(here, "Items", id, "Value"), "<none>") << id;
+    EXPECT_EQ(Get(here, "Items", "H5", "Quantity"), "2.5");
+}
+
 TEST_F(BusinessImportsTest, CustomersArriveWithoutTheirBalanceAndBringTheirGroup) {
     Put(other, "Customers", "C1",
         {{"Balance", "500"}, {"OpeningBalance", "100"}, {"LastInvoice", "12"}, {"Group", "VIP"}, {"SalesPerson", "佐藤"}});

@@ -225,6 +225,22 @@ TEST_F(CsvImportTest, ReimportingAnItemChangesOnlyTheAssignedValues) {
     EXPECT_TRUE(profile.salesPersons->RecordExists("Sato"));
 }
 
+// Prices and quantities read as the item form reads them: no number or beyond the range
+// refuses the line (logged with its number) and the run goes on.
+TEST_F(CsvImportTest, ItemNumbersAreReadAsTypedAndKeptInRange) {
+    I items(profile, "ItemsCSVImport", kItemImportFields);
+    ASSERT_EQ(Run(items, File("n.csv", "P1,nan,1\nP2,1,inf\nP3,99999999999999999,1\nP4,1,1e308\nP5,１２,３\n"),
+                  {I::kCode, I::kPrice, I::kQuantity}),
+              0);
+    std::vector<std::string> log = Log(items);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], "行番号#0001：「価格」は数字でなければなりません");
+    EXPECT_EQ(log[2], "行番号#0003：価格は-10000000000000以上10000000000000以下でなければなりません。");
+    for (const char* id : {"P1", "P2", "P3", "P4"}) EXPECT_EQ(Get("Items", id, "Value"), "<missing>") << id;
+    EXPECT_EQ(Get("Items", "P5", "Value"), "1200");
+    EXPECT_EQ(Get("Items", "P5", "Quantity"), "3.000000");
+}
+
 // A chosen column moves to the field that chose it; a remembered pair on one column is
 // kept as stored, and when one of the pair moves on the column feeds the other.
 TEST_F(CsvImportTest, AssignmentsStayOneToOneUnlessRememberedOnOneColumn) {

@@ -1,11 +1,14 @@
 // Invoices and orders created from XML files named on the command line.
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/records/ItemRows.h"
 #include "app/shell/CommandLineOptions.h"
 #include "app/shell/XmlDocumentImport.h"
 #include "tests/app/shell/ShellBusinessFixture.h"
@@ -221,13 +224,97 @@ TEST_F(XmlImport, OrdersNeedATypeAndCreateTheirItemsStocked) {
         "<itemdescription>新品</itemdescription><itemqty>1.5</itemqty><itemunitvalue>.5</itemunitvalue></item>"
         "</items></order><order><customer>山田商店</customer><type>9</type><items></items></order>");
     ASSERT_TRUE(ImportOrdersFromXml(path.c_str(), *profile, *instance));
-    EXPECT_EQ((std::vector<std::string>{"order ORD-7", "order ORD-8"}), instance->opened);
+    EXPECT_EQ((std::vector<std::string>{"order ORD-7"}), instance->opened) << "one editor, on the first";
     EXPECT_EQ("1", Get("Orders", "ORD-7", "OrderType"));
     EXPECT_EQ("2", Get("Orders", "ORD-8", "OrderType"));
     EXPECT_EQ("50", Get("Orders", "ORD-7", "Item1UnitValue"));
     EXPECT_EQ("新品", Get("Items", "B7", "Description"));
     EXPECT_EQ("1", Get("Items", "B7", "ManageInventory"));
     EXPECT_EQ("0", Get("Items", "B7", "Value"));
+}
+
+// Amounts a hostile or broken file carries: each is refused with the form's message and
+// nothing beyond the money range is stored.
+TEST_F(XmlImport, AmountsAreReadAsTypedAndKeptWithinTheMoneyRange) {
+    struct Case {
+        const char* qty;
+        const char* price;
+        const char* message;  // "" when recorded
+        const char* storedQty;
+    } const cases[] = {
+        {"1e999", "1", "「品目数量」は数字でなければなりません", ""},
+        {"1e308", "1", "「品目数量」は数字でなければなりません", ""},
+        {"nan", "1", "「品目数量」は数字でなければなりません", ""},
+        {"inf", "1", "「品目数量」は数字でなければなりません", ""},
+        {"100000000000000", "1", "品目数量は-10000000000000以上10000000000000以下でなければなりません。", ""},
+        {"1", "99999999999999999999", "品目単価は-10000000000000以上10000000000000以下でなければなりません。", ""},
+        {"10000000", "9999999999", "金額は-10000000000000以上10000000000000以下でなければなりません。", ""},
+        {"１２３", "４５６", "", "123.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qty);
+        instance->messages.clear();
+        std::string item = std::string("<item><itemcode>Z</itemcode><itemqty>") + c.qty +
+                           "</itemqty><itemunitvalue>" + c.price + "</itemunitvalue></item>";
+        int before = Count("Invoices");
+        bool recorded = ImportInvoicesFromXml(File(Invoice("", item)).c_str(), *profile, *instance);
+        EXPECT_EQ(recorded, !*c.message);
+        if (*c.message) {
+            ASSERT_EQ(1u, instance->messages.size());
+            EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + c.message, instance->messages[0]);
+            EXPECT_EQ(before, Count("Invoices"));
+        } else {
+            EXPECT_EQ(c.storedQty, Get("Invoices", "INV-100", "Item1Qty"));
+            EXPECT_EQ("45600", Get("Invoices", "INV-100", "Item1UnitValue"));
+        }
+    }
+    EXPECT_EQ(Get("Invoices", "INV-100", "Total"), Get("Customers", "山田商店", "Balance"));
+}
+
+// A FIFO, a file of too many documents or of a huge text is refused whole, without
+// waiting, and nothing is recorded; items past the row cap refuse the document.
+TEST_F(XmlImport, FilesBeyondTheCapsAreRefusedWhole) {
+    std::string fifo = dir.Sub("pipe.xml");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    EXPECT_FALSE(ImportInvoicesFromXml(fifo.c_str(), *profile, *instance));
+    std::string many;
+    for (int i = 0; i <= kXmlImportMaxDocuments; i++) many += Invoice("", kItem);
+    EXPECT_FALSE(ImportInvoicesFromXml(File(many).c_str(), *profile, *instance));
+    std::string notes(kXmlImportMaxTextBytes + 1, 'x');
+    EXPECT_FALSE(ImportInvoicesFromXml(File(Invoice("<notes>" + notes + "</notes>", kItem)).c_str(), *profile, *instance));
+    std::string rows;
+    for (int i = 0; i <= kMaxItemRows; i++) rows += kItem;
+    EXPECT_FALSE(ImportInvoicesFromXml(File(Invoice("", rows)).c_str(), *profile, *instance));
+    EXPECT_EQ(0, Count("Invoices"));
+    EXPECT_TRUE(instance->opened.empty());
+    ASSERT_EQ(4u, instance->messages.size());
+    EXPECT_EQ("請求書のインポートエラーです|ファイルを読み込めませんでした", instance->messages[0]);
+    EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + kXmlImportTooManyDocuments,
+              instance->messages[1]);
+    EXPECT_EQ(std::string("請求書のインポートエラーです|") + kInvoiceFailure + kXmlImportTextTooLong,
+              instance->messages[2]);
+    EXPECT_NE(instance->messages[3].find(kItemRowsTooMany), std::string::npos) << instance->messages[3];
+}
+
+// A path beyond 259 bytes is imported and deleted whole, never at a cut path; one beyond
+// what the system takes is refused and nothing is deleted.
+TEST_F(XmlImport, LongPathsAreKeptWhole) {
+    std::string folder = dir.Path();
+    while (folder.size() < 300) {
+        folder += "/" + std::string(60, 'd');
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    }
+    std::string path = folder + "/f.xml";
+    testsupport::WriteFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + Invoice("", kItem));
+    char reply[260];
+    EXPECT_EQ(0, Run({"--createinvoice", path.c_str(), "--deleteimportfile"}, reply));
+    EXPECT_EQ(1, Count("Invoices"));
+    EXPECT_NE(0, access(path.c_str(), F_OK));
+
+    std::string tooLong = "/" + std::string(PATH_MAX, 'p');
+    EXPECT_EQ(-1, Run({"--createinvoice", tooLong.c_str(), "--deleteimportfile"}, reply));
+    EXPECT_STREQ(kCommandLinePathTooLong, reply);
+    EXPECT_EQ(1, Count("Invoices"));
 }
 
 TEST(CommandLineOptions, UnknownArgumentsAndMissingPathsAnswerMinusOne) {
@@ -257,33 +344,6 @@ TEST(CommandLineOptions, UnknownArgumentsAndMissingPathsAnswerMinusOne) {
 
     EXPECT_EQ(0, RunCommandLineOptions(0, nullptr, reply, host));
     EXPECT_STREQ("OK", reply);
-}
-
-TEST(CommandLineOptions, NumbersAreReadAsTheyAreWritten) {
-    struct {
-        const char* text;
-        bool looks;
-    } looks[] = {{"1", true},   {"  -2", true},  {"+.5", true},  {"...7", true}, {"\t3x", true},
-                 {"", false},   {"-", false},   {".", false},   {"+-1", false}, {"a1", false},
-                 {"..", false}, {"- 1", false}, {"\xe3\x80\x80" "1", false}};
-    for (const auto& c : looks) EXPECT_EQ(c.looks, LooksLikeNumber(c.text)) << c.text;
-    EXPECT_FALSE(LooksLikeNumber(nullptr));
-
-    struct {
-        const char* text;
-        int digits;
-        bool ok;
-        int64_t value;
-    } parse[] = {{"19.99", 2, true, 1999},     {"19.999", 2, true, 1999},  {"-19.999", 2, true, -1999},
-                 {"0.29", 2, true, 29},        {"1.005", 2, true, 100},   {"12", 0, true, 12},
-                 {"12.9", 0, true, 12},        {"1e3", 2, true, 100000},  {"2.5E-1", 2, true, 25},
-                 {"  +7.1", 1, true, 71},      {".5", 2, true, 50},       {"0.0000001", 2, true, 0},
-                 {"99999999999999999999", 2, false, 0}, {"abc", 2, false, 0}, {"1e400", 2, false, 0}};
-    for (const auto& c : parse) {
-        int64_t value = -12345;
-        EXPECT_EQ(c.ok, ParseDecimalToMinorUnits(c.text, c.digits, value)) << c.text;
-        if (c.ok) EXPECT_EQ(c.value, value) << c.text;
-    }
 }
 
 }  // namespace

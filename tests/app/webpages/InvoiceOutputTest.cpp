@@ -272,7 +272,8 @@ TEST(LInvoicePrintViewPage, BarAndPrintScript) {
 
 TEST(WebDownloads, PicturesNeedASessionAndComeFromItsBusiness) {
     Home home;
-    std::string logo = home.folder + "/logo.png";
+    mkdir((home.folder + "/Images").c_str(), 0700);
+    std::string logo = home.folder + "/Images/logo.png";
     FILE* f = fopen(logo.c_str(), "wb");
     fputs("PNGDATA", f);
     fclose(f);

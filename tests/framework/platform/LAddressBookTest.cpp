@@ -3,6 +3,8 @@
 // Shift_JIS, values cut on a character boundary, and broken input skipped.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -99,4 +101,16 @@ TEST(AddressBook, LongValuesAreCutOnACharacterAndBrokenCardsSkipped) {
     none.Open();
     EXPECT_EQ(none.count, 0);
     none.Close();
+}
+
+// A folder of cards may hold a FIFO named like a card: it is passed over at once.
+TEST(AddressBook, AFifoAmongTheCardsIsPassedOver) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(mkfifo((dir.Path() + "/a.vcf").c_str(), 0600), 0);
+    std::ofstream(dir.Path() + "/b.vcf", std::ios::binary) << Card("N:Sato;Ken\r\n");
+    LAddressBook reader;
+    reader.book = dir.Path().c_str();
+    reader.Open();
+    EXPECT_EQ(reader.count, 1);
+    reader.Close();
 }

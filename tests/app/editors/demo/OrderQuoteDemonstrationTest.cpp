@@ -18,6 +18,7 @@
 #include "app/lists/LOrderListWindow.h"
 #include "app/lists/LQuoteListWindow.h"
 #include "app/output/DocumentOutput.h"
+#include "app/records/StoredDocument.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -29,6 +30,7 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
+#include "tests/app/lists/ListTestSupport.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -283,6 +285,16 @@ GtkTreeView* TreeIn(GtkWidget* widget) {
     return found;
 }
 
+// Today's date, as the lists open on the current period.
+std::string Today() {
+    char today[32];
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    strftime(today, sizeof today, "%Y-%m-%d", &local);
+    return today;
+}
+
 // The list's only row selected as a click would.
 void SelectFirstRow(LWindow* list, int listId) {
     ASSERT_TRUE(PumpUntil([&] { return list->GetListViewRowCount(listId) == 1; }, kWaitMs));
@@ -299,11 +311,8 @@ void SelectFirstRow(LWindow* list, int listId) {
 TEST(OrderQuoteDemonstration, TheListsOpenTheEditors) {
     MainWindow w;
     // Dated today: the lists open on the current period.
-    char today[32];
-    time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    strftime(today, sizeof today, "%Y-%m-%d", &local);
+    std::string todayText = Today();
+    const char* today = todayText.c_str();
     const char* values[][2] = {{"Customer", "青葉商店"}, {"Date", today}, {"ItemCount", "1"},
                                {"Item1Code", "PEN"},      {"Item1Qty", "1"},      {"Item1UnitValue", "150000"},
                                {"Item1Description", "ボールペン"}, {"Item1TaxName", "消費税"},
@@ -408,4 +417,50 @@ TEST(OrderQuoteDemonstration, TheListsOpenTheEditors) {
     });
     w.main->OnCommand(1304, 0);
     EXPECT_EQ(preset, "青葉商店");
+}
+
+namespace {
+
+GtkWindow* ShownMessageBox() {
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    return box && gtk_widget_is_drawable(GTK_WIDGET(box)) ? box : nullptr;
+}
+
+}  // namespace
+
+// A damaged order (a count far beyond its rows, a quantity that is no number), listed
+// by the order list like any other; a double click on it tells the user instead of
+// opening the editor, and nothing is written back.
+TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
+    MainWindow w;
+    std::string todayText = Today();
+    const char* today = todayText.c_str();
+    std::string bytes = std::string("Customer=Q&Date=") + today +
+                        "&Total=100&IsDraft=0&ItemCount=2147483647&Item1Qty=nan&Item1UnitValue=100";
+    std::filesystem::create_directories(std::string(w.folder) + "/Orders");
+    std::string path = std::string(w.folder) + "/Orders/66.dat";
+    ASSERT_TRUE(testsupport::WriteFile(path, bytes));
+
+    std::string told;
+    bool editorSeen = false, listDone = false;
+    AnswerModalWhenShown([&](LWindow* list) {
+        ASSERT_TRUE(PumpUntil([&] { return list->GetListViewRowCount(LOrderListWindow::kListId) == 1; }, kWaitMs));
+        AnswerWhenShown(ShownMessageBox, [&](GtkWindow* box) {
+            told = StringProperty(box, "text") + StringProperty(box, "secondary-text");
+            editorSeen = EditorWindow() != nullptr;
+            SendKeyTo(box, GDK_KEY_Return);
+        });
+        int x = 0, y = 0;
+        ASSERT_TRUE(listtest::PointerOnRow(list, LOrderListWindow::kListId, 0, &x, &y));
+        ClickAt(list, x, y, 1, 2);
+        PumpUntil([&] { return !told.empty() && !ShownMessageBox(); }, kWaitMs);
+        SendKey(list, GDK_KEY_Escape);
+        listDone = true;
+    });
+    w.main->OnCommand(1303, 0);
+    PumpUntil([&] { return listDone; }, kWaitMs);
+    EXPECT_NE(told.find(kDocumentDamagedMessage), std::string::npos) << told;
+    EXPECT_FALSE(editorSeen);
+    EXPECT_EQ(LOrderWindow::Current(), nullptr);
+    EXPECT_EQ(testsupport::ReadFile(path), bytes);
 }

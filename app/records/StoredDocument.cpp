@@ -1,0 +1,149 @@
+#include "app/records/StoredDocument.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/records/ItemRows.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
+#include "app/records/TypedNumbers.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordNumberText.h"
+#include "framework/store/LRecordValue.h"
+
+namespace {
+
+// Whole numbers of "ItemCount" beyond this many digits are far past kMaxItemRows.
+constexpr size_t kCountDigitsMax = 9;
+
+// The 1-based row number of a line value's name ("Item12Qty" gives 12); 0 for any other.
+long RowNumberOf(const char* name) {
+    if (strncmp(name, "Item", 4) != 0) return 0;
+    long number = 0;
+    const char* p = name + 4;
+    for (; *p >= '0' && *p <= '9' && number <= kMaxItemRows; p++) number = number * 10 + (*p - '0');
+    return p == name + 4 ? 0 : number;
+}
+
+// Whether the record holds line index line: any of the values every stored line has.
+// Looked up by name, so a walk's borrowed values are read where they lie.
+bool RowHeld(const LRecord& document, int line) {
+    static const char* const kSuffixes[] = {"Qty", "Code", "Description", "UnitValue"};
+    char key[64];
+    for (const char* suffix : kSuffixes) {
+        snprintf(key, sizeof key, "Item%d%s", line + 1, suffix);
+        if (document.HasValue(key)) return true;
+    }
+    return false;
+}
+
+// The stored text of name as the record store writes numbers: "[-]digits[.digits]".
+// Missing or empty reads as 0. False for anything else (inf, nan, 1e5, words).
+bool StoredNumber(const LRecord& document, const char* name, double& value) {
+    char text[kShortTextSize];
+    document.GetString(name, "", text);
+    value = 0;
+    const char* p = text;
+    if (*p == '-') p++;
+    if (!*p) return !text[0];
+    bool digits = false, point = false;
+    for (; *p; p++) {
+        if (*p >= '0' && *p <= '9') digits = true;
+        else if (*p == '.' && !point) point = true;
+        else return false;
+    }
+    if (!digits) return false;
+    value = RecordTextToDouble(text);
+    return std::isfinite(value);
+}
+
+bool StoredAmountInRange(const LRecord& document, const char* name) {
+    double value;
+    return StoredNumber(document, name, value) && fabs(value) <= static_cast<double>(kTypedAmountLimit);
+}
+
+bool StoredQuantityInRange(const LRecord& document, const char* name) {
+    double value;
+    return StoredNumber(document, name, value) && fabs(value) <= kTypedNumberLimit;
+}
+
+void RowKey(char (&key)[64], int line, const char* suffix) { snprintf(key, sizeof key, "Item%d%s", line + 1, suffix); }
+
+bool RowIsDamaged(const LRecord& document, int line, int currencyDigits) {
+    char key[64];
+    double quantity, discount, unit, digits;
+    RowKey(key, line, "Qty");
+    if (!StoredQuantityInRange(document, key)) return true;
+    StoredNumber(document, key, quantity);
+    RowKey(key, line, "Discount");
+    if (!StoredQuantityInRange(document, key)) return true;
+    StoredNumber(document, key, discount);
+    RowKey(key, line, "UnitValueDigits");
+    if (!StoredNumber(document, key, digits) || digits < -1 || digits > 18) return true;
+    RowKey(key, line, "UnitValue");
+    // A unit price keeps up to 18 digits, the most an int64 holds.
+    if (!StoredNumber(document, key, unit) || fabs(unit) >= 1e18) return true;
+    RowKey(key, line, "UnitValueDigits");
+    int stored = document.GetInt(key, -1);
+    int unitDigits = stored < 0 ? currencyDigits : stored;
+    int64_t total = 0;
+    return !MoneyLineTotal(static_cast<int64_t>(unit), unitDigits, quantity, discount, currencyDigits, total);
+}
+
+}  // namespace
+
+int DocumentRowCount(const LRecord& document) {
+    int stored = document.GetInt("ItemCount", 0);
+    if (stored <= 0) return 0;
+    if (stored > kMaxItemRows) stored = kMaxItemRows;
+    // Nearly always the last counted line is there, which a lookup by name tells.
+    if (RowHeld(document, stored - 1)) return stored;
+    long held = 0;
+    for (const LRecordValue* value = document.GetValues(); value; value = value->next) {
+        if (!value->IsLive()) continue;
+        long row = RowNumberOf(value->name);
+        if (row > held) held = row;
+    }
+    return held < stored ? int(held) : stored;
+}
+
+bool DocumentIsDamaged(const LRecord& document, int currencyDigits) {
+    char count[kShortTextSize];
+    document.GetString("ItemCount", "", count);
+    size_t length = strlen(count);
+    if (length > kCountDigitsMax || strspn(count, "0123456789") != length) return true;
+    if (length && atol(count) > kMaxItemRows) return true;
+    static const char* const kAmounts[] = {"Total", "AmountPaid", "ShippingCosts", "AmountRefunded"};
+    for (const char* name : kAmounts)
+        if (!StoredAmountInRange(document, name)) return true;
+    static const struct {
+        const char* count;
+        const char* amount;
+    } kTaxRows[] = {{"TaxAmountCount", "TaxAmount%d"}, {"TaxAmountCountCombined", "TaxAmountCombined%d"}};
+    for (const auto& rowsOf : kTaxRows) {
+        double rows;
+        if (!StoredNumber(document, rowsOf.count, rows) || rows < 0 || rows > kMaxItemRows) return true;
+        for (int n = 1; n <= int(rows); n++) {
+            char key[64];
+            snprintf(key, sizeof key, rowsOf.amount, n);
+            if (!StoredAmountInRange(document, key)) return true;
+        }
+    }
+    for (int line = 0, rows = DocumentRowCount(document); line < rows; line++)
+        if (RowIsDamaged(document, line, currencyDigits)) return true;
+    return false;
+}
+
+bool DocumentFoundDamaged(LProfile& business, bool (*find)(LProfile&, LDocumentRecord&, const char*), const char* id) {
+    if (!id || !*id) return false;
+    LQuoteRecord document;
+    return find(business, document, id) && DocumentIsDamaged(document.record, business.currencyFormat.currencyDecimals);
+}
+
+bool StoredNumberWithin(const LRecord& record, const char* name, double limit) {
+    double value;
+    return StoredNumber(record, name, value) && fabs(value) <= limit;
+}

@@ -1,0 +1,152 @@
+// Record files as a restore, a sync peer, an import or a failing disk may leave them:
+// counts far beyond the rows held, amounts that are no number or beyond any money, cut
+// and empty files. Every page that lists or opens them answers, the editors say the
+// document is damaged instead of opening it, memory stays bounded and no file is
+// written back.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "WebSiteFixture.h"
+#include "app/records/StoredDocument.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using webpagetest::Site;
+
+struct Damage {
+    const char* what;
+    const char* bytes;
+    bool damaged;  // the document editors must refuse it
+};
+
+// Each document kind is planted with each damage in turn.
+const Damage kDocumentDamages[] = {
+    {"count of 2^31-1", "Customer=Q&Total=100&ItemCount=2147483647", true},
+    {"count of 10^8 over two rows",
+     "Customer=Q&Total=100&ItemCount=100000000&Item1Qty=1&Item1UnitValue=50&Item2Qty=1&Item2UnitValue=50", true},
+    {"negative count", "Customer=Q&Total=100&ItemCount=-5&Item1Qty=1&Item1UnitValue=100", true},
+    {"count that is no number", "Customer=Q&Total=100&ItemCount=many&Item1Qty=1", true},
+    {"infinite quantity", "Customer=Q&Total=100&ItemCount=1&Item1Qty=inf&Item1UnitValue=100", true},
+    {"quantity that is no number", "Customer=Q&Total=100&ItemCount=1&Item1Qty=nan&Item1UnitValue=100", true},
+    {"discount of -1e308", "Customer=Q&Total=100&ItemCount=1&Item1Qty=1&Item1UnitValue=100&Item1Discount=-1e308", true},
+    {"line beyond the money range",
+     "Customer=Q&Total=100&ItemCount=1&Item1Qty=10000000&Item1UnitValue=999999999999999", true},
+    {"total at 2^63-1", "Customer=Q&Total=9223372036854775807&ItemCount=0", true},
+    {"cut inside a value", "Customer=Q&Total=10&Item1Qty=1&ItemCount=1&Item1UnitVal", false},
+    {"cut inside an escape", "Customer=%E3%8", false},
+    {"empty file", "", false},
+};
+
+struct Kind {
+    const char* table;
+    const char* id;
+    std::vector<std::string> pages;  // the first opens the editor
+};
+
+const Kind kKinds[] = {
+    {"Invoices", "668", {"invoiceprop?id=668", "invoicelist?type=all", "invoiceprintview?id=668", "invoicepay?id=668",
+                          "invoicelog?id=668", "customstatement?id=Q", "getInvoiceInfo?invoice=668", "generatepdf?type=1&key=668",
+                          "receiptsaveaspdf?id=668", "packingslipsaveaspdf?id=668"}},
+    {"Quotes", "Q1", {"quoteprop?id=Q1", "quotelist?type=all", "quoteprintview?id=Q1", "generatepdf?type=3&key=Q1"}},
+    {"Orders", "O1", {"orderprop?id=O1", "orderlist?type=all", "orderprintview?id=O1", "generatepdf?type=2&key=O1",
+                      "invoiceprop?orderid=O1"}},
+    {"CreditNotes", "C1", {"creditnoteprop?id=C1", "creditnotelist?type=all", "generatepdf?type=4&key=C1"}},
+};
+
+// Records that are no documents, damaged in the values they keep (a customer's address
+// cache is there already: a form fills it in when missing).
+const struct {
+    const char* table;
+    const char* id;
+    const char* bytes;
+    std::vector<std::string> pages;
+} kOtherDamages[] = {
+    {"Payments", "1", "Customer=Q&Amount=inf&Date=2025-01-02", {"paymentlist", "paymentprop?id=1"}},
+    {"Payments", "2", "Customer=Q&Amount=99999999999999999999999&Invoices=668", {"paymentlist", "paymentprop?id=2"}},
+    {"Payments", "3", "", {"paymentlist", "paymentprop?id=3"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=nan&OldestDue=2025-13-45", {"customerlist", "customerprop?id=Q", "customstatement?id=Q"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=9223372036854775807&Cred", {"customerlist", "customerprop?id=Q"}},
+    {"Items", "P1", "Value=inf&ValueDigits=99999&Quantity=nan", {"itemlist", "itemprop?id=P1"}},
+    {"Items", "P1", "", {"itemlist", "itemprop?id=P1"}},
+};
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string RecordPath(const Site& site, const char* table, const char* id) {
+    return site.folder + "/" + table + "/" + id + ".dat";
+}
+
+void Plant(const Site& site, const char* table, const char* id, const char* bytes) {
+    mkdir((site.folder + "/" + table).c_str(), 0700);
+    ASSERT_TRUE(testsupport::WriteFile(RecordPath(site, table, id), bytes));
+}
+
+// A page answered when the reply has a status line that is no server failure (a
+// download the record cannot give is a 404 page).
+bool Answered(const std::string& reply) {
+    return reply.rfind("HTTP/1.1 ", 0) == 0 && reply.rfind("HTTP/1.1 5", 0) != 0;
+}
+
+constexpr long kMemoryBoundKilobytes = 100 * 1024;
+
+TEST(DamagedRecords, DocumentPagesAnswerAndNothingIsWrittenBack) {
+    Site site;
+    site.Set("Customers", "Q", "Balance", "100");
+    long startPeak = PeakKilobytes();
+    for (const Kind& kind : kKinds) {
+        for (const Damage& damage : kDocumentDamages) {
+            SCOPED_TRACE(std::string(kind.table) + ": " + damage.what);
+            Plant(site, kind.table, kind.id, damage.bytes);
+            for (const std::string& page : kind.pages) {
+                std::string reply = site.GetPage(page);
+                EXPECT_TRUE(Answered(reply)) << page << "\n" << reply.substr(0, 200);
+                // The editor of the document, and an invoice made from it, say it is damaged.
+                if (page == kind.pages[0] || page.find("invoiceprop?orderid") == 0)
+                    EXPECT_EQ(reply.find(kDocumentDamagedMessage) != std::string::npos, damage.damaged) << page;
+            }
+            EXPECT_EQ(testsupport::ReadFile(RecordPath(site, kind.table, kind.id)), damage.bytes);
+        }
+        EXPECT_EQ(webpagetest::GetRecordValue(site.folder, "Customers", "Q", "Balance"), "100");
+        ASSERT_EQ(unlink(RecordPath(site, kind.table, kind.id).c_str()), 0);
+    }
+    EXPECT_LT(PeakKilobytes() - startPeak, kMemoryBoundKilobytes);
+}
+
+TEST(DamagedRecords, OtherListsAndFormsAnswerAndNothingIsWrittenBack) {
+    Site site;
+    site.Set("Invoices", "668", "Customer", "Q");
+    site.Set("Invoices", "668", "Total", "100");
+    long startPeak = PeakKilobytes();
+    for (const auto& damage : kOtherDamages) {
+        SCOPED_TRACE(std::string(damage.table) + ": " + damage.bytes);
+        Plant(site, damage.table, damage.id, damage.bytes);
+        for (const std::string& page : damage.pages)
+            EXPECT_TRUE(Answered(site.GetPage(page))) << page;
+        EXPECT_EQ(testsupport::ReadFile(RecordPath(site, damage.table, damage.id)), damage.bytes);
+    }
+    EXPECT_LT(PeakKilobytes() - startPeak, kMemoryBoundKilobytes);
+}
+
+// A damaged document's working copy cannot be posted either: the editor never handed
+// one out, so a post of the stored id stores nothing.
+TEST(DamagedRecords, ADamagedDocumentCannotBeSavedOver) {
+    Site site;
+    const char* bytes = "Customer=Q&Total=100&ItemCount=1&Item1Qty=inf&Item1UnitValue=100";
+    Plant(site, "Invoices", "668", bytes);
+    site.GetPage("invoiceprop?id=668");
+    site.Post("invoiceprop", "id=668&109=Q&submit=" + std::string("%E8%A8%98%E9%8C%B2"));
+    EXPECT_EQ(testsupport::ReadFile(RecordPath(site, "Invoices", "668")), bytes);
+}
+
+}  // namespace
