@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { runBrowserTest, standardHome, check, freePort, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, check, until, freePort, kUser } from './kit.mjs';
 import { startSink, sinkSettings } from './mailsink.mjs';
 
 const smtpPort = await freePort();
@@ -52,7 +52,7 @@ runBrowserTest(async (kit) => {
     check(stock.name === '在庫.csv' && fs.readFileSync(stock.path, 'utf8').includes('PEN'), 'the inventory as CSV');
     kit.helper([['record', '', 'Customers', 'A社', 'Balance=0']]);
     await page.locator('a[href="javascript:generateReport(1, 0)"]').click();
-    for (let i = 0; i < 100 && alerts.length === 0; i++) await new Promise((resolve) => setTimeout(resolve, 100));
+    await until(() => alerts.length > 0);
     check(alerts[0] === 'この報告書に関する情報はありません。', `an empty report only alerts (${alerts[0]})`);
     kit.helper([['record', '', 'Customers', 'A社', 'Balance=1200']]);
 

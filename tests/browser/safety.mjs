@@ -74,9 +74,10 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       const url = other.page(`${kit.base}/${target(entry)}`, entry.fields);
       const crossPage = await admin.context.newPage();
       // The other origin's page has no business with the watch: its own 404s are not ours.
+      // Its form posts itself at once: the service's answer to that post is waited for.
+      const answered = crossPage.waitForResponse((r) => r.url().startsWith(kit.base) && r.request().method() === 'POST');
       await crossPage.goto(url);
-      await crossPage.waitForLoadState('load').catch(() => {});
-      await crossPage.waitForTimeout(300);
+      await answered;
       await closePage(crossPage);
       unchanged(kit, before, `${name}: a post from another origin`);
 
