@@ -41,7 +41,9 @@ async function startOtherOrigin() {
       const inputs = Object.entries(fields)
         .map(([k, v]) => `<input type=hidden name="${escapeHtml(k)}" value="${escapeHtml(v)}">`).join('');
       forms.set(name, `<html><body><form id=f method=post action="${escapeHtml(action)}">${inputs}</form>` +
-                      '<script>document.getElementById("f").submit()</script></body></html>');
+                      // A field named "submit" hides the form's own submit(): the prototype's is called.
+                      '<script>HTMLFormElement.prototype.submit.call(document.getElementById("f"))</script>' +
+                      '</body></html>');
       return origin + name;
     },
     close: () => new Promise((resolve) => server.close(resolve)),
