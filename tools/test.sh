@@ -2,13 +2,19 @@
 # Builds Orvanta and runs every test: once plainly, then again under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded code under
 # ThreadSanitizer, and the parsers under libFuzzer. Set ORVANTA_SKIP_SANITIZE=1 to
-# run the plain pass only. Each stage prints what it cost, and a summary closes the run.
+# run the plain pass only, or ORVANTA_STAGES to some of "plain asan tsan fuzz".
+# Each stage prints what it cost, and a summary closes the run. A build that fails ends
+# the run; failed tests do not keep the later trees from being judged, and the run
+# fails at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 
 jobs=$(nproc)
+stages=${ORVANTA_STAGES:-plain asan tsan fuzz}
+[ "${ORVANTA_SKIP_SANITIZE:-0}" = "1" ] && stages=plain
 summary=()
+failed=()
 stage_start=$SECONDS
 # stamp <stage name>: records the time since the previous stamp under that name.
 stamp() {
@@ -21,8 +27,10 @@ report() {
   echo "== Stages (${jobs} processors):"
   printf '   %s\n' "${summary[@]}"
   echo "   total $((SECONDS / 60))m$((SECONDS % 60))s"
+  [ ${#failed[@]} -eq 0 ] || echo "== FAILED: ${failed[*]}"
 }
 trap report EXIT
+want() { [[ " $stages " == *" $1 "* ]]; }
 
 # run_pass <name> <build dir> <targets (space separated) or "all"> [cmake options...]
 # Configures and builds the tree, then runs its tests once (filter/exclude: ctest's -R/-E).
@@ -32,13 +40,16 @@ run_pass() {
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$jobs" --target $targets
   stamp "$name build"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"} ${exclude:+-E "$exclude"}
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"} ${exclude:+-E "$exclude"} ||
+    failed+=("$name")
   stamp "$name tests"
 }
 
 # Line tables only (-g1) in every tree: the sanitizers' reports keep their file and line.
-run_pass plain build all -DORVANTA_DEBUG_INFO=-g1
-if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
+if want plain; then
+  run_pass plain build all -DORVANTA_DEBUG_INFO=-g1
+fi
+if want asan; then
   # Benches and the browser runs' helpers are left out of the sanitizer trees: nothing
   # runs them there. The browser runs drive the service through Chromium; under the
   # sanitizers they cost minutes and add little: the web tests already run the same
@@ -47,7 +58,8 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
     LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp" \
     run_pass asan build-asan all -DORVANTA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
     -DORVANTA_BENCH=OFF -DORVANTA_BROWSER_TESTS=OFF -DORVANTA_DEBUG_INFO=-g1
-
+fi
+if want tsan; then
   # ThreadSanitizer: one tree holding only the test programs (and what they start) of the
   # threaded code, and one ctest run over these groups:
   tsan_groups=(
@@ -74,8 +86,10 @@ if [ "${ORVANTA_SKIP_SANITIZE:-0}" != "1" ]; then
     run_pass tsan build-tsan \
     "core_tests cocoa_tests platform_tests render_tests install_tests sync_tests shell_tests desktop_tests web_tests" \
     -DORVANTA_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -DORVANTA_BENCH=OFF -DORVANTA_BROWSER_TESTS=OFF -DORVANTA_DEBUG_INFO=-g1
-
+fi
+if want fuzz; then
   # The web server's parsers and request reader under libFuzzer, a bounded time each.
-  tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-40}"
+  tools/fuzz.sh "${ORVANTA_FUZZ_SECONDS:-40}" || failed+=(fuzz)
   stamp "fuzz build and runs"
 fi
+[ ${#failed[@]} -eq 0 ]
