@@ -67,6 +67,12 @@ void LTCPListener::ServeOnce() {
             OnAccept(&holder);
             memset(&peerAddress, 0, sizeof peerAddress);
             if (holder >= 0) close(holder);
+        } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // Out of descriptors for a moment (connections still closing): the clients
+            // wait in the backlog until one has gone, where rebuilding would take the
+            // port away from every client for the retry delay.
+            struct pollfd pause = {stop.ReadFd(), POLLIN, 0};
+            if (LPollRetry(&pause, 1, kShortageWaitMs) != 0) break;
         } else if (errno != ECONNABORTED && errno != EAGAIN && errno != EINTR) {
             // A client that gave up while queued is skipped; anything else rebuilds.
             memset(&peerAddress, 0, sizeof peerAddress);

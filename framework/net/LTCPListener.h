@@ -1,7 +1,8 @@
 #pragma once
 // The thread that owns a listening TCP socket and hands every accepted connection to
 // its derived class. Whatever fails, it closes the socket, waits retryDelayMs and builds
-// it again, until it is asked to stop. The owner sets the port (and, if it wants, the
+// it again, until it is asked to stop; a passing shortage of descriptors it waits out
+// still listening. The owner sets the port (and, if it wants, the
 // bind address and retry delay) before Start; the hooks run on the listener's thread.
 #include <netinet/in.h>
 
@@ -12,6 +13,7 @@
 class LTCPListener : public LThread {
 public:
     static constexpr unsigned kRetryDelayMs = 30000;
+    static constexpr int kShortageWaitMs = 50;
     static constexpr int kBacklog = 50;
 
     LTCPListener() = default;
