@@ -62,6 +62,25 @@ export async function until(condition) {
   }
 }
 
+// Runs action, which makes the page send one XMLHttpRequest, and waits until the page's
+// own handlers of its answer have run: a listener added at send time hears "loadend"
+// after them (the reply event alone comes before them).
+export async function afterPageRequest(page, action) {
+  const before = await page.evaluate(() => {
+    if (window.__requestsDone === undefined) {
+      window.__requestsDone = 0;
+      const send = XMLHttpRequest.prototype.send;
+      XMLHttpRequest.prototype.send = function (...args) {
+        this.addEventListener('loadend', () => { window.__requestsDone++; });
+        return send.apply(this, args);
+      };
+    }
+    return window.__requestsDone;
+  });
+  await action();
+  await page.waitForFunction((count) => window.__requestsDone > count, before);
+}
+
 export function check(condition, what) {
   if (!condition) throw new Error(`check failed: ${what}`);
   console.log(`ok - ${what}`);
