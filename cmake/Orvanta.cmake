@@ -40,3 +40,43 @@ function(orvanta_tests target folder)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ORVANTA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# orvanta_unoptimised_test_code(<folders...>)
+# The test programs' own code is built without optimisation (the code under test keeps
+# its build type's): most of a test file's compile time goes to optimising the expanded
+# assertions, which gains nothing when the test runs.
+function(orvanta_unoptimised_test_code)
+  foreach(dir IN LISTS ARGN)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY")
+        target_compile_options(${t} PRIVATE -O0)
+        orvanta_test_headers_precompiled(${t})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# orvanta_test_headers_precompiled(<target>)
+# A test program of several files parses gtest (and GTK, for window tests) once, not
+# per file. The compiler cache takes precompiled headers only with these sloppinesses
+# and the preprocessor's note of the header it used.
+function(orvanta_test_headers_precompiled target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  list(LENGTH sources count)
+  if(count LESS 4 OR NOT "GTest::gtest" IN_LIST libs)
+    return()
+  endif()
+  set(headers <gtest/gtest.h> <string> <vector> <functional>)
+  if("orvanta_window_test_support" IN_LIST libs)
+    list(APPEND headers <gtk/gtk.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  if(ORVANTA_CCACHE)
+    set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ORVANTA_CCACHE})
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fpch-preprocess>)
+  endif()
+endfunction()

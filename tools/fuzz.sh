@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 fuzzers=(web_parse_fuzz web_connection_fuzz rtf_read_fuzz)
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORVANTA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DORVANTA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -DORVANTA_DEBUG_INFO=-g1 >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${fuzzers[@]}"
 for f in "${fuzzers[@]}"; do
   corpus="build-fuzz/corpus/$f"

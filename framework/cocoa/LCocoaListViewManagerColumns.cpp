@@ -104,6 +104,14 @@ void LCocoaListViewManager::saveColumnWidths(const char* section) {
         g_ascii_formatd(text, sizeof text, "%.16f", c.width);
         LSettingsSetString(kSettingsCurrentUser, section, key, text);
     }
+    // The widths are read back by position: those of a longer list saved earlier under
+    // this section would land on columns they never belonged to.
+    for (;;) {
+        char key[32];
+        WidthKey(key, ++number);
+        if (!LUserSettingsKeyExists(section, key)) break;
+        LSettingsDelete(kSettingsCurrentUser, section, key);
+    }
 }
 
 void LCocoaListViewManager::loadColumnWidths(const char* section) {

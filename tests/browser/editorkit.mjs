@@ -5,10 +5,19 @@
 // Types an existing customer's name and waits until its details have filled the header
 // (they would otherwise land on fields the test fills next).
 export async function chooseCustomer(page, name) {
-  const [reply] = await Promise.all([page.waitForResponse((r) => r.url().includes('/cbcustselchange?')),
-                                     page.locator('[id="109"]').fill(name).then(() => page.locator('[id="109"]').blur())]);
-  await reply.finished();
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  // The page's reply handler calls UpdateCustInfo by name: a wrapper marks its return.
+  await page.evaluate(() => {
+    const update = window.UpdateCustInfo;
+    window.__customerFilled = false;
+    window.UpdateCustInfo = function (...args) {
+      const result = update.apply(this, args);
+      window.__customerFilled = true;
+      return result;
+    };
+  });
+  await page.locator('[id="109"]').fill(name);
+  await page.locator('[id="109"]').blur();
+  await page.waitForFunction(() => window.__customerFilled === true);
 }
 
 // Presses a record button even where the page's own checks keep it disabled. The field

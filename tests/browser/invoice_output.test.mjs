@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { runBrowserTest, standardHome, check, kUser, kViewer, kPassword, kDefaultCompany, kCompanyB } from './kit.mjs';
+import { runBrowserTest, standardHome, check, until, kUser, kViewer, kPassword, kDefaultCompany, kCompanyB } from './kit.mjs';
 import { kCanaryImage, kCanaryScript } from './safety.mjs';
 
 const kUserB = 'b@example.jp';
@@ -100,10 +100,7 @@ runBrowserTest(async (kit) => {
   await page.evaluate(() => { window.print = () => {}; });
   await page.locator('#PrintButton').click();
   let after = before;
-  for (let i = 0; i < 100 && after === before; i++) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    after = printLines();
-  }
+  await until(() => (after = printLines()) !== before);
   check(after === before + 1, `印刷 adds one line to the history (${before} → ${after})`);
 
   await page.goto(`${kit.base}/invoiceprintview?type=recorded&key=1002`);

@@ -6,7 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { runBrowserTest, standardHome, check, Kit, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, check, until, afterPageRequest, Kit, kUser } from './kit.mjs';
 import { chooseCustomer, press } from './editorkit.mjs';
 
 // The service, its helper and the browser run as a Japanese user's would.
@@ -201,8 +201,7 @@ runBrowserTest(async (kit) => {
   // The payment page: a full-width amount; a negative or huge one is refused.
   const payment = async (amount) => {
     await page.goto(`${kit.base}/paymentprop`);
-    await Promise.all([page.waitForResponse((r) => r.url().includes('/getCustomerBalance?')),
-                       page.locator('[id="1005"]').selectOption({ label: 'A社' })]);
+    await afterPageRequest(page, () => page.locator('[id="1005"]').selectOption({ label: 'A社' }));
     await page.locator('[id="1002"]').fill(amount);
     await press(page, '記録');
     await page.waitForLoadState('load');
@@ -210,7 +209,7 @@ runBrowserTest(async (kit) => {
   await Promise.all([page.waitForURL(/\/paymentlist/), payment('１，０００')]);
   // The list may arrive a moment before the balance is read back on a loaded machine.
   const balance = () => Number(kit.record('', 'Customers', 'A社').Balance);
-  for (let tries = 0; tries < 600 && balance() !== 203084 - 1000; tries++) await new Promise((r) => setTimeout(r, 100));
+  await until(() => balance() === 203084 - 1000);
   check(balance() === 203084 - 1000, `the balance fell by 1,000 (${balance()})`);
   for (const [amount, text] of [['-500', '入金額には正の数を入力してください。'],
                                 ['1e308', '金額を正しく入力してください。'],

@@ -49,6 +49,38 @@ export async function saveAndReadRefusal(page, controlId) {
   return { text: (await message.innerText()).trim(), placed };
 }
 
+// The suite's own deadline (runBrowserTest sets it a little before its watchdog fires).
+let suiteDeadline = Date.now() + 280000;
+
+// Polls condition() (which may be async) until it holds or the suite's deadline has
+// passed; its last value. A wait on the machine's speed is a wait on a condition.
+export async function until(condition) {
+  for (;;) {
+    const value = await condition();
+    if (value || Date.now() > suiteDeadline) return value;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Runs action, which makes the page send one XMLHttpRequest, and waits until the page's
+// own handlers of its answer have run: a listener added at send time hears "loadend"
+// after them (the reply event alone comes before them).
+export async function afterPageRequest(page, action) {
+  const before = await page.evaluate(() => {
+    if (window.__requestsDone === undefined) {
+      window.__requestsDone = 0;
+      const send = XMLHttpRequest.prototype.send;
+      XMLHttpRequest.prototype.send = function (...args) {
+        this.addEventListener('loadend', () => { window.__requestsDone++; });
+        return send.apply(this, args);
+      };
+    }
+    return window.__requestsDone;
+  });
+  await action();
+  await page.waitForFunction((count) => window.__requestsDone > count, before);
+}
+
 export function check(condition, what) {
   if (!condition) throw new Error(`check failed: ${what}`);
   console.log(`ok - ${what}`);
@@ -383,6 +415,8 @@ export async function runBrowserTest(body, { setup = standardHome(), timeoutMs =
     process.exit(1);
   }
   const kit = new Kit(orvanta, helper, workDir, chromium, chromiumPath);
+  // Room for a failed wait to report itself and the service to stop before the watchdog.
+  suiteDeadline = Date.now() + timeoutMs - 15000;
   let failed = false;
   const watchdog = setTimeout(() => {
     console.error('timed out');

@@ -3,7 +3,9 @@
 // mail there (plain SMTP, no fall-back to direct delivery).
 import fs from 'node:fs';
 import path from 'node:path';
-import { spawn, execFileSync } from 'node:child_process';
+import net from 'node:net';
+import { spawn } from 'node:child_process';
+import { check, until } from './kit.mjs';
 
 export function sinkSettings(port) {
   return [
@@ -16,24 +18,34 @@ export function sinkSettings(port) {
   ];
 }
 
-// Starts the sink in home/maildir and waits until it listens; messages() reads what
-// arrived, stop() ends it.
+// Starts the sink in home/maildir and waits until it listens (a failed start fails the
+// test); messages() reads what arrived, stop() ends it and waits until it has.
 export async function startSink(home, port) {
   const maildir = path.join(home, 'maildir');
   const sink = spawn('/usr/bin/python3', ['-m', 'aiosmtpd', '-n', '-l', `127.0.0.1:${port}`, '-c',
     'aiosmtpd.handlers.Mailbox', maildir], { stdio: 'inherit' });
-  for (let i = 0; i < 100; i++) {
-    try {
-      execFileSync('/usr/bin/python3', ['-c', `import socket; socket.create_connection(("127.0.0.1", ${port}), 1)`],
-                   { stdio: 'ignore' });
-      break;
-    } catch { await new Promise((resolve) => setTimeout(resolve, 100)); }
-  }
+  let ended = false;
+  const exited = new Promise((resolve) => sink.once('exit', () => { ended = true; resolve(); }));
+  const listens = () => new Promise((resolve) => {
+    const socket = net.connect(port, '127.0.0.1');
+    socket.once('connect', () => { socket.destroy(); resolve(true); });
+    socket.once('error', () => resolve(false));
+  });
+  check(await until(async () => ended || (await listens())) && !ended, `the SMTP sink listens on port ${port}`);
+  const messages = () => {
+    const folder = path.join(maildir, 'new');
+    return fs.existsSync(folder) ? fs.readdirSync(folder).map((n) => fs.readFileSync(path.join(folder, n), 'utf8')) : [];
+  };
   return {
-    messages: () => {
-      const folder = path.join(maildir, 'new');
-      return fs.existsSync(folder) ? fs.readdirSync(folder).map((n) => fs.readFileSync(path.join(folder, n), 'utf8')) : [];
+    messages,
+    // The messages once at least count have arrived: a send may end after the page's answer.
+    received: async (count) => {
+      await until(() => messages().length >= count);
+      return messages();
     },
-    stop: () => sink.kill(),
+    stop: async () => {
+      if (!ended) sink.kill();
+      await exited;
+    },
   };
 }

@@ -88,9 +88,9 @@ runBrowserTest(async (kit) => {
   check(await page.locator('#NewOrderButton').count() === 1, 'the new-order button');
   const posts = [];
   page.on('request', (r) => { if (r.method() === 'POST' || r.url().includes('printlog')) posts.push(r.url()); });
-  await page.evaluate(() => { window.print = () => {}; });
+  await page.evaluate(() => { window.print = () => { window.__printed = true; }; });
   await page.locator('#PrintButton').click();
-  await page.waitForTimeout(100);
+  await page.waitForFunction(() => window.__printed === true);
   check(posts.length === 0, `printing asks nothing of the server (${posts})`);
   await viewer.page.goto(`${kit.base}/orderprintview?type=recorded&key=R1&cfm=0`);
   check(await viewer.page.locator('#NewOrderButton').count() === 0 &&

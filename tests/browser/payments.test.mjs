@@ -3,7 +3,7 @@
 // nothing, balances that move once per save and not on a reload of "applypayment", a
 // payment opened for an invoice, the list (refunds left out, invoice links, the
 // case-blind "customer"), and the filter page.
-import { runBrowserTest, standardHome, check, Kit, kUser, kViewer } from './kit.mjs';
+import { runBrowserTest, standardHome, check, afterPageRequest, Kit, kUser, kViewer } from './kit.mjs';
 import { press } from './editorkit.mjs';
 
 const setup = [
@@ -31,16 +31,10 @@ const paid = (kit, invoice) => Number(kit.record('', 'Invoices', invoice).Amount
 // Chooses the customer and then the invoices, waiting for each AJAX answer the page
 // puts into the amount, and types the amount last.
 async function fillPayment(page, { customer, invoices, amount, reference }) {
-  if (customer) {
-    await Promise.all([page.waitForResponse((r) => r.url().includes('/getCustomerBalance?')),
-                       page.locator('[id="1005"]').selectOption({ label: customer })]);
-  }
+  if (customer) await afterPageRequest(page, () => page.locator('[id="1005"]').selectOption({ label: customer }));
   if (invoices !== undefined) {
     await page.locator('[id="1004"]').fill(invoices);
-    if (invoices) {
-      await Promise.all([page.waitForResponse((r) => r.url().includes('/getInvoiceDueInfo?')),
-                         page.locator('[id="1004"]').blur()]);
-    }
+    if (invoices) await afterPageRequest(page, () => page.locator('[id="1004"]').blur());
   }
   if (amount !== undefined) await page.locator('[id="1002"]').fill(amount);
   if (reference !== undefined) await page.locator('[id="1008"]').fill(reference);

@@ -67,7 +67,7 @@ runBrowserTest(async (kit) => {
     await page.locator('input[name="101"]').fill('other@example.jp');
     await page.locator('textarea[name="102"]').fill('  よろしくお願いします。\n ');
     await Promise.all([page.waitForURL(/\/invoicelist\?type=recorded/, { timeout: 60000 }), submit(page)]);
-    const delivered = sink.messages();
+    const delivered = await sink.received(1);
     check(delivered.length === 1, 'the invoice is delivered');
     const seen = attachments(kit, delivered[0]);
     check(seen.includes('attachment:既定の会社-請求書-1001.pdf'), `the PDF is named for company and number (${seen})`);
@@ -81,7 +81,7 @@ runBrowserTest(async (kit) => {
     await page.locator('input[name="101"]').fill('order@example.jp');
     await page.locator('input[name="104"]').check();
     await Promise.all([page.waitForURL(/\/orderlist\?type=draft/, { timeout: 60000 }), submit(page)]);
-    check(sink.messages().length === 2, 'the order is delivered');
+    check((await sink.received(2)).length === 2, 'the order is delivered');
     check(kit.record('', 'Customers', 'A社').Email === 'order@example.jp', 'the ticked box stores the address');
 
     // A customer named as a path: nothing is made or changed outside the customers.
@@ -103,7 +103,7 @@ runBrowserTest(async (kit) => {
                         page.locator('#invalidTag, #errorTag').first().waitFor({ timeout: 60000 })]);
     const refused = await page.locator('#invalidTag, #errorTag').count();
     check(refused === 0, `the order is recorded and faxed (${refused ? await page.locator('#invalidTag, #errorTag').first().innerText() : ''})`);
-    const faxes = sink.messages().slice(faxedBefore);
+    const faxes = (await sink.received(faxedBefore + 1)).slice(faxedBefore);
     check(faxes.length === 1 && faxes[0].includes('03-1234-5678@fax.test'), 'the fax reaches the gateway');
     check(attachments(kit, faxes[0]).includes('.pdf'), 'with the order as its PDF');
     await page.close();
@@ -114,11 +114,12 @@ runBrowserTest(async (kit) => {
     await openForm(kit, viewer, 'type=1&key=1001&customer=A%E7%A4%BE&typelist=recorded');
     await viewer.locator('input[name="101"]').fill('viewer@example.jp');
     await viewer.locator('input[name="104"]').check();
-    await submit(viewer);
-    await viewer.waitForURL(/\/invoicelist/, { timeout: 60000 }).catch(() => {});
+    // Whatever the service answers the form, the answer is what is waited for.
+    const [answer] = await Promise.all([viewer.waitForResponse((r) => r.request().method() === 'POST'), submit(viewer)]);
+    await answer.finished();
     check(sink.messages().length === count, 'a view-only account sends nothing');
     check(kit.record('', 'Customers', 'A社').Email === 'order@example.jp', 'and stores nothing');
   } finally {
-    sink.stop();
+    await sink.stop();
   }
 }, { setup });

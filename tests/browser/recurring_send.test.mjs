@@ -74,7 +74,7 @@ runBrowserTest(async (kit) => {
     check(made.length === 2, `two invoices are recorded (${made})`);
     const customers = made.map((id) => kit.record('', 'Invoices', id).Customer).sort();
     check(JSON.stringify(customers) === JSON.stringify(['A社', 'F社']), `one for each customer (${customers})`);
-    const delivered = sink.messages();
+    const delivered = await sink.received(2);
     check(delivered.length === 2, `the sink receives both (${delivered.length})`);
     const mail = delivered.find((m) => m.includes('a@example.jp'));
     const mailParts = mail ? parts(kit, mail) : '';
@@ -87,7 +87,7 @@ runBrowserTest(async (kit) => {
           'the fax profile logs the send');
 
     // The sink gone: the invoice is still recorded and the failure is logged.
-    sink.stop();
+    await sink.stop();
     before = invoiceIds(kit);
     answer = await issue(kit, page, ['RCRX']);
     made = invoiceIds(kit).filter((id) => !before.includes(id));
@@ -97,6 +97,6 @@ runBrowserTest(async (kit) => {
     check(log.includes('請求書RCRXの電子メール送信に失敗しました（送信先：a@example.jp）'), `the failure is logged (${log})`);
     check(kit.record('', 'InvoicesRecurring', 'RCRX').RecurLast !== kLast, 'the period counts as run');
   } finally {
-    sink.stop();
+    await sink.stop();
   }
 }, { setup });

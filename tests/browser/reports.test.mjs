@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { runBrowserTest, standardHome, check, freePort, kUser } from './kit.mjs';
+import { runBrowserTest, standardHome, check, until, freePort, kUser } from './kit.mjs';
 import { startSink, sinkSettings } from './mailsink.mjs';
 
 const smtpPort = await freePort();
@@ -52,7 +52,7 @@ runBrowserTest(async (kit) => {
     check(stock.name === '在庫.csv' && fs.readFileSync(stock.path, 'utf8').includes('PEN'), 'the inventory as CSV');
     kit.helper([['record', '', 'Customers', 'A社', 'Balance=0']]);
     await page.locator('a[href="javascript:generateReport(1, 0)"]').click();
-    for (let i = 0; i < 100 && alerts.length === 0; i++) await new Promise((resolve) => setTimeout(resolve, 100));
+    await until(() => alerts.length > 0);
     check(alerts[0] === 'この報告書に関する情報はありません。', `an empty report only alerts (${alerts[0]})`);
     kit.helper([['record', '', 'Customers', 'A社', 'Balance=1200']]);
 
@@ -115,7 +115,7 @@ runBrowserTest(async (kit) => {
     await page.locator('input[name="1003"]').fill('2024-01-31');
     await Promise.all([page.waitForURL(/customerlist/), page.locator('input[type="submit"][value="メールを送信"]').first().click()]);
     check(alerts.includes('PDF形式の明細書を電子メールでA社に送付します。'), `the e-mail asks first (${alerts.join(' / ')})`);
-    const mail = sink.messages();
+    const mail = await sink.received(1);
     check(mail.length === 1, `one message reached the sink (${mail.length})`);
     check(/^X-RcptTo: a@example\.jp/m.test(mail[0]) || mail[0].includes('a@example.jp'), 'sent to the customer');
     const part = mail[0].split(/\r?\n--/).find((p) => /Content-Disposition: attachment/i.test(p)) || '';
@@ -139,6 +139,6 @@ runBrowserTest(async (kit) => {
     check((await page.locator('body').innerText()).includes('電子メールの詳細を入力') &&
           await page.locator('input[name="101"]').inputValue() === '', '"recordemailinfo" shows an empty form');
   } finally {
-    sink.stop();
+    await sink.stop();
   }
 }, { setup });

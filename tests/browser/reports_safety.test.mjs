@@ -112,11 +112,11 @@ runBrowserTest(async (kit) => {
     await admin.page.goto(`${kit.base}/main`);
     const reply = await kit.post(admin.page, `customstatement?id=${encodeURIComponent('A社')}`,
                                  { ...email, csrftoken: await kit.token(admin.page) });
-    check(sink.messages().length === 1, `the administrator's own post sends one (${JSON.stringify(reply).slice(0, 200)})`);
+    check((await sink.received(1)).length === 1, `the administrator's own post sends one (${JSON.stringify(reply).slice(0, 200)})`);
     const mailed = await kit.post(admin.page, 'recordemailinfo',
                                   { 101: 'b@example.jp', submit: '  OK  ', csrftoken: await kit.token(admin.page) });
-    check(sink.messages().length === 2, `the administrator's own post mails the invoice (${JSON.stringify(mailed).slice(0, 200)})`);
+    check((await sink.received(2)).length === 2, `the administrator's own post mails the invoice (${JSON.stringify(mailed).slice(0, 200)})`);
   } finally {
-    sink.stop();
+    await sink.stop();
   }
 }, { setup });

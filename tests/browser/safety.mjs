@@ -41,7 +41,9 @@ async function startOtherOrigin() {
       const inputs = Object.entries(fields)
         .map(([k, v]) => `<input type=hidden name="${escapeHtml(k)}" value="${escapeHtml(v)}">`).join('');
       forms.set(name, `<html><body><form id=f method=post action="${escapeHtml(action)}">${inputs}</form>` +
-                      '<script>document.getElementById("f").submit()</script></body></html>');
+                      // A field named "submit" hides the form's own submit(): the prototype's is called.
+                      '<script>HTMLFormElement.prototype.submit.call(document.getElementById("f"))</script>' +
+                      '</body></html>');
       return origin + name;
     },
     close: () => new Promise((resolve) => server.close(resolve)),
@@ -74,9 +76,10 @@ export async function runSafetyTable(kit, { admin, viewer, entries }) {
       const url = other.page(`${kit.base}/${target(entry)}`, entry.fields);
       const crossPage = await admin.context.newPage();
       // The other origin's page has no business with the watch: its own 404s are not ours.
+      // Its form posts itself at once: the service's answer to that post is waited for.
+      const answered = crossPage.waitForResponse((r) => r.url().startsWith(kit.base) && r.request().method() === 'POST');
       await crossPage.goto(url);
-      await crossPage.waitForLoadState('load').catch(() => {});
-      await crossPage.waitForTimeout(300);
+      await answered;
       await closePage(crossPage);
       unchanged(kit, before, `${name}: a post from another origin`);
 

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
 import net from 'node:net';
-import { runBrowserTest, standardHome, check, kUser, kSkip } from './kit.mjs';
+import { runBrowserTest, standardHome, check, afterPageRequest, kUser, kSkip } from './kit.mjs';
 import { chooseCustomer, press } from './editorkit.mjs';
 
 if (process.env.ORVANTA_SOAK !== '1') {
@@ -84,8 +84,7 @@ async function round(kit, base, page, customer, counts, i) {
     }
   } else {
     await page.goto(`${base}/paymentprop`);
-    await Promise.all([page.waitForResponse((r) => r.url().includes('/getCustomerBalance?')),
-                       page.locator('[id="1005"]').selectOption({ label: customer })]);
+    await afterPageRequest(page, () => page.locator('[id="1005"]').selectOption({ label: customer }));
     await page.locator('[id="1002"]').fill('300');
     await leave(page, '/paymentprop', () => press(page, '記録'));
     counts.payments++;

@@ -4,7 +4,7 @@
 // crafted posts of a plain user.
 import fs from 'node:fs';
 import path from 'node:path';
-import { runBrowserTest, check, clickAndLoad, Kit, kAdmin, kUser, kDefaultCompany } from './kit.mjs';
+import { runBrowserTest, check, until, clickAndLoad, Kit, kAdmin, kUser, kDefaultCompany } from './kit.mjs';
 
 const kNew = 'new@example.jp';
 
@@ -84,11 +84,7 @@ runBrowserTest(async (kit) => {
   const edited = kit.record('', 'Accounts', kNew);
   check(edited.Enabled === '0' && edited.Password === stored, 'unticking stores "Enabled" 0 and keeps the password');
   // The service may write its history a moment after the reply.
-  let logged = false;
-  for (let i = 0; i < 100 && !logged; i++) {
-    logged = historyText(kit).includes(`アカウントは無効になりました： ${kNew}`);
-    if (!logged) await page.waitForTimeout(100);
-  }
+  const logged = await until(() => historyText(kit).includes(`アカウントは無効になりました： ${kNew}`));
   check(logged, 'the history log names the disabled account');
 
   // Deleting asks first; only the answer posted from the question deletes.

@@ -8,17 +8,19 @@
 
 #include "framework/cocoa/LCocoaApplication.h"
 
-// The font libraries keep caches for the life of the process; what they hold at exit
-// is theirs, not a leak of ours. GTK, GDK and GLib are not listed: every handler of ours
-// runs from their loop, so a whole-library entry would hide each leak our windows make.
-// What those libraries drop on their own is set aside where we call them
-// (LLeakCheckPause). They are not built with the sanitizers:
-// Pango loads fonts on a helper thread and hands them over with GLib's futex locks,
+// Leaks are set aside by the library code that holds the block, never by a library
+// that calls back into ours (GTK, GDK, GLib, cairo, X11: every handler of ours runs from
+// their loop, so a whole-library entry would hide each leak our windows make):
+// - fontconfig keeps its parsed configuration and the patterns behind Pango's font maps
+//   and cairo's font options for the life of the process; it never calls our code;
+// - GDK copies an invalidated area into its window's pending update with
+//   cairo_region_copy, which our code never calls, and drops a window's last update
+//   undrawn at exit.
+// What GTK and GLib drop on their own is set aside where we call them (LLeakCheckPause).
+// Races: those libraries are not built with the sanitizers, and Pango loads fonts on a helper thread and hands them over with GLib's futex locks,
 // which ThreadSanitizer cannot see, so those hand-overs read as races. Our own
 // threads meet the main thread through pthread locks, which it does see.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libcairo.so\nleak:libX11.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:cairo_region_copy\n"; }
 extern "C" const char* __tsan_default_suppressions() {
     return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libglib-2.0.so\n"
            "race:libgobject-2.0.so\nrace:libharfbuzz.so.0\nrace:libcairo.so.2\nrace:libgtk-3.so\nrace:libgdk-3.so\n";
