@@ -1,0 +1,182 @@
+// What a user does to a window, through the X server's own input path (XTest): press a
+// widget once it can be pressed, type text, save through the file chooser, and the
+// window manager's close box.
+#include "support/window/WindowTestSupport.h"
+
+#include <gtk/gtk.h>
+// After GTK and GoogleTest: X11 defines plain names as macros.
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "framework/cocoa/LFileDialog.h"
+
+namespace windowtest {
+
+namespace {
+
+// Long enough for a folder to load in the chooser on a busy machine.
+constexpr int kChooserMs = 30000;
+
+Display* XDisplayOfWidget(GtkWidget* widget) { return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(widget)); }
+
+bool Pressable(GtkWidget* widget) {
+    if (!gtk_widget_is_visible(widget) || !gtk_widget_get_mapped(widget) || !gtk_widget_is_sensitive(widget))
+        return false;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    if (!GTK_IS_WINDOW(top) || !gtk_widget_get_mapped(top)) return false;
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    return a.width > 1 && a.height > 1;
+}
+
+// A key (GDK key value) pressed and released with Shift and Ctrl as asked.
+void FakeKeyStroke(Display* display, unsigned keysym, bool shift, bool control) {
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    if (!code) return;
+    if (control) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), True, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), False, CurrentTime);
+    if (control) XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), False, CurrentTime);
+}
+
+GtkWidget* FindShown(GtkWidget* root, const std::function<bool(GtkWidget*)>& wanted) {
+    if (!root || !gtk_widget_get_visible(root)) return nullptr;
+    if (wanted(root)) return root;
+    if (!GTK_IS_CONTAINER(root)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    for (GList* c = children; c && !found; c = c->next) found = FindShown(GTK_WIDGET(c->data), wanted);
+    g_list_free(children);
+    return found;
+}
+
+// A popup window on screen over window (an entry's completions), other than a tip.
+GtkWidget* ShownPopupOver(GtkWindow* window) {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !found; w = w->next) {
+        GtkWindow* top = GTK_WINDOW(w->data);
+        if (gtk_window_get_window_type(top) == GTK_WINDOW_POPUP && !GTK_IS_TOOLTIP(top) &&
+            gtk_window_get_transient_for(top) == window && gtk_widget_get_mapped(GTK_WIDGET(top)))
+            found = GTK_WIDGET(top);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+std::string EntryText(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
+
+}  // namespace
+
+bool WaitUntilPressable(GtkWidget* widget, int ms) {
+    if (!widget || !PumpUntil([widget] { return Pressable(widget); }, ms)) return false;
+    PumpUntilIdle();
+    return Pressable(widget);
+}
+
+bool PressWidget(GtkWidget* widget, int ms) { return WaitUntilPressable(widget, ms) && ClickWidget(widget); }
+
+bool TypeText(GtkWindow* window, const char* text) {
+    if (!window || !PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, kChooserMs))
+        return false;
+    Display* display = XDisplayOfWidget(GTK_WIDGET(window));
+    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window))), RevertToPointerRoot,
+                   CurrentTime);
+    for (const char* c = text; *c; c++) {
+        unsigned keysym = static_cast<unsigned char>(*c);  // printable ASCII is its own keysym
+        KeyCode code = XKeysymToKeycode(display, keysym);
+        if (!code) return false;
+        bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != keysym;
+        FakeKeyStroke(display, keysym, shift, false);
+    }
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+GtkWidget* FindButtonLabelled(GtkWidget* root, const char* label) {
+    return FindShown(root, [label](GtkWidget* w) {
+        if (!GTK_IS_BUTTON(w)) return false;
+        const char* text = gtk_button_get_label(GTK_BUTTON(w));
+        if (!text) return false;
+        std::string plain;
+        for (const char* c = text; *c; c++)
+            if (*c != '_') plain += *c;
+        return plain == label;
+    });
+}
+
+bool DialogAnswers(GtkWindow* dialog, const std::function<bool()>& action, int ms) {
+    bool answered = false;
+    gulong watch = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int, gpointer data) {
+                                        *static_cast<bool*>(data) = true;
+                                    }),
+                                    &answered);
+    bool acted = action() && PumpUntil([&] { return answered; }, ms);
+    g_signal_handler_disconnect(dialog, watch);
+    // Input that never arrived leaves the dialog open: cancel it, so that the test
+    // fails instead of waiting for ever.
+    if (!answered) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return acted;
+}
+
+bool SaveInChooserAs(GtkWindow* chooser, const std::string& path) {
+    GtkWidget* entry = FindShown(GTK_WIDGET(chooser), [](GtkWidget* w) { return GTK_IS_ENTRY(w) && gtk_widget_get_mapped(w); });
+    GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    bool typed = false;
+    if (entry && PressWidget(entry, kChooserMs)) {
+        Display* display = XDisplayOfWidget(entry);
+        FakeKeyStroke(display, GDK_KEY_a, false, true);
+        FakeKeyStroke(display, GDK_KEY_Delete, false, false);
+        XFlush(display);
+        TypeText(chooser, path.c_str());
+        // The entry completes folder names as they are typed: wait until the typed
+        // path stands alone.
+        typed = PumpUntil([&] { return EntryText(entry) == path; }, kChooserMs);
+        // A list of completions left open takes the next click for itself: a user
+        // puts it away first.
+        if (GtkWidget* completions = ShownPopupOver(chooser)) {
+            FakeKeyStroke(display, GDK_KEY_Escape, false, false);
+            XFlush(display);
+            PumpUntil([completions] { return !gtk_widget_get_mapped(completions); }, kChooserMs);
+        }
+    }
+    if (!typed) ADD_FAILURE() << "the chooser's name field shows \"" << (entry ? EntryText(entry) : "(none)") << "\"";
+    bool pressed = DialogAnswers(chooser, [&] { return typed && PressWidget(accept, kChooserMs); }, kChooserMs);
+    if (typed && !pressed) ADD_FAILURE() << "the chooser did not answer a click on its accept button";
+    return pressed;
+}
+
+void SaveAsWhenChooserShown(const std::string& path, bool* done) {
+    AnswerWhenShown(LCocoaCurrentFileChooser, [path, done](GtkWindow* chooser) {
+        bool saved = SaveInChooserAs(chooser, path);
+        if (done) *done = saved;
+    });
+}
+
+bool PressCloseBox(GtkWindow* window) {
+    if (!window || !PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, kChooserMs))
+        return false;
+    Display* display = XDisplayOfWidget(GTK_WIDGET(window));
+    XEvent event;
+    memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window)));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+}  // namespace windowtest
