@@ -9,11 +9,17 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LFileDialog.h"
+#include "framework/gui/LWindow.h"
 
 namespace windowtest {
 
@@ -177,6 +183,86 @@ bool PressCloseBox(GtkWindow* window) {
     XFlush(display);
     PumpUntilIdle();
     return true;
+}
+
+bool PressControl(LWindow* window, int controlId) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    return view && PressWidget(view->Widget());
+}
+
+GtkWidget* FindToolbarButton(LWindow* window, const char* label) {
+    GtkWidget* item = FindShown(GTK_WIDGET(GtkWindowOf(window)), [label](GtkWidget* w) {
+        if (!GTK_IS_TOOL_ITEM(w)) return false;
+        GtkWidget* text = FindShown(w, [label](GtkWidget* l) {
+            return GTK_IS_LABEL(l) && strcmp(gtk_label_get_text(GTK_LABEL(l)), label) == 0;
+        });
+        return text != nullptr;
+    });
+    // The item is its picture's button over its label; the button takes the press.
+    GtkWidget* box = item ? gtk_bin_get_child(GTK_BIN(item)) : nullptr;
+    if (!box || !GTK_IS_CONTAINER(box)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+    GtkWidget* button = children ? GTK_WIDGET(children->data) : nullptr;
+    g_list_free(children);
+    return button;
+}
+
+bool PressToolbarItem(LWindow* window, const char* label) {
+    GtkWidget* button = FindToolbarButton(window, label);
+    if (!button) ADD_FAILURE() << "no toolbar item \"" << label << "\"";
+    return button && PressWidget(button);
+}
+
+bool ChooseMenuBarCommand(GtkWidget* bar, int command) {
+    GtkWidget* item = bar ? LCocoaMenuImpl::FindFirstItem(bar, command) : nullptr;
+    GtkWidget* menu = item ? gtk_widget_get_parent(item) : nullptr;
+    GtkWidget* title = menu && GTK_IS_MENU(menu) ? gtk_menu_get_attach_widget(GTK_MENU(menu)) : nullptr;
+    if (!title) {
+        ADD_FAILURE() << "no menu bar item for command " << command;
+        return false;
+    }
+    if (!PressWidget(title) || !PumpUntil([item] { return gtk_widget_get_mapped(item); }, kChooserMs)) return false;
+    return HoverAndClickWidget(item);
+}
+
+namespace {
+// A title without its access key: "PDFで保存(&S)" and "PDFで保存(S)" read "PDFで保存".
+std::string PlainTitle(const std::string& title) {
+    std::string plain = title;
+    size_t key = plain.find("(&");
+    if (key != std::string::npos) return plain.erase(key);
+    size_t n = plain.size();
+    if (n >= 3 && plain[n - 3] == '(' && isalpha(static_cast<unsigned char>(plain[n - 2])) && plain[n - 1] == ')')
+        plain.erase(n - 3);
+    return plain;
+}
+
+GtkWindow* ShownPopupMenuWindow() {
+    GtkWidget* menu = ShownPopupMenu();
+    GtkWidget* top = menu ? gtk_widget_get_toplevel(menu) : nullptr;
+    return top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+}  // namespace
+
+void ChooseFromNextPopupMenu(const std::string& title, bool* done) {
+    AnswerWhenShown(ShownPopupMenuWindow, [title, done](GtkWindow*) {
+        GtkWidget* menu = ShownPopupMenu();
+        PumpUntilIdle();
+        std::vector<ShownMenuItem> items = ShownMenuItems(menu);
+        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+        GtkWidget* item = nullptr;
+        for (size_t i = 0; i < items.size() && !item; i++)
+            if (PlainTitle(items[i].title) == title) item = GTK_WIDGET(g_list_nth_data(children, guint(i)));
+        g_list_free(children);
+        bool chosen = item && HoverAndClickWidget(item);
+        if (!chosen) {
+            std::string shown;
+            for (const ShownMenuItem& i : items) shown += " \"" + i.title + "\"";
+            ADD_FAILURE() << "the menu shown has no item \"" << title << "\", only" << shown;
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        }
+        if (done) *done = chosen;
+    });
 }
 
 }  // namespace windowtest

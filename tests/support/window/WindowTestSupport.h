@@ -74,6 +74,19 @@ bool DialogAnswers(GtkWindow* dialog, const std::function<bool()>& action, int m
 bool SaveInChooserAs(GtkWindow* chooser, const std::string& path);
 // The same on the next file chooser shown; *done tells that it ran through.
 void SaveAsWhenChooserShown(const std::string& path, bool* done);
+// A control of window pressed once it is pressable.
+bool PressControl(LWindow* window, int controlId);
+// The button of window's toolbar item with that label (null when none), and a press
+// on it.
+GtkWidget* FindToolbarButton(LWindow* window, const char* label);
+bool PressToolbarItem(LWindow* window, const char* label);
+// Opens the menu of a menu bar that holds command with a click on its title, then
+// clicks the command's item.
+bool ChooseMenuBarCommand(GtkWidget* bar, int command);
+// Once a popup menu shows (a toolbar item's drop-down, a context menu), its item with
+// that title (without its "(&S)" key) is clicked; *done tells whether it was. Arm it
+// before the press that opens the menu: the menu tracks in a loop of its own.
+void ChooseFromNextPopupMenu(const std::string& title, bool* done);
 // The window manager's close box (WM_DELETE_WINDOW, as the manager sends it).
 bool PressCloseBox(GtkWindow* window);
 // Presses (down) or releases the left button where the pointer is, through the X server.
