@@ -134,7 +134,14 @@ bool DialogAnswers(GtkWindow* dialog, const std::function<bool()>& action, int m
 }
 
 bool SaveInChooserAs(GtkWindow* chooser, const std::string& path) {
-    GtkWidget* entry = FindShown(GTK_WIDGET(chooser), [](GtkWidget* w) { return GTK_IS_ENTRY(w) && gtk_widget_get_mapped(w); });
+    auto nameField = [chooser] {
+        return FindShown(GTK_WIDGET(chooser), [](GtkWidget* w) { return GTK_IS_ENTRY(w) && gtk_widget_get_mapped(w); });
+    };
+    GtkWidget* entry = nameField();
+    // An open or folder chooser shows its location field on Ctrl+L.
+    if (!entry && gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) != GTK_FILE_CHOOSER_ACTION_SAVE &&
+        SendKeyTo(chooser, GDK_KEY_l, GDK_CONTROL_MASK) && PumpUntil([&] { return nameField() != nullptr; }, kChooserMs))
+        entry = nameField();
     GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     bool typed = false;
     if (entry && PressWidget(entry, kChooserMs)) {
@@ -143,9 +150,9 @@ bool SaveInChooserAs(GtkWindow* chooser, const std::string& path) {
         FakeKeyStroke(display, GDK_KEY_Delete, false, false);
         XFlush(display);
         TypeText(chooser, path.c_str());
-        // The entry completes folder names as they are typed: wait until the typed
-        // path stands alone.
-        typed = PumpUntil([&] { return EntryText(entry) == path; }, kChooserMs);
+        // The entry completes folder names as they are typed (a folder's name gets
+        // its "/"): wait until the typed path stands alone.
+        typed = PumpUntil([&] { return EntryText(entry) == path || EntryText(entry) == path + "/"; }, kChooserMs);
         // A list of completions left open takes the next click for itself: a user
         // puts it away first.
         if (GtkWidget* completions = ShownPopupOver(chooser)) {
@@ -158,6 +165,12 @@ bool SaveInChooserAs(GtkWindow* chooser, const std::string& path) {
     bool pressed = DialogAnswers(chooser, [&] { return typed && PressWidget(accept, kChooserMs); }, kChooserMs);
     if (typed && !pressed) ADD_FAILURE() << "the chooser did not answer a click on its accept button";
     return pressed;
+}
+
+bool PressResponse(GtkWindow* dialog, int response) {
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+    if (!button) ADD_FAILURE() << "the dialog has no button for answer " << response;
+    return DialogAnswers(dialog, [button] { return button && PressWidget(button); }, kChooserMs);
 }
 
 void SaveAsWhenChooserShown(const std::string& path, bool* done) {

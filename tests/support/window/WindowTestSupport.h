@@ -68,9 +68,13 @@ GtkWidget* FindButtonLabelled(GtkWidget* root, const char* label);
 // Runs action (the user's input to a GTK dialog) and waits up to ms for the dialog's
 // answer; without one the dialog is cancelled, so a test fails instead of hanging.
 bool DialogAnswers(GtkWindow* dialog, const std::function<bool()>& action, int ms = 30000);
+// Presses the button of a GTK dialog (a message box, a chooser) that gives response,
+// with a real click, and waits for the answer.
+bool PressResponse(GtkWindow* dialog, int response);
 // The file chooser on screen, used as a user saves with it: a click into its name
 // field, Ctrl+A, path typed (a whole path: the chooser takes it as folder and name),
-// and a click on its accept button.
+// and a click on its accept button. An open or folder chooser is answered the same
+// way in its location field (Ctrl+L).
 bool SaveInChooserAs(GtkWindow* chooser, const std::string& path);
 // The same on the next file chooser shown; *done tells that it ran through.
 void SaveAsWhenChooserShown(const std::string& path, bool* done);
