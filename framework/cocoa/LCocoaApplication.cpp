@@ -47,8 +47,9 @@ bool IsUserInput(GdkEventType type) {
     }
 }
 
-// Every GDK event passes here: during a modal run, user input meant for another
-// window is dropped; everything else reaches GTK.
+// Every GDK event passes here: during a modal run, user input meant for a window the
+// run did not open is dropped (LMacWindowManager::BeginModalRun keeps the rule);
+// everything else reaches GTK.
 // A window the modal dialog owns (shown over it) still follows the pointer.
 bool IsOwnedBy(GdkWindow* target, LMacWindowManager* modal) {
     gpointer widget = nullptr;
@@ -91,9 +92,12 @@ void FilterEvent(GdkEvent* event, gpointer) {
     LMacWindowManager* modal = LMacWindowManager::CurrentModal();
     if (modal && event->any.window && IsUserInput(event->type)) {
         GdkWindow* target = gdk_window_get_toplevel(event->any.window);
-        GdkWindow* modalWindow = gtk_widget_get_window(GTK_WIDGET(modal->GetGtkWindow()));
-        if (target != modalWindow && !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal)) &&
-            !IsMenuOf(target, modal) && !IsPopupMenuWindow(target))
+        gpointer widget = nullptr;
+        gdk_window_get_user_data(target, &widget);
+        GtkWindow* window = widget && GTK_IS_WINDOW(widget) ? GTK_WINDOW(widget) : nullptr;
+        if (!LMacWindowManager::TakesInputDuringModalRun(window) &&
+            !(event->type == GDK_MOTION_NOTIFY && IsOwnedBy(target, modal)) && !IsMenuOf(target, modal) &&
+            !IsPopupMenuWindow(target))
             return;
     }
     gtk_main_do_event(event);

@@ -202,7 +202,7 @@ void LCocoaTooltipImpl::Show() {
     bool floatingPanel = parentManager && parentManager->GetWindowImpl()->IsPanel();
     if (!floatingPanel) {
         LMacWindowManager* modal = LMacWindowManager::CurrentModal();
-        if (modal && modal->GetGtkWindow() != m_parent) return;
+        if (modal && !LMacWindowManager::TakesInputDuringModalRun(m_parent)) return;
         GtkWindow* box = LCocoaCurrentMessageBox();
         if (box && box != m_parent) return;
     }

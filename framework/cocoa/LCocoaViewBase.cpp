@@ -175,7 +175,7 @@ void LCocoaViewBase::FillPosition(LMouseEvent& out, double x, double y, unsigned
 void LCocoaViewBase::FillModal(LMouseEvent& out) const {
     LMacWindowManager* modal = LMacWindowManager::CurrentModal();
     GtkWidget* top = gtk_widget_get_toplevel(Widget());
-    if (!modal || GTK_WIDGET(modal->GetGtkWindow()) == top) return;
+    if (!modal || (GTK_IS_WINDOW(top) && LMacWindowManager::TakesInputDuringModalRun(GTK_WINDOW(top)))) return;
     out.modalBlocked = true;
     // The application filter lets through only what reaches windows the dialog owns.
     out.ownedByModal = GTK_IS_WINDOW(top) && gtk_window_get_transient_for(GTK_WINDOW(top)) == modal->GetGtkWindow();

@@ -69,14 +69,33 @@ struct Run {
     bool done = false;
 };
 
+// The folder a panel starts in when its caller names none that exists: the last one
+// chosen in this process, else the user's documents folder (never the working folder).
+std::string g_lastFolder;
+
+std::string StartFolder(const std::string& wanted) {
+    if (IsFolder(wanted.c_str())) return wanted;
+    if (IsFolder(g_lastFolder.c_str())) return g_lastFolder;
+    LStringShortTemplate<char> documents;
+    LFileGetDocumentsFolder(documents);
+    return documents.GetText();
+}
+
 int RunChooser(GtkWidget* dialog) {
     Run run;
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
-                         Run* r = static_cast<Run*>(data);
-                         r->response = response;
-                         r->done = true;
-                     }),
-                     &run);
+    gulong answered = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
+                                           Run* r = static_cast<Run*>(data);
+                                           r->response = response;
+                                           r->done = true;
+                                       }),
+                                       &run);
+    // The close box and Escape answer GTK_RESPONSE_DELETE_EVENT and then, left to GTK,
+    // destroy the dialog under the caller, which still reads it: it stays until
+    // DestroyChooser.
+    gulong kept = g_signal_connect(dialog, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                                       return TRUE;
+                                   }),
+                                   nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     g_choosers.push_back(GTK_WINDOW(dialog));
@@ -90,6 +109,8 @@ int RunChooser(GtkWidget* dialog) {
     }
     LMainMenuEndModal();
     g_choosers.pop_back();
+    g_signal_handler_disconnect(dialog, answered);
+    g_signal_handler_disconnect(dialog, kept);
     return run.response;
 }
 
@@ -234,7 +255,7 @@ bool LFileDialogRunSavePanel(LViewHandle owner, char* fileName, const char* titl
     if (namePart.find_first_of("/\\") != std::string::npos) startFolder = FolderPart(namePart);
 
     GtkWidget* dialog = NewChooser(title, owner, GTK_FILE_CHOOSER_ACTION_SAVE, "保存");
-    if (IsFolder(startFolder.c_str())) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), startFolder.c_str());
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), StartFolder(startFolder).c_str());
     Kinds kinds;
     kinds.Parse(filter, extension);
     if (kinds.Usable()) kinds.Attach(dialog, kinds.defaultGroup);
@@ -259,6 +280,7 @@ bool LFileDialogRunSavePanel(LViewHandle owner, char* fileName, const char* titl
     if (RefuseLongPath(owner, path)) return false;
     CopyPath(fileName, path);
     CopyPath(folder, FolderPart(path));
+    g_lastFolder = FolderPart(path);
     return true;
 }
 
@@ -278,20 +300,14 @@ bool LFileDialogChooseFolder(LViewHandle owner, char* folder, const char* title,
     GtkWidget* dialog = NewChooser(title, owner, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, prompt && *prompt ? prompt : "選択");
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
     gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(dialog), allowNewFolders);
-    std::string start;
-    if (IsFolder(startFolder)) start = startFolder;
-    else if (IsFolder(folder)) start = folder;
-    else {
-        LStringShortTemplate<char> documents;
-        LFileGetDocumentsFolder(documents);
-        start = documents.GetText();
-    }
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
+    std::string start = IsFolder(startFolder) ? startFolder : folder;
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), StartFolder(start).c_str());
     int response = RunChooser(dialog);
     std::string path = response == GTK_RESPONSE_ACCEPT ? ChosenPath(dialog) : "";
     DestroyChooser(dialog);
     if (path.empty() || RefuseLongPath(owner, path)) return false;
     CopyPath(folder, path);
+    g_lastFolder = path;
     return true;
 }
 
@@ -300,7 +316,7 @@ bool ShowFileDialog(LViewHandle parent, char* path, const char* title, char* fol
     if (!path) return false;
     GtkWidget* dialog = NewChooser(title, parent, GTK_FILE_CHOOSER_ACTION_OPEN, prompt && *prompt ? prompt : "開く");
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
-    if (folder && IsFolder(folder)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder);
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), StartFolder(folder ? folder : "").c_str());
     Kinds kinds;
     kinds.Parse(filter, "");
     if (kinds.Usable()) kinds.Attach(dialog, groupIndex ? *groupIndex : 1);
@@ -310,6 +326,7 @@ bool ShowFileDialog(LViewHandle parent, char* path, const char* title, char* fol
     DestroyChooser(dialog);
     if (chosen.empty() || RefuseLongPath(parent, chosen)) return false;
     CopyPath(path, chosen);
+    g_lastFolder = FolderPart(chosen);
     if (folder && folder != path) CopyPath(folder, FolderPart(chosen));
     if (groupIndex && chosenGroup > 0) *groupIndex = chosenGroup;
     return true;

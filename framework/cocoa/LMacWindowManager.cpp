@@ -622,8 +622,38 @@ void LMacWindowManager::SetParentPeer(LWindowPeer* parentPeer) {
 
 void LMacWindowManager::SetModalLevel(bool modal) { m_impl->SetLevel(modal ? kWindowLevelModalPanel : kWindowLevelNormal); }
 
-void LMacWindowManager::BeginModalRun() { g_modalRuns.push_back(this); }
+// Input during a modal run: the user's input goes to the modal window and to every
+// window the run opened itself (a file chooser, the colour chooser, a message box, a
+// menu, a popover's or a completion's popup, a bubble tip, a window opened from the
+// dialog); windows that were there before the run began get none, except for what
+// LCocoaApplication's filter lets through for the menus and owned windows of the modal
+// window. Which windows were there is kept on each window: a run marks every toplevel
+// not marked yet with its own number, so a window without a mark, or with the mark of
+// a run nested in this one (a higher number), was opened while this run was open.
+namespace {
+const char kFirstRunKey[] = "orvanta-first-modal-run";
+uint64_t g_lastModalRun = 0;
+}  // namespace
+
+void LMacWindowManager::BeginModalRun() {
+    m_modalRun = ++g_lastModalRun;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* t = toplevels; t; t = t->next)
+        if (!g_object_get_data(G_OBJECT(t->data), kFirstRunKey))
+            g_object_set_data(G_OBJECT(t->data), kFirstRunKey, reinterpret_cast<gpointer>(uintptr_t(m_modalRun)));
+    g_list_free(toplevels);
+    g_modalRuns.push_back(this);
+}
 
 void LMacWindowManager::EndModalRun() {
     g_modalRuns.erase(std::remove(g_modalRuns.begin(), g_modalRuns.end(), this), g_modalRuns.end());
+}
+
+bool LMacWindowManager::TakesInputDuringModalRun(GtkWindow* window) {
+    LMacWindowManager* modal = CurrentModal();
+    if (!modal) return true;
+    if (!window) return false;
+    if (window == modal->GetGtkWindow()) return true;
+    uint64_t firstRun = uintptr_t(g_object_get_data(G_OBJECT(window), kFirstRunKey));
+    return firstRun == 0 || firstRun > modal->m_modalRun;
 }

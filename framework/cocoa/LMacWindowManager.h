@@ -40,6 +40,9 @@ public:
     static bool OfferReturnToWindow(GtkWidget* widget, GdkEvent* keyPress);
     // The modal run innermost now, or null.
     static LMacWindowManager* CurrentModal();
+    // Whether the user's input may reach window while the innermost modal run is open
+    // (always true without one); the rule is written at BeginModalRun.
+    static bool TakesInputDuringModalRun(GtkWindow* window);
 
     // --- delegate operations
     // The close box: asks OnCancel; the window closes only through LWindow::Close.
@@ -257,6 +260,7 @@ private:
     bool m_closing = false;
     bool m_firstResponderResignDone = false;  // for the rest of this loop turn
     uint64_t m_serial;
+    uint64_t m_modalRun = 0;  // the number of its latest modal run
     LCocoaView* m_radioGroup = nullptr;  // the current radio group (owned by the content view)
     std::vector<LWindow*> m_embeddedWindows;  // not owned
     LCocoaTooltipImpl* m_bubbleTip = nullptr;

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/cocoa/LFileDialog.h"
+#include "framework/core/LSystemFolders.h"
 #include "framework/gui/LMainMenu.h"
 #include "framework/gui/LMainMenuModal.h"
 #include "support/TempDir.h"
@@ -37,29 +39,35 @@ std::string AcceptLabel(GtkWindow* w) {
     return button ? gtk_button_get_label(GTK_BUTTON(button)) : "";
 }
 
-// Saves as folder/name: the chooser's folder loads asynchronously, so the name is set
-// until the chooser reports the whole path.
+// Saves as folder/name as a user does: the whole path typed into the name field, 保存
+// pressed.
 void SaveAs(GtkWindow* w, const std::string& folder, const std::string& name) {
-    gtk_file_chooser_set_current_folder(Chooser(w), folder.c_str());
-    bool ready = PumpUntilChooserTakes(
-        [&] { gtk_file_chooser_set_current_name(Chooser(w), name.c_str()); },
-        [&] { return FileNameOf(w) == folder + "/" + name; }, kLoadMs);
-    EXPECT_TRUE(ready);
-    // The chooser refuses to accept without a file: cancel then, so the test fails
-    // instead of waiting for ever.
-    gtk_dialog_response(GTK_DIALOG(w), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(SaveInChooserAs(w, folder + "/" + name));
 }
 
-// Opens (or chooses) path once the chooser has selected it.
-void Choose(GtkWindow* w, const std::string& path) {
-    bool ready = PumpUntilChooserTakes(
-        [&] { gtk_file_chooser_select_filename(Chooser(w), path.c_str()); },
-        [&] { return FileNameOf(w) == path; }, kLoadMs);
-    EXPECT_TRUE(ready) << path;
-    gtk_dialog_response(GTK_DIALOG(w), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
-}
+// Opens (or chooses) path: typed into the location field, the accept button pressed.
+void Choose(GtkWindow* w, const std::string& path) { EXPECT_TRUE(SaveInChooserAs(w, path)) << path; }
 
 void WhenChooserShown(std::function<void(GtkWindow*)> answer) { AnswerWhenShown(LCocoaCurrentFileChooser, std::move(answer)); }
+
+std::string CurrentFolder(GtkWindow* w) {
+    gchar* at = gtk_file_chooser_get_current_folder(Chooser(w));
+    std::string s = at ? at : "";
+    g_free(at);
+    return s;
+}
+
+// The question GTK's chooser asks itself before it replaces a file.
+GtkWindow* CurrentReplaceQuestion() {
+    GtkWindow* chooser = LCocoaCurrentFileChooser();
+    GtkWindow* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !found; w = w->next)
+        if (chooser && GTK_IS_MESSAGE_DIALOG(w->data) && gtk_window_get_transient_for(GTK_WINDOW(w->data)) == chooser)
+            found = GTK_WINDOW(w->data);
+    g_list_free(windows);
+    return found;
+}
 
 // Answers the next message box with the button of response, checking its text.
 // then runs before the answer: the place to expect the next window, which cannot be
@@ -70,7 +78,7 @@ void AnswerBox(int response, const std::string& heading, std::string* text = nul
         EXPECT_EQ(StringProperty(box, "text"), heading);
         if (text) *text = StringProperty(box, "secondary-text");
         if (then) then();
-        gtk_dialog_response(GTK_DIALOG(box), response);
+        EXPECT_TRUE(PressResponse(box, response));
     });
 }
 
@@ -97,10 +105,10 @@ TEST(FilePanels, TheSavePanelProposesTheTitleWithTheDefaultExtension) {
             EXPECT_TRUE(gtk_file_chooser_get_local_only(Chooser(w)));
             EXPECT_TRUE(gtk_window_get_modal(w));
             EXPECT_NE(gtk_window_get_transient_for(w), nullptr);
-            SaveAs(w, dir.Path(), "請求書.pdf");
+            SaveAs(w, dir.Path(), "seikyu.pdf");
         });
         ASSERT_TRUE(LFileDialogRunSavePanel(owner, name, "保存", folder, kPdfFilter, "pdf", &group));
-        EXPECT_EQ(std::string(name), dir.Path() + "/請求書.pdf");
+        EXPECT_EQ(std::string(name), dir.Path() + "/seikyu.pdf");
         EXPECT_EQ(std::string(folder), dir.Path());
         EXPECT_EQ(group, 1);
 
@@ -120,7 +128,7 @@ TEST(FilePanels, TheSavePanelProposesTheTitleWithTheDefaultExtension) {
                     return there;
                 },
                 kLoadMs));
-            gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+            EXPECT_TRUE(PressResponse(w, GTK_RESPONSE_CANCEL));
         });
         EXPECT_FALSE(LFileDialogSave(owner, named, "保存", noFolder, kPdfFilter, ".pdf"));
         EXPECT_STREQ(noFolder, "");
@@ -143,7 +151,7 @@ TEST(FilePanels, ANameWithoutExtensionIsQuestioned) {
                     AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) {
                         GtkWidget* go = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 3);
                         EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(go)), "拡張子なしのまま続ける");
-                        gtk_dialog_response(GTK_DIALOG(box), 3);
+                        EXPECT_TRUE(PressResponse(box, 3));
                     });
                     SaveAs(again, dir.Path(), "second");
                 });
@@ -225,7 +233,7 @@ TEST(FilePanels, TheOpenPanelGivesTheFileAndItsFolderAndRefusesLongPaths) {
 
 TEST(FilePanels, TheFolderChooserSaysChooseAndGivesTheFolder) {
     testsupport::TempDir dir;
-    mkdir(dir.Sub("保存先").c_str(), 0700);
+    mkdir(dir.Sub("hozon").c_str(), 0700);
     WithOwner([&](LViewHandle owner) {
         char path[260] = "unchanged";
         // The main menu is greyed for exactly the run.
@@ -238,16 +246,106 @@ TEST(FilePanels, TheFolderChooserSaysChooseAndGivesTheFolder) {
             EXPECT_EQ(AcceptLabel(w), "選択");
             EXPECT_EQ(gtk_file_chooser_get_action(Chooser(w)), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
             EXPECT_TRUE(gtk_file_chooser_get_create_folders(Chooser(w)));
-            gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+            EXPECT_TRUE(PressResponse(w, GTK_RESPONSE_CANCEL));
         });
         EXPECT_FALSE(ShowChooseFolderDialog(owner, "コピー先フォルダを選択", dir.Path().c_str(), path));
         EXPECT_STREQ(path, "unchanged");
         EXPECT_EQ(LMainMenuModalLevel(), 0u);
         EXPECT_TRUE(gtk_widget_get_sensitive(title));
         LMainMenuSet(nullptr);
-        WhenChooserShown([&](GtkWindow* w) { Choose(w, dir.Sub("保存先")); });
+        WhenChooserShown([&](GtkWindow* w) { Choose(w, dir.Sub("hozon")); });
         ASSERT_TRUE(ShowChooseFolderDialog(owner, "コピー先フォルダを選択", dir.Path().c_str(), path));
-        EXPECT_EQ(std::string(path), dir.Sub("保存先"));
+        EXPECT_EQ(std::string(path), dir.Sub("hozon"));
+    });
+}
+
+// Over a modal window the chooser takes what the user types and presses, and so does
+// the question GTK asks over the chooser before it replaces a file.
+TEST(FilePanels, OverAModalWindowTheSaveChooserTakesTypedNamesAndClicks) {
+    testsupport::TempDir dir;
+    WithOwner([&](LViewHandle owner) {
+        char name[260] = "請求書";
+        char folder[260] = {};
+        bool saved = false;
+        SaveAsWhenChooserShown(dir.Sub("typed-Name.pdf"), &saved);
+        ASSERT_TRUE(LFileDialogRunSavePanel(owner, name, "保存", folder, kPdfFilter, "pdf", nullptr));
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(std::string(name), dir.Sub("typed-Name.pdf"));
+        EXPECT_EQ(std::string(folder), dir.Path());
+
+        testsupport::WriteFile(dir.Sub("old.pdf"), "%PDF");
+        bool replaced = false;
+        WhenChooserShown([&](GtkWindow* w) {
+            AnswerWhenShown(CurrentReplaceQuestion, [&](GtkWindow* question) {
+                GtkWidget* replace = gtk_dialog_get_widget_for_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+                replaced = PressWidget(replace);
+            });
+            EXPECT_TRUE(SaveInChooserAs(w, dir.Sub("old.pdf")));
+        });
+        ASSERT_TRUE(LFileDialogRunSavePanel(owner, name, "保存", folder, kPdfFilter, "pdf", nullptr));
+        EXPECT_TRUE(replaced);
+        EXPECT_EQ(std::string(name), dir.Sub("old.pdf"));
+    });
+}
+
+// Escape and the close box cancel each panel: nothing chosen, the buffers as they were,
+// and the next panel opens as usual.
+TEST(FilePanels, EscapeAndTheCloseBoxCancelEveryPanel) {
+    testsupport::TempDir dir;
+    WithOwner([&](LViewHandle owner) {
+        for (bool closeBox : {false, true}) {
+            auto dismiss = [closeBox] {
+                WhenChooserShown([closeBox](GtkWindow* w) {
+                    EXPECT_TRUE(DialogAnswers(w, [&] { return closeBox ? PressCloseBox(w) : SendKeyTo(w, GDK_KEY_Escape); }));
+                });
+            };
+            char name[260] = "請求書";
+            char folder[260] = "/nowhere";
+            dismiss();
+            EXPECT_FALSE(LFileDialogRunSavePanel(owner, name, "保存", folder, kPdfFilter, "pdf", nullptr));
+            EXPECT_STREQ(name, "請求書");
+            EXPECT_STREQ(folder, "/nowhere");
+            char path[260] = "unchanged";
+            dismiss();
+            EXPECT_FALSE(ShowFileDialog(owner, path, "開く", folder, kPdfFilter, nullptr, nullptr));
+            EXPECT_STREQ(path, "unchanged");
+            bool allowNew = true;
+            dismiss();
+            EXPECT_FALSE(LFileDialogChooseFolder(owner, folder, "フォルダ", allowNew, nullptr, dir.Path().c_str()));
+            EXPECT_STREQ(folder, "/nowhere");
+            EXPECT_EQ(LCocoaCurrentFileChooser(), nullptr);
+        }
+    });
+}
+
+// Without a folder of the caller's, the save panel starts in the documents folder, then
+// where the user last chose.
+TEST(FilePanels, TheSavePanelStartsInTheDocumentsFolderThenTheLastFolderChosen) {
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir dir;
+    LStringShortTemplate<char> documents;
+    LFileGetDocumentsFolder(documents);
+    WithOwner([&](LViewHandle owner) {
+        std::vector<std::string> startedIn;
+        auto record = [&](GtkWindow* w) {
+            EXPECT_TRUE(PumpUntil([&] { return !CurrentFolder(w).empty(); }, kLoadMs));
+            startedIn.push_back(CurrentFolder(w));
+        };
+        char name[260] = "a";
+        char folder[260] = {};
+        WhenChooserShown([&](GtkWindow* w) {
+            record(w);
+            SaveAs(w, dir.Path(), "a.pdf");
+        });
+        ASSERT_TRUE(LFileDialogRunSavePanel(owner, name, "保存", folder, kPdfFilter, "pdf", nullptr));
+        char again[260] = "b";
+        char none[260] = {};
+        WhenChooserShown([&](GtkWindow* w) {
+            record(w);
+            EXPECT_TRUE(PressResponse(w, GTK_RESPONSE_CANCEL));
+        });
+        EXPECT_FALSE(LFileDialogRunSavePanel(owner, again, "保存", none, kPdfFilter, "pdf", nullptr));
+        EXPECT_EQ(startedIn, (std::vector<std::string>{documents.GetText(), dir.Path()}));
     });
 }
 

@@ -55,6 +55,44 @@ bool HoverAndClickWidget(GtkWidget* widget);
 // has moved there, before the release.
 bool PressAndRelease(GtkWidget* pressOn, int px, int py, GtkWidget* releaseOn, int rx, int ry,
                      const std::function<void()>& whilePressed = {});
+// What a user does, through the X server (UserInput.cpp). A widget is pressable once it
+// is shown, mapped, sensitive and laid out in a window on screen; a press waits for
+// that (up to ms) before it moves the pointer onto the widget's middle and clicks.
+bool WaitUntilPressable(GtkWidget* widget, int ms = 20000);
+bool PressWidget(GtkWidget* widget, int ms = 20000);
+// Types printable ASCII with real keys to the focused widget of window (Shift held
+// for the characters that need it); Return and the like go through SendKeyTo.
+bool TypeText(GtkWindow* window, const char* text);
+// The first shown button under root whose label (without its mnemonic) is label.
+GtkWidget* FindButtonLabelled(GtkWidget* root, const char* label);
+// Runs action (the user's input to a GTK dialog) and waits up to ms for the dialog's
+// answer; without one the dialog is cancelled, so a test fails instead of hanging.
+bool DialogAnswers(GtkWindow* dialog, const std::function<bool()>& action, int ms = 30000);
+// Presses the button of a GTK dialog (a message box, a chooser) that gives response,
+// with a real click, and waits for the answer.
+bool PressResponse(GtkWindow* dialog, int response);
+// The file chooser on screen, used as a user saves with it: a click into its name
+// field, Ctrl+A, path typed (a whole path: the chooser takes it as folder and name),
+// and a click on its accept button. An open or folder chooser is answered the same
+// way in its location field (Ctrl+L).
+bool SaveInChooserAs(GtkWindow* chooser, const std::string& path);
+// The same on the next file chooser shown; *done tells that it ran through.
+void SaveAsWhenChooserShown(const std::string& path, bool* done);
+// A control of window pressed once it is pressable.
+bool PressControl(LWindow* window, int controlId);
+// The button of window's toolbar item with that label (null when none), and a press
+// on it.
+GtkWidget* FindToolbarButton(LWindow* window, const char* label);
+bool PressToolbarItem(LWindow* window, const char* label);
+// Opens the menu of a menu bar that holds command with a click on its title, then
+// clicks the command's item.
+bool ChooseMenuBarCommand(GtkWidget* bar, int command);
+// Once a popup menu shows (a toolbar item's drop-down, a context menu), its item with
+// that title (without its "(&S)" key) is clicked; *done tells whether it was. Arm it
+// before the press that opens the menu: the menu tracks in a loop of its own.
+void ChooseFromNextPopupMenu(const std::string& title, bool* done);
+// The window manager's close box (WM_DELETE_WINDOW, as the manager sends it).
+bool PressCloseBox(GtkWindow* window);
 // Presses (down) or releases the left button where the pointer is, through the X server.
 bool HoldPointerButton(LWindow* window, bool down);
 // Types the letters into the window's focused control without moving the pointer.

@@ -1,0 +1,260 @@
+// Every way the desktop program saves a file, used as a user does on a desktop with a
+// window manager (openbox, run by tools/with-xvfb.sh --wm): from the main window with
+// real clicks and keys to the save dialog, the file's name typed into it, 保存
+// pressed; the file is where the user typed its name.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "app/desktop/MainDialog.h"
+#include "app/editors/LInvoiceWindow.h"
+#include "app/editors/LItemGrid.h"
+#include "app/install/AgentChecks.h"
+#include "app/outputwindows/LDocumentPreviewWindow.h"
+#include "app/records/LProfile.h"
+#include "app/reportwindows/LEdiDetailsDialog.h"
+#include "app/reportwindows/LReportOptionDialogs.h"
+#include "app/reportwindows/LReportViewWindow.h"
+#include "framework/cocoa/LMacWindowManager.h"
+#include "framework/core/LDesktopServices.h"
+#include "framework/core/LDirTree.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/gui/LChoiceDialog.h"
+#include "framework/gui/LListViewControl.h"
+#include "framework/platform/LEngineAgent.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
+#include "support/RecordValues.h"
+#include "support/SourceDir.h"
+#include "support/TempDir.h"
+#include "support/window/WindowTestSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+// A whole flow under a loaded machine's window manager.
+constexpr int kFlowMs = 60000;
+
+bool IsPdf(const std::string& path) { return testsupport::ReadFile(path).rfind("%PDF", 0) == 0; }
+
+GtkWindow* InvoiceEditorShown() {
+    LInvoiceWindow* w = LInvoiceWindow::Current();
+    return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
+}
+
+GtkWindow* ReportOptionsShown() {
+    LReportOptionsDialog* d = LReportOptionsDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+GtkWindow* ReportViewShown() {
+    LReportViewWindow* w = LReportViewWindow::Current();
+    return w && w->IsVisible() ? GtkWindowOf(w) : nullptr;
+}
+
+GtkWindow* EdiDetailsShown() {
+    LEdiDetailsDialog* d = LEdiDetailsDialog::Current();
+    return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
+}
+
+GtkWindow* PreviewShown() {
+    LWindow* w = ShownModalTitled("プレビュー");
+    return w ? GtkWindowOf(w) : nullptr;
+}
+
+// Input that never arrives leaves a modal window open for ever: after a bound the
+// windows still open are ended, so that the test fails instead of hanging.
+gboolean EndLeftOverWindows(gpointer) {
+    if (LMacWindowManager* modal = LMacWindowManager::CurrentModal()) {
+        ADD_FAILURE() << "a window was left open: " << gtk_window_get_title(modal->GetGtkWindow());
+        modal->GetLWindow()->EndDialog(kCommandCancel);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+struct SavePaths : testing::Test {
+    guint watchdog = 0;
+    testsupport::ScopedUserHome home;
+    testsupport::TempDir out;
+    std::unique_ptr<MainDialog> dialog;
+    const char* data = nullptr;
+
+    void SetUp() override {
+        LBundleSetResourcesPathOverride(testsupport::SourceDir().c_str());
+        MainDialogSeamsCurrent().updateCheckAtStart = [](bool) { return true; };
+        AgentSetProgramSource("/bin/true");
+        LStringShortTemplate<char> shared;
+        LSharedFolderPath(shared);
+        LDirCreateWithParents((std::string(shared.GetText()) + "/Misc").c_str());
+        testsupport::PutValue(shared.GetText(), "Misc", "Company", "Name", "テスト商事");
+        dialog = std::make_unique<MainDialog>();
+        ASSERT_TRUE(dialog->StartUp() && dialog->CreateAndShow());
+        dialog->Show(true);
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(GtkWindowOf(dialog.get()))); }, kFlowMs));
+        PumpUntilIdle();
+        data = dialog->GetProfile()->dataFolder;
+        testsupport::PutValue(data, "Items", "PEN", "Description", "ボールペン");
+        testsupport::PutValue(data, "Items", "PEN", "Value", "150000");
+        watchdog = g_timeout_add(3 * kFlowMs, EndLeftOverWindows, nullptr);
+    }
+    void TearDown() override {
+        g_source_remove(watchdog);
+        CancelPendingAnswers();
+        LBundleSetResourcesPathOverride(nullptr);
+        MainDialogSeamsReset();
+        AgentSetProgramSource(nullptr);
+        if (dialog && dialog->IsAlive()) dialog->Destroy();
+        dialog.reset();
+        PumpUntilIdle();
+    }
+    GtkWidget* Bar() { return reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu()); }
+
+    // A recorded invoice of 青葉商店 with one line, as recording leaves it.
+    void RecordedInvoice(const char* id) {
+        LProfile* business = dialog->GetProfile();
+        LRecord r;
+        business->recordedInvoices->BindRecord(r, id);
+        r.SetString("Customer", "青葉商店");
+        // Today: inside the period a report offers first.
+        char today[16];
+        time_t now = time(nullptr);
+        strftime(today, sizeof today, "%Y-%m-%d", localtime(&now));
+        r.SetString("Date", today);
+        r.SetInt("ItemCount", 1);
+        r.SetString("Item1Code", "PEN");
+        r.SetString("Item1Description", "ボールペン");
+        r.SetDouble("Item1Qty", 1);
+        r.SetInt64("Item1UnitValue", 150000);
+        r.SetInt64("Total", 150000);
+        r.SetInt64("Balance", 150000);
+        ASSERT_TRUE(business->recordedInvoices->WriteRecord(r));
+        testsupport::PutValue(data, "Customers", "青葉商店", "Name", "青葉商店");
+    }
+
+    // Opens the invoice list from the menu bar; inside runs on it once it shows its
+    // first row selected, and it is closed with Escape afterwards.
+    void InInvoiceList(const std::function<void(LWindow*)>& inside) {
+        bool ran = false;
+        AnswerModalWhenShown([&](LWindow* list) {
+            EXPECT_TRUE(PumpUntil([&] { return list->GetListViewRowCount(143) > 0; }, kFlowMs));
+            list->GetListView(143)->SelectOnlyRow(0, false);
+            PumpUntilIdle();
+            inside(list);
+            ran = true;
+            SendKey(list, GDK_KEY_Escape);
+        });
+        ASSERT_TRUE(ChooseMenuBarCommand(Bar(), 1301));
+        EXPECT_TRUE(PumpUntil([&] { return ran; }, kFlowMs));
+    }
+};
+
+}  // namespace
+
+// 記録してPDF保存, as the first recording of a business offers it: the invoice editor
+// from the toolbar's 請求書, 記録 pressed, the choice pressed, the name typed.
+TEST_F(SavePaths, RecordAndSavePdfWritesTheInvoiceWhereTheUserTypedItsName) {
+    const std::string target = out.Sub("typed-invoice.pdf");
+    bool saved = false;
+    AnswerWhenShown(InvoiceEditorShown, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        e->HideToolTip();
+        // Set-up: the customer and one line, as the editor's own tests type them.
+        e->SetComboText(kInvoiceCustomerId, "青葉商店");
+        e->grid.ShowControl(kGridQuickCodeId, true);
+        e->grid.SetControlText(kGridQuickCodeId, "PEN");
+        e->grid.SetDefaultControl(kGridQuickCodeId);
+        ASSERT_TRUE(PumpUntil([&] { return e->grid.HasFocus(kGridQuickCodeId); }, kFlowMs));
+        SendKey(e, GDK_KEY_Return);
+        ASSERT_TRUE(PumpUntil([&] { return e->grid.GetItemCount() == 1; }, kFlowMs));
+        e->grid.ShowControl(kGridQuickCodeId, false);
+        AnswerModalOver(e, [&](LWindow* choice) {
+            SaveAsWhenChooserShown(target, &saved);
+            EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId + 3));  // 記録してPDF保存
+        });
+        EXPECT_TRUE(PressControl(e, kCommandOK));
+    });
+    ASSERT_TRUE(PressToolbarItem(dialog.get(), "請求書"));
+    EXPECT_TRUE(PumpUntil([&] { return saved && LInvoiceWindow::Current() == nullptr; }, kFlowMs));
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(IsPdf(target)) << target;
+}
+
+// The invoice list's 保存 and EDI用の書式に保存, and the preview's PDF形式で保存, for the
+// one invoice selected.
+TEST_F(SavePaths, TheInvoiceListAndItsPreviewSaveWhereTheUserTypedTheNames) {
+    RecordedInvoice("10000");
+    const std::string listPdf = out.Sub("from-list.pdf"), previewPdf = out.Sub("from-preview.pdf"),
+                      edi = out.Sub("edi-10000.txt");
+    bool listSaved = false, previewSaved = false, ediSaved = false, detailsDone = false;
+    InInvoiceList([&](LWindow* list) {
+        SaveAsWhenChooserShown(listPdf, &listSaved);
+        EXPECT_TRUE(PressToolbarItem(list, "保存"));
+        EXPECT_TRUE(PumpUntil([&] { return IsPdf(listPdf); }, kFlowMs));
+
+        AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+            LWindow* preview = ShownModalTitled("プレビュー");
+            SaveAsWhenChooserShown(previewPdf, &previewSaved);
+            EXPECT_TRUE(PressToolbarItem(preview, "PDF形式で保存"));
+            EXPECT_TRUE(PumpUntil([&] { return IsPdf(previewPdf); }, kFlowMs));
+            SendKey(preview, GDK_KEY_Escape);
+        });
+        EXPECT_TRUE(PressToolbarItem(list, "プレビュー"));
+        EXPECT_TRUE(PumpUntil([&] { return !PreviewShown() && previewSaved; }, kFlowMs));
+
+        SaveAsWhenChooserShown(edi, &ediSaved);
+        AnswerWhenShown(EdiDetailsShown, [&](GtkWindow*) {
+            LEdiDetailsDialog* d = LEdiDetailsDialog::Current();
+            // Set-up: the partner's identifiers.
+            const char* values[6] = {"ZZ", "ORVANTA", "01", "PARTNER", "SND", "RCV"};
+            const int inputs[6] = {104, 106, 110, 112, 115, 117};
+            for (int i = 0; i < 6; i++) d->SetControlText(inputs[i], values[i]);
+            detailsDone = PressControl(d, kCommandOK);
+        });
+        EXPECT_TRUE(PressToolbarItem(list, "EDI用の書式に保存"));
+        EXPECT_TRUE(PumpUntil([&] { return testsupport::ReadFile(edi).rfind("ISA*", 0) == 0; }, kFlowMs));
+    });
+    EXPECT_TRUE(listSaved);
+    EXPECT_TRUE(IsPdf(listPdf)) << listPdf;
+    EXPECT_TRUE(previewSaved);
+    EXPECT_TRUE(IsPdf(previewPdf)) << previewPdf;
+    EXPECT_TRUE(ediSaved);
+    EXPECT_TRUE(detailsDone);
+    EXPECT_NE(testsupport::ReadFile(edi).find("*10000*"), std::string::npos) << testsupport::ReadFile(edi);
+}
+
+// The invoices report from the menu bar: its 保存 menu's PDF and CSV.
+TEST_F(SavePaths, TheReportSavesItsPdfAndCsvWhereTheUserTypedTheNames) {
+    RecordedInvoice("10000");
+    const std::string pdf = out.Sub("report.pdf"), csv = out.Sub("report.csv");
+    bool pdfSaved = false, csvSaved = false, viewed = false;
+    AnswerWhenShown(ReportOptionsShown, [&](GtkWindow*) {
+        EXPECT_TRUE(PressControl(LReportOptionsDialog::Current(), kCommandOK));
+    });
+    AnswerWhenShown(ReportViewShown, [&](GtkWindow*) {
+        LReportViewWindow* w = LReportViewWindow::Current();
+        EXPECT_TRUE(PumpUntil([&] { return w->GetListViewRowCount(LReportViewWindow::kListId) > 0; }, kFlowMs));
+        bool chosen = false;
+        ChooseFromNextPopupMenu("PDFで保存", &chosen);
+        SaveAsWhenChooserShown(pdf, &pdfSaved);
+        EXPECT_TRUE(PressToolbarItem(w, "保存"));
+        EXPECT_TRUE(PumpUntil([&] { return IsPdf(pdf); }, kFlowMs));
+        ChooseFromNextPopupMenu("CSVで保存", &chosen);
+        SaveAsWhenChooserShown(csv, &csvSaved);
+        EXPECT_TRUE(PressToolbarItem(w, "保存"));
+        EXPECT_TRUE(PumpUntil([&] { return !testsupport::ReadFile(csv).empty(); }, kFlowMs));
+        viewed = true;
+        SendKey(w, GDK_KEY_Escape);
+    });
+    ASSERT_TRUE(ChooseMenuBarCommand(Bar(), 1202));
+    EXPECT_TRUE(PumpUntil([&] { return viewed && !ReportViewShown(); }, kFlowMs));
+    EXPECT_TRUE(pdfSaved);
+    EXPECT_TRUE(IsPdf(pdf)) << pdf;
+    EXPECT_TRUE(csvSaved);
+    EXPECT_NE(testsupport::ReadFile(csv).find("青葉商店"), std::string::npos) << testsupport::ReadFile(csv);
+    EXPECT_NE(testsupport::ReadFile(csv).find("10000"), std::string::npos) << testsupport::ReadFile(csv);
+}
