@@ -1,8 +1,12 @@
 #include "app/reports/LItemImporter.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
+#include "app/records/TypedNumbers.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -24,16 +28,47 @@ int LItemImporter::SetField(LTaskMonitor&, int field, const char* text) {
         case kQuantity: m_quantity = LNumberParseDouble(decimal, text); break;
         case kIdealQuantity: m_idealQuantity = LNumberParseDouble(decimal, text); break;
         case kWarnQuantity: m_warnQuantity = LNumberParseDouble(decimal, text); break;
-        case kTax: m_tax = LNumberParseDouble(decimal, text); break;
+        case kTax: return ReadTax(text) ? 0 : 2;
         default: break;
     }
     return 0;
 }
 
+// The tax as a list shows it ("消費税(8%)", "無し", "デフォルト") or as its choice number
+// (0 default, 1 none, n + 1 the n-th tax). A tax the business does not have fails the
+// line: taking the default instead would bill the wrong rate without a word.
+bool LItemImporter::ReadTax(const char* text) {
+    char typed[kShortTextSize];
+    TypedTextToHalfWidth(text, typed);
+    TrimBlanks(typed);
+    long choice = 0;
+    if (TypedCountRead(m_profile.currencyFormat, typed, 0, m_highestTaxIndex, choice) == LTypedRead::kOk) {
+        m_tax = int(choice);
+        return true;
+    }
+    if (strcmp(typed, "デフォルト") == 0) {
+        m_tax = 0;
+        return true;
+    }
+    LRecordTable misc;
+    misc.OpenFolder(m_profile.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    char name[kShortTextSize];
+    snprintf(name, sizeof name, "%s", text);
+    TrimBlanks(name);
+    m_tax = TaxFindChoiceByShownName(tax, name);
+    if (m_tax <= 0) m_tax = TaxFindChoiceByShownName(tax, typed);
+    if (m_tax > 0) return true;
+    SetErrorText("税金「%s」はこの会社の税率にありません。", name);
+    return false;
+}
+
 int LItemImporter::ClearFields(LTaskMonitor&) {
     m_code[0] = m_name[0] = 0;
     m_price = 0;
-    m_quantity = m_idealQuantity = m_warnQuantity = m_tax = 0;
+    m_quantity = m_idealQuantity = m_warnQuantity = 0;
+    m_tax = 0;
     return 0;
 }
 
@@ -53,10 +88,8 @@ int LItemImporter::StoreRecord(LTaskMonitor&) {
     if (wanted(kIdealQuantity)) item.SetDouble("IdealQuantity", m_idealQuantity);
     if (wanted(kWarnQuantity)) item.SetDouble("WarnQuantity", m_warnQuantity);
     if (wanted(kTax)) {
-        int index = int(m_tax);
-        if (index < 0 || index > m_highestTaxIndex) index = 0;
         char text[16];
-        snprintf(text, sizeof text, "%d", index);
+        snprintf(text, sizeof text, "%d", m_tax);
         item.SetString("TaxRate", text);
     }
     if (!item.Flush()) {
