@@ -496,7 +496,7 @@ TEST_F(OptionsDialogWindows, TheInvoiceSampleCarriesTheInvoiceSettingsAndIsGoneA
     EXPECT_EQ(Get("Misc", "Invoice", "DraftNumber"), "4");
 }
 
-TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOnLeaving) {
+TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndShowsTheUnitOnLeaving) {
     Put("Options", "PrintedDateFormat", "0");
     Put("Options", "PrintedDateOrder", "1");
     Put("Options", "MeasurementUnits", "1");
@@ -524,12 +524,13 @@ TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOn
         page->SetControlText(kRegionalThousandsId, "");
         page->SelectPullDownItem(kRegionalUnitId, 0);  // ミリ
         Choose(options, kOptionsCurrencyPage);
-        // Leaving the page stores the unit at once, and the business follows.
-        EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "0");
+        // Leaving the page shows lengths in the unit at once; only OK stores it.
+        EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "1");
         EXPECT_EQ(dialog->GetProfile()->measurementUnits, 0);
         ClickControl(options, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
     });
+    EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "0");
     EXPECT_EQ(Get("Misc", "Options", "PrintedDateFormat"), "0");
     EXPECT_EQ(Get("Misc", "Options", "PrintedDateOrder"), "1");
     EXPECT_EQ(Get("Misc", "Options", "DecimalSymbol"), ".");
