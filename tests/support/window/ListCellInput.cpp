@@ -29,7 +29,7 @@ GtkWidget* CellEditor(GtkTreeView* tree) {
     return found;
 }
 
-bool ClickCell(LWindow* window, GtkTreeView* tree, int row, int viewColumn) {
+bool ClickCell(LWindow* window, GtkTreeView* tree, int row, int viewColumn, unsigned button = 1) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
     GdkRectangle cell{};
     gtk_tree_view_get_cell_area(tree, path, gtk_tree_view_get_column(tree, viewColumn), &cell);
@@ -38,10 +38,15 @@ bool ClickCell(LWindow* window, GtkTreeView* tree, int row, int viewColumn) {
     gtk_tree_view_convert_bin_window_to_widget_coords(tree, cell.x + cell.width / 2, cell.y + cell.height / 2, &x, &y);
     // ClickAt takes points of the toplevel (a tool bar may sit above the content).
     gtk_widget_translate_coordinates(GTK_WIDGET(tree), GTK_WIDGET(GtkWindowOf(window)), x, y, &wx, &wy);
-    return ClickAt(window, wx, wy, 1);
+    return ClickAt(window, wx, wy, button);
 }
 
 }  // namespace
+
+bool ClickListCell(LWindow* window, LWindow* page, int listId, int row, int column, unsigned button) {
+    GtkTreeView* tree = TreeViewOf(page, listId);
+    return tree && ClickCell(window, tree, row, column, button);
+}
 
 std::string ChooseInListCell(LWindow* window, LWindow* page, int listId, int row, int column, const std::string& item,
                              std::vector<std::string>* offered) {

@@ -9,6 +9,10 @@ class LWindow;
 
 namespace windowtest {
 
+// A click (button 1 left, 3 right) in the middle of a cell of list listId of page (a
+// window, or a page embedded in window); column counts the list's shown columns.
+bool ClickListCell(LWindow* window, LWindow* page, int listId, int row, int column, unsigned button = 1);
+
 // In list listId of page (a window, or a page embedded in window), the pull-down cell
 // at row and data column column is opened by clicks and item clicked in its pop-up.
 // The texts the pop-up offered go to offered (when given). The cell's text afterwards;
