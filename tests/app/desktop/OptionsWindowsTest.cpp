@@ -595,6 +595,25 @@ TEST_F(CurrencyPagesWindows, TheCurrencyPagePairsSymbolAndNameAndRescalesAmounts
     EXPECT_EQ(dialog->GetProfile()->currencyFormat.currencyDecimals, 0);
 }
 
+// The position samples show an amount with the currency's own decimals.
+TEST_F(CurrencyPagesWindows, AYenBusinessSeesItsPositionSamplesWithoutDecimals) {
+    Put("Options", "CurrencySymbol", "¥");
+    Put("Options", "CurrencyName", "円");
+    Put("Options", "CurrencyDigits", "0");
+    std::vector<std::string> samples;
+    WithOptionsAt(kOptionsCurrencyPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsCurrencyPage);
+        for (int i = 0; i < page->GetPullDownItemCount(kCurrencyPositionId); i++) {
+            page->SelectPullDownItem(kCurrencyPositionId, i);
+            char text[260];
+            page->GetPullDownText(kCurrencyPositionId, text);
+            samples.push_back(text);
+        }
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_EQ(samples, (std::vector<std::string>{"¥18", "18¥"}));
+}
+
 TEST_F(CurrencyPagesWindows, TheFormatDialogRescalesTheBusinessAndItsNameFollowsTheSymbol) {
     Put("Options", "CurrencySymbol", "$");
     Put("Options", "CurrencyName", "ドル");
