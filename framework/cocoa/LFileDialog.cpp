@@ -323,3 +323,30 @@ bool ShowChooseFolderDialog(LViewHandle parent, const char* title, const char* s
     CopyPath(path, folder);
     return true;
 }
+
+bool ShowFileOrFolderDialog(LViewHandle parent, char* path, const char* title, const char* startFolder,
+                            const char* filter, const char* folderButton) {
+    if (!path) return false;
+    // The open panel with one more button that takes the folder shown instead of a file.
+    constexpr int kFolderResponse = 1;
+    GtkWidget* dialog = NewChooser(title, parent, GTK_FILE_CHOOSER_ACTION_OPEN, "開く");
+    gtk_dialog_add_button(GTK_DIALOG(dialog), folderButton, kFolderResponse);
+    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+    if (startFolder && IsFolder(startFolder)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), startFolder);
+    Kinds kinds;
+    kinds.Parse(filter, "");
+    if (kinds.Usable()) kinds.Attach(dialog, 1);
+    int response = RunChooser(dialog);
+    std::string chosen;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        chosen = ChosenPath(dialog);
+    } else if (response == kFolderResponse) {
+        gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        chosen = folder ? folder : "";
+        g_free(folder);
+    }
+    DestroyChooser(dialog);
+    if (chosen.empty() || RefuseLongPath(parent, chosen)) return false;
+    CopyPath(path, chosen);
+    return true;
+}
