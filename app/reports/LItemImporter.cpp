@@ -5,19 +5,12 @@
 
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
-#include "app/records/TypedNumbers.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
 LItemImporter::LItemImporter(LProfile& profile, const char* settingsKey, const LImportField* fields)
-    : LRecordImporter(settingsKey, fields), m_profile(profile) {
-    LRecordTable misc;
-    misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord tax;
-    misc.OpenRecord(tax, "Tax");
-    m_highestTaxIndex = tax.GetInt("TaxSystem", 0) + 2;
-}
+    : LRecordImporter(settingsKey, fields), m_profile(profile) {}
 
 int LItemImporter::SetField(LTaskMonitor&, int field, const char* text) {
     const char* decimal = m_profile.currencyFormat.decimalSeparator;
@@ -34,32 +27,17 @@ int LItemImporter::SetField(LTaskMonitor&, int field, const char* text) {
     return 0;
 }
 
-// The tax as a list shows it ("消費税(8%)", "無し", "デフォルト") or as its choice number
-// (0 default, 1 none, n + 1 the n-th tax). A tax the business does not have fails the
-// line: taking the default instead would bill the wrong rate without a word.
+// A tax the business does not have fails the line: taking the default instead would
+// bill the wrong rate without a word.
 bool LItemImporter::ReadTax(const char* text) {
-    char typed[kShortTextSize];
-    TypedTextToHalfWidth(text, typed);
-    TrimBlanks(typed);
-    long choice = 0;
-    if (TypedCountRead(m_profile.currencyFormat, typed, 0, m_highestTaxIndex, choice) == LTypedRead::kOk) {
-        m_tax = int(choice);
-        return true;
-    }
-    if (strcmp(typed, "デフォルト") == 0) {
-        m_tax = 0;
-        return true;
-    }
     LRecordTable misc;
     misc.OpenFolder(m_profile.dataFolder, "Misc");
     LRecord tax;
     misc.OpenRecord(tax, "Tax");
+    if (TaxChoiceFromText(tax, m_profile.currencyFormat, text, m_tax)) return true;
     char name[kShortTextSize];
     snprintf(name, sizeof name, "%s", text);
     TrimBlanks(name);
-    m_tax = TaxFindChoiceByShownName(tax, name);
-    if (m_tax <= 0) m_tax = TaxFindChoiceByShownName(tax, typed);
-    if (m_tax > 0) return true;
     SetErrorText("税金「%s」はこの会社の税率にありません。", name);
     return false;
 }

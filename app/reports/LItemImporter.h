@@ -27,6 +27,5 @@ private:
 
     double m_quantity = 0, m_idealQuantity = 0, m_warnQuantity = 0;
     int m_tax = 0;  // the item's tax choice
-    int m_highestTaxIndex = 2;
     LImportedIds m_stored;
 };

@@ -235,7 +235,7 @@ TEST_F(CsvImportTest, TheTaxColumnTakesTheShownNameOrTheChoiceNumber) {
         const char* taxRate;  // "<missing>": the line failed
     } cases[] = {
         {"消費税(8%)", "3"}, {"消費税(10%)", "2"}, {" 消費税（８％） ", "3"}, {"無し", "1"},
-        {"デフォルト", "0"}, {"3", "3"},          {"４", "4"},               {"9", "<missing>"},
+        {"デフォルト", "0"}, {"３", "3"},          {"4", "<missing>"},        {"9", "<missing>"},
         {"消費税(5%)", "<missing>"},
     };
     std::string text;
@@ -245,9 +245,9 @@ TEST_F(CsvImportTest, TheTaxColumnTakesTheShownNameOrTheChoiceNumber) {
     for (size_t i = 0; i < std::size(cases); i++)
         EXPECT_EQ(Get("Items", ("T" + std::to_string(i)).c_str(), "TaxRate"), cases[i].taxRate) << cases[i].cell;
     std::vector<std::string> log = Log(importer);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], "行番号#0008：税金「9」はこの会社の税率にありません。");
-    EXPECT_EQ(log[1], "行番号#0009：税金「消費税(5%)」はこの会社の税率にありません。");
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "行番号#0007：税金「4」はこの会社の税率にありません。") << "two taxes: choices 0 to 3";
+    EXPECT_EQ(log[2], "行番号#0009：税金「消費税(5%)」はこの会社の税率にありません。");
 }
 
 // A chosen column moves to the field that chose it; a remembered pair on one column is
