@@ -55,6 +55,10 @@ bool NewOrderFor(LViewHandle owner, LProfile& business, const char* customer) {
     return OpenOrderWindow(owner, business, "", customer, false, false);
 }
 
+bool NewInvoiceFor(LViewHandle owner, LProfile& business, const char* customer) {
+    return OpenInvoiceWindow(owner, business, "", customer, false, false, false, false);
+}
+
 // The outputs the order and quote editors offer after recording.
 DocumentRef Reference(LProfile& business, const char* id) {
     DocumentRef reference;
@@ -198,6 +202,7 @@ void InstallDocumentListHooks() {
     hooks.openQuote = OpenQuote;
     CustomerListOpeners().newQuote = NewQuoteFor;
     CustomerListOpeners().newOrder = NewOrderFor;
+    CustomerListOpeners().newInvoice = NewInvoiceFor;
     LEditorPickers& pickers = EditorPickers();
     pickers.printOrder = PrintOrderOf;
     pickers.printQuote = PrintQuoteOf;
@@ -238,6 +243,7 @@ void ReleaseDocumentListHooks() {
     DocumentListHooks() = LDocumentListHooks();
     CustomerListOpeners().newQuote = nullptr;
     CustomerListOpeners().newOrder = nullptr;
+    CustomerListOpeners().newInvoice = nullptr;
     LEditorPickers& pickers = EditorPickers();
     pickers.printOrder = nullptr;
     pickers.printQuote = nullptr;

@@ -60,7 +60,11 @@ void TellPreferencesSetAside() {
     LStringLongTemplate<char> kept;
     if (!LPreferencesTakeSetAsideNotice(kept)) return;
     LStringLongTemplate<char> text;
+    // What the file held is what the user must set again; the businesses' data lives
+    // elsewhere and is untouched.
     text.Format("環境設定ファイルを読み込むことができません。既定の設定で起動します。"
+                "電子メールの送信設定、Webアクセスの設定、ウィンドウの位置と大きさなどの環境設定が既定に戻りました。"
+                "会社のデータ（取引先、品目、請求書など）はそのままです。"
                 "読み込めなかったファイルは次の名前で残してあります：\n%s",
                 kept.GetText());
     LLogProgram().WriteLine(text.GetText(), kLogWarning);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/editors/CustomerSheet.h"
+#include "app/records/CountryDefaults.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/CustomerRules.h"
 #include "app/records/CustomerUtilities.h"
@@ -43,7 +44,7 @@ void Layout(LWindow* w, int, int, int) {
     const Row rows[] = {{kCustomerNameLabelId, "取引先名：", kCustomerNameId, 14},
                         {9605, "担当者：", kCustomerContactId, 46},
                         {9607, "担当者の姓：", kCustomerContactFirstId, 78},
-                        {9614, "VAT登録番号：", kCustomerVrnId, 215},
+                        {kCustomerVrnLabelId, "VAT登録番号：", kCustomerVrnId, 215},
                         {9617, "電話（主）：", kCustomerPhoneId, 247},
                         {9619, "電話（副）：", kCustomerPhone2Id, 279},
                         {9621, "Fax：", kCustomerFaxId, 311}};
@@ -75,14 +76,24 @@ void LCustomerPage::Describe(LDialogGenData& description) {
 void LCustomerPage::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), "customer"); }
 
 void LCustomerPage::OnInit() {
+    // The registration number is named as the business's country names it.
+    char country[260];
+    CustomerCountryCodeFor(*m_state.business, "", country);
+    LCountryRegistration registration = CountryRegistration(country);
+    SetControlText(kCustomerVrnLabelId, registration.label);
     const struct {
         int id;
         const char* text;
-    } placeholders[] = {{kCustomerNameId, "Acme株式会社"},  {kCustomerContactId, "山田 太郎"},
-                        {kCustomerContactFirstId, "山田様"}, {kCustomerAddressId, "住所を入力"},
-                        {kCustomerVrnId, "123456789"},      {kCustomerPhoneId, "03 123 4567"},
-                        {kCustomerPhone2Id, "03 123 6789"}, {kCustomerFaxId, "03 123 9876"},
-                        {kCustomerEmailId, kSampleAddress}, {kCustomerAdditionalInfoId, "ABN: 12 345 678 901"}};
+    } placeholders[] = {{kCustomerNameId, "Acme株式会社"},
+                        {kCustomerContactId, "山田 太郎"},
+                        {kCustomerContactFirstId, "山田様"},
+                        {kCustomerAddressId, "住所を入力"},
+                        {kCustomerVrnId, registration.numberSample},
+                        {kCustomerPhoneId, "03 123 4567"},
+                        {kCustomerPhone2Id, "03 123 6789"},
+                        {kCustomerFaxId, "03 123 9876"},
+                        {kCustomerEmailId, kSampleAddress},
+                        {kCustomerAdditionalInfoId, registration.infoSample}};
     for (const auto& p : placeholders) SetPlaceholderText(p.id, p.text);
     SetCheck(kCustomerUseForShippingId, 1);
     m_state.useBillingForShipping = true;

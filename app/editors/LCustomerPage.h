@@ -17,6 +17,7 @@ enum : int {
     kCustomerUseForShippingId = 9611,
     kCustomerAddressId = 9612,
     kCustomerVrnId = 9613,
+    kCustomerVrnLabelId = 9614,
     kCustomerPhoneId = 9616,
     kCustomerPhone2Id = 9618,
     kCustomerFaxId = 9620,

@@ -37,7 +37,7 @@ void CsvImportFieldsPageLayout(LWindow* w, int x, int y, int) {
                               label, x + 18, y + 14, 1040, 21);
     w->CreateListViewAtRect(20605, ListFlags(true), x + 18, y + 56, 880, 272);
     w->CreateButtonEx(20607, "割り当てたヘッダを全て消去", LButtonOptions(), x + 18, y + 338, 320, 21, false);
-    w->CreateStaticTextAtRect(20612, "以下の列からデータ取り込みを開始：", label, x + 18, y + 372, 312, 21);
+    w->CreateStaticTextAtRect(20612, "以下の行からデータ取り込みを開始：", label, x + 18, y + 372, 312, 21);
     w->CreateTextInputAtRect(20611, LEditFlags(), x + 338, y + 370, 80);
 }
 

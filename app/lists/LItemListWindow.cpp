@@ -274,7 +274,7 @@ void LItemListWindow::DeleteSelected() {
     FillList();
 }
 
-void LItemListWindow::OnFillList(int, int, int column) {
+void LItemListWindow::OnFillList(int, int column, int) {
     if (column == kColumnTax) FillTaxDropDown();
 }
 

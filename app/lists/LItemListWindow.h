@@ -51,8 +51,8 @@ public:
     void FillList() override;
     // Fills, then selects the row of code.
     void FillListSelecting(const char* code);
-    // The tax cells' drop-down and choice.
-    void OnFillList(int listId, int row, int column) override;
+    // The tax cells' drop-down and choice; a pull-down cell opens with (list, column, row).
+    void OnFillList(int listId, int column, int row) override;
     void OnItemChosen(int listId, int row, int column, int index, const char* title) override;
     void FillTaxDropDown();
     void OnTaxChosen(int row, int index);

@@ -223,7 +223,7 @@ int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shar
 }
 
 bool RestoreFromBackup(LRestoreHost& host, const char* shared, const char* start, LBackupFolderCheck check) {
-    if (!host.AskTwoChoice("データを復元してもよろしいですか？現在の情報が全てが失われます。", "復元します。よろしいですか？",
+    if (!host.AskTwoChoice("データを復元してもよろしいですか？現在の情報が全て失われます。", "復元します。よろしいですか？",
                            "バックアップから復元する", "復元しない"))
         return true;
     LStringShortTemplate<char> folder;

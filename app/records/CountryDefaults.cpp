@@ -63,6 +63,23 @@ double FirstRateOfName(const LRecord& tax, const char* name) {
 
 }  // namespace
 
+LCountryRegistration CountryRegistration(const char* country) {
+    static const struct {
+        const char* country;
+        LCountryRegistration registration;
+    } kRegistrations[] = {
+        // The qualified-invoice issuer number: T and thirteen digits.
+        {"JP", {"登録番号：", "T1234567890123", "部署名、担当者への連絡事項など"}},
+        {"AU", {"ABN：", "12 345 678 901", "ABN: 12 345 678 901"}},
+        {"NZ", {"GST番号：", "123-456-789", "GST: 123-456-789"}},
+        {"CA", {"GST/HST番号：", "123456789RT0001", "GST/HST: 123456789RT0001"}},
+        {"GB", {"VAT登録番号：", "GB123456789", "VAT: GB123456789"}},
+    };
+    for (const auto& r : kRegistrations)
+        if (country && strcmp(country, r.country) == 0) return r.registration;
+    return {"登録番号：", "123456789", "部署名、担当者への連絡事項など"};
+}
+
 void SetPaperSize(LRecord& options, int value) {
     options.SetInt("PaperSize", value == 1 || value == 2 || value == 24 || value == 25 ? value : 0);
 }

@@ -25,6 +25,15 @@ void CheckTaxRateUpdates(const char* country, LRecord& tax, const char* subRegio
 void CheckTaxRateUpdatesAt(const char* country, LRecord& tax, const char* subRegion, time_t now,
                            const struct LCountryTaxPreset* table);
 
+// How a country names a customer's registration number, with samples shown in empty
+// fields: the number's, and the additional information's.
+struct LCountryRegistration {
+    const char* label;
+    const char* numberSample;
+    const char* infoSample;
+};
+LCountryRegistration CountryRegistration(const char* country);
+
 // "PaperSize" = value when it is 1, 2, 24 or 25, else 0.
 void SetPaperSize(LRecord& options, int value);
 int GetPaperSize(const LRecord& options);

@@ -23,15 +23,6 @@ constexpr const char* kHomeCountry = "JP";
 constexpr long kHomeBiasMinutes = -540;
 constexpr int kLocaleSymbolBytes = 5;
 
-bool SystemIsMetric() {
-#ifdef _NL_MEASUREMENT_MEASUREMENT
-    const char* measurement = nl_langinfo(_NL_MEASUREMENT_MEASUREMENT);
-    return !measurement || measurement[0] != 2;
-#else
-    return true;
-#endif
-}
-
 LRecordTable* OpenTable(const char* folder, const char* name) {
     LRecordTable* table = new LRecordTable;
     table->Open(folder, name, "ID");
@@ -44,6 +35,16 @@ void DeleteAndClear(T*& pointer) {
     pointer = nullptr;
 }
 }  // namespace
+
+bool SystemIsMetric() {
+    // glibc names the item in an enum, not a macro: __GLIBC__ tells whether it is there.
+#ifdef __GLIBC__
+    const char* measurement = nl_langinfo(_NL_MEASUREMENT_MEASUREMENT);
+    return !measurement || measurement[0] != 2;
+#else
+    return true;
+#endif
+}
 
 void GetLocaleCountryCode(char* out) {
     strcpy(out, kHomeCountry);

@@ -71,6 +71,8 @@ void LoadRegionalOptions(LProfile& profile);
 void ApplyDefaultDocumentTexts(LProfile& profile);
 // The names of a currency's main and fractional units (each 260 bytes).
 void CurrencySymbolToText(const char* symbol, char* mainUnit, char* fractionalUnit);
+// Whether the locale measures in millimetres (a new business's unit of length).
+bool SystemIsMetric();
 // The two-letter country of the current locale; "JP" when it names none. out: 260 bytes.
 void GetLocaleCountryCode(char* out);
 // The two-letter language of the user's messages (LC_ALL, else LC_MESSAGES, else LANG);

@@ -41,15 +41,16 @@ void ReadSymbol(const LRecord& options, const char* name, const char* defaultTex
     LTextCopyUtf8(out, value, kOptionSymbolBytes + 1);
 }
 
-// Values missing from the record take those of defaults.
-void ReadOptions(LProfile& profile, const LRecord& options, const LCurrencyFormat& defaults) {
+// Values missing from the record take those of defaults (the unit: inches, unless
+// defaultUnits says otherwise).
+void ReadOptions(LProfile& profile, const LRecord& options, const LCurrencyFormat& defaults, int defaultUnits = 1) {
     LCurrencyFormat& format = profile.currencyFormat;
     ReadSymbol(options, "CurrencySymbol", defaults.currencySymbol, format.currencySymbol);
     format.symbolPosition = options.GetInt("CurrencyOrder", defaults.symbolPosition);
     format.currencyDecimals = options.GetInt("CurrencyDigits", defaults.currencyDecimals);
     ReadSymbol(options, "DecimalSymbol", defaults.decimalSeparator, format.decimalSeparator);
     ReadSymbol(options, "ThousandsSymbol", defaults.groupSeparator, format.groupSeparator);
-    profile.measurementUnits = options.GetInt("MeasurementUnits", 1);
+    profile.measurementUnits = options.GetInt("MeasurementUnits", defaultUnits);
 }
 
 LCurrencyFormat NeutralFormat() {
@@ -103,7 +104,8 @@ void LoadRegionalOptions(LProfile& profile) {
     // locale, never from the neutral defaults of a record not yet written.
     for (const DocumentTexts& texts : kFirstRunTexts) SetTexts(misc, texts);
     ApplyDefaultDocumentTexts(profile);
-    ReadOptions(profile, options, LocaleFormat(profile));
+    // The unit too comes from the locale: a Japanese business measures in millimetres.
+    ReadOptions(profile, options, LocaleFormat(profile), SystemIsMetric() ? 0 : 1);
     const LCurrencyFormat& format = profile.currencyFormat;
     options.SetString("CurrencySymbol", format.currencySymbol);
     options.SetInt("CurrencyOrder", format.symbolPosition);

@@ -6,12 +6,14 @@
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LNumberFormat.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LStringTreeMap.h"
+#include "framework/core/LTextUtils.h"
 
 namespace {
 
@@ -191,6 +193,27 @@ int TaxFindChoiceByShownName(const LRecord& tax, const char* name) {
         if (strcmp(shown, name) == 0) return n + 1;
     }
     return 0;
+}
+
+bool TaxChoiceFromText(const LRecord& tax, const LCurrencyFormat& format, const char* text, int& choice) {
+    char typed[kShortTextSize], name[kShortTextSize];
+    TypedTextToHalfWidth(text, typed);
+    TrimBlanks(typed);
+    long number = 0;
+    if (TypedCountRead(format, typed, 0, tax.GetInt("TaxSystem", 0) + 1, number) == LTypedRead::kOk) {
+        choice = int(number);
+        return true;
+    }
+    if (strcmp(typed, "デフォルト") == 0) {
+        choice = 0;
+        return true;
+    }
+    // The name as written first (a list may hold full-width brackets), then half-width.
+    snprintf(name, sizeof name, "%s", text ? text : "");
+    TrimBlanks(name);
+    choice = TaxFindChoiceByShownName(tax, name);
+    if (choice <= 0) choice = TaxFindChoiceByShownName(tax, typed);
+    return choice > 0;
 }
 
 bool TaxIsZeroRate(const LRecord& tax, const char* name) {

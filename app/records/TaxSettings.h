@@ -57,6 +57,12 @@ void GetTaxShownNameByIndex(const LRecord& tax, int choice, char* out260);
 // The choice number of a name a drop-down showed: as TaxFindIndexByName, and an entry's
 // distinct name ("消費税(8%)" for the second of two "消費税") gives that entry's choice.
 int TaxFindChoiceByShownName(const LRecord& tax, const char* name);
+// A tax as a person or a file writes it: as a list shows it ("消費税(8%)", "無し",
+// "デフォルト"; full-width forms and blanks around it too) or as its choice number
+// (0 .. "TaxSystem" + 1). False when the list has no such tax: a caller must not take
+// the default rate instead without a word.
+struct LCurrencyFormat;
+bool TaxChoiceFromText(const LRecord& tax, const LCurrencyFormat& format, const char* text, int& choice);
 // "ZeroRate%d" of the entry of that name: a zero-rated tax still listed with 0.
 bool TaxIsZeroRate(const LRecord& tax, const char* name);
 

@@ -13,6 +13,7 @@
 #include "app/records/TaxSettings.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LTaskMonitor.h"
+#include "framework/core/LUtf.h"
 #include "framework/platform/LAddressBook.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -236,19 +237,25 @@ std::vector<LAddressBookRow> AddressBookReadRows(const char* book) {
     addresses.book = book;
     addresses.Open();
     for (long i = 0; i < addresses.count; i++) {
-        char organization[260], first[260], last[260], phone[260], email[260], contact[600];
+        char organization[260], first[260], last[260], phone[260], email[260], address[260], contact[600];
         addresses.GetOrganization(i, organization);
         addresses.GetFirstName(i, first);
         addresses.GetLastName(i, last);
         addresses.GetPhone(i, kABPhoneWorkLabel, phone);
-        addresses.GetEmail(i, email);
-        snprintf(contact, sizeof contact, "%s %s", first, last);
+        // Every address the card has: an address without a home or work type is still
+        // the customer's.
+        addresses.GetAllEmails(i, email);
+        addresses.GetAddress(i, address);
+        bool japanese = LUtf8HasJapanese(first) || LUtf8HasJapanese(last);
+        if (japanese) snprintf(contact, sizeof contact, "%s%s%s", last, *last && *first ? " " : "", first);
+        else snprintf(contact, sizeof contact, "%s %s", first, last);
         LAddressBookRow row;
-        row.name = organization[0] ? organization : first;
+        row.name = organization[0] ? organization : japanese ? contact : first;
         row.contact = contact;
-        row.contactFirst = first;
+        row.contactFirst = japanese && *last ? last : first;
         row.phone = phone;
         row.email = email;
+        row.address = address;
         rows.push_back(std::move(row));
     }
     addresses.Close();
@@ -271,6 +278,8 @@ void AddressBookWriteCustomers(const LProfile& profile, const std::vector<LAddre
         customer.SetString("ContactFirst", row.contactFirst.c_str());
         customer.SetString("Phone", row.phone.c_str());
         customer.SetString("Email", row.email.c_str());
+        // A card without an address leaves the customer's own.
+        if (!row.address.empty()) customer.SetString("FullAddress", row.address.c_str());
         customers.WriteRecord(customer);
     }
 }

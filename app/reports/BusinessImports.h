@@ -30,14 +30,15 @@ bool ImportItemsFromBusiness(LTaskMonitor& monitor, const char* current, const c
 bool ImportCustomersFromBusiness(LTaskMonitor& monitor, const char* current, const char* source,
                                  const std::vector<std::string>& ids);
 
-// One person of the address book as the import lists it.
+// One person of the address book as the import lists it. A Japanese name is written
+// family name first, and its family name is what the customer is addressed by.
 struct LAddressBookRow {
-    std::string name, contact, contactFirst, phone, email;
+    std::string name, contact, contactFirst, phone, email, address;
 };
 // Every person of the book (null: the user's), in the book's order.
 std::vector<LAddressBookRow> AddressBookReadRows(const char* book);
 // Writes "Contact", "ContactFirst", "Phone" and "Email" of each row into the customer
-// of its name (made when missing); later rows win. Names the store cannot hold go to
+// of its name (made when missing), and its address when it has one; later rows win. Names the store cannot hold go to
 // refused, unwritten.
 void AddressBookWriteCustomers(const LProfile& profile, const std::vector<LAddressBookRow>& rows,
                                std::vector<std::string>& refused);

@@ -1,19 +1,16 @@
 #include "app/reports/LItemImporter.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
+#include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
 LItemImporter::LItemImporter(LProfile& profile, const char* settingsKey, const LImportField* fields)
-    : LRecordImporter(settingsKey, fields), m_profile(profile) {
-    LRecordTable misc;
-    misc.OpenFolder(profile.dataFolder, "Misc");
-    LRecord tax;
-    misc.OpenRecord(tax, "Tax");
-    m_highestTaxIndex = tax.GetInt("TaxSystem", 0) + 2;
-}
+    : LRecordImporter(settingsKey, fields), m_profile(profile) {}
 
 int LItemImporter::SetField(LTaskMonitor&, int field, const char* text) {
     const LCurrencyFormat& format = m_profile.currencyFormat;
@@ -24,16 +21,32 @@ int LItemImporter::SetField(LTaskMonitor&, int field, const char* text) {
         case kQuantity: return ReadNumber(format, field, text, m_quantity);
         case kIdealQuantity: return ReadNumber(format, field, text, m_idealQuantity);
         case kWarnQuantity: return ReadNumber(format, field, text, m_warnQuantity);
-        case kTax: return ReadNumber(format, field, text, m_tax);
+        case kTax: return ReadTax(text) ? 0 : 2;
         default: break;
     }
     return 0;
 }
 
+// A tax the business does not have fails the line: taking the default instead would
+// bill the wrong rate without a word.
+bool LItemImporter::ReadTax(const char* text) {
+    LRecordTable misc;
+    misc.OpenFolder(m_profile.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    if (TaxChoiceFromText(tax, m_profile.currencyFormat, text, m_tax)) return true;
+    char name[kShortTextSize];
+    snprintf(name, sizeof name, "%s", text);
+    TrimBlanks(name);
+    SetErrorText("税金「%s」はこの会社の税率にありません。", name);
+    return false;
+}
+
 int LItemImporter::ClearFields(LTaskMonitor&) {
     m_code[0] = m_name[0] = 0;
     m_price = 0;
-    m_quantity = m_idealQuantity = m_warnQuantity = m_tax = 0;
+    m_quantity = m_idealQuantity = m_warnQuantity = 0;
+    m_tax = 0;
     return 0;
 }
 
@@ -53,10 +66,8 @@ int LItemImporter::StoreRecord(LTaskMonitor&) {
     if (wanted(kIdealQuantity)) item.SetDouble("IdealQuantity", m_idealQuantity);
     if (wanted(kWarnQuantity)) item.SetDouble("WarnQuantity", m_warnQuantity);
     if (wanted(kTax)) {
-        int index = int(m_tax);
-        if (index < 0 || index > m_highestTaxIndex) index = 0;
         char text[16];
-        snprintf(text, sizeof text, "%d", index);
+        snprintf(text, sizeof text, "%d", m_tax);
         item.SetString("TaxRate", text);
     }
     if (!item.Flush()) {

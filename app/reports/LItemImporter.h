@@ -23,7 +23,9 @@ private:
     char m_code[100] = {};
     char m_name[kShortTextSize] = {};
     int64_t m_price = 0;
-    double m_quantity = 0, m_idealQuantity = 0, m_warnQuantity = 0, m_tax = 0;
-    int m_highestTaxIndex = 2;
+    bool ReadTax(const char* text);
+
+    double m_quantity = 0, m_idealQuantity = 0, m_warnQuantity = 0;
+    int m_tax = 0;  // the item's tax choice
     LImportedIds m_stored;
 };

@@ -74,7 +74,7 @@ void LayoutMappingPage(LWindow* w, int x, int y, int) {
         style, x + 12, y + 10, 580, kRow * 2);
     w->CreateListViewAtRect(P::kListId, LListFlags(), x + 12, y + 56, 580, 200);
     w->CreatePushButton(P::kClearId, "割り当てたヘッダを全て消去", x + 12, y + 264, 220, 26);
-    w->CreateStaticTextAtRect(P::kFirstLineLabelId, "以下の列からデータ取り込みを開始：", style, x + 12, y + 302, 260,
+    w->CreateStaticTextAtRect(P::kFirstLineLabelId, "以下の行からデータ取り込みを開始：", style, x + 12, y + 302, 260,
                               kRow);
     w->CreateTextInputAtRect(P::kFirstLineId, LEditFlags(), x + 276, y + 300, 80);
 }
@@ -258,7 +258,7 @@ void LCsvImportMappingPage::OnCommand(int id, int extraDetail) {
     else LWizardPage::OnCommand(id, extraDetail);
 }
 
-void LCsvImportMappingPage::OnFillList(int, int row, int column) {
+void LCsvImportMappingPage::OnFillList(int, int column, int row) {
     if (column == 1) FillHeaderMenu(row);
 }
 
@@ -350,9 +350,9 @@ void LCsvImportResultPage::OnInit() {
     static const LVColDynamicGlobal kColumns[] = {{"", 20, 0, true}, {}};
     InitListViewColumns(kListId, kColumns);
     char text[260];
-    snprintf(text, sizeof text, "%dのインポートが完了しました", importer.importedCount);
+    snprintf(text, sizeof text, "%d件のインポートが完了しました", importer.importedCount);
     AddListViewRow(kListId, text, -1, 0);
-    snprintf(text, sizeof text, "%dのインポートが失敗しました", importer.failedCount);
+    snprintf(text, sizeof text, "%d件のインポートが失敗しました", importer.failedCount);
     AddListViewRow(kListId, text, -1, 0);
     for (uint64_t i = 0; i < importer.errorLog.GetCount(); i++) AddListViewRow(kListId, importer.errorLog.Get(i), -1, 0);
 }
@@ -397,7 +397,7 @@ bool RunWizard(LViewHandle owner, LRecordImporter& importer, const char* fieldTi
     LCsvImportWizard wizard(importer, fieldTitle);
     bool finished = wizard.Run(owner);
     if (finishedOut) *finishedOut = finished;
-    if (finished && importer.importedCount < 1) LMessageBoxOK(owner, nothingText, "必要な情報が不足してます");
+    if (finished && importer.importedCount < 1) LMessageBoxOK(owner, nothingText, "必要な情報が不足しています");
     return importer.importedCount > 0;
 }
 

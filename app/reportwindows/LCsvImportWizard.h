@@ -64,7 +64,8 @@ public:
     bool OnOK() override;
     void UpdateControls() override;
     void OnCommand(int id, int extraDetail) override;
-    void OnFillList(int listId, int row, int column) override;
+    // A pull-down cell opens with (list, column, row).
+    void OnFillList(int listId, int column, int row) override;
     void OnItemChosen(int listId, int row, int column, int index, const char* title) override;
     void FillHeaderMenu(int row);
     void OnHeaderChosen(int row, const char* text);

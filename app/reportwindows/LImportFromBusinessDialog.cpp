@@ -1,6 +1,7 @@
 #include "app/reportwindows/LImportFromBusinessDialog.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LProfile.h"
 #include "app/reportwindows/LProgressTaskRunner.h"
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/core/LSettings.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewControl.h"
@@ -257,7 +260,7 @@ bool LAddressBookImportDialog::Run(LViewHandle ownerView) {
 
 void LAddressBookImportDialog::OnInit() {
     SetListViewCheckCommand(kAddressBookListId, 1002);
-    m_rows = AddressBookReadRows(nullptr);
+    m_rows = AddressBookReadRows(m_source.c_str());
     for (size_t i = 0; i < m_rows.size(); i++) {
         const LAddressBookRow& r = m_rows[i];
         int row = AddListViewRow(kAddressBookListId, r.name.c_str(), -1, i);
@@ -320,7 +323,32 @@ bool RunCustomerImportFromBusiness(LViewHandle owner, LProfile& business) {
     return dialog.Run(owner);
 }
 
+namespace {
+
+bool ChooseCards(LViewHandle owner, char* path260) {
+    // Starts in the last source's folder (or the source itself when it was a folder).
+    char start[260];
+    snprintf(start, sizeof start, "%s", path260);
+    struct stat info;
+    if (stat(start, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        char* slash = strrchr(start, '/');
+        if (slash && slash != start) *slash = 0;
+        else start[0] = 0;
+    }
+    return ShowFileOrFolderDialog(owner, path260, "連絡先（vCard）のファイルまたはフォルダを選択", start,
+                                  "vCardファイル\0*.vcf\0", "このフォルダを読み込む");
+}
+LAddressBookChooser g_cardChooser = ChooseCards;
+
+}  // namespace
+
+void AddressBookSetChooser(LAddressBookChooser chooser) { g_cardChooser = chooser ? chooser : ChooseCards; }
+
 bool RunAddressBookImport(LViewHandle owner, LProfile& business) {
-    LAddressBookImportDialog dialog(&business);
+    char source[260] = "";
+    LUserSettingsGetString("AddressBook", "Source", "", source);
+    if (!g_cardChooser(owner, source) || !source[0]) return false;
+    LSettingsSetString(kSettingsCurrentUser, "AddressBook", "Source", source);
+    LAddressBookImportDialog dialog(&business, source);
     return dialog.Run(owner);
 }

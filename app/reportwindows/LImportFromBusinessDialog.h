@@ -71,7 +71,8 @@ public:
 
 class LAddressBookImportDialog : public LDialog {
 public:
-    explicit LAddressBookImportDialog(LProfile* business) : m_business(business) {}
+    // source: the vCard file or folder the people are read from.
+    LAddressBookImportDialog(LProfile* business, const char* source) : m_business(business), m_source(source) {}
     ~LAddressBookImportDialog() override;
     bool Run(LViewHandle ownerView);
 
@@ -85,6 +86,7 @@ public:
 
 private:
     LProfile* m_business;
+    std::string m_source;
     std::vector<LAddressBookRow> m_rows;
 };
 
@@ -92,4 +94,10 @@ private:
 // list then reloads). The business imports do nothing without another business.
 bool RunItemImportFromBusiness(LViewHandle owner, LProfile& business);
 bool RunCustomerImportFromBusiness(LViewHandle owner, LProfile& business);
+// Asks for the vCard file or folder first (starting where the last import read), then
+// lists its people.
 bool RunAddressBookImport(LViewHandle owner, LProfile& business);
+// The chooser the address-book import asks with (tests put their own; null: the file
+// panel). path260 holds the last source on entry and the chosen one on true.
+using LAddressBookChooser = bool (*)(LViewHandle owner, char* path260);
+void AddressBookSetChooser(LAddressBookChooser chooser);

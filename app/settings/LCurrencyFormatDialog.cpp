@@ -98,7 +98,7 @@ void LCurrencyFormatDialog::OnInit() {
 
 void LCurrencyFormatDialog::FillPositionChoices() {
     FillCurrencyPositionChoices(this, kCurrencyFormatSymbolId, kCurrencyFormatPositionId,
-                                StoredInt(*business, "CurrencyOrder", 0));
+                                StoredInt(*business, "CurrencyOrder", 0), StoredInt(*business, "CurrencyDigits", 2));
 }
 
 void LCurrencyFormatDialog::FillDigitChoices() {

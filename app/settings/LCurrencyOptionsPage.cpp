@@ -102,13 +102,15 @@ void LCurrencyOptionsPage::OnInit() {
     FillDigitsChoices();
 }
 
-void FillCurrencyPositionChoices(LWindow* window, int symbolId, int positionId, int storedOrder) {
+void FillCurrencyPositionChoices(LWindow* window, int symbolId, int positionId, int storedOrder, int digits) {
     char symbol[260], text[600];
     window->GetComboText(symbolId, symbol);
     window->ClearPullDown(positionId);
-    snprintf(text, sizeof text, "%s18.00", symbol);
+    // The sample amount has the currency's own decimals: a yen amount shows none.
+    const char* amount = digits <= 0 ? "18" : digits == 1 ? "18.0" : digits == 2 ? "18.00" : "18.000";
+    snprintf(text, sizeof text, "%s%s", symbol, amount);
     window->AddPullDownItem(positionId, text);
-    snprintf(text, sizeof text, "18.00%s", symbol);
+    snprintf(text, sizeof text, "%s%s", amount, symbol);
     window->AddPullDownItem(positionId, text);
     window->SelectPullDownItem(positionId, storedOrder == 1 ? 1 : 0);
 }
@@ -136,7 +138,8 @@ bool FollowCurrencyPair(LWindow* window, int symbolId, int nameId, bool fromSymb
 
 void LCurrencyOptionsPage::FillPositionChoices() {
     OptionsRecord options(*business);
-    FillCurrencyPositionChoices(this, kCurrencySymbolId, kCurrencyPositionId, options.record.GetInt("CurrencyOrder", 0));
+    FillCurrencyPositionChoices(this, kCurrencySymbolId, kCurrencyPositionId, options.record.GetInt("CurrencyOrder", 0),
+                                options.record.GetInt("CurrencyDigits", 2));
 }
 
 void LCurrencyOptionsPage::FillDigitsChoices() {

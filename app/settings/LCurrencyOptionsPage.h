@@ -32,7 +32,7 @@ bool RunCurrencyDigitsConversion(LViewHandle parentView, LProfile& business, int
 
 // The two sample pull-downs built with the symbol in combo symbolId, the stored choice
 // selected.
-void FillCurrencyPositionChoices(LWindow* window, int symbolId, int positionId, int storedOrder);
+void FillCurrencyPositionChoices(LWindow* window, int symbolId, int positionId, int storedOrder, int digits);
 void FillCurrencyDigitsChoices(LWindow* window, int symbolId, int digitsId, int storedDigits);
 // The name follows a known symbol (fromSymbol) or the symbol a known name; true when one
 // changed.

@@ -95,6 +95,11 @@ void LInvoiceLayoutOptionsPage::OnInit() {
     EnableSwitched();
 }
 
+void LInvoiceLayoutOptionsPage::ShowLengthsIn(int oldUnits) {
+    if (!business) return;
+    for (const auto& length : kLengths) ConvertPageLengthField(this, *business, length.id, oldUnits);
+}
+
 void LInvoiceLayoutOptionsPage::EnableSwitched() {
     bool address = GetCheck(kLayoutAddressSwitchId);
     for (int id = 10011; id <= 10020; id++) EnableControl(id, address);

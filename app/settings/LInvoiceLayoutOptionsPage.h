@@ -28,6 +28,7 @@ public:
     // refused value stays stored.
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
+    void ShowLengthsIn(int oldUnits) override;
 
 private:
     void EnableSwitched();

@@ -108,6 +108,11 @@ void LLogoOptionsPage::OnDestroy() {
     LOptionsPage::OnDestroy();
 }
 
+void LLogoOptionsPage::ShowLengthsIn(int) {
+    m_logoHeight = HeightInches();
+    OnPageShown();
+}
+
 void LLogoOptionsPage::OnPageShown() {
     char label[260];
     snprintf(label, sizeof label, "ロゴの高さ (%s)：", Millimetres() ? "ミリ" : "インチ");
@@ -132,6 +137,7 @@ void LLogoOptionsPage::ShowHeightForUnit() {
         }
         m_minimum = minimum;
         m_maximum = maximum;
+        m_shownInMillimetres = Millimetres();
         m_height = new LDecimalInputControl(kLogoHeightId, minimum, maximum, 2);
         if (!m_height->Attach(this)) return;
     }
@@ -154,7 +160,7 @@ void LLogoOptionsPage::ArrangeControls(int x, int y, int width, int height) {
 double LLogoOptionsPage::HeightInches() const {
     if (!m_height) return m_logoHeight;
     double value = m_height->GetValue();
-    return Millimetres() ? value / kMmPerInch : value;
+    return m_shownInMillimetres ? value / kMmPerInch : value;
 }
 
 void LLogoOptionsPage::UpdatePreview(const char* path) {

@@ -34,12 +34,13 @@ public:
     bool OnOK() override;
     void OnCommand(int id, int extraDetail) override;
     void OnPageShown() override;
+    void ShowLengthsIn(int oldUnits) override;
     // The file named by LogoJpeg, as a sample's preview may have chosen another.
     void ShowStoredAgain() override;
     // The height input follows its placeholder wherever the layout puts it.
     void ArrangeControls(int x, int y, int width, int height) override;
 
-    // The height as stored: the input's value in inches.
+    // The height as stored: the input's value, in inches whatever unit it shows.
     double HeightInches() const;
     LDecimalInputControl* HeightInput() const { return m_height; }
     const LImageViewControl& Preview() const { return m_preview; }
@@ -56,5 +57,6 @@ private:
     LImageViewControl m_preview;
     LDecimalInputControl* m_height = nullptr;
     double m_minimum = 0.1, m_maximum = 3.0;
+    bool m_shownInMillimetres = false;  // the unit the input was made for
     double m_logoHeight = 0.75;
 };

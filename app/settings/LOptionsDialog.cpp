@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/records/LProfile.h"
 #include "app/settings/LOptionsPage.h"
 #include "framework/core/LLog.h"
 #include "framework/gui/LWindowCommands.h"
@@ -26,7 +27,25 @@ void LOptionsDialog::RefreshLogoPage() {
         if (page->initialised && strcmp(page->name, "会社ロゴ") == 0) static_cast<LOptionsPage*>(page)->ShowStoredAgain();
 }
 
+void LOptionsDialog::ChangeLengthUnit(int units) {
+    if (!business || units == business->measurementUnits) return;
+    int old = business->measurementUnits;
+    business->measurementUnits = units;
+    for (LPreferencesPage* page : m_pages)
+        if (page->initialised) static_cast<LOptionsPage*>(page)->ShowLengthsIn(old);
+}
+
+bool LOptionsDialog::OnCancel() {
+    bool answer = LPreferencesDialog::OnCancel();
+    if (business) LoadRegionalOptions(*business);
+    return answer;
+}
+
 void LOptionsDialog::OnCommand(int id, int extraDetail) {
+    if (id == kOptionsLengthUnit) {
+        ChangeLengthUnit(extraDetail);
+        return;
+    }
     if (id < kOptionsSampleInvoice || id > kOptionsSampleStatement || id == kOptionsSampleInvoice + 1) {
         LPreferencesDialog::OnCommand(id, extraDetail);
         return;

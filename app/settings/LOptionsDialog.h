@@ -14,6 +14,8 @@ enum : int {
     kOptionsSampleQuote = 2005,
     kOptionsSamplePaymentReceipt = 2006,
     kOptionsSampleStatement = 2007,
+    // Sent by the regional page with the chosen unit of length (0 mm, 1 in) as detail.
+    kOptionsLengthUnit = 2010,
 };
 
 class LOptionsDialog : public LPreferencesDialog {
@@ -22,6 +24,8 @@ public:
 
     void OnInit() override;
     void OnCommand(int id, int extraDetail) override;
+    // The unit chosen but not saved goes back to the stored one.
+    bool OnCancel() override;
 
     // Every built page's OnOK in page order; the first refusing page becomes current
     // and the later ones are not asked.
@@ -29,6 +33,10 @@ public:
     // The logo page, when built, shows the stored logo again (a sample's preview can
     // change it).
     void RefreshLogoPage();
+    // The business shows lengths in units (0 mm, 1 in) from now on, in memory only: the
+    // regional page stores it with the dialog's OK. Built pages convert what they show
+    // once, so a length is never read in a unit it was not typed in.
+    void ChangeLengthUnit(int units);
 
     LProfile* business;  // not owned
 

@@ -14,6 +14,10 @@ public:
     // Shows again what is stored, for a page whose values something outside the dialog
     // may have changed while it was open. Most pages have nothing to do.
     virtual void ShowStoredAgain() {}
+    // The business's unit of length has just changed from oldUnits (0 millimetres, 1
+    // inches) while the dialog is open: a page that shows lengths shows what it holds,
+    // typed values included, in the new unit. Nothing is stored.
+    virtual void ShowLengthsIn(int oldUnits) {}
 
     LProfile* business;  // not owned
     const char* helpTopic = nullptr;

@@ -29,16 +29,31 @@ DocumentOptionsIds Ids() {
 
 }  // namespace
 
-bool ReadPageLength(const LProfile& business, const char* text, double& inches) {
+namespace {
+bool ReadLengthIn(const LProfile& business, bool typedInInches, const char* text, double& inches) {
     char normal[260];
     LTextCopyUtf8(normal, text, sizeof normal);
     if (!NormalizeNumberText(business, normal)) return false;
-    inches = LLengthFromText(business.measurementUnits != 0, normal);
+    inches = LLengthFromText(typedInInches, normal);
     return true;
+}
+}  // namespace
+
+bool ReadPageLength(const LProfile& business, const char* text, double& inches) {
+    return ReadLengthIn(business, business.measurementUnits != 0, text, inches);
 }
 
 void ShowPageLength(const LProfile& business, double inches, char (&out)[260]) {
     LLengthToText(business.measurementUnits != 0, out, inches);
+}
+
+void ConvertPageLengthField(LWindow* page, const LProfile& business, int id, int oldUnits) {
+    char text[260];
+    page->GetControlText(id, text);
+    double inches = 0;
+    if (!ReadLengthIn(business, oldUnits != 0, text, inches)) return;
+    ShowPageLength(business, inches, text);
+    page->SetControlText(id, text);
 }
 
 void LayoutReceiptPage(LWindow* window, int x, int y, int) {
@@ -90,6 +105,12 @@ void LReceiptOptionsPage::UpdateControls() {
     if (!initialised) return;
     bool small = GetCheck(kReceiptSmallPaperId);
     for (int id : {kReceiptLogoHeightId, kReceiptMarginTopBottomId, kReceiptMarginSidesId}) EnableControl(id, small);
+}
+
+void LReceiptOptionsPage::ShowLengthsIn(int oldUnits) {
+    if (!business) return;
+    for (int id : {kReceiptLogoHeightId, kReceiptMarginTopBottomId, kReceiptMarginSidesId})
+        ConvertPageLengthField(this, *business, id, oldUnits);
 }
 
 bool LReceiptOptionsPage::OnOK() {

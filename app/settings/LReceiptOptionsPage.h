@@ -28,6 +28,7 @@ public:
     // stored before a refused one stays stored.
     bool OnOK() override;
     void UpdateControls() override;
+    void ShowLengthsIn(int oldUnits) override;
 };
 
 // Reads a length typed in the business's unit: true with inches, false (and out
@@ -35,3 +36,6 @@ public:
 bool ReadPageLength(const LProfile& business, const char* text, double& inches);
 // A stored length in inches as the business's unit shows it, two decimals.
 void ShowPageLength(const LProfile& business, double inches, char (&out)[260]);
+// The length in field id of page, typed in oldUnits (0 mm, 1 in), shown again in the
+// business's unit; a text that is no length is left as typed (OK refuses it).
+void ConvertPageLengthField(LWindow* page, const LProfile& business, int id, int oldUnits);

@@ -5,6 +5,7 @@
 #include "app/records/BusinessFormat.h"
 #include "app/records/Countries.h"
 #include "app/records/LProfile.h"
+#include "app/settings/LOptionsDialog.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/core/LUtf.h"
 #include "framework/gui/LEditFlags.h"
@@ -80,6 +81,8 @@ void LRegionalOptionsPage::OnInit() {
 
 bool LRegionalOptionsPage::OnOK() {
     if (!business) return true;
+    // Pages checked after this one read their lengths in the unit they now show.
+    ApplyChosenUnit();
     LRecordTable misc;
     misc.OpenFolder(business->dataFolder, "Misc");
     LRecord options;
@@ -114,16 +117,9 @@ bool LRegionalOptionsPage::OnOK() {
     return true;
 }
 
-void LRegionalOptionsPage::OnPageHidden(int) { StoreUnit(); }
+void LRegionalOptionsPage::OnPageHidden(int) { ApplyChosenUnit(); }
 
-void LRegionalOptionsPage::StoreUnit() {
-    if (!business) return;
-    int units = GetPullDownSelection(kRegionalUnitId) == 0 ? 0 : 1;
-    LRecordTable misc;
-    misc.OpenFolder(business->dataFolder, "Misc");
-    misc.UpdateRecordWith("Options", [&](LRecord& options) {
-        options.SetInt("MeasurementUnits", units);
-        return true;
-    });
-    LoadRegionalOptions(*business);
+void LRegionalOptionsPage::ApplyChosenUnit() {
+    if (LWindow* dialog = GetParentWindowOfPage())
+        LWindowSendCommand(dialog, kOptionsLengthUnit, GetPullDownSelection(kRegionalUnitId) == 0 ? 0 : 1);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The regional page ("地域"): the business's country, number symbols, printed date
-// format and unit of length, in "Misc"/"Options". The unit is stored as soon as the
-// user leaves the page, so the pages that show lengths use it at once. Main thread.
+// format and unit of length, in "Misc"/"Options". Leaving the page shows the other
+// pages' lengths in the chosen unit at once; like the rest, the unit is stored only by
+// the dialog's OK, and Cancel keeps the stored one. Main thread.
 #include "app/settings/LOptionsPage.h"
 
 enum : int {
@@ -32,5 +33,6 @@ public:
     void OnPageHidden(int newPageIndex) override;
 
 private:
-    void StoreUnit();
+    // Tells the dialog the unit chosen, so the pages show their lengths in it.
+    void ApplyChosenUnit();
 };

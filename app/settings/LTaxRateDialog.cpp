@@ -137,7 +137,7 @@ void LTaxRateDialog::OnInit() {
         }
     }
     SetButtonText(kCommandOK, "保存");
-    SetButtonText(kCommandCancel, "戻る");
+    SetButtonText(kCommandCancel, "キャンセル");
     UpdateControls();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The text attributes dialog ("文字属性"): font family, size step, bold, italic, colour
 // and alignment of one group of template texts. "保存" changes the caller's attributes
-// in place and makes the business's style the user's own "カスタム"; "戻る" changes
+// in place and makes the business's style the user's own "カスタム"; "キャンセル" changes
 // nothing. Main thread.
 #include <memory>
 

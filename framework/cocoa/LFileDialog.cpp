@@ -340,3 +340,33 @@ bool ShowChooseFolderDialog(LViewHandle parent, const char* title, const char* s
     CopyPath(path, folder);
     return true;
 }
+
+bool ShowFileOrFolderDialog(LViewHandle parent, char* path, const char* title, const char* startFolder,
+                            const char* filter, const char* folderButton) {
+    if (!path) return false;
+    // The open panel with one more button that takes the folder shown instead of a file.
+    constexpr int kFolderResponse = 1;
+    GtkWidget* dialog = NewChooser(title, parent, GTK_FILE_CHOOSER_ACTION_OPEN, "開く");
+    GtkWidget* folder = gtk_dialog_add_button(GTK_DIALOG(dialog), folderButton, kFolderResponse);
+    // Left of Cancel: the file's own "開く" stays the last, default button.
+    if (GtkWidget* row = gtk_widget_get_parent(folder); row && GTK_IS_BOX(row))
+        gtk_box_reorder_child(GTK_BOX(row), folder, 0);
+    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+    if (startFolder && IsFolder(startFolder)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), startFolder);
+    Kinds kinds;
+    kinds.Parse(filter, "");
+    if (kinds.Usable()) kinds.Attach(dialog, 1);
+    int response = RunChooser(dialog);
+    std::string chosen;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        chosen = ChosenPath(dialog);
+    } else if (response == kFolderResponse) {
+        gchar* shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        chosen = shown ? shown : "";
+        g_free(shown);
+    }
+    DestroyChooser(dialog);
+    if (chosen.empty() || RefuseLongPath(parent, chosen)) return false;
+    CopyPath(path, chosen);
+    return true;
+}

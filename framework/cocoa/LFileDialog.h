@@ -31,5 +31,11 @@ bool ShowFileDialog(LViewHandle parent, char* path, const char* title, char* fol
                     const char* prompt, int* groupIndex);
 bool ShowChooseFolderDialog(LViewHandle parent, const char* title, const char* startFolder, char* path);
 
+// The open panel for one existing file, or for the folder it shows through a button
+// titled folderButton: path gets the chosen file or folder. Starts in startFolder when
+// it is a folder.
+bool ShowFileOrFolderDialog(LViewHandle parent, char* path, const char* title, const char* startFolder,
+                            const char* filter, const char* folderButton);
+
 // The chooser being run (null when none), for tests that answer it.
 GtkWindow* LCocoaCurrentFileChooser();

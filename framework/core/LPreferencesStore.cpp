@@ -132,14 +132,45 @@ bool LooksLikePreferences(const char* text, uint64_t length) {
 LLockObject g_setAsideLock;  // guards g_setAsidePath
 LStringLongTemplate<char> g_setAsidePath;
 
+// Beside the program's preference file: the kept file's path, until the program has
+// told the user. Another process (the background engine, a second start) may be the
+// one that set the file aside; this note carries it to the window.
+void SetAsideNotePath(LStringLongTemplate<char>& out) {
+    out.Empty();
+    if (!LPreferencesFolder(out)) return;
+    out.AppendChar('/');
+    out.Append(kPreferencesAppDomain);
+    out.Append(".prefs.set-aside");
+}
+
+bool TakeSetAsideNote(LStringLongTemplate<char>& keptPath) {
+    LStringLongTemplate<char> note;
+    SetAsideNotePath(note);
+    if (note.length == 0) return false;
+    int fd = open(note.GetText(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    char text[4096];
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    unlink(note.GetText());
+    if (n <= 0) return false;
+    text[n] = 0;
+    keptPath.SetText(text);
+    return true;
+}
+
 }  // namespace
 
 bool LPreferencesTakeSetAsideNotice(LStringLongTemplate<char>& keptPath) {
     LLockGuard guard(g_setAsideLock);
     keptPath.Empty();
-    if (g_setAsidePath.length == 0) return false;
+    LStringLongTemplate<char> note;
+    if (g_setAsidePath.length == 0) return TakeSetAsideNote(keptPath);
     keptPath = g_setAsidePath;
     g_setAsidePath.Empty();
+    // Told now: the note for another process goes too.
+    SetAsideNotePath(note);
+    if (note.length) unlink(note.GetText());
     return true;
 }
 
@@ -166,6 +197,9 @@ bool LPreferencesStore::SetAside(uint64_t device, uint64_t inode) {
                 moved = true;
                 LLockGuard guard(g_setAsideLock);
                 g_setAsidePath = kept;
+                LStringLongTemplate<char> note;
+                if (strcmp(m_domain.GetText(), kPreferencesAppDomain) == 0) SetAsideNotePath(note);
+                if (note.length) LFileReplaceContents(note.GetText(), kept.GetText(), kept.length);
             }
         }
     }

@@ -63,7 +63,8 @@ private:
 
 // Once after a preference file that could not be read was set aside (kept beside as
 // "<name>.corrupt-<date>", the store starting empty): true with the kept file's path,
-// so the program can tell the user; false afterwards.
+// so the program can tell the user; false afterwards. The program's own file is
+// answered for in any process, whichever process set it aside.
 bool LPreferencesTakeSetAsideNotice(LStringLongTemplate<char>& keptPath);
 
 // The folder that holds the preference files (the program's configuration folder),

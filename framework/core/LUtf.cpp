@@ -121,6 +121,22 @@ void AppendMacRoman(LLongString& out, const unsigned char* s) {
 }
 }  // namespace
 
+bool LUtf8HasJapanese(const char* text) {
+    if (!text) return false;
+    auto s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        uint32_t c = *s;
+        int n = CharBytes(s);
+        if (n == 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80)
+            c = (uint32_t(s[0] & 0x0F) << 12) | (uint32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+        if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+            (c >= 0xFF66 && c <= 0xFF9F))
+            return true;
+        for (int i = 0; i < n && *s; i++) s++;
+    }
+    return false;
+}
+
 uint64_t LUtf8CharCount(const char* text) {
     if (!text) return 0;
     auto s = reinterpret_cast<const unsigned char*>(text);

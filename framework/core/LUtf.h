@@ -36,6 +36,9 @@ int LUtf8ToUtf16(uint16_t* dst, const char* src, uint64_t count);
 // count units in and count bytes out; returns the result of the UTF-8 encoding.
 int Utf16ToUtf8(char* dst, const uint16_t* src, uint64_t count);
 
+// True when text holds kana or kanji (a Japanese name or address, written in its own
+// order: family name first, postal code first).
+bool LUtf8HasJapanese(const char* text);
 // True when the n bytes at text are well-formed UTF-8 (surrogates and overlongs refused).
 bool LUtf8IsValid(const char* text, uint64_t n);
 // out = valid UTF-8 for text: the text itself when valid; else its first 259 bytes with

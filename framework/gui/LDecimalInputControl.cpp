@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "framework/gui/LEditFlags.h"
+#include "framework/gui/LUpDownInputView.h"
+#include "framework/gui/LWindowPeer.h"
 
 bool LIsDecimalNumberText(const char* text) {
     if (!text || !*text) return false;
@@ -49,6 +51,11 @@ void LDecimalInputControl::OnInit() {
     Updating updating(m_updating);
     if (CreateUpDownInput(kInputId, LEditFlags())) {
         SetUpDownDecimalFormat(kInputId, m_decimalMode);
+        // The field shows its value again when editing ends: with the places this
+        // control shows, not whole numbers (a logo height of 0.75 must not become 1).
+        LWindowPeer* peer = GetWindowManager();
+        LUpDownInputView* view = peer && m_decimalMode ? peer->GetUpDownInputView(kInputId) : nullptr;
+        if (view) view->SetFormatDouble(unsigned(Places()));
         SetUpDownRangeDecimal(kInputId, m_min, m_max, (m_max - m_min) / 32);
         SetTextChangeCommand(kInputId, kTextEdited);
     }
@@ -94,10 +101,11 @@ double LDecimalInputControl::GetValue() const {
     return std::clamp(strtod(text, nullptr), m_min, std::max(m_min, m_max));
 }
 
+int LDecimalInputControl::Places() const { return m_decimalMode ? (m_decimals ? m_decimals : 3) : 0; }
+
 void LDecimalInputControl::ShowNumber(double value) {
     char text[64];
-    int places = m_decimalMode ? (m_decimals ? m_decimals : 3) : 0;
-    snprintf(text, sizeof text, "%.*f", places, value);
+    snprintf(text, sizeof text, "%.*f", Places(), value);
     SetControlText(kInputId, text);
 }
 

@@ -55,6 +55,8 @@ protected:
 private:
     // Sets m_updating for its lifetime and restores the previous state.
     class Updating;
+    // Fraction digits shown.
+    int Places() const;
     void ShowNumber(double value);
     void PutSlider(double value);
     void NotifyParent();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "framework/core/LKey.h"
+
 namespace {
 
 constexpr char kDefaultTitle[] = "文字を入力してください";
@@ -80,6 +82,15 @@ void LTextEntryDialog::ArrangeToSize(int width, int height) {
 bool LTextEntryDialog::OnOK() {
     CopyControlText(kTextId, m_buffer, 260);
     return true;
+}
+
+bool LTextEntryDialog::OnUnhandledKey(const LKey& key) {
+    uint32_t plain = key.code & ~kKeyModifierMask;
+    if ((key.code & kKeyModifierMask) == 0 && (plain == kKeyReturn || plain == LVirtualKey(0x4C))) {
+        SendCommandToSelf(kCommandOK);
+        return true;
+    }
+    return LDialog::OnUnhandledKey(key);
 }
 
 void LTextEntryDialog::OnHelp() { LWindowOpenHelpTopic(GetViewHandle(), m_helpTopic ? m_helpTopic : "index"); }

@@ -14,6 +14,8 @@ public:
     void OnInit() override;
     bool OnOK() override;
     void OnHelp() override;
+    // Return in the text confirms, as the default button does.
+    bool OnUnhandledKey(const LKey& key) override;
     // Hides the help button when there is no topic, then places the layout at the size.
     virtual void ArrangeToSize(int width, int height);
 

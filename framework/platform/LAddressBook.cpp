@@ -24,7 +24,7 @@ struct LAddressBookValues {
 };
 struct LAddressBookPerson {
     std::string first, last, organization;
-    LAddressBookValues emails, phones;
+    LAddressBookValues emails, phones, addresses;
 };
 struct LAddressBookPeople {
     std::vector<LAddressBookPerson> list;
@@ -38,9 +38,9 @@ std::string Upper(std::string text) {
 }
 
 // Reads at most the bytes left of the snapshot's budget; false for an unreadable file.
+// Only a regular file is read, opened without blocking: a FIFO or a device named
+// "*.vcf" must not hang the window that asked.
 bool ReadCapped(const char* path, size_t& budget, std::string& out) {
-    // Not blocking on the open, and only a regular file: a FIFO named "*.vcf" never
-    // holds the caller (the main thread) waiting for a writer.
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat info;
@@ -48,7 +48,6 @@ bool ReadCapped(const char* path, size_t& budget, std::string& out) {
         close(fd);
         return false;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     char buffer[65536];
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -203,6 +202,38 @@ std::string LabelOf(const std::vector<std::string>& types) {
     return types.empty() ? "" : Upper(types[0]) == "CELL" ? "mobile" : "other";
 }
 
+// ADR's components: post-office box, extended, street, locality, region, postal code,
+// country. A Japanese address reads from the postal code down to the street, others
+// from the street up to the country.
+std::string AddressText(const std::vector<std::string>& parts) {
+    auto part = [&](size_t i) { return i < parts.size() ? parts[i] : std::string(); };
+    std::string box = part(0), extended = part(1), street = part(2), locality = part(3), region = part(4),
+                postal = part(5), country = part(6);
+    std::string text;
+    auto line = [&](const std::string& value) {
+        if (value.empty()) return;
+        if (!text.empty()) text += '\n';
+        text += value;
+    };
+    bool japanese = LUtf8HasJapanese((street + locality + region + country).c_str()) || country == "Japan" || country == "JP";
+    if (japanese) {
+        if (!postal.empty()) line("〒" + postal);
+        line(region + locality + street);
+        line(extended);
+        line(box);
+    } else {
+        line(box);
+        line(extended);
+        line(street);
+        std::string city = locality;
+        for (const std::string& more : {region, postal})
+            if (!more.empty()) city += (city.empty() ? "" : " ") + more;
+        line(city);
+        line(country);
+    }
+    return text;
+}
+
 void ParseCards(const std::string& data, std::vector<LAddressBookPerson>& people) {
     LAddressBookPerson person;
     bool inCard = false, broken = false;
@@ -234,6 +265,9 @@ void ParseCards(const std::string& data, std::vector<LAddressBookPerson>& people
             person.organization = Components(p.value)[0];
         } else if (p.name == "EMAIL") {
             person.emails.entries.push_back({LabelOf(p.types), Components(p.value)[0]});
+        } else if (p.name == "ADR") {
+            std::string text = AddressText(Components(p.value));
+            if (!text.empty()) person.addresses.entries.push_back({LabelOf(p.types), text});
         } else if (p.name == "TEL") {
             std::string number = p.value.rfind("tel:", 0) == 0 ? p.value.substr(4) : Components(p.value)[0];
             person.phones.entries.push_back({LabelOf(p.types), number});
@@ -279,7 +313,10 @@ void LAddressBook::Open() {
         if (!dir) return;
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".VCF") files.push_back(source + "/" + name);
+            if (name.size() <= 4 || Upper(name.substr(name.size() - 4)) != ".VCF") continue;
+            struct stat card;
+            if (lstat((source + "/" + name).c_str(), &card) == 0 && S_ISREG(card.st_mode))
+                files.push_back(source + "/" + name);
         }
         closedir(dir);
         std::sort(files.begin(), files.end());
@@ -325,6 +362,39 @@ void LAddressBook::GetEmail(long index, char* out) const {
     if (FindLabeledValue(&p->emails, kABEmailHomeLabel, &value) ||
         FindLabeledValue(&p->emails, kABEmailWorkLabel, &value))
         LTextCopyUtf8(out, value, 260);
+}
+
+void LAddressBook::GetAllEmails(long index, char* out) const {
+    out[0] = 0;
+    const LAddressBookPerson* p = PersonAt(people, index);
+    if (!p) return;
+    // Home, then work, then the others, each once; an address that does not fit whole
+    // is left out rather than cut.
+    std::vector<std::string> ordered;
+    for (const char* label : {kABEmailHomeLabel, kABEmailWorkLabel, ""})
+        for (const LAddressBookValue& e : p->emails.entries) {
+            bool wanted = *label ? e.label == label : e.label != kABEmailHomeLabel && e.label != kABEmailWorkLabel;
+            if (wanted && !e.value.empty() && std::find(ordered.begin(), ordered.end(), e.value) == ordered.end())
+                ordered.push_back(e.value);
+        }
+    std::string list;
+    for (const std::string& address : ordered) {
+        std::string longer = list.empty() ? address : list + ", " + address;
+        if (longer.size() < 260) list = longer;
+    }
+    CopyOut(list, out);
+}
+
+void LAddressBook::GetAddress(long index, char* out) const {
+    out[0] = 0;
+    const LAddressBookPerson* p = PersonAt(people, index);
+    if (!p || p->addresses.entries.empty()) return;
+    const char* value = nullptr;
+    if (FindLabeledValue(&p->addresses, kABPhoneWorkLabel, &value) ||
+        FindLabeledValue(&p->addresses, kABPhoneHomeLabel, &value))
+        LTextCopyUtf8(out, value, 260);
+    else
+        CopyOut(p->addresses.entries.front().value, out);
 }
 
 void LAddressBook::GetPhone(long index, const char* label, char* out) const {

@@ -3,8 +3,8 @@
 // 4.0): a snapshot of every person of the source the user preference "AddressBook"/
 // "Source" names (a .vcf file or a folder of them; by default the "AddressBook" folder
 // of the data root). Values are UTF-8, cut at 259 bytes on a character boundary. Cards
-// are outside input: the snapshot and each line are capped and a malformed card is
-// skipped. The caller's thread.
+// are outside input: the snapshot and each line are capped, a malformed card is
+// skipped and only regular files are read. The caller's thread.
 #include <cstddef>
 
 // The labels of e-mail addresses and phone numbers.
@@ -36,6 +36,12 @@ struct LAddressBook {
     void GetOrganization(long index, char* out) const;
     // The home address, else the work address; no other label.
     void GetEmail(long index, char* out) const;
+    // Every e-mail address, home first, then work, then any other label (or none),
+    // joined by ", ".
+    void GetAllEmails(long index, char* out) const;
+    // The work postal address, else the home one, else the first; lines joined by a
+    // line break, a Japanese address from the postal code down.
+    void GetAddress(long index, char* out) const;
     void GetPhone(long index, const char* label, char* out) const;
     // The first value of values labelled label; false (value null) when none is.
     static bool FindLabeledValue(const LAddressBookValues* values, const char* label, const char** value);

@@ -16,6 +16,7 @@
 
 #include "CustomerOutputsFixture.h"
 #include "app/editors/LEmailMultiDialog.h"
+#include "app/editors/LInvoiceWindow.h"
 #include "app/editors/StatementDialogs.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/outputwindows/LDocumentPreviewWindow.h"
@@ -27,6 +28,7 @@
 #include "framework/store/LRecordTable.h"
 #include "lists/ListTestSupport.h"
 #include "support/TempDir.h"
+#include "support/window/ListCellInput.h"
 
 using namespace customeroutputs;
 using W = LCustomerListWindow;
@@ -115,6 +117,61 @@ struct CustomerOutputsWindow : CustomerOutputsFixture {
 };
 
 }  // namespace
+
+GtkWindow* InvoiceEditorShown() {
+    LInvoiceWindow* editor = LInvoiceWindow::Current();
+    return editor && editor->IsVisible() ? GtkWindowOf(editor) : nullptr;
+}
+
+// A right click on a customer and the context menu's "この取引先に請求書を送付" open the
+// invoice editor for that customer; the toolbar's 請求書 is enabled for it too.
+TEST_F(CustomerOutputsWindow, TheContextMenuOpensAnInvoiceForTheClickedCustomer) {
+    ASSERT_TRUE(OpenMain());
+    Customers();
+    struct MenuClick {
+        std::string title;
+        bool enabled = false, clicked = false;
+        static gboolean Step(gpointer data) {
+            auto* self = static_cast<MenuClick*>(data);
+            GtkWidget* menu = ShownPopupMenu();
+            if (!menu) return G_SOURCE_CONTINUE;
+            PumpUntilIdle();
+            std::vector<ShownMenuItem> items = ShownMenuItems(menu);
+            GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+            for (size_t i = 0; i < items.size() && !self->clicked; i++) {
+                if (items[i].title.rfind(self->title, 0) != 0) continue;
+                self->enabled = items[i].enabled;
+                if (self->enabled) self->clicked = HoverAndClickWidget(GTK_WIDGET(g_list_nth_data(children, guint(i))));
+            }
+            g_list_free(children);
+            if (!self->clicked) gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+            self->title.clear();
+            return G_SOURCE_REMOVE;
+        }
+    } click{"この取引先に請求書を送付"};
+    bool toolbarEnabled = false;
+    std::string invoiceCustomer;
+    OpenListFromMenu(1304, [&](LWindow* w) {
+        int row = w->FindListViewRow(W::kListId, W::kColumnName, "山田商店", 0);
+        ASSERT_TRUE(ClickListCell(w, w, W::kListId, row, 0));
+        PumpUntil([&] { return w->GetListViewSelectedCount(W::kListId) == 1; }, kWaitMs);
+        toolbarEnabled = static_cast<LCustomerListWindow*>(w)->IsItemEnabled(W::kCommandNewInvoice);
+        AnswerWhenShown(InvoiceEditorShown, [&](GtkWindow*) {
+            PumpUntilIdle();
+            char text[260] = "";
+            LInvoiceWindow::Current()->GetComboText(kInvoiceCustomerId, text);
+            invoiceCustomer = text;
+            LInvoiceWindow::Current()->EndDialog(kCommandCancel);
+        });
+        guint source = g_timeout_add(20, MenuClick::Step, &click);
+        ASSERT_TRUE(ClickListCell(w, w, W::kListId, row, 0, 3));
+        if (!PumpUntil([&] { return click.title.empty(); }, kWaitMs)) g_source_remove(source);
+        PumpUntil([&] { return !invoiceCustomer.empty(); }, kWaitMs);
+    });
+    EXPECT_TRUE(toolbarEnabled);
+    EXPECT_TRUE(click.enabled);
+    EXPECT_EQ(invoiceCustomer, "山田商店");
+}
 
 TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
     ASSERT_TRUE(OpenMain());

@@ -191,7 +191,7 @@ TEST_F(BackupRestoreWindows, BackupToADriveThenRestoreBringsTheDataBack) {
     ASSERT_NE(previews, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return previews->done.IsSignalled(); }, kWaitMs));
     previews->done.Drain();
-    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "バックアップから復元する"},
+    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全て失われます。", "バックアップから復元する"},
                  {"データの復元に成功しました。", "OK"}});
     dialog->SendCommandToSelf(1408);
     EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
@@ -264,7 +264,7 @@ TEST_F(BackupRestoreWindows, RemovableMediaStartsTheBurnerWithTheDataFolderAndWi
 
 TEST_F(BackupRestoreWindows, DeclinedRestoreChangesNothingAndTheBusinessStaysOpen) {
     auto before = Tree(shared);
-    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "復元しない"}});
+    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全て失われます。", "復元しない"}});
     dialog->SendCommandToSelf(1408);
     EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
     PumpUntilIdle();
@@ -273,7 +273,7 @@ TEST_F(BackupRestoreWindows, DeclinedRestoreChangesNothingAndTheBusinessStaysOpe
 
     // A folder that holds no backup is refused; "いいえ" ends without a change.
     g_chosenFolder = drive.Path();
-    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "バックアップから復元する"},
+    AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全て失われます。", "バックアップから復元する"},
                  {"復元に失敗しました。別のフォルダを指定しますか？", "いいえ"}});
     dialog->SendCommandToSelf(1408);
     EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));
@@ -336,7 +336,7 @@ struct BackupRestoreWindowsWithSync : BackupRestoreWindows {
         g_failCopy = fail;
         g_filesCopied = 0;
         g_engineRanDuringCopy = false;
-        AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全てが失われます。", "バックアップから復元する"},
+        AnswerBoxes({{"データを復元してもよろしいですか？現在の情報が全て失われます。", "バックアップから復元する"},
                      {lastBox, "OK"}});
         dialog->SendCommandToSelf(1408);
         EXPECT_TRUE(PumpUntil([] { return g_script.empty(); }, kWaitMs));

@@ -114,7 +114,15 @@ TEST_F(ImportFromBusinessWindows, AddressBookPeopleTickedBecomeCustomers) {
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nORG:山田商店\r\nTEL;TYPE=work:03\r\n"
                            "EMAIL;TYPE=home:h@x.jp\r\nEND:VCARD\r\n"
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:鈴木;花子;;;\r\nEND:VCARD\r\n");
-    LSettingsSetString(kSettingsCurrentUser, "AddressBook", "Source", book.c_str());
+    // The import asks for the cards, starting from the last ones read.
+    LSettingsSetString(kSettingsCurrentUser, "AddressBook", "Source", "/nonexistent/old.vcf");
+    static std::string g_book, g_offered;
+    g_book = book;
+    AddressBookSetChooser([](LViewHandle, char* path260) {
+        g_offered = path260;
+        snprintf(path260, 260, "%s", g_book.c_str());
+        return true;
+    });
     FromCustomerList(4024, [&](LWindow* window) {
         EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(window)), "アカウントを選択する");
         ASSERT_EQ(window->GetListViewRowCount(kAddressBookListId), 2);
@@ -127,10 +135,15 @@ TEST_F(ImportFromBusinessWindows, AddressBookPeopleTickedBecomeCustomers) {
         ClickControl(window, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !window->IsAlive(); }, kWaitMs));
     });
-    EXPECT_EQ(Get("Customers", "山田商店", "Contact"), "太郎 山田");
+    AddressBookSetChooser(nullptr);
+    EXPECT_EQ(g_offered, "/nonexistent/old.vcf");
+    char source[260];
+    LUserSettingsGetString("AddressBook", "Source", "", source);
+    EXPECT_EQ(source, book) << "the next import starts from these cards";
+    EXPECT_EQ(Get("Customers", "山田商店", "Contact"), "山田 太郎");
     EXPECT_EQ(Get("Customers", "山田商店", "Phone"), "03");
     EXPECT_EQ(Get("Customers", "山田商店", "Email"), "h@x.jp");
-    EXPECT_EQ(Get("Customers", "花子", "ContactFirst"), "花子");
+    EXPECT_EQ(Get("Customers", "鈴木 花子", "ContactFirst"), "鈴木");
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ struct InvoiceLookWindows : OptionsFixture {
             body(options, options->GetPage(index));
         });
     }
-    void UseMillimetres() {
-        Put("Options", "MeasurementUnits", "0");
+    // 0 millimetres, 1 inches (a business made under the test's C locale starts metric).
+    void UseUnits(int units) {
+        Put("Options", "MeasurementUnits", units == 0 ? "0" : "1");
         Put("Options", "Init", "1");
         LoadRegionalOptions(*dialog->GetProfile());
     }
@@ -132,6 +133,7 @@ TEST_F(InvoiceLookWindows, ALogoChosenFromTheMainWindowIsCopiedPreviewedAndStore
     std::string source = pictures + "/logo.png";
     WritePng(source, 300, 100, 0.9);
     g_chosen = source;
+    UseUnits(1);
     OnPage(kOptionsLogoPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
         EXPECT_EQ(Text(page, kLogoHeightLabelId), "ロゴの高さ (インチ)：");
         EXPECT_EQ(HeightText(page), "0.75");
@@ -235,7 +237,7 @@ TEST_F(InvoiceLookWindows, TheLogoPageShowsTheStoredLogoAgainAfterTheSamplesWhos
 }
 
 TEST_F(InvoiceLookWindows, TheLogoHeightShowsInMillimetresAndIsStoredInInches) {
-    UseMillimetres();
+    UseUnits(0);
     const struct {
         const char* typed;  // null: left as shown
         const char* shown;
@@ -640,9 +642,9 @@ TEST_F(InvoiceLookWindowsText, TheDialogOpensOnTheGroupsStepSavesTheChosenColour
               {{"Name", "デフォルト"}, {"Color1Red", "0"}, {"Color1Green", "0"}, {"Color1Blue", "0"},
                {"HeaderTextFontSize", "16"}, {"HeaderTextAlign", "1"}, {"HeaderTextFontFace", "Helvetica"}});
     OnPage(kOptionsInvoiceTitlesPage, [&](LOptionsDialog* options, LPreferencesPage* page) {
-        // "戻る" changes nothing, not even the style's name.
+        // "キャンセル" changes nothing, not even the style's name.
         WithTextDialog(options, page, kTitlesHeaderTextId, [&](LTextAttributesDialog* dialog) {
-            EXPECT_EQ(ButtonText(dialog, kCommandCancel), "戻る");
+            EXPECT_EQ(ButtonText(dialog, kCommandCancel), "キャンセル");
             ClickControl(dialog, kCommandCancel);
         });
         EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "デフォルト");

@@ -588,6 +588,8 @@ TEST_F(MainWindowFixture, UnreadablePreferencesAreKeptBesideAndTheUserIsToldOnce
     ASSERT_TRUE(Open());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("環境設定を読み込めません|", 0), 0u) << boxes[0];
+    for (const char* reset : {"電子メールの送信設定", "Webアクセスの設定", "ウィンドウの位置と大きさ"})
+        EXPECT_NE(boxes[0].find(reset), std::string::npos) << "names what was reset: " << reset;
     size_t at = boxes[0].find(prefs + ".corrupt-");
     ASSERT_NE(at, std::string::npos) << boxes[0];
     EXPECT_EQ(testsupport::ReadFile(boxes[0].substr(at)), garbage);

@@ -496,7 +496,7 @@ TEST_F(OptionsDialogWindows, TheInvoiceSampleCarriesTheInvoiceSettingsAndIsGoneA
     EXPECT_EQ(Get("Misc", "Invoice", "DraftNumber"), "4");
 }
 
-TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOnLeaving) {
+TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndShowsTheUnitOnLeaving) {
     Put("Options", "PrintedDateFormat", "0");
     Put("Options", "PrintedDateOrder", "1");
     Put("Options", "MeasurementUnits", "1");
@@ -524,12 +524,13 @@ TEST_F(OptionsDialogWindows, TheRegionalPageOffersFifteenDatesAndStoresTheUnitOn
         page->SetControlText(kRegionalThousandsId, "");
         page->SelectPullDownItem(kRegionalUnitId, 0);  // ミリ
         Choose(options, kOptionsCurrencyPage);
-        // Leaving the page stores the unit at once, and the business follows.
-        EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "0");
+        // Leaving the page shows lengths in the unit at once; only OK stores it.
+        EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "1");
         EXPECT_EQ(dialog->GetProfile()->measurementUnits, 0);
         ClickControl(options, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !options->IsAlive(); }, kWaitMs));
     });
+    EXPECT_EQ(Get("Misc", "Options", "MeasurementUnits"), "0");
     EXPECT_EQ(Get("Misc", "Options", "PrintedDateFormat"), "0");
     EXPECT_EQ(Get("Misc", "Options", "PrintedDateOrder"), "1");
     EXPECT_EQ(Get("Misc", "Options", "DecimalSymbol"), ".");
@@ -592,6 +593,25 @@ TEST_F(CurrencyPagesWindows, TheCurrencyPagePairsSymbolAndNameAndRescalesAmounts
     EXPECT_EQ(Get("Misc", "Options", "CurrencyDigits"), "0");
     EXPECT_EQ(Get("Invoices", "1", "Total"), "1234");
     EXPECT_EQ(dialog->GetProfile()->currencyFormat.currencyDecimals, 0);
+}
+
+// The position samples show an amount with the currency's own decimals.
+TEST_F(CurrencyPagesWindows, AYenBusinessSeesItsPositionSamplesWithoutDecimals) {
+    Put("Options", "CurrencySymbol", "¥");
+    Put("Options", "CurrencyName", "円");
+    Put("Options", "CurrencyDigits", "0");
+    std::vector<std::string> samples;
+    WithOptionsAt(kOptionsCurrencyPage, [&](LOptionsDialog* options) {
+        LPreferencesPage* page = options->GetPage(kOptionsCurrencyPage);
+        for (int i = 0; i < page->GetPullDownItemCount(kCurrencyPositionId); i++) {
+            page->SelectPullDownItem(kCurrencyPositionId, i);
+            char text[260];
+            page->GetPullDownText(kCurrencyPositionId, text);
+            samples.push_back(text);
+        }
+        options->EndDialog(kCommandCancel);
+    });
+    EXPECT_EQ(samples, (std::vector<std::string>{"¥18", "18¥"}));
 }
 
 TEST_F(CurrencyPagesWindows, TheFormatDialogRescalesTheBusinessAndItsNameFollowsTheSymbol) {
@@ -801,7 +821,7 @@ TEST_F(TaxPageWindows, AnEntryAddedFromTheMainWindowIsStoredAndABadRateIsRefused
         AnswerRateDialog([&](LTaxRateDialog* d) {
             EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(d)), "税金");
             EXPECT_EQ(ButtonText(d, kCommandOK), "保存");
-            EXPECT_EQ(ButtonText(d, kCommandCancel), "戻る");
+            EXPECT_EQ(ButtonText(d, kCommandCancel), "キャンセル");
             EXPECT_EQ(Text(d, kTaxNameId), "消費税");
             // One entry or none: no combined kind.
             EXPECT_FALSE(d->IsControlEnabled(kTaxCombinedId));

@@ -406,6 +406,22 @@ TEST_F(CustomerDialog, TheInformationPageOffersTheRecomputedBalanceAndFindsInvoi
     EXPECT_EQ(answer.detail, "請求書が見つかりません");
 }
 
+// The registration number is named as the business's country names it.
+TEST_F(CustomerDialog, TheRegistrationNumberIsNamedByTheBusinesssCountry) {
+    struct Case {
+        const char* country;
+        const char* label;
+    } cases[] = {{"JP", "登録番号："}, {"AU", "ABN："}, {"GB", "VAT登録番号："}, {"", "登録番号："}};
+    for (const Case& c : cases) {
+        b.Put("Misc", "Options", "CountryCode", c.country);
+        std::string name, label;
+        RunSheet(b, name, [&](LPropertySheet* s) {
+            label = Text(Page(s, 0), kCustomerVrnLabelId);
+        });
+        EXPECT_EQ(label, c.label) << c.country;
+    }
+}
+
 TEST_F(CustomerDialog, ThePagesLookAsDesigned) {
     b.Put("Customers", "山田商店", "Contact", "山田 花子");
     b.Put("Customers", "山田商店", "FullAddress", "東京都千代田区丸の内1-2-3");

@@ -2,6 +2,7 @@
 // and used groups, a rename that moves the group's customers or changes nothing, and
 // select mode answering the group.
 #include <gtest/gtest.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -97,6 +98,25 @@ TEST_F(CustomerGroupList, AnEmptyNameIsAskedAgain) {
     Run(window);
     EXPECT_EQ(heading, "グループ名が入力されていません");
     EXPECT_EQ(Get("CustomerGroups", "通販", "Type"), "0");
+}
+
+// The new-group prompt typed into and ended with Enter, as OK.
+TEST_F(CustomerGroupList, EnterInTheNewGroupPromptPressesOK) {
+    Probe window(profile, false);
+    window.ready = [&](Probe* w) {
+        AnswerModalOver(w, [](LWindow* d) {
+            ClickControl(d, LTextEntryDialog::kTextId);
+            TypeWherePointerIs(d, "web");
+            SendKey(d, GDK_KEY_Return);
+            if (!PumpUntil([d] { return !d->IsAlive() || !d->IsVisible(); }, kWaitMs)) {
+                ADD_FAILURE() << "Enter left the prompt open";
+                d->EndDialog(kCommandCancel);
+            }
+        });
+        w->CustomerGroupAdd();
+    };
+    Run(window);
+    EXPECT_EQ(Get("CustomerGroups", "web", "Type"), "0");
 }
 
 TEST_F(CustomerGroupList, DeleteSkipsTheDefaultAndUsedGroupsEachWithAMessage) {

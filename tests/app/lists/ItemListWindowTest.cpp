@@ -16,6 +16,7 @@
 #include "support/ItemDeleteFixture.h"
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
+#include "support/window/ListCellInput.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -154,6 +155,26 @@ TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
     EXPECT_EQ(Get("Items", "A1", "Description"), "<missing>") << "deleted before the stop";
     EXPECT_EQ(Get("Items", "A3", "Description"), "note") << "kept after the stop";
     EXPECT_EQ(left, (std::vector<std::string>{"A2", "A3"})) << "the list shows what is stored";
+}
+
+// Every row's tax cell offers the business's taxes, not only one row's.
+TEST_F(ItemListWindow, ATaxCellChosenByClicksOffersTheTaxesAndStoresTheChoice) {
+    Probe window(profile, false);
+    std::vector<std::string> offered;
+    std::vector<std::string> chosen;
+    window.ready = [&](Probe* w) {
+        SendKey(w, GDK_KEY_Shift_L);  // the window has the keyboard from here on
+        for (auto [code, tax] : {std::pair{"A2", "無し"}, {"A3", "軽減税率"}}) {
+            int row = w->FindListViewRow(W::kListId, W::kColumnCode, code, 0);
+            offered.clear();
+            chosen.push_back(ChooseInListCell(w, w, W::kListId, row, W::kColumnTax, tax, &offered));
+        }
+    };
+    Run(window);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"無し", "軽減税率"}));
+    EXPECT_EQ(offered, (std::vector<std::string>{"デフォルト", "無し", "消費税", "軽減税率"}));
+    EXPECT_EQ(Get("Items", "A2", "TaxRate"), "1");
+    EXPECT_EQ(Get("Items", "A3", "TaxRate"), "3");
 }
 
 TEST_F(ItemListWindow, KeysInTheSearchBoxAreItsOwnAndReturnPicksTheFirstSelectedRow) {

@@ -105,10 +105,11 @@ TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
         const char* thousands;
         const char* currencyType;
         const char* amount;  // 203,280 in main units
+        int units;           // 0 millimetres, 1 inches
     } cases[] = {
-        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280"},
-        {"en_US.UTF-8", "$", 0, 2, ".", ",", "USD", "$203,280.00"},
-        {"de_DE.UTF-8", "€", 1, 2, ",", ".", "EUR", "203.280,00€"},
+        {"ja_JP.UTF-8", "￥", 0, 0, ".", ",", "JPY", "￥203,280", 0},
+        {"en_US.UTF-8", "$", 0, 2, ".", ",", "USD", "$203,280.00", 1},
+        {"de_DE.UTF-8", "€", 1, 2, ",", ".", "EUR", "203.280,00€", 0},
     };
     ScopedTimeZone tokyo("Asia/Tokyo");
     for (const Case& c : cases) {
@@ -125,6 +126,7 @@ TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
             EXPECT_EQ(c.digits, format.currencyDecimals) << c.locale;
             EXPECT_STREQ(c.decimal, format.decimalSeparator) << c.locale;
             EXPECT_STREQ(c.thousands, format.groupSeparator) << c.locale;
+            EXPECT_EQ(c.units, profile.measurementUnits) << c.locale << " load " << load;
             char text[260];
             int64_t amount = 203280;
             for (int d = 0; d < c.digits; d++) amount *= 10;
@@ -139,6 +141,7 @@ TEST_F(Profile, ANewBusinessTakesTheLocalesMoneyFormat) {
         options.GetString("CurrencySymbol", "", text);
         EXPECT_STREQ(c.symbol, text) << c.locale;
         EXPECT_EQ(c.digits, options.GetInt("CurrencyDigits", -1)) << c.locale;
+        EXPECT_EQ(c.units, options.GetInt("MeasurementUnits", -1)) << c.locale;
         options.GetString("CurrencyType", "", text);
         EXPECT_STREQ(c.currencyType, text) << c.locale;
     }

@@ -150,7 +150,8 @@ TEST_F(BusinessImportsTest, AddressBookPeopleBecomeCustomers) {
         return vcard("N:山田;太郎;;;\r\nORG:山田商店\r\nTEL;TYPE=home:09\r\nTEL;TYPE=work:03\r\n"
                      "EMAIL;TYPE=work:w@x.jp\r\nEMAIL;TYPE=home:h@x.jp\r\n") +
                vcard("N:鈴木;花子;;;\r\nTEL;TYPE=home:08\r\n") +
-               vcard("N:山田;次郎;;;\r\nORG:山田商店\r\nTEL;TYPE=work:04\r\n") +
+               vcard("N:山田;次郎;;;\r\nORG:山田商店\r\nTEL;TYPE=work:04\r\nEMAIL:jiro@x.jp\r\n"
+                     "ADR;TYPE=work:;;丸の内1-1;千代田区;東京都;100-0005;日本\r\n") +
                vcard("N:;" + std::string(300, 'n') + ";;;\r\n");
     }();
     std::string book = dir.Sub("book.vcf");
@@ -158,23 +159,28 @@ TEST_F(BusinessImportsTest, AddressBookPeopleBecomeCustomers) {
     std::vector<LAddressBookRow> rows = AddressBookReadRows(book.c_str());
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].name, "山田商店");
-    EXPECT_EQ(rows[0].contact, "太郎 山田");
+    EXPECT_EQ(rows[0].contact, "山田 太郎") << "a Japanese name family name first";
+    EXPECT_EQ(rows[0].contactFirst, "山田") << "addressed by the family name";
     EXPECT_EQ(rows[0].phone, "03");
-    EXPECT_EQ(rows[0].email, "h@x.jp");
-    EXPECT_EQ(rows[1].name, "花子");  // no organisation: the first name
-    EXPECT_EQ(rows[1].phone, "");     // a home phone only
+    EXPECT_EQ(rows[0].email, "h@x.jp, w@x.jp");
+    EXPECT_EQ(rows[1].name, "鈴木 花子");  // no organisation: the whole name
+    EXPECT_EQ(rows[1].phone, "");          // a home phone only
+    EXPECT_EQ(rows[2].email, "jiro@x.jp") << "an address without a type is kept";
+    EXPECT_EQ(rows[2].address, "〒100-0005\n東京都千代田区丸の内1-1");
+    EXPECT_EQ(rows[3].contact, std::string(259, 'n') + " ") << "a Western name stays given name first";
     EXPECT_EQ(rows[3].name.size(), 259u);
 
-    Put(here, "Customers", "花子", {{"Address", "kept"}, {"Phone", "old"}});
+    Put(here, "Customers", "鈴木 花子", {{"FullAddress", "kept"}, {"Phone", "old"}});
     LProfile profile;
     SelectBusiness(profile, here.c_str());
     std::vector<std::string> refused;
     AddressBookWriteCustomers(profile, rows, refused);
-    EXPECT_EQ(Get(here, "Customers", "山田商店", "Contact"), "次郎 山田");  // the later row wins
+    EXPECT_EQ(Get(here, "Customers", "山田商店", "Contact"), "山田 次郎");  // the later row wins
     EXPECT_EQ(Get(here, "Customers", "山田商店", "Phone"), "04");
-    EXPECT_EQ(Get(here, "Customers", "山田商店", "Email"), "");
-    EXPECT_EQ(Get(here, "Customers", "花子", "Phone"), "");
-    EXPECT_EQ(Get(here, "Customers", "花子", "Address"), "kept");
+    EXPECT_EQ(Get(here, "Customers", "山田商店", "Email"), "jiro@x.jp");
+    EXPECT_EQ(Get(here, "Customers", "山田商店", "FullAddress"), "〒100-0005\n東京都千代田区丸の内1-1");
+    EXPECT_EQ(Get(here, "Customers", "鈴木 花子", "Phone"), "");
+    EXPECT_EQ(Get(here, "Customers", "鈴木 花子", "FullAddress"), "kept") << "a card without an address";
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0], rows[3].name);
 }

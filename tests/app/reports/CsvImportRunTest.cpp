@@ -201,12 +201,12 @@ TEST_F(CsvImportTest, AStopKeepsWhatWasStoredAndFailedLinesAreLoggedWithTheirRea
 
 TEST_F(CsvImportTest, ReimportingAnItemChangesOnlyTheAssignedValues) {
     I first(profile, "ItemsCSVImport", kItemImportFields);
-    ASSERT_EQ(Run(first, File("full.csv", "P1,Pen,100,5,10,2,1\nP2,Ink,50,0,0,0,9\n"),
+    ASSERT_EQ(Run(first, File("full.csv", "P1,Pen,100,5,10,2,1\nP2,Ink,50,0,0,0,0\n"),
                   {I::kCode, I::kName, I::kPrice, I::kQuantity, I::kIdealQuantity, I::kWarnQuantity, I::kTax}),
               0);
     EXPECT_EQ(Get("Items", "P1", "ManageInventory"), "1");
     EXPECT_EQ(Get("Items", "P1", "TaxRate"), "1");
-    EXPECT_EQ(Get("Items", "P2", "TaxRate"), "0") << "above TaxSystem + 2";
+    EXPECT_EQ(Get("Items", "P2", "TaxRate"), "0");
     EXPECT_EQ(Get("Items", "P2", "ManageInventory"), "<none>");
 
     I again(profile, "ItemsCSVImport", kItemImportFields);
@@ -239,6 +239,31 @@ TEST_F(CsvImportTest, ItemNumbersAreReadAsTypedAndKeptInRange) {
     for (const char* id : {"P1", "P2", "P3", "P4"}) EXPECT_EQ(Get("Items", id, "Value"), "<missing>") << id;
     EXPECT_EQ(Get("Items", "P5", "Value"), "1200");
     EXPECT_EQ(Get("Items", "P5", "Quantity"), "3.000000");
+}
+
+// The tax column takes a tax as the lists show it, or its choice number; a tax the
+// business does not have fails the line instead of becoming the default rate.
+TEST_F(CsvImportTest, TheTaxColumnTakesTheShownNameOrTheChoiceNumber) {
+    Put("Misc", "Tax", {{"TaxSystem", "2"}, {"DefaultRate", "1"}, {"TaxName1", "消費税(10%)"},
+                        {"TaxRate1", "10/0/0"}, {"TaxName2", "消費税(8%)"}, {"TaxRate2", "8/0/0"}});
+    struct Case {
+        const char* cell;
+        const char* taxRate;  // "<missing>": the line failed
+    } cases[] = {
+        {"消費税(8%)", "3"}, {"消費税(10%)", "2"}, {" 消費税（８％） ", "3"}, {"無し", "1"},
+        {"デフォルト", "0"}, {"３", "3"},          {"4", "<missing>"},        {"9", "<missing>"},
+        {"消費税(5%)", "<missing>"},
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(cases); i++) text += "T" + std::to_string(i) + ",\"" + cases[i].cell + "\"\n";
+    I importer(profile, "ItemsCSVImport", kItemImportFields);
+    ASSERT_EQ(Run(importer, File("taxes.csv", text), {I::kCode, I::kTax}), 0);
+    for (size_t i = 0; i < std::size(cases); i++)
+        EXPECT_EQ(Get("Items", ("T" + std::to_string(i)).c_str(), "TaxRate"), cases[i].taxRate) << cases[i].cell;
+    std::vector<std::string> log = Log(importer);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "行番号#0007：税金「4」はこの会社の税率にありません。") << "two taxes: choices 0 to 3";
+    EXPECT_EQ(log[2], "行番号#0009：税金「消費税(5%)」はこの会社の税率にありません。");
 }
 
 // A chosen column moves to the field that chose it; a remembered pair on one column is

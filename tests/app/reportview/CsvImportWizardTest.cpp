@@ -4,6 +4,9 @@
 // assignment comes back on the next run.
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "app/lists/LCustomerListWindow.h"
@@ -18,6 +21,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "support/window/ListCellInput.h"
 
 namespace {
 
@@ -27,6 +31,20 @@ using Mapping = LCsvImportMappingPage;
 GtkWindow* WizardShown() {
     LCsvImportWizard* w = LCsvImportWizard::Current();
     return w && w->IsVisible() && w->GetCurrentIndex() >= 0 ? GtkWindowOf(w) : nullptr;
+}
+
+// The item of a menu (or menu bar) whose title begins with title; null when none.
+GtkWidget* MenuItemTitled(GtkWidget* menu, const std::string& title) {
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    int index = 0;
+    for (GList* c = children; c && !found; c = c->next, index++) {
+        char text[260] = "";
+        LCocoaMenuImpl::GetItemTitleAtIndex(menu, index, text);
+        if (std::string(text).rfind(title, 0) == 0) found = GTK_WIDGET(c->data);
+    }
+    g_list_free(children);
+    return found;
 }
 
 struct CsvImportWizard : CustomerOutputsFixture {
@@ -111,6 +129,60 @@ struct CsvImportWizard : CustomerOutputsFixture {
         EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
         PumpUntilIdle();
     }
+    // The menu bar's path clicked item by item; the last click runs its command.
+    void ClickMenuPath(const std::vector<std::string>& path) {
+        GtkWidget* menu = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
+        for (size_t i = 0; i < path.size(); i++) {
+            GtkWidget* item = MenuItemTitled(menu, path[i]);
+            ASSERT_NE(item, nullptr) << path[i];
+            if (i == 0) ASSERT_TRUE(ClickWidget(item));
+            else ASSERT_TRUE(HoverAndClickWidget(item));
+            if (i + 1 == path.size()) break;
+            menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+            ASSERT_NE(menu, nullptr) << path[i];
+            GtkWidget* shown = menu;
+            ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(shown); }, kWaitMs)) << path[i];
+        }
+    }
+
+    // Imports file through the wizard opened from the menu bar's entry, mapping each
+    // field row to its header by hand; the result page's lines.
+    void ImportByHand(const char* entry, const std::string& file, const std::vector<std::string>& headers,
+                      std::vector<std::string>& chosen, std::vector<std::string>& result) {
+        bool done = false;
+        AnswerWhenShown(WizardShown, [&](GtkWindow*) {
+            LCsvImportWizard* w = LCsvImportWizard::Current();
+            PumpUntilIdle();
+            ClickControl(&w->filePage, LCsvImportFilePage::kPathId);
+            SendKey(w, GDK_KEY_a, GDK_CONTROL_MASK);
+            TypeWherePointerIs(w, file.c_str());
+            // Pressing the wizard's OK ("次へ", "インポート") reaches the page, or the wizard is left.
+            auto next = [&](int page) {
+                ClickControl(w, kCommandOK);
+                if (PumpUntil([&] { return w->GetCurrentIndex() == page; }, kWaitMs)) return true;
+                ADD_FAILURE() << "still before page " << page;
+                w->EndDialog(kCommandCancel);
+                done = true;
+                return false;
+            };
+            if (!next(1)) return;
+            PumpUntilIdle();
+            for (size_t row = 0; row < headers.size(); row++)
+                if (!headers[row].empty()) chosen.push_back(
+                        ChooseInListCell(w, &w->mappingPage, Mapping::kListId, int(row), 1, headers[row]));
+            if (!next(2)) return;
+            PumpUntilIdle();
+            for (int row = 0; row < w->resultPage.GetListViewRowCount(LCsvImportResultPage::kListId); row++) {
+                char cell[260];
+                result.push_back(w->resultPage.GetListViewItemText(LCsvImportResultPage::kListId, row, 0, cell));
+            }
+            ClickControl(w, LWizard::kCommandFinish);
+            done = true;
+        });
+        ClickMenuPath({"ツール", "CSVからインポート", entry});
+        EXPECT_TRUE(PumpUntil([&] { return done && !LCsvImportWizard::Current(); }, kWaitMs));
+        PumpUntilIdle();
+    }
 };
 
 }  // namespace
@@ -188,8 +260,8 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
     EXPECT_EQ(headerCells[0], "品目コード");
     EXPECT_EQ(headerCells[1], "品名");
     ASSERT_GE(result.size(), 2u);
-    EXPECT_EQ(result[0], "1のインポートが完了しました");
-    EXPECT_EQ(result[1], "0のインポートが失敗しました");
+    EXPECT_EQ(result[0], "1件のインポートが完了しました");
+    EXPECT_EQ(result[1], "0件のインポートが失敗しました");
     EXPECT_TRUE(backOff);
     EXPECT_TRUE(cancelOff);
     EXPECT_TRUE(filePicture);
@@ -267,8 +339,8 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
     EXPECT_EQ(headers, (std::vector<std::string>{"品目コード", "品名"}));
     EXPECT_EQ(pageAfterZero, 1) << "a first line of 0 keeps the mapping page";
     ASSERT_GE(result.size(), 1u);
-    EXPECT_EQ(result[0], "0のインポートが完了しました");
-    EXPECT_EQ(messages, (std::vector<std::string>{"必要な情報が不足してます|以下の情報が必要です：\n\n1.品目コード"}));
+    EXPECT_EQ(result[0], "0件のインポートが完了しました");
+    EXPECT_EQ(messages, (std::vector<std::string>{"必要な情報が不足しています|以下の情報が必要です：\n\n1.品目コード"}));
     EXPECT_EQ(ItemValue("PEN2", "Description"), "<missing>");
 }
 
@@ -328,7 +400,7 @@ TEST_F(CsvImportWizard, TwoFieldsOnOneColumnAreNamedUntilOneMoves) {
                   "（必須）品目コードにヘッダーが割り当てられていません。"}));
     EXPECT_EQ(savedSecond, "0") << "a refused page saves nothing";
     ASSERT_GE(result.size(), 1u);
-    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    EXPECT_EQ(result[0], "1件のインポートが完了しました");
     EXPECT_EQ(ItemValue("PEN1", "Description"), "ボールペン") << "the code came from the shared column";
 }
 
@@ -350,7 +422,7 @@ TEST_F(CsvImportWizard, CustomersAndQuotesFromTheirListsAreStoredAndShown) {
         after = list->GetListViewRowCount(LCustomerListWindow::kListId);
     });
     ASSERT_GE(result.size(), 1u);
-    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    EXPECT_EQ(result[0], "1件のインポートが完了しました");
     EXPECT_EQ(Value("Customers", "新規商店", "Phone"), "03-1111-2222");
     EXPECT_EQ(after, before + 1) << "the list is filled again";
 
@@ -366,7 +438,7 @@ TEST_F(CsvImportWizard, CustomersAndQuotesFromTheirListsAreStoredAndShown) {
         after = list->GetListViewRowCount(LQuoteListWindow::kListId);
     });
     ASSERT_GE(result.size(), 1u);
-    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    EXPECT_EQ(result[0], "1件のインポートが完了しました");
     EXPECT_EQ(Value("Quotes", "Q-1", "Item1Description"), "ボールペン");
     EXPECT_EQ(after, before + 1);
 }
@@ -393,7 +465,7 @@ TEST_F(CsvImportWizard, AShortOrderFromTheMainWindowIsDeletedByTheWarningsDelete
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
     PumpUntilIdle();
     ASSERT_GE(result.size(), 1u);
-    EXPECT_EQ(result[0], "1のインポートが完了しました");
+    EXPECT_EQ(result[0], "1件のインポートが完了しました");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("注文書を削除しますか？\nO-1"), std::string::npos) << warnings[0];
     EXPECT_EQ(storedBeforeAnswer, "1") << "the order was stored before the question";
@@ -426,7 +498,7 @@ TEST_F(CsvImportWizard, AShortInvoiceFromTheMainWindowIsDeletedByTheWarningsDele
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
     PumpUntilIdle();
     ASSERT_GE(result.size(), 1u);
-    EXPECT_EQ(result[0], "2のインポートが完了しました");
+    EXPECT_EQ(result[0], "2件のインポートが完了しました");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("これらの請求書を削除しますか？\nINV-2"), std::string::npos) << warnings[0];
     EXPECT_EQ(shortStoredBeforeAnswer, "1") << "the short invoice was stored before the question";
@@ -497,4 +569,47 @@ TEST_F(CsvImportWizard, ThePagesGiveTheirRoomToTheListsAndKeepTheButtonsAtTheEdg
     gtk_menu_item_activate(GTK_MENU_ITEM(item));
     PumpUntilIdle();
     EXPECT_TRUE(ran);
+}
+
+// The same by the pointer and the keyboard alone, as a user does: ツール >
+// CSVからインポート in the menu bar, the path typed, each header chosen from its cell's
+// pop-up; items and customers with Japanese text, full-width digits and both tax names.
+TEST_F(CsvImportWizard, ItemsAndCustomersAreMappedByClicksAndImported) {
+    ASSERT_TRUE(OpenMain());
+    Put("Misc", "Tax", {{"TaxSystem", "2"}, {"DefaultRate", "1"}, {"TaxName1", "消費税(10%)"}, {"TaxRate1", "10/0/0"},
+                        {"TaxName2", "消費税(8%)"}, {"TaxRate2", "8/0/0"}});
+    // Typed letter by letter without Shift: a path of lower-case letters and digits.
+    std::string folder = "/tmp/csvhand" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    std::string items = folder + "/items.csv", customers = folder + "/customers.csv";
+    std::ofstream(items) << "コード,名称,単価,在庫,税区分\n"
+                            "PEN1,ボールペン,１２０,５,消費税(10%)\n"
+                            "TEA1,緑茶,１，５００,１２,消費税(8%)\n";
+    std::ofstream(customers) << "会社名,担当,電話,メール\n"
+                                "株式会社山田商店,山田太郎,０３－１２３４－５６７８,yamada@example.jp\n";
+
+    std::vector<std::string> chosen, result;
+    // Rows: code, name, price, quantity, ideal, reorder point, tax.
+    ImportByHand("品目をインポート", items, {"コード", "名称", "単価", "在庫", "", "", "税区分"}, chosen, result);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"コード", "名称", "単価", "在庫", "税区分"}));
+    EXPECT_EQ(result.size() >= 2 ? result[0] + "|" + result[1] : "",
+              "2件のインポートが完了しました|0件のインポートが失敗しました");
+    EXPECT_EQ(Value("Items", "PEN1", "Description"), "ボールペン");
+    EXPECT_EQ(Value("Items", "PEN1", "Value"), "120");
+    EXPECT_EQ(Value("Items", "PEN1", "TaxRate"), "2");
+    EXPECT_EQ(Value("Items", "TEA1", "Description"), "緑茶");
+    EXPECT_EQ(Value("Items", "TEA1", "Value"), "1500");
+    EXPECT_EQ(Value("Items", "TEA1", "TaxRate"), "3") << "the 8% tax by its name";
+
+    chosen.clear();
+    result.clear();
+    // Rows: name, contact, first name, address, ship-to, phone, phone 2, fax, e-mail.
+    ImportByHand("取引先をインポート", customers, {"会社名", "担当", "", "", "", "電話", "", "", "メール"}, chosen,
+                 result);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"会社名", "担当", "電話", "メール"}));
+    EXPECT_EQ(result.size() >= 1 ? result[0] : "", "1件のインポートが完了しました");
+    EXPECT_EQ(Value("Customers", "株式会社山田商店", "Contact"), "山田太郎");
+    EXPECT_EQ(Value("Customers", "株式会社山田商店", "Email"), "yamada@example.jp");
+    EXPECT_EQ(Value("Customers", "株式会社山田商店", "Phone"), "０３－１２３４－５６７８");
+    std::filesystem::remove_all(folder);
 }

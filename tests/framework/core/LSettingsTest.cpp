@@ -314,3 +314,27 @@ TEST(LPreferencesStore, AnUnreadableFileIsKeptBesideOnceAndNeverWrittenBack) {
         EXPECT_EQ(testsupport::ReadFile(path), "Settings/B=2\n") << c.name;
     }
 }
+
+// The engine or a second start may be the process that finds the file unreadable: the
+// program's window still hears of it, once.
+TEST(LPreferencesStore, AFileSetAsideByAnotherProcessIsToldHereOnce) {
+    testsupport::ScopedUserHome home;
+    std::string path = PrefsPath(home);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(testsupport::WriteFile(path, std::string("Mail/Server=\0x\n", 15)));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char value[260];
+        LUserSettingsGetString("Mail", "Server", "", value);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    LStringLongTemplate<char> kept;
+    ASSERT_TRUE(LPreferencesTakeSetAsideNotice(kept));
+    EXPECT_EQ(std::string(kept.GetText()).rfind(path + ".corrupt-", 0), 0u) << kept.GetText();
+    EXPECT_EQ(testsupport::ReadFile(kept.GetText()), std::string("Mail/Server=\0x\n", 15));
+    EXPECT_FALSE(LPreferencesTakeSetAsideNotice(kept));
+}

@@ -103,14 +103,35 @@ TEST(AddressBook, LongValuesAreCutOnACharacterAndBrokenCardsSkipped) {
     none.Close();
 }
 
-// A folder of cards may hold a FIFO named like a card: it is passed over at once.
-TEST(AddressBook, AFifoAmongTheCardsIsPassedOver) {
+// A folder of cards: only regular files are read; a FIFO named like a card neither
+// hangs the reader nor counts. Addresses come in their country's order.
+TEST(AddressBook, AFolderReadsRegularCardsOnlyAndAddressesInTheirOrder) {
     testsupport::TempDir dir;
-    ASSERT_EQ(mkfifo((dir.Path() + "/a.vcf").c_str(), 0600), 0);
-    std::ofstream(dir.Path() + "/b.vcf", std::ios::binary) << Card("N:Sato;Ken\r\n");
+    std::ofstream(dir.Path() + "/a.vcf", std::ios::binary)
+        << Card("N:Smith;Ann\r\nADR;TYPE=home:;Suite 5;1 Main St;Springfield;IL;62701;USA\r\n"
+                "EMAIL;TYPE=internet:ann@x.com\r\n");
+    std::ofstream(dir.Path() + "/b.VCF", std::ios::binary)
+        << Card("N:山田;太郎\r\nADR:;;丸の内1-1;千代田区;東京都;100-0005;\r\n");
+    ASSERT_EQ(mkfifo((dir.Path() + "/pipe.vcf").c_str(), 0600), 0);
     LAddressBook reader;
-    reader.book = dir.Path().c_str();
+    std::string folder = dir.Path();
+    reader.book = folder.c_str();
     reader.Open();
-    EXPECT_EQ(reader.count, 1);
-    reader.Close();
+    ASSERT_EQ(reader.count, 2);
+    char out[260];
+    reader.GetAddress(0, out);
+    EXPECT_STREQ(out, "Suite 5\n1 Main St\nSpringfield IL 62701\nUSA");
+    reader.GetAllEmails(0, out);
+    EXPECT_STREQ(out, "ann@x.com");
+    reader.GetEmail(0, out);
+    EXPECT_STREQ(out, "") << "the labelled lookup keeps to home and work";
+    reader.GetAddress(1, out);
+    EXPECT_STREQ(out, "〒100-0005\n東京都千代田区丸の内1-1");
+
+    // The FIFO named as the source itself is refused the same way.
+    std::string pipe = folder + "/pipe.vcf";
+    LAddressBook direct;
+    direct.book = pipe.c_str();
+    direct.Open();
+    EXPECT_EQ(direct.count, 0);
 }
