@@ -764,3 +764,45 @@ TEST_F(InvoiceListWindow, TheRightClickMenuFollowsTheSelectionAndItsPaymentState
         }
     }
 }
+
+// A customer deleted after the warning while its invoice was unpaid: Ctrl+Y on the
+// invoice makes the customer again from the invoice, says so, and takes the payment.
+TEST_F(InvoiceListWindow, APaymentToAnInvoiceOfADeletedCustomerMakesTheCustomerAgain) {
+    Invoice("Invoices", "1", "2024-05-01", "青葉商店", 11000, 0);
+    {
+        LRecordTable t;
+        t.OpenFolder(profile.dataFolder, "Invoices");
+        LRecord r;
+        t.OpenRecord(r, "1");
+        r.SetString("Address", "大阪府大阪市北区1-2-3");
+    }
+    ASSERT_FALSE(Exists("Customers", "青葉商店"));
+    DocumentListHooks().showPaymentDialog = PayInFull;
+    g_payments.clear();
+    std::string title, notice;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        title = StringProperty(box, "text");
+        notice = StringProperty(box, "secondary-text");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+    });
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        w->SelectRows({"1"});
+        SendKey(w, GDK_KEY_y, GDK_CONTROL_MASK);
+        PumpUntil([&] { return !g_payments.empty(); }, 30000);
+    };
+    Run(window);
+    CancelPendingAnswers();
+    EXPECT_EQ(g_payments, (std::vector<std::string>{"青葉商店/1"}));
+    EXPECT_EQ(title, "入金処理");
+    EXPECT_EQ(notice, "取引先「青葉商店」が見つからなかったため、請求書の内容から取引先情報を作成しました。");
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord customer;
+    ASSERT_TRUE(customers.OpenRecord(customer, "青葉商店"));
+    char address[260];
+    customer.GetString("FullAddress", "", address);
+    EXPECT_STREQ(address, "大阪府大阪市北区1-2-3");
+    // Its balance is what its invoices owe (the payment stood in for here moves none).
+    EXPECT_EQ(customer.GetInt64("Balance", 0), 11000);
+}
