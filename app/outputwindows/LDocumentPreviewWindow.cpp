@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/output/DocumentEmailText.h"
+#include "app/output/DocumentSendActions.h"
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
@@ -243,11 +244,14 @@ void LDocumentPreviewWindow::EmailDocument() {
     LStringLongTemplate<char> message;
     const PreviewSeams& seams = GetPreviewSeams();
     if (!seams.promptEmailAddress || !seams.promptEmailAddress(this, to, &message)) return;
-    char subject[260];
+    char subject[260], fileName[260] = "";
     LStringLongTemplate<char> body;
-    ComposeDocumentEmail(business, kindTitle, "プレビュー", message.GetText(), subject, &body);
-    char fileName[260];
-    snprintf(fileName, sizeof fileName, "%sのプレビュー ", kindTitle);
+    // The customer gets the document as its own e-mail names it (its number in the
+    // subject, its usual file name); a sample or a kind without one is a preview.
+    if (!ComposeDocumentEmailForTitle(business, kindTitle, documentId, message.GetText(), subject, &body, fileName)) {
+        ComposeDocumentEmail(business, kindTitle, "プレビュー", message.GetText(), subject, &body);
+        snprintf(fileName, sizeof fileName, "%sのプレビュー ", kindTitle);
+    }
     DocumentEmailRequest request;
     request.to = to;
     request.subject = subject;
