@@ -806,3 +806,30 @@ TEST_F(InvoiceListWindow, APaymentToAnInvoiceOfADeletedCustomerMakesTheCustomerA
     // Its balance is what its invoices owe (the payment stood in for here moves none).
     EXPECT_EQ(customer.GetInt64("Balance", 0), 11000);
 }
+
+// Invoices of one day stand in the order of their numbers, the way the list is sorted
+// (newest first, then oldest first by a click on the date title), and the dates show
+// in the format the business chose.
+TEST_F(InvoiceListWindow, OneDaysInvoicesFollowTheirNumbersAndDatesShowAsChosen) {
+    const char* rows[][2] = {{"10003", "2024-06-02"}, {"10002", "2024-06-01"}, {"10010", "2024-06-02"},
+                             {"10001", "2024-06-02"}};
+    for (auto& r : rows) Invoice("Invoices", r[0], r[1], "ACME", 1000, 0);
+    Option("PrintedDateFormat", "2");
+    Option("PrintedDateOrder", "1");  // day, month, year
+    Option("PrintedDateSeparator", ".");
+    std::vector<std::string> newestFirst, oldestFirst, dates;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        newestFirst = w->Column(1);
+        dates = w->Column(0);
+        GtkTreeView* tree = Probe::FindTreeView(GTK_WIDGET(GtkWindowOf(w)));
+        GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0);
+        ASSERT_TRUE(ClickWidget(gtk_tree_view_column_get_button(column)));
+        PumpUntil([&] { return w->Column(1).front() == "10002"; }, 30000);
+        oldestFirst = w->Column(1);
+    };
+    Run(window);
+    EXPECT_EQ(newestFirst, (std::vector<std::string>{"10010", "10003", "10001", "10002"}));
+    EXPECT_EQ(oldestFirst, (std::vector<std::string>{"10002", "10001", "10003", "10010"}));
+    EXPECT_EQ(dates, (std::vector<std::string>{"02.06.2024", "02.06.2024", "02.06.2024", "01.06.2024"}));
+}
