@@ -9,6 +9,7 @@
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
+#include "app/records/DocumentCustomers.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
@@ -378,6 +379,14 @@ void LDocumentPreviewWindow::EnterPayment() {
     int64_t due = invoice.record.GetInt64("Total", 0) - DocumentGetAmountPaid(*business, documentId);
     char customer[260];
     invoice.record.GetString("Customer", "", customer);
+    // A customer deleted after the warning is made again from the invoice, as the
+    // invoice list does before a payment.
+    bool made = false;
+    if (customer[0] && DocumentRestoreCustomer(*business, invoice.record, made) && made) {
+        char notice[600];
+        DocumentRestoredCustomerNotice(customer, notice);
+        LMessageBoxOK(GetViewHandle(), notice, "入金処理");
+    }
     invoice.record.Reset();
     char method[260] = "", reference[260] = "";
     if (!seams.payNow(this, business, due, customer, method, reference)) return;
