@@ -855,15 +855,27 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     });
     GetPreviewSeams().payNow = AnswerPayNow;
     bool enabledBefore = false, enabledAfter = true;
+    // The invoice's customer has no record (deleted after the warning): it is made again
+    // from the invoice first, and the user is told.
+    std::string notice;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        notice = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+    });
     OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
         ASSERT_NE(w, nullptr);
         enabledBefore = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
         w->SendCommandToSelf(LDocumentPreviewWindow::kCommandPayment);
         enabledAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
     });
+    CancelPendingAnswers();
     GetPreviewSeams().payNow = nullptr;
     EXPECT_TRUE(enabledBefore);
     EXPECT_FALSE(enabledAfter);
+    EXPECT_EQ(notice, "入金処理|取引先「山田商店」が見つからなかったため、請求書の内容から取引先情報を作成しました。");
+    LRecordTable customers;
+    customers.OpenFolder(main->GetProfile()->dataFolder, "Customers");
+    EXPECT_TRUE(customers.RecordExists("山田商店"));
     EXPECT_EQ(g_amountDue, 2200);
     LRecordTable payments;
     payments.OpenFolder(main->GetProfile()->dataFolder, "Payments");
