@@ -441,6 +441,120 @@ void PriceTag(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// A page-turning arrow, pointing left or right.
+void PageArrow(cairo_t* cr, bool left) {
+    double tip = left ? 5 : 27, back = left ? 17 : 15, end = left ? 27 : 5;
+    cairo_move_to(cr, tip, 16);
+    cairo_line_to(cr, back, 5);
+    cairo_line_to(cr, back, 11);
+    cairo_line_to(cr, end, 11);
+    cairo_line_to(cr, end, 21);
+    cairo_line_to(cr, back, 21);
+    cairo_line_to(cr, back, 27);
+    cairo_close_path(cr);
+    Set(cr, kBlue);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// A red disc with a white cross: closes the window.
+void CloseDisc(cairo_t* cr) {
+    cairo_arc(cr, 16, 16, 12, 0, 2 * M_PI);
+    Set(cr, kRed);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 11, 11);
+    cairo_line_to(cr, 21, 21);
+    cairo_move_to(cr, 21, 11);
+    cairo_line_to(cr, 11, 21);
+    cairo_stroke(cr);
+}
+
+// A framed picture of a hill under the sun: the company logo.
+void Picture(cairo_t* cr) {
+    cairo_rectangle(cr, 3, 6, 26, 20);
+    Set(cr, kPaper);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_arc(cr, 22, 12, 3, 0, 2 * M_PI);
+    Set(cr, kOrange);
+    cairo_fill(cr);
+    cairo_move_to(cr, 5, 24);
+    cairo_line_to(cr, 12, 14);
+    cairo_line_to(cr, 18, 20);
+    cairo_line_to(cr, 21, 17);
+    cairo_line_to(cr, 27, 24);
+    cairo_close_path(cr);
+    Set(cr, kGreen);
+    cairo_fill(cr);
+}
+
+// A banknote with its round mark: a payment taken.
+void Banknote(cairo_t* cr) {
+    RoundRect(cr, 3, 9, 26, 15, 2);
+    Set(cr, kGreen);
+    cairo_fill_preserve(cr);
+    Set(cr, kGrey);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_arc(cr, 16, 16.5, 4.5, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 5.5, 11.5, 3, 10);
+    cairo_rectangle(cr, 23.5, 11.5, 3, 10);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+    cairo_fill(cr);
+}
+
+// A page laid out in blocks: the document's layout.
+void LayoutSheet(cairo_t* cr) {
+    Sheet(cr);
+    Set(cr, kBlue, 0.8);
+    cairo_rectangle(cr, 9.5, 11, 6, 5);
+    cairo_rectangle(cr, 17, 11, 6, 2);
+    cairo_rectangle(cr, 9.5, 19, 13.5, 6);
+    cairo_fill(cr);
+}
+
+// A sheet with a red band reading PDF.
+void PdfSheet(cairo_t* cr) {
+    Sheet(cr);
+    cairo_rectangle(cr, 4, 17, 24, 10);
+    Set(cr, kRed);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 8.5);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, "PDF", &extents);
+    cairo_move_to(cr, 16 - extents.width / 2 - extents.x_bearing, 25.5);
+    cairo_show_text(cr, "PDF");
+}
+
+// The calendar with a circling arrow: issued again on a schedule.
+void RecurringCalendar(cairo_t* cr) {
+    Calendar(cr);
+    cairo_arc(cr, 23, 23, 7, 0, 2 * M_PI);
+    Set(cr, kBlue);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 1.8);
+    cairo_arc(cr, 23, 23, 3.8, M_PI * 0.1, M_PI * 1.6);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 24.5, 17.5);
+    cairo_line_to(cr, 27, 19.8);
+    cairo_line_to(cr, 23.8, 20.8);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 constexpr Rgb kFacebook{0.23, 0.35, 0.60};
 constexpr Rgb kTwitter{0.11, 0.63, 0.95};
 constexpr Rgb kLinkedIn{0.00, 0.47, 0.71};
@@ -466,6 +580,10 @@ const Icon kIcons[] = {
     {316, 32, Tiles},                                                              // product list
     {317, 32, PriceTag},                                                           // discount offers
     {319, 32, Envelope},                                                           // newsletter
+    {320, 32, Printer},                                                            // print (print preview)
+    {321, 32, [](cairo_t* cr) { PageArrow(cr, true); }},                           // previous page
+    {322, 32, [](cairo_t* cr) { PageArrow(cr, false); }},                          // next page
+    {323, 32, CloseDisc},                                                          // close (print preview)
     {324, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); TileMark(cr, false); }},  // share on Facebook
     {325, 16, [](cairo_t* cr) { LetterTile(cr, kFacebook, "f"); TileMark(cr, true); }},   // like on Facebook
     {326, 16, [](cairo_t* cr) { LetterTile(cr, kTwitter, "t"); TileMark(cr, false); }},   // share on Twitter
@@ -501,6 +619,12 @@ const Icon kIcons[] = {
     {385, 32, [](cairo_t* cr) { GroupList(cr); Badge(cr, kGreen, 'v'); }},        // item list
     {389, 32, [](cairo_t* cr) { Sheet(cr); Badge(cr, kBlue, '+'); }},              // copy
     {390, 32, DropDownArrow},                                                      // more
+    {395, 32, Picture},                                                            // company logo
+    {396, 32, Banknote},                                                           // payment
+    {397, 32, CloseDisc},                                                          // close
+    {398, 32, LayoutSheet},                                                        // document layout
+    {399, 32, PdfSheet},                                                           // save as PDF
+    {400, 32, RecurringCalendar},                                                  // set as recurring
 };
 
 bool WritePng(cairo_surface_t* surface, const std::string& path) {

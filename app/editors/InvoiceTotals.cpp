@@ -10,6 +10,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/TaxSettings.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/store/LRecord.h"
@@ -109,16 +110,21 @@ void LInvoiceWindow::CheckShippingAmount() {
         shippingCheckArmed = true;
         return;
     }
-    // Digits typed full-width count as digits.
-    char half[260];
-    TypedTextToHalfWidth(text, half);
-    bool digit = LTextHasDigit(half);
+    // Read as every typed amount is: full-width digits count, a slip such as "12a0" or a
+    // fraction the currency does not have is refused instead of read as far as it goes.
     const char* title = "送料が間違っています。";
-    if (text[0] && !digit) {
+    int64_t value = 0;
+    LTypedRead read = TypedMoneyRead(business->currencyFormat, text, value);
+    if (read == LTypedRead::kNotANumber) {
         ShowBubbleTip(kInvoiceShippingId, "正しい送料を入力してください。", 2, title);
         return;
     }
-    int64_t value = text[0] ? business->currencyFormat.ParseAmount(text) : 0;
+    if (read == LTypedRead::kOutOfRange) {
+        char message[260];
+        MoneyRangeMessage("送料", message);
+        ShowBubbleTip(kInvoiceShippingId, message, 2, title);
+        return;
+    }
     if (value < 0) {
         ShowBubbleTip(kInvoiceShippingId, "負の数を送料に使用することはできません。", 2, title);
         return;

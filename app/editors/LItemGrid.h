@@ -81,6 +81,10 @@ public:
     void OnPullDownChoice(int list, int line, int column, int index, const char* text);
     void OnCellTextChosen(int list, int line, int column, const char* text);
     void CommitCellEdit(int list, int line, int column, const char* text);
+    // Whether every line's total and their sum stay within the records' range with the
+    // cell at (line, column) taking the typed number (quantity, discount) or amount in
+    // units of 10^-digits (price; digits -1: the currency's).
+    bool LinesInRangeWith(int line, int column, double number, int64_t amount, int digits);
     void CommitCellEditIfChanged(int list, int line, int column, const char* text);
     void InitNewLine(int line);
     void RestoreLineCells(int line);

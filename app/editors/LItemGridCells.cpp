@@ -7,6 +7,7 @@
 #include "app/editors/LItemGrid.h"
 #include "app/records/BusinessFormat.h"
 #include "app/records/LProfile.h"
+#include "app/records/MoneyRange.h"
 #include "app/records/MoneyText.h"
 #include "app/records/TaxSettings.h"
 #include "app/records/TypedNumbers.h"
@@ -177,6 +178,16 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
         ShowListViewCellTip(kGridListId, line, ViewColumnOf(column), "有効な値を入力してください。");
         return;
     }
+    // A product or a sum beyond what the records keep is refused while typing, instead
+    // of showing a wrapped total until recording refuses it.
+    bool amountColumn = column == kGridQuantity || column == kGridUnitPrice || column == kGridDiscount;
+    if (amountColumn && !LinesInRangeWith(line, column, number, amount, read == LTypedRead::kEmpty ? -1 : digits)) {
+        ListSetItemText(kGridListId, line, column, savedCells[column]);
+        char message[260];
+        MoneyRangeMessage("金額", message);
+        ShowListViewCellTip(kGridListId, line, ViewColumnOf(column), message);
+        return;
+    }
     text = typed;
     switch (column) {
         case kGridQuantity: {
@@ -216,6 +227,28 @@ void LItemGrid::CommitCellEdit(int, int line, int column, const char* text) {
     RecomputeLineTotal(line);
     SendChangeMessage();
     UpdateStockWarning(line);
+}
+
+bool LItemGrid::LinesInRangeWith(int line, int column, double number, int64_t amount, int digits) {
+    const LCurrencyFormat& format = profile->currencyFormat;
+    int64_t sum = 0;
+    for (int n = 0; n < GetItemCount(); n++) {
+        double quantity = GetItemQty(n);
+        int64_t unit = GetItemUnitValue(n);
+        int unitDigits = GetItemUnitValueDigits(n);
+        double discount = hideDiscountColumn ? 0 : GetItemDiscount(n);
+        if (n == line && column == kGridQuantity) quantity = number;
+        if (n == line && column == kGridDiscount && !hideDiscountColumn) discount = number;
+        if (n == line && column == kGridUnitPrice) {
+            unit = amount;
+            unitDigits = digits < 0 ? format.currencyDecimals : digits;
+        }
+        int64_t total = 0;
+        if (!MoneyLineTotal(unit, unitDigits, quantity, discount, format.currencyDecimals, total) ||
+            !MoneyAdd(sum, total, sum))
+            return false;
+    }
+    return true;
 }
 
 void LItemGrid::OpenTaxSettings(LViewHandle owner) { OpenOptionsDialog(profile, owner, kOptionsTaxPage); }

@@ -10,6 +10,7 @@
 
 #include "app/install/FirstRun.h"
 #include "app/install/InstallId.h"
+#include "app/install/InstallTree.h"
 #include "app/install/MakerSites.h"
 #include "app/install/UsageCountTable.h"
 #include "framework/core/LFormat.h"
@@ -62,7 +63,16 @@ bool IsInstallOrUpdateNeeded() {
     LUserSettingsGetString("Settings", "CurrentVersion", "", version);
     if (strcmp(version, kProductVersionText) != 0) return true;
     if (installDate < int64_t(ExecutableCreationTime())) return true;
-    return !SharedWebFolderExists();
+    // The Web folder stands for the shipped web files being in place; a program that
+    // ships none has nothing to put there, and its absence is no reason to install.
+    return ShippedWebFolderExists() && !SharedWebFolderExists();
+}
+
+bool ShippedWebFolderExists() {
+    char install[260];
+    GetInstallResourcesPath(install);
+    struct stat st;
+    return install[0] && stat((std::string(install) + "/Web").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool SharedWebFolderExists() {

@@ -24,8 +24,10 @@ constexpr unsigned kReferralTimeoutMs = 20000;
 time_t ExecutableCreationTime();
 // The Shared folder's "Web" folder exists (the shipped web files are in place).
 bool SharedWebFolderExists();
+// The program's install resources hold a "Web" folder to put into the Shared folder.
+bool ShippedWebFolderExists();
 // No InstallDate, another CurrentVersion than this one, an executable newer than the
-// installation, or no "Web" folder in the Shared folder.
+// installation, or no "Web" folder in the Shared folder while the program ships one.
 bool IsInstallOrUpdateNeeded();
 // Asks the referral service and stores Software/RefData and Software/InstCountry; 0, 1
 // when stopped, 2 for a failed request or an answer that is not 200.

@@ -12,6 +12,7 @@
 
 namespace {
 
+// The page's size in points, as its layout is drawn.
 constexpr int kInstallPageWidth = 608;
 constexpr int kInstallPageHeight = 144;
 
@@ -74,7 +75,7 @@ void LRelatedProgramsInstallPage::Work() {
 void AddRelatedProgramsInstallPage(LWizard& wizard, LRelatedProgramsInstallPage& page) {
     wizard.AddPageWithSize(&page, "関連ソフトウェアをインストールしています",
                            "選択した関連プログラムをインストールしていますので、しばらくお待ちくださいコンピュータ上で",
-                           kInstallPageWidth, kInstallPageHeight, false);
+                           kInstallPageWidth / 2, kInstallPageHeight / 2, false);  // in units of two points
 }
 
 bool RunRelatedProgramsInstallOver(LViewHandle parentView) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/lists/DocumentListHooks.h"
+#include "app/records/BusinessFormat.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/LDocumentRecord.h"
@@ -266,7 +267,15 @@ void LDocumentListWindow::GetSearchText(char (&text)[260]) const {
 }
 
 void LDocumentListWindow::AddDocumentRow(const char* const* texts, int count, int64_t amount, uint64_t data) {
-    if (LListViewControl* list = GetListView(kind.listId)) list->addRow(texts, count, -1, data);
+    const char* number = kind.idColumn < count ? texts[kind.idColumn] : "";
+    uint64_t rowData = LDocumentListSorter::RowData(count > 0 ? texts[0] : "", number, data);
+    std::vector<const char*> shown(texts, texts + count);
+    char date[260];
+    if (count > 0 && m_dateLook.format >= 0 && texts[0][0]) {
+        FormatDateText(m_dateLook.format, m_dateLook.order, m_dateLook.separator, texts[0], date);
+        shown[0] = date;
+    }
+    if (LListViewControl* list = GetListView(kind.listId)) list->addRow(shown.data(), count, -1, rowData);
     rowCount++;
     if (__builtin_add_overflow(listedTotal, amount, &listedTotal)) listedTotal = INT64_MAX;
 }
@@ -281,6 +290,7 @@ void LDocumentListWindow::FillList() {
     // not once per document.
     ControlsFilter filter = ReadControlsFilter();
     m_fillFilter = &filter;
+    ReadDateLook();
     for (const char* table : tables) AddRowsFromTable(table, strcmp(table, kind.draftsTable) == 0);
     m_fillFilter = nullptr;
     // The invoices come newest first after every fill, whatever column the user sorted.
@@ -289,6 +299,19 @@ void LDocumentListWindow::FillList() {
     RestoreSelectedPosition(selected);
     fillCount++;
     UpdateControls();
+}
+
+void LDocumentListWindow::ReadDateLook() {
+    m_dateLook = DateLook();
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord options;
+    char chosen[260] = "";
+    if (misc.OpenRecord(options, "Options")) options.GetString("PrintedDateFormat", "", chosen);
+    if (!chosen[0]) return;
+    m_dateLook.format = options.GetInt("PrintedDateFormat", 2);
+    m_dateLook.order = GetPrintedDateOrder(options);
+    m_dateLook.separator = GetPrintedDateSeparator(options);
 }
 
 void LDocumentListWindow::ShowListSummary() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/records/DocumentListFilter.h"
-#include "framework/gui/LListColumnSorter.h"
+#include "app/lists/DocumentListSorter.h"
 #include "framework/gui/LListWindow.h"
 
 class LProfile;
@@ -115,7 +115,9 @@ public:
     // The trimmed search word.
     void GetSearchText(char (&text)[260]) const;
     // Adds one row of texts and counts amount into the summary; data stays with the row
-    // (the kind's facts its enabling reads without opening the document).
+    // (the kind's facts its enabling reads without opening the document: the bits of
+    // LDocumentListSorter::kWindowFlags). texts[0] is the document's stored "Date": the
+    // row shows it in the business's chosen date format.
     void AddDocumentRow(const char* const* texts, int count, int64_t amount, uint64_t data = 0);
     // The summary line of the last fill.
     void ShowListSummary();
@@ -146,7 +148,7 @@ public:
     LProfile& profile;
     const LDocumentListKindTable& kind;
     LDocumentListMode mode;
-    LListColumnSorter sorter;
+    LDocumentListSorter sorter;
     int rowCount = 0;
     int64_t listedTotal = 0;
     // Fills so far: the first comes from the refill timer after OnInit.
@@ -174,6 +176,15 @@ private:
     };
     ControlsFilter ReadControlsFilter() const;
     const ControlsFilter* m_fillFilter = nullptr;  // set during FillList
+    // The date format the business chose (Misc/Options), read at each fill; format -1:
+    // none chosen, dates show as stored.
+    struct DateLook {
+        int format = -1;
+        int order = 0;
+        char separator = '/';
+    };
+    DateLook m_dateLook;
+    void ReadDateLook();
     void CreateFilterBar();
     void ApplyPeriod(bool store);
     void CustomPeriod(bool startChanged);

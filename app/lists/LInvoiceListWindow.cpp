@@ -9,6 +9,7 @@
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/lists/DocumentListHooks.h"
+#include "app/records/DocumentCustomers.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/DocumentLookups.h"
@@ -404,13 +405,17 @@ void LInvoiceListWindow::RecordPayment() {
     if (InvoiceGetPaymentStatus(invoice, profile) == kPaymentPaid) return;
     char customer[260];
     invoice.record.GetString("Customer", "", customer);
-    if (customer[0]) {
-        LRecordTable customers;
-        customers.OpenFolder(profile.dataFolder, "Customers");
-        if (!customers.RecordExists(customer)) {
-            MessageBox("取引先が見つかりません。入金処理を行う前に取引先を入力してください。", "入金処理ができません");
-            return;
-        }
+    // A customer deleted after the warning still owes this invoice: it is made again
+    // from the invoice, as recording makes it, and the user is told.
+    bool made = false;
+    if (customer[0] && !DocumentRestoreCustomer(profile, invoice.record, made)) {
+        MessageBox("取引先が見つかりません。入金処理を行う前に取引先を入力してください。", "入金処理ができません");
+        return;
+    }
+    if (made) {
+        char notice[600];
+        DocumentRestoredCustomerNotice(customer, notice);
+        MessageBox(notice, "入金処理");
     }
     char paymentId[260] = "";
     if (show(*this, profile, paymentId, customer, number, false)) ArmRefill();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
@@ -157,7 +158,10 @@ int DocumentEmailSendRendered(LTaskMonitor* monitor, const DocumentEmailRequest*
 bool FaxCleanNumber(const char* number, char* out260) {
     size_t n = 0;
     out260[0] = 0;
-    for (const char* p = number ? number : ""; *p; p++) {
+    // A number stored full-width (typed through an input method) dials the same digits.
+    char half[260];
+    TypedTextToHalfWidth(number ? number : "", half);
+    for (const char* p = half; *p; p++) {
         char c = *p;
         if (c == ' ' || c == '\t' || c == '(' || c == ')' || c == ',' || c == '.') continue;
         bool allowed = (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == '-';

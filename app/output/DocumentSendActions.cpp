@@ -92,6 +92,18 @@ const EmailKind kDeliveryStatementEmail{ProfileFindInvoice, ComposeDeliveryState
                                         false, false, false, DeliveryStatementAttachmentName};
 const FaxKind kDeliveryStatementFax{ProfileFindInvoice, DeliveryStatementFaxSend, LSendSettings::faxOptions, false};
 
+// The preview's kind titles whose documents have an e-mail of their own.
+struct TitledEmailKind {
+    const char* title;
+    const EmailKind* kind;
+};
+const TitledEmailKind kTitledEmailKinds[] = {
+    {"請求書", &kInvoiceEmail},           {"Quote", &kQuoteEmail},
+    {"Order", &kOrderEmail},              {"Credit Note", &kCreditNoteEmail},
+    {"Packing Slip", &kPackingSlipEmail}, {"Delivery Statement", &kDeliveryStatementEmail},
+    {"Payment", &kReceiptEmail},          {"Refund", &kReceiptEmail},
+};
+
 void SetError(char* errorOut, const char* text) {
     if (errorOut) LTextCopyUtf8(errorOut, text, 260);
 }
@@ -487,4 +499,18 @@ bool ReceiptFaxWithPrompt(LProfile* business, const char* paymentId, LWindow* pa
     int result = host->RunTask(parent, "ファックスで送信中",
                                [&](LTaskMonitor* monitor) { return kReceiptFax.work(monitor, &request); });
     return result == 0;
+}
+
+bool ComposeDocumentEmailForTitle(LProfile* business, const char* kindTitle, const char* id, const char* extraText,
+                                  char* subject260, LStringLongTemplate<char>* body, char* attachment260) {
+    if (!business || !kindTitle || !id || !*id) return false;
+    for (const TitledEmailKind& titled : kTitledEmailKinds) {
+        if (strcmp(titled.title, kindTitle) != 0) continue;
+        const EmailKind& kind = *titled.kind;
+        kind.compose(business, id, extraText ? extraText : "", subject260, body);
+        if (kind.attachmentName) kind.attachmentName(*business, id, attachment260);
+        else AttachmentName(*business, kind.fileFormat, id, attachment260);
+        return true;
+    }
+    return false;
 }

@@ -65,6 +65,14 @@ bool EmailCustomerShippingLabel(LProfile* business, const char* customer, const 
 bool FaxCustomerShippingLabel(LProfile* business, const char* customer, const char* instructions, LWindow* parent,
                               char* errorOut);
 
+// The subject, body (opening with extraText) and attachment name (260 bytes each; the
+// name may be empty: the send names it) that the document's own e-mail carries, as the
+// lists and editors send it, for a window that mails the document it shows. kindTitle
+// is the preview's ("請求書", "Quote", "Order", "Credit Note", "Packing Slip",
+// "Delivery Statement", "Payment", "Refund"); false for any other title or no id.
+bool ComposeDocumentEmailForTitle(LProfile* business, const char* kindTitle, const char* id, const char* extraText,
+                                  char* subject260, LStringLongTemplate<char>* body, char* attachment260);
+
 // The monitor the sends without a window wait on, for the calling thread while the
 // scope lives (the daily automation's thread, whose stop then ends a stalled send).
 class LTaskMonitor;

@@ -5,9 +5,11 @@
 #include <iterator>
 
 #include "app/output/DocumentEmailText.h"
+#include "app/output/DocumentSendActions.h"
 #include "app/output/DocumentOutput.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "app/outputwindows/SaveAsPdf.h"
+#include "app/records/DocumentCustomers.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceAmounts.h"
@@ -243,11 +245,14 @@ void LDocumentPreviewWindow::EmailDocument() {
     LStringLongTemplate<char> message;
     const PreviewSeams& seams = GetPreviewSeams();
     if (!seams.promptEmailAddress || !seams.promptEmailAddress(this, to, &message)) return;
-    char subject[260];
+    char subject[260], fileName[260] = "";
     LStringLongTemplate<char> body;
-    ComposeDocumentEmail(business, kindTitle, "プレビュー", message.GetText(), subject, &body);
-    char fileName[260];
-    snprintf(fileName, sizeof fileName, "%sのプレビュー ", kindTitle);
+    // The customer gets the document as its own e-mail names it (its number in the
+    // subject, its usual file name); a sample or a kind without one is a preview.
+    if (!ComposeDocumentEmailForTitle(business, kindTitle, documentId, message.GetText(), subject, &body, fileName)) {
+        ComposeDocumentEmail(business, kindTitle, "プレビュー", message.GetText(), subject, &body);
+        snprintf(fileName, sizeof fileName, "%sのプレビュー ", kindTitle);
+    }
     DocumentEmailRequest request;
     request.to = to;
     request.subject = subject;
@@ -374,6 +379,14 @@ void LDocumentPreviewWindow::EnterPayment() {
     int64_t due = invoice.record.GetInt64("Total", 0) - DocumentGetAmountPaid(*business, documentId);
     char customer[260];
     invoice.record.GetString("Customer", "", customer);
+    // A customer deleted after the warning is made again from the invoice, as the
+    // invoice list does before a payment.
+    bool made = false;
+    if (customer[0] && DocumentRestoreCustomer(*business, invoice.record, made) && made) {
+        char notice[600];
+        DocumentRestoredCustomerNotice(customer, notice);
+        LMessageBoxOK(GetViewHandle(), notice, "入金処理");
+    }
     invoice.record.Reset();
     char method[260] = "", reference[260] = "";
     if (!seams.payNow(this, business, due, customer, method, reference)) return;

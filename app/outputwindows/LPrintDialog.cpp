@@ -6,6 +6,7 @@
 #include "framework/gui/LDialogGenData.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LEditFlags.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/platform/LPrintBackend.h"
 
 namespace {
@@ -88,6 +89,11 @@ bool LPrintDialog::OnOK() {
 
 bool RunPrintDialogWindow(LWindow* parent, const char* const* destinations, int count, char* destination260,
                           LPrintChoice* choice) {
+    // A dialog with nothing to choose would print nowhere and close without a word.
+    if (count <= 0) {
+        LMessageBoxOK(parent ? parent->GetViewHandle() : 0, kNoPrinterText, kNoPrinterTitle);
+        return false;
+    }
     LPrintDialog dialog(destinations, count, destination260, choice);
     LDialogGenData desc;
     desc.Init("プリント", 480, 195, MakeControls, false);

@@ -32,6 +32,12 @@ private:
     LPrintChoice* m_choice;
 };
 
-// The dialog as the CUPS printer's hook (LPrintDialogHook).
+// What the user is told when the print server has no printer at all.
+constexpr const char* kNoPrinterTitle = "プリント";
+constexpr const char* kNoPrinterText =
+    "プリンタが見つかりません。プリンタを追加してから、もう一度印刷してください。";
+
+// The dialog as the CUPS printer's hook (LPrintDialogHook); with no destination it
+// tells the user (kNoPrinterText) instead, and nothing is printed.
 bool RunPrintDialogWindow(LWindow* parent, const char* const* destinations, int count, char* destination260,
                           LPrintChoice* choice);

@@ -3,6 +3,7 @@
 // header, and a customer renamed from an editor with every document that names it. The
 // windows and the web editors save customers through these. The caller's thread.
 class LProfile;
+class LRecord;
 
 // What the editor's header says of its customer. Texts may be null and numbers -1
 // (nothing to store).
@@ -45,3 +46,14 @@ bool CustomerRenameRecord(LProfile& business, const char* oldName, const char* n
 // CustomerRenameRecord, then every document, payment and recurring profile follows.
 // False when the new record could not be written or the rewrite failed.
 bool CustomerRenameFromEditor(LProfile& business, const char* oldName, const char* newName);
+
+// A document names a customer that was deleted after it was recorded (allowed after a
+// warning): the customer is made again from the document, as recording makes a new
+// one (its addresses, sales person and terms), and its balance and oldest due date are
+// recomputed from its documents. True when the customer exists afterwards; made says
+// whether it had to be made. False for a document without a customer or when the
+// customer could not be written.
+bool DocumentRestoreCustomer(LProfile& business, const LRecord& document, bool& made);
+// "取引先「<name>」が見つからなかったため、請求書の内容から取引先情報を作成しました。"; out
+// holds 600 bytes.
+void DocumentRestoredCustomerNotice(const char* name, char* out600);

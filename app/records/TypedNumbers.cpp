@@ -92,6 +92,12 @@ LTypedRead Split(const LCurrencyFormat& format, const char* text, const char* sy
     return parts.wholeCount > kWholeDigitsMax ? LTypedRead::kOutOfRange : LTypedRead::kOk;
 }
 
+bool FractionIsNonZero(const Parts& parts) {
+    for (size_t i = 0; i < parts.fractionCount; i++)
+        if (parts.fraction[i] != '0') return true;
+    return false;
+}
+
 locale_t CNumericLocale() {
     static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
     return c;
@@ -145,6 +151,10 @@ LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int6
     Parts parts;
     LTypedRead result = Split(format, text, format.currencySymbol, parts);
     if (result != LTypedRead::kOk) return result;
+    // A currency without decimals has no fraction of its unit to price in: "1.5" yen is
+    // a slip, not ¥1.5 (a fraction of zeros says nothing).
+    if (currencyDigits == 0 && FractionIsNonZero(parts)) return LTypedRead::kNotANumber;
+    if (currencyDigits == 0) parts.fractionCount = 0;
     size_t typed = parts.fractionCount < kAmountDecimalsMax ? parts.fractionCount : kAmountDecimalsMax;
     if (static_cast<int>(typed) > digits) digits = static_cast<int>(typed);
     __int128 read = 0, scale = 1;
@@ -162,7 +172,16 @@ LTypedRead TypedMoneyRead(const LCurrencyFormat& format, const char* text, int64
     int digits = 0;
     LTypedRead result = TypedAmountRead(format, text, minorUnits, digits);
     int currencyDigits = format.currencyDecimals < 0 ? 0 : format.currencyDecimals;
-    for (; digits > currencyDigits; digits--) minorUnits /= 10;
+    // Money is kept in minor units: a typed fraction of one is refused, not dropped.
+    int64_t whole = minorUnits;
+    for (int d = digits; d > currencyDigits; d--) whole /= 10;
+    int64_t back = whole;
+    for (int d = digits; d > currencyDigits; d--) back *= 10;
+    if (result == LTypedRead::kOk && back != minorUnits) {
+        minorUnits = 0;
+        return LTypedRead::kNotANumber;
+    }
+    minorUnits = whole;
     return result;
 }
 

@@ -32,12 +32,14 @@ LTypedRead TypedNumberRead(const LCurrencyFormat& format, const char* text, doub
 // An amount: a plain number that may also carry the currency symbol once, before or
 // after it (the sign may stand before the symbol). value is in units of 10^-digits,
 // digits the larger of the typed decimals (at most 5; more is not a number) and the
-// currency's, as records keep unit prices. Beyond kTypedAmountLimit minor units of
-// the currency: kOutOfRange.
+// currency's, as records keep unit prices; a currency without decimals takes no
+// fraction (kNotANumber). Beyond kTypedAmountLimit minor units of the currency:
+// kOutOfRange.
 LTypedRead TypedAmountRead(const LCurrencyFormat& format, const char* text, int64_t& value, int& digits);
 
-// An amount in minor units of the currency (decimals beyond the currency's dropped),
-// as payments, shipping and balances keep it.
+// An amount in minor units of the currency, as payments, shipping and balances keep
+// it: a fraction of a minor unit is kNotANumber (zeros beyond the currency's decimals
+// are taken).
 LTypedRead TypedMoneyRead(const LCurrencyFormat& format, const char* text, int64_t& minorUnits);
 
 // A whole number typed within [low, high]: a fraction is not a number, anything beyond

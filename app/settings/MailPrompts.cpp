@@ -5,6 +5,7 @@
 
 #include "app/install/MakerLinks.h"
 #include "app/output/DocumentSend.h"
+#include "app/records/TypedNumbers.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LTextUtils.h"
 #include "framework/gui/LDialog.h"
@@ -204,8 +205,18 @@ const char* EmailPromptCheckAddresses(char* address260) {
 const char* FaxPromptCheckNumber(char* number260) {
     TrimEntry(number260);
     if (!*number260) return "Fax番号を入力してください";
-    for (const char* p = number260; *p; p++)
-        if (*p < '0' || *p > '9') return "Fax番号には数字のみ入力してください。";
+    // Numbers are written as people write them: "06-1111-3333", "(03) 1234 5678", a
+    // country prefix, or full-width from an input method. The digits are what counts;
+    // the send drops the rest but the hyphens.
+    char half[260];
+    TypedTextToHalfWidth(number260, half);
+    bool digit = false;
+    for (const char* p = half; *p; p++) {
+        if (*p >= '0' && *p <= '9') digit = true;
+        else if (!strchr("- ()+", *p)) return "Fax番号には数字のみ入力してください。";
+    }
+    if (!digit) return "Fax番号には数字のみ入力してください。";
+    snprintf(number260, 260, "%s", half);
     return nullptr;
 }
 

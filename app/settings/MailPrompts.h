@@ -11,7 +11,8 @@
 //     rememberCaption: null keeps "この電子メールアドレスを記憶する", "" hides the box,
 //       any other text replaces its caption (e.g. "取引先メールとして保存").
 //   LFaxPromptNumber(parent, number, remember, rememberCaption)
-//     number: char[260] in and out, digits only after trimming. With no fax gateway
+//     number: char[260] in and out, trimmed and half-width: digits with hyphens,
+//       blanks, brackets and a "+" as people write them. With no fax gateway
 //       stored, OK opens ShowFaxSettingsDialog first: its Cancel keeps the prompt open.
 //   ShowFaxSettingsDialog(parent): stores "Fax"/"Gateway" (a host name, a leading "@"
 //     dropped); true on OK.

@@ -30,7 +30,7 @@ void LayoutEmailSendingPage(LWindow* window, int x, int y, int) {
     window->CreateGroupBoxAtRect(10001, "送信方法", x + 18, y + 14, 700, 292);
     // The four ways of sending are one choice.
     window->CreateRadioButtonGroup();
-    window->CreateRadioButton(10004, "Apple Mailアプリを使ってメール送信", x + 30, y + 40, 674, 21);
+    window->CreateRadioButton(10004, "デスクトップのメールプログラムを使ってメール送信", x + 30, y + 40, 674, 21);
     window->CreateRadioButton(10005, "Unix sendmailのデフォルトスクリプトを使う", x + 30, y + 66, 674, 21);
     window->CreateRadioButton(10007, "相手に直接送信（SMTPサーバーとして機能）", x + 30, y + 92, 674, 21);
     window->CreateRadioButton(10008, "SMTPを使って電子メールを直接メールサーバーへ送信", x + 30, y + 118, 674, 21);

@@ -70,6 +70,9 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel* owner,
         context.textColor = dimmed ? LGuiColorAlpha::FromBytes(0x80, 0x80, 0x80) : LGuiColorAlpha{captionColor, 255};
         LDrawTextFormat format;
         format.wrap = 1;
+        // A caption longer than its block goes on to the next line (Japanese breaks
+        // between characters) instead of running past the block's edge.
+        format.lineBreak = kTextBreakWord;
         float mw = 0, mh = 0;
         context.MeasureText(&mw, &mh, caption, LBoundingBox2T<float>{0, 0, float(int(w) - 10), 1e6f}, format);
         int W = int(std::ceil(mw));
@@ -77,7 +80,8 @@ void LBlockDiagramBlock::Draw(LPaintContext& context, LBlockDiagramPanel* owner,
         int H = int(std::ceil(mh));
         captionHeight = H;
         int offset = captionPlacement == 0 ? 6 : captionPlacement == 1 ? (int(h) - H) / 2 : int(h) - 6 - H;
-        context.DrawTextF(caption, 0, 0, 1, 0, float(int(px) + 5), float(int(py) + offset), float(W), float(H), true);
+        context.DrawTextF(caption, 0, 0, 1, kTextBreakWord, float(int(px) + 5), float(int(py) + offset), float(W), float(H),
+                          true);
         context.font = saved;
         context.textColor = savedColour;
     }

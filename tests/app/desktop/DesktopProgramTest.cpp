@@ -79,7 +79,7 @@ struct Program {
         std::filesystem::create_directories(entries);
         for (const std::string& folder : {home + "/data", entries})
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        for (const char* name : {"ledgerly", "stockwell", "payfield", "labelry"}) {
+        for (const char* name : {"corbelle", "pellvane", "payfield", "labelry"}) {
             std::string entry = entries + "/" + name + ".desktop";
             if (std::filesystem::exists(entry)) continue;
             testsupport::WriteFile(entry, std::string("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=true\n");

@@ -1152,7 +1152,7 @@ TEST(OptionsDialogWindowsPageLayouts, DeviceSyncEmailAndInventoryPagesAreTheirTa
                  {10011, 354, 190, 294, 21, 'b', "切断"}});
     CheckLayout(LayoutEmailSendingPage,
                 {{10001, 18, 14, 700, 292, 'g', "送信方法"},
-                 {10004, 30, 40, 674, 21, 'b', "Apple Mailアプリを使ってメール送信"},
+                 {10004, 30, 40, 674, 21, 'b', "デスクトップのメールプログラムを使ってメール送信"},
                  {10005, 30, 66, 674, 21, 'b', "Unix sendmailのデフォルトスクリプトを使う"},
                  {10007, 30, 92, 674, 21, 'b', "相手に直接送信（SMTPサーバーとして機能）"},
                  {10008, 30, 118, 674, 21, 'b', "SMTPを使って電子メールを直接メールサーバーへ送信"},

@@ -146,7 +146,7 @@ struct InstallerRelatedPrograms : testing::Test {
 }  // namespace
 
 TEST_F(InstallerRelatedPrograms, TheOfferInstallsTheTickedRowsAndThePageClosesByItself) {
-    ServeProgram("ledgerly");
+    ServeProgram("corbelle");
     ServeProgram("payfield");
     LSharedSettingsSetValue("Settings", "RelatedRuns", "3");
     bool wizardSeen = false;
@@ -163,11 +163,11 @@ TEST_F(InstallerRelatedPrograms, TheOfferInstallsTheTickedRowsAndThePageClosesBy
     });
     ShowRelatedProgramsOfferDialog();
     EXPECT_TRUE(wizardSeen);
-    for (const char* name : {"ledgerly", "payfield"}) {
+    for (const char* name : {"corbelle", "payfield"}) {
         std::string entry = ReadAll(Entry(name));
         EXPECT_NE(entry.find("X-Solquen-Identifier=com.solquen." + std::string(name)), std::string::npos) << name;
     }
-    EXPECT_FALSE(std::filesystem::exists(Entry("stockwell")));
+    EXPECT_FALSE(std::filesystem::exists(Entry("pellvane")));
     EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 0), -1);
     EXPECT_TRUE(g_opened.empty());
 }
@@ -195,15 +195,15 @@ TEST_F(InstallerRelatedPrograms, AFailedDownloadAsksForARetryThenOpensTheManualP
         ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(window), 1));  // "再試行"
     });
     EXPECT_TRUE(ShellSeamsCurrent().runRelatedProgramsInstall(0x1));
-    EXPECT_EQ(line, "Ledgerly");
+    EXPECT_EQ(line, "Corbelle");
     EXPECT_EQ(retry.heading, "コンポーネントのダウンロードに失敗しました");
-    EXPECT_NE(retry.detail.find("「Ledgerly 会計ソフト」の自動ダウンロードに失敗しました。"), std::string::npos) << retry.detail;
+    EXPECT_NE(retry.detail.find("「Corbelle 会計ソフト」の自動ダウンロードに失敗しました。"), std::string::npos) << retry.detail;
     EXPECT_EQ(retry.buttons, (std::vector<std::string>{"再試行", "スキップ"}));
     EXPECT_NE(manual.detail.find("Web サイトが開き、手動でダウンロードを行うことができるようになります。"), std::string::npos);
     EXPECT_EQ(manual.buttons, std::vector<std::string>{"ウェブサイトを開く"});
     ASSERT_EQ(g_opened.size(), 1u);
-    EXPECT_NE(g_opened[0].find("jp/ledgerly/index"), std::string::npos) << g_opened[0];
-    EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly")));
+    EXPECT_NE(g_opened[0].find("jp/corbelle/index"), std::string::npos) << g_opened[0];
+    EXPECT_FALSE(std::filesystem::exists(Entry("corbelle")));
 }
 
 namespace {
@@ -252,7 +252,7 @@ void CloseMainWindow(std::unique_ptr<MainDialog>& dialog) {
 }  // namespace
 
 TEST_F(InstallerRelatedPrograms, TheHelpMenusChooserOffersTheMissingProgramsAndInstallsTheTickedOne) {
-    ServeProgram("stockwell");
+    ServeProgram("pellvane");
     auto dialog = OpenMainWindow();
     int shown = -1;
     bool nextWhileNone = true, nextWhileTicked = false, stayedOnEscape = false;
@@ -271,13 +271,13 @@ TEST_F(InstallerRelatedPrograms, TheHelpMenusChooserOffersTheMissingProgramsAndI
         SendKey(wizard, GDK_KEY_Escape);
         PumpUntilIdle();
         stayedOnEscape = wizard->IsAlive() && wizard->GetCurrentIndex() == 0;
-        ClickControl(page, LRelatedProgramsOfferPage::kFirstCheckId + 1);  // Stockwell
+        ClickControl(page, LRelatedProgramsOfferPage::kFirstCheckId + 1);  // Pellvane
         PumpUntilIdle();
         nextWhileTicked = wizard->IsControlEnabled(kCommandOK);
         ClickControl(wizard, kCommandOK);
     });
     ChooseInstallRelatedPrograms(dialog.get());
-    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Entry("stockwell")); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(Entry("pellvane")); }, 20000));
     PumpUntilIdle();
     EXPECT_EQ(shown, LUserIsAdmin() ? 4 : 3);  // Payfield is offered to administrators only
     EXPECT_FALSE(nextWhileNone);
@@ -285,14 +285,14 @@ TEST_F(InstallerRelatedPrograms, TheHelpMenusChooserOffersTheMissingProgramsAndI
     EXPECT_TRUE(stayedOnEscape);
     EXPECT_EQ(cancelTitle, "全てスキップ");
     EXPECT_EQ(LSharedSettingsGetInt("Settings", "RelatedRuns", 0), -1);
-    EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly")));
+    EXPECT_FALSE(std::filesystem::exists(Entry("corbelle")));
     CloseMainWindow(dialog);
 }
 
 TEST_F(InstallerRelatedPrograms, OneMissingProgramHidesSelectAllAndSkipsWithNothingInstalled) {
     // Every offered program but Labelry is there already.
     std::filesystem::create_directories(home.Home() + "/.local/share/applications");
-    for (const char* name : {"ledgerly", "stockwell", "payfield"})
+    for (const char* name : {"corbelle", "pellvane", "payfield"})
         std::ofstream(Entry(name)) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
     int shown = -1;
     bool selectAllShown = true;

@@ -214,6 +214,8 @@ TEST(InvoiceTotals, TheShippingFieldRefusesTextAndNegativeAmounts) {
             const char* tip;  // null: taken
             const char* shown;
         } cases[] = {{"abc", "正しい送料を入力してください。", "abc"},
+                     {"12a0", "正しい送料を入力してください。", "12a0"},
+                     {"1.5", "正しい送料を入力してください。", "1.5"},  // yen has no decimals
                      {"-5", "負の数を送料に使用することはできません。", "-5"},
                      {"500", nullptr, "¥500"},
                      {"５００", nullptr, "¥500"}};  // full-width, as an input method gives it

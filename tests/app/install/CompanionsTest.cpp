@@ -128,14 +128,14 @@ struct Companions : testing::Test {
 }  // namespace
 
 TEST_F(Companions, TheMaskInstallsItsRowsPrivatelyAndMarksThemAsInstalledByTheOffer) {
-    Serve("ledgerlymaci.zip", MakeArchive("ledgerly", "com.solquen.ledgerly"));
+    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle"));
     // Found only under the program's own web folder: the third address.
     Serve("payfieldmaci.zip", MakeArchive("payfield", "com.solquen.payfield"), "/payfield/");
     LPlainTaskMonitor monitor;
     bool stopped = true;
     EXPECT_EQ(InstallSelectedRelatedPrograms(monitor, 0x5, &stopped), 2);
     EXPECT_FALSE(stopped);
-    for (const char* name : {"ledgerly", "payfield"}) {
+    for (const char* name : {"corbelle", "payfield"}) {
         std::string folder = Applications() + "/" + name;
         EXPECT_EQ(Mode(folder), 0700) << name;
         EXPECT_EQ(Mode(folder + "/" + name), 0700) << name;
@@ -146,7 +146,7 @@ TEST_F(Companions, TheMaskInstallsItsRowsPrivatelyAndMarksThemAsInstalledByTheOf
         EXPECT_EQ(Mode(Entry(name)), 0600);
         EXPECT_EQ(OtherDomainValue(name, "InstalledBy"), "rp") << name;
     }
-    EXPECT_FALSE(std::filesystem::exists(Applications() + "/stockwell"));
+    EXPECT_FALSE(std::filesystem::exists(Applications() + "/pellvane"));
     EXPECT_EQ(g_asked, 0);
     // Present programs are never fetched again; the mask 0 installs nothing.
     size_t requests = server->Requests().size();
@@ -157,17 +157,17 @@ TEST_F(Companions, TheMaskInstallsItsRowsPrivatelyAndMarksThemAsInstalledByTheOf
 
 TEST_F(Companions, AnOlderCopyIsReplacedWhole) {
     RelatedProgramRequest request;
-    snprintf(request.programKey, sizeof request.programKey, "Ledgerly");
-    std::filesystem::create_directories(Applications() + "/ledgerly");
-    std::ofstream(Applications() + "/ledgerly/stale") << "old";
-    Serve("ledgerlymaci.zip", MakeArchive("ledgerly", "com.solquen.ledgerly"));
+    snprintf(request.programKey, sizeof request.programKey, "Corbelle");
+    std::filesystem::create_directories(Applications() + "/corbelle");
+    std::ofstream(Applications() + "/corbelle/stale") << "old";
+    Serve("corbellemaci.zip", MakeArchive("corbelle", "com.solquen.corbelle"));
     LPlainTaskMonitor monitor;
     EXPECT_EQ(InstallRelatedProgram(monitor, request), 0);
-    EXPECT_FALSE(std::filesystem::exists(Applications() + "/ledgerly/stale"));
-    EXPECT_TRUE(std::filesystem::exists(Applications() + "/ledgerly/ledgerly"));
+    EXPECT_FALSE(std::filesystem::exists(Applications() + "/corbelle/stale"));
+    EXPECT_TRUE(std::filesystem::exists(Applications() + "/corbelle/corbelle"));
     // Nothing is left of the unpacking or the download.
     for (const auto& entry : std::filesystem::directory_iterator(Applications()))
-        EXPECT_EQ(entry.path().filename(), "ledgerly");
+        EXPECT_EQ(entry.path().filename(), "corbelle");
 }
 
 TEST_F(Companions, HostileArchivesInstallNothing) {
@@ -179,22 +179,22 @@ TEST_F(Companions, HostileArchivesInstallNothing) {
     } cases[] = {
         {"a name climbing out", "mkdir -p sub && (cd sub && echo x > ../x && zip -q ../archive.zip ../x)", "", ""},
         {"an absolute name", "mkdir -p _tmp && echo x > _tmp/owned", "_tmp/owned", "/tmp/owned"},
-        {"an outward link", "ln -s /etc ledgerly/etc", "", ""},
-        {"a link to a file", "ln -s /etc/passwd ledgerly/passwd", "", ""},
+        {"an outward link", "ln -s /etc corbelle/etc", "", ""},
+        {"a link to a file", "ln -s /etc/passwd corbelle/passwd", "", ""},
     };
     RelatedProgramRequest request;
-    snprintf(request.programKey, sizeof request.programKey, "Ledgerly");
+    snprintf(request.programKey, sizeof request.programKey, "Corbelle");
     LPlainTaskMonitor monitor;
     for (const auto& c : cases) {
-        std::string body = MakeArchive("ledgerly", "com.solquen.ledgerly", c.extra);
+        std::string body = MakeArchive("corbelle", "com.solquen.corbelle", c.extra);
         if (!c.fromBytes.empty()) {
             ASSERT_EQ(c.fromBytes.size(), c.toBytes.size());
             for (size_t at; (at = body.find(c.fromBytes)) != std::string::npos;) body.replace(at, c.fromBytes.size(), c.toBytes);
         }
-        Serve("ledgerlymaci.zip", body);
+        Serve("corbellemaci.zip", body);
         EXPECT_EQ(InstallRelatedProgram(monitor, request), 2) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(Applications() + "/ledgerly")) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly"))) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Applications() + "/corbelle")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Entry("corbelle"))) << c.what;
         EXPECT_FALSE(std::filesystem::exists("/tmp/owned") && ReadAll("/tmp/owned") == "x\n") << c.what;
         EXPECT_FALSE(std::filesystem::exists(home.Home() + "/x")) << c.what;
     }
@@ -202,12 +202,12 @@ TEST_F(Companions, HostileArchivesInstallNothing) {
 
 TEST_F(Companions, AWrongIdentifierOrAnImageOnlyArchiveFails) {
     RelatedProgramRequest request;
-    snprintf(request.programKey, sizeof request.programKey, "Stockwell");
+    snprintf(request.programKey, sizeof request.programKey, "Pellvane");
     snprintf(request.installedByTag, sizeof request.installedByTag, "su");
-    Serve("stockwellmaci.zip", MakeArchive("stockwell", "org.example.stockwell"));
+    Serve("pellvanemaci.zip", MakeArchive("pellvane", "org.example.pellvane"));
     LPlainTaskMonitor monitor;
     EXPECT_EQ(InstallRelatedProgram(monitor, request), 2);
-    EXPECT_EQ(OtherDomainValue("stockwell", "InstalledBy"), "");
+    EXPECT_EQ(OtherDomainValue("pellvane", "InstalledBy"), "");
 
     // An archive that holds only a disk image: there is nothing to mount here.
     std::string work = home.Home() + "/image";
@@ -228,7 +228,7 @@ TEST_F(Companions, TheFirstFailureAsksForARetryAndTheSecondOpensTheManualPageOnc
     EXPECT_EQ(g_asked, 1);
     EXPECT_EQ(g_told, 1);
     ASSERT_EQ(installtest::g_opened.size(), 1u);
-    EXPECT_NE(installtest::g_opened[0].find("jp/ledgerly/index"), std::string::npos) << installtest::g_opened[0];
+    EXPECT_NE(installtest::g_opened[0].find("jp/corbelle/index"), std::string::npos) << installtest::g_opened[0];
 
     // "スキップ": no retry, the manual page at once, still once per run.
     g_answerRetry = false;
@@ -264,6 +264,6 @@ TEST_F(Companions, AHostThatNeverAnswersTheHandshakeFailsWithinTheConnectTimeOut
     EXPECT_EQ(peer.Accepted(), 6);
     EXPECT_EQ(g_asked, 1);
     EXPECT_EQ(installtest::g_opened.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(Entry("ledgerly")));
+    EXPECT_FALSE(std::filesystem::exists(Entry("corbelle")));
     peer.Stop();
 }

@@ -8,6 +8,7 @@
 #include "app/install/InstallSteps.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TestPki.h"
+#include "framework/core/LDesktopServices.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
@@ -42,23 +43,32 @@ struct InstallSteps : testing::Test {
 
 }  // namespace
 
-TEST_F(InstallSteps, AnInstallRunsForANewVersionANewerProgramOrAMissingWebFolder) {
+TEST_F(InstallSteps, AnInstallRunsForANewVersionANewerProgramOrMissingShippedWebFiles) {
     LStringShortTemplate<char> shared;
     LSharedFolderPath(shared);
     std::string web = std::string(shared.GetText()) + "/Web";
+    // The program's resources, with or without web files to install.
+    std::string resources = home.Home() + "/resources";
+    std::filesystem::create_directories(resources + "/install");
+    LBundleSetResourcesPathOverride(resources.c_str());
     time_t created = ExecutableCreationTime();
     ASSERT_GT(created, 0);
     const struct {
         const char* installDate;  // null: missing
         const char* version;
+        bool shipsWeb;
         bool webFolder;
         bool needed;
     } cases[] = {
-        {nullptr, "12.17", true, true},
-        {"later", "12.16", true, true},
-        {"earlier", "12.17", true, true},
-        {"later", "12.17", false, true},
-        {"later", "12.17", true, false},
+        {nullptr, "12.17", true, true, true},
+        {"later", "12.16", true, true, true},
+        {"earlier", "12.17", true, true, true},
+        {"later", "12.17", true, false, true},
+        {"later", "12.17", true, true, false},
+        // Nothing shipped to put there: a missing Web folder asks for no install at
+        // every start.
+        {"later", "12.17", false, false, false},
+        {nullptr, "12.17", false, false, true},
     };
     for (const auto& c : cases) {
         if (c.installDate) {
@@ -70,8 +80,12 @@ TEST_F(InstallSteps, AnInstallRunsForANewVersionANewerProgramOrAMissingWebFolder
         LSettingsSetString(kSettingsCurrentUser, "Settings", "CurrentVersion", c.version);
         std::filesystem::remove_all(web);
         if (c.webFolder) std::filesystem::create_directories(web);
-        EXPECT_EQ(IsInstallOrUpdateNeeded(), c.needed) << (c.installDate ? c.installDate : "none") << " " << c.version;
+        std::filesystem::remove_all(resources + "/install/Web");
+        if (c.shipsWeb) std::filesystem::create_directories(resources + "/install/Web");
+        EXPECT_EQ(IsInstallOrUpdateNeeded(), c.needed)
+            << (c.installDate ? c.installDate : "none") << " " << c.version << " ships " << c.shipsWeb;
     }
+    LBundleSetResourcesPathOverride(nullptr);
 }
 
 TEST_F(InstallSteps, TheReferralAnswerIsDecodedAndStored) {

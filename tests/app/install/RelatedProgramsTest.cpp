@@ -52,10 +52,10 @@ TEST_F(RelatedPrograms, TheShippedFileHoldsFourOffersAndTwentyNinePrograms) {
 
 TEST_F(RelatedPrograms, LookupsAnswerTheKeyItselfWhenTheTableLacksIt) {
     char out[260];
-    EXPECT_STREQ(FindRelatedProgram("Ledgerly"), "ledgerly");
+    EXPECT_STREQ(FindRelatedProgram("Corbelle"), "corbelle");
     EXPECT_STREQ(FindRelatedProgram("NoSuchProgram"), "NoSuchProgram");
-    RelatedProgramWebFolder("stockwell", out);
-    EXPECT_STREQ(out, "stockwell");
+    RelatedProgramWebFolder("pellvane", out);
+    EXPECT_STREQ(out, "pellvane");
     RelatedProgramWebFolder("NoSuchProgram", out);
     EXPECT_STREQ(out, "nosuchprogram");
     RelatedProgramDownloadStem("Other-Thing", out);
@@ -64,11 +64,11 @@ TEST_F(RelatedPrograms, LookupsAnswerTheKeyItselfWhenTheTableLacksIt) {
 
 TEST_F(RelatedPrograms, CountsTheMissingOffersUpToFour) {
     EXPECT_EQ(CountRelatedProgramsNotInstalled(), 4);
-    EXPECT_FALSE(IsRelatedProgramInstalled("Ledgerly"));
-    InstallEntry("ledgerly");
-    EXPECT_TRUE(IsRelatedProgramInstalled("Ledgerly"));
+    EXPECT_FALSE(IsRelatedProgramInstalled("Corbelle"));
+    InstallEntry("corbelle");
+    EXPECT_TRUE(IsRelatedProgramInstalled("Corbelle"));
     EXPECT_EQ(CountRelatedProgramsNotInstalled(), 3);
-    for (const char* name : {"stockwell", "payfield", "labelry"}) InstallEntry(name);
+    for (const char* name : {"pellvane", "payfield", "labelry"}) InstallEntry(name);
     EXPECT_EQ(CountRelatedProgramsNotInstalled(), 0);
     EXPECT_EQ(CountRelatedProgramsNotInstalled2(), 0);
 

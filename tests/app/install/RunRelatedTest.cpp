@@ -85,27 +85,27 @@ struct RunRelated : testing::Test {
 }  // namespace
 
 TEST_F(RunRelated, ACompanionStartedWithoutWaitReturnsAtOnceAndIsMarked) {
-    const char* name = FindRelatedProgram("Ledgerly");
+    const char* name = FindRelatedProgram("Corbelle");
     InstallEntry(name, std::string(companion) + " --from-entry %U");
     testfakes::TestMonitor monitor;
-    EXPECT_EQ(RunRelatedProgram(monitor, Request("Ledgerly", false, "-open \"a b.csv\"")), 0);
+    EXPECT_EQ(RunRelatedProgram(monitor, Request("Corbelle", false, "-open \"a b.csv\"")), 0);
     EXPECT_EQ(WaitForRecord(), "--from-entry\n-open\na b.csv\n");
-    EXPECT_EQ(testsupport::ReadFile(home.Home() + "/.config/Orvanta/com.solquen.ledgerly.prefs"),
+    EXPECT_EQ(testsupport::ReadFile(home.Home() + "/.config/Orvanta/com.solquen.corbelle.prefs"),
               "Settings/RelatedProgramsInstalled=1\n");
 }
 
 TEST_F(RunRelated, WaitingEndsWhenTheCompanionQuitsOrWhenStopped) {
-    InstallEntry(FindRelatedProgram("Ledgerly"), std::string(companion) + " --stay");
+    InstallEntry(FindRelatedProgram("Corbelle"), std::string(companion) + " --stay");
     {
         StoppableMonitor monitor;
         std::thread quitter([&] {
             WaitForRecord();
             testsupport::WriteFile(record + ".quit", "");
         });
-        EXPECT_EQ(RunRelatedProgram(monitor, Request("Ledgerly", true)), 0);
+        EXPECT_EQ(RunRelatedProgram(monitor, Request("Corbelle", true)), 0);
         quitter.join();
         EXPECT_NE(std::find(monitor.statusTexts.begin(), monitor.statusTexts.end(),
-                            "1:Orvantaを再開します（Ledgerlyが終了次第）。"),
+                            "1:Orvantaを再開します（Corbelleが終了次第）。"),
                   monitor.statusTexts.end());
     }
     unlink(record.c_str());
@@ -116,7 +116,7 @@ TEST_F(RunRelated, WaitingEndsWhenTheCompanionQuitsOrWhenStopped) {
             WaitForRecord();
             monitor.RequestStop();
         });
-        EXPECT_EQ(RunRelatedProgram(monitor, Request("Ledgerly", true)), 1);
+        EXPECT_EQ(RunRelatedProgram(monitor, Request("Corbelle", true)), 1);
         stopper.join();
         // Stopping the wait leaves the companion running.
         pid_t pid = 0;
@@ -155,15 +155,15 @@ TEST_F(RunRelated, FailuresAreReportedAndShellTextIsData) {
 TEST_F(RunRelated, AMissingProgramIsInstalledFirstThroughTheInstaller) {
     testfakes::TestMonitor monitor;
     // Not installed and no installer: it cannot start.
-    EXPECT_EQ(RunOrInstallRelatedProgram(monitor, Request("Ledgerly", false)), 2);
+    EXPECT_EQ(RunOrInstallRelatedProgram(monitor, Request("Corbelle", false)), 2);
     static RunRelated* self;
     self = this;
     RunRelatedSetInstaller([](LTaskMonitor&, const RelatedProgramRequest& request) {
         self->InstallEntry(FindRelatedProgram(request.programKey), self->companion);
         return 0;
     });
-    EXPECT_EQ(RunOrInstallRelatedProgram(monitor, Request("Ledgerly", false, "installed")), 0);
+    EXPECT_EQ(RunOrInstallRelatedProgram(monitor, Request("Corbelle", false, "installed")), 0);
     EXPECT_EQ(WaitForRecord(), "installed\n");
     RunRelatedSetInstaller([](LTaskMonitor&, const RelatedProgramRequest&) { return 1; });
-    EXPECT_EQ(RunOrInstallRelatedProgram(monitor, Request("Stockwell", false)), 1);
+    EXPECT_EQ(RunOrInstallRelatedProgram(monitor, Request("Pellvane", false)), 1);
 }

@@ -764,3 +764,72 @@ TEST_F(InvoiceListWindow, TheRightClickMenuFollowsTheSelectionAndItsPaymentState
         }
     }
 }
+
+// A customer deleted after the warning while its invoice was unpaid: Ctrl+Y on the
+// invoice makes the customer again from the invoice, says so, and takes the payment.
+TEST_F(InvoiceListWindow, APaymentToAnInvoiceOfADeletedCustomerMakesTheCustomerAgain) {
+    Invoice("Invoices", "1", "2024-05-01", "青葉商店", 11000, 0);
+    {
+        LRecordTable t;
+        t.OpenFolder(profile.dataFolder, "Invoices");
+        LRecord r;
+        t.OpenRecord(r, "1");
+        r.SetString("Address", "大阪府大阪市北区1-2-3");
+    }
+    ASSERT_FALSE(Exists("Customers", "青葉商店"));
+    DocumentListHooks().showPaymentDialog = PayInFull;
+    g_payments.clear();
+    std::string title, notice;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        title = StringProperty(box, "text");
+        notice = StringProperty(box, "secondary-text");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+    });
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        w->SelectRows({"1"});
+        SendKey(w, GDK_KEY_y, GDK_CONTROL_MASK);
+        PumpUntil([&] { return !g_payments.empty(); }, 30000);
+    };
+    Run(window);
+    CancelPendingAnswers();
+    EXPECT_EQ(g_payments, (std::vector<std::string>{"青葉商店/1"}));
+    EXPECT_EQ(title, "入金処理");
+    EXPECT_EQ(notice, "取引先「青葉商店」が見つからなかったため、請求書の内容から取引先情報を作成しました。");
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    LRecord customer;
+    ASSERT_TRUE(customers.OpenRecord(customer, "青葉商店"));
+    char address[260];
+    customer.GetString("FullAddress", "", address);
+    EXPECT_STREQ(address, "大阪府大阪市北区1-2-3");
+    // Its balance is what its invoices owe (the payment stood in for here moves none).
+    EXPECT_EQ(customer.GetInt64("Balance", 0), 11000);
+}
+
+// Invoices of one day stand in the order of their numbers, the way the list is sorted
+// (newest first, then oldest first by a click on the date title), and the dates show
+// in the format the business chose.
+TEST_F(InvoiceListWindow, OneDaysInvoicesFollowTheirNumbersAndDatesShowAsChosen) {
+    const char* rows[][2] = {{"10003", "2024-06-02"}, {"10002", "2024-06-01"}, {"10010", "2024-06-02"},
+                             {"10001", "2024-06-02"}};
+    for (auto& r : rows) Invoice("Invoices", r[0], r[1], "ACME", 1000, 0);
+    Option("PrintedDateFormat", "2");
+    Option("PrintedDateOrder", "1");  // day, month, year
+    Option("PrintedDateSeparator", ".");
+    std::vector<std::string> newestFirst, oldestFirst, dates;
+    Probe window(profile, LDocumentListMode());
+    window.ready = [&](Probe* w) {
+        newestFirst = w->Column(1);
+        dates = w->Column(0);
+        GtkTreeView* tree = Probe::FindTreeView(GTK_WIDGET(GtkWindowOf(w)));
+        GtkTreeViewColumn* column = gtk_tree_view_get_column(tree, 0);
+        ASSERT_TRUE(ClickWidget(gtk_tree_view_column_get_button(column)));
+        PumpUntil([&] { return w->Column(1).front() == "10002"; }, 30000);
+        oldestFirst = w->Column(1);
+    };
+    Run(window);
+    EXPECT_EQ(newestFirst, (std::vector<std::string>{"10010", "10003", "10001", "10002"}));
+    EXPECT_EQ(oldestFirst, (std::vector<std::string>{"10002", "10001", "10003", "10010"}));
+    EXPECT_EQ(dates, (std::vector<std::string>{"02.06.2024", "02.06.2024", "02.06.2024", "01.06.2024"}));
+}

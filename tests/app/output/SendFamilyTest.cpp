@@ -103,6 +103,7 @@ TEST_F(SendFamily, FaxGoesAsMailToTheGatewayOnlyForAUsableNumberAndHost) {
         {"0312345678", "0312345678@fax.test"},
         {"(03) 12-34", "0312-34@fax.test"},
         {"+81.3,1234", "+8131234@fax.test"},
+        {"０６－１１１１－３３３３", "06-1111-3333@fax.test"},  // stored full-width
         {"03>x@y", nullptr},
         {"", nullptr},
         {"03\r\nRCPT", nullptr},

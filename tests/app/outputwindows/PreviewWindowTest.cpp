@@ -351,15 +351,15 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
         EXPECT_EQ(PdfPages(printedFile), 2);
         EXPECT_TRUE(Has(PdfText(printedFile), "10001"));
 
-        // The e-mail command: the sink gets the preview's PDF.
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+        // The e-mail command: the sink gets the invoice as its own e-mail sends it.
+        SendKey(w, GDK_KEY_e, GDK_CONTROL_MASK);
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
     });
     EXPECT_TRUE(g_emailAsked);
     ASSERT_EQ(Delivered(), 1);
     std::string seen = Check(1);
-    EXPECT_TRUE(Has(seen, "subject:ACME 請求書 プレビュー")) << seen;
-    EXPECT_TRUE(Has(seen, "attachment:請求書のプレビュー .pdf:")) << seen;
+    EXPECT_TRUE(Has(seen, "subject:ACME請求書（10001）")) << seen;
+    EXPECT_TRUE(Has(seen, "attachment:ACME-請求書-10001.pdf:")) << seen;
     EXPECT_TRUE(Has(AttachmentText(), "10001"));
     EXPECT_TRUE(FolderNames(CachesFolder()).empty());
 }
@@ -393,6 +393,40 @@ TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
     ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     EXPECT_TRUE(PumpUntil([&] { return !text.empty(); }, kWaitMs));
     EXPECT_TRUE(Has(text, "請求書「99999」が見つかりませんでした。")) << text;
+}
+
+// A print server without any printer: Ctrl+P says so instead of a dialog that would
+// print nowhere and close without a word.
+TEST_F(Preview, PrintingWithoutAPrinterSaysSo) {
+    ASSERT_TRUE(OpenMain());
+    WriteMainInvoice("10004", 1);
+    testfakes::CupsTestServer cups;
+    std::string error;
+    ASSERT_TRUE(cups.Start(&error)) << error;
+    LCupsPrintBackend backend;
+    DocumentOutputSetPrintBackend(&backend);
+    std::string said;
+    bool dialogShown = false;
+    AnswerWhenShown(PrintDialogShown, [&](GtkWindow*) {
+        dialogShown = true;
+        LPrintDialog::Current()->SendCommandToSelf(kCommandCancel);
+    });
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        said = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+    });
+    OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全1ページ）"; }, kWaitMs)) << Counter(w);
+        SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
+        EXPECT_TRUE(PumpUntil([&] { return !said.empty() || dialogShown; }, kWaitMs));
+        EXPECT_FALSE(w->printed);
+        w->EndDialog(kCommandCancel);
+    });
+    CancelPendingAnswers();
+    DocumentOutputSetPrintBackend(nullptr);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(said, std::string(kNoPrinterTitle) + "|" + kNoPrinterText);
 }
 
 TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
@@ -821,15 +855,27 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     });
     GetPreviewSeams().payNow = AnswerPayNow;
     bool enabledBefore = false, enabledAfter = true;
+    // The invoice's customer has no record (deleted after the warning): it is made again
+    // from the invoice first, and the user is told.
+    std::string notice;
+    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+        notice = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
+        ClickWidget(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), 1));
+    });
     OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
         ASSERT_NE(w, nullptr);
         enabledBefore = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
         w->SendCommandToSelf(LDocumentPreviewWindow::kCommandPayment);
         enabledAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
     });
+    CancelPendingAnswers();
     GetPreviewSeams().payNow = nullptr;
     EXPECT_TRUE(enabledBefore);
     EXPECT_FALSE(enabledAfter);
+    EXPECT_EQ(notice, "入金処理|取引先「山田商店」が見つからなかったため、請求書の内容から取引先情報を作成しました。");
+    LRecordTable customers;
+    customers.OpenFolder(main->GetProfile()->dataFolder, "Customers");
+    EXPECT_TRUE(customers.RecordExists("山田商店"));
     EXPECT_EQ(g_amountDue, 2200);
     LRecordTable payments;
     payments.OpenFolder(main->GetProfile()->dataFolder, "Payments");

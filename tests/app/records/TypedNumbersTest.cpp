@@ -91,8 +91,11 @@ TEST(TypedNumbers, Amounts) {
         {&kYen, "￥1,000", LTypedRead::kOk, 1000, 0},
         {&kYen, "-￥5", LTypedRead::kOk, -5, 0},
         {&kYen, "￥-5", LTypedRead::kOk, -5, 0},
-        {&kYen, "12.5", LTypedRead::kOk, 125, 1},
-        {&kYen, "1.1234567", LTypedRead::kOk, 112345, 5},
+        // A currency without decimals takes no fraction; zeros after the mark say nothing.
+        {&kYen, "12.5", LTypedRead::kNotANumber, 0, 0},
+        {&kYen, "1.1234567", LTypedRead::kNotANumber, 0, 0},
+        {&kYen, "１２．００", LTypedRead::kOk, 12, 0},
+        {&kEuro, "1,2345", LTypedRead::kOk, 12345, 4},
         {&kYen, "￥1￥", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "1 000", LTypedRead::kNotANumber, 0, 0},
         {&kYen, "10000000000000", LTypedRead::kOk, 10000000000000LL, 0},
@@ -113,8 +116,11 @@ TEST(TypedNumbers, Amounts) {
         }
     }
     int64_t minor = 0;
-    EXPECT_EQ(LTypedRead::kOk, TypedMoneyRead(kEuro, "1,239", minor));
-    EXPECT_EQ(123, minor) << "decimals beyond the currency's are dropped";
+    EXPECT_EQ(LTypedRead::kNotANumber, TypedMoneyRead(kEuro, "1,239", minor)) << "no fraction of a cent";
+    EXPECT_EQ(0, minor);
+    EXPECT_EQ(LTypedRead::kOk, TypedMoneyRead(kEuro, "1,230", minor));
+    EXPECT_EQ(123, minor);
+    EXPECT_EQ(LTypedRead::kNotANumber, TypedMoneyRead(kYen, "1.5", minor));
 }
 
 TEST(TypedNumbers, CountsAndTerms) {

@@ -36,15 +36,18 @@ void Expect(const char* (*check)(char*), const Case* cases, size_t count) {
     }
 }
 
-TEST(MailPrompts, FaxNumbersAreDigitsOnlyOnceTrimmed) {
+TEST(MailPrompts, FaxNumbersKeepTheirDigitsAsPeopleWriteThem) {
     const Case cases[] = {
         {" 0312 ", "0312", nullptr},
         {"\xE3\x80\x80" "0312345678\t", "0312345678", nullptr},
-        {"03-1234", "", "Fax番号には数字のみ入力してください。"},
-        {"03 1234", "", "Fax番号には数字のみ入力してください。"},
-        {"+81312345678", "", "Fax番号には数字のみ入力してください。"},
-        {"(03)1234", "", "Fax番号には数字のみ入力してください。"},
-        {"０３１２", "", "Fax番号には数字のみ入力してください。"},
+        {"06-1111-3333", "06-1111-3333", nullptr},
+        {"03 1234 5678", "03 1234 5678", nullptr},
+        {"+81312345678", "+81312345678", nullptr},
+        {"(03)1234", "(03)1234", nullptr},
+        {"０６－１１１１－３３３３", "06-1111-3333", nullptr},  // as an input method gives them
+        {"03-1234 内線5", "", "Fax番号には数字のみ入力してください。"},
+        {"abc", "", "Fax番号には数字のみ入力してください。"},
+        {"--", "", "Fax番号には数字のみ入力してください。"},
         {"", "", "Fax番号を入力してください"},
         {"   ", "", "Fax番号を入力してください"},
     };

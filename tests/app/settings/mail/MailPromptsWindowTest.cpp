@@ -60,7 +60,7 @@ TEST(MailPromptWindows, AFaxNumberIsCheckedAndTheMissingGatewayIsAskedFirst) {
         EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(prompt)), "Fax番号");
         ClickControl(prompt, kCommandOK);
         EXPECT_TRUE(TipAt(prompt, kMailPromptInputId, "Fax番号を入力してください"));
-        Type(prompt, kMailPromptInputId, "03-1234");
+        Type(prompt, kMailPromptInputId, "03-12ab");  // hyphens are taken, letters are not
         ClickControl(prompt, kCommandOK);
         EXPECT_TRUE(TipAt(prompt, kMailPromptInputId, "Fax番号には数字のみ入力してください。"));
         Type(prompt, kMailPromptInputId, " 0312 ");
