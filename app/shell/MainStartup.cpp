@@ -46,6 +46,7 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
     }
     LSettingsSetString(kSettingsCurrentUser, "InfoBar", "ShownRecurringInvoices", "0");
     MigrateAllDataFolders();
+    RecoverInterruptedWork(true);
     host.BuildMenuBar(kMainMenuTable, kMainMenuEntryCount, MainShortcutTable(), MainShortcutCount());
     host.AddHelpLinks(kMainHelpLinks, sizeof kMainHelpLinks / sizeof kMainHelpLinks[0]);
     host.CreateToolBar(kMainToolBarItems, kMainToolBarItemCount, MainShortcutTable(), MainShortcutCount());
