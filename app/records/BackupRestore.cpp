@@ -14,6 +14,7 @@
 #include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LLog.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/core/LTaskMonitor.h"
 
 namespace {
@@ -77,7 +78,7 @@ int LBackupCopyTask::Run(LTaskMonitor& monitor) {
     // A destination inside the source is not copied into itself.
     m_skipDevice = st.st_dev;
     m_skipInode = st.st_ino;
-    int result = CopyFolder(monitor, sourceFd, destinationFd, LastComponent(m_source));
+    int result = CopyFolder(monitor, sourceFd, destinationFd, LastComponent(m_source), true);
     close(destinationFd);
     m_result = result != kBackupCopyDone ? result : (m_failures ? kBackupCopyFailed : kBackupCopyDone);
     monitor.EndIndeterminateProgress();
@@ -85,7 +86,7 @@ int LBackupCopyTask::Run(LTaskMonitor& monitor) {
 }
 
 // Takes over sourceFd.
-int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destinationFd, const char* name) {
+int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destinationFd, const char* name, bool top) {
     monitor.SetStatusText(name, 1);
     DIR* dir = fdopendir(sourceFd);
     if (!dir) {
@@ -107,6 +108,9 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
             m_failures++;
         } else if (S_ISDIR(st.st_mode)) {
             if (st.st_dev == m_skipDevice && st.st_ino == m_skipInode) continue;
+            // Web logons are no data: a backup carries none, and a restore (of an older
+            // backup too) brings none back, so every cookie from before is refused.
+            if (top && strcasecmp(entryName, kSharedSessionFolderName) == 0) continue;
             if (mkdirat(destinationFd, entryName, kFolderMode) != 0 && errno != EEXIST) {
                 LLogFormatError("Backup copy: cannot make the folder %s", entryName);
                 m_failures++;
@@ -119,7 +123,7 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
                 m_failures++;
                 if (childSource >= 0) close(childSource);
             } else {
-                result = CopyFolder(monitor, childSource, childDestination, entryName);
+                result = CopyFolder(monitor, childSource, childDestination, entryName, false);
             }
             if (childDestination >= 0) close(childDestination);
             if (result != kBackupCopyDone) break;
