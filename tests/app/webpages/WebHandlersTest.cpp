@@ -1124,7 +1124,7 @@ public:
         job.Run(monitor);
         return true;
     }
-    void StopWriters() override {}
+    bool StopWriters() override { return true; }
     void StartWriters() override {}
 };
 
