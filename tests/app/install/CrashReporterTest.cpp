@@ -116,6 +116,13 @@ TEST_F(CrashReporter, TheLookupTakesTheNewestOfThisProgramsReportsOnly) {
         {"Other-2026-12-30-120000.ips", ""},
     };
     for (auto& c : cases) ASSERT_TRUE(testsupport::WriteFile(folder + "/" + c.name, c.text));
+    // Newer by name or content, but no regular file at their own names: links (to a
+    // report, or to any file of the user's) and a pipe nobody writes to.
+    std::string elsewhere = home.Home() + "/secret.txt";
+    ASSERT_TRUE(testsupport::WriteFile(elsewhere, Report(exe, "2026-12-20 09:00:00")));
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/Orvanta-link.crash").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/Orvanta-2026-12-31-235959.ips").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder + "/Orvanta-pipe.crash").c_str(), 0600), 0);
     char found[260];
     ASSERT_TRUE(FindCrashReports(found));
     EXPECT_EQ(std::string(found), folder + "/Orvanta-moved.crash");
@@ -212,6 +219,27 @@ TEST_F(CrashReporter, ABugReportOpensThePageAndUploadsTheNewestReportOnce) {
     EXPECT_STREQ(plan.dumpPath, "");
     EXPECT_EQ(SendCrashReport(monitor, plan), 2);
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(CrashReporter, AReportReplacedByALinkIsNotSent) {
+    testfakes::FakeHttpServer server;
+    server.SetReply("/minidumpupload", testfakes::HttpReply(200, "OK"));
+    CrashReportSetUploadUrl((server.BaseUrl() + "/minidumpupload").c_str());
+    CrashReportsSetPlace(nullptr, "/opt/orvanta/bin/orvanta-desktop");
+    std::string report = folder + "/Orvanta-1.crash";
+    ASSERT_TRUE(testsupport::WriteFile(report, Report("/opt/orvanta/bin/orvanta-desktop")));
+    CrashReportPlan plan;
+    PrepareCrashReport(plan, true);
+    ASSERT_EQ(std::string(plan.dumpPath), report);
+    // Between the offer and the upload the report became a link to a file of the user's.
+    std::string secret = home.Home() + "/secret.txt";
+    ASSERT_TRUE(testsupport::WriteFile(secret, "password=hunter2"));
+    ASSERT_EQ(unlink(report.c_str()), 0);
+    ASSERT_EQ(symlink(secret.c_str(), report.c_str()), 0);
+    testfakes::TestMonitor monitor;
+    EXPECT_EQ(SendCrashReport(monitor, plan), 2);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(testsupport::ReadFile(secret), "password=hunter2");
 }
 
 TEST_F(CrashReporter, AReportTheServerRefusesIsKept) {
