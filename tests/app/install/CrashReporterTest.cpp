@@ -41,6 +41,16 @@ struct CrashReporter : testing::Test {
                "\nIdentifier:      com.solquen.orvanta\nVersion:         12.17\nDate/Time:       " + date +
                "\n\nSignal:          11 (SIGSEGV)\n";
     }
+    // The upload server answering status, and this program's report, offered: its path.
+    std::string OfferReport(testfakes::FakeHttpServer& server, int status, CrashReportPlan& plan) {
+        server.SetReply("/minidumpupload", testfakes::HttpReply(status, status == 200 ? "OK" : "no"));
+        CrashReportSetUploadUrl((server.BaseUrl() + "/minidumpupload").c_str());
+        CrashReportsSetPlace(nullptr, "/opt/orvanta/bin/orvanta-desktop");
+        std::string report = folder + "/Orvanta-1.crash";
+        EXPECT_TRUE(testsupport::WriteFile(report, Report("/opt/orvanta/bin/orvanta-desktop")));
+        PrepareCrashReport(plan, true);
+        return report;
+    }
     size_t CountReports() {
         size_t n = 0;
         for (auto& entry : std::filesystem::directory_iterator(folder))
@@ -223,13 +233,8 @@ TEST_F(CrashReporter, ABugReportOpensThePageAndUploadsTheNewestReportOnce) {
 
 TEST_F(CrashReporter, AReportReplacedByALinkIsNotSent) {
     testfakes::FakeHttpServer server;
-    server.SetReply("/minidumpupload", testfakes::HttpReply(200, "OK"));
-    CrashReportSetUploadUrl((server.BaseUrl() + "/minidumpupload").c_str());
-    CrashReportsSetPlace(nullptr, "/opt/orvanta/bin/orvanta-desktop");
-    std::string report = folder + "/Orvanta-1.crash";
-    ASSERT_TRUE(testsupport::WriteFile(report, Report("/opt/orvanta/bin/orvanta-desktop")));
     CrashReportPlan plan;
-    PrepareCrashReport(plan, true);
+    std::string report = OfferReport(server, 200, plan);
     ASSERT_EQ(std::string(plan.dumpPath), report);
     // Between the offer and the upload the report became a link to a file of the user's.
     std::string secret = home.Home() + "/secret.txt";
@@ -244,13 +249,8 @@ TEST_F(CrashReporter, AReportReplacedByALinkIsNotSent) {
 
 TEST_F(CrashReporter, AReportTheServerRefusesIsKept) {
     testfakes::FakeHttpServer server;
-    server.SetReply("/minidumpupload", testfakes::HttpReply(500, "no"));
-    CrashReportSetUploadUrl((server.BaseUrl() + "/minidumpupload").c_str());
-    CrashReportsSetPlace(nullptr, "/opt/orvanta/bin/orvanta-desktop");
-    std::string report = folder + "/Orvanta-1.crash";
-    ASSERT_TRUE(testsupport::WriteFile(report, Report("/opt/orvanta/bin/orvanta-desktop")));
     CrashReportPlan plan;
-    PrepareCrashReport(plan, true);
+    std::string report = OfferReport(server, 500, plan);
     testfakes::TestMonitor monitor;
     EXPECT_EQ(SendCrashReport(monitor, plan), 2);
     EXPECT_EQ(access(report.c_str(), F_OK), 0);
