@@ -1,5 +1,7 @@
 #include "app/records/DocumentTotals.h"
 
+#include "app/records/MoneyRange.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -185,6 +187,15 @@ void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, L
     int64_t total = RecalculateIn(dataFolder, currencyDigits, creditNote, false, oldTotal);
     if (total != oldTotal && RecordedIn(dataFolder, "CreditNotes", creditNote))
         MoveBalanceIn(dataFolder, creditNote, oldTotal - total);
+}
+
+bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,
+                                       bool withShipping, char* message260) {
+    LRecord copy;
+    copy.CopyValuesFrom(document);
+    int64_t oldTotal = 0;
+    RecalculateIn(dataFolder, currencyDigits, copy, withShipping, oldTotal);
+    return DocumentTotalsInRange(copy, message260);
 }
 
 bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, int64_t delta) {
