@@ -332,6 +332,43 @@ TEST_F(WebAccessWindows, DeleteAsksAndSaveWritesOnlyTheChangedChecks) {
     });
 }
 
+// Deleting the only enabled administrator would leave nobody to manage the accounts: it
+// stays, with the web's own message.
+TEST_F(WebAccessWindows, TheLastAdministratorIsKept) {
+    MakeAccount("a@example.jp", "A", "1");
+    MakeAccount("b@example.jp", "B", "1");
+    {
+        LRecordTable table;
+        WebAccountsOpenTable(table);
+        LRecord record;
+        ASSERT_TRUE(table.OpenRecord(record, "a@example.jp"));
+        record.SetString("Administrator", "1");
+        ASSERT_TRUE(table.WriteRecord(record));
+    }
+    WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+        ASSERT_EQ(page->GetListViewFirstSelectedRow(kWebAccessAccountsId), 0);
+        std::string refusal;
+        // The question, then the refusal that follows it.
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* question) {
+            AnswerWhenShown(
+                [] {
+                    GtkWindow* box = LCocoaCurrentMessageBox();
+                    return box && StringProperty(box, "secondary-text") == kWebLastAdministratorText ? box : nullptr;
+                },
+                [&](GtkWindow* box) {
+                    refusal = StringProperty(box, "secondary-text");
+                    ClickWidget(ButtonOf(box, 1));
+                });
+            ClickWidget(ButtonOf(question, 1));
+        });
+        page->OnCommand(kWebAccessDeleteId, 0);
+        PumpUntilIdle();
+        EXPECT_EQ(refusal, kWebLastAdministratorText);
+        EXPECT_EQ(AccountValue("a@example.jp", "DisplayName"), "A");
+        EXPECT_EQ(page->GetListViewRowCount(kWebAccessAccountsId), 2);
+    });
+}
+
 GtkWindow* CurrentAccountDialog() {
     LWebAccountDialog* d = LWebAccountDialog::Current();
     return d && d->IsVisible() ? GtkWindowOf(d) : nullptr;
