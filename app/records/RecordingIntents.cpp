@@ -117,6 +117,10 @@ void RecomputeCustomers(LProfile& profile, const LRecord& intent, const std::str
 
 void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
     std::string kind = Text(intent, kIntentKind), draftId = Text(intent, kIntentDraft);
+    if (kind == kIntentKindBalance) {
+        RecomputeCustomers(profile, intent, kind);
+        return;
+    }
     KindTables tables = TablesOf(profile, kind);
     if (!tables.recorded || !tables.drafts) return;
     std::string documentId = Text(intent, kIntentDocument);

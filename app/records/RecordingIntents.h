@@ -34,7 +34,10 @@ class LProfile;
 class LRecord;
 
 // Keys of an intent record.
-inline constexpr const char kIntentKind[] = "Kind";            // "Invoice", "CreditNote", "Order", "Quote"
+inline constexpr const char kIntentKind[] = "Kind";            // "Invoice", "CreditNote", "Order", "Quote", "Balance"
+// A saved document's change of total moving its customer: recovery recomputes the
+// customer's balance, nothing more.
+inline constexpr const char kIntentKindBalance[] = "Balance";
 inline constexpr const char kIntentDraft[] = "Draft";          // the draft's id
 inline constexpr const char kIntentDraftDigest[] = "DraftDigest";
 inline constexpr const char kIntentDocument[] = "Document";    // the recorded id, once taken

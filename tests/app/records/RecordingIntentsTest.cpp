@@ -233,6 +233,28 @@ TEST_F(RecordingIntents, AnEmptyDocumentOfAnOlderProgramIsMendedFromItsDraftOrRe
     }
 }
 
+// A recorded invoice saved with a new total, killed before its customer moved: the
+// customer's balance is recomputed at the next start.
+TEST_F(RecordingIntents, AChangeOfTotalLeftHalfDoneIsRecomputed) {
+    NewBusiness("b");
+    LRecord invoice;
+    profile.recordedInvoices->OpenOrCreateRecord(invoice, "I1");
+    invoice.SetString("Customer", "C1");
+    invoice.SetString("Total", "700");
+    ASSERT_TRUE(invoice.Flush());
+    LRecordTable intents;
+    intents.OpenFolder(profile.dataFolder, ".Intents");
+    LRecord left;
+    intents.OpenOrCreateRecord(left, "1-0-0");
+    left.SetString(kIntentKind, kIntentKindBalance);
+    left.SetString(kIntentCustomer, "C1");
+    ASSERT_TRUE(left.Flush());
+    left.Reset();
+    ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000));
+    EXPECT_EQ(700, Balance("C1"));
+    ExpectConsistent("balance");
+}
+
 TEST_F(RecordingIntents, ARecordingInFlightKeepsRecoveryOut) {
     NewBusiness("b");
     LRecord values;
