@@ -4,11 +4,6 @@
 // Commands: read <id> | set <id> <name=value>... | create <count> | rename <old> <new>
 //           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
 //           | stock <item code> <delta> <count> | alternate <id> | serve <id>
-//           | record <kind> <count> <customer>... (the table is not used)
-// record makes a draft of kind (invoice: an editor's recording with stock, import: a
-// handed-over invoice, creditnote, order) for each customer in turn and records it,
-// printing each recorded number. ORVANTA_INTENT_KILL_AT=<step> kills the process after
-// that step of a recording, ORVANTA_INTENT_KILL_AFTER=<n> after the nth step seen.
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -59,7 +54,10 @@ void KillAtStep(const char* step) {
     if (after && ++g_stepsSeen >= atoi(after)) raise(SIGKILL);
 }
 
-// Drafts and records count documents of kind, one per customer in turn.
+// "records_helper <data folder> - record <kind> <count> <customer>..." makes a draft of kind (invoice: an editor's recording with stock, import: a
+// handed-over invoice, creditnote, order) for each customer in turn and records it,
+// printing each recorded number. ORVANTA_INTENT_KILL_AT=<step> kills the process after
+// that step of a recording, ORVANTA_INTENT_KILL_AFTER=<n> after the nth step seen.
 int RecordDocuments(const char* folder, const std::string& kind, int count, char** customers, int customerCount) {
     LProfile profile;
     SelectBusiness(profile, folder);
@@ -97,12 +95,14 @@ int RecordDocuments(const char* folder, const std::string& kind, int count, char
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
+    // Documents of a business, not records of one table.
+    if (argc >= 7 && strcmp(argv[3], "record") == 0)
+        return RecordDocuments(argv[1], argv[4], atoi(argv[5]), argv + 6, argc - 6);
     if (getenv("ORVANTA_RECORDS_KILL_AT")) RecordStoreSetSaveHook(KillAtPoint);
     if (const char* ms = getenv("ORVANTA_RECORDS_LOCK_MS")) RecordStoreSetLockTimeout(unsigned(atoi(ms)));
-    std::string command = argv[3];
-    if (command == "record" && argc >= 7) return RecordDocuments(argv[1], argv[4], atoi(argv[5]), argv + 6, argc - 6);
     LRecordTable table;
     table.Open(argv[1], argv[2], "ID");
+    std::string command = argv[3];
     if (command == "read" && argc == 5) {
         LRecord record;
         if (!table.OpenRecord(record, argv[4])) return 3;
