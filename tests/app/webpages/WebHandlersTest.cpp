@@ -19,7 +19,6 @@
 #include "WebPagesTestAccounts.h"
 #include "WebPagesTestRecords.h"
 #include "app/records/LProfile.h"
-// After the profile: the backup routines of the session test below.
 #include "app/records/BackupRestore.h"
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"
