@@ -181,7 +181,10 @@ bool LSyncEngine::IsSyncedPath(const std::string& rel) {
     size_t slash = rel.find('/');
     if (slash == std::string::npos) return rel == "devices.dat";
     std::string top = rel.substr(0, slash);
-    static const char* const reserved[] = {"Logs", "Cloud", "Reference", kSyncConflictsFolder, "Web"};
+    // Web logons stay on the device that made them: a peer could otherwise bring back
+    // sessions a restore has just cleared.
+    static const char* const reserved[] = {"Logs", "Cloud", "Reference", kSyncConflictsFolder, "Web",
+                                           kSharedSessionFolderName};
     for (const char* name : reserved)
         if (strcasecmp(top.c_str(), name) == 0) return false;
     return !folderFilter || folderFilter->Accept(top.c_str());
