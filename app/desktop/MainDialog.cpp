@@ -148,6 +148,9 @@ bool MainDialog::CreateAndShow() {
     LRectangle screen;
     GetScreenFrame(1, screen);
     if (!CreateMainWindow(screen.Width(), screen.Height())) return false;
+    // The crash question stands over the main window, shown first: asked before it, the
+    // question ends up behind the window, and hand-overs wait on an answer nobody sees.
+    Show(true);
     AskToReportCrash(LRunMarkerProcess(), GetViewHandle());
     LaunchHandoffSetTarget(this);
     // The maker's notices poll from the second run on; the window takes one when its

@@ -10,7 +10,10 @@
 #include "app/records/RestoreAftercare.h"
 #include "app/render/TemplatePreview.h"
 #include "app/settings/LBackupDialog.h"
+#include "app/shell/EngineFolderLock.h"
+#include "app/shell/MainStartup.h"
 #include "app/shell/StartupSteps.h"
+#include "app/sync/ItemSyncThread.h"
 #include "app/sync/LSyncEngine.h"
 #include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LSettings.h"
@@ -21,6 +24,9 @@
 #include "framework/web/LWebServerControl.h"
 
 namespace {
+
+// How long a restore waits for a stopping engine's last write.
+constexpr unsigned kEngineStopWaitMs = 30000;
 
 bool ChooseFolderPanel(LViewHandle owner, const char* title, const char* start, char* out260) {
     return ShowChooseFolderDialog(owner, title, start, out260);
@@ -50,7 +56,7 @@ public:
     bool RunJob(const char* title, LTaskMonitorJob& job) override {
         return RunJobUnderProgress(d.GetViewHandle(), title, job) != -1;
     }
-    void StopWriters() override {
+    bool StopWriters() override {
         webServerWasOn = WebServerIsEnabled();
         if (webServerWasOn) WebServerSetEnabled(false);
         // The engine copies between Shared and the cloud: it must not meet a half-swapped tree.
@@ -59,11 +65,20 @@ public:
         // The pictures are drawn from the folder's templates through tables of their own.
         d.StopTemplatePreviews();
         if (LProfile* profile = d.GetProfile()) profile->CloseTables();
+        // The engine, told to stop, may be finishing a save: the copy waits until it has
+        // let go of the data folder.
+        LStringShortTemplate<char> root;
+        LDataRootPath(root);
+        return EngineFolderWaitFree(root.GetText(), kEngineStopWaitMs);
     }
+    // Sync and the inventory link start again from the tables reopened on the restored
+    // data (RestartAfterRestore), never from what ran before alone.
     void StartWriters() override {
-        SyncEngineResume(syncWasRunning);
-        if (inventoryWasRunning) d.RestartInventorySync();
         if (webServerWasOn) WebServerSetEnabled(true);
+    }
+    void RestartAfterRestore(MainDialog& dialog, const LProfile& profile) const {
+        SyncEngineResume(syncWasRunning && MainDeviceSyncWanted());
+        if (inventoryWasRunning && InventoryLinkIsEnabled(profile)) dialog.RestartInventorySync();
     }
 
 private:
@@ -116,6 +131,7 @@ void MainDialog::OnRestoreCommand() {
     RestoreLogoPath(profile.dataFolder, shared);
     RerootBusinessLinks(shared);
     SaveInvoiceStyleAsTemplate(profile);
+    host.RestartAfterRestore(*this, profile);
     StartTemplatePreviews();
     UpdateCompanyTitle();
     UpdateListItemStates();

@@ -175,6 +175,34 @@ void LCreditNoteWindow::UpdateCustomerRecord() {
     DocumentSaveCustomer(*business, kKindCreditNote, values);
 }
 
+void LCreditNoteWindow::StoreTaxAndLines(LDocumentRecord& note) {
+    LRecordTable misc;
+    misc.OpenFolder(business->dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenRecord(tax, "Tax");
+    int taxChoice = GetPullDownSelection(kCreditNoteTaxId) == 1 ? 1 : 0;
+    note.record.SetString("UseOldTaxRates", useOldRates ? "1" : "0");
+    int defaultEntry = useOldRates ? 0 : WebSetDocumentTaxChoice(tax, note, taxChoice);
+    note.record.SetInt("TaxRate", taxChoice);
+    if (!useOldRates) CreditNoteSetDefaultTax(tax, note, defaultEntry);
+    StoreGridInDocument(grid, note, defaultEntry);
+}
+
+bool LCreditNoteWindow::TotalsInRange() {
+    // The form's lines on a copy of the note: nothing is written before the totals after
+    // tax are known to fit.
+    LCreditNoteRecord stored, copy;
+    if (OpenNote(*business, creditNoteId, stored)) copy.record.CopyValuesFrom(stored.record);
+    stored.record.Reset();
+    StoreTaxAndLines(copy);
+    char message[260];
+    if (DocumentRecalculatedTotalsInRange(business->dataFolder, business->currencyFormat.currencyDecimals, copy.record,
+                                          false, message))
+        return true;
+    grid.ShowBubbleTip(kGridListId, message, 2);
+    return false;
+}
+
 void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
     if (!editable) return;
     LRecord& record = note.record;
@@ -184,11 +212,6 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
     TrimBlanks(name);
     CreditNoteMoveToCustomer(b, record, name);
     record.SetString("Customer", name);
-    LRecordTable misc;
-    misc.OpenFolder(b.dataFolder, "Misc");
-    LRecord tax;
-    misc.OpenRecord(tax, "Tax");
-    int taxChoice = GetPullDownSelection(kCreditNoteTaxId) == 1 ? 1 : 0;
     if (orderNumber[0]) {
         record.SetString("OrderNumber", orderNumber);
         LRecordTable orders;
@@ -217,11 +240,7 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
     record.SetString("SalesPerson", salesPerson);
     record.SetString("Address", CrLfText(kCreditNoteAddressId, *this).c_str());
     UpdateCustomerRecord();
-    record.SetString("UseOldTaxRates", useOldRates ? "1" : "0");
-    int defaultEntry = useOldRates ? 0 : WebSetDocumentTaxChoice(tax, note, taxChoice);
-    record.SetInt("TaxRate", taxChoice);
-    if (!useOldRates) CreditNoteSetDefaultTax(tax, note, defaultEntry);
-    StoreGridInDocument(grid, note, defaultEntry);
+    StoreTaxAndLines(note);
     record.SetString("Notes", CrLfText(kCreditNoteNotesId, *this).c_str());
     record.SetString("NotesIternal", CrLfText(kCreditNoteInternalId, *this).c_str());
     record.Flush();
@@ -230,7 +249,7 @@ void LCreditNoteWindow::StoreFields(LDocumentRecord& note) {
 }
 
 bool LCreditNoteWindow::Record() {
-    if (!ValidateForm()) return false;
+    if (!ValidateForm() || !TotalsInRange()) return false;
     {
         LCreditNoteRecord note;
         if (!OpenNote(*business, creditNoteId, note)) {

@@ -110,6 +110,11 @@ public:
     bool ValidateForm();
     bool CheckCustomerName();
     void StoreFields(LDocumentRecord& note);
+    // The tax choice and the grid's lines into note.
+    void StoreTaxAndLines(LDocumentRecord& note);
+    // The totals after tax of the note as the form has it within range; else the range
+    // message at the grid. Writes nothing.
+    bool TotalsInRange();
     void UpdateCustomerRecord();
     bool Record();
     bool SaveAsDraft();

@@ -312,14 +312,9 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     // A recurring order took no goods, so the link hears nothing of its edits.
     bool linked = !kind.isQuote && syncStock && options.GetBool("ClientEnabled", 0) &&
                   !b.recurringOrders->RecordExists(orderId);
-    if (linked) {
-        LNamedDoubleList earlier;
-        if (!r.GetBool("IsDraft", strncmp(orderId, "DFT", 3) == 0)) DocumentSumQtyByItemCode(document, earlier);
-        StoreGridInDocument(grid, document, defaultEntry);
-        InventoryQueueQtyDifferences(b, document, earlier, queuedForLink, true);
-    } else {
-        StoreGridInDocument(grid, document, defaultEntry);
-    }
+    LNamedDoubleList earlier;
+    if (linked && !r.GetBool("IsDraft", strncmp(orderId, "DFT", 3) == 0)) DocumentSumQtyByItemCode(document, earlier);
+    StoreGridInDocument(grid, document, defaultEntry);
     kind.setDefaultTax(tax, document, defaultEntry);
     kind.recalculate(b, document);
     // Lines in range can still make a total beyond it with the tax.
@@ -328,6 +323,8 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
         grid.ShowBubbleTip(kGridListId, message, 2);
         return false;
     }
+    // The link hears of stock differences only for an order that passed its checks.
+    if (linked) InventoryQueueQtyDifferences(b, document, earlier, queuedForLink, true);
     LStringLongTemplate<char> notes;
     GetControlTextLong(kOrderNotesId, notes);
     r.SetString("Notes", notes.GetText() ? notes.GetText() : "");

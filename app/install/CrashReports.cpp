@@ -82,10 +82,23 @@ bool PathMatches(const char* value, const std::string& exe) {
     return inValue && inExe && strcmp(inValue, inExe) == 0;
 }
 
+// A report is a regular file at its own name: never a link (to a file of the user's the
+// upload would carry off), and never a pipe or device a read would wait on. -1 otherwise.
+int OpenRegularFile(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A text report counts when its five header lines (each judged on its first
 // occurrence) say it is this program's, this version's, with a readable date.
 bool ReadTextReport(const char* path, const std::string& exe, time_t& when) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = OpenRegularFile(path);
     if (fd < 0) return false;
     for (unsigned waited = 0; flock(fd, LOCK_SH | LOCK_NB) != 0 && waited < kReportLockBudgetMs;
          waited += kReportLockStepMs)
@@ -214,6 +227,8 @@ bool FindNewestCrashReport(char* path260, time_t* when) {
         char path[260];
         if (snprintf(path, sizeof path, "%s/%s", folder, entry->d_name) >= int(sizeof path)) continue;
         time_t time = 0;
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
         bool counts = EndsWith(entry->d_name, ".ips") ? IpsNameTime(entry->d_name, time)
                                                       : ReadTextReport(path, exe, time);
         // A later entry with the same time replaces the earlier one.
@@ -331,9 +346,16 @@ int SendCrashReport(LTaskMonitor& monitor, const CrashReportPlan& plan) {
         snprintf(url, sizeof url, "%s", g_uploadUrl.c_str());
     else
         snprintf(url, sizeof url, "http://%s:%d/minidumpupload", kCrashReportHosts.crashReportHost, kCrashUploadPort);
+    // The file checked is the file sent: the upload reads the open descriptor, so a link
+    // put at the report's name meanwhile sends nothing.
+    int fd = OpenRegularFile(plan.dumpPath);
+    if (fd < 0) return kWaitTimeout;
+    char opened[64];
+    snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
     int status = 0;
-    int result = LHttpMultipartUpload(monitor, url, plan.dumpPath, plan.dumpName, "application/octet-stream", &status,
+    int result = LHttpMultipartUpload(monitor, url, opened, plan.dumpName, "application/octet-stream", &status,
                                       kCrashUploadTimeoutMs);
+    close(fd);
     // A report the server did not take stays for the next offer.
     if (result == kWaitReady && status >= 200 && status < 300) {
         unlink(plan.dumpPath);

@@ -53,7 +53,9 @@ void AskToReportCrash(LRunMarker& marker, LViewHandle owner) {
     if (LRunMarkerCheck(marker, now.tv_sec, LRunMarkerMilliseconds(now.tv_sec, now.tv_usec)) !=
         RunMarkerFinding::Abnormal)
         return;
-    if (!LMessageBoxYesNo(0,
+    // Over the main window: a question behind it would hold up the hand-overs that
+    // wait for the window, unseen.
+    if (!LMessageBoxYesNo(owner,
                           "前回Orvantaを実行した際にクラッシュまたはハングが発生しましたか？\r\n\r\n"
                           "Orvantaにこうした問題が発生した場合は「クラッシュ」を選択してください。"
                           "その他のケース（強制終了を行った場合など）や、特に問題に気づかなかった場合、"
@@ -61,7 +63,7 @@ void AskToReportCrash(LRunMarker& marker, LViewHandle owner) {
                           kCrashHeading, "クラッシュ", "その他"))
         return;
     PauseBetweenQuestions();
-    if (LMessageBoxYesNo(0,
+    if (LMessageBoxYesNo(owner,
                          "Orvantaが異常終了しました。問題の修正を試みますので宜しければ「バグを報告」ボタンを"
                          "クリックして弊社までバグの報告を行ってください。\r\n\r\nご協力ありがとうございます。",
                          kCrashHeading, "バグを報告", "いいえ"))

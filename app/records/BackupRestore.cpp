@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,7 +15,10 @@
 #include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LLog.h"
+#include "framework/core/LStandardFolders.h"
 #include "framework/core/LTaskMonitor.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 
 namespace {
 
@@ -50,7 +54,57 @@ void SplitParent(const char* path, std::string& parent, std::string& name) {
 // Leftover folders of a restore are named after the folder they were to replace.
 std::string LeftoverPrefix(const std::string& name) { return "." + name + "-restore-"; }
 
+uint64_t FreeSpaceOf(const char* folder) {
+    struct statvfs st;
+    if (statvfs(folder, &st) != 0) return 0;
+    return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+}
+
+LBackupFreeSpaceProbe g_freeSpace = FreeSpaceOf;
+
+// The bytes of the regular files a restore of folder copies (links are not followed,
+// the session folder at the top is left out as the copy leaves it).
+uint64_t TreeSizeAt(int folderFd, bool top) {
+    DIR* dir = fdopendir(folderFd);
+    if (!dir) {
+        close(folderFd);
+        return 0;
+    }
+    uint64_t sum = 0;
+    while (struct dirent* entry = readdir(dir)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+        if (top && strcasecmp(entry->d_name, kSharedSessionFolderName) == 0) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode)) {
+            sum += uint64_t(st.st_size);
+        } else if (S_ISDIR(st.st_mode)) {
+            int child = OpenFolderAt(dirfd(dir), entry->d_name);
+            if (child >= 0) sum += TreeSizeAt(child, false);
+        }
+    }
+    closedir(dir);
+    return sum;
+}
+
+uint64_t BackupTreeSize(const char* folder) {
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? 0 : TreeSizeAt(fd, true);
+}
+
+// A folder's own entries, or (wholeTree) the file system that holds the tree in one
+// flush: cheaper than a flush per file of a whole data folder.
+bool FlushFolder(const char* folder, bool wholeTree = false) {
+    int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool flushed = (wholeTree ? syncfs(fd) : fsync(fd)) == 0;
+    close(fd);
+    return flushed;
+}
+
 }  // namespace
+
+void BackupSetFreeSpaceProbe(LBackupFreeSpaceProbe probe) { g_freeSpace = probe ? probe : FreeSpaceOf; }
 
 void BackupCopySetFileCopier(LBackupFileCopier copier) { g_copier = copier; }
 
@@ -77,7 +131,7 @@ int LBackupCopyTask::Run(LTaskMonitor& monitor) {
     // A destination inside the source is not copied into itself.
     m_skipDevice = st.st_dev;
     m_skipInode = st.st_ino;
-    int result = CopyFolder(monitor, sourceFd, destinationFd, LastComponent(m_source));
+    int result = CopyFolder(monitor, sourceFd, destinationFd, LastComponent(m_source), true);
     close(destinationFd);
     m_result = result != kBackupCopyDone ? result : (m_failures ? kBackupCopyFailed : kBackupCopyDone);
     monitor.EndIndeterminateProgress();
@@ -85,7 +139,7 @@ int LBackupCopyTask::Run(LTaskMonitor& monitor) {
 }
 
 // Takes over sourceFd.
-int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destinationFd, const char* name) {
+int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destinationFd, const char* name, bool top) {
     monitor.SetStatusText(name, 1);
     DIR* dir = fdopendir(sourceFd);
     if (!dir) {
@@ -107,6 +161,9 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
             m_failures++;
         } else if (S_ISDIR(st.st_mode)) {
             if (st.st_dev == m_skipDevice && st.st_ino == m_skipInode) continue;
+            // Web logons are no data: a backup carries none, and a restore (of an older
+            // backup too) brings none back, so every cookie from before is refused.
+            if (top && strcasecmp(entryName, kSharedSessionFolderName) == 0) continue;
             if (mkdirat(destinationFd, entryName, kFolderMode) != 0 && errno != EEXIST) {
                 LLogFormatError("Backup copy: cannot make the folder %s", entryName);
                 m_failures++;
@@ -119,7 +176,7 @@ int LBackupCopyTask::CopyFolder(LTaskMonitor& monitor, int sourceFd, int destina
                 m_failures++;
                 if (childSource >= 0) close(childSource);
             } else {
-                result = CopyFolder(monitor, childSource, childDestination, entryName);
+                result = CopyFolder(monitor, childSource, childDestination, entryName, false);
             }
             if (childDestination >= 0) close(childDestination);
             if (result != kBackupCopyDone) break;
@@ -175,7 +232,19 @@ bool IsDataFolder(const char* folder) {
         }
     }
     closedir(dir);
-    return found;
+    if (!found) return false;
+    // Folders named like tables are not yet data: a business always keeps its company
+    // or its options among the "Misc" records.
+    LRecordTable misc;
+    std::string miscPath = std::string(folder) + "/Misc";
+    struct stat st;
+    if (lstat(miscPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    misc.OpenFolder(folder, "Misc");
+    for (const char* id : {"Company", "Options"}) {
+        LRecord record;
+        if (misc.OpenRecord(record, id) && record.GetValues()) return true;
+    }
+    return false;
 }
 
 void RestoreRemoveLeftovers(const char* shared) {
@@ -197,6 +266,13 @@ int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shar
     RestoreRemoveLeftovers(shared);
     std::string parent, name;
     SplitParent(shared, parent, name);
+    // The copy stands beside Shared until the swap: the backup must fit beside it.
+    uint64_t needed = BackupTreeSize(backup), free = g_freeSpace(parent.c_str());
+    if (needed > free) {
+        LLogFormatError("Restore: %llu bytes are needed beside %s, %llu are free", (unsigned long long)needed,
+                        shared, (unsigned long long)free);
+        return kBackupCopyFailed;
+    }
     std::string fresh = parent + "/" + LeftoverPrefix(name) + "XXXXXX";
     if (!mkdtemp(fresh.data())) {
         LLogFormatError("Restore: cannot make a folder beside %s", shared);
@@ -208,15 +284,25 @@ int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shar
         LDirDeleteTreeForce(fresh.c_str());
         return result;
     }
+    // The copy is on disk before it takes Shared's place: a power cut after the swap
+    // must not leave a Shared of empty or missing files.
+    if (!FlushFolder(fresh.c_str(), true)) {
+        LLogFormatError("Restore: cannot flush %s", fresh.c_str());
+        LDirDeleteTreeForce(fresh.c_str());
+        return kBackupCopyFailed;
+    }
     // One step swaps the two trees: at every moment Shared is either the old tree or
     // the whole new one.
     if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, shared, RENAME_EXCHANGE) != 0) {
-        if (errno == ENOENT && renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, shared, RENAME_NOREPLACE) == 0)
+        if (errno == ENOENT && renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, shared, RENAME_NOREPLACE) == 0) {
+            FlushFolder(parent.c_str());
             return kBackupCopyDone;
+        }
         LLogFormatError("Restore: cannot swap %s into %s (%s)", fresh.c_str(), shared, strerror(errno));
         LDirDeleteTreeForce(fresh.c_str());
         return kBackupCopyFailed;
     }
+    FlushFolder(parent.c_str());
     // fresh now holds the old tree.
     LDirDeleteTreeForce(fresh.c_str());
     return kBackupCopyDone;
@@ -233,8 +319,8 @@ bool RestoreFromBackup(LRestoreHost& host, const char* shared, const char* start
         if (!host.AskTwoChoice("復元に失敗しました。別のフォルダを指定しますか？", "データ復元エラー", "フォルダを選択", "いいえ"))
             return false;
     }
-    host.StopWriters();
-    int result = RestoreSharedFolder(host, folder, shared);
+    // Nothing is copied while a writer of Shared may still be at work.
+    int result = host.StopWriters() ? RestoreSharedFolder(host, folder, shared) : kBackupCopyNotRun;
     host.StartWriters();
     if (result != kBackupCopyDone) {
         host.ShowMessage("データを復元中にエラーが発生しました。", "データの復元に失敗しました");

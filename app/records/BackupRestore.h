@@ -1,7 +1,7 @@
 #pragma once
 // Backing up the whole Shared folder and putting a backup in its place. The copy walk
-// takes regular files and folders only, asks for a stop before every entry and counts
-// what it could not copy. A restore copies the backup into a new folder beside Shared
+// takes regular files and folders only, leaves the web session folder out, asks for a
+// stop before every entry and counts what it could not copy. A restore copies the backup into a new folder beside Shared
 // and swaps it in only when the copy is complete, so a stop, a failure or a killed
 // process leaves Shared as it was. No window: the caller's host asks the user and runs
 // the copy under its progress window.
@@ -27,7 +27,8 @@ public:
     uint64_t GetFailures() const { return m_failures; }
 
 private:
-    int CopyFolder(LTaskMonitor& monitor, int sourceFd, int destinationFd, const char* name);
+    // top: sourceFd is the copy's root, whose session folder stays behind.
+    int CopyFolder(LTaskMonitor& monitor, int sourceFd, int destinationFd, const char* name, bool top);
 
     LStringShortTemplate<char> m_source;
     LStringShortTemplate<char> m_destination;
@@ -45,8 +46,13 @@ void BackupCopySetFileCopier(LBackupFileCopier copier);
 // "Orvanta-バックアップ-YYYY-MM-DD" (local date of now) inside target.
 void BackupFolderPath(const char* target, time_t now, LStringShortTemplate<char>& out);
 
+// Tests only: the free bytes of a folder's file system (null restores statvfs).
+using LBackupFreeSpaceProbe = uint64_t (*)(const char* folder);
+void BackupSetFreeSpaceProbe(LBackupFreeSpaceProbe probe);
+
 // Whether folder holds at least eight sub-folders named (ignoring case) after the
-// tables of a business.
+// tables of a business, and a "Misc" folder whose "Company" or "Options" record holds
+// values.
 bool IsDataFolder(const char* folder);
 
 // What a restore needs from the program around it.
@@ -61,8 +67,11 @@ public:
     // could not be started.
     virtual bool RunJob(const char* title, LTaskMonitorJob& job) = 0;
     // Everything that writes into Shared (the web server, the sync engine, this
-    // process's open tables) stops before the copy and starts again after the swap.
-    virtual void StopWriters() = 0;
+    // process's open tables) stops before the copy: true once all have stopped, false
+    // when one did not within its time (nothing is restored then). StartWriters runs
+    // either way, after the swap; what depends on the restored data (sync, the inventory
+    // link) is the caller's to start once the tables reopen.
+    virtual bool StopWriters() = 0;
     virtual void StartWriters() = 0;
 
 protected:
@@ -82,7 +91,9 @@ inline bool RestoreDataFromBackup(LRestoreHost& host, const char* shared, const 
 }
 
 // The copy and the swap alone: kBackupCopyDone when backup now stands at shared.
-// Leftovers of an earlier restore that was killed are removed first.
+// Leftovers of an earlier restore that was killed are removed first; a backup larger
+// than the free space beside shared is refused (kBackupCopyFailed) before anything is
+// copied, and the copy is flushed to disk before the swap.
 int RestoreSharedFolder(LRestoreHost& host, const char* backup, const char* shared);
 // Removes the folders a killed restore left beside shared.
 void RestoreRemoveLeftovers(const char* shared);

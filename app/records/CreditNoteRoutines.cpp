@@ -13,6 +13,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
+#include "app/records/RecordingIntents.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LCommaTokenizer.h"
 
@@ -37,24 +38,9 @@ bool CreditNoteGetNextDraftNumber(LProfile& profile, LDocumentRecord& note) {
 }
 
 bool CreditNoteRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
-    if (!id260 || !id260[0] || !profile.draftCreditNotes || !profile.draftCreditNotes->RecordExists(id260))
-        return false;
-    LCreditNoteRecord draft;
-    if (!profile.draftCreditNotes->OpenRecord(draft.record, id260)) return false;
     LCreditNoteRecord note;
-    if (!CreditNoteAssignNumber(profile, note)) return false;
-    note.record.CopyValuesFrom(draft.record);
-    if (!note.record.Flush()) return false;
-    char draftId[kShortTextSize];
-    strcpy(draftId, id260);
-    strcpy(id260, note.record.GetId());
-    draft.record.Reset();
-    DocumentRemoveFromCustomerBalance(profile, note);
-    if (!keepDraft) {
-        profile.draftCreditNotes->DeleteRecord(draftId);
-        DocumentDraftCounterStepBack(profile, kKindCreditNote);
-    }
-    return true;
+    return RecordingRecordDraft(profile, profile.draftCreditNotes, "CreditNote", kKindCreditNote, CreditNoteAssignNumber,
+                                DocumentRemoveFromCustomerBalance, note, id260, keepDraft);
 }
 
 void CreditNoteDelete(LProfile& profile, const char* id) {

@@ -41,8 +41,7 @@ bool SameNameNoCase(const LRecord& record, const char* customerId) {
     return strcasecmp(name, customerId) == 0;
 }
 
-bool SameName(const LRecord& record, const char* customerId, bool exact) {
-    if (!exact) return SameNameNoCase(record, customerId);
+bool SameName(const LRecord& record, const char* customerId) {
     char name[kShortTextSize];
     record.GetString("Customer", "", name);
     return strcmp(name, customerId) == 0;
@@ -159,19 +158,22 @@ void DocumentAdjustCustomerBalance(LProfile& profile, const LRecord& document, i
 
 namespace {
 
-int64_t ComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds, bool exact) {
+int64_t ComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds) {
+    // Exactly the customer's own name, as every recording moves "Balance" and the
+    // recalculation sums it: a name in another letter case is another customer's record,
+    // and a suggestion or rewrite that counted it would disagree with the stored balance.
     const char* id = customer.GetId();
     if (!customer.IsBound() || !id[0]) return 0;
     int64_t balance = 0;
     LRecord record;
     LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(record);
     for (; record.IsBound(); walk->Next(record))
-        if (SameName(record, id, exact)) balance += record.GetInt64("Total", 0);
+        if (SameName(record, id)) balance += record.GetInt64("Total", 0);
     walk->DeleteThis();
     LRecordTable payments = OpenTable(profile, "Payments");
     walk = payments.EnumerateRecords(record);
     for (; record.IsBound(); walk->Next(record)) {
-        if (!SameName(record, id, exact)) continue;
+        if (!SameName(record, id)) continue;
         if (!record.GetBool("IsRefund", 0))
             balance -= record.GetInt64("Amount", 0);
         else if (withRefunds)
@@ -180,7 +182,7 @@ int64_t ComputeBalance(LProfile& profile, const LRecord& customer, bool withRefu
     walk->DeleteThis();
     walk = profile.creditNotes->EnumerateRecords(record);
     for (; record.IsBound(); walk->Next(record))
-        if (SameName(record, id, exact)) balance -= record.GetInt64("Total", 0);
+        if (SameName(record, id)) balance -= record.GetInt64("Total", 0);
     walk->DeleteThis();
     return balance;
 }
@@ -188,11 +190,11 @@ int64_t ComputeBalance(LProfile& profile, const LRecord& customer, bool withRefu
 }  // namespace
 
 int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds) {
-    return ComputeBalance(profile, customer, withRefunds, false);
+    return ComputeBalance(profile, customer, withRefunds);
 }
 
 int64_t CustomerComputeStoredBalance(LProfile& profile, const LRecord& customer) {
-    return ComputeBalance(profile, customer, true, true);
+    return ComputeBalance(profile, customer, true);
 }
 
 void CustomerFindOldestDue(LProfile& profile, const char* customerId, char* out) {

@@ -17,8 +17,9 @@ bool CustomerAddToBalanceById(LProfile& profile, const char* customerId, int64_t
 void PaymentAdjustCustomerBalance(LProfile& profile, const LRecord& payment, int sign);
 // The document's customer moves by -("Total" x sign) (credit notes).
 void DocumentAdjustCustomerBalance(LProfile& profile, const LRecord& document, int sign);
-// Invoices - payments (+ refunds when asked) - credit notes, names compared without
-// case; the opening balance is not part of it. 0 for an unbound customer.
+// Invoices - payments (+ refunds when asked) - credit notes whose "Customer" is exactly
+// the customer's id (the rule "Balance" is kept by); the opening balance is not part of
+// it. 0 for an unbound customer.
 int64_t CustomerComputeBalance(LProfile& profile, const LRecord& customer, bool withRefunds);
 // The movements "Balance" holds above the opening balance, refunds counted: documents
 // whose "Customer" is exactly the customer's id, as recordings move the balance and the

@@ -14,6 +14,7 @@
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LPath.h"
 #include "framework/core/LStandardFolders.h"
@@ -109,22 +110,9 @@ void OrderUpdateLinkedQuote(LProfile& profile, LDocumentRecord& order, bool retu
 }
 
 bool OrderRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
-    if (!profile.draftOrders || !id260 || !profile.draftOrders->RecordExists(id260)) return false;
-    LOrderRecord draft;
-    if (!profile.draftOrders->OpenRecord(draft.record, id260)) return false;
     LOrderRecord order;
-    if (!OrderAssignNumber(profile, order)) return false;
-    order.record.CopyValuesFrom(draft.record);
-    if (!order.record.Flush()) return false;
-    char draftId[kShortTextSize];
-    strcpy(draftId, id260);
-    strcpy(id260, order.record.GetId());
-    draft.record.Reset();
-    if (!keepDraft) {
-        profile.draftOrders->DeleteRecord(draftId);
-        DocumentDraftCounterStepBack(profile, kKindOrder);
-    }
-    return true;
+    return RecordingRecordDraft(profile, profile.draftOrders, "Order", kKindOrder, OrderAssignNumber, nullptr, order, id260,
+                                     keepDraft);
 }
 
 bool TextContainsWord(const char* text, const char* word) {

@@ -1,5 +1,8 @@
 #include "app/records/DocumentTotals.h"
 
+#include "app/records/MoneyRange.h"
+#include "app/records/RecordingIntents.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -162,12 +165,36 @@ int64_t DocumentRecalculateTotalsWith(const LRecord& options, const LRecord& tax
     return total;
 }
 
+namespace {
+
+// Saves a recorded document whose total changed and moves its customer by delta under
+// an intent naming the customer, so that a kill between the two leaves a balance the
+// next start recomputes (RecordingIntents.h); anything else is only saved.
+void SaveAndMoveBalance(const char* dataFolder, const char* table, LRecord& document, int64_t delta) {
+    if (!RecordedIn(dataFolder, table, document)) {
+        document.Flush();
+        return;
+    }
+    LRecord planned;
+    char customer[kShortTextSize];
+    document.GetString("Customer", "", customer);
+    planned.SetString(kIntentKind, kIntentKindBalance);
+    planned.SetString(kIntentCustomer, customer);
+    LRecordingIntent intent;
+    intent.Begin(dataFolder, planned);
+    document.Flush();
+    RecordingIntentStep("document");
+    MoveBalanceIn(dataFolder, document, delta);
+    intent.Finish();
+}
+
+}  // namespace
+
 void InvoiceRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& invoice) {
     int64_t oldTotal = 0;
     int64_t total = RecalculateIn(dataFolder, currencyDigits, invoice, true, oldTotal);
     if (total == oldTotal) return;
-    invoice.Flush();
-    if (RecordedIn(dataFolder, "Invoices", invoice)) MoveBalanceIn(dataFolder, invoice, total - oldTotal);
+    SaveAndMoveBalance(dataFolder, "Invoices", invoice, total - oldTotal);
 }
 
 void QuoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& quote) {
@@ -183,8 +210,19 @@ void OrderRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecor
 void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& creditNote) {
     int64_t oldTotal = 0;
     int64_t total = RecalculateIn(dataFolder, currencyDigits, creditNote, false, oldTotal);
-    if (total != oldTotal && RecordedIn(dataFolder, "CreditNotes", creditNote))
-        MoveBalanceIn(dataFolder, creditNote, oldTotal - total);
+    if (total != oldTotal && RecordedIn(dataFolder, "CreditNotes", creditNote)) {
+        // Saved by its caller as before; the intent covers the balance's move.
+        SaveAndMoveBalance(dataFolder, "CreditNotes", creditNote, oldTotal - total);
+    }
+}
+
+bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,
+                                       bool withShipping, char* message260) {
+    LRecord copy;
+    copy.CopyValuesFrom(document);
+    int64_t oldTotal = 0;
+    RecalculateIn(dataFolder, currencyDigits, copy, withShipping, oldTotal);
+    return DocumentTotalsInRange(copy, message260);
 }
 
 bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, int64_t delta) {

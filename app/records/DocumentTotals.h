@@ -28,6 +28,12 @@ void QuoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecor
 void OrderRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& order);
 void CreditNoteRecalculateTotalsIn(const char* dataFolder, int currencyDigits, LRecord& creditNote);
 
+// Whether document's totals after tax, recalculated on a copy with the settings of the
+// business in dataFolder (nothing written), stay within the money range; the range
+// message otherwise. What an editor checks before it writes anything of a document.
+bool DocumentRecalculatedTotalsInRange(const char* dataFolder, int currencyDigits, const LRecord& document,
+                                       bool withShipping, char* message260);
+
 // Adds delta to the customer's "Balance" under the record's lock; nothing (false) when
 // the customer has no record.
 bool CustomerMoveBalance(const LRecordTable& customers, const char* customerId, int64_t delta);

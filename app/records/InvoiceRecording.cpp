@@ -56,25 +56,16 @@ LRecordOutcome DocumentReplaceIfUnchanged(const LRecordTable& table, const char*
 LRecordOutcome InvoiceRecordWorkingDraft(LProfile& profile, char* id260, const char* typedNumber, int typedValue,
                                          bool takeStock) {
     bool typed = typedNumber && typedNumber[0];
-    if (!InvoiceRecordDraft(profile, id260, false, typed ? typedNumber : nullptr, true)) {
+    LInvoiceRecordingSteps steps;
+    steps.typedValue = typed ? typedValue : -1;
+    steps.takeStock = takeStock;
+    steps.markRecorded = true;
+    if (!profile.draftInvoices || !profile.draftInvoices->RecordExists(id260 ? id260 : "") ||
+        !InvoiceRecordDraftSteps(profile, id260, false, typed ? typedNumber : nullptr, steps)) {
         if (typed && profile.recordedInvoices && profile.recordedInvoices->RecordExists(typedNumber))
             return LRecordOutcome::kTaken;
         return LRecordOutcome::kFailed;
     }
-    if (typed && typedValue >= 0) {
-        LRecordTable misc = TableOf(profile, "Misc");
-        misc.UpdateRecordWith("Invoice", [&](LRecord& settings) {
-            settings.SetInt("Number", typedValue + 1);
-            return true;
-        });
-    }
-    // Stock follows the recorded quantities only once the invoice exists.
-    if (takeStock) InvoiceApplyStock(profile, id260);
-    profile.recordedInvoices->UpdateRecordWith(id260, [](LRecord& invoice) {
-        if (!invoice.GetValues()) return false;
-        invoice.SetString("IsDraft", "0");
-        return true;
-    });
     return LRecordOutcome::kDone;
 }
 

@@ -18,6 +18,7 @@
 #include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
+#include "app/records/RecordingIntents.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LCommaTokenizer.h"
 #include "framework/core/LFormat.h"
@@ -139,42 +140,86 @@ bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const ch
         strcpy(id260, number);
         return true;
     }
-    LInvoiceRecord draft;
-    if (!profile.draftInvoices->OpenRecord(draft.record, id260)) return false;
-    LInvoiceRecord invoice;
-    if (!InvoiceAssignNumber(profile, invoice, typedNumber)) return false;
-    invoice.record.CopyValuesFrom(draft.record);
-    if (!invoice.record.Flush()) return false;
-    char draftId[kShortTextSize];
-    strcpy(draftId, id260);
-    strcpy(id260, invoice.record.GetId());
-    draft.record.Reset();
-    DocumentAddToCustomerBalance(profile, invoice);
-    if (!keepDraft) {
-        profile.draftInvoices->DeleteRecord(draftId);
-        DocumentDraftCounterStepBack(profile, kKindInvoice);
-    }
+    return InvoiceRecordDraftSteps(profile, id260, keepDraft, typedNumber, LInvoiceRecordingSteps());
+}
 
+void InvoiceUpdateCustomerAfterRecording(LProfile& profile, const LRecord& invoice, bool dueDateOnly) {
     char customerId[kShortTextSize], salesPerson[kShortTextSize], due[kShortTextSize];
-    invoice.record.GetString("Customer", "", customerId);
-    invoice.record.GetString("SalesPerson", "", salesPerson);
-    time_t dueTime = InvoiceGetDueDate(invoice.record);
+    invoice.GetString("Customer", "", customerId);
+    invoice.GetString("SalesPerson", "", salesPerson);
+    time_t dueTime = InvoiceGetDueDate(invoice);
     struct tm local = {};
     localtime_r(&dueTime, &local);
     LFormatTo260(due, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     LRecordTable customers;
     customers.OpenFolder(profile.dataFolder, "Customers");
-    if (customerId[0] && customers.RecordExists(customerId)) {
-        customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
-            if (!customer.GetValues()) return false;
-            customer.SetString("SalesPerson", salesPerson);
-            char oldest[kShortTextSize];
-            customer.GetString("OldestDue", "", oldest);
-            if (!oldest[0] || strcmp(oldest, due) > 0) customer.SetString("OldestDue", due);
-            customer.SetString("LastInvoice", id260);
+    if (!customerId[0] || !customers.RecordExists(customerId)) return;
+    customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
+        if (!customer.GetValues()) return false;
+        char oldest[kShortTextSize];
+        customer.GetString("OldestDue", "", oldest);
+        bool earlier = !oldest[0] || strcmp(oldest, due) > 0;
+        if (earlier) customer.SetString("OldestDue", due);
+        if (dueDateOnly) return earlier;
+        customer.SetString("SalesPerson", salesPerson);
+        customer.SetString("LastInvoice", invoice.GetId());
+        return true;
+    });
+}
+
+bool InvoiceRecordDraftSteps(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
+                             const LInvoiceRecordingSteps& steps) {
+    if (!id260 || !id260[0] || !profile.draftInvoices) return false;
+    LInvoiceRecord draft;
+    if (!profile.draftInvoices->OpenRecord(draft.record, id260)) return false;
+    // The document is created whole with its number: never an empty recorded invoice.
+    LInvoiceRecord invoice;
+    invoice.record.CopyValuesFrom(draft.record);
+    if (steps.markRecorded) invoice.record.SetString("IsDraft", "0");
+
+    // Every file this recording moves is named before the first one moves.
+    LRecord more;
+    more.SetInt(kIntentMarkRecorded, steps.markRecorded ? 1 : 0);
+    more.SetInt(kIntentTypedValue, steps.typedValue);
+    more.SetInt(kIntentTakeStock, steps.takeStock ? 1 : 0);
+    LRecordingIntent intent;
+    if (!intent.BeginDocument(profile.dataFolder, "Invoice", draft.record, keepDraft, &more)) return false;
+
+    if (!InvoiceAssignNumber(profile, invoice, typedNumber)) {
+        intent.Finish();
+        return false;
+    }
+    char draftId[kShortTextSize];
+    strcpy(draftId, id260);
+    strcpy(id260, invoice.record.GetId());
+    draft.record.Reset();
+    intent.NoteDocument(id260);
+    DocumentAddToCustomerBalance(profile, invoice);
+    RecordingIntentStep("balance");
+    if (!keepDraft) {
+        profile.draftInvoices->DeleteRecord(draftId);
+        DocumentDraftCounterStepBack(profile, kKindInvoice);
+    }
+    RecordingIntentStep("draft");
+    InvoiceUpdateCustomerAfterRecording(profile, invoice.record, false);
+    RecordingIntentStep("customer");
+    if (typedNumber && typedNumber[0] && steps.typedValue >= 0) {
+        LRecordTable misc;
+        misc.OpenFolder(profile.dataFolder, "Misc");
+        misc.UpdateRecordWith("Invoice", [&](LRecord& settings) {
+            settings.SetInt("Number", steps.typedValue + 1);
             return true;
         });
     }
+    if (steps.takeStock) {
+        // Stock cannot be recomputed from the documents: the intent notes both ends of
+        // the move so that a recovery never moves it twice.
+        intent.Note(kIntentStockStarted, "1");
+        InvoiceApplyStock(profile, id260);
+        RecordingIntentStep("stock");
+        intent.Note(kIntentStockDone, "1");
+    }
+    intent.Finish();
     return true;
 }
 

@@ -50,6 +50,23 @@ void InvoiceSetDefaultTax(const LRecord& tax, LDocumentRecord& invoice, int entr
 // (the new number goes to id260). False when nothing was recorded.
 bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
                         bool skipRecurring);
+// What a newly recorded invoice leaves in its customer's record: "OldestDue" when the
+// invoice is due earlier (every way an invoice gets recorded: editors, imports,
+// recurring runs), and unless dueDateOnly (recurring runs) "SalesPerson" and
+// "LastInvoice".
+void InvoiceUpdateCustomerAfterRecording(LProfile& profile, const LRecord& invoice, bool dueDateOnly);
+
+// What an editor's recording does beyond InvoiceRecordDraft, under the same intent
+// record (RecordingIntents.h): a typed number moves "Number" to typedValue + 1, stock
+// goes out, and the invoice is stored as recorded ("IsDraft" "0").
+struct LInvoiceRecordingSteps {
+    int typedValue = -1;
+    bool takeStock = false;
+    bool markRecorded = false;
+};
+// Records a draft of "InvoicesDrafts" (no recurring profile) with those steps.
+bool InvoiceRecordDraftSteps(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,
+                             const LInvoiceRecordingSteps& steps);
 
 // The invoice of that id (any invoice table or the unsaved ones) takes its quantities
 // out of stock / puts them back; false when there is no such invoice.

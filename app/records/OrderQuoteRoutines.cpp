@@ -9,6 +9,7 @@
 #include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Numbering.h"
+#include "app/records/RecordingIntents.h"
 #include "app/records/TaxSettings.h"
 
 bool OrderGetNextDraftNumber(LProfile& profile, LDocumentRecord& order) {
@@ -34,22 +35,9 @@ void QuoteSetDefaultTax(const LRecord& tax, LDocumentRecord& quote, int entry) {
 }
 
 bool QuoteRecordDraft(LProfile& profile, char* id260, bool keepDraft) {
-    if (!id260 || !id260[0] || !profile.draftQuotes || !profile.draftQuotes->RecordExists(id260)) return false;
-    LQuoteRecord draft;
-    if (!profile.draftQuotes->OpenRecord(draft.record, id260)) return false;
     LQuoteRecord quote;
-    if (!QuoteAssignNumber(profile, quote)) return false;
-    quote.record.CopyValuesFrom(draft.record);
-    if (!quote.record.Flush()) return false;
-    char draftId[kShortTextSize];
-    strcpy(draftId, id260);
-    strcpy(id260, quote.record.GetId());
-    draft.record.Reset();
-    if (!keepDraft) {
-        profile.draftQuotes->DeleteRecord(draftId);
-        DocumentDraftCounterStepBack(profile, kKindQuote);
-    }
-    return true;
+    return RecordingRecordDraft(profile, profile.draftQuotes, "Quote", kKindQuote, QuoteAssignNumber, nullptr, quote, id260,
+                                     keepDraft);
 }
 
 namespace {

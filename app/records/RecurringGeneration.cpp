@@ -1,5 +1,8 @@
 #include "app/records/RecurringGeneration.h"
 
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/RecordingIntents.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -68,14 +71,33 @@ bool MakeInvoice(LProfile& profile, const LRecord& stored, const char* date, cha
     invoice.record.SetInt64("AmountPaid", 0);
     invoice.record.SetString("OrderNumber", "");
     invoice.SetDraftFlag(false);
-    if (!InvoiceAssignNumber(profile, invoice, nullptr)) return false;
+    // The invoice, its customer's balance and stock move together (RecordingIntents.h).
+    LRecord planned;
+    char customer[kShortTextSize];
+    stored.GetString("Customer", "", customer);
+    planned.SetString(kIntentKind, "Invoice");
+    planned.SetString(kIntentCustomer, customer);
+    planned.SetInt(kIntentTakeStock, 1);
+    LRecordingIntent intent;
+    if (!intent.Begin(profile.dataFolder, planned)) return false;
+    if (!InvoiceAssignNumber(profile, invoice, nullptr)) {
+        intent.Finish();
+        return false;
+    }
     snprintf(number, kShortTextSize, "%s", invoice.record.GetId());
+    intent.NoteDocument(number);
     DocumentAddToCustomerBalance(profile, invoice);
     ApplyRecurringOptions(profile, invoice);
     InvoiceRecalculateTotals(profile, invoice);
     invoice.record.Flush();
+    RecordingIntentStep("balance");
+    // As an editor's recording does: a customer owing this invoice is due by its date.
+    InvoiceUpdateCustomerAfterRecording(profile, invoice.record, true);
+    intent.Note(kIntentStockStarted, "1");
     InvoiceAdjustStock(profile, invoice, -1);
+    intent.Note(kIntentStockDone, "1");
     QueueForInventoryLink(profile, invoice);
+    intent.Finish();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/core/LTaskMonitor.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LListViewControl.h"
+#include "framework/gui/LMessageBox.h"
 #include "framework/gui/LStaticTextStyle.h"
 #include "framework/gui/LVColDynamicGlobal.h"
 #include "framework/store/LRecord.h"
@@ -271,8 +272,15 @@ void WebAccessOptionsPage::DeleteSelected() {
     if (first < 0) return;
     if (!WebRoutingAsk(GetViewHandle(), "選択したユーザーを削除します。よろしいですか？", "削除する", "削除", "いいえ"))
         return;
-    for (int row = 0; row < GetListViewRowCount(kWebAccessAccountsId) && size_t(row) < m_ids.size(); row++)
-        if (IsListViewRowSelected(kWebAccessAccountsId, row)) WebAccountDelete(m_ids[size_t(row)].c_str());
+    bool keptLast = false;
+    for (int row = 0; row < GetListViewRowCount(kWebAccessAccountsId) && size_t(row) < m_ids.size(); row++) {
+        if (!IsListViewRowSelected(kWebAccessAccountsId, row)) continue;
+        // Asked account by account: of several administrators chosen, the last stays.
+        const char* id = m_ids[size_t(row)].c_str();
+        if (WebAccountIsLastAdministrator(id)) keptLast = true;
+        else WebAccountDelete(id);
+    }
+    if (keptLast) LMessageBoxOK(GetViewHandle(), kWebLastAdministratorText, "削除");
     FillAccounts();
     int count = GetListViewRowCount(kWebAccessAccountsId);
     if (count > 0) SelectRow(this, first < count ? first : count - 1);

@@ -1,5 +1,7 @@
 #include "app/shell/EngineFolderLock.h"
 
+#include "framework/core/LPlainTaskMonitor.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -36,4 +38,14 @@ void EngineFolderLock::Release() {
     if (m_fd < 0) return;
     close(m_fd);  // closing lets go of the lock
     m_fd = -1;
+}
+
+bool EngineFolderWaitFree(const char* folder, unsigned waitMs, unsigned stepMs) {
+    for (unsigned waited = 0;; waited += stepMs) {
+        EngineFolderLock probe;
+        long holder = 0;
+        if (probe.Acquire(folder, &holder)) return true;
+        if (waited >= waitMs) return false;
+        LSleepMs(stepMs);
+    }
 }

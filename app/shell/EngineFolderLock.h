@@ -22,3 +22,7 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Waits up to waitMs (in steps of stepMs) until no engine holds folder's lock: an engine
+// told to stop has then finished its last write. True when free.
+bool EngineFolderWaitFree(const char* folder, unsigned waitMs, unsigned stepMs = 50);

@@ -23,11 +23,11 @@ bool AutomatedEmailWanted(const LProfile& profile) {
     return quote.GetBool("AutomatedFollowUp", 0) || company.GetBool("AutomatedStatement", 0);
 }
 
-bool DeviceSyncWanted() {
+}  // namespace
+
+bool MainDeviceSyncWanted() {
     return MainDeviceSyncEnabled() && LSharedSettingsGetInt("Sync", "SyncDeviceStoragePlatform", 0) == 0;
 }
-
-}  // namespace
 
 bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
     RunFirstRunSeeding(profile, host.InstallFolder());
@@ -46,6 +46,7 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
     }
     LSettingsSetString(kSettingsCurrentUser, "InfoBar", "ShownRecurringInvoices", "0");
     MigrateAllDataFolders();
+    RecoverInterruptedWork(true);
     host.BuildMenuBar(kMainMenuTable, kMainMenuEntryCount, MainShortcutTable(), MainShortcutCount());
     host.AddHelpLinks(kMainHelpLinks, sizeof kMainHelpLinks / sizeof kMainHelpLinks[0]);
     host.CreateToolBar(kMainToolBarItems, kMainToolBarItemCount, MainShortcutTable(), MainShortcutCount());
@@ -65,7 +66,7 @@ bool RunMainStartup(LProfile& profile, MainStartupHost& host) {
     host.SetTimer(2, 100);
     host.StartTemplateThumbnails();
     host.SetTimer(11, 100);
-    if (DeviceSyncWanted()) host.StartDeviceSync();
+    if (MainDeviceSyncWanted()) host.StartDeviceSync();
     if (AutomatedEmailWanted(profile)) host.StartAutomatedEmail();
     RunTemplateUpdateOnce(profile);
     return true;

@@ -49,3 +49,6 @@ public:
 // False when the user may not run the program: the message was shown, the quit posted,
 // and nothing after the check ran (no engine link, no thread).
 bool RunMainStartup(LProfile& profile, MainStartupHost& host);
+// Whether device sync runs as the Shared folder's settings say (at start, and after a
+// restore brought other settings).
+bool MainDeviceSyncWanted();

@@ -21,6 +21,7 @@
 #include "app/output/DocumentRecurringOutput.h"
 #include "app/output/DocumentSend.h"
 #include "app/shell/EngineFolderLock.h"
+#include "app/shell/StartupSteps.h"
 #include "app/settings/EngineProgress.h"
 #include "app/shell/Components.h"
 #include "app/shell/LaunchArguments.h"
@@ -150,6 +151,9 @@ int RunBackgroundService(bool manual, bool anyPort) {
     LSharedSubfolderPath("Web", webFolder);
     if (!LWebInstallAssets(webFolder.GetText()) || !WebInstallPageAssets(webFolder.GetText()))
         LLogFormatError("Web files could not be written to %s", webFolder.GetText());
+    // Recordings a killed engine or desktop left half done are settled before the
+    // first request reads a balance.
+    RecoverInterruptedWork(false);
     LWebRegisterFrameworkHandlers();
     // The engine has no desktop session: documents go out through the SMTP settings.
     DocumentSendSetSmtpOnly(true);

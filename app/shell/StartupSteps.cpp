@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/install/InstallTree.h"
+#include "app/records/BackupRestore.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/LProfile.h"
+#include "app/records/RecordingIntents.h"
 #include "app/render/TemplateRecord.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LDirTree.h"
@@ -181,6 +183,11 @@ void UpgradeSalesPersonList(LProfile& profile) {
         LSettingsDeleteWithShadow("SalesPersonList", key);
     }
     LSettingsDeleteWithShadow("SalesPersonList", "Count");
+}
+
+void RecoverInterruptedWork(bool removeRestoreLeftovers) {
+    if (removeRestoreLeftovers) RestoreRemoveLeftovers(LSharedFolderPathCached());
+    RecordingIntentsRecoverAll();
 }
 
 void RelinkCreditNotes(LProfile& profile) {

@@ -49,6 +49,10 @@ void DataFolderReadOnlyText(const char* folder, char (&out)[1024]);
 // business; the preferences are deleted. Afterwards the base business is active.
 // Nothing without "SalesPersonList"/"Count".
 void UpgradeSalesPersonList(LProfile& profile);
+// What a killed process left half done, before anything reads the data: recordings'
+// intents of every business are finished or undone (RecordingIntents.h), and, for the
+// desktop, which alone runs restores, the copy a killed restore left beside Shared goes.
+void RecoverInterruptedWork(bool removeRestoreLeftovers);
 // Every credit note recomputes the invoice it names.
 void RelinkCreditNotes(LProfile& profile);
 // One-time upgrade of "Misc"/"InvoiceStyle" against the stored templates.

@@ -175,10 +175,16 @@ void LSyncEngine::FinishTake(const std::vector<std::string>& notApplied) {
 
 bool LSyncEngine::IsSyncedPath(const std::string& rel) {
     if (!SyncRelativePathIsSafe(rel.c_str())) return false;
+    // Dot entries stay on each device, as the full walk skips them (a business's
+    // recording intents among them: another device must never finish them).
+    if (rel[0] == '.' || rel.find("/.") != std::string::npos) return false;
     size_t slash = rel.find('/');
     if (slash == std::string::npos) return rel == "devices.dat";
     std::string top = rel.substr(0, slash);
-    static const char* const reserved[] = {"Logs", "Cloud", "Reference", kSyncConflictsFolder, "Web"};
+    // Web logons stay on the device that made them: a peer could otherwise bring back
+    // sessions a restore has just cleared.
+    static const char* const reserved[] = {"Logs", "Cloud", "Reference", kSyncConflictsFolder, "Web",
+                                           kSharedSessionFolderName};
     for (const char* name : reserved)
         if (strcasecmp(top.c_str(), name) == 0) return false;
     return !folderFilter || folderFilter->Accept(top.c_str());

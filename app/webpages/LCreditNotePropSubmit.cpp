@@ -33,10 +33,16 @@ bool RecordCreditNote(LProfile& profile, char* id260, bool moveStock) {
 
 }  // namespace
 
-// The invoice is optional, as the form says: without one, "記録して適用" records the note
-// and applies it to nothing.
+// The invoice is optional for plain recording; "記録して適用" needs the invoice to apply to,
+// or the note would be recorded unapplied while the user asked for its application.
 bool LCreditNotePropPage::ValidateForRecord(LProfile& business) {
     if (!ValidateDateCustomer(business, "正しい貸方票発行日を入力してください。")) return false;
+    char invoiceId[kShortTextSize];
+    GetSelectText(kCreditNoteInvoiceId, invoiceId);
+    if (strcmp(request.GetParam("submit"), kApplyButton) == 0 && !invoiceId[0]) {
+        SetError(kCreditNoteInvoiceId, "貸方票を適用する請求書を指定してください");
+        return false;
+    }
     return WebCheckPostedItems(*this, kWebItemRowBase, business, false);
 }
 

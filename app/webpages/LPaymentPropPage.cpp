@@ -199,7 +199,12 @@ bool LPaymentPropPage::CheckInvoices(LProfile& business, const char* list, const
 
 bool LPaymentPropPage::ClaimFormId() {
     const char* formId = request.GetParam("formid");
-    if (!*formId) return true;
+    // Every form the page writes carries its id: a post without one is no post of this
+    // form, and taking it would let a replay past the one-payment-per-form rule.
+    if (!*formId) {
+        ShowErrorScript(kFormAlreadyPosted);
+        return false;
+    }
     LStringLongTemplate<char> used, marked;
     used.AppendFormat(",%s,", request.session.GetValue(kUsedFormIds, ""));
     marked.AppendFormat(",%s,", formId);

@@ -215,25 +215,6 @@ bool LUserPropPage::Submit() {
     return true;
 }
 
-namespace {
-
-bool IsLastAdministrator(const char* id) {
-    LRecordTable accounts;
-    WebAccountsOpenTable(accounts);
-    LRecord account;
-    if (!WebAccountFind(id, account, accounts) || account.GetInt("Administrator", 0) != 1) return false;
-    LRecord other;
-    LRecordEnumerator* walk = accounts.EnumerateRecords(other);
-    bool another = false;
-    for (; other.IsBound() && !another; walk->Next(other))
-        another = strcasecmp(other.GetId(), account.GetId()) != 0 && other.GetInt("Administrator", 0) == 1 &&
-                  WebAccountIsEnabled(other);
-    walk->DeleteThis();
-    return !another;
-}
-
-}  // namespace
-
 void WebHandleUserDelete(LWebRequest& request) {
     LUserListPage list(request);
     if (!WebRequireAdministrator(list)) {
@@ -254,8 +235,8 @@ void WebHandleUserDelete(LWebRequest& request) {
     if (WebConfirmDelete(request, "userdelete", "userlist", "")) return;
     LUserListPage page(request);
     // Without an enabled administrator nobody could manage the accounts any more.
-    if (*id && IsLastAdministrator(id))
-        page.AppendScriptFormat("alert('%J');", "最後の管理者アカウントは削除できません。");
+    if (*id && WebAccountIsLastAdministrator(id))
+        page.AppendScriptFormat("alert('%J');", kWebLastAdministratorText);
     else if (*id)
         WebAccountDelete(id);
     page.Process();

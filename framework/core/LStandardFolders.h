@@ -13,6 +13,9 @@ enum class LStandardFolder {
 };
 
 extern const char* const kProductFolderName;
+// The Shared folder's folder of web session files: logons, never data. Backups leave
+// it out, so whoever holds a backup holds no live logon.
+constexpr const char* kSharedSessionFolderName = "SessionData";
 
 // Writes the folder's path and creates it (with its parents) when missing; false when
 // it does not exist afterwards (the path is written all the same).

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LRandom.h"
 #include "framework/core/LStandardFolders.h"
@@ -201,4 +203,20 @@ bool WebAccountDelete(const char* id) {
 }
 
 bool WebAccountIsEnabled(const LRecord& record) { return record.GetInt("Enabled", 0) == 1; }
+
+bool WebAccountIsLastAdministrator(const char* id) {
+    LRecordTable accounts;
+    WebAccountsOpenTable(accounts);
+    LRecord account;
+    if (!WebAccountFind(id, account, accounts) || account.GetInt("Administrator", 0) != 1) return false;
+    LRecord other;
+    LRecordEnumerator* walk = accounts.EnumerateRecords(other);
+    bool another = false;
+    for (; other.IsBound() && !another; walk->Next(other))
+        another = strcasecmp(other.GetId(), account.GetId()) != 0 && other.GetInt("Administrator", 0) == 1 &&
+                  WebAccountIsEnabled(other);
+    other.Reset();
+    walk->DeleteThis();
+    return !another;
+}
 int WebAccountPrivileges(const LRecord& record) { return record.GetInt("Priviligies", 0); }

@@ -61,6 +61,11 @@ using LWebAddressProvider = void (*)(bool publicAddress, char* out260);
 void WebServerSetAddressProvider(LWebAddressProvider provider);
 // Deletes the account and ends its sessions.
 bool WebAccountDelete(const char* id);
+// True when id is an administrator and no other enabled administrator exists: without
+// it nobody could manage the accounts. Every face that deletes accounts refuses it with
+// kWebLastAdministratorText.
+bool WebAccountIsLastAdministrator(const char* id);
+constexpr const char* kWebLastAdministratorText = "最後の管理者アカウントは削除できません。";
 // Whether the account's "Enabled" is set, its "Priviligies" code.
 bool WebAccountIsEnabled(const LRecord& record);
 int WebAccountPrivileges(const LRecord& record);

@@ -7,12 +7,13 @@
 // Save, so a request that only reads never touches the file. Connection thread only.
 #include <ctime>
 
+#include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/core/LStringTreeMap.h"
 
 constexpr const char* kWebSessionCookieName = "orvanta_sess";
-constexpr const char* kWebSessionFolderName = "SessionData";
+constexpr const char* kWebSessionFolderName = kSharedSessionFolderName;
 // Unchanged sessions are deleted after 7 days, remembered ones ('l' ids) after 182.5.
 constexpr time_t kWebSessionMaxAgeSeconds = 604800;
 constexpr time_t kWebRememberedSessionMaxAgeSeconds = 15768000;

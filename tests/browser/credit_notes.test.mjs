@@ -110,13 +110,19 @@ runBrowserTest(async (kit) => {
   check(Number(note.Total) === 100 && !note.InvoiceNumbers && Number(kit.record('', 'InvoicesDrafts', 'DFT7').AmountPaid || 0) === 0,
         `nothing is applied against a draft invoice (${JSON.stringify(note)})`);
 
-  // The invoice is optional: without one the note is recorded and applied to nothing.
+  // Applying needs an invoice: without one "記録して適用" records nothing and says so;
+  // plain "記録" records the note applied to nothing.
   before = noteIds(kit);
   await blankNote(kit, page);
-  await Promise.all([page.waitForURL(/\/creditnotelist/), press(page, '記録して適用')]);
+  await press(page, '記録して適用');
+  const refused = page.locator('#invalidTag');
+  await refused.waitFor({ timeout: 60000 });
+  check((await refused.innerText()).trim() === '貸方票を適用する請求書を指定してください' &&
+        noteIds(kit).length === before.length, '"記録して適用" without an invoice is refused and records nothing');
+  await Promise.all([page.waitForURL(/\/creditnotelist/), press(page, '記録')]);
   const [plain] = noteIds(kit).filter((id) => !before.includes(id));
   note = kit.record('', 'CreditNotes', plain);
-  check(note && Number(note.Total) === 100 && !note.InvoiceNumbers, `110 empty records the note (${JSON.stringify(note)})`);
+  check(note && Number(note.Total) === 100 && !note.InvoiceNumbers, `"記録" with 110 empty records the note (${JSON.stringify(note)})`);
 
   // Choosing an invoice over typed rows asks first; "no" keeps the rows.
   await blankNote(kit, page);

@@ -25,7 +25,9 @@ const setup = [
 ];
 
 const confirmed = { confirmed: 'yes' };
-const payment = { 1001: '2024-01-10', 1002: '100', 1005: '1$big', 1004: '', 1003: '0$現金', submit: '記録' };
+// As the page posts it: with the form's one-time id, which a post must carry.
+const payment = { 1001: '2024-01-10', 1002: '100', 1005: '1$big', 1004: '', 1003: '0$現金', submit: '記録',
+                  formid: 'safetyform1' };
 
 runBrowserTest(async (kit) => {
   const admin = await kit.logOn(kAdmin);

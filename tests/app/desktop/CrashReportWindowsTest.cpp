@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowFixture.h"
 #include "ScriptedBoxes.h"
 #include "app/install/CrashReports.h"
 #include "app/install/OpenURL.h"
@@ -135,4 +136,39 @@ TEST_F(CrashReportWindows, TheCrashDialogFindsTheFreshReportAndSendsIt) {
     EXPECT_TRUE(RunCrashHandler());
     EXPECT_TRUE(g_script.empty());
     ExpectReportSent();
+}
+
+namespace {
+
+// The program started after an abnormal end: the main window opens and asks.
+struct CrashReportWindowsAtStart : MainWindowFixture {
+    GtkWindow* questionOwner = nullptr;
+    bool mainShown = false;
+
+    void SetUp() override {
+        LRunMarker& marker = LRunMarkerProcess();
+        struct timeval now = {};
+        gettimeofday(&now, nullptr);
+        int64_t record[2] = {int64_t(now.tv_sec - 60), int64_t(LRunMarkerMilliseconds(now.tv_sec - 60, now.tv_usec))};
+        ASSERT_TRUE(testsupport::WriteFile(marker.path, std::string(reinterpret_cast<char*>(record), sizeof record)));
+        AnswerWhenShown(LCocoaCurrentMessageBox, [this](GtkWindow* box) {
+            questionOwner = gtk_window_get_transient_for(box);
+            mainShown = dialog && gtk_widget_get_visible(GTK_WIDGET(GtkWindowOf(dialog.get())));
+            ClickButtonTitled(box, "その他");
+        });
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        CancelPendingAnswers();
+        LRunMarkerRemove(LRunMarkerProcess());
+        MainWindowFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(CrashReportWindowsAtStart, TheQuestionStandsOverTheShownMainWindow) {
+    ASSERT_NE(questionOwner, nullptr);
+    EXPECT_EQ(questionOwner, GtkWindowOf(dialog.get()));
+    EXPECT_TRUE(mainShown);
 }

@@ -319,6 +319,29 @@ TEST(CreditNoteWindow, TheChecksRefuseWithTheirTips) {
     }
 }
 
+// A line at the top of the amount range passes the row checks; with the tax the total
+// would not fit: recording refuses at the grid before anything is written, and the
+// customer's balance stays.
+TEST(CreditNoteWindow, ATotalBeyondTheRangeIsRefusedBeforeAnythingIsWritten) {
+    Business b(0);
+    b.ThreeTaxes();
+    b.Put("Misc", "CreditNote", "FirstTimeUse", "0");
+    Customer(b, "山田商店");
+    std::string tip, draft;
+    TestNote w(b, "", "山田商店");
+    w.Run([&](TestNote* e) {
+        draft = e->creditNoteId;
+        AddTypedLine(e->grid, "上限", "消費税", "10,000,000,000,000");
+        PumpUntilIdle();
+        ClickControl(e, kCommandOK);
+        if (PumpUntil([&] { return e->grid.IsBubbleTipShown(); }, 10000)) tip = TipText(&e->grid);
+    });
+    EXPECT_EQ(tip, "合計は-10000000000000以上10000000000000以下でなければなりません。");
+    EXPECT_EQ(b.Get("CreditNotes", "10000", "Total"), "");
+    EXPECT_EQ(b.Get("CreditNotesDrafts", draft.c_str(), "Item1UnitValue"), "");
+    EXPECT_EQ(b.Get("Customers", "山田商店", "Balance"), "0");
+}
+
 TEST(CreditNoteWindow, AnAppliedNoteOnlyCloses) {
     Business b(0);
     b.ThreeTaxes();

@@ -726,23 +726,26 @@ TEST(OrderWindow, ANewCustomerBesideTheOldOne) {
 }
 
 // A line at the top of the amount range passes alone; with the tax the total would not
-// fit, so recording refuses it with the message and stores nothing.
+// fit, so recording refuses it with the message and stores nothing, not even a notice
+// for the inventory link.
 TEST(OrderWindow, ATotalBeyondTheRangeIsRefused) {
     Shop b;
     b.Put("Misc", "Order", "Number", "7");
+    b.Put("Misc", "Options", "ClientEnabled", "1");
     TestOrder w(b, kOrderWindowKind);
     std::string tip, draft;
     bool closed = true;
     w.Run([&](TestOrder* e) {
         draft = e->orderId;
         e->SetComboText(kOrderCustomerId, "青葉商店");
-        e->grid.AddLine("", "上限", "消費税", "10,000,000,000,000", 1, 0);
+        e->grid.AddLine("PEN", "上限", "消費税", "10,000,000,000,000", 1, 0);
         e->grid.SendChangeMessage();
         closed = e->PressRecord();
         if (PumpUntil([&] { return e->grid.IsBubbleTipShown(); }, kWaitMs)) tip = TipText(&e->grid);
     });
     EXPECT_FALSE(closed);
     EXPECT_EQ(tip, "合計は-10000000000000以上10000000000000以下でなければなりません。");
+    EXPECT_EQ(b.QueuedForLink(), 0);
     EXPECT_EQ(b.Get("Orders", "7", "Customer"), "");
     EXPECT_EQ(b.Get("OrdersDrafts", draft.c_str(), "Item1UnitValue"), "");
 }

@@ -41,6 +41,16 @@ struct CrashReporter : testing::Test {
                "\nIdentifier:      com.solquen.orvanta\nVersion:         12.17\nDate/Time:       " + date +
                "\n\nSignal:          11 (SIGSEGV)\n";
     }
+    // The upload server answering status, and this program's report, offered: its path.
+    std::string OfferReport(testfakes::FakeHttpServer& server, int status, CrashReportPlan& plan) {
+        server.SetReply("/minidumpupload", testfakes::HttpReply(status, status == 200 ? "OK" : "no"));
+        CrashReportSetUploadUrl((server.BaseUrl() + "/minidumpupload").c_str());
+        CrashReportsSetPlace(nullptr, "/opt/orvanta/bin/orvanta-desktop");
+        std::string report = folder + "/Orvanta-1.crash";
+        EXPECT_TRUE(testsupport::WriteFile(report, Report("/opt/orvanta/bin/orvanta-desktop")));
+        PrepareCrashReport(plan, true);
+        return report;
+    }
     size_t CountReports() {
         size_t n = 0;
         for (auto& entry : std::filesystem::directory_iterator(folder))
@@ -116,6 +126,13 @@ TEST_F(CrashReporter, TheLookupTakesTheNewestOfThisProgramsReportsOnly) {
         {"Other-2026-12-30-120000.ips", ""},
     };
     for (auto& c : cases) ASSERT_TRUE(testsupport::WriteFile(folder + "/" + c.name, c.text));
+    // Newer by name or content, but no regular file at their own names: links (to a
+    // report, or to any file of the user's) and a pipe nobody writes to.
+    std::string elsewhere = home.Home() + "/secret.txt";
+    ASSERT_TRUE(testsupport::WriteFile(elsewhere, Report(exe, "2026-12-20 09:00:00")));
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/Orvanta-link.crash").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/Orvanta-2026-12-31-235959.ips").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder + "/Orvanta-pipe.crash").c_str(), 0600), 0);
     char found[260];
     ASSERT_TRUE(FindCrashReports(found));
     EXPECT_EQ(std::string(found), folder + "/Orvanta-moved.crash");
@@ -214,15 +231,26 @@ TEST_F(CrashReporter, ABugReportOpensThePageAndUploadsTheNewestReportOnce) {
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+TEST_F(CrashReporter, AReportReplacedByALinkIsNotSent) {
+    testfakes::FakeHttpServer server;
+    CrashReportPlan plan;
+    std::string report = OfferReport(server, 200, plan);
+    ASSERT_EQ(std::string(plan.dumpPath), report);
+    // Between the offer and the upload the report became a link to a file of the user's.
+    std::string secret = home.Home() + "/secret.txt";
+    ASSERT_TRUE(testsupport::WriteFile(secret, "password=hunter2"));
+    ASSERT_EQ(unlink(report.c_str()), 0);
+    ASSERT_EQ(symlink(secret.c_str(), report.c_str()), 0);
+    testfakes::TestMonitor monitor;
+    EXPECT_EQ(SendCrashReport(monitor, plan), 2);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(testsupport::ReadFile(secret), "password=hunter2");
+}
+
 TEST_F(CrashReporter, AReportTheServerRefusesIsKept) {
     testfakes::FakeHttpServer server;
-    server.SetReply("/minidumpupload", testfakes::HttpReply(500, "no"));
-    CrashReportSetUploadUrl((server.BaseUrl() + "/minidumpupload").c_str());
-    CrashReportsSetPlace(nullptr, "/opt/orvanta/bin/orvanta-desktop");
-    std::string report = folder + "/Orvanta-1.crash";
-    ASSERT_TRUE(testsupport::WriteFile(report, Report("/opt/orvanta/bin/orvanta-desktop")));
     CrashReportPlan plan;
-    PrepareCrashReport(plan, true);
+    std::string report = OfferReport(server, 500, plan);
     testfakes::TestMonitor monitor;
     EXPECT_EQ(SendCrashReport(monitor, plan), 2);
     EXPECT_EQ(access(report.c_str(), F_OK), 0);

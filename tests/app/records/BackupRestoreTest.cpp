@@ -140,6 +140,7 @@ public:
     CountingMonitor* monitor = nullptr;
     bool writersStopped = false;
     bool stoppedDuringCopy = false;
+    bool writerStaysBusy = false;  // a writer that does not stop in its time
     int starts = 0, stops = 0;
 
     bool AskTwoChoice(const char* text, const char*, const char*, const char*) override {
@@ -162,9 +163,10 @@ public:
         job.Run(monitor ? *monitor : plain);
         return true;
     }
-    void StopWriters() override {
+    bool StopWriters() override {
         writersStopped = true;
         stops++;
+        return !writerStaysBusy;
     }
     void StartWriters() override {
         writersStopped = false;
@@ -251,12 +253,18 @@ TEST_F(BackupRestoreTest, FolderIsWritableLeavesNoProbe) {
 
 TEST_F(BackupRestoreTest, DataFolderNeedsEightTableFolders) {
     const char* eight[] = {"Invoices", "Quotes", "Orders", "Payments", "Misc", "Logs", "SalesPerson", "CreditNotes"};
+    // misc: the "Misc" record written ("" none; an empty file holds no values).
     struct Case {
         int folders;
         bool upper;
         bool asFile;
+        const char* misc;
+        const char* content;
         bool expected;
-    } cases[] = {{8, false, false, true}, {7, false, false, false}, {8, true, false, true}, {8, false, true, false}};
+    } cases[] = {{8, false, false, "Company", "Name=Co\n", true}, {7, false, false, "Company", "Name=Co\n", false},
+                 {8, true, false, "Options", "Init=1\n", true},   {8, false, true, "Company", "Name=Co\n", false},
+                 {8, false, false, "", "", false},                 {8, false, false, "Company", "", false},
+                 {8, false, false, "Other", "Name=Co\n", false}};
     for (const Case& c : cases) {
         TempDir folder;
         for (int i = 0; i < c.folders; i++) {
@@ -265,7 +273,8 @@ TEST_F(BackupRestoreTest, DataFolderNeedsEightTableFolders) {
             if (c.asFile && i == c.folders - 1) WriteFile(folder.Sub(name), "");
             else mkdir(folder.Sub(name).c_str(), 0700);
         }
-        EXPECT_EQ(IsDataFolder(folder.Path().c_str()), c.expected) << c.folders << c.upper << c.asFile;
+        if (c.misc[0]) WriteFile(folder.Sub("Misc/") + c.misc + ".dat", c.content);
+        EXPECT_EQ(IsDataFolder(folder.Path().c_str()), c.expected) << c.folders << c.upper << c.asFile << c.misc;
     }
     EXPECT_TRUE(IsDataFolder(shared.c_str()));
     EXPECT_FALSE(IsDataFolder(dir.Sub("missing").c_str()));
@@ -329,6 +338,37 @@ TEST_F(BackupRestoreTest, StoppedOrFailedRestoreLeavesSharedAsItWas) {
     failed.folders = {backup};
     EXPECT_FALSE(RestoreFromBackup(failed, shared.c_str(), "", IsDataFolder));
     ExpectSharedUntouched();
+}
+
+namespace {
+uint64_t g_free = 0;
+uint64_t FreeBytes(const char*) { return g_free; }
+}  // namespace
+
+// A backup that does not fit beside Shared, or a writer that does not stop, restores
+// nothing; a backup that just fits is restored.
+TEST_F(BackupRestoreTest, RestoreNeedsRoomAndStoppedWriters) {
+    BackupSetFreeSpaceProbe(FreeBytes);
+    struct Case {
+        int64_t spare;  // free bytes beyond the backup's size
+        bool busy;
+        bool restored;
+    } cases[] = {{-1, false, false}, {0, true, false}, {0, false, true}};
+    for (const Case& c : cases) {
+        g_free = 0;
+        for (const auto& [path, content] : Tree(backup))
+            if (content != "/") g_free += content.size();
+        g_free += uint64_t(c.spare);
+        ScriptedHost host;
+        host.answers = {true};
+        host.folders = {backup};
+        host.writerStaysBusy = c.busy;
+        EXPECT_EQ(RestoreFromBackup(host, shared.c_str(), "", IsDataFolder), c.restored) << c.spare << c.busy;
+        EXPECT_EQ(host.starts, 1);
+        if (c.restored) EXPECT_EQ(Tree(shared), Tree(backup));
+        else ExpectSharedUntouched();
+    }
+    BackupSetFreeSpaceProbe(nullptr);
 }
 
 TEST_F(BackupRestoreTest, RestoreKilledDuringTheCopyLeavesSharedAsItWas) {

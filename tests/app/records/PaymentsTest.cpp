@@ -369,7 +369,7 @@ TEST_F(PaymentsTest, ACreditBeyondTheTotalIsReleased) {
 
 TEST_F(PaymentsTest, ComputedBalanceCountsRefundsOnlyWhenAsked) {
     Invoice("I1", 6000);
-    Invoice("I2", 4000, "2024-01-10", 0, "c1");  // names compare without case
+    Invoice("I2", 4000, "2024-01-10", 0, "c1");  // another customer: names compare exactly
     Payment("P1", 3000);
     Payment("P2", 500, true);
     LRecord note;
@@ -379,8 +379,9 @@ TEST_F(PaymentsTest, ComputedBalanceCountsRefundsOnlyWhenAsked) {
     note.Flush();
     LRecord customer;
     customers.OpenRecord(customer, "C1");
-    EXPECT_EQ(6500, CustomerComputeBalance(profile, customer, true));
-    EXPECT_EQ(6000, CustomerComputeBalance(profile, customer, false));
+    EXPECT_EQ(2500, CustomerComputeBalance(profile, customer, true));
+    EXPECT_EQ(2000, CustomerComputeBalance(profile, customer, false));
+    EXPECT_EQ(CustomerComputeStoredBalance(profile, customer), CustomerComputeBalance(profile, customer, true));
     LRecord unbound;
     EXPECT_EQ(0, CustomerComputeBalance(profile, unbound, true));
 }

@@ -256,6 +256,8 @@ TEST_F(RecurringTest, ThreeDuePeriodsMakeThreeInvoicesWithTheirPeriodsBalanceAnd
     EXPECT_EQ("2024-04-15", Value("InvoicesRecurring", "RCR1", "RecurLast"));
     EXPECT_EQ("保守料金 %period% %foo%100%%", Value("InvoicesRecurring", "RCR1", "Item1Description"));
     EXPECT_EQ("6000", Value("Customers", "C1", "Balance"));
+    // Owed from the first run's due date, as an editor's recording leaves it.
+    EXPECT_EQ("2024-03-16", Value("Customers", "C1", "OldestDue"));
     EXPECT_EQ("10002", Value("Customers", "C1", "LastInvoice"));
     EXPECT_EQ("94.000000", Value("Items", "A", "Quantity"));
     EXPECT_TRUE(Ids("Payments").empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/RecordingIntents.h"
 #include "app/shell/MainStartup.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LDirTree.h"
@@ -79,6 +80,14 @@ TEST_F(MainStartup, StepsRunInOrderOverThePreparedBusiness) {
     ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "QInvoice", "LastUsed1", "2024-06-01"));
     ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "QInvoice", "LastUsed2", "2024-06-05"));
     Put("Misc", "Company", {{"AutomatedStatement", "1"}});
+    // What killed processes left: a recording of the second business whose balance never
+    // moved, and the half copy of a restore beside Shared.
+    std::string b1 = shared + "/MultiBus/B1";
+    Put(b1, "Customers", "C1", {{"Balance", "0"}});
+    Put(b1, "Invoices", "INV-1", {{"Customer", "C1"}, {"Total", "700"}});
+    Put(b1, ".Intents", "1-0-0", {{kIntentKind, "Invoice"}, {kIntentCustomer, "C1"}, {kIntentDocument, "INV-1"}});
+    std::string leftover = shared + "/../.Shared-restore-AbC123";
+    ASSERT_TRUE(LDirCreateWithParents((leftover + "/Misc").c_str()));
     FakeWindow window;
     LDateTimeFromFields(window.now, 2024, 6, 20, 9, 0, 0);
 
@@ -94,6 +103,9 @@ TEST_F(MainStartup, StepsRunInOrderOverThePreparedBusiness) {
     EXPECT_EQ(shared, profile->dataFolder);
     EXPECT_NE("(none)", Get(shared + "/MultiBus/B1", "SalesPerson", "田中", "x"));
     EXPECT_EQ("1", Get(shared + "/MultiBus/B1", "Misc", "Options", "Init"));
+    EXPECT_EQ("700", Get(b1, "Customers", "C1", "Balance"));
+    EXPECT_EQ("(none)", Get(b1, ".Intents", "1-0-0", "Kind"));
+    EXPECT_NE(0, access(leftover.c_str(), F_OK));
     char text[260];
     LUserSettingsGetString("InfoBar", "ShownRecurringInvoices", "", text);
     EXPECT_STREQ("0", text);

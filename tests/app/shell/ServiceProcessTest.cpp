@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "app/records/RecordingIntents.h"
+#include "app/shell/EngineFolderLock.h"
 #include "framework/core/LSettings.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordTable.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LSystem.h"
 #include "framework/web/LEngineProtocol.h"
@@ -163,15 +167,41 @@ TEST(ServiceProcess, ASecondEngineOnOneDataFolderRefusesAndNamesTheFirst) {
 
     // The first runs on, and once it has ended the folder is free again.
     EXPECT_EQ(kill(first, 0), 0);
+    LStringShortTemplate<char> root;
+    LDataRootPath(root);
+    EXPECT_FALSE(EngineFolderWaitFree(root.GetText(), 100, 20));
     ASSERT_EQ(kill(first, SIGTERM), 0);
     EXPECT_EQ(WaitExit(first), 0);
+    EXPECT_TRUE(EngineFolderWaitFree(root.GetText(), 0));
     close(out);
     close(err);
+
+    // A recording the engine was killed in: its invoice stands, its balance never moved.
+    // The next engine settles it before it serves.
+    const char* shared = LSharedFolderPathCached();
+    auto put = [&](const char* table, const char* id, std::vector<std::pair<const char*, const char*>> values) {
+        LRecordTable records;
+        records.OpenFolder(shared, table);
+        LRecord record;
+        records.OpenOrCreateRecord(record, id);
+        for (auto& [key, value] : values) record.SetString(key, value);
+        ASSERT_TRUE(record.Flush());
+    };
+    put("Customers", "C1", {{"Balance", "0"}});
+    put("Invoices", "INV-1", {{"Customer", "C1"}, {"Total", "500"}, {"Date", "2024-03-01"}});
+    put(".Intents", "1-0-0", {{kIntentKind, "Invoice"}, {kIntentCustomer, "C1"}, {kIntentDocument, "INV-1"}});
     int out3 = -1, err3 = -1;
     pid_t third = SpawnService({"-service", "-manual", "-anyport"}, &out3, &err3);
     ASSERT_GT(third, 0);
     std::string seen3;
     EXPECT_TRUE(ReadUntil(out3, "/logon\n", seen3)) << seen3;
+    LRecordTable customers, intents;
+    customers.OpenFolder(shared, "Customers");
+    intents.OpenFolder(shared, ".Intents");
+    LRecord customer;
+    ASSERT_TRUE(customers.OpenRecord(customer, "C1"));
+    EXPECT_EQ(customer.GetInt64("Balance", 0), 500);
+    EXPECT_FALSE(intents.RecordExists("1-0-0"));
     kill(third, SIGTERM);
     EXPECT_EQ(WaitExit(third), 0);
     close(out3);

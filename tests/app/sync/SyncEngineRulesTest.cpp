@@ -172,6 +172,9 @@ TEST_F(SyncRules, BasePassUploadsNewFilesButNeverOverAnotherDevicesWork) {
     SaveLocal("Invoices/.DS_Store", "finder", false);
     SaveLocal("Web/page.dat", "web", false);
     SaveLocal("web/other.dat", "web", false);
+    // Logons and recordings' intents belong to this device alone.
+    SaveLocal("SessionData/sLOGON.sess", "user=a", false);
+    SaveLocal(".Intents/1-0-0.dat", "Kind=Invoice", false);
     // Agreed before as "agreed"; another device has changed the cloud's copy since.
     SaveLocal("Misc/1.dat", "agreed", false);
     ASSERT_TRUE(SyncWriteFile(Reference("Misc/1.dat").c_str(), "agreed"));
@@ -183,6 +186,8 @@ TEST_F(SyncRules, BasePassUploadsNewFilesButNeverOverAnotherDevicesWork) {
     EXPECT_FALSE(server->Exists("/Invoices/.DS_Store"));
     EXPECT_FALSE(server->Exists("/Web/page.dat"));
     EXPECT_FALSE(server->Exists("/web/other.dat"));
+    EXPECT_FALSE(server->Exists("/SessionData/sLOGON.sess"));
+    EXPECT_FALSE(server->Exists("/.Intents/1-0-0.dat"));
     EXPECT_EQ(server->Content("/Misc/1.dat"), "newer from B");
 }
 

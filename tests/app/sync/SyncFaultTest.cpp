@@ -92,7 +92,8 @@ TEST_F(SyncFaults, AnUploadConflictKeepsTheReferenceAndRetries) {
 
 TEST_F(SyncFaults, HostileListingsWriteNothingOutsideTheSyncedFolders) {
     std::string listing = "{\"entries\":[";
-    const char* paths[] = {"/../x.dat", "//abs.dat", "/abs.dat", "/Web/x.dat", "/SharedSettings.xml", "/Logs/x.log"};
+    const char* paths[] = {"/../x.dat",   "//abs.dat",       "/abs.dat",          "/Web/x.dat",
+                           "/SharedSettings.xml", "/Logs/x.log", "/SessionData/sx.sess", "/.Intents/x.dat"};
     for (const char* p : paths) {
         listing += std::string(listing.back() == '[' ? "" : ",") + "{\".tag\":\"file\",\"name\":\"x\",\"path_display\":\"" + p +
                    "\",\"path_lower\":\"" + p + "\",\"rev\":\"01\",\"size\":4}";
@@ -109,6 +110,8 @@ TEST_F(SyncFaults, HostileListingsWriteNothingOutsideTheSyncedFolders) {
     EXPECT_FALSE(Exists("/abs.dat"));
     EXPECT_FALSE(Exists(sharedFolder + "/Web/x.dat"));
     EXPECT_FALSE(Exists(sharedFolder + "/Logs/x.log"));
+    EXPECT_FALSE(Exists(sharedFolder + "/SessionData/sx.sess"));
+    EXPECT_FALSE(Exists(sharedFolder + "/.Intents/x.dat"));
     EXPECT_NE(Read(sharedFolder + "/SharedSettings.xml"), "evil");
     for (const auto& r : server->Requests()) EXPECT_NE(r.path, "/2/files/download") << r.Header("Dropbox-API-Arg");
 }

@@ -166,6 +166,8 @@ TEST(LPaymentPropPage, AFormIdTakesOnePaymentOnly) {
     EXPECT_EQ(home.Receipts(), before + 1);
     post("F2");
     EXPECT_EQ(home.Receipts(), before + 2) << "a new form is a new payment";
+    EXPECT_NE(post("").find(kFormAlreadyPosted), std::string::npos) << "a post without the form's id";
+    EXPECT_EQ(home.Receipts(), before + 2);
 }
 
 }  // namespace

@@ -20,10 +20,13 @@
 #include "WebPagesTestRecords.h"
 #include "WebSiteFixture.h"
 #include "app/records/LProfile.h"
+#include "app/records/BackupRestore.h"
 #include "app/webpages/WebDownloads.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebUrlTable.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LFileCopy.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -670,6 +673,59 @@ TEST(WebAccess, TheLastAdministratorCannotBeDeletedAndADeletedAccountIsLoggedOff
     EXPECT_FALSE(site.Exists("Accounts", "u@example.jp"));
     LWebRateTablesReset();
     EXPECT_EQ(HeaderOf(site.Send("GET", "invoicelist", "", user), "Location"), "logon");
+}
+
+namespace {
+
+// A restore with nobody to ask: the copy runs at once.
+class SilentRestoreHost : public LRestoreHost {
+public:
+    bool AskTwoChoice(const char*, const char*, const char*, const char*) override { return true; }
+    void ShowMessage(const char*, const char*) override {}
+    bool ChooseFolder(const char*, const char*, LStringShortTemplate<char>&) override { return false; }
+    bool RunJob(const char*, LTaskMonitorJob& job) override {
+        LPlainTaskMonitor monitor;
+        job.Run(monitor);
+        return true;
+    }
+    bool StopWriters() override { return true; }
+    void StartWriters() override {}
+};
+
+}  // namespace
+
+// Whoever holds a backup holds no logon: the backup leaves the session files out, and a
+// restore (of an older backup that still holds some, too) brings none back, so a cookie
+// from before the restore is sent to the logon page while a new logon works.
+TEST(WebAccess, ABackupHoldsNoSessionAndACookieFromBeforeARestoreDoesNotLogOn) {
+    Site site;
+    // The engine's own place for sessions: the Shared folder's session folder.
+    LWebSessionSetFolderOverride(nullptr);
+    std::string before = SessionOf("u@example.jp", site.folder.c_str(), site.token);
+    ASSERT_TRUE(SessionAlive(before));
+    std::string backup = site.folder + "-backup";
+    LBackupCopyTask task(site.folder.c_str(), backup.c_str());
+    LPlainTaskMonitor monitor;
+    ASSERT_EQ(kBackupCopyDone, task.Run(monitor));
+    struct stat st;
+    std::string sessions = std::string("/") + kSharedSessionFolderName;
+    EXPECT_NE(0, stat((backup + sessions).c_str(), &st));
+    EXPECT_EQ(0, stat((backup + "/Accounts").c_str(), &st));
+
+    // An older backup still carries the session as it was then.
+    mkdir((backup + sessions).c_str(), 0700);
+    std::string file = sessions + "/" + before + ".sess";
+    LFileCopy((site.folder + file).c_str(), (backup + file).c_str());
+    SilentRestoreHost host;
+    ASSERT_EQ(kBackupCopyDone, RestoreSharedFolder(host, backup.c_str(), site.folder.c_str()));
+
+    LWebRateTablesReset();
+    EXPECT_FALSE(SessionAlive(before));
+    EXPECT_EQ(HeaderOf(site.Send("GET", "invoicelist", "", before), "Location"), "logon");
+    std::string token;
+    std::string fresh = SessionOf("u@example.jp", site.folder.c_str(), token);
+    LWebRateTablesReset();
+    EXPECT_EQ(HeaderOf(site.Send("GET", "invoicelist", "", fresh), "Location"), "(missing)");
 }
 
 // The session file of a session id.

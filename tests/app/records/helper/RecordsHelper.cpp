@@ -16,7 +16,15 @@
 
 #include <string>
 
+#include "app/records/CreditNoteRoutines.h"
+#include "app/records/DocumentLookups.h"
 #include "app/records/Inventory.h"
+#include "app/records/InvoiceRecording.h"
+#include "app/records/InvoiceRoutines.h"
+#include "app/records/LDocumentRecord.h"
+#include "app/records/LProfile.h"
+#include "app/records/OrderQuoteRoutines.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordStoreConfig.h"
@@ -37,10 +45,59 @@ void FillSave(LRecord& record, int i) {
     record.SetString("Pad", std::string(size_t(i % 700) * 7, 'x').c_str());
     record.SetString("Check", (n + ":" + std::to_string((i % 700) * 7)).c_str());
 }
+int g_stepsSeen = 0;
+
+void KillAtStep(const char* step) {
+    const char* wanted = getenv("ORVANTA_INTENT_KILL_AT");
+    if (wanted && strcmp(wanted, step) == 0) raise(SIGKILL);
+    const char* after = getenv("ORVANTA_INTENT_KILL_AFTER");
+    if (after && ++g_stepsSeen >= atoi(after)) raise(SIGKILL);
+}
+
+// "records_helper <data folder> - record <kind> <count> <customer>..." makes a draft of kind (invoice: an editor's recording with stock, import: a
+// handed-over invoice, creditnote, order) for each customer in turn and records it,
+// printing each recorded number. ORVANTA_INTENT_KILL_AT=<step> kills the process after
+// that step of a recording, ORVANTA_INTENT_KILL_AFTER=<n> after the nth step seen.
+int RecordDocuments(const char* folder, const std::string& kind, int count, char** customers, int customerCount) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    for (int i = 0; i < count; i++) {
+        LInvoiceRecord draft;
+        bool made = kind == "creditnote" ? CreditNoteGetNextDraftNumber(profile, draft)
+                    : kind == "order"    ? OrderGetNextDraftNumber(profile, draft)
+                                         : InvoiceGetNextDraftNumber(profile, draft);
+        if (!made) return 3;
+        std::string memo = std::to_string(getpid()) + "-" + std::to_string(i);
+        draft.record.SetString("Customer", customers[i % customerCount]);
+        draft.record.SetString("Date", "2024-03-01");
+        draft.record.SetInt64("Total", 100 + i);
+        draft.record.SetString("Memo", memo.c_str());
+        draft.record.SetString("ItemCount", "1");
+        draft.record.SetString("Item1Code", "A");
+        draft.record.SetString("Item1Qty", "1");
+        if (!draft.record.Flush()) return 3;
+        char id[260];
+        snprintf(id, sizeof id, "%s", draft.record.GetId());
+        draft.record.Reset();
+        bool recorded = kind == "invoice"      ? InvoiceRecordWorkingDraft(profile, id, nullptr, -1, true) ==
+                                                    LRecordOutcome::kDone
+                        : kind == "import"     ? InvoiceRecordDraft(profile, id, false, nullptr, true)
+                        : kind == "creditnote" ? CreditNoteRecordDraft(profile, id, false)
+                                               : OrderRecordDraft(profile, id, false);
+        if (!recorded) return 3;
+        printf("%s\n", id);
+        fflush(stdout);
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
+    // Documents of a business, not records of one table.
+    if (argc >= 7 && strcmp(argv[3], "record") == 0)
+        return RecordDocuments(argv[1], argv[4], atoi(argv[5]), argv + 6, argc - 6);
     if (getenv("ORVANTA_RECORDS_KILL_AT")) RecordStoreSetSaveHook(KillAtPoint);
     if (const char* ms = getenv("ORVANTA_RECORDS_LOCK_MS")) RecordStoreSetLockTimeout(unsigned(atoi(ms)));
     LRecordTable table;

@@ -92,6 +92,16 @@ void AnswerBox(int response, unsigned key = 0, std::string* heading = nullptr, s
     });
 }
 
+// A value of a stored account changed as another editor would.
+void SetAccountValue(const char* id, const char* key, const char* value) {
+    LRecordTable table;
+    WebAccountsOpenTable(table);
+    LRecord record;
+    ASSERT_TRUE(table.OpenRecord(record, id));
+    record.SetString(key, value);
+    ASSERT_TRUE(table.WriteRecord(record));
+}
+
 void LocalAndPublicAddress(bool publicAddress, char* out) {
     snprintf(out, 260, "%s", publicAddress ? "203.0.113.7" : "192.0.2.10");
 }
@@ -318,17 +328,40 @@ TEST_F(WebAccessWindows, DeleteAsksAndSaveWritesOnlyTheChangedChecks) {
 
         // The user unchecks b; meanwhile c is switched on elsewhere.
         page->SetListViewRowChecked(kWebAccessAccountsId, 0, false);
-        {
-            LRecordTable table;
-            WebAccountsOpenTable(table);
-            LRecord record;
-            ASSERT_TRUE(table.OpenRecord(record, "c@example.jp"));
-            record.SetString("Enabled", "1");
-            ASSERT_TRUE(table.WriteRecord(record));
-        }
+        SetAccountValue("c@example.jp", "Enabled", "1");
         EXPECT_TRUE(page->OnOK());
         EXPECT_EQ(AccountValue("b@example.jp", "Enabled"), "0");
         EXPECT_EQ(AccountValue("c@example.jp", "Enabled"), "1") << "an unchanged row is not written";
+    });
+}
+
+// Deleting the only enabled administrator would leave nobody to manage the accounts: it
+// stays, with the web's own message.
+TEST_F(WebAccessWindows, TheLastAdministratorIsKept) {
+    MakeAccount("a@example.jp", "A", "1");
+    MakeAccount("b@example.jp", "B", "1");
+    SetAccountValue("a@example.jp", "Administrator", "1");
+    WithPage([&](WebAccessOptionsPage* page, LWindow*) {
+        ASSERT_EQ(page->GetListViewFirstSelectedRow(kWebAccessAccountsId), 0);
+        std::string refusal;
+        // The question, then the refusal that follows it.
+        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* question) {
+            AnswerWhenShown(
+                [] {
+                    GtkWindow* box = LCocoaCurrentMessageBox();
+                    return box && StringProperty(box, "secondary-text") == kWebLastAdministratorText ? box : nullptr;
+                },
+                [&](GtkWindow* box) {
+                    refusal = StringProperty(box, "secondary-text");
+                    ClickWidget(ButtonOf(box, 1));
+                });
+            ClickWidget(ButtonOf(question, 1));
+        });
+        page->OnCommand(kWebAccessDeleteId, 0);
+        PumpUntilIdle();
+        EXPECT_EQ(refusal, kWebLastAdministratorText);
+        EXPECT_EQ(AccountValue("a@example.jp", "DisplayName"), "A");
+        EXPECT_EQ(page->GetListViewRowCount(kWebAccessAccountsId), 2);
     });
 }
 

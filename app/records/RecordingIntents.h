@@ -1,0 +1,106 @@
+#pragma once
+// Intent records: what a recording that moves more than one file (the number taken with
+// the document, the customer's balance, the draft, stock) is about to do, written before
+// its first step and removed after its last, so that a process killed in between leaves
+// a note the next start finishes or undoes. Each file keeps its own guarantee (a record
+// is its old or its new self); the intent only ties the files of one recording together.
+//
+// An intent is a record of "<data folder>/.Intents" (a dot folder: sync and walks of the
+// data skip it), written through the record store. A recording in flight holds a shared
+// lock on ".Intents/.lock"; recovery takes it exclusively, so every intent it sees
+// belongs to a dead process and no recording runs while it repairs.
+//
+// What recovery does with each step of a document recording:
+// - The document cannot be found (no "Document" noted and no recorded document of the
+//   kind carries the draft's values, written since the intent): nothing was recorded.
+//   Undone: the draft stays a draft, the intent goes.
+// - The document exists but holds no values (written by an older program): its values
+//   come from the draft when the draft is still there; without a draft the empty
+//   document is removed (its number stays used) and the removal is logged.
+// - The document is complete: finished. "IsDraft" becomes "0" when the recording marked
+//   it, a typed number moves the counter as recording does.
+// - The customer's balance: never moved by the intent's amount, which could count it
+//   twice; the customer's "Balance" and "OldestDue" are recomputed from its documents
+//   (the same recalculation the customer window runs), and "LastInvoice" and
+//   "SalesPerson" follow the documents. Idempotent whatever step the kill hit.
+// - The draft: deleted unless the recording kept it, once the document is complete.
+// - Stock: taken out when the intent shows it was not started; left as it is (and
+//   logged) when started but not noted done, since items may already have moved. Stock
+//   moves at most once.
+// The caller's thread.
+#include <cstdint>
+
+class LProfile;
+class LRecord;
+
+// Keys of an intent record.
+inline constexpr const char kIntentKind[] = "Kind";            // "Invoice", "CreditNote", "Order", "Quote", "Balance"
+// A saved document's change of total moving its customer: recovery recomputes the
+// customer's balance, nothing more.
+inline constexpr const char kIntentKindBalance[] = "Balance";
+inline constexpr const char kIntentDraft[] = "Draft";          // the draft's id
+inline constexpr const char kIntentDraftDigest[] = "DraftDigest";
+inline constexpr const char kIntentDocument[] = "Document";    // the recorded id, once taken
+inline constexpr const char kIntentKeepDraft[] = "KeepDraft";
+inline constexpr const char kIntentCustomer[] = "Customer";    // a second one in "OldCustomer"
+inline constexpr const char kIntentOldCustomer[] = "OldCustomer";
+inline constexpr const char kIntentMarkRecorded[] = "MarkRecorded";
+inline constexpr const char kIntentTypedValue[] = "TypedValue";
+inline constexpr const char kIntentTakeStock[] = "TakeStock";
+inline constexpr const char kIntentStockStarted[] = "StockStarted";
+inline constexpr const char kIntentStockDone[] = "StockDone";
+inline constexpr const char kIntentStarted[] = "Started";      // seconds of the epoch
+
+// One recording's intent. Begin writes it (and takes the shared lock); Note records a
+// step; Finish removes it. A recording that returns without Finish (a failed step that
+// changed nothing more) calls Finish too: only a killed process leaves an intent.
+class LRecordingIntent {
+public:
+    LRecordingIntent() = default;
+    ~LRecordingIntent();
+    LRecordingIntent(const LRecordingIntent&) = delete;
+    LRecordingIntent& operator=(const LRecordingIntent&) = delete;
+
+    // False when the intent could not be written: the recording must not start.
+    bool Begin(const char* dataFolder, const LRecord& values);
+    // Begin for the recording of a draft of kind: the draft's id, digest and customer,
+    // whether it is kept, and the values of more (may be null).
+    bool BeginDocument(const char* dataFolder, const char* kind, const LRecord& draft, bool keepDraft,
+                       const LRecord* more = nullptr);
+    // After the number was taken: the step noted, and the tests' hook told.
+    void NoteDocument(const char* id);
+    bool Note(const char* key, const char* value);
+    void Finish();
+    bool IsOpen() const { return m_lockFd >= 0; }
+
+private:
+    char m_folder[260] = {};
+    char m_id[64] = {};
+    int m_lockFd = -1;
+};
+
+// Records the draft id260 of drafts under a number from assign, the draft going
+// unless keepDraft, under an intent of kind: an order or a quote (moveBalance null) or a
+// credit note (moveBalance moves its customer once the document stands). document
+// receives the recorded document, id260 its number. False when nothing was recorded.
+class LDocumentRecord;
+class LRecordTable;
+bool RecordingRecordDraft(LProfile& profile, const LRecordTable* drafts, const char* kind, int kindCode,
+                          bool (*assign)(LProfile&, LDocumentRecord&),
+                          void (*moveBalance)(LProfile&, LDocumentRecord&), LDocumentRecord& document, char* id260,
+                          bool keepDraft);
+
+// The digest recovery finds a recorded document by: the draft's values but "IsDraft".
+void RecordingIntentDigest(const LRecord& document, char out[33]);
+
+// Finishes or undoes every intent left in the business's data folder as the header
+// says. Waits up to waitMs for recordings in flight; returns the number of intents
+// handled, -1 when the lock could not be had (nothing done).
+int RecordingIntentsRecover(LProfile& profile, unsigned waitMs = 10000);
+// The same for every business of the installation (engine and desktop start).
+int RecordingIntentsRecoverAll(unsigned waitMs = 10000);
+
+// Tests only: called with a step's name after each step of a recording (null: none).
+using LRecordingStepHook = void (*)(const char* step);
+void RecordingIntentSetStepHook(LRecordingStepHook hook);
+void RecordingIntentStep(const char* step);
