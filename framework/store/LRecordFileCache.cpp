@@ -108,9 +108,10 @@ int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
     return index;
 }
 
-// The shape of these names (length byte, name, NUL each), made when no record in use
-// has it; retained.
-LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
+}  // namespace
+
+// Made when no record in use has these names.
+LRecordShape* RecordShapeOf(std::string&& names, uint32_t count) {
     uint64_t key = std::hash<std::string_view>{}(names) ^ count;
     Shapes& shapes = TheShapes();
     std::lock_guard<std::mutex> guard(shapes.lock);
@@ -149,7 +150,12 @@ LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
     return shape;
 }
 
-void ShapeRelease(LRecordShape* shape) {
+void RecordShapeRetain(LRecordShape* shape, uint32_t times) {
+    std::lock_guard<std::mutex> guard(TheShapes().lock);
+    shape->refs += times;
+}
+
+void RecordShapeRelease(LRecordShape* shape) {
     Shapes& shapes = TheShapes();
     std::lock_guard<std::mutex> guard(shapes.lock);
     if (--shape->refs) return;
@@ -163,6 +169,7 @@ void ShapeRelease(LRecordShape* shape) {
     delete shape;
 }
 
+namespace {
 // Null for values the cache does not keep (binary ones, texts beyond 4-byte lengths)
 // and for those that would not read back from the file as they are (an empty name, a
 // NUL inside a text). Removed values are left out, as the file leaves them out.
@@ -191,7 +198,7 @@ LRecordCachedValues* MakeValues(const LRecordValue* values) {
     auto* made = new (memory) LRecordCachedValues;
     made->count = count;
     made->size = total;
-    made->shape = ShapeOf(std::move(names), count);
+    made->shape = RecordShapeOf(std::move(names), count);
     char* texts = made->Texts();
     char* p = texts;
     uint32_t index = 0;
@@ -215,7 +222,7 @@ void RecordCachedValuesRetain(const LRecordCachedValues* values) {
 
 void RecordCachedValuesRelease(const LRecordCachedValues* values) {
     if (values && values->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        ShapeRelease(values->shape);
+        RecordShapeRelease(values->shape);
         values->~LRecordCachedValues();
         ::operator delete(const_cast<LRecordCachedValues*>(values));
     }
@@ -580,16 +587,10 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
     return nullptr;
 }
 
-void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
-                               std::shared_ptr<LRecordFolderListing> listing) {
-    Cache& cache = TheCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
-    // A folder changed within the clock step of the check may change again under the
-    // same times: it is checked file by file until a check finds it settled.
-    if (!cache.budget || !folderIdentity.SettledAt(checkNs)) {
-        folder->listing.reset();
-        return;
-    }
+namespace {
+// Makes listing the folder's trusted one. Under the lock.
+void PublishLocked(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity,
+                   std::shared_ptr<LRecordFolderListing> listing) {
     folder->generation++;
     if (!folder->generation) folder->generation = 1;
     for (LRecordListedFile& file : *listing) {
@@ -597,11 +598,47 @@ void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIden
             entry->listed = folder->generation;
             RecordCachedValuesRetain(entry->values);
             file.values.Take(entry->values);
+        } else {
+            file.values.Take(nullptr);
         }
     }
     listing->changes = folder->changes.load(std::memory_order_relaxed);
     folder->listedIdentity = folderIdentity;
     folder->listing = std::move(listing);
+}
+}  // namespace
+
+bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                               std::shared_ptr<LRecordFolderListing> listing) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    // A folder changed within the clock step of the check may change again under the
+    // same times: it is checked file by file until a check finds it settled.
+    if (!cache.budget || !folderIdentity.SettledAt(checkNs)) {
+        folder->listing.reset();
+        return false;
+    }
+    PublishLocked(folder, folderIdentity, std::move(listing));
+    return true;
+}
+
+bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                             std::shared_ptr<LRecordFolderListing> listing) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (!cache.budget || !folderIdentity.SettledAt(checkNs)) return false;
+    uint32_t cursor = kRecordCacheStart;
+    for (LRecordListedFile& file : *listing) {
+        const LRecordCachedValues* values = file.values.Get();
+        if (!values) continue;
+        RecordCachedValuesRetain(values);
+        // The entry takes its own reference; PublishLocked gives the listing the entry's.
+        if (PutEntry(cache, folder, file.fileName.c_str(), file.fileName.size(), file.identity,
+                     const_cast<LRecordCachedValues*>(values), &cursor))
+            file.slot = cursor;
+    }
+    PublishLocked(folder, folderIdentity, std::move(listing));
+    return true;
 }
 
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,

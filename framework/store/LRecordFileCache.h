@@ -143,8 +143,16 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
                                                                       const LRecordFileIdentity& folderIdentity);
 // Records what a full check found: folderIdentity is the folder's as it was looked at
 // before its entries were read, at checkNs. A folder not settled then is not trusted.
-void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+// True when it was kept (the folder was settled then and the cache is on).
+bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
                                std::shared_ptr<LRecordFolderListing> listing);
+// Takes in the listing of a full check another process made (a kept listing, see
+// LRecordKeptListing.h): the values each file holds become the folder's entries, and the
+// listing its trusted one, as if this process had made the check at checkNs. The caller
+// has checked that the folder's identity is still folderIdentity. False (nothing taken
+// in) when the cache is off or the folder was not settled at checkNs.
+bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                             std::shared_ptr<LRecordFolderListing> listing);
 // The cached values (retained) of a file of listing, or null when they are not held.
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
                                                    const LRecordListedFile& file);

@@ -1,7 +1,7 @@
 // A small program the record store tests start several times at once, so that real
 // processes read, save, create and rename records of one folder against each other.
 //   records_helper <data folder> <table> <command> [arguments]
-// Commands: read <id> | set <id> <name=value>... | create <count> | rename <old> <new>
+// Commands: read <id> | walk | set <id> <name=value>... | create <count> | rename <old> <new>
 //           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
 //           | stock <item code> <delta> <count> | alternate <id> | serve <id>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
@@ -18,6 +18,8 @@
 
 #include "app/records/Inventory.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
@@ -46,6 +48,22 @@ int main(int argc, char** argv) {
     LRecordTable table;
     table.Open(argv[1], argv[2], "ID");
     std::string command = argv[3];
+    // "kept" when the walk starts from a listing kept by an earlier process, "checked"
+    // when it looks at the files; then per record its id, a tab and its text on one line.
+    if (command == "walk" && argc == 4) {
+        LRecord record;
+        LRecordEnumerator walk(table, record);
+        printf("%s\n", RecordCacheHasListing(RecordCacheFolderOf(table.GetPath())) ? "kept" : "checked");
+        LStringLongTemplate<char> text;
+        for (; record.IsBound(); walk.Next(record)) {
+            LRecordSerialise(record.GetValues(), text);
+            std::string line = text.GetText();
+            for (char& c : line)
+                if (c == '\n') c = '|';
+            printf("%s\t%s\n", record.GetId(), line.c_str());
+        }
+        return 0;
+    }
     if (command == "read" && argc == 5) {
         LRecord record;
         if (!table.OpenRecord(record, argv[4])) return 3;
