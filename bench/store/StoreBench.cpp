@@ -275,13 +275,69 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// The first walk of the large table in a new process (its whole start: opening the
+// table and walking every record), or SQLite's first scan of the same rows in a new
+// process (opening the database and scanning); the milliseconds on standard output.
+int ChildFirstWalk(const char* large) {
+    double start = NowMs();
+    LRecordTable invoices;
+    invoices.Open(large, "Invoices", "ID");
+    LRecord r;
+    LRecordEnumerator* walk = invoices.EnumerateRecords(r);
+    int seen = 0;
+    for (; r.IsBound(); walk->Next(r)) {
+        seen++;
+        g_sink += r.HasValue("Field3");
+    }
+    delete walk;
+    printf("%.3f %d\n", NowMs() - start, seen);
+    return 0;
+}
+
+int ChildFirstScan(const char* large) {
+    double start = NowMs();
+    std::string file = std::string(large) + "/large.sqlite";
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(file.c_str(), &db), db);
+    sqlite3_stmt* scan;
+    Check(sqlite3_prepare_v2(db, "SELECT * FROM invoices", -1, &scan, nullptr), db);
+    int seen = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        seen++;
+        for (int c = 0; c <= kFields; c++) g_sink += sqlite3_column_bytes(scan, c);
+    }
+    sqlite3_finalize(scan);
+    sqlite3_close(db);
+    printf("%.3f %d\n", NowMs() - start, seen);
+    return 0;
+}
+
+// Runs this program again as a child of the given kind; its time in milliseconds.
+double RunChild(const char* kind, const std::string& large, int expected) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = 0;
+    std::string command = "'" + std::string(self) + "' " + kind + " '" + large + "'";
+    FILE* child = popen(command.c_str(), "r");
+    double ms = -1;
+    int seen = -1;
+    if (!child || fscanf(child, "%lf %d", &ms, &seen) != 2) ms = -1;
+    if (child) pclose(child);
+    if (seen != expected) fprintf(stderr, "%s saw %d rows\n", kind, seen);
+    return ms;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[1], "--child-walk") == 0) return ChildFirstWalk(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--child-scan") == 0) return ChildFirstScan(argv[2]);
     std::string base = argc > 1 ? argv[1] : "/var/tmp";
     int rounds = argc > 2 ? atoi(argv[2]) : 3;
     std::string root = base + "/store_bench." + std::to_string(getpid());
     mkdir(root.c_str(), 0700);
+    // Kept listings go to a cache folder of the run's own (children inherit it).
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     RecordStoreSetSyncActiveProbe([] { return false; });
 
     bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
@@ -382,6 +438,19 @@ int main(int argc, char** argv) {
     double scan = SqliteLargeScanMs(large);
     double warm = std::min(walks[1], walks[2]);
     printf("%d rows: sqlite scan %.1f ms, store warm walk %.1f ms: %.2fx\n", kLargeTable, scan, warm, warm / scan);
+    // A new process's first walk against SQLite's first scan in a new process, in turns.
+    // The folder changed (the new records): one walk checks it whole and keeps its
+    // listing, once it has settled.
+    usleep(300000);
+    double checked = RunChild("--child-walk", large, kLargeTable + kNew);
+    std::vector<double> firstWalks, firstScans;
+    for (int k = 0; k < 7; k++) {
+        firstWalks.push_back(RunChild("--child-walk", large, kLargeTable + kNew));
+        firstScans.push_back(RunChild("--child-scan", large, kLargeTable));
+    }
+    double firstWalk = Median(firstWalks), firstScan = Median(firstScans);
+    printf("%-28s %10.1f %10.1f %7.2fx   (a new process each; without a kept listing %.0f ms)\n",
+           "first walk (snapshot)", firstWalk, firstScan, firstWalk / firstScan, checked);
     RemoveTree(root);
     return g_sink == 42 ? 1 : 0;
 }
