@@ -4,6 +4,8 @@
 // Commands: read <id> | walk | set <id> <name=value>... | create <count> | rename <old> <new>
 //           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
 //           | stock <item code> <delta> <count> | alternate <id> | serve <id>
+//           | bulk <count> <n> (records R0... saved as save n, in one batch)
+//           | bulkadd <rounds> <id>... (N of each id plus one, one batch a round)
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -14,7 +16,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/records/Inventory.h"
 #include "framework/store/LRecord.h"
@@ -61,6 +65,28 @@ int main(int argc, char** argv) {
             for (char& c : line)
                 if (c == '\n') c = '|';
             printf("%s\t%s\n", record.GetId(), line.c_str());
+        }
+        return 0;
+    }
+    if (command == "bulk" && argc == 6) {
+        int count = atoi(argv[4]);
+        std::vector<std::unique_ptr<LRecord>> records;
+        std::vector<LRecord*> list;
+        for (int i = 0; i < count; i++) {
+            records.push_back(std::make_unique<LRecord>());
+            table.OpenOrCreateRecord(*records.back(), ("R" + std::to_string(i)).c_str());
+            FillSave(*records.back(), atoi(argv[5]));
+            list.push_back(records.back().get());
+        }
+        return table.WriteRecords(list.data(), list.size()) == list.size() ? 0 : 3;
+    }
+    if (command == "bulkadd" && argc >= 6) {
+        for (int round = atoi(argv[4]); round > 0; round--) {
+            size_t added = table.UpdateRecordsWith(argv + 5, size_t(argc - 5), [](size_t, LRecord& record) {
+                record.SetInt64("N", record.GetInt64("N", 0) + 1);
+                return true;
+            });
+            if (added != size_t(argc - 5)) return 3;
         }
         return 0;
     }
