@@ -1,7 +1,7 @@
 // The record store beside SQLite on the same generated data, in one run, alternating
 // the two so that both see the same machine load. SQLite runs as an application would
 // use it for this data: WAL journal, synchronous=FULL, one transaction per save.
-//   store_bench [folder] [rounds] [large]   ("large": only the large-table figures)
+//   store_bench [folder] [rounds] [large|bulk]   ("large", "bulk": only those figures)
 // Prints the time of each step for both and the ratio store / SQLite (lower is better),
 // then the large-table figures of the store alone.
 #include <fcntl.h>
@@ -23,37 +23,11 @@
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
+#include "bench/store/StoreBenchCommon.h"
 
 namespace {
-constexpr int kRecords = 5000;
-constexpr int kFields = 20;
+using namespace storebench;
 constexpr int kLargeTable = 100000;
-
-double NowMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-// The process's own time, user and system: on a shared machine a steadier figure than
-// the wall clock for steps that do not wait for the disk.
-double CpuMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-const std::string& FieldName(int f) {
-    static std::vector<std::string> names = [] {
-        std::vector<std::string> all;
-        for (int i = 0; i < kFields; i++) all.push_back("Field" + std::to_string(i));
-        return all;
-    }();
-    return names[size_t(f)];
-}
-std::string FieldText(int record, int f) {
-    return "value " + std::to_string(record * 31 + f) + (f % 3 == 0 ? " 株式会社サンプル" : " text");
-}
 
 void RemoveTree(const std::string& path) {
     std::string command = "rm -rf '" + path + "'";
@@ -123,19 +97,10 @@ Times RunStore(const std::string& folder) {
     return t;
 }
 
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        abort();
-    }
-}
-
 Times RunSqlite(const std::string& folder) {
     Times t;
     std::string file = folder + "/bench.sqlite";
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(file.c_str(), &db), db);
-    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr), db);
+    sqlite3* db = OpenSqlite(file);
     std::string create = "CREATE TABLE bench (id INTEGER PRIMARY KEY";
     std::string insert = "INSERT INTO bench (";
     std::string marks;
@@ -234,9 +199,7 @@ void FillLargeTable(const std::string& folder) {
 // The same 100,000 rows in SQLite, and the best of three scans of them.
 double SqliteLargeScanMs(const std::string& folder) {
     std::string file = folder + "/large.sqlite";
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(file.c_str(), &db), db);
-    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr), db);
+    sqlite3* db = OpenSqlite(file);
     std::string create = "CREATE TABLE invoices (id INTEGER PRIMARY KEY", insert = "INSERT INTO invoices (", marks;
     for (int f = 0; f < kFields; f++) {
         create += ", " + FieldName(f) + " TEXT";
@@ -269,11 +232,6 @@ double SqliteLargeScanMs(const std::string& folder) {
     sqlite3_finalize(scan);
     sqlite3_close(db);
     return best;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The first walk of the large table in a new process (its whole start: opening the
@@ -341,7 +299,23 @@ int main(int argc, char** argv) {
     RecordStoreSetSyncActiveProbe([] { return false; });
 
     bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
-    std::vector<double> s[6], q[6], sc[6], qc[6];
+    // Profiling aid: only the bulk writers, rounds times.
+    if (argc > 3 && strcmp(argv[3], "bulk") == 0) {
+        for (int round = 0; round < rounds; round++) {
+            std::string folder = root + "/bulk" + std::to_string(round);
+            mkdir(folder.c_str(), 0700);
+            BulkTimes b = RunStoreBulk(folder);
+            RemoveTree(folder);
+            mkdir(folder.c_str(), 0700);
+            BulkTimes f = RunStoreBulkFloor(folder);
+            printf("bulk import %.1f ms (floor %.1f ms), rewrite %.1f ms (floor %.1f ms)\n", b.import, f.import,
+                   b.rewrite, f.rewrite);
+            RemoveTree(folder);
+        }
+        RemoveTree(root);
+        return 0;
+    }
+    std::vector<double> s[6], q[6], sc[6], qc[6], floors[3], bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -359,6 +333,24 @@ int main(int argc, char** argv) {
             for (int i = 2; i < 6; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
             RemoveTree(folder);
         }
+        // The floor of single saves, between the store's and SQLite's turns of the next round.
+        std::string folder = root + "/floor" + std::to_string(round);
+        mkdir(folder.c_str(), 0700);
+        FloorTimes f = RunFloor(folder);
+        floors[0].push_back(f.create);
+        floors[1].push_back(f.update);
+        floors[2].push_back(f.read);
+        RemoveTree(folder);
+        for (int which = 0; which < 3; which++) {
+            int turn = (round + which) % 3;  // store, SQLite, floor
+            folder = root + "/bulk" + std::to_string(turn) + "." + std::to_string(round);
+            mkdir(folder.c_str(), 0700);
+            BulkTimes b = turn == 0 ? RunStoreBulk(folder) : turn == 1 ? RunSqliteBulk(folder) : RunStoreBulkFloor(folder);
+            std::vector<double>* out = turn == 0 ? bulkStore : turn == 1 ? bulkSqlite : bulkFloor;
+            out[0].push_back(b.import);
+            out[1].push_back(b.rewrite);
+            RemoveTree(folder);
+        }
     }
     const char* names[6] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)",
                             "read all by id again"};
@@ -372,6 +364,21 @@ int main(int argc, char** argv) {
             printf("   %.1f / %.1f (%.2fx)", ac, bc, ac / bc);
         }
         printf("\n");
+    }
+    const char* floorNames[3] = {"create vs floor", "update vs floor", "read by id vs floor"};
+    const int storeSteps[3] = {0, 1, 2};
+    if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "floor", "ratio");
+    for (int i = 0; i < 3 && !largeOnly; i++) {
+        double a = Median(s[storeSteps[i]]), b = Median(floors[i]);
+        printf("%-20s %10.1f %10.1f %7.2fx\n", floorNames[i], a, b, a / b);
+    }
+    const char* bulkNames[2] = {"bulk import", "bulk rewrite"};
+    if (!largeOnly)
+        printf("%-20s %10s %10s %8s %10s %8s   (10,000 new customers; 2,000 balances rewritten)\n", "step", "store",
+               "sqlite", "ratio", "floor", "ratio");
+    for (int i = 0; i < 2 && !largeOnly; i++) {
+        double a = Median(bulkStore[i]), b = Median(bulkSqlite[i]), c = Median(bulkFloor[i]);
+        printf("%-20s %10.1f %10.1f %7.2fx %10.1f %7.2fx\n", bulkNames[i], a, b, a / b, c, a / c);
     }
 
     std::string large = root + "/large";

@@ -45,8 +45,8 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
 }
 
 // Flushes the written temp files open as fds to disk, all of them at one durability
-// point: the write-back of every file is started first, then each is waited for, so the
-// file system commits them together. False when any could not be flushed.
+// point: the write-back of every file is started, then their file system (all fds are
+// files of one folder) is flushed once. False when the flush failed.
 bool RecordTempsFlush(const int* fds, size_t count);
 
 // How many temp files this process has begun for saves so far: one per record write,
