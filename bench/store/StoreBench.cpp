@@ -1,7 +1,7 @@
 // The record store beside SQLite on the same generated data, in one run, alternating
 // the two so that both see the same machine load. SQLite runs as an application would
 // use it for this data: WAL journal, synchronous=FULL, one transaction per save.
-//   store_bench [folder] [rounds] [large|bulk]   ("large", "bulk": only those figures)
+//   store_bench [folder] [rounds] [large|bulk|small]   (only those figures)
 // Prints the time of each step for both and the ratio store / SQLite (lower is better),
 // then the large-table figures of the store alone.
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
@@ -94,6 +95,19 @@ Times RunStore(const std::string& folder) {
     readAll();
     t.readAgain = NowMs() - start;
     t.cpu[5] = CpuMs() - cpuStart;
+    // Profiling aid: reads by id of files this process has not kept, again and again,
+    // in turns with the floor's reads of the same files.
+    std::vector<double> firstReads, floorReads;
+    for (int pass = getenv("STORE_BENCH_FIRST_READS") ? atoi(getenv("STORE_BENCH_FIRST_READS")) : 0; pass > 0; pass--) {
+        RecordCacheSetBudget(256ull << 20);
+        start = NowMs();
+        readAll();
+        firstReads.push_back(NowMs() - start);
+        floorReads.push_back(FloorReadAll(folder + "/Bench", kRecords));
+    }
+    if (!firstReads.empty())
+        printf("first read all by id %.1f ms, floor %.1f ms: %.2fx\n", Median(firstReads), Median(floorReads),
+               Median(firstReads) / Median(floorReads));
     return t;
 }
 
@@ -299,6 +313,18 @@ int main(int argc, char** argv) {
     RecordStoreSetSyncActiveProbe([] { return false; });
 
     bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
+    // Profiling aid: only the single saves and reads of the store, rounds times.
+    if (argc > 3 && strcmp(argv[3], "small") == 0) {
+        for (int round = 0; round < rounds; round++) {
+            std::string folder = root + "/small" + std::to_string(round);
+            mkdir(folder.c_str(), 0700);
+            Times t = RunStore(folder);
+            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms\n", t.create, t.update, t.read);
+            RemoveTree(folder);
+        }
+        RemoveTree(root);
+        return 0;
+    }
     // Profiling aid: only the bulk writers, rounds times.
     if (argc > 3 && strcmp(argv[3], "bulk") == 0) {
         for (int round = 0; round < rounds; round++) {

@@ -65,6 +65,8 @@ struct FloorTimes {
     double create = 0, update = 0, read = 0;
 };
 FloorTimes RunFloor(const std::string& folder);
+// The floor's reads of records "1.dat" to "<count>.dat" of folder.
+double FloorReadAll(const std::string& folder, int count);
 
 // Bulk writers: 10,000 customers saved new, then 2,000 of them rewritten (a balance
 // recalculation); the store in batches, SQLite in transactions of 1,000.

@@ -78,17 +78,24 @@ FloorTimes RunFloor(const std::string& folder) {
         close(fd);
     }
     t.update = NowMs() - start;
-    start = NowMs();
-    for (int i = 0; i < kRecords; i++) {
+    t.read = FloorReadAll(folder, kRecords);
+    if (sink == 42) printf("\n");
+    return t;
+}
+
+double FloorReadAll(const std::string& folder, int count) {
+    long sink = 0;
+    double start = NowMs();
+    for (int i = 0; i < count; i++) {
         std::string file = folder + "/" + std::to_string(i + 1) + ".dat";
         int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 || flock(fd, LOCK_SH) != 0) abort();
         sink += long(ReadAll(fd).size());
         close(fd);
     }
-    t.read = NowMs() - start;
+    double ms = NowMs() - start;
     if (sink == 42) printf("\n");
-    return t;
+    return ms;
 }
 BulkTimes RunBulkFloor(const std::string& folder, const std::vector<std::string>& texts, size_t rewritten,
                        size_t batch) {

@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordValue.h"
 
 namespace {
@@ -511,18 +512,55 @@ void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
 }
 }  // namespace
 
-void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
-                      int64_t readNs, const LRecordValue* values, uint32_t* cursor) {
+const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
+    // Staged per thread first: the block is made in one piece once its sizes are known.
+    struct Staging {
+        std::string names, texts;
+        std::vector<uint32_t> at;
+    };
+    thread_local Staging staged;
+    staged.names.clear();
+    staged.texts.clear();
+    staged.at.clear();
+    LRecordDecodePairs(
+        text,
+        [](void* context, const char* name, uint64_t nameLength, const char* text, uint64_t length) {
+            auto& s = *static_cast<Staging*>(context);
+            // Cut as a value's name is cut.
+            if (nameLength > uint64_t(kRecordValueNameSize - 1)) nameLength = kRecordValueNameSize - 1;
+            s.names.push_back(char(uint8_t(nameLength)));
+            s.names.append(name, nameLength);
+            s.names.push_back(0);
+            s.at.push_back(uint32_t(s.texts.size()));
+            uint32_t cut = length > 0xFFFFFFF0ull ? 0xFFFFFFFFu : uint32_t(length);
+            s.texts.append(reinterpret_cast<const char*>(&cut), sizeof cut);
+            s.texts.append(text, length);
+            s.texts.push_back(0);
+        },
+        &staged);
+    // Texts beyond what the block's offsets reach are read as a list.
+    if (staged.texts.size() > 0xFFFFFFF0ull) return nullptr;
+    uint32_t count = uint32_t(staged.at.size());
+    uint64_t offsets = uint64_t(count) * sizeof(uint32_t);
+    void* memory = ::operator new(sizeof(LRecordCachedValues) + offsets + staged.texts.size());
+    auto* made = new (memory) LRecordCachedValues;
+    made->count = count;
+    made->size = staged.texts.size();
+    made->shape = RecordShapeOf(std::string(staged.names), count);
+    if (count) memcpy(made->At(), staged.at.data(), offsets);
+    if (!staged.texts.empty()) memcpy(made->Texts(), staged.texts.data(), staged.texts.size());
+    if (staged.texts.capacity() > (1u << 20)) Staging().texts.swap(staged.texts);
+    return made;
+}
+
+void RecordCacheStoreValues(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                            int64_t readNs, const LRecordCachedValues* values, uint32_t* cursor) {
     if (!identity.SettledAt(readNs)) return;
     Cache& cache = TheCache();
-    {
-        std::lock_guard<std::mutex> guard(cache.lock);
-        if (!cache.budget) return;
-    }
-    LRecordCachedValues* made = MakeValues(values);
-    if (!made) return;
     std::lock_guard<std::mutex> guard(cache.lock);
-    PutEntry(cache, folder, fileName, strlen(fileName), identity, made, cursor);
+    if (!cache.budget) return;
+    RecordCachedValuesRetain(values);
+    PutEntry(cache, folder, fileName, strlen(fileName), identity, const_cast<LRecordCachedValues*>(values), cursor);
 }
 
 void RecordCacheStoreWritten(const char* path, int fd, const LRecordValue* values) {

@@ -73,11 +73,14 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
                                              const LRecordFileIdentity& identity, uint32_t* cursor = nullptr);
 // Whether the folder's cache holds an entry of fileName at all (from whatever file).
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName);
-// Keeps the values parsed from fileName's file with that identity (already decoded, so
-// a hit costs no decoding), when the file was settled at readNs (the time taken after
-// the file was read and closed) and the cache has room.
-void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
-                      int64_t readNs, const LRecordValue* values, uint32_t* cursor = nullptr);
+// The values of a record file's text made as the cache keeps them, retained once for
+// the caller; null when they cannot be kept so (the text is then parsed as a list).
+const LRecordCachedValues* RecordCachedValuesParse(const char* text);
+// Keeps the values made from fileName's file with that identity (the cache takes a
+// reference of its own), when the file was settled at readNs (the time taken after the
+// file was read and closed) and the cache has room.
+void RecordCacheStoreValues(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                            int64_t readNs, const LRecordCachedValues* values, uint32_t* cursor);
 // Keeps the values this process has just written to the record file at path, whose
 // file is already at its name and still open as fd, so the next read or walk takes them
 // from memory. Its times are not settled yet, so the file is held open until they are:

@@ -58,7 +58,10 @@ LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, in
             close(f);
             return LRecordOpenResult::kFailed;
         }
-        if (lstat(path, &current) == 0 && SameFile(locked, current)) {
+        // A reader of a file replaced meanwhile reads that file's whole record: the one
+        // at the path when its read began, as a read a moment earlier would have. A
+        // writer must hold the lock of the file at the path.
+        if ((operation & LOCK_SH) || (lstat(path, &current) == 0 && SameFile(locked, current))) {
             fd = f;
             return LRecordOpenResult::kLocked;
         }

@@ -15,8 +15,8 @@
 enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed };
 
 // Opens the record file without following a symbolic link and takes flock operation
-// (LOCK_SH or LOCK_EX) within the store's lock budget, reopening when the locked file
-// was replaced or removed meanwhile. fd is set only for kLocked.
+// (LOCK_SH or LOCK_EX) within the store's lock budget; for LOCK_EX it reopens when the
+// locked file was replaced or removed meanwhile. fd is set only for kLocked.
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd);
 // The same, also giving the locked file's status (as fstat sees it), so a caller that
 // needs the file's identity or size asks the system no more.
