@@ -546,7 +546,19 @@ const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
     auto* made = new (memory) LRecordCachedValues;
     made->count = count;
     made->size = staged.texts.size();
-    made->shape = RecordShapeOf(std::string(staged.names), count);
+    // Records of a table mostly share their names: the shape this thread made last is
+    // taken again without hashing the names.
+    // The thread holds a reference of its own, so the shape stays; its names never change.
+    thread_local LRecordShape* lastShape = nullptr;
+    if (lastShape && lastShape->count == count && lastShape->names == staged.names) {
+        RecordShapeRetain(lastShape, 1);
+        made->shape = lastShape;
+    } else {
+        made->shape = RecordShapeOf(std::string(staged.names), count);
+        RecordShapeRetain(made->shape, 1);
+        if (lastShape) RecordShapeRelease(lastShape);
+        lastShape = made->shape;
+    }
     if (count) memcpy(made->At(), staged.at.data(), offsets);
     if (!staged.texts.empty()) memcpy(made->Texts(), staged.texts.data(), staged.texts.size());
     if (staged.texts.capacity() > (1u << 20)) Staging().texts.swap(staged.texts);

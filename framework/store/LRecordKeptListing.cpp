@@ -24,6 +24,8 @@ namespace {
 // name, id, identity and values block as the cache lays it out. Every part starts on 8
 // bytes, and the checksum covers everything after the header.
 constexpr char kMagic[8] = {'O', 'r', 'v', 'L', 'i', 's', 't', '\n'};
+// Raised whenever this layout or the cache's values block (LRecordCachedValues.h)
+// changes: a listing of another version is never read.
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kNoShape = 0xFFFFFFFFu;
 constexpr size_t kWriteChunk = 1 << 20;
@@ -280,7 +282,8 @@ bool RecordKeptListingPath(const char* tablePath, char* out, size_t size) {
     LStringShortTemplate<char> caches;
     if (!LStandardFolderPath(LStandardFolder::Caches, caches)) return false;
     char folder[kRecordPathSize];
-    if (LFormatToChars(folder, sizeof folder, "%s/Listings", caches.GetText()) >= sizeof folder - 1) return false;
+    if (LFormatToChars(folder, sizeof folder, "%s/%s", caches.GetText(), kRecordKeptListingsFolder) >= sizeof folder - 1)
+        return false;
     if (mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
     uint64_t n = LFormatToChars(out, size, "%s/%016llx.list", folder,
                                 (unsigned long long)PathHash(tablePath));

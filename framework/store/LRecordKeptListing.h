@@ -16,6 +16,9 @@
 
 #include "framework/store/LRecordFileCache.h"
 
+// The folder of the cache folder that holds the kept listings.
+constexpr const char* kRecordKeptListingsFolder = "Listings";
+
 // Writes the listing of a full check of tablePath whose folder had folderIdentity at
 // checkNs (settled then). Written to a temp file and renamed into place; not flushed
 // (a file cut by a crash fails its checksum). False when it could not be written.

@@ -155,8 +155,13 @@ bool LRecordTable::GetRecordPath(char* out, size_t size, const char* id) const {
     char escaped[kShortTextSize];
     uint64_t length = LRecordEscapeId(id, escaped);
     if (length > kRecordEscapedIdMax) return false;
-    if (strlen(path) + 1 + length + strlen(kRecordFileExtension) >= size) return false;
-    LFormatToChars(out, size, "%s/%s%s", path, escaped, kRecordFileExtension);
+    size_t folderLength = strlen(path), extensionLength = strlen(kRecordFileExtension);
+    if (folderLength + 1 + length + extensionLength >= size) return false;
+    // Put together by hand: every read and save by id asks for its path.
+    memcpy(out, path, folderLength);
+    out[folderLength] = '/';
+    memcpy(out + folderLength + 1, escaped, length);
+    memcpy(out + folderLength + 1 + length, kRecordFileExtension, extensionLength + 1);
     return true;
 }
 

@@ -91,6 +91,8 @@ TEST_F(BatchSaves, AFailedRecordKeepsItsChangesAndTheOthersAreSaved) {
 // Each process adds one to every counter in rounds, one batch a round, the two in
 // opposite orders, so each may meet locks the other holds while it holds others.
 TEST_F(BatchSaves, TwoProcessesUpdatingInOppositeOrdersLoseNothing) {
+    // A batch holds its locks through its flush, which a loaded disk may make long.
+    RecordStoreSetLockTimeout(kRecordLockTimeoutMs);
     std::vector<std::string> ids;
     for (int i = 0; i < 40; i++) ids.push_back("C" + std::to_string(i));
     std::vector<std::string> args = Args({"bulkadd", "30"});
