@@ -394,16 +394,25 @@ bool RecalculateSelectedCustomerBalances(LTaskMonitor& monitor, LProfile& profil
         node->moved = !stands(customer, node->sum, dueText(*node));
     });
     if (!done) return true;
+    // The moved customers are written as one batch: each under its lock, which decides
+    // again, and all of them flushed together.
+    std::vector<TallyNode*> moved;
+    std::vector<std::string> movedIds;
     for (TallyNode& node : tally) {
         if (!node.moved || index.Find(node.customerId) != &node) continue;
-        std::string_view due = dueText(node);
-        customers.UpdateRecordWith(std::string(node.customerId).c_str(), [&](LRecord& customer) {
-            if (!customer.GetValues() || stands(customer, node.sum, due)) return false;
-            customer.SetInt64("Balance", customer.GetInt64("OpeningBalance", 0) + node.sum);
-            customer.SetString("OldestDue", std::string(due).c_str());
-            return true;
-        });
+        moved.push_back(&node);
+        movedIds.emplace_back(node.customerId);
     }
+    std::vector<const char*> ids;
+    for (const std::string& id : movedIds) ids.push_back(id.c_str());
+    customers.UpdateRecordsWith(ids.data(), ids.size(), [&](size_t i, LRecord& customer) {
+        const TallyNode& node = *moved[i];
+        std::string_view due = dueText(node);
+        if (!customer.GetValues() || stands(customer, node.sum, due)) return false;
+        customer.SetInt64("Balance", customer.GetInt64("OpeningBalance", 0) + node.sum);
+        customer.SetString("OldestDue", std::string(due).c_str());
+        return true;
+    });
     monitor.SetProgress(1.0);
     return false;
 }

@@ -1,7 +1,7 @@
 // The record store beside SQLite on the same generated data, in one run, alternating
 // the two so that both see the same machine load. SQLite runs as an application would
 // use it for this data: WAL journal, synchronous=FULL, one transaction per save.
-//   store_bench [folder] [rounds] [large]   ("large": only the large-table figures)
+//   store_bench [folder] [rounds] [large|bulk|small]   (only those figures)
 // Prints the time of each step for both and the ratio store / SQLite (lower is better),
 // then the large-table figures of the store alone.
 #include <fcntl.h>
@@ -20,40 +20,15 @@
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
+#include "bench/store/StoreBenchCommon.h"
 
 namespace {
-constexpr int kRecords = 5000;
-constexpr int kFields = 20;
+using namespace storebench;
 constexpr int kLargeTable = 100000;
-
-double NowMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-// The process's own time, user and system: on a shared machine a steadier figure than
-// the wall clock for steps that do not wait for the disk.
-double CpuMs() {
-    struct timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-const std::string& FieldName(int f) {
-    static std::vector<std::string> names = [] {
-        std::vector<std::string> all;
-        for (int i = 0; i < kFields; i++) all.push_back("Field" + std::to_string(i));
-        return all;
-    }();
-    return names[size_t(f)];
-}
-std::string FieldText(int record, int f) {
-    return "value " + std::to_string(record * 31 + f) + (f % 3 == 0 ? " 株式会社サンプル" : " text");
-}
 
 void RemoveTree(const std::string& path) {
     std::string command = "rm -rf '" + path + "'";
@@ -120,22 +95,26 @@ Times RunStore(const std::string& folder) {
     readAll();
     t.readAgain = NowMs() - start;
     t.cpu[5] = CpuMs() - cpuStart;
-    return t;
-}
-
-void Check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        abort();
+    // Profiling aid: reads by id of files this process has not kept, again and again,
+    // in turns with the floor's reads of the same files.
+    std::vector<double> firstReads, floorReads;
+    for (int pass = getenv("STORE_BENCH_FIRST_READS") ? atoi(getenv("STORE_BENCH_FIRST_READS")) : 0; pass > 0; pass--) {
+        RecordCacheSetBudget(256ull << 20);
+        start = NowMs();
+        readAll();
+        firstReads.push_back(NowMs() - start);
+        floorReads.push_back(FloorReadAll(folder + "/Bench", kRecords));
     }
+    if (!firstReads.empty())
+        printf("first read all by id %.1f ms, floor %.1f ms: %.2fx\n", Median(firstReads), Median(floorReads),
+               Median(firstReads) / Median(floorReads));
+    return t;
 }
 
 Times RunSqlite(const std::string& folder) {
     Times t;
     std::string file = folder + "/bench.sqlite";
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(file.c_str(), &db), db);
-    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr), db);
+    sqlite3* db = OpenSqlite(file);
     std::string create = "CREATE TABLE bench (id INTEGER PRIMARY KEY";
     std::string insert = "INSERT INTO bench (";
     std::string marks;
@@ -234,9 +213,7 @@ void FillLargeTable(const std::string& folder) {
 // The same 100,000 rows in SQLite, and the best of three scans of them.
 double SqliteLargeScanMs(const std::string& folder) {
     std::string file = folder + "/large.sqlite";
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(file.c_str(), &db), db);
-    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr), db);
+    sqlite3* db = OpenSqlite(file);
     std::string create = "CREATE TABLE invoices (id INTEGER PRIMARY KEY", insert = "INSERT INTO invoices (", marks;
     for (int f = 0; f < kFields; f++) {
         create += ", " + FieldName(f) + " TEXT";
@@ -271,21 +248,100 @@ double SqliteLargeScanMs(const std::string& folder) {
     return best;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+// The first walk of the large table in a new process (its whole start: opening the
+// table and walking every record), or SQLite's first scan of the same rows in a new
+// process (opening the database and scanning); the milliseconds on standard output.
+int ChildFirstWalk(const char* large) {
+    double start = NowMs();
+    LRecordTable invoices;
+    invoices.Open(large, "Invoices", "ID");
+    LRecord r;
+    LRecordEnumerator* walk = invoices.EnumerateRecords(r);
+    int seen = 0;
+    for (; r.IsBound(); walk->Next(r)) {
+        seen++;
+        g_sink += r.HasValue("Field3");
+    }
+    delete walk;
+    printf("%.3f %d\n", NowMs() - start, seen);
+    return 0;
+}
+
+int ChildFirstScan(const char* large) {
+    double start = NowMs();
+    std::string file = std::string(large) + "/large.sqlite";
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(file.c_str(), &db), db);
+    sqlite3_stmt* scan;
+    Check(sqlite3_prepare_v2(db, "SELECT * FROM invoices", -1, &scan, nullptr), db);
+    int seen = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        seen++;
+        for (int c = 0; c <= kFields; c++) g_sink += sqlite3_column_bytes(scan, c);
+    }
+    sqlite3_finalize(scan);
+    sqlite3_close(db);
+    printf("%.3f %d\n", NowMs() - start, seen);
+    return 0;
+}
+
+// Runs this program again as a child of the given kind; its time in milliseconds.
+double RunChild(const char* kind, const std::string& large, int expected) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = 0;
+    std::string command = "'" + std::string(self) + "' " + kind + " '" + large + "'";
+    FILE* child = popen(command.c_str(), "r");
+    double ms = -1;
+    int seen = -1;
+    if (!child || fscanf(child, "%lf %d", &ms, &seen) != 2) ms = -1;
+    if (child) pclose(child);
+    if (seen != expected) fprintf(stderr, "%s saw %d rows\n", kind, seen);
+    return ms;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[1], "--child-walk") == 0) return ChildFirstWalk(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--child-scan") == 0) return ChildFirstScan(argv[2]);
     std::string base = argc > 1 ? argv[1] : "/var/tmp";
     int rounds = argc > 2 ? atoi(argv[2]) : 3;
     std::string root = base + "/store_bench." + std::to_string(getpid());
     mkdir(root.c_str(), 0700);
+    // Kept listings go to a cache folder of the run's own (children inherit it).
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     RecordStoreSetSyncActiveProbe([] { return false; });
 
     bool largeOnly = argc > 3 && strcmp(argv[3], "large") == 0;
-    std::vector<double> s[6], q[6], sc[6], qc[6];
+    // Profiling aid: only the single saves and reads of the store, rounds times.
+    if (argc > 3 && strcmp(argv[3], "small") == 0) {
+        for (int round = 0; round < rounds; round++) {
+            std::string folder = root + "/small" + std::to_string(round);
+            mkdir(folder.c_str(), 0700);
+            Times t = RunStore(folder);
+            printf("create %.1f ms, update %.1f ms, read all by id %.1f ms\n", t.create, t.update, t.read);
+            RemoveTree(folder);
+        }
+        RemoveTree(root);
+        return 0;
+    }
+    // Profiling aid: only the bulk writers, rounds times.
+    if (argc > 3 && strcmp(argv[3], "bulk") == 0) {
+        for (int round = 0; round < rounds; round++) {
+            std::string folder = root + "/bulk" + std::to_string(round);
+            mkdir(folder.c_str(), 0700);
+            BulkTimes b = RunStoreBulk(folder);
+            RemoveTree(folder);
+            mkdir(folder.c_str(), 0700);
+            BulkTimes f = RunStoreBulkFloor(folder);
+            printf("bulk import %.1f ms (floor %.1f ms), rewrite %.1f ms (floor %.1f ms)\n", b.import, f.import,
+                   b.rewrite, f.rewrite);
+            RemoveTree(folder);
+        }
+        RemoveTree(root);
+        return 0;
+    }
+    std::vector<double> s[6], q[6], sc[6], qc[6], floors[3], bulkStore[2], bulkSqlite[2], bulkFloor[2];
     for (int round = 0; round < rounds && !largeOnly; round++) {
         // Alternate which goes first, so neither always gets the quieter moment.
         for (int which = 0; which < 2; which++) {
@@ -303,6 +359,24 @@ int main(int argc, char** argv) {
             for (int i = 2; i < 6; i++) (storeTurn ? sc : qc)[i].push_back(t.cpu[i]);
             RemoveTree(folder);
         }
+        // The floor of single saves, between the store's and SQLite's turns of the next round.
+        std::string folder = root + "/floor" + std::to_string(round);
+        mkdir(folder.c_str(), 0700);
+        FloorTimes f = RunFloor(folder);
+        floors[0].push_back(f.create);
+        floors[1].push_back(f.update);
+        floors[2].push_back(f.read);
+        RemoveTree(folder);
+        for (int which = 0; which < 3; which++) {
+            int turn = (round + which) % 3;  // store, SQLite, floor
+            folder = root + "/bulk" + std::to_string(turn) + "." + std::to_string(round);
+            mkdir(folder.c_str(), 0700);
+            BulkTimes b = turn == 0 ? RunStoreBulk(folder) : turn == 1 ? RunSqliteBulk(folder) : RunStoreBulkFloor(folder);
+            std::vector<double>* out = turn == 0 ? bulkStore : turn == 1 ? bulkSqlite : bulkFloor;
+            out[0].push_back(b.import);
+            out[1].push_back(b.rewrite);
+            RemoveTree(folder);
+        }
     }
     const char* names[6] = {"create", "update one counter", "read all by id", "walk (cold)", "walk (warm)",
                             "read all by id again"};
@@ -316,6 +390,21 @@ int main(int argc, char** argv) {
             printf("   %.1f / %.1f (%.2fx)", ac, bc, ac / bc);
         }
         printf("\n");
+    }
+    const char* floorNames[3] = {"create vs floor", "update vs floor", "read by id vs floor"};
+    const int storeSteps[3] = {0, 1, 2};
+    if (!largeOnly) printf("%-20s %10s %10s %8s\n", "step", "store", "floor", "ratio");
+    for (int i = 0; i < 3 && !largeOnly; i++) {
+        double a = Median(s[storeSteps[i]]), b = Median(floors[i]);
+        printf("%-20s %10.1f %10.1f %7.2fx\n", floorNames[i], a, b, a / b);
+    }
+    const char* bulkNames[2] = {"bulk import", "bulk rewrite"};
+    if (!largeOnly)
+        printf("%-20s %10s %10s %8s %10s %8s   (10,000 new customers; 2,000 balances rewritten)\n", "step", "store",
+               "sqlite", "ratio", "floor", "ratio");
+    for (int i = 0; i < 2 && !largeOnly; i++) {
+        double a = Median(bulkStore[i]), b = Median(bulkSqlite[i]), c = Median(bulkFloor[i]);
+        printf("%-20s %10.1f %10.1f %7.2fx %10.1f %7.2fx\n", bulkNames[i], a, b, a / b, c, a / c);
     }
 
     std::string large = root + "/large";
@@ -382,6 +471,19 @@ int main(int argc, char** argv) {
     double scan = SqliteLargeScanMs(large);
     double warm = std::min(walks[1], walks[2]);
     printf("%d rows: sqlite scan %.1f ms, store warm walk %.1f ms: %.2fx\n", kLargeTable, scan, warm, warm / scan);
+    // A new process's first walk against SQLite's first scan in a new process, in turns.
+    // The folder changed (the new records): one walk checks it whole and keeps its
+    // listing, once it has settled.
+    usleep(300000);
+    double checked = RunChild("--child-walk", large, kLargeTable + kNew);
+    std::vector<double> firstWalks, firstScans;
+    for (int k = 0; k < 7; k++) {
+        firstWalks.push_back(RunChild("--child-walk", large, kLargeTable + kNew));
+        firstScans.push_back(RunChild("--child-scan", large, kLargeTable));
+    }
+    double firstWalk = Median(firstWalks), firstScan = Median(firstScans);
+    printf("%-28s %10.1f %10.1f %7.2fx   (a new process each; without a kept listing %.0f ms)\n",
+           "first walk (snapshot)", firstWalk, firstScan, firstWalk / firstScan, checked);
     RemoveTree(root);
     return g_sink == 42 ? 1 : 0;
 }

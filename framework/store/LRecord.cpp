@@ -197,9 +197,15 @@ bool LRecord::ReadLocked(const char* path, LRecordCacheFolder* folder, const cha
     bool read = RecordFileReadAll(fd, text, uint64_t(st.st_size));
     close(fd);
     if (read) {
-        FreeValues();
-        lastValue = LRecordParseText(text.GetText(), values, nullptr);
-        RecordCacheStore(folder, fileName, identity, RecordWallClockNs(), values, cursor);
+        // Made once as the cache keeps values, shared by the record and the cache: no
+        // value of its own until the record changes.
+        if (const LRecordCachedValues* made = RecordCachedValuesParse(text.GetText())) {
+            RecordCacheStoreValues(folder, fileName, identity, RecordWallClockNs(), made, cursor);
+            Borrow(made);
+        } else {
+            FreeValues();
+            lastValue = LRecordParseText(text.GetText(), values, nullptr);
+        }
     }
     if (text.GetCapacity() > kKeptFileTextMax) text = LStringLongTemplate<char>();
     return read;

@@ -108,6 +108,7 @@ public:
 
 private:
     friend class LRecordTable;
+    friend class LRecordBatch;
     friend class LRecordEnumerator;
     friend class LQVTempRecordStorage;
 

@@ -27,6 +27,13 @@ struct LRecordShape {
     std::unique_ptr<uint32_t[]> slots;  // index + 1 of the first value of a name; 0 empty
 };
 
+// The shape of these names (per name: its length byte, the name, NUL), shared with every
+// block of the same names; retained once for the caller. A shape is freed with its last
+// reference.
+LRecordShape* RecordShapeOf(std::string&& names, uint32_t count);
+void RecordShapeRetain(LRecordShape* shape, uint32_t times);
+void RecordShapeRelease(LRecordShape* shape);
+
 // One allocation: this header, then the offset of each value's text (a 4-byte length,
 // the text, NUL) from the start of the texts, then the texts, so a reader gets C texts
 // straight out of the block.

@@ -10,6 +10,7 @@
 #include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordFileIo.h"
+#include "framework/store/LRecordKeptListing.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTableLink.h"
 
@@ -21,6 +22,9 @@ LRecordEnumerator::LRecordEnumerator(const LRecordTable& owner, LRecord& record)
         folderIdentity = LRecordFileIdentity::Of(st);
         checkNs = RecordWallClockNs();
         listing = RecordCacheTrustedListing(cache, folderIdentity);
+        // The first walk of a process, or one after another process changed the folder:
+        // the listing may have been kept by a process that checked the folder since.
+        if (!listing) listing = RecordKeptListingAdopt(cache, table.GetPath(), folderIdentity);
         if (!listing) seen = std::make_shared<LRecordFolderListing>();
     }
     if (!listing) folder.Open(table.GetPath(), "*.dat");
@@ -76,7 +80,9 @@ void LRecordEnumerator::Next(LRecord& record) {
                 return n->at == n->end ? nullptr : (n->at++)->fileName.c_str();
             },
             &names, seen->size());
-        RecordCachePublishListing(cache, folderIdentity, checkNs, std::move(seen));
+        std::shared_ptr<const LRecordFolderListing> kept = seen;
+        if (RecordCachePublishListing(cache, folderIdentity, checkNs, std::move(seen)))
+            RecordKeptListingWrite(table.GetPath(), folderIdentity, checkNs, *kept);
         seen.reset();
     }
     record.Reset();

@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordValue.h"
 
 namespace {
@@ -108,9 +109,10 @@ int ShapeIndexOf(const LRecordShape* shape, const char* name, size_t length) {
     return index;
 }
 
-// The shape of these names (length byte, name, NUL each), made when no record in use
-// has it; retained.
-LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
+}  // namespace
+
+// Made when no record in use has these names.
+LRecordShape* RecordShapeOf(std::string&& names, uint32_t count) {
     uint64_t key = std::hash<std::string_view>{}(names) ^ count;
     Shapes& shapes = TheShapes();
     std::lock_guard<std::mutex> guard(shapes.lock);
@@ -149,7 +151,12 @@ LRecordShape* ShapeOf(std::string&& names, uint32_t count) {
     return shape;
 }
 
-void ShapeRelease(LRecordShape* shape) {
+void RecordShapeRetain(LRecordShape* shape, uint32_t times) {
+    std::lock_guard<std::mutex> guard(TheShapes().lock);
+    shape->refs += times;
+}
+
+void RecordShapeRelease(LRecordShape* shape) {
     Shapes& shapes = TheShapes();
     std::lock_guard<std::mutex> guard(shapes.lock);
     if (--shape->refs) return;
@@ -163,6 +170,7 @@ void ShapeRelease(LRecordShape* shape) {
     delete shape;
 }
 
+namespace {
 // Null for values the cache does not keep (binary ones, texts beyond 4-byte lengths)
 // and for those that would not read back from the file as they are (an empty name, a
 // NUL inside a text). Removed values are left out, as the file leaves them out.
@@ -191,7 +199,7 @@ LRecordCachedValues* MakeValues(const LRecordValue* values) {
     auto* made = new (memory) LRecordCachedValues;
     made->count = count;
     made->size = total;
-    made->shape = ShapeOf(std::move(names), count);
+    made->shape = RecordShapeOf(std::move(names), count);
     char* texts = made->Texts();
     char* p = texts;
     uint32_t index = 0;
@@ -215,7 +223,7 @@ void RecordCachedValuesRetain(const LRecordCachedValues* values) {
 
 void RecordCachedValuesRelease(const LRecordCachedValues* values) {
     if (values && values->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        ShapeRelease(values->shape);
+        RecordShapeRelease(values->shape);
         values->~LRecordCachedValues();
         ::operator delete(const_cast<LRecordCachedValues*>(values));
     }
@@ -504,18 +512,67 @@ void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
 }
 }  // namespace
 
-void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
-                      int64_t readNs, const LRecordValue* values, uint32_t* cursor) {
+const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
+    // Staged per thread first: the block is made in one piece once its sizes are known.
+    struct Staging {
+        std::string names, texts;
+        std::vector<uint32_t> at;
+    };
+    thread_local Staging staged;
+    staged.names.clear();
+    staged.texts.clear();
+    staged.at.clear();
+    LRecordDecodePairs(
+        text,
+        [](void* context, const char* name, uint64_t nameLength, const char* text, uint64_t length) {
+            auto& s = *static_cast<Staging*>(context);
+            // Cut as a value's name is cut.
+            if (nameLength > uint64_t(kRecordValueNameSize - 1)) nameLength = kRecordValueNameSize - 1;
+            s.names.push_back(char(uint8_t(nameLength)));
+            s.names.append(name, nameLength);
+            s.names.push_back(0);
+            s.at.push_back(uint32_t(s.texts.size()));
+            uint32_t cut = length > 0xFFFFFFF0ull ? 0xFFFFFFFFu : uint32_t(length);
+            s.texts.append(reinterpret_cast<const char*>(&cut), sizeof cut);
+            s.texts.append(text, length);
+            s.texts.push_back(0);
+        },
+        &staged);
+    // Texts beyond what the block's offsets reach are read as a list.
+    if (staged.texts.size() > 0xFFFFFFF0ull) return nullptr;
+    uint32_t count = uint32_t(staged.at.size());
+    uint64_t offsets = uint64_t(count) * sizeof(uint32_t);
+    void* memory = ::operator new(sizeof(LRecordCachedValues) + offsets + staged.texts.size());
+    auto* made = new (memory) LRecordCachedValues;
+    made->count = count;
+    made->size = staged.texts.size();
+    // Records of a table mostly share their names: the shape this thread made last is
+    // taken again without hashing the names.
+    // The thread holds a reference of its own, so the shape stays; its names never change.
+    thread_local LRecordShape* lastShape = nullptr;
+    if (lastShape && lastShape->count == count && lastShape->names == staged.names) {
+        RecordShapeRetain(lastShape, 1);
+        made->shape = lastShape;
+    } else {
+        made->shape = RecordShapeOf(std::string(staged.names), count);
+        RecordShapeRetain(made->shape, 1);
+        if (lastShape) RecordShapeRelease(lastShape);
+        lastShape = made->shape;
+    }
+    if (count) memcpy(made->At(), staged.at.data(), offsets);
+    if (!staged.texts.empty()) memcpy(made->Texts(), staged.texts.data(), staged.texts.size());
+    if (staged.texts.capacity() > (1u << 20)) Staging().texts.swap(staged.texts);
+    return made;
+}
+
+void RecordCacheStoreValues(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                            int64_t readNs, const LRecordCachedValues* values, uint32_t* cursor) {
     if (!identity.SettledAt(readNs)) return;
     Cache& cache = TheCache();
-    {
-        std::lock_guard<std::mutex> guard(cache.lock);
-        if (!cache.budget) return;
-    }
-    LRecordCachedValues* made = MakeValues(values);
-    if (!made) return;
     std::lock_guard<std::mutex> guard(cache.lock);
-    PutEntry(cache, folder, fileName, strlen(fileName), identity, made, cursor);
+    if (!cache.budget) return;
+    RecordCachedValuesRetain(values);
+    PutEntry(cache, folder, fileName, strlen(fileName), identity, const_cast<LRecordCachedValues*>(values), cursor);
 }
 
 void RecordCacheStoreWritten(const char* path, int fd, const LRecordValue* values) {
@@ -580,16 +637,10 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
     return nullptr;
 }
 
-void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
-                               std::shared_ptr<LRecordFolderListing> listing) {
-    Cache& cache = TheCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
-    // A folder changed within the clock step of the check may change again under the
-    // same times: it is checked file by file until a check finds it settled.
-    if (!cache.budget || !folderIdentity.SettledAt(checkNs)) {
-        folder->listing.reset();
-        return;
-    }
+namespace {
+// Makes listing the folder's trusted one. Under the lock.
+void PublishLocked(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity,
+                   std::shared_ptr<LRecordFolderListing> listing) {
     folder->generation++;
     if (!folder->generation) folder->generation = 1;
     for (LRecordListedFile& file : *listing) {
@@ -597,11 +648,47 @@ void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIden
             entry->listed = folder->generation;
             RecordCachedValuesRetain(entry->values);
             file.values.Take(entry->values);
+        } else {
+            file.values.Take(nullptr);
         }
     }
     listing->changes = folder->changes.load(std::memory_order_relaxed);
     folder->listedIdentity = folderIdentity;
     folder->listing = std::move(listing);
+}
+}  // namespace
+
+bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                               std::shared_ptr<LRecordFolderListing> listing) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    // A folder changed within the clock step of the check may change again under the
+    // same times: it is checked file by file until a check finds it settled.
+    if (!cache.budget || !folderIdentity.SettledAt(checkNs)) {
+        folder->listing.reset();
+        return false;
+    }
+    PublishLocked(folder, folderIdentity, std::move(listing));
+    return true;
+}
+
+bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                             std::shared_ptr<LRecordFolderListing> listing) {
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (!cache.budget || !folderIdentity.SettledAt(checkNs)) return false;
+    uint32_t cursor = kRecordCacheStart;
+    for (LRecordListedFile& file : *listing) {
+        const LRecordCachedValues* values = file.values.Get();
+        if (!values) continue;
+        RecordCachedValuesRetain(values);
+        // The entry takes its own reference; PublishLocked gives the listing the entry's.
+        if (PutEntry(cache, folder, file.fileName.c_str(), file.fileName.size(), file.identity,
+                     const_cast<LRecordCachedValues*>(values), &cursor))
+            file.slot = cursor;
+    }
+    PublishLocked(folder, folderIdentity, std::move(listing));
+    return true;
 }
 
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,

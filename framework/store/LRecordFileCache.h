@@ -73,11 +73,14 @@ const LRecordCachedValues* RecordCacheBorrow(LRecordCacheFolder* folder, const c
                                              const LRecordFileIdentity& identity, uint32_t* cursor = nullptr);
 // Whether the folder's cache holds an entry of fileName at all (from whatever file).
 bool RecordCacheHolds(LRecordCacheFolder* folder, const char* fileName);
-// Keeps the values parsed from fileName's file with that identity (already decoded, so
-// a hit costs no decoding), when the file was settled at readNs (the time taken after
-// the file was read and closed) and the cache has room.
-void RecordCacheStore(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
-                      int64_t readNs, const LRecordValue* values, uint32_t* cursor = nullptr);
+// The values of a record file's text made as the cache keeps them, retained once for
+// the caller; null when they cannot be kept so (the text is then parsed as a list).
+const LRecordCachedValues* RecordCachedValuesParse(const char* text);
+// Keeps the values made from fileName's file with that identity (the cache takes a
+// reference of its own), when the file was settled at readNs (the time taken after the
+// file was read and closed) and the cache has room.
+void RecordCacheStoreValues(LRecordCacheFolder* folder, const char* fileName, const LRecordFileIdentity& identity,
+                            int64_t readNs, const LRecordCachedValues* values, uint32_t* cursor);
 // Keeps the values this process has just written to the record file at path, whose
 // file is already at its name and still open as fd, so the next read or walk takes them
 // from memory. Its times are not settled yet, so the file is held open until they are:
@@ -143,8 +146,16 @@ std::shared_ptr<const LRecordFolderListing> RecordCacheTrustedListing(LRecordCac
                                                                       const LRecordFileIdentity& folderIdentity);
 // Records what a full check found: folderIdentity is the folder's as it was looked at
 // before its entries were read, at checkNs. A folder not settled then is not trusted.
-void RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+// True when it was kept (the folder was settled then and the cache is on).
+bool RecordCachePublishListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
                                std::shared_ptr<LRecordFolderListing> listing);
+// Takes in the listing of a full check another process made (a kept listing, see
+// LRecordKeptListing.h): the values each file holds become the folder's entries, and the
+// listing its trusted one, as if this process had made the check at checkNs. The caller
+// has checked that the folder's identity is still folderIdentity. False (nothing taken
+// in) when the cache is off or the folder was not settled at checkNs.
+bool RecordCacheAdoptListing(LRecordCacheFolder* folder, const LRecordFileIdentity& folderIdentity, int64_t checkNs,
+                             std::shared_ptr<LRecordFolderListing> listing);
 // The cached values (retained) of a file of listing, or null when they are not held.
 const LRecordCachedValues* RecordCacheBorrowListed(LRecordCacheFolder* folder, const LRecordFolderListing& listing,
                                                    const LRecordListedFile& file);

@@ -36,16 +36,93 @@ void LRecordUnescapeFileName(const char* name, char* out) {
     buffer.Terminate();
 }
 
-void LRecordAppendEncoded(LStringLongTemplate<char>& out, const char* text, uint64_t length) {
-    for (uint64_t i = 0; i < length; i++) {
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (LUrlIsUnreserved(byte)) {
-            out.Append(reinterpret_cast<const char*>(&byte), 1);
+namespace {
+// What each byte is to the record format, looked up once per byte: the encoder and the
+// decoder walk every byte of every record read or saved.
+enum : uint8_t { kPlain = 0, kEscaped = 1, kEnd = 2, kEquals = 3, kPlus = 4, kPercent = 5 };
+
+struct ByteKinds {
+    uint8_t encode[256];  // kPlain: written as it is; kEscaped: as %XX
+    uint8_t decode[256];  // kPlain, or the byte's part in a pair
+    constexpr ByteKinds() : encode(), decode() {
+        for (int b = 0; b < 256; b++) {
+            bool unreserved = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '!' ||
+                              b == '-' || b == '.' || b == '_' || b == '~';
+            encode[b] = unreserved ? kPlain : kEscaped;
+            decode[b] = kPlain;
+        }
+        decode[0] = kEnd;
+        decode[uint8_t('&')] = kEnd;
+        decode[uint8_t('=')] = kEquals;
+        decode[uint8_t('+')] = kPlus;
+        decode[uint8_t('%')] = kPercent;
+    }
+};
+constexpr ByteKinds kKinds;
+
+// A hex digit's value; a non-digit counts as 0 (in the first place and the second).
+struct HexValues {
+    uint8_t of[256];
+    constexpr HexValues() : of() {
+        for (int c = 0; c < 10; c++) of['0' + c] = uint8_t(c);
+        for (int c = 0; c < 6; c++) of['A' + c] = of['a' + c] = uint8_t(10 + c);
+    }
+};
+constexpr HexValues kHexValues;
+
+// Decodes as the URL decoding of the text does ('+' a blank, %XX a byte, an escape cut
+// off by the end dropped, a decoded NUL dropped) up to the NUL, an '&', or with
+// stopAtEquals an '='; the bytes go to out (written: how many). Returns where it stopped.
+const unsigned char* Decode(const unsigned char* p, bool stopAtEquals, char* out, uint64_t& written) {
+    char* o = out;
+    for (;;) {
+        while (kKinds.decode[*p] == kPlain) *o++ = char(*p++);
+        uint8_t kind = kKinds.decode[*p];
+        if (kind == kEnd || (kind == kEquals && stopAtEquals)) {
+            break;
+        } else if (kind == kEquals) {
+            *o++ = '=';
+            p++;
+        } else if (kind == kPlus) {
+            *o++ = ' ';
+            p++;
         } else {
-            const char escape[3] = {'%', kHex[byte >> 4], kHex[byte & 15]};
-            out.Append(escape, 3);
+            if (!p[1]) {
+                p++;
+                break;
+            }
+            if (!p[2]) {
+                p += 2;
+                break;
+            }
+            int value = kHexValues.of[p[1]] * 16 + kHexValues.of[p[2]];
+            if (value) *o++ = char(value);
+            p += 3;
         }
     }
+    written = uint64_t(o - out);
+    return p;
+}
+}  // namespace
+
+void LRecordAppendEncoded(LStringLongTemplate<char>& out, const char* text, uint64_t length) {
+    uint64_t at = out.GetLength();
+    uint64_t need = at + 3 * length + 1;
+    if (need > out.GetCapacity()) out.Reserve(need > 2 * out.GetCapacity() ? need : 2 * out.GetCapacity());
+    char* o = out.data + at;
+    for (uint64_t i = 0; i < length; i++) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (kKinds.encode[byte] == kPlain) {
+            *o++ = char(byte);
+        } else {
+            o[0] = '%';
+            o[1] = kHex[byte >> 4];
+            o[2] = kHex[byte & 15];
+            o += 3;
+        }
+    }
+    out.length = uint64_t(o - out.data);
+    *o = 0;
 }
 
 namespace {
@@ -53,43 +130,56 @@ namespace {
 thread_local LStringLongTemplate<char> t_scratch;
 }  // namespace
 
-LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordValue* tail) {
+void LRecordDecodePairs(const char* text, LRecordPairFunction pair, void* context) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-    if (!*p) return tail;
+    if (!*p) return;
     uint64_t total = strlen(reinterpret_cast<const char*>(p));
-    t_scratch.Reserve(total + 1);
-    char* scratch = t_scratch.data;
+    t_scratch.Reserve(2 * (total + 1));
+    // The name's bytes, then the text's: both stay put while pair looks at them.
+    char* name = t_scratch.data;
+    char* value = t_scratch.data + total + 1;
     while (*p) {
-        uint64_t length = 0;
-        p += LUrlDecodeToRaw(reinterpret_cast<const char*>(p), "=&", scratch, length);
-        LRecordValue* value = nullptr;
-        if (length) {
-            value = LRecordValueAcquire();
-            value->SetName(scratch);
-        }
+        uint64_t nameLength = 0, valueLength = 0;
+        p = Decode(p, true, name, nameLength);
+        name[nameLength] = 0;
         if (*p == '=') {
             p++;
-            if (value) {
-                p += LUrlDecodeToRaw(reinterpret_cast<const char*>(p), "&", scratch, length);
-                value->text.Empty();
-                value->text.Append(scratch, length);
+            if (nameLength) {
+                p = Decode(p, false, value, valueLength);
             } else {
                 // The value of a nameless pair is skipped unread.
                 while (*p && *p != '&') p++;
             }
         }
         if (*p == '&') p++;
-        if (!value) continue;
-        if (!value->text.data) value->text.SetText("");
-        value->dirty = false;
-        value->deleted = false;
-        if (tail)
-            tail->next = value;
-        else
-            head = value;
-        tail = value;
+        if (nameLength) pair(context, name, nameLength, value, valueLength);
     }
-    return tail;
+}
+
+LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordValue* tail) {
+    struct List {
+        LRecordValue*& head;
+        LRecordValue* tail;
+    } list{head, tail};
+    LRecordDecodePairs(
+        text,
+        [](void* context, const char* name, uint64_t, const char* text, uint64_t length) {
+            auto& list = *static_cast<List*>(context);
+            LRecordValue* value = LRecordValueAcquire();
+            value->SetName(name);
+            value->text.Empty();
+            value->text.Append(text, length);
+            if (!value->text.data) value->text.SetText("");
+            value->dirty = false;
+            value->deleted = false;
+            if (list.tail)
+                list.tail->next = value;
+            else
+                list.head = value;
+            list.tail = value;
+        },
+        &list);
+    return list.tail;
 }
 
 void LRecordSerialise(const LRecordValue* head, LStringLongTemplate<char>& out) {

@@ -33,6 +33,12 @@ void LRecordAppendEncoded(LStringLongTemplate<char>& out, const char* text, uint
 // (tail may be null for an empty list); returns the new tail. head gets the first node
 // when the list was empty.
 LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordValue* tail);
+// Decodes a record text pair by pair, in file order: pair gets each named value's name
+// (NUL-terminated) and text, both decoded and valid during the call only. Nameless
+// pairs are skipped, as a parse skips them.
+using LRecordPairFunction = void (*)(void* context, const char* name, uint64_t nameLength, const char* text,
+                                     uint64_t textLength);
+void LRecordDecodePairs(const char* text, LRecordPairFunction pair, void* context);
 
 // Writes the live values of a list as record text (replacing out's text). Marks are
 // left alone: the caller clears them once the text is safely on disk.

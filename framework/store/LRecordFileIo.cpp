@@ -41,10 +41,15 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd)
 }
 
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd, struct stat& locked) {
+    return RecordFileOpenLockedWithin(path, operation, fd, locked, RecordStoreGetLockTimeout());
+}
+
+LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, int& fd, struct stat& locked,
+                                             unsigned timeoutMs) {
     for (int attempt = 0; attempt < kReplacedRetries; attempt++) {
         int f = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (f < 0) return errno == ENOENT ? LRecordOpenResult::kMissing : LRecordOpenResult::kFailed;
-        if (LFileLockWithRetry(f, operation | LOCK_NB, RecordStoreGetLockTimeout()) != 0) {
+        if (LFileLockWithRetry(f, operation | LOCK_NB, timeoutMs) != 0) {
             close(f);
             return LRecordOpenResult::kLockTimeout;
         }
@@ -53,7 +58,10 @@ LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd,
             close(f);
             return LRecordOpenResult::kFailed;
         }
-        if (lstat(path, &current) == 0 && SameFile(locked, current)) {
+        // A reader of a file replaced meanwhile reads that file's whole record: the one
+        // at the path when its read began, as a read a moment earlier would have. A
+        // writer must hold the lock of the file at the path.
+        if ((operation & LOCK_SH) || (lstat(path, &current) == 0 && SameFile(locked, current))) {
             fd = f;
             return LRecordOpenResult::kLocked;
         }
@@ -99,7 +107,7 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
 unsigned RecordTempWriteCount() { return g_tempCounter.load(); }
 
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size,
-                     int* keptFd) {
+                     int* keptFd, bool flush) {
     if (keptFd) *keptFd = -1;
     unsigned serial = g_tempCounter.fetch_add(1);
     uint64_t n = LFormatToChars(tempPath, size, "%s/%s%d.%ld.%u%s", folder, kTempPrefix, int(getpid()),
@@ -120,7 +128,7 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
         p += w;
         left -= uint64_t(w);
     }
-    if (ok && fdatasync(fd) != 0) ok = false;
+    if (ok && flush && fdatasync(fd) != 0) ok = false;
     if (ok && keptFd) {
         *keptFd = fd;
         return true;
@@ -128,6 +136,15 @@ bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, 
     if (close(fd) != 0) ok = false;
     if (!ok) unlink(tempPath);
     return ok;
+}
+
+bool RecordTempsFlush(const int* fds, size_t count) {
+    if (!count) return true;
+    // One flush of the file system, after starting the write-back of every file: on ext4
+    // here, 1,000 new records cost 0.03-0.11 ms each this way, 0.08-0.18 ms with an
+    // fdatasync of each (after the same start), 2.8 ms each saved on their own.
+    for (size_t i = 0; i < count; i++) sync_file_range(fds[i], 0, 0, SYNC_FILE_RANGE_WRITE);
+    return syncfs(fds[0]) == 0;
 }
 
 bool RecordFolderSync(const char* folder) {

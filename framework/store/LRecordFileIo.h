@@ -15,12 +15,15 @@
 enum class LRecordOpenResult { kLocked, kMissing, kLockTimeout, kFailed };
 
 // Opens the record file without following a symbolic link and takes flock operation
-// (LOCK_SH or LOCK_EX) within the store's lock budget, reopening when the locked file
-// was replaced or removed meanwhile. fd is set only for kLocked.
+// (LOCK_SH or LOCK_EX) within the store's lock budget; for LOCK_EX it reopens when the
+// locked file was replaced or removed meanwhile. fd is set only for kLocked.
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd);
 // The same, also giving the locked file's status (as fstat sees it), so a caller that
 // needs the file's identity or size asks the system no more.
 LRecordOpenResult RecordFileOpenLocked(const char* path, int operation, int& fd, struct stat& locked);
+// The same within timeoutMs instead of the store's budget (0: only if the lock is free now).
+LRecordOpenResult RecordFileOpenLockedWithin(const char* path, int operation, int& fd, struct stat& locked,
+                                             unsigned timeoutMs);
 
 // Reads the whole of an open file from its start.
 bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out);
@@ -31,14 +34,20 @@ bool RecordFileReadAll(int fd, LStringLongTemplate<char>& out, uint64_t expected
 // never ends in ".dat"; its path goes to tempPath (size bytes). False (and nothing left
 // behind) on failure, also when the path would not fit. With keptFd the file stays open
 // there on success (the caller closes it), so the finished record can be told by its
-// descriptor after it is moved into place.
+// descriptor after it is moved into place. Without flush the text is only handed to
+// the system (a batch flushes its temp files together, see RecordTempsFlush).
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char* tempPath, size_t size,
-                     int* keptFd = nullptr);
+                     int* keptFd = nullptr, bool flush = true);
 template <size_t N>
 bool RecordTempWrite(const char* folder, const LStringLongTemplate<char>& text, char (&tempPath)[N],
-                     int* keptFd = nullptr) {
-    return RecordTempWrite(folder, text, tempPath, N, keptFd);
+                     int* keptFd = nullptr, bool flush = true) {
+    return RecordTempWrite(folder, text, tempPath, N, keptFd, flush);
 }
+
+// Flushes the written temp files open as fds to disk, all of them at one durability
+// point: the write-back of every file is started, then their file system (all fds are
+// files of one folder) is flushed once. False when the flush failed.
+bool RecordTempsFlush(const int* fds, size_t count);
 
 // How many temp files this process has begun for saves so far: one per record write,
 // so a caller can tell how many writes an operation cost.

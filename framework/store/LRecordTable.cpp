@@ -17,6 +17,7 @@
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordFileIo.h"
 #include "framework/store/LRecordNumberText.h"
+#include "framework/store/LRecordSaveSteps.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTableLink.h"
 #include "framework/store/LRecordValue.h"
@@ -32,9 +33,6 @@ void CopyShort(char* out, const char* text) {
     memcpy(out, cut.GetText(), kShortTextSize);
 }
 
-void ClearMarks(LRecordValue* values) {
-    for (LRecordValue* v = values; v; v = v->next) v->dirty = false;
-}
 
 // A temp file that did not become the record: removed, and its descriptor closed.
 void DiscardTemp(const char* temp, int fd) {
@@ -42,10 +40,13 @@ void DiscardTemp(const char* temp, int fd) {
     close(fd);
 }
 
-// The values of the record file locked as fd (locked: its status when known), in file
-// order and clean: taken from memory when the cache holds this very file, which no
-// writer changes in place; otherwise read and parsed.
-bool LockedFileValues(const char* file, int fd, const struct stat* locked, LRecordValue*& head,
+}  // namespace
+
+void RecordClearMarks(LRecordValue* values) {
+    for (LRecordValue* v = values; v; v = v->next) v->dirty = false;
+}
+
+bool RecordLockedFileValues(const char* file, int fd, const struct stat* locked, LRecordValue*& head,
                       LRecordValue*& tail) {
     if (locked) {
         const char* fileName = nullptr;
@@ -62,9 +63,11 @@ bool LockedFileValues(const char* file, int fd, const struct stat* locked, LReco
     return read;
 }
 
-void NoticeIfActive(const char* path) {
+void RecordNoticeIfActive(const char* path) {
     if (RecordStoreIsSyncActive()) RecordStoreSendSyncNotice(path);
 }
+
+namespace {
 
 // Where the next numeric record of each table folder is looked for first: after the
 // number this process last gave out, so a save never probes every taken number. The
@@ -77,8 +80,10 @@ struct NumberHintEntry {
 std::mutex g_numberHintsLock;
 std::unordered_map<std::string, NumberHintEntry> g_numberHints;
 
+}  // namespace
+
 // The hint is kept per folder file: a folder removed and made again starts afresh.
-unsigned long NumberHint(const char* folder, struct stat& folderInfo) {
+unsigned long RecordNumberHint(const char* folder, struct stat& folderInfo) {
     if (stat(folder, &folderInfo) != 0) return 1;
     {
         std::lock_guard<std::mutex> guard(g_numberHintsLock);
@@ -95,14 +100,13 @@ unsigned long NumberHint(const char* folder, struct stat& folderInfo) {
     return RecordFirstFreeNumber(folder);
 }
 
-void SetNumberHint(const char* folder, const struct stat& folderInfo, unsigned long next) {
+void RecordSetNumberHint(const char* folder, const struct stat& folderInfo, unsigned long next) {
     std::lock_guard<std::mutex> guard(g_numberHintsLock);
     NumberHintEntry& hint = g_numberHints[folder];
     if (hint.device != folderInfo.st_dev || hint.inode != folderInfo.st_ino) hint = {folderInfo.st_dev, folderInfo.st_ino, 0};
     // Another thread may have got further meanwhile.
     if (next > hint.next) hint.next = next;
 }
-}  // namespace
 
 // Takes the file's values into the record: values this object changed stay as they
 // are, the others take the file's text, and names it does not hold are appended clean.
@@ -151,8 +155,13 @@ bool LRecordTable::GetRecordPath(char* out, size_t size, const char* id) const {
     char escaped[kShortTextSize];
     uint64_t length = LRecordEscapeId(id, escaped);
     if (length > kRecordEscapedIdMax) return false;
-    if (strlen(path) + 1 + length + strlen(kRecordFileExtension) >= size) return false;
-    LFormatToChars(out, size, "%s/%s%s", path, escaped, kRecordFileExtension);
+    size_t folderLength = strlen(path), extensionLength = strlen(kRecordFileExtension);
+    if (folderLength + 1 + length + extensionLength >= size) return false;
+    // Put together by hand: every read and save by id asks for its path.
+    memcpy(out, path, folderLength);
+    out[folderLength] = '/';
+    memcpy(out + folderLength + 1, escaped, length);
+    memcpy(out + folderLength + 1 + length, kRecordFileExtension, extensionLength + 1);
     return true;
 }
 
@@ -198,7 +207,7 @@ bool LRecordTable::WriteRecord(LRecord& record) const {
     record.Materialize();
     bool saved = record.id[0] ? SaveNamed(record) : SaveNew(record);
     if (saved) {
-        ClearMarks(record.values);
+        RecordClearMarks(record.values);
         record.dirty = false;
     }
     return saved;
@@ -208,7 +217,7 @@ bool LRecordTable::SaveNew(LRecord& record) const {
     // Where to start is looked up before the temp file changes the folder: a folder
     // still as a walk listed it gives its names from memory.
     struct stat folderInfo = {};
-    unsigned long n = NumberHint(path, folderInfo);
+    unsigned long n = RecordNumberHint(path, folderInfo);
     LStringLongTemplate<char> text;
     LRecordSerialise(record.values, text);
     char temp[kRecordPathSize];
@@ -236,10 +245,10 @@ bool LRecordTable::SaveNew(LRecord& record) const {
     }
     unlink(temp);
     RecordCacheStoreWritten(file, written, record.values);
-    SetNumberHint(path, folderInfo, n + 1);
+    RecordSetNumberHint(path, folderInfo, n + 1);
     RecordFolderSync(path);
     record.SetIds(number, number);
-    NoticeIfActive(file);
+    RecordNoticeIfActive(file);
     return true;
 }
 
@@ -265,8 +274,8 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                 RecordFolderSync(path);
                 CopyShort(record.loadedId, record.id);
                 target = record.id;
-                NoticeIfActive(oldFile);
-                NoticeIfActive(newFile);
+                RecordNoticeIfActive(oldFile);
+                RecordNoticeIfActive(newFile);
             }
         }
     }
@@ -297,7 +306,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
                     RecordCacheStoreWritten(file, written, record.values);
                     RecordFolderSync(path);
                     if (!record.loadedId[0]) CopyShort(record.loadedId, target);
-                    NoticeIfActive(file);
+                    RecordNoticeIfActive(file);
                     return true;
                 }
                 // Another process created the record meanwhile: merge with it instead.
@@ -312,7 +321,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
         int written = -1;
         LRecordValue* fileValues = nullptr;
         LRecordValue* fileTail = nullptr;
-        bool ok = LockedFileValues(file, fd, locked.st_size >= 0 ? &locked : nullptr, fileValues, fileTail);
+        bool ok = RecordLockedFileValues(file, fd, locked.st_size >= 0 ? &locked : nullptr, fileValues, fileTail);
         if (ok) {
             MergeFileValues(record, fileValues);
             LRecordValueListFree(fileValues);
@@ -330,7 +339,7 @@ bool LRecordTable::SaveNamed(LRecord& record) const {
         RecordCacheStoreWritten(file, written, record.values);
         RecordFolderSync(path);
         if (!record.loadedId[0]) CopyShort(record.loadedId, target);
-        NoticeIfActive(file);
+        RecordNoticeIfActive(file);
         return true;
     }
     if (fd >= 0) close(fd);
@@ -344,7 +353,7 @@ bool LRecordTable::DeleteRecord(const char* id) const {
     if (unlink(file) != 0) return false;
     RecordCacheForget(file);
     RecordFolderSync(path);
-    NoticeIfActive(file);
+    RecordNoticeIfActive(file);
     return true;
 }
 
@@ -374,7 +383,7 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         }
         LRecord fresh;
         fresh.SetIds(id, id);
-        if (opened == LRecordOpenResult::kLocked && !LockedFileValues(file, fd, &locked, fresh.values, fresh.lastValue)) {
+        if (opened == LRecordOpenResult::kLocked && !RecordLockedFileValues(file, fd, &locked, fresh.values, fresh.lastValue)) {
             close(fd);
             return false;
         }
@@ -407,7 +416,7 @@ bool LRecordTable::UpdateRecord(const char* id, UpdateFunction update, void* con
         }
         RecordCacheStoreWritten(file, written, fresh.values);
         RecordFolderSync(path);
-        NoticeIfActive(file);
+        RecordNoticeIfActive(file);
         return true;
     }
     return false;

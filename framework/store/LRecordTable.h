@@ -80,6 +80,32 @@ public:
             id, [](LRecord& record, void* context) { return bool((*static_cast<Function*>(context))(record)); },
             const_cast<void*>(static_cast<const void*>(&update)));
     }
+    // Bulk saves (imports, recalculations, catch-ups, a restore's aftercare): the records
+    // are saved as WriteRecord saves each (locked, merged, renamed or linked in order),
+    // but their temp files are flushed to disk together and the folder once, so a batch
+    // costs a fraction of as many single saves. After a crash each record is its old or
+    // its new self, never torn; the batch as a whole is not atomic: records that must
+    // move together need the recording's intent record. Records that are not dirty count
+    // as saved; one that was not saved keeps its changes marked. Returns how many were
+    // saved. A lock another process holds makes the batch put what it has in place
+    // before waiting for it, so two batches never wait on each other.
+    size_t WriteRecords(LRecord* const* records, size_t count) const;
+    // UpdateRecord for many ids with one durability point: update gets the index of the
+    // id and the record as the file holds it under its lock (empty when missing), and
+    // returns false to write nothing for it. Returns how many were written.
+    using BatchUpdateFunction = bool (*)(size_t index, LRecord& record, void* context);
+    size_t UpdateRecords(const char* const* ids, size_t count, BatchUpdateFunction update, void* context) const;
+    template <typename F>
+    size_t UpdateRecordsWith(const char* const* ids, size_t count, F&& update) const {
+        using Function = std::remove_reference_t<F>;
+        return UpdateRecords(
+            ids, count,
+            [](size_t index, LRecord& record, void* context) {
+                return bool((*static_cast<Function*>(context))(index, record));
+            },
+            const_cast<void*>(static_cast<const void*>(&update)));
+    }
+
     // Adds delta to an int64 value under the lock (a missing value counts as 0); the
     // new value in newValue when given.
     bool AddInt64(const char* id, const char* valueName, int64_t delta, int64_t* newValue = nullptr) const;
@@ -87,6 +113,7 @@ public:
     bool AddDouble(const char* id, const char* valueName, double delta, double* newValue = nullptr) const;
 
 private:
+    friend class LRecordBatch;
     static void MergeFileValues(LRecord& record, LRecordValue* fileValues);
     bool SaveNamed(LRecord& record) const;
     bool SaveNew(LRecord& record) const;

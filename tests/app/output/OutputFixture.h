@@ -16,6 +16,7 @@
 #include "framework/core/LSettingsProtected.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/net/MailTestUtil.h"
+#include "framework/store/LRecordKeptListing.h"
 #include "support/TempDir.h"
 
 namespace outputtest {
@@ -40,15 +41,15 @@ inline int PdfPages(const std::string& pdf) {
 inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The names in a folder ("." and ".." left out); none when it is missing. The main
-// window's run marker ("_orvanta_rl_…") and the record store's kept listings
-// ("Listings") live in the caches folder and are left out too: what the sends leave
-// behind is the question.
+// window's run marker ("_orvanta_rl_…") lives in the caches folder while it is open, and
+// the record store keeps its tables' listings there: both are left out too, what the
+// sends leave behind is the question.
 inline std::vector<std::string> FolderNames(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (struct dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name != "." && name != ".." && name != "Listings" && name.rfind("_orvanta_rl_", 0) != 0)
+            if (name != "." && name != ".." && name.rfind("_orvanta_rl_", 0) != 0 && name != kRecordKeptListingsFolder)
                 names.push_back(name);
         }
         closedir(dir);

@@ -203,6 +203,37 @@ TEST_F(RecordProcesses, AWriterKilledAnywhereLeavesAWholeRecord) {
     EXPECT_GT(kills, 0);
 }
 
+// A batch writer killed anywhere: before its flush, between its renames, before its
+// folder is flushed. Every record is one save's whole record.
+TEST_F(RecordProcesses, ABatchWriterKilledAnywhereLeavesEveryRecordWhole) {
+    int status = -1;
+    RunHelper(Args({"bulk", "60", "1"}), &status);
+    ASSERT_EQ(0, status);
+    // At the flush every temp file is written and none is in place: all stay old.
+    RunHelper(Args({"bulk", "60", "2"}), &status, {"ORVANTA_RECORDS_KILL_AT=temp-written"});
+    EXPECT_EQ(128 + SIGKILL, status);
+    for (int i = 0; i < 60; i++) {
+        LRecord r;
+        ASSERT_TRUE(table.OpenRecord(r, ("R" + std::to_string(i)).c_str()));
+        EXPECT_EQ(1, r.GetInt("A", 0)) << i;
+    }
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> delay(1, 30);
+    for (int round = 0; round < 15; round++) {
+        Helper writer = StartHelper(Args({"bulk", "60", std::to_string(round + 3)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        kill(writer.pid, SIGKILL);
+        FinishHelper(writer, &status);
+        for (int i = 0; i < 60; i++) {
+            LRecord r;
+            std::string id = "R" + std::to_string(i);
+            ASSERT_TRUE(table.OpenRecord(r, id.c_str())) << "round " << round << " " << id;
+            std::string why;
+            EXPECT_TRUE(WholeHelperRecord(r, &why)) << "round " << round << " " << id << ": " << why;
+        }
+    }
+}
+
 TEST_F(RecordProcesses, AKillBetweenTempAndRenameKeepsTheOldRecordAndTheTempIsCleaned) {
     int status = -1;
     RunHelper(Args({"set", "R", "v=old"}), &status);

@@ -1,9 +1,11 @@
 // A small program the record store tests start several times at once, so that real
 // processes read, save, create and rename records of one folder against each other.
 //   records_helper <data folder> <table> <command> [arguments]
-// Commands: read <id> | set <id> <name=value>... | create <count> | rename <old> <new>
+// Commands: read <id> | walk | set <id> <name=value>... | create <count> | rename <old> <new>
 //           | add <id> <name> <count> | savemany <id> <count> | hold <id> <ms>
 //           | stock <item code> <delta> <count> | alternate <id> | serve <id>
+//           | bulk <count> <n> (records R0... saved as save n, in one batch)
+//           | bulkadd <rounds> <id>... (N of each id plus one, one batch a round)
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -14,7 +16,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentLookups.h"
@@ -26,6 +30,8 @@
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/RecordingIntents.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordStoreConfig.h"
 #include "framework/store/LRecordTable.h"
@@ -103,6 +109,44 @@ int main(int argc, char** argv) {
     LRecordTable table;
     table.Open(argv[1], argv[2], "ID");
     std::string command = argv[3];
+    // "kept" when the walk starts from a listing kept by an earlier process, "checked"
+    // when it looks at the files; then per record its id, a tab and its text on one line.
+    if (command == "walk" && argc == 4) {
+        LRecord record;
+        LRecordEnumerator walk(table, record);
+        printf("%s\n", RecordCacheHasListing(RecordCacheFolderOf(table.GetPath())) ? "kept" : "checked");
+        LStringLongTemplate<char> text;
+        for (; record.IsBound(); walk.Next(record)) {
+            LRecordSerialise(record.GetValues(), text);
+            std::string line = text.GetText();
+            for (char& c : line)
+                if (c == '\n') c = '|';
+            printf("%s\t%s\n", record.GetId(), line.c_str());
+        }
+        return 0;
+    }
+    if (command == "bulk" && argc == 6) {
+        int count = atoi(argv[4]);
+        std::vector<std::unique_ptr<LRecord>> records;
+        std::vector<LRecord*> list;
+        for (int i = 0; i < count; i++) {
+            records.push_back(std::make_unique<LRecord>());
+            table.OpenOrCreateRecord(*records.back(), ("R" + std::to_string(i)).c_str());
+            FillSave(*records.back(), atoi(argv[5]));
+            list.push_back(records.back().get());
+        }
+        return table.WriteRecords(list.data(), list.size()) == list.size() ? 0 : 3;
+    }
+    if (command == "bulkadd" && argc >= 6) {
+        for (int round = atoi(argv[4]); round > 0; round--) {
+            size_t added = table.UpdateRecordsWith(argv + 5, size_t(argc - 5), [](size_t, LRecord& record) {
+                record.SetInt64("N", record.GetInt64("N", 0) + 1);
+                return true;
+            });
+            if (added != size_t(argc - 5)) return 3;
+        }
+        return 0;
+    }
     if (command == "read" && argc == 5) {
         LRecord record;
         if (!table.OpenRecord(record, argv[4])) return 3;
