@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/records/CashSales.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyText.h"
 #include "app/records/TypedNumbers.h"
@@ -94,13 +95,18 @@ bool LPayByCashDialog::OnOK() {
     printReceipt = GetCheck(kPrintReceiptId);
     char text[260];
     GetControlTextTrimmed(kCashId, text);
+    // Nothing typed: the exact total was handed over.
+    if (!text[0]) {
+        cashAmount = total;
+        return true;
+    }
     int64_t cash = 0;
     if (!IsValidMoneyText(*business, text) || TypedMoneyRead(business->currencyFormat, text, cash) != LTypedRead::kOk) {
         ShowBubbleTip(kCashId, "金額を正しく入力してください。");
         return false;
     }
     if (cash < total) {
-        ShowBubbleTip(kCashId, "請求書の全額をお支払いください。");
+        ShowBubbleTip(kCashId, kCashShortText);
         return false;
     }
     cashAmount = cash;

@@ -200,6 +200,7 @@ bool LQuickInvoiceDialog::PayQuickSaleByCash() {
     LPayByCashDialog pay(*business, total);
     if (!RunPayByCashDialog(GetViewHandle(), pay)) return false;
     paymentMethod = kQuickPayByCash;
+    cashReceived = pay.cashAmount;
     return RecordQuickSale(pay.printReceipt);
 }
 
@@ -208,6 +209,7 @@ bool LQuickInvoiceDialog::PayQuickSaleByCheck() {
     LPayByCheckDialog pay(*business, total);
     if (!RunPayByCheckDialog(GetViewHandle(), pay)) return false;
     paymentMethod = kQuickPayByCheck;
+    cashReceived = 0;
     LTextCopyUtf8(checkNumber, pay.checkNumber, sizeof checkNumber);
     return RecordQuickSale(pay.printReceipt);
 }
@@ -223,6 +225,7 @@ bool LQuickInvoiceDialog::RecordQuickSale(bool printReceipt) {
     StoreGridInDocument(grid, invoice, defaultEntry);
     CashSale sale;
     sale.byCheck = paymentMethod == kQuickPayByCheck;
+    sale.cashReceived = sale.byCheck ? 0 : cashReceived;
     LTextCopyUtf8(sale.checkNumber, checkNumber, sizeof sale.checkNumber);
     char salesPerson[260];
     GetComboText(kQuickSalesPersonId, salesPerson);
@@ -231,8 +234,13 @@ bool LQuickInvoiceDialog::RecordQuickSale(bool printReceipt) {
     sale.notes = ControlText(*this, kQuickNotesId);
     sale.internalNotes = ControlText(*this, kQuickInternalId);
     int queued = 0;
-    bool recorded = RecordCashSale(*business, invoice, sale, time(nullptr), paymentId, invoiceId, &queued);
+    bool cashShort = false;
+    bool recorded = RecordCashSale(*business, invoice, sale, time(nullptr), paymentId, invoiceId, &queued, &cashShort);
     if (queued > 0) PostCommandToTarget(kQuickWakeItemSyncCommand);
+    if (cashShort) {
+        LMessageBoxOK(GetViewHandle(), kCashShortText, "クイック入力");
+        return false;
+    }
     if (!paymentId[0]) {
         // Nothing half-done is taken as a sale: the user may try again.
         LMessageBoxOK(GetViewHandle(), "現金売上を記録できませんでした。", "クイック入力");

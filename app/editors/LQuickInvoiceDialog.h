@@ -65,6 +65,8 @@ public:
     int paymentMode = kQuickPayByCash;
     int64_t total = 0;
     int64_t amountPaid = 0;
+    // The cash handed over in the cash dialog; 0 for a check.
+    int64_t cashReceived = 0;
     char paymentId[260] = {};
     char invoiceId[260] = {};
     char checkNumber[260] = {};

@@ -118,7 +118,8 @@ LDocumentPreviewWindow::LDocumentPreviewWindow(LProfile* business, LPageSource* 
       m_paperRule(paperRule) {}
 
 bool LDocumentPreviewWindow::IsDocumentKind() const {
-    return IsInvoiceTitle(kindTitle) || IsOrderTitle(kindTitle) || Is(kindTitle, "Quote");
+    return IsInvoiceTitle(kindTitle) || IsOrderTitle(kindTitle) || Is(kindTitle, "Quote") ||
+           Is(kindTitle, "Credit Note");
 }
 
 void LDocumentPreviewWindow::OnInit() {
@@ -143,6 +144,9 @@ void LDocumentPreviewWindow::OnInit() {
             if (ProfileFindOrder(*business, order, documentId)) draft = order.IsDraft();
         }
         if (Is(kindTitle, "Quote") || IsOrderTitle(kindTitle)) HideItem(kCommandPayment, true);
+        // A credit note is neither scheduled, paid nor removed from its preview.
+        if (Is(kindTitle, "Credit Note"))
+            for (int id : {kCommandRecurring, kCommandPayment, kCommandDelete}) HideItem(id, true);
     } else {
         CreateToolBar(kShortToolBar, std::size(kShortToolBar), kPreviewShortcuts, std::size(kPreviewShortcuts));
     }
@@ -277,12 +281,17 @@ void LDocumentPreviewWindow::FaxDocument() {
 }
 
 void LDocumentPreviewWindow::SaveAsPdf() {
-    const char* section = IsOrderTitle(kindTitle) ? "Order" : Is(kindTitle, "Quote") ? "Quote" : "Invoice";
+    bool note = Is(kindTitle, "Credit Note");
+    const char* section = IsOrderTitle(kindTitle)   ? "Order"
+                          : Is(kindTitle, "Quote") ? "Quote"
+                          : note                   ? "CreditNote"
+                                                   : "Invoice";
     char folder[260] = "";
     LUserSettingsGetString(section, "SaveFolder", "", folder);
     if (!documentId || !*documentId) return;
     bool saved = IsOrderTitle(kindTitle)    ? SaveOrderPdfNamedForCompany(business, documentId, this, folder)
                  : Is(kindTitle, "Quote") ? SaveQuotePdfNamedForCompany(business, documentId, this, folder)
+                 : note                   ? SaveCreditNoteAsPdf(business, documentId, this, folder)
                                           : SaveInvoicePdfNamedForCompany(business, documentId, this, folder);
     // A failed save leaves the remembered folder as it was.
     if (saved) LSettingsSetString(kSettingsCurrentUser, section, "SaveFolder", folder);

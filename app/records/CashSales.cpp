@@ -1,5 +1,6 @@
 #include "app/records/CashSales.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/records/CustomerBalance.h"
@@ -42,12 +43,40 @@ int QueueItemSync(LProfile& business, LDocumentRecord& invoice) {
     return queued;
 }
 
+// The total the lines come to, worked out on the unwritten invoice.
+int64_t LinesTotal(const LProfile& business, LDocumentRecord& invoice) {
+    LRecordTable misc = Table(business, "Misc");
+    LRecord options, tax;
+    misc.OpenRecord(options, "Options");
+    misc.OpenRecord(tax, "Tax");
+    int64_t before = 0;
+    return DocumentRecalculateTotalsWith(options, tax, business.currencyFormat.currencyDecimals, invoice.record, true,
+                                         before);
+}
+
 }  // namespace
 
+bool PaymentCashAndChange(const LRecord& payment, int64_t& received, int64_t& change) {
+    received = payment.GetInt64(kCashReceivedKey, -1);
+    if (received < 0) return false;
+    int64_t amount = payment.GetInt64("Amount", 0);
+    if (__builtin_sub_overflow(received, amount, &change) || change < 0) return false;
+    return true;
+}
+
 bool RecordCashSale(LProfile& business, LDocumentRecord& invoice, const CashSale& sale, time_t now,
-                    char* paymentId260, char* invoiceId260, int* syncQueued) {
+                    char* paymentId260, char* invoiceId260, int* syncQueued, bool* cashShort) {
     paymentId260[0] = invoiceId260[0] = 0;
     if (syncQueued) *syncQueued = 0;
+    if (cashShort) *cashShort = false;
+    invoice.record.SetString("UseOldTaxRates", "0");
+    int64_t due = LinesTotal(business, invoice);
+    int64_t received = sale.cashReceived > 0 ? sale.cashReceived : due;
+    // Short cash would stand as a settled sale with money missing: nothing is written.
+    if (!sale.byCheck && received < due) {
+        if (cashShort) *cashShort = true;
+        return false;
+    }
     char today[kShortTextSize];
     LDateToText(now, today);
     LRecordTable customers = Table(business, "Customers");
@@ -63,7 +92,6 @@ bool RecordCashSale(LProfile& business, LDocumentRecord& invoice, const CashSale
     invoice.record.SetString("SalesPerson", sale.salesPerson);
     invoice.record.SetString("Notes", sale.notes.c_str());
     invoice.record.SetString("NotesIternal", sale.internalNotes.c_str());
-    invoice.record.SetString("UseOldTaxRates", "0");
     invoice.record.SetInt64("Total", 0);
     invoice.record.SetInt64("AmountPaid", 0);
     if (!business.recordedInvoices->WriteRecord(invoice.record)) return false;
@@ -83,6 +111,8 @@ bool RecordCashSale(LProfile& business, LDocumentRecord& invoice, const CashSale
     payment.SetString("PaymentMethod", sale.byCheck ? "小切手" : "現金");
     payment.SetString("Customer", kQuickSaleCustomer);
     if (sale.byCheck) payment.SetString("PayRefNumber", sale.checkNumber);
+    // The lines' total was worked out above from the same record, so it matches total.
+    if (!sale.byCheck) payment.SetInt64(kCashReceivedKey, std::max(received, total));
     payment.SetString("IsRefund", "0");
     if (!payments.WriteRecord(payment)) return false;
     PaymentApplyToInvoice(payment, invoiceId260, total, business, false);

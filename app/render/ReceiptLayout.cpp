@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/CashSales.h"
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
@@ -390,7 +391,13 @@ void DrawBody(ReceiptPage& page, int y) {
     summary.trailing = true;
     if (!page.refund) AddSummaryRows(page, summary, sums);
     const char* received = page.refund ? (page.small ? "返金済み" : "本日返金完了") : (page.small ? "入金済み" : "預り額");
-    ReportAddRow(summary, 2, kRowTotal, 0, 0, false, received, paid);
+    // A cash sale kept the cash handed over: that is what was received, less the change.
+    int64_t cash = 0, change = 0;
+    bool cashRows = !page.refund && !page.small && PaymentCashAndChange(page.payment, cash, change);
+    char cashText[kShortTextSize], changeText[kShortTextSize];
+    if (cashRows) page.Format(cash, cashText), page.Format(change, changeText);
+    ReportAddRow(summary, 2, kRowTotal, 0, 0, false, received, cashRows ? cashText : paid);
+    if (cashRows) ReportAddRow(summary, 2, kRowTotal, 0, 0, false, kChangeTitle, changeText);
 
     int pad = InchToUnits(canvas, page.templ.GetDoubleOr("TablePadding", 0));
     ColumnGeometry itemGeometry[kMaxColumnGeometry], summaryGeometry[2];

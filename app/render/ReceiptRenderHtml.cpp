@@ -8,6 +8,7 @@
 
 #include "app/records/BusinessFormat.h"
 #include "app/records/Countries.h"
+#include "app/records/CashSales.h"
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTaxes.h"
@@ -359,6 +360,12 @@ void ReceiptRenderHtml(LProfile& profile, const char* paymentId, const char* mes
     label(t.total, true);
     html.Append("<br>");
     label(kReceived, true);
+    int64_t cash = 0, change = 0;
+    bool cashRows = PaymentCashAndChange(payment, cash, change);
+    if (cashRows) {
+        html.Append("<br>");
+        label(kChangeTitle, true);
+    }
     html.AppendFormat("</p></td><td align=\"right\" nowrap=\"nowrap\" style=\"border-left: none; border-right: 1px "
                       "solid; border-top: 1px solid; border-bottom: 1px solid; padding: 6px; font-size: 12px;\"><p "
                       "style=\"line-height: 18px; color: %s\">",
@@ -383,7 +390,11 @@ void ReceiptRenderHtml(LProfile& profile, const char* paymentId, const char* mes
     }
     sum(t.total, sums.total, true);
     html.Append("<br>");
-    sum(kReceived, paid, true);
+    sum(kReceived, cashRows ? cash : paid, true);
+    if (cashRows) {
+        html.Append("<br>");
+        sum(kChangeTitle, change, true);
+    }
     html.Append("</p></td></tr></table><br></td></tr></table>");
 
     html.AppendFormat("<p style=\"color: %s\"><p style=\"color: %s\"><br><b>", colours.text, colours.text);

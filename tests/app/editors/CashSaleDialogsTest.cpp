@@ -60,6 +60,15 @@ TEST(CashSaleDialogs, CashShortOfTheTotalShowsANegativeChangeAndIsRefused) {
     EXPECT_TRUE(dialog.printReceipt);
 }
 
+// OK with the cash left empty: the customer handed over the exact total.
+TEST(CashSaleDialogs, NothingTypedIsTheExactTotal) {
+    Business b{0};
+    LPayByCashDialog dialog(b.profile, 1100);
+    AnswerModalWhenShown([&](LWindow* w) { ClickControl(w, kCommandOK); });
+    ASSERT_TRUE(RunPayByCashDialog(0, dialog));
+    EXPECT_EQ(dialog.cashAmount, 1100);
+}
+
 TEST(CashSaleDialogs, ACheckSaleNeedsItsNumber) {
     Business b{0};
     LPayByCheckDialog dialog(b.profile, 1100);

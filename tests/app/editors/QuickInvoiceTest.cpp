@@ -100,7 +100,7 @@ TEST(QuickInvoice, ACashSaleRecordsItsInvoiceAndPaymentAndPrintsTheReceipt) {
 
     TestSale sale(b);
     std::string total, longTip, cashTitle;
-    bool closed = false;
+    bool closed = false, changeShown = false;
     ASSERT_TRUE(sale.Run([&](TestSale* w) {
         Lines(w->grid);
         PumpUntilIdle();
@@ -115,8 +115,16 @@ TEST(QuickInvoice, ACashSaleRecordsItsInvoiceAndPaymentAndPrintsTheReceipt) {
         w->SetComboText(kQuickSalesPersonId, "佐藤");
         AnswerModalOver(w, [&](LWindow* d) {
             cashTitle = gtk_window_get_title(GtkWindowOf(d)) ?: "";
-            d->SetControlText(LPayByCashDialog::kCashId, "2000");
-            PumpUntilIdle();
+            ClickControl(d, LPayByCashDialog::kCashId);
+            TypeWherePointerIs(d, "2000");
+            // The change follows the typing: 2000 - 1100.
+            changeShown = PumpUntil(
+                [&] {
+                    char change[260] = "";
+                    d->GetControlText(LPayByCashDialog::kChangeId, change);
+                    return std::string(change) == "¥900";
+                },
+                kWaitMs);
             ClickControl(d, kCommandOK);
         });
         ClickControl(w, kCommandOK);
@@ -127,11 +135,13 @@ TEST(QuickInvoice, ACashSaleRecordsItsInvoiceAndPaymentAndPrintsTheReceipt) {
     EXPECT_EQ(total, "¥1,100");
     EXPECT_EQ(longTip, "現金売上の文字が長すぎます。");
     EXPECT_EQ(cashTitle, "現金で支払い");
+    EXPECT_TRUE(changeShown);
     const char* invoice = sale.invoiceId;
     const char* payment = sale.paymentId;
     ASSERT_TRUE(invoice[0] && payment[0]);
     EXPECT_EQ(b.Get("Payments", payment, "Amount"), "1100") << "the total, not the cash handed over";
     EXPECT_EQ(b.Get("Payments", payment, "PaymentMethod"), "現金");
+    EXPECT_EQ(b.Get("Payments", payment, kCashReceivedKey), "2000");
     EXPECT_EQ(b.Get("Invoices", invoice, "Customer"), kQuickSaleCustomer);
     EXPECT_EQ(b.Get("Invoices", invoice, "Total"), "1100");
     EXPECT_EQ(b.Get("Invoices", invoice, "AmountPaid"), "1100");
@@ -147,6 +157,11 @@ TEST(QuickInvoice, ACashSaleRecordsItsInvoiceAndPaymentAndPrintsTheReceipt) {
     const char* argv[] = {"/usr/bin/pdftotext", file.c_str(), "-", nullptr};
     EXPECT_EQ(testfakes::RunProgram(argv, &text), 0);
     EXPECT_NE(text.find("1,100"), std::string::npos) << text;
+    // The receipt says what was handed over and what went back.
+    size_t received = text.find("預り額"), change = text.find("お釣り");
+    ASSERT_NE(change, std::string::npos) << text;
+    EXPECT_NE(text.find("2,000", received), std::string::npos) << text;
+    EXPECT_NE(text.find("900", change), std::string::npos) << text;
 }
 
 TEST(QuickInvoice, ACheckSaleNeedsItsNumberWakesTheItemSyncOnceAndPreviewsTheReceipt) {

@@ -40,6 +40,8 @@
 #include "app/render/StatementRef.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaToolbarImpl.h"
+#include "framework/cocoa/LCocoaToolbarItemImpl.h"
 #include "framework/cocoa/LMacWindowManager.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/gui/LProgressTask.h"
@@ -462,6 +464,45 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
     EXPECT_TRUE(Has(message, "PDFに保存")) << message;
 }
 
+// A credit note's preview saves its PDF from the toolbar button as the invoice's does,
+// and offers none of the invoice's record commands.
+TEST_F(Preview, ACreditNoteSavesItsPdfFromTheToolbar) {
+    ASSERT_TRUE(OpenMain());
+    LProfile* business = main->GetProfile();
+    LRecord note;
+    business->creditNotes->BindRecord(note, "CN7");
+    note.SetString("Customer", "山田商店");
+    note.SetString("Date", "2026-12-01");
+    testsupport::SetNumberedItemLines(note, 1);
+    ASSERT_TRUE(business->creditNotes->WriteRecord(note));
+    using W = LDocumentPreviewWindow;
+    std::string target = out.Sub("ACME貸方票 CN7.pdf");
+    std::vector<int> hidden;
+    bool clicked = false, written = false, done = false;
+    AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
+        PumpUntilIdle();
+        W* w = CurrentPreview();
+        for (int id : {W::kCommandSavePdf, W::kCommandRecurring, W::kCommandPayment, W::kCommandDelete, W::kCommandFax})
+            if (!w->IsItemVisible(id)) hidden.push_back(id);
+        auto* toolbar = static_cast<LCocoaToolbarImpl*>(w->GetPeer());
+        LCocoaToolbarItemImpl* save = toolbar ? toolbar->FindItem(W::kCommandSavePdf) : nullptr;
+        clicked = save && ClickWidget(save->Button());
+        written = PumpUntil([&] { return std::filesystem::exists(target); }, kWaitMs);
+        w->EndDialog(kCommandCancel);
+        done = true;
+    });
+    DocumentRef ref;
+    ref.business = business;
+    ref.id = "CN7";
+    ShowCreditNotePreview(main.get(), &ref, false);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
+    EXPECT_EQ(hidden, (std::vector<int>{W::kCommandRecurring, W::kCommandPayment, W::kCommandDelete, W::kCommandFax}));
+    EXPECT_TRUE(clicked);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(Has(PdfText(target), "CN7")) << PdfText(target);
+    EXPECT_EQ(UserSetting("CreditNote", "SaveFolder"), out.Path());
+}
+
 // Every kind's opener previews through its page source the pages its PDF has: the
 // count and the first page match the PDF that the preview's own e-mail command sends.
 TEST_F(Preview, EveryKindShowsThePagesOfThePdfItMails) {
@@ -559,7 +600,7 @@ TEST_F(Preview, EveryKindShowsThePagesOfThePdfItMails) {
         ASSERT_TRUE(PumpUntil([&] { return shown; }, kWaitMs));
         EXPECT_EQ(title, kind.title);
         EXPECT_EQ(shortToolbar, std::string(kind.title) != "請求書" && std::string(kind.title) != "Order" &&
-                                    std::string(kind.title) != "Quote");
+                                    std::string(kind.title) != "Quote" && std::string(kind.title) != "Credit Note");
         ASSERT_EQ(Delivered(), ++delivered);
         Check(delivered);
         std::string pdf = out.Sub("1.bin");

@@ -9,11 +9,11 @@
 #include "app/records/CustomerBalance.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
-#include "app/records/TaxSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 #include "tests/app/records/RecordsTestSupport.h"
+#include "tests/app/render/SampleBusiness.h"
 
 namespace {
 
@@ -23,13 +23,7 @@ protected:
         StoreTest::SetUp();
         SelectBusiness(profile, Folder().c_str());
         profile.currencyFormat.currencyDecimals = 0;
-        LRecord tax;
-        Table("Misc").OpenOrCreateRecord(tax, "Tax");
-        tax.SetInt("TaxSystem", 1);
-        tax.SetInt("DefaultRate", 2);
-        tax.SetString("TaxName1", "消費税");
-        SetTaxRateEntry(tax, 1, false, 10, 0);
-        tax.Flush();
+        ASSERT_TRUE(testsupport::WriteTenPercentTax(profile));
         LRecord item;
         Table("Items").OpenOrCreateRecord(item, "PEN");
         item.SetInt("ManageInventory", 1);
@@ -48,14 +42,7 @@ protected:
         return text;
     }
     // Two pens at 500, taxed at 10 %: 1,100.
-    void Lines(LInvoiceRecord& invoice) {
-        invoice.record.SetInt("ItemCount", 1);
-        invoice.record.SetString("Item1Code", "PEN");
-        invoice.record.SetDouble("Item1Qty", 2);
-        invoice.record.SetInt64("Item1UnitValue", 500);
-        invoice.record.SetString("Item1TaxName", "消費税");
-        invoice.record.SetString("Item1TaxRate", "10.000000/0.000000/0");
-    }
+    void Lines(LInvoiceRecord& invoice) { testsupport::SetTaxedPenLine(invoice.record, "PEN"); }
     int Count(const char* table) {
         LRecordTable t = Table(table);
         LRecord r;
@@ -108,6 +95,46 @@ TEST_F(CashSalesTest, CashAndCheckSalesRecordInvoicePaymentStockAndNoBalance) {
         EXPECT_EQ(pen.GetDoubleOr("Quantity", 0), 10 - 2.0 * sales);
     }
     EXPECT_EQ(Count("Payments"), 2);
+}
+
+// The cash handed over is kept on a cash sale's payment (the total when none was typed);
+// a check keeps none; cash short of the total writes nothing at all.
+TEST_F(CashSalesTest, CashHandedOverIsKeptAndShortCashWritesNothing) {
+    struct Case {
+        bool byCheck;
+        int64_t handed;
+        const char* kept;  // "" for no key
+    } cases[] = {{false, 2000, "2000"}, {false, 0, "1100"}, {false, 1100, "1100"}, {true, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handed);
+        LInvoiceRecord invoice;
+        Lines(invoice);
+        CashSale sale;
+        sale.byCheck = c.byCheck;
+        sale.cashReceived = c.handed;
+        char paymentId[260], invoiceId[260];
+        bool cashShort = true;
+        ASSERT_TRUE(RecordCashSale(profile, invoice, sale, time(nullptr), paymentId, invoiceId, nullptr, &cashShort));
+        EXPECT_FALSE(cashShort);
+        EXPECT_EQ(Text("Payments", paymentId, "Amount"), "1100");
+        EXPECT_EQ(Text("Payments", paymentId, kCashReceivedKey), c.kept);
+    }
+    int invoices = Count("Invoices"), payments = Count("Payments");
+    LInvoiceRecord invoice;
+    Lines(invoice);
+    CashSale sale;
+    sale.cashReceived = 1099;
+    char paymentId[260] = "x", invoiceId[260] = "x";
+    bool cashShort = false;
+    EXPECT_FALSE(RecordCashSale(profile, invoice, sale, time(nullptr), paymentId, invoiceId, nullptr, &cashShort));
+    EXPECT_TRUE(cashShort);
+    EXPECT_STREQ(paymentId, "");
+    EXPECT_EQ(Count("Invoices"), invoices);
+    EXPECT_EQ(Count("Payments"), payments);
+    EXPECT_EQ(Text("Customers", "クイック請求書", "Balance"), "0");
+    LRecord pen;
+    ASSERT_TRUE(Table("Items").OpenRecord(pen, "PEN"));
+    EXPECT_EQ(pen.GetDoubleOr("Quantity", 0), 10 - 2.0 * 4);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "app/records/CashSales.h"
+#include "app/records/LDocumentRecord.h"
 #include "app/render/LayoutCanvas.h"
 #include "app/render/ReceiptDetails.h"
 #include "app/render/ReceiptLayout.h"
@@ -327,6 +329,60 @@ TEST_F(Receipt, ZeroRateRowsFollowTheLocale) {
         EXPECT_EQ(CountOf(t, "消費税"), 1);
     }
     setlocale(LC_CTYPE, saved.c_str());
+}
+
+// A cash sale's receipt shows the cash handed over as received and the change given
+// back, in the PDF and in the mail's page and text; a check sale shows what was paid.
+TEST_F(Receipt, CashSaleShowsTheCashHandedOverAndTheChange) {
+    ASSERT_TRUE(testsupport::WriteTenPercentTax(profile));
+    auto sell = [&](bool byCheck, int64_t handed, char* paymentId) {
+        LInvoiceRecord invoice;
+        testsupport::SetTaxedPenLine(invoice.record, "");
+        CashSale sale;
+        sale.byCheck = byCheck;
+        snprintf(sale.checkNumber, sizeof sale.checkNumber, "CHK-7");
+        sale.cashReceived = handed;
+        char invoiceId[260];
+        return RecordCashSale(profile, invoice, sale, time(nullptr), paymentId, invoiceId);
+    };
+    char cash[260], check[260];
+    ASSERT_TRUE(sell(false, 2000, cash));
+    ASSERT_TRUE(sell(true, 0, check));
+
+    std::string text = rendertest::PdfText(RenderWith(ReceiptRenderPdf, cash, "cash.pdf"));
+    auto lineOf = [&](const char* word) {
+        size_t at = text.find(word);
+        if (at == std::string::npos) return std::string();
+        size_t start = text.rfind('\n', at), end = text.find('\n', at);
+        return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    };
+    EXPECT_TRUE(Has(lineOf("預り額"), Money(2000))) << text;
+    EXPECT_TRUE(Has(lineOf("お釣り"), Money(900))) << text;
+    EXPECT_LT(text.find("預り額"), text.find("お釣り"));
+    // The added row stays inside the page on A4 and Letter.
+    for (auto [paper, width] : {std::pair{5, 595.0}, {18, 612.0}}) {
+        std::string boxes = rendertest::BoxHtml(RenderWith(ReceiptRenderPdf, cash, "paper.pdf", 72, paper));
+        rendertest::Box amount = rendertest::WordBox(boxes, Money(900));
+        EXPECT_GT(amount.xMax, width / 2) << paper;
+        EXPECT_LT(amount.xMax, width - 18) << paper;
+    }
+    std::vector<std::string> t = Record(cash, false);
+    EXPECT_EQ(t[IndexOf(t, "預り額") + 1], Money(2000));
+    EXPECT_EQ(t[IndexOf(t, "お釣り") + 1], Money(900));
+
+    LStringLongTemplate<char> html, plain;
+    ReceiptRenderHtml(profile, cash, "", html, plain, false);
+    EXPECT_TRUE(Has(plain.GetText(), "預り額: " + Money(2000) + "\r\nお釣り: " + Money(900))) << plain.GetText();
+    EXPECT_TRUE(Has(html.GetText(), "<b>お釣り</b>"));
+
+    // A check sale, like any payment that kept no cash: received is what was paid.
+    t = Record(check, false);
+    EXPECT_EQ(t[IndexOf(t, "預り額") + 1], Money(1100));
+    EXPECT_EQ(IndexOf(t, "お釣り"), -1);
+    LStringLongTemplate<char> checkHtml, checkPlain;
+    ReceiptRenderHtml(profile, check, "", checkHtml, checkPlain, false);
+    EXPECT_TRUE(Has(checkPlain.GetText(), "預り額: " + Money(1100))) << checkPlain.GetText();
+    EXPECT_FALSE(Has(checkPlain.GetText(), "お釣り")) << checkPlain.GetText();
 }
 
 TEST_F(Receipt, PdfOfTwoPagesWithEmbeddedFontsAndGoldenPages) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/records/LProfile.h"
+#include "app/records/TaxSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
@@ -38,6 +39,30 @@ inline bool WriteCompany(LProfile& profile, const char* name, const char* addres
     company.SetString("Name", name);
     company.SetString("Address", address);
     return misc.WriteRecord(company);
+}
+
+// Misc/Tax with one tax, "消費税" at 10 %, the default for new documents.
+inline bool WriteTenPercentTax(const LProfile& profile) {
+    LRecordTable misc;
+    misc.OpenFolder(profile.dataFolder, "Misc");
+    LRecord tax;
+    misc.OpenOrCreateRecord(tax, "Tax");
+    tax.SetInt("TaxSystem", 1);
+    tax.SetInt("DefaultRate", 2);
+    tax.SetString("TaxName1", "消費税");
+    SetTaxRateEntry(tax, 1, false, 10, 0);
+    return tax.Flush();
+}
+
+// One line of two at 500 taxed at 10 % (1,100 in all), with code when given.
+inline void SetTaxedPenLine(LRecord& r, const char* code) {
+    r.SetInt("ItemCount", 1);
+    r.SetString("Item1Code", code);
+    r.SetString("Item1Description", "ボールペン");
+    r.SetDouble("Item1Qty", 2);
+    r.SetInt64("Item1UnitValue", 500);
+    r.SetString("Item1TaxName", "消費税");
+    r.SetString("Item1TaxRate", "10.000000/0.000000/0");
 }
 
 // Lines 1..lines: code "A001"..., quantity 1, unit value 1,000, description "商品その<n>".
