@@ -6,8 +6,10 @@
 
 #include "app/desktop/MainDialog.h"
 #include "app/records/BackupRestore.h"
+#include "app/records/BusinessList.h"
 #include "app/records/LProfile.h"
 #include "app/records/RestoreAftercare.h"
+#include "app/render/PicturePaths.h"
 #include "app/render/TemplatePreview.h"
 #include "app/settings/LBackupDialog.h"
 #include "app/shell/EngineFolderLock.h"
@@ -129,6 +131,11 @@ void MainDialog::OnRestoreCommand() {
     LoadRegionalOptions(profile);
     PublishSalesPersons(profile.dataFolder);
     RestoreLogoPath(profile.dataFolder, shared);
+    // The logo and the three stamps of every restored business point at the picture
+    // folder again, by the one rule the pictures are read by.
+    LBusinessList businesses;
+    BusinessCollectList(businesses, LBusinessKinds::WithCurrencies);
+    for (uint64_t i = 0; i < businesses.GetCount(); i++) PictureRestorePaths(businesses.folders.Get(i));
     RerootBusinessLinks(shared);
     SaveInvoiceStyleAsTemplate(profile);
     host.RestartAfterRestore(*this, profile);
