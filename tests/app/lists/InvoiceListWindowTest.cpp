@@ -487,17 +487,6 @@ TEST_F(InvoiceListWindow, TheEdiCommandSavesTheOneSelectedInvoice) {
         }
         w->SelectRows({"2"});
         AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
-            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), out.c_str());
-            bool ready = PumpUntil(
-                [&] {
-                    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "inv2.txt");
-                    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-                    std::string chosen = name ? name : "";
-                    g_free(name);
-                    return chosen == out + "/inv2.txt";
-                },
-                kKeyWaitMs);
-            EXPECT_TRUE(ready);
             AnswerWhenShown(EdiDetailsShown, [&](GtkWindow*) {
                 LEdiDetailsDialog* d = LEdiDetailsDialog::Current();
                 const char* values[6] = {"ZZ", "ORVANTA", "01", "PARTNER", "SND", "RCV"};
@@ -506,7 +495,7 @@ TEST_F(InvoiceListWindow, TheEdiCommandSavesTheOneSelectedInvoice) {
                 detailsAsked = true;
                 ClickControl(d, kCommandOK);
             });
-            gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+            EXPECT_TRUE(SaveInChooserAs(chooser, out + "/inv2.txt"));
         });
         w->SendCommandToSelf(W::kCommandExportEdi);
     };

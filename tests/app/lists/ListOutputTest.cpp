@@ -63,13 +63,6 @@ std::string PdfText(const std::string& path) {
     return text;
 }
 
-std::string ChooserFile(GtkWindow* w) {
-    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(w));
-    std::string s = name ? name : "";
-    g_free(name);
-    return s;
-}
-
 struct ListOutput : testing::Test {
     testsupport::ScopedUserHome home;
     testsupport::TempDir data, out;
@@ -126,14 +119,12 @@ struct ListOutput : testing::Test {
             if (before) before(w);
             AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
                 EXPECT_EQ(gtk_window_get_title(chooser), std::string("保存フォルダを検索"));
-                bool ready = choose && PumpUntilChooserTakes(
-                    [&] { gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), out.Path().c_str()); },
-                    [&] { return ChooserFile(chooser) == out.Path(); }, kWaitMs);
                 AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                     questions.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
                     AnswerBox(box, response);
                 });
-                gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+                if (choose) EXPECT_TRUE(SaveInChooserAs(chooser, out.Path()));
+                else EXPECT_TRUE(PressResponse(chooser, GTK_RESPONSE_CANCEL));
             });
             w->OnCommand(command, 0);
         });
@@ -296,11 +287,8 @@ TEST_F(ListOutput, OnePdfGoesThroughTheSavePanelAndOnlyASaveKeepsItsFolder) {
                 gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
                 proposed = name ? name : "";
                 g_free(name);
-                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), out.Path().c_str());
-                bool ready = save && PumpUntilChooserTakes(
-                    [&] { gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "two.pdf"); },
-                    [&] { return ChooserFile(chooser) == out.Path() + "/two.pdf"; }, kWaitMs);
-                gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+                if (save) EXPECT_TRUE(SaveInChooserAs(chooser, out.Path() + "/two.pdf"));
+                else EXPECT_TRUE(PressResponse(chooser, GTK_RESPONSE_CANCEL));
             });
             w->OnCommand(kListCommandSavePdf, 0);
         });

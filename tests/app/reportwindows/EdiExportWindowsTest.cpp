@@ -61,12 +61,6 @@ void WhenDetailsShown(std::function<void(LEdiDetailsDialog*)> answer) {
     AnswerWhenShown(CurrentDetails, [answer](GtkWindow*) { answer(LEdiDetailsDialog::Current()); });
 }
 
-std::string ChooserFile(GtkWindow* w) {
-    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(w));
-    std::string s = name ? name : "";
-    g_free(name);
-    return s;
-}
 
 class EdiExportWindows : public ::testing::Test {
 protected:
@@ -188,10 +182,6 @@ TEST_F(EdiExportWindows, ExistingFilesAskOnceAndCancelSkipsThemWhileNewFilesAreW
     std::string question;
     WithList({0, 1, 2}, [&](LWindow* window) {
         AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* w) {
-            bool ready = PumpUntilChooserTakes(
-                [&] { gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(w), out.c_str()); },
-                [&] { return ChooserFile(w) == out; }, kLoadMs);
-            EXPECT_TRUE(ready);
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 questions++;
                 question = StringProperty(box, "secondary-text");
@@ -200,9 +190,9 @@ TEST_F(EdiExportWindows, ExistingFilesAskOnceAndCancelSkipsThemWhileNewFilesAreW
                     details++;
                     FillAndConfirm();
                 });
-                gtk_dialog_response(GTK_DIALOG(box), 2);  // "キャンセル"
+                EXPECT_TRUE(PressResponse(box, 2));  // "キャンセル"
             });
-            gtk_dialog_response(GTK_DIALOG(w), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+            EXPECT_TRUE(SaveInChooserAs(w, out));
         });
         ExportInvoiceEdi(*window, profile);
     });
@@ -225,18 +215,13 @@ TEST_F(EdiExportWindows, OneInvoiceGoesThroughTheSavePanelAndACancelledDetailsKe
                 g_free(name);
                 EXPECT_EQ(proposed, "Shop_edi_INV-2.txt");
                 EXPECT_EQ(gtk_window_get_title(w), std::string("保存フォルダを検索"));
-                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w), out.c_str());
-                bool ready = PumpUntilChooserTakes(
-                    [&] { gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(w), "inv2.txt"); },
-                    [&] { return ChooserFile(w) == out + "/inv2.txt"; }, kLoadMs);
-                EXPECT_TRUE(ready);
                 WhenDetailsShown([&](LEdiDetailsDialog* d) {
                     if (confirm)
                         FillAndConfirm();
                     else
                         ClickControl(d, kCommandCancel);
                 });
-                gtk_dialog_response(GTK_DIALOG(w), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+                EXPECT_TRUE(SaveInChooserAs(w, out + "/inv2.txt"));
             });
             ExportInvoiceEdi(*window, profile);
         });

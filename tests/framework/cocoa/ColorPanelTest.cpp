@@ -27,14 +27,8 @@ void AnswerPanel(Seen& seen, int response, const GdkRGBA* pick = nullptr) {
         seen.parent = gtk_window_get_transient_for(panel);
         seen.modalLevel = LMainMenuModalLevel();
         if (pick) gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(panel), pick);
-        if (response == GTK_RESPONSE_DELETE_EVENT) {
-            GdkEvent* event = gdk_event_new(GDK_DELETE);
-            event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(panel))));
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        } else {
-            gtk_dialog_response(GTK_DIALOG(panel), response);
-        }
+        if (response == GTK_RESPONSE_DELETE_EVENT) EXPECT_TRUE(PressCloseBox(panel));
+        else EXPECT_TRUE(PressResponse(panel, response));
     });
 }
 

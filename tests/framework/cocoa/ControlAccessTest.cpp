@@ -200,8 +200,8 @@ TEST(ControlAccess, ChangesAndClicksSendTheirCommandsToTheWindow) {
         // The arrows step the value: the text part sends its id, then the input's.
         auto* input = LCocoaInputUpDownImpl::FromView(LCocoaFindControlView(ContentViewOf(d), kUpDown));
         ASSERT_NE(input, nullptr);
-        gtk_button_clicked(GTK_BUTTON(input->GetStepper()->GetUpButton()));
-        EXPECT_EQ(d->GetUpDownValue(kUpDown), 2);
+        EXPECT_TRUE(PressWidget(input->GetStepper()->GetUpButton()));
+        EXPECT_TRUE(PumpUntil([&] { return d->GetUpDownValue(kUpDown) == 2; }, 2000));
         EXPECT_TRUE(ClickControl(d, kCheck));
         PumpUntil([&] { return d->GetCheck(kCheck); }, 2000);
         // Setting a state is not a click.

@@ -314,7 +314,7 @@ TEST_F(MenuBarFixture, NestedModalRunsGreyTheBarUntilTheOutermostEnds) {
         greyInDialog = !BarEnabled();
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             greyInBox = LMainMenuModalLevel() == 2;
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         LMessageBoxOK(d->GetViewHandle(), "内容", "確認");
         greyInBox = greyInBox && !BarEnabled();

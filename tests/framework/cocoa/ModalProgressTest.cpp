@@ -64,7 +64,7 @@ struct Later : LTimerReceiver {
 // Answers the next message box with the button of response (1 first, 2 second).
 void AnswerMessageBoxWith(int response) {
     AnswerWhenShown(LCocoaCurrentMessageBox,
-                    [response](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), response); });
+                    [response](GtkWindow* box) { EXPECT_TRUE(PressResponse(box, response)); });
 }
 
 bool CancelEnabled(LProgressTask* task) { return task->GetProgressWindow().IsControlEnabled(kCommandCancel); }

@@ -68,7 +68,7 @@ void AnswerBox(const std::string& heading, int response, std::function<void()> t
         EXPECT_EQ(StringProperty(box, "text"), heading);
         if (detail) *detail = StringProperty(box, "secondary-text");
         if (then) then();
-        gtk_dialog_response(GTK_DIALOG(box), response);
+        EXPECT_TRUE(PressResponse(box, response));
     });
 }
 
@@ -112,7 +112,7 @@ TEST(PromisedFiles, CopyDeliversBothFilesOnceTheyAreWritten) {
 TEST(PromisedFiles, AnotherFolderGetsTheFilesAndATakenNameChanges) {
     testsupport::ScopedUserHome home;
     LPromisedFilesSetScanIntervalMs(20);
-    const std::string destination = home.Home() + "/受け取り";
+    const std::string destination = home.Home() + "/received";
     mkdir(destination.c_str(), 0700);
     testsupport::WriteFile(destination + "/b.jpg", "old");
     WithOwner([&](LViewHandle owner) {
@@ -123,17 +123,7 @@ TEST(PromisedFiles, AnotherFolderGetsTheFilesAndATakenNameChanges) {
             AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
                 AnswerBox("送り側アプリケーションからファイルを取得中", 1,
                           [] { AnswerBox("送り側アプリケーションからのコピーを完了しました", 2); }, &renamed);
-                bool ready = PumpUntilChooserTakes(
-                    [&] { gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(chooser), destination.c_str()); },
-                    [&] {
-                        gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-                        bool there = name && destination == name;
-                        g_free(name);
-                        return there;
-                    },
-                    20000);
-                EXPECT_TRUE(ready);
-                gtk_dialog_response(GTK_DIALOG(chooser), ready ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+                EXPECT_TRUE(SaveInChooserAs(chooser, destination));
             });
         });
         ASSERT_EQ(HandlePromisedFileDrop(&sender, owner, true, out), 0);

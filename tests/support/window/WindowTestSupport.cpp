@@ -280,12 +280,20 @@ struct PendingAnswer {
 // outlive its test: it holds the test's locals.
 std::set<PendingAnswer*> g_pendingAnswers;
 
+// Windows whose answer runs now: an answer that presses a button pumps the loop until
+// the window takes the press, and an answer armed meanwhile is for the next window,
+// not for this one still on screen.
+std::set<GtkWindow*> g_beingAnswered;
+
 gboolean TryAnswer(gpointer data) {
     auto* pending = static_cast<PendingAnswer*>(data);
     GtkWindow* box = pending->current();
-    if (!box || box == pending->armedOver || !gtk_widget_get_mapped(GTK_WIDGET(box))) return G_SOURCE_CONTINUE;
+    if (!box || box == pending->armedOver || g_beingAnswered.count(box) || !gtk_widget_get_mapped(GTK_WIDGET(box)))
+        return G_SOURCE_CONTINUE;
     g_pendingAnswers.erase(pending);
+    g_beingAnswered.insert(box);
     pending->answer(box);
+    g_beingAnswered.erase(box);
     delete pending;
     return G_SOURCE_REMOVE;
 }
