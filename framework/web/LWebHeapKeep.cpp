@@ -1,0 +1,52 @@
+#include "framework/web/LWebHeapKeep.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+// The largest block served from a heap rather than mapped on its own (the allocator's
+// upper bound on 64-bit systems): a page's big buffers are reused, not mapped afresh.
+constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
+// Free memory at the top of one heap beyond this goes back at once.
+constexpr int kTopKeptBytes = 4 * 1024 * 1024;
+
+thread_local bool t_largeWork = false;
+
+}  // namespace
+
+void LWebHeapSetUp() {
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+        mallopt(M_TRIM_THRESHOLD, kTopKeptBytes);
+        mallopt(M_ARENA_MAX, kWebHeapArenas);
+        return true;
+    }();
+    (void)done;
+}
+
+void LWebHeapNoteLargeWork() { t_largeWork = true; }
+
+size_t LWebHeapFreeBytes() {
+    struct mallinfo2 info = mallinfo2();
+    return info.fordblks;
+}
+
+size_t LWebResidentBytes() {
+    FILE* file = fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long pages = 0, resident = 0;
+    int read = fscanf(file, "%lu %lu", &pages, &resident);
+    fclose(file);
+    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+bool LWebHeapAfterRequest(size_t cap) {
+    if (!t_largeWork) return false;
+    t_largeWork = false;
+    if (LWebHeapFreeBytes() <= cap) return false;
+    malloc_trim(0);
+    return true;
+}
