@@ -3,7 +3,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -14,6 +18,11 @@ constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
 constexpr int kTopKeptBytes = 4 * 1024 * 1024;
 
 thread_local bool t_largeWork = false;
+
+constexpr int kMostLargePages = 6;
+std::mutex g_slotLock;
+std::condition_variable g_slotFreed;
+int g_slotsTaken = 0;
 
 }  // namespace
 
@@ -49,4 +58,34 @@ bool LWebHeapAfterRequest(size_t cap) {
     if (LWebHeapFreeBytes() <= cap) return false;
     malloc_trim(0);
     return true;
+}
+
+int LWebLargePagesAtOnce() {
+    static const int count = [] {
+        int processors = int(std::thread::hardware_concurrency());
+        return processors < 2 ? 2 : (processors > kMostLargePages ? kMostLargePages : processors);
+    }();
+    return count;
+}
+
+LWebLargePageSlot::LWebLargePageSlot() {
+    std::unique_lock<std::mutex> hold(g_slotLock);
+    // A page holds its slot while it goes out: clients that read slowly must not stop
+    // every other list, so past the wait a page goes ahead anyway.
+    g_slotFreed.wait_for(hold, std::chrono::milliseconds(kWebLargePageWaitMs),
+                         [] { return g_slotsTaken < LWebLargePagesAtOnce(); });
+    g_slotsTaken++;
+}
+
+LWebLargePageSlot::~LWebLargePageSlot() {
+    {
+        std::lock_guard<std::mutex> hold(g_slotLock);
+        g_slotsTaken--;
+    }
+    g_slotFreed.notify_one();
+}
+
+int LWebLargePagesBuilding() {
+    std::lock_guard<std::mutex> hold(g_slotLock);
+    return g_slotsTaken;
 }

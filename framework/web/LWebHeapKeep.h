@@ -24,5 +24,21 @@ void LWebHeapNoteLargeWork();
 bool LWebHeapAfterRequest(size_t cap = kWebKeptHeapBytes);
 // The free heap the process keeps now (in the allocator's free lists, given back or not).
 size_t LWebHeapFreeBytes();
+// Long list pages built at the same time: each holds its rows (tens of megabytes for
+// ten thousand) until it has gone out, so the count bounds the server's memory. More
+// would not finish sooner on this many processors; a request past them waits its turn
+// holding nothing, for at most kWebLargePageWaitMs.
+int LWebLargePagesAtOnce();
+constexpr unsigned kWebLargePageWaitMs = 3000;
+class LWebLargePageSlot {
+public:
+    LWebLargePageSlot();
+    ~LWebLargePageSlot();
+    LWebLargePageSlot(const LWebLargePageSlot&) = delete;
+    LWebLargePageSlot& operator=(const LWebLargePageSlot&) = delete;
+};
+// Slots taken now (for tests).
+int LWebLargePagesBuilding();
+
 // The resident memory of the process.
 size_t LWebResidentBytes();
