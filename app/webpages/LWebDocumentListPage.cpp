@@ -8,6 +8,7 @@
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/web/LWebAccess.h"
 #include "framework/web/LWebEscape.h"
+#include "framework/web/LWebHeapKeep.h"
 #include "framework/web/LWebListTable.h"
 #include "framework/web/LWebRequest.h"
 
@@ -96,6 +97,7 @@ void LWebDocumentListPage::Build() {
 }
 
 void WebProcessDocumentList(LWebRequest& request, const LDocumentListPageKind& kind) {
+    LWebLargePageSlot slot;
     LWebDocumentListPage page(request, kind);
     page.Process();
 }

@@ -1,40 +1,17 @@
 #include "framework/web/LWebListener.h"
 
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "framework/web/LWebHeapKeep.h"
 #include "framework/web/LWebHost.h"
 #include "framework/web/LWebRateTable.h"
 
-namespace {
-
-// A long list page takes tens of megabytes on its connection thread and gives them back
-// at its end. By default the allocator hands such memory back to the system at once and
-// a large block is mapped afresh for each use, so the next page pays a page fault for
-// every 4 KiB it writes again: on a virtual machine that was most of a 10,000-row list's
-// time. Keeping up to this much free at the top of each heap lets the next page reuse it.
-constexpr int kKeptFreeHeapBytes = 64 * 1024 * 1024;
-// The largest block served from a heap rather than mapped on its own (the allocator's
-// upper bound on 64-bit systems).
-constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
-
-void KeepHeapForPages() {
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-        mallopt(M_TRIM_THRESHOLD, kKeptFreeHeapBytes);
-        return true;
-    }();
-    (void)done;
-}
-
-}  // namespace
-
 LWebListener::LWebListener() {
     webRoot[0] = 0;
-    KeepHeapForPages();
+    LWebHeapSetUp();
 }
 
 LWebListener::~LWebListener() {

@@ -1,0 +1,91 @@
+#include "framework/web/LWebHeapKeep.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The largest block served from a heap rather than mapped on its own (the allocator's
+// upper bound on 64-bit systems): a page's big buffers are reused, not mapped afresh.
+constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
+// Free memory at the top of one heap beyond this goes back at once.
+constexpr int kTopKeptBytes = 4 * 1024 * 1024;
+
+thread_local bool t_largeWork = false;
+
+constexpr int kMostLargePages = 6;
+std::mutex g_slotLock;
+std::condition_variable g_slotFreed;
+int g_slotsTaken = 0;
+
+}  // namespace
+
+void LWebHeapSetUp() {
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+        mallopt(M_TRIM_THRESHOLD, kTopKeptBytes);
+        mallopt(M_ARENA_MAX, kWebHeapArenas);
+        return true;
+    }();
+    (void)done;
+}
+
+void LWebHeapNoteLargeWork() { t_largeWork = true; }
+
+size_t LWebHeapFreeBytes() {
+    struct mallinfo2 info = mallinfo2();
+    return info.fordblks;
+}
+
+size_t LWebResidentBytes() {
+    FILE* file = fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long pages = 0, resident = 0;
+    int read = fscanf(file, "%lu %lu", &pages, &resident);
+    fclose(file);
+    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+bool LWebHeapAfterRequest(size_t cap) {
+    if (!t_largeWork) return false;
+    t_largeWork = false;
+    if (LWebHeapFreeBytes() <= cap) return false;
+    malloc_trim(0);
+    return true;
+}
+
+int LWebLargePagesAtOnce() {
+    static const int count = [] {
+        int processors = int(std::thread::hardware_concurrency());
+        return processors < 2 ? 2 : (processors > kMostLargePages ? kMostLargePages : processors);
+    }();
+    return count;
+}
+
+LWebLargePageSlot::LWebLargePageSlot() {
+    std::unique_lock<std::mutex> hold(g_slotLock);
+    // A page holds its slot while it goes out: clients that read slowly must not stop
+    // every other list, so past the wait a page goes ahead anyway.
+    g_slotFreed.wait_for(hold, std::chrono::milliseconds(kWebLargePageWaitMs),
+                         [] { return g_slotsTaken < LWebLargePagesAtOnce(); });
+    g_slotsTaken++;
+}
+
+LWebLargePageSlot::~LWebLargePageSlot() {
+    {
+        std::lock_guard<std::mutex> hold(g_slotLock);
+        g_slotsTaken--;
+    }
+    g_slotFreed.notify_one();
+}
+
+int LWebLargePagesBuilding() {
+    std::lock_guard<std::mutex> hold(g_slotLock);
+    return g_slotsTaken;
+}
