@@ -102,6 +102,9 @@ TEST_F(InstallSteps, TheReferralAnswerIsDecodedAndStored) {
     hooks.executablePath = "/bin/true";  // older than any fresh download
     hooks.referralHost = host.c_str();
     hooks.downloadsFolder = downloads.c_str();
+    // One fixed clock: the download's age is part of the address the reply is set for,
+    // and a second passing between the two fetches must not change it.
+    hooks.now = [] { return time_t(4000000000); };
     InstallStepsSetHooks(hooks);
     ASSERT_TRUE(testsupport::WriteFile(downloads + "/orvantamacu.zip", "zip"));
     std::string target;

@@ -98,7 +98,14 @@ bool Answered(const std::string& reply) {
     return reply.rfind("HTTP/1.1 ", 0) == 0 && reply.rfind("HTTP/1.1 5", 0) != 0;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed blocks in quarantine and adds its own shadow: the peak of
+// an ordinary page run grows by some hundred megabytes there. A count trusted as stored
+// still goes far past the bound (gigabytes).
+constexpr long kMemoryBoundKilobytes = 1024 * 1024;
+#else
 constexpr long kMemoryBoundKilobytes = 100 * 1024;
+#endif
 
 TEST(DamagedRecords, DocumentPagesAnswerAndNothingIsWrittenBack) {
     Site site;
