@@ -15,6 +15,14 @@
 
 namespace {
 
+// The sanitizers bring an allocator of their own, which the limits are not set on and
+// which reports no free heap: these tests judge the system allocator only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_SANITIZER() GTEST_SKIP() << "a sanitizer's allocator stands in for the system one"
+#else
+#define SKIP_UNDER_SANITIZER() (void)0
+#endif
+
 class ListPage : public LWebResponse {
 public:
     explicit ListPage(LWebRequest& request) : LWebResponse(request) {}
@@ -66,6 +74,7 @@ void ServePagesOnThreads(int threads, int pagesEach, bool check) {
 }
 
 TEST(LWebHeapKeep, FreeHeapAfterLargePagesStaysUnderTheCap) {
+    SKIP_UNDER_SANITIZER();
     LWebHeapSetUp();
     size_t before = LWebResidentBytes();
     ASSERT_GT(before, 0u);
@@ -79,6 +88,7 @@ TEST(LWebHeapKeep, FreeHeapAfterLargePagesStaysUnderTheCap) {
 }
 
 TEST(LWebHeapKeep, OnlyMarkedRequestsLookAtTheHeap) {
+    SKIP_UNDER_SANITIZER();
     LWebHeapSetUp();
     // No large work on this thread: nothing to give back whatever the heap holds.
     EXPECT_FALSE(LWebHeapAfterRequest(0));
