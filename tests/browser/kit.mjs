@@ -97,10 +97,18 @@ function tryPort(port) {
   });
 }
 
+// Ports handed out by this process: a port is free until its user binds it, so one
+// chosen for the SMTP sink must not be handed out again to the service started before it.
+const portsGiven = new Set();
+
 export async function freePort() {
   for (let attempt = 0; attempt < 200; attempt++) {
     const port = 20000 + Math.floor(Math.random() * 12000);
-    if (await tryPort(port)) return port;
+    if (portsGiven.has(port)) continue;
+    if (await tryPort(port)) {
+      portsGiven.add(port);
+      return port;
+    }
   }
   throw new Error('no free port below the ephemeral range');
 }

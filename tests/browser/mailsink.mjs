@@ -26,10 +26,15 @@ export async function startSink(home, port) {
     'aiosmtpd.handlers.Mailbox', maildir], { stdio: 'inherit' });
   let ended = false;
   const exited = new Promise((resolve) => sink.once('exit', () => { ended = true; resolve(); }));
+  // Listening means greeting as an SMTP server: a bare connect would also reach another
+  // program that holds the port.
   const listens = () => new Promise((resolve) => {
     const socket = net.connect(port, '127.0.0.1');
-    socket.once('connect', () => { socket.destroy(); resolve(true); });
-    socket.once('error', () => resolve(false));
+    const done = (ok) => { socket.destroy(); resolve(ok); };
+    socket.setTimeout(2000, () => done(false));
+    socket.once('data', (data) => done(data.toString().startsWith('220')));
+    socket.once('error', () => done(false));
+    socket.once('end', () => done(false));
   });
   check(await until(async () => ended || (await listens())) && !ended, `the SMTP sink listens on port ${port}`);
   const messages = () => {
