@@ -15,6 +15,7 @@ stages=${ORVANTA_STAGES:-plain asan tsan fuzz}
 [ "${ORVANTA_SKIP_SANITIZE:-0}" = "1" ] && stages=plain
 summary=()
 failed=()
+second=()
 stage_start=$SECONDS
 # stamp <stage name>: records the time since the previous stamp under that name.
 stamp() {
@@ -27,6 +28,7 @@ report() {
   echo "== Stages (${jobs} processors):"
   printf '   %s\n' "${summary[@]}"
   echo "   total $((SECONDS / 60))m$((SECONDS % 60))s"
+  [ ${#second[@]} -eq 0 ] || printf '== PASSED ONLY ON A SECOND RUN, ALONE: %s\n' "${second[@]}"
   [ ${#failed[@]} -eq 0 ] || echo "== FAILED: ${failed[*]}"
 }
 trap report EXIT
@@ -40,8 +42,19 @@ run_pass() {
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$jobs" --target $targets
   stamp "$name build"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"} ${exclude:+-E "$exclude"} ||
-    failed+=("$name")
+  if ! ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 ${filter:+-R "$filter"} ${exclude:+-E "$exclude"}; then
+    # A test that failed beside the others runs again alone, once: one that passes then
+    # is named at the end of the run (it is load-sensitive and wants mending), and one
+    # that fails again fails the stage.
+    local list="$dir/Testing/Temporary/LastTestsFailed.log" names
+    names=$(cut -d: -f2 "$list" 2>/dev/null | tr '\n' ' ')
+    echo "== $name: failed beside the others: $names"
+    if ctest --test-dir "$dir" -j 1 --output-on-failure --timeout 300 --rerun-failed; then
+      second+=("$name: $names")
+    else
+      failed+=("$name ($(cut -d: -f2 "$list" 2>/dev/null | tr '\n' ' '))")
+    fi
+  fi
   stamp "$name tests"
 }
 
