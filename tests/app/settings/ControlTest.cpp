@@ -125,7 +125,11 @@ TEST_F(ControlTest, RunningEngineFollowsTheSwitchAndThePort) {
     ASSERT_TRUE(AgentInstall());
     ASSERT_TRUE(EngineStartWithProgress()) << (g_failures.empty() ? "" : g_failures[0]);
     EXPECT_TRUE(g_failures.empty());
-    EXPECT_FALSE(Refuses(free.number)) << "the web server listens";
+    // The start waits for a listening notice; the first listen and the restart the wait
+    // asks for can follow one another, so the port may refuse for a moment between them.
+    static int listeningPort;
+    listeningPort = free.number;
+    EXPECT_TRUE(Until([] { return !Refuses(listeningPort); })) << "the web server listens";
 
     // The main window's link, registered (D6): nothing makes a second one.
     Recorder recorder;
