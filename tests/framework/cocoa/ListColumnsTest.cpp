@@ -369,6 +369,48 @@ struct AmountSorter : LListViewSorter {
 };
 }  // namespace
 
+namespace {
+// The icon of the arrow that a header button shows ("" when none is shown).
+std::string ArrowIcon(GtkWidget* widget) {
+    if (GTK_IS_IMAGE(widget) && gtk_widget_get_visible(widget)) {
+        const char* name = nullptr;
+        gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+        if (name) return name;
+    }
+    if (!GTK_IS_CONTAINER(widget)) return "";
+    std::string found;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && found.empty(); c = c->next) found = ArrowIcon(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+}  // namespace
+
+TEST(ListColumns, TheSortArrowPointsUpWhileTheSmallestIsOnTop) {
+    Recorder dialog;
+    dialog.inspect = [](ReadyDialog* d) {
+        const LVColDynamicGlobal two[] = {{"番号", 6, 1, false}, {"取引先", 16, 0, true}, {}};
+        d->CreateListViewAtRect(kList, LListFlags{}, 0, 0, 400, 200);
+        d->InitListViewColumns(kList, two, nullptr);
+        for (const char* number : {"2", "3", "1"}) d->AddListViewRow(kList, number, -1, 0);
+        AmountSorter sorter(-1);
+        sorter.AttachAndSort(d, kList, "SortArrowListSort");
+        PumpUntilIdle();
+        GtkWidget* header = gtk_tree_view_column_get_button(gtk_tree_view_get_column(TreeViewOf(d, kList), 0));
+        char buffer[260];
+        ASSERT_TRUE(PressWidget(header));
+        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) != ""; }, 5000));
+        EXPECT_STREQ(d->GetListViewItemText(kList, 0, 0, buffer), "1");
+        EXPECT_EQ(ArrowIcon(header), "pan-up-symbolic");
+        ASSERT_TRUE(PressWidget(header));
+        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) == "pan-down-symbolic"; }, 5000)) << ArrowIcon(header);
+        EXPECT_STREQ(d->GetListViewItemText(kList, 0, 0, buffer), "3");
+        d->RemoveListViewSorter(kList);
+        d->DestroyListView(kList, nullptr);
+    };
+    RunReadyDialog(dialog, 420, 240);
+}
+
 TEST(ListColumns, AListWindowSortsItsRowsNaturallyByHeaderClicks) {
     Recorder dialog;
     dialog.inspect = [](ReadyDialog* d) {
