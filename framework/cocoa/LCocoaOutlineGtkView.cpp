@@ -327,6 +327,7 @@ void LCocoaOutlineGtkView::ReloadData() {
     }
     m_savedScroll = -1;
     UpdateSortIndicators();
+    if (LCocoaListViewImpl* list = ListImpl(); list && list->manager()) list->manager()->FitColumnsToContent();
 }
 
 void LCocoaOutlineGtkView::ApplyExpansion(LCocoaTreeNode* node) {
