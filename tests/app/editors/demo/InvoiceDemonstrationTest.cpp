@@ -512,6 +512,46 @@ struct RecordMenuSeen {
 // The record button's arrow opens the record menu under the button, over the filled
 // editor: every action, the current one checked, payment offered for a new invoice.
 // Dismissed, it records nothing.
+// The record button is as wide as its caption and its arrow need, the caption left of
+// the arrow: as the editor opens on a business that records to PDF, and for the
+// shortest and the longest action it can show.
+TEST(InvoiceDemonstration, TheRecordButtonsCaptionKeepsClearOfItsArrow) {
+    RunningMain run;
+    Put(run.main->GetProfile()->dataFolder, "Misc", "Invoice", "PreferredMethod", "10");
+    bool seen = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        e->HideToolTip();
+        GtkWidget* button = LCocoaFindControlView(ContentViewOf(e), kCommandOK)->Widget();
+        auto expectClear = [&] {
+            // A new caption is a new label, its text centred in the label's room.
+            GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
+            ASSERT_TRUE(GTK_IS_LABEL(label));
+            const std::string caption = gtk_label_get_text(GTK_LABEL(label));
+            int textWidth = 0, textHeight = 0;
+            pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), &textWidth, &textHeight);
+            GtkAllocation b{}, l{};
+            gtk_widget_get_allocation(button, &b);
+            gtk_widget_get_allocation(label, &l);
+            EXPECT_GE(l.width, textWidth) << caption << " is cut";
+            EXPECT_LE(l.x + (l.width + textWidth) / 2, b.x + b.width - 20) << caption << " runs into the arrow";
+        };
+        EXPECT_STREQ(e->ActionCaption(e->action), "記録してPDF保存");
+        expectClear();
+        for (int action : {1, 8}) {
+            e->action = action;
+            e->SetRecordCaption();
+            PumpUntilIdle();
+            expectClear();
+        }
+        seen = true;
+        e->EndDialog(kCommandCancel);
+    });
+    run.main->OnCommand(1001, 0);
+    EXPECT_TRUE(seen);
+}
+
 TEST(InvoiceDemonstration, TheRecordMenuOpensUnderTheRecordButton) {
     RunningMain run;
     MainDialog* main = run.main.get();
