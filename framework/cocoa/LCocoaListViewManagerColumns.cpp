@@ -51,7 +51,7 @@ void LCocoaListViewManager::FitColumnsToContent() {
     if (display->VisibleRowRange(&first, &last)) last = std::min(last, rows - 1);
     std::vector<double> need(m_viewColumns.size(), 0);
     bool widened = false;
-    const double room = display->ViewWidth() - kFitEdges - kColumnSpacing;
+    const double room = display->ViewWidth();
     for (size_t v = 0; v < m_viewColumns.size(); v++) {
         LCocoaListColumn& c = m_viewColumns[v];
         if (c.hidden || c.isCheckBox) continue;
@@ -69,17 +69,22 @@ void LCocoaListViewManager::FitColumnsToContent() {
         }
     }
     if (!widened) return;
-    // The stretching columns give back what the widened ones took, down to their own need.
-    double over = kFitEdges - display->ViewWidth();
+    // The stretching columns give back what the widened ones took, down to their own
+    // need, and when the list is still too narrow down to their minimum: a long name is
+    // cut before an amount leaves the list.
+    // On screen the columns lie side by side, without the fitting's spacing.
+    double over = -display->ViewWidth();
     for (const LCocoaListColumn& c : m_viewColumns)
-        if (!c.hidden) over += c.width + kColumnSpacing;
-    for (size_t v = 0; v < m_viewColumns.size() && over > 0; v++) {
-        LCocoaListColumn& c = m_viewColumns[v];
-        if (c.hidden || !c.resizable || !c.fitsContent || c.width <= need[v]) continue;
-        const double take = std::min(over, c.width - need[v]);
-        c.width -= take;
-        over -= take;
-    }
+        if (!c.hidden) over += c.width;
+    for (bool toMinimum : {false, true})
+        for (size_t v = 0; v < m_viewColumns.size() && over > 0; v++) {
+            LCocoaListColumn& c = m_viewColumns[v];
+            const double floor = toMinimum ? c.minWidth : need[v];
+            if (c.hidden || !c.resizable || !c.fitsContent || c.width <= floor) continue;
+            const double take = std::min(over, c.width - floor);
+            c.width -= take;
+            over -= take;
+        }
     ColumnsChangedOnScreen();
 }
 
