@@ -118,6 +118,24 @@ TEST(DateField, WhatNamesNoDayIsRefusedWithItsMessageAndThePreviousDateStays) {
     }
 }
 
+TEST(DateField, UpAndDownStepTheElementAtTheCursorInTheLooksOrder) {
+    LookGuard guard;
+    LDateFieldSetLook({kDateOrderDMY, '.', false});
+    RunWithField([&](Recorder* d) {
+        d->SetDateTime(kDate, LocalSeconds(2026, 12, 31, 15));
+        ASSERT_TRUE(PressWidget(Part(d, 0)));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(Part(d, 0)); }, 5000));
+        // Home: the day; End: the year.
+        SendKey(d, GDK_KEY_Home);
+        SendKey(d, GDK_KEY_Up);
+        ASSERT_TRUE(PumpUntil([&] { return Shown(d) == "01.01.2027"; }, 5000)) << Shown(d);
+        SendKey(d, GDK_KEY_End);
+        SendKey(d, GDK_KEY_Down);
+        ASSERT_TRUE(PumpUntil([&] { return Shown(d) == "01.01.2026"; }, 5000)) << Shown(d);
+        EXPECT_EQ(d->GetDateTime(kDate), LocalSeconds(2026, 1, 1, 15));
+    });
+}
+
 TEST(DateField, TheCalendarShowsTheMonthWithItsDaysApart) {
     LookGuard guard;
     LDateFieldSetLook({kDateOrderYMD, '/', false});
