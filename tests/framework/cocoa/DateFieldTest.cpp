@@ -56,7 +56,11 @@ struct LookGuard {
     ~LookGuard() { LDateFieldSetLook(saved); }
 };
 
-void RunWithField(const std::function<void(Recorder*)>& inspect) {
+// A dialog with the date field (in look, showing start) and a text input after it; the
+// look in force before comes back afterwards.
+void RunWithField(const LDateLook& look, int64_t start, const std::function<void(Recorder*)>& inspect) {
+    LookGuard guard;
+    LDateFieldSetLook(look);
     Recorder dialog;
     dialog.init = [](ReadyDialog* d) {
         d->CreateDateTimePickerAtRect(kDate, 20, 20, 180, 0);
@@ -66,6 +70,8 @@ void RunWithField(const std::function<void(Recorder*)>& inspect) {
     bool inspected = false;
     dialog.inspect = [&](ReadyDialog* d) {
         inspected = true;
+        d->SetDateTime(kDate, start);
+        static_cast<Recorder*>(d)->commands.clear();
         inspect(static_cast<Recorder*>(d));
     };
     RunReadyDialog(dialog, 320, 300);
@@ -73,7 +79,6 @@ void RunWithField(const std::function<void(Recorder*)>& inspect) {
 }
 
 TEST(DateField, ATypedDateInTheBusinesssLookIsTakenKeepingTheTimeOfDay) {
-    LookGuard guard;
     struct Case {
         LDateLook look;
         const char* shownBefore;
@@ -86,11 +91,8 @@ TEST(DateField, ATypedDateInTheBusinesssLookIsTakenKeepingTheTimeOfDay) {
         {{kDateOrderMDY, '-', false}, "12-31-2026", "2028-02-29", 2028, 2, 29, "02-29-2028"},
     };
     for (const Case& c : cases) {
-        LDateFieldSetLook(c.look);
-        RunWithField([&](Recorder* d) {
-            d->SetDateTime(kDate, LocalSeconds(2026, 12, 31, 15));
+        RunWithField(c.look, LocalSeconds(2026, 12, 31, 15), [&](Recorder* d) {
             EXPECT_EQ(Shown(d), c.shownBefore);
-            d->commands.clear();
             TypeIntoField(d, c.typed);
             EXPECT_EQ(d->GetDateTime(kDate), LocalSeconds(c.year, c.month, c.day, 15)) << c.typed;
             EXPECT_EQ(Shown(d), c.shownAfter);
@@ -101,13 +103,9 @@ TEST(DateField, ATypedDateInTheBusinesssLookIsTakenKeepingTheTimeOfDay) {
 }
 
 TEST(DateField, WhatNamesNoDayIsRefusedWithItsMessageAndThePreviousDateStays) {
-    LookGuard guard;
-    LDateFieldSetLook({kDateOrderYMD, '/', false});
+    const int64_t before = LocalSeconds(2026, 12, 31, 15);
     for (const char* typed : {"2027/2/30", "abc", "2027/13", "12a0/1/1"}) {
-        RunWithField([&](Recorder* d) {
-            const int64_t before = LocalSeconds(2026, 12, 31, 15);
-            d->SetDateTime(kDate, before);
-            d->commands.clear();
+        RunWithField({kDateOrderYMD, '/', false}, before, [&](Recorder* d) {
             TypeIntoField(d, typed);
             EXPECT_EQ(d->GetDateTime(kDate), before) << typed;
             EXPECT_EQ(Shown(d), "2026/12/31");
@@ -119,10 +117,7 @@ TEST(DateField, WhatNamesNoDayIsRefusedWithItsMessageAndThePreviousDateStays) {
 }
 
 TEST(DateField, UpAndDownStepTheElementAtTheCursorInTheLooksOrder) {
-    LookGuard guard;
-    LDateFieldSetLook({kDateOrderDMY, '.', false});
-    RunWithField([&](Recorder* d) {
-        d->SetDateTime(kDate, LocalSeconds(2026, 12, 31, 15));
+    RunWithField({kDateOrderDMY, '.', false}, LocalSeconds(2026, 12, 31, 15), [&](Recorder* d) {
         ASSERT_TRUE(PressWidget(Part(d, 0)));
         ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(Part(d, 0)); }, 5000));
         // Home: the day; End: the year.
@@ -137,10 +132,7 @@ TEST(DateField, UpAndDownStepTheElementAtTheCursorInTheLooksOrder) {
 }
 
 TEST(DateField, TheCalendarShowsTheMonthWithItsDaysApart) {
-    LookGuard guard;
-    LDateFieldSetLook({kDateOrderYMD, '/', false});
-    RunWithField([&](Recorder* d) {
-        d->SetDateTime(kDate, LocalSeconds(2026, 12, 14, 12));
+    RunWithField({kDateOrderYMD, '/', false}, LocalSeconds(2026, 12, 14, 12), [&](Recorder* d) {
         ASSERT_TRUE(PressWidget(Part(d, 1)));
         GtkWidget* popover = GTK_WIDGET(gtk_menu_button_get_popover(GTK_MENU_BUTTON(Part(d, 1))));
         ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(popover); }, 5000));
