@@ -27,6 +27,7 @@
 #include "app/outputwindows/OptionsSamples.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/PreviewSeams.h"
+#include "app/records/BusinessFormat.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/render/DocumentRef.h"
@@ -65,6 +66,7 @@
 #include "framework/core/LSystem.h"
 #include "framework/core/LSystemFolders.h"
 #include "framework/core/LTimerMap.h"
+#include "framework/gui/LDateFieldLook.h"
 #include "framework/gui/LInterWinMessageHandler.h"
 #include "framework/gui/LListWindow.h"
 #include "framework/gui/LMessageBox.h"
@@ -646,6 +648,8 @@ void MainDialog::UpdateCompanyTitle() {
     char text[600];
     snprintf(text, sizeof text, "会社概要：%s (%s) ", name, currency);
     SetPartText(text, 1);
+    // Runs whenever the business or its options change: the date fields follow.
+    LDateFieldSetLook(ProfileGetDateFieldLook(*m_profile));
 }
 
 void MainDialog::UpdateCommandStates() {

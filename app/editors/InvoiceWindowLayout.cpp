@@ -111,7 +111,8 @@ void LInvoiceWindow::ArrangeControls(int x, int y, int width, int height) {
     int buttonsY = y + height - m - buttonH;
     int helpW = int(21 * scale + 0.5f);
     int cancelW = std::max(GetButtonWidth(kCommandCancel), int(96 * scale));
-    int recordW = initDone ? recordButtonWidth : int(100 * scale);
+    // Wide enough for its caption and its arrow, whichever action it shows.
+    int recordW = std::max(initDone ? recordButtonWidth : int(100 * scale), GetButtonWidth(kCommandOK));
     int settingsW = std::max(GetButtonWidth(kInvoiceSettingsId), int(160 * scale));
     MoveControl(kInvoiceSettingsId, x + m, buttonsY, settingsW, buttonH);
     int bx = x + width - m - helpW;

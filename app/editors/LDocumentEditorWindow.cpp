@@ -126,7 +126,14 @@ void LDocumentEditorWindow::CreateRecordButton() {
     SetButtonDropDownCommand(kCommandOK, kRecordMenuCommand);
 }
 
-void LDocumentEditorWindow::SetRecordCaption() { SetButtonText(kCommandOK, ActionCaption(action)); }
+void LDocumentEditorWindow::SetRecordCaption() {
+    SetButtonText(kCommandOK, ActionCaption(action));
+    // A longer caption than the button was laid out for: the button row is laid out again.
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!GetControlRect(kCommandOK, &x, &y, &width, &height) || GetButtonWidth(kCommandOK) <= width) return;
+    GetClientSizePixels(&width, &height);
+    ArrangeControls(0, 0, width, height);
+}
 
 void LDocumentEditorWindow::RefillCustomerBox(int boxId, const char* noCustomerText) {
     DeleteAllComboBoxItems(boxId);

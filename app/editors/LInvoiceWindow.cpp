@@ -326,6 +326,9 @@ void LInvoiceWindow::LoadInvoice() {
     SetComboText(kInvoiceCustomerId, text);
     LTextCopyUtf8(loadedCustomer, text, sizeof loadedCustomer);
     r.GetString("OrderNumber", "", orderIds);
+    // Without it, recording the invoice again would date it today.
+    r.GetString("Date", "", text);
+    if (text[0]) SetPickerDateText(kInvoiceDateId, text);
     // The keys recording stores them under (the web editor's too).
     const struct {
         const char* name;

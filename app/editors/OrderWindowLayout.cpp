@@ -90,7 +90,8 @@ void LOrderWindow::ArrangeControls(int x, int y, int width, int height) {
     int buttonsY = y + height - m - buttonH;
     int helpW = buttonH;
     int cancelW = std::max(GetButtonWidth(kCommandCancel), int(96 * scale));
-    int recordW = int(36 * cw + 0.5f);
+    // Wide enough for its caption and its arrow, whichever action it shows.
+    int recordW = std::max(int(36 * cw + 0.5f), GetButtonWidth(kCommandOK));
     int leftButtonW = std::max({GetButtonWidth(kOrderSavePreviewId), GetButtonWidth(kind.convertId), int(140 * scale)});
     MoveControl(kOrderSavePreviewId, x + m, buttonsY, leftButtonW, buttonH);
     MoveControl(kind.convertId, x + m + leftButtonW + gap, buttonsY, leftButtonW, buttonH);

@@ -12,6 +12,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LDateLook.h"
 #include "framework/core/LFormat.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/core/LStringShortTemplate.h"
@@ -273,23 +274,20 @@ void FormatDateText(int format, int order, char separator, const char* dateText,
         strcpy(out260, kInvalidDateText);
         return;
     }
+    if (format != 0 && format != 1) {
+        // Digits only: the look a date field shows and reads.
+        char text[64];
+        LDateLookFormat(LDateLook{order, separator, format != 2}, t, text);
+        LFormatTo260(out260, "%s", text);
+        return;
+    }
     struct tm fields;
     localtime_r(&t, &fields);
     char day[16], month[32], year[16];
     int monthIndex = fields.tm_mon >= 0 && fields.tm_mon < 12 ? fields.tm_mon : 0;
-    if (format == 2) {
-        LFormatToChars(day, sizeof day, "%02d", fields.tm_mday);
-        LFormatToChars(month, sizeof month, "%02d", fields.tm_mon + 1);
-        LFormatToChars(year, sizeof year, "%04d", fields.tm_year + 1900);
-    } else if (format == 0 || format == 1) {
-        LFormatToChars(day, sizeof day, "%d", fields.tm_mday);
-        LFormatToChars(month, sizeof month, "%s", kMonthNames[monthIndex]);
-        LFormatToChars(year, sizeof year, "%04d", fields.tm_year + 1900);
-    } else {
-        LFormatToChars(day, sizeof day, "%02d", fields.tm_mday);
-        LFormatToChars(month, sizeof month, "%02d", fields.tm_mon + 1);
-        LFormatToChars(year, sizeof year, "%02d", (fields.tm_year + 1900) % 100);
-    }
+    LFormatToChars(day, sizeof day, "%d", fields.tm_mday);
+    LFormatToChars(month, sizeof month, "%s", kMonthNames[monthIndex]);
+    LFormatToChars(year, sizeof year, "%04d", fields.tm_year + 1900);
     const char *a = month, *b = day, *c = year;
     if (order == kDateOrderDMY) a = day, b = month, c = year;
     if (order == kDateOrderYMD) a = year, b = month, c = day;
@@ -312,6 +310,16 @@ char GetPrintedDateSeparator(const LRecord& settings) {
 void FormatPrintedDate(const LRecord& settings, const char* dateText, char* out260) {
     FormatDateText(settings.GetInt("PrintedDateFormat", 2), GetPrintedDateOrder(settings),
                    GetPrintedDateSeparator(settings), dateText, out260);
+}
+
+LDateLook GetDateFieldLook(const LRecord& settings) {
+    LDateLook look;
+    look.order = GetPrintedDateOrder(settings);
+    const int format = settings.GetInt("PrintedDateFormat", 2);
+    look.shortYear = format != 0 && format != 1 && format != 2;
+    const char separator = GetPrintedDateSeparator(settings);
+    look.separator = separator == ' ' ? '/' : separator;
+    return look;
 }
 
 void GetPrintedDatePattern(const LRecord& settings, char* out260) {
@@ -400,6 +408,12 @@ void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, cha
     LRecord options;
     ReadOptions(profile, options);
     FormatPrintedDate(options, dateText, out260);
+}
+
+LDateLook ProfileGetDateFieldLook(const LProfile& profile) {
+    LRecord options;
+    ReadOptions(profile, options);
+    return GetDateFieldLook(options);
 }
 
 void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <ctime>
 
+#include "framework/core/LDateLook.h"
+
 class LRecord;
 struct LCurrencyFormat;
 
-inline constexpr const char* kInvalidDateText = "日付が無効です";
+inline constexpr const char* kInvalidDateText = kDateUnreadableText;
 
 // "-" or "(" for a negative amount, the symbol where the format puts it, the whole part
 // grouped in thousands and millions (the millions are not split further), digits
@@ -43,6 +45,9 @@ void FormatDateText(int format, int order, char separator, const char* dateText,
 int GetPrintedDateOrder(const LRecord& settings);
 char GetPrintedDateSeparator(const LRecord& settings);
 void FormatPrintedDate(const LRecord& settings, const char* dateText, char* out260);
+// The look of the business's date fields: the printed date's order, separator and year
+// digits (digits only, so a month-name format shows its numbers parted by "/").
+LDateLook GetDateFieldLook(const LRecord& settings);
 // The pattern of the printed date, such as "yyyy/MM/dd".
 void GetPrintedDatePattern(const LRecord& settings, char* out260);
 
@@ -67,6 +72,7 @@ void FormatQuantity(const LProfile& profile, char* out260, double value);
 void FormatPercent(const LProfile& profile, char* out260, double value);
 void ProfileFormatPrintedDate(const LProfile& profile, const char* dateText, char* out260);
 void ProfileGetPrintedDatePattern(const LProfile& profile, char* out260);
+LDateLook ProfileGetDateFieldLook(const LProfile& profile);
 
 // A node of the lists of unpaid invoices that are sorted by due time.
 struct LDueNode {

@@ -14,6 +14,9 @@
 #include "framework/platform/LPaintContext.h"
 
 namespace {
+// The arrow part at the right of a drop-down button, in points: its own click target,
+// and room the caption keeps clear of.
+constexpr int kArrowPartWidth = 20;
 bool Toggles(GtkWidget* widget) { return GTK_IS_TOGGLE_BUTTON(widget); }
 
 GtkWidget* MakeButton(const LControlRequest& request, GtkWidget* radioGroupMember) {
@@ -64,6 +67,7 @@ LCocoaButtonImpl* LCocoaButtonImpl::Create(const LControlRequest& request, GtkWi
     if (request.textLeftAligned) {
         if (GtkWidget* label = button->Label()) gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     }
+    button->KeepCaptionOffArrow();
     gtk_widget_show(widget);
     button->SetFrame({request.x, request.y, request.width, request.height});
     return button;
@@ -120,6 +124,14 @@ void LCocoaButtonImpl::SetText(const char* utf8) {
     LStringLongTemplate<char> valid;
     LMakeValidUtf8(valid, utf8 ? utf8 : "");
     gtk_button_set_label(GTK_BUTTON(Widget()), valid.GetText());
+    KeepCaptionOffArrow();
+}
+
+void LCocoaButtonImpl::KeepCaptionOffArrow() {
+    // The caption is centred in the part left of the arrow, and the button's natural
+    // width (what layouts ask for) is the caption's and the arrow's together.
+    if (!m_dropDown) return;
+    if (GtkWidget* label = Label()) gtk_widget_set_margin_end(label, kArrowPartWidth);
 }
 
 void LCocoaButtonImpl::SetCommand(LButtonCommand which, int command) {
@@ -173,7 +185,7 @@ int LCocoaButtonImpl::OnCustomDraw(GtkWidget* widget, void* cr, void* self) {
     return TRUE;  // the painter drew the whole button
 }
 
-bool LCocoaButtonImpl::IsArrowHit(double x) const { return m_dropDown && x >= int(Frame().width - 20); }
+bool LCocoaButtonImpl::IsArrowHit(double x) const { return m_dropDown && x >= int(Frame().width - kArrowPartWidth); }
 
 void LCocoaButtonImpl::SendToWindow(int command) {
     LWindow* window = LCocoaFindOwnerWindow(this);

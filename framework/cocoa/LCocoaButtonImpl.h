@@ -51,6 +51,7 @@ private:
     static int OnPress(GtkWidget*, void* event, void* self);
     static int OnRelease(GtkWidget*, void* event, void* self);
     static int OnDrawArrow(GtkWidget*, void* cr, void* self);
+    void KeepCaptionOffArrow();
     static int OnCustomDraw(GtkWidget*, void* cr, void* self);
     // A negative id only refreshes the window's controls.
     void SendToWindow(int command);

@@ -35,6 +35,7 @@ LCocoaListViewManager::LCocoaListViewManager(LCocoaListViewImpl* view, const LVC
         char key[32];
         snprintf(key, sizeof key, "ColumnWidth%d", i + 1);
         column.width = section && *section ? ReadPreferenceDouble(section, key, column.minWidth) : column.minWidth;
+        column.fitsContent = !(section && *section) || ColumnFitsContent(section, i + 1);
         column.resizable = columns[i].resizable;
         column.editable = view && view->editable && i == 0;
         column.dataColumn = i;

@@ -26,6 +26,8 @@ struct LCocoaListColumn {
     bool editable = false;
     bool isCheckBox = false;
     bool hidden = false;
+    // The width follows the widest text shown (until the user gives the column a width).
+    bool fitsContent = true;
     int dataColumn = -1;    // -1 for the check-box column
     int kind = 0;           // cell editor: LVExtColKind, 0 none
 };
@@ -151,6 +153,12 @@ public:
     int viewColumnOfData(int column) const;
     // The widths the user gave the columns on screen become the columns' widths.
     void TakeWidthsFromScreen() const;
+    // Columns that fit their content widen to the widest text of the rows on screen and
+    // their title, in the list's font, taking the room from the stretching columns first.
+    void FitColumnsToContent();
+    // A column (numbered from 1 in the section) with no stored width, or whose stored
+    // width was its fitted one, still fits its content.
+    static bool ColumnFitsContent(const char* section, int number);
 
     // --- cell editors (LCocoaListViewManagerEditors.cpp)
     // The handler learns the list (and forgets it when the list goes).

@@ -3,8 +3,10 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "framework/cocoa/LCocoaListViewImpl.h"
 #include "framework/cocoa/LCocoaListViewManager.h"
@@ -20,8 +22,71 @@ constexpr double kFitEdges = 20.0;
 // Fitting measures characters in a fixed width, whatever the window's font.
 constexpr double kFitCharWidth = 8.0;
 
+// Room around a measured text: the cell's own padding, and the header's with its arrow.
+constexpr double kCellTextPadding = 12.0;
+constexpr double kHeaderTextPadding = 30.0;
+// Rows measured while the list is not yet laid out.
+constexpr int kRowsMeasuredUnlaid = 50;
+
 void WidthKey(char (&key)[32], int number) { snprintf(key, sizeof key, "ColumnWidth%d", number); }
+// "1" beside a stored width that the column fitted itself, so it keeps fitting.
+void FittedKey(char (&key)[32], int number) { snprintf(key, sizeof key, "ColumnFitted%d", number); }
 }  // namespace
+
+bool LCocoaListViewManager::ColumnFitsContent(const char* section, int number) {
+    char key[32];
+    WidthKey(key, number);
+    if (!LUserSettingsKeyExists(section, key)) return true;
+    FittedKey(key, number);
+    char text[260];
+    return LUserSettingsGetString(section, key, "", text) && strcmp(text, "1") == 0;
+}
+
+void LCocoaListViewManager::FitColumnsToContent() {
+    LCocoaOutlineViewDisplay* display = outlineView->Display();
+    if (!display || display->TextWidth("0") < 0) return;
+    TakeWidthsFromScreen();
+    const int rows = int(rowCount());
+    int first = 0, last = std::min(rows, kRowsMeasuredUnlaid) - 1;
+    if (display->VisibleRowRange(&first, &last)) last = std::min(last, rows - 1);
+    std::vector<double> need(m_viewColumns.size(), 0);
+    bool widened = false;
+    const double room = display->ViewWidth();
+    for (size_t v = 0; v < m_viewColumns.size(); v++) {
+        LCocoaListColumn& c = m_viewColumns[v];
+        if (c.hidden || c.isCheckBox) continue;
+        double widest = display->TextWidth(c.title.c_str()) + kHeaderTextPadding;
+        for (int r = first; r <= last; r++) {
+            char text[260];
+            widest = std::max(widest, display->TextWidth(getItemText(text, r, c.dataColumn)) + kCellTextPadding);
+        }
+        need[v] = std::max(c.minWidth, widest);
+        // A column never grows past the list's own width.
+        const double target = room > 0 ? std::min(need[v], room) : need[v];
+        if (c.fitsContent && target > c.width + 0.5) {
+            c.width = target;
+            widened = true;
+        }
+    }
+    if (!widened) return;
+    // The stretching columns give back what the widened ones took, down to their own
+    // need, and when the list is still too narrow down to their minimum: a long name is
+    // cut before an amount leaves the list.
+    // On screen the columns lie side by side, without the fitting's spacing.
+    double over = -display->ViewWidth();
+    for (const LCocoaListColumn& c : m_viewColumns)
+        if (!c.hidden) over += c.width;
+    for (bool toMinimum : {false, true})
+        for (size_t v = 0; v < m_viewColumns.size() && over > 0; v++) {
+            LCocoaListColumn& c = m_viewColumns[v];
+            const double floor = toMinimum ? c.minWidth : need[v];
+            if (c.hidden || !c.resizable || !c.fitsContent || c.width <= floor) continue;
+            const double take = std::min(over, c.width - floor);
+            c.width -= take;
+            over -= take;
+        }
+    ColumnsChangedOnScreen();
+}
 
 int LCocoaListViewManager::dataColumnForView(int viewColumn) const {
     if (viewColumn < 0 || size_t(viewColumn) >= m_viewColumns.size()) return -1;
@@ -41,7 +106,10 @@ void LCocoaListViewManager::TakeWidthsFromScreen() const {
     auto& columns = const_cast<std::vector<LCocoaListColumn>&>(m_viewColumns);
     for (size_t v = 0; v < columns.size(); v++) {
         double onScreen = display->ColumnWidthOnScreen(int(v));
-        if (onScreen > 0) columns[v].width = std::max(onScreen, columns[v].minWidth);
+        if (onScreen <= 0) continue;
+        // Columns have fixed widths on screen: one that differs was dragged by the user.
+        if (std::abs(onScreen - std::max(1.0, std::round(columns[v].width))) > 1) columns[v].fitsContent = false;
+        columns[v].width = std::max(onScreen, columns[v].minWidth);
     }
 }
 
@@ -103,6 +171,9 @@ void LCocoaListViewManager::saveColumnWidths(const char* section) {
         char text[G_ASCII_DTOSTR_BUF_SIZE];
         g_ascii_formatd(text, sizeof text, "%.16f", c.width);
         LSettingsSetString(kSettingsCurrentUser, section, key, text);
+        FittedKey(key, number);
+        if (c.fitsContent) LSettingsSetString(kSettingsCurrentUser, section, key, "1");
+        else LSettingsDelete(kSettingsCurrentUser, section, key);
     }
     // The widths are read back by position: those of a longer list saved earlier under
     // this section would land on columns they never belonged to.
@@ -110,6 +181,8 @@ void LCocoaListViewManager::saveColumnWidths(const char* section) {
         char key[32];
         WidthKey(key, ++number);
         if (!LUserSettingsKeyExists(section, key)) break;
+        LSettingsDelete(kSettingsCurrentUser, section, key);
+        FittedKey(key, number);
         LSettingsDelete(kSettingsCurrentUser, section, key);
     }
 }
@@ -122,6 +195,7 @@ void LCocoaListViewManager::loadColumnWidths(const char* section) {
         char key[32];
         WidthKey(key, ++number);
         c.width = std::max(c.minWidth, ReadPreferenceDouble(section, key, c.minWidth));
+        c.fitsContent = ColumnFitsContent(section, number);
     }
     ColumnsChangedOnScreen();
     reloadAndRestoreSelections();

@@ -327,6 +327,7 @@ void LCocoaOutlineGtkView::ReloadData() {
     }
     m_savedScroll = -1;
     UpdateSortIndicators();
+    if (LCocoaListViewImpl* list = ListImpl(); list && list->manager()) list->manager()->FitColumnsToContent();
 }
 
 void LCocoaOutlineGtkView::ApplyExpansion(LCocoaTreeNode* node) {
@@ -349,10 +350,12 @@ void LCocoaOutlineGtkView::UpdateSortIndicators() {
         bool on = list->sortableHeader && manager->HasViewSortDescriptor() &&
                   manager->CurrentSortDescriptor().key == columns[i].dataColumn && columns[i].dataColumn >= 0;
         gtk_tree_view_column_set_sort_indicator(m_columns[i], on);
+        // GTK draws its ascending order as an arrow pointing down; the list's arrow points
+        // up while the smallest value is on top, so the two orders are handed over swapped.
         if (on)
             gtk_tree_view_column_set_sort_order(m_columns[i], manager->CurrentSortDescriptor().ascending
-                                                                  ? GTK_SORT_ASCENDING
-                                                                  : GTK_SORT_DESCENDING);
+                                                                  ? GTK_SORT_DESCENDING
+                                                                  : GTK_SORT_ASCENDING);
     }
 }
 

@@ -59,6 +59,8 @@ public:
     void ColumnsChanged() override;
     double ViewWidth() const override;
     bool VisibleRect(double* x, double* y, double* width, double* height) const override;
+    bool VisibleRowRange(int* first, int* last) const override;
+    double TextWidth(const char* utf8) const override;
     double ColumnWidthOnScreen(int viewColumn) const override;
     void SetHeaderVisible(bool visible) override;
     bool ViewToContentPoints(double x, double y, double* cx, double* cy) const override;

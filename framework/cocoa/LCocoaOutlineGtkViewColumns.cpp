@@ -35,6 +35,25 @@ bool LCocoaOutlineGtkView::VisibleRect(double* x, double* y, double* width, doub
     return true;
 }
 
+bool LCocoaOutlineGtkView::VisibleRowRange(int* first, int* last) const {
+    if (!m_isList || !gtk_widget_get_realized(Widget())) return false;
+    GtkTreePath *start = nullptr, *end = nullptr;
+    if (!gtk_tree_view_get_visible_range(TreeView(), &start, &end)) return false;
+    *first = gtk_tree_path_get_indices(start)[0];
+    *last = gtk_tree_path_get_indices(end)[0];
+    gtk_tree_path_free(start);
+    gtk_tree_path_free(end);
+    return true;
+}
+
+double LCocoaOutlineGtkView::TextWidth(const char* utf8) const {
+    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(TreeView()), utf8 ? utf8 : "");
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return width;
+}
+
 double LCocoaOutlineGtkView::ColumnWidthOnScreen(int viewColumn) const {
     if (viewColumn < 0 || size_t(viewColumn) >= m_columns.size()) return -1;
     GtkTreeViewColumn* column = m_columns[size_t(viewColumn)];

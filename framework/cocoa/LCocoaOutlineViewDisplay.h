@@ -50,6 +50,10 @@ public:
     virtual double ViewWidth() const { return 0; }
     // The visible part of the rows in points of the list view.
     virtual bool VisibleRect(double* x, double* y, double* width, double* height) const { return false; }
+    // The rows shown at present (first and last); false before the view is laid out.
+    virtual bool VisibleRowRange(int* first, int* last) const { return false; }
+    // The width in points a cell text takes in the view's font; -1 without a view.
+    virtual double TextWidth(const char* utf8) const { return -1; }
     // The width the view column has on screen (the user may have dragged it); -1 when
     // it has not been laid out since the columns were last set.
     virtual double ColumnWidthOnScreen(int viewColumn) const { return -1; }

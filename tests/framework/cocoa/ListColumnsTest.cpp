@@ -113,6 +113,66 @@ TEST(ListColumns, FittingGivesMinimumsAndSharesTheFreeWidth) {
     RunReadyDialog(dialog, 700, 300);
 }
 
+// The width a text takes in the list's own font, in points.
+int TextWidthIn(GtkTreeView* tree, const char* text) {
+    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(tree), text);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    return width;
+}
+
+TEST(ListColumns, ColumnsWidenToTheirWidestTextUnlessTheUserSizedThem) {
+    static const char* const kCustomer = "株式会社みなとみらい総合商事ホールディングス";
+    static const char* const kTotal = "¥123,456,789";
+    static const LVColDynamicGlobal columns[] = {
+        {"番号", 6, 1, false}, {"取引先", 10, 0, true}, {"合計", 8, 1, false}, {"状態", 6, 0, false}, {}};
+    Recorder dialog;
+    dialog.inspect = [](ReadyDialog* d) {
+        const char* section = "ContentListColumnWidths";
+        LSettingsDeleteSection(kSettingsCurrentUser, section);
+        auto fill = [&] {
+            d->CreateListViewAtRect(kList, LListFlags{}, 0, 0, 640, 200);
+            d->InitListViewColumns(kList, columns, section);
+            for (int i = 0; i < 3; i++) {
+                int row = d->AddListViewRow(kList, std::to_string(1001 + i).c_str(), -1, 0);
+                d->ListSetItemText(kList, row, 1, i == 1 ? kCustomer : "山田商店");
+                d->ListSetItemText(kList, row, 2, i == 1 ? kTotal : "¥1,500");
+                d->ListSetItemText(kList, row, 3, "未入金");
+            }
+            PumpUntilIdle();
+        };
+        auto shown = [&](int column) {
+            return gtk_tree_view_column_get_width(gtk_tree_view_get_column(TreeViewOf(d, kList), column));
+        };
+        fill();
+        GtkTreeView* tree = TreeViewOf(d, kList);
+        EXPECT_GE(shown(1), TextWidthIn(tree, kCustomer)) << "the name is cut";
+        EXPECT_GE(shown(2), TextWidthIn(tree, kTotal)) << "the total is cut";
+        // Still within the list: the customer column gave back the room the total took.
+        int sum = 0;
+        for (int c = 0; c < 4; c++) sum += shown(c);
+        EXPECT_LE(sum, gtk_widget_get_allocated_width(GTK_WIDGET(tree)));
+        const int fitted = shown(2);
+        d->DestroyListView(kList, section);
+        EXPECT_EQ(Stored(section, "ColumnFitted3"), "1");
+
+        // A width the user gave the total column (stored without the fitted mark) stays,
+        // while the others still fit.
+        LSettingsSetString(kSettingsCurrentUser, section, "ColumnWidth3", "60");
+        LSettingsDelete(kSettingsCurrentUser, section, "ColumnFitted3");
+        fill();
+        EXPECT_EQ(shown(2), 60);
+        EXPECT_GE(shown(1), TextWidthIn(TreeViewOf(d, kList), kCustomer));
+        d->DestroyListView(kList, section);
+        EXPECT_EQ(Stored(section, "ColumnWidth3"), Width16(60));
+        EXPECT_EQ(Stored(section, "ColumnFitted3"), "<none>");
+        EXPECT_GT(fitted, 60);
+        LSettingsDeleteSection(kSettingsCurrentUser, section);
+    };
+    RunReadyDialog(dialog, 680, 260);
+}
+
 TEST(ListColumns, WidthsGoToThePreferencesWithADotUnderAnyLocale) {
     Recorder dialog;
     dialog.inspect = [](ReadyDialog* d) {
@@ -368,6 +428,48 @@ struct AmountSorter : LListViewSorter {
     using LListViewSorter::LListViewSorter;
 };
 }  // namespace
+
+namespace {
+// The icon of the arrow that a header button shows ("" when none is shown).
+std::string ArrowIcon(GtkWidget* widget) {
+    if (GTK_IS_IMAGE(widget) && gtk_widget_get_visible(widget)) {
+        const char* name = nullptr;
+        gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+        if (name) return name;
+    }
+    if (!GTK_IS_CONTAINER(widget)) return "";
+    std::string found;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && found.empty(); c = c->next) found = ArrowIcon(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+}  // namespace
+
+TEST(ListColumns, TheSortArrowPointsUpWhileTheSmallestIsOnTop) {
+    Recorder dialog;
+    dialog.inspect = [](ReadyDialog* d) {
+        const LVColDynamicGlobal two[] = {{"番号", 6, 1, false}, {"取引先", 16, 0, true}, {}};
+        d->CreateListViewAtRect(kList, LListFlags{}, 0, 0, 400, 200);
+        d->InitListViewColumns(kList, two, nullptr);
+        for (const char* number : {"2", "3", "1"}) d->AddListViewRow(kList, number, -1, 0);
+        AmountSorter sorter(-1);
+        sorter.AttachAndSort(d, kList, "SortArrowListSort");
+        PumpUntilIdle();
+        GtkWidget* header = gtk_tree_view_column_get_button(gtk_tree_view_get_column(TreeViewOf(d, kList), 0));
+        char buffer[260];
+        ASSERT_TRUE(PressWidget(header));
+        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) != ""; }, 5000));
+        EXPECT_STREQ(d->GetListViewItemText(kList, 0, 0, buffer), "1");
+        EXPECT_EQ(ArrowIcon(header), "pan-up-symbolic");
+        ASSERT_TRUE(PressWidget(header));
+        ASSERT_TRUE(PumpUntil([&] { return ArrowIcon(header) == "pan-down-symbolic"; }, 5000)) << ArrowIcon(header);
+        EXPECT_STREQ(d->GetListViewItemText(kList, 0, 0, buffer), "3");
+        d->RemoveListViewSorter(kList);
+        d->DestroyListView(kList, nullptr);
+    };
+    RunReadyDialog(dialog, 420, 240);
+}
 
 TEST(ListColumns, AListWindowSortsItsRowsNaturallyByHeaderClicks) {
     Recorder dialog;

@@ -22,7 +22,9 @@
 #include "app/outputwindows/LDocumentPreviewWindow.h"
 #include "app/outputwindows/PreviewSeams.h"
 #include "fakes/CupsTestServer.h"
+#include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LKey.h"
@@ -137,6 +139,14 @@ void FillTwoLines(LInvoiceWindow* e) {
     e->grid.ShowControl(kGridQuickCodeId, false);
 }
 
+// The record button pressed on the business's first invoice, which asks how to record
+// (記録); the window ends once that answer returns to its loop.
+void RecordFirstInvoice(LInvoiceWindow* e, RunningMain& run) {
+    AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
+    ASSERT_TRUE(ClickControl(e, kCommandOK));
+    ASSERT_TRUE(PumpUntil([&] { return run.Get("Invoices", "10000", "IsDraft") == "0"; }, kWaitMs));
+}
+
 TEST(InvoiceDemonstration, RecordedFromTheMainWindowAndOpenedAgain) {
     RunningMain run;
     MainDialog* main = run.main.get();
@@ -144,11 +154,7 @@ TEST(InvoiceDemonstration, RecordedFromTheMainWindowAndOpenedAgain) {
     AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
         LInvoiceWindow* e = LInvoiceWindow::Current();
         FillTwoLines(e);
-        // The first recording of the business asks how to record: 記録.
-        AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
-        ASSERT_TRUE(ClickControl(e, kCommandOK));
-        // The window ends once this answer returns to its loop.
-        ASSERT_TRUE(PumpUntil([&] { return run.Get("Invoices", "10000", "IsDraft") == "0"; }, kWaitMs));
+        RecordFirstInvoice(e, run);
         recorded = true;
     });
     main->OnCommand(1001, 0);
@@ -245,6 +251,64 @@ TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
     });
     main->OnCommand(1001, 0);
     EXPECT_TRUE(shown);
+}
+
+// The date field typed into as a user does, in the business's own date look (day.month.year):
+// a real click, Ctrl+A, the date and Tab; a date that names no day is refused with its
+// tip and the typed one stays; recorded and opened again, the date is kept.
+TEST(InvoiceDemonstration, TheDateIsTypedInTheBusinesssLookAndKept) {
+    RunningMain run;
+    MainDialog* main = run.main.get();
+    const char* folder = main->GetProfile()->dataFolder;
+    Put(folder, "Misc", "Options", "PrintedDateFormat", "2");
+    Put(folder, "Misc", "Options", "PrintedDateOrder", "1");
+    Put(folder, "Misc", "Options", "PrintedDateSeparator", ".");
+    main->UpdateCompanyTitle();  // as after the Options dialog
+    auto field = [](LWindow* e) {
+        LCocoaView* view = LCocoaFindControlView(ContentViewOf(e), kInvoiceDateId);
+        GList* parts = gtk_container_get_children(GTK_CONTAINER(view->Widget()));
+        GtkWidget* entry = GTK_WIDGET(parts->data);
+        g_list_free(parts);
+        return entry;
+    };
+    auto typeDate = [&](LWindow* e, const char* text) {
+        ASSERT_TRUE(PressWidget(field(e)));
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(field(e)); }, kWaitMs));
+        SendKey(e, GDK_KEY_a, GDK_CONTROL_MASK);
+        ASSERT_TRUE(TypeText(GtkWindowOf(e), text));
+        ASSERT_TRUE(PumpUntil([&] { return strcmp(gtk_entry_get_text(GTK_ENTRY(field(e))), text) == 0; }, kWaitMs));
+        SendKey(e, GDK_KEY_Tab);
+        ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_has_focus(field(e)); }, kWaitMs));
+        PumpUntilIdle();
+    };
+    bool recorded = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        FillTwoLines(e);
+        typeDate(e, "24.1.2027");
+        EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(field(e))), "24.01.2027");
+        typeDate(e, "31.2.2027");
+        EXPECT_TRUE(PumpUntil([&] { return e->IsBubbleTipShown() && e->GetBubbleTipControl() == kInvoiceDateId; },
+                              kWaitMs));
+        EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(field(e))), "24.01.2027");
+        e->HideToolTip();
+        RecordFirstInvoice(e, run);
+        recorded = true;
+    });
+    main->OnCommand(1001, 0);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(run.Get("Invoices", "10000", "Date"), "2027-01-24");
+
+    bool reopened = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(field(e))), "24.01.2027");
+        reopened = true;
+        e->EndDialog(kCommandCancel);
+    });
+    OpenInvoiceWindow(main->GetViewHandle(), *main->GetProfile(), "10000", nullptr, false, false, false, false);
+    EXPECT_TRUE(reopened);
 }
 
 namespace {
@@ -448,6 +512,46 @@ struct RecordMenuSeen {
 // The record button's arrow opens the record menu under the button, over the filled
 // editor: every action, the current one checked, payment offered for a new invoice.
 // Dismissed, it records nothing.
+// The record button is as wide as its caption and its arrow need, the caption left of
+// the arrow: as the editor opens on a business that records to PDF, and for the
+// shortest and the longest action it can show.
+TEST(InvoiceDemonstration, TheRecordButtonsCaptionKeepsClearOfItsArrow) {
+    RunningMain run;
+    Put(run.main->GetProfile()->dataFolder, "Misc", "Invoice", "PreferredMethod", "10");
+    bool seen = false;
+    AnswerWhenShown(InvoiceWindow, [&](GtkWindow*) {
+        LInvoiceWindow* e = LInvoiceWindow::Current();
+        PumpUntilIdle();
+        e->HideToolTip();
+        GtkWidget* button = LCocoaFindControlView(ContentViewOf(e), kCommandOK)->Widget();
+        auto expectClear = [&] {
+            // A new caption is a new label, its text centred in the label's room.
+            GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
+            ASSERT_TRUE(GTK_IS_LABEL(label));
+            const std::string caption = gtk_label_get_text(GTK_LABEL(label));
+            int textWidth = 0, textHeight = 0;
+            pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), &textWidth, &textHeight);
+            GtkAllocation b{}, l{};
+            gtk_widget_get_allocation(button, &b);
+            gtk_widget_get_allocation(label, &l);
+            EXPECT_GE(l.width, textWidth) << caption << " is cut";
+            EXPECT_LE(l.x + (l.width + textWidth) / 2, b.x + b.width - 20) << caption << " runs into the arrow";
+        };
+        EXPECT_STREQ(e->ActionCaption(e->action), "記録してPDF保存");
+        expectClear();
+        for (int action : {1, 8}) {
+            e->action = action;
+            e->SetRecordCaption();
+            PumpUntilIdle();
+            expectClear();
+        }
+        seen = true;
+        e->EndDialog(kCommandCancel);
+    });
+    run.main->OnCommand(1001, 0);
+    EXPECT_TRUE(seen);
+}
+
 TEST(InvoiceDemonstration, TheRecordMenuOpensUnderTheRecordButton) {
     RunningMain run;
     MainDialog* main = run.main.get();
