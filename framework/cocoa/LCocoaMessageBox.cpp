@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMessageBox.h"
 
@@ -83,6 +84,7 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
     // its check box has been read.
     g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
     g_open.push_back(GTK_WINDOW(dialog));
+    LCocoaTooltipImpl::HideAllForModalRun();
     gtk_widget_show(dialog);
     gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1));
     // The one main loop runs nested until the box is answered, so timers and posted
