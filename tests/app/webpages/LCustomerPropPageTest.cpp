@@ -18,18 +18,29 @@ using webpagetest::Param;
 
 namespace {
 
-TEST(LCustomerPropPage, AnOverlongFieldIsRefusedNotCut) {
-    webpagetest::PageEnvironment environment;
+// The shared business, set up, with one user's account; its folder.
+std::string OpenBusiness() {
     std::string folder = LSharedFolderPathCached();
     webpagetest::SetRecordValue(folder, "Misc", "Options", "Init", "1");
     webpagetest::SetRecordValue(folder, "Misc", "Company", "Name", "Co");
     webpagetest::WriteTestAccount("u@example.jp", "2");
+    return folder;
+}
+
+bool SignIn(LWebRequest& request, const std::string& folder) {
+    if (!request.session.CreateNew(false)) return false;
+    request.session.SetValue("user", "u@example.jp");
+    request.session.SetValue("profile", folder.c_str());
+    return true;
+}
+
+TEST(LCustomerPropPage, AnOverlongFieldIsRefusedNotCut) {
+    webpagetest::PageEnvironment environment;
+    const std::string folder = OpenBusiness();
     for (const char* phone : {"03-1234-5678", ""}) {
         std::string typed = *phone ? phone : std::string(260, '1');
         LWebRequest request;
-        ASSERT_TRUE(request.session.CreateNew(false));
-        request.session.SetValue("user", "u@example.jp");
-        request.session.SetValue("profile", folder.c_str());
+        ASSERT_TRUE(SignIn(request, folder));
         LWebSessionNewToken(request);
         webpagetest::Press(request, "変更を保存");
         Param(request, kWebTokenName, request.session.GetValue(kWebTokenName, ""));
@@ -52,10 +63,7 @@ TEST(LCustomerPropPage, AnOverlongFieldIsRefusedNotCut) {
 
 TEST(LCustomerPropPage, TheRegistrationNumberIsNamedByTheBusinesssCountry) {
     webpagetest::PageEnvironment environment;
-    std::string folder = LSharedFolderPathCached();
-    webpagetest::SetRecordValue(folder, "Misc", "Options", "Init", "1");
-    webpagetest::SetRecordValue(folder, "Misc", "Company", "Name", "Co");
-    webpagetest::WriteTestAccount("u@example.jp", "2");
+    const std::string folder = OpenBusiness();
     const struct {
         const char* country;
         const char* label;
@@ -63,9 +71,7 @@ TEST(LCustomerPropPage, TheRegistrationNumberIsNamedByTheBusinesssCountry) {
     for (const auto& c : cases) {
         webpagetest::SetRecordValue(folder, "Misc", "Options", "CountryCode", c.country);
         LWebRequest request;
-        ASSERT_TRUE(request.session.CreateNew(false));
-        request.session.SetValue("user", "u@example.jp");
-        request.session.SetValue("profile", folder.c_str());
+        ASSERT_TRUE(SignIn(request, folder));
         LCustomerPropPage page(request);
         page.Process();
         const std::string html = page.output.GetText();
