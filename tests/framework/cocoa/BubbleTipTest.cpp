@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaTooltipView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -205,6 +206,15 @@ TEST(BubbleTip, NoTipStaysWhenTheWindowLosesTheUser) {
                      SendKeyTo(box, GDK_KEY_Return);
                  });
                  d->MessageBoxInfo("完了しました", "送信");
+             }},
+            {"a file chooser opens",
+             [d] {
+                 AnswerWhenShown(LCocoaCurrentFileChooser, [](GtkWindow* chooser) {
+                     EXPECT_TRUE(NoPopupsStay());
+                     PressResponse(chooser, GTK_RESPONSE_CANCEL);
+                 });
+                 char path[260] = "";
+                 ShowChooseFolderDialog(d->GetViewHandle(), "フォルダを選択", "/tmp", path);
              }},
             {"the window is hidden",
              [d] {
