@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/records/RecordNames.h"
+#include "app/records/CountryDefaults.h"
 #include "app/records/CountryLookup.h"
 #include "app/records/Countries.h"
 #include "app/records/CustomerBalance.h"
@@ -224,7 +225,10 @@ void LCustomerPropPage::Build() {
     AddTextField(kCustomerContactId, phone ? "問い合わせ先：" : "担当者：", 24);
     AddTextField(kCustomerContactFirstId, phone ? "名：" : "担当者の姓：", 24);
     AddTextArea(kCustomerAddressId, "住所：", 4, 0);
-    AddTextField(kCustomerVrnId, "VAT登録番号：", 24);
+    // Named as the business's country names it, as in the window's customer editor.
+    char country[260];
+    CustomerCountryCodeFor(profile, "", country);
+    AddTextField(kCustomerVrnId, CountryRegistration(country).label, 24);
     AddPhoneField(kCustomerPhoneId, phone ? "電話１：" : "電話（主）：", 24);
     AddPhoneField(kCustomerPhone2Id, phone ? "電話2：" : "電話（副）：", 24);
     AddTextField(kCustomerFaxId, "Fax：", 24);

@@ -158,7 +158,12 @@ const char kCompactStyle[] =
     "progressbar trough, progressbar progress { min-height: 6px; }"
     "frame > border { border-radius: 4px; }"
     ".updown-arrows button { padding: 0; border-radius: 2px; font-size: 7px; }"
-    "label.static-text:disabled { color: rgb(160, 160, 160); }";
+    "label.static-text:disabled { color: rgb(160, 160, 160); }"
+    // Tool tips look like the tip panel's plain tips: light, with a grey line. The
+    // theme's translucent dark ones show as black boxes where no compositor runs.
+    "tooltip.background { background-color: rgb(235, 235, 235); border: 1px solid rgb(128, 128, 128);"
+    " border-radius: 0; padding: 2px 4px; margin: 0; box-shadow: none; } tooltip > box { margin: 0; padding: 0; }"
+    " tooltip * { color: black; font-weight: normal; }";
 
 void InstallCompactStyle() {
     GtkCssProvider* provider = gtk_css_provider_new();
@@ -184,6 +189,7 @@ bool LCocoaInitialize() {
     LCocoaMenuBackendInstall();
     LCocoaPopupMenuInstall();
     LCocoaToolbarInstall();
+    LCocoaTooltipImpl::Install();
     LMainWindow::SetNotifierFactory(LUserNotificationManager::Create);
     g_initialized = true;
     return true;

@@ -87,6 +87,12 @@ LCocoaCommandLinkButton* LCocoaCommandLinkButton::Create(const LControlRequest& 
 
 void LCocoaCommandLinkButton::Attach(LWindow* window) {
     m_button->Create(window, Tag(), m_title.GetText() ? m_title.GetText() : "", m_note.GetText() ? m_note.GetText() : "");
+    // Painted, so nothing tells a screen reader what it is: a button named by its title
+    // (without the key mark), its note as the description.
+    AtkObject* accessible = gtk_widget_get_accessible(Widget());
+    atk_object_set_role(accessible, ATK_ROLE_PUSH_BUTTON);
+    atk_object_set_name(accessible, m_button->GetTitle());
+    atk_object_set_description(accessible, m_button->GetNote());
 }
 
 void LCocoaCommandLinkButton::Measure(int* width, int* height) const {

@@ -64,6 +64,10 @@ void LCocoaHyperLinkImpl::SetText(const char* utf8) {
     LStringLongTemplate<char> valid;
     LMakeValidUtf8(valid, utf8 ? utf8 : "");
     gtk_label_set_text(GTK_LABEL(m_label), valid.GetText() ? valid.GetText() : "");
+    // The box takes the clicks: a screen reader meets it as a link with the text.
+    AtkObject* accessible = gtk_widget_get_accessible(Widget());
+    atk_object_set_role(accessible, ATK_ROLE_LINK);
+    atk_object_set_name(accessible, gtk_label_get_text(GTK_LABEL(m_label)));
     UpdateText();
 }
 

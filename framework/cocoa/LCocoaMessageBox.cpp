@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMessageBox.h"
 
@@ -40,6 +41,47 @@ void ShowStyleIcon(GtkWidget* dialog, int style) {
     gtk_widget_show(image);
 }
 
+// The platform's alerts: the texts stand clear of the edges, and each button is as wide
+// as its caption needs (at least a standard width) at the right, not stretched over
+// the whole width.
+const char kAlertButtonStyle[] = "button { padding: 3px 14px; min-width: 56px; min-height: 18px; }";
+const int kAlertEdge = 16;
+// The dialog keeps the gap between its buttons to its own style (4 pixels): a margin
+// before each button makes it 12.
+const int kAlertButtonMargin = 8;
+
+void LayOutLikeAnAlert(GtkWidget* dialog) {
+    GtkWidget* texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    if (GtkWidget* row = texts ? gtk_widget_get_parent(texts) : nullptr) {
+        gtk_widget_set_margin_start(row, kAlertEdge);
+        gtk_widget_set_margin_end(row, kAlertEdge);
+        gtk_widget_set_margin_top(row, kAlertEdge);
+        gtk_widget_set_margin_bottom(row, 0);
+    }
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* area = gtk_dialog_get_action_area(GTK_DIALOG(dialog));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (!area || !GTK_IS_BUTTON_BOX(area)) return;
+    // The dialog's own gap above the buttons would add to the edge.
+    gtk_box_set_spacing(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), 0);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(area), GTK_BUTTONBOX_END);
+    gtk_widget_set_margin_start(area, kAlertEdge - kAlertButtonMargin);
+    gtk_widget_set_margin_end(area, kAlertEdge);
+    gtk_widget_set_margin_top(area, kAlertEdge);
+    gtk_widget_set_margin_bottom(area, kAlertEdge);
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, kAlertButtonStyle, -1, nullptr);
+    GList* buttons = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* b = buttons; b; b = b->next) {
+        gtk_button_box_set_child_non_homogeneous(GTK_BUTTON_BOX(area), GTK_WIDGET(b->data), TRUE);
+        gtk_widget_set_margin_start(GTK_WIDGET(b->data), kAlertButtonMargin);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(b->data)), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    }
+    g_list_free(buttons);
+    g_object_unref(provider);
+}
+
 struct Run {
     int response = GTK_RESPONSE_NONE;
     bool done = false;
@@ -74,6 +116,7 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
         gtk_box_pack_start(GTK_BOX(area), check, FALSE, FALSE, 0);
         gtk_widget_show(check);
     }
+    LayOutLikeAnAlert(dialog);
     gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
 
@@ -83,6 +126,7 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
     // its check box has been read.
     g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
     g_open.push_back(GTK_WINDOW(dialog));
+    LCocoaTooltipImpl::HideAllForModalRun();
     gtk_widget_show(dialog);
     gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1));
     // The one main loop runs nested until the box is answered, so timers and posted

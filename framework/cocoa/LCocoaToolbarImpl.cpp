@@ -192,14 +192,14 @@ bool LCocoaToolbarImpl::IsItemSelected(int command) const {
     return item && !m_selected.empty() && item->Identifier() == m_selected;
 }
 
-void LCocoaToolbarImpl::HandleItemClick(LCocoaToolbarItemImpl* item, bool fromMenu) {
+void LCocoaToolbarImpl::HandleItemClick(LCocoaToolbarItemImpl* item, bool ownCommand) {
     LMacWindowManager* manager = LiveManager();
     if (!manager || !item || !item->IsEnabled()) return;
     LWindow* window = manager->GetLWindow();
     manager->ResignFirstResponder();
     int command = item->GetCommandID();
     // The arrow part sends the drop-down command; an item that has none sends its own.
-    if (!fromMenu && item->DropDown() && item->DropDown()->IsSplitTypeArrowClicked() &&
+    if (!ownCommand && item->DropDown() && item->DropDown()->IsSplitTypeArrowClicked() &&
         item->DropDown()->GetDropDownCommand() != -1)
         command = item->DropDown()->GetDropDownCommand();
     if (LToolBarIsSelectable(item->Item()->kind)) SelectItem(item->GetCommandID(), true);

@@ -31,8 +31,9 @@ public:
     LCocoaToolbarItemImpl* FindItem(int command) const;
     // The items now in the toolbar, in order.
     std::vector<LCocoaToolbarItemImpl*> ShownItems() const;
-    // From a button (or, overflowing, its menu item) of item.
-    void HandleItemClick(LCocoaToolbarItemImpl* item, bool fromMenu);
+    // From a button of item; ownCommand for its menu item (overflowing) and its label,
+    // which send the item's command even where the button has an arrow part.
+    void HandleItemClick(LCocoaToolbarItemImpl* item, bool ownCommand);
 
     void SetItems(const std::vector<const LToolBarItem*>* items) override { m_items = items; }
     void ResetItems() override;

@@ -67,8 +67,14 @@ LCocoaToolbarItemImpl::LCocoaToolbarItemImpl(const LToolBarItem* item, const std
     gtk_label_set_justify(GTK_LABEL(m_label), GTK_JUSTIFY_CENTER);
     gtk_label_set_xalign(GTK_LABEL(m_label), 0.5f);
     gtk_widget_set_size_request(m_label, m_width, kToolBarLabelHeight);
+    m_labelBox = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_labelBox), FALSE);
+    gtk_widget_add_events(m_labelBox, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+    gtk_container_add(GTK_CONTAINER(m_labelBox), m_label);
+    g_signal_connect(m_labelBox, "button-press-event", G_CALLBACK(OnLabelButton), this);
+    g_signal_connect(m_labelBox, "button-release-event", G_CALLBACK(OnLabelButton), this);
     gtk_box_pack_start(GTK_BOX(m_view), m_button, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(m_view), m_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(m_view), m_labelBox, FALSE, FALSE, 0);
 
     GtkToolItem* toolItem = gtk_tool_item_new();
     m_toolItem = GTK_TOOL_ITEM(g_object_ref_sink(toolItem));
@@ -84,6 +90,7 @@ LCocoaToolbarItemImpl::LCocoaToolbarItemImpl(const LToolBarItem* item, const std
 
 LCocoaToolbarItemImpl::~LCocoaToolbarItemImpl() {
     if (m_button && !m_dropDown) g_signal_handlers_disconnect_by_data(m_button, this);
+    if (m_labelBox) g_signal_handlers_disconnect_by_data(m_labelBox, this);
     if (m_dropDown) m_dropDown->SetAction(nullptr);
     g_signal_handlers_disconnect_by_data(m_toolItem, this);
     if (m_menuItem) {
@@ -130,6 +137,8 @@ void LCocoaToolbarItemImpl::SetItemString(const char* text) {
     gtk_widget_set_size_request(m_label, m_width, kToolBarLabelHeight);
     gtk_widget_set_size_request(m_view, m_width, kToolBarButtonHeight + kToolBarLabelHeight);
     if (m_menuItem) gtk_menu_item_set_label(GTK_MENU_ITEM(m_menuItem), m_itemString.c_str());
+    // The button shows only a picture: a screen reader says the caption.
+    atk_object_set_name(gtk_widget_get_accessible(m_button), m_itemString.c_str());
 }
 
 void LCocoaToolbarItemImpl::SetToolTip(const char* text) {
@@ -149,6 +158,22 @@ void LCocoaToolbarItemImpl::SetOn(bool on) {
 void LCocoaToolbarItemImpl::OnClicked(GtkWidget*, void* self) {
     auto* item = static_cast<LCocoaToolbarItemImpl*>(self);
     item->m_toolbar->HandleItemClick(item, false);
+}
+
+int LCocoaToolbarItemImpl::OnLabelButton(GtkWidget* box, void* event, void* self) {
+    auto* item = static_cast<LCocoaToolbarItemImpl*>(self);
+    const GdkEventButton* b = static_cast<const GdkEventButton*>(event);
+    if (b->button != GDK_BUTTON_PRIMARY) return FALSE;
+    if (b->type == GDK_BUTTON_PRESS) {
+        item->m_labelPressed = true;
+        return TRUE;
+    }
+    if (b->type != GDK_BUTTON_RELEASE || !item->m_labelPressed) return FALSE;
+    item->m_labelPressed = false;
+    // As a button: a release away from where it was pressed does nothing.
+    const int w = gtk_widget_get_allocated_width(box), h = gtk_widget_get_allocated_height(box);
+    if (b->x >= 0 && b->y >= 0 && b->x < w && b->y < h) item->m_toolbar->HandleItemClick(item, true);
+    return TRUE;
 }
 
 void LCocoaToolbarItemImpl::OnMenuActivate(GtkWidget*, void* self) {

@@ -3,7 +3,9 @@
 // button (48, 58 or 65 x 42 points: a plain button, or a drop-down button) over a
 // 14-point label; the view widens to the label's width + 8 when that is larger. When
 // the toolbar overflows, the item shows as a menu item with its label. Flexible spaces
-// have neither button nor label. Main thread only.
+// have neither button nor label. A click on the label is a click on the item (its own
+// command, also for a drop-down). The button's accessible name is the label. Main
+// thread only.
 #include <memory>
 #include <string>
 
@@ -51,6 +53,7 @@ public:
 
 private:
     static void OnClicked(GtkWidget* button, void* self);
+    static int OnLabelButton(GtkWidget* box, void* event, void* self);
     static void OnMenuActivate(GtkWidget* menuItem, void* self);
     static int OnCreateMenuProxy(GtkToolItem* item, void* self);
 
@@ -61,6 +64,8 @@ private:
     GtkWidget* m_view = nullptr;
     GtkWidget* m_button = nullptr;
     GtkWidget* m_label = nullptr;
+    GtkWidget* m_labelBox = nullptr;  // takes the clicks on the label
+    bool m_labelPressed = false;
     GtkWidget* m_image = nullptr;
     GtkWidget* m_menuItem = nullptr;
     std::unique_ptr<LCocoaDropDownButton> m_dropDown;

@@ -57,9 +57,10 @@ LCocoaTooltipImpl::LCocoaTooltipImpl(const char* utf8Text, bool bubble)
     gtk_window_set_resizable(m_panel, FALSE);
     gtk_widget_set_app_paintable(GTK_WIDGET(m_panel), TRUE);
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(m_panel));
-    // Round corners and the arrow need a transparent background where one exists.
-    if (GdkVisual* rgba = screen ? gdk_screen_get_rgba_visual(screen) : nullptr)
-        gtk_widget_set_visual(GTK_WIDGET(m_panel), rgba);
+    // Round corners and the arrow need a transparent background where one shows.
+    GdkVisual* rgba = screen && gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
+    if (rgba) gtk_widget_set_visual(GTK_WIDGET(m_panel), rgba);
+    m_shaped = !rgba;
     g_signal_connect(m_panel, "draw", G_CALLBACK(OnDraw), this);
     g_signal_connect(m_panel, "realize", G_CALLBACK(OnRealize), this);
     m_view->SetText(utf8Text);
@@ -97,15 +98,20 @@ int LCocoaTooltipImpl::OnDraw(GtkWidget* widget, void* cr, void* self) {
 void LCocoaTooltipImpl::SetParentWindow(GtkWindow* parent) {
     if (parent == m_parent) return;
     if (m_parent && m_parentHandler) g_signal_handler_disconnect(m_parent, m_parentHandler);
+    if (m_parent && m_parentUnmapHandler) g_signal_handler_disconnect(m_parent, m_parentUnmapHandler);
     if (m_parent) g_object_remove_weak_pointer(G_OBJECT(m_parent), reinterpret_cast<void**>(&m_parent));
-    m_parentHandler = 0;
+    m_parentHandler = m_parentUnmapHandler = 0;
     m_parent = parent;
     gtk_window_set_transient_for(m_panel, parent);
     if (parent) {
         g_object_add_weak_pointer(G_OBJECT(parent), reinterpret_cast<void**>(&m_parent));
         m_parentHandler = g_signal_connect(parent, "notify::is-active", G_CALLBACK(OnParentActiveChanged), this);
+        // A pop-up is no child of its parent for X: it would stay where the window was.
+        m_parentUnmapHandler = g_signal_connect(parent, "unmap", G_CALLBACK(OnParentUnmapped), this);
     }
 }
+
+void LCocoaTooltipImpl::OnParentUnmapped(void*, void* self) { static_cast<LCocoaTooltipImpl*>(self)->Hide(); }
 
 void LCocoaTooltipImpl::OnParentActiveChanged(void* object, void*, void* self) {
     if (!gtk_window_is_active(GTK_WINDOW(object))) static_cast<LCocoaTooltipImpl*>(self)->Hide();
@@ -131,7 +137,20 @@ void LCocoaTooltipImpl::UpdateTooltip() {
     gtk_window_move(m_panel, int(std::lround(x)), int(std::lround(MainScreenHeight() - (y + h))));
     gtk_window_resize(m_panel, width, height);
     gtk_widget_set_size_request(GTK_WIDGET(m_panel), width, height);
+    if (m_shaped) ShapeToOutline(width, height);
     gtk_widget_queue_draw(GTK_WIDGET(m_panel));
+}
+
+void LCocoaTooltipImpl::ShapeToOutline(int width, int height) {
+    // What the view paints is the window; the rest is no part of it.
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
+    cairo_t* c = cairo_create(mask);
+    m_view->Draw(c, float(width), float(height));
+    cairo_destroy(c);
+    cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
+    gtk_widget_shape_combine_region(GTK_WIDGET(m_panel), region);
+    cairo_region_destroy(region);
+    cairo_surface_destroy(mask);
 }
 
 namespace {
@@ -218,6 +237,8 @@ void LCocoaTooltipImpl::Hide() {
     m_isShown = false;
     StopTimer();
     gtk_widget_hide(GTK_WIDGET(m_panel));
+    // The X window goes with it; the next Show makes a new one.
+    gtk_widget_unrealize(GTK_WIDGET(m_panel));
     g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());
 }
 
@@ -236,6 +257,32 @@ int LCocoaTooltipImpl::OnTimer(void* self) {
 void LCocoaTooltipImpl::HideAllOnMousePress() {
     std::vector<LCocoaTooltipImpl*> shown = g_shown;
     for (LCocoaTooltipImpl* tip : shown) tip->Hide();
+}
+
+void LCocoaTooltipImpl::HideAllForModalRun() {
+    HideAllOnMousePress();
+    // The toolkit asks again what the pointer rests on: a window without input says
+    // nothing (Install), so its tool tip goes and a pending one never shows.
+    if (GdkDisplay* display = gdk_display_get_default()) gtk_tooltip_trigger_tooltip_query(display);
+}
+
+namespace {
+gboolean QueryTooltipWhereInputGoes(GtkWidget* widget, int x, int y, gboolean keyboard, GtkTooltip* tooltip) {
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    GtkWindow* window = top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+    GtkWindow* box = LCocoaCurrentMessageBox();
+    if ((box && window != box) || !LMacWindowManager::TakesInputDuringModalRun(window)) return FALSE;
+    gboolean shown = FALSE;
+    g_signal_chain_from_overridden_handler(widget, x, y, keyboard, tooltip, &shown);
+    return shown;
+}
+}  // namespace
+
+void LCocoaTooltipImpl::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    g_signal_override_class_handler("query-tooltip", GTK_TYPE_WIDGET, G_CALLBACK(QueryTooltipWhereInputGoes));
 }
 
 void LCocoaTooltipImpl::SetHideDelayMs(int ms) { g_hideDelayMs = ms; }

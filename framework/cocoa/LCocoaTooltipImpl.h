@@ -2,8 +2,10 @@
 // A tip panel: a borderless pop-up window that takes no focus and lets clicks through,
 // showing an LCocoaTooltipView next to a control or at a point, placed so that it
 // stays on the main screen. It hides after a delay (10 s, replaceable for tests), on
-// any mouse press in the application and when its parent window stops being active.
-// Main thread only.
+// any mouse press in the application, when its parent window stops being active or is
+// hidden, and when a modal run or a message box takes the user's input. A hidden tip
+// gives up its X window, so nothing of it can stay on screen whatever the window
+// manager does. Main thread only.
 #include "framework/gui/LTooltipGeometry.h"
 
 class LCocoaTooltipView;
@@ -34,6 +36,12 @@ public:
 
     // Hides every shown tip: a mouse press anywhere in the application.
     static void HideAllOnMousePress();
+    // A modal run or a message box begins: every tip goes, the toolkit's own tool tips
+    // (of controls and toolbar items) too, and those of the windows that get no input
+    // now stay away until the windows take input again.
+    static void HideAllForModalRun();
+    // Installs the rule that keeps the toolkit's tool tips off windows that take no input.
+    static void Install();
     // The auto-hide delay in milliseconds for tips shown from now on.
     static void SetHideDelayMs(int ms);
     static int GetHideDelayMs();
@@ -44,9 +52,11 @@ private:
     static int OnDraw(GtkWidget*, void* cr, void* self);
     static void OnRealize(GtkWidget*, void* self);
     static void OnParentActiveChanged(void* object, void*, void* self);
+    static void OnParentUnmapped(void*, void* self);
     static int OnTimer(void* self);
     static void OnControlDestroyed(void* self, void* control);
     void UpdateTooltip();
+    void ShapeToOutline(int width, int height);
     void StopTimer();
     void ForgetControl();
 
@@ -54,6 +64,10 @@ private:
     GtkWindow* m_panel;
     GtkWindow* m_parent = nullptr;
     unsigned long m_parentHandler = 0;
+    unsigned long m_parentUnmapHandler = 0;
+    // Without a compositor a transparent pixel shows black: the window is cut to the
+    // outline instead.
+    bool m_shaped = false;
     GtkWidget* m_control = nullptr;  // not owned
     unsigned m_timer = 0;
     bool m_isShown = false;

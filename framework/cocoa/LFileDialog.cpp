@@ -1,6 +1,8 @@
 #include "framework/cocoa/LFileDialog.h"
 
 #include <gtk/gtk.h>
+
+#include <algorithm>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -81,6 +83,31 @@ std::string StartFolder(const std::string& wanted) {
     return documents.GetText();
 }
 
+// GTK sizes its chooser for a large screen: on a small or scaled one its buttons would
+// lie beyond the edge, out of the user's reach. It is made to fit the screen's work
+// area and placed inside it.
+void FitChooserOnScreen(GtkWindow* dialog) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(dialog));
+    GtkWindow* parent = gtk_window_get_transient_for(dialog);
+    GdkWindow* parentWindow = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
+    GdkMonitor* monitor =
+        parentWindow ? gdk_display_get_monitor_at_window(display, parentWindow) : gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0, height = 0, x = 0, y = 0;
+    gtk_window_get_size(dialog, &width, &height);
+    gtk_window_get_position(dialog, &x, &y);
+    if (width <= area.width && height <= area.height && x >= area.x && y >= area.y &&
+        x + width <= area.x + area.width && y + height <= area.y + area.height)
+        return;
+    width = std::min(width, area.width * 19 / 20);
+    height = std::min(height, area.height * 19 / 20);
+    gtk_window_resize(dialog, width, height);
+    gtk_window_move(dialog, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
 int RunChooser(GtkWidget* dialog) {
     Run run;
     gulong answered = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
@@ -100,6 +127,7 @@ int RunChooser(GtkWidget* dialog) {
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     g_choosers.push_back(GTK_WINDOW(dialog));
     gtk_widget_show(dialog);
+    FitChooserOnScreen(GTK_WINDOW(dialog));
     // The menu is greyed for exactly the run; the one main loop runs nested meanwhile.
     LMainMenuBeginModal();
     {

@@ -643,6 +643,7 @@ void LMacWindowManager::BeginModalRun() {
             g_object_set_data(G_OBJECT(t->data), kFirstRunKey, reinterpret_cast<gpointer>(uintptr_t(m_modalRun)));
     g_list_free(toplevels);
     g_modalRuns.push_back(this);
+    LCocoaTooltipImpl::HideAllForModalRun();
 }
 
 void LMacWindowManager::EndModalRun() {

@@ -89,6 +89,11 @@ runBrowserTest(async (kit) => {
   const listed = await page.locator('body').innerText();
   check(listed.includes('￥203,084') && !listed.includes('$'), 'the list shows yen');
 
+  // The customer page names the number as Japan does, not as another country.
+  await page.goto(`${kit.base}/customerprop?id=${encodeURIComponent('A社')}`);
+  const registration = (await page.locator('label[for="2015"]').innerText()).trim();
+  check(registration === '登録番号：', `the customer's registration number is "登録番号：" (${registration})`);
+
   await page.goto(`${kit.base}/invoiceprop?type=recorded&id=10000`);
   check((await page.locator('body').innerText()).includes('請求書番号：10000'), 'the editor shows the invoice\'s number');
   await page.goto(`${kit.base}/invoiceprintview?type=recorded&key=10000`);

@@ -12,6 +12,7 @@
 #include "app/desktop/MainDialog.h"
 #include "app/lists/LCustomerListWindow.h"
 #include "app/reportwindows/LImportFromBusinessDialog.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "framework/core/LSettings.h"
 #include "framework/core/LStandardFolders.h"
 #include "framework/gui/LWindowCommands.h"
@@ -114,14 +115,21 @@ TEST_F(ImportFromBusinessWindows, AddressBookPeopleTickedBecomeCustomers) {
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nORG:山田商店\r\nTEL;TYPE=work:03\r\n"
                            "EMAIL;TYPE=home:h@x.jp\r\nEND:VCARD\r\n"
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:鈴木;花子;;;\r\nEND:VCARD\r\n");
-    // The import asks for the cards, starting from the last ones read.
-    LSettingsSetString(kSettingsCurrentUser, "AddressBook", "Source", "/nonexistent/old.vcf");
-    static std::string g_book, g_offered;
-    g_book = book;
-    AddressBookSetChooser([](LViewHandle, char* path260) {
-        g_offered = path260;
-        snprintf(path260, 260, "%s", g_book.c_str());
-        return true;
+    // The import asks for the cards in the file chooser, starting in the folder of the
+    // last ones read; the user types the path and presses 開く.
+    std::filesystem::create_directories(cards.Sub("old"));
+    LSettingsSetString(kSettingsCurrentUser, "AddressBook", "Source", cards.Sub("old/old.vcf").c_str());
+    std::string offered;
+    bool chosen = false;
+    AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* chooser) {
+        // The chooser looks its folder up before it shows it.
+        PumpUntil([&] {
+            gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser));
+            offered = folder ? folder : "";
+            g_free(folder);
+            return !offered.empty();
+        }, kWaitMs);
+        chosen = SaveInChooserAs(chooser, book);
     });
     FromCustomerList(4024, [&](LWindow* window) {
         EXPECT_STREQ(gtk_window_get_title(GtkWindowOf(window)), "アカウントを選択する");
@@ -135,8 +143,8 @@ TEST_F(ImportFromBusinessWindows, AddressBookPeopleTickedBecomeCustomers) {
         ClickControl(window, kCommandOK);
         EXPECT_TRUE(PumpUntil([&] { return !window->IsAlive(); }, kWaitMs));
     });
-    AddressBookSetChooser(nullptr);
-    EXPECT_EQ(g_offered, "/nonexistent/old.vcf");
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(offered, cards.Sub("old"));
     char source[260];
     LUserSettingsGetString("AddressBook", "Source", "", source);
     EXPECT_EQ(source, book) << "the next import starts from these cards";

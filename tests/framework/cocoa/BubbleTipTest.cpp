@@ -1,9 +1,16 @@
 // The window's bubble tip on a real GTK window: it shows only its text next to the
 // control, and goes away on a click, when the window stops being active and after its
 // time-out; another window's modal run keeps it from showing.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
+#include <vector>
+
+#include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LFileDialog.h"
 #include "framework/cocoa/LCocoaTooltipImpl.h"
 #include "framework/cocoa/LCocoaTooltipView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -28,6 +35,45 @@ void SendFocusChange(GtkWindow* window, bool in) {
     gtk_main_do_event(event);
     gdk_event_free(event);
     PumpUntilIdle();
+}
+
+// The pop-up windows (tips, menus) that X shows now: mapped children of the root that
+// the window manager does not manage. A window manager's own 1 x 1 helpers are no tips.
+std::vector<Window> MappedPopups() {
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+    // A window may go between the listing and the question about it.
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    XSync(display, False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> popups;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+                a.width > 1 && a.height > 1)
+                popups.push_back(children[i]);
+        }
+        if (children) XFree(children);
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    return popups;
+}
+
+bool NoPopupsStay() {
+    return PumpUntil([] { return MappedPopups().empty(); }, 3000);
+}
+
+// The pointer rests on the control until the toolkit's tool tip shows, then the bubble
+// tip shows at the other control: two pop-ups on screen.
+bool ShowBothTips(LWindow* window, int xPt, int yPt, int bubbleControl) {
+    MovePointer(window, xPt, yPt);
+    MovePointer(window, xPt + 2, yPt + 1);
+    if (!PumpUntil([] { return !MappedPopups().empty(); }, 5000)) return false;
+    SendFocusChange(GtkWindowOf(window), true);
+    window->ShowBubbleTip(bubbleControl, kMessage);
+    return PumpUntil([] { return MappedPopups().size() == 2; }, 3000);
 }
 
 struct DelayForTest {
@@ -122,5 +168,99 @@ TEST(BubbleTip, NothingShowsDuringAnotherWindowsModalRun) {
     RunReadyDialog(dialog, 200, 100);
     EXPECT_TRUE(inspected);
     other.Destroy();
+}
+// Whatever takes the window away from the user takes its tips with it, with or without
+// a window manager: nothing of them may stay mapped over the window (a tip over a window
+// that gets no input never goes away by itself).
+TEST(BubbleTip, NoTipStaysWhenTheWindowLosesTheUser) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) {
+        d->CreateTextInputAtRect(kName, LEditFlags(), 20, 20, 200);
+        d->CreateTextInputAtRect(kOther, LEditFlags(), 20, 60, 200);
+        d->SetControlToolTip(kName, "ここに名前を入れます");
+    };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        ASSERT_TRUE(NoPopupsStay());
+        struct Case {
+            const char* what;
+            std::function<void()> act;  // checks while the window is away
+        } cases[] = {
+            {"a dialog runs over the window",
+             [] {
+                 ReadyDialog inner;
+                 inner.inspect = [](ReadyDialog* in) {
+                     EXPECT_TRUE(NoPopupsStay());
+                     // The pointer resting on the field again shows nothing now.
+                     MovePointer(in, -30, -30);
+                     PumpFor(1500);
+                     EXPECT_TRUE(MappedPopups().empty());
+                 };
+                 RunReadyDialog(inner, 100, 60);
+             }},
+            {"a message box opens",
+             [d] {
+                 AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) {
+                     EXPECT_TRUE(NoPopupsStay());
+                     SendKeyTo(box, GDK_KEY_Return);
+                 });
+                 d->MessageBoxInfo("完了しました", "送信");
+             }},
+            {"a file chooser opens",
+             [d] {
+                 AnswerWhenShown(LCocoaCurrentFileChooser, [](GtkWindow* chooser) {
+                     EXPECT_TRUE(NoPopupsStay());
+                     PressResponse(chooser, GTK_RESPONSE_CANCEL);
+                 });
+                 char path[260] = "";
+                 ShowChooseFolderDialog(d->GetViewHandle(), "フォルダを選択", "/tmp", path);
+             }},
+            {"the window is hidden",
+             [d] {
+                 d->Show(false);
+                 EXPECT_TRUE(NoPopupsStay());
+                 d->Show(true);
+                 PumpUntilIdle();
+             }},
+        };
+        for (const Case& c : cases) {
+            ASSERT_TRUE(ShowBothTips(d, 60, 30, kOther)) << c.what;
+            c.act();
+            EXPECT_TRUE(NoPopupsStay()) << c.what;
+        }
+        // Closing the window with both shown.
+        ASSERT_TRUE(ShowBothTips(d, 60, 30, kOther));
+    };
+    RunReadyDialog(dialog, 300, 160);
+    EXPECT_TRUE(inspected);
+    EXPECT_TRUE(NoPopupsStay());
+}
+
+// Without a compositor nothing is see-through: the bubble's window is cut to its
+// outline, so the corner beside the arrow shows the window below, not black.
+TEST(BubbleTip, TheArrowsCornerShowsWhatLiesBelow) {
+    ReadyDialog dialog;
+    dialog.init = [](ReadyDialog* d) { d->CreateTextInputAtRect(kName, LEditFlags(), 20, 20, 200); };
+    bool inspected = false;
+    dialog.inspect = [&](ReadyDialog* d) {
+        inspected = true;
+        SendFocusChange(GtkWindowOf(d), true);
+        d->ShowBubbleTip(kName, kMessage);
+        ASSERT_TRUE(PumpUntil([] { return MappedPopups().size() == 1; }, 3000));
+        LCocoaTooltipImpl* tip = TipOf(d);
+        ASSERT_EQ(tip->GetView().GetArrowSide(), 1);
+        GdkWindow* panel = gtk_widget_get_window(GTK_WIDGET(tip->GetPanel()));
+        int x = 0, y = 0;
+        gdk_window_get_origin(panel, &x, &y);
+        PumpFor(200);
+        GdkPixbuf* corner = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x + 1, y + 1, 1, 1);
+        ASSERT_NE(corner, nullptr);
+        const guchar* p = gdk_pixbuf_get_pixels(corner);
+        EXPECT_GT(int(p[0]) + p[1] + p[2], 3 * 200) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        g_object_unref(corner);
+    };
+    RunReadyDialog(dialog, 300, 160);
+    EXPECT_TRUE(inspected);
 }
 }  // namespace

@@ -220,3 +220,39 @@ TEST(MessageBox, AThreeButtonAlertWithItsCheckBoxMatchesItsPicture) {
     EXPECT_EQ(box.Run(), 2);
     EXPECT_TRUE(box.checkBoxState);
 }
+
+// As the platform's alerts: the texts and the buttons stand clear of the box's edges,
+// and each button is as wide as its caption needs (a short one keeps a standard width),
+// side by side at the right rather than stretched over the whole width.
+TEST(MessageBox, ButtonsFitTheirCaptionsAndNothingTouchesTheEdge) {
+    WithOwner([](ReadyDialog* d) {
+        WhenShown([](GtkWindow* box) {
+            PumpUntilIdle();
+            const int boxWidth = gtk_widget_get_allocated_width(GTK_WIDGET(box));
+            GtkWidget* shortOne = ButtonOf(box, 1);
+            GtkWidget* longOne = ButtonOf(box, 3);
+            GtkWidget* texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+            const int textLeft = LeftEdge(box, texts);
+            EXPECT_GE(textLeft, 12);
+            EXPECT_GE(boxWidth - (textLeft + gtk_widget_get_allocated_width(texts)), 12);
+            int labelWidth = 0;
+            gtk_widget_get_preferred_width(gtk_bin_get_child(GTK_BIN(longOne)), nullptr, &labelWidth);
+            EXPECT_GE(gtk_widget_get_allocated_width(longOne), labelWidth + 16);
+            EXPECT_LT(gtk_widget_get_allocated_width(shortOne), gtk_widget_get_allocated_width(longOne));
+            EXPECT_GE(gtk_widget_get_allocated_width(shortOne), 56);
+            EXPECT_GE(gtk_widget_get_allocated_height(shortOne), 22);
+            EXPECT_GE(LeftEdge(box, longOne), 12);
+            EXPECT_GE(boxWidth - (LeftEdge(box, shortOne) + gtk_widget_get_allocated_width(shortOne)), 12);
+            int y = 0, x = 0, boxHeight = gtk_widget_get_allocated_height(GTK_WIDGET(box));
+            gtk_widget_translate_coordinates(shortOne, GTK_WIDGET(box), 0, 0, &x, &y);
+            EXPECT_GE(boxHeight - (y + gtk_widget_get_allocated_height(shortOne)), 12);
+            // Neighbours do not touch.
+            GtkWidget* middle = ButtonOf(box, 2);
+            EXPECT_GE(LeftEdge(box, shortOne) - (LeftEdge(box, middle) + gtk_widget_get_allocated_width(middle)), 8);
+            ClickWidget(shortOne);
+        });
+        EXPECT_EQ(LMessageBoxThreeButtons(d->GetViewHandle(), "拡張子を付けずに保存しますか？", "PDFに保存", "OK",
+                                          "拡張子なしのまま続ける", "キャンセル"),
+                  1);
+    });
+}

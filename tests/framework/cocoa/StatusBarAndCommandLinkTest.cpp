@@ -211,6 +211,7 @@ TEST(StatusBarAndCommandLink, ACommandLinkButtonSizesToItsTextsAndPostsOneComman
     EXPECT_TRUE(inspected);
 }
 
+// Screen readers get the button as a button with its title (no key mark) and its note.
 TEST(StatusBarAndCommandLink, AButtonOnScreenPostsItsIdForAClickInsideOnly) {
     enum { kOnScreen = 40, kElsewhere = 41 };
     Recorder dialog;
@@ -233,6 +234,10 @@ TEST(StatusBarAndCommandLink, AButtonOnScreenPostsItsIdForAClickInsideOnly) {
         PumpUntilIdle();
         LCocoaView* view = LCocoaFindControlView(ContentViewOf(d), kOnScreen);
         LCocoaView* outside = LCocoaFindControlView(ContentViewOf(d), kElsewhere);
+        AtkObject* accessible = gtk_widget_get_accessible(view->Widget());
+        EXPECT_STREQ(atk_object_get_name(accessible), "新しい請求書");
+        EXPECT_STREQ(atk_object_get_description(accessible), "取引先を選んで請求書を作ります。");
+        EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_PUSH_BUTTON);
         self->commands.clear();
         ASSERT_TRUE(PressAndRelease(view->Widget(), 20, 10, outside->Widget(), 5, 5));
         PumpFor(50);

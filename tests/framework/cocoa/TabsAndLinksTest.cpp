@@ -119,6 +119,13 @@ TEST(TabsAndLinks, ALinkSendsItsIdWithoutAnAddressAndOpensItOnceWithOne) {
         EXPECT_DOUBLE_EQ(r, 0.0);
         EXPECT_DOUBLE_EQ(b, 238.0 / 255.0);
 
+        // Screen readers meet a link named by its text, also a text set later.
+        AtkObject* accessible = gtk_widget_get_accessible(ViewOf(d, kLink)->Widget());
+        EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_LINK);
+        EXPECT_STREQ(atk_object_get_name(accessible), "ヘルプを見る");
+        d->SetHyperLinkText(kAddressLink, "サポート");
+        EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(ViewOf(d, kAddressLink)->Widget())), "サポート");
+
         self->commands.clear();
         ASSERT_TRUE(ClickWidget(ViewOf(d, kLink)->Widget()));
         PumpUntil([&] { return !self->commands.empty(); }, 2000);

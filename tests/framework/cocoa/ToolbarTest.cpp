@@ -32,6 +32,14 @@ const LToolBarItem kListItems[] = {
     {kToolBarItemSplitDropDown, kEdit, 303, "編集", "編集", "編集する"},
 };
 
+// Each kind of button, the last with a caption wider than its button.
+const LToolBarItem kEveryKind[] = {
+    {kToolBarItemPlain, kNew, 300, "新規", "新規", "新しい請求書"},
+    {kToolBarItemWholeDropDown, kFind, 332, "検索", "検索", "検索する"},
+    {kToolBarItemSplitDropDown, kEdit, 303, "編集", "編集", ""},
+    {kToolBarItemPlain, kLong, 0, "長い", "とても長いラベルの項目です", "長い"},
+};
+
 struct ToolbarWindow : CommandWindow {
     LToolBar toolbar;
     bool Open(int widthPt = 640, int heightPt = 200) {
@@ -102,14 +110,8 @@ TEST_F(Toolbar, TheSignatureAndTheShownStateAreKeptUnderTheSettingsName) {
 TEST_F(Toolbar, ItemsWidenForLongLabelsAndTooltipsCarryTheirShortcut) {
     ToolbarWindow window;
     ASSERT_TRUE(window.Open(900));
-    const LToolBarItem items[] = {
-        {kToolBarItemPlain, kNew, 300, "新規", "新規", "新しい請求書"},
-        {kToolBarItemWholeDropDown, kFind, 332, "検索", "検索", "検索する"},
-        {kToolBarItemSplitDropDown, kEdit, 303, "編集", "編集", ""},
-        {kToolBarItemPlain, kLong, 0, "長い", "とても長いラベルの項目です", "長い"},
-    };
     const LKeyToCommandMap keys[] = {{LKey('N' | kKeyCommand, 0), kNew}, {LKey('E' | kKeyCommand, 0), kEdit}};
-    window.toolbar.CreateStandard(&window, items, 4, keys, 2);
+    window.toolbar.CreateStandard(&window, kEveryKind, 4, keys, 2);
     PumpUntilIdle();
     EXPECT_EQ(window.Item(kNew)->GetWidth(), 48);
     EXPECT_EQ(window.Item(kFind)->GetWidth(), 58);
@@ -349,5 +351,38 @@ TEST_F(ToolbarPicture, DropDownButtonsNormalPressedAndDisabled) {
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(&window, "toolbar-whole-pressed" + suffix));
     });
+    window.Destroy();
+}
+
+// The whole item is the target, caption included: a click on the caption sends the
+// item's own command (also after the arrow part of a split button was used), a press
+// that leaves the caption before its release sends nothing, and a disabled item none.
+// Each button, a picture only, is named by its caption for screen readers.
+TEST_F(Toolbar, TheCaptionTakesTheClickAndNamesTheButton) {
+    ToolbarWindow window;
+    ASSERT_TRUE(window.Open(900));
+    window.toolbar.CreateWithShareMenu(&window, kEveryKind, 3, nullptr, 0);
+    window.toolbar.SetDropDownCommand(kEdit, kEditMenu);
+    PumpUntilIdle();
+    PressAt(window.Button(kEdit), 60, 20);
+    ASSERT_EQ(window.commands, std::vector<int>{kEditMenu});
+    for (int command : {kNew, kFind, kEdit}) {
+        window.commands.clear();
+        ASSERT_TRUE(ClickWidget(window.Item(command)->Label())) << command;
+        EXPECT_EQ(window.commands, std::vector<int>{command});
+    }
+    window.commands.clear();
+    PressAndRelease(window.Item(kNew)->Label(), 10, 5, window.Item(kNew)->Label(), 10, 60);
+    window.toolbar.EnableItem(kNew, false);
+    ClickWidget(window.Item(kNew)->Label());
+    PumpUntilIdle();
+    EXPECT_TRUE(window.commands.empty());
+
+    for (LCocoaToolbarItemImpl* item : window.Impl()->ShownItems()) {
+        if (!item->Button()) continue;  // the flexible space
+        const char* name = atk_object_get_name(gtk_widget_get_accessible(item->Button()));
+        EXPECT_EQ(std::string(name ? name : ""), item->GetItemString()) << item->GetCommandID();
+        EXPECT_FALSE(item->GetItemString().empty());
+    }
     window.Destroy();
 }

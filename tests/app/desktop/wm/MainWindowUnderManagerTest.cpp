@@ -16,6 +16,8 @@
 #include "app/install/AgentChecks.h"
 #include "app/settings/WebAccessShell.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LCocoaToolbarImpl.h"
+#include "framework/cocoa/LCocoaToolbarItemImpl.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LDirTree.h"
@@ -194,6 +196,21 @@ TEST_F(ManagedWindow, HidingAndShowingTheToolbarKeepsTheWindowAndTheStatusBarAtT
     EXPECT_EQ(shown.barY + shown.barH, shown.clientH);
     // The picture is the one before the two toggles.
     EXPECT_TRUE(MatchesGolden(dialog.get(), "ManagedMainWindowToolbar"));
+}
+
+// Each toolbar button shows only a picture: screen readers get its caption.
+TEST_F(ManagedWindow, EveryToolbarButtonIsNamedByItsCaption) {
+    auto* toolbar = static_cast<LCocoaToolbarImpl*>(dialog->LToolBar::GetPeer());
+    ASSERT_NE(toolbar, nullptr);
+    int named = 0;
+    for (LCocoaToolbarItemImpl* item : toolbar->ShownItems()) {
+        if (!item->Button()) continue;  // a flexible space
+        const char* name = atk_object_get_name(gtk_widget_get_accessible(item->Button()));
+        EXPECT_FALSE(item->GetItemString().empty()) << item->GetCommandID();
+        EXPECT_EQ(std::string(name ? name : ""), item->GetItemString()) << item->GetCommandID();
+        ++named;
+    }
+    EXPECT_GE(named, 6);
 }
 
 TEST_F(ManagedWindow, TheOptionsDialogFitsALaptopScreenWithItsWholeTexts) {
