@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/records/CustomerUtilities.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -318,7 +319,7 @@ LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDoc
         row->AddNumericColumn(2);
     }
     DocumentListAddCustomerCell(*row, profile.customer);
-    if (!phone) DocumentListAddMoneyCell(*row, business, record.GetInt64("Total", 0), amountSuffix);
+    if (!phone) DocumentListAddTotalCell(*row, business, record, amountSuffix);
     int interval = record.GetInt("RecurInterval", 2);
     const char* recurrence = interval >= 0 && interval <= 7 ? kRecurrenceTexts[interval] : "?";
     row->AddCellWithSortKey(recurrence, "%H", recurrence);
@@ -354,9 +355,32 @@ void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const cha
     row.AddTextCell(text, text);
 }
 
-void DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
+bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
                                const char* suffix) {
     row.AddNumericColumn(amountColumn);
     DocumentListAddValueCell(row, document, "SalesPerson");
-    DocumentListAddMoneyCell(row, business, document.GetInt64("Total", 0), suffix);
+    return DocumentListAddTotalCell(row, business, document, suffix);
+}
+
+bool DocumentListAddTotalCell(LWebListRow& row, LProfile& business, const LRecord& document, const char* suffix) {
+    char money[kShortTextSize];
+    int64_t total = 0;
+    if (!ListedDocumentTotal(business, document, suffix, money, total)) {
+        DocumentListAddMoneyCell(row, business, total, suffix);
+        return false;
+    }
+    row.AddTextCell("", money);
+    return true;
+}
+
+bool DocumentListAddAmountCell(LWebListRow& row, LProfile& business, const LRecord& record, const char* name,
+                               const char* suffix) {
+    char money[kShortTextSize];
+    int64_t amount = 0;
+    if (!ListedAmount(business, record, name, suffix, money, amount)) {
+        DocumentListAddMoneyCell(row, business, amount, suffix);
+        return false;
+    }
+    row.AddTextCell("", money);
+    return true;
 }

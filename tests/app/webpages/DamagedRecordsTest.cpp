@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WebSiteFixture.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/StoredDocument.h"
 #include "support/TempDir.h"
 
@@ -23,7 +24,7 @@ using webpagetest::Site;
 struct Damage {
     const char* what;
     const char* bytes;
-    bool damaged;  // the document editors must refuse it
+    bool damaged;  // the document editors must refuse it, and the lists mark it
 };
 
 // Each document kind is planted with each damage in turn.
@@ -66,16 +67,21 @@ const struct {
     const char* table;
     const char* id;
     const char* bytes;
+    bool marked;  // the list (the first page) shows the damaged mark in place of the amount
     std::vector<std::string> pages;
 } kOtherDamages[] = {
-    {"Payments", "1", "Customer=Q&Amount=inf&Date=2025-01-02", {"paymentlist", "paymentprop?id=1"}},
-    {"Payments", "2", "Customer=Q&Amount=99999999999999999999999&Invoices=668", {"paymentlist", "paymentprop?id=2"}},
-    {"Payments", "3", "", {"paymentlist", "paymentprop?id=3"}},
-    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=nan&OldestDue=2025-13-45", {"customerlist", "customerprop?id=Q", "customstatement?id=Q"}},
-    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=9223372036854775807&Cred", {"customerlist", "customerprop?id=Q"}},
-    {"Items", "P1", "Value=inf&ValueDigits=99999&Quantity=nan", {"itemlist", "itemprop?id=P1"}},
-    {"Items", "P1", "", {"itemlist", "itemprop?id=P1"}},
+    {"Payments", "1", "Customer=Q&Amount=inf&Date=2025-01-02", true, {"paymentlist", "paymentprop?id=1"}},
+    {"Payments", "2", "Customer=Q&Amount=99999999999999999999999&Invoices=668", true, {"paymentlist", "paymentprop?id=2"}},
+    {"Payments", "3", "", false, {"paymentlist", "paymentprop?id=3"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=nan&OldestDue=2025-13-45", true, {"customerlist", "customerprop?id=Q", "customstatement?id=Q"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=9223372036854775807&Cred", true, {"customerlist", "customerprop?id=Q"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=-1250", false, {"customerlist"}},
+    {"Items", "P1", "Value=inf&ValueDigits=99999&Quantity=nan", true, {"itemlist", "itemprop?id=P1"}},
+    {"Items", "P1", "Value=1e5&Quantity=2", true, {"itemlist"}},
+    {"Items", "P1", "", false, {"itemlist", "itemprop?id=P1"}},
 };
+
+bool Marked(const std::string& reply) { return reply.find(kDamagedListMark) != std::string::npos; }
 
 long PeakKilobytes() {
     rusage usage{};
@@ -121,6 +127,11 @@ TEST(DamagedRecords, DocumentPagesAnswerAndNothingIsWrittenBack) {
                 // The editor of the document, and an invoice made from it, say it is damaged.
                 if (page == kind.pages[0] || page.find("invoiceprop?orderid") == 0)
                     EXPECT_EQ(reply.find(kDocumentDamagedMessage) != std::string::npos, damage.damaged) << page;
+                // The list keeps the row and marks it in place of its amount.
+                if (page.find("list?") != std::string::npos) {
+                    EXPECT_NE(reply.find(std::string(">") + kind.id + "<"), std::string::npos) << page;
+                    EXPECT_EQ(Marked(reply), damage.damaged) << page;
+                }
             }
             EXPECT_EQ(testsupport::ReadFile(RecordPath(site, kind.table, kind.id)), damage.bytes);
         }
@@ -138,9 +149,13 @@ TEST(DamagedRecords, OtherListsAndFormsAnswerAndNothingIsWrittenBack) {
     for (const auto& damage : kOtherDamages) {
         SCOPED_TRACE(std::string(damage.table) + ": " + damage.bytes);
         Plant(site, damage.table, damage.id, damage.bytes);
-        for (const std::string& page : damage.pages)
-            EXPECT_TRUE(Answered(site.GetPage(page))) << page;
+        for (const std::string& page : damage.pages) {
+            std::string reply = site.GetPage(page);
+            EXPECT_TRUE(Answered(reply)) << page;
+            if (page == damage.pages[0]) EXPECT_EQ(Marked(reply), damage.marked) << page;
+        }
         EXPECT_EQ(testsupport::ReadFile(RecordPath(site, damage.table, damage.id)), damage.bytes);
+        ASSERT_EQ(unlink(RecordPath(site, damage.table, damage.id).c_str()), 0);
     }
     EXPECT_LT(PeakKilobytes() - startPeak, kMemoryBoundKilobytes);
 }

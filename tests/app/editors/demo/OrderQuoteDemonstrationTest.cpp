@@ -18,6 +18,7 @@
 #include "app/lists/LOrderListWindow.h"
 #include "app/lists/LQuoteListWindow.h"
 #include "app/output/DocumentOutput.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/StoredDocument.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "fakes/CupsTestServer.h"
@@ -429,7 +430,7 @@ GtkWindow* ShownMessageBox() {
 }  // namespace
 
 // A damaged order (a count far beyond its rows, a quantity that is no number), listed
-// by the order list like any other; a double click on it tells the user instead of
+// by the order list like any other with its amount marked; a double click on it tells the user instead of
 // opening the editor, and nothing is written back.
 TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
     MainWindow w;
@@ -445,6 +446,10 @@ TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
     bool editorSeen = false, listDone = false;
     AnswerModalWhenShown([&](LWindow* list) {
         ASSERT_TRUE(PumpUntil([&] { return list->GetListViewRowCount(LOrderListWindow::kListId) == 1; }, kWaitMs));
+        // Its amount cell (the last) carries the damaged mark in place of a total.
+        char amount[260];
+        list->GetListViewItemText(LOrderListWindow::kListId, 0, 6, amount);
+        EXPECT_EQ(std::string(amount).rfind(kDamagedListMark, 0), 0u) << amount;
         AnswerWhenShown(ShownMessageBox, [&](GtkWindow* box) {
             told = StringProperty(box, "text") + StringProperty(box, "secondary-text");
             editorSeen = EditorWindow() != nullptr;
