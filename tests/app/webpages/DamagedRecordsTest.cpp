@@ -52,11 +52,11 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"Invoices", "668", {"invoiceprop?id=668", "invoicelist?type=all", "invoiceprintview?id=668", "invoicepay?id=668",
+    {"Invoices", "668", {"invoiceprop?id=668", "invoicelist?type=all", "invoiceprintview?key=668", "invoicepay?id=668",
                           "invoicelog?id=668", "customstatement?id=Q", "getInvoiceInfo?invoice=668", "generatepdf?type=1&key=668",
                           "receiptsaveaspdf?id=668", "packingslipsaveaspdf?id=668"}},
-    {"Quotes", "Q1", {"quoteprop?id=Q1", "quotelist?type=all", "quoteprintview?id=Q1", "generatepdf?type=3&key=Q1"}},
-    {"Orders", "O1", {"orderprop?id=O1", "orderlist?type=all", "orderprintview?id=O1", "generatepdf?type=2&key=O1",
+    {"Quotes", "Q1", {"quoteprop?id=Q1", "quotelist?type=all", "quoteprintview?key=Q1", "generatepdf?type=3&key=Q1"}},
+    {"Orders", "O1", {"orderprop?id=O1", "orderlist?type=all", "orderprintview?key=O1", "generatepdf?type=2&key=O1",
                       "invoiceprop?orderid=O1"}},
     {"CreditNotes", "C1", {"creditnoteprop?id=C1", "creditnotelist?type=all", "generatepdf?type=4&key=C1"}},
 };
@@ -127,6 +127,13 @@ TEST(DamagedRecords, DocumentPagesAnswerAndNothingIsWrittenBack) {
                 // The editor of the document, and an invoice made from it, say it is damaged.
                 if (page == kind.pages[0] || page.find("invoiceprop?orderid") == 0)
                     EXPECT_EQ(reply.find(kDocumentDamagedMessage) != std::string::npos, damage.damaged) << page;
+                // A download or print view of the document answers the message, never the rows.
+                bool shown = page.find("printview?") != std::string::npos || page.rfind("generatepdf?", 0) == 0 ||
+                             page.rfind("packingslipsaveaspdf?", 0) == 0;
+                if (shown) {
+                    EXPECT_EQ(reply.find(kDocumentDamagedMessage) != std::string::npos, damage.damaged) << page;
+                    if (damage.damaged) EXPECT_EQ(reply.find("%PDF"), std::string::npos) << page;
+                }
                 // The list keeps the row and marks it in place of its amount.
                 if (page.find("list?") != std::string::npos) {
                     EXPECT_NE(reply.find(std::string(">") + kind.id + "<"), std::string::npos) << page;

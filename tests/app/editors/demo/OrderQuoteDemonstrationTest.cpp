@@ -23,6 +23,8 @@
 #include "app/outputwindows/LPrintDialog.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LKey.h"
@@ -430,8 +432,9 @@ GtkWindow* ShownMessageBox() {
 }  // namespace
 
 // A damaged order (a count far beyond its rows, a quantity that is no number), listed
-// by the order list like any other with its amount marked; a double click on it tells the user instead of
-// opening the editor, and nothing is written back.
+// by the order list like any other with its amount marked; a double click on it, its
+// preview and its PDF tell the user instead of opening the editor, the preview or the
+// save panel, and nothing is written back.
 TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
     MainWindow w;
     std::string todayText = Today();
@@ -459,6 +462,20 @@ TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
         ASSERT_TRUE(listtest::PointerOnRow(list, LOrderListWindow::kListId, 0, &x, &y));
         ClickAt(list, x, y, 1, 2);
         PumpUntil([&] { return !told.empty() && !ShownMessageBox(); }, kWaitMs);
+        // Its preview and its PDF are refused the same way: no preview, no save panel.
+        for (const char* tool : {"プレビュー", "保存"}) {
+            std::string refused;
+            AnswerWhenShown(ShownMessageBox, [&](GtkWindow* box) {
+                refused = StringProperty(box, "text") + StringProperty(box, "secondary-text");
+                EXPECT_EQ(LCocoaCurrentFileChooser(), nullptr) << tool;
+                SendKeyTo(box, GDK_KEY_Return);
+            });
+            EXPECT_TRUE(PressToolbarItem(list, tool)) << tool;
+            PumpUntil([&] { return !refused.empty() && !ShownMessageBox(); }, kWaitMs);
+            EXPECT_NE(refused.find(kDocumentDamagedMessage), std::string::npos) << tool << ": " << refused;
+            EXPECT_EQ(LMacWindowManager::CurrentModal() ? LMacWindowManager::CurrentModal()->GetLWindow() : list, list)
+                << tool;
+        }
         SendKey(list, GDK_KEY_Escape);
         listDone = true;
     });
