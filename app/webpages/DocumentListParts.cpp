@@ -13,6 +13,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringSchedule.h"
+#include "app/records/StoredDocument.h"
 #include "app/webpages/DocumentListScript.h"
 #include "app/webpages/LWebDocumentListPage.h"
 #include "app/webpages/WebFilterControls.h"
@@ -284,7 +285,7 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
     table.OpenFolder(asked.business.dataFolder, tableName);
     LDocumentListRows shared(asked.business, asked.type);
     LRecordEnumerator* walk = table.EnumerateRecords(document.record);
-    char date[kShortTextSize], customer[kShortTextSize];
+    char date[kShortTextSize], customer[kShortTextSize], markedCustomer[2 * kShortTextSize];
     LStringLongTemplate<char> edit;
     for (; walk && document.record.IsBound(); walk->Next(document.record)) {
         document.record.GetString("Date", "", date);
@@ -293,7 +294,13 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
         if (asked.filter.customer[0] && strcmp(customer, asked.filter.customer) != 0) continue;
         edit.Empty();
         DocumentListEditAddress(shared.tax, document, editorPath, asked.type, asked.viewOnly, edit);
-        LDocumentListEntry entry{document, document.record.GetId(), date, customer, edit.GetText(), drafts};
+        // A phone's row shows no amount: a damaged document's mark follows its customer.
+        const char* shownCustomer = customer;
+        if (asked.phone && DocumentIsDamaged(document.record, asked.business.currencyFormat.currencyDecimals)) {
+            snprintf(markedCustomer, sizeof markedCustomer, "%s %s", customer, kDamagedListMark);
+            shownCustomer = markedCustomer;
+        }
+        LDocumentListEntry entry{document, document.record.GetId(), date, shownCustomer, edit.GetText(), drafts};
         asked.table.AddRow(makeRow(asked, shared, entry));
     }
     if (walk) walk->DeleteThis();

@@ -98,6 +98,14 @@ void Plant(const Site& site, const char* table, const char* id, const char* byte
     ASSERT_TRUE(testsupport::WriteFile(RecordPath(site, table, id), bytes));
 }
 
+// The page as a phone asks for it (the lists' narrow layout, without amounts).
+std::string PhonePage(Site& site, const std::string& page) {
+    std::string request = "GET /" + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: orvanta_sess=" + site.cookie +
+                          "\r\nUser-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 "
+                          "(KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1\r\nConnection: close\r\n\r\n";
+    return webtest::Exchange(site.server.Port(), request);
+}
+
 // A page answered when the reply has a status line that is no server failure (a
 // download the record cannot give is a 404 page).
 bool Answered(const std::string& reply) {
@@ -138,6 +146,7 @@ TEST(DamagedRecords, DocumentPagesAnswerAndNothingIsWrittenBack) {
                 if (page.find("list?") != std::string::npos) {
                     EXPECT_NE(reply.find(std::string(">") + kind.id + "<"), std::string::npos) << page;
                     EXPECT_EQ(Marked(reply), damage.damaged) << page;
+                    EXPECT_EQ(Marked(PhonePage(site, page)), damage.damaged) << page << " on a phone";
                 }
             }
             EXPECT_EQ(testsupport::ReadFile(RecordPath(site, kind.table, kind.id)), damage.bytes);
