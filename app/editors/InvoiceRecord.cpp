@@ -13,6 +13,7 @@
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/TotalsProgress.h"
 #include "app/install/LinkParameters.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/InventoryQueue.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentLookups.h"
@@ -77,7 +78,7 @@ bool LInvoiceWindow::OnInvoiceOK() {
         char customer[260];
         stored.record.GetString("Customer", "", customer);
         bool answer = true;
-        if (strcasecmp(customer, name) != 0)
+        if (!CustomerIsSame(customer, name))
             answer = LMessageBoxYesNo(GetViewHandle(),
                                       "この請求書には変更前の取引先名で既に支払いが行われています。このまま取引先名を変更しますか？",
                                       "請求書を保存", "はい", "いいえ");
@@ -447,7 +448,7 @@ bool LInvoiceWindow::RecordInvoice() {
     UpdateCustomerFromForm(invoiceId);
     InvoiceMarkSourceDocuments(b, working.record);
     if (recorded) {
-        bool customerChanged = before[0] && strcasecmp(before, name) != 0;
+        bool customerChanged = before[0] && !CustomerIsSame(before, name);
         if (customerChanged) {
             InvoiceDetachFromCustomer(b, invoiceId, before, beforeTotal);
             CustomerAddToBalanceById(b, name, total);

@@ -11,6 +11,7 @@
 #include "app/editors/EditorRoutines.h"
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/LOrderWindow.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/MoneyRange.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentCustomers.h"
@@ -258,7 +259,7 @@ bool LOrderWindow::WriteOrderRecord(LDocumentRecord& document, bool syncStock) {
     TrimBlanks(name);
     r.GetString("Customer", "", stored);
     // A recorded document that changes customer is totalled afresh.
-    if (stored[0] && strcasecmp(stored, name) != 0 && (b.*kind.recorded)->RecordExists(orderId))
+    if (stored[0] && !CustomerIsSame(stored, name) && (b.*kind.recorded)->RecordExists(orderId))
         r.SetInt64("Total", 0);
     r.SetString("Customer", name);
     if (!kind.isQuote) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/editors/EditorRoutines.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/editors/LInvoiceLogDialog.h"
 #include "app/editors/LInvoiceWindow.h"
@@ -10,6 +11,7 @@
 #include "app/output/DocumentSendActions.h"
 #include "app/outputwindows/PreviewOpeners.h"
 #include "app/outputwindows/SaveAsPdf.h"
+#include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LProfile.h"
 #include "app/render/DocumentRef.h"
@@ -86,6 +88,11 @@ bool ChooseCreditNoteFolder(LWindow& w, const char* title, char* folder260) {
     return choose && choose(w, title, folder260);
 }
 
+// A damaged document is told about instead of output; true when id was refused so.
+bool RefusedAsDamaged(LWindow& window, LProfile& business, const LListOutputKind& kind, const std::string& id) {
+    return kind.find && EditorRefusesDamaged(window.GetViewHandle(), business, kind.find, id.c_str(), kind.word);
+}
+
 bool ChooseFolder(LWindow& window, const LListOutputKind& kind, char* folder260) {
     if (kind.chooseFolder) return kind.chooseFolder(window, "保存フォルダを検索", folder260);
     char chosen[260] = "";
@@ -101,15 +108,17 @@ const LListOutputKind kInvoiceListOutput{
     "Invoice", "請求書",
     "選択した請求書のうち1通がフォルダ内に既に存在します。既存のファイルを上書きしますか？", "請求書を上書きする",
     PrintInvoiceOf, PreviewInvoiceOf, SaveThroughPanel<SaveInvoiceAsPdf>, WriteToFolder<InvoicePdfRenderer>, nullptr,
-    false};
+    false, ProfileFindInvoice};
 const LListOutputKind kOrderListOutput{
     "Order", "注文書",
     "選択した注文書のうち1通がフォルダ内に既に存在します。既存の注文書を上書きしますか？", "注文書を上書きする",
-    PrintOrderOf, PreviewOrderOf, SaveThroughPanel<SaveOrderAsPdf>, WriteToFolder<OrderPdfRenderer>, nullptr, false};
+    PrintOrderOf, PreviewOrderOf, SaveThroughPanel<SaveOrderAsPdf>, WriteToFolder<OrderPdfRenderer>, nullptr, false,
+    ProfileFindOrder};
 const LListOutputKind kQuoteListOutput{
     "Quote", "見積書",
     "選択した見積書のうち1通がフォルダ内に既に存在します。既存の見積書を上書きしますか？", "見積書を上書きする",
-    PrintQuoteOf, PreviewQuoteOf, SaveThroughPanel<SaveQuoteAsPdf>, WriteToFolder<QuotePdfRenderer>, nullptr, false};
+    PrintQuoteOf, PreviewQuoteOf, SaveThroughPanel<SaveQuoteAsPdf>, WriteToFolder<QuotePdfRenderer>, nullptr, false,
+    ProfileFindQuote};
 const LListOutputKind kPaymentListOutput{
     "Payment", "領収書",
     "選択した入金のうち1つがフォルダ内に既に存在します。既存の入金を上書きしますか？", "入金を上書きする",
@@ -120,11 +129,12 @@ const LListOutputKind kPackingSlipListOutput{
     "PackingSlip", "梱包明細書",
     "選択した請求書のうち1通の梱包明細書が既にフォルダに存在します。既存の梱包明細書を上書きしますか？",
     "梱包明細書を上書きする", PrintPackingSlipOf, PreviewPackingSlipOf, SaveThroughPanel<SavePackingSlipAsPdf>,
-    WriteToFolder<PackingSlipPdfRenderer>, nullptr, false};
+    WriteToFolder<PackingSlipPdfRenderer>, nullptr, false, ProfileFindInvoice};
 const LListOutputKind kCreditNoteListOutput{
     "CreditNote", "貸方票",
     "選択した請求書のうち1通の貸方票が既にフォルダに存在します。既存の貸方票を上書きしますか？", "貸方票を上書きする",
-    PrintCreditNoteOf, nullptr, SaveCreditNoteThroughPanel, WriteCreditNoteToFolder, ChooseCreditNoteFolder, false};
+    PrintCreditNoteOf, nullptr, SaveCreditNoteThroughPanel, WriteCreditNoteToFolder, ChooseCreditNoteFolder, false,
+    ProfileFindCreditNote};
 const LListOutputKind kShippingLabelListOutput{
     "ShipLabel", "出荷ラベル",
     "選択した請求書のうち1通の出荷ラベルが既にフォルダに存在します。既存のラベルを上書きしますか？", "出荷ラベルを上書き",
@@ -144,6 +154,7 @@ void ListPrintDocuments(LWindow& window, LProfile& business, const std::vector<s
     if (kind.asksInstructions && !ListAskShippingInstructions(window, instructions)) return;
     for (const std::string& id : ids) {
         if (id.empty() || !window.IsAlive()) return;
+        if (RefusedAsDamaged(window, business, kind, id)) continue;
         DocumentRef ref = Ref(business, id.c_str());
         ref.templateName = instructions;
         kind.print(window, ref);
@@ -153,6 +164,7 @@ void ListPrintDocuments(LWindow& window, LProfile& business, const std::vector<s
 bool ListPreviewDocument(LWindow& window, LProfile& business, const std::vector<std::string>& ids,
                          const LListOutputKind& kind) {
     if (ids.size() != 1 || ids[0].empty() || !kind.preview) return false;
+    if (RefusedAsDamaged(window, business, kind, ids[0])) return false;
     char instructions[260] = "";
     if (kind.asksInstructions && !ListAskShippingInstructions(window, instructions)) return false;
     DocumentRef ref = Ref(business, ids[0].c_str());
@@ -165,6 +177,10 @@ void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector
     if (ids.empty()) return;
     char instructions[260] = "";
     if (kind.asksInstructions && !ListAskShippingInstructions(window, instructions)) return;
+    std::vector<std::string> readable;
+    for (const std::string& id : ids)
+        if (!RefusedAsDamaged(window, business, kind, id)) readable.push_back(id);
+    if (readable.empty()) return;
     char folder[260] = "";
     LUserSettingsGetString(kind.section, "SaveFolder", "", folder);
     if (!folder[0]) {
@@ -175,17 +191,17 @@ void ListSaveDocumentsPdf(LWindow& window, LProfile& business, const std::vector
     char company[260], stem[600];
     CompanyNameOf(&business, company);
     snprintf(stem, sizeof stem, "%s%s", company, kind.word);
-    if (ids.size() == 1) {
-        DocumentRef ref = Ref(business, ids[0].c_str());
+    if (readable.size() == 1) {
+        DocumentRef ref = Ref(business, readable[0].c_str());
         ref.templateName = instructions;
-        if (!ids[0].empty() && kind.saveOne(window, ref, stem, folder))
+        if (!readable[0].empty() && kind.saveOne(window, ref, stem, folder))
             LSettingsSetString(kSettingsCurrentUser, kind.section, "SaveFolder", folder);
         return;
     }
     if (!ChooseFolder(window, kind, folder)) return;
     // The first existing file's answer holds for all later ones.
     bool asked = false, overwriteAll = false;
-    for (const std::string& id : ids) {
+    for (const std::string& id : readable) {
         if (id.empty()) continue;
         if (!overwriteAll && MakeDocumentPdfPath(business, id.c_str(), folder, kind.word)) {
             if (asked) continue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class LDocumentRecord;
 class LProfile;
 class LWindow;
 struct DocumentRef;
@@ -29,6 +30,10 @@ struct LListOutputKind {
     bool (*chooseFolder)(LWindow& window, const char* title, char* folder260);
     // Shipping labels: the instructions are asked once before any row is read.
     bool asksInstructions;
+    // The lookup of the kind's stored document: one that reads as damaged is refused
+    // with the damaged message instead of printed, previewed or saved. Null for kinds
+    // that show no document's rows.
+    bool (*find)(LProfile& business, LDocumentRecord& document, const char* id) = nullptr;
 };
 
 extern const LListOutputKind kInvoiceListOutput;

@@ -12,6 +12,7 @@
 #include "app/records/CreditNoteApplications.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/CreditNotes.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LProfile.h"
@@ -135,20 +136,23 @@ void LCreditNoteListWindow::AddRowsFromTable(const char* tableName, bool) {
     LStringLongTemplate<char> ids, amounts;
     for (; walk && note.IsBound(); walk->Next(note)) {
         if (!PassesFilter(note)) continue;
-        int64_t total = note.GetInt64("Total", 0);
+        int64_t total = 0;
+        bool damaged = ListedDocumentTotal(profile, note, "", amount, total);
         // Read without storing: a list never rewrites the notes it shows.
-        int64_t applied = CreditNotePeekAppliedAmounts(note, profile);
-        if (onlyUnapplied && applied >= total) continue;
+        int64_t applied = damaged ? 0 : CreditNotePeekAppliedAmounts(note, profile);
+        if (onlyUnapplied && (damaged || applied >= total)) continue;
         note.GetString("Date", "", date);
         note.GetString("Customer", "", customer);
         note.GetString("SalesPerson", "", person);
         ids.Empty();
         amounts.Empty();
         AllocationPeekLists(note, kCreditNoteAllocationKeys, ids, amounts, profile);
-        profile.currencyFormat.FormatAmount(total, amount, "", false);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
-        profile.currencyFormat.FormatAmount(total - applied, rest, "", false);
-        strncat(rest, " ", sizeof rest - strlen(rest) - 1);
+        rest[0] = 0;
+        if (!damaged) {
+            profile.currencyFormat.FormatAmount(total - applied, rest, "", false);
+            strncat(rest, " ", sizeof rest - strlen(rest) - 1);
+        }
         const char* texts[] = {date, note.GetId(), ids.GetText() ? ids.GetText() : "", customer, person, amount, rest};
         AddDocumentRow(texts, int(std::size(texts)), total);
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/DamagedListMark.h"
 #include "app/records/DocumentLookups.h"
 #include "app/editors/CustomerSheet.h"
 #include "app/editors/EditorLook.h"
@@ -238,7 +239,8 @@ void LCustomerListWindow::FillListSelecting(const char* name) {
         bool active = customer.GetBool("Active", 1);
         if ((allGroups || strcasecmp(group, filter) == 0) && (showDormant || active)) {
             int row = AddListViewRow(kListId, customer.GetId(), -1, 0);
-            profile.currencyFormat.FormatAmount(customer.GetInt64("Balance", 0), text, " ", false);
+            int64_t balance = 0;
+            ListedAmount(profile, customer, "Balance", " ", text, balance);
             ListSetItemText(kListId, row, kColumnBalance, text);
             const struct {
                 int column;

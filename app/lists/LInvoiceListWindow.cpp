@@ -9,6 +9,7 @@
 #include "app/editors/LApplyCreditNoteDialog.h"
 #include "app/editors/LCreditNoteWindow.h"
 #include "app/lists/DocumentListHooks.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/DocumentCustomers.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentListFilter.h"
@@ -142,16 +143,16 @@ void LInvoiceListWindow::AddRowsFromTable(const char* tableName, bool drafts) {
         invoice.record.GetString("OrderNumber", "", order);
         invoice.record.GetString("Customer", "", customer);
         invoice.record.GetString("SalesPerson", "", person);
-        int64_t total = invoice.record.GetInt64("Total", 0);
-        int64_t paid = drafts ? 0 : invoice.record.GetInt64("AmountPaid", 0);
-        profile.currencyFormat.FormatAmount(total, amount, "", false);
+        int64_t total = 0;
+        bool damaged = ListedDocumentTotal(profile, invoice.record, "", amount, total);
+        int64_t paid = drafts || damaged ? 0 : invoice.record.GetInt64("AmountPaid", 0);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
         int64_t balance = 0;
         balanceText[0] = 0;
-        if (InvoiceListOpenBalance(total, paid, drafts, balance))
+        if (!damaged && InvoiceListOpenBalance(total, paid, drafts, balance))
             profile.currencyFormat.FormatAmount(balance, balanceText, "", false);
         const char* texts[] = {date,   invoice.record.GetId(), order, customer, person, amount, balanceText,
-                               InvoiceListStatusText(total, paid, drafts)};
+                               damaged ? kDamagedListMark : InvoiceListStatusText(total, paid, drafts)};
         AddDocumentRow(texts, int(std::size(texts)), total);
     }
     if (walk) walk->DeleteThis();

@@ -6,6 +6,7 @@
 #include "app/lists/DocumentListOutput.h"
 #include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/DocumentDeletion.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/InvoiceListRows.h"
@@ -101,8 +102,8 @@ void LOrderListWindow::AddRowsFromTable(const char* tableName, bool drafts) {
         order.record.GetString("QuoteNumber", "", quote);
         order.record.GetString("Customer", "", customer);
         order.record.GetString("SalesPerson", "", person);
-        int64_t total = order.record.GetInt64("Total", 0);
-        profile.currencyFormat.FormatAmount(total, amount, "", false);
+        int64_t total = 0;
+        ListedDocumentTotal(profile, order.record, "", amount, total);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
         const char* texts[] = {date, order.record.GetId(), quote, customer, person, OrderStateText(status), amount};
         AddDocumentRow(texts, int(std::size(texts)), total, !drafts && status != 1 ? kRowConvertible : 0);

@@ -6,6 +6,7 @@
 #include "app/lists/DocumentListOutput.h"
 #include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
@@ -119,8 +120,8 @@ void LPaymentListWindow::AddRowsFromTable(const char* tableName, bool) {
         payment.GetString("Customer", "", customer);
         payment.GetString("PaymentMethod", "", method);
         payment.GetString("PayRefNumber", "", reference);
-        int64_t value = payment.GetInt64("Amount", 0);
-        profile.currencyFormat.FormatAmount(value, amount, "", false);
+        int64_t value = 0;
+        ListedAmount(profile, payment, "Amount", "", amount, value);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
         invoices.Empty();
         PaymentListInvoiceNumbers(profile, payment, invoices);

@@ -7,6 +7,7 @@
 #include "app/lists/DocumentListSend.h"
 #include "app/lists/DocumentListHooks.h"
 #include "app/records/BusinessFormat.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/DocumentListFilter.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
@@ -117,8 +118,8 @@ void LQuoteListWindow::AddRowsFromTable(const char* tableName, bool) {
         quote.record.GetString("Date", "", date);
         quote.record.GetString("Customer", "", customer);
         quote.record.GetString("SalesPerson", "", person);
-        int64_t total = quote.record.GetInt64("Total", 0);
-        profile.currencyFormat.FormatAmount(total, amount, "", false);
+        int64_t total = 0;
+        ListedDocumentTotal(profile, quote.record, "", amount, total);
         strncat(amount, " ", sizeof amount - strlen(amount) - 1);
         rate[0] = 0;
         double value = 0;

@@ -10,9 +10,11 @@
 #include "app/editors/RecurringScheduleDialogs.h"
 #include "app/lists/RecurringListHooks.h"
 #include "app/lists/RecurringListRuns.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringScheduleValues.h"
+#include "app/records/StoredDocument.h"
 #include "framework/core/LSettings.h"
 #include "framework/gui/LListFlags.h"
 #include "framework/gui/LMessageBox.h"
@@ -237,15 +239,18 @@ void LRecurringListWindow::FillList() {
         LDocumentRecord& document = kind.invoice ? static_cast<LDocumentRecord&>(invoice) : order;
         LRecordEnumerator* walk = table->EnumerateRecords(document.record);
         for (; document.record.IsBound(); walk->Next(document.record)) {
-            bool repriced = kind.invoice ? InvoiceRecurRefreshPrices(profile, document)
-                                         : OrderRecurRefreshPrices(profile, document);
+            // A damaged profile is listed as stored: nothing is written back to it.
+            bool damaged = DocumentIsDamaged(document.record, profile.currencyFormat.currencyDecimals);
+            bool repriced = !damaged && (kind.invoice ? InvoiceRecurRefreshPrices(profile, document)
+                                                      : OrderRecurRefreshPrices(profile, document));
             if (repriced) table->WriteRecord(document.record);
             if (!Lists(document)) continue;
             char start[260], last[260], customer[260], next[260], amount[260];
             document.record.GetString("Customer", "", customer);
             document.record.GetString("RecurStart", "", start);
             document.record.GetString("RecurLast", "", last);
-            profile.currencyFormat.FormatAmount(document.record.GetInt64("Total", 0), amount, "", false);
+            int64_t total = 0;
+            ListedDocumentTotal(profile, document.record, "", amount, total);
             strncat(amount, " ", sizeof amount - strlen(amount) - 1);
             time_t nextRun = kind.invoice ? InvoiceGetNextRecurrence(document) : OrderGetNextRecurrence(document);
             RecurringNextRunText(nextRun, next);

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/core/LDirTree.h"
 #include "framework/core/LFileCopy.h"
@@ -18,6 +19,7 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LTaskMonitor.h"
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
@@ -102,6 +104,37 @@ bool FlushFolder(const char* folder, bool wholeTree = false) {
     return flushed;
 }
 
+// A web account's reset link opens a door by itself, as a session does: the copy keeps
+// none (an older backup's too). Returns the accounts that could not be cleared.
+uint64_t ClearResetLinks(const char* folder) {
+    std::string path = std::string(folder) + "/" + kSharedAccountsTableName;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+    LRecordTable accounts;
+    accounts.OpenFolder(folder, kSharedAccountsTableName);
+    std::vector<std::string> holders;
+    LRecord record;
+    LRecordEnumerator* walk = accounts.EnumerateRecords(record);
+    for (; walk && record.IsBound(); walk->Next(record))
+        if (record.HasValue(kAccountResetTokenValue) || record.HasValue(kAccountResetExpiresValue))
+            holders.push_back(record.GetId());
+    record.Reset();
+    if (walk) walk->DeleteThis();
+    uint64_t failures = 0;
+    for (const std::string& id : holders) {
+        bool cleared = accounts.UpdateRecordWith(id.c_str(), [](LRecord& account) {
+            account.RemoveValue(kAccountResetTokenValue);
+            account.RemoveValue(kAccountResetExpiresValue);
+            return true;
+        });
+        if (!cleared) {
+            LLogFormatError("Backup copy: cannot clear the reset link of %s", id.c_str());
+            failures++;
+        }
+    }
+    return failures;
+}
+
 }  // namespace
 
 void BackupSetFreeSpaceProbe(LBackupFreeSpaceProbe probe) { g_freeSpace = probe ? probe : FreeSpaceOf; }
@@ -133,6 +166,7 @@ int LBackupCopyTask::Run(LTaskMonitor& monitor) {
     m_skipInode = st.st_ino;
     int result = CopyFolder(monitor, sourceFd, destinationFd, LastComponent(m_source), true);
     close(destinationFd);
+    m_failures += ClearResetLinks(m_destination);
     m_result = result != kBackupCopyDone ? result : (m_failures ? kBackupCopyFailed : kBackupCopyDone);
     monitor.EndIndeterminateProgress();
     return m_result;

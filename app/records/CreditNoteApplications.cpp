@@ -5,6 +5,7 @@
 #include "app/records/AllocationLists.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/LProfile.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
@@ -31,7 +32,7 @@ void CreditNoteUpdateAppliedInvoices(LRecord& note, LProfile& profile) {
 void CreditNoteMoveToCustomer(LProfile& profile, LRecord& note, const char* newCustomer) {
     char stored[260];
     note.GetString("Customer", "", stored);
-    if (!stored[0] || strcasecmp(stored, newCustomer) == 0 || !note.GetId()[0] ||
+    if (!stored[0] || CustomerIsSame(stored, newCustomer) || !note.GetId()[0] ||
         !profile.creditNotes->RecordExists(note.GetId()))
         return;
     CustomerAddToBalanceById(profile, stored, note.GetInt64("Total", 0));

@@ -1,7 +1,5 @@
 #include "app/records/CustomerBalance.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "app/records/CreditNotes.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LProfile.h"
@@ -35,16 +34,12 @@ LRecordTable OpenTable(const LProfile& profile, const char* name) {
     return table;
 }
 
-bool SameNameNoCase(const LRecord& record, const char* customerId) {
-    char name[kShortTextSize];
-    record.GetString("Customer", "", name);
-    return strcasecmp(name, customerId) == 0;
-}
-
+// Exactly the customer's own name, the one rule "Balance" is kept by: its due dates
+// and last invoice follow the same documents, so "ABC" never takes "abc"'s invoices.
 bool SameName(const LRecord& record, const char* customerId) {
     char name[kShortTextSize];
     record.GetString("Customer", "", name);
-    return strcmp(name, customerId) == 0;
+    return CustomerIsSame(name, customerId);
 }
 
 struct TallyNode {
@@ -204,7 +199,7 @@ void CustomerFindOldestDue(LProfile& profile, const char* customerId, char* out)
     LRecord invoice;
     LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(invoice);
     for (; invoice.IsBound(); walk->Next(invoice)) {
-        if (!SameNameNoCase(invoice, customerId) || !InvoiceIsOpen(invoice)) continue;
+        if (!SameName(invoice, customerId) || !InvoiceIsOpen(invoice)) continue;
         time_t due = InvoiceGetDueDate(invoice);
         if (due < best || !out[0]) {
             LDateToText(due, out);
@@ -234,7 +229,7 @@ void CustomerFindLastInvoice(LProfile& profile, const char* customerId, char* ou
     char date[kShortTextSize];
     LRecordEnumerator* walk = profile.recordedInvoices->EnumerateRecords(invoice);
     for (; invoice.IsBound(); walk->Next(invoice)) {
-        if (!SameNameNoCase(invoice, customerId)) continue;
+        if (!SameName(invoice, customerId)) continue;
         invoice.GetString("Date", "", date);
         time_t t = 0;
         LDateTimeFromText(t, date, "12:00:00");
@@ -286,7 +281,7 @@ bool CustomerRecalculateOldestDue(LTaskMonitor& monitor, LProfile& profile, cons
             walk->DeleteThis();
             return true;
         }
-        if (!SameNameNoCase(invoice, customerName)) continue;
+        if (!SameName(invoice, customerName)) continue;
         auto* due = new Due;
         due->due = InvoiceGetDueDate(invoice);
         due->total = total;

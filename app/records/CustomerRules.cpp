@@ -92,6 +92,8 @@ bool CustomerStoreOpeningBalance(LProfile& profile, const char* customerId, int6
     return !RecalculateSelectedCustomerBalances(monitor, profile, ids, 1);
 }
 
+bool CustomerIsSame(const char* a, const char* b) { return a && b && strcmp(a, b) == 0; }
+
 bool CustomerNamesMatch(const char* documentCustomer, const char* customerId) {
     return documentCustomer && customerId && strcasecmp(documentCustomer, customerId) == 0;
 }

@@ -48,6 +48,9 @@ bool CustomerBalanceNeedsUpdate(LProfile& profile, const LRecord& customer, int6
 // customer could not be written.
 bool CustomerStoreOpeningBalance(LProfile& profile, const char* customerId, int64_t opening);
 
+// Whether two customer names are one customer for balances, due dates and moves between
+// customers: byte for byte, the rule "Balance" is kept by ("abc" and "ABC" are two).
+bool CustomerIsSame(const char* a, const char* b);
 // Whether a document's "Customer" names the customer (letter case aside): the
 // customer's invoices as the information page finds them.
 bool CustomerNamesMatch(const char* documentCustomer, const char* customerId);

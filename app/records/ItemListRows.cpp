@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "app/records/BusinessFormat.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/LProfile.h"
+#include "app/records/StoredDocument.h"
+#include "app/records/TypedNumbers.h"
 #include "app/records/TaxSettings.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecordTable.h"
@@ -28,14 +31,25 @@ void LItemListReader::Texts(const LRecord& item, LItemRowTexts& out) const {
     out.tax = text[0] ? text : "デフォルト";
     int digits = item.GetInt("ValueDigits", -1);
     if (digits < 0) digits = format.currencyDecimals;
-    int64_t value = item.GetInt64("Value", 0);
-    FormatMoney(format, value, text, "", digits, false, true, true);
-    out.price = text;
-    out.priceValue = double(value);
-    for (int i = 0; i < digits; i++) out.priceValue /= 10;
-    out.quantityValue = item.GetDouble("Quantity");
-    FormatNumberGrouped(format, text, out.quantityValue);
-    out.quantity = text;
+    // A price keeps up to 18 digits, the most an int64 holds.
+    if (digits > 18 || !StoredNumberWithin(item, "Value", 1e18)) {
+        out.price = kDamagedListMark;
+        out.priceValue = 0;
+    } else {
+        int64_t value = item.GetInt64("Value", 0);
+        FormatMoney(format, value, text, "", digits, false, true, true);
+        out.price = text;
+        out.priceValue = double(value);
+        for (int i = 0; i < digits; i++) out.priceValue /= 10;
+    }
+    if (!StoredNumberWithin(item, "Quantity", kTypedNumberLimit)) {
+        out.quantity = kDamagedListMark;
+        out.quantityValue = 0;
+    } else {
+        out.quantityValue = item.GetDouble("Quantity");
+        FormatNumberGrouped(format, text, out.quantityValue);
+        out.quantity = text;
+    }
     item.GetString("LastUsed", "", text);
     out.lastUsed = text;
 }

@@ -8,6 +8,7 @@
 #include "app/records/AllocationRecords.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/LAllocationList.h"
 #include "app/records/LProfile.h"
@@ -73,7 +74,7 @@ bool RewriteExisting(LRecordTable& payments, LProfile& business, const PaymentEn
         stored.GetString("Customer", "", old.customer);
         old.amount = stored.GetInt64("Amount", 0);
         PaymentReadAllocations(stored, business, old.pairs);
-        old.redo = strcasecmp(old.customer, entry.customer) != 0 || old.amount != entry.amount;
+        old.redo = !CustomerIsSame(old.customer, entry.customer) || old.amount != entry.amount;
         if (!request.shares && !old.redo) {
             LStringLongTemplate<char> ids;
             PaymentGetInvoiceNumbers(stored, ids, business);
@@ -183,7 +184,7 @@ int64_t CustomerSumAppliedPayments(LProfile& business, const char* customer) {
     for (; payment.IsBound(); walk->Next(payment)) {
         if (payment.GetBool("IsRefund", 0)) continue;
         payment.GetString("Customer", "", name);
-        if (strcasecmp(name, customer) != 0) continue;
+        if (!CustomerIsSame(name, customer)) continue;
         LStringLongTemplate<char> ids, amounts;
         PaymentPeekInvoiceLists(payment, ids, amounts, business);
         LAllocationPairs pairs;

@@ -41,11 +41,13 @@ bool RowHeld(const LRecord& document, int line) {
 }
 
 // The stored text of name as the record store writes numbers: "[-]digits[.digits]".
-// Missing or empty reads as 0. False for anything else (inf, nan, 1e5, words).
-bool StoredNumber(const LRecord& document, const char* name, double& value) {
+// Missing or empty reads as 0 (empty set when given). False for anything else (inf,
+// nan, 1e5, words).
+bool StoredNumber(const LRecord& document, const char* name, double& value, bool* empty = nullptr) {
     char text[kShortTextSize];
     document.GetString(name, "", text);
     value = 0;
+    if (empty) *empty = !text[0];
     const char* p = text;
     if (*p == '-') p++;
     if (!*p) return !text[0];
@@ -65,29 +67,32 @@ bool StoredAmountInRange(const LRecord& document, const char* name) {
     return StoredNumber(document, name, value) && fabs(value) <= static_cast<double>(kTypedAmountLimit);
 }
 
-bool StoredQuantityInRange(const LRecord& document, const char* name) {
-    double value;
-    return StoredNumber(document, name, value) && fabs(value) <= kTypedNumberLimit;
-}
+// The names of one row's values ("Item12Qty"): the row's prefix is written once.
+class RowKey {
+public:
+    explicit RowKey(int line) : m_prefix(size_t(snprintf(m_key, sizeof m_key, "Item%d", line + 1))) {}
+    const char* operator()(const char* suffix) {
+        snprintf(m_key + m_prefix, sizeof m_key - m_prefix, "%s", suffix);
+        return m_key;
+    }
 
-void RowKey(char (&key)[64], int line, const char* suffix) { snprintf(key, sizeof key, "Item%d%s", line + 1, suffix); }
+private:
+    char m_key[64];
+    size_t m_prefix;
+};
 
+// Each value of the row is read once: a list checks every row of every document.
 bool RowIsDamaged(const LRecord& document, int line, int currencyDigits) {
-    char key[64];
+    RowKey key(line);
     double quantity, discount, unit, digits;
-    RowKey(key, line, "Qty");
-    if (!StoredQuantityInRange(document, key)) return true;
-    StoredNumber(document, key, quantity);
-    RowKey(key, line, "Discount");
-    if (!StoredQuantityInRange(document, key)) return true;
-    StoredNumber(document, key, discount);
-    RowKey(key, line, "UnitValueDigits");
-    if (!StoredNumber(document, key, digits) || digits < -1 || digits > 18) return true;
-    RowKey(key, line, "UnitValue");
+    bool noDigits = false;
+    if (!StoredNumber(document, key("Qty"), quantity) || fabs(quantity) > kTypedNumberLimit) return true;
+    if (!StoredNumber(document, key("Discount"), discount) || fabs(discount) > kTypedNumberLimit) return true;
+    if (!StoredNumber(document, key("UnitValueDigits"), digits, &noDigits) || digits < -1 || digits > 18) return true;
     // A unit price keeps up to 18 digits, the most an int64 holds.
-    if (!StoredNumber(document, key, unit) || fabs(unit) >= 1e18) return true;
-    RowKey(key, line, "UnitValueDigits");
-    int stored = document.GetInt(key, -1);
+    if (!StoredNumber(document, key("UnitValue"), unit) || fabs(unit) >= 1e18) return true;
+    // As the rows read it: no digits of its own (or -1) is the currency's.
+    int stored = noDigits ? -1 : int(digits);
     int unitDigits = stored < 0 ? currencyDigits : stored;
     int64_t total = 0;
     return !MoneyLineTotal(static_cast<int64_t>(unit), unitDigits, quantity, discount, currencyDigits, total);

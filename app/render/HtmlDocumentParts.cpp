@@ -9,6 +9,7 @@
 #include "app/records/DocumentTotals.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/PicturePaths.h"
 #include "app/render/TemplateRecord.h"
@@ -433,6 +434,7 @@ bool HtmlPlainDocumentOpen(LProfile& profile, const char* id,
     html.Empty();
     html.Append("<html><body style=\"font-family: Helvetica; font-size: 12px;\">\r\n");
     if (!id || !*id || !find(profile, doc, id)) return false;
+    if (WriteDamagedDocumentHtml(&profile, doc.record, html)) return false;
     parts.misc.OpenFolder(profile.dataFolder, "Misc");
     parts.misc.OpenRecord(parts.options, "Options");
     parts.misc.OpenRecord(parts.settings, "Invoice");

@@ -10,6 +10,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "framework/store/LRecordTable.h"
+#include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentHeader.h"
 #include "app/render/DocumentRef.h"
 #include "app/render/DocumentRows.h"
@@ -93,6 +94,7 @@ void InvoiceRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, time_t no
     LInvoiceRecord found;
     LDocumentRecord& invoice = preset ? *preset : found;
     if (!preset && business) ProfileFindInvoice(*business, found, id);
+    if (DrawDamagedDocumentPage(canvas, box, business, invoice.record, &templ)) return;
     // 6. Paddings.
     int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
     // 7.

@@ -14,6 +14,8 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringSchedule.h"
+#include "app/records/StoredDocument.h"
+#include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentRows.h"
 #include "app/render/HtmlDocumentParts.h"
 #include "app/render/PicturePaths.h"
@@ -86,6 +88,10 @@ void InvoiceRenderHtml(LProfile& profile, const char* invoiceId, const char* mes
     LInvoiceRecord invoice;
     if (!invoiceId || !*invoiceId || !ProfileFindInvoice(profile, invoice, invoiceId)) return;
     const LRecord& doc = invoice.record;
+    if (WriteDamagedDocumentHtml(&profile, doc, html)) {
+        text.Append(kDocumentDamagedMessage);
+        return;
+    }
     const LCurrencyFormat& format = profile.currencyFormat;
 
     misc.OpenRecord(settings, "Invoice");

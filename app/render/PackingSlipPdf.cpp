@@ -5,6 +5,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentDetails.h"
 #include "app/render/DocumentHeader.h"
 #include "app/render/PdfPageFrame.h"
@@ -43,6 +44,7 @@ void PackingSlipRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref) {
     LInvoiceRecord invoice;
     if (business) ProfileFindInvoice(*business, invoice, id);
     const LRecord& record = invoice.record;
+    if (DrawDamagedDocumentPage(canvas, box, business, record, &templ)) return;
     bool draft = InvoiceIdIsDraft(business, id);
 
     char customer[kShortTextSize];

@@ -6,6 +6,7 @@
 #include "app/records/DocumentLookups.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/render/DamagedDocumentPage.h"
 #include "app/render/DocumentDetails.h"
 #include "app/render/DocumentHeader.h"
 #include "app/render/PdfPageFrame.h"
@@ -130,6 +131,7 @@ void SalesDocumentRenderLayout(LayoutCanvas* canvas, const DocumentRef* ref, Sal
                                                                     : static_cast<LDocumentRecord&>(note);
     FindDocument(business, kind, document, id);
     const LRecord& record = document.record;
+    if (DrawDamagedDocumentPage(canvas, box, business, record, &templ)) return;
 
     int y = PdfLayoutApplyTemplatePadding(canvas, box, templ);
     // The quote's whole header sits lower by the height of its header line block.

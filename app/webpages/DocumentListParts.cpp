@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/records/CustomerUtilities.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/FilterPeriods.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/RecurringSchedule.h"
+#include "app/records/StoredDocument.h"
 #include "app/webpages/DocumentListScript.h"
 #include "app/webpages/LWebDocumentListPage.h"
 #include "app/webpages/WebFilterControls.h"
@@ -283,7 +285,7 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
     table.OpenFolder(asked.business.dataFolder, tableName);
     LDocumentListRows shared(asked.business, asked.type);
     LRecordEnumerator* walk = table.EnumerateRecords(document.record);
-    char date[kShortTextSize], customer[kShortTextSize];
+    char date[kShortTextSize], customer[kShortTextSize], markedCustomer[2 * kShortTextSize];
     LStringLongTemplate<char> edit;
     for (; walk && document.record.IsBound(); walk->Next(document.record)) {
         document.record.GetString("Date", "", date);
@@ -292,7 +294,13 @@ void DocumentListWalk(LDocumentListRowsRequest& asked, const char* tableName, bo
         if (asked.filter.customer[0] && strcmp(customer, asked.filter.customer) != 0) continue;
         edit.Empty();
         DocumentListEditAddress(shared.tax, document, editorPath, asked.type, asked.viewOnly, edit);
-        LDocumentListEntry entry{document, document.record.GetId(), date, customer, edit.GetText(), drafts};
+        // A phone's row shows no amount: a damaged document's mark follows its customer.
+        const char* shownCustomer = customer;
+        if (asked.phone && DocumentIsDamaged(document.record, asked.business.currencyFormat.currencyDecimals)) {
+            snprintf(markedCustomer, sizeof markedCustomer, "%s %s", customer, kDamagedListMark);
+            shownCustomer = markedCustomer;
+        }
+        LDocumentListEntry entry{document, document.record.GetId(), date, shownCustomer, edit.GetText(), drafts};
         asked.table.AddRow(makeRow(asked, shared, entry));
     }
     if (walk) walk->DeleteThis();
@@ -318,7 +326,7 @@ LWebNumericListRow* DocumentListStartRecurringRow(LProfile& business, const LDoc
         row->AddNumericColumn(2);
     }
     DocumentListAddCustomerCell(*row, profile.customer);
-    if (!phone) DocumentListAddMoneyCell(*row, business, record.GetInt64("Total", 0), amountSuffix);
+    if (!phone) DocumentListAddTotalCell(*row, business, record, amountSuffix);
     int interval = record.GetInt("RecurInterval", 2);
     const char* recurrence = interval >= 0 && interval <= 7 ? kRecurrenceTexts[interval] : "?";
     row->AddCellWithSortKey(recurrence, "%H", recurrence);
@@ -354,9 +362,32 @@ void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const cha
     row.AddTextCell(text, text);
 }
 
-void DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
+bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
                                const char* suffix) {
     row.AddNumericColumn(amountColumn);
     DocumentListAddValueCell(row, document, "SalesPerson");
-    DocumentListAddMoneyCell(row, business, document.GetInt64("Total", 0), suffix);
+    return DocumentListAddTotalCell(row, business, document, suffix);
+}
+
+bool DocumentListAddTotalCell(LWebListRow& row, LProfile& business, const LRecord& document, const char* suffix) {
+    char money[kShortTextSize];
+    int64_t total = 0;
+    if (!ListedDocumentTotal(business, document, suffix, money, total)) {
+        DocumentListAddMoneyCell(row, business, total, suffix);
+        return false;
+    }
+    row.AddTextCell("", money);
+    return true;
+}
+
+bool DocumentListAddAmountCell(LWebListRow& row, LProfile& business, const LRecord& record, const char* name,
+                               const char* suffix) {
+    char money[kShortTextSize];
+    int64_t amount = 0;
+    if (!ListedAmount(business, record, name, suffix, money, amount)) {
+        DocumentListAddMoneyCell(row, business, amount, suffix);
+        return false;
+    }
+    row.AddTextCell("", money);
+    return true;
 }

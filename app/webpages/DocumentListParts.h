@@ -155,13 +155,19 @@ void DocumentListAddDeleteCell(LWebListRow& row, const char* deletePath, const c
                                const char* title);
 // A sorted amount: the business's money text (with suffix), keyed by the amount.
 void DocumentListAddMoneyCell(LWebListRow& row, LProfile& business, int64_t amount, const char* suffix);
+// The document's "Total" as a money cell, or the damaged mark (kDamagedListMark) when the
+// document reads as damaged; true then.
+bool DocumentListAddTotalCell(LWebListRow& row, LProfile& business, const LRecord& document, const char* suffix);
+// A record's amount under name the same way (a payment's "Amount", a customer's "Balance").
+bool DocumentListAddAmountCell(LWebListRow& row, LProfile& business, const LRecord& record, const char* name,
+                               const char* suffix);
 // The customer, sorted without regard to case.
 void DocumentListAddCustomerCell(LWebListRow& row, const char* customer);
 // The record's text value name.
 void DocumentListAddValueCell(LWebListRow& row, const LRecord& record, const char* name);
 // The document's sales person and amount ("Total" as money with suffix, sorted as a
-// number in column amountColumn).
-void DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
+// number in column amountColumn); true when the amount reads as damaged.
+bool DocumentListAddSalesCells(LWebNumericListRow& row, LProfile& business, const LRecord& document, int amountColumn,
                                const char* suffix);
 // A recurring profile's row up to its dates: on desktops the selection box, the reference,
 // the customer, the amount (money with amountSuffix), the interval and the start, last

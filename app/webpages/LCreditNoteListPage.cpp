@@ -35,9 +35,12 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     }
     DocumentListAddCustomerCell(*row, note.customer);
     if (!asked.phone) {
-        DocumentListAddSalesCells(*row, asked.business, note.document.record, 5, "");
-        int64_t credit = note.document.record.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(copy, asked.business);
-        DocumentListAddMoneyCell(*row, asked.business, credit, " ");
+        if (DocumentListAddSalesCells(*row, asked.business, note.document.record, 5, "")) {
+            row->AddTextCell("", "");
+        } else {
+            int64_t credit = note.document.record.GetInt64("Total", 0) - CreditNoteSumAppliedAmounts(copy, asked.business);
+            DocumentListAddMoneyCell(*row, asked.business, credit, " ");
+        }
         row->AddIconLinkCell(note.edit, "edit.gif", "貸方票を編集");
     }
     LStringLongTemplate<char> name;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "app/records/DamagedListMark.h"
 #include "app/records/LProfile.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/store/LRecord.h"
@@ -62,10 +63,10 @@ void LCustomerListPage::Build() {
         const char* id = customer.GetId();
         row->AddCellWithSortKey(id, "<a href=\"customerprop?id=%U\">%H</a>&nbsp;&nbsp;", id, id);
         char money[kShortTextSize], text[kShortTextSize];
-        int64_t balance = customer.GetInt64("Balance", 0);
-        profile.currencyFormat.FormatAmount(balance, money, " ", false);
+        int64_t balance = 0;
+        bool damaged = ListedAmount(profile, customer, "Balance", " ", money, balance);
         snprintf(text, sizeof text, "%lld", (long long)balance);
-        row->AddCellWithSortKey(text, "%H", money);
+        row->AddCellWithSortKey(damaged ? "" : text, "%H", money);
         customer.GetString("OldestDue", "", text);
         row->AddCell("%H", text);
         if (!phone) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/DamagedListMark.h"
 #include "app/records/InvoiceAmounts.h"
 #include "app/records/InvoiceListRows.h"
 #include "app/records/InvoiceRoutines.h"
@@ -97,27 +98,28 @@ LWebListRow* MakeRow(LDocumentListRowsRequest& asked, LDocumentListRows& shared,
     DocumentListAddCustomerCell(*row, invoice.customer);
     if (!phone) {
         DocumentListAddValueCell(*row, record, "SalesPerson");
-        int64_t total = record.GetInt64("Total", 0);
-        asked.business.currencyFormat.FormatAmount(total, money, "", false);
+        int64_t total = 0;
+        bool damaged = ListedDocumentTotal(asked.business, record, "", money, total);
         IntegerText(total, text);
-        row->AddTextCell(text, money);
+        row->AddTextCell(damaged ? "" : text, money);
         // The stored amount of the record in hand (what DocumentGetAmountPaid reads).
-        int64_t paid = drafts ? 0 : record.GetInt64("AmountPaid", 0);
+        int64_t paid = drafts || damaged ? 0 : record.GetInt64("AmountPaid", 0);
         int64_t balance = 0;
         money[0] = 0;
-        if (InvoiceListOpenBalance(total, paid, drafts, balance))
+        if (!damaged && InvoiceListOpenBalance(total, paid, drafts, balance))
             asked.business.currencyFormat.FormatAmount(balance, money, "", false);
         IntegerText(balance, text);
-        row->AddTextCell(text, money);
+        row->AddTextCell(damaged ? "" : text, money);
         int status = drafts ? InvoicePaymentStatusOf(total, 0) : InvoicePaymentStatusOf(total, paid);
-        const char* statusText = PaymentStatusText(status);
+        const char* statusText = damaged ? kDamagedListMark : PaymentStatusText(status);
         if (!*statusText) statusText = "不明";
         row->AddTextCell(statusText, statusText);
 
         shared.AddOutputIcons(*row, 1, "請求書", "invoiceprintview", id, invoice.customer);
         AddShippingAndLogIcons(*row, shared.link, id, type);
         if (!asked.viewOnly) {
-            if (!drafts && (status == kPaymentUnpaid || status == kPaymentPartPaid)) {
+            // A damaged invoice takes no payment: its amounts cannot be read.
+            if (!drafts && !damaged && (status == kPaymentUnpaid || status == kPaymentPartPaid)) {
                 shared.link.Empty();
                 DocumentListAppendUrl(shared.link, {"paymentprop?oncancel=invoicelist&onok=invoicelist&invid=", id,
                                                     "&type=", type});

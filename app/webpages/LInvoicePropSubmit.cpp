@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/records/CustomerBalance.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/DataRewrites.h"
 #include "app/records/DocumentCustomers.h"
 #include "app/records/DocumentLookups.h"
@@ -102,7 +103,7 @@ void LInvoicePropPage::StoreForm(LDocumentRecord& invoice, LProfile& business, b
     // An invoice made from an order keeps the order's customer, tax choice and rows.
     bool fromOrder = *request.session.GetValue("fromorder", "") != 0;
     if (fromOrder) snprintf(posted, sizeof posted, "%s", stored);
-    bool customerChanged = *stored && strcasecmp(stored, posted) != 0;
+    bool customerChanged = *stored && !CustomerIsSame(stored, posted);
     if (customerChanged && recorded) {
         InvoiceDetachFromCustomer(business, id, stored, record.GetInt64("Total", 0));
         record.SetInt64("Total", 0);

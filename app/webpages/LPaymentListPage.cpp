@@ -70,7 +70,7 @@ void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool
             row->AddNumericColumn(2);
             row->AddTextCell(key, date);
             DocumentListAddCustomerCell(*row, customer);
-            DocumentListAddMoneyCell(*row, business, payment.GetInt64("Amount", 0), " ");
+            DocumentListAddAmountCell(*row, business, payment, "Amount", " ");
         } else {
             row->AddNumericColumn(0);
             row->AddNumericColumn(1);
@@ -79,7 +79,7 @@ void AddPaymentRows(LDocumentListRowsRequest& asked, const char* tableName, bool
             row->AddTextCell(key, date);
             DocumentListAddCustomerCell(*row, customer);
             DocumentListAddValueCell(*row, payment, "PaymentMethod");
-            DocumentListAddMoneyCell(*row, business, payment.GetInt64("Amount", 0), " ");
+            DocumentListAddAmountCell(*row, business, payment, "Amount", " ");
             AddInvoicesCell(business, *row, payment);
             url.Empty();
             DocumentListAppendUrl(url, {"receiptsaveaspdf?id=", id});

@@ -21,6 +21,7 @@
 #include "app/render/SalesDocumentPdf.h"
 #include "app/render/ShippingLabelPdf.h"
 #include "app/render/TemplateRecord.h"
+#include "app/webpages/WebDamagedRecord.h"
 #include "app/webpages/WebHandlerFrame.h"
 #include "app/webpages/WebPageHelpers.h"
 #include "framework/core/LFileLock.h"
@@ -290,6 +291,7 @@ void WebHandleGeneratePdf(LWebRequest& request) {
         WebWriteMissingRecord(request);
         return;
     }
+    if (WebAnswerIfDamaged(request, profile, type, key)) return;
     switch (type) {
         case 1: WebSendInvoicePdf(request, ref, name); break;
         case 2: WebSendOrderPdf(request, ref, name); break;
@@ -308,6 +310,7 @@ void WebHandlePackingSlipSaveAsPdf(LWebRequest& request) {
         WebWriteMissingRecord(request);
         return;
     }
+    if (WebAnswerIfDamaged(request, profile, 1, id)) return;
     DocumentRef ref;
     ref.business = &profile;
     ref.id = id;

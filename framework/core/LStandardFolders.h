@@ -16,6 +16,12 @@ extern const char* const kProductFolderName;
 // The Shared folder's folder of web session files: logons, never data. Backups leave
 // it out, so whoever holds a backup holds no live logon.
 constexpr const char* kSharedSessionFolderName = "SessionData";
+// The Shared folder's table of web accounts, and the values of its records that open a
+// door by themselves (a password-reset link's token and its time): like the sessions,
+// a backup holds none and a restore brings none back.
+constexpr const char* kSharedAccountsTableName = "Accounts";
+constexpr const char* kAccountResetTokenValue = "ResetToken";
+constexpr const char* kAccountResetExpiresValue = "ResetExpires";
 
 // Writes the folder's path and creates it (with its parents) when missing; false when
 // it does not exist afterwards (the path is written all the same).

@@ -36,15 +36,19 @@ public:
     }
 };
 
-class LWebViewOnlyRefusalPage : public LWebPage {
+class LWebRefusalPage : public LWebPage {
 public:
-    explicit LWebViewOnlyRefusalPage(LWebRequest& request) : LWebPage(request, "閲覧のみ") {
-        status = "403 Forbidden";
+    LWebRefusalPage(LWebRequest& request, const char* title, const char* statusLine, const char* said)
+        : LWebPage(request, title), message(said) {
+        status = statusLine;
     }
     bool CheckAccess() override { return true; }
     void Build() override {
-        Printf("<center>%H<a href=\"main\"><b>メイン</b></a>に戻ってください。</center>", kWebViewOnlyRefusal);
+        Printf("<center>%H<a href=\"main\"><b>メイン</b></a>に戻ってください。</center>", message);
     }
+
+private:
+    const char* message;
 };
 
 bool ProfilesAllow(const char* profiles, const char* company) {
@@ -176,7 +180,12 @@ void WebWriteSessionExpired(LWebRequest& request) {
 
 void WebWriteViewOnlyRefusal(LWebRequest& request) {
     request.keepAlive = false;
-    LWebViewOnlyRefusalPage page(request);
+    LWebRefusalPage page(request, "閲覧のみ", "403 Forbidden", kWebViewOnlyRefusal);
+    page.Process();
+}
+
+void WebWriteRefusal(LWebRequest& request, const char* title, const char* status, const char* message) {
+    LWebRefusalPage page(request, title, status, message);
     page.Process();
 }
 

@@ -34,6 +34,9 @@ void WebWriteSessionExpired(LWebRequest& request);
 constexpr const char* kWebViewOnlyRefusal = "閲覧のみのアカウントでは変更できません。";
 // The 403 page of that refusal (a link back to the main page): nothing was changed.
 void WebWriteViewOnlyRefusal(LWebRequest& request);
+// A page of the site saying message (escaped) with a link back to the main page, under
+// the status line given ("422 Unprocessable Content"): nothing was done.
+void WebWriteRefusal(LWebRequest& request, const char* title, const char* status, const char* message);
 // The 404 of a document or record that does not exist (or no longer does), as a page of
 // the site that leads back to the main page, never as an empty document.
 void WebWriteMissingRecord(LWebRequest& request);

@@ -137,8 +137,8 @@ bool WebAccessLoginDetailsText(LRecord& record) {
     if (!LRandomSecureLetters(token, kWebResetTokenLetters)) return false;
     LStringLongTemplate<char> tokenHash;
     if (!LPasswordHashMake(token, tokenHash)) return false;
-    record.SetString("ResetToken", tokenHash.GetText());
-    record.SetInt64("ResetExpires", int64_t(WebAccountNow() + kWebResetTokenSeconds));
+    record.SetString(kAccountResetTokenValue, tokenHash.GetText());
+    record.SetInt64(kAccountResetExpiresValue, int64_t(WebAccountNow() + kWebResetTokenSeconds));
     char internetAddress[kShortTextSize], localAddress[kShortTextSize];
     WebServerPublicAddressText(internetAddress);
     WebServerLocalAddressText(localAddress);
@@ -161,8 +161,9 @@ bool WebAccountResetPassword(const char* email) {
     if (!WebAccountFind(email, record, table)) return false;
     // A link sent moments ago stays the valid one: asking again neither cancels it nor
     // sends another e-mail.
-    int64_t expires = record.GetInt64("ResetExpires", 0);
-    if (record.HasValue("ResetToken") && expires - kWebResetTokenSeconds + kWebResetRepeatSeconds > int64_t(WebAccountNow()))
+    int64_t expires = record.GetInt64(kAccountResetExpiresValue, 0);
+    if (record.HasValue(kAccountResetTokenValue) &&
+        expires - kWebResetTokenSeconds + kWebResetRepeatSeconds > int64_t(WebAccountNow()))
         return true;
     if (!WebAccessLoginDetailsText(record)) return false;
     return table.WriteRecord(record);
@@ -178,12 +179,12 @@ bool WebAccountSetPasswordWithToken(const char* email, const char* token, const 
     bool done = false;
     table.UpdateRecordWith(id, [&](LRecord& record) {
         LStringLongTemplate<char> stored;
-        record.GetLongString("ResetToken", "", stored);
-        if (record.GetInt64("ResetExpires", 0) < int64_t(WebAccountNow())) return false;
+        record.GetLongString(kAccountResetTokenValue, "", stored);
+        if (record.GetInt64(kAccountResetExpiresValue, 0) < int64_t(WebAccountNow())) return false;
         if (!LPasswordHashVerify(token, stored.GetText())) return false;
         if (!WebAccountSetPassword(record, password)) return false;
-        record.RemoveValue("ResetToken");
-        record.RemoveValue("ResetExpires");
+        record.RemoveValue(kAccountResetTokenValue);
+        record.RemoveValue(kAccountResetExpiresValue);
         record.SetString("LogonFailTime", "0");
         record.SetString("LogonFailures", "0");
         done = true;

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <ctime>
 
+#include "framework/core/LStandardFolders.h"
+
 class LRecord;
 class LRecordTable;
 
-constexpr const char* kWebAccountsTable = "Accounts";
+constexpr const char* kWebAccountsTable = kSharedAccountsTableName;
 constexpr time_t kWebLogonFailWindowSeconds = 1199;
 constexpr int kWebLogonMaxFailures = 5;
 constexpr int kWebMinPasswordLength = 6;

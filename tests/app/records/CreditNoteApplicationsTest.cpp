@@ -107,19 +107,30 @@ TEST_F(CreditNoteApplicationsTest, AStoppedRunAndItsRetryEndAsOneRun) {
 }
 
 TEST_F(CreditNoteApplicationsTest, ARecordedNoteMovesItsTotalToTheNewCustomer) {
-    LRecord customer;
-    customers.OpenOrCreateRecord(customer, "山田商店");
-    customer.SetInt64("Balance", -1000);
-    customer.Reset();
-    Note("CN1", "山田商店", 1000, "", "");
+    // A recorded note of total for name, its customer charged with it.
+    auto recorded = [&](const char* id, const char* name, int64_t total, LRecord& note) {
+        LRecord customer;
+        customers.OpenOrCreateRecord(customer, name);
+        customer.SetInt64("Balance", -total);
+        customer.Reset();
+        Note(id, name, total, "", "");
+        return profile.creditNotes->OpenRecord(note, id);
+    };
     LRecord note;
-    ASSERT_TRUE(profile.creditNotes->OpenRecord(note, "CN1"));
-    // The same customer in other case moves nothing.
+    ASSERT_TRUE(recorded("CN1", "山田商店", 1000, note));
+    // The same customer moves nothing.
     CreditNoteMoveToCustomer(profile, note, "山田商店");
     EXPECT_EQ(note.GetInt64("Total", 0), 1000);
     CreditNoteMoveToCustomer(profile, note, "青葉商店");
     EXPECT_EQ(note.GetInt64("Total", -1), 0);
     EXPECT_EQ(Value(customers, "山田商店", "Balance"), 0);
+
+    // A name in another letter case is another customer.
+    LRecord other;
+    ASSERT_TRUE(recorded("CN2", "abc", 700, other));
+    CreditNoteMoveToCustomer(profile, other, "ABC");
+    EXPECT_EQ(other.GetInt64("Total", -1), 0);
+    EXPECT_EQ(Value(customers, "abc", "Balance"), 0);
 
     // A draft never charged anybody.
     LRecord draft;

@@ -147,6 +147,23 @@ TEST_F(PaymentRecordingTest, EveryRerecordingLeavesInvoicesListsAndBalancesRight
     EXPECT_EQ(0, Int("Customers", "B", "Balance"));
 }
 
+// A name changed only in letter case names another customer: the payment leaves B's
+// balance for b's, as the balance rule counts it.
+TEST_F(PaymentRecordingTest, ACustomerChangedInLetterCaseMovesThePayment) {
+    Table("Customers").UpdateRecordWith("b", [](LRecord& r) { return r.SetString("Active", "1"), true; });
+    std::string id = Record("", "B", 500, {{"J1", 500}});
+    EXPECT_EQ(0, Int("Customers", "B", "Balance"));
+    EXPECT_EQ(id, Record(id.c_str(), "b", 500, {{"J1", 0}}));
+    EXPECT_EQ("b", Text("Payments", id.c_str(), "Customer"));
+    EXPECT_EQ(0, Int("Invoices", "J1", "AmountPaid"));
+    for (const char* name : {"B", "b"}) {
+        LRecord customer;
+        ASSERT_TRUE(Table("Customers").OpenRecord(customer, name));
+        EXPECT_EQ(CustomerComputeBalance(profile, customer, true), customer.GetInt64("Balance", 0)) << name;
+    }
+    EXPECT_EQ(500, Int("Customers", "B", "Balance"));
+}
+
 TEST_F(PaymentRecordingTest, ARefundKeepsItsOwnSharesAndAPaymentIsNeverTurnedIntoOne) {
     std::string payment = Record("", "A", 2000, {{"I2", 2000}});
     std::string refund = Record(payment.c_str(), "A", 500, {{"I2", 500}}, true);

@@ -386,6 +386,34 @@ TEST_F(PaymentsTest, ComputedBalanceCountsRefundsOnlyWhenAsked) {
     EXPECT_EQ(0, CustomerComputeBalance(profile, unbound, true));
 }
 
+// Names that differ only in letter case are two customers, for the due date, the last
+// invoice and the recalculated due date as for the balance.
+TEST_F(PaymentsTest, CustomersWhoseNamesDifferInCaseKeepTheirOwnDueDatesAndLastInvoices) {
+    for (const char* name : {"abc", "ABC"}) {
+        LRecord customer;
+        customers.OpenOrCreateRecord(customer, name);
+        customer.SetInt64("Balance", 500);
+    }
+    Invoice("I1", 1000, "2024-03-01", 0, "abc");
+    Invoice("I2", 500, "2024-01-10", 0, "ABC");
+    const struct {
+        const char* name;
+        const char* due;
+        const char* last;
+    } cases[] = {{"abc", "2024-03-31", "I1"}, {"ABC", "2024-02-09", "I2"}};
+    LPlainTaskMonitor plain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char text[260];
+        CustomerFindOldestDue(profile, c.name, text);
+        EXPECT_STREQ(text, c.due);
+        CustomerFindLastInvoice(profile, c.name, text);
+        EXPECT_STREQ(text, c.last);
+        EXPECT_FALSE(CustomerRecalculateOldestDue(plain, profile, c.name));
+        EXPECT_EQ(Text(customers, c.name, "OldestDue"), c.due);
+    }
+}
+
 // Stops at the n-th question.
 class StopAfter : public LPlainTaskMonitor {
 public:

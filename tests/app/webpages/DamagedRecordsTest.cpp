@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WebSiteFixture.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/StoredDocument.h"
 #include "support/TempDir.h"
 
@@ -23,7 +24,7 @@ using webpagetest::Site;
 struct Damage {
     const char* what;
     const char* bytes;
-    bool damaged;  // the document editors must refuse it
+    bool damaged;  // the document editors must refuse it, and the lists mark it
 };
 
 // Each document kind is planted with each damage in turn.
@@ -51,11 +52,11 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"Invoices", "668", {"invoiceprop?id=668", "invoicelist?type=all", "invoiceprintview?id=668", "invoicepay?id=668",
+    {"Invoices", "668", {"invoiceprop?id=668", "invoicelist?type=all", "invoiceprintview?key=668", "invoicepay?id=668",
                           "invoicelog?id=668", "customstatement?id=Q", "getInvoiceInfo?invoice=668", "generatepdf?type=1&key=668",
                           "receiptsaveaspdf?id=668", "packingslipsaveaspdf?id=668"}},
-    {"Quotes", "Q1", {"quoteprop?id=Q1", "quotelist?type=all", "quoteprintview?id=Q1", "generatepdf?type=3&key=Q1"}},
-    {"Orders", "O1", {"orderprop?id=O1", "orderlist?type=all", "orderprintview?id=O1", "generatepdf?type=2&key=O1",
+    {"Quotes", "Q1", {"quoteprop?id=Q1", "quotelist?type=all", "quoteprintview?key=Q1", "generatepdf?type=3&key=Q1"}},
+    {"Orders", "O1", {"orderprop?id=O1", "orderlist?type=all", "orderprintview?key=O1", "generatepdf?type=2&key=O1",
                       "invoiceprop?orderid=O1"}},
     {"CreditNotes", "C1", {"creditnoteprop?id=C1", "creditnotelist?type=all", "generatepdf?type=4&key=C1"}},
 };
@@ -66,16 +67,21 @@ const struct {
     const char* table;
     const char* id;
     const char* bytes;
+    bool marked;  // the list (the first page) shows the damaged mark in place of the amount
     std::vector<std::string> pages;
 } kOtherDamages[] = {
-    {"Payments", "1", "Customer=Q&Amount=inf&Date=2025-01-02", {"paymentlist", "paymentprop?id=1"}},
-    {"Payments", "2", "Customer=Q&Amount=99999999999999999999999&Invoices=668", {"paymentlist", "paymentprop?id=2"}},
-    {"Payments", "3", "", {"paymentlist", "paymentprop?id=3"}},
-    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=nan&OldestDue=2025-13-45", {"customerlist", "customerprop?id=Q", "customstatement?id=Q"}},
-    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=9223372036854775807&Cred", {"customerlist", "customerprop?id=Q"}},
-    {"Items", "P1", "Value=inf&ValueDigits=99999&Quantity=nan", {"itemlist", "itemprop?id=P1"}},
-    {"Items", "P1", "", {"itemlist", "itemprop?id=P1"}},
+    {"Payments", "1", "Customer=Q&Amount=inf&Date=2025-01-02", true, {"paymentlist", "paymentprop?id=1"}},
+    {"Payments", "2", "Customer=Q&Amount=99999999999999999999999&Invoices=668", true, {"paymentlist", "paymentprop?id=2"}},
+    {"Payments", "3", "", false, {"paymentlist", "paymentprop?id=3"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=nan&OldestDue=2025-13-45", true, {"customerlist", "customerprop?id=Q", "customstatement?id=Q"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=9223372036854775807&Cred", true, {"customerlist", "customerprop?id=Q"}},
+    {"Customers", "Q", "FullAddress=&FullShipAddress=&Balance=-1250", false, {"customerlist"}},
+    {"Items", "P1", "Value=inf&ValueDigits=99999&Quantity=nan", true, {"itemlist", "itemprop?id=P1"}},
+    {"Items", "P1", "Value=1e5&Quantity=2", true, {"itemlist"}},
+    {"Items", "P1", "", false, {"itemlist", "itemprop?id=P1"}},
 };
+
+bool Marked(const std::string& reply) { return reply.find(kDamagedListMark) != std::string::npos; }
 
 long PeakKilobytes() {
     rusage usage{};
@@ -90,6 +96,14 @@ std::string RecordPath(const Site& site, const char* table, const char* id) {
 void Plant(const Site& site, const char* table, const char* id, const char* bytes) {
     mkdir((site.folder + "/" + table).c_str(), 0700);
     ASSERT_TRUE(testsupport::WriteFile(RecordPath(site, table, id), bytes));
+}
+
+// The page as a phone asks for it (the lists' narrow layout, without amounts).
+std::string PhonePage(Site& site, const std::string& page) {
+    std::string request = "GET /" + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: orvanta_sess=" + site.cookie +
+                          "\r\nUser-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 "
+                          "(KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1\r\nConnection: close\r\n\r\n";
+    return webtest::Exchange(site.server.Port(), request);
 }
 
 // A page answered when the reply has a status line that is no server failure (a
@@ -121,6 +135,19 @@ TEST(DamagedRecords, DocumentPagesAnswerAndNothingIsWrittenBack) {
                 // The editor of the document, and an invoice made from it, say it is damaged.
                 if (page == kind.pages[0] || page.find("invoiceprop?orderid") == 0)
                     EXPECT_EQ(reply.find(kDocumentDamagedMessage) != std::string::npos, damage.damaged) << page;
+                // A download or print view of the document answers the message, never the rows.
+                bool shown = page.find("printview?") != std::string::npos || page.rfind("generatepdf?", 0) == 0 ||
+                             page.rfind("packingslipsaveaspdf?", 0) == 0;
+                if (shown) {
+                    EXPECT_EQ(reply.find(kDocumentDamagedMessage) != std::string::npos, damage.damaged) << page;
+                    if (damage.damaged) EXPECT_EQ(reply.find("%PDF"), std::string::npos) << page;
+                }
+                // The list keeps the row and marks it in place of its amount.
+                if (page.find("list?") != std::string::npos) {
+                    EXPECT_NE(reply.find(std::string(">") + kind.id + "<"), std::string::npos) << page;
+                    EXPECT_EQ(Marked(reply), damage.damaged) << page;
+                    EXPECT_EQ(Marked(PhonePage(site, page)), damage.damaged) << page << " on a phone";
+                }
             }
             EXPECT_EQ(testsupport::ReadFile(RecordPath(site, kind.table, kind.id)), damage.bytes);
         }
@@ -138,9 +165,13 @@ TEST(DamagedRecords, OtherListsAndFormsAnswerAndNothingIsWrittenBack) {
     for (const auto& damage : kOtherDamages) {
         SCOPED_TRACE(std::string(damage.table) + ": " + damage.bytes);
         Plant(site, damage.table, damage.id, damage.bytes);
-        for (const std::string& page : damage.pages)
-            EXPECT_TRUE(Answered(site.GetPage(page))) << page;
+        for (const std::string& page : damage.pages) {
+            std::string reply = site.GetPage(page);
+            EXPECT_TRUE(Answered(reply)) << page;
+            if (page == damage.pages[0]) EXPECT_EQ(Marked(reply), damage.marked) << page;
+        }
         EXPECT_EQ(testsupport::ReadFile(RecordPath(site, damage.table, damage.id)), damage.bytes);
+        ASSERT_EQ(unlink(RecordPath(site, damage.table, damage.id).c_str()), 0);
     }
     EXPECT_LT(PeakKilobytes() - startPeak, kMemoryBoundKilobytes);
 }

@@ -691,7 +691,8 @@ TEST(WebJobs, SearchAndApplyPayment) {
         EXPECT_NE(reply.find(i == 0 ? "Location: paymentlist\r\n" : "Location: customerlist\r\n"), std::string::npos)
             << reply;
     }
-    EXPECT_EQ(home.Get("Customers", "A", "OldestDue"), "2024-02-10");
+    // 1003 is customer "a"'s, as the balance counts it: A's 150 reach back into 1001.
+    EXPECT_EQ(home.Get("Customers", "A", "OldestDue"), "2024-01-10");
     EXPECT_EQ(home.Get("Customers", "A", "Balance"), "150");
 }
 

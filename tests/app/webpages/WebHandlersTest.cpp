@@ -28,6 +28,7 @@
 #include "framework/core/LFileCopy.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStandardFolders.h"
+#include "framework/platform/LPasswordHash.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -692,17 +693,42 @@ public:
     void StartWriters() override {}
 };
 
+// Gives the account of id in the Shared folder at folder a password-reset link of token,
+// valid for the next hour, as the login-details e-mail leaves it.
+void PlantResetLink(const std::string& folder, const char* id, const char* token) {
+    LStringLongTemplate<char> hash;
+    ASSERT_TRUE(LPasswordHashMake(token, hash));
+    LRecordTable accounts;
+    accounts.OpenFolder(folder.c_str(), kWebAccountsTable);
+    ASSERT_TRUE(accounts.UpdateRecordWith(id, [&](LRecord& account) {
+        account.SetString(kAccountResetTokenValue, hash.GetText());
+        account.SetInt64(kAccountResetExpiresValue, int64_t(WebAccountNow() + kWebResetTokenSeconds));
+        return true;
+    }));
+}
+
+bool HoldsResetLink(const std::string& folder, const char* id) {
+    LRecordTable accounts;
+    accounts.OpenFolder(folder.c_str(), kWebAccountsTable);
+    LRecord account;
+    return accounts.OpenRecord(account, id) && account.HasValue(kAccountResetTokenValue);
+}
+
 }  // namespace
 
-// Whoever holds a backup holds no logon: the backup leaves the session files out, and a
-// restore (of an older backup that still holds some, too) brings none back, so a cookie
-// from before the restore is sent to the logon page while a new logon works.
+// Whoever holds a backup holds no logon: the backup leaves the session files and the
+// accounts' reset links out, and a restore (of an older backup that still holds some,
+// too) brings none back, so a cookie or a reset link from before the restore opens
+// nothing while a new logon works.
 TEST(WebAccess, ABackupHoldsNoSessionAndACookieFromBeforeARestoreDoesNotLogOn) {
     Site site;
     // The engine's own place for sessions: the Shared folder's session folder.
     LWebSessionSetFolderOverride(nullptr);
     std::string before = SessionOf("u@example.jp", site.folder.c_str(), site.token);
     ASSERT_TRUE(SessionAlive(before));
+    const char* link = "abcdefghijklmnopqrstuvwxyzABCDEF";
+    PlantResetLink(site.folder, "u@example.jp", link);
+    ASSERT_TRUE(HoldsResetLink(site.folder, "u@example.jp"));
     std::string backup = site.folder + "-backup";
     LBackupCopyTask task(site.folder.c_str(), backup.c_str());
     LPlainTaskMonitor monitor;
@@ -711,15 +737,19 @@ TEST(WebAccess, ABackupHoldsNoSessionAndACookieFromBeforeARestoreDoesNotLogOn) {
     std::string sessions = std::string("/") + kSharedSessionFolderName;
     EXPECT_NE(0, stat((backup + sessions).c_str(), &st));
     EXPECT_EQ(0, stat((backup + "/Accounts").c_str(), &st));
+    EXPECT_FALSE(HoldsResetLink(backup, "u@example.jp"));
+    EXPECT_TRUE(HoldsResetLink(site.folder, "u@example.jp")) << "the live link is the user's until used";
 
-    // An older backup still carries the session as it was then.
+    // An older backup still carries the session and the reset link as they were then.
     mkdir((backup + sessions).c_str(), 0700);
     std::string file = sessions + "/" + before + ".sess";
     LFileCopy((site.folder + file).c_str(), (backup + file).c_str());
+    PlantResetLink(backup, "u@example.jp", link);
     SilentRestoreHost host;
     ASSERT_EQ(kBackupCopyDone, RestoreSharedFolder(host, backup.c_str(), site.folder.c_str()));
 
     LWebRateTablesReset();
+    EXPECT_FALSE(WebAccountSetPasswordWithToken("u@example.jp", link, "newsecret1"));
     EXPECT_FALSE(SessionAlive(before));
     EXPECT_EQ(HeaderOf(site.Send("GET", "invoicelist", "", before), "Location"), "logon");
     std::string token;

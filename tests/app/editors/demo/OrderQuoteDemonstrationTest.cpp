@@ -18,10 +18,13 @@
 #include "app/lists/LOrderListWindow.h"
 #include "app/lists/LQuoteListWindow.h"
 #include "app/output/DocumentOutput.h"
+#include "app/records/DamagedListMark.h"
 #include "app/records/StoredDocument.h"
 #include "app/outputwindows/LPrintDialog.h"
 #include "fakes/CupsTestServer.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LFileDialog.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/core/LDesktopServices.h"
 #include "framework/core/LKey.h"
@@ -429,8 +432,9 @@ GtkWindow* ShownMessageBox() {
 }  // namespace
 
 // A damaged order (a count far beyond its rows, a quantity that is no number), listed
-// by the order list like any other; a double click on it tells the user instead of
-// opening the editor, and nothing is written back.
+// by the order list like any other with its amount marked; a double click on it, its
+// preview and its PDF tell the user instead of opening the editor, the preview or the
+// save panel, and nothing is written back.
 TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
     MainWindow w;
     std::string todayText = Today();
@@ -445,6 +449,10 @@ TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
     bool editorSeen = false, listDone = false;
     AnswerModalWhenShown([&](LWindow* list) {
         ASSERT_TRUE(PumpUntil([&] { return list->GetListViewRowCount(LOrderListWindow::kListId) == 1; }, kWaitMs));
+        // Its amount cell (the last) carries the damaged mark in place of a total.
+        char amount[260];
+        list->GetListViewItemText(LOrderListWindow::kListId, 0, 6, amount);
+        EXPECT_EQ(std::string(amount).rfind(kDamagedListMark, 0), 0u) << amount;
         AnswerWhenShown(ShownMessageBox, [&](GtkWindow* box) {
             told = StringProperty(box, "text") + StringProperty(box, "secondary-text");
             editorSeen = EditorWindow() != nullptr;
@@ -454,6 +462,20 @@ TEST(OrderQuoteDemonstration, ADamagedOrderIsListedAndOpensNoEditor) {
         ASSERT_TRUE(listtest::PointerOnRow(list, LOrderListWindow::kListId, 0, &x, &y));
         ClickAt(list, x, y, 1, 2);
         PumpUntil([&] { return !told.empty() && !ShownMessageBox(); }, kWaitMs);
+        // Its preview and its PDF are refused the same way: no preview, no save panel.
+        for (const char* tool : {"プレビュー", "保存"}) {
+            std::string refused;
+            AnswerWhenShown(ShownMessageBox, [&](GtkWindow* box) {
+                refused = StringProperty(box, "text") + StringProperty(box, "secondary-text");
+                EXPECT_EQ(LCocoaCurrentFileChooser(), nullptr) << tool;
+                SendKeyTo(box, GDK_KEY_Return);
+            });
+            EXPECT_TRUE(PressToolbarItem(list, tool)) << tool;
+            PumpUntil([&] { return !refused.empty() && !ShownMessageBox(); }, kWaitMs);
+            EXPECT_NE(refused.find(kDocumentDamagedMessage), std::string::npos) << tool << ": " << refused;
+            EXPECT_EQ(LMacWindowManager::CurrentModal() ? LMacWindowManager::CurrentModal()->GetLWindow() : list, list)
+                << tool;
+        }
         SendKey(list, GDK_KEY_Escape);
         listDone = true;
     });

@@ -1,0 +1,256 @@
+// The engine killed with SIGKILL while several web clients record invoices over
+// loopback, ten rounds, each killed once a seeded random number of answers has come
+// back; each time a fresh engine starts on the same folder. After every start each
+// customer's stored balance equals its recorded invoices, no recorded invoice is empty,
+// and no working draft still holds what was recorded from it.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <atomic>
+#include <cctype>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/core/LSettings.h"
+#include "framework/core/LStandardFolders.h"
+#include "framework/store/LRecord.h"
+#include "framework/store/LRecordEnumerator.h"
+#include "framework/store/LRecordTable.h"
+#include "framework/web/LWebAccounts.h"
+#include "support/TempDir.h"
+#include "tests/app/shell/ServiceProcessSupport.h"
+
+namespace {
+
+using namespace servicetest;
+
+constexpr int kRounds = 10;
+constexpr int kClients = 4;
+constexpr const char* kEmail = "user@example.jp";
+constexpr const char* kPassword = "secret1";
+const char* const kCustomers[] = {"A社", "B社", "C社"};
+
+std::string Encoded(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (isalnum(c) || c == '-' || c == '.' || c == '_') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The text between after and the next end in reply; "" when after is not there.
+std::string Between(const std::string& reply, const std::string& after, char end) {
+    size_t at = reply.find(after);
+    if (at == std::string::npos) return "";
+    at += after.size();
+    return reply.substr(at, reply.find(end, at) - at);
+}
+
+// A running engine and the port its web server took.
+struct Engine {
+    pid_t pid = -1;
+    int out = -1, err = -1, port = 0;
+
+    bool Start() {
+        pid = SpawnService({"-service", "-manual", "-anyport"}, &out, &err);
+        std::string seen;
+        // Intents left by a killed engine are settled before the server announces itself.
+        if (pid <= 0 || !ReadUntil(out, "/logon\n", seen, 60000)) return false;
+        port = atoi(Between(seen, "http://127.0.0.1:", '/').c_str());
+        return port > 0;
+    }
+    void End(int signal) {
+        if (pid > 0) {
+            kill(pid, signal);
+            WaitExit(pid, 60000);
+        }
+        if (out >= 0) close(out);
+        if (err >= 0) close(err);
+        pid = -1, out = err = -1;
+    }
+};
+
+// One browser's worth of requests: its own loopback address (the server's per-address
+// limits hold for each alone), its session cookie, the answers it counts.
+struct Client {
+    int port;
+    uint32_t address;
+    std::atomic<int>& answered;
+    std::string cookie;
+
+    // The reply, or "" when the engine took no connection or closed it unanswered.
+    std::string Send(const std::string& method, const std::string& target, const std::string& body = "") {
+        std::string request = method + " /" + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        if (!cookie.empty()) request += "Cookie: orvanta_sess=" + cookie + "\r\n";
+        if (method == "POST")
+            request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n";
+        std::string reply = HttpExchange(port, request + "\r\n" + body, address);
+        if (reply.rfind("HTTP/1.1 ", 0) != 0) return "";
+        answered++;
+        return reply;
+    }
+
+    bool LogOn() {
+        std::string reply = Send("POST", "logon", "101=" + Encoded(kEmail) + "&102=" + kPassword + "&submit=" +
+                                                      Encoded("  ログイン  "));
+        cookie = Between(reply, "orvanta_sess=", ';');
+        return !cookie.empty();
+    }
+
+    // A new invoice of quantity 2 at 1,000 yen for customer, described by mark; false
+    // once the engine is gone.
+    bool Record(const char* customer, const std::string& mark) {
+        std::string form = Send("GET", "invoiceprop?onok=invoicelist&oncancel=invoicelist&dialogtype=invoice");
+        std::string token = Between(form, "csrftoken = '", '\'');
+        std::string draft = Between(form, "name='id' id='id' type=hidden value='", '\'');
+        if (token.empty() || draft.empty()) return false;
+        std::string body = "id=" + Encoded(draft) + "&type=recorded&213=2026-12-01&109=" + Encoded(customer) +
+                           "&138=0&iRowLength=1&400=2&402=" + Encoded(mark) + "&403=1000&submit=" +
+                           Encoded("記録") + "&csrftoken=" + token;
+        return !Send("POST", "invoiceprop", body).empty();
+    }
+};
+
+std::vector<std::string> RecordIds(const std::string& shared, const char* table) {
+    std::vector<std::string> ids;
+    LRecordTable records;
+    records.OpenFolder(shared.c_str(), table);
+    LRecord record;
+    LRecordEnumerator* walk = records.EnumerateRecords(record);
+    for (; walk && record.IsBound(); walk->Next(record)) ids.push_back(record.GetId());
+    record.Reset();
+    if (walk) walk->DeleteThis();
+    return ids;
+}
+
+// The files of a table's folder that hold nothing.
+std::vector<std::string> EmptyFiles(const std::string& shared, const char* table) {
+    std::vector<std::string> empty;
+    std::string folder = shared + "/" + table;
+    DIR* dir = opendir(folder.c_str());
+    while (struct dirent* entry = dir ? readdir(dir) : nullptr) {
+        std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0 &&
+            testsupport::ReadFile(folder + "/" + name).empty())
+            empty.push_back(name);
+    }
+    if (dir) closedir(dir);
+    return empty;
+}
+
+void ExpectSettled(const std::string& shared, int round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_TRUE(EmptyFiles(shared, "Invoices").empty()) << EmptyFiles(shared, "Invoices")[0];
+    LRecordTable invoices, drafts, customers;
+    invoices.OpenFolder(shared.c_str(), "Invoices");
+    drafts.OpenFolder(shared.c_str(), "InvoicesDrafts");
+    customers.OpenFolder(shared.c_str(), "Customers");
+    std::map<std::string, int64_t> owed;
+    std::set<std::string> recorded;
+    for (const std::string& id : RecordIds(shared, "Invoices")) {
+        LRecord invoice;
+        ASSERT_TRUE(invoices.OpenRecord(invoice, id.c_str())) << id;
+        char customer[260], mark[260];
+        invoice.GetString("Customer", "", customer);
+        invoice.GetString("Item1Description", "", mark);
+        EXPECT_EQ(invoice.GetInt64("Total", 0), 2000) << id;
+        owed[customer] += invoice.GetInt64("Total", 0);
+        recorded.insert(mark);
+    }
+    for (const char* name : kCustomers) {
+        LRecord customer;
+        ASSERT_TRUE(customers.OpenRecord(customer, name));
+        EXPECT_EQ(customer.GetInt64("Balance", -1), owed[name]) << name;
+    }
+    for (const std::string& id : RecordIds(shared, "InvoicesDrafts")) {
+        LRecord draft;
+        if (!drafts.OpenRecord(draft, id.c_str())) continue;
+        char mark[260];
+        draft.GetString("Item1Description", "", mark);
+        EXPECT_EQ(recorded.count(mark), 0u) << id << " still holds the recorded " << mark;
+    }
+}
+
+TEST(EngineKill, RecordingsKilledAtAnyPointLeaveEveryBalanceEqualToItsInvoices) {
+    testsupport::ScopedUserHome home;
+    LSharedFolderPathCachedReset();
+    ASSERT_TRUE(LSettingsSetString(kSettingsCurrentUser, "WebServer", "Enabled", "1"));
+    std::string shared = LSharedFolderPathCached();
+    auto put = [&](const char* table, const char* id, std::vector<std::pair<const char*, const char*>> values) {
+        LRecordTable records;
+        records.OpenFolder(shared.c_str(), table);
+        LRecord record;
+        records.OpenOrCreateRecord(record, id);
+        for (auto& [key, value] : values) record.SetString(key, value);
+        ASSERT_TRUE(record.Flush());
+    };
+    put("Misc", "Company", {{"Name", "既定の会社"}});
+    put("Misc", "Options", {{"Init", "1"}, {"CurrencyDigits", "0"}});
+    for (const char* name : kCustomers) put("Customers", name, {{"Active", "1"}, {"Balance", "0"}});
+    {
+        char id[260];
+        WebAccountIdOf(kEmail, id);
+        LRecordTable accounts;
+        WebAccountsOpenTable(accounts);
+        LRecord account;
+        accounts.BindRecord(account, id);
+        ASSERT_TRUE(WebAccountSetPassword(account, kPassword));
+        account.SetString("Enabled", "1");
+        account.SetString("Priviligies", "2");
+        account.SetString("Profiles", "\"既定の会社\",");
+        ASSERT_TRUE(accounts.WriteRecord(account));
+    }
+
+    Engine engine;
+    ASSERT_TRUE(engine.Start());
+    std::mt19937 random(20261214);
+    int recordedBefore = 0;
+    for (int round = 0; round < kRounds; round++) {
+        // Each round's clients log on and record; the engine dies after killAfter answers.
+        int killAfter = std::uniform_int_distribution<int>(kClients + 1, 40)(random);
+        std::atomic<int> answered{0};
+        std::atomic<bool> stop{false};
+        std::atomic<int> running{kClients};
+        std::vector<std::thread> clients;
+        for (int k = 0; k < kClients; k++) {
+            uint32_t address = htonl((127u << 24) | (uint32_t(round + 1) << 8) | uint32_t(k + 2));
+            clients.emplace_back([&, k, address] {
+                Client client{engine.port, address, answered, ""};
+                for (int n = 0; !stop && (n > 0 || client.LogOn()); n++) {
+                    std::string mark = "r" + std::to_string(round) + "c" + std::to_string(k) + "n" + std::to_string(n);
+                    if (!client.Record(kCustomers[(k + n) % 3], mark)) break;
+                }
+                running--;
+            });
+        }
+        // What the kill waits for is a count of answers, never a time.
+        while (answered < killAfter && running > 0) usleep(1000);
+        engine.End(SIGKILL);
+        stop = true;
+        for (std::thread& client : clients) client.join();
+
+        ASSERT_TRUE(engine.Start()) << "round " << round;
+        ExpectSettled(shared, round);
+        int recorded = int(RecordIds(shared, "Invoices").size());
+        EXPECT_GE(recorded, recordedBefore) << "round " << round;
+        recordedBefore = recorded;
+    }
+    engine.End(SIGTERM);
+    // The rounds recorded something at all: the checks were not made on an empty folder.
+    EXPECT_GT(recordedBefore, kRounds);
+}
+
+}  // namespace
