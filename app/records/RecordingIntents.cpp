@@ -16,12 +16,16 @@
 
 #include "app/records/BusinessList.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/InvoicePayments.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
+#include "app/records/RecurringSchedule.h"
+#include "framework/core/LDate.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -115,10 +119,57 @@ void RecomputeCustomers(LProfile& profile, const LRecord& intent, const std::str
     for (const std::string& id : ids) CustomerUpdateLastInvoice(profile, id.c_str());
 }
 
+void RecoverPayment(LProfile& profile, const LRecord& intent) {
+    std::vector<std::string> customers, invoices;
+    for (const char* key : {kIntentCustomer, kIntentOldCustomer}) {
+        std::string id = Text(intent, key);
+        if (!id.empty()) customers.push_back(id);
+    }
+    LStringLongTemplate<char> listed;
+    intent.GetLongString(kIntentInvoices, "", listed);
+    std::string list = listed.GetText() ? listed.GetText() : "";
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > at) invoices.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    std::vector<const char*> customerIds, invoiceIds;
+    for (const std::string& id : customers) customerIds.push_back(id.c_str());
+    for (const std::string& id : invoices) invoiceIds.push_back(id.c_str());
+    InvoicesRecomputeAppliedAmounts(profile, customerIds.data(), int(customerIds.size()), invoiceIds.data(),
+                                    int(invoiceIds.size()));
+    LLogTextParam("記録の中断: 入金の割り当てから請求書の入金額を計算し直しました:", Text(intent, kIntentDocument).c_str());
+    RecomputeCustomers(profile, intent, kIntentKindPayment);
+}
+
+// The run a recurring profile's intent claimed, once its invoice stands.
+void ClaimRecurringRun(LProfile& profile, const LRecord& intent) {
+    std::string id = Text(intent, kIntentRecurring), date = Text(intent, kIntentRecurDate);
+    if (id.empty() || date.empty() || !profile.recurringInvoices) return;
+    time_t run = 0;
+    LDateFromText(run, date.c_str());
+    if (run == 0) return;
+    profile.recurringInvoices->UpdateRecordWith(id.c_str(), [&](LRecord& stored) {
+        if (!stored.GetValues()) return false;
+        time_t next = RecurringGetNextRecurrence(stored);
+        if (next == kRecurNever || next > run) return false;
+        stored.SetString("RecurLast", date.c_str());
+        return true;
+    });
+}
+
 void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
     std::string kind = Text(intent, kIntentKind), draftId = Text(intent, kIntentDraft);
     if (kind == kIntentKindBalance) {
         RecomputeCustomers(profile, intent, kind);
+        if (intent.GetBool(kIntentTakeStock, 0) && !intent.GetBool(kIntentStockDone, 0))
+            LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:",
+                          Text(intent, kIntentDocument).c_str());
+        return;
+    }
+    if (kind == kIntentKindPayment) {
+        RecoverPayment(profile, intent);
         return;
     }
     KindTables tables = TablesOf(profile, kind);
@@ -166,6 +217,7 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
         });
     }
     if (kind == "Invoice") {
+        ClaimRecurringRun(profile, intent);
         tables.recorded->OpenRecord(document, documentId.c_str());
         std::string customer = Text(document, "Customer"), salesPerson = Text(document, "SalesPerson");
         document.Reset();

@@ -26,7 +26,15 @@
 // - The draft: deleted unless the recording kept it, once the document is complete.
 // - Stock: taken out when the intent shows it was not started; left as it is (and
 //   logged) when started but not noted done, since items may already have moved. Stock
-//   moves at most once.
+//   moves at most once. A change of a recorded document that was to move stock and was
+//   not noted done is logged for the user to check: the old lines are gone.
+// - A recurring profile's claim ("Recurring", "RecurDate"): finished once the document
+//   stands, "RecurLast" moving to the run's date unless it already did; undone with the
+//   document (the period stays due and the next run makes it once).
+// - A payment or refund ("Payment"): the payment stands as far as it was written. The
+//   paid and refunded amounts of the customers' invoices (and those listed) are summed
+//   again from every payment, refund and credit note, then the balances are recomputed:
+//   no application counts twice or not at all.
 // The caller's thread.
 #include <cstdint>
 
@@ -38,6 +46,11 @@ inline constexpr const char kIntentKind[] = "Kind";            // "Invoice", "Cr
 // A saved document's change of total moving its customer: recovery recomputes the
 // customer's balance, nothing more.
 inline constexpr const char kIntentKindBalance[] = "Balance";
+// A payment or refund recorded or changed: its id in "Document".
+inline constexpr const char kIntentKindPayment[] = "Payment";
+inline constexpr const char kIntentInvoices[] = "Invoices";    // ids joined by ","
+inline constexpr const char kIntentRecurring[] = "Recurring";  // the profile's id
+inline constexpr const char kIntentRecurDate[] = "RecurDate";  // the run claimed
 inline constexpr const char kIntentDraft[] = "Draft";          // the draft's id
 inline constexpr const char kIntentDraftDigest[] = "DraftDigest";
 inline constexpr const char kIntentDocument[] = "Document";    // the recorded id, once taken

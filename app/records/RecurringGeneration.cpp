@@ -18,6 +18,7 @@
 #include "app/records/Numbering.h"
 #include "app/records/Payments.h"
 #include "framework/core/LDate.h"
+#include "framework/core/LLog.h"
 #include "framework/core/LTemplateReader.h"
 
 namespace {
@@ -64,21 +65,34 @@ void QueueForInventoryLink(LProfile& profile, LDocumentRecord& document) {
     InventoryQueueChanges(syncItems, document, changed, false);
 }
 
-bool MakeInvoice(LProfile& profile, const LRecord& stored, const char* date, char* number) {
+// The invoice of the run on date of the profile id (stored), under intent: the intent
+// names the profile and the run, so a process killed after the invoice was made and
+// before "RecurLast" moved has the claim finished at the next start, never a second
+// invoice for the run. The caller finishes the intent once the profile is saved.
+bool MakeInvoice(LProfile& profile, const LRecord& stored, const char* id, const char* date, char* number,
+                 LRecordingIntent& intent) {
     LInvoiceRecord invoice;
     invoice.record.CopyValuesFrom(stored);
     invoice.record.SetString("Date", date);
     invoice.record.SetInt64("AmountPaid", 0);
     invoice.record.SetString("OrderNumber", "");
     invoice.SetDraftFlag(false);
+    // Made whole before it is numbered, so the invoice is created with its final values.
+    ApplyRecurringOptions(profile, invoice);
+    InvoiceRecalculateTotals(profile, invoice);
     // The invoice, its customer's balance and stock move together (RecordingIntents.h).
     LRecord planned;
-    char customer[kShortTextSize];
+    char customer[kShortTextSize], digest[33];
     stored.GetString("Customer", "", customer);
+    // The invoice is created whole with these values: recovery finds it by them before
+    // its number was noted.
+    RecordingIntentDigest(invoice.record, digest);
     planned.SetString(kIntentKind, "Invoice");
+    planned.SetString(kIntentDraftDigest, digest);
     planned.SetString(kIntentCustomer, customer);
     planned.SetInt(kIntentTakeStock, 1);
-    LRecordingIntent intent;
+    planned.SetString(kIntentRecurring, id);
+    planned.SetString(kIntentRecurDate, date);
     if (!intent.Begin(profile.dataFolder, planned)) return false;
     if (!InvoiceAssignNumber(profile, invoice, nullptr)) {
         intent.Finish();
@@ -87,17 +101,14 @@ bool MakeInvoice(LProfile& profile, const LRecord& stored, const char* date, cha
     snprintf(number, kShortTextSize, "%s", invoice.record.GetId());
     intent.NoteDocument(number);
     DocumentAddToCustomerBalance(profile, invoice);
-    ApplyRecurringOptions(profile, invoice);
-    InvoiceRecalculateTotals(profile, invoice);
-    invoice.record.Flush();
     RecordingIntentStep("balance");
     // As an editor's recording does: a customer owing this invoice is due by its date.
     InvoiceUpdateCustomerAfterRecording(profile, invoice.record, true);
     intent.Note(kIntentStockStarted, "1");
     InvoiceAdjustStock(profile, invoice, -1);
     intent.Note(kIntentStockDone, "1");
+    RecordingIntentStep("stock");
     QueueForInventoryLink(profile, invoice);
-    intent.Finish();
     return true;
 }
 
@@ -123,19 +134,28 @@ bool Generate(LProfile& profile, LDocumentRecord& recurring, char* number, time_
     if (!profiles || !id[0]) return false;
     recurring.record.Flush();
     bool made = false;
+    LRecordingIntent intent;
     // The whole generation runs under the profile's lock, so the claim of the period and
     // its document stand or fall together. Only other records are locked inside.
-    profiles->UpdateRecordWith(id, [&](LRecord& stored) {
+    bool claimed = profiles->UpdateRecordWith(id, [&](LRecord& stored) {
         time_t next = RecurringGetNextRecurrence(stored);
         if (next == kRecurNever || next > dueBy) return false;
         char date[kShortTextSize];
         LDateToText(next, date);
-        if (!(order ? MakeOrder(profile, stored, date, number) : MakeInvoice(profile, stored, date, number)))
+        if (!(order ? MakeOrder(profile, stored, date, number) : MakeInvoice(profile, stored, id, date, number, intent)))
             return false;
         stored.SetString("RecurLast", date);
         made = true;
         return true;
     });
+    if (made && !claimed) {
+        // The invoice stands but the profile could not be saved: the intent stays for the
+        // next start to finish the claim, so the run is not made twice; this run stops.
+        LLogTextParam("定期発行: 発行日を保存できませんでした。次回の起動時に記録します:", id);
+        return false;
+    }
+    RecordingIntentStep("claim");
+    intent.Finish();
     if (!recurring.record.IsDirty()) profiles->ReadRecord(id, recurring.record);
     return made;
 }

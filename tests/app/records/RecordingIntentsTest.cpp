@@ -6,13 +6,17 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 
+#include "app/records/AllocationLists.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
+#include "app/records/Payments.h"
 #include "app/records/RecordingIntents.h"
+#include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -126,6 +130,69 @@ protected:
         LRecordTable intents;
         intents.OpenFolder(profile.dataFolder, ".Intents");
         EXPECT_EQ(0, Count(intents)) << label;
+    }
+
+    // A recorded invoice of one line of item A whose customer's balance holds it.
+    void PutInvoice(const char* id, const char* customer, int64_t total, double quantity) {
+        LRecord invoice;
+        profile.recordedInvoices->OpenOrCreateRecord(invoice, id);
+        invoice.SetString("Customer", customer);
+        invoice.SetString("Date", "2024-03-01");
+        invoice.SetInt64("Total", total);
+        invoice.SetString("IsDraft", "0");
+        invoice.SetString("ItemCount", "1");
+        invoice.SetString("Item1Code", "A");
+        invoice.SetDouble("Item1Qty", quantity);
+        ASSERT_TRUE(invoice.Flush());
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        customers.AddInt64(customer, "Balance", total);
+    }
+
+    std::string Value(const LRecordTable& table, const char* id, const char* name) {
+        LRecord record;
+        if (!table.OpenRecord(record, id)) return "<missing>";
+        char text[260];
+        record.GetString(name, "", text);
+        return text;
+    }
+
+    // Every invoice's paid amount is what the payments apply to it, and no payment
+    // applies more than its amount: nothing was paid twice or lost.
+    void ExpectPaidFromPayments(const std::string& label) {
+        LRecordTable payments;
+        payments.OpenFolder(profile.dataFolder, "Payments");
+        std::map<std::string, int64_t> applied;
+        std::vector<std::string> ids;
+        Walk(payments, ids);
+        for (const std::string& id : ids) {
+            LRecord payment;
+            payments.OpenRecord(payment, id.c_str());
+            LStringLongTemplate<char> invoices, amounts;
+            PaymentPeekInvoiceLists(payment, invoices, amounts, profile);
+            LAllocationPairs pairs;
+            AllocationListsRead(invoices.GetText() ? invoices.GetText() : "", amounts.GetText() ? amounts.GetText() : "",
+                                pairs);
+            int64_t sum = 0;
+            for (LAllocationPair* pair : pairs) {
+                applied[pair->invoiceId] += pair->amount;
+                sum += pair->amount;
+            }
+            EXPECT_LE(sum, payment.GetInt64("Amount", 0)) << label << " payment " << id;
+        }
+        ids.clear();
+        Walk(*profile.recordedInvoices, ids);
+        for (const std::string& id : ids) {
+            LRecord invoice;
+            profile.recordedInvoices->OpenRecord(invoice, id.c_str());
+            EXPECT_EQ(applied[id], invoice.GetInt64("AmountPaid", 0)) << label << " invoice " << id;
+        }
+    }
+
+    int64_t DocumentPaid(const char* id) {
+        LRecord invoice;
+        profile.recordedInvoices->OpenRecord(invoice, id);
+        return invoice.GetInt64("AmountPaid", 0);
     }
 
     LProfile profile;
@@ -288,6 +355,118 @@ TEST_F(RecordingIntents, ConcurrentRecordingsKilledAtRandomPointsLeaveConsistent
         for (Helper& helper : helpers) FinishHelper(helper);
         ASSERT_GE(RecordingIntentsRecover(profile, 5000), 0) << label;
         ExpectConsistent(label);
+    }
+}
+
+// The invoice window saving a recorded invoice with another customer, total and
+// quantity, killed after each step.
+TEST_F(RecordingIntents, AChangedRecordedInvoiceKilledAfterEachStepKeepsBalancesWithItsDocuments) {
+    struct Case {
+        const char* step;  // "" runs to the end
+        const char* customer;
+        double stock;
+    } cases[] = {{"intent", "C1", 9}, {"document", "C2", 9}, {"balance", "C2", 9}, {"stock", "C2", 7}, {"", "C2", 7}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string("killed after ") + (c.step[0] ? c.step : "nothing");
+        std::string folder = NewBusiness("b" + std::to_string(n++));
+        PutInvoice("I1", "C1", 100, 1);
+        LRecordTable items;
+        items.OpenFolder(profile.dataFolder, "Items");
+        items.UpdateRecordWith("A", [](LRecord& item) { return item.SetString("Quantity", "9"), true; });
+        int status = 0;
+        std::vector<std::string> env;
+        if (c.step[0]) env.push_back(std::string("ORVANTA_INTENT_KILL_AT=") + c.step);
+        RunHelper({folder, "-", "change", "I1", "C2", "250", "3"}, &status, env);
+        ASSERT_EQ(c.step[0] ? kKilled : 0, status) << label;
+        ASSERT_EQ(c.step[0] ? 1 : 0, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        bool changed = std::string(c.customer) == "C2";
+        EXPECT_EQ(c.customer, Value(*profile.recordedInvoices, "I1", "Customer")) << label;
+        EXPECT_EQ(changed ? 0 : 100, Balance("C1")) << label;
+        EXPECT_EQ(changed ? 250 : 0, Balance("C2")) << label;
+        // Stock moved by the old and new lines together or not at all.
+        EXPECT_DOUBLE_EQ(c.stock, Stock()) << label;
+    }
+}
+
+TEST_F(RecordingIntents, APaymentKilledAfterEachStepIsAppliedOnceOrNotAtAll) {
+    struct Case {
+        const char* step;
+        bool rerecord;  // a stored payment of 150 re-recorded as 250
+    } cases[] = {{"intent", false},  {"document", false}, {"noted", false},   {"invoices", false},
+                 {"payment", false}, {"balance", false},  {"document", true}, {"undone", true},
+                 {"invoices", true}, {"payment", true},   {"balance", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string(c.rerecord ? "re-recorded" : "new") + ", killed after " + c.step;
+        std::string folder = NewBusiness("p" + std::to_string(n++));
+        PutInvoice("I1", "C1", 100, 1);
+        PutInvoice("I2", "C1", 200, 1);
+        std::vector<std::string> args = {folder, "-", "pay", "150", "C1"};
+        if (c.rerecord) {
+            int status = 0;
+            std::string id = RunHelper(args, &status);
+            ASSERT_EQ(0, status) << label;
+            args = {folder, "-", "pay", "250", "C1", id.substr(0, id.find('\n'))};
+        }
+        int status = 0;
+        RunHelper(args, &status, {std::string("ORVANTA_INTENT_KILL_AT=") + c.step});
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        ExpectPaidFromPayments(label);
+        if (std::string(c.step) == "balance") {
+            // Written whole before the kill: the payment stands as recorded.
+            EXPECT_EQ(c.rerecord ? 50 : 150, Balance("C1")) << label;
+            EXPECT_EQ(100, DocumentPaid("I1")) << label;
+        }
+        EXPECT_EQ(0, RecordingIntentsRecover(profile, 1000)) << label;
+    }
+}
+
+// A catch-up of three monthly runs killed at each step of its first run, or after a
+// count of steps in a later one; a start and the next run leave each run's invoice once.
+TEST_F(RecordingIntents, ARecurringRunKilledAnywhereMakesEachDueInvoiceOnce) {
+    std::vector<std::vector<std::string>> kills;
+    for (const char* step : {"intent", "document", "noted", "balance", "stock", "claim"})
+        kills.push_back({std::string("ORVANTA_INTENT_KILL_AT=") + step});
+    for (int after : {9, 13, 17}) kills.push_back({"ORVANTA_INTENT_KILL_AFTER=" + std::to_string(after)});
+    time_t now = 0;
+    LDateFromText(now, "2024-04-20");
+    int n = 0;
+    for (const auto& env : kills) {
+        const std::string& label = env[0];
+        std::string folder = NewBusiness("r" + std::to_string(n++));
+        LRecord recurring;
+        profile.recurringInvoices->OpenOrCreateRecord(recurring, "RCR1");
+        recurring.SetString("Customer", "C1");
+        recurring.SetString("ItemCount", "1");
+        recurring.SetString("Item1Code", "A");
+        recurring.SetDouble("Item1Qty", 2);
+        recurring.SetInt64("Item1UnitValue", 1000);
+        recurring.SetInt64("Total", 2000);
+        recurring.SetString("RecurStart", "2024-01-15");
+        recurring.SetString("RecurLast", "2024-01-15");
+        recurring.SetInt("RecurInterval", 2);
+        ASSERT_TRUE(recurring.Flush());
+        recurring.Reset();
+        int status = 0;
+        RunHelper({folder, "-", "recur", "RCR1", std::to_string(now)}, &status, env);
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        RunHelper({folder, "-", "recur", "RCR1", std::to_string(now)}, &status);
+        ASSERT_EQ(0, status) << label;
+        ExpectConsistent(label);
+        std::vector<std::string> ids;
+        Walk(*profile.recordedInvoices, ids);
+        std::multiset<std::string> dates;
+        for (const std::string& id : ids) dates.insert(Value(*profile.recordedInvoices, id.c_str(), "Date"));
+        EXPECT_EQ((std::multiset<std::string>{"2024-02-15", "2024-03-15", "2024-04-15"}), dates) << label;
+        EXPECT_EQ("2024-04-15", Value(*profile.recurringInvoices, "RCR1", "RecurLast")) << label;
+        for (const std::string& id : ids) EXPECT_EQ("2200", Value(*profile.recordedInvoices, id.c_str(), "Total")) << label;
+        EXPECT_EQ(6600, Balance("C1")) << label;
+        EXPECT_DOUBLE_EQ(4, Stock()) << label;
     }
 }
 

@@ -6,6 +6,9 @@
 //           | stock <item code> <delta> <count> | alternate <id> | serve <id>
 //           | bulk <count> <n> (records R0... saved as save n, in one batch)
 //           | bulkadd <rounds> <id>... (N of each id plus one, one batch a round)
+// Commands on a business (table "-"): record <kind> <count> <customer>... | pay <amount>
+//           <customer> [<payment id to re-record>] | change <invoice> <customer> <total>
+//           <qty> | recur <profile id> <now, seconds of the epoch>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -28,7 +31,11 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/OrderQuoteRoutines.h"
+#include "app/records/PaymentRecording.h"
 #include "app/records/RecordingIntents.h"
+#include "app/records/RecurringRuns.h"
+#include "app/records/RecurringSchedule.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileCache.h"
@@ -97,10 +104,81 @@ int RecordDocuments(const char* folder, const std::string& kind, int count, char
     }
     return 0;
 }
+// A payment of amount by the customer spread over its open invoices, or the payment
+// given re-recorded with that amount; prints its id.
+int RecordPayment(const char* folder, int64_t amount, const char* customer, const char* paymentId) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    PaymentEntry entry;
+    snprintf(entry.customer, sizeof entry.customer, "%s", customer);
+    entry.amount = amount;
+    snprintf(entry.date, sizeof entry.date, "2024-03-02");
+    char id[260];
+    snprintf(id, sizeof id, "%s", paymentId ? paymentId : "");
+    PaymentRecordRequest request;
+    request.paymentId = id;
+    if (PaymentRecordEntry(profile, entry, request) != LPaymentRecordResult::kStored) return 3;
+    printf("%s\n", id);
+    return 0;
+}
+
+// What the invoice window does when a recorded invoice is saved with another customer,
+// total and quantity of its one line.
+int ChangeRecordedInvoice(const char* folder, const char* invoiceId, const char* customer, int64_t total,
+                          double quantity) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    LInvoiceRecord working;
+    if (!profile.recordedInvoices->OpenRecord(working.record, invoiceId)) return 3;
+    char loaded[33], before[260];
+    InvoiceEditorDigest(working.record, loaded);
+    working.record.GetString("Customer", "", before);
+    int64_t beforeTotal = working.record.GetInt64("Total", 0);
+    LInvoiceRecord copy;
+    copy.record.CopyValuesFrom(working.record);
+    working.record.Reset();
+    copy.record.SetString("Customer", customer);
+    copy.record.SetInt64("Total", total);
+    copy.record.SetDouble("Item1Qty", quantity);
+    LRecordingIntent intent;
+    if (!InvoiceBeginRecordedChange(profile, intent, invoiceId, customer, before, true)) return 3;
+    static const char* const kKeep[] = {"AmountPaid", "AmountRefunded", nullptr};
+    LInvoiceRecord previous;
+    if (DocumentReplaceIfUnchanged(*profile.recordedInvoices, invoiceId, copy.record, kKeep, InvoiceEditorDigest,
+                                   loaded, "0", previous.record) != LRecordOutcome::kDone)
+        return 3;
+    InvoiceMoveAfterRecordedChange(profile, intent, invoiceId, before, beforeTotal, previous, copy, true);
+    return 0;
+}
+
+time_t g_recurNow = 0;
+time_t RecurClock() { return g_recurNow; }
+
+// Every due run of the invoice profile, as the start of the program makes them.
+int RunRecurring(const char* folder, const char* profileId, time_t now) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    g_recurNow = now;
+    RecurringSetClock(RecurClock);
+    LInvoiceRecord recurring;
+    if (!profile.recurringInvoices->OpenRecord(recurring.record, profileId)) return 3;
+    LPlainTaskMonitor monitor;
+    printf("%d\n", RunDueRecurringInvoice(monitor, profile, recurring));
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "pay") == 0 && (argc == 6 || argc == 7))
+        return RecordPayment(argv[1], atoll(argv[4]), argv[5], argc == 7 ? argv[6] : nullptr);
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "change") == 0 && argc == 8)
+        return ChangeRecordedInvoice(argv[1], argv[4], argv[5], atoll(argv[6]), atof(argv[7]));
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "recur") == 0 && argc == 6)
+        return RunRecurring(argv[1], argv[4], time_t(atoll(argv[5])));
     // Documents of a business, not records of one table.
     if (argc >= 7 && strcmp(argv[3], "record") == 0)
         return RecordDocuments(argv[1], argv[4], atoi(argv[5]), argv + 6, argc - 6);
