@@ -119,20 +119,25 @@ void RecomputeCustomers(LProfile& profile, const LRecord& intent, const std::str
     for (const std::string& id : ids) CustomerUpdateLastInvoice(profile, id.c_str());
 }
 
-void RecoverPayment(LProfile& profile, const LRecord& intent) {
-    std::vector<std::string> customers, invoices;
-    for (const char* key : {kIntentCustomer, kIntentOldCustomer}) {
-        std::string id = Text(intent, key);
-        if (!id.empty()) customers.push_back(id);
-    }
+std::vector<std::string> SplitList(const LRecord& intent, const char* key) {
     LStringLongTemplate<char> listed;
-    intent.GetLongString(kIntentInvoices, "", listed);
+    intent.GetLongString(key, "", listed);
     std::string list = listed.GetText() ? listed.GetText() : "";
+    std::vector<std::string> items;
     for (size_t at = 0; at <= list.size();) {
         size_t comma = list.find(',', at);
         if (comma == std::string::npos) comma = list.size();
-        if (comma > at) invoices.push_back(list.substr(at, comma - at));
+        if (comma > at) items.push_back(list.substr(at, comma - at));
         at = comma + 1;
+    }
+    return items;
+}
+
+void RecoverPayment(LProfile& profile, const LRecord& intent) {
+    std::vector<std::string> customers, invoices = SplitList(intent, kIntentInvoices);
+    for (const char* key : {kIntentCustomer, kIntentOldCustomer}) {
+        std::string id = Text(intent, key);
+        if (!id.empty()) customers.push_back(id);
     }
     std::vector<const char*> customerIds, invoiceIds;
     for (const std::string& id : customers) customerIds.push_back(id.c_str());
@@ -143,9 +148,8 @@ void RecoverPayment(LProfile& profile, const LRecord& intent) {
     RecomputeCustomers(profile, intent, kIntentKindPayment);
 }
 
-// The run a recurring profile's intent claimed, once its invoice stands.
-void ClaimRecurringRun(LProfile& profile, const LRecord& intent) {
-    std::string id = Text(intent, kIntentRecurring), date = Text(intent, kIntentRecurDate);
+// "RecurLast" of the recurring profile id moves to date unless it is there or later.
+void ClaimRecurringRun(LProfile& profile, const std::string& id, const std::string& date) {
     if (id.empty() || date.empty() || !profile.recurringInvoices) return;
     time_t run = 0;
     LDateFromText(run, date.c_str());
@@ -159,6 +163,37 @@ void ClaimRecurringRun(LProfile& profile, const LRecord& intent) {
     });
 }
 
+void RecoverRecurringRuns(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
+    std::vector<std::string> numbers = SplitList(intent, kIntentDocuments);
+    std::vector<std::string> dates = SplitList(intent, kIntentRecurDates);
+    size_t standing = 0;
+    for (size_t i = 0; i < numbers.size(); i++) {
+        if (!profile.recordedInvoices->RecordExists(numbers[i].c_str())) continue;
+        if (i == standing && i < dates.size()) {
+            standing++;
+            continue;
+        }
+        // Past a run that was not made: its run stays due, so the invoice goes.
+        profile.recordedInvoices->DeleteRecord(numbers[i].c_str());
+        LLogTextParam("記録の中断: 定期発行の途中の請求書を削除しました:", numbers[i].c_str());
+    }
+    if (standing > 0) {
+        ClaimRecurringRun(profile, Text(intent, kIntentRecurring), dates[standing - 1]);
+        if (intent.GetBool(kIntentStockStarted, 0) && !intent.GetBool(kIntentStockDone, 0)) {
+            LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:",
+                          numbers[0].c_str());
+        } else if (!intent.GetBool(kIntentStockStarted, 0)) {
+            intents.UpdateRecordWith(intent.GetId(), [](LRecord& stored) {
+                if (!stored.GetValues()) return false;
+                stored.SetString(kIntentStockStarted, "1");
+                return true;
+            });
+            for (size_t i = 0; i < standing; i++) InvoiceApplyStock(profile, numbers[i].c_str());
+        }
+    }
+    RecomputeCustomers(profile, intent, "Invoice");
+}
+
 void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
     std::string kind = Text(intent, kIntentKind), draftId = Text(intent, kIntentDraft);
     if (kind == kIntentKindBalance) {
@@ -170,6 +205,10 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
     }
     if (kind == kIntentKindPayment) {
         RecoverPayment(profile, intent);
+        return;
+    }
+    if (kind == kIntentKindRecurringRuns) {
+        RecoverRecurringRuns(profile, intents, intent);
         return;
     }
     KindTables tables = TablesOf(profile, kind);
@@ -217,7 +256,7 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
         });
     }
     if (kind == "Invoice") {
-        ClaimRecurringRun(profile, intent);
+        ClaimRecurringRun(profile, Text(intent, kIntentRecurring), Text(intent, kIntentRecurDate));
         tables.recorded->OpenRecord(document, documentId.c_str());
         std::string customer = Text(document, "Customer"), salesPerson = Text(document, "SalesPerson");
         document.Reset();

@@ -31,6 +31,11 @@
 // - A recurring profile's claim ("Recurring", "RecurDate"): finished once the document
 //   stands, "RecurLast" moving to the run's date unless it already did; undone with the
 //   document (the period stays due and the next run makes it once).
+// - A recurring catch-up ("RecurringRuns"): the invoices noted in "Documents" for the
+//   runs in "RecurDates" stand in run order; one found after a missing one is removed
+//   (logged), "RecurLast" moves to the last standing run unless it did, stock is taken
+//   for them unless noted started, and the balance is recomputed. Each due run then has
+//   its invoice once: the runs not made stay due.
 // - A payment or refund ("Payment"): the payment stands as far as it was written. The
 //   paid and refunded amounts of the customers' invoices (and those listed) are summed
 //   again from every payment, refund and credit note, then the balances are recomputed:
@@ -50,6 +55,10 @@ inline constexpr const char kIntentKindBalance[] = "Balance";
 inline constexpr const char kIntentKindPayment[] = "Payment";
 inline constexpr const char kIntentInvoices[] = "Invoices";    // ids joined by ","
 inline constexpr const char kIntentRecurring[] = "Recurring";  // the profile's id
+// Several runs of one recurring profile made as one batch.
+inline constexpr const char kIntentKindRecurringRuns[] = "RecurringRuns";
+inline constexpr const char kIntentDocuments[] = "Documents";  // numbers joined by ","
+inline constexpr const char kIntentRecurDates[] = "RecurDates";  // their runs, in order
 inline constexpr const char kIntentRecurDate[] = "RecurDate";  // the run claimed
 inline constexpr const char kIntentDraft[] = "Draft";          // the draft's id
 inline constexpr const char kIntentDraftDigest[] = "DraftDigest";

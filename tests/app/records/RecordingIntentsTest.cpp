@@ -425,48 +425,65 @@ TEST_F(RecordingIntents, APaymentKilledAfterEachStepIsAppliedOnceOrNotAtAll) {
     }
 }
 
-// A catch-up of three monthly runs killed at each step of its first run, or after a
-// count of steps in a later one; a start and the next run leave each run's invoice once.
+// A recurring run killed at each of its steps, then a start and the next run: each due
+// run has its invoice once. One run due is made on its own, several as one batch (of
+// commits of eight records with a low limit of open files, cut between them too).
 TEST_F(RecordingIntents, ARecurringRunKilledAnywhereMakesEachDueInvoiceOnce) {
-    std::vector<std::vector<std::string>> kills;
+    struct Case {
+        const char* now;
+        std::string kill;
+    };
+    std::vector<Case> cases;
     for (const char* step : {"intent", "document", "noted", "balance", "stock", "claim"})
-        kills.push_back({std::string("ORVANTA_INTENT_KILL_AT=") + step});
-    for (int after : {9, 13, 17}) kills.push_back({"ORVANTA_INTENT_KILL_AFTER=" + std::to_string(after)});
-    time_t now = 0;
-    LDateFromText(now, "2024-04-20");
+        cases.push_back({"2024-02-05", std::string("ORVANTA_INTENT_KILL_AT=") + step});
+    for (const char* step : {"intent", "numbers", "documents", "balance", "stock", "claim"})
+        cases.push_back({"2024-04-20", std::string("ORVANTA_INTENT_KILL_AT=") + step});
+    for (int save : {4, 6, 9, 12, 14, 17}) cases.push_back({"2024-04-20", "ORVANTA_RECORDS_KILL_AT_SAVE=" + std::to_string(save)});
     int n = 0;
-    for (const auto& env : kills) {
-        const std::string& label = env[0];
+    for (const Case& c : cases) {
+        std::string label = std::string(c.now) + " " + c.kill;
         std::string folder = NewBusiness("r" + std::to_string(n++));
         LRecord recurring;
         profile.recurringInvoices->OpenOrCreateRecord(recurring, "RCR1");
         recurring.SetString("Customer", "C1");
         recurring.SetString("ItemCount", "1");
         recurring.SetString("Item1Code", "A");
-        recurring.SetDouble("Item1Qty", 2);
+        recurring.SetDouble("Item1Qty", 0.5);
         recurring.SetInt64("Item1UnitValue", 1000);
-        recurring.SetInt64("Total", 2000);
-        recurring.SetString("RecurStart", "2024-01-15");
-        recurring.SetString("RecurLast", "2024-01-15");
-        recurring.SetInt("RecurInterval", 2);
+        recurring.SetString("RecurStart", "2024-01-25");
+        recurring.SetString("RecurLast", "2024-01-25");
+        recurring.SetInt("RecurInterval", 0);
         ASSERT_TRUE(recurring.Flush());
         recurring.Reset();
+        time_t now = 0;
+        LDateFromText(now, c.now);
+        std::vector<std::string> env = {c.kill, "ORVANTA_RECORDS_FILES=128"};
         int status = 0;
         RunHelper({folder, "-", "recur", "RCR1", std::to_string(now)}, &status, env);
         ASSERT_EQ(kKilled, status) << label;
-        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        ASSERT_LE(RecordingIntentsRecover(profile, 1000), 1) << label;
         RunHelper({folder, "-", "recur", "RCR1", std::to_string(now)}, &status);
         ASSERT_EQ(0, status) << label;
         ExpectConsistent(label);
         std::vector<std::string> ids;
         Walk(*profile.recordedInvoices, ids);
-        std::multiset<std::string> dates;
-        for (const std::string& id : ids) dates.insert(Value(*profile.recordedInvoices, id.c_str(), "Date"));
-        EXPECT_EQ((std::multiset<std::string>{"2024-02-15", "2024-03-15", "2024-04-15"}), dates) << label;
-        EXPECT_EQ("2024-04-15", Value(*profile.recurringInvoices, "RCR1", "RecurLast")) << label;
-        for (const std::string& id : ids) EXPECT_EQ("2200", Value(*profile.recordedInvoices, id.c_str(), "Total")) << label;
-        EXPECT_EQ(6600, Balance("C1")) << label;
-        EXPECT_DOUBLE_EQ(4, Stock()) << label;
+        std::multiset<std::string> dates, due;
+        for (const std::string& id : ids) {
+            dates.insert(Value(*profile.recordedInvoices, id.c_str(), "Date"));
+            EXPECT_EQ("550", Value(*profile.recordedInvoices, id.c_str(), "Total")) << label;
+        }
+        // Weekly from 25 January: every Thursday up to the clock's date.
+        time_t run = 0;
+        LDateFromText(run, "2024-02-01");
+        for (; run <= now; run += 7 * 86400) {
+            char date[32];
+            LDateToText(run, date);
+            due.insert(date);
+        }
+        EXPECT_EQ(due, dates) << label;
+        EXPECT_EQ(*due.rbegin(), Value(*profile.recurringInvoices, "RCR1", "RecurLast")) << label;
+        EXPECT_EQ(int64_t(550 * due.size()), Balance("C1")) << label;
+        EXPECT_DOUBLE_EQ(10 - 0.5 * double(due.size()), Stock()) << label;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -156,11 +157,20 @@ int ChangeRecordedInvoice(const char* folder, const char* invoiceId, const char*
 time_t g_recurNow = 0;
 time_t RecurClock() { return g_recurNow; }
 
+// ORVANTA_RECORDS_KILL_AT_SAVE=<n>: killed when the nth temp file of any save is written,
+// so a batch of several commits can be cut between two of them.
+int g_tempsWritten = 0;
+void KillAtSave(const char* point, const char*) {
+    if (strcmp(point, "temp-written") == 0 && ++g_tempsWritten >= atoi(getenv("ORVANTA_RECORDS_KILL_AT_SAVE")))
+        raise(SIGKILL);
+}
+
 // Every due run of the invoice profile, as the start of the program makes them.
 int RunRecurring(const char* folder, const char* profileId, time_t now) {
     LProfile profile;
     SelectBusiness(profile, folder);
     RecordingIntentSetStepHook(KillAtStep);
+    if (getenv("ORVANTA_RECORDS_KILL_AT_SAVE")) RecordStoreSetSaveHook(KillAtSave);
     g_recurNow = now;
     RecurringSetClock(RecurClock);
     LInvoiceRecord recurring;
@@ -173,6 +183,11 @@ int RunRecurring(const char* folder, const char* profileId, time_t now) {
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
+    // ORVANTA_RECORDS_FILES=<n>: a lower limit of open files, so batches commit in parts.
+    if (const char* files = getenv("ORVANTA_RECORDS_FILES")) {
+        struct rlimit limit = {rlim_t(atoi(files)), rlim_t(atoi(files))};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "pay") == 0 && (argc == 6 || argc == 7))
         return RecordPayment(argv[1], atoll(argv[4]), argv[5], argc == 7 ? argv[6] : nullptr);
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "change") == 0 && argc == 8)
