@@ -16,6 +16,7 @@
 
 #include "app/records/BusinessList.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/Inventory.h"
 #include "app/records/InvoicePayments.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
@@ -110,6 +111,12 @@ void RecomputeCustomers(LProfile& profile, const LRecord& intent, const std::str
         std::string id = Text(intent, key);
         if (!id.empty()) ids.push_back(id);
     }
+    for (int i = 1;; i++) {
+        char key[32];
+        snprintf(key, sizeof key, "Customer%d", i);
+        if (!intent.HasValue(key)) break;
+        ids.push_back(Text(intent, key));
+    }
     if (ids.empty()) return;
     std::vector<const char*> names;
     for (const std::string& id : ids) names.push_back(id.c_str());
@@ -194,13 +201,42 @@ void RecoverRecurringRuns(LProfile& profile, const LRecordTable& intents, const 
     RecomputeCustomers(profile, intent, "Invoice");
 }
 
+// The stock of a recording that noted its moves: made when not started (noted started
+// first, so they are made once), logged when started and not done. Without noted
+// moves, a stock move not noted done is only logged: the old lines are gone.
+void RecoverStockMoves(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
+    if (intent.GetBool(kIntentStockDone, 0)) return;
+    LStringLongTemplate<char> text;
+    intent.GetLongString(kIntentStockMoves, "", text);
+    std::string moves = text.GetText() ? text.GetText() : "";
+    if (moves.empty() || intent.GetBool(kIntentStockStarted, 0)) {
+        LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:",
+                      Text(intent, kIntentDocument).c_str());
+        return;
+    }
+    intents.UpdateRecordWith(intent.GetId(), [](LRecord& stored) {
+        if (!stored.GetValues()) return false;
+        stored.SetString(kIntentStockStarted, "1");
+        return true;
+    });
+    LRecordTable items;
+    items.OpenFolder(profile.dataFolder, "Items");
+    for (size_t at = 0; at < moves.size();) {
+        size_t end = moves.find('\n', at);
+        if (end == std::string::npos) end = moves.size();
+        std::string line = moves.substr(at, end - at);
+        at = end + 1;
+        size_t tab = line.rfind('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        ItemAdjustQuantity(items, line.substr(0, tab).c_str(), -atof(line.c_str() + tab + 1));
+    }
+}
+
 void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
     std::string kind = Text(intent, kIntentKind), draftId = Text(intent, kIntentDraft);
     if (kind == kIntentKindBalance) {
         RecomputeCustomers(profile, intent, kind);
-        if (intent.GetBool(kIntentTakeStock, 0) && !intent.GetBool(kIntentStockDone, 0))
-            LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:",
-                          Text(intent, kIntentDocument).c_str());
+        if (intent.GetBool(kIntentTakeStock, 0)) RecoverStockMoves(profile, intents, intent);
         return;
     }
     if (kind == kIntentKindPayment) {
@@ -431,6 +467,14 @@ int RecordingIntentsRecoverAll(unsigned waitMs) {
         if (n > 0) handled += n;
     }
     return handled;
+}
+
+void RecordingIntentNameCustomers(LRecord& planned, const std::vector<std::string>& ids) {
+    for (size_t i = 0; i < ids.size(); i++) {
+        char key[32];
+        snprintf(key, sizeof key, "Customer%zu", i + 1);
+        planned.SetString(key, ids[i].c_str());
+    }
 }
 
 void RecordingIntentSetStepHook(LRecordingStepHook hook) { g_stepHook = hook; }

@@ -31,6 +31,10 @@
 // - A recurring profile's claim ("Recurring", "RecurDate"): finished once the document
 //   stands, "RecurLast" moving to the run's date unless it already did; undone with the
 //   document (the period stays due and the next run makes it once).
+// - A batch of imported documents ("Balance" naming "Customer1", "Customer2"..., and
+//   the batch's "StockMoves" once its documents stand): the balances are recomputed;
+//   the stock moves are made when not noted started, logged when started and not noted
+//   done, or when the documents were saved but their moves not yet noted.
 // - A recurring catch-up ("RecurringRuns"): the invoices noted in "Documents" for the
 //   runs in "RecurDates" stand in run order; one found after a missing one is removed
 //   (logged), "RecurLast" moves to the last standing run unless it did, stock is taken
@@ -42,6 +46,8 @@
 //   no application counts twice or not at all.
 // The caller's thread.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class LProfile;
 class LRecord;
@@ -54,6 +60,8 @@ inline constexpr const char kIntentKindBalance[] = "Balance";
 // A payment or refund recorded or changed: its id in "Document".
 inline constexpr const char kIntentKindPayment[] = "Payment";
 inline constexpr const char kIntentInvoices[] = "Invoices";    // ids joined by ","
+// Lines "<item code>\t<quantity>\n" that leave stock.
+inline constexpr const char kIntentStockMoves[] = "StockMoves";
 inline constexpr const char kIntentRecurring[] = "Recurring";  // the profile's id
 // Several runs of one recurring profile made as one batch.
 inline constexpr const char kIntentKindRecurringRuns[] = "RecurringRuns";
@@ -100,6 +108,9 @@ private:
     char m_id[64] = {};
     int m_lockFd = -1;
 };
+
+// Names every customer of ids in the intent's values as "Customer1", "Customer2"...
+void RecordingIntentNameCustomers(LRecord& planned, const std::vector<std::string>& ids);
 
 // Records the draft id260 of drafts under a number from assign, the draft going
 // unless keepDraft, under an intent of kind: an order or a quote (moveBalance null) or a
