@@ -76,13 +76,13 @@ int LCustomerImporter::StoreRecord(LTaskMonitor&) {
         m_profile.salesPersons->WriteRecord(person);
     }
     m_stored.Add(m_name);
-    m_batch.SaveIfFull(customers, *this);
+    m_batch.SaveIfFull(customers, this);
     return 0;
 }
 
 int LCustomerImporter::FinishRecords(LTaskMonitor&) {
     LRecordTable customers;
     customers.OpenFolder(m_profile.dataFolder, "Customers");
-    m_batch.Save(customers, *this);
+    m_batch.Save(customers, this);
     return 0;
 }

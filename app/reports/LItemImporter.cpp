@@ -74,13 +74,13 @@ int LItemImporter::StoreRecord(LTaskMonitor&) {
         item.SetString("TaxRate", text);
     }
     m_stored.Add(m_code);
-    m_batch.SaveIfFull(items, *this);
+    m_batch.SaveIfFull(items, this);
     return 0;
 }
 
 int LItemImporter::FinishRecords(LTaskMonitor&) {
     LRecordTable items;
     items.OpenFolder(m_profile.dataFolder, "Items");
-    m_batch.Save(items, *this);
+    m_batch.Save(items, this);
     return 0;
 }
