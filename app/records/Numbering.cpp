@@ -277,15 +277,19 @@ bool InvoiceAssignNumber(LProfile& profile, LDocumentRecord& document, const cha
     return AssignNumberIn(profile, profile.recordedInvoices, "Invoice", document, typedNumber);
 }
 
-size_t InvoiceAssignNumbersAndWrite(LProfile& profile, LDocumentRecord* const* documents, size_t count,
-                                    LNumbersNoted noted, void* context) {
-    if (!profile.recordedInvoices || count == 0) return 0;
-    const LRecordTable& recorded = *profile.recordedInvoices;
+size_t DocumentAssignNumbersAndWrite(LProfile& profile, int kind, LDocumentRecord* const* documents, size_t count,
+                                     LNumbersNoted noted, void* context) {
+    const LRecordTable* table = kind == kKindInvoice ? profile.recordedInvoices
+                                : kind == kKindOrder ? profile.recordedOrders
+                                                     : nullptr;
+    if (!table || count == 0) return 0;
+    const LRecordTable& recorded = *table;
+    const char* kindRecord = DocumentKindMiscRecord(kind);
     LRecordTable misc = MiscOf(profile);
-    EnsureCounterRecord(misc, "Invoice");
+    EnsureCounterRecord(misc, kindRecord);
     size_t saved = 0;
     int last = 0;  // the last number this run took, should the update run again
-    misc.UpdateRecordWith("Invoice", [&](LRecord& counters) {
+    misc.UpdateRecordWith(kindRecord, [&](LRecord& counters) {
         if (last) {
             if (counters.GetInt("Number", kFirstRecordedNumber) <= last) counters.SetInt("Number", last + 1);
             return true;

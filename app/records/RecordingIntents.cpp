@@ -170,35 +170,44 @@ void ClaimRecurringRun(LProfile& profile, const std::string& id, const std::stri
     });
 }
 
-void RecoverRecurringRuns(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
+// A batch of documents (a recurring catch-up when runs, else new documents of an
+// import) as the header says.
+void RecoverDocumentBatch(LProfile& profile, const LRecordTable& intents, const LRecord& intent, bool runs) {
+    bool orders = Text(intent, kIntentDocumentKind) == "Order";
+    const LRecordTable* table = orders ? profile.recordedOrders : profile.recordedInvoices;
+    if (!table) return;
     std::vector<std::string> numbers = SplitList(intent, kIntentDocuments);
     std::vector<std::string> dates = SplitList(intent, kIntentRecurDates);
-    size_t standing = 0;
+    std::vector<std::string> standing;
     for (size_t i = 0; i < numbers.size(); i++) {
-        if (!profile.recordedInvoices->RecordExists(numbers[i].c_str())) continue;
-        if (i == standing && i < dates.size()) {
-            standing++;
+        if (!table->RecordExists(numbers[i].c_str())) continue;
+        if (!runs || (i == standing.size() && i < dates.size())) {
+            standing.push_back(numbers[i]);
             continue;
         }
         // Past a run that was not made: its run stays due, so the invoice goes.
-        profile.recordedInvoices->DeleteRecord(numbers[i].c_str());
+        table->DeleteRecord(numbers[i].c_str());
         LLogTextParam("記録の中断: 定期発行の途中の請求書を削除しました:", numbers[i].c_str());
     }
-    if (standing > 0) {
-        ClaimRecurringRun(profile, Text(intent, kIntentRecurring), dates[standing - 1]);
-        if (intent.GetBool(kIntentStockStarted, 0) && !intent.GetBool(kIntentStockDone, 0)) {
-            LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:",
-                          numbers[0].c_str());
-        } else if (!intent.GetBool(kIntentStockStarted, 0)) {
-            intents.UpdateRecordWith(intent.GetId(), [](LRecord& stored) {
-                if (!stored.GetValues()) return false;
-                stored.SetString(kIntentStockStarted, "1");
-                return true;
-            });
-            for (size_t i = 0; i < standing; i++) InvoiceApplyStock(profile, numbers[i].c_str());
+    if (runs && !standing.empty())
+        ClaimRecurringRun(profile, Text(intent, kIntentRecurring), dates[standing.size() - 1]);
+    bool stockLeft = !standing.empty() && !intent.GetBool(kIntentStockDone, 0);
+    if (stockLeft && intent.GetBool(kIntentStockStarted, 0)) {
+        LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:", standing[0].c_str());
+    } else if (stockLeft) {
+        intents.UpdateRecordWith(intent.GetId(), [](LRecord& stored) {
+            if (!stored.GetValues()) return false;
+            stored.SetString(kIntentStockStarted, "1");
+            return true;
+        });
+        for (const std::string& number : standing) {
+            if (orders)
+                OrderApplyToStock(profile, number.c_str());
+            else
+                InvoiceApplyStock(profile, number.c_str());
         }
     }
-    RecomputeCustomers(profile, intent, "Invoice");
+    RecomputeCustomers(profile, intent, orders ? "Order" : "Invoice");
 }
 
 // The stock of a recording that noted its moves: made when not started (noted started
@@ -243,8 +252,8 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
         RecoverPayment(profile, intent);
         return;
     }
-    if (kind == kIntentKindRecurringRuns) {
-        RecoverRecurringRuns(profile, intents, intent);
+    if (kind == kIntentKindRecurringRuns || kind == kIntentKindNewDocuments) {
+        RecoverDocumentBatch(profile, intents, intent, kind == kIntentKindRecurringRuns);
         return;
     }
     KindTables tables = TablesOf(profile, kind);

@@ -40,6 +40,10 @@
 //   (logged), "RecurLast" moves to the last standing run unless it did, stock is taken
 //   for them unless noted started, and the balance is recomputed. Each due run then has
 //   its invoice once: the runs not made stay due.
+// - New documents recorded as one batch ("NewDocuments" of the "DocumentKind" given,
+//   an import's): the ones noted in "Documents" that stand are kept, their stock taken
+//   unless noted started (logged when started and not done), their customers
+//   recomputed.
 // - A payment or refund ("Payment"): the payment stands as far as it was written. The
 //   paid and refunded amounts of the customers' invoices (and those listed) are summed
 //   again from every payment, refund and credit note, then the balances are recomputed:
@@ -66,6 +70,8 @@ inline constexpr const char kIntentRecurring[] = "Recurring";  // the profile's 
 // Several runs of one recurring profile made as one batch.
 inline constexpr const char kIntentKindRecurringRuns[] = "RecurringRuns";
 inline constexpr const char kIntentDocuments[] = "Documents";  // numbers joined by ","
+inline constexpr const char kIntentKindNewDocuments[] = "NewDocuments";
+inline constexpr const char kIntentDocumentKind[] = "DocumentKind";  // "Invoice" or "Order"
 inline constexpr const char kIntentRecurDates[] = "RecurDates";  // their runs, in order
 inline constexpr const char kIntentRecurDate[] = "RecurDate";  // the run claimed
 inline constexpr const char kIntentDraft[] = "Draft";          // the draft's id

@@ -277,7 +277,7 @@ bool CreateDueInvoicesFromRecurring(LProfile& profile, LDocumentRecord& recurrin
         std::vector<LDocumentRecord*> documents;
         for (auto& invoice : invoices) documents.push_back(invoice.get());
         NoteRuns note{&intent, &dates};
-        size_t saved = InvoiceAssignNumbersAndWrite(profile, documents.data(), documents.size(), NoteRunNumbers, &note);
+        size_t saved = DocumentAssignNumbersAndWrite(profile, kKindInvoice, documents.data(), documents.size(), NoteRunNumbers, &note);
         RecordingIntentStep("documents");
         if (saved != documents.size()) {
             // Some were saved, some not: the next start keeps the runs made in order.

@@ -487,4 +487,31 @@ TEST_F(RecordingIntents, ARecurringRunKilledAnywhereMakesEachDueInvoiceOnce) {
     }
 }
 
+// New invoices recorded as one batch (an import's), killed after each step: after a
+// start every invoice is there or not, its customer's balance holds it and its stock
+// left once.
+TEST_F(RecordingIntents, ABatchOfNewInvoicesKilledAfterEachStepIsKeptWhole) {
+    struct Case {
+        const char* step;
+        int recorded;
+    } cases[] = {{"intent", 0}, {"numbers", 0}, {"documents", 6}, {"balance", 6}, {"stock", 6}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string("killed after ") + c.step;
+        std::string folder = NewBusiness("n" + std::to_string(n++));
+        int status = 0;
+        RunHelper({folder, "-", "batch", "6", "C1", "C2", "C3"}, &status,
+                  {std::string("ORVANTA_INTENT_KILL_AT=") + c.step});
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        EXPECT_EQ(c.recorded, Count(*profile.recordedInvoices)) << label;
+        EXPECT_EQ(c.recorded ? 100 + 103 : 0, Balance("C1")) << label;
+        EXPECT_DOUBLE_EQ(10 - c.recorded, Stock()) << label;
+        if (c.recorded) EXPECT_EQ("105", Value(*profile.recordedInvoices, "10005", "Total")) << label;
+        EXPECT_EQ(0, RecordingIntentsRecover(profile, 1000)) << label;
+        EXPECT_DOUBLE_EQ(10 - c.recorded, Stock()) << label;
+    }
+}
+
 }  // namespace

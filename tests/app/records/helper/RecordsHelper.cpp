@@ -8,7 +8,8 @@
 //           | bulkadd <rounds> <id>... (N of each id plus one, one batch a round)
 // Commands on a business (table "-"): record <kind> <count> <customer>... | pay <amount>
 //           <customer> [<payment id to re-record>] | change <invoice> <customer> <total>
-//           <qty> | recur <profile id> <now, seconds of the epoch>
+//           <qty> | recur <profile id> <now, seconds of the epoch> | batch <count> <customer>...
+//           (new invoices of one line of item "A" recorded as one batch)
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/BatchRecording.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/Inventory.h"
@@ -31,6 +33,7 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/PaymentRecording.h"
 #include "app/records/RecordingIntents.h"
@@ -154,6 +157,27 @@ int ChangeRecordedInvoice(const char* folder, const char* invoiceId, const char*
     return 0;
 }
 
+int RecordBatch(const char* folder, int count, char** customers, int customerCount) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    std::vector<std::unique_ptr<LInvoiceRecord>> invoices;
+    std::vector<LDocumentRecord*> list;
+    for (int i = 0; i < count; i++) {
+        invoices.push_back(std::make_unique<LInvoiceRecord>());
+        LRecord& invoice = invoices.back()->record;
+        invoice.SetString("Customer", customers[i % customerCount]);
+        invoice.SetString("Date", "2024-03-01");
+        invoice.SetInt64("Total", 100 + i);
+        invoice.SetString("Memo", (std::to_string(getpid()) + "-" + std::to_string(i)).c_str());
+        invoice.SetString("ItemCount", "1");
+        invoice.SetString("Item1Code", "A");
+        invoice.SetString("Item1Qty", "1");
+        list.push_back(invoices.back().get());
+    }
+    return RecordNewDocuments(profile, kKindInvoice, list.data(), list.size()) == list.size() ? 0 : 3;
+}
+
 time_t g_recurNow = 0;
 time_t RecurClock() { return g_recurNow; }
 
@@ -192,6 +216,8 @@ int main(int argc, char** argv) {
         return RecordPayment(argv[1], atoll(argv[4]), argv[5], argc == 7 ? argv[6] : nullptr);
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "change") == 0 && argc == 8)
         return ChangeRecordedInvoice(argv[1], argv[4], argv[5], atoll(argv[6]), atof(argv[7]));
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "batch") == 0 && argc >= 6)
+        return RecordBatch(argv[1], atoi(argv[4]), argv + 5, argc - 5);
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "recur") == 0 && argc == 6)
         return RunRecurring(argv[1], argv[4], time_t(atoll(argv[5])));
     // Documents of a business, not records of one table.
