@@ -173,26 +173,18 @@ LPaymentRecordResult RecordUnderIntent(LProfile& business, const PaymentEntry& e
 // (RecordingIntents.h): the customers and every invoice named before the first step.
 bool BeginPaymentIntent(LRecordingIntent& intent, LProfile& business, const PaymentEntry& entry,
                         const PaymentRecordRequest& request, const LRecord* existing) {
-    LRecord planned;
-    planned.SetString(kIntentKind, kIntentKindPayment);
-    planned.SetString(kIntentCustomer, entry.customer);
+    char customer[kShortTextSize] = {};
     LStringLongTemplate<char> invoices;
     if (existing) {
-        char customer[kShortTextSize];
         existing->GetString("Customer", "", customer);
-        if (strcmp(customer, entry.customer) != 0) planned.SetString(kIntentOldCustomer, customer);
-        planned.SetString(kIntentDocument, existing->GetId());
         LStringLongTemplate<char> amounts;
         PaymentPeekInvoiceLists(*existing, invoices, amounts, business);
     }
     if (request.shares)
         for (LAllocationPair* share : *request.shares) AllocationAppendId(invoices, share->invoiceId);
-    if (request.spreadOver && request.spreadOver[0]) {
-        if (invoices.GetText() && invoices.GetText()[0]) invoices.Append(",");
-        invoices.Append(request.spreadOver);
-    }
-    planned.SetString(kIntentInvoices, invoices.GetText() ? invoices.GetText() : "");
-    return intent.Begin(business.dataFolder, planned);
+    if (request.spreadOver && request.spreadOver[0]) AllocationAppendId(invoices, request.spreadOver);
+    return RecordingIntentBeginPayment(intent, business.dataFolder, entry.customer, customer,
+                                       existing ? existing->GetId() : nullptr, invoices.GetText());
 }
 
 }  // namespace

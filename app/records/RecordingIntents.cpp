@@ -478,6 +478,18 @@ int RecordingIntentsRecoverAll(unsigned waitMs) {
     return handled;
 }
 
+bool RecordingIntentBeginPayment(LRecordingIntent& intent, const char* dataFolder, const char* customer,
+                                 const char* oldCustomer, const char* paymentId, const char* invoices) {
+    LRecord planned;
+    planned.SetString(kIntentKind, kIntentKindPayment);
+    planned.SetString(kIntentCustomer, customer ? customer : "");
+    if (oldCustomer && oldCustomer[0] && (!customer || strcmp(oldCustomer, customer) != 0))
+        planned.SetString(kIntentOldCustomer, oldCustomer);
+    if (paymentId && paymentId[0]) planned.SetString(kIntentDocument, paymentId);
+    planned.SetString(kIntentInvoices, invoices ? invoices : "");
+    return intent.Begin(dataFolder, planned);
+}
+
 void RecordingIntentNameCustomers(LRecord& planned, const std::vector<std::string>& ids) {
     for (size_t i = 0; i < ids.size(); i++) {
         char key[32];

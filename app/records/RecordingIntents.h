@@ -115,6 +115,12 @@ private:
     int m_lockFd = -1;
 };
 
+// Begins the intent of a payment or refund of customer (the one it named before in
+// oldCustomer, may be null or the same) that moves the invoices listed in invoices (ids
+// joined by ","); paymentId when the record exists already. False as Begin.
+bool RecordingIntentBeginPayment(LRecordingIntent& intent, const char* dataFolder, const char* customer,
+                                 const char* oldCustomer, const char* paymentId, const char* invoices);
+
 // Names every customer of ids in the intent's values as "Customer1", "Customer2"...
 void RecordingIntentNameCustomers(LRecord& planned, const std::vector<std::string>& ids);
 

@@ -377,11 +377,15 @@ void RecordRecurringCharge(LProfile& profile, LDocumentRecord& invoice) {
     payment.SetInt64("Amount", total);
     payment.SetString("PaymentMethod", "クレジットカード");
     payment.SetString("Customer", customer);
+    // The payment, the invoice's paid amount and the balance move together.
+    LRecordingIntent intent;
+    if (!RecordingIntentBeginPayment(intent, profile.dataFolder, customer, nullptr, paymentId, number)) return;
     // The invoice's paid amount moves under its lock along with the payment's lists.
     PaymentApplyToInvoice(payment, number, total, profile, false);
     payment.Flush();
     // A paid invoice no longer adds to what the customer owes.
     PaymentApplyToCustomerBalance(profile, payment, true);
+    intent.Finish();
 
     LRecord stored;
     if (profile.recordedInvoices && profile.recordedInvoices->OpenRecord(stored, number))
