@@ -314,6 +314,13 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
                 return true;
             });
     }
+    // A payment of the document (a cash sale's): its paid amount is what the payments give.
+    std::vector<std::string> paid = SplitList(intent, kIntentInvoices);
+    if (!paid.empty()) {
+        std::vector<const char*> ids;
+        for (const std::string& id : paid) ids.push_back(id.c_str());
+        InvoicesRecomputeAppliedAmounts(profile, nullptr, 0, ids.data(), int(ids.size()));
+    }
     RecomputeCustomers(profile, intent, kind);
     draft.Reset();
     if (hasDraft && !intent.GetBool(kIntentKeepDraft, 0)) tables.drafts->DeleteRecord(draftId.c_str());

@@ -23,6 +23,8 @@
 //   twice; the customer's "Balance" and "OldestDue" are recomputed from its documents
 //   (the same recalculation the customer window runs), and "LastInvoice" and
 //   "SalesPerson" follow the documents. Idempotent whatever step the kill hit.
+// - A payment of the document noted ("Invoices", a cash sale's): the paid amounts of
+//   the invoices named are summed again from the payments before the balance.
 // - The draft: deleted unless the recording kept it, once the document is complete.
 // - Stock: taken out when the intent shows it was not started; left as it is (and
 //   logged) when started but not noted done, since items may already have moved. Stock

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/records/AllocationLists.h"
+#include "app/records/CashSales.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
@@ -511,6 +512,42 @@ TEST_F(RecordingIntents, ABatchOfNewInvoicesKilledAfterEachStepIsKeptWhole) {
         if (c.recorded) EXPECT_EQ("105", Value(*profile.recordedInvoices, "10005", "Total")) << label;
         EXPECT_EQ(0, RecordingIntentsRecover(profile, 1000)) << label;
         EXPECT_DOUBLE_EQ(10 - c.recorded, Stock()) << label;
+    }
+}
+
+// A cash sale killed after each step: after a start the sale is there whole (paid by
+// its payment, stock taken once) or not at all, and the quick-sale customer's balance
+// is what its documents give.
+TEST_F(RecordingIntents, ACashSaleKilledAfterEachStepIsWholeOrAbsent) {
+    struct Case {
+        const char* step;
+        bool recorded;
+        bool paid;
+    } cases[] = {{"intent", false, false}, {"document", true, false}, {"balance", true, false},
+                 {"applied", true, true},  {"payment", true, true},  {"stock", true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string("killed after ") + c.step;
+        std::string folder = NewBusiness("s" + std::to_string(n++));
+        int status = 0;
+        RunHelper({folder, "-", "cashsale"}, &status, {std::string("ORVANTA_INTENT_KILL_AT=") + c.step});
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        ExpectPaidFromPayments(label);
+        ASSERT_EQ(c.recorded ? 1 : 0, Count(*profile.recordedInvoices)) << label;
+        EXPECT_DOUBLE_EQ(c.recorded ? 9 : 10, Stock()) << label;
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        LRecord quick;
+        if (customers.OpenRecord(quick, kQuickSaleCustomer))
+            EXPECT_EQ(CustomerComputeStoredBalance(profile, quick), quick.GetInt64("Balance", 0)) << label;
+        if (c.recorded) {
+            std::vector<std::string> ids;
+            Walk(*profile.recordedInvoices, ids);
+            std::string total = Value(*profile.recordedInvoices, ids[0].c_str(), "Total");
+            EXPECT_EQ(c.paid ? total : "0", Value(*profile.recordedInvoices, ids[0].c_str(), "AmountPaid")) << label;
+        }
     }
 }
 

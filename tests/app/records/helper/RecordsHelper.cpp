@@ -9,7 +9,7 @@
 // Commands on a business (table "-"): record <kind> <count> <customer>... | pay <amount>
 //           <customer> [<payment id to re-record>] | change <invoice> <customer> <total>
 //           <qty> | recur <profile id> <now, seconds of the epoch> | batch <count> <customer>...
-//           (new invoices of one line of item "A" recorded as one batch)
+//           (new invoices of one line of item "A" recorded as one batch) | cashsale
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/records/BatchRecording.h"
+#include "app/records/CashSales.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/Inventory.h"
@@ -178,6 +179,21 @@ int RecordBatch(const char* folder, int count, char** customers, int customerCou
     return RecordNewDocuments(profile, kKindInvoice, list.data(), list.size()) == list.size() ? 0 : 3;
 }
 
+// A cash sale of one "A" at 100.
+int RecordSale(const char* folder) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    LInvoiceRecord invoice;
+    invoice.record.SetString("ItemCount", "1");
+    invoice.record.SetString("Item1Code", "A");
+    invoice.record.SetString("Item1Qty", "1");
+    invoice.record.SetInt64("Item1UnitValue", 100);
+    CashSale sale;
+    char paymentId[260], invoiceId[260];
+    return RecordCashSale(profile, invoice, sale, time(nullptr), paymentId, invoiceId) ? 0 : 3;
+}
+
 time_t g_recurNow = 0;
 time_t RecurClock() { return g_recurNow; }
 
@@ -218,6 +234,7 @@ int main(int argc, char** argv) {
         return ChangeRecordedInvoice(argv[1], argv[4], argv[5], atoll(argv[6]), atof(argv[7]));
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "batch") == 0 && argc >= 6)
         return RecordBatch(argv[1], atoi(argv[4]), argv + 5, argc - 5);
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "cashsale") == 0 && argc == 4) return RecordSale(argv[1]);
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "recur") == 0 && argc == 6)
         return RunRecurring(argv[1], argv[4], time_t(atoll(argv[5])));
     // Documents of a business, not records of one table.
