@@ -26,6 +26,8 @@
 #include "framework/store/LRecordTable.h"
 
 namespace {
+constexpr int kReadyRowsMost = 20000;
+
 const int kInvoiceRoles[] = {
     kRoleCode, kRoleReference, kRoleCustomer, kRoleDate, kRoleTerms, kRoleDueDays, kRoleSalesPerson,
     kRoleBillAddress, kRoleShipAddress, kRoleCustomerRef, kRoleShipBy, kRoleShipping, kRoleShippingTax,
@@ -371,8 +373,10 @@ void LDocumentImporter::StorePending() {
     // Lines with a code make recorded invoices; one without makes a draft.
     pending->movesBalance = m_kind.kind == kKindInvoice && !pending->code.empty();
     for (const auto& move : pending->stockMoves) m_readyTaken[move.first] += move.second;
+    m_readyRows += pending->rows;
     m_ready.push_back(std::move(pending));
-    if (m_ready.size() >= LImportBatch::kMost) StoreReady();
+    // A batch of long documents is held in memory whole: it is saved sooner.
+    if (m_ready.size() >= LImportBatch::kMost || m_readyRows >= kReadyRowsMost) StoreReady();
 }
 
 bool LDocumentImporter::ReadyHolds(const char* code) const {
@@ -403,6 +407,7 @@ void LDocumentImporter::StoreReady() {
     std::vector<std::unique_ptr<Pending>> ready = std::move(m_ready);
     m_ready.clear();
     m_readyTaken.clear();
+    m_readyRows = 0;
     if (ready.empty()) return;
     LRecordTable customers, items;
     customers.OpenFolder(m_profile.dataFolder, "Customers");

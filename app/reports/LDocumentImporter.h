@@ -85,6 +85,7 @@ private:
     std::vector<std::unique_ptr<Pending>> m_ready;
     // What the ready documents take from stock, not yet moved.
     std::map<std::string, double> m_readyTaken;
+    int m_readyRows = 0;
 };
 
 class LInvoiceImporter : public LDocumentImporter {
