@@ -395,12 +395,15 @@ TEST_F(RecordingIntents, APaymentKilledAfterEachStepIsAppliedOnceOrNotAtAll) {
     struct Case {
         const char* step;
         bool rerecord;  // a stored payment of 150 re-recorded as 250
+        bool remove = false;  // the stored payment deleted instead
     } cases[] = {{"intent", false},  {"document", false}, {"noted", false},   {"invoices", false},
                  {"payment", false}, {"balance", false},  {"document", true}, {"undone", true},
-                 {"invoices", true}, {"payment", true},   {"balance", true}};
+                 {"invoices", true}, {"payment", true},   {"balance", true},  {"intent", true, true},
+                 {"balance", true, true}, {"invoices", true, true}, {"deleted", true, true}};
     int n = 0;
     for (const Case& c : cases) {
-        std::string label = std::string(c.rerecord ? "re-recorded" : "new") + ", killed after " + c.step;
+        std::string label = std::string(c.remove ? "deleted" : c.rerecord ? "re-recorded" : "new") + ", killed after " +
+                            c.step;
         std::string folder = NewBusiness("p" + std::to_string(n++));
         PutInvoice("I1", "C1", 100, 1);
         PutInvoice("I2", "C1", 200, 1);
@@ -410,6 +413,7 @@ TEST_F(RecordingIntents, APaymentKilledAfterEachStepIsAppliedOnceOrNotAtAll) {
             std::string id = RunHelper(args, &status);
             ASSERT_EQ(0, status) << label;
             args = {folder, "-", "pay", "250", "C1", id.substr(0, id.find('\n'))};
+            if (c.remove) args = {folder, "-", "unpay", id.substr(0, id.find('\n'))};
         }
         int status = 0;
         RunHelper(args, &status, {std::string("ORVANTA_INTENT_KILL_AT=") + c.step});
@@ -417,7 +421,7 @@ TEST_F(RecordingIntents, APaymentKilledAfterEachStepIsAppliedOnceOrNotAtAll) {
         ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
         ExpectConsistent(label);
         ExpectPaidFromPayments(label);
-        if (std::string(c.step) == "balance") {
+        if (std::string(c.step) == "balance" && !c.remove) {
             // Written whole before the kill: the payment stands as recorded.
             EXPECT_EQ(c.rerecord ? 50 : 150, Balance("C1")) << label;
             EXPECT_EQ(100, DocumentPaid("I1")) << label;

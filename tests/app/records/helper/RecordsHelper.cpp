@@ -9,7 +9,7 @@
 // Commands on a business (table "-"): record <kind> <count> <customer>... | pay <amount>
 //           <customer> [<payment id to re-record>] | change <invoice> <customer> <total>
 //           <qty> | recur <profile id> <now, seconds of the epoch> | batch <count> <customer>...
-//           (new invoices of one line of item "A" recorded as one batch) | cashsale
+//           (new invoices of one line of item "A" recorded as one batch) | cashsale | unpay <id>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -37,6 +37,7 @@
 #include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/PaymentRecording.h"
+#include "app/records/Payments.h"
 #include "app/records/RecordingIntents.h"
 #include "app/records/RecurringRuns.h"
 #include "app/records/RecurringSchedule.h"
@@ -235,6 +236,13 @@ int main(int argc, char** argv) {
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "batch") == 0 && argc >= 6)
         return RecordBatch(argv[1], atoi(argv[4]), argv + 5, argc - 5);
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "cashsale") == 0 && argc == 4) return RecordSale(argv[1]);
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "unpay") == 0 && argc == 5) {
+        LProfile profile;
+        SelectBusiness(profile, argv[1]);
+        RecordingIntentSetStepHook(KillAtStep);
+        PaymentDelete(argv[4], profile, false);
+        return 0;
+    }
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "recur") == 0 && argc == 6)
         return RunRecurring(argv[1], argv[4], time_t(atoll(argv[5])));
     // Documents of a business, not records of one table.
