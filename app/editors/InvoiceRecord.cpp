@@ -13,12 +13,13 @@
 #include "app/editors/LInvoiceWindow.h"
 #include "app/editors/TotalsProgress.h"
 #include "app/install/LinkParameters.h"
-#include "app/records/CustomerRules.h"
 #include "app/records/InventoryQueue.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/DocumentTotals.h"
 #include "app/records/EditorTotals.h"
+#include "app/records/CustomerRules.h"
+#include "app/records/RecordingIntents.h"
 #include "app/records/Inventory.h"
 #include "app/records/DocumentCustomers.h"
 #include "app/records/InvoiceRecording.h"
@@ -434,38 +435,28 @@ bool LInvoiceWindow::RecordInvoice() {
         grid.ShowBubbleTip(kGridListId, message, 2);
         return false;
     }
-    // The invoice first, whole; only then what follows from it.
+    // The invoice first, whole; only then what follows from it, under an intent that
+    // ties the two together.
+    LRecordingIntent intent;
+    char name[260];
+    working.record.GetString("Customer", "", name);
+    if (recorded && !InvoiceBeginRecordedChange(b, intent, invoiceId, name, before, noSourceOrder)) {
+        LMessageBoxOK(GetViewHandle(), "請求書を記録できませんでした。", "請求書を記録");
+        return false;
+    }
     LInvoiceRecord previous;
     if (!WriteDocumentIfUnchanged(*table, invoiceId, working.record, kRunningValues, InvoiceEditorDigest,
-                                  recorded ? "0" : nullptr, previous.record))
+                                  recorded ? "0" : nullptr, previous.record)) {
+        intent.Finish();
         return false;
+    }
     // A rename already moved the stored invoice to the new name.
     if (customerChoice == 5000) previous.record.GetString("Customer", "", before);
     CreateItemsFromGrid(grid);
-    char name[260];
-    working.record.GetString("Customer", "", name);
-    int64_t total = working.record.GetInt64("Total", 0);
     UpdateCustomerFromForm(invoiceId);
     InvoiceMarkSourceDocuments(b, working.record);
     if (recorded) {
-        bool customerChanged = before[0] && !CustomerIsSame(before, name);
-        if (customerChanged) {
-            InvoiceDetachFromCustomer(b, invoiceId, before, beforeTotal);
-            CustomerAddToBalanceById(b, name, total);
-            CustomerUpdateOldestDue(b, before);
-        } else {
-            CustomerAddToBalanceById(b, name, total - beforeTotal);
-        }
-        CustomerUpdateOldestDue(b, name);
-        if (noSourceOrder) {
-            // The old quantities go back and the new ones out, once the invoice holds them.
-            InvoiceAdjustStock(b, previous, +1);
-            InvoiceAdjustStock(b, working, -1);
-        }
-        int64_t paid = working.record.GetInt64("AmountPaid", 0);
-        LInvoiceRecord now;
-        if (b.recordedInvoices->OpenRecord(now.record, invoiceId)) paid = now.record.GetInt64("AmountPaid", 0);
-        if (paid > total) InvoiceReleaseOverpayment(b, invoiceId);
+        InvoiceMoveAfterRecordedChange(b, intent, invoiceId, before, beforeTotal, previous, working, noSourceOrder);
     } else if (table == b.draftInvoices) {
         char id[260];
         LTextCopyUtf8(id, invoiceId, sizeof id);

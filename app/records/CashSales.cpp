@@ -11,6 +11,7 @@
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
 #include "app/records/Payments.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
@@ -85,24 +86,46 @@ bool RecordCashSale(LProfile& business, LDocumentRecord& invoice, const CashSale
         !customers.UpdateRecordWith(kQuickSaleCustomer, [](LRecord& r) { return r.SetString("LastInvoice", ""), true; }))
         return false;
 
-    if (!InvoiceAssignNumber(business, invoice, nullptr)) return false;
     invoice.record.SetString("Customer", kQuickSaleCustomer);
     invoice.record.SetString("Date", today);
     invoice.record.SetInt("PaymentTerms", 0);
     invoice.record.SetString("SalesPerson", sale.salesPerson);
     invoice.record.SetString("Notes", sale.notes.c_str());
     invoice.record.SetString("NotesIternal", sale.internalNotes.c_str());
-    invoice.record.SetInt64("Total", 0);
     invoice.record.SetInt64("AmountPaid", 0);
-    if (!business.recordedInvoices->WriteRecord(invoice.record)) return false;
-    snprintf(invoiceId260, kShortTextSize, "%s", invoice.record.GetId());
-    if (syncQueued) *syncQueued = QueueItemSync(business, invoice);
-    // The balance moves by the total the lines compute to; the payment is that total.
-    InvoiceRecalculateTotals(business, invoice);
-    int64_t total = invoice.record.GetInt64("Total", 0);
+    // Worked out whole before it is numbered: the invoice is created with its total, and
+    // the payment is that total.
+    int64_t total = LinesTotal(business, invoice);
 
+    // The invoice, its payment, the balance and the stock move together (RecordingIntents.h).
+    LRecord planned;
+    char digest[33];
+    RecordingIntentDigest(invoice.record, digest);
+    planned.SetString(kIntentKind, "Invoice");
+    planned.SetString(kIntentDraftDigest, digest);
+    planned.SetString(kIntentCustomer, kQuickSaleCustomer);
+    planned.SetInt(kIntentTakeStock, 1);
+    LRecordingIntent intent;
+    if (!intent.Begin(business.dataFolder, planned)) return false;
+    if (!InvoiceAssignNumber(business, invoice, nullptr)) {
+        intent.Finish();
+        return false;
+    }
+    snprintf(invoiceId260, kShortTextSize, "%s", invoice.record.GetId());
+    intent.NoteDocument(invoiceId260);
+    // Bound with every value marked changed: saved now, so that closing the caller's
+    // object later never writes the unpaid values over the payment's.
+    business.recordedInvoices->WriteRecord(invoice.record);
+    DocumentAddToCustomerBalance(business, invoice);
+    RecordingIntentStep("balance");
+    if (syncQueued) *syncQueued = QueueItemSync(business, invoice);
+
+    // A failure below leaves the invoice recorded and unpaid, its balance with it.
     char paymentId[kShortTextSize];
-    if (!PaymentGetNextNumber(business, paymentId)) return false;
+    if (!PaymentGetNextNumber(business, paymentId)) {
+        intent.Finish();
+        return false;
+    }
     LRecordTable payments = Table(business, "Payments");
     LRecord payment;
     payments.BindRecord(payment, paymentId);
@@ -114,17 +137,29 @@ bool RecordCashSale(LProfile& business, LDocumentRecord& invoice, const CashSale
     // The lines' total was worked out above from the same record, so it matches total.
     if (!sale.byCheck) payment.SetInt64(kCashReceivedKey, std::max(received, total));
     payment.SetString("IsRefund", "0");
-    if (!payments.WriteRecord(payment)) return false;
+    if (!payments.WriteRecord(payment)) {
+        intent.Finish();
+        return false;
+    }
+    // From here the invoice's paid amount is summed again from the payments if cut short.
+    intent.Note(kIntentInvoices, invoiceId260);
     PaymentApplyToInvoice(payment, invoiceId260, total, business, false);
+    RecordingIntentStep("applied");
     if (!payments.WriteRecord(payment)) {
         InvoiceAddToValue(business, invoiceId260, "AmountPaid", -total);
         payments.DeleteRecord(paymentId);
+        intent.Finish();
         return false;
     }
+    RecordingIntentStep("payment");
     snprintf(paymentId260, kShortTextSize, "%s", paymentId);
+    intent.Note(kIntentStockStarted, "1");
     InvoiceApplyStock(business, invoiceId260);
+    intent.Note(kIntentStockDone, "1");
+    RecordingIntentStep("stock");
     customers.UpdateRecordWith(kQuickSaleCustomer, [&](LRecord& r) { return r.SetString("LastInvoice", invoiceId260), true; });
     PaymentAdjustCustomerBalance(business, payment, 1);
+    intent.Finish();
     LPlainTaskMonitor monitor;
     return !CustomerRecalculateOldestDue(monitor, business, kQuickSaleCustomer);
 }

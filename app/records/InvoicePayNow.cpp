@@ -9,6 +9,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
@@ -33,6 +34,10 @@ InvoicePayResult InvoicePayNow(LProfile& business, const char* invoiceId, Invoic
     invoice.record.GetString("Date", "", date);
     invoice.record.Reset();
 
+    // The payment, the invoice's paid amount and the balance move together.
+    LRecordingIntent intent;
+    if (!RecordingIntentBeginPayment(intent, business.dataFolder, customer, nullptr, nullptr, invoiceId))
+        return kInvoicePayNotStored;
     int64_t amount = total;
     if (rule == InvoicePayAmount::WholeTotalReplacingEarlier) {
         InvoiceRemovePaymentAllocations(business, invoiceId);
@@ -59,9 +64,17 @@ InvoicePayResult InvoicePayNow(LProfile& business, const char* invoiceId, Invoic
     payment.SetString("PayRefNumber", reference ? reference : "");
     payment.SetString("Customer", customer);
     PaymentApplyToInvoice(payment, invoiceId, amount, business, false);
-    if (!payments.WriteRecord(payment)) return kInvoicePayNotStored;
+    RecordingIntentStep("invoices");
+    if (!payments.WriteRecord(payment)) {
+        // Not stored: the invoice gives back what it took for it.
+        InvoiceAddToValue(business, invoiceId, "AmountPaid", -amount);
+        return kInvoicePayNotStored;
+    }
+    RecordingIntentStep("payment");
     if (paymentId260) snprintf(paymentId260, 260, "%s", paymentId);
     PaymentAdjustCustomerBalance(business, payment, 1);
+    RecordingIntentStep("balance");
+    intent.Finish();
     if (CustomerRecalculateOldestDue(monitor, business, customer)) return kInvoicePayRecalcFailed;
     return kInvoicePaid;
 }

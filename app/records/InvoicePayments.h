@@ -14,3 +14,11 @@ class LDocumentRecord;
 int64_t InvoiceComputeAmountPaid(LDocumentRecord& invoice, LProfile& profile);
 // The same over the customer's refunds into "AmountRefunded", without any release.
 int64_t InvoiceComputeAmountRefunded(LDocumentRecord& invoice, LProfile& profile);
+
+// "AmountPaid" and "AmountRefunded" of the listed invoices and of every recorded invoice
+// whose "Customer" is one of customerIds, summed afresh from what all payments, refunds
+// and credit notes apply to them (a credit set against refunds lowers "AmountRefunded"),
+// each stored under the invoice's lock where it differs. The mend for a recording that
+// stopped between a payment and the invoices it moves; running it twice changes nothing.
+void InvoicesRecomputeAppliedAmounts(LProfile& profile, const char* const* customerIds, int customerCount,
+                                     const char* const* invoiceIds, int invoiceCount);

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "app/records/CustomerBalance.h"
+#include "app/records/CustomerRules.h"
 #include "app/records/CreditNotes.h"
 #include "app/records/InvoiceAmounts.h"
+#include "app/records/Inventory.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
@@ -133,4 +137,49 @@ int64_t ApplyCreditNotesToInvoice(LProfile& profile, const char* invoiceId) {
     note.Reset();
     if (walk) walk->DeleteThis();
     return first - need;
+}
+
+bool InvoiceBeginRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* invoiceId,
+                                const char* customer, const char* oldCustomer, bool moveStock) {
+    LRecord planned;
+    planned.SetString(kIntentKind, kIntentKindBalance);
+    planned.SetString(kIntentDocument, invoiceId);
+    if (customer && customer[0]) planned.SetString(kIntentCustomer, customer);
+    if (oldCustomer && oldCustomer[0] && (!customer || strcmp(oldCustomer, customer) != 0))
+        planned.SetString(kIntentOldCustomer, oldCustomer);
+    if (moveStock) planned.SetInt(kIntentTakeStock, 1);
+    return intent.Begin(profile.dataFolder, planned);
+}
+
+void InvoiceMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* invoiceId,
+                                    const char* before, int64_t beforeTotal, LDocumentRecord& previous,
+                                    LDocumentRecord& working, bool moveStock) {
+    RecordingIntentStep("document");
+    char name[kShortTextSize];
+    working.record.GetString("Customer", "", name);
+    int64_t total = working.record.GetInt64("Total", 0);
+    bool customerChanged = before[0] && !CustomerIsSame(before, name);
+    if (customerChanged) {
+        InvoiceDetachFromCustomer(profile, invoiceId, before, beforeTotal);
+        CustomerAddToBalanceById(profile, name, total);
+        CustomerUpdateOldestDue(profile, before);
+    } else {
+        CustomerAddToBalanceById(profile, name, total - beforeTotal);
+    }
+    CustomerUpdateOldestDue(profile, name);
+    RecordingIntentStep("balance");
+    if (moveStock) {
+        // The old quantities go back and the new ones out, once the invoice holds them.
+        intent.Note(kIntentStockStarted, "1");
+        InvoiceAdjustStock(profile, previous, +1);
+        InvoiceAdjustStock(profile, working, -1);
+        intent.Note(kIntentStockDone, "1");
+        RecordingIntentStep("stock");
+    }
+    int64_t paid = working.record.GetInt64("AmountPaid", 0);
+    LInvoiceRecord now;
+    if (profile.recordedInvoices->OpenRecord(now.record, invoiceId)) paid = now.record.GetInt64("AmountPaid", 0);
+    now.record.Reset();
+    if (paid > total) InvoiceReleaseOverpayment(profile, invoiceId);
+    intent.Finish();
 }

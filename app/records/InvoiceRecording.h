@@ -39,6 +39,23 @@ LRecordOutcome InvoiceRecordWorkingDraft(LProfile& profile, char* id260, const c
 void InvoiceDetachFromCustomer(LProfile& profile, const char* invoiceId, const char* oldCustomer,
                                int64_t oldTotal);
 
+// A saved change of a recorded invoice: the intent is begun before the invoice is
+// replaced and names its customer and the one it named before (oldCustomer, may be
+// ""), so that a process killed before the balances moved leaves them for the next
+// start to recompute (RecordingIntents.h). False when the intent could not be written:
+// nothing may be saved then.
+class LRecordingIntent;
+bool InvoiceBeginRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* invoiceId,
+                                const char* customer, const char* oldCustomer, bool moveStock);
+// What follows the replaced invoice id (previous as it was, working as it is now, its
+// customer before and beforeTotal as the editor loaded them): the balances and oldest
+// due dates move, the stock of the old lines goes back and the new lines' goes out
+// with moveStock, an over-payment is released; then the intent is finished.
+class LDocumentRecord;
+void InvoiceMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* invoiceId,
+                                    const char* before, int64_t beforeTotal, LDocumentRecord& previous,
+                                    LDocumentRecord& working, bool moveStock);
+
 // What every recording leaves behind: the invoice settings keep the terms last used,
 // empty remarks and footer take the settings' texts, and the quotes and orders the
 // invoice was made from are marked invoiced.

@@ -143,28 +143,31 @@ bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const ch
     return InvoiceRecordDraftSteps(profile, id260, keepDraft, typedNumber, LInvoiceRecordingSteps());
 }
 
-void InvoiceUpdateCustomerAfterRecording(LProfile& profile, const LRecord& invoice, bool dueDateOnly) {
-    char customerId[kShortTextSize], salesPerson[kShortTextSize], due[kShortTextSize];
-    invoice.GetString("Customer", "", customerId);
+bool InvoiceApplyToCustomer(LRecord& customer, const LRecord& invoice, bool dueDateOnly) {
+    if (!customer.GetValues()) return false;
+    char salesPerson[kShortTextSize], due[kShortTextSize], oldest[kShortTextSize];
     invoice.GetString("SalesPerson", "", salesPerson);
     time_t dueTime = InvoiceGetDueDate(invoice);
     struct tm local = {};
     localtime_r(&dueTime, &local);
     LFormatTo260(due, "%.4d-%.2d-%.2d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    customer.GetString("OldestDue", "", oldest);
+    bool earlier = !oldest[0] || strcmp(oldest, due) > 0;
+    if (earlier) customer.SetString("OldestDue", due);
+    if (dueDateOnly) return earlier;
+    customer.SetString("SalesPerson", salesPerson);
+    customer.SetString("LastInvoice", invoice.GetId());
+    return true;
+}
+
+void InvoiceUpdateCustomerAfterRecording(LProfile& profile, const LRecord& invoice, bool dueDateOnly) {
+    char customerId[kShortTextSize];
+    invoice.GetString("Customer", "", customerId);
     LRecordTable customers;
     customers.OpenFolder(profile.dataFolder, "Customers");
     if (!customerId[0] || !customers.RecordExists(customerId)) return;
-    customers.UpdateRecordWith(customerId, [&](LRecord& customer) {
-        if (!customer.GetValues()) return false;
-        char oldest[kShortTextSize];
-        customer.GetString("OldestDue", "", oldest);
-        bool earlier = !oldest[0] || strcmp(oldest, due) > 0;
-        if (earlier) customer.SetString("OldestDue", due);
-        if (dueDateOnly) return earlier;
-        customer.SetString("SalesPerson", salesPerson);
-        customer.SetString("LastInvoice", invoice.GetId());
-        return true;
-    });
+    customers.UpdateRecordWith(customerId,
+                               [&](LRecord& customer) { return InvoiceApplyToCustomer(customer, invoice, dueDateOnly); });
 }
 
 bool InvoiceRecordDraftSteps(LProfile& profile, char* id260, bool keepDraft, const char* typedNumber,

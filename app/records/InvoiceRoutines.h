@@ -55,6 +55,8 @@ bool InvoiceRecordDraft(LProfile& profile, char* id260, bool keepDraft, const ch
 // recurring runs), and unless dueDateOnly (recurring runs) "SalesPerson" and
 // "LastInvoice".
 void InvoiceUpdateCustomerAfterRecording(LProfile& profile, const LRecord& invoice, bool dueDateOnly);
+// The same on the customer's record as its lock holds it; true when it changed.
+bool InvoiceApplyToCustomer(LRecord& customer, const LRecord& invoice, bool dueDateOnly);
 
 // What an editor's recording does beyond InvoiceRecordDraft, under the same intent
 // record (RecordingIntents.h): a typed number moves "Number" to typedValue + 1, stock

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -273,6 +275,47 @@ bool AssignIdIn(LProfile& profile, const char* kindRecord, const char* counterKe
 
 bool InvoiceAssignNumber(LProfile& profile, LDocumentRecord& document, const char* typedNumber) {
     return AssignNumberIn(profile, profile.recordedInvoices, "Invoice", document, typedNumber);
+}
+
+size_t DocumentAssignNumbersAndWrite(LProfile& profile, int kind, LDocumentRecord* const* documents, size_t count,
+                                     LNumbersNoted noted, void* context) {
+    const LRecordTable* table = kind == kKindInvoice ? profile.recordedInvoices
+                                : kind == kKindOrder ? profile.recordedOrders
+                                                     : nullptr;
+    if (!table || count == 0) return 0;
+    const LRecordTable& recorded = *table;
+    const char* kindRecord = DocumentKindMiscRecord(kind);
+    LRecordTable misc = MiscOf(profile);
+    EnsureCounterRecord(misc, kindRecord);
+    size_t saved = 0;
+    int last = 0;  // the last number this run took, should the update run again
+    misc.UpdateRecordWith(kindRecord, [&](LRecord& counters) {
+        if (last) {
+            if (counters.GetInt("Number", kFirstRecordedNumber) <= last) counters.SetInt("Number", last + 1);
+            return true;
+        }
+        char prefix[kShortTextSize], candidate[kShortTextSize];
+        NumberingGetPrefix(counters, prefix);
+        std::vector<std::string> ids;
+        int n = counters.GetInt("Number", kFirstRecordedNumber);
+        for (; ids.size() < count; n++) {
+            LFormatTo260(candidate, "%s%d", prefix, n);
+            if (!recorded.RecordExists(candidate)) ids.emplace_back(candidate);
+        }
+        last = n - 1;
+        counters.SetInt("Number", n);
+        std::vector<const char*> names;
+        std::vector<LRecord*> records;
+        for (size_t i = 0; i < count; i++) {
+            names.push_back(ids[i].c_str());
+            BindKeepingValues(recorded, documents[i]->record, ids[i].c_str());
+            records.push_back(&documents[i]->record);
+        }
+        if (noted) noted(names.data(), count, context);
+        saved = recorded.WriteRecords(records.data(), count);
+        return true;
+    });
+    return saved;
 }
 
 bool OrderAssignNumber(LProfile& profile, LDocumentRecord& document) {

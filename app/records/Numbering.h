@@ -67,6 +67,16 @@ class LDocumentRecord;
 
 bool InvoiceAssignNumber(LProfile& profile, LDocumentRecord& document, const char* typedNumber);
 bool OrderAssignNumber(LProfile& profile, LDocumentRecord& document);
+// Numbers count new documents of kind (invoices or orders) at once and saves them as
+// one batch with one flush, all
+// while the counter is locked, so neither a typed number nor another process's
+// recording takes one of the numbers meanwhile. noted (may be null) is told the
+// numbers, in order, before anything is written (an intent notes them there). Each
+// document is bound to its number. Returns how many were saved; the counter moves past
+// all of them either way.
+using LNumbersNoted = void (*)(const char* const* ids, size_t count, void* context);
+size_t DocumentAssignNumbersAndWrite(LProfile& profile, int kind, LDocumentRecord* const* documents, size_t count,
+                                     LNumbersNoted noted, void* context);
 bool QuoteAssignNumber(LProfile& profile, LDocumentRecord& document);
 bool CreditNoteAssignNumber(LProfile& profile, LDocumentRecord& document);
 // Sample documents of previews: ids free in the temporary storage and every table of

@@ -13,6 +13,7 @@
 #include "app/records/LAllocationList.h"
 #include "app/records/LProfile.h"
 #include "app/records/Payments.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
@@ -122,26 +123,18 @@ void Spread(LRecord& payment, LProfile& business, const char* over) {
     }
 }
 
-}  // namespace
-
-void PaymentRecordDigest(const LRecord& payment, char out[33]) { LRecordDigest(payment, kDigestSkips, out); }
-
-LPaymentRecordResult PaymentRecordEntry(LProfile& business, const PaymentEntry& entry,
-                                        const PaymentRecordRequest& request, bool* rerecorded) {
+// The steps of PaymentRecordEntry once its intent is written.
+LPaymentRecordResult RecordUnderIntent(LProfile& business, const PaymentEntry& entry,
+                                       const PaymentRecordRequest& request, OldState& old, LRecordingIntent& intent) {
     LRecordTable payments;
     payments.OpenFolder(business.dataFolder, "Payments");
-    OldState old;
-    if (request.paymentId[0]) {
-        LRecord existing;
-        // A record of the other mode stays as it is: this recording makes a new one.
-        old.exists = payments.OpenRecord(existing, request.paymentId) &&
-                     existing.GetBool("IsRefund", 0) == request.refund;
-    }
     LRecord payment;
     if (old.exists) {
         if (!RewriteExisting(payments, business, entry, request, old))
             return old.changedMeanwhile ? LPaymentRecordResult::kChanged : LPaymentRecordResult::kFailed;
+        RecordingIntentStep("document");
         if (old.redo) UndoOld(business, old, request.refund, request.monitor);
+        RecordingIntentStep("undone");
         if (!payments.OpenRecord(payment, request.paymentId)) return LPaymentRecordResult::kFailed;
     } else {
         char id[kShortTextSize];
@@ -150,9 +143,9 @@ LPaymentRecordResult PaymentRecordEntry(LProfile& business, const PaymentEntry& 
         SetKeys(payment, entry, request.refund);
         if (!payments.WriteRecord(payment)) return LPaymentRecordResult::kFailed;
         snprintf(request.paymentId, kShortTextSize, "%s", id);
+        intent.NoteDocument(id);
     }
     bool fresh = !old.exists || old.redo;
-    if (rerecorded) *rerecorded = old.exists && old.redo;
 
     LRecordTable customers;
     customers.OpenFolder(business.dataFolder, "Customers");
@@ -166,12 +159,58 @@ LPaymentRecordResult PaymentRecordEntry(LProfile& business, const PaymentEntry& 
         ApplyShares(payment, business, *request.shares, request.refund);
     else if (fresh && !request.refund)
         Spread(payment, business, request.spreadOver);
+    RecordingIntentStep("invoices");
     payment.Flush();
+    RecordingIntentStep("payment");
     if (fresh) {
         PaymentAdjustCustomerBalance(business, payment, request.refund ? -1 : 1);
+        RecordingIntentStep("balance");
         RecalculateOldestDue(business, entry.customer, request.monitor);
     }
     return LPaymentRecordResult::kStored;
+}
+
+// The payment, the invoices it pays and the customers' balances move under one intent
+// (RecordingIntents.h): the customers and every invoice named before the first step.
+bool BeginPaymentIntent(LRecordingIntent& intent, LProfile& business, const PaymentEntry& entry,
+                        const PaymentRecordRequest& request, const LRecord* existing) {
+    char customer[kShortTextSize] = {};
+    LStringLongTemplate<char> invoices;
+    if (existing) {
+        existing->GetString("Customer", "", customer);
+        LStringLongTemplate<char> amounts;
+        PaymentPeekInvoiceLists(*existing, invoices, amounts, business);
+    }
+    if (request.shares)
+        for (LAllocationPair* share : *request.shares) AllocationAppendId(invoices, share->invoiceId);
+    if (request.spreadOver && request.spreadOver[0]) AllocationAppendId(invoices, request.spreadOver);
+    return RecordingIntentBeginPayment(intent, business.dataFolder, entry.customer, customer,
+                                       existing ? existing->GetId() : nullptr, invoices.GetText());
+}
+
+}  // namespace
+
+void PaymentRecordDigest(const LRecord& payment, char out[33]) { LRecordDigest(payment, kDigestSkips, out); }
+
+LPaymentRecordResult PaymentRecordEntry(LProfile& business, const PaymentEntry& entry,
+                                        const PaymentRecordRequest& request, bool* rerecorded) {
+    LRecordTable payments;
+    payments.OpenFolder(business.dataFolder, "Payments");
+    OldState old;
+    LRecord existing;
+    if (request.paymentId[0]) {
+        // A record of the other mode stays as it is: this recording makes a new one.
+        old.exists = payments.OpenRecord(existing, request.paymentId) &&
+                     existing.GetBool("IsRefund", 0) == request.refund;
+    }
+    LRecordingIntent intent;
+    if (!BeginPaymentIntent(intent, business, entry, request, old.exists ? &existing : nullptr))
+        return LPaymentRecordResult::kFailed;
+    existing.Reset();
+    LPaymentRecordResult result = RecordUnderIntent(business, entry, request, old, intent);
+    if (result == LPaymentRecordResult::kStored && rerecorded) *rerecorded = old.exists && old.redo;
+    intent.Finish();
+    return result;
 }
 
 int64_t CustomerSumAppliedPayments(LProfile& business, const char* customer) {

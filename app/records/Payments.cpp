@@ -13,6 +13,7 @@
 #include "app/records/LAllocationList.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/RecordingIntents.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -262,14 +263,22 @@ void PaymentDelete(const char* paymentId, LProfile& profile, bool refund) {
     LStringLongTemplate<char> ids;
     char customer[kShortTextSize] = {};
     LRecord payment;
+    // The balance, the invoices and the record move together (RecordingIntents.h).
+    LRecordingIntent intent;
     if (payments.OpenRecord(payment, paymentId)) {
         PaymentGetInvoiceNumbers(payment, ids, profile);
         payment.GetString("Customer", "", customer);
+        if (!RecordingIntentBeginPayment(intent, profile.dataFolder, customer, nullptr, paymentId, ids.GetText()))
+            return;
         PaymentApplyToCustomerBalance(profile, payment, refund);
+        RecordingIntentStep("balance");
         PaymentRemoveAllocations(payment, profile, refund);
+        RecordingIntentStep("invoices");
         payment.Reset();
     }
     payments.DeleteRecord(paymentId);
+    RecordingIntentStep("deleted");
+    intent.Finish();
     LCommaTokenizer reader;
     if (refund && customer[0]) {
         LRecord note;

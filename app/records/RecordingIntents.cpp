@@ -16,12 +16,17 @@
 
 #include "app/records/BusinessList.h"
 #include "app/records/CustomerBalance.h"
+#include "app/records/Inventory.h"
+#include "app/records/InvoicePayments.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
+#include "app/records/RecurringSchedule.h"
+#include "framework/core/LDate.h"
 #include "framework/core/LLog.h"
 #include "framework/core/LPlainTaskMonitor.h"
+#include "framework/core/LStringLongTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordDigest.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -106,6 +111,12 @@ void RecomputeCustomers(LProfile& profile, const LRecord& intent, const std::str
         std::string id = Text(intent, key);
         if (!id.empty()) ids.push_back(id);
     }
+    for (int i = 1;; i++) {
+        char key[32];
+        snprintf(key, sizeof key, "Customer%d", i);
+        if (!intent.HasValue(key)) break;
+        ids.push_back(Text(intent, key));
+    }
     if (ids.empty()) return;
     std::vector<const char*> names;
     for (const std::string& id : ids) names.push_back(id.c_str());
@@ -115,10 +126,134 @@ void RecomputeCustomers(LProfile& profile, const LRecord& intent, const std::str
     for (const std::string& id : ids) CustomerUpdateLastInvoice(profile, id.c_str());
 }
 
+std::vector<std::string> SplitList(const LRecord& intent, const char* key) {
+    LStringLongTemplate<char> listed;
+    intent.GetLongString(key, "", listed);
+    std::string list = listed.GetText() ? listed.GetText() : "";
+    std::vector<std::string> items;
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos) comma = list.size();
+        if (comma > at) items.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return items;
+}
+
+void RecoverPayment(LProfile& profile, const LRecord& intent) {
+    std::vector<std::string> customers, invoices = SplitList(intent, kIntentInvoices);
+    for (const char* key : {kIntentCustomer, kIntentOldCustomer}) {
+        std::string id = Text(intent, key);
+        if (!id.empty()) customers.push_back(id);
+    }
+    std::vector<const char*> customerIds, invoiceIds;
+    for (const std::string& id : customers) customerIds.push_back(id.c_str());
+    for (const std::string& id : invoices) invoiceIds.push_back(id.c_str());
+    InvoicesRecomputeAppliedAmounts(profile, customerIds.data(), int(customerIds.size()), invoiceIds.data(),
+                                    int(invoiceIds.size()));
+    LLogTextParam("記録の中断: 入金の割り当てから請求書の入金額を計算し直しました:", Text(intent, kIntentDocument).c_str());
+    RecomputeCustomers(profile, intent, kIntentKindPayment);
+}
+
+// "RecurLast" of the recurring profile id moves to date unless it is there or later.
+void ClaimRecurringRun(LProfile& profile, const std::string& id, const std::string& date) {
+    if (id.empty() || date.empty() || !profile.recurringInvoices) return;
+    time_t run = 0;
+    LDateFromText(run, date.c_str());
+    if (run == 0) return;
+    profile.recurringInvoices->UpdateRecordWith(id.c_str(), [&](LRecord& stored) {
+        if (!stored.GetValues()) return false;
+        time_t next = RecurringGetNextRecurrence(stored);
+        if (next == kRecurNever || next > run) return false;
+        stored.SetString("RecurLast", date.c_str());
+        return true;
+    });
+}
+
+// A batch of documents (a recurring catch-up when runs, else new documents of an
+// import) as the header says.
+void RecoverDocumentBatch(LProfile& profile, const LRecordTable& intents, const LRecord& intent, bool runs) {
+    bool orders = Text(intent, kIntentDocumentKind) == "Order";
+    const LRecordTable* table = orders ? profile.recordedOrders : profile.recordedInvoices;
+    if (!table) return;
+    std::vector<std::string> numbers = SplitList(intent, kIntentDocuments);
+    std::vector<std::string> dates = SplitList(intent, kIntentRecurDates);
+    std::vector<std::string> standing;
+    for (size_t i = 0; i < numbers.size(); i++) {
+        if (!table->RecordExists(numbers[i].c_str())) continue;
+        if (!runs || (i == standing.size() && i < dates.size())) {
+            standing.push_back(numbers[i]);
+            continue;
+        }
+        // Past a run that was not made: its run stays due, so the invoice goes.
+        table->DeleteRecord(numbers[i].c_str());
+        LLogTextParam("記録の中断: 定期発行の途中の請求書を削除しました:", numbers[i].c_str());
+    }
+    if (runs && !standing.empty())
+        ClaimRecurringRun(profile, Text(intent, kIntentRecurring), dates[standing.size() - 1]);
+    bool stockLeft = !standing.empty() && !intent.GetBool(kIntentStockDone, 0);
+    if (stockLeft && intent.GetBool(kIntentStockStarted, 0)) {
+        LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:", standing[0].c_str());
+    } else if (stockLeft) {
+        intents.UpdateRecordWith(intent.GetId(), [](LRecord& stored) {
+            if (!stored.GetValues()) return false;
+            stored.SetString(kIntentStockStarted, "1");
+            return true;
+        });
+        for (const std::string& number : standing) {
+            if (orders)
+                OrderApplyToStock(profile, number.c_str());
+            else
+                InvoiceApplyStock(profile, number.c_str());
+        }
+    }
+    RecomputeCustomers(profile, intent, orders ? "Order" : "Invoice");
+}
+
+// The stock of a recording that noted its moves: made when not started (noted started
+// first, so they are made once), logged when started and not done. Without noted
+// moves, a stock move not noted done is only logged: the old lines are gone.
+void RecoverStockMoves(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
+    if (intent.GetBool(kIntentStockDone, 0)) return;
+    LStringLongTemplate<char> text;
+    intent.GetLongString(kIntentStockMoves, "", text);
+    std::string moves = text.GetText() ? text.GetText() : "";
+    if (moves.empty() || intent.GetBool(kIntentStockStarted, 0)) {
+        LLogTextParam("記録の中断: 在庫の移動が途中の可能性があります。在庫を確認してください:",
+                      Text(intent, kIntentDocument).c_str());
+        return;
+    }
+    intents.UpdateRecordWith(intent.GetId(), [](LRecord& stored) {
+        if (!stored.GetValues()) return false;
+        stored.SetString(kIntentStockStarted, "1");
+        return true;
+    });
+    LRecordTable items;
+    items.OpenFolder(profile.dataFolder, "Items");
+    for (size_t at = 0; at < moves.size();) {
+        size_t end = moves.find('\n', at);
+        if (end == std::string::npos) end = moves.size();
+        std::string line = moves.substr(at, end - at);
+        at = end + 1;
+        size_t tab = line.rfind('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        ItemAdjustQuantity(items, line.substr(0, tab).c_str(), -atof(line.c_str() + tab + 1));
+    }
+}
+
 void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LRecord& intent) {
     std::string kind = Text(intent, kIntentKind), draftId = Text(intent, kIntentDraft);
     if (kind == kIntentKindBalance) {
         RecomputeCustomers(profile, intent, kind);
+        if (intent.GetBool(kIntentTakeStock, 0)) RecoverStockMoves(profile, intents, intent);
+        return;
+    }
+    if (kind == kIntentKindPayment) {
+        RecoverPayment(profile, intent);
+        return;
+    }
+    if (kind == kIntentKindRecurringRuns || kind == kIntentKindNewDocuments) {
+        RecoverDocumentBatch(profile, intents, intent, kind == kIntentKindRecurringRuns);
         return;
     }
     KindTables tables = TablesOf(profile, kind);
@@ -166,6 +301,7 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
         });
     }
     if (kind == "Invoice") {
+        ClaimRecurringRun(profile, Text(intent, kIntentRecurring), Text(intent, kIntentRecurDate));
         tables.recorded->OpenRecord(document, documentId.c_str());
         std::string customer = Text(document, "Customer"), salesPerson = Text(document, "SalesPerson");
         document.Reset();
@@ -177,6 +313,13 @@ void RecoverDocument(LProfile& profile, const LRecordTable& intents, const LReco
                 stored.SetString("SalesPerson", salesPerson.c_str());
                 return true;
             });
+    }
+    // A payment of the document (a cash sale's): its paid amount is what the payments give.
+    std::vector<std::string> paid = SplitList(intent, kIntentInvoices);
+    if (!paid.empty()) {
+        std::vector<const char*> ids;
+        for (const std::string& id : paid) ids.push_back(id.c_str());
+        InvoicesRecomputeAppliedAmounts(profile, nullptr, 0, ids.data(), int(ids.size()));
     }
     RecomputeCustomers(profile, intent, kind);
     draft.Reset();
@@ -340,6 +483,26 @@ int RecordingIntentsRecoverAll(unsigned waitMs) {
         if (n > 0) handled += n;
     }
     return handled;
+}
+
+bool RecordingIntentBeginPayment(LRecordingIntent& intent, const char* dataFolder, const char* customer,
+                                 const char* oldCustomer, const char* paymentId, const char* invoices) {
+    LRecord planned;
+    planned.SetString(kIntentKind, kIntentKindPayment);
+    planned.SetString(kIntentCustomer, customer ? customer : "");
+    if (oldCustomer && oldCustomer[0] && (!customer || strcmp(oldCustomer, customer) != 0))
+        planned.SetString(kIntentOldCustomer, oldCustomer);
+    if (paymentId && paymentId[0]) planned.SetString(kIntentDocument, paymentId);
+    planned.SetString(kIntentInvoices, invoices ? invoices : "");
+    return intent.Begin(dataFolder, planned);
+}
+
+void RecordingIntentNameCustomers(LRecord& planned, const std::vector<std::string>& ids) {
+    for (size_t i = 0; i < ids.size(); i++) {
+        char key[32];
+        snprintf(key, sizeof key, "Customer%zu", i + 1);
+        planned.SetString(key, ids[i].c_str());
+    }
 }
 
 void RecordingIntentSetStepHook(LRecordingStepHook hook) { g_stepHook = hook; }

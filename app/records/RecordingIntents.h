@@ -23,12 +23,37 @@
 //   twice; the customer's "Balance" and "OldestDue" are recomputed from its documents
 //   (the same recalculation the customer window runs), and "LastInvoice" and
 //   "SalesPerson" follow the documents. Idempotent whatever step the kill hit.
+// - A payment of the document noted ("Invoices", a cash sale's): the paid amounts of
+//   the invoices named are summed again from the payments before the balance.
 // - The draft: deleted unless the recording kept it, once the document is complete.
 // - Stock: taken out when the intent shows it was not started; left as it is (and
 //   logged) when started but not noted done, since items may already have moved. Stock
-//   moves at most once.
+//   moves at most once. A change of a recorded document that was to move stock and was
+//   not noted done is logged for the user to check: the old lines are gone.
+// - A recurring profile's claim ("Recurring", "RecurDate"): finished once the document
+//   stands, "RecurLast" moving to the run's date unless it already did; undone with the
+//   document (the period stays due and the next run makes it once).
+// - A batch of imported documents ("Balance" naming "Customer1", "Customer2"..., and
+//   the batch's "StockMoves" once its documents stand): the balances are recomputed;
+//   the stock moves are made when not noted started, logged when started and not noted
+//   done, or when the documents were saved but their moves not yet noted.
+// - A recurring catch-up ("RecurringRuns"): the invoices noted in "Documents" for the
+//   runs in "RecurDates" stand in run order; one found after a missing one is removed
+//   (logged), "RecurLast" moves to the last standing run unless it did, stock is taken
+//   for them unless noted started, and the balance is recomputed. Each due run then has
+//   its invoice once: the runs not made stay due.
+// - New documents recorded as one batch ("NewDocuments" of the "DocumentKind" given,
+//   an import's): the ones noted in "Documents" that stand are kept, their stock taken
+//   unless noted started (logged when started and not done), their customers
+//   recomputed.
+// - A payment or refund ("Payment"): the payment stands as far as it was written. The
+//   paid and refunded amounts of the customers' invoices (and those listed) are summed
+//   again from every payment, refund and credit note, then the balances are recomputed:
+//   no application counts twice or not at all.
 // The caller's thread.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class LProfile;
 class LRecord;
@@ -38,6 +63,19 @@ inline constexpr const char kIntentKind[] = "Kind";            // "Invoice", "Cr
 // A saved document's change of total moving its customer: recovery recomputes the
 // customer's balance, nothing more.
 inline constexpr const char kIntentKindBalance[] = "Balance";
+// A payment or refund recorded or changed: its id in "Document".
+inline constexpr const char kIntentKindPayment[] = "Payment";
+inline constexpr const char kIntentInvoices[] = "Invoices";    // ids joined by ","
+// Lines "<item code>\t<quantity>\n" that leave stock.
+inline constexpr const char kIntentStockMoves[] = "StockMoves";
+inline constexpr const char kIntentRecurring[] = "Recurring";  // the profile's id
+// Several runs of one recurring profile made as one batch.
+inline constexpr const char kIntentKindRecurringRuns[] = "RecurringRuns";
+inline constexpr const char kIntentDocuments[] = "Documents";  // numbers joined by ","
+inline constexpr const char kIntentKindNewDocuments[] = "NewDocuments";
+inline constexpr const char kIntentDocumentKind[] = "DocumentKind";  // "Invoice" or "Order"
+inline constexpr const char kIntentRecurDates[] = "RecurDates";  // their runs, in order
+inline constexpr const char kIntentRecurDate[] = "RecurDate";  // the run claimed
 inline constexpr const char kIntentDraft[] = "Draft";          // the draft's id
 inline constexpr const char kIntentDraftDigest[] = "DraftDigest";
 inline constexpr const char kIntentDocument[] = "Document";    // the recorded id, once taken
@@ -78,6 +116,15 @@ private:
     char m_id[64] = {};
     int m_lockFd = -1;
 };
+
+// Begins the intent of a payment or refund of customer (the one it named before in
+// oldCustomer, may be null or the same) that moves the invoices listed in invoices (ids
+// joined by ","); paymentId when the record exists already. False as Begin.
+bool RecordingIntentBeginPayment(LRecordingIntent& intent, const char* dataFolder, const char* customer,
+                                 const char* oldCustomer, const char* paymentId, const char* invoices);
+
+// Names every customer of ids in the intent's values as "Customer1", "Customer2"...
+void RecordingIntentNameCustomers(LRecord& planned, const std::vector<std::string>& ids);
 
 // Records the draft id260 of drafts under a number from assign, the draft going
 // unless keepDraft, under an intent of kind: an order or a quote (moveBalance null) or a

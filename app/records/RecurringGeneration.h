@@ -8,6 +8,8 @@
 // moves, so two processes running one profile at the same moment make exactly one
 // document per period. The caller's thread.
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "app/records/RecurringSchedule.h"
 
@@ -23,6 +25,17 @@ bool CreateInvoiceFromRecurring(LProfile& profile, LDocumentRecord& recurring, c
                                 time_t dueBy = RecurringNow());
 bool CreateOrderFromRecurring(LProfile& profile, LDocumentRecord& recurring, char* number260,
                               time_t dueBy = RecurringNow());
+
+// Every run of the invoice profile due at or before dueBy, at most limit, made as one
+// batch: the invoices are numbered and saved with one flush (D12), the customer's
+// balance and stock move once for all of them and "RecurLast" moves to the last run,
+// under the profile's lock and one intent (RecordingIntents.h), so that a process
+// killed anywhere leaves each run's invoice made exactly once after the next start.
+// numbers receives the new numbers in run order. False when nothing was due or made,
+// or when the profile could not be saved after its invoices were (the next start then
+// finishes the claim; no run may follow before).
+bool CreateDueInvoicesFromRecurring(LProfile& profile, LDocumentRecord& recurring, time_t dueBy, size_t limit,
+                                    std::vector<std::string>& numbers);
 
 // The profile's options on a new document (carrying the profile's copied values):
 // "RecurReplaceText" the period text, "RecurUpdatePrices" the item list's prices.

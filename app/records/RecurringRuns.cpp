@@ -1,6 +1,8 @@
 #include "app/records/RecurringRuns.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/records/CountryDefaults.h"
 #include "app/records/DocumentLookups.h"
@@ -16,6 +18,9 @@
 #include "framework/core/LPath.h"
 
 namespace {
+// Runs made as one batch at most; a catch-up longer than this takes several.
+constexpr size_t kRecurBatchMost = 500;
+
 struct LCustomerContact {
     char email[kShortTextSize] = {};
     char fax[kShortTextSize] = {};
@@ -128,6 +133,28 @@ bool LGenerateRecurringOrdersTask::Run() {
 int RunDueRecurringInvoice(LTaskMonitor& monitor, LProfile& profile, LDocumentRecord& recurring) {
     time_t now = RecurringNow();
     int count = 0;
+    int action = recurring.record.GetInt("RecurAction", kRecurRecordOnly);
+    bool recordOnly = action != kRecurPrint && action != kRecurEmail && action != kRecurFax;
+    // Several runs that only record are made as one batch; each printed or sent copy
+    // keeps its own step, since a failed send ends the run.
+    while (recordOnly && RecurringDueRuns(recurring.record, now, 2) >= 2) {
+        if (monitor.IsStopRequested()) return count;
+        monitor.SetStatusText(LCreateRecurringInvoicesTask::kTitle, 0);
+        std::vector<std::string> numbers;
+        bool made = CreateDueInvoicesFromRecurring(profile, recurring, now, kRecurBatchMost, numbers);
+        for (const std::string& number : numbers) {
+            LInvoiceRecord invoice;
+            if (ProfileFindInvoice(profile, invoice, number.c_str())) RecordRecurringCharge(profile, invoice);
+        }
+        count += int(numbers.size());
+        if (!numbers.empty()) {
+            char customer[kShortTextSize];
+            recurring.record.GetString("Customer", "", customer);
+            SetLastInvoice(profile, customer, numbers.back().c_str());
+        }
+        // A claim that could not be saved waits for the next start: no run may follow.
+        if (!made) return count;
+    }
     while (now >= InvoiceGetNextRecurrence(recurring)) {
         LRecurringRunArguments arguments{&profile, &recurring, now};
         LCreateRecurringInvoicesTask task(monitor, &arguments);

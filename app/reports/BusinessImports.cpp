@@ -1,5 +1,7 @@
 #include "app/reports/BusinessImports.h"
 
+#include "app/reports/LImportBatch.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -157,11 +159,14 @@ bool ImportItemsFromBusiness(LTaskMonitor& monitor, const char* current, const c
     }
     int sourceDigits = CurrencyDigits(source), currentDigits = CurrencyDigits(current);
     size_t done = 0;
+    // Saved in batches; a stop keeps what was copied.
+    LImportBatch batch;
     for (const std::string& id : ids) {
         monitor.SetProgress(double(++done) / double(ids.size()));
-        LRecord item, existing, copy;
+        LRecord item, existing;
         if (from.OpenRecord(item, id.c_str()) && !to.OpenRecord(existing, id.c_str()) &&
             ItemNumbersInRange(item, sourceDigits, id.c_str())) {
+            LRecord& copy = batch.Next();
             to.BindRecord(copy, id.c_str());
             copy.CopyValuesFrom(item);
             if (sourceDigits != currentDigits) {
@@ -180,10 +185,14 @@ bool ImportItemsFromBusiness(LTaskMonitor& monitor, const char* current, const c
             char description[260];
             item.GetString("Description", "", description);
             monitor.SetStatusText(description, 1);
-            to.WriteRecord(copy);
+            batch.SaveIfFull(to);
         }
-        if (monitor.IsStopRequested()) return true;
+        if (monitor.IsStopRequested()) {
+            batch.Save(to);
+            return true;
+        }
     }
+    batch.Save(to);
     return false;
 }
 
@@ -199,10 +208,12 @@ bool ImportCustomersFromBusiness(LTaskMonitor& monitor, const char* current, con
     groups.OpenFolder(current, "CustomerGroups");
     salesPersons.OpenFolder(current, "SalesPerson");
     size_t done = 0;
+    LImportBatch batch;
     for (const std::string& id : ids) {
         monitor.SetProgress(double(++done) / double(ids.size()));
-        LRecord customer, existing, copy;
+        LRecord customer, existing;
         if (from.OpenRecord(customer, id.c_str()) && !to.OpenRecord(existing, id.c_str())) {
+            LRecord& copy = batch.Next();
             to.BindRecord(copy, id.c_str());
             copy.CopyValuesFrom(customer);
             copy.SetInt64("OpeningBalance", 0);
@@ -224,10 +235,14 @@ bool ImportCustomersFromBusiness(LTaskMonitor& monitor, const char* current, con
                 salesPersons.WriteRecord(record);
             }
             monitor.SetStatusText(id.c_str(), 1);
-            to.WriteRecord(copy);
+            batch.SaveIfFull(to);
         }
-        if (monitor.IsStopRequested()) return true;
+        if (monitor.IsStopRequested()) {
+            batch.Save(to);
+            return true;
+        }
     }
+    batch.Save(to);
     return false;
 }
 
@@ -266,20 +281,24 @@ void AddressBookWriteCustomers(const LProfile& profile, const std::vector<LAddre
                                std::vector<std::string>& refused) {
     LRecordTable customers;
     customers.OpenFolder(profile.dataFolder, "Customers");
+    LImportBatch batch;
     for (const LAddressBookRow& row : rows) {
         if (row.name.empty()) continue;
         if (CustomerNameTooLong(profile, row.name.c_str())) {
             refused.push_back(row.name);
             continue;
         }
-        LRecord customer;
-        customers.OpenOrCreateRecord(customer, row.name.c_str());
+        // A card named twice updates the customer already held.
+        if (batch.Holds(row.name.c_str())) batch.Save(customers);
+        LRecord& customer = batch.Next();
+        if (!customers.OpenRecord(customer, row.name.c_str())) customers.BindRecord(customer, row.name.c_str());
         customer.SetString("Contact", row.contact.c_str());
         customer.SetString("ContactFirst", row.contactFirst.c_str());
         customer.SetString("Phone", row.phone.c_str());
         customer.SetString("Email", row.email.c_str());
         // A card without an address leaves the customer's own.
         if (!row.address.empty()) customer.SetString("FullAddress", row.address.c_str());
-        customers.WriteRecord(customer);
+        batch.SaveIfFull(customers);
     }
+    batch.Save(customers);
 }

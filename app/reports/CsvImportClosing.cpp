@@ -1,30 +1,24 @@
 #include "app/reports/CsvImportClosing.h"
 
 #include <cstring>
+#include <vector>
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/InvoiceRemoval.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/core/LStringListTemplate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
 void CsvImportUpdateCustomerBalances(LProfile& profile, const LStringListTemplate<char>& customers) {
-    LRecordTable table;
-    table.OpenFolder(profile.dataFolder, "Customers");
-    for (uint64_t i = 0; i < customers.GetCount(); i++) {
-        bool seen = false;
-        for (uint64_t j = 0; j < i && !seen; j++) seen = strcmp(customers.Get(i), customers.Get(j)) == 0;
-        LRecord customer;
-        if (seen || !table.OpenRecord(customer, customers.Get(i))) continue;
-        customer.SetInt64("Balance",
-                          CustomerComputeBalance(profile, customer, true) + customer.GetInt64("OpeningBalance", 0));
-        char oldest[kShortTextSize];
-        CustomerFindOldestDue(profile, customers.Get(i), oldest);
-        customer.SetString("OldestDue", oldest);
-        customer.Flush();
-    }
+    // The customer window's recalculation: one walk of the documents for all of them,
+    // and only the customers whose figures moved are written, as one batch.
+    std::vector<const char*> ids;
+    for (uint64_t i = 0; i < customers.GetCount(); i++) ids.push_back(customers.Get(i));
+    LPlainTaskMonitor monitor;
+    RecalculateSelectedCustomerBalances(monitor, profile, ids.data(), int(ids.size()));
 }
 
 void CsvImportStockWarningText(const LStringListTemplate<char>& lowStock,

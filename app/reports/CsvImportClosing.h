@@ -9,7 +9,7 @@ template <typename C>
 class LStringListTemplate;
 
 // "Balance" = the computed balance (refunds counted) + "OpeningBalance", and
-// "OldestDue", for every customer named (each once).
+// "OldestDue", for every customer named (each once), written together with one flush.
 void CsvImportUpdateCustomerBalances(LProfile& profile, const LStringListTemplate<char>& customers);
 
 // The warning text of the two lists (empty when both are); orders word it for orders.

@@ -45,9 +45,12 @@ int LCustomerImporter::StoreRecord(LTaskMonitor&) {
     if (!Require(kName, m_name)) return 2;
     LRecordTable customers;
     customers.OpenFolder(m_profile.dataFolder, "Customers");
-    LRecord customer;
+    LRecord& customer = m_batch.Next(currentLine);
     bool existing = false;
-    if (m_stored.OpenOrBind(customers, m_name, "取引先名", customer, existing, errorText)) return 2;
+    if (m_stored.OpenOrBind(customers, m_name, "取引先名", customer, existing, errorText)) {
+        m_batch.DropLast();
+        return 2;
+    }
     struct {
         int field;
         const char* key;
@@ -72,10 +75,14 @@ int LCustomerImporter::StoreRecord(LTaskMonitor&) {
         m_profile.salesPersons->BindRecord(person, m_salesPerson);
         m_profile.salesPersons->WriteRecord(person);
     }
-    if (!customer.Flush()) {
-        SetErrorText("%s", kImportSaveFailedText);
-        return 2;
-    }
     m_stored.Add(m_name);
+    m_batch.SaveIfFull(customers, this);
+    return 0;
+}
+
+int LCustomerImporter::FinishRecords(LTaskMonitor&) {
+    LRecordTable customers;
+    customers.OpenFolder(m_profile.dataFolder, "Customers");
+    m_batch.Save(customers, this);
     return 0;
 }

@@ -2,6 +2,7 @@
 // The customers target of the CSV import: one "Customers" record per line, the name its
 // id. An existing customer gets only the values whose column is assigned; a sales person
 // not yet in "SalesPerson" gets a record there.
+#include "app/reports/LImportBatch.h"
 #include "app/reports/LImportedIds.h"
 #include "app/reports/LRecordImporter.h"
 
@@ -20,7 +21,9 @@ public:
     // addresses and the notes append it, so several columns mapped to one are joined.
     int SetField(LTaskMonitor& monitor, int field, const char* text) override;
     int ClearFields(LTaskMonitor& monitor) override;
+    // The line's record joins the batch, saved when full and at the end of the run.
     int StoreRecord(LTaskMonitor& monitor) override;
+    int FinishRecords(LTaskMonitor& monitor) override;
 
 private:
     char* FixedField(int field);
@@ -39,4 +42,5 @@ private:
     LStringLongTemplate<char> m_fullShipAddress;
     LStringLongTemplate<char> m_notes;
     LImportedIds m_stored;
+    LImportBatch m_batch;
 };

@@ -1,5 +1,6 @@
 #include "app/reports/LDocumentImporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,13 +17,17 @@
 #include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/StoredDocument.h"
+#include "app/records/RecordingIntents.h"
 #include "app/reports/CsvImportRun.h"
+#include "app/reports/LImportBatch.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LFormat.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 
 namespace {
+constexpr int kReadyRowsMost = 20000;
+
 const int kInvoiceRoles[] = {
     kRoleCode, kRoleReference, kRoleCustomer, kRoleDate, kRoleTerms, kRoleDueDays, kRoleSalesPerson,
     kRoleBillAddress, kRoleShipAddress, kRoleCustomerRef, kRoleShipBy, kRoleShipping, kRoleShippingTax,
@@ -187,6 +192,10 @@ struct LDocumentImporter::Pending {
     std::vector<std::string> usedItems;                       // "LastUsed" once each
     std::vector<std::pair<std::string, double>> stockMoves;  // after the save
     std::map<std::string, double> taken;                     // stock the lines ask so far
+    // Once finished: the totals before and after, and whether a recorded invoice's
+    // balance moves.
+    int64_t before = 0, total = 0;
+    bool movesBalance = false;
 };
 
 LDocumentImporter::~LDocumentImporter() = default;
@@ -225,6 +234,8 @@ int LDocumentImporter::StoreRecord(LTaskMonitor&) {
             return 2;
         }
     }
+    // A document saved earlier in this run is read back as saved.
+    if (!m_pending && *code && ReadyHolds(code)) StoreReady();
     if (!m_pending) {
         const LRecordTable* table = m_kind.kind == kKindInvoice ? m_profile.recordedInvoices
                                     : m_kind.kind == kKindOrder ? m_profile.recordedOrders
@@ -290,7 +301,7 @@ int LDocumentImporter::StoreRecord(LTaskMonitor&) {
             moveStock = m_kind.stock && stock.GetBool("ManageInventory", 0);
             if (moveStock && warnAboutQty) {
                 // What earlier lines of this document take is still in the item's record.
-                double inStock = stock.GetDoubleOr("Quantity", 0) - pending.taken[itemCode];
+                double inStock = stock.GetDoubleOr("Quantity", 0) - pending.taken[itemCode] - m_readyTaken[itemCode];
                 if (stock.GetDoubleOr("WarnQuantity", 0) >= inStock - quantity) AddOnce(m_lowStock, itemCode);
                 if (inStock < quantity) {
                     quantity = 0;
@@ -340,17 +351,6 @@ void LDocumentImporter::StorePending() {
     std::unique_ptr<Pending> pending = std::move(m_pending);
     if (!pending) return;
     LRecord& doc = pending->work.record;
-    LRecord& stored = pending->target->record;
-    LRecordTable customers, items;
-    customers.OpenFolder(m_profile.dataFolder, "Customers");
-    items.OpenFolder(m_profile.dataFolder, "Items");
-    if (m_kind.customerLink) {
-        LRecord customer;
-        customers.OpenOrCreateRecord(customer, pending->customer.c_str());
-        customer.SetString("LastInvoice", pending->code.c_str());
-        customer.SetString("SalesPerson", pending->salesPerson.c_str());
-        customer.Flush();
-    }
     // One recalculation, checked before anything is saved; a recorded invoice then moves
     // its customer's balance once, by what its total changed.
     LRecordTable misc;
@@ -367,38 +367,165 @@ void LDocumentImporter::StorePending() {
         CsvImportLogFailure(*this, pending->lastLine, message);
         return;
     }
-    stored.CopyValuesFrom(doc);
-    if (!stored.Flush()) {
-        CsvImportLogFailure(*this, pending->lastLine, kImportSaveFailedText);
+    pending->target->record.CopyValuesFrom(doc);
+    pending->before = before;
+    pending->total = total;
+    // Lines with a code make recorded invoices; one without makes a draft.
+    pending->movesBalance = m_kind.kind == kKindInvoice && !pending->code.empty();
+    for (const auto& move : pending->stockMoves) m_readyTaken[move.first] += move.second;
+    m_readyRows += pending->rows;
+    m_ready.push_back(std::move(pending));
+    // A batch of long documents is held in memory whole: it is saved sooner.
+    if (m_ready.size() >= LImportBatch::kMost || m_readyRows >= kReadyRowsMost) StoreReady();
+}
+
+bool LDocumentImporter::ReadyHolds(const char* code) const {
+    for (const auto& ready : m_ready)
+        if (ready->code == code) return true;
+    return false;
+}
+
+namespace {
+
+void AddCustomer(std::vector<std::string>& ids, const std::string& id) {
+    if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+std::string StockMovesText(const std::map<std::string, double>& moves) {
+    std::string text;
+    for (const auto& move : moves) {
+        char quantity[64];
+        LFormatToChars(quantity, sizeof quantity, "%.6f", move.second);
+        text += move.first + "\t" + quantity + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+void LDocumentImporter::StoreReady() {
+    std::vector<std::unique_ptr<Pending>> ready = std::move(m_ready);
+    m_ready.clear();
+    m_readyTaken.clear();
+    m_readyRows = 0;
+    if (ready.empty()) return;
+    LRecordTable customers, items;
+    customers.OpenFolder(m_profile.dataFolder, "Customers");
+    items.OpenFolder(m_profile.dataFolder, "Items");
+    // The customers the batch moves, named in its intent before the first document is
+    // saved.
+    std::vector<std::string> customerIds;
+    std::map<std::string, double> moves;
+    for (const auto& p : ready) {
+        AddCustomer(customerIds, p->customer);
+        if (p->movesBalance) AddCustomer(customerIds, p->storedCustomer);
+        for (const auto& move : p->stockMoves) moves[move.first] += move.second;
+    }
+    LRecord planned;
+    planned.SetString(kIntentKind, kIntentKindBalance);
+    RecordingIntentNameCustomers(planned, customerIds);
+    if (!moves.empty()) planned.SetInt(kIntentTakeStock, 1);
+    LRecordingIntent intent;
+    if (!intent.Begin(m_profile.dataFolder, planned)) {
+        for (const auto& p : ready) CsvImportLogFailure(*this, p->lastLine, kImportSaveFailedText);
         return;
     }
-    bool recordedInvoice = m_kind.kind == kKindInvoice && m_profile.recordedInvoices &&
-                           m_profile.recordedInvoices->RecordExists(stored.GetId());
-    if (recordedInvoice) {
-        // A document that changed hands takes its whole total along.
-        if (pending->storedCustomer == pending->customer) {
-            if (total != before) CustomerMoveBalance(customers, pending->customer.c_str(), total - before);
+    // Recorded documents and drafts live in two tables: one batch each.
+    const LRecordTable* recorded = m_kind.kind == kKindInvoice ? m_profile.recordedInvoices
+                                   : m_kind.kind == kKindOrder ? m_profile.recordedOrders
+                                                               : m_profile.recordedQuotes;
+    const LRecordTable* drafts = m_kind.kind == kKindInvoice ? m_profile.draftInvoices
+                                 : m_kind.kind == kKindOrder ? m_profile.draftOrders
+                                                             : m_profile.draftQuotes;
+    for (bool coded : {true, false}) {
+        std::vector<LRecord*> records;
+        for (const auto& p : ready)
+            if (p->code.empty() != coded) records.push_back(&p->target->record);
+        const LRecordTable* table = coded ? recorded : drafts;
+        if (!records.empty() && table) table->WriteRecords(records.data(), records.size());
+    }
+    // A document the store could not write moves nothing.
+    std::vector<Pending*> saved;
+    moves.clear();
+    for (const auto& p : ready) {
+        if (p->target->record.IsDirty()) {
+            CsvImportLogFailure(*this, p->lastLine, kImportSaveFailedText);
+            continue;
+        }
+        saved.push_back(p.get());
+        for (const auto& move : p->stockMoves) moves[move.first] += move.second;
+    }
+    // Noted once the documents stand: the next start makes these moves only then.
+    if (!moves.empty()) intent.Note(kIntentStockMoves, StockMovesText(moves).c_str());
+    RecordingIntentStep("documents");
+
+    // Each customer once: the balance by what its documents changed (a document that
+    // changed hands takes its whole total along), the last invoice and sales person.
+    struct CustomerMove {
+        int64_t delta = 0;
+        const Pending* link = nullptr;
+    };
+    std::map<std::string, CustomerMove> byCustomer;
+    for (const Pending* p : saved) {
+        if (m_kind.customerLink) byCustomer[p->customer].link = p;
+        if (!p->movesBalance) continue;
+        if (p->storedCustomer == p->customer) {
+            byCustomer[p->customer].delta += p->total - p->before;
         } else {
-            if (before && !pending->storedCustomer.empty())
-                CustomerMoveBalance(customers, pending->storedCustomer.c_str(), -before);
-            CustomerMoveBalance(customers, pending->customer.c_str(), total);
+            if (p->before && !p->storedCustomer.empty()) byCustomer[p->storedCustomer].delta -= p->before;
+            byCustomer[p->customer].delta += p->total;
         }
     }
+    std::vector<const char*> ids;
+    std::vector<const CustomerMove*> customerMoves;
+    for (const auto& entry : byCustomer) {
+        if (entry.second.delta == 0 && !entry.second.link) continue;
+        ids.push_back(entry.first.c_str());
+        customerMoves.push_back(&entry.second);
+    }
+    customers.UpdateRecordsWith(ids.data(), ids.size(), [&](size_t i, LRecord& customer) {
+        const CustomerMove& move = *customerMoves[i];
+        if (!customer.GetValues() && !move.link) return false;
+        // A balance that would wrap is left as it is, never turned negative.
+        int64_t balance;
+        if (!__builtin_add_overflow(customer.GetInt64("Balance", 0), move.delta, &balance))
+            customer.SetInt64("Balance", balance);
+        if (move.link) {
+            customer.SetString("LastInvoice", move.link->code.c_str());
+            customer.SetString("SalesPerson", move.link->salesPerson.c_str());
+        }
+        return true;
+    });
+    RecordingIntentStep("balance");
+
+    // The stock moves only once the documents are saved, so a failed save never moves it.
     char today[kShortTextSize];
     LDateToText(clock ? clock() : time(nullptr), today);
-    for (const std::string& code : pending->usedItems) {
-        LRecord item;
-        if (!items.OpenRecord(item, code.c_str())) continue;
-        item.SetString("LastUsed", today);
-        item.Flush();
-    }
-    // The stock moves only once the document is saved, so a failed save never moves it.
-    for (const auto& move : pending->stockMoves) ItemAdjustQuantity(items, move.first.c_str(), -move.second);
-    if (m_kind.customerLink) AddOnce(m_touched, pending->customer.c_str());
+    std::map<std::string, bool> itemsTouched;  // code: used (takes "LastUsed")
+    for (const Pending* p : saved)
+        for (const std::string& code : p->usedItems) itemsTouched[code] = true;
+    for (const auto& move : moves) itemsTouched.emplace(move.first, false);
+    std::vector<const char*> codes;
+    for (const auto& entry : itemsTouched) codes.push_back(entry.first.c_str());
+    intent.Note(kIntentStockStarted, "1");
+    items.UpdateRecordsWith(codes.data(), codes.size(), [&](size_t i, LRecord& item) {
+        if (!item.GetValues()) return false;
+        if (itemsTouched[codes[i]]) item.SetString("LastUsed", today);
+        auto move = moves.find(codes[i]);
+        if (move != moves.end() && item.HasValue("Quantity"))
+            item.SetDouble("Quantity", item.GetDouble("Quantity") - move->second);
+        return true;
+    });
+    intent.Note(kIntentStockDone, "1");
+    RecordingIntentStep("stock");
+    if (m_kind.customerLink)
+        for (const Pending* p : saved) AddOnce(m_touched, p->customer.c_str());
+    intent.Finish();
 }
 
 int LDocumentImporter::FinishRecords(LTaskMonitor&) {
     StorePending();
+    StoreReady();
     return 0;
 }
 

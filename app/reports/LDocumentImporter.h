@@ -5,11 +5,16 @@
 // numbers, tables and effects (see LDocumentImportKind).
 // Consecutive lines of one document are gathered and the document is written once, with
 // one recalculation: its customer's balance moves once, by what the document's total
-// changed, and its stock moves after it is saved. So a run stopped or killed between
-// documents leaves every balance equal to what the stored documents give.
+// changed, and its stock moves after it is saved. Finished documents are saved in
+// batches with one flush (D12) under an intent naming their customers and stock moves,
+// then the balances and the stock move once per batch; so a run stopped anywhere, or
+// killed and started again, leaves every balance equal to what the stored documents give.
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/reports/LRecordImporter.h"
 
@@ -62,6 +67,9 @@ private:
     // and stock moved; a document that cannot be stored is logged at its last line and
     // leaves nothing behind.
     void StorePending();
+    // The finished documents saved as one batch, then their customers and stock.
+    void StoreReady();
+    bool ReadyHolds(const char* code) const;
 
     LProfile& m_profile;
     const LDocumentImportKind& m_kind;
@@ -74,6 +82,10 @@ private:
     double m_dueDays = 30.0, m_tax = 0, m_shippingTax = 0, m_quantity = 0, m_discount = 0, m_itemTax = 0;
     int64_t m_shipping = 0, m_unitPrice = 0;
     std::unique_ptr<Pending> m_pending;
+    std::vector<std::unique_ptr<Pending>> m_ready;
+    // What the ready documents take from stock, not yet moved.
+    std::map<std::string, double> m_readyTaken;
+    int m_readyRows = 0;
 };
 
 class LInvoiceImporter : public LDocumentImporter {

@@ -1,16 +1,19 @@
 #pragma once
 // The record ids one import run has stored, so a code or name repeated further down the
 // same file is refused (the first line stands) instead of silently overwriting it.
-#include "framework/core/LStringSetTree.h"
+#include <cstring>
+
+#include "app/records/ShortTextTable.h"
 
 class LRecord;
 class LRecordTable;
 
 class LImportedIds {
 public:
-    bool Contains(const char* id) const { return m_ids.Find(id) != nullptr; }
+    bool Contains(const char* id) const { return m_ids.Find(id, strlen(id)) != nullptr; }
     void Add(const char* id) {
-        if (!Contains(id)) m_ids.Insert(new LStringSetTreeNode(id));
+        bool added;
+        m_ids.Add(id, strlen(id), added);
     }
 
     // Opens the record of id in table, or binds a new one under it. 0 with existing set;
@@ -20,5 +23,7 @@ public:
                    char* errorText) const;
 
 private:
-    LStringSetTree m_ids;
+    // A hash table: the ids of a file arrive sorted often, which a balanced tree pays
+    // for in rebuilds.
+    ShortTextTable<char> m_ids;
 };

@@ -54,9 +54,12 @@ int LItemImporter::StoreRecord(LTaskMonitor&) {
     if (!Require(kCode, m_code)) return 2;
     LRecordTable items;
     items.OpenFolder(m_profile.dataFolder, "Items");
-    LRecord item;
+    LRecord& item = m_batch.Next(currentLine);
     bool existing = false;
-    if (m_stored.OpenOrBind(items, m_code, "品目コード", item, existing, errorText)) return 2;
+    if (m_stored.OpenOrBind(items, m_code, "品目コード", item, existing, errorText)) {
+        m_batch.DropLast();
+        return 2;
+    }
     // A new item takes every value; an existing one keeps what no column brings.
     auto wanted = [&](int field) { return !existing || IsFieldAssigned(field); };
     if (wanted(kName)) item.SetString("Description", m_name);
@@ -70,10 +73,14 @@ int LItemImporter::StoreRecord(LTaskMonitor&) {
         snprintf(text, sizeof text, "%d", m_tax);
         item.SetString("TaxRate", text);
     }
-    if (!item.Flush()) {
-        SetErrorText("%s", kImportSaveFailedText);
-        return 2;
-    }
     m_stored.Add(m_code);
+    m_batch.SaveIfFull(items, this);
+    return 0;
+}
+
+int LItemImporter::FinishRecords(LTaskMonitor&) {
+    LRecordTable items;
+    items.OpenFolder(m_profile.dataFolder, "Items");
+    m_batch.Save(items, this);
     return 0;
 }

@@ -3,6 +3,7 @@
 // An existing item gets only the values whose column is assigned.
 #include <cstdint>
 
+#include "app/reports/LImportBatch.h"
 #include "app/reports/LImportedIds.h"
 #include "app/reports/LRecordImporter.h"
 
@@ -16,7 +17,9 @@ public:
 
     int SetField(LTaskMonitor& monitor, int field, const char* text) override;
     int ClearFields(LTaskMonitor& monitor) override;
+    // The line's record joins the batch, saved when full and at the end of the run.
     int StoreRecord(LTaskMonitor& monitor) override;
+    int FinishRecords(LTaskMonitor& monitor) override;
 
 private:
     LProfile& m_profile;
@@ -28,4 +31,5 @@ private:
     double m_quantity = 0, m_idealQuantity = 0, m_warnQuantity = 0;
     int m_tax = 0;  // the item's tax choice
     LImportedIds m_stored;
+    LImportBatch m_batch;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/records/BatchRecording.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/CustomerUtilities.h"
 #include "app/records/DocumentLookups.h"
@@ -23,6 +24,7 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/MoneyRange.h"
+#include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
 #include "app/records/TypedNumbers.h"
 #include "framework/core/LDate.h"
@@ -342,33 +344,33 @@ Outcome ReadDocument(Reading& r, const LXmlNode& element, LDocumentRecord& docum
     return outcome;
 }
 
-// Writes the draft, records it, takes its stock and opens its window. False when the
-// store would not record it.
-bool RecordDocument(Reading& r, LDocumentRecord& document) {
-    if (!r.newCustomer.empty() && !r.customers.RecordExists(r.newCustomer.c_str())) {
-        LRecord customer;
-        r.customers.BindRecord(customer, r.newCustomer.c_str());
-        customer.SetString("Active", "1");
-        if (!r.customers.WriteRecord(customer)) {
-            r.error = "取引先名が長すぎます";
-            return false;
-        }
-    }
-    if (!document.record.Flush()) return false;
-    char id[kShortTextSize];
-    snprintf(id, sizeof id, "%s", document.record.GetId());
-    document.record.Close();
-    if (r.order) {
-        if (!OrderRecordDraft(r.profile, id, false)) return false;
-        OrderApplyToStock(r.profile, id);
-    } else {
-        if (!InvoiceRecordDraft(r.profile, id, false, nullptr, true)) return false;
-        InvoiceApplyStock(r.profile, id);
-    }
+// A customer named by the document and not yet known is created first. False, with the
+// reason in r.error, when the store refuses its name.
+bool CreateNewCustomer(Reading& r) {
+    if (r.newCustomer.empty() || r.customers.RecordExists(r.newCustomer.c_str())) return true;
+    LRecord customer;
+    r.customers.BindRecord(customer, r.newCustomer.c_str());
+    customer.SetString("Active", "1");
+    if (r.customers.WriteRecord(customer)) return true;
+    r.error = "取引先名が長すぎます";
+    return false;
+}
+
+// Records the documents read so far as one batch (numbers, one flush, customers and
+// stock: BatchRecording.h) and opens the first one's window. False when the store
+// would not record them all.
+bool RecordDocuments(Reading& r, std::vector<std::unique_ptr<LDocumentRecord>>& documents) {
+    if (documents.empty()) return true;
+    std::vector<LDocumentRecord*> list;
+    for (auto& document : documents) list.push_back(document.get());
+    size_t recorded = RecordNewDocuments(r.profile, r.order ? kKindOrder : kKindInvoice, list.data(), list.size());
     // One editor at most, on the first document: a file of many never opens a window each.
-    if (!r.editorOpened) r.host.OpenRecordedDocument(r.order ? XmlDocumentKind::Order : XmlDocumentKind::Invoice, id);
-    r.editorOpened = true;
-    return true;
+    if (recorded && !r.editorOpened)
+        r.host.OpenRecordedDocument(r.order ? XmlDocumentKind::Order : XmlDocumentKind::Invoice,
+                                    list[0]->record.GetId());
+    r.editorOpened = r.editorOpened || recorded;
+    documents.clear();
+    return recorded == list.size();
 }
 
 // Only a regular file of a sane size is read, and it is opened without blocking, so a
@@ -442,6 +444,9 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
 
     bool any = false, failed = false;
     std::string firstError;
+    // Documents read whole wait to be recorded together; what was read before a fault is
+    // recorded all the same.
+    std::vector<std::unique_ptr<LDocumentRecord>> waiting;
     for (const LXmlNode* element = root.children; element; element = element->next) {
         if (!element->name || strcmp(element->name, kind.element) != 0) continue;
         any = true;
@@ -450,16 +455,12 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
             document.reset(new LOrderRecord);
         else
             document.reset(new LInvoiceRecord);
-        bool drafted = order ? OrderGetNextDraftNumber(profile, *document)
-                             : InvoiceGetNextDraftNumber(profile, *document);
-        if (!drafted) {
-            ReportFailure(kind, host, failed ? firstError : std::string());
-            return false;
-        }
         r.error.clear();
         Outcome outcome = ReadDocument(r, *element, *document);
         if (outcome == Outcome::Stop) {
-            ReportFailure(kind, host, failed ? firstError : r.error);
+            std::string error = r.error;
+            RecordDocuments(r, waiting);
+            ReportFailure(kind, host, failed ? firstError : error);
             return false;
         }
         if (outcome == Outcome::ItemFailed && !failed) {
@@ -467,10 +468,17 @@ bool Import(const char* path, LProfile& profile, XmlImportHost& host, bool order
             firstError = r.error;
         }
         if (failed) continue;
-        if (!RecordDocument(r, *document)) {
-            ReportFailure(kind, host, r.error);
+        if (!CreateNewCustomer(r)) {
+            std::string error = r.error;
+            RecordDocuments(r, waiting);
+            ReportFailure(kind, host, error);
             return false;
         }
+        waiting.push_back(std::move(document));
+    }
+    if (!RecordDocuments(r, waiting)) {
+        ReportFailure(kind, host, r.error);
+        return false;
     }
     if (!any || failed) {
         ReportFailure(kind, host, firstError);

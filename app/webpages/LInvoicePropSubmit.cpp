@@ -17,6 +17,7 @@
 #include "framework/web/LEngineProtocol.h"
 #include "framework/web/LWebletEngine.h"
 #include "app/records/InvoiceRecording.h"
+#include "app/records/RecordingIntents.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -104,6 +105,10 @@ void LInvoicePropPage::StoreForm(LDocumentRecord& invoice, LProfile& business, b
     bool fromOrder = *request.session.GetValue("fromorder", "") != 0;
     if (fromOrder) snprintf(posted, sizeof posted, "%s", stored);
     bool customerChanged = *stored && !CustomerIsSame(stored, posted);
+    // A recorded invoice that changes hands moves two customers: both are named before
+    // the first moves, so a kill in between leaves balances the next start recomputes.
+    LRecordingIntent intent;
+    if (customerChanged && recorded) InvoiceBeginRecordedChange(business, intent, id, posted, stored, false);
     if (customerChanged && recorded) {
         InvoiceDetachFromCustomer(business, id, stored, record.GetInt64("Total", 0));
         record.SetInt64("Total", 0);
@@ -175,6 +180,7 @@ void LInvoicePropPage::StoreForm(LDocumentRecord& invoice, LProfile& business, b
     if (customerChanged || terms != (oldTerms < 2 ? oldTerms : 2) || days != oldDays)
         CustomerUpdateOldestDue(business, posted);
     if (customerChanged) CustomerUpdateOldestDue(business, stored);
+    intent.Finish();
 }
 
 bool LInvoicePropPage::MovesStock(bool edited, bool recordedTable) {

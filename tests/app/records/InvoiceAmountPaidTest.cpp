@@ -1,9 +1,15 @@
 // The amounts paid and refunded that an invoice derives from its customer's payments.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
+#include "app/records/InvoicePayNow.h"
 #include "app/records/InvoicePayments.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "app/records/Payments.h"
@@ -45,6 +51,68 @@ TEST_F(AmountPaid, SumsTheCustomersPaymentsAndReleasesAnOverpayment) {
     LRecord stored;
     ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, "10000"));
     EXPECT_EQ(stored.GetInt64("AmountPaid", -1), 10000);
+}
+
+// The mend after a recording stopped part way: every amount summed again from what the
+// payments, refunds and credit notes apply (a credit set against refunds lowers the
+// refunded amount), whatever the invoice held, and the same again on a second run.
+TEST_F(AmountPaid, AppliedAmountsAreSummedAgainFromPaymentsRefundsAndCreditNotes) {
+    LProfile profile;
+    Payment(profile, "P1", "C1", "\"6000\"");
+    Payment(profile, "P2", "C2", "\"999\"");  // another customer's payment names it too
+    Payment(profile, "R1", "C1", "\"300\"", true);
+    LRecordTable notes;
+    notes.OpenFolder(profile.dataFolder, "CreditNotes");
+    LRecord note;
+    notes.OpenOrCreateRecord(note, "CN1");
+    note.SetString("Customer", "C1");
+    note.SetString("InvoiceNumbers", "10000,10000");
+    note.SetString("InvoiceAmounts", "\"500\",\"-100\"");
+    note.Flush();
+    for (const char* id : {"10000", "10001"}) {
+        LInvoiceRecord invoice;
+        profile.recordedInvoices->OpenOrCreateRecord(invoice.record, id);
+        invoice.record.SetString("Customer", "C1");
+        invoice.record.SetInt64("Total", 10000);
+        invoice.record.SetInt64("AmountPaid", 7777);
+        invoice.record.SetInt64("AmountRefunded", 55);
+        ASSERT_TRUE(invoice.record.Flush());
+    }
+    const char* customers[] = {"C1"};
+    for (int round = 0; round < 2; round++) {
+        InvoicesRecomputeAppliedAmounts(profile, customers, 1, nullptr, 0);
+        LRecord invoice;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(invoice, "10000"));
+        EXPECT_EQ(6000 + 999 + 500, invoice.GetInt64("AmountPaid", -1)) << round;
+        EXPECT_EQ(300 - 100, invoice.GetInt64("AmountRefunded", -1)) << round;
+        ASSERT_TRUE(profile.recordedInvoices->OpenRecord(invoice, "10001"));
+        EXPECT_EQ(0, invoice.GetInt64("AmountPaid", -1)) << round;
+        EXPECT_EQ(0, invoice.GetInt64("AmountRefunded", -1)) << round;
+    }
+}
+
+// A payment the store cannot write leaves the invoice as unpaid as it was.
+TEST_F(AmountPaid, APaymentThatCannotBeStoredTakesNothingFromTheInvoice) {
+    LProfile profile;
+    LInvoiceRecord invoice;
+    profile.recordedInvoices->OpenOrCreateRecord(invoice.record, "10000");
+    invoice.record.SetString("Customer", "C1");
+    invoice.record.SetString("Date", "2024-03-01");
+    invoice.record.SetInt64("Total", 500);
+    ASSERT_TRUE(invoice.record.Flush());
+    invoice.record.Reset();
+    // Where the payments live, a file: no payment record can be written.
+    std::string payments = std::string(profile.dataFolder) + "/Payments";
+    rmdir(payments.c_str());
+    FILE* blocker = fopen(payments.c_str(), "w");
+    ASSERT_NE(nullptr, blocker);
+    fclose(blocker);
+    LPlainTaskMonitor monitor;
+    EXPECT_EQ(kInvoicePayNotStored, InvoicePayNow(profile, "10000", InvoicePayAmount::StillDue, "現金", "", monitor,
+                                                  nullptr));
+    LRecord stored;
+    ASSERT_TRUE(profile.recordedInvoices->OpenRecord(stored, "10000"));
+    EXPECT_EQ(0, stored.GetInt64("AmountPaid", 0));
 }
 
 }  // namespace

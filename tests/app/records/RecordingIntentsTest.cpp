@@ -6,13 +6,18 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 
+#include "app/records/AllocationLists.h"
+#include "app/records/CashSales.h"
 #include "app/records/CustomerBalance.h"
 #include "app/records/LProfile.h"
+#include "app/records/Payments.h"
 #include "app/records/RecordingIntents.h"
+#include "framework/core/LDate.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordTable.h"
@@ -126,6 +131,69 @@ protected:
         LRecordTable intents;
         intents.OpenFolder(profile.dataFolder, ".Intents");
         EXPECT_EQ(0, Count(intents)) << label;
+    }
+
+    // A recorded invoice of one line of item A whose customer's balance holds it.
+    void PutInvoice(const char* id, const char* customer, int64_t total, double quantity) {
+        LRecord invoice;
+        profile.recordedInvoices->OpenOrCreateRecord(invoice, id);
+        invoice.SetString("Customer", customer);
+        invoice.SetString("Date", "2024-03-01");
+        invoice.SetInt64("Total", total);
+        invoice.SetString("IsDraft", "0");
+        invoice.SetString("ItemCount", "1");
+        invoice.SetString("Item1Code", "A");
+        invoice.SetDouble("Item1Qty", quantity);
+        ASSERT_TRUE(invoice.Flush());
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        customers.AddInt64(customer, "Balance", total);
+    }
+
+    std::string Value(const LRecordTable& table, const char* id, const char* name) {
+        LRecord record;
+        if (!table.OpenRecord(record, id)) return "<missing>";
+        char text[260];
+        record.GetString(name, "", text);
+        return text;
+    }
+
+    // Every invoice's paid amount is what the payments apply to it, and no payment
+    // applies more than its amount: nothing was paid twice or lost.
+    void ExpectPaidFromPayments(const std::string& label) {
+        LRecordTable payments;
+        payments.OpenFolder(profile.dataFolder, "Payments");
+        std::map<std::string, int64_t> applied;
+        std::vector<std::string> ids;
+        Walk(payments, ids);
+        for (const std::string& id : ids) {
+            LRecord payment;
+            payments.OpenRecord(payment, id.c_str());
+            LStringLongTemplate<char> invoices, amounts;
+            PaymentPeekInvoiceLists(payment, invoices, amounts, profile);
+            LAllocationPairs pairs;
+            AllocationListsRead(invoices.GetText() ? invoices.GetText() : "", amounts.GetText() ? amounts.GetText() : "",
+                                pairs);
+            int64_t sum = 0;
+            for (LAllocationPair* pair : pairs) {
+                applied[pair->invoiceId] += pair->amount;
+                sum += pair->amount;
+            }
+            EXPECT_LE(sum, payment.GetInt64("Amount", 0)) << label << " payment " << id;
+        }
+        ids.clear();
+        Walk(*profile.recordedInvoices, ids);
+        for (const std::string& id : ids) {
+            LRecord invoice;
+            profile.recordedInvoices->OpenRecord(invoice, id.c_str());
+            EXPECT_EQ(applied[id], invoice.GetInt64("AmountPaid", 0)) << label << " invoice " << id;
+        }
+    }
+
+    int64_t DocumentPaid(const char* id) {
+        LRecord invoice;
+        profile.recordedInvoices->OpenRecord(invoice, id);
+        return invoice.GetInt64("AmountPaid", 0);
     }
 
     LProfile profile;
@@ -288,6 +356,202 @@ TEST_F(RecordingIntents, ConcurrentRecordingsKilledAtRandomPointsLeaveConsistent
         for (Helper& helper : helpers) FinishHelper(helper);
         ASSERT_GE(RecordingIntentsRecover(profile, 5000), 0) << label;
         ExpectConsistent(label);
+    }
+}
+
+// The invoice window saving a recorded invoice with another customer, total and
+// quantity, killed after each step.
+TEST_F(RecordingIntents, AChangedRecordedInvoiceKilledAfterEachStepKeepsBalancesWithItsDocuments) {
+    struct Case {
+        const char* step;  // "" runs to the end
+        const char* customer;
+        double stock;
+    } cases[] = {{"intent", "C1", 9}, {"document", "C2", 9}, {"balance", "C2", 9}, {"stock", "C2", 7}, {"", "C2", 7}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string("killed after ") + (c.step[0] ? c.step : "nothing");
+        std::string folder = NewBusiness("b" + std::to_string(n++));
+        PutInvoice("I1", "C1", 100, 1);
+        LRecordTable items;
+        items.OpenFolder(profile.dataFolder, "Items");
+        items.UpdateRecordWith("A", [](LRecord& item) { return item.SetString("Quantity", "9"), true; });
+        int status = 0;
+        std::vector<std::string> env;
+        if (c.step[0]) env.push_back(std::string("ORVANTA_INTENT_KILL_AT=") + c.step);
+        RunHelper({folder, "-", "change", "I1", "C2", "250", "3"}, &status, env);
+        ASSERT_EQ(c.step[0] ? kKilled : 0, status) << label;
+        ASSERT_EQ(c.step[0] ? 1 : 0, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        bool changed = std::string(c.customer) == "C2";
+        EXPECT_EQ(c.customer, Value(*profile.recordedInvoices, "I1", "Customer")) << label;
+        EXPECT_EQ(changed ? 0 : 100, Balance("C1")) << label;
+        EXPECT_EQ(changed ? 250 : 0, Balance("C2")) << label;
+        // Stock moved by the old and new lines together or not at all.
+        EXPECT_DOUBLE_EQ(c.stock, Stock()) << label;
+    }
+}
+
+TEST_F(RecordingIntents, APaymentKilledAfterEachStepIsAppliedOnceOrNotAtAll) {
+    struct Case {
+        const char* step;
+        bool rerecord;  // a stored payment of 150 re-recorded as 250
+        bool remove = false;  // the stored payment deleted instead
+    } cases[] = {{"intent", false},  {"document", false}, {"noted", false},   {"invoices", false},
+                 {"payment", false}, {"balance", false},  {"document", true}, {"undone", true},
+                 {"invoices", true}, {"payment", true},   {"balance", true},  {"intent", true, true},
+                 {"balance", true, true}, {"invoices", true, true}, {"deleted", true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string(c.remove ? "deleted" : c.rerecord ? "re-recorded" : "new") + ", killed after " +
+                            c.step;
+        std::string folder = NewBusiness("p" + std::to_string(n++));
+        PutInvoice("I1", "C1", 100, 1);
+        PutInvoice("I2", "C1", 200, 1);
+        std::vector<std::string> args = {folder, "-", "pay", "150", "C1"};
+        if (c.rerecord) {
+            int status = 0;
+            std::string id = RunHelper(args, &status);
+            ASSERT_EQ(0, status) << label;
+            args = {folder, "-", "pay", "250", "C1", id.substr(0, id.find('\n'))};
+            if (c.remove) args = {folder, "-", "unpay", id.substr(0, id.find('\n'))};
+        }
+        int status = 0;
+        RunHelper(args, &status, {std::string("ORVANTA_INTENT_KILL_AT=") + c.step});
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        ExpectPaidFromPayments(label);
+        if (std::string(c.step) == "balance" && !c.remove) {
+            // Written whole before the kill: the payment stands as recorded.
+            EXPECT_EQ(c.rerecord ? 50 : 150, Balance("C1")) << label;
+            EXPECT_EQ(100, DocumentPaid("I1")) << label;
+        }
+        EXPECT_EQ(0, RecordingIntentsRecover(profile, 1000)) << label;
+    }
+}
+
+// A recurring run killed at each of its steps, then a start and the next run: each due
+// run has its invoice once. One run due is made on its own, several as one batch (of
+// commits of eight records with a low limit of open files, cut between them too).
+TEST_F(RecordingIntents, ARecurringRunKilledAnywhereMakesEachDueInvoiceOnce) {
+    struct Case {
+        const char* now;
+        std::string kill;
+    };
+    std::vector<Case> cases;
+    for (const char* step : {"intent", "document", "noted", "balance", "stock", "claim"})
+        cases.push_back({"2024-02-05", std::string("ORVANTA_INTENT_KILL_AT=") + step});
+    for (const char* step : {"intent", "numbers", "documents", "balance", "stock", "claim"})
+        cases.push_back({"2024-04-20", std::string("ORVANTA_INTENT_KILL_AT=") + step});
+    for (int save : {4, 6, 9, 12, 14, 17}) cases.push_back({"2024-04-20", "ORVANTA_RECORDS_KILL_AT_SAVE=" + std::to_string(save)});
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string(c.now) + " " + c.kill;
+        std::string folder = NewBusiness("r" + std::to_string(n++));
+        LRecord recurring;
+        profile.recurringInvoices->OpenOrCreateRecord(recurring, "RCR1");
+        recurring.SetString("Customer", "C1");
+        recurring.SetString("ItemCount", "1");
+        recurring.SetString("Item1Code", "A");
+        recurring.SetDouble("Item1Qty", 0.5);
+        recurring.SetInt64("Item1UnitValue", 1000);
+        recurring.SetString("RecurStart", "2024-01-25");
+        recurring.SetString("RecurLast", "2024-01-25");
+        recurring.SetInt("RecurInterval", 0);
+        ASSERT_TRUE(recurring.Flush());
+        recurring.Reset();
+        time_t now = 0;
+        LDateFromText(now, c.now);
+        std::vector<std::string> env = {c.kill, "ORVANTA_RECORDS_FILES=128"};
+        int status = 0;
+        RunHelper({folder, "-", "recur", "RCR1", std::to_string(now)}, &status, env);
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_LE(RecordingIntentsRecover(profile, 1000), 1) << label;
+        RunHelper({folder, "-", "recur", "RCR1", std::to_string(now)}, &status);
+        ASSERT_EQ(0, status) << label;
+        ExpectConsistent(label);
+        std::vector<std::string> ids;
+        Walk(*profile.recordedInvoices, ids);
+        std::multiset<std::string> dates, due;
+        for (const std::string& id : ids) {
+            dates.insert(Value(*profile.recordedInvoices, id.c_str(), "Date"));
+            EXPECT_EQ("550", Value(*profile.recordedInvoices, id.c_str(), "Total")) << label;
+        }
+        // Weekly from 25 January: every Thursday up to the clock's date.
+        time_t run = 0;
+        LDateFromText(run, "2024-02-01");
+        for (; run <= now; run += 7 * 86400) {
+            char date[32];
+            LDateToText(run, date);
+            due.insert(date);
+        }
+        EXPECT_EQ(due, dates) << label;
+        EXPECT_EQ(*due.rbegin(), Value(*profile.recurringInvoices, "RCR1", "RecurLast")) << label;
+        EXPECT_EQ(int64_t(550 * due.size()), Balance("C1")) << label;
+        EXPECT_DOUBLE_EQ(10 - 0.5 * double(due.size()), Stock()) << label;
+    }
+}
+
+// New invoices recorded as one batch (an import's), killed after each step: after a
+// start every invoice is there or not, its customer's balance holds it and its stock
+// left once.
+TEST_F(RecordingIntents, ABatchOfNewInvoicesKilledAfterEachStepIsKeptWhole) {
+    struct Case {
+        const char* step;
+        int recorded;
+    } cases[] = {{"intent", 0}, {"numbers", 0}, {"documents", 6}, {"balance", 6}, {"stock", 6}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string("killed after ") + c.step;
+        std::string folder = NewBusiness("n" + std::to_string(n++));
+        int status = 0;
+        RunHelper({folder, "-", "batch", "6", "C1", "C2", "C3"}, &status,
+                  {std::string("ORVANTA_INTENT_KILL_AT=") + c.step});
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        EXPECT_EQ(c.recorded, Count(*profile.recordedInvoices)) << label;
+        EXPECT_EQ(c.recorded ? 100 + 103 : 0, Balance("C1")) << label;
+        EXPECT_DOUBLE_EQ(10 - c.recorded, Stock()) << label;
+        if (c.recorded) EXPECT_EQ("105", Value(*profile.recordedInvoices, "10005", "Total")) << label;
+        EXPECT_EQ(0, RecordingIntentsRecover(profile, 1000)) << label;
+        EXPECT_DOUBLE_EQ(10 - c.recorded, Stock()) << label;
+    }
+}
+
+// A cash sale killed after each step: after a start the sale is there whole (paid by
+// its payment, stock taken once) or not at all, and the quick-sale customer's balance
+// is what its documents give.
+TEST_F(RecordingIntents, ACashSaleKilledAfterEachStepIsWholeOrAbsent) {
+    struct Case {
+        const char* step;
+        bool recorded;
+        bool paid;
+    } cases[] = {{"intent", false, false}, {"document", true, false}, {"balance", true, false},
+                 {"applied", true, true},  {"payment", true, true},  {"stock", true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string("killed after ") + c.step;
+        std::string folder = NewBusiness("s" + std::to_string(n++));
+        int status = 0;
+        RunHelper({folder, "-", "cashsale"}, &status, {std::string("ORVANTA_INTENT_KILL_AT=") + c.step});
+        ASSERT_EQ(kKilled, status) << label;
+        ASSERT_EQ(1, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        ExpectPaidFromPayments(label);
+        ASSERT_EQ(c.recorded ? 1 : 0, Count(*profile.recordedInvoices)) << label;
+        EXPECT_DOUBLE_EQ(c.recorded ? 9 : 10, Stock()) << label;
+        LRecordTable customers;
+        customers.OpenFolder(profile.dataFolder, "Customers");
+        LRecord quick;
+        if (customers.OpenRecord(quick, kQuickSaleCustomer))
+            EXPECT_EQ(CustomerComputeStoredBalance(profile, quick), quick.GetInt64("Balance", 0)) << label;
+        if (c.recorded) {
+            std::vector<std::string> ids;
+            Walk(*profile.recordedInvoices, ids);
+            std::string total = Value(*profile.recordedInvoices, ids[0].c_str(), "Total");
+            EXPECT_EQ(c.paid ? total : "0", Value(*profile.recordedInvoices, ids[0].c_str(), "AmountPaid")) << label;
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // The CSV import run over the item and customer importers: which files are refused
 // whole, how lines are numbered, split and fed, and what a failed line logs.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "app/render/ReportCsvFile.h"
 #include "app/reports/ImportFieldTables.h"
 #include "app/reports/LCustomerImporter.h"
+#include "app/reports/LImportBatch.h"
 #include "app/reports/LItemImporter.h"
 #include "app/reports/LTaskRunner.h"
 #include "tests/app/reports/CsvImportFixture.h"
@@ -223,6 +225,27 @@ TEST_F(CsvImportTest, ReimportingAnItemChangesOnlyTheAssignedValues) {
     EXPECT_EQ(Get("Customers", "Kato", "Email"), "k@example.com");
     EXPECT_EQ(Get("Customers", "Kato", "SalesPerson"), "Sato");
     EXPECT_TRUE(profile.salesPersons->RecordExists("Sato"));
+}
+
+// A file longer than a batch is saved in batches; a record the store cannot write (its
+// file's place taken by a folder) is logged at its own line and not counted, and every
+// other line stands.
+TEST_F(CsvImportTest, ManyLinesAreSavedInBatchesAndAFailedSaveIsLoggedAtItsLine) {
+    const int lines = int(LImportBatch::kMost) * 2 + 37;
+    std::string text;
+    for (int i = 1; i <= lines; i++) text += "C" + std::to_string(10000 + i) + ",03-" + std::to_string(i) + "\n";
+    LRecordTable customers;
+    customers.OpenFolder(profile.dataFolder, "Customers");
+    char blocked[kRecordPathSize];
+    ASSERT_TRUE(customers.GetRecordPath(blocked, "C10700"));
+    ASSERT_EQ(0, mkdir(blocked, 0700));
+    C importer(profile, "CustomerCSVImport", kCustomerImportFields);
+    ASSERT_EQ(Run(importer, File("many.csv", text), {C::kName, C::kPhone}), 0);
+    EXPECT_EQ(lines - 1, importer.importedCount);
+    EXPECT_EQ(1, importer.failedCount);
+    EXPECT_EQ((std::vector<std::string>{std::string("行番号#0700：") + kImportSaveFailedText}), Log(importer));
+    for (int i : {1, int(LImportBatch::kMost), int(LImportBatch::kMost) + 1, 699, 701, lines})
+        EXPECT_EQ("03-" + std::to_string(i), Get("Customers", ("C" + std::to_string(10000 + i)).c_str(), "Phone")) << i;
 }
 
 // Prices and quantities read as the item form reads them: no number or beyond the range

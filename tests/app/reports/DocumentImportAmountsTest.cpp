@@ -12,6 +12,7 @@
 
 #include "app/records/CustomerBalance.h"
 #include "app/records/ItemRows.h"
+#include "app/records/RecordingIntents.h"
 #include "app/reports/ImportFieldTables.h"
 #include "app/reports/LDocumentImporter.h"
 #include "framework/store/LRecordEnumerator.h"
@@ -25,14 +26,14 @@ const std::vector<int> kColumns = {0, 2, 15, 17, 18, 19};
 
 class DocumentImportAmounts : public CsvImportTest {
 protected:
-    int Invoices(const std::string& csv, LTaskMonitor& runMonitor) {
+    int Invoices(const std::string& csv, LTaskMonitor& runMonitor, const std::vector<int>& columns = kColumns) {
         LInvoiceImporter importer(profile, &touched, &lowStock, &shortDocuments, "InvoicesCSVImport",
                                   kInvoiceImportFields);
         importer.clock = FixedClock;
         snprintf(importer.path, sizeof importer.path, "%s", File("in.csv", csv).c_str());
         importer.firstLine = 1;
         importer.lockWaitMs = 50;
-        for (int column = 0; column < int(kColumns.size()); column++) importer.Assign(kColumns[column], column);
+        for (int column = 0; column < int(columns.size()); column++) importer.Assign(columns[column], column);
         int result = CsvImportRun(runMonitor, importer);
         log = Log(importer);
         return result;
@@ -167,6 +168,58 @@ TEST_F(DocumentImportAmounts, ARunKilledAnywhereLeavesBalancesEqualToTheirDocume
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_EQ(BalancesOff(), std::vector<std::string>{});
+    }
+}
+
+// Killed inside the save of a batch of documents (after its intent, its documents, its
+// balances or its stock), the next start finishes it: balances equal their documents and
+// stock left once for every stored line.
+const char* g_killStep = nullptr;
+void KillAtStep(const char* step) {
+    if (g_killStep && strcmp(step, g_killStep) == 0) kill(getpid(), SIGKILL);
+}
+
+TEST_F(DocumentImportAmounts, ABatchKilledWhileSavedIsFinishedAtTheNextStart) {
+    // Columns: code, customer, quantity, item code, item name, unit price, discount.
+    const std::vector<int> columns = {0, 2, 15, 16, 17, 18, 19};
+    std::string csv;
+    for (int line = 0; line < 60; line++)
+        csv += "INV-" + std::to_string(line / 4) + ",K" + std::to_string(line % 3) + ",2,S,x," +
+               std::to_string(line + 1) + ",0\n";
+    for (const char* step : {"intent", "documents", "balance", "stock"}) {
+        SCOPED_TRACE(std::string("killed after ") + step);
+        for (const char* table : {"Invoices", "Customers", "Items"}) {
+            LRecordTable records;
+            records.OpenFolder(profile.dataFolder, table);
+            std::vector<std::string> ids;
+            LRecord record;
+            LRecordEnumerator* walk = records.EnumerateRecords(record);
+            for (; walk && record.IsBound(); walk->Next(record)) ids.push_back(record.GetId());
+            record.Reset();
+            if (walk) walk->DeleteThis();
+            for (const std::string& id : ids) records.DeleteRecord(id.c_str());
+        }
+        Put("Items", "S", {{"ManageInventory", "1"}, {"Quantity", "1000"}});
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_killStep = step;
+            RecordingIntentSetStepHook(KillAtStep);
+            LPlainTaskMonitor plain;
+            Invoices(csv, plain, columns);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(1, RecordingIntentsRecover(profile, 1000));
+        EXPECT_EQ(BalancesOff(), std::vector<std::string>{});
+        bool stored = strcmp(step, "intent") != 0;
+        EXPECT_EQ(Get("Invoices", "INV-14", "ItemCount"), stored ? "4" : "<missing>");
+        EXPECT_EQ(Get("Items", "S", "Quantity"), stored ? "880.000000" : "1000");
+        EXPECT_EQ(0, RecordingIntentsRecover(profile, 1000));
+        EXPECT_EQ(Get("Items", "S", "Quantity"), stored ? "880.000000" : "1000");
     }
 }
 

@@ -6,6 +6,10 @@
 //           | stock <item code> <delta> <count> | alternate <id> | serve <id>
 //           | bulk <count> <n> (records R0... saved as save n, in one batch)
 //           | bulkadd <rounds> <id>... (N of each id plus one, one batch a round)
+// Commands on a business (table "-"): record <kind> <count> <customer>... | pay <amount>
+//           <customer> [<payment id to re-record>] | change <invoice> <customer> <total>
+//           <qty> | recur <profile id> <now, seconds of the epoch> | batch <count> <customer>...
+//           (new invoices of one line of item "A" recorded as one batch) | cashsale | unpay <id>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
 #include <fcntl.h>
@@ -14,12 +18,15 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/records/BatchRecording.h"
+#include "app/records/CashSales.h"
 #include "app/records/CreditNoteRoutines.h"
 #include "app/records/DocumentLookups.h"
 #include "app/records/Inventory.h"
@@ -27,8 +34,14 @@
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
+#include "app/records/Numbering.h"
 #include "app/records/OrderQuoteRoutines.h"
+#include "app/records/PaymentRecording.h"
+#include "app/records/Payments.h"
 #include "app/records/RecordingIntents.h"
+#include "app/records/RecurringRuns.h"
+#include "app/records/RecurringSchedule.h"
+#include "framework/core/LPlainTaskMonitor.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordEnumerator.h"
 #include "framework/store/LRecordFileCache.h"
@@ -97,10 +110,141 @@ int RecordDocuments(const char* folder, const std::string& kind, int count, char
     }
     return 0;
 }
+// A payment of amount by the customer spread over its open invoices, or the payment
+// given re-recorded with that amount; prints its id.
+int RecordPayment(const char* folder, int64_t amount, const char* customer, const char* paymentId) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    PaymentEntry entry;
+    snprintf(entry.customer, sizeof entry.customer, "%s", customer);
+    entry.amount = amount;
+    snprintf(entry.date, sizeof entry.date, "2024-03-02");
+    char id[260];
+    snprintf(id, sizeof id, "%s", paymentId ? paymentId : "");
+    PaymentRecordRequest request;
+    request.paymentId = id;
+    if (PaymentRecordEntry(profile, entry, request) != LPaymentRecordResult::kStored) return 3;
+    printf("%s\n", id);
+    return 0;
+}
+
+// What the invoice window does when a recorded invoice is saved with another customer,
+// total and quantity of its one line.
+int ChangeRecordedInvoice(const char* folder, const char* invoiceId, const char* customer, int64_t total,
+                          double quantity) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    LInvoiceRecord working;
+    if (!profile.recordedInvoices->OpenRecord(working.record, invoiceId)) return 3;
+    char loaded[33], before[260];
+    InvoiceEditorDigest(working.record, loaded);
+    working.record.GetString("Customer", "", before);
+    int64_t beforeTotal = working.record.GetInt64("Total", 0);
+    LInvoiceRecord copy;
+    copy.record.CopyValuesFrom(working.record);
+    working.record.Reset();
+    copy.record.SetString("Customer", customer);
+    copy.record.SetInt64("Total", total);
+    copy.record.SetDouble("Item1Qty", quantity);
+    LRecordingIntent intent;
+    if (!InvoiceBeginRecordedChange(profile, intent, invoiceId, customer, before, true)) return 3;
+    static const char* const kKeep[] = {"AmountPaid", "AmountRefunded", nullptr};
+    LInvoiceRecord previous;
+    if (DocumentReplaceIfUnchanged(*profile.recordedInvoices, invoiceId, copy.record, kKeep, InvoiceEditorDigest,
+                                   loaded, "0", previous.record) != LRecordOutcome::kDone)
+        return 3;
+    InvoiceMoveAfterRecordedChange(profile, intent, invoiceId, before, beforeTotal, previous, copy, true);
+    return 0;
+}
+
+int RecordBatch(const char* folder, int count, char** customers, int customerCount) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    std::vector<std::unique_ptr<LInvoiceRecord>> invoices;
+    std::vector<LDocumentRecord*> list;
+    for (int i = 0; i < count; i++) {
+        invoices.push_back(std::make_unique<LInvoiceRecord>());
+        LRecord& invoice = invoices.back()->record;
+        invoice.SetString("Customer", customers[i % customerCount]);
+        invoice.SetString("Date", "2024-03-01");
+        invoice.SetInt64("Total", 100 + i);
+        invoice.SetString("Memo", (std::to_string(getpid()) + "-" + std::to_string(i)).c_str());
+        invoice.SetString("ItemCount", "1");
+        invoice.SetString("Item1Code", "A");
+        invoice.SetString("Item1Qty", "1");
+        list.push_back(invoices.back().get());
+    }
+    return RecordNewDocuments(profile, kKindInvoice, list.data(), list.size()) == list.size() ? 0 : 3;
+}
+
+// A cash sale of one "A" at 100.
+int RecordSale(const char* folder) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    LInvoiceRecord invoice;
+    invoice.record.SetString("ItemCount", "1");
+    invoice.record.SetString("Item1Code", "A");
+    invoice.record.SetString("Item1Qty", "1");
+    invoice.record.SetInt64("Item1UnitValue", 100);
+    CashSale sale;
+    char paymentId[260], invoiceId[260];
+    return RecordCashSale(profile, invoice, sale, time(nullptr), paymentId, invoiceId) ? 0 : 3;
+}
+
+time_t g_recurNow = 0;
+time_t RecurClock() { return g_recurNow; }
+
+// ORVANTA_RECORDS_KILL_AT_SAVE=<n>: killed when the nth temp file of any save is written,
+// so a batch of several commits can be cut between two of them.
+int g_tempsWritten = 0;
+void KillAtSave(const char* point, const char*) {
+    if (strcmp(point, "temp-written") == 0 && ++g_tempsWritten >= atoi(getenv("ORVANTA_RECORDS_KILL_AT_SAVE")))
+        raise(SIGKILL);
+}
+
+// Every due run of the invoice profile, as the start of the program makes them.
+int RunRecurring(const char* folder, const char* profileId, time_t now) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    if (getenv("ORVANTA_RECORDS_KILL_AT_SAVE")) RecordStoreSetSaveHook(KillAtSave);
+    g_recurNow = now;
+    RecurringSetClock(RecurClock);
+    LInvoiceRecord recurring;
+    if (!profile.recurringInvoices->OpenRecord(recurring.record, profileId)) return 3;
+    LPlainTaskMonitor monitor;
+    printf("%d\n", RunDueRecurringInvoice(monitor, profile, recurring));
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
+    // ORVANTA_RECORDS_FILES=<n>: a lower limit of open files, so batches commit in parts.
+    if (const char* files = getenv("ORVANTA_RECORDS_FILES")) {
+        struct rlimit limit = {rlim_t(atoi(files)), rlim_t(atoi(files))};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "pay") == 0 && (argc == 6 || argc == 7))
+        return RecordPayment(argv[1], atoll(argv[4]), argv[5], argc == 7 ? argv[6] : nullptr);
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "change") == 0 && argc == 8)
+        return ChangeRecordedInvoice(argv[1], argv[4], argv[5], atoll(argv[6]), atof(argv[7]));
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "batch") == 0 && argc >= 6)
+        return RecordBatch(argv[1], atoi(argv[4]), argv + 5, argc - 5);
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "cashsale") == 0 && argc == 4) return RecordSale(argv[1]);
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "unpay") == 0 && argc == 5) {
+        LProfile profile;
+        SelectBusiness(profile, argv[1]);
+        RecordingIntentSetStepHook(KillAtStep);
+        PaymentDelete(argv[4], profile, false);
+        return 0;
+    }
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "recur") == 0 && argc == 6)
+        return RunRecurring(argv[1], argv[4], time_t(atoll(argv[5])));
     // Documents of a business, not records of one table.
     if (argc >= 7 && strcmp(argv[3], "record") == 0)
         return RecordDocuments(argv[1], argv[4], atoi(argv[5]), argv + 6, argc - 6);
