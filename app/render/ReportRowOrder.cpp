@@ -17,8 +17,12 @@ namespace {
 // What the order reads of a row: its sort text taken as money, as a percentage and as
 // text. Worked out once per row for a sort, since reading money text is far dearer
 // than comparing.
+// A row's style and key are copied in: a sort compares the array's facts many times
+// over and should not follow the rows for them.
 struct SortFacts {
     ReportRow* row = nullptr;
+    int style = 0;
+    int64_t key = 0;
     const char* text = "";
     bool isMoney = false;
     bool isPercent = false;
@@ -59,6 +63,8 @@ bool CharacterRulesOutNumbers(const char* text, const LProfile* business) {
 SortFacts FactsOf(ReportRow* row) {
     SortFacts facts;
     facts.row = row;
+    facts.style = row->style;
+    facts.key = row->key;
     facts.text = row->sortText ? row->sortText : "";
     const LProfile* business = row->table ? row->table->business : nullptr;
     // Names and codes: text order without asking the two readers.
@@ -78,17 +84,24 @@ SortFacts FactsOf(ReportRow* row) {
 // -1, 0 or 1 by the first rule that applies: style, the first row's numeric key, money
 // when both read as money, percentages when both read so, else text ignoring ASCII case.
 int CompareFacts(const SortFacts& a, const SortFacts& b) {
-    if (a.row->style != b.row->style) return a.row->style < b.row->style ? -1 : 1;
-    if (a.row->key != 0) return a.row->key < b.row->key ? -1 : a.row->key > b.row->key ? 1 : 0;
+    if (a.style != b.style) return a.style < b.style ? -1 : 1;
+    if (a.key != 0) return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
     if (a.isMoney && b.isMoney) return a.money < b.money ? -1 : a.money > b.money ? 1 : 0;
     if (a.isPercent && b.isPercent) return a.percent < b.percent ? -1 : a.percent > b.percent ? 1 : 0;
-    for (const char *left = a.text, *right = b.text;; left++, right++) {
-        unsigned char x = static_cast<unsigned char>(*left);
-        unsigned char y = static_cast<unsigned char>(*right);
+    const auto* left = reinterpret_cast<const unsigned char*>(a.text);
+    const auto* right = reinterpret_cast<const unsigned char*>(b.text);
+    for (;; left++, right++) {
+        // Sort texts share long beginnings (a customer's name, a day): equal bytes are
+        // passed over before any case is folded.
+        while (*left == *right) {
+            if (!*left) return 0;
+            left++;
+            right++;
+        }
+        unsigned char x = *left, y = *right;
         if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
         if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
         if (x != y) return x < y ? -1 : 1;
-        if (!x) return 0;
     }
 }
 
@@ -115,6 +128,8 @@ void ReportSortRows(ReportTable& table, bool ascending) {
         if (found == read.end()) found = read.emplace(text, FactsOf(row)).first;
         SortFacts facts = found->second;
         facts.row = row;
+        facts.style = row->style;
+        facts.key = row->key;
         facts.text = text;
         rows.push_back(facts);
     }

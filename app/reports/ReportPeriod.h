@@ -2,11 +2,15 @@
 // The period a report covers, {start, end} in local time as the option dialogs give it
 // (00:00:00 of the first day to 23:59:59 of the last). The caller owns it and keeps it
 // alive while the report exists.
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+class LRecord;
+struct LRecordValueKey;
 
 struct ReportPeriod {
     time_t start = 0;
@@ -40,13 +44,26 @@ class ReportPeriodDays {
 public:
     explicit ReportPeriodDays(const ReportPeriod& period) : m_period(period) {}
     bool Contains(const char* dateText);
+    // The same for the day a record stores under key, read in place.
+    bool Contains(const LRecord& record, const LRecordValueKey& key);
 
 private:
     struct DayHash {
         using is_transparent = void;
         size_t operator()(std::string_view day) const { return std::hash<std::string_view>{}(day); }
     };
+    bool ContainsText(const char* dateText);
+
+    // The answers for days stored as "YYYY-MM-DD", by the day's number.
+    struct DaySlot {
+        int32_t day = -1;
+        bool inside = false;
+    };
+    static constexpr int kDaySlots = 1024;
     const ReportPeriod& m_period;
+    DaySlot m_slots[kDaySlots];
+    char m_lastCanonical[11] = {};
+    bool m_lastCanonicalInside = false;
     std::unordered_map<std::string, bool, DayHash, std::equal_to<>> m_days;
     // The day asked last and its answer: documents numbered in order of their days
     // come in runs of one day.

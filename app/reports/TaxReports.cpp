@@ -1,5 +1,6 @@
 // The tax reports on accrual and on cash basis.
 #include <algorithm>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,6 +52,21 @@ const char* TaxValueName(TaxValueStem stem, int k, char (&spare)[64]) {
     return ReportNumberedName(spare, kStems[stem], k);
 }
 
+// The same names as walk keys: a record of the shape met last answers without looking
+// at the name.
+const LRecordValueKey& TaxValueKey(TaxValueStem stem, int k) {
+    static LRecordValueKey* const keys = [] {
+        char spare[64];
+        auto* made = static_cast<LRecordValueKey*>(
+            ::operator new(sizeof(LRecordValueKey) * kStemCount * kMadeNumbers));
+        for (int s = 0; s < kStemCount; s++)
+            for (int n = 1; n <= kMadeNumbers; n++)
+                new (&made[s * kMadeNumbers + n - 1]) LRecordValueKey(TaxValueName(TaxValueStem(s), n, spare));
+        return made;
+    }();
+    return keys[stem * kMadeNumbers + k - 1];
+}
+
 void FormatWithLabel(char* out260, const char* pattern, const char* label) {
     LStringLongTemplate<char> text;
     text.Format(pattern, label);
@@ -77,12 +93,27 @@ LTaxReport::LTaxReport(LProfile* profile, const ReportPeriod* period, int taxRep
 
 template <typename Add>
 void LTaxReport::ReadTaxAmounts(const LRecord& document, Add&& add) const {
-    if (document.GetInt("TaxRate", 0) == 1) return;
-    int count = document.GetInt(separately ? "TaxAmountCount" : "TaxAmountCountCombined", 3);
+    static const LRecordValueKey kTaxRate("TaxRate"), kCount("TaxAmountCount"),
+        kCountCombined("TaxAmountCountCombined");
+    if (document.GetInt(kTaxRate, 0) == 1) return;
+    int count = document.GetInt(separately ? kCount : kCountCombined, 3);
+    const TaxValueStem nameStem = separately ? kNameStem : kNameCombinedStem;
+    const TaxValueStem amountStem = separately ? kAmountStem : kAmountCombinedStem;
     char key[64], name[kReportTextSize];
     for (int k = 1; k <= count; k++) {
-        ReportGetText(document, TaxValueName(separately ? kNameStem : kNameCombinedStem, k, key), name);
-        add(name, document.GetInt64(TaxValueName(separately ? kAmountStem : kAmountCombinedStem, k, key), 0));
+        if (k > kMadeNumbers) {
+            ReportGetText(document, TaxValueName(nameStem, k, key), name);
+            add(name, document.GetInt64(TaxValueName(amountStem, k, key), 0));
+            continue;
+        }
+        // The name in place unless it is missing or long enough to be cut.
+        uint64_t length = 0;
+        const char* text = document.PeekText(TaxValueKey(nameStem, k), length);
+        if (!text || length >= kReportTextSize - 1) {
+            ReportGetText(document, TaxValueName(nameStem, k, key), name);
+            text = name;
+        }
+        add(text, document.GetInt64(TaxValueKey(amountStem, k), 0));
     }
 }
 
@@ -112,10 +143,9 @@ void LTaxReport::FinishRows(LNamedAmountList& totals, int64_t invoiceSum) {
     int64_t creditSum = 0;
     LRecord note;
     ReportPeriodDays days(*period);
+    static const LRecordValueKey kCreditNoteDate("Date");
     ReportForEachRecord(Profile(), "CreditNotes", note, [&](LRecord& record) {
-        char date[kReportTextSize];
-        ReportGetText(record, "Date", date);
-        if (!days.Contains(date)) return;
+        if (!days.Contains(record, kCreditNoteDate)) return;
         creditSum += AddTaxAmounts(record, totals);
     });
     for (auto* node = totals.GetHead(); node; node = node->next) {
@@ -152,10 +182,9 @@ void LTaxAccrualReport::Build() {
     int64_t invoiceSum = 0;
     LRecord invoice;
     ReportPeriodDays days(*period);
+    static const LRecordValueKey kInvoiceDate("Date");
     ReportForEachRecord(Profile(), "Invoices", invoice, [&](LRecord& record) {
-        char date[kReportTextSize];
-        ReportGetText(record, "Date", date);
-        if (!days.Contains(date)) return;
+        if (!days.Contains(record, kInvoiceDate)) return;
         invoiceSum += AddTaxAmounts(record, totals);
     });
     FinishRows(totals, invoiceSum);

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "framework/platform/LPaintContext.h"
@@ -19,66 +20,135 @@ PangoAlignment AlignmentFor(int hAlign) {
 
 bool IsNatural(int hAlign) { return hAlign < kTextAlignLeft || hAlign > kTextAlignRight; }
 
+uint64_t Mix(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001b3ull; }
+
+// Mix carries a value's high bits only upwards; the slot is taken from the low ones.
+uint64_t Spread(uint64_t hash) {
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+uint64_t TextHash(const char* text) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) hash = Mix(hash, *p);
+    return hash;
+}
+
+// What Pango is told about a text besides the text and its font.
+struct LayoutOptions {
+    bool natural = false;
+    PangoAlignment alignment = PANGO_ALIGN_LEFT;
+    PangoWrapMode wrap = PANGO_WRAP_WORD_CHAR;
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    int width = -1;
+    int height = -1;
+};
+
+LayoutOptions OptionsFor(const LDrawTextFormat& format, double boxWidth, double boxHeight, bool bounded) {
+    LayoutOptions o;
+    // Natural alignment follows each paragraph's direction; explicit left and right
+    // must not be mirrored for right-to-left text.
+    o.natural = IsNatural(format.hAlign);
+    o.alignment = o.natural ? PANGO_ALIGN_LEFT : AlignmentFor(format.hAlign);
+    int pangoWidth = bounded ? int(std::lround(boxWidth * PANGO_SCALE)) : -1;
+    if (format.wrap) {
+        switch (format.lineBreak) {
+        case kTextBreakTruncateTail:
+            // Lines that do not fit the box are dropped and the last one ends in "…".
+            o.width = pangoWidth;
+            o.ellipsize = PANGO_ELLIPSIZE_END;
+            if (bounded) o.height = int(std::lround(boxHeight * PANGO_SCALE));
+            break;
+        case kTextBreakWord: o.width = pangoWidth; break;
+        case kTextBreakChar:
+            o.width = pangoWidth;
+            o.wrap = PANGO_WRAP_CHAR;
+            break;
+        default: break;  // clipped, not wrapped
+        }
+    } else if (format.lineBreak == kTextBreakTruncateTail) {
+        o.width = pangoWidth;
+        o.ellipsize = PANGO_ELLIPSIZE_END;
+        o.height = -1;  // one line per paragraph
+    }
+    return o;
+}
+
+bool LayoutMatches(PangoLayout* layout, const char* text, const PangoFontDescription* font,
+                   const LayoutOptions& o) {
+    const PangoFontDescription* kept = pango_layout_get_font_description(layout);
+    return pango_layout_get_width(layout) == o.width && pango_layout_get_height(layout) == o.height &&
+           pango_layout_get_wrap(layout) == o.wrap && pango_layout_get_ellipsize(layout) == o.ellipsize &&
+           pango_layout_get_alignment(layout) == o.alignment && bool(pango_layout_get_auto_dir(layout)) == o.natural &&
+           kept && font && pango_font_description_equal(kept, font) && strcmp(pango_layout_get_text(layout), text) == 0;
+}
+
 }  // namespace
 
 LTextLayoutManager::LTextLayoutManager(LPaintContext* context) : m_context(context) {}
 
 LTextLayoutManager::~LTextLayoutManager() {
-    if (m_layout) g_object_unref(m_layout);
+    if (!m_kept) return;
+    for (int i = 0; i < kKeptLayouts; i++)
+        if (m_kept[i].layout) g_object_unref(m_kept[i].layout);
+    delete[] m_kept;
 }
 
 bool LTextLayoutManager::Prepare(const char* text, const LDrawTextFormat& format, double boxWidth, double boxHeight,
                                  bool bounded) {
     PangoContext* pango = m_context->GetPangoContext();
-    if (!m_layout) m_layout = pango_layout_new(pango);
-    // Follow the target's font options (set once per target by the paint context).
-    pango_layout_context_changed(m_layout);
+    if (!m_kept) {
+        m_kept = new KeptLayout[kKeptLayouts];
+        m_keptSerial = pango_context_get_serial(pango);
+    }
+    // A changed context (the target's font options or transform, the font map) makes
+    // every kept layout stale.
+    unsigned serial = pango_context_get_serial(pango);
+    if (serial != m_keptSerial) {
+        for (int i = 0; i < kKeptLayouts; i++) m_kept[i].valid = false;
+        m_keptSerial = serial;
+    }
 
     const LGuiFont& font = m_context->font;
-    pango_layout_set_font_description(m_layout, font.GetDescription());
+    const PangoFontDescription* description = font.GetDescription();
+    LayoutOptions o = OptionsFor(format, boxWidth, boxHeight, bounded);
+    uint64_t hash = TextHash(text);
+    hash = Mix(hash, description ? pango_font_description_hash(description) : 0);
+    hash = Mix(hash, uint64_t(uint32_t(o.width)) << 32 | uint32_t(o.height));
+    hash = Mix(hash, uint64_t(o.alignment) << 24 | uint64_t(o.wrap) << 16 | uint64_t(o.ellipsize) << 8 |
+                         uint64_t(o.natural) << 2 | uint64_t(font.underline) << 1 | uint64_t(font.strikeOut));
+    hash = Spread(hash);
+    KeptLayout& slot = m_kept[hash % kKeptLayouts];
+    m_layout = slot.layout;
+    if (slot.valid && slot.hash == hash && slot.underline == font.underline && slot.strikeOut == font.strikeOut &&
+        LayoutMatches(slot.layout, text, description, o))
+        return o.width >= 0;
+
+    if (!slot.layout) slot.layout = pango_layout_new(pango);
+    m_layout = slot.layout;
+    slot.valid = false;
+    // Follow the target's font options (set once per target by the paint context).
+    pango_layout_context_changed(m_layout);
+    pango_layout_set_font_description(m_layout, description);
     PangoAttrList* attrs = pango_attr_list_new();
     if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font.strikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     pango_layout_set_attributes(m_layout, attrs);
     pango_attr_list_unref(attrs);
     pango_layout_set_text(m_layout, text, -1);
-
-    // Natural alignment follows each paragraph's direction; explicit left and right
-    // must not be mirrored for right-to-left text.
-    bool natural = IsNatural(format.hAlign);
-    pango_layout_set_auto_dir(m_layout, natural);
-    pango_layout_set_alignment(m_layout, natural ? PANGO_ALIGN_LEFT : AlignmentFor(format.hAlign));
-
-    int width = -1;
-    int height = -1;
-    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
-    PangoWrapMode wrapMode = PANGO_WRAP_WORD_CHAR;
-    int pangoWidth = bounded ? int(std::lround(boxWidth * PANGO_SCALE)) : -1;
-    if (format.wrap) {
-        switch (format.lineBreak) {
-        case kTextBreakTruncateTail:
-            // Lines that do not fit the box are dropped and the last one ends in "…".
-            width = pangoWidth;
-            ellipsize = PANGO_ELLIPSIZE_END;
-            if (bounded) height = int(std::lround(boxHeight * PANGO_SCALE));
-            break;
-        case kTextBreakWord: width = pangoWidth; break;
-        case kTextBreakChar:
-            width = pangoWidth;
-            wrapMode = PANGO_WRAP_CHAR;
-            break;
-        default: break;  // clipped, not wrapped
-        }
-    } else if (format.lineBreak == kTextBreakTruncateTail) {
-        width = pangoWidth;
-        ellipsize = PANGO_ELLIPSIZE_END;
-        height = -1;  // one line per paragraph
-    }
-    pango_layout_set_wrap(m_layout, wrapMode);
-    pango_layout_set_ellipsize(m_layout, ellipsize);
-    pango_layout_set_width(m_layout, width);
-    pango_layout_set_height(m_layout, height);
-    return width >= 0;
+    pango_layout_set_auto_dir(m_layout, o.natural);
+    pango_layout_set_alignment(m_layout, o.alignment);
+    pango_layout_set_wrap(m_layout, o.wrap);
+    pango_layout_set_ellipsize(m_layout, o.ellipsize);
+    pango_layout_set_width(m_layout, o.width);
+    pango_layout_set_height(m_layout, o.height);
+    slot.hash = hash;
+    slot.underline = font.underline;
+    slot.strikeOut = font.strikeOut;
+    slot.valid = true;
+    return o.width >= 0;
 }
 
 void LTextLayoutManager::MeasurePrepared(double* width, double* height) {

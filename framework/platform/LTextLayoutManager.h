@@ -3,6 +3,12 @@
 // underline, strike-out and outline from the context, layout from an
 // LDrawTextFormat. Each paint context owns its own manager, so no text state is
 // shared between threads.
+// Documents measure a text and then draw it, and repeat the same cell texts row after
+// row; shaping is most of a page's cost, so the manager keeps the last layouts it made
+// (a fixed number, by text, font and layout options) and hands a kept one back while
+// the Pango context is unchanged.
+#include <cstdint>
+
 #include "framework/platform/LBoundingBox2T.h"
 #include "framework/platform/LDrawTextFormat.h"
 
@@ -27,6 +33,17 @@ private:
     bool Prepare(const char* text, const LDrawTextFormat& format, double boxWidth, double boxHeight, bool bounded);
     void MeasurePrepared(double* width, double* height);
 
+    struct KeptLayout {
+        uint64_t hash = 0;
+        PangoLayout* layout = nullptr;
+        bool valid = false;
+        bool underline = false;
+        bool strikeOut = false;
+    };
+    static constexpr int kKeptLayouts = 256;
+
     LPaintContext* m_context;
-    PangoLayout* m_layout = nullptr;
+    PangoLayout* m_layout = nullptr;  // the prepared layout, one of m_kept
+    KeptLayout* m_kept = nullptr;
+    unsigned m_keptSerial = 0;
 };

@@ -514,54 +514,64 @@ void ReleaseHeld(Cache& cache, int64_t nowNs, size_t keep) {
 
 const LRecordCachedValues* RecordCachedValuesParse(const char* text) {
     // Staged per thread first: the block is made in one piece once its sizes are known.
+    // Each pair is decoded straight into its place in the staging: names and texts are
+    // never longer than their escaped forms.
     struct Staging {
-        std::string names, texts;
+        LStringLongTemplate<char> names, texts;
         std::vector<uint32_t> at;
     };
     thread_local Staging staged;
-    staged.names.clear();
-    staged.texts.clear();
     staged.at.clear();
-    LRecordDecodePairs(
-        text,
-        [](void* context, const char* name, uint64_t nameLength, const char* text, uint64_t length) {
-            auto& s = *static_cast<Staging*>(context);
-            // Cut as a value's name is cut.
-            if (nameLength > uint64_t(kRecordValueNameSize - 1)) nameLength = kRecordValueNameSize - 1;
-            s.names.push_back(char(uint8_t(nameLength)));
-            s.names.append(name, nameLength);
-            s.names.push_back(0);
-            s.at.push_back(uint32_t(s.texts.size()));
-            uint32_t cut = length > 0xFFFFFFF0ull ? 0xFFFFFFFFu : uint32_t(length);
-            s.texts.append(reinterpret_cast<const char*>(&cut), sizeof cut);
-            s.texts.append(text, length);
-            s.texts.push_back(0);
-        },
-        &staged);
+    const char* p = text ? text : "";
+    // A named pair takes two bytes of the text at least ("a=", or "a" and its "&").
+    uint64_t total = strlen(p), pairs = total / 2 + 1;
+    staged.names.Reserve(total + 2 * pairs + 1);
+    staged.texts.Reserve(total + (sizeof(uint32_t) + 1) * pairs + 1);
+    char* names = staged.names.data;
+    char* texts = staged.texts.data;
+    uint64_t namesSize = 0, textsSize = 0, nameLength, length;
+    while (LRecordDecodeNextPair(p, names + namesSize + 1, nameLength, texts + textsSize + sizeof(uint32_t),
+                                 length)) {
+        if (!nameLength) continue;
+        // Cut as a value's name is cut.
+        if (nameLength > uint64_t(kRecordValueNameSize - 1)) nameLength = kRecordValueNameSize - 1;
+        names[namesSize] = char(uint8_t(nameLength));
+        names[namesSize + 1 + nameLength] = 0;
+        namesSize += nameLength + 2;
+        staged.at.push_back(uint32_t(textsSize));
+        uint32_t cut = length > 0xFFFFFFF0ull ? 0xFFFFFFFFu : uint32_t(length);
+        memcpy(texts + textsSize, &cut, sizeof cut);
+        texts[textsSize + sizeof cut + length] = 0;
+        textsSize += sizeof cut + length + 1;
+    }
     // Texts beyond what the block's offsets reach are read as a list.
-    if (staged.texts.size() > 0xFFFFFFF0ull) return nullptr;
+    if (textsSize > 0xFFFFFFF0ull) return nullptr;
     uint32_t count = uint32_t(staged.at.size());
     uint64_t offsets = uint64_t(count) * sizeof(uint32_t);
-    void* memory = ::operator new(sizeof(LRecordCachedValues) + offsets + staged.texts.size());
+    void* memory = ::operator new(sizeof(LRecordCachedValues) + offsets + textsSize);
     auto* made = new (memory) LRecordCachedValues;
     made->count = count;
-    made->size = staged.texts.size();
+    made->size = textsSize;
     // Records of a table mostly share their names: the shape this thread made last is
     // taken again without hashing the names.
     // The thread holds a reference of its own, so the shape stays; its names never change.
     thread_local LRecordShape* lastShape = nullptr;
-    if (lastShape && lastShape->count == count && lastShape->names == staged.names) {
+    if (lastShape && lastShape->count == count && lastShape->names.size() == namesSize &&
+        memcmp(lastShape->names.data(), names, namesSize) == 0) {
         RecordShapeRetain(lastShape, 1);
         made->shape = lastShape;
     } else {
-        made->shape = RecordShapeOf(std::string(staged.names), count);
+        made->shape = RecordShapeOf(std::string(names, namesSize), count);
         RecordShapeRetain(made->shape, 1);
         if (lastShape) RecordShapeRelease(lastShape);
         lastShape = made->shape;
     }
     if (count) memcpy(made->At(), staged.at.data(), offsets);
-    if (!staged.texts.empty()) memcpy(made->Texts(), staged.texts.data(), staged.texts.size());
-    if (staged.texts.capacity() > (1u << 20)) Staging().texts.swap(staged.texts);
+    if (textsSize) memcpy(made->Texts(), texts, textsSize);
+    if (staged.texts.GetCapacity() > (1u << 20)) {
+        staged.texts.Free();
+        staged.names.Free();
+    }
     return made;
 }
 

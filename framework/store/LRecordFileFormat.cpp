@@ -77,7 +77,14 @@ const unsigned char* Decode(const unsigned char* p, bool stopAtEquals, char* out
     char* o = out;
     for (;;) {
         while (kKinds.decode[*p] == kPlain) *o++ = char(*p++);
+        // Text beyond ASCII is all escapes, one after another.
+        while (p[0] == '%' && p[1] && p[2]) {
+            int value = kHexValues.of[p[1]] * 16 + kHexValues.of[p[2]];
+            if (value) *o++ = char(value);
+            p += 3;
+        }
         uint8_t kind = kKinds.decode[*p];
+        if (kind == kPlain) continue;
         if (kind == kEnd || (kind == kEquals && stopAtEquals)) {
             break;
         } else if (kind == kEquals) {
@@ -130,30 +137,38 @@ namespace {
 thread_local LStringLongTemplate<char> t_scratch;
 }  // namespace
 
+bool LRecordDecodeNextPair(const char*& text, char* name, uint64_t& nameLength, char* value,
+                           uint64_t& valueLength) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    nameLength = valueLength = 0;
+    if (!*p) return false;
+    p = Decode(p, true, name, nameLength);
+    name[nameLength] = 0;
+    if (*p == '=') {
+        p++;
+        if (nameLength) {
+            p = Decode(p, false, value, valueLength);
+        } else {
+            // The value of a nameless pair is skipped unread.
+            while (*p && *p != '&') p++;
+        }
+    }
+    if (*p == '&') p++;
+    text = reinterpret_cast<const char*>(p);
+    return true;
+}
+
 void LRecordDecodePairs(const char* text, LRecordPairFunction pair, void* context) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    const char* p = text ? text : "";
     if (!*p) return;
-    uint64_t total = strlen(reinterpret_cast<const char*>(p));
+    uint64_t total = strlen(p);
     t_scratch.Reserve(2 * (total + 1));
     // The name's bytes, then the text's: both stay put while pair looks at them.
     char* name = t_scratch.data;
     char* value = t_scratch.data + total + 1;
-    while (*p) {
-        uint64_t nameLength = 0, valueLength = 0;
-        p = Decode(p, true, name, nameLength);
-        name[nameLength] = 0;
-        if (*p == '=') {
-            p++;
-            if (nameLength) {
-                p = Decode(p, false, value, valueLength);
-            } else {
-                // The value of a nameless pair is skipped unread.
-                while (*p && *p != '&') p++;
-            }
-        }
-        if (*p == '&') p++;
+    uint64_t nameLength, valueLength;
+    while (LRecordDecodeNextPair(p, name, nameLength, value, valueLength))
         if (nameLength) pair(context, name, nameLength, value, valueLength);
-    }
 }
 
 LRecordValue* LRecordParseText(const char* text, LRecordValue*& head, LRecordValue* tail) {

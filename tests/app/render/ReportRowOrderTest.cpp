@@ -53,6 +53,8 @@ TEST_F(ReportRowOrderTest, KeysCompareAsMoneyNumbersOrTextIgnoringCase) {
         {"¥999", "¥1,000", -1},                                            // by amount, not by text
         {"-¥5", "¥1", -1},      {"¥1,000", "1000", 0}, {"5%", "10%", -1},  // percentages by value
         {"abc", "ABD", -1},     {"Abc", "aBC", 0},     {"", "", 0},       {"b", "", 1},
+        // Case is folded where the texts first differ, after a long equal beginning.
+        {"取引先0001a", "取引先0001B", -1}, {"item10", "ITEM1", 1}, {"a_", "AZ", -1},
     };
     for (const Case& c : cases) {
         ReportFreeRows(table);

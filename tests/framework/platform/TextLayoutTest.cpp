@@ -153,3 +153,46 @@ TEST(GuiFont, FamiliesAndSystemFallback) {
     EXPECT_FALSE(copy.IsBold());
     EXPECT_TRUE(bold.IsBold());
 }
+
+// The layouts a context keeps for texts it has measured answer exactly as a fresh
+// context does, whatever came between: another font, size, weight, underline, box or
+// break mode, and more texts than are kept.
+TEST_F(TextLayoutTest, KeptLayoutsAnswerAsFreshOnes) {
+    const char* texts[] = {"1", "1,000", "商品その1", "Invoice total due on receipt", "御請求書 Invoice 2026"};
+    const LGuiFont fonts[] = {LGuiFont(12, 400, 0, false, false, "Helvetica", false),
+                              LGuiFont(24, 400, 0, false, false, "Helvetica", false),
+                              LGuiFont(12, 700, 0, false, false, "Helvetica", false),
+                              LGuiFont(12, 400, 0, true, false, "Helvetica", false),
+                              LGuiFont(12, 400, 0, false, false, "MS Gothic", false)};
+    struct Box {
+        LBoundingBox2T<float> box;
+        LDrawTextFormat format;
+    } boxes[] = {{Unbounded(), Format(0, 0, 0, 0)},
+                 {LBoundingBox2T<float>{0, 0, 40, 1e7f}, Format(0, 0, 1, 2)},
+                 {LBoundingBox2T<float>{0, 0, 40, 1e7f}, Format(2, 0, 1, 2)},
+                 {LBoundingBox2T<float>{0, 0, 40, 1e7f}, Format(0, 0, 1, 1)},
+                 {LBoundingBox2T<float>{0, 0, 55, 1e7f}, Format(0, 0, 1, 2)},
+                 {LBoundingBox2T<float>{0, 0, 40, 20}, Format(0, 0, 1, 3)}};
+    auto check = [&](const char* text, const LGuiFont& font, const Box& b) {
+        LBitmapPageCanvas fresh;
+        ASSERT_TRUE(fresh.CreateBitmap(8, 8));
+        fresh.paintContext.font = font;
+        float w0, h0, w1, h1;
+        fresh.paintContext.MeasureText(&w0, &h0, text, b.box, b.format);
+        ctx().font = font;
+        ctx().MeasureText(&w1, &h1, text, b.box, b.format);
+        EXPECT_EQ(w1, w0) << text;
+        EXPECT_EQ(h1, h0) << text;
+    };
+    char filler[32];
+    for (int pass = 0; pass < 2; pass++) {
+        for (const char* text : texts)
+            for (const LGuiFont& font : fonts)
+                for (const Box& b : boxes) check(text, font, b);
+        // More texts than the context keeps push the earlier ones out.
+        for (int i = 0; i < 300; i++) {
+            snprintf(filler, sizeof filler, "品目 %d", i);
+            check(filler, fonts[i % 5], boxes[i % 6]);
+        }
+    }
+}

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "framework/store/LRecord.h"
+#include "framework/store/LRecordCachedValues.h"
+#include "framework/store/LRecordFileCache.h"
 #include "framework/store/LRecordFileFormat.h"
 #include "framework/store/LRecordValue.h"
 
@@ -100,3 +102,43 @@ TEST(RecordFileFormat, LongNamesAreCutTo63Bytes) {
 }
 
 }  // namespace
+
+// The block a read keeps and the list a parse makes hold the same values, whatever the
+// text: runs of escapes, escapes cut off by the end or swallowing a separator, decoded
+// NULs, nameless and empty pairs, names beyond the kept length, long texts.
+TEST(RecordFileFormat, KeptBlockAndParsedListAgree) {
+    std::string longName(80, 'N'), longText;
+    for (int i = 0; i < 400; i++) longText += "%E6%A0%AA+x%3D";
+    const std::string texts[] = {"",
+                                 "a=1&b&=c&&d=x%3Dy+z%00&",
+                                 "Name=%E6%A0%AA%E5%BC%8F%E4%BC%9A%E7%A4%BE&Memo=value%20155%20text",
+                                 "a=%E6%A0&b=%E",
+                                 "a=50%",
+                                 "a=%&b=2",
+                                 "a=%4&b",
+                                 "%41b=%41%42%43plain%2",
+                                 longName + "=cut&" + longName + "X=second",
+                                 "Big=" + longText + "&Small=1"};
+    for (const std::string& text : texts) {
+        LRecordValue* head = nullptr;
+        LRecordParseText(text.c_str(), head, nullptr);
+        std::string fromList;
+        for (LRecordValue* v = head; v; v = v->next)
+            fromList += std::string(v->name) + "=[" + std::string(v->text.GetText(), v->text.GetLength()) + "]";
+        LRecordValueListFree(head);
+        const LRecordCachedValues* block = RecordCachedValuesParse(text.c_str());
+        ASSERT_NE(block, nullptr) << text;
+        std::string fromBlock;
+        const char* name = block->shape->names.data();
+        for (uint32_t i = 0; i < block->count; i++) {
+            const char* p = block->Texts() + block->At()[i];
+            fromBlock += std::string(name + 1, uint8_t(name[0])) + "=[" +
+                         std::string(p + sizeof(uint32_t), RecordCachedTextLength(p)) + "]";
+            name += uint8_t(name[0]) + 2;
+        }
+        RecordCachedValuesRelease(block);
+        EXPECT_EQ(fromList, fromBlock) << text;
+        if (text == texts[5]) EXPECT_EQ("a=[\x0B=2]", fromList);
+        if (text == texts[7]) EXPECT_EQ("Ab=[ABCplain]", fromList);
+    }
+}
