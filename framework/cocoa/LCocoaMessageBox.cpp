@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/cocoa/LCocoaTooltipImpl.h"
+#include "framework/core/LLeakCheckPause.h"
 #include "framework/core/LMainLoop.h"
 #include "framework/gui/LMessageBox.h"
 
@@ -127,7 +128,12 @@ int LCocoaRunMessageBox(LMessageBox& box, GtkWindow* parent) {
     g_signal_connect(dialog, "delete-event", G_CALLBACK(gtk_true), nullptr);
     g_open.push_back(GTK_WINDOW(dialog));
     LCocoaTooltipImpl::HideAllForModalRun();
-    gtk_widget_show(dialog);
+    {
+        // The style's icon is loaded from the theme as the box is sized: GIO's type
+        // guessing keeps caches of its own for the process.
+        LLeakCheckPause iconLeaks;
+        gtk_widget_show(dialog);
+    }
     gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 1));
     // The one main loop runs nested until the box is answered, so timers and posted
     // work go on meanwhile.

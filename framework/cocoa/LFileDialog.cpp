@@ -126,13 +126,14 @@ int RunChooser(GtkWidget* dialog) {
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     g_choosers.push_back(GTK_WINDOW(dialog));
-    gtk_widget_show(dialog);
-    FitChooserOnScreen(GTK_WINDOW(dialog));
-    // The menu is greyed for exactly the run; the one main loop runs nested meanwhile.
-    LMainMenuBeginModal();
     {
-        // The chooser drops blocks of its own while it lists folders.
+        // The chooser drops blocks of its own while it loads its icons (GIO's type
+        // guessing keeps its caches) and lists folders.
         LLeakCheckPause chooserLeaks;
+        gtk_widget_show(dialog);
+        FitChooserOnScreen(GTK_WINDOW(dialog));
+        // The menu is greyed for exactly the run; the one main loop runs nested meanwhile.
+        LMainMenuBeginModal();
         while (!run.done) LMainLoopIterate(true);
     }
     LMainMenuEndModal();

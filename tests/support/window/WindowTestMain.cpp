@@ -5,6 +5,13 @@
 
 #include <cstdio>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <link.h>
+#include <sanitizer/lsan_interface.h>
+// The allocator's questions, exported by the sanitizer's run-time library.
+extern "C" int __sanitizer_get_ownership(const volatile void* p);
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
 
 #include "framework/cocoa/LCocoaApplication.h"
 
@@ -27,6 +34,32 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// GLib keeps its quarks in an array of 2,048 entries made when it loads, and drops that
+// array, on purpose, for a larger one when the process makes more quarks (its readers
+// take no lock). Windows with many widget kinds get there. The first array is found
+// among GLib's own variables before anything grows it, and set aside for the leak check.
+int SetAsideFirstQuarkArray(dl_phdr_info* info, size_t, void*) {
+    if (!info->dlpi_name || !strstr(info->dlpi_name, "libglib-2.0.so")) return 0;
+    const char* first = g_quark_to_string(1);
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_W)) continue;
+        auto* word = reinterpret_cast<void* const*>(info->dlpi_addr + segment.p_vaddr);
+        size_t words = segment.p_memsz / sizeof(void*);
+        for (size_t w = 0; w < words; w++) {
+            void* block = word[w];
+            if (!block || !__sanitizer_get_ownership(block)) continue;
+            if (__sanitizer_get_allocated_size(block) != 2048 * sizeof(char*)) continue;
+            if (static_cast<char**>(block)[1] != first) continue;
+            __lsan_ignore_object(block);
+            return 1;
+        }
+    }
+    return 1;
+}
+#endif
+
 // A critical from GLib or GTK is a broken precondition in our use of the toolkit (a
 // widget used after it was destroyed, a size below its minimum): it fails the test
 // that caused it instead of scrolling past in the output. Old-style g_log messages
@@ -48,6 +81,9 @@ GLogWriterOutput FailOnCritical(GLogLevelFlags level, const GLogField* fields, g
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(SetAsideFirstQuarkArray, nullptr);
+#endif
     g_log_set_writer_func(FailOnCritical, nullptr, nullptr);
     if (!LCocoaInitialize()) {
         fprintf(stderr, "No display: window tests need an X server (ctest starts one through tools/with-xvfb.sh).\n");
