@@ -1,0 +1,20 @@
+#pragma once
+// More of what a user does, through the X server (UserInputMore.cpp): menu commands
+// however deep their item sits, and the answers a user gives to message boxes.
+#include <functional>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+
+namespace windowtest {
+
+// Opens the menu of a menu bar whose item (at any depth) runs command: a click on the
+// bar's title, then the pointer moved onto each submenu's item in turn, and a click on
+// the command's item. False (with a failure) when an item never showed.
+bool ChooseMenuCommand(GtkWidget* bar, int command);
+
+// Once a message box shows, its button for response is clicked (through PressResponse);
+// with every, each box that shows later in the test too. seen runs with the box first.
+void PressResponseWhenShown(int response, std::function<void(GtkWindow*)> seen = {}, bool every = false);
+
+}  // namespace windowtest
