@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +82,29 @@ std::string StartFolder(const std::string& wanted) {
     return documents.GetText();
 }
 
+// GTK sizes its chooser for a large screen (and grows it again once it is shown): on a
+// small one, or a scaled one with fewer points, it ran past the screen's edges with its
+// buttons out of reach. Its size is bounded by the work area of its owner's screen, and
+// GTK then centres it there.
+void FitChooserToScreen(GtkWindow* dialog) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(dialog));
+    GtkWindow* owner = gtk_window_get_transient_for(dialog);
+    GdkWindow* ownerWindow = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+    GdkMonitor* monitor = ownerWindow ? gdk_display_get_monitor_at_window(display, ownerWindow)
+                                      : gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    // Never below what the chooser needs: a bound under its minimum would be ignored.
+    GtkRequisition minimum;
+    gtk_widget_get_preferred_size(GTK_WIDGET(dialog), &minimum, nullptr);
+    GdkGeometry bound{};
+    bound.max_width = std::max(area.width, minimum.width);
+    bound.max_height = std::max(area.height, minimum.height);
+    gtk_window_set_geometry_hints(dialog, nullptr, &bound, GDK_HINT_MAX_SIZE);
+}
+
 int RunChooser(GtkWidget* dialog) {
     Run run;
     gulong answered = g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer data) {
@@ -98,6 +122,7 @@ int RunChooser(GtkWidget* dialog) {
                                    nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    FitChooserToScreen(GTK_WINDOW(dialog));
     g_choosers.push_back(GTK_WINDOW(dialog));
     gtk_widget_show(dialog);
     // The menu is greyed for exactly the run; the one main loop runs nested meanwhile.
