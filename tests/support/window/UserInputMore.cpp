@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,68 @@ bool ChooseMenuCommand(GtkWidget* bar, int command) {
     }
     return true;
 }
+
+namespace {
+// The value of adjustment moved so that [at, at + size) of a visible span of length
+// shown (at counted from the span's start) comes into it with a little room, or its
+// middle when it is longer than the span.
+void ShowSpan(GtkAdjustment* adjustment, int at, int size, int shown) {
+    constexpr int kRoom = 8;
+    double value = gtk_adjustment_get_value(adjustment);
+    if (size > shown) value += at + size / 2 - shown / 2;
+    else if (at < 0) value += at - kRoom;
+    else if (at + size > shown) value += at + size - shown + kRoom;
+    else return;
+    gtk_adjustment_set_value(adjustment, value);  // clamped to its range by GTK
+}
+
+// Whether a press in the widget's middle lands on it: the middle lies in the view, and
+// so does the whole widget where the view is large enough for it.
+bool SpanInView(int at, int size, int shown) {
+    if (size > shown) return at + size / 2 >= 0 && at + size / 2 < shown;
+    return at >= 0 && at + size <= shown;
+}
+
+bool InView(GtkWidget* widget, GtkWidget* scrolled) {
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
+    int x = 0, y = 0;
+    if (!view || !gtk_widget_translate_coordinates(widget, view, 0, 0, &x, &y)) return false;
+    return SpanInView(x, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_width(view)) &&
+           SpanInView(y, gtk_widget_get_allocated_height(widget), gtk_widget_get_allocated_height(view));
+}
+}  // namespace
+
+bool ScrollIntoView(GtkWidget* widget) {
+    if (!widget) return false;
+    for (GtkWidget* scrolled = gtk_widget_get_ancestor(widget, GTK_TYPE_SCROLLED_WINDOW); scrolled;
+         scrolled = gtk_widget_get_ancestor(gtk_widget_get_parent(scrolled), GTK_TYPE_SCROLLED_WINDOW)) {
+        // The part of the scrolled window not under its scroll bars is its child's.
+        GtkWidget* view = gtk_bin_get_child(GTK_BIN(scrolled));
+        int x = 0, y = 0;
+        if (!view || !gtk_widget_translate_coordinates(widget, view, 0, 0, &x, &y)) return false;
+        ShowSpan(gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scrolled)), x,
+                 gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_width(view));
+        ShowSpan(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled)), y,
+                 gtk_widget_get_allocated_height(widget), gtk_widget_get_allocated_height(view));
+        if (!PumpUntil([&] { return InView(widget, scrolled); }, kMenuMs)) {
+            GtkAdjustment* h = gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scrolled));
+            GtkAdjustment* v = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
+            gtk_widget_translate_coordinates(widget, view, 0, 0, &x, &y);
+            ADD_FAILURE() << "a widget stays out of its scrolled window's view: at " << x << "," << y << " size "
+                          << gtk_widget_get_allocated_width(widget) << "x" << gtk_widget_get_allocated_height(widget)
+                          << " in a view of " << gtk_widget_get_allocated_width(view) << "x"
+                          << gtk_widget_get_allocated_height(view) << ", scrolled to " << gtk_adjustment_get_value(h)
+                          << " of " << gtk_adjustment_get_upper(h) << " and " << gtk_adjustment_get_value(v) << " of "
+                          << gtk_adjustment_get_upper(v);
+            return false;
+        }
+        if (!gtk_widget_get_parent(scrolled)) break;
+    }
+    PumpUntilIdle();
+    return true;
+}
+
+bool ScrollToAndPress(GtkWidget* widget) { return WaitUntilPressable(widget) && ScrollIntoView(widget) && PressWidget(widget); }
 
 void PressResponseWhenShown(int response, std::function<void(GtkWindow*)> seen, bool every) {
     // Each waiting answer holds the arming function; the function holds itself weakly,

@@ -13,6 +13,13 @@ namespace windowtest {
 // the command's item. False (with a failure) when an item never showed.
 bool ChooseMenuCommand(GtkWidget* bar, int command);
 
+// Scrolls each scrolled window that holds widget until the widget lies wholly in its
+// visible part (the pointer cannot reach what lies under an edge or a scroll bar).
+// False when some part stays out of view.
+bool ScrollIntoView(GtkWidget* widget);
+// The same, then a press once the widget is pressable.
+bool ScrollToAndPress(GtkWidget* widget);
+
 // Once a message box shows, its button for response is clicked (through PressResponse);
 // with every, each box that shows later in the test too. seen runs with the box first.
 void PressResponseWhenShown(int response, std::function<void(GtkWindow*)> seen = {}, bool every = false);
