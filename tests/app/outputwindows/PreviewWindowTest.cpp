@@ -384,7 +384,7 @@ TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
     std::string text;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         text = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     AnswerWhenShown(TextEntryShown, [](GtkWindow*) {
         PumpUntilIdle();
@@ -450,7 +450,7 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         w->SendCommandToSelf(LDocumentPreviewWindow::kCommandSavePdf);
         EXPECT_TRUE(PumpUntil([&] { return !message.empty(); }, kWaitMs));
@@ -733,7 +733,7 @@ TEST_F(Preview, AMailStoppedAtOnceSendsNothingAndSaysSo) {
         ASSERT_NE(w, nullptr);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             said = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
         PumpUntil([&] { return !said.empty(); }, kWaitMs);
@@ -936,7 +936,7 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     bool done = false;
     std::function<void(GtkWindow*)> answerBox = [&](GtkWindow* box) {
         texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
         if (texts.size() < 2) AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
     };
     AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
@@ -1021,7 +1021,7 @@ TEST_F(Preview, DeletingWakesTheInventoryLinkOnlyWhenStockWasQueued) {
             LDocumentPreviewWindow* w = CurrentPreview();
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 asked = StringProperty(box, "secondary-text");
-                gtk_dialog_response(GTK_DIALOG(box), c.answer);
+                EXPECT_TRUE(PressResponse(box, c.answer));
             });
             w->SendCommandToSelf(LDocumentPreviewWindow::kCommandDelete);
             answered = true;
