@@ -23,6 +23,7 @@
 #include "app/reportwindows/StatementCommands.h"
 #include "app/output/DocumentEmailText.h"
 #include "customeroutputs/CustomerOutputsFixture.h"
+#include "support/window/UserInputMore.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -58,14 +59,16 @@ std::string Title(LWindow* w) {
     return t ? t : "";
 }
 
-// Collects each message box's text and answers it with its first button.
+// Collects each message box's text and answers it with the button of response (a
+// notice with OK alone, with its OK).
 struct Boxes {
     std::vector<std::string> texts;
     int response = 1;
     void Arm() {
         AnswerWhenShown(LCocoaCurrentMessageBox, [this](GtkWindow* box) {
             texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), response);
+            bool offered = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response) != nullptr;
+            EXPECT_TRUE(PressResponse(box, offered ? response : 1));
             Arm();
         });
     }
@@ -106,13 +109,10 @@ struct ReportWindows : CustomerOutputsFixture {
         PutCustomer("青木", {{"Address", "東京都港区"}});
         WriteMainInvoice("10001", "山田商店");
     }
-    // Activates the menu bar's command; the run's dialogs and windows are answered by
-    // what the test armed before.
+    // Chooses the menu bar's command with the pointer; the run's dialogs and windows
+    // are answered by what the test armed before.
     void Activate(int command) {
-        GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, command);
-        ASSERT_NE(item, nullptr);
-        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        ASSERT_TRUE(ChooseMenuCommand(reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu()), command));
         PumpUntilIdle();
     }
 };
@@ -786,7 +786,7 @@ TEST_F(ReportWindows, AutomaticStatementsRunTheirTaskAndRefreshTheMainWindow) {
             const char* t = gtk_window_get_title(GtkWindowOf(&task->GetProgressWindow()));
             taskTitle = t ? t : "";
         }
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     Activate(1403);
     EXPECT_TRUE(PumpUntil([&] { return !results.empty(); }, kWaitMs));
