@@ -13,9 +13,11 @@
 #include "app/records/CustomerBalance.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "support/window/UserInputMore.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 
 namespace windowtest {
@@ -98,7 +100,8 @@ TEST_F(PaymentWindows, ARefundFromTheReturnsWindowIsRecordedAndClosesIt) {
         ClickControl(w, LRefundsReturnsWindow::kRefundCustomerId);
         closed = PumpUntil([&] { return w->IsDestroying(); }, kWaitMs);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1009));
+    EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LMacWindowManager::CurrentModal(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_EQ(title, "返品/返金");
     EXPECT_EQ(refundTitle, "返金");
@@ -138,7 +141,7 @@ TEST_F(PaymentWindows, ACreditNoteFromTheReturnsWindowIsRecordedForTheChosenCust
                 ClickControl(choice, LChoiceDialog::kFirstAnswerId);  // the credit stays on the customer
             });
             // Asked next whether to pay the credit back now: not yet.
-            AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
+            PressResponseWhenShown(2);
             ClickControl(note, kCommandOK);
         });
         ClickControl(w, LRefundsReturnsWindow::kIssueCreditNoteId);
@@ -147,7 +150,8 @@ TEST_F(PaymentWindows, ACreditNoteFromTheReturnsWindowIsRecordedForTheChosenCust
         stayed = w->IsAlive() && !w->IsDestroying();
         ClickControl(w, kCommandCancel);
     });
-    dialog->OnCommand(1009, 0);
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1009));
+    EXPECT_TRUE(PumpUntil([&] { return stayed && !LMacWindowManager::CurrentModal(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_TRUE(enabled);
     EXPECT_EQ(customer, "山田商店");
@@ -177,7 +181,8 @@ TEST_F(PaymentWindows, ANewPaymentFromTheMenuPaysTheCustomersInvoice) {
         TypeAmount(d, "11");
         RecordByClicks(d);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1003));
+    EXPECT_TRUE(PumpUntil([&] { return rows >= 0 && !LMacWindowManager::CurrentModal(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(Payments(), (std::vector<std::string>{"0/1100/山田商店"}));
