@@ -5,7 +5,9 @@
 
 #include "app/lists/LItemListWindow.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "tests/app/desktop/MainWindowFixture.h"
+#include "support/window/UserInputMore.h"
 
 namespace windowtest {
 namespace {
@@ -33,7 +35,8 @@ TEST_F(WiredWindowFixture, TheItemListOpensFromTheMenuAndStoresATaxChosenInACell
         cell = text;
         SendKey(w, GDK_KEY_Escape);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1306));
+    EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(title, "品目");
     EXPECT_EQ(cell, "無し");

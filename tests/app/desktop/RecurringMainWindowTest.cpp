@@ -30,6 +30,7 @@
 #include "support/RecordValues.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 #include "tests/app/desktop/OptionsTestFixture.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 
@@ -84,12 +85,8 @@ struct RecurringMainWindow : WiredWindowFixture {
             Put(table, id, key, value);
         if (*date) Put(table, id, "Date", date);
     }
-    // The menu bar's item of command, as a click on it.
-    void ChooseFromMenuBar(int command) {
-        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), command);
-        ASSERT_NE(item, nullptr) << command;
-        gtk_menu_item_activate(GTK_MENU_ITEM(item));
-    }
+    // The menu bar's item of command, clicked.
+    void ChooseFromMenuBar(int command) { ASSERT_TRUE(ChooseMenuCommand(Bar(), command)); }
     std::string Scaled(const char* name) {
         return std::string(name) + (dialog->GetBackingScale() > 1.5f ? "_x2" : "_x1");
     }

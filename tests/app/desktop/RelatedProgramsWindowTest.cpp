@@ -31,8 +31,10 @@
 #include "support/window/WindowTestSupport.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "tests/app/desktop/MainWindowFixture.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 
@@ -420,8 +422,6 @@ struct RelatedProgramsWindowFromList : WiredWindowFixture {};
 
 TEST_F(RelatedProgramsWindowFromList, TheItemListsCommandOpensTheCatalogueCountedOnce) {
     ASSERT_TRUE(SuiteCatalogueLoad((testsupport::SourceDir() + "/resources/suite-catalogue.tsv").c_str()));
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), 1306);
-    ASSERT_NE(item, nullptr);
     std::string title;
     AnswerModalWhenShown([&](LWindow* list) {
         AnswerModalOver(list, [&](LWindow* catalogue) {
@@ -432,7 +432,8 @@ TEST_F(RelatedProgramsWindowFromList, TheItemListsCommandOpensTheCatalogueCounte
         PumpUntilIdle();
         SendKey(list, GDK_KEY_Escape);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1306));
+    EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(title, "Solquenカタログ");
     EXPECT_EQ(LUserSettingsGetInt64("SuiteUsage", "oi", 0), 1);
