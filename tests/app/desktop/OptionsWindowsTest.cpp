@@ -371,9 +371,14 @@ TEST_F(OptionsDialogWindows, ThePreviewQuestionAsksUntilItIsTurnedOff) {
     auto tick = [](GtkWindow* box) {
         GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
         GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+        GtkWidget* check = nullptr;
         for (GList* c = children; c; c = c->next)
-            if (GTK_IS_CHECK_BUTTON(c->data)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c->data), TRUE);
+            if (GTK_IS_CHECK_BUTTON(c->data)) check = GTK_WIDGET(c->data);
         g_list_free(children);
+        ASSERT_NE(check, nullptr) << "the question offers its check box";
+        // The user ticks it with a click.
+        ASSERT_TRUE(PressWidget(check));
+        EXPECT_TRUE(PumpUntil([check] { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)); }, kWaitMs));
     };
     struct Case {
         const char* button;
