@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/cocoa/LCocoaMenuImpl.h"
@@ -113,6 +114,62 @@ bool ScrollIntoView(GtkWidget* widget) {
 }
 
 bool ScrollToAndPress(GtkWidget* widget) { return WaitUntilPressable(widget) && ScrollIntoView(widget) && PressWidget(widget); }
+
+namespace {
+GtkWindow* ShownPopupMenuWindow() {
+    GtkWidget* menu = ShownPopupMenu();
+    GtkWidget* top = menu ? gtk_widget_get_toplevel(menu) : nullptr;
+    return top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+// The toolbar's own overflow arrow, an internal child that only forall reaches.
+GtkWidget* OverflowArrow(GtkWidget* toolbar) {
+    GtkWidget* arrow = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(toolbar),
+        [](GtkWidget* child, gpointer data) {
+            if (GTK_IS_TOGGLE_BUTTON(child) && !GTK_IS_TOOL_ITEM(child)) *static_cast<GtkWidget**>(data) = child;
+        },
+        &arrow);
+    return arrow;
+}
+}  // namespace
+
+bool PressToolbarItemWherever(LWindow* window, const char* label) {
+    GtkWidget* button = FindToolbarButton(window, label);
+    if (!button) {
+        ADD_FAILURE() << "no toolbar item \"" << label << "\"";
+        return false;
+    }
+    PumpUntilIdle();
+    if (gtk_widget_get_mapped(button)) return PressWidget(button);
+    GtkWidget* toolbar = gtk_widget_get_ancestor(button, GTK_TYPE_TOOLBAR);
+    GtkWidget* arrow = toolbar ? OverflowArrow(toolbar) : nullptr;
+    if (!arrow) {
+        ADD_FAILURE() << "the toolbar item \"" << label << "\" is neither shown nor in an overflow menu";
+        return false;
+    }
+    // The overflow menu's items are GTK's own, titled by their labels alone.
+    // Shared: an answer still waiting when the press fails must not write to this frame.
+    auto chosen = std::make_shared<bool>(false);
+    std::string wanted = label;
+    AnswerWhenShown(ShownPopupMenuWindow, [chosen, wanted](GtkWindow*) {
+        GtkWidget* menu = ShownPopupMenu();
+        PumpUntilIdle();
+        GtkWidget* item = nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList* c = children; c && !item; c = c->next)
+            if (GTK_IS_MENU_ITEM(c->data) && wanted == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
+                item = GTK_WIDGET(c->data);
+        g_list_free(children);
+        *chosen = item && HoverAndClickWidget(item);
+        if (!*chosen) {
+            ADD_FAILURE() << "the overflow menu has no item \"" << wanted << "\"";
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        }
+    });
+    return PressWidget(arrow) && PumpUntil([chosen] { return *chosen; }, kMenuMs);
+}
 
 void PressResponseWhenShown(int response, std::function<void(GtkWindow*)> seen, bool every) {
     // Each waiting answer holds the arming function; the function holds itself weakly,

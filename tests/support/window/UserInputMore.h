@@ -3,6 +3,7 @@
 // however deep their item sits, and the answers a user gives to message boxes.
 #include <functional>
 
+class LWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 
@@ -19,6 +20,11 @@ bool ChooseMenuCommand(GtkWidget* bar, int command);
 bool ScrollIntoView(GtkWidget* widget);
 // The same, then a press once the widget is pressable.
 bool ScrollToAndPress(GtkWidget* widget);
+
+// The toolbar item of window with that label pressed where the user finds it: on the
+// toolbar, or (when the window is too narrow for it) in the menu of the toolbar's
+// overflow arrow.
+bool PressToolbarItemWherever(LWindow* window, const char* label);
 
 // Once a message box shows, its button for response is clicked (through PressResponse);
 // with every, each box that shows later in the test too. seen runs with the box first.
