@@ -513,23 +513,6 @@ TEST_F(InvoiceLookWindowsTitles, ACustomStyleStoresItsTextGroupsInTheSharedTempl
     EXPECT_EQ(Template("カスタム", "UseGlobalTextAttributes"), "0");
 }
 
-// Chooses an entry of a pull-down list through its menu, as the user does.
-void ChooseFromMenu(LWindow* page, int listId, const std::string& title) {
-    ClickOnPage(page, listId);
-    GtkWidget* menu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (menu = ShownPopupMenu()) != nullptr; }, kWaitMs));
-    GtkWidget* chosen = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* c = children; c; c = c->next)
-        if (GTK_IS_MENU_ITEM(c->data) && title == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
-            chosen = GTK_WIDGET(c->data);
-    g_list_free(children);
-    ASSERT_NE(chosen, nullptr) << title;
-    ASSERT_TRUE(HoverAndClickWidget(chosen));
-    EXPECT_TRUE(PumpUntil([&] { return ShownPopupMenu() == nullptr; }, kWaitMs));
-    PumpUntilIdle();
-}
-
 std::vector<int> Grid(LWindow* page) {
     std::vector<int> codes;
     const HeaderBlockPlace* places = HeaderBlockPlaceTable();
@@ -548,7 +531,7 @@ TEST_F(InvoiceLookWindowsBlocks, AChangeMakesTheStyleTheUsersOwnAndOkStoresTheGr
         EXPECT_EQ(Grid(page), defaults);
         EXPECT_EQ(page->GetPullDownItemCount(10010), 4);
         EXPECT_EQ(page->GetPullDownItemCount(10019), 3);
-        ChooseFromMenu(page, 10019, "請求先");
+        ASSERT_TRUE(ChooseInPullDown(page, 10019, "請求先"));
         // Renamed at once, before OK.
         EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
         Save(options);
@@ -791,7 +774,7 @@ TEST_F(InvoiceLookWindowsCustomize, ABorderedPageClearsTheRulesAndOneStyleForAll
         ShowTabOf(page, 0, kCustomizePageBorderId);
         ClickOnPage(page, kCustomizePageBorderId);
         EXPECT_TRUE(PumpUntil([&] { return page->IsControlEnabled(kCustomizeBorderListId); }, kWaitMs));
-        ChooseFromMenu(page, kCustomizeBorderListId, "二重線、二色");
+        ASSERT_TRUE(ChooseInPullDown(page, kCustomizeBorderListId, "二重線、二色"));
         Save(options);
     });
     EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "10");

@@ -17,6 +17,7 @@
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "support/window/ListCellInput.h"
 #include "support/window/UserInputMore.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 
@@ -89,9 +90,7 @@ TEST_F(PaymentWindows, ARefundFromTheReturnsWindowIsRecordedAndClosesIt) {
         title = gtk_window_get_title(GtkWindowOf(w)) ?: "";
         PumpUntil([&] { return w->GetListViewRowCount(LRefundsReturnsWindow::kListId) == 2; }, kWaitMs);
         int row = w->FindListViewRow(LRefundsReturnsWindow::kListId, 0, "山田商店", 0);
-        w->GetListView(LRefundsReturnsWindow::kListId)->SelectOnlyRow(row, true);
-        PumpUntilIdle();
-        w->SendCommandToSelf(LRefundsReturnsWindow::kCommandSelectionChanged);
+        ASSERT_TRUE(ClickListCell(w, w, LRefundsReturnsWindow::kListId, row, 0));
         AnswerModalOver(w, [&](LWindow* d) {
             refundTitle = gtk_window_get_title(GtkWindowOf(d)) ?: "";
             TypeAmount(d, "5");
@@ -123,9 +122,7 @@ TEST_F(PaymentWindows, ACreditNoteFromTheReturnsWindowIsRecordedForTheChosenCust
     AnswerModalWhenShown([&](LWindow* w) {
         PumpUntil([&] { return w->GetListViewRowCount(LRefundsReturnsWindow::kListId) == 2; }, kWaitMs);
         int row = w->FindListViewRow(LRefundsReturnsWindow::kListId, 0, "山田商店", 0);
-        w->GetListView(LRefundsReturnsWindow::kListId)->SelectOnlyRow(row, true);
-        PumpUntilIdle();
-        w->SendCommandToSelf(LRefundsReturnsWindow::kCommandSelectionChanged);
+        ASSERT_TRUE(ClickListCell(w, w, LRefundsReturnsWindow::kListId, row, 0));
         enabled = w->IsControlEnabled(LRefundsReturnsWindow::kIssueCreditNoteId);
         AnswerModalOver(w, [&](LWindow* e) {
             auto* note = static_cast<LCreditNoteWindow*>(e);
@@ -174,9 +171,7 @@ TEST_F(PaymentWindows, ANewPaymentFromTheMenuPaysTheCustomersInvoice) {
     EXPECT_TRUE(gtk_widget_is_sensitive(item));
     int rows = -1;
     AnswerModalWhenShown([&](LWindow* d) {
-        d->SelectPullDownItemByTitle(LPaymentDialog::kCustomerId, "山田商店");
-        d->SendCommandToSelf(LPaymentDialog::kCommandCustomerChosen);
-        PumpUntilIdle();
+        ASSERT_TRUE(ChooseInPullDown(d, LPaymentDialog::kCustomerId, "山田商店"));
         rows = d->GetListViewRowCount(LPaymentDialog::kInvoiceListId);
         TypeAmount(d, "11");
         RecordByClicks(d);

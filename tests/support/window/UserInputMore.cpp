@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaView.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace windowtest {
@@ -169,6 +171,33 @@ bool PressToolbarItemWherever(LWindow* window, const char* label) {
         }
     });
     return PressWidget(arrow) && PumpUntil([chosen] { return *chosen; }, kMenuMs);
+}
+
+bool ChooseInPullDown(LWindow* window, int controlId, const std::string& title) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    if (!view || !ScrollToAndPress(view->Widget())) {
+        ADD_FAILURE() << "the pull-down list " << controlId << " took no click";
+        return false;
+    }
+    GtkWidget* menu = nullptr;
+    if (!PumpUntil([&] { return (menu = ShownPopupMenu()) != nullptr; }, kMenuMs)) {
+        ADD_FAILURE() << "the pull-down list " << controlId << " opened no menu";
+        return false;
+    }
+    GtkWidget* chosen = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* c = children; c && !chosen; c = c->next)
+        if (GTK_IS_MENU_ITEM(c->data) && title == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
+            chosen = GTK_WIDGET(c->data);
+    g_list_free(children);
+    if (!chosen) {
+        ADD_FAILURE() << "the pull-down list " << controlId << " offers no \"" << title << "\"";
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return false;
+    }
+    bool clicked = HoverAndClickWidget(chosen) && PumpUntil([] { return ShownPopupMenu() == nullptr; }, kMenuMs);
+    PumpUntilIdle();
+    return clicked;
 }
 
 void PressResponseWhenShown(int response, std::function<void(GtkWindow*)> seen, bool every) {

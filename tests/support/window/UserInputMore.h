@@ -2,6 +2,7 @@
 // More of what a user does, through the X server (UserInputMore.cpp): menu commands
 // however deep their item sits, and the answers a user gives to message boxes.
 #include <functional>
+#include <string>
 
 class LWindow;
 typedef struct _GtkWidget GtkWidget;
@@ -25,6 +26,10 @@ bool ScrollToAndPress(GtkWidget* widget);
 // toolbar, or (when the window is too narrow for it) in the menu of the toolbar's
 // overflow arrow.
 bool PressToolbarItemWherever(LWindow* window, const char* label);
+
+// The entry titled title of window's pull-down list controlId chosen as a user does:
+// the list scrolled into view and clicked, the entry clicked in the menu it opens.
+bool ChooseInPullDown(LWindow* window, int controlId, const std::string& title);
 
 // Once a message box shows, its button for response is clicked (through PressResponse);
 // with every, each box that shows later in the test too. seen runs with the box first.
