@@ -124,6 +124,17 @@ GtkWindow* ShownPopupMenuWindow() {
     return top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
+// A menu's item whose GTK label is label (menus of GTK's own, not the program's).
+GtkWidget* MenuItemLabelled(GtkWidget* menu, const std::string& label) {
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* c = children; c && !found; c = c->next)
+        if (GTK_IS_MENU_ITEM(c->data) && label == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
+            found = GTK_WIDGET(c->data);
+    g_list_free(children);
+    return found;
+}
+
 // The toolbar's own overflow arrow, an internal child that only forall reaches.
 GtkWidget* OverflowArrow(GtkWidget* toolbar) {
     GtkWidget* arrow = nullptr;
@@ -158,12 +169,7 @@ bool PressToolbarItemWherever(LWindow* window, const char* label) {
     AnswerWhenShown(ShownPopupMenuWindow, [chosen, wanted](GtkWindow*) {
         GtkWidget* menu = ShownPopupMenu();
         PumpUntilIdle();
-        GtkWidget* item = nullptr;
-        GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-        for (GList* c = children; c && !item; c = c->next)
-            if (GTK_IS_MENU_ITEM(c->data) && wanted == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
-                item = GTK_WIDGET(c->data);
-        g_list_free(children);
+        GtkWidget* item = MenuItemLabelled(menu, wanted);
         *chosen = item && HoverAndClickWidget(item);
         if (!*chosen) {
             ADD_FAILURE() << "the overflow menu has no item \"" << wanted << "\"";
@@ -184,12 +190,7 @@ bool ChooseInPullDown(LWindow* window, int controlId, const std::string& title) 
         ADD_FAILURE() << "the pull-down list " << controlId << " opened no menu";
         return false;
     }
-    GtkWidget* chosen = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* c = children; c && !chosen; c = c->next)
-        if (GTK_IS_MENU_ITEM(c->data) && title == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
-            chosen = GTK_WIDGET(c->data);
-    g_list_free(children);
+    GtkWidget* chosen = MenuItemLabelled(menu, title);
     if (!chosen) {
         ADD_FAILURE() << "the pull-down list " << controlId << " offers no \"" << title << "\"";
         gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
