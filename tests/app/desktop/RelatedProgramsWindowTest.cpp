@@ -200,7 +200,7 @@ TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAnd
         PumpUntilIdle();
         window->EndDialog(kCommandCancel);
     });
-    dialog->SendCommandToSelf(kCommandCatalogue);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "Solquenカタログ"));
     PumpUntilIdle();
     EXPECT_EQ(title, "Solquenカタログ");
     EXPECT_EQ(tabs, 8);
@@ -237,6 +237,9 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
         const auto& items = window->tileList.GetItems();
         const char* name = items[0].tile.program->displayName;
         int x, y, bx, by;
+        // The pointer comes from the toolbar's button: it leaves the window first.
+        MovePointer(window, -20, -20);
+        PumpUntilIdle();
         // A missing program's button, then beside it, then a suggested feature.
         TilePoint(window, items[0].button, bx, by);
         MovePointer(window, bx, by);
@@ -329,7 +332,7 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
         }
         window->EndDialog(kCommandCancel);
     });
-    dialog->SendCommandToSelf(kCommandCatalogue);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "Solquenカタログ"));
     PumpUntilIdle();
     LSetOpenHelpTopic(nullptr);
     ASSERT_EQ(tips.size(), 2u);
@@ -399,7 +402,7 @@ TEST_F(RelatedProgramsWindow, AScrolledTileListHoversAndRunsTheTileUnderThePoint
         PumpUntilIdle();
         window->EndDialog(kCommandCancel);
     });
-    dialog->SendCommandToSelf(kCommandCatalogue);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "Solquenカタログ"));
     PumpUntilIdle();
     ASSERT_GT(last, 0);
     ASSERT_FALSE(key.empty()) << "the last tile is not installed";
@@ -428,6 +431,7 @@ TEST_F(RelatedProgramsWindowFromList, TheItemListsCommandOpensTheCatalogueCounte
             title = gtk_window_get_title(GtkWindowOf(catalogue)) ?: "";
             catalogue->EndDialog(kCommandCancel);
         });
+        // By the command: the item list shows no control of its own that carries it.
         list->SendCommandToSelf(kCommandCatalogue);
         PumpUntilIdle();
         SendKey(list, GDK_KEY_Escape);
