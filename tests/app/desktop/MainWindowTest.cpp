@@ -523,7 +523,7 @@ TEST_F(WiredWindowFixture, TheSalesPersonListDeletesAPersonFromEveryRecord) {
     });
     MenuChoice choice{"営業担当者"};
     g_timeout_add(100, MenuChoice::Choose, &choice);
-    dialog->SendCommandToSelf(3000);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "画面表示"));
     PumpUntil([&] { return !after.empty(); }, 10000);
     PumpUntilIdle();
     EXPECT_EQ(choice.titles.size(), 11u);
@@ -722,7 +722,7 @@ TEST_F(WiredWindowFixture, TheInvoiceListOpensFromTheListsMenu) {
     });
     MenuChoice choice{"請求書"};
     g_timeout_add(100, MenuChoice::Choose, &choice);
-    dialog->SendCommandToSelf(3000);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "画面表示"));
     PumpUntil([&] { return closed; }, 10000);
     PumpUntilIdle();
     EXPECT_EQ(title, "請求書");
