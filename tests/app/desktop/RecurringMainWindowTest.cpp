@@ -116,7 +116,7 @@ TEST_F(RecurringMainWindow, TheListsScheduleRunAndPreviewFromTheMenuBar) {
             d->SelectPullDownItem(kScheduleActionId, kRecurPrint);
             ClickControl(d, kCommandOK);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandSchedule);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "スケジュール"));
         SendKey(list, GDK_KEY_r, GDK_CONTROL_MASK);
         PumpUntil([&] { return list->infoBar.IsShown(); }, kWaitMs);
         bar = list->infoBar.GetMessage();
@@ -196,7 +196,7 @@ TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
             EXPECT_TRUE(MatchesGolden(d, Scaled("recurring_invoice_dialog_from_preview"), 40, 0.01));
             ClickControl(d, kCommandOK);
         });
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandRecurring);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "定期発行として設定"));
         offeredAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandRecurring);
     });
     EXPECT_TRUE(offered);
@@ -211,7 +211,7 @@ TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
     // A schedule cancelled leaves no profile behind.
     preview("10002", [&](LDocumentPreviewWindow* w) {
         AnswerModalOver(w, [](LWindow* d) { ClickControl(d, kCommandCancel); });
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandRecurring);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "定期発行として設定"));
     });
     EXPECT_FALSE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR2"));
     EXPECT_TRUE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR1"));
@@ -236,7 +236,7 @@ TEST_F(RecurringMainWindow, TheRecurringOrderListsNewOpensTheOrderEditor) {
             editorShown = true;
             LOrderWindow::Current()->EndDialog(kCommandCancel);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandNew);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "新規"));
         EXPECT_TRUE(PumpUntil([&] { return editorShown && LOrderWindow::Current() == nullptr; }, kWaitMs));
         SendKey(w, GDK_KEY_w, GDK_CONTROL_MASK);
     });
@@ -303,7 +303,7 @@ TEST_F(RecurringMainWindow, TheRecurringInvoiceListPrintsLogsAndEditsTheProfile)
             PumpUntil([&] { return printed; }, kWaitMs);
             SendKey(preview, GDK_KEY_Escape);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandPreview);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "プレビュー"));
         PumpUntil([&] { return ModalTitled("プレビュー") == nullptr; }, kWaitMs);
         // 履歴: the profile's log.
         AnswerWhenShown(RecordLogShown, [&](GtkWindow*) {
@@ -324,7 +324,7 @@ TEST_F(RecurringMainWindow, TheRecurringInvoiceListPrintsLogsAndEditsTheProfile)
             optionstest::ClickInNextBox("新しいものを使う");
             LInvoiceWindow::Current()->EndDialog(kCommandCancel);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandEdit);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "編集"));
         PumpUntil([&] { return !editedId.empty() && LInvoiceWindow::Current() == nullptr; }, kWaitMs);
         SendKey(list, GDK_KEY_Escape);
         closed = true;
