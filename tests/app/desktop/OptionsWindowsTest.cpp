@@ -59,6 +59,7 @@
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 #include "app/desktop/OptionsTestFixture.h"
+#include "support/window/ListCellInput.h"
 
 using namespace windowtest;
 using namespace optionstest;
@@ -940,12 +941,12 @@ TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntr
     EXPECT_EQ(Get("Invoices", "1", "TaxAmountCount"), "0");
 }
 
-// Selects the entry of that name on the tax page, as a click on its row does.
-void SelectTaxRow(LTaxOptionsPage* page, const char* name) {
-    page->ClearListViewSelection(kTaxListId);
-    page->EnsureListViewRowVisible(kTaxListId, page->FindListViewRow(kTaxListId, 0, name, 0));
-    page->SendCommandToSelf(kTaxListSelectionCommand);
-    PumpUntilIdle();
+// Selects the entry of that name on the tax page with a click on its row.
+void SelectTaxRow(LOptionsDialog* options, LTaxOptionsPage* page, const char* name) {
+    int row = page->FindListViewRow(kTaxListId, 0, name, 0);
+    ASSERT_GE(row, 0) << name;
+    ASSERT_TRUE(ClickListCell(options, page, kTaxListId, row, 0));
+    EXPECT_TRUE(PumpUntil([&] { return page->IsControlEnabled(kTaxEditId); }, kWaitMs)) << "the row took the click";
 }
 
 TEST_F(TaxPageWindows, RenamingAComponentRewritesTheCompoundEntryAndTheDocuments) {
@@ -958,7 +959,7 @@ TEST_F(TaxPageWindows, RenamingAComponentRewritesTheCompoundEntryAndTheDocuments
         WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
             LTaxOptionsPage* page = LTaxOptionsPage::Current();
             ASSERT_NE(page, nullptr);
-            SelectTaxRow(page, from);
+            SelectTaxRow(options, page, from);
             AnswerRateDialog([&](LTaxRateDialog* d) {
                 d->SetControlText(kTaxNameId, name);
                 d->SetControlText(kTaxRateId, rate);
@@ -1000,11 +1001,12 @@ TEST_F(TaxPageWindows, TwoTaxesOfOneNameAreRenamedApart) {
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->IsControlShown(kTaxSharedNameNoticeId));
         EXPECT_EQ(page->FindPullDownItem(kTaxDefaultId, "消費税(8%)"), 2) << "the default choice tells them apart";
-        page->ClearListViewSelection(kTaxListId);
+        int second = -1;
         for (int row = 0; row < page->GetListViewRowCount(kTaxListId); row++)
-            if (page->GetListViewItemData(kTaxListId, row) == 2) page->EnsureListViewRowVisible(kTaxListId, row);
-        page->SendCommandToSelf(kTaxListSelectionCommand);
-        PumpUntilIdle();
+            if (page->GetListViewItemData(kTaxListId, row) == 2) second = row;
+        ASSERT_GE(second, 0);
+        ASSERT_TRUE(ClickListCell(options, page, kTaxListId, second, 0));
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewSelectedRow(kTaxListId) == second; }, kWaitMs));
         bool refused = false;
         AnswerRateDialog([&](LTaxRateDialog* d) {
             ClickControl(d, kCommandOK);
