@@ -60,6 +60,7 @@
 #include "support/window/WindowTestSupport.h"
 #include "app/desktop/OptionsTestFixture.h"
 #include "support/window/ListCellInput.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using namespace optionstest;
@@ -178,6 +179,8 @@ TEST_F(OptionsDialogWindows, AFrameStoredLargerThanTheScreenStaysOnItThroughBack
     WithOptions(1015, [&](LOptionsDialog* options) {
         PumpUntilIdle();
         EXPECT_TRUE(OnScreen(options));
+        // By the command: on this wide frame the Back button is not shown (it is the
+        // narrow layout's), yet Back must keep the frame on the screen too.
         options->OnCommand(LPreferencesDialog::kBackButton, 0);
         PumpUntilIdle();
         EXPECT_TRUE(OnScreen(options));
@@ -335,13 +338,12 @@ TEST_F(OptionsDialogWindows, TheCreditNotePageKeepsTypedCaptionsAndRefusesANumbe
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-creditnote@2x" : "options-creditnote"));
         // The date caption typed, then the title chosen: the typed caption is kept.
-        page->SelectPullDownItem(kTitleChooserId, 1);
-        page->OnCommand(kTitleChosenCommand, 0);
+        ASSERT_TRUE(ChooseInPullDown(page, kTitleChooserId, "貸方票発行日の名称"));
         EXPECT_EQ(Text(page, kTitleInputId), "日付：");
+        // Set as typed (the keys cannot type Japanese); opening the list stores it.
         page->SetControlText(kTitleInputId, "発行日：");
         page->OnCommand(kTitleEditedCommand, 0);
-        page->SelectPullDownItem(kTitleChooserId, 0);
-        page->OnCommand(kTitleChosenCommand, 0);
+        ASSERT_TRUE(ChooseInPullDown(page, kTitleChooserId, "貸方票の名称"));
         EXPECT_EQ(Text(page, kTitleInputId), "貸方票");
         // Read in 32 bits this would be stored as another number.
         page->SetControlText(kNumberId, "2000000001");
