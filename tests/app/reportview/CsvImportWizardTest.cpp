@@ -76,7 +76,7 @@ struct CsvImportWizard : CustomerOutputsFixture {
     static Mapping& ToMappingPage(LCsvImportWizard* w, const std::string& path) {
         PumpUntilIdle();
         w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         return w->mappingPage;
     }
@@ -88,13 +88,13 @@ struct CsvImportWizard : CustomerOutputsFixture {
             LCsvImportWizard* w = LCsvImportWizard::Current();
             PumpUntilIdle();
             w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
-            w->Next();
+            EXPECT_TRUE(PressControl(w, kCommandOK));
             PumpUntilIdle();
             for (auto [row, header] : assignment) w->mappingPage.OnHeaderChosen(row, header);
-            w->Next();
+            EXPECT_TRUE(PressControl(w, kCommandOK));
             PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
             result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
-            w->SendCommandToSelf(LWizard::kCommandFinish);
+            EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
             if (finished) *finished = true;
         });
     }
@@ -220,13 +220,13 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
             infoTip = text ? text : "";
         }
         w->filePage.SetControlText(LCsvImportFilePage::kPathId, (csv + ".missing").c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pageAfterMissing = w->GetCurrentIndex();
         w->filePage.SetControlText(LCsvImportFilePage::kPathId, csv.c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         Mapping& m = w->mappingPage;
-        w->Next();  // nothing assigned: the required code is named
+        EXPECT_TRUE(PressControl(w, kCommandOK));  // nothing assigned: the required code is named
         pageAfterUnassigned = w->GetCurrentIndex();
         m.OnHeaderChosen(0, "品目コード");
         m.OnHeaderChosen(1, "品目コード");  // the same column twice: refused
@@ -234,7 +234,7 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         PumpUntilIdle();
         headerCells = ListTexts(&m, Mapping::kListId, 1);
         picture = MatchesGolden(w, "csv_import_mapping_page" + x2, 24, 0.01);
-        w->Next();  // runs the import under its progress window
+        EXPECT_TRUE(PressControl(w, kCommandOK));  // runs the import under its progress window
         PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
         PumpUntilIdle();
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
@@ -243,7 +243,7 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         // The progress window has just closed over the page: its place may still wait to be drawn.
         PumpUntil([&] { return bool(resultPicture = MatchesGolden(w, "csv_import_result_page" + x2, 24, 0.01)); },
                   kWaitMs);
-        w->SendCommandToSelf(LWizard::kCommandFinish);
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
         ran = true;
     });
     ASSERT_TRUE(ChooseMenuCommand(Bar(), 1501));
@@ -278,10 +278,10 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         char text[260] = "";
         w->filePage.GetControlText(LCsvImportFilePage::kPathId, text);
         path = text;
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         again = ListTexts(&w->mappingPage, Mapping::kListId, 1);
-        w->SendCommandToSelf(kCommandCancel);
+        EXPECT_TRUE(PressControl(w, kCommandCancel));
     });
     bool listRan = false;
     AnswerModalWhenShown([&](LWindow* list) {
@@ -324,13 +324,13 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
         headers = m.headers;
         m.OnHeaderChosen(0, "品目コード");
         m.SetControlText(Mapping::kFirstLineId, "0");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pageAfterZero = w->GetCurrentIndex();
         m.SetControlText(Mapping::kFirstLineId, "9");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
-        w->SendCommandToSelf(LWizard::kCommandFinish);
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
     });
     EXPECT_FALSE(RunItemsCsvImport(main->GetViewHandle(), *main->GetProfile()));
     EXPECT_EQ(headers, (std::vector<std::string>{"品目コード", "品名"}));
@@ -362,24 +362,24 @@ TEST_F(CsvImportWizard, TwoFieldsOnOneColumnAreNamedUntilOneMoves) {
         LCsvImportWizard* w = LCsvImportWizard::Current();
         Mapping& m = ToMappingPage(w, csv);
         shared = ListTexts(&m, Mapping::kListId, 1);
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pages.push_back(std::to_string(w->GetCurrentIndex()));
         bubbles.push_back(bubble(&m, Mapping::kListId));
         savedSecond = std::to_string(LUserSettingsGetInt64("ItemsCSVImport", "1", -9));
         m.SendCommandToSelf(Mapping::kClearId);
         m.OnHeaderChosen(1, "品名");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pages.push_back(std::to_string(w->GetCurrentIndex()));
         bubbles.push_back(bubble(&m, Mapping::kListId));
         // Shown again, the page reads the remembered pair once more.
-        w->Back();
-        w->Next();
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandBack));
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         m.OnHeaderChosen(1, "品名");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
-        w->SendCommandToSelf(LWizard::kCommandFinish);
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
     });
     ASSERT_TRUE(ChooseMenuCommand(Bar(), 1501));
     EXPECT_TRUE(PumpUntil([&] { return !result.empty() && !LCsvImportWizard::Current(); }, kWaitMs));
@@ -541,7 +541,7 @@ TEST_F(CsvImportWizard, ThePagesGiveTheirRoomToTheListsAndKeepTheButtonsAtTheEdg
         EXPECT_EQ(rect(&file, F::kBrowseId).x, browse.x);
 
         file.SetControlText(F::kPathId, csv.c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntil([&] { return w->GetCurrentIndex() == 1; }, kWaitMs);
         LCsvImportMappingPage& mapping = w->mappingPage;
         width = mapping.GetPageWidth();
@@ -555,7 +555,7 @@ TEST_F(CsvImportWizard, ThePagesGiveTheirRoomToTheListsAndKeepTheButtonsAtTheEdg
         EXPECT_EQ(rect(&mapping, Mapping::kListId).h, columns.h + 30);
         EXPECT_EQ(rect(&mapping, Mapping::kListId).w, columns.w + 40);
         mapping.ArrangeControls(0, 0, width, height);
-        w->SendCommandToSelf(kCommandCancel);
+        EXPECT_TRUE(PressControl(w, kCommandCancel));
     });
     ASSERT_TRUE(ChooseMenuCommand(Bar(), 1501));
     EXPECT_TRUE(PumpUntil([&] { return ran && !LCsvImportWizard::Current(); }, kWaitMs));
