@@ -231,7 +231,7 @@ struct Preview : OutputFixture {
             PumpUntilIdle();
             LTextEntryDialog* d = CurrentTextEntry();
             d->SetControlText(LTextEntryDialog::kTextId, number);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
         EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
@@ -333,7 +333,7 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
                 destinations.push_back(title);
             }
             EXPECT_TRUE(MatchesGolden(d, Scaled("print_dialog", d)));
-            d->SendCommandToSelf(kCommandCancel);
+            EXPECT_TRUE(PressControl(d, kCommandCancel));
             answered = true;
         });
         SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
@@ -347,7 +347,7 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
             LPrintDialog* d = LPrintDialog::Current();
             d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "preview");
             d->SetControlText(LPrintDialog::kCopiesId, "1");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
         EXPECT_TRUE(PumpUntil([&] { return w->printed; }, kWaitMs)) << backend.LastError() << cups.ErrorLog();
@@ -391,7 +391,7 @@ TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
         PumpUntilIdle();
         LTextEntryDialog* d = CurrentTextEntry();
         d->SetControlText(LTextEntryDialog::kTextId, "99999");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     EXPECT_TRUE(PumpUntil([&] { return !text.empty(); }, kWaitMs));
@@ -412,7 +412,7 @@ TEST_F(Preview, PrintingWithoutAPrinterSaysSo) {
     bool dialogShown = false;
     AnswerWhenShown(PrintDialogShown, [&](GtkWindow*) {
         dialogShown = true;
-        LPrintDialog::Current()->SendCommandToSelf(kCommandCancel);
+        EXPECT_TRUE(PressControl(LPrintDialog::Current(), kCommandCancel));
     });
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         said = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
