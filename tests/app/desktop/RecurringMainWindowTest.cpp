@@ -148,8 +148,8 @@ TEST_F(RecurringMainWindow, TheListsScheduleRunAndPreviewFromTheMenuBar) {
     EXPECT_TRUE(recurringOffered);
 
     // Nothing is due any more: no window, the main window's answer.
-    dialog->SendCommandToSelf(1401);
-    PumpUntilIdle();
+    ChooseFromMenuBar(1401);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->infoBar.IsShown(); }, kWaitMs));
     ASSERT_TRUE(dialog->infoBar.IsShown());
     EXPECT_STREQ(dialog->infoBar.GetMessage(), "記録予定の定期請求はありません。");
 
@@ -180,7 +180,7 @@ TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
             PumpUntilIdle();
             LWindow* d = ModalTitled("印刷プレビュー");
             d->SetControlText(LTextEntryDialog::kTextId, number);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
         EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
@@ -296,7 +296,7 @@ TEST_F(RecurringMainWindow, TheRecurringInvoiceListPrintsLogsAndEditsTheProfile)
                 PumpUntilIdle();
                 LPrintDialog* d = LPrintDialog::Current();
                 d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "recurring");
-                d->SendCommandToSelf(kCommandOK);
+                EXPECT_TRUE(PressControl(d, kCommandOK));
                 printed = true;
             });
             SendKey(preview, GDK_KEY_p, GDK_CONTROL_MASK);
