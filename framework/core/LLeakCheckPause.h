@@ -15,7 +15,7 @@ public:
     LLeakCheckPause() { __lsan_disable(); }
     ~LLeakCheckPause() { __lsan_enable(); }
 #else
-    LLeakCheckPause() = default;
+    LLeakCheckPause() {}  // user-provided: a pause is never an unused variable
 #endif
     LLeakCheckPause(const LLeakCheckPause&) = delete;
     LLeakCheckPause& operator=(const LLeakCheckPause&) = delete;

@@ -35,6 +35,7 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/core/LStringShortTemplate.h"
 #include "framework/gui/LDecimalInputControl.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using namespace optionstest;
@@ -67,21 +68,7 @@ std::string ImagesFolder() {
 // Clicks a control once the page is scrolled to it, as the user does (at scale 2 the
 // page runs past the dialog's right and lower edges).
 bool ClickOnPage(LWindow* page, int id) {
-    GtkWidget* widget = LCocoaFindControlView(ContentViewOf(page), id)->Widget();
-    if (GtkWidget* scrolled = gtk_widget_get_ancestor(widget, GTK_TYPE_SCROLLED_WINDOW)) {
-        GtkWidget* content = gtk_bin_get_child(GTK_BIN(scrolled));
-        int x = 0, y = 0;
-        gtk_widget_translate_coordinates(widget, content, 0, 0, &x, &y);
-        int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-        auto show = [](GtkAdjustment* a, int at, int size) {
-            double top = gtk_adjustment_get_value(a), page = gtk_adjustment_get_page_size(a);
-            if (at < top || at + size > top + page) gtk_adjustment_set_value(a, std::max(0, at + size - int(page) + 20));
-        };
-        show(gtk_scrolled_window_get_hadjustment(GTK_SCROLLED_WINDOW(scrolled)), x, w);
-        show(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled)), y, h);
-        PumpUntilIdle();
-    }
-    return ClickWidget(widget);
+    return ScrollToAndPress(LCocoaFindControlView(ContentViewOf(page), id)->Widget());
 }
 
 int ModeOf(const std::string& path) {
@@ -526,24 +513,6 @@ TEST_F(InvoiceLookWindowsTitles, ACustomStyleStoresItsTextGroupsInTheSharedTempl
     EXPECT_EQ(Template("カスタム", "UseGlobalTextAttributes"), "0");
 }
 
-// Chooses an entry of a pull-down list through its menu, as the user does.
-void ChooseFromMenu(LWindow* page, int listId, const std::string& title) {
-    ClickOnPage(page, listId);
-    GtkWidget* menu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (menu = ShownPopupMenu()) != nullptr; }, kWaitMs));
-    GtkWidget* chosen = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    for (GList* c = children; c; c = c->next)
-        if (GTK_IS_MENU_ITEM(c->data) && title == (gtk_menu_item_get_label(GTK_MENU_ITEM(c->data)) ?: ""))
-            chosen = GTK_WIDGET(c->data);
-    g_list_free(children);
-    ASSERT_NE(chosen, nullptr) << title;
-    gtk_menu_item_activate(GTK_MENU_ITEM(chosen));
-    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-    EXPECT_TRUE(PumpUntil([&] { return ShownPopupMenu() == nullptr; }, kWaitMs));
-    PumpUntilIdle();
-}
-
 std::vector<int> Grid(LWindow* page) {
     std::vector<int> codes;
     const HeaderBlockPlace* places = HeaderBlockPlaceTable();
@@ -562,7 +531,7 @@ TEST_F(InvoiceLookWindowsBlocks, AChangeMakesTheStyleTheUsersOwnAndOkStoresTheGr
         EXPECT_EQ(Grid(page), defaults);
         EXPECT_EQ(page->GetPullDownItemCount(10010), 4);
         EXPECT_EQ(page->GetPullDownItemCount(10019), 3);
-        ChooseFromMenu(page, 10019, "請求先");
+        ASSERT_TRUE(ChooseInPullDown(page, 10019, "請求先"));
         // Renamed at once, before OK.
         EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
         Save(options);
@@ -667,7 +636,7 @@ TEST_F(InvoiceLookWindowsText, TheDialogOpensOnTheGroupsStepSavesTheChosenColour
                 panel = true;
                 GdkRGBA red{1, 0, 0, 1};
                 gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(shown), &red);
-                gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_OK);
+                EXPECT_TRUE(PressResponse(shown, GTK_RESPONSE_OK));
             });
             GtkWidget* chip = WidgetOf(dialog, kTextColorId);
             ASSERT_TRUE(PressAndRelease(chip, 10, 10, WidgetOf(dialog, 105), 10, 10));
@@ -765,7 +734,7 @@ TEST_F(InvoiceLookWindowsCustomize, ANewEighthColourMakesTheStyleCustomAndOkStor
             panel = true;
             GdkRGBA red{1, 0, 0, 1};
             gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(shown), &red);
-            gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_OK);
+            EXPECT_TRUE(PressResponse(shown, GTK_RESPONSE_OK));
         });
         ClickOnPage(page, kCustomizeColorFirstId + 7);
         EXPECT_TRUE(PumpUntil([&] { return panel && !LColorPanel::Current(); }, kWaitMs));
@@ -805,7 +774,7 @@ TEST_F(InvoiceLookWindowsCustomize, ABorderedPageClearsTheRulesAndOneStyleForAll
         ShowTabOf(page, 0, kCustomizePageBorderId);
         ClickOnPage(page, kCustomizePageBorderId);
         EXPECT_TRUE(PumpUntil([&] { return page->IsControlEnabled(kCustomizeBorderListId); }, kWaitMs));
-        ChooseFromMenu(page, kCustomizeBorderListId, "二重線、二色");
+        ASSERT_TRUE(ChooseInPullDown(page, kCustomizeBorderListId, "二重線、二色"));
         Save(options);
     });
     EXPECT_EQ(Get("Misc", "InvoiceStyle", "BorderStyle"), "10");
@@ -958,8 +927,7 @@ TEST_F(InvoiceLookWindowsContent, SealBoxesFollowTheStampTemplateUntilChangedAnd
         EXPECT_TRUE(PumpUntil([&] { return !page->IsControlEnabled(10031); }, kWaitMs));
         EXPECT_EQ(Get("Misc", "InvoiceStyle", "Name"), "カスタム");
         // The right stamp gets a picture; the left one is cleared.
-        // Pressed through the button's own signal: at scale 2 it lies past both scroll edges.
-        gtk_button_clicked(GTK_BUTTON(WidgetOf(page, 10035)));
+        ASSERT_TRUE(ClickOnPage(page, 10035));
         EXPECT_TRUE(PumpUntil([&] { return Text(page, 10034) == source; }, kWaitMs));
         page->SetControlText(kContentLeftFileId, "");
         Save(options);
@@ -982,7 +950,7 @@ TEST_F(InvoiceLookWindowsContent, SealBoxesFollowTheStampTemplateUntilChangedAnd
         // The boxes are now the stored ones, no longer the template's.
         EXPECT_FALSE(page->GetCheck(10029));
         EXPECT_TRUE(page->IsControlEnabled(kContentLeftBrowseId));
-        gtk_button_clicked(GTK_BUTTON(WidgetOf(page, kContentLeftBrowseId)));
+        ASSERT_TRUE(ClickOnPage(page, kContentLeftBrowseId));
         EXPECT_TRUE(PumpUntil([&] { return Text(page, kContentLeftFileId) == gone; }, kWaitMs));
         std::filesystem::remove(gone);
         ClickControl(options, kCommandOK);
@@ -1005,9 +973,9 @@ TEST_F(InvoiceLookWindowsContent, TheProgramsStampPanelIsTitledForStampsAndCance
         AnswerWhenShown(LCocoaCurrentFileChooser, [&](GtkWindow* w) {
             const char* shown = gtk_window_get_title(w);
             title = shown ? shown : "?";
-            gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+            EXPECT_TRUE(PressResponse(w, GTK_RESPONSE_CANCEL));
         });
-        gtk_button_clicked(GTK_BUTTON(WidgetOf(page, kContentLeftBrowseId)));
+        ASSERT_TRUE(ClickOnPage(page, kContentLeftBrowseId));
         EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LCocoaCurrentFileChooser(); }, kWaitMs));
         EXPECT_EQ(Text(page, kContentLeftFileId), before);
         options->EndDialog(kCommandCancel);

@@ -5,7 +5,10 @@
 
 #include "app/lists/LItemListWindow.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "tests/app/desktop/MainWindowFixture.h"
+#include "support/window/ListCellInput.h"
+#include "support/window/UserInputMore.h"
 
 namespace windowtest {
 namespace {
@@ -22,18 +25,15 @@ TEST_F(WiredWindowFixture, TheItemListOpensFromTheMenuAndStoresATaxChosenInACell
     std::string title, cell;
     bool golden = false;
     AnswerModalWhenShown([&](LWindow* w) {
-        auto* list = static_cast<LItemListWindow*>(w);
         title = gtk_window_get_title(GtkWindowOf(w)) ?: "";
         PumpUntil([&] { return w->GetListViewRowCount(LItemListWindow::kListId) == 1; }, 30000);
         PumpUntilIdle();
         golden = MatchesGolden(w, "item_list_from_menu", 24, 0.01);
-        list->OnTaxChosen(0, 1);
-        char text[260];
-        w->GetListViewItemText(LItemListWindow::kListId, 0, LItemListWindow::kColumnTax, text);
-        cell = text;
+        cell = ChooseInListCell(w, w, LItemListWindow::kListId, 0, LItemListWindow::kColumnTax, "無し");
         SendKey(w, GDK_KEY_Escape);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1306));
+    EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(title, "品目");
     EXPECT_EQ(cell, "無し");

@@ -37,6 +37,7 @@
 #include "framework/core/LDesktopServices.h"
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputMore.h"
 #include "support/window/WindowTestSupport.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 
@@ -513,7 +514,7 @@ TEST_F(WiredWindowFixture, TheSalesPersonListDeletesAPersonFromEveryRecord) {
         list->GetControlRect(101, &x, &y, &w, &h);
         ClickAt(list, x + cell.left + 10, y + cell.top + (cell.bottom - cell.top) / 2 + 24, 1);
         PumpUntil([&] { return list->GetListViewSelectedCount(101) == 1; }, 3000);
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        PressResponseWhenShown(1);
         SendKey(list, GDK_KEY_Delete);
         PumpUntil([&] { return list->GetListViewRowCount(101) == 1; }, 5000);
         after = names();
@@ -522,7 +523,7 @@ TEST_F(WiredWindowFixture, TheSalesPersonListDeletesAPersonFromEveryRecord) {
     });
     MenuChoice choice{"営業担当者"};
     g_timeout_add(100, MenuChoice::Choose, &choice);
-    dialog->SendCommandToSelf(3000);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "画面表示"));
     PumpUntil([&] { return !after.empty(); }, 10000);
     PumpUntilIdle();
     EXPECT_EQ(choice.titles.size(), 11u);
@@ -582,7 +583,7 @@ TEST_F(MainWindowFixture, UnreadablePreferencesAreKeptBesideAndTheUserIsToldOnce
     std::vector<std::string> boxes;
     auto answer = [&](GtkWindow* box) {
         boxes.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+        EXPECT_TRUE(PressResponse(box, 1));  // "OK"
     };
     AnswerWhenShown(LCocoaCurrentMessageBox, answer);
     ASSERT_TRUE(Open());
@@ -608,9 +609,7 @@ TEST_F(WiredWindowFixture, ANewCustomerFromTheMenuIsListedInTheCustomerList) {
     ASSERT_NE(dialog->GetProfile(), nullptr);
     const char* folder = dialog->GetProfile()->dataFolder;
     GtkWidget* add = LCocoaMenuImpl::FindFirstItem(Bar(), 1012);
-    GtkWidget* list = LCocoaMenuImpl::FindFirstItem(Bar(), 1304);
     ASSERT_NE(add, nullptr);
-    ASSERT_NE(list, nullptr);
     EXPECT_TRUE(gtk_widget_is_sensitive(add));
     int tabs = 0;
     AnswerModalWhenShown([&](LWindow* sheet) {
@@ -620,7 +619,8 @@ TEST_F(WiredWindowFixture, ANewCustomerFromTheMenuIsListedInTheCustomerList) {
         s->GetPage(0)->SetControlText(9616, "０３－１２３４－５６７８");
         ClickControl(s, kCommandOK);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(add));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1012));
+    EXPECT_TRUE(PumpUntil([&] { return tabs != 0 && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(tabs, 2);
     LRecordTable customers;
@@ -640,7 +640,8 @@ TEST_F(WiredWindowFixture, ANewCustomerFromTheMenuIsListedInTheCustomerList) {
         }
         SendKey(w, GDK_KEY_Escape);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(list));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1304));
+    EXPECT_TRUE(PumpUntil([&] { return !names.empty() && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(names, (std::vector<std::string>{"山田商店"}));
 }
@@ -648,8 +649,6 @@ TEST_F(WiredWindowFixture, ANewCustomerFromTheMenuIsListedInTheCustomerList) {
 // The user adds an item with its stock from the menu bar.
 TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
     ASSERT_NE(dialog->GetProfile(), nullptr);
-    GtkWidget* add = LCocoaMenuImpl::FindFirstItem(Bar(), 1011);
-    ASSERT_NE(add, nullptr);
     std::string title;
     AnswerModalWhenShown([&](LWindow* sheet) {
         auto* s = static_cast<LPropertySheet*>(sheet);
@@ -665,7 +664,8 @@ TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
         PumpUntilIdle();
         if (s->IsAlive() && s->IsVisible()) ClickControl(s, kCommandCancel);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(add));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1011));
+    EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(title, "品目");
     LRecordTable items;
@@ -678,8 +678,6 @@ TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
     EXPECT_EQ(item.GetInt64("Value", 0), 150 * scale) << "full-width digits read as a price";
 
     // The item list of the menu bar shows it.
-    GtkWidget* list = LCocoaMenuImpl::FindFirstItem(Bar(), 1306);
-    ASSERT_NE(list, nullptr);
     std::vector<std::string> codes;
     AnswerModalWhenShown([&](LWindow* w) {
         PumpUntil([&] { return w->GetListViewRowCount(LItemListWindow::kListId) > 0; }, 30000);
@@ -689,7 +687,8 @@ TEST_F(WiredWindowFixture, ANewItemFromTheMenuIsStoredWithItsStock) {
         }
         SendKey(w, GDK_KEY_Escape);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(list));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1306));
+    EXPECT_TRUE(PumpUntil([&] { return !codes.empty() && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(codes, (std::vector<std::string>{"PEN"}));
 }
@@ -723,7 +722,7 @@ TEST_F(WiredWindowFixture, TheInvoiceListOpensFromTheListsMenu) {
     });
     MenuChoice choice{"請求書"};
     g_timeout_add(100, MenuChoice::Choose, &choice);
-    dialog->SendCommandToSelf(3000);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "画面表示"));
     PumpUntil([&] { return closed; }, 10000);
     PumpUntilIdle();
     EXPECT_EQ(title, "請求書");

@@ -59,6 +59,8 @@
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
 #include "app/desktop/OptionsTestFixture.h"
+#include "support/window/ListCellInput.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using namespace optionstest;
@@ -177,6 +179,8 @@ TEST_F(OptionsDialogWindows, AFrameStoredLargerThanTheScreenStaysOnItThroughBack
     WithOptions(1015, [&](LOptionsDialog* options) {
         PumpUntilIdle();
         EXPECT_TRUE(OnScreen(options));
+        // By the command: on this wide frame the Back button is not shown (it is the
+        // narrow layout's), yet Back must keep the frame on the screen too.
         options->OnCommand(LPreferencesDialog::kBackButton, 0);
         PumpUntilIdle();
         EXPECT_TRUE(OnScreen(options));
@@ -334,13 +338,12 @@ TEST_F(OptionsDialogWindows, TheCreditNotePageKeepsTypedCaptionsAndRefusesANumbe
         PumpUntilIdle();
         EXPECT_TRUE(MatchesGolden(options, Scale2(options) ? "options-creditnote@2x" : "options-creditnote"));
         // The date caption typed, then the title chosen: the typed caption is kept.
-        page->SelectPullDownItem(kTitleChooserId, 1);
-        page->OnCommand(kTitleChosenCommand, 0);
+        ASSERT_TRUE(ChooseInPullDown(page, kTitleChooserId, "貸方票発行日の名称"));
         EXPECT_EQ(Text(page, kTitleInputId), "日付：");
+        // Set as typed (the keys cannot type Japanese); opening the list stores it.
         page->SetControlText(kTitleInputId, "発行日：");
         page->OnCommand(kTitleEditedCommand, 0);
-        page->SelectPullDownItem(kTitleChooserId, 0);
-        page->OnCommand(kTitleChosenCommand, 0);
+        ASSERT_TRUE(ChooseInPullDown(page, kTitleChooserId, "貸方票の名称"));
         EXPECT_EQ(Text(page, kTitleInputId), "貸方票");
         // Read in 32 bits this would be stored as another number.
         page->SetControlText(kNumberId, "2000000001");
@@ -371,9 +374,14 @@ TEST_F(OptionsDialogWindows, ThePreviewQuestionAsksUntilItIsTurnedOff) {
     auto tick = [](GtkWindow* box) {
         GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
         GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+        GtkWidget* check = nullptr;
         for (GList* c = children; c; c = c->next)
-            if (GTK_IS_CHECK_BUTTON(c->data)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c->data), TRUE);
+            if (GTK_IS_CHECK_BUTTON(c->data)) check = GTK_WIDGET(c->data);
         g_list_free(children);
+        ASSERT_NE(check, nullptr) << "the question offers its check box";
+        // The user ticks it with a click.
+        ASSERT_TRUE(PressWidget(check));
+        EXPECT_TRUE(PumpUntil([check] { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)); }, kWaitMs));
     };
     struct Case {
         const char* button;
@@ -935,12 +943,12 @@ TEST_F(TaxPageWindows, DeleteRenumbersTheListAndRefusesAComponentOfACombinedEntr
     EXPECT_EQ(Get("Invoices", "1", "TaxAmountCount"), "0");
 }
 
-// Selects the entry of that name on the tax page, as a click on its row does.
-void SelectTaxRow(LTaxOptionsPage* page, const char* name) {
-    page->ClearListViewSelection(kTaxListId);
-    page->EnsureListViewRowVisible(kTaxListId, page->FindListViewRow(kTaxListId, 0, name, 0));
-    page->SendCommandToSelf(kTaxListSelectionCommand);
-    PumpUntilIdle();
+// Selects the entry of that name on the tax page with a click on its row.
+void SelectTaxRow(LOptionsDialog* options, LTaxOptionsPage* page, const char* name) {
+    int row = page->FindListViewRow(kTaxListId, 0, name, 0);
+    ASSERT_GE(row, 0) << name;
+    ASSERT_TRUE(ClickListCell(options, page, kTaxListId, row, 0));
+    EXPECT_TRUE(PumpUntil([&] { return page->IsControlEnabled(kTaxEditId); }, kWaitMs)) << "the row took the click";
 }
 
 TEST_F(TaxPageWindows, RenamingAComponentRewritesTheCompoundEntryAndTheDocuments) {
@@ -953,7 +961,7 @@ TEST_F(TaxPageWindows, RenamingAComponentRewritesTheCompoundEntryAndTheDocuments
         WithOptionsAt(kOptionsTaxPage, [&](LOptionsDialog* options) {
             LTaxOptionsPage* page = LTaxOptionsPage::Current();
             ASSERT_NE(page, nullptr);
-            SelectTaxRow(page, from);
+            SelectTaxRow(options, page, from);
             AnswerRateDialog([&](LTaxRateDialog* d) {
                 d->SetControlText(kTaxNameId, name);
                 d->SetControlText(kTaxRateId, rate);
@@ -995,11 +1003,12 @@ TEST_F(TaxPageWindows, TwoTaxesOfOneNameAreRenamedApart) {
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->IsControlShown(kTaxSharedNameNoticeId));
         EXPECT_EQ(page->FindPullDownItem(kTaxDefaultId, "消費税(8%)"), 2) << "the default choice tells them apart";
-        page->ClearListViewSelection(kTaxListId);
+        int second = -1;
         for (int row = 0; row < page->GetListViewRowCount(kTaxListId); row++)
-            if (page->GetListViewItemData(kTaxListId, row) == 2) page->EnsureListViewRowVisible(kTaxListId, row);
-        page->SendCommandToSelf(kTaxListSelectionCommand);
-        PumpUntilIdle();
+            if (page->GetListViewItemData(kTaxListId, row) == 2) second = row;
+        ASSERT_GE(second, 0);
+        ASSERT_TRUE(ClickListCell(options, page, kTaxListId, second, 0));
+        EXPECT_TRUE(PumpUntil([&] { return page->GetListViewSelectedRow(kTaxListId) == second; }, kWaitMs));
         bool refused = false;
         AnswerRateDialog([&](LTaxRateDialog* d) {
             ClickControl(d, kCommandOK);

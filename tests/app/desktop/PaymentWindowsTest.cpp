@@ -13,9 +13,12 @@
 #include "app/records/CustomerBalance.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/gui/LListViewControl.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "support/window/ListCellInput.h"
+#include "support/window/UserInputMore.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 
 namespace windowtest {
@@ -87,9 +90,7 @@ TEST_F(PaymentWindows, ARefundFromTheReturnsWindowIsRecordedAndClosesIt) {
         title = gtk_window_get_title(GtkWindowOf(w)) ?: "";
         PumpUntil([&] { return w->GetListViewRowCount(LRefundsReturnsWindow::kListId) == 2; }, kWaitMs);
         int row = w->FindListViewRow(LRefundsReturnsWindow::kListId, 0, "山田商店", 0);
-        w->GetListView(LRefundsReturnsWindow::kListId)->SelectOnlyRow(row, true);
-        PumpUntilIdle();
-        w->SendCommandToSelf(LRefundsReturnsWindow::kCommandSelectionChanged);
+        ASSERT_TRUE(ClickListCell(w, w, LRefundsReturnsWindow::kListId, row, 0));
         AnswerModalOver(w, [&](LWindow* d) {
             refundTitle = gtk_window_get_title(GtkWindowOf(d)) ?: "";
             TypeAmount(d, "5");
@@ -98,7 +99,8 @@ TEST_F(PaymentWindows, ARefundFromTheReturnsWindowIsRecordedAndClosesIt) {
         ClickControl(w, LRefundsReturnsWindow::kRefundCustomerId);
         closed = PumpUntil([&] { return w->IsDestroying(); }, kWaitMs);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1009));
+    EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LMacWindowManager::CurrentModal(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_EQ(title, "返品/返金");
     EXPECT_EQ(refundTitle, "返金");
@@ -120,9 +122,7 @@ TEST_F(PaymentWindows, ACreditNoteFromTheReturnsWindowIsRecordedForTheChosenCust
     AnswerModalWhenShown([&](LWindow* w) {
         PumpUntil([&] { return w->GetListViewRowCount(LRefundsReturnsWindow::kListId) == 2; }, kWaitMs);
         int row = w->FindListViewRow(LRefundsReturnsWindow::kListId, 0, "山田商店", 0);
-        w->GetListView(LRefundsReturnsWindow::kListId)->SelectOnlyRow(row, true);
-        PumpUntilIdle();
-        w->SendCommandToSelf(LRefundsReturnsWindow::kCommandSelectionChanged);
+        ASSERT_TRUE(ClickListCell(w, w, LRefundsReturnsWindow::kListId, row, 0));
         enabled = w->IsControlEnabled(LRefundsReturnsWindow::kIssueCreditNoteId);
         AnswerModalOver(w, [&](LWindow* e) {
             auto* note = static_cast<LCreditNoteWindow*>(e);
@@ -138,7 +138,7 @@ TEST_F(PaymentWindows, ACreditNoteFromTheReturnsWindowIsRecordedForTheChosenCust
                 ClickControl(choice, LChoiceDialog::kFirstAnswerId);  // the credit stays on the customer
             });
             // Asked next whether to pay the credit back now: not yet.
-            AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
+            PressResponseWhenShown(2);
             ClickControl(note, kCommandOK);
         });
         ClickControl(w, LRefundsReturnsWindow::kIssueCreditNoteId);
@@ -147,7 +147,8 @@ TEST_F(PaymentWindows, ACreditNoteFromTheReturnsWindowIsRecordedForTheChosenCust
         stayed = w->IsAlive() && !w->IsDestroying();
         ClickControl(w, kCommandCancel);
     });
-    dialog->OnCommand(1009, 0);
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1009));
+    EXPECT_TRUE(PumpUntil([&] { return stayed && !LMacWindowManager::CurrentModal(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_TRUE(enabled);
     EXPECT_EQ(customer, "山田商店");
@@ -170,14 +171,13 @@ TEST_F(PaymentWindows, ANewPaymentFromTheMenuPaysTheCustomersInvoice) {
     EXPECT_TRUE(gtk_widget_is_sensitive(item));
     int rows = -1;
     AnswerModalWhenShown([&](LWindow* d) {
-        d->SelectPullDownItemByTitle(LPaymentDialog::kCustomerId, "山田商店");
-        d->SendCommandToSelf(LPaymentDialog::kCommandCustomerChosen);
-        PumpUntilIdle();
+        ASSERT_TRUE(ChooseInPullDown(d, LPaymentDialog::kCustomerId, "山田商店"));
         rows = d->GetListViewRowCount(LPaymentDialog::kInvoiceListId);
         TypeAmount(d, "11");
         RecordByClicks(d);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1003));
+    EXPECT_TRUE(PumpUntil([&] { return rows >= 0 && !LMacWindowManager::CurrentModal(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(Payments(), (std::vector<std::string>{"0/1100/山田商店"}));

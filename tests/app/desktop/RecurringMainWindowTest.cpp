@@ -30,6 +30,7 @@
 #include "support/RecordValues.h"
 #include "tests/app/desktop/MainWindowFixture.h"
 #include "tests/app/desktop/OptionsTestFixture.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 
@@ -84,12 +85,8 @@ struct RecurringMainWindow : WiredWindowFixture {
             Put(table, id, key, value);
         if (*date) Put(table, id, "Date", date);
     }
-    // The menu bar's item of command, as a click on it.
-    void ChooseFromMenuBar(int command) {
-        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), command);
-        ASSERT_NE(item, nullptr) << command;
-        gtk_menu_item_activate(GTK_MENU_ITEM(item));
-    }
+    // The menu bar's item of command, clicked.
+    void ChooseFromMenuBar(int command) { ASSERT_TRUE(ChooseMenuCommand(Bar(), command)); }
     std::string Scaled(const char* name) {
         return std::string(name) + (dialog->GetBackingScale() > 1.5f ? "_x2" : "_x1");
     }
@@ -119,7 +116,7 @@ TEST_F(RecurringMainWindow, TheListsScheduleRunAndPreviewFromTheMenuBar) {
             d->SelectPullDownItem(kScheduleActionId, kRecurPrint);
             ClickControl(d, kCommandOK);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandSchedule);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "スケジュール"));
         SendKey(list, GDK_KEY_r, GDK_CONTROL_MASK);
         PumpUntil([&] { return list->infoBar.IsShown(); }, kWaitMs);
         bar = list->infoBar.GetMessage();
@@ -151,8 +148,8 @@ TEST_F(RecurringMainWindow, TheListsScheduleRunAndPreviewFromTheMenuBar) {
     EXPECT_TRUE(recurringOffered);
 
     // Nothing is due any more: no window, the main window's answer.
-    dialog->SendCommandToSelf(1401);
-    PumpUntilIdle();
+    ChooseFromMenuBar(1401);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->infoBar.IsShown(); }, kWaitMs));
     ASSERT_TRUE(dialog->infoBar.IsShown());
     EXPECT_STREQ(dialog->infoBar.GetMessage(), "記録予定の定期請求はありません。");
 
@@ -183,7 +180,7 @@ TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
             PumpUntilIdle();
             LWindow* d = ModalTitled("印刷プレビュー");
             d->SetControlText(LTextEntryDialog::kTextId, number);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         ASSERT_TRUE(SendKey(dialog.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
         EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
@@ -199,7 +196,7 @@ TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
             EXPECT_TRUE(MatchesGolden(d, Scaled("recurring_invoice_dialog_from_preview"), 40, 0.01));
             ClickControl(d, kCommandOK);
         });
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandRecurring);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "定期発行として設定"));
         offeredAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandRecurring);
     });
     EXPECT_TRUE(offered);
@@ -214,7 +211,7 @@ TEST_F(RecurringMainWindow, APreviewedInvoiceBecomesARecurringProfile) {
     // A schedule cancelled leaves no profile behind.
     preview("10002", [&](LDocumentPreviewWindow* w) {
         AnswerModalOver(w, [](LWindow* d) { ClickControl(d, kCommandCancel); });
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandRecurring);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "定期発行として設定"));
     });
     EXPECT_FALSE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR2"));
     EXPECT_TRUE(dialog->GetProfile()->recurringInvoices->RecordExists("RCR1"));
@@ -239,7 +236,7 @@ TEST_F(RecurringMainWindow, TheRecurringOrderListsNewOpensTheOrderEditor) {
             editorShown = true;
             LOrderWindow::Current()->EndDialog(kCommandCancel);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandNew);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "新規"));
         EXPECT_TRUE(PumpUntil([&] { return editorShown && LOrderWindow::Current() == nullptr; }, kWaitMs));
         SendKey(w, GDK_KEY_w, GDK_CONTROL_MASK);
     });
@@ -299,14 +296,14 @@ TEST_F(RecurringMainWindow, TheRecurringInvoiceListPrintsLogsAndEditsTheProfile)
                 PumpUntilIdle();
                 LPrintDialog* d = LPrintDialog::Current();
                 d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "recurring");
-                d->SendCommandToSelf(kCommandOK);
+                EXPECT_TRUE(PressControl(d, kCommandOK));
                 printed = true;
             });
             SendKey(preview, GDK_KEY_p, GDK_CONTROL_MASK);
             PumpUntil([&] { return printed; }, kWaitMs);
             SendKey(preview, GDK_KEY_Escape);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandPreview);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "プレビュー"));
         PumpUntil([&] { return ModalTitled("プレビュー") == nullptr; }, kWaitMs);
         // 履歴: the profile's log.
         AnswerWhenShown(RecordLogShown, [&](GtkWindow*) {
@@ -327,7 +324,7 @@ TEST_F(RecurringMainWindow, TheRecurringInvoiceListPrintsLogsAndEditsTheProfile)
             optionstest::ClickInNextBox("新しいものを使う");
             LInvoiceWindow::Current()->EndDialog(kCommandCancel);
         });
-        list->SendCommandToSelf(LRecurringListWindow::kCommandEdit);
+        EXPECT_TRUE(PressToolbarItemWherever(list, "編集"));
         PumpUntil([&] { return !editedId.empty() && LInvoiceWindow::Current() == nullptr; }, kWaitMs);
         SendKey(list, GDK_KEY_Escape);
         closed = true;

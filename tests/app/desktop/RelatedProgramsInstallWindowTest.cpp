@@ -43,6 +43,7 @@
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using testfakes::FakeHttpServer;
@@ -232,13 +233,12 @@ std::unique_ptr<MainDialog> OpenMainWindow() {
     return dialog;
 }
 
-// The help menu's "関連するプログラムをインストール...", as a click delivers it.
+// The help menu's "関連するプログラムをインストール...", clicked in the menu bar.
 void ChooseInstallRelatedPrograms(MainDialog* dialog) {
     GtkWidget* bar = reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu());
     GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(bar, LCocoaMenuImpl::GetItemCount(bar) - 1);
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(help, 9002);
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_NE(LCocoaMenuImpl::FindFirstItem(help, 9002), nullptr) << "the help menu holds the command";
+    ASSERT_TRUE(ChooseMenuCommand(bar, 9002));
 }
 
 void CloseMainWindow(std::unique_ptr<MainDialog>& dialog) {

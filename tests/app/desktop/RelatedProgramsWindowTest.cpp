@@ -31,8 +31,10 @@
 #include "support/window/WindowTestSupport.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMenuImpl.h"
+#include "framework/cocoa/LMacWindowManager.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "tests/app/desktop/MainWindowFixture.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 
@@ -198,7 +200,7 @@ TEST_F(RelatedProgramsWindow, CommandNinetyEightOpensTheCatalogueThatInstallsAnd
         PumpUntilIdle();
         window->EndDialog(kCommandCancel);
     });
-    dialog->SendCommandToSelf(kCommandCatalogue);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "Solquenカタログ"));
     PumpUntilIdle();
     EXPECT_EQ(title, "Solquenカタログ");
     EXPECT_EQ(tabs, 8);
@@ -235,6 +237,9 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
         const auto& items = window->tileList.GetItems();
         const char* name = items[0].tile.program->displayName;
         int x, y, bx, by;
+        // The pointer comes from the toolbar's button: it leaves the window first.
+        MovePointer(window, -20, -20);
+        PumpUntilIdle();
         // A missing program's button, then beside it, then a suggested feature.
         TilePoint(window, items[0].button, bx, by);
         MovePointer(window, bx, by);
@@ -327,7 +332,7 @@ TEST_F(RelatedProgramsWindow, TipsFollowThePointerAndAPressRunsOnlyWhenReleasedI
         }
         window->EndDialog(kCommandCancel);
     });
-    dialog->SendCommandToSelf(kCommandCatalogue);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "Solquenカタログ"));
     PumpUntilIdle();
     LSetOpenHelpTopic(nullptr);
     ASSERT_EQ(tips.size(), 2u);
@@ -397,7 +402,7 @@ TEST_F(RelatedProgramsWindow, AScrolledTileListHoversAndRunsTheTileUnderThePoint
         PumpUntilIdle();
         window->EndDialog(kCommandCancel);
     });
-    dialog->SendCommandToSelf(kCommandCatalogue);
+    ASSERT_TRUE(PressToolbarItemWherever(dialog.get(), "Solquenカタログ"));
     PumpUntilIdle();
     ASSERT_GT(last, 0);
     ASSERT_FALSE(key.empty()) << "the last tile is not installed";
@@ -420,19 +425,19 @@ struct RelatedProgramsWindowFromList : WiredWindowFixture {};
 
 TEST_F(RelatedProgramsWindowFromList, TheItemListsCommandOpensTheCatalogueCountedOnce) {
     ASSERT_TRUE(SuiteCatalogueLoad((testsupport::SourceDir() + "/resources/suite-catalogue.tsv").c_str()));
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(Bar(), 1306);
-    ASSERT_NE(item, nullptr);
     std::string title;
     AnswerModalWhenShown([&](LWindow* list) {
         AnswerModalOver(list, [&](LWindow* catalogue) {
             title = gtk_window_get_title(GtkWindowOf(catalogue)) ?: "";
             catalogue->EndDialog(kCommandCancel);
         });
+        // By the command: the item list shows no control of its own that carries it.
         list->SendCommandToSelf(kCommandCatalogue);
         PumpUntilIdle();
         SendKey(list, GDK_KEY_Escape);
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1306));
+    EXPECT_TRUE(PumpUntil([&] { return !title.empty() && !LMacWindowManager::CurrentModal(); }, 30000));
     PumpUntilIdle();
     EXPECT_EQ(title, "Solquenカタログ");
     EXPECT_EQ(LUserSettingsGetInt64("SuiteUsage", "oi", 0), 1);

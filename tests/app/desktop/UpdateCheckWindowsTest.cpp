@@ -28,6 +28,7 @@
 #include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using testfakes::FakeHttpServer;
@@ -107,14 +108,13 @@ struct Installer : testing::Test {
         PumpUntil([&] { return !dialog->firstReadyPending; }, 10000);
         PumpUntilIdle();
     }
-    // The help menu's "新バージョンを確認", as a click on it delivers it.
+    // The help menu's "新バージョンを確認", clicked in the menu bar.
     void ChooseCheckForUpdates() {
         GtkWidget* bar = reinterpret_cast<GtkWidget*>(dialog->GetMenuBar().GetMenu());
         int menus = LCocoaMenuImpl::GetItemCount(bar);
         GtkWidget* help = LCocoaMenuImpl::GetSubmenuAtIndex(bar, menus - 1);
-        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(help, 9405);
-        ASSERT_NE(item, nullptr);
-        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        ASSERT_NE(LCocoaMenuImpl::FindFirstItem(help, 9405), nullptr) << "the help menu holds the command";
+        ASSERT_TRUE(ChooseMenuCommand(bar, 9405));
         PumpUntilIdle();
     }
     GtkWindow* MainGtkWindow() {

@@ -55,6 +55,7 @@
 #include "framework/platform/LPreviewPageCanvas.h"
 #include "support/SourceDir.h"
 #include "support/window/WindowTestSupport.h"
+#include "support/window/UserInputMore.h"
 
 using namespace windowtest;
 using namespace outputtest;
@@ -230,7 +231,7 @@ struct Preview : OutputFixture {
             PumpUntilIdle();
             LTextEntryDialog* d = CurrentTextEntry();
             d->SetControlText(LTextEntryDialog::kTextId, number);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
         EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
@@ -332,7 +333,7 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
                 destinations.push_back(title);
             }
             EXPECT_TRUE(MatchesGolden(d, Scaled("print_dialog", d)));
-            d->SendCommandToSelf(kCommandCancel);
+            EXPECT_TRUE(PressControl(d, kCommandCancel));
             answered = true;
         });
         SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
@@ -346,7 +347,7 @@ TEST_F(Preview, AnInvoiceFromTheMainWindowPagesPrintsAndMails) {
             LPrintDialog* d = LPrintDialog::Current();
             d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "preview");
             d->SetControlText(LPrintDialog::kCopiesId, "1");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         SendKey(w, GDK_KEY_p, GDK_CONTROL_MASK);
         EXPECT_TRUE(PumpUntil([&] { return w->printed; }, kWaitMs)) << backend.LastError() << cups.ErrorLog();
@@ -384,13 +385,13 @@ TEST_F(Preview, EscapeClosesAndAMissingInvoiceOpensNoPreview) {
     std::string text;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         text = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     AnswerWhenShown(TextEntryShown, [](GtkWindow*) {
         PumpUntilIdle();
         LTextEntryDialog* d = CurrentTextEntry();
         d->SetControlText(LTextEntryDialog::kTextId, "99999");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     ASSERT_TRUE(SendKey(main.get(), GDK_KEY_P, GDK_CONTROL_MASK | GDK_SHIFT_MASK));
     EXPECT_TRUE(PumpUntil([&] { return !text.empty(); }, kWaitMs));
@@ -411,7 +412,7 @@ TEST_F(Preview, PrintingWithoutAPrinterSaysSo) {
     bool dialogShown = false;
     AnswerWhenShown(PrintDialogShown, [&](GtkWindow*) {
         dialogShown = true;
-        LPrintDialog::Current()->SendCommandToSelf(kCommandCancel);
+        EXPECT_TRUE(PressControl(LPrintDialog::Current(), kCommandCancel));
     });
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         said = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
@@ -438,7 +439,7 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
     std::string message;
     OpenPreviewFromMain("10003", [&](LDocumentPreviewWindow* w) {
         ASSERT_NE(w, nullptr);
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandSavePdf);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "PDF形式で保存"));
         EXPECT_TRUE(Has(PdfText(target), "10003"));
         EXPECT_EQ(UserSetting("Invoice", "SaveFolder"), out.Path());
 
@@ -450,9 +451,9 @@ TEST_F(Preview, SaveAsPdfNamesTheFileAndLeavesALockedOneAlone) {
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandSavePdf);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "PDF形式で保存"));
         EXPECT_TRUE(PumpUntil([&] { return !message.empty(); }, kWaitMs));
         close(fd);
         struct stat after;
@@ -591,7 +592,7 @@ TEST_F(Preview, EveryKindShowsThePagesOfThePdfItMails) {
                 cairo_surface_t* page = canvas->GetPage(0);
                 if (page) first = cairo_surface_reference(page);
             }
-            w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+            EXPECT_TRUE(PressToolbarItemWherever(w, "電子メール"));
             PumpUntil([&] { return Delivered() == delivered + 1; }, kWaitMs);
             w->EndDialog(kCommandCancel);
             shown = true;
@@ -733,9 +734,9 @@ TEST_F(Preview, AMailStoppedAtOnceSendsNothingAndSaysSo) {
         ASSERT_NE(w, nullptr);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             said = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandEmail);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "電子メール"));
         PumpUntil([&] { return !said.empty(); }, kWaitMs);
     });
     LProgressTaskSetStartHook(nullptr);
@@ -820,7 +821,7 @@ TEST_F(Preview, TheLayoutCommandOpensTheTemplatePageAndDrawsAgain) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全1ページ）"; }, kWaitMs)) << Counter(w);
         EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLayout));
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLayout);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "帳票のレイアウト"));
         EXPECT_EQ(s_page, kPreviewCustomizeOptionsPage);
         EXPECT_TRUE(PumpUntil([&] { return Counter(w) == "1ページ目（全2ページ）"; }, kWaitMs)) << Counter(w);
     });
@@ -856,13 +857,13 @@ TEST_F(Preview, TheLogoCommandCopiesThePictureAndNeverReplacesAnother) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->IsItemEnabled(LDocumentPreviewWindow::kCommandLogo));
         g_logoChoice = out.Sub("a/logo.png");
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "ロゴ画像を設定"));
         EXPECT_EQ(stored("LogoJpeg"), images + "/logo.png");
         EXPECT_EQ(stored("LogoImage"), "1");
         // Another picture of the same name takes the next free name; the first copy
         // is no longer named and goes.
         g_logoChoice = out.Sub("b/logo.png");
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "ロゴ画像を設定"));
         EXPECT_EQ(stored("LogoJpeg"), images + "/logo-2.png");
         EXPECT_FALSE(std::filesystem::exists(images + "/logo.png"));
         // A picture that cannot be copied keeps the logo there was.
@@ -872,12 +873,12 @@ TEST_F(Preview, TheLogoCommandCopiesThePictureAndNeverReplacesAnother) {
             message = StringProperty(box, "text");
             SendKeyTo(box, GDK_KEY_Return);
         });
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "ロゴ画像を設定"));
         EXPECT_TRUE(PumpUntil([&] { return !message.empty(); }, kWaitMs));
         EXPECT_EQ(stored("LogoJpeg"), images + "/logo-2.png");
         // Cancelled: nothing changes.
         g_logoChoice.clear();
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandLogo);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "ロゴ画像を設定"));
         EXPECT_EQ(stored("LogoJpeg"), images + "/logo-2.png");
     });
     GetPreviewSeams().chooseLogoFile = saved;
@@ -906,7 +907,7 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     OpenPreviewFromMain("10004", [&](LDocumentPreviewWindow* w) {
         ASSERT_NE(w, nullptr);
         enabledBefore = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandPayment);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "入金処理"));
         enabledAfter = w->IsItemEnabled(LDocumentPreviewWindow::kCommandPayment);
     });
     CancelPendingAnswers();
@@ -936,7 +937,7 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
     bool done = false;
     std::function<void(GtkWindow*)> answerBox = [&](GtkWindow* box) {
         texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
         if (texts.size() < 2) AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
     };
     AnswerWhenShown(PreviewShown, [&](GtkWindow*) {
@@ -944,7 +945,7 @@ TEST_F(Preview, PaymentTakesTheInvoiceDateAndWhatIsDue) {
         LDocumentPreviewWindow* w = CurrentPreview();
         labels = Labels(w);
         AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
-        w->SendCommandToSelf(LDocumentPreviewWindow::kCommandFax);
+        EXPECT_TRUE(PressToolbarItemWherever(w, "Fax"));
         PumpUntil([&] { return texts.size() >= 2; }, kWaitMs);
         w->EndDialog(kCommandCancel);
         done = true;
@@ -1021,9 +1022,9 @@ TEST_F(Preview, DeletingWakesTheInventoryLinkOnlyWhenStockWasQueued) {
             LDocumentPreviewWindow* w = CurrentPreview();
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 asked = StringProperty(box, "secondary-text");
-                gtk_dialog_response(GTK_DIALOG(box), c.answer);
+                EXPECT_TRUE(PressResponse(box, c.answer));
             });
-            w->SendCommandToSelf(LDocumentPreviewWindow::kCommandDelete);
+            EXPECT_TRUE(PressToolbarItemWherever(w, "削除"));
             answered = true;
             // Kept: the user closes it.
             if (w->IsAlive() && ModalTitled("プレビュー")) w->EndDialog(kCommandCancel);

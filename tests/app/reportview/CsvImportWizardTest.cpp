@@ -22,6 +22,7 @@
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
 #include "support/window/ListCellInput.h"
+#include "support/window/UserInputMore.h"
 
 namespace {
 
@@ -75,25 +76,26 @@ struct CsvImportWizard : CustomerOutputsFixture {
     static Mapping& ToMappingPage(LCsvImportWizard* w, const std::string& path) {
         PumpUntilIdle();
         w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         return w->mappingPage;
     }
     // Once the wizard shows: the file at path, field rows given their file columns by
     // header, the import run; the result page's lines go to result, then Finish.
     void DriveWizardWhenShown(const std::string& path, std::vector<std::pair<int, const char*>> assignment,
-                              std::vector<std::string>& result) {
-        AnswerWhenShown(WizardShown, [this, path, assignment, &result](GtkWindow*) {
+                              std::vector<std::string>& result, bool* finished = nullptr) {
+        AnswerWhenShown(WizardShown, [this, path, assignment, &result, finished](GtkWindow*) {
             LCsvImportWizard* w = LCsvImportWizard::Current();
             PumpUntilIdle();
             w->filePage.SetControlText(LCsvImportFilePage::kPathId, path.c_str());
-            w->Next();
+            EXPECT_TRUE(PressControl(w, kCommandOK));
             PumpUntilIdle();
             for (auto [row, header] : assignment) w->mappingPage.OnHeaderChosen(row, header);
-            w->Next();
+            EXPECT_TRUE(PressControl(w, kCommandOK));
             PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
             result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
-            w->SendCommandToSelf(LWizard::kCommandFinish);
+            EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
+            if (finished) *finished = true;
         });
     }
     std::string Value(const char* table, const char* id, const char* key) {
@@ -113,6 +115,7 @@ struct CsvImportWizard : CustomerOutputsFixture {
         for (auto [key, value] : values) record.SetString(key, value);
         ASSERT_TRUE(records.WriteRecord(record));
     }
+    GtkWidget* Bar() { return reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu()); }
     // Opens the main menu's list command; inside runs on the shown list, which then closes.
     void InList(int command, std::function<void(LWindow*)> inside) {
         bool done = false;
@@ -122,10 +125,7 @@ struct CsvImportWizard : CustomerOutputsFixture {
             list->SendCommandToSelf(kCommandCancel);
             done = true;
         });
-        GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, command);
-        ASSERT_NE(item, nullptr);
-        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        ASSERT_TRUE(ChooseMenuCommand(Bar(), command));
         EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
         PumpUntilIdle();
     }
@@ -190,19 +190,17 @@ struct CsvImportWizard : CustomerOutputsFixture {
 TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept) {
     ASSERT_TRUE(OpenMain());
     std::vector<std::string> messages;
-    std::function<void()> arm = [&] {
-        AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+    PressResponseWhenShown(
+        1,
+        [&](GtkWindow* box) {
             messages.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
-            arm();
-        });
-    };
-    arm();
+        },
+        true);
     int pageAfterMissing = -1, pageAfterUnassigned = -1;
     std::vector<std::string> headerCells, result;
     testing::AssertionResult filePicture = testing::AssertionFailure(), picture = filePicture,
                              resultPicture = filePicture;
-    bool backOff = false, cancelOff = false;
+    bool backOff = false, cancelOff = false, ran = false;
     int infoTipAt = 0;
     std::string infoTip;
     AnswerWhenShown(WizardShown, [&](GtkWindow*) {
@@ -222,13 +220,13 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
             infoTip = text ? text : "";
         }
         w->filePage.SetControlText(LCsvImportFilePage::kPathId, (csv + ".missing").c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pageAfterMissing = w->GetCurrentIndex();
         w->filePage.SetControlText(LCsvImportFilePage::kPathId, csv.c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         Mapping& m = w->mappingPage;
-        w->Next();  // nothing assigned: the required code is named
+        EXPECT_TRUE(PressControl(w, kCommandOK));  // nothing assigned: the required code is named
         pageAfterUnassigned = w->GetCurrentIndex();
         m.OnHeaderChosen(0, "品目コード");
         m.OnHeaderChosen(1, "品目コード");  // the same column twice: refused
@@ -236,7 +234,7 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         PumpUntilIdle();
         headerCells = ListTexts(&m, Mapping::kListId, 1);
         picture = MatchesGolden(w, "csv_import_mapping_page" + x2, 24, 0.01);
-        w->Next();  // runs the import under its progress window
+        EXPECT_TRUE(PressControl(w, kCommandOK));  // runs the import under its progress window
         PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
         PumpUntilIdle();
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
@@ -245,12 +243,11 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         // The progress window has just closed over the page: its place may still wait to be drawn.
         PumpUntil([&] { return bool(resultPicture = MatchesGolden(w, "csv_import_result_page" + x2, 24, 0.01)); },
                   kWaitMs);
-        w->SendCommandToSelf(LWizard::kCommandFinish);
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
+        ran = true;
     });
-    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1501);
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1501));
+    EXPECT_TRUE(PumpUntil([&] { return ran && !LCsvImportWizard::Current(); }, kWaitMs));
     PumpUntilIdle();
     EXPECT_EQ(pageAfterMissing, 0) << "a missing file keeps the file page";
     EXPECT_EQ(pageAfterUnassigned, 1);
@@ -281,20 +278,21 @@ TEST_F(CsvImportWizard, ItemsFromTheMainWindowAreImportedAndTheAssignmentIsKept)
         char text[260] = "";
         w->filePage.GetControlText(LCsvImportFilePage::kPathId, text);
         path = text;
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         again = ListTexts(&w->mappingPage, Mapping::kListId, 1);
-        w->SendCommandToSelf(kCommandCancel);
+        EXPECT_TRUE(PressControl(w, kCommandCancel));
     });
+    bool listRan = false;
     AnswerModalWhenShown([&](LWindow* list) {
         PumpUntil([&] { return list->GetListViewRowCount(LItemListWindow::kListId) > 0; }, kWaitMs);
         list->SendCommandToSelf(LItemListWindow::kCommandCsvImport);
         PumpUntilIdle();
         list->SendCommandToSelf(kCommandCancel);
+        listRan = true;
     });
-    item = LCocoaMenuImpl::FindFirstItem(bar, 1306);
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1306));
+    EXPECT_TRUE(PumpUntil([&] { return listRan; }, kWaitMs));
     PumpUntilIdle();
     EXPECT_EQ(path, csv);
     ASSERT_GE(again.size(), 2u);
@@ -315,9 +313,8 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
         for (char16_t c : text) out.put(char(c & 0xFF)), out.put(char(c >> 8));
     }
     std::vector<std::string> messages;
-    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+    PressResponseWhenShown(1, [&](GtkWindow* box) {
         messages.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-        gtk_dialog_response(GTK_DIALOG(box), 1);
     });
     std::vector<std::string> headers, result;
     int pageAfterZero = -1;
@@ -327,13 +324,13 @@ TEST_F(CsvImportWizard, AUtf16TabFileShowsItsColumnsAndAnEmptyRunSaysWhatIsNeede
         headers = m.headers;
         m.OnHeaderChosen(0, "品目コード");
         m.SetControlText(Mapping::kFirstLineId, "0");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pageAfterZero = w->GetCurrentIndex();
         m.SetControlText(Mapping::kFirstLineId, "9");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
-        w->SendCommandToSelf(LWizard::kCommandFinish);
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
     });
     EXPECT_FALSE(RunItemsCsvImport(main->GetViewHandle(), *main->GetProfile()));
     EXPECT_EQ(headers, (std::vector<std::string>{"品目コード", "品名"}));
@@ -365,29 +362,27 @@ TEST_F(CsvImportWizard, TwoFieldsOnOneColumnAreNamedUntilOneMoves) {
         LCsvImportWizard* w = LCsvImportWizard::Current();
         Mapping& m = ToMappingPage(w, csv);
         shared = ListTexts(&m, Mapping::kListId, 1);
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pages.push_back(std::to_string(w->GetCurrentIndex()));
         bubbles.push_back(bubble(&m, Mapping::kListId));
         savedSecond = std::to_string(LUserSettingsGetInt64("ItemsCSVImport", "1", -9));
         m.SendCommandToSelf(Mapping::kClearId);
         m.OnHeaderChosen(1, "品名");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         pages.push_back(std::to_string(w->GetCurrentIndex()));
         bubbles.push_back(bubble(&m, Mapping::kListId));
         // Shown again, the page reads the remembered pair once more.
-        w->Back();
-        w->Next();
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandBack));
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntilIdle();
         m.OnHeaderChosen(1, "品名");
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntil([&] { return w->GetCurrentIndex() == 2; }, kWaitMs);
         result = ListTexts(&w->resultPage, LCsvImportResultPage::kListId, 0);
-        w->SendCommandToSelf(LWizard::kCommandFinish);
+        EXPECT_TRUE(PressControl(w, LWizard::kCommandFinish));
     });
-    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1501);
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1501));
+    EXPECT_TRUE(PumpUntil([&] { return !result.empty() && !LCsvImportWizard::Current(); }, kWaitMs));
     PumpUntilIdle();
     ASSERT_GE(shared.size(), 3u);
     EXPECT_EQ(shared[0], "品目コード");
@@ -453,16 +448,16 @@ TEST_F(CsvImportWizard, AShortOrderFromTheMainWindowIsDeletedByTheWarningsDelete
     std::ofstream(orders) << "番号,発注元,数量,品目コード,品名\nO-1,山田商店,4,P1,ボールペン\n";
     std::vector<std::string> result, warnings;
     std::string storedBeforeAnswer;
-    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+    bool finished = false;
+    PressResponseWhenShown(1 /* "削除" */, [&](GtkWindow* box) {
         warnings.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
         storedBeforeAnswer = Value("Orders", "O-1", "ItemCount");
-        gtk_dialog_response(GTK_DIALOG(box), 1);  // "削除"
     });
-    DriveWizardWhenShown(orders, {{0, "番号"}, {2, "発注元"}, {13, "数量"}, {14, "品目コード"}, {15, "品名"}}, result);
-    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1505);
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    DriveWizardWhenShown(orders, {{0, "番号"}, {2, "発注元"}, {13, "数量"}, {14, "品目コード"}, {15, "品名"}}, result,
+                         &finished);
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1505));
+    // The warning comes once the wizard has gone, and its answer deletes the record.
+    EXPECT_TRUE(PumpUntil([&] { return finished && !warnings.empty() && !LCocoaCurrentMessageBox(); }, kWaitMs));
     PumpUntilIdle();
     ASSERT_GE(result.size(), 1u);
     EXPECT_EQ(result[0], "1件のインポートが完了しました");
@@ -485,17 +480,16 @@ TEST_F(CsvImportWizard, AShortInvoiceFromTheMainWindowIsDeletedByTheWarningsDele
                                "INV-2,在庫商店,5,P1,ボールペン,100\n";
     std::vector<std::string> result, warnings;
     std::string shortStoredBeforeAnswer;
-    AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
+    bool finished = false;
+    PressResponseWhenShown(1 /* "削除" */, [&](GtkWindow* box) {
         warnings.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
         shortStoredBeforeAnswer = Value("Invoices", "INV-2", "ItemCount");
-        gtk_dialog_response(GTK_DIALOG(box), 1);  // "削除"
     });
     DriveWizardWhenShown(invoices, {{0, "番号"}, {2, "請求先"}, {15, "数量"}, {16, "品目コード"}, {17, "品名"}, {18, "単価"}},
-                         result);
-    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1503);
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+                         result, &finished);
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1503));
+    // The warning comes once the wizard has gone, and its answer deletes the record.
+    EXPECT_TRUE(PumpUntil([&] { return finished && !warnings.empty() && !LCocoaCurrentMessageBox(); }, kWaitMs));
     PumpUntilIdle();
     ASSERT_GE(result.size(), 1u);
     EXPECT_EQ(result[0], "2件のインポートが完了しました");
@@ -547,7 +541,7 @@ TEST_F(CsvImportWizard, ThePagesGiveTheirRoomToTheListsAndKeepTheButtonsAtTheEdg
         EXPECT_EQ(rect(&file, F::kBrowseId).x, browse.x);
 
         file.SetControlText(F::kPathId, csv.c_str());
-        w->Next();
+        EXPECT_TRUE(PressControl(w, kCommandOK));
         PumpUntil([&] { return w->GetCurrentIndex() == 1; }, kWaitMs);
         LCsvImportMappingPage& mapping = w->mappingPage;
         width = mapping.GetPageWidth();
@@ -561,14 +555,10 @@ TEST_F(CsvImportWizard, ThePagesGiveTheirRoomToTheListsAndKeepTheButtonsAtTheEdg
         EXPECT_EQ(rect(&mapping, Mapping::kListId).h, columns.h + 30);
         EXPECT_EQ(rect(&mapping, Mapping::kListId).w, columns.w + 40);
         mapping.ArrangeControls(0, 0, width, height);
-        w->SendCommandToSelf(kCommandCancel);
+        EXPECT_TRUE(PressControl(w, kCommandCancel));
     });
-    GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-    GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, 1501);
-    ASSERT_NE(item, nullptr);
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
-    PumpUntilIdle();
-    EXPECT_TRUE(ran);
+    ASSERT_TRUE(ChooseMenuCommand(Bar(), 1501));
+    EXPECT_TRUE(PumpUntil([&] { return ran && !LCsvImportWizard::Current(); }, kWaitMs));
 }
 
 // The same by the pointer and the keyboard alone, as a user does: ツール >

@@ -23,6 +23,7 @@
 #include "app/reportwindows/StatementCommands.h"
 #include "app/output/DocumentEmailText.h"
 #include "customeroutputs/CustomerOutputsFixture.h"
+#include "support/window/UserInputMore.h"
 #include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
@@ -58,14 +59,16 @@ std::string Title(LWindow* w) {
     return t ? t : "";
 }
 
-// Collects each message box's text and answers it with its first button.
+// Collects each message box's text and answers it with the button of response (a
+// notice with OK alone, with its OK).
 struct Boxes {
     std::vector<std::string> texts;
     int response = 1;
     void Arm() {
         AnswerWhenShown(LCocoaCurrentMessageBox, [this](GtkWindow* box) {
             texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), response);
+            bool offered = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response) != nullptr;
+            EXPECT_TRUE(PressResponse(box, offered ? response : 1));
             Arm();
         });
     }
@@ -106,13 +109,10 @@ struct ReportWindows : CustomerOutputsFixture {
         PutCustomer("青木", {{"Address", "東京都港区"}});
         WriteMainInvoice("10001", "山田商店");
     }
-    // Activates the menu bar's command; the run's dialogs and windows are answered by
-    // what the test armed before.
+    // Chooses the menu bar's command with the pointer; the run's dialogs and windows
+    // are answered by what the test armed before.
     void Activate(int command) {
-        GtkWidget* bar = reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu());
-        GtkWidget* item = LCocoaMenuImpl::FindFirstItem(bar, command);
-        ASSERT_NE(item, nullptr);
-        gtk_menu_item_activate(GTK_MENU_ITEM(item));
+        ASSERT_TRUE(ChooseMenuCommand(reinterpret_cast<GtkWidget*>(main->GetMenuBar().GetMenu()), command));
         PumpUntilIdle();
     }
 };
@@ -135,7 +135,7 @@ TEST_F(ReportWindows, InvoicesReportFromTheMenuBarShowsRowsAndSavesALandscapePdf
         descending = d->GetCheck(ids.descending);
         allTicked = d->GetCheck(ids.checkAll);
         customerRows = d->GetListViewRowCount(ids.customers);
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     std::string windowTitle, firstRow, dateLine;
     int rows = 0, selectedOnOpen = -1, titleHeight = 0, dateLineHeight = 0;
@@ -205,7 +205,7 @@ TEST_F(ReportWindows, TheOtherWideReportsSaveLandscapePdfs) {
             LReportOptionsDialog* d = LReportOptionsDialog::Current();
             // Aged receivables opens with no customer ticked.
             if (!d->GetCheck(d->Ids().checkAll)) ClickControl(d, d->Ids().checkAll);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         std::string title, dateLine;
         std::vector<std::string> earlier = FolderNames(out.Path());
@@ -266,7 +266,7 @@ TEST_F(ReportWindows, TheTaxDialogsBasisChoosesTheReport) {
             PumpUntilIdle();
             LReportOptionsDialog* d = LReportOptionsDialog::Current();
             d->SelectPullDownItem(d->Ids().basis, basis);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         AnswerWhenShown(ViewShown, [&](GtkWindow*) {
             LReportViewWindow* w = LReportViewWindow::Current();
@@ -298,7 +298,7 @@ TEST_F(ReportWindows, AFailedReportMailOffersTheMailSettings) {
     GetPreviewSeams().openOptionsPage = [](LWindow*, LProfile*, int page) { g_optionsPage = page; };
     AnswerWhenShown(OptionsShown, [](GtkWindow*) {
         PumpUntilIdle();
-        LReportOptionsDialog::Current()->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(LReportOptionsDialog::Current(), kCommandOK));
     });
     Boxes boxes;  // "開く"
     boxes.Arm();
@@ -341,7 +341,7 @@ TEST_F(ReportWindows, TheItemListsReportButtonRunsTheInventoryReport) {
         d->GetPullDownText(d->Ids().sortChoice, title);
         sortTitle = title;
         descending = d->GetCheck(d->Ids().descending);
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     AnswerWhenShown(ViewShown, [&](GtkWindow*) {
         LReportViewWindow* w = LReportViewWindow::Current();
@@ -378,20 +378,20 @@ TEST_F(ReportWindows, CommandsWithoutInvoicesAndTheReportMenu) {
         AnswerWhenShown(OptionsShown, [&](GtkWindow*) {
             PumpUntilIdle();
             dialogsAfter.push_back(boxes.texts.size());
-            LReportOptionsDialog::Current()->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(LReportOptionsDialog::Current(), kCommandOK));
             armDialog();
         });
     };
     armDialog();
     for (int command : {1212, 1213}) {
-        main->SendCommandToSelf(command);
+        Activate(command);
         PumpUntilIdle();
     }
     EXPECT_TRUE(dialogsAfter.empty());
     ASSERT_EQ(boxes.texts.size(), 2u);
     EXPECT_EQ(boxes.texts[0], "報告書|この報告書に関する情報はありません。");
     // The invoices report asks first and finds no rows after.
-    main->SendCommandToSelf(1202);
+    Activate(1202);
     ASSERT_TRUE(PumpUntil([&] { return boxes.texts.size() == 3; }, kWaitMs));
     EXPECT_EQ(dialogsAfter, std::vector<size_t>{2});
 
@@ -466,14 +466,14 @@ TEST_F(ReportWindows, PeriodDialogsComputeCheckAndRemember) {
             }
             // An end before the start is refused at the end picker.
             d->SetDateTime(ids.end, Local(2026, 12, 31, 12, 0, 0));
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
             bubble = d->GetBubbleTipControl();
             // One day is a whole day.
             Choose(d, 1);
             d->SelectPullDownItem(ids.sortChoice, 0);
             d->SetCheck(ids.ascending, 1);
             d->SetCheck(ids.descending, 0);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
     ASSERT_TRUE(accepted);
     for (size_t i = 0; i < std::size(cases); i++) {
@@ -497,7 +497,7 @@ TEST_F(ReportWindows, PeriodDialogsComputeCheckAndRemember) {
             choiceShown = d->GetPullDownSelection(d->Ids().periodChoice);
             startShown = d->GetDateTime(d->Ids().start);
             d->SelectPullDownItem(d->Ids().sortChoice, 1);
-            d->SendCommandToSelf(kCommandCancel);
+            EXPECT_TRUE(PressControl(d, kCommandCancel));
         }));
     EXPECT_EQ(choiceShown, 1);
     EXPECT_EQ(startShown, Local(2027, 1, 31, 0, 0, 0));
@@ -518,7 +518,7 @@ TEST_F(ReportWindows, PeriodDialogsComputeCheckAndRemember) {
             d->SetDateTime(d->Ids().start, Local(2026, 12, 3, 0, 0, 0));
             Choose(d, 0);
             keptStart = d->GetDateTime(d->Ids().start);
-            d->SendCommandToSelf(kCommandCancel);
+            EXPECT_TRUE(PressControl(d, kCommandCancel));
         });
     EXPECT_EQ(decemberEnd, Local(2026, 12, 31, 23, 59, 59));
     EXPECT_EQ(keptStart, Local(2026, 12, 3, 0, 0, 0));
@@ -551,11 +551,11 @@ TEST_F(ReportWindows, CustomerTicksSortStartAndRequiredChoices) {
             allBox.push_back(d->GetCheck(ids.checkAll));
             d->SetCheck(ids.checkAll, 0);
             d->SendCommandToSelf(ids.checkAll);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
             bubble = d->GetBubbleTipControl();
             d->SetListViewRowChecked(ids.customers, 2, true);
             PumpUntilIdle();
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         }));
     EXPECT_EQ(allBox, (std::vector<int>{0, 1}));
     EXPECT_EQ(bubble, 117);
@@ -580,7 +580,7 @@ TEST_F(ReportWindows, CustomerTicksSortStartAndRequiredChoices) {
             d->SendCommandToSelf(ids.checkAll);
             allBox.push_back(d->GetCheck(ids.checkAll));
             ticked = d->ListCountChecked(ids.customers);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         }));
     EXPECT_EQ(allBox, (std::vector<int>{0, 1}));
     EXPECT_EQ(ticked, 3);
@@ -593,7 +593,7 @@ TEST_F(ReportWindows, CustomerTicksSortStartAndRequiredChoices) {
         [&] { return ShowReportSortDialog(parent, business, ReportKindOfCommand(1209)->sortChoices, &column, &ascending); },
         [&](LReportOptionsDialog* d) {
             descendingShown = d->GetCheck(d->Ids().descending);
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         }));
     EXPECT_TRUE(descendingShown);
     EXPECT_FALSE(ascending);
@@ -607,10 +607,10 @@ TEST_F(ReportWindows, CustomerTicksSortStartAndRequiredChoices) {
                                               &column, &ascending, customer);
         },
         [&](LReportOptionsDialog* d) {
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
             bubble = d->GetBubbleTipControl();
             d->SelectPullDownItemByTitle(d->Ids().customer, "井上");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         }));
     EXPECT_EQ(bubble, 102);
     EXPECT_STREQ(customer, "井上");
@@ -644,7 +644,7 @@ TEST_F(ReportWindows, CsvIsSavedAndALockedTargetIsLeftAlone) {
     std::string csv, lockedAfter;
     AnswerWhenShown(OptionsShown, [](GtkWindow*) {
         PumpUntilIdle();
-        LReportOptionsDialog::Current()->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(LReportOptionsDialog::Current(), kCommandOK));
     });
     AnswerWhenShown(ViewShown, [&](GtkWindow*) {
         LReportViewWindow* w = LReportViewWindow::Current();
@@ -660,7 +660,7 @@ TEST_F(ReportWindows, CsvIsSavedAndALockedTargetIsLeftAlone) {
         lockedAfter = ReadFile(target);
         w->SendCommandToSelf(kCommandCancel);
     });
-    main->SendCommandToSelf(1209);
+    Activate(1209);
     PumpUntilIdle();
     // The business has not turned the byte-order mark off.
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF\"取引先名\",\"住所\"", 0), 0u) << csv;
@@ -683,7 +683,7 @@ void AnswerStatementsByMail() {
         LWindow* d = ModalTitled("取引先別明細書");
         d->SetCheck(121, 0);
         d->SetCheck(122, 1);  // 電子メール
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
 }
 }  // namespace
@@ -702,7 +702,7 @@ TEST_F(ReportWindows, CustomerStatementsByMailSendOnePerCustomerAndKeepATypedAdd
     Boxes boxes;
     boxes.response = 2;
     boxes.Arm();
-    main->SendCommandToSelf(1311);
+    main->SendCommandToSelf(1311);  // the home diagram's 取引先別明細書; no menu bar item carries it
     EXPECT_TRUE(PumpUntil([&] { return Delivered() == 5; }, kWaitMs));
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front() << " delivered " << Delivered();
     EXPECT_EQ(TheAnswers().emailPrompts, 1);  // only the customer without a usable address
@@ -732,7 +732,7 @@ TEST_F(ReportWindows, EachFailedStatementSendAsksAgain) {
     boxes.Arm();
     const std::string question = "電子メールの送信に失敗しました|メール設定ダイアログを開きますか？";
     auto asked = [&] { return std::count(boxes.texts.begin(), boxes.texts.end(), question); };
-    main->SendCommandToSelf(1311);
+    main->SendCommandToSelf(1311);  // the home diagram's 取引先別明細書; no menu bar item carries it
     EXPECT_TRUE(PumpUntil([&] { return asked() >= 2; }, kWaitMs));
     PumpUntilIdle();
     // Each send's own failure is told first (the server named), then the question.
@@ -776,7 +776,7 @@ TEST_F(ReportWindows, AutomaticStatementsRunTheirTaskAndRefreshTheMainWindow) {
         LAutoStatementDialog* d = LAutoStatementDialog::Current();
         PumpUntilIdle();
         ClickControl(d, LAutoStatementDialog::kEmailId);
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     std::vector<std::string> results;
     std::string taskTitle;
@@ -786,7 +786,7 @@ TEST_F(ReportWindows, AutomaticStatementsRunTheirTaskAndRefreshTheMainWindow) {
             const char* t = gtk_window_get_title(GtkWindowOf(&task->GetProgressWindow()));
             taskTitle = t ? t : "";
         }
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     Activate(1403);
     EXPECT_TRUE(PumpUntil([&] { return !results.empty(); }, kWaitMs));

@@ -318,6 +318,42 @@ TEST(FilePanels, EscapeAndTheCloseBoxCancelEveryPanel) {
     });
 }
 
+// GTK sizes its chooser for a large screen; on a small one (a ctest entry runs this on
+// 800x600) every panel still lies wholly on the screen, where its Cancel takes a click.
+TEST(FilePanels, EveryPanelFitsTheScreenAndItsCancelTakesAClick) {
+    testsupport::TempDir dir;
+    WithOwner([&](LViewHandle owner) {
+        std::vector<std::string> outside;
+        auto cancelOnScreen = [&](const char* kind) {
+            WhenChooserShown([&outside, kind](GtkWindow* w) {
+                GdkRectangle area, frame;
+                gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
+                                                                           gtk_widget_get_window(GTK_WIDGET(w))),
+                                         &area);
+                gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(w)), &frame);
+                if (frame.x < area.x || frame.y < area.y || frame.x + frame.width > area.x + area.width ||
+                    frame.y + frame.height > area.y + area.height)
+                    outside.push_back(std::string(kind) + " " + std::to_string(frame.width) + "x" +
+                                      std::to_string(frame.height) + " at " + std::to_string(frame.x) + "," +
+                                      std::to_string(frame.y));
+                EXPECT_TRUE(PressResponse(w, GTK_RESPONSE_CANCEL)) << kind;
+            });
+        };
+        char name[260] = "請求書";
+        char folder[260] = "";
+        strcpy(folder, dir.Path().c_str());
+        cancelOnScreen("save");
+        EXPECT_FALSE(LFileDialogRunSavePanel(owner, name, "保存", folder, kPdfFilter, "pdf", nullptr));
+        char path[260] = "";
+        cancelOnScreen("open");
+        EXPECT_FALSE(ShowFileDialog(owner, path, "開く", folder, kPdfFilter, nullptr, nullptr));
+        bool allowNew = true;
+        cancelOnScreen("folder");
+        EXPECT_FALSE(LFileDialogChooseFolder(owner, folder, "フォルダ", allowNew, nullptr, dir.Path().c_str()));
+        EXPECT_EQ(outside, std::vector<std::string>{});
+    });
+}
+
 // Without a folder of the caller's, the save panel starts in the documents folder, then
 // where the user last chose.
 TEST(FilePanels, TheSavePanelStartsInTheDocumentsFolderThenTheLastFolderChosen) {
