@@ -34,6 +34,7 @@
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "support/window/CommandWindow.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -204,12 +205,12 @@ TEST_F(RecurringWindows, DeleteAsksAndRemovesOnlyTheProfiles) {
     std::vector<std::string> left;
     window.ready = [&](auto* w) {
         listtest::SelectNames(w, kList, {"RCR1", "RCR3"});
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
+        AnswerNextMessageBox(2);
         w->SendCommandToSelf(W::kCommandDelete);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             heading = StringProperty(box, "text");
             detail = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_BackSpace, GDK_CONTROL_MASK);
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
@@ -258,7 +259,7 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             missTitle = StringProperty(box, "text");
             missText = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
         PumpUntil([&] { return !missText.empty(); }, 5000);
@@ -270,7 +271,7 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
         findNextAfter = *w->findText != 0;
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             endTitle = StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_g, GDK_CONTROL_MASK);
         PumpUntil([&] { return !endTitle.empty(); }, 5000);
@@ -347,14 +348,14 @@ TEST_F(RecurringWindows, InvoiceScheduleDialogShowsAndStoresTheSchedule) {
     saved = show("RCR1", "2024-04-01", [&](LWindow* d) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             questions.push_back(StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 2);
+            EXPECT_TRUE(PressResponse(box, 2));
         });
         d->SendCommandToSelf(kCommandOK);
         openAfterCancel = d->IsAlive() && !d->IsDestroying();
         EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-01-31");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             questions.push_back(StringProperty(box, "text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         d->SendCommandToSelf(kCommandOK);
     });
@@ -376,7 +377,7 @@ TEST_F(RecurringWindows, AScheduleChangedMeanwhileIsNotOverwritten) {
         d->SelectPullDownItem(kScheduleIntervalId, 0);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         d->SendCommandToSelf(kCommandOK);
     };
@@ -404,7 +405,7 @@ TEST_F(RecurringWindows, OrderScheduleDialogNeverRestartsAndStandsEightPointsLef
         d->GetControlRect(kScheduleStartLabelId, &x, &y, &labelW, &h);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             asked = true;
-            gtk_dialog_response(GTK_DIALOG(box), 2);
+            EXPECT_TRUE(PressResponse(box, 2));
         });
         d->SendCommandToSelf(kCommandOK);
     };
@@ -454,7 +455,7 @@ TEST_F(RecurringWindows, TheWindowOfDueInvoicesIssuesTheTickedOnes) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             resultTitle = StringProperty(box, "text");
             resultText = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_r, GDK_CONTROL_MASK);
         PumpUntil([&] { return !resultText.empty(); }, 20000);
@@ -490,7 +491,7 @@ TEST_F(RecurringWindows, OrderListIssuesDuePeriodsAndStopsAtAFailedFax) {
         // A second box would wait here unanswered.
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             boxes.push_back(StringProperty(box, "text") + ":" + StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         w->SendCommandToSelf(W::kCommandGenerate);
         bars.push_back(w->infoBar.GetMessage());
@@ -615,7 +616,7 @@ TEST_F(RecurringWindows, ALongCatchUpIsAskedForAndTheSortComesBack) {
         listtest::SelectNames(w, kList, {"RCR4"});
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             question = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 2);  // "キャンセル"
+            EXPECT_TRUE(PressResponse(box, 2));  // "キャンセル"
         });
         w->SendCommandToSelf(W::kCommandGenerate);
         bar = w->infoBar.IsShown() ? w->infoBar.GetMessage() : "";
