@@ -23,6 +23,7 @@
 #include "framework/store/LRecordTable.h"
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -145,10 +146,10 @@ TEST_F(CustomerListWindow, CancelAtAnOwingCustomerStopsTheDeleteAfterTheFirst) {
         Select(w, {"井上", "上田", "青木"});
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             details.push_back(StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* second) {
                 details.push_back(StringProperty(second, "secondary-text"));
-                gtk_dialog_response(GTK_DIALOG(second), 2);
+                EXPECT_TRUE(PressResponse(second, 2));
             });
         });
         w->SendCommandToSelf(W::kCommandDelete);
@@ -174,7 +175,7 @@ TEST_F(CustomerListWindow, RecalculationChangesOnlyTheSelectedCustomers) {
     Probe window(profile, false);
     window.ready = [&](Probe* w) {
         Select(w, {"青木"});
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        AnswerNextMessageBox(1);
         w->SendCommandToSelf(W::kCommandRecalculate);
     };
     Run(window);
@@ -223,7 +224,7 @@ TEST_F(CustomerListWindow, EditingFromTheListRenamesTheCustomerEverywhere) {
             PumpUntilIdle();
             LWindow* page = static_cast<LPropertySheet*>(sheet)->GetPage(0);
             page->SetControlText(kCustomerNameId, "青木商事");
-            AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+            AnswerNextMessageBox(1);
             ClickControl(sheet, kCommandOK);
         });
         w->SendCommandToSelf(W::kCommandEdit);
