@@ -17,6 +17,7 @@
 #include "framework/store/LRecordTable.h"
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -91,7 +92,7 @@ TEST_F(SalesPersonList, DeleteEmptiesTheExactNameEverywhereAndRemovesIt) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             heading = StringProperty(box, "text");
             detail = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);  // "削除"
+            EXPECT_TRUE(PressResponse(box, 1));  // "削除"
         });
         SendKey(w, GDK_KEY_Delete);
         PumpUntil([&] { return RowOf(w, "Sato") < 0; }, 5000);
@@ -119,7 +120,7 @@ TEST_F(SalesPersonList, CancelInTheQuestionOrTheTaskKeepsTheRecord) {
     Probe window(profile);
     window.ready = [&](Probe* w) {
         w->EnsureListViewRowVisible(W::kListId, RowOf(w, "Sato"));
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
+        AnswerNextMessageBox(2);
         w->SendCommandToSelf(W::kCommandDelete);
     };
     Run(window);
