@@ -136,10 +136,10 @@ TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
         storedRate = Get("Items", "A1", "TaxRate");
         listtest::SelectNames(w, W::kListId, {"A1", "A2", "A3"});
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* second) {
                 message = StringProperty(second, "secondary-text") + StringProperty(second, "text");
-                gtk_dialog_response(GTK_DIALOG(second), 1);
+                EXPECT_TRUE(PressResponse(second, 1));
             });
         });
         w->SendCommandToSelf(W::kCommandDelete);
