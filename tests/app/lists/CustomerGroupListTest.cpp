@@ -76,7 +76,7 @@ struct Boxes {
             headings.push_back(StringProperty(box, "text"));
             details.push_back(StringProperty(box, "secondary-text"));
             if (headings.size() < expected) Arm();
-            gtk_dialog_response(GTK_DIALOG(box), button);
+            EXPECT_TRUE(PressResponse(box, button));
         });
     }
 };
@@ -91,7 +91,7 @@ TEST_F(CustomerGroupList, AnEmptyNameIsAskedAgain) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&, w](GtkWindow* box) {
             heading = StringProperty(box, "text");
             Enter(w, "通販");
-            gtk_dialog_response(GTK_DIALOG(box), 1);  // "再入力"
+            EXPECT_TRUE(PressResponse(box, 1));  // "再入力"
         });
         w->CustomerGroupAdd();
     };
