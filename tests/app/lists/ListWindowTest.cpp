@@ -307,7 +307,7 @@ TEST_F(ListWindowFixture, SortsMoneyAndFindsByColumnOrder) {
         found = l->GetListViewFirstSelectedRow(kList);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             endTitle = StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         l->FindNext(columns, texts);  // nothing after row 7: the end box
         l->FindNext(columns, texts);  // from the top again
