@@ -91,7 +91,7 @@ struct ListSend : testing::Test {
             w->SelectRows(rows);
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 boxes.push_back(StringProperty(box, "text"));
-                gtk_dialog_response(GTK_DIALOG(box), 1);
+                EXPECT_TRUE(PressResponse(box, 1));
             });
             if (multi)
                 AnswerModalOver(w, [&](LWindow* d) {
