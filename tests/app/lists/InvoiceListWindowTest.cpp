@@ -35,6 +35,7 @@
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 #include "support/window/CommandWindow.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -45,15 +46,6 @@ using W = LInvoiceListWindow;
 constexpr int kList = W::kListId;
 
 using Probe = DocumentListProbe<LInvoiceListWindow>;
-
-// Ticks the suppression box of an open message box.
-void TickCheckBox(GtkWindow* box) {
-    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
-    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
-    for (GList* c = children; c; c = c->next)
-        if (GTK_IS_CHECK_BUTTON(c->data)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c->data), TRUE);
-    g_list_free(children);
-}
 
 struct InvoiceListWindow : testing::Test {
     testsupport::ScopedUserHome home;
@@ -225,7 +217,9 @@ TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
         if (count <= 0) return;
         AnswerWhenShown(UnansweredMessageBox, [&, count, tick](GtkWindow* box) {
             questions.push_back(StringProperty(box, "secondary-text"));
-            if (tick) TickCheckBox(box);
+            if (tick) {
+                EXPECT_TRUE(ClickCheckButtonTo(MessageBoxCheckButton(box), true));
+            }
             AnswerBox(box, 1);
             answer(count - 1, false);
         });
