@@ -179,7 +179,7 @@ TEST_F(PaymentDialog, PresetInvoicesSetTheAmountAndTypedSharesMoveToTheFront) {
         typed = Column(d, 6);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             negativeText = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         TypeShare(d, 1, "-1");
         PumpUntil([&] { return !negativeText.empty(); }, kWaitMs);
@@ -272,7 +272,7 @@ TEST_F(PaymentDialog, APaymentOpenedAsARefundWritesANewRefundAndAChangedOneIsNot
         SetAmount(d, "900");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         ClickControl(d, kCommandOK);
         PumpUntil([&] { return !message.empty(); }, kWaitMs);
@@ -302,7 +302,7 @@ TEST_F(PaymentDialog, ARefundAppliesOpenCreditNotesAskingOnlyWhenPaymentsApplySo
             SetAmount(d, "100");
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 question = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
-                gtk_dialog_response(GTK_DIALOG(box), 1);  // クレジットを適用する
+                EXPECT_TRUE(PressResponse(box, 1));  // クレジットを適用する
             });
             ClickControl(d, kCommandOK);
         })) << c.customer;
@@ -383,7 +383,7 @@ TEST_F(PaymentDialog, CorbelleTakesThePaymentAndNothingStartsWithoutItsFile) {
         SetAmount(d, "500");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         ClickControl(d, kCommandOK);
     }));
