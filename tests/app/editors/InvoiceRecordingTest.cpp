@@ -70,7 +70,7 @@ void RecordFirstInvoice(Business& b) {
 void AnswerBox(int button, std::string* text = nullptr) {
     AnswerWhenShown(LCocoaCurrentMessageBox, [button, text](GtkWindow* box) {
         if (text) *text = StringProperty(box, "secondary-text");
-        gtk_dialog_response(GTK_DIALOG(box), button);
+        EXPECT_TRUE(PressResponse(box, button));
     });
 }
 
@@ -201,7 +201,7 @@ TEST(InvoiceRecording, TheStockQuestionOnlyWhenTheInvoiceTakesMore) {
         std::string heading;
         AnswerWhenShown(LCocoaCurrentMessageBox, [&heading, button](GtkWindow* box) {
             heading = StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), button);
+            EXPECT_TRUE(PressResponse(box, button));
         });
         TestInvoice w(b);
         w.Run([&](TestInvoice* e) {
@@ -216,7 +216,7 @@ TEST(InvoiceRecording, TheStockQuestionOnlyWhenTheInvoiceTakesMore) {
     int asked = 0;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&asked](GtkWindow* box) {
         asked++;
-        gtk_dialog_response(GTK_DIALOG(box), 2);
+        EXPECT_TRUE(PressResponse(box, 2));
     });
     TestInvoice edit(b, "ABC10000");
     edit.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnOK()); });
@@ -451,7 +451,7 @@ TEST(InvoiceRecording, TheShipAddressQuestionComesOnce) {
         for (int round = 0; round < 2; round++) {
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 asked++;
-                gtk_dialog_response(GTK_DIALOG(box), 2);  // いいえ: keep the invoice's own
+                EXPECT_TRUE(PressResponse(box, 2));  // いいえ: keep the invoice's own
             });
             e->SetCheck(kInvoiceSameAsBillingId, 1);
             e->SendCommandToSelf(kInvoiceSameAsBillingId);
