@@ -288,7 +288,7 @@ TEST(StatementDialogs, SavingAStatementAsPdf) {
     std::string before = PdfText(g_chosen), message;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     EXPECT_FALSE(SaveStatementsAsPdf(0, &ref, path));
     kill(holder, SIGKILL);
@@ -303,7 +303,7 @@ TEST(StatementDialogs, SavingAStatementAsPdf) {
     message.clear();
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     EXPECT_FALSE(SaveStatementsAsPdf(0, &ref, path));
     EXPECT_NE(message.find("PDFファイルを保存できませんでした。"), std::string::npos) << message;
