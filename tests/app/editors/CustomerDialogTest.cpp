@@ -73,7 +73,7 @@ struct Answer {
         AnswerWhenShown(LCocoaCurrentMessageBox, [this, button](GtkWindow* box) {
             heading = StringProperty(box, "text");
             detail = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), button);
+            EXPECT_TRUE(PressResponse(box, button));
         });
     }
 };
@@ -195,7 +195,7 @@ TEST_F(CustomerDialog, AKanjiNameUpToTheFileNameLimitIsTakenInADeepDataFolder) {
             // A refused save says so in a box; answered, the sheet stays open.
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 saveRefused = StringProperty(box, "secondary-text");
-                gtk_dialog_response(GTK_DIALOG(box), 1);
+                EXPECT_TRUE(PressResponse(box, 1));
             });
             ClickOk(s);
             if (s->IsAlive() && s->IsVisible()) tip = TipAt(Page(s, 0), kCustomerNameId);
