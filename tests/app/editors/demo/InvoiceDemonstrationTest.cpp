@@ -294,7 +294,7 @@ TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
         ASSERT_EQ(flock(holder, LOCK_EX), 0);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             refusal = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         // As the record menu's item sends it: the choice records at once.
         e->OnCommand(2010, 0);
