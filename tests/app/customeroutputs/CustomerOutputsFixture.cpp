@@ -154,7 +154,7 @@ void CustomerOutputsFixture::OpenListFromMenu(int command, std::function<void(LW
         if (w->IsAlive() && !w->IsDestroying()) w->EndDialog(kCommandCancel);
         done = true;
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    EXPECT_TRUE(ChooseMenuBarCommand(bar, command));
     EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
     PumpUntilIdle();
 }
@@ -195,18 +195,8 @@ gboolean WalkMenu(gpointer data) {
         if (sub) target = FindTitled(sub, walk->item, nullptr);
     }
     walk->done = true;
-    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-    // The command goes to the window once the menu's own loop has ended.
-    if (target && gtk_widget_is_sensitive(target)) {
-        g_object_ref(target);
-        g_idle_add(
-            [](gpointer item) {
-                gtk_menu_item_activate(GTK_MENU_ITEM(item));
-                g_object_unref(item);
-                return G_SOURCE_REMOVE;
-            },
-            target);
-    }
+    if (target && gtk_widget_is_sensitive(target)) EXPECT_TRUE(ClickShownMenuItem(holder, target));
+    else gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
     return G_SOURCE_REMOVE;
 }
 

@@ -24,6 +24,7 @@
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LEngineAgent.h"
 #include "support/SourceDir.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace customeroutputs {
