@@ -29,6 +29,7 @@
 #include "lists/ListTestSupport.h"
 #include "support/TempDir.h"
 #include "support/window/ListCellInput.h"
+#include "support/window/UserInputLists.h"
 
 using namespace customeroutputs;
 using W = LCustomerListWindow;
@@ -42,18 +43,8 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-GtkWidget* FindCheckButton(GtkWidget* widget) {
-    if (GTK_IS_CHECK_BUTTON(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* c = children; c && !found; c = c->next) found = FindCheckButton(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
-}
-
-// Answers every message box with response (1 the first button), ticking its check box
-// when tick; the texts shown are collected.
+// Answers every message box with a click on the button of response (1 the first
+// button), ticking its check box first when tick; the texts shown are collected.
 struct Boxes {
     std::vector<std::string> texts;
     int response = 1;
@@ -61,9 +52,12 @@ struct Boxes {
     void Arm() {
         AnswerWhenShown(LCocoaCurrentMessageBox, [this](GtkWindow* box) {
             texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-            if (GtkWidget* check = FindCheckButton(GTK_WIDGET(box)); check && tick)
-                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), TRUE);
-            gtk_dialog_response(GTK_DIALOG(box), response);
+            if (GtkWidget* check = MessageBoxCheckButton(box); check && tick) {
+                EXPECT_TRUE(ClickCheckButtonTo(check, true));
+            }
+            // A notice with one button is answered with that one.
+            bool offered = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response) != nullptr;
+            EXPECT_TRUE(PressResponse(box, offered ? response : 1));
             Arm();
         });
     }
