@@ -133,7 +133,7 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
     std::vector<std::string> boxes;
     std::function<void(GtkWindow*)> answerBox = [&](GtkWindow* box) {
         boxes.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
         AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
     };
     AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
