@@ -62,7 +62,7 @@ void Enter(LWindow* w, const char* text) {
     std::string typed = text;
     AnswerModalOver(w, [typed](LWindow* d) {
         d->SetControlText(LTextEntryDialog::kTextId, typed.c_str());
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
 }
 

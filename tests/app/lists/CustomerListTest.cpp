@@ -126,7 +126,7 @@ TEST_F(CustomerListWindow, TheSalesPersonOfTheSelectedCustomersChangesAtOnce) {
         Select(w, {"井上", "青木"});
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, "佐藤");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         w->SendCommandToSelf(W::kCommandChangeSalesPerson);
     };

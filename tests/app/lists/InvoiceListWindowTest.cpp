@@ -519,7 +519,7 @@ TEST_F(InvoiceListWindow, FindNextPreviewCloseAndPickByKey) {
         };
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, "山田");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
         PumpUntil([&] { return selectedId() == "3"; }, kKeyWaitMs);

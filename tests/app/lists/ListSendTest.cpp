@@ -120,7 +120,7 @@ TEST_F(ListSend, SeveralToOneAddressStopAtTheFirstFailure) {
     host.results = {0, 2, 0};
     Email({"1", "2", "3"}, [](LEmailMultiDialog* d) {
         d->SetControlText(LEmailMultiDialog::kAddressId, "all@customer.test");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_EQ(host.sends, 2) << "the third is not tried";
     EXPECT_EQ(host.asked, 0);
@@ -133,7 +133,7 @@ TEST_F(ListSend, SeveralToTheirCustomersSkipThoseWithoutAnAddress) {
         d->SetCheck(LEmailMultiDialog::kToCustomersId, 1);
         d->SetCheck(LEmailMultiDialog::kPromptId, 0);
         d->SetCheck(LEmailMultiDialog::kSkipId, 1);
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_EQ(host.sends, 2);
     EXPECT_EQ(host.asked, 0) << "no dialog for the customer without an address";
@@ -142,7 +142,7 @@ TEST_F(ListSend, SeveralToTheirCustomersSkipThoseWithoutAnAddress) {
 TEST_F(ListSend, PackingSlipsByMailAndNoFaxForTwoRows) {
     Email({"1", "3"}, [](LEmailMultiDialog* d) {
         d->SetControlText(LEmailMultiDialog::kAddressId, "all@customer.test");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     }, kListCommandEmailPackingSlips);
     EXPECT_EQ(host.sends, 2);
     Email({"1", "3"}, nullptr, kListCommandFaxPackingSlip);

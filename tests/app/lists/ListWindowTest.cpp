@@ -301,7 +301,7 @@ TEST_F(ListWindowFixture, SortsMoneyAndFindsByColumnOrder) {
         l->sorter.SortByColumnAscending(0, true);
         AnswerModalOver(l, [](LWindow* w) {
             w->SetControlText(LTextEntryDialog::kTextId, "  NEEDLE ");
-            w->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(w, kCommandOK));
         });
         l->Find(columns, texts);
         found = l->GetListViewFirstSelectedRow(kList);

@@ -254,7 +254,7 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
         findNextBefore = w->IsItemEnabled(W::kCommandFindNext) || *w->findText;
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, " Zebra ");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             missTitle = StringProperty(box, "text");
@@ -265,7 +265,7 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
         PumpUntil([&] { return !missText.empty(); }, 5000);
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, "bolt");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         w->SendCommandToSelf(W::kCommandFind);
         findNextAfter = *w->findText != 0;
@@ -333,7 +333,7 @@ TEST_F(RecurringWindows, InvoiceScheduleDialogShowsAndStoresTheSchedule) {
         d->SelectPullDownItem(kScheduleIntervalId, 4);
         d->SelectPullDownItem(kScheduleActionId, 0);
         d->SetCheck(kScheduleUpdatePricesId, 1);
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_TRUE(saved.second);
     EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurLast"), "2024-01-31");
@@ -350,14 +350,14 @@ TEST_F(RecurringWindows, InvoiceScheduleDialogShowsAndStoresTheSchedule) {
             questions.push_back(StringProperty(box, "secondary-text"));
             EXPECT_TRUE(PressResponse(box, 2));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         openAfterCancel = d->IsAlive() && !d->IsDestroying();
         EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-01-31");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             questions.push_back(StringProperty(box, "text"));
             EXPECT_TRUE(PressResponse(box, 1));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_TRUE(openAfterCancel);
     EXPECT_TRUE(saved.second);
@@ -379,7 +379,7 @@ TEST_F(RecurringWindows, AScheduleChangedMeanwhileIsNotOverwritten) {
             message = StringProperty(box, "secondary-text");
             EXPECT_TRUE(PressResponse(box, 1));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     };
     EXPECT_FALSE(dialog.Run(0));
     EXPECT_NE(seen, nullptr);
@@ -407,7 +407,7 @@ TEST_F(RecurringWindows, OrderScheduleDialogNeverRestartsAndStandsEightPointsLef
             asked = true;
             EXPECT_TRUE(PressResponse(box, 2));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     };
     EXPECT_TRUE(dialog.Run(0));
     CancelPendingAnswers();
