@@ -134,12 +134,12 @@ void CustomerOutputsFixture::AnswerPrintDialog(bool ok) {
         PumpUntilIdle();
         LPrintDialog* d = LPrintDialog::Current();
         if (!ok) {
-            d->SendCommandToSelf(kCommandCancel);
+            EXPECT_TRUE(PressControl(d, kCommandCancel));
             return;
         }
         d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "customers");
         d->SetControlText(LPrintDialog::kCopiesId, "1");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
 }
 

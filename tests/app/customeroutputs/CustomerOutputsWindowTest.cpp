@@ -82,13 +82,13 @@ void AnswerText(LWindow*, const char* text, bool ok = true) {
         PumpUntilIdle();
         LWindow* d = ModalTitled("出荷ラベル");
         d->SetControlText(LTextEntryDialog::kTextId, text.c_str());
-        d->SendCommandToSelf(ok ? kCommandOK : kCommandCancel);
+        EXPECT_TRUE(PressControl(d, ok ? kCommandOK : kCommandCancel));
     });
 }
 void AnswerPeriod(LWindow*, bool ok = true) {
     AnswerWhenShown(PeriodShown, [ok](GtkWindow*) {
         PumpUntilIdle();
-        ModalTitled("明細書期間")->SendCommandToSelf(ok ? kCommandOK : kCommandCancel);
+        EXPECT_TRUE(PressControl(ModalTitled("明細書期間"), ok ? kCommandOK : kCommandCancel));
     });
 }
 
@@ -304,7 +304,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsPrintOneJobEach) {
         dialogs++;
         LPrintDialog* d = LPrintDialog::Current();
         d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "customers");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         // The job is on the queue when the next dialog comes or the command ends.
         AnswerWhenShown(PrintDialogShown, answer);
     };
@@ -377,7 +377,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
             PumpUntilIdle();
             LWindow* d = ModalTitled("複数にメールを送信");
             d->SetControlText(LEmailMultiDialog::kAddressId, "shop@one.test");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         w->SendCommandToSelf(W::kCommandLabelEmail);
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 3; }, kWaitMs)) << Delivered();

@@ -93,14 +93,14 @@ TEST_F(DeliveryStatementWindow, TheDialogStoresItsValuesAndPrints) {
         golden = MatchesGolden(d, "delivery_statement_dialog", 40, 0.01);
         d->SetDateTime(D::kDateId, today);
         d->SetControlText(D::kNameId, "");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         if (d->IsBubbleTipShown()) refusedAt.push_back(d->GetBubbleTipControl());
         d->SetControlText(D::kNameId, "山田商店 御中");
         d->SetControlText(D::kAddressId, (longAddress + "b").c_str());
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         if (d->IsBubbleTipShown()) refusedAt.push_back(d->GetBubbleTipControl());
         d->SetControlText(D::kAddressId, longAddress.c_str());
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     AnswerPrintDialog();
     OpenListFromMenu(1301, [&](LWindow* w) {
@@ -185,7 +185,7 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
             PumpUntilIdle();
             LWindow* d = ModalTitled("納品書");
             d->SetControlText(D::kNameId, longName.c_str());
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         w->SendCommandToSelf(2054);
         PumpUntil([&] { return boxes.size() >= 3; }, kWaitMs);
