@@ -3,8 +3,14 @@
 
 #include <gtk/gtk.h>
 
+#include "framework/cocoa/LAssociatedData.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
+#include "framework/cocoa/LCocoaView.h"
+#include "framework/gui/LWindow.h"
 #include "support/window/WindowTestSupport.h"
+// Last: X11 defines plain names as macros.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace windowtest {
 
@@ -44,6 +50,52 @@ bool ClickShownMenuItem(GtkWidget* holder, GtkWidget* item) {
     if (holder && !(HoverAndClickWidget(holder) && PumpUntil([item] { return gtk_widget_get_mapped(item); }, kShowMs)))
         return false;
     return WaitUntilPressable(item, kShowMs) && HoverAndClickWidget(item);
+}
+
+bool ChoosePullDownItem(LWindow* window, int controlId, int index) {
+    if (!PressControl(window, controlId) || !PumpUntil([] { return ShownPopupMenu() != nullptr; }, kShowMs)) return false;
+    GtkWidget* menu = ShownPopupMenu();
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    GtkWidget* item = index >= 0 ? static_cast<GtkWidget*>(g_list_nth_data(children, guint(index))) : nullptr;
+    g_list_free(children);
+    bool clicked = item && ClickShownMenuItem(nullptr, item);
+    if (!clicked) gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    return clicked && PumpUntil([&] { return ShownPopupMenu() == nullptr; }, kShowMs) &&
+           PumpUntil([&] { return window->GetPullDownSelection(controlId) == index; }, kShowMs);
+}
+
+bool PressDropDownArrow(LWindow* window, int controlId) {
+    LCocoaView* view = LCocoaFindControlView(ContentViewOf(window), controlId);
+    GtkWidget* button = view ? view->Widget() : nullptr;
+    if (!WaitUntilPressable(button, kShowMs)) return false;
+    // The arrow takes the last 20 points of the button; a menu opens on the press, and
+    // its loop takes the release, as after a user's quick click.
+    GtkAllocation a;
+    gtk_widget_get_allocation(button, &a);
+    GtkWidget* top = gtk_widget_get_toplevel(button);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(button, top, a.width - 8, a.height / 2, &x, &y);
+    GdkWindow* gdkWindow = gtk_widget_get_window(top);
+    int scale = gdk_window_get_scale_factor(gdkWindow), rootX = 0, rootY = 0;
+    gdk_window_get_root_coords(gdkWindow, x, y, &rootX, &rootY);
+    Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(top));
+    XTestFakeMotionEvent(display, -1, rootX * scale, rootY * scale, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    PumpUntilIdle();
+    return true;
+}
+
+bool ChooseFromDropDownButton(LWindow* window, int controlId, const std::string& title) {
+    // The answer outlives this call when the menu never shows: it must not write to
+    // this frame then.
+    static bool chosen;
+    chosen = false;
+    ChooseFromNextPopupMenu(title, &chosen);
+    return PressDropDownArrow(window, controlId) && PumpUntil([] { return chosen; }, kShowMs);
 }
 
 }  // namespace windowtest

@@ -2,7 +2,9 @@
 // What a user does to a message box's check box and to a menu's items, through the X
 // server (the pointer and clicks), as UserInput does for buttons and keys.
 #include <functional>
+#include <string>
 
+class LWindow;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkWidget GtkWidget;
 
@@ -18,5 +20,14 @@ void AnswerNextMessageBox(int response, std::function<void(GtkWindow*)> read = {
 // In a menu on screen, a click on item; when item lies in the submenu of holder,
 // holder is clicked first and item once its submenu shows.
 bool ClickShownMenuItem(GtkWidget* holder, GtkWidget* item);
+// Opens pull-down list controlId of window with a click and clicks its item at index
+// (as SelectPullDownItem counts); true once the list shows that item chosen.
+bool ChoosePullDownItem(LWindow* window, int controlId, int index);
+// A click on the drop-down arrow (the right end) of button controlId of window.
+bool PressDropDownArrow(LWindow* window, int controlId);
+// The same, and in the menu it opens the item titled title (without its "(&S)" key)
+// clicked. The menu tracks in a loop of its own; this returns once the item took the
+// click.
+bool ChooseFromDropDownButton(LWindow* window, int controlId, const std::string& title);
 
 }  // namespace windowtest
