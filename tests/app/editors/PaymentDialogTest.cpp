@@ -27,6 +27,7 @@
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "support/SourceDir.h"
+#include "support/window/UserInputLists.h"
 #include "tests/app/editors/EditorTestSupport.h"
 
 using namespace windowtest;
@@ -207,7 +208,7 @@ TEST_F(PaymentDialog, OkRefusesANegativeAmountAndAsksTheRecordOptionOnce) {
         amount = text;
         AnswerModalOver(d, [&](LWindow* choice) {
             asked++;
-            choice->SendCommandToSelf(LChoiceDialog::kFirstAnswerId);
+            EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId));
         });
         ClickControl(d, kCommandOK);
         PumpUntil([&] { return d->IsBubbleTipShown(); }, kWaitMs);
@@ -418,9 +419,8 @@ TEST_F(PaymentDialog, RecordAndPrintSendsTheReceiptAndAFailedPrintKeepsThePrefer
     auto recordAndPrint = [&](char* id) {
         return Run(id, "A", "", false, [&](D* d) {
             SetAmount(d, "1000");
-            // The record menu's 記録して印刷.
-            d->SendCommandToSelf(D::kCommandRecordAndPrint);
-            ClickControl(d, kCommandOK);
+            // The record menu's 記録して印刷 records at once.
+            EXPECT_TRUE(ChooseFromDropDownButton(d, kCommandOK, "記録して印刷"));
         });
     };
     char id[260] = "";
