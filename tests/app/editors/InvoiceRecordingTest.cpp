@@ -19,6 +19,7 @@
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "support/window/UserInputLists.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -448,16 +449,17 @@ TEST(InvoiceRecording, TheShipAddressQuestionComesOnce) {
         EXPECT_FALSE(e->IsControlEnabled(kInvoiceNumberId));
         EXPECT_FALSE(e->IsControlEnabled(kInvoiceCopyFromId));
         EXPECT_FALSE(e->GetCheck(kInvoiceSameAsBillingId)) << "its own ship-to differs from the bill-to";
+        e->SelectTab(kInvoiceAddressTabsId, 1);  // the ship-to page, where the box is
         for (int round = 0; round < 2; round++) {
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 asked++;
                 EXPECT_TRUE(PressResponse(box, 2));  // いいえ: keep the invoice's own
             });
-            e->SetCheck(kInvoiceSameAsBillingId, 1);
-            e->SendCommandToSelf(kInvoiceSameAsBillingId);
-            e->SetCheck(kInvoiceSameAsBillingId, 0);
-            e->SendCommandToSelf(kInvoiceSameAsBillingId);
-            PumpFor(100);
+            // Ticked and unticked again with clicks.
+            for (int on : {1, 0}) {
+                EXPECT_TRUE(PressControl(e, kInvoiceSameAsBillingId));
+                EXPECT_EQ(e->GetCheck(kInvoiceSameAsBillingId), on) << "round " << round;
+            }
         }
         LStringLongTemplate<char> ship;
         e->GetControlTextLong(kInvoiceShipToId, ship);
@@ -477,7 +479,7 @@ TEST(InvoiceRecording, ARenamedCustomerOffersThreeWays) {
         TestInvoice edit(b, "ABC10000");
         edit.Run([&](TestInvoice* e) {
             AnswerModalOver(e, [index](LWindow* choice) {
-                choice->OnCommand(LChoiceDialog::kFirstAnswerId + index, 0);
+                EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId + index));
             });
             e->SetComboText(kInvoiceCustomerId, "青葉商事");
             EXPECT_EQ(e->OnOK(), index == 0);
@@ -756,8 +758,7 @@ TEST(InvoiceRecording, TheCopyControlOpensTheChosenListAndFillsFromWhatWasPicked
     for (const Case& c : cases) {
         TestInvoice w(b);
         w.Run([&](TestInvoice* e) {
-            e->SelectPullDownItem(kInvoiceCopyFromId, c.choice);
-            e->SendCommandToSelf(kInvoiceCopyFromCommand);
+            EXPECT_TRUE(ChoosePullDownItem(e, kInvoiceCopyFromId, c.choice));
             // No list to open yet: the open button stays off and nothing changes.
             PumpFor(200);
             withoutPicker = withoutPicker && !e->IsControlEnabled(kInvoiceCopyFromOpenId) && e->grid.GetItemCount() == 0;
@@ -841,8 +842,7 @@ TEST(InvoiceRecording, UserDefinedFieldsShowAndRecordTheirValues) {
         EXPECT_STREQ(text, "東");
         // One footer field: its name as a label.
         EXPECT_NE(e->GetControlKind(kInvoiceBottomFieldNameId), LControlKind::PullDownList);
-        e->SelectPullDownItem(kInvoiceTopFieldNameId, 1);
-        e->OnCommand(kInvoiceTopFieldChosenCommand, 0);
+        EXPECT_TRUE(ChoosePullDownItem(e, kInvoiceTopFieldNameId, 1));
         e->GetControlText(kInvoiceTopFieldValueId, text);
         EXPECT_STREQ(text, "");
         e->SetControlText(kInvoiceTopFieldValueId, "R-7");
