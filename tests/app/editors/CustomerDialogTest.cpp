@@ -16,6 +16,7 @@
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LPropertySheet.h"
+#include "support/window/UserInputLists.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -228,11 +229,9 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
         PumpUntilIdle();
         billingAndDisabled =
             Text(other, kCustomerShipAddressId) == "請求先" && !other->IsControlEnabled(kCustomerShipAddressId);
-        other->SelectPullDownItem(kCustomerTermsId, 0);
-        other->SendCommandToSelf(1001);
+        EXPECT_TRUE(ChoosePullDownItem(other, kCustomerTermsId, 0));
         daysOffForCash = !other->IsControlEnabled(kCustomerTermsDaysId);
-        other->SelectPullDownItem(kCustomerTermsId, 1);
-        other->SendCommandToSelf(1001);
+        EXPECT_TRUE(ChoosePullDownItem(other, kCustomerTermsId, 1));
         other->SelectPullDownItem(kCustomerMethodId, 5);
         Type(other, kCustomerTermsDaysId, "４００");
         other->SetComboText(kCustomerSalesPersonId, "佐藤");
@@ -375,7 +374,7 @@ TEST_F(CustomerDialog, TheInformationPageOffersTheRecomputedBalanceAndFindsInvoi
     RunSheet(b, name, [&](LPropertySheet* s) {
         s->SelectPage(2);
         PumpUntilIdle();
-        Page(s, 2)->SendCommandToSelf(kCustomerSearchId);
+        EXPECT_TRUE(PressControl(Page(s, 2), kCustomerSearchId));
         PumpUntilIdle();
         rows = Page(s, 2)->GetListViewRowCount(kCustomerInvoiceListId);
         answer.Next(2);
@@ -401,7 +400,7 @@ TEST_F(CustomerDialog, TheInformationPageOffersTheRecomputedBalanceAndFindsInvoi
         s->SelectPage(2);
         PumpUntilIdle();
         answer.Next(1);
-        Page(s, 2)->SendCommandToSelf(kCustomerSearchId);
+        EXPECT_TRUE(PressControl(Page(s, 2), kCustomerSearchId));
     });
     EXPECT_EQ(answer.detail, "請求書が見つかりません");
 }
