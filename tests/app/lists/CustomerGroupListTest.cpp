@@ -126,7 +126,7 @@ TEST_F(CustomerGroupList, DeleteSkipsTheDefaultAndUsedGroupsEachWithAMessage) {
     window.ready = [&](Probe* w) {
         listtest::SelectNames(w, W::kListId, {"デフォルト", "卸売", "小売"});
         boxes.Arm();
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return boxes.headings.size() == 3; }, kWaitMs);
     };
     Run(window);
@@ -146,7 +146,7 @@ TEST_F(CustomerGroupList, RenamingAUsedGroupMovesItsCustomersOrChangesNothing) {
             listtest::SelectNames(w, W::kListId, {"卸売"});
             Enter(w, "卸売り");
             boxes.Arm();
-            w->SendCommandToSelf(W::kCommandRename);
+            EXPECT_TRUE(PressToolbarItem(w, "編集"));
         };
         Run(window);
         ASSERT_EQ(boxes.headings.size(), 1u);

@@ -152,7 +152,7 @@ TEST_F(CustomerListWindow, CancelAtAnOwingCustomerStopsTheDeleteAfterTheFirst) {
                 EXPECT_TRUE(PressResponse(second, 2));
             });
         });
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return details.size() == 2; }, kWaitMs);
     };
     Run(window);
@@ -227,7 +227,7 @@ TEST_F(CustomerListWindow, EditingFromTheListRenamesTheCustomerEverywhere) {
             AnswerNextMessageBox(1);
             ClickControl(sheet, kCommandOK);
         });
-        w->SendCommandToSelf(W::kCommandEdit);
+        EXPECT_TRUE(PressToolbarItem(w, "編集"));
         after = Names(w);
     };
     Run(window);

@@ -228,11 +228,11 @@ TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
     window.ready = [&](Probe* w) {
         w->SelectRows({"1", "2"});
         answer(2, true);
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
         // The tick skips the first question next time; the draft queues no stock.
         w->EnsureListViewRowVisible(kList, 0);
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 5000);
     };
     Run(window);
@@ -364,7 +364,7 @@ TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
             if (pick) {
                 w->EnsureListViewRowVisible(kList, 0);
                 w->SendCommandToSelf(W::kCommandSelectionChanged);
-                w->SendCommandToSelf(W::kCommandPick);
+                EXPECT_TRUE(PressToolbarItem(w, "選択"));
             } else {
                 w->EndDialog(kCommandCancel);
             }
@@ -403,7 +403,7 @@ TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
             messages.push_back(StringProperty(box, "secondary-text"));
             AnswerBox(box, 1);
         });
-        w->SendCommandToSelf(W::kCommandAssignCreditNote);
+        EXPECT_TRUE(PressToolbarItem(w, "貸方票"));
         PumpUntil([&] { return messages.size() == 2; }, 5000);
     };
     Run(window);
@@ -491,7 +491,7 @@ TEST_F(InvoiceListWindow, TheEdiCommandSavesTheOneSelectedInvoice) {
             });
             EXPECT_TRUE(SaveInChooserAs(chooser, out + "/inv2.txt"));
         });
-        w->SendCommandToSelf(W::kCommandExportEdi);
+        EXPECT_TRUE(PressToolbarItem(w, "EDI用の書式に保存"));
     };
     Run(window);
     EXPECT_EQ(enabled, (std::vector<bool>{false, true, false}));

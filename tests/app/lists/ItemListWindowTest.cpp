@@ -142,7 +142,7 @@ TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
                 EXPECT_TRUE(PressResponse(second, 1));
             });
         });
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return !message.empty(); }, kWaitMs);
         PumpUntilIdle();
         left = Codes(w);
@@ -254,7 +254,7 @@ TEST_F(ItemListWindow, TheImportAndReportCommandsRunTheirOpenersOrStayDisabled) 
         PumpUntil([&] { return Codes(w).size() == 4; }, kWaitMs);
         afterImport = Codes(w);
         w->SendCommandToSelf(W::kCommandImportFromBusiness);
-        w->SendCommandToSelf(W::kCommandReport);
+        EXPECT_TRUE(PressToolbarItem(w, "報告書"));
         PumpUntilIdle();
     };
     Run(window);

@@ -186,7 +186,7 @@ TEST_F(RecurringWindows, GenerateNowIssuesEveryDuePeriodOfTheSelectedProfile) {
         PumpUntil([&] { return bars.back() != w->infoBar.GetMessage(); }, 20000);
         bars.push_back(w->infoBar.GetMessage());
         listtest::SelectNames(w, kList, {"RCR1"});
-        w->SendCommandToSelf(W::kCommandGenerate);
+        EXPECT_TRUE(PressToolbarItem(w, "実行"));
         rcr1After = Row(w, "RCR1");
     };
     Run(window, "RecurringList");
@@ -206,7 +206,7 @@ TEST_F(RecurringWindows, DeleteAsksAndRemovesOnlyTheProfiles) {
     window.ready = [&](auto* w) {
         listtest::SelectNames(w, kList, {"RCR1", "RCR3"});
         AnswerNextMessageBox(2);
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             heading = StringProperty(box, "text");
             detail = StringProperty(box, "secondary-text");
@@ -444,7 +444,7 @@ TEST_F(RecurringWindows, TheWindowOfDueInvoicesIssuesTheTickedOnes) {
         for (int row = 0; row < w->GetListViewRowCount(kList); row++) w->SetListViewRowChecked(kList, row, false);
         w->SendCommandToSelf(LRecurringInvoiceGenerateWindow::kCommandChecked);
         generateWithNone = w->IsItemEnabled(W::kCommandGenerate);
-        w->SendCommandToSelf(W::kCommandGenerate);
+        w->SendCommandToSelf(W::kCommandGenerate);  // disabled: no user can press it; the command alone is refused
         invoicesAfterNone = Count("Invoices");
         // RCR1 ticked again; the unticked RCR2 stays so across a refill.
         std::vector<std::string> ids = listtest::ColumnTexts(w, kList);
@@ -493,7 +493,7 @@ TEST_F(RecurringWindows, OrderListIssuesDuePeriodsAndStopsAtAFailedFax) {
             boxes.push_back(StringProperty(box, "text") + ":" + StringProperty(box, "secondary-text"));
             EXPECT_TRUE(PressResponse(box, 1));
         });
-        w->SendCommandToSelf(W::kCommandGenerate);
+        EXPECT_TRUE(PressToolbarItem(w, "実行"));
         bars.push_back(w->infoBar.GetMessage());
         rcr2Next = Row(w, "RCR2")[6];
     };
@@ -618,7 +618,7 @@ TEST_F(RecurringWindows, ALongCatchUpIsAskedForAndTheSortComesBack) {
             question = StringProperty(box, "secondary-text");
             EXPECT_TRUE(PressResponse(box, 2));  // "キャンセル"
         });
-        w->SendCommandToSelf(W::kCommandGenerate);
+        EXPECT_TRUE(PressToolbarItem(w, "実行"));
         bar = w->infoBar.IsShown() ? w->infoBar.GetMessage() : "";
     };
     Run(first, "RecurringList");

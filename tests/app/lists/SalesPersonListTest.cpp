@@ -121,7 +121,7 @@ TEST_F(SalesPersonList, CancelInTheQuestionOrTheTaskKeepsTheRecord) {
     window.ready = [&](Probe* w) {
         w->EnsureListViewRowVisible(W::kListId, RowOf(w, "Sato"));
         AnswerNextMessageBox(2);
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
     };
     Run(window);
     EXPECT_TRUE(Exists("Sato"));
