@@ -17,6 +17,8 @@ namespace windowtest {
 namespace {
 // Long enough for a window to come up on a busy machine.
 constexpr int kShowMs = 20000;
+// A popup menu open this long has not taken the click meant for it.
+constexpr guint kMenuMs = 30000;
 }  // namespace
 
 GtkWidget* MessageBoxCheckButton(GtkWindow* box) {
@@ -52,16 +54,44 @@ bool ClickShownMenuItem(GtkWidget* holder, GtkWidget* item) {
     return WaitUntilPressable(item, kShowMs) && HoverAndClickWidget(item);
 }
 
-bool ChoosePullDownItem(LWindow* window, int controlId, int index) {
+namespace {
+// Opens pull-down list controlId of window with a click and clicks the item of its
+// menu that pick names (null: none; the menu is put away).
+bool ChooseInPullDownMenu(LWindow* window, int controlId, const std::function<GtkWidget*(GList* items)>& pick) {
     if (!PressControl(window, controlId) || !PumpUntil([] { return ShownPopupMenu() != nullptr; }, kShowMs)) return false;
     GtkWidget* menu = ShownPopupMenu();
     GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
-    GtkWidget* item = index >= 0 ? static_cast<GtkWidget*>(g_list_nth_data(children, guint(index))) : nullptr;
+    GtkWidget* item = pick(children);
     g_list_free(children);
     bool clicked = item && ClickShownMenuItem(nullptr, item);
     if (!clicked) gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-    return clicked && PumpUntil([&] { return ShownPopupMenu() == nullptr; }, kShowMs) &&
+    return clicked && PumpUntil([] { return ShownPopupMenu() == nullptr; }, kShowMs);
+}
+}  // namespace
+
+bool ChoosePullDownItem(LWindow* window, int controlId, int index) {
+    auto nth = [index](GList* items) {
+        return index >= 0 ? static_cast<GtkWidget*>(g_list_nth_data(items, guint(index))) : nullptr;
+    };
+    return ChooseInPullDownMenu(window, controlId, nth) &&
            PumpUntil([&] { return window->GetPullDownSelection(controlId) == index; }, kShowMs);
+}
+
+bool ChoosePullDownItemTitled(LWindow* window, int controlId, const std::string& title) {
+    auto titled = [&title](GList* items) -> GtkWidget* {
+        for (GList* i = items; i; i = i->next) {
+            GtkWidget* label = GTK_IS_BIN(i->data) ? gtk_bin_get_child(GTK_BIN(i->data)) : nullptr;
+            if (label && GTK_IS_LABEL(label) && title == gtk_label_get_text(GTK_LABEL(label)))
+                return GTK_WIDGET(i->data);
+        }
+        return nullptr;
+    };
+    auto shows = [&] {
+        char shown[260] = "";
+        window->GetPullDownText(controlId, shown);
+        return title == shown;
+    };
+    return ChooseInPullDownMenu(window, controlId, titled) && PumpUntil(shows, kShowMs);
 }
 
 bool PressDropDownArrow(LWindow* window, int controlId) {
@@ -89,13 +119,35 @@ bool PressDropDownArrow(LWindow* window, int controlId) {
     return true;
 }
 
-bool ChooseFromDropDownButton(LWindow* window, int controlId, const std::string& title) {
+namespace {
+guint g_menuWatchdog = 0;
+
+gboolean PutAwayStuckMenu(gpointer) {
+    g_menuWatchdog = 0;
+    if (GtkWidget* menu = ShownPopupMenu()) {
+        ADD_FAILURE() << "a menu stayed open: its item did not take the click";
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    }
+    return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+bool ChooseFromMenuOpenedBy(const std::string& title, const std::function<bool()>& open) {
     // The answer outlives this call when the menu never shows: it must not write to
     // this frame then.
     static bool chosen;
     chosen = false;
     ChooseFromNextPopupMenu(title, &chosen);
-    return PressDropDownArrow(window, controlId) && PumpUntil([] { return chosen; }, kShowMs);
+    if (g_menuWatchdog) g_source_remove(g_menuWatchdog);
+    g_menuWatchdog = g_timeout_add(kMenuMs, PutAwayStuckMenu, nullptr);
+    bool done = open() && PumpUntil([] { return chosen; }, kShowMs);
+    if (g_menuWatchdog) g_source_remove(g_menuWatchdog);
+    g_menuWatchdog = 0;
+    return done;
+}
+
+bool ChooseFromDropDownButton(LWindow* window, int controlId, const std::string& title) {
+    return ChooseFromMenuOpenedBy(title, [&] { return PressDropDownArrow(window, controlId); });
 }
 
 }  // namespace windowtest

@@ -23,11 +23,16 @@ bool ClickShownMenuItem(GtkWidget* holder, GtkWidget* item);
 // Opens pull-down list controlId of window with a click and clicks its item at index
 // (as SelectPullDownItem counts); true once the list shows that item chosen.
 bool ChoosePullDownItem(LWindow* window, int controlId, int index);
+// The same for its item titled title; true once the list shows that title.
+bool ChoosePullDownItemTitled(LWindow* window, int controlId, const std::string& title);
+// Arms the choice of the item titled title (without its "(&S)" key) in the next popup
+// menu, runs open (the user's input that shows the menu) and waits until the item took
+// a click. A menu still open after a while (its item was disabled, say) is put away
+// with a failure: the menu tracks in a loop of its own, which would never end.
+bool ChooseFromMenuOpenedBy(const std::string& title, const std::function<bool()>& open);
 // A click on the drop-down arrow (the right end) of button controlId of window.
 bool PressDropDownArrow(LWindow* window, int controlId);
-// The same, and in the menu it opens the item titled title (without its "(&S)" key)
-// clicked. The menu tracks in a loop of its own; this returns once the item took the
-// click.
+// The same, and in the menu it opens the item titled title clicked, as above.
 bool ChooseFromDropDownButton(LWindow* window, int controlId, const std::string& title);
 
 }  // namespace windowtest
