@@ -165,8 +165,7 @@ TEST_F(CustomerGroupList, RenamingAUsedGroupMovesItsCustomersOrChangesNothing) {
 TEST_F(CustomerGroupList, SelectModeAnswersTheGroupAndTheCloseBoxNothing) {
     Probe picker(profile, true);
     picker.ready = [&](Probe* w) {
-        listtest::SelectNames(w, W::kListId, {"小売"});
-        w->SendCommandToSelf(W::kCommandDoubleClick);
+        EXPECT_TRUE(listtest::DoubleClickRow(w, W::kListId, w->FindListViewRow(W::kListId, 0, "小売", 0)));
     };
     Run(picker);
     EXPECT_STREQ(picker.chosenGroup, "小売");

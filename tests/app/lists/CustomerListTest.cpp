@@ -89,8 +89,7 @@ TEST_F(CustomerListWindow, TheGroupFilterAndDormantCustomers) {
         dormantToo = Names(w);
         PumpUntilIdle();
         golden = MatchesGolden(w, "customer_list", 40, 0.01);
-        w->SelectPullDownItemByTitle(W::kGroupFilterId, "デフォルト");
-        w->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(w, W::kGroupFilterId, "デフォルト"));
         PumpUntil([&] { return Names(w).size() == 2; }, kWaitMs);
         defaults = Names(w);
     };
@@ -108,8 +107,7 @@ TEST_F(CustomerListWindow, AGroupChosenInACellIsWrittenAndTheFilterMayHideTheRow
     Probe window(profile, false);
     std::vector<std::string> after;
     window.ready = [&](Probe* w) {
-        w->SelectPullDownItemByTitle(W::kGroupFilterId, "デフォルト");
-        w->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(w, W::kGroupFilterId, "デフォルト"));
         PumpUntil([&] { return RowOf(w, "井上") < 0; }, kWaitMs);
         w->OnItemChosen(W::kListId, RowOf(w, "青木"), W::kColumnGroup, 1, "卸売");
         PumpUntil([&] { return RowOf(w, "青木") < 0; }, kWaitMs);
@@ -128,7 +126,7 @@ TEST_F(CustomerListWindow, TheSalesPersonOfTheSelectedCustomersChangesAtOnce) {
             d->SetControlText(LTextEntryDialog::kTextId, "佐藤");
             EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(W::kCommandChangeSalesPerson);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, RowOf(w, "青木"), "営業担当者を変更"));
     };
     Run(window);
     EXPECT_EQ(Get("Customers", "井上", "SalesPerson"), "佐藤");
@@ -176,7 +174,7 @@ TEST_F(CustomerListWindow, RecalculationChangesOnlyTheSelectedCustomers) {
     window.ready = [&](Probe* w) {
         Select(w, {"青木"});
         AnswerNextMessageBox(1);
-        w->SendCommandToSelf(W::kCommandRecalculate);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, RowOf(w, "青木"), "取引先残高を再計算"));
     };
     Run(window);
     EXPECT_EQ(Get("Customers", "青木", "Balance"), "1000");
@@ -205,8 +203,7 @@ TEST_F(CustomerListWindow, CommandQMakesAQuoteAndSelectModeReturnsTheName) {
 
     Probe picker(profile, true);
     picker.ready = [&](Probe* w) {
-        Select(w, {"青木"});
-        w->SendCommandToSelf(W::kCommandDoubleClick);
+        EXPECT_TRUE(listtest::DoubleClickRow(w, W::kListId, RowOf(w, "青木")));
     };
     Run(picker);
     EXPECT_STREQ(picker.selectedCustomerId, "青木");

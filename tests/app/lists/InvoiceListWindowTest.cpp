@@ -384,6 +384,7 @@ TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
 
 TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
     Invoice("Invoices", "1", "2024-05-01", "消えた取引先", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-03", "消えた取引先", 800, 800);  // paid: the menu offers a credit note
     Invoice("InvoicesDrafts", "DFT1", "2024-05-02", "山田商店", 500, 0);
     std::vector<std::string> messages;
     bool assignOnDraft = false;
@@ -395,7 +396,7 @@ TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
             messages.push_back(StringProperty(box, "secondary-text"));
             AnswerBox(box, 1);
         });
-        w->SendCommandToSelf(W::kCommandCreateCreditNote);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), w->RowOf("2"), "貸方票を作成"));
         PumpUntil([&] { return messages.size() == 1; }, 5000);
         w->SelectRows({"DFT1"});
         assignOnDraft = w->IsItemEnabled(W::kCommandAssignCreditNote);
@@ -428,7 +429,7 @@ TEST_F(InvoiceListWindow, TheCsvImportRunsTheInvoiceWizardAndRefillsWhenItStored
     int rowsAfter = 0;
     Probe window(profile, LDocumentListMode());
     window.ready = [&](Probe* w) {
-        w->SendCommandToSelf(W::kCommandImportCsv);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), -1, "CSVから請求書をインポート"));
         PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 2; }, 5000);
         rowsAfter = w->GetListViewRowCount(w->List());
     };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,15 +246,19 @@ TEST_F(ItemListWindow, TheImportAndReportCommandsRunTheirOpenersOrStayDisabled) 
     ItemListOpeners().csvImport = FakeCsvImport;
     ItemListOpeners().importFromBusiness = FakeBusinessImport;
     ItemListOpeners().inventoryReport = FakeInventoryReport;
+    // Another business on this computer, whose items the menu offers to import.
+    std::string other = std::string(LSharedFolderPathCached()) + "/MultiBus/1";
+    std::filesystem::create_directories(other);
+    testsupport::PutValue(other.c_str(), "Misc", "Company", "Name", "他社");
     bool reportOn = false;
     std::vector<std::string> afterImport;
     Probe window(profile, false);
     window.ready = [&](Probe* w) {
         reportOn = w->IsItemEnabled(W::kCommandReport);
-        w->SendCommandToSelf(W::kCommandCsvImport);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, -1, "CSVから品目をインポート"));
         PumpUntil([&] { return Codes(w).size() == 4; }, kWaitMs);
         afterImport = Codes(w);
-        w->SendCommandToSelf(W::kCommandImportFromBusiness);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, -1, "他の会社から品目をインポート"));
         EXPECT_TRUE(PressToolbarItem(w, "報告書"));
         PumpUntilIdle();
     };
