@@ -119,6 +119,18 @@ bool PressDropDownArrow(LWindow* window, int controlId) {
     return true;
 }
 
+bool PressToolbarItemArrow(LWindow* window, const char* label) {
+    GtkWidget* button = FindToolbarButton(window, label);
+    if (!WaitUntilPressable(button, kShowMs)) {
+        ADD_FAILURE() << "no toolbar item \"" << label << "\" to press";
+        return false;
+    }
+    // The arrow is drawn 38 to 50 points right of where the centred 49-point picture
+    // with its arrow starts.
+    int x = (gtk_widget_get_allocated_width(button) - 49) / 2 + 44, y = gtk_widget_get_allocated_height(button) / 2;
+    return PressAndRelease(button, x, y, button, x, y);
+}
+
 namespace {
 guint g_menuWatchdog = 0;
 

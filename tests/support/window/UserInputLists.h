@@ -30,6 +30,9 @@ bool ChoosePullDownItemTitled(LWindow* window, int controlId, const std::string&
 // a click. A menu still open after a while (its item was disabled, say) is put away
 // with a failure: the menu tracks in a loop of its own, which would never end.
 bool ChooseFromMenuOpenedBy(const std::string& title, const std::function<bool()>& open);
+// A click on the arrow of window's split toolbar item with that label (a whole
+// drop-down item opens its menu with PressToolbarItem).
+bool PressToolbarItemArrow(LWindow* window, const char* label);
 // A click on the drop-down arrow (the right end) of button controlId of window.
 bool PressDropDownArrow(LWindow* window, int controlId);
 // The same, and in the menu it opens the item titled title clicked, as above.
