@@ -5,6 +5,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "lists/ListTestSupport.h"
 
 namespace customeroutputs {
 
@@ -202,20 +203,34 @@ gboolean WalkMenu(gpointer data) {
 
 }  // namespace
 
-void ChooseFromContextMenu(LWindow* list, int listId, int row, const std::string& submenu, const std::string& item,
+namespace {
+// The menu that open shows walked as asked.
+void WalkMenuOpenedBy(const std::function<void()>& open, const std::string& submenu, const std::string& item,
+                      std::vector<std::string>* titles) {
+    MenuWalk walk{submenu, item, titles};
+    guint source = g_timeout_add(20, WalkMenu, &walk);
+    open();
+    // The walk lives on this stack: a menu that never showed must not reach it later.
+    if (!PumpUntil([&] { return walk.done; }, kWaitMs)) g_source_remove(source);
+}
+}  // namespace
+
+void ChooseFromContextMenu(LWindow* list, int listId, const std::string& submenu, const std::string& item,
                            std::vector<std::string>* titles) {
-    (void)row;
-    (void)listId;
-    ChooseFromMenuOf(list, 1021, submenu, item, titles);
+    int row = list->GetListViewFirstSelectedRow(listId), x = 0, y = 0;
+    ASSERT_TRUE(listtest::PointerOnRow(list, listId, row, &x, &y)) << "row " << row << " never came on screen";
+    WalkMenuOpenedBy([&] { EXPECT_TRUE(ClickAt(list, x, y, 3)); }, submenu, item, titles);
+}
+
+void ChooseFromToolbarMenu(LWindow* list, const char* label, bool arrow, const std::string& item,
+                           std::vector<std::string>* titles) {
+    WalkMenuOpenedBy([&] { EXPECT_TRUE(arrow ? PressToolbarItemArrow(list, label) : PressToolbarItem(list, label)); },
+                     "", item, titles);
 }
 
 void ChooseFromMenuOf(LWindow* list, int command, const std::string& submenu, const std::string& item,
                       std::vector<std::string>* titles) {
-    MenuWalk walk{submenu, item, titles};
-    guint source = g_timeout_add(20, WalkMenu, &walk);
-    list->SendCommandToSelf(command);
-    // The walk lives on this stack: a menu that never showed must not reach it later.
-    if (!PumpUntil([&] { return walk.done; }, kWaitMs)) g_source_remove(source);
+    WalkMenuOpenedBy([&] { list->SendCommandToSelf(command); }, submenu, item, titles);
 }
 
 }  // namespace customeroutputs

@@ -185,7 +185,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         // The context menu's "明細書" → "明細書を印刷": the period, the printer, the page.
         AnswerPeriod(w);
         AnswerPrintDialog();
-        ChooseFromContextMenu(w, W::kListId, 0, "明細書", "明細書を印刷", &titles);
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書を印刷", &titles);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(printedFile) > 0; }, kWaitMs)) << backend->LastError();
         std::string printed = PdfText(printedFile);
         EXPECT_TRUE(Has(printed, "明細書")) << printed;
@@ -275,14 +275,14 @@ TEST_F(CustomerOutputsWindow, PreviewsOfStatementEnvelopeLabelAndReport) {
         listtest::SelectNames(w, W::kListId, {"山田商店"});
         AnswerPeriod(w);
         answerPreview();
-        ChooseFromContextMenu(w, W::kListId, 0, "明細書", "明細書をプレビュー");
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書をプレビュー");
         PumpUntil([&] { return kinds.size() == 1; }, kWaitMs);
         answerPreview();
-        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒をプレビュー");
+        ChooseFromContextMenu(w, W::kListId, "封筒印刷", "封筒をプレビュー");
         PumpUntil([&] { return kinds.size() == 2; }, kWaitMs);
         AnswerText(w, "ワレモノ");
         answerPreview();
-        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "出荷ラベルをプレビュー");
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "出荷ラベルをプレビュー");
         PumpUntil([&] { return kinds.size() == 3; }, kWaitMs);
         answerPreview();
         w->SendCommandToSelf(W::kCommandReportPreview);
@@ -312,7 +312,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsPrintOneJobEach) {
         std::vector<std::string> order = listtest::ColumnTexts(w, W::kListId);
         listtest::SelectNames(w, W::kListId, {"山田商店", "井上"});
         AnswerWhenShown(PrintDialogShown, answer);
-        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒を印刷");
+        ChooseFromContextMenu(w, W::kListId, "封筒印刷", "封筒を印刷");
         // Two dialogs, two jobs; the last is the last listed customer's.
         std::string last = order[0] == "井上" ? "山田商店" : "井上";
         EXPECT_TRUE(PumpUntil([&] { return dialogs == 2 && Has(PdfText(printedFile), last); }, kWaitMs))
@@ -322,7 +322,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsPrintOneJobEach) {
         unlink(printedFile.c_str());
         AnswerText(w, "ワレモノ注意");
         AnswerWhenShown(PrintDialogShown, answer);
-        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "出荷ラベルを印刷");
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "出荷ラベルを印刷");
         EXPECT_TRUE(PumpUntil([&] { return dialogs == 4 && Has(PdfText(printedFile), last); }, kWaitMs))
             << dialogs << PdfText(printedFile);
         EXPECT_TRUE(Has(PdfText(printedFile), "ワレモノ注意"));
@@ -349,7 +349,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
     boxes.Arm();
     OpenListFromMenu(1304, [&](LWindow* w) {
         listtest::SelectNames(w, W::kListId, {"山田商店", "青木", "井上"});
-        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒をPDFで保存");
+        ChooseFromContextMenu(w, W::kListId, "封筒印刷", "封筒をPDFで保存");
         EXPECT_TRUE(PumpUntil([&] { return FolderNames(folder.Path()).size() == 3; }, kWaitMs));
         PumpUntilIdle();
 
@@ -364,7 +364,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
         EXPECT_EQ(FolderNames(labels.Path()).size(), 1u);
         size_t before = boxes.texts.size();
         AnswerText(w, "天地無用");
-        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "PDFとして保存");
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "PDFとして保存");
         EXPECT_TRUE(PumpUntil([&] { return FolderNames(labels.Path()).size() == 3; }, kWaitMs));
         PumpUntilIdle();
         EXPECT_EQ(boxes.texts.size(), before + 1) << boxes.All();
@@ -453,7 +453,7 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
 
         // The toolbar's "保存" menu: the report as PDF; then by e-mail to the stored address.
         std::vector<std::string> saveTitles;
-        ChooseFromMenuOf(w, W::kCommandReportSaveMenu, "", "PDFで保存", &saveTitles);
+        ChooseFromToolbarMenu(w, "保存", false, "PDFで保存", &saveTitles);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(out.Sub("chosen.pdf")) > 0; }, kWaitMs));
         std::string reportText = PdfText(out.Sub("chosen.pdf"));
         EXPECT_TRUE(Has(reportText, "取引先") && Has(reportText, "山田商店") && Has(reportText, "井上")) << reportText;
@@ -468,7 +468,7 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         listtest::SelectNames(w, W::kListId, {"山田商店"});
         std::vector<std::string> statementTitles;
         AnswerPeriod(w);
-        ChooseFromMenuOf(w, W::kCommandStatementMenu, "", "PDFで保存", &statementTitles);
+        ChooseFromToolbarMenu(w, "明細書", true, "PDFで保存", &statementTitles);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(out.Sub("statement.pdf")) > 0; }, kWaitMs));
         EXPECT_EQ(statementTitles, (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
         std::string statementText = PdfText(out.Sub("statement.pdf"));
@@ -493,7 +493,7 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         EXPECT_TRUE(w->IsBubbleTipShown());
         EXPECT_EQ(access(merge.c_str(), F_OK), -1);
         listtest::SelectNames(w, W::kListId, {"井上", "山田商店"});
-        ChooseFromContextMenu(w, W::kListId, 0, "", "CSVにエクスポート");
+        ChooseFromContextMenu(w, W::kListId, "", "CSVにエクスポート");
         PumpUntil([&] { return Has(boxes.All(), "エクスポート完了"); }, kWaitMs);
         mergeText = ReadFile(merge);
 

@@ -105,7 +105,7 @@ TEST_F(DeliveryStatementWindow, TheDialogStoresItsValuesAndPrints) {
     AnswerPrintDialog();
     OpenListFromMenu(1301, [&](LWindow* w) {
         SelectTheInvoice(w);
-        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, 0, "納品書", "納品書を印刷");
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書を印刷");
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(printedFile) > 0; }, kWaitMs)) << backend->LastError();
     });
     // The invoice's own values, never the earlier statement's.
@@ -140,7 +140,7 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
     OpenListFromMenu(1301, [&](LWindow* w) {
         SelectTheInvoice(w);
         AcceptDialog();
-        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, 0, "納品書", "納品書を電子メール送信");
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書を電子メール送信");
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
 
         // The preview of the statement.
