@@ -227,7 +227,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         // By fax: the number kept for the customer; without a gateway the task says so.
         TheAnswers().faxNumber = "06-1234-5678";
         AnswerPeriod(w);
-        w->SendCommandToSelf(W::kCommandFaxStatement);
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書をFaxで送信");
         EXPECT_TRUE(PumpUntil([&] { return Has(boxes.All(), "Faxゲートウェイサーバーがセットされていません。"); },
                               kWaitMs))
             << boxes.All();
@@ -359,7 +359,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
         std::string held = labels.Sub("テスト商事出荷ラベル 青木.pdf");
         std::ofstream(held) << "old label";
         AnswerText(w, "天地無用", false);
-        w->SendCommandToSelf(W::kCommandLabelPdf);
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "PDFとして保存");
         PumpUntilIdle();
         EXPECT_EQ(FolderNames(labels.Path()).size(), 1u);
         size_t before = boxes.texts.size();
@@ -379,7 +379,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
             d->SetControlText(LEmailMultiDialog::kAddressId, "shop@one.test");
             EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(W::kCommandLabelEmail);
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "出荷ラベルをメールで送信");
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 3; }, kWaitMs)) << Delivered();
     });
     // One question for the envelopes, the missing one written, the two untouched.
@@ -433,14 +433,13 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
     OpenListFromMenu(1304, [&](LWindow* w) {
         auto* list = static_cast<LCustomerListWindow*>(w);
         // The group "小売", sorted by "残高 ": the screen's order, no group column.
-        list->SelectPullDownItemByTitle(W::kGroupFilterId, "小売");
-        list->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(list, W::kGroupFilterId, "小売"));
         PumpUntil([&] { return w->GetListViewRowCount(W::kListId) == 2; }, kWaitMs);
         list->sorter.SortByColumnAscending(W::kColumnBalance, false);
         PumpUntilIdle();
         std::vector<std::string> shown = listtest::ColumnTexts(w, W::kListId);
         EXPECT_EQ(shown, (std::vector<std::string>{"山田商店", "井上"}));
-        w->SendCommandToSelf(W::kCommandReportCsv);
+        ChooseFromToolbarMenu(w, "保存", false, "CSVで保存");
         csvText = ReadFile(csv);
         EXPECT_EQ(csvText.substr(0, 3), "\xEF\xBB\xBF");
         size_t first = csvText.find("\r\n");
@@ -478,10 +477,9 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         int fd = open(csv.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
-        list->SelectPullDownItemByTitle(W::kGroupFilterId, "全て");
-        list->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(list, W::kGroupFilterId, "全て"));
         PumpUntil([&] { return w->GetListViewRowCount(W::kListId) == 3; }, kWaitMs);
-        w->SendCommandToSelf(W::kCommandReportCsv);
+        ChooseFromToolbarMenu(w, "保存", false, "CSVで保存");
         PumpUntil([&] { return Has(boxes.All(), "書き込み用に選択したファイルを開くことができません。"); }, kWaitMs);
         close(fd);
         EXPECT_EQ(ReadFile(csv), csvText);
@@ -502,10 +500,10 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         setenv("PATH", (bin.Path() + ":/usr/bin:/bin").c_str(), 1);
         LBundleSetResourcesPathOverride(resources.Path().c_str());
         listtest::SelectNames(w, W::kListId, {"青木"});
-        w->SendCommandToSelf(W::kCommandEmailCustomer);
+        ChooseFromContextMenu(w, W::kListId, "", "取引先にメール送信");
         EXPECT_TRUE(Has(boxes.All(), "メールアドレスがありません")) << boxes.All();
         PutCustomer("青木", {{"Email", "--attach=x.txt"}});
-        w->SendCommandToSelf(W::kCommandEmailCustomer);
+        ChooseFromContextMenu(w, W::kListId, "", "取引先にメール送信");
         EXPECT_EQ(access(bin.Sub("xdg-email.args").c_str(), F_OK), -1);
         listtest::SelectNames(w, W::kListId, {"井上"});
         SendKey(w, GDK_KEY_e, GDK_CONTROL_MASK);
