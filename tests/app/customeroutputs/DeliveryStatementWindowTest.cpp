@@ -49,7 +49,7 @@ struct DeliveryStatementWindow : CustomerOutputsFixture {
     void AcceptDialog() {
         AnswerWhenShown(DialogShown, [](GtkWindow*) {
             PumpUntilIdle();
-            ModalTitled("納品書")->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(ModalTitled("納品書"), kCommandOK));
         });
     }
     void SelectTheInvoice(LWindow* w) {
@@ -152,12 +152,12 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
             kind = p->kindTitle;
             p->EndDialog(kCommandCancel);
         });
-        w->SendCommandToSelf(2050);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書をプレビュー");
         EXPECT_TRUE(PumpUntil([&] { return !kind.empty(); }, kWaitMs));
         EXPECT_EQ(kind, "Delivery Statement");
 
         AcceptDialog();
-        w->SendCommandToSelf(2052);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "PDFとして保存");
         EXPECT_TRUE(Has(PdfText(target), "納品書")) << PdfText(target);
 
         // Locked by another program: said so, the file as it was.
@@ -166,14 +166,14 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
         std::string before = PdfText(target);
         AcceptDialog();
-        w->SendCommandToSelf(2052);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "PDFとして保存");
         PumpUntil([&] { return boxes.size() >= 1; }, kWaitMs);
         close(fd);
 
         // A folder that cannot be written: the failure said, no file.
         TheAnswers().saveFolder = out.Sub("missing");
         AcceptDialog();
-        w->SendCommandToSelf(2052);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "PDFとして保存");
         PumpUntil([&] { return boxes.size() >= 2; }, kWaitMs);
 
         // A fax to a customer without a number says so; a name longer than the record
@@ -187,7 +187,7 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
             d->SetControlText(D::kNameId, longName.c_str());
             EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(2054);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書をFax送信");
         PumpUntil([&] { return boxes.size() >= 3; }, kWaitMs);
     });
     ASSERT_EQ(boxes.size(), 3u);
