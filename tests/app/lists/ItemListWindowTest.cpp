@@ -131,7 +131,8 @@ TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
     std::string taxCell, storedRate, message;
     std::vector<std::string> left;
     window.ready = [&](Probe* w) {
-        w->OnTaxChosen(w->FindListViewRow(W::kListId, W::kColumnCode, "A1", 0), 1);
+        ChooseInListCell(w, w, W::kListId, w->FindListViewRow(W::kListId, W::kColumnCode, "A1", 0), W::kColumnTax,
+                         "無し");
         PumpUntilIdle();
         taxCell = Cell(w, "A1", W::kColumnTax);
         storedRate = Get("Items", "A1", "TaxRate");

@@ -98,7 +98,13 @@ struct ListSend : testing::Test {
                     PumpUntilIdle();
                     multi(static_cast<LEmailMultiDialog*>(d));
                 });
-            w->OnCommand(command, 0);
+            if (command == kListCommandEmail) {
+                EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), w->RowOf(*rows.begin()), "請求書をメールで送信"));
+            } else {
+                // The packing slips' items sit in a submenu, and the fax of two rows is
+                // disabled there: their commands are sent as the menu would.
+                w->OnCommand(command, 0);
+            }
             CancelPendingAnswers();
         };
         window.CreateAndRunModal(0, "InvoiceList", 140, 30, 135, 15);

@@ -204,8 +204,8 @@ TEST_F(ListWindowFixture, ToolbarTipsBannerSummaryAndInfoBarStrip) {
             ClickAt(l, x, y, 1, 1, row ? GDK_CONTROL_MASK : 0);
             PumpUntilIdle();
         }
-        PumpUntil([&] { return l->GetListViewSelectedCount(kList) == 2; }, 3000);
-        l->SendCommandToSelf(1022);
+        // The clicks' own selection change brings the summary of the two.
+        PumpUntil([&] { return std::string(l->GetPart(0).text) == "2件。合計金額：¥1,900"; }, 30000);
         selection = l->GetPart(0).text;
         int x = 0, w = 0, h = 0;
         l->GetControlRect(kList, &x, &listTopBefore, &w, &h);

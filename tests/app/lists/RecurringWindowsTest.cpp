@@ -267,7 +267,7 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
             d->SetControlText(LTextEntryDialog::kTextId, "bolt");
             EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(W::kCommandFind);
+        SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
         findNextAfter = *w->findText != 0;
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             endTitle = StringProperty(box, "text");
@@ -552,7 +552,7 @@ TEST_F(RecurringWindows, TheMainWindowOpensTheListsAndTheDueInvoices) {
     auto closeNext = [&] {
         AnswerModalOver(&parent, [&](LWindow* w) {
             titles.push_back(gtk_window_get_title(GtkWindowOf(w)));
-            w->SendCommandToSelf(LListWindow::kCommandCloseLikeCancel);
+            EXPECT_TRUE(PressCloseBox(GtkWindowOf(w)));
         });
     };
     for (int command : {1307, 1308, 1401}) {
