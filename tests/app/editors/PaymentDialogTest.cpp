@@ -93,10 +93,13 @@ struct PaymentDialog : testing::Test {
         w->GetLabelText(D::kRestId, text);
         return text;
     }
+    // The amount typed over in its field, the field left with Tab.
     static void SetAmount(LWindow* w, const char* text) {
-        w->SetControlText(D::kAmountId, text);
-        w->SendCommandToSelf(D::kCommandAmountEdited);
-        PumpUntilIdle();
+        ASSERT_TRUE(PressControl(w, D::kAmountId));
+        GtkWindow* window = GtkWindowOf(w);
+        SendKeyTo(window, GDK_KEY_a, GDK_CONTROL_MASK);
+        ASSERT_TRUE(TypeText(window, text));
+        SendKeyTo(window, GDK_KEY_Tab);
     }
     // The share cell's editor opened as a click on the edit icon does, the text typed
     // and the edit ended.
@@ -113,10 +116,10 @@ struct PaymentDialog : testing::Test {
             GTK_CONTAINER(tree), [](GtkWidget* child, gpointer data) { *static_cast<GtkWidget**>(data) = child; },
             &entry);
         ASSERT_TRUE(entry && GTK_IS_ENTRY(entry)) << "the share cell opened no editor";
-        gtk_entry_set_text(GTK_ENTRY(entry), text);
-        PumpUntilIdle();
-        gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(entry));
-        PumpUntilIdle();
+        GtkWindow* window = GtkWindowOf(w);
+        SendKeyTo(window, GDK_KEY_a, GDK_CONTROL_MASK);
+        ASSERT_TRUE(TypeText(window, text));
+        SendKeyTo(window, GDK_KEY_Return);
     }
     bool Run(char* id, const char* customer, const char* invoices, bool refund, std::function<void(D*)> body) {
         AnswerModalWhenShown([body](LWindow* w) {
