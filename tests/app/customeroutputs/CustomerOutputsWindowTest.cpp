@@ -194,7 +194,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         // A cancelled period prints nothing.
         unlink(printedFile.c_str());
         AnswerPeriod(w, false);
-        w->SendCommandToSelf(W::kCommandPrintStatement);
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書を印刷");
         PumpUntilIdle();
         EXPECT_EQ(LPrintDialog::Current(), nullptr);
         EXPECT_EQ(PdfPages(printedFile), -1);
@@ -203,6 +203,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         listtest::SelectNames(w, W::kListId, {"山田商店", "青木", "井上"});
         AnswerPeriod(w);
         AnswerPrintDialog();
+        // No menu offers it for several customers: the command alone shows what it does then.
         w->SendCommandToSelf(W::kCommandPrintStatement);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(printedFile) > 0; }, kWaitMs));
         printed = PdfText(printedFile);
