@@ -67,6 +67,14 @@ void RecordFirstInvoice(Business& b) {
     });
 }
 
+// The record button clicked on an invoice it refuses: the window stays with a tip or
+// after a box. False when the window went.
+bool PressRecordAndStay(TestInvoice* e) {
+    if (!PressControl(e, kCommandOK)) return false;
+    PumpUntilIdle();
+    return e->IsAlive() && !e->IsDestroying() && e->IsVisible();
+}
+
 // Answers the next message box with its button (1 first, 2 second, 3 third).
 void AnswerBox(int button, std::string* text = nullptr) {
     AnswerWhenShown(LCocoaCurrentMessageBox, [button, text](GtkWindow* box) {
@@ -121,7 +129,7 @@ TEST(InvoiceRecording, ANewInvoiceUnderTypedNumberWithCustomerStockAndBalance) {
         TypeCustomer(e, "青葉商店");
         AddStockedLine(e);
         e->SetControlText(kInvoiceNumberId, "10000");
-        EXPECT_FALSE(e->OnOK());
+        EXPECT_TRUE(PressRecordAndStay(e));
         EXPECT_EQ(e->GetBubbleTipControl(), kInvoiceNumberId);
         // The largest number passes.
         e->SetControlText(kInvoiceNumberId, "2000000000");
@@ -147,7 +155,12 @@ TEST(InvoiceRecording, EachCheckStopsAtItsControlWithNothingStored) {
         {"taken number", [](TestInvoice* e) { e->SetControlText(kInvoiceNumberId, "10000"); }, kInvoiceNumberId},
         {"too large", [](TestInvoice* e) { e->SetControlText(kInvoiceNumberId, "2000000001"); }, kInvoiceNumberId},
         {"empty number", [](TestInvoice* e) { e->SetControlText(kInvoiceNumberId, ""); }, kInvoiceNumberId},
-        {"no lines", [](TestInvoice* e) { e->grid.DeleteAllListViewRows(kGridListId); }, 0},
+        {"no lines",
+         [](TestInvoice* e) {
+             e->grid.DeleteAllListViewRows(kGridListId);
+             e->grid.SendChangeMessage();
+         },
+         0},
         {"negative shipping", [](TestInvoice* e) { e->SetControlText(kInvoiceShippingId, "-5"); }, kInvoiceShippingId},
         {"long notes", [&](TestInvoice* e) { e->SetControlText(kInvoiceNotesId, notes.c_str()); }, kInvoiceNotesId},
         {"blank ship-to",
@@ -165,9 +178,15 @@ TEST(InvoiceRecording, EachCheckStopsAtItsControlWithNothingStored) {
             AddStockedLine(e);
             e->grid.AddLine("NEW1", "新しい品目", "消費税", "500", 1, 0);
             c.spoil(e);
-            EXPECT_FALSE(e->OnOK()) << c.name;
-            if (c.control) EXPECT_EQ(e->GetBubbleTipControl(), c.control) << c.name;
-            else EXPECT_EQ(e->grid.GetBubbleTipControl(), kGridListId) << c.name;
+            if (c.control) {
+                EXPECT_TRUE(PressRecordAndStay(e)) << c.name;
+                EXPECT_EQ(e->GetBubbleTipControl(), c.control) << c.name;
+            } else {
+                // Without a line the button is off; the record itself still refuses.
+                EXPECT_FALSE(e->IsControlEnabled(kCommandOK));
+                EXPECT_FALSE(e->OnOK());
+                EXPECT_EQ(e->grid.GetBubbleTipControl(), kGridListId) << c.name;
+            }
         });
         EXPECT_EQ(Count(b, "Invoices"), 1) << c.name;
         EXPECT_EQ(Count(b, "Customers"), 0) << c.name;
@@ -312,7 +331,7 @@ TEST(InvoiceRecording, SomeoneElsesChangeIsKeptAndNothingIsWritten) {
         // Another process writes the notes while the editor is open.
         b.Put("Invoices", "ABC10000", "Notes", "他の人のメモ");
         AddStockedLine(e, 5);
-        EXPECT_FALSE(e->OnOK()) << "the window stays";
+        EXPECT_TRUE(PressRecordAndStay(e));
     });
     EXPECT_EQ(message.substr(0, 21), std::string("この記録は他のユーザーによって変更されました。").substr(0, 21));
     EXPECT_EQ(b.Get("Invoices", "ABC10000", "Notes"), "他の人のメモ");
@@ -845,8 +864,10 @@ TEST(InvoiceRecording, UserDefinedFieldsShowAndRecordTheirValues) {
         EXPECT_TRUE(ChoosePullDownItem(e, kInvoiceTopFieldNameId, 1));
         e->GetControlText(kInvoiceTopFieldValueId, text);
         EXPECT_STREQ(text, "");
-        e->SetControlText(kInvoiceTopFieldValueId, "R-7");
-        e->OnCommand(kInvoiceTopFieldTypedCommand, 0);
+        ASSERT_TRUE(PressControl(e, kInvoiceTopFieldValueId));
+        SendKeyTo(GtkWindowOf(e), GDK_KEY_a, GDK_CONTROL_MASK);
+        ASSERT_TRUE(TypeText(GtkWindowOf(e), "R-7"));
+        SendKeyTo(GtkWindowOf(e), GDK_KEY_Tab);
         EXPECT_TRUE(e->OnOK());
     });
     EXPECT_EQ(b.Get("Invoices", "ABC10000", "CustomFieldsTopCount"), "2");
