@@ -132,6 +132,48 @@ bool PressToolbarItemArrow(LWindow* window, const char* label) {
 }
 
 namespace {
+struct HeldRightButton {
+    Display* display;
+    bool released = false;
+    guint source = 0;
+};
+
+void ReleaseRightButton(HeldRightButton* held) {
+    if (held->released) return;
+    held->released = true;
+    XTestFakeButtonEvent(held->display, 3, False, CurrentTime);
+    XFlush(held->display);
+}
+
+gboolean ReleaseOnceMenuShows(gpointer data) {
+    auto* held = static_cast<HeldRightButton*>(data);
+    if (!ShownPopupMenu()) return G_SOURCE_CONTINUE;
+    held->source = 0;
+    ReleaseRightButton(held);
+    PumpUntilIdle();
+    return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+bool RightClickUntilMenu(LWindow* window, int x, int y) {
+    GtkWindow* top = GtkWindowOf(window);
+    if (!top || !MovePointer(window, x, y)) return false;
+    PumpUntilIdle();
+    HeldRightButton held{GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(GTK_WIDGET(top)))};
+    // Ahead of any answer armed for the menu: the release comes first, as a user's does.
+    held.source = g_timeout_add_full(G_PRIORITY_HIGH, 10, ReleaseOnceMenuShows, &held, nullptr);
+    XTestFakeButtonEvent(held.display, 3, True, CurrentTime);
+    XFlush(held.display);
+    // The menu's own loop runs in here, and ends once its answer has chosen.
+    PumpUntil([&] { return held.released; }, kShowMs);
+    if (held.source) g_source_remove(held.source);
+    bool menuShowed = held.released;
+    ReleaseRightButton(&held);
+    PumpUntilIdle();
+    return menuShowed;
+}
+
+namespace {
 guint g_menuWatchdog = 0;
 
 gboolean PutAwayStuckMenu(gpointer) {
