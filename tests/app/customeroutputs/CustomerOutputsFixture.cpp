@@ -219,7 +219,7 @@ void ChooseFromContextMenu(LWindow* list, int listId, const std::string& submenu
                            std::vector<std::string>* titles) {
     int row = list->GetListViewFirstSelectedRow(listId), x = 0, y = 0;
     ASSERT_TRUE(listtest::PointerOnRow(list, listId, row, &x, &y)) << "row " << row << " never came on screen";
-    WalkMenuOpenedBy([&] { EXPECT_TRUE(ClickAt(list, x, y, 3)); }, submenu, item, titles);
+    WalkMenuOpenedBy([&] { EXPECT_TRUE(RightClickUntilMenu(list, x, y)); }, submenu, item, titles);
 }
 
 void ChooseFromToolbarMenu(LWindow* list, const char* label, bool arrow, const std::string& item,

@@ -169,7 +169,7 @@ inline bool DoubleClickRow(LWindow* w, int listId, int row) {
 inline bool ChooseFromRowMenu(LWindow* w, int listId, int row, const std::string& title) {
     int x = 0, y = 0;
     return PointerOnRow(w, listId, row, &x, &y) &&
-           windowtest::ChooseFromMenuOpenedBy(title, [&] { return windowtest::ClickAt(w, x, y, 3); });
+           windowtest::ChooseFromMenuOpenedBy(title, [&] { return windowtest::RightClickUntilMenu(w, x, y); });
 }
 
 }  // namespace listtest
