@@ -34,6 +34,7 @@
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "support/window/CommandWindow.h"
+#include "support/window/ListCellInput.h"
 #include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
@@ -441,14 +442,20 @@ TEST_F(RecurringWindows, TheWindowOfDueInvoicesIssuesTheTickedOnes) {
     window.ready = [&](auto* w) {
         title = gtk_window_get_title(GtkWindowOf(w));
         due = listtest::ColumnTexts(w, kList);
-        for (int row = 0; row < w->GetListViewRowCount(kList); row++) w->SetListViewRowChecked(kList, row, false);
-        w->SendCommandToSelf(LRecurringInvoiceGenerateWindow::kCommandChecked);
+        // Each row's box unticked with a click.
+        for (int row = 0; row < w->GetListViewRowCount(kList); row++) {
+            EXPECT_TRUE(ClickListCell(w, w, kList, row, 0));
+            EXPECT_TRUE(PumpUntil([&] { return !w->IsListViewRowChecked(kList, row); }, 20000)) << row;
+        }
+        PumpUntilIdle();
         generateWithNone = w->IsItemEnabled(W::kCommandGenerate);
         w->SendCommandToSelf(W::kCommandGenerate);  // disabled: no user can press it; the command alone is refused
         invoicesAfterNone = Count("Invoices");
         // RCR1 ticked again; the unticked RCR2 stays so across a refill.
         std::vector<std::string> ids = listtest::ColumnTexts(w, kList);
-        w->SetListViewRowChecked(kList, int(std::find(ids.begin(), ids.end(), "RCR1") - ids.begin()), true);
+        int rcr1 = int(std::find(ids.begin(), ids.end(), "RCR1") - ids.begin());
+        EXPECT_TRUE(ClickListCell(w, w, kList, rcr1, 0));
+        EXPECT_TRUE(PumpUntil([&] { return w->IsListViewRowChecked(kList, rcr1); }, 20000));
         w->FillList();
         for (int row = 0; row < w->GetListViewRowCount(kList); row++)
             tickedAfterRefill.push_back(w->IsListViewRowChecked(kList, row));
