@@ -338,7 +338,12 @@ TEST_F(ListWindowFixture, SelectModeHandsBackTheOneSelectedId) {
                 tipAtList = l->IsBubbleTipShown() && l->GetBubbleTipControl() == kList;
             }
             l->EnsureListViewRowVisible(kList, 1);
-            l->SendCommandToSelf(command);
+            if (command == 1004) {
+                EXPECT_TRUE(listtest::DoubleClickRow(l, kList, 1));
+            } else {
+                // This test window has no OK button: its command stands for one.
+                l->SendCommandToSelf(command);
+            }
             PumpUntil([&] { return l->IsDestroying() || !l->IsAlive(); }, 3000);
         };
         endedWithOK = Run();
