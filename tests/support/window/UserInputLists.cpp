@@ -1,4 +1,5 @@
-// Message box check boxes and menu items used with the pointer (XTest).
+// Message box check boxes, pull-down lists, drop-down buttons, right clicks and the
+// menus they open, used with the pointer through the X server (XTest).
 #include "support/window/UserInputLists.h"
 
 #include <gtk/gtk.h>

@@ -1,6 +1,7 @@
 #pragma once
-// What a user does to a message box's check box and to a menu's items, through the X
-// server (the pointer and clicks), as UserInput does for buttons and keys.
+// What a user does to a message box's check box, a pull-down list, a drop-down button,
+// a right click and the menus they open, through the X server (the pointer and
+// clicks), as UserInput does for buttons and keys.
 #include <functional>
 #include <string>
 
