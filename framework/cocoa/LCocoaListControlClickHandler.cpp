@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "framework/cocoa/LAssociatedData.h"
+#include "framework/cocoa/LCocoaPopupMenu.h"
 #include "framework/cocoa/LCocoaView.h"
 #include "framework/cocoa/LCocoaWindowContentView.h"
 #include "framework/cocoa/LMacWindowManager.h"
@@ -66,7 +67,12 @@ void LCocoaListControlClickHandler::OnPressed(GtkGesture* gesture, int presses, 
     if (OutsideRows(gtk_gesture_get_last_event(gesture, sequence))) return;
     unsigned button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
     int command = 0;
-    if (button == 3) command = handler->m_rightClickCommand;
+    if (button == 3) {
+        command = handler->m_rightClickCommand;
+        // The menu comes from the posted command, after this press is handled.
+        if (const GdkEvent* press = gtk_gesture_get_last_event(gesture, sequence))
+            LCocoaPopupMenuNotePressTime(gdk_event_get_time(press));
+    }
     else if (button == 1 && presses == 1) command = handler->m_clickCommand;
     else if (button == 1 && presses == 2) command = handler->m_doubleClickCommand;
     if (command > 0) window->PostCommand(command);

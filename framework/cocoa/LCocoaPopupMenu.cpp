@@ -52,11 +52,18 @@ GtkRequisition MenuSize(GtkWidget* menu) {
 // time of the event being handled (the user's press): GTK keeps a menu open when the
 // button comes up soon after the press that opened it, and measures that from this
 // time. A time of 0 made every release look late, so the menu closed with it.
+guint32 g_notedPressTime = 0;
+
 GdkEvent* SyntheticPress(GdkWindow* window, int x, int y) {
     GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
     event->button.window = GDK_WINDOW(g_object_ref(window));
     event->button.send_event = TRUE;
-    event->button.time = gtk_get_current_event_time();
+    // The press that asked for the menu, else the event being handled: with an older
+    // time the menu takes the release of that press for a click of its own, and closes
+    // or chooses the item under the pointer. A menu from a posted command runs inside
+    // whatever event was handled last (the click that opened its window, say).
+    event->button.time = g_notedPressTime ? g_notedPressTime : gtk_get_current_event_time();
+    g_notedPressTime = 0;
     event->button.x = x;
     event->button.y = y;
     event->button.button = 3;
@@ -175,6 +182,8 @@ void LCocoaPopupMenuBackend::Popup(LMenuRef ref, LWindow* owner, int controlId, 
 
 LCocoaPopupMenuBackend g_popupBackend;
 }  // namespace
+
+void LCocoaPopupMenuNotePressTime(unsigned time) { g_notedPressTime = time; }
 
 void LCocoaPopupMenuPlace(float* x, float* y, float menuWidth, float menuHeight, float left, float top, float right,
                           float bottom) {

@@ -6,6 +6,11 @@
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef struct _GtkWidget GtkWidget;
 
+// The server time of the button press that asked for the next menu, for a menu shown
+// later from a posted command: the menu then takes the release of that press as the
+// end of the click, not as a choice or a click outside.
+void LCocoaPopupMenuNotePressTime(unsigned time);
+
 // Registers the back-end; called once by LCocoaInitialize.
 void LCocoaPopupMenuInstall();
 

@@ -5,6 +5,7 @@
 #include "framework/core/LSettings.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "lists/ListTestSupport.h"
 
 namespace customeroutputs {
 
@@ -134,12 +135,12 @@ void CustomerOutputsFixture::AnswerPrintDialog(bool ok) {
         PumpUntilIdle();
         LPrintDialog* d = LPrintDialog::Current();
         if (!ok) {
-            d->SendCommandToSelf(kCommandCancel);
+            EXPECT_TRUE(PressControl(d, kCommandCancel));
             return;
         }
         d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "customers");
         d->SetControlText(LPrintDialog::kCopiesId, "1");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
 }
 
@@ -154,7 +155,7 @@ void CustomerOutputsFixture::OpenListFromMenu(int command, std::function<void(LW
         if (w->IsAlive() && !w->IsDestroying()) w->EndDialog(kCommandCancel);
         done = true;
     });
-    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    EXPECT_TRUE(ChooseMenuBarCommand(bar, command));
     EXPECT_TRUE(PumpUntil([&] { return done; }, kWaitMs));
     PumpUntilIdle();
 }
@@ -195,37 +196,41 @@ gboolean WalkMenu(gpointer data) {
         if (sub) target = FindTitled(sub, walk->item, nullptr);
     }
     walk->done = true;
-    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-    // The command goes to the window once the menu's own loop has ended.
-    if (target && gtk_widget_is_sensitive(target)) {
-        g_object_ref(target);
-        g_idle_add(
-            [](gpointer item) {
-                gtk_menu_item_activate(GTK_MENU_ITEM(item));
-                g_object_unref(item);
-                return G_SOURCE_REMOVE;
-            },
-            target);
-    }
+    if (target && gtk_widget_is_sensitive(target)) EXPECT_TRUE(ClickShownMenuItem(holder, target));
+    else gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
     return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-void ChooseFromContextMenu(LWindow* list, int listId, int row, const std::string& submenu, const std::string& item,
+namespace {
+// The menu that open shows walked as asked.
+void WalkMenuOpenedBy(const std::function<void()>& open, const std::string& submenu, const std::string& item,
+                      std::vector<std::string>* titles) {
+    MenuWalk walk{submenu, item, titles};
+    guint source = g_timeout_add(20, WalkMenu, &walk);
+    open();
+    // The walk lives on this stack: a menu that never showed must not reach it later.
+    if (!PumpUntil([&] { return walk.done; }, kWaitMs)) g_source_remove(source);
+}
+}  // namespace
+
+void ChooseFromContextMenu(LWindow* list, int listId, const std::string& submenu, const std::string& item,
                            std::vector<std::string>* titles) {
-    (void)row;
-    (void)listId;
-    ChooseFromMenuOf(list, 1021, submenu, item, titles);
+    int row = list->GetListViewFirstSelectedRow(listId), x = 0, y = 0;
+    ASSERT_TRUE(listtest::PointerOnRow(list, listId, row, &x, &y)) << "row " << row << " never came on screen";
+    WalkMenuOpenedBy([&] { EXPECT_TRUE(RightClickUntilMenu(list, x, y)); }, submenu, item, titles);
+}
+
+void ChooseFromToolbarMenu(LWindow* list, const char* label, bool arrow, const std::string& item,
+                           std::vector<std::string>* titles) {
+    WalkMenuOpenedBy([&] { EXPECT_TRUE(arrow ? PressToolbarItemArrow(list, label) : PressToolbarItem(list, label)); },
+                     "", item, titles);
 }
 
 void ChooseFromMenuOf(LWindow* list, int command, const std::string& submenu, const std::string& item,
                       std::vector<std::string>* titles) {
-    MenuWalk walk{submenu, item, titles};
-    guint source = g_timeout_add(20, WalkMenu, &walk);
-    list->SendCommandToSelf(command);
-    // The walk lives on this stack: a menu that never showed must not reach it later.
-    if (!PumpUntil([&] { return walk.done; }, kWaitMs)) g_source_remove(source);
+    WalkMenuOpenedBy([&] { list->SendCommandToSelf(command); }, submenu, item, titles);
 }
 
 }  // namespace customeroutputs

@@ -24,6 +24,7 @@
 #include "framework/platform/LCupsPrintBackend.h"
 #include "framework/platform/LEngineAgent.h"
 #include "support/SourceDir.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace customeroutputs {
@@ -85,10 +86,15 @@ struct CustomerOutputsFixture : OutputFixture {
     void OpenListFromMenu(int command, std::function<void(LWindow*)> inspect);
 };
 
-// Shows the list's context menu by a right click on row, opens the submenu titled
-// submenu (none: the menu itself) and clicks the item titled item; the titles of the
-// menu shown are returned through titles when given.
-void ChooseFromContextMenu(LWindow* list, int listId, int row, const std::string& submenu, const std::string& item,
+// Shows the list's context menu by a right click on its first selected row, opens the
+// submenu titled submenu (none: the menu itself) and clicks the item titled item; the
+// titles of the menu shown are returned through titles when given.
+void ChooseFromContextMenu(LWindow* list, int listId, const std::string& submenu, const std::string& item,
+                           std::vector<std::string>* titles = nullptr);
+
+// The same for the menu of window's toolbar item with that label: a click on the item
+// (a whole drop-down) or on its arrow (a split item).
+void ChooseFromToolbarMenu(LWindow* list, const char* label, bool arrow, const std::string& item,
                            std::vector<std::string>* titles = nullptr);
 
 // The same for the menu that command shows (a toolbar item's drop-down menu).

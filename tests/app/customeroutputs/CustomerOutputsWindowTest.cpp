@@ -29,6 +29,7 @@
 #include "lists/ListTestSupport.h"
 #include "support/TempDir.h"
 #include "support/window/ListCellInput.h"
+#include "support/window/UserInputLists.h"
 
 using namespace customeroutputs;
 using W = LCustomerListWindow;
@@ -42,18 +43,8 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-GtkWidget* FindCheckButton(GtkWidget* widget) {
-    if (GTK_IS_CHECK_BUTTON(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* c = children; c && !found; c = c->next) found = FindCheckButton(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
-}
-
-// Answers every message box with response (1 the first button), ticking its check box
-// when tick; the texts shown are collected.
+// Answers every message box with a click on the button of response (1 the first
+// button), ticking its check box first when tick; the texts shown are collected.
 struct Boxes {
     std::vector<std::string> texts;
     int response = 1;
@@ -61,9 +52,12 @@ struct Boxes {
     void Arm() {
         AnswerWhenShown(LCocoaCurrentMessageBox, [this](GtkWindow* box) {
             texts.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-            if (GtkWidget* check = FindCheckButton(GTK_WIDGET(box)); check && tick)
-                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), TRUE);
-            gtk_dialog_response(GTK_DIALOG(box), response);
+            if (GtkWidget* check = MessageBoxCheckButton(box); check && tick) {
+                EXPECT_TRUE(ClickCheckButtonTo(check, true));
+            }
+            // A notice with one button is answered with that one.
+            bool offered = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response) != nullptr;
+            EXPECT_TRUE(PressResponse(box, offered ? response : 1));
             Arm();
         });
     }
@@ -88,13 +82,13 @@ void AnswerText(LWindow*, const char* text, bool ok = true) {
         PumpUntilIdle();
         LWindow* d = ModalTitled("出荷ラベル");
         d->SetControlText(LTextEntryDialog::kTextId, text.c_str());
-        d->SendCommandToSelf(ok ? kCommandOK : kCommandCancel);
+        EXPECT_TRUE(PressControl(d, ok ? kCommandOK : kCommandCancel));
     });
 }
 void AnswerPeriod(LWindow*, bool ok = true) {
     AnswerWhenShown(PeriodShown, [ok](GtkWindow*) {
         PumpUntilIdle();
-        ModalTitled("明細書期間")->SendCommandToSelf(ok ? kCommandOK : kCommandCancel);
+        EXPECT_TRUE(PressControl(ModalTitled("明細書期間"), ok ? kCommandOK : kCommandCancel));
     });
 }
 
@@ -191,7 +185,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         // The context menu's "明細書" → "明細書を印刷": the period, the printer, the page.
         AnswerPeriod(w);
         AnswerPrintDialog();
-        ChooseFromContextMenu(w, W::kListId, 0, "明細書", "明細書を印刷", &titles);
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書を印刷", &titles);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(printedFile) > 0; }, kWaitMs)) << backend->LastError();
         std::string printed = PdfText(printedFile);
         EXPECT_TRUE(Has(printed, "明細書")) << printed;
@@ -200,7 +194,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         // A cancelled period prints nothing.
         unlink(printedFile.c_str());
         AnswerPeriod(w, false);
-        w->SendCommandToSelf(W::kCommandPrintStatement);
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書を印刷");
         PumpUntilIdle();
         EXPECT_EQ(LPrintDialog::Current(), nullptr);
         EXPECT_EQ(PdfPages(printedFile), -1);
@@ -209,6 +203,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         listtest::SelectNames(w, W::kListId, {"山田商店", "青木", "井上"});
         AnswerPeriod(w);
         AnswerPrintDialog();
+        // No menu offers it for several customers: the command alone shows what it does then.
         w->SendCommandToSelf(W::kCommandPrintStatement);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(printedFile) > 0; }, kWaitMs));
         printed = PdfText(printedFile);
@@ -233,7 +228,7 @@ TEST_F(CustomerOutputsWindow, StatementsPrintFromTheMenuAndMailByPreference) {
         // By fax: the number kept for the customer; without a gateway the task says so.
         TheAnswers().faxNumber = "06-1234-5678";
         AnswerPeriod(w);
-        w->SendCommandToSelf(W::kCommandFaxStatement);
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書をFaxで送信");
         EXPECT_TRUE(PumpUntil([&] { return Has(boxes.All(), "Faxゲートウェイサーバーがセットされていません。"); },
                               kWaitMs))
             << boxes.All();
@@ -281,14 +276,14 @@ TEST_F(CustomerOutputsWindow, PreviewsOfStatementEnvelopeLabelAndReport) {
         listtest::SelectNames(w, W::kListId, {"山田商店"});
         AnswerPeriod(w);
         answerPreview();
-        ChooseFromContextMenu(w, W::kListId, 0, "明細書", "明細書をプレビュー");
+        ChooseFromContextMenu(w, W::kListId, "明細書", "明細書をプレビュー");
         PumpUntil([&] { return kinds.size() == 1; }, kWaitMs);
         answerPreview();
-        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒をプレビュー");
+        ChooseFromContextMenu(w, W::kListId, "封筒印刷", "封筒をプレビュー");
         PumpUntil([&] { return kinds.size() == 2; }, kWaitMs);
         AnswerText(w, "ワレモノ");
         answerPreview();
-        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "出荷ラベルをプレビュー");
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "出荷ラベルをプレビュー");
         PumpUntil([&] { return kinds.size() == 3; }, kWaitMs);
         answerPreview();
         w->SendCommandToSelf(W::kCommandReportPreview);
@@ -310,7 +305,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsPrintOneJobEach) {
         dialogs++;
         LPrintDialog* d = LPrintDialog::Current();
         d->SelectPullDownItemByTitle(LPrintDialog::kDestinationId, "customers");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         // The job is on the queue when the next dialog comes or the command ends.
         AnswerWhenShown(PrintDialogShown, answer);
     };
@@ -318,7 +313,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsPrintOneJobEach) {
         std::vector<std::string> order = listtest::ColumnTexts(w, W::kListId);
         listtest::SelectNames(w, W::kListId, {"山田商店", "井上"});
         AnswerWhenShown(PrintDialogShown, answer);
-        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒を印刷");
+        ChooseFromContextMenu(w, W::kListId, "封筒印刷", "封筒を印刷");
         // Two dialogs, two jobs; the last is the last listed customer's.
         std::string last = order[0] == "井上" ? "山田商店" : "井上";
         EXPECT_TRUE(PumpUntil([&] { return dialogs == 2 && Has(PdfText(printedFile), last); }, kWaitMs))
@@ -328,7 +323,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsPrintOneJobEach) {
         unlink(printedFile.c_str());
         AnswerText(w, "ワレモノ注意");
         AnswerWhenShown(PrintDialogShown, answer);
-        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "出荷ラベルを印刷");
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "出荷ラベルを印刷");
         EXPECT_TRUE(PumpUntil([&] { return dialogs == 4 && Has(PdfText(printedFile), last); }, kWaitMs))
             << dialogs << PdfText(printedFile);
         EXPECT_TRUE(Has(PdfText(printedFile), "ワレモノ注意"));
@@ -355,7 +350,7 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
     boxes.Arm();
     OpenListFromMenu(1304, [&](LWindow* w) {
         listtest::SelectNames(w, W::kListId, {"山田商店", "青木", "井上"});
-        ChooseFromContextMenu(w, W::kListId, 0, "封筒印刷", "封筒をPDFで保存");
+        ChooseFromContextMenu(w, W::kListId, "封筒印刷", "封筒をPDFで保存");
         EXPECT_TRUE(PumpUntil([&] { return FolderNames(folder.Path()).size() == 3; }, kWaitMs));
         PumpUntilIdle();
 
@@ -365,12 +360,12 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
         std::string held = labels.Sub("テスト商事出荷ラベル 青木.pdf");
         std::ofstream(held) << "old label";
         AnswerText(w, "天地無用", false);
-        w->SendCommandToSelf(W::kCommandLabelPdf);
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "PDFとして保存");
         PumpUntilIdle();
         EXPECT_EQ(FolderNames(labels.Path()).size(), 1u);
         size_t before = boxes.texts.size();
         AnswerText(w, "天地無用");
-        ChooseFromContextMenu(w, W::kListId, 0, "出荷ラベル", "PDFとして保存");
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "PDFとして保存");
         EXPECT_TRUE(PumpUntil([&] { return FolderNames(labels.Path()).size() == 3; }, kWaitMs));
         PumpUntilIdle();
         EXPECT_EQ(boxes.texts.size(), before + 1) << boxes.All();
@@ -383,9 +378,9 @@ TEST_F(CustomerOutputsWindow, EnvelopesAndLabelsIntoAFolderAndLabelsByMail) {
             PumpUntilIdle();
             LWindow* d = ModalTitled("複数にメールを送信");
             d->SetControlText(LEmailMultiDialog::kAddressId, "shop@one.test");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(W::kCommandLabelEmail);
+        ChooseFromContextMenu(w, W::kListId, "出荷ラベル", "出荷ラベルをメールで送信");
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 3; }, kWaitMs)) << Delivered();
     });
     // One question for the envelopes, the missing one written, the two untouched.
@@ -439,14 +434,13 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
     OpenListFromMenu(1304, [&](LWindow* w) {
         auto* list = static_cast<LCustomerListWindow*>(w);
         // The group "小売", sorted by "残高 ": the screen's order, no group column.
-        list->SelectPullDownItemByTitle(W::kGroupFilterId, "小売");
-        list->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(list, W::kGroupFilterId, "小売"));
         PumpUntil([&] { return w->GetListViewRowCount(W::kListId) == 2; }, kWaitMs);
         list->sorter.SortByColumnAscending(W::kColumnBalance, false);
         PumpUntilIdle();
         std::vector<std::string> shown = listtest::ColumnTexts(w, W::kListId);
         EXPECT_EQ(shown, (std::vector<std::string>{"山田商店", "井上"}));
-        w->SendCommandToSelf(W::kCommandReportCsv);
+        ChooseFromToolbarMenu(w, "保存", false, "CSVで保存");
         csvText = ReadFile(csv);
         EXPECT_EQ(csvText.substr(0, 3), "\xEF\xBB\xBF");
         size_t first = csvText.find("\r\n");
@@ -459,7 +453,7 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
 
         // The toolbar's "保存" menu: the report as PDF; then by e-mail to the stored address.
         std::vector<std::string> saveTitles;
-        ChooseFromMenuOf(w, W::kCommandReportSaveMenu, "", "PDFで保存", &saveTitles);
+        ChooseFromToolbarMenu(w, "保存", false, "PDFで保存", &saveTitles);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(out.Sub("chosen.pdf")) > 0; }, kWaitMs));
         std::string reportText = PdfText(out.Sub("chosen.pdf"));
         EXPECT_TRUE(Has(reportText, "取引先") && Has(reportText, "山田商店") && Has(reportText, "井上")) << reportText;
@@ -474,7 +468,7 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         listtest::SelectNames(w, W::kListId, {"山田商店"});
         std::vector<std::string> statementTitles;
         AnswerPeriod(w);
-        ChooseFromMenuOf(w, W::kCommandStatementMenu, "", "PDFで保存", &statementTitles);
+        ChooseFromToolbarMenu(w, "明細書", true, "PDFで保存", &statementTitles);
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(out.Sub("statement.pdf")) > 0; }, kWaitMs));
         EXPECT_EQ(statementTitles, (std::vector<std::string>{"印刷", "印刷プレビュー", "電子メール", "Fax", "PDFで保存"}));
         std::string statementText = PdfText(out.Sub("statement.pdf"));
@@ -484,10 +478,9 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         int fd = open(csv.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
-        list->SelectPullDownItemByTitle(W::kGroupFilterId, "全て");
-        list->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(list, W::kGroupFilterId, "全て"));
         PumpUntil([&] { return w->GetListViewRowCount(W::kListId) == 3; }, kWaitMs);
-        w->SendCommandToSelf(W::kCommandReportCsv);
+        ChooseFromToolbarMenu(w, "保存", false, "CSVで保存");
         PumpUntil([&] { return Has(boxes.All(), "書き込み用に選択したファイルを開くことができません。"); }, kWaitMs);
         close(fd);
         EXPECT_EQ(ReadFile(csv), csvText);
@@ -499,7 +492,7 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         EXPECT_TRUE(w->IsBubbleTipShown());
         EXPECT_EQ(access(merge.c_str(), F_OK), -1);
         listtest::SelectNames(w, W::kListId, {"井上", "山田商店"});
-        ChooseFromContextMenu(w, W::kListId, 0, "", "CSVにエクスポート");
+        ChooseFromContextMenu(w, W::kListId, "", "CSVにエクスポート");
         PumpUntil([&] { return Has(boxes.All(), "エクスポート完了"); }, kWaitMs);
         mergeText = ReadFile(merge);
 
@@ -508,10 +501,10 @@ TEST_F(CustomerOutputsWindow, ReportCsvMailMergeAndMailToTheCustomer) {
         setenv("PATH", (bin.Path() + ":/usr/bin:/bin").c_str(), 1);
         LBundleSetResourcesPathOverride(resources.Path().c_str());
         listtest::SelectNames(w, W::kListId, {"青木"});
-        w->SendCommandToSelf(W::kCommandEmailCustomer);
+        ChooseFromContextMenu(w, W::kListId, "", "取引先にメール送信");
         EXPECT_TRUE(Has(boxes.All(), "メールアドレスがありません")) << boxes.All();
         PutCustomer("青木", {{"Email", "--attach=x.txt"}});
-        w->SendCommandToSelf(W::kCommandEmailCustomer);
+        ChooseFromContextMenu(w, W::kListId, "", "取引先にメール送信");
         EXPECT_EQ(access(bin.Sub("xdg-email.args").c_str(), F_OK), -1);
         listtest::SelectNames(w, W::kListId, {"井上"});
         SendKey(w, GDK_KEY_e, GDK_CONTROL_MASK);

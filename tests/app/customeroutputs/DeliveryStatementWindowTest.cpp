@@ -49,7 +49,7 @@ struct DeliveryStatementWindow : CustomerOutputsFixture {
     void AcceptDialog() {
         AnswerWhenShown(DialogShown, [](GtkWindow*) {
             PumpUntilIdle();
-            ModalTitled("納品書")->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(ModalTitled("納品書"), kCommandOK));
         });
     }
     void SelectTheInvoice(LWindow* w) {
@@ -93,19 +93,19 @@ TEST_F(DeliveryStatementWindow, TheDialogStoresItsValuesAndPrints) {
         golden = MatchesGolden(d, "delivery_statement_dialog", 40, 0.01);
         d->SetDateTime(D::kDateId, today);
         d->SetControlText(D::kNameId, "");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         if (d->IsBubbleTipShown()) refusedAt.push_back(d->GetBubbleTipControl());
         d->SetControlText(D::kNameId, "山田商店 御中");
         d->SetControlText(D::kAddressId, (longAddress + "b").c_str());
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         if (d->IsBubbleTipShown()) refusedAt.push_back(d->GetBubbleTipControl());
         d->SetControlText(D::kAddressId, longAddress.c_str());
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     AnswerPrintDialog();
     OpenListFromMenu(1301, [&](LWindow* w) {
         SelectTheInvoice(w);
-        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, 0, "納品書", "納品書を印刷");
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書を印刷");
         EXPECT_TRUE(PumpUntil([&] { return PdfPages(printedFile) > 0; }, kWaitMs)) << backend->LastError();
     });
     // The invoice's own values, never the earlier statement's.
@@ -133,14 +133,14 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
     std::vector<std::string> boxes;
     std::function<void(GtkWindow*)> answerBox = [&](GtkWindow* box) {
         boxes.push_back(StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text"));
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
         AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
     };
     AnswerWhenShown(LCocoaCurrentMessageBox, answerBox);
     OpenListFromMenu(1301, [&](LWindow* w) {
         SelectTheInvoice(w);
         AcceptDialog();
-        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, 0, "納品書", "納品書を電子メール送信");
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書を電子メール送信");
         EXPECT_TRUE(PumpUntil([&] { return Delivered() == 1; }, kWaitMs));
 
         // The preview of the statement.
@@ -152,12 +152,12 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
             kind = p->kindTitle;
             p->EndDialog(kCommandCancel);
         });
-        w->SendCommandToSelf(2050);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書をプレビュー");
         EXPECT_TRUE(PumpUntil([&] { return !kind.empty(); }, kWaitMs));
         EXPECT_EQ(kind, "Delivery Statement");
 
         AcceptDialog();
-        w->SendCommandToSelf(2052);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "PDFとして保存");
         EXPECT_TRUE(Has(PdfText(target), "納品書")) << PdfText(target);
 
         // Locked by another program: said so, the file as it was.
@@ -166,14 +166,14 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
         std::string before = PdfText(target);
         AcceptDialog();
-        w->SendCommandToSelf(2052);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "PDFとして保存");
         PumpUntil([&] { return boxes.size() >= 1; }, kWaitMs);
         close(fd);
 
         // A folder that cannot be written: the failure said, no file.
         TheAnswers().saveFolder = out.Sub("missing");
         AcceptDialog();
-        w->SendCommandToSelf(2052);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "PDFとして保存");
         PumpUntil([&] { return boxes.size() >= 2; }, kWaitMs);
 
         // A fax to a customer without a number says so; a name longer than the record
@@ -185,9 +185,9 @@ TEST_F(DeliveryStatementWindow, MailAndPdfNameTheStatement) {
             PumpUntilIdle();
             LWindow* d = ModalTitled("納品書");
             d->SetControlText(D::kNameId, longName.c_str());
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(2054);
+        ChooseFromContextMenu(w, LInvoiceListWindow::kListId, "納品書", "納品書をFax送信");
         PumpUntil([&] { return boxes.size() >= 3; }, kWaitMs);
     });
     ASSERT_EQ(boxes.size(), 3u);

@@ -16,6 +16,7 @@
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LPropertySheet.h"
+#include "support/window/UserInputLists.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -73,7 +74,7 @@ struct Answer {
         AnswerWhenShown(LCocoaCurrentMessageBox, [this, button](GtkWindow* box) {
             heading = StringProperty(box, "text");
             detail = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), button);
+            EXPECT_TRUE(PressResponse(box, button));
         });
     }
 };
@@ -195,7 +196,7 @@ TEST_F(CustomerDialog, AKanjiNameUpToTheFileNameLimitIsTakenInADeepDataFolder) {
             // A refused save says so in a box; answered, the sheet stays open.
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 saveRefused = StringProperty(box, "secondary-text");
-                gtk_dialog_response(GTK_DIALOG(box), 1);
+                EXPECT_TRUE(PressResponse(box, 1));
             });
             ClickOk(s);
             if (s->IsAlive() && s->IsVisible()) tip = TipAt(Page(s, 0), kCustomerNameId);
@@ -228,11 +229,9 @@ TEST_F(CustomerDialog, TheOtherPageMapsMethodsHandsTheShippingAddressOverAndCrea
         PumpUntilIdle();
         billingAndDisabled =
             Text(other, kCustomerShipAddressId) == "請求先" && !other->IsControlEnabled(kCustomerShipAddressId);
-        other->SelectPullDownItem(kCustomerTermsId, 0);
-        other->SendCommandToSelf(1001);
+        EXPECT_TRUE(ChoosePullDownItem(other, kCustomerTermsId, 0));
         daysOffForCash = !other->IsControlEnabled(kCustomerTermsDaysId);
-        other->SelectPullDownItem(kCustomerTermsId, 1);
-        other->SendCommandToSelf(1001);
+        EXPECT_TRUE(ChoosePullDownItem(other, kCustomerTermsId, 1));
         other->SelectPullDownItem(kCustomerMethodId, 5);
         Type(other, kCustomerTermsDaysId, "４００");
         other->SetComboText(kCustomerSalesPersonId, "佐藤");
@@ -375,7 +374,7 @@ TEST_F(CustomerDialog, TheInformationPageOffersTheRecomputedBalanceAndFindsInvoi
     RunSheet(b, name, [&](LPropertySheet* s) {
         s->SelectPage(2);
         PumpUntilIdle();
-        Page(s, 2)->SendCommandToSelf(kCustomerSearchId);
+        EXPECT_TRUE(PressControl(Page(s, 2), kCustomerSearchId));
         PumpUntilIdle();
         rows = Page(s, 2)->GetListViewRowCount(kCustomerInvoiceListId);
         answer.Next(2);
@@ -401,7 +400,7 @@ TEST_F(CustomerDialog, TheInformationPageOffersTheRecomputedBalanceAndFindsInvoi
         s->SelectPage(2);
         PumpUntilIdle();
         answer.Next(1);
-        Page(s, 2)->SendCommandToSelf(kCustomerSearchId);
+        EXPECT_TRUE(PressControl(Page(s, 2), kCustomerSearchId));
     });
     EXPECT_EQ(answer.detail, "請求書が見つかりません");
 }

@@ -19,6 +19,7 @@
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/store/LRecordEnumerator.h"
+#include "support/window/UserInputLists.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -66,11 +67,19 @@ void RecordFirstInvoice(Business& b) {
     });
 }
 
+// The record button clicked on an invoice it refuses: the window stays with a tip or
+// after a box. False when the window went.
+bool PressRecordAndStay(TestInvoice* e) {
+    if (!PressControl(e, kCommandOK)) return false;
+    PumpUntilIdle();
+    return e->IsAlive() && !e->IsDestroying() && e->IsVisible();
+}
+
 // Answers the next message box with its button (1 first, 2 second, 3 third).
 void AnswerBox(int button, std::string* text = nullptr) {
     AnswerWhenShown(LCocoaCurrentMessageBox, [button, text](GtkWindow* box) {
         if (text) *text = StringProperty(box, "secondary-text");
-        gtk_dialog_response(GTK_DIALOG(box), button);
+        EXPECT_TRUE(PressResponse(box, button));
     });
 }
 
@@ -120,7 +129,7 @@ TEST(InvoiceRecording, ANewInvoiceUnderTypedNumberWithCustomerStockAndBalance) {
         TypeCustomer(e, "青葉商店");
         AddStockedLine(e);
         e->SetControlText(kInvoiceNumberId, "10000");
-        EXPECT_FALSE(e->OnOK());
+        EXPECT_TRUE(PressRecordAndStay(e));
         EXPECT_EQ(e->GetBubbleTipControl(), kInvoiceNumberId);
         // The largest number passes.
         e->SetControlText(kInvoiceNumberId, "2000000000");
@@ -146,7 +155,12 @@ TEST(InvoiceRecording, EachCheckStopsAtItsControlWithNothingStored) {
         {"taken number", [](TestInvoice* e) { e->SetControlText(kInvoiceNumberId, "10000"); }, kInvoiceNumberId},
         {"too large", [](TestInvoice* e) { e->SetControlText(kInvoiceNumberId, "2000000001"); }, kInvoiceNumberId},
         {"empty number", [](TestInvoice* e) { e->SetControlText(kInvoiceNumberId, ""); }, kInvoiceNumberId},
-        {"no lines", [](TestInvoice* e) { e->grid.DeleteAllListViewRows(kGridListId); }, 0},
+        {"no lines",
+         [](TestInvoice* e) {
+             e->grid.DeleteAllListViewRows(kGridListId);
+             e->grid.SendChangeMessage();
+         },
+         0},
         {"negative shipping", [](TestInvoice* e) { e->SetControlText(kInvoiceShippingId, "-5"); }, kInvoiceShippingId},
         {"long notes", [&](TestInvoice* e) { e->SetControlText(kInvoiceNotesId, notes.c_str()); }, kInvoiceNotesId},
         {"blank ship-to",
@@ -164,9 +178,15 @@ TEST(InvoiceRecording, EachCheckStopsAtItsControlWithNothingStored) {
             AddStockedLine(e);
             e->grid.AddLine("NEW1", "新しい品目", "消費税", "500", 1, 0);
             c.spoil(e);
-            EXPECT_FALSE(e->OnOK()) << c.name;
-            if (c.control) EXPECT_EQ(e->GetBubbleTipControl(), c.control) << c.name;
-            else EXPECT_EQ(e->grid.GetBubbleTipControl(), kGridListId) << c.name;
+            if (c.control) {
+                EXPECT_TRUE(PressRecordAndStay(e)) << c.name;
+                EXPECT_EQ(e->GetBubbleTipControl(), c.control) << c.name;
+            } else {
+                // Without a line the button is off; the record itself still refuses.
+                EXPECT_FALSE(e->IsControlEnabled(kCommandOK));
+                EXPECT_FALSE(e->OnOK());
+                EXPECT_EQ(e->grid.GetBubbleTipControl(), kGridListId) << c.name;
+            }
         });
         EXPECT_EQ(Count(b, "Invoices"), 1) << c.name;
         EXPECT_EQ(Count(b, "Customers"), 0) << c.name;
@@ -201,7 +221,7 @@ TEST(InvoiceRecording, TheStockQuestionOnlyWhenTheInvoiceTakesMore) {
         std::string heading;
         AnswerWhenShown(LCocoaCurrentMessageBox, [&heading, button](GtkWindow* box) {
             heading = StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), button);
+            EXPECT_TRUE(PressResponse(box, button));
         });
         TestInvoice w(b);
         w.Run([&](TestInvoice* e) {
@@ -216,7 +236,7 @@ TEST(InvoiceRecording, TheStockQuestionOnlyWhenTheInvoiceTakesMore) {
     int asked = 0;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&asked](GtkWindow* box) {
         asked++;
-        gtk_dialog_response(GTK_DIALOG(box), 2);
+        EXPECT_TRUE(PressResponse(box, 2));
     });
     TestInvoice edit(b, "ABC10000");
     edit.Run([&](TestInvoice* e) { EXPECT_TRUE(e->OnOK()); });
@@ -311,7 +331,7 @@ TEST(InvoiceRecording, SomeoneElsesChangeIsKeptAndNothingIsWritten) {
         // Another process writes the notes while the editor is open.
         b.Put("Invoices", "ABC10000", "Notes", "他の人のメモ");
         AddStockedLine(e, 5);
-        EXPECT_FALSE(e->OnOK()) << "the window stays";
+        EXPECT_TRUE(PressRecordAndStay(e));
     });
     EXPECT_EQ(message.substr(0, 21), std::string("この記録は他のユーザーによって変更されました。").substr(0, 21));
     EXPECT_EQ(b.Get("Invoices", "ABC10000", "Notes"), "他の人のメモ");
@@ -448,16 +468,17 @@ TEST(InvoiceRecording, TheShipAddressQuestionComesOnce) {
         EXPECT_FALSE(e->IsControlEnabled(kInvoiceNumberId));
         EXPECT_FALSE(e->IsControlEnabled(kInvoiceCopyFromId));
         EXPECT_FALSE(e->GetCheck(kInvoiceSameAsBillingId)) << "its own ship-to differs from the bill-to";
+        e->SelectTab(kInvoiceAddressTabsId, 1);  // the ship-to page, where the box is
         for (int round = 0; round < 2; round++) {
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 asked++;
-                gtk_dialog_response(GTK_DIALOG(box), 2);  // いいえ: keep the invoice's own
+                EXPECT_TRUE(PressResponse(box, 2));  // いいえ: keep the invoice's own
             });
-            e->SetCheck(kInvoiceSameAsBillingId, 1);
-            e->SendCommandToSelf(kInvoiceSameAsBillingId);
-            e->SetCheck(kInvoiceSameAsBillingId, 0);
-            e->SendCommandToSelf(kInvoiceSameAsBillingId);
-            PumpFor(100);
+            // Ticked and unticked again with clicks.
+            for (int on : {1, 0}) {
+                EXPECT_TRUE(PressControl(e, kInvoiceSameAsBillingId));
+                EXPECT_EQ(e->GetCheck(kInvoiceSameAsBillingId), on) << "round " << round;
+            }
         }
         LStringLongTemplate<char> ship;
         e->GetControlTextLong(kInvoiceShipToId, ship);
@@ -477,7 +498,7 @@ TEST(InvoiceRecording, ARenamedCustomerOffersThreeWays) {
         TestInvoice edit(b, "ABC10000");
         edit.Run([&](TestInvoice* e) {
             AnswerModalOver(e, [index](LWindow* choice) {
-                choice->OnCommand(LChoiceDialog::kFirstAnswerId + index, 0);
+                EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId + index));
             });
             e->SetComboText(kInvoiceCustomerId, "青葉商事");
             EXPECT_EQ(e->OnOK(), index == 0);
@@ -756,8 +777,7 @@ TEST(InvoiceRecording, TheCopyControlOpensTheChosenListAndFillsFromWhatWasPicked
     for (const Case& c : cases) {
         TestInvoice w(b);
         w.Run([&](TestInvoice* e) {
-            e->SelectPullDownItem(kInvoiceCopyFromId, c.choice);
-            e->SendCommandToSelf(kInvoiceCopyFromCommand);
+            EXPECT_TRUE(ChoosePullDownItem(e, kInvoiceCopyFromId, c.choice));
             // No list to open yet: the open button stays off and nothing changes.
             PumpFor(200);
             withoutPicker = withoutPicker && !e->IsControlEnabled(kInvoiceCopyFromOpenId) && e->grid.GetItemCount() == 0;
@@ -841,12 +861,13 @@ TEST(InvoiceRecording, UserDefinedFieldsShowAndRecordTheirValues) {
         EXPECT_STREQ(text, "東");
         // One footer field: its name as a label.
         EXPECT_NE(e->GetControlKind(kInvoiceBottomFieldNameId), LControlKind::PullDownList);
-        e->SelectPullDownItem(kInvoiceTopFieldNameId, 1);
-        e->OnCommand(kInvoiceTopFieldChosenCommand, 0);
+        EXPECT_TRUE(ChoosePullDownItem(e, kInvoiceTopFieldNameId, 1));
         e->GetControlText(kInvoiceTopFieldValueId, text);
         EXPECT_STREQ(text, "");
-        e->SetControlText(kInvoiceTopFieldValueId, "R-7");
-        e->OnCommand(kInvoiceTopFieldTypedCommand, 0);
+        ASSERT_TRUE(PressControl(e, kInvoiceTopFieldValueId));
+        SendKeyTo(GtkWindowOf(e), GDK_KEY_a, GDK_CONTROL_MASK);
+        ASSERT_TRUE(TypeText(GtkWindowOf(e), "R-7"));
+        SendKeyTo(GtkWindowOf(e), GDK_KEY_Tab);
         EXPECT_TRUE(e->OnOK());
     });
     EXPECT_EQ(b.Get("Invoices", "ABC10000", "CustomFieldsTopCount"), "2");

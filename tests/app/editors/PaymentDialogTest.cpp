@@ -27,6 +27,7 @@
 #include "framework/gui/LChoiceDialog.h"
 #include "framework/platform/LCupsPrintBackend.h"
 #include "support/SourceDir.h"
+#include "support/window/UserInputLists.h"
 #include "tests/app/editors/EditorTestSupport.h"
 
 using namespace windowtest;
@@ -92,10 +93,13 @@ struct PaymentDialog : testing::Test {
         w->GetLabelText(D::kRestId, text);
         return text;
     }
+    // The amount typed over in its field, the field left with Tab.
     static void SetAmount(LWindow* w, const char* text) {
-        w->SetControlText(D::kAmountId, text);
-        w->SendCommandToSelf(D::kCommandAmountEdited);
-        PumpUntilIdle();
+        ASSERT_TRUE(PressControl(w, D::kAmountId));
+        GtkWindow* window = GtkWindowOf(w);
+        SendKeyTo(window, GDK_KEY_a, GDK_CONTROL_MASK);
+        ASSERT_TRUE(TypeText(window, text));
+        SendKeyTo(window, GDK_KEY_Tab);
     }
     // The share cell's editor opened as a click on the edit icon does, the text typed
     // and the edit ended.
@@ -112,10 +116,10 @@ struct PaymentDialog : testing::Test {
             GTK_CONTAINER(tree), [](GtkWidget* child, gpointer data) { *static_cast<GtkWidget**>(data) = child; },
             &entry);
         ASSERT_TRUE(entry && GTK_IS_ENTRY(entry)) << "the share cell opened no editor";
-        gtk_entry_set_text(GTK_ENTRY(entry), text);
-        PumpUntilIdle();
-        gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(entry));
-        PumpUntilIdle();
+        GtkWindow* window = GtkWindowOf(w);
+        SendKeyTo(window, GDK_KEY_a, GDK_CONTROL_MASK);
+        ASSERT_TRUE(TypeText(window, text));
+        SendKeyTo(window, GDK_KEY_Return);
     }
     bool Run(char* id, const char* customer, const char* invoices, bool refund, std::function<void(D*)> body) {
         AnswerModalWhenShown([body](LWindow* w) {
@@ -179,7 +183,7 @@ TEST_F(PaymentDialog, PresetInvoicesSetTheAmountAndTypedSharesMoveToTheFront) {
         typed = Column(d, 6);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             negativeText = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         TypeShare(d, 1, "-1");
         PumpUntil([&] { return !negativeText.empty(); }, kWaitMs);
@@ -207,7 +211,7 @@ TEST_F(PaymentDialog, OkRefusesANegativeAmountAndAsksTheRecordOptionOnce) {
         amount = text;
         AnswerModalOver(d, [&](LWindow* choice) {
             asked++;
-            choice->SendCommandToSelf(LChoiceDialog::kFirstAnswerId);
+            EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId));
         });
         ClickControl(d, kCommandOK);
         PumpUntil([&] { return d->IsBubbleTipShown(); }, kWaitMs);
@@ -272,7 +276,7 @@ TEST_F(PaymentDialog, APaymentOpenedAsARefundWritesANewRefundAndAChangedOneIsNot
         SetAmount(d, "900");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         ClickControl(d, kCommandOK);
         PumpUntil([&] { return !message.empty(); }, kWaitMs);
@@ -302,7 +306,7 @@ TEST_F(PaymentDialog, ARefundAppliesOpenCreditNotesAskingOnlyWhenPaymentsApplySo
             SetAmount(d, "100");
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 question = StringProperty(box, "secondary-text") + "|" + StringProperty(box, "text");
-                gtk_dialog_response(GTK_DIALOG(box), 1);  // クレジットを適用する
+                EXPECT_TRUE(PressResponse(box, 1));  // クレジットを適用する
             });
             ClickControl(d, kCommandOK);
         })) << c.customer;
@@ -383,7 +387,7 @@ TEST_F(PaymentDialog, CorbelleTakesThePaymentAndNothingStartsWithoutItsFile) {
         SetAmount(d, "500");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         ClickControl(d, kCommandOK);
     }));
@@ -418,9 +422,8 @@ TEST_F(PaymentDialog, RecordAndPrintSendsTheReceiptAndAFailedPrintKeepsThePrefer
     auto recordAndPrint = [&](char* id) {
         return Run(id, "A", "", false, [&](D* d) {
             SetAmount(d, "1000");
-            // The record menu's 記録して印刷.
-            d->SendCommandToSelf(D::kCommandRecordAndPrint);
-            ClickControl(d, kCommandOK);
+            // The record menu's 記録して印刷 records at once.
+            EXPECT_TRUE(ChooseFromDropDownButton(d, kCommandOK, "記録して印刷"));
         });
     };
     char id[260] = "";

@@ -105,7 +105,7 @@ TEST_F(RefundsReturns, CustomersAreSortedAndDisabledButtonsSayWhy) {
         refundForPositive = w->IsControlEnabled(W::kRefundCustomerId);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             oldWarning = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         ClickMiddle(w, W::kCorrectInvoiceId);
         PumpUntil([&] { return !oldWarning.empty(); }, kWaitMs);

@@ -13,6 +13,7 @@
 #include "EditorTestSupport.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "support/window/CommandWindow.h"
+#include "support/window/UserInputLists.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -102,7 +103,7 @@ TEST_F(SalesPersonDialog, ARenameReachesExactlyTheElevenTables) {
         d->SetControlText(kSalesPersonNameId, "Tanaka");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             heading = StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         ClickControl(d, kCommandOK);
         PumpUntil([&] { return d->IsBubbleTipShown(); }, kWaitMs);
@@ -115,7 +116,7 @@ TEST_F(SalesPersonDialog, ARenameReachesExactlyTheElevenTables) {
     name = "Sato";
     EXPECT_TRUE(Run(name, [&](LWindow* d) {
         d->SetControlText(kSalesPersonNameId, "Suzuki");
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        AnswerNextMessageBox(1);
         ClickControl(d, kCommandOK);
     }));
     EXPECT_EQ(name, "Suzuki");
@@ -134,7 +135,7 @@ TEST_F(SalesPersonDialog, ARenameReachesExactlyTheElevenTables) {
     name = "Suzuki";
     EXPECT_FALSE(Run(name, [&](LWindow* d) {
         d->SetControlText(kSalesPersonNameId, "Kato");
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+        AnswerNextMessageBox(1);
         ClickControl(d, kCommandOK);
         PumpUntilIdle();
         stays = d->IsAlive() && d->IsVisible();

@@ -19,6 +19,7 @@
 #include "app/render/StatementRef.h"
 #include "framework/cocoa/LCocoaMessageBox.h"
 #include "EditorTestSupport.h"
+#include "support/window/ListCellInput.h"
 #include "framework/core/LDate.h"
 #include "framework/core/LStringListTemplate.h"
 
@@ -126,12 +127,14 @@ TEST(StatementDialogs, TheCustomerStatementsDialog) {
         ClickControl(d, kCommandOK);
         datesTip = TipAt(d, 117);
         d->SetDateTime(117, first + 86400);
-        d->SetListViewRowChecked(104, 1, false);
-        d->SendCommandToSelf(1000);
-        allOffAfterOne = !d->GetCheck(103);
-        d->SetListViewRowChecked(104, 1, true);
-        d->SendCommandToSelf(1000);
-        allStillOff = !d->GetCheck(103);
+        // The second row's box unticked and ticked again with clicks.
+        for (bool ticked : {false, true}) {
+            EXPECT_TRUE(ClickListCell(d, d, 104, 1, 0));
+            EXPECT_TRUE(PumpUntil([&] { return d->IsListViewRowChecked(104, 1) == ticked; }, 30000)) << ticked;
+            PumpUntilIdle();
+            if (ticked) allStillOff = !d->GetCheck(103);
+            else allOffAfterOne = !d->GetCheck(103);
+        }
         ClickControl(d, 103);  // check all... then none
         PumpUntilIdle();
         if (d->GetCheck(103)) ClickControl(d, 103);
@@ -288,7 +291,7 @@ TEST(StatementDialogs, SavingAStatementAsPdf) {
     std::string before = PdfText(g_chosen), message;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     EXPECT_FALSE(SaveStatementsAsPdf(0, &ref, path));
     kill(holder, SIGKILL);
@@ -303,7 +306,7 @@ TEST(StatementDialogs, SavingAStatementAsPdf) {
     message.clear();
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         message = StringProperty(box, "secondary-text") + StringProperty(box, "text");
-        gtk_dialog_response(GTK_DIALOG(box), 1);
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     EXPECT_FALSE(SaveStatementsAsPdf(0, &ref, path));
     EXPECT_NE(message.find("PDFファイルを保存できませんでした。"), std::string::npos) << message;

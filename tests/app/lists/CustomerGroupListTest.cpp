@@ -62,7 +62,7 @@ void Enter(LWindow* w, const char* text) {
     std::string typed = text;
     AnswerModalOver(w, [typed](LWindow* d) {
         d->SetControlText(LTextEntryDialog::kTextId, typed.c_str());
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
 }
 
@@ -76,7 +76,7 @@ struct Boxes {
             headings.push_back(StringProperty(box, "text"));
             details.push_back(StringProperty(box, "secondary-text"));
             if (headings.size() < expected) Arm();
-            gtk_dialog_response(GTK_DIALOG(box), button);
+            EXPECT_TRUE(PressResponse(box, button));
         });
     }
 };
@@ -91,7 +91,7 @@ TEST_F(CustomerGroupList, AnEmptyNameIsAskedAgain) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&, w](GtkWindow* box) {
             heading = StringProperty(box, "text");
             Enter(w, "通販");
-            gtk_dialog_response(GTK_DIALOG(box), 1);  // "再入力"
+            EXPECT_TRUE(PressResponse(box, 1));  // "再入力"
         });
         w->CustomerGroupAdd();
     };
@@ -126,7 +126,7 @@ TEST_F(CustomerGroupList, DeleteSkipsTheDefaultAndUsedGroupsEachWithAMessage) {
     window.ready = [&](Probe* w) {
         listtest::SelectNames(w, W::kListId, {"デフォルト", "卸売", "小売"});
         boxes.Arm();
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return boxes.headings.size() == 3; }, kWaitMs);
     };
     Run(window);
@@ -146,7 +146,7 @@ TEST_F(CustomerGroupList, RenamingAUsedGroupMovesItsCustomersOrChangesNothing) {
             listtest::SelectNames(w, W::kListId, {"卸売"});
             Enter(w, "卸売り");
             boxes.Arm();
-            w->SendCommandToSelf(W::kCommandRename);
+            EXPECT_TRUE(PressToolbarItem(w, "編集"));
         };
         Run(window);
         ASSERT_EQ(boxes.headings.size(), 1u);
@@ -165,8 +165,7 @@ TEST_F(CustomerGroupList, RenamingAUsedGroupMovesItsCustomersOrChangesNothing) {
 TEST_F(CustomerGroupList, SelectModeAnswersTheGroupAndTheCloseBoxNothing) {
     Probe picker(profile, true);
     picker.ready = [&](Probe* w) {
-        listtest::SelectNames(w, W::kListId, {"小売"});
-        w->SendCommandToSelf(W::kCommandDoubleClick);
+        EXPECT_TRUE(listtest::DoubleClickRow(w, W::kListId, w->FindListViewRow(W::kListId, 0, "小売", 0)));
     };
     Run(picker);
     EXPECT_STREQ(picker.chosenGroup, "小売");

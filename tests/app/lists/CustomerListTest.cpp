@@ -23,6 +23,7 @@
 #include "framework/store/LRecordTable.h"
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -88,8 +89,7 @@ TEST_F(CustomerListWindow, TheGroupFilterAndDormantCustomers) {
         dormantToo = Names(w);
         PumpUntilIdle();
         golden = MatchesGolden(w, "customer_list", 40, 0.01);
-        w->SelectPullDownItemByTitle(W::kGroupFilterId, "デフォルト");
-        w->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(w, W::kGroupFilterId, "デフォルト"));
         PumpUntil([&] { return Names(w).size() == 2; }, kWaitMs);
         defaults = Names(w);
     };
@@ -107,8 +107,7 @@ TEST_F(CustomerListWindow, AGroupChosenInACellIsWrittenAndTheFilterMayHideTheRow
     Probe window(profile, false);
     std::vector<std::string> after;
     window.ready = [&](Probe* w) {
-        w->SelectPullDownItemByTitle(W::kGroupFilterId, "デフォルト");
-        w->SendCommandToSelf(W::kCommandGroupChanged);
+        EXPECT_TRUE(ChoosePullDownItemTitled(w, W::kGroupFilterId, "デフォルト"));
         PumpUntil([&] { return RowOf(w, "井上") < 0; }, kWaitMs);
         w->OnItemChosen(W::kListId, RowOf(w, "青木"), W::kColumnGroup, 1, "卸売");
         PumpUntil([&] { return RowOf(w, "青木") < 0; }, kWaitMs);
@@ -125,9 +124,9 @@ TEST_F(CustomerListWindow, TheSalesPersonOfTheSelectedCustomersChangesAtOnce) {
         Select(w, {"井上", "青木"});
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, "佐藤");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(W::kCommandChangeSalesPerson);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, RowOf(w, "青木"), "営業担当者を変更"));
     };
     Run(window);
     EXPECT_EQ(Get("Customers", "井上", "SalesPerson"), "佐藤");
@@ -145,13 +144,13 @@ TEST_F(CustomerListWindow, CancelAtAnOwingCustomerStopsTheDeleteAfterTheFirst) {
         Select(w, {"井上", "上田", "青木"});
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             details.push_back(StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* second) {
                 details.push_back(StringProperty(second, "secondary-text"));
-                gtk_dialog_response(GTK_DIALOG(second), 2);
+                EXPECT_TRUE(PressResponse(second, 2));
             });
         });
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return details.size() == 2; }, kWaitMs);
     };
     Run(window);
@@ -174,8 +173,8 @@ TEST_F(CustomerListWindow, RecalculationChangesOnlyTheSelectedCustomers) {
     Probe window(profile, false);
     window.ready = [&](Probe* w) {
         Select(w, {"青木"});
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
-        w->SendCommandToSelf(W::kCommandRecalculate);
+        AnswerNextMessageBox(1);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, RowOf(w, "青木"), "取引先残高を再計算"));
     };
     Run(window);
     EXPECT_EQ(Get("Customers", "青木", "Balance"), "1000");
@@ -204,8 +203,7 @@ TEST_F(CustomerListWindow, CommandQMakesAQuoteAndSelectModeReturnsTheName) {
 
     Probe picker(profile, true);
     picker.ready = [&](Probe* w) {
-        Select(w, {"青木"});
-        w->SendCommandToSelf(W::kCommandDoubleClick);
+        EXPECT_TRUE(listtest::DoubleClickRow(w, W::kListId, RowOf(w, "青木")));
     };
     Run(picker);
     EXPECT_STREQ(picker.selectedCustomerId, "青木");
@@ -223,10 +221,10 @@ TEST_F(CustomerListWindow, EditingFromTheListRenamesTheCustomerEverywhere) {
             PumpUntilIdle();
             LWindow* page = static_cast<LPropertySheet*>(sheet)->GetPage(0);
             page->SetControlText(kCustomerNameId, "青木商事");
-            AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 1); });
+            AnswerNextMessageBox(1);
             ClickControl(sheet, kCommandOK);
         });
-        w->SendCommandToSelf(W::kCommandEdit);
+        EXPECT_TRUE(PressToolbarItem(w, "編集"));
         after = Names(w);
     };
     Run(window);

@@ -26,7 +26,7 @@ inline GtkWindow* UnansweredMessageBox() {
 // Answers the box with response after marking it answered.
 inline void AnswerBox(GtkWindow* box, int response) {
     g_object_set_data(G_OBJECT(box), "answered", GINT_TO_POINTER(1));
-    gtk_dialog_response(GTK_DIALOG(box), response);
+    EXPECT_TRUE(windowtest::PressResponse(box, response));
 }
 
 // Gives list listId of w the keyboard focus, as a click into it would.

@@ -35,6 +35,7 @@
 #include "framework/store/LRecordTable.h"
 #include "support/TempDir.h"
 #include "support/window/CommandWindow.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -45,15 +46,6 @@ using W = LInvoiceListWindow;
 constexpr int kList = W::kListId;
 
 using Probe = DocumentListProbe<LInvoiceListWindow>;
-
-// Ticks the suppression box of an open message box.
-void TickCheckBox(GtkWindow* box) {
-    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
-    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
-    for (GList* c = children; c; c = c->next)
-        if (GTK_IS_CHECK_BUTTON(c->data)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c->data), TRUE);
-    g_list_free(children);
-}
 
 struct InvoiceListWindow : testing::Test {
     testsupport::ScopedUserHome home;
@@ -225,7 +217,9 @@ TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
         if (count <= 0) return;
         AnswerWhenShown(UnansweredMessageBox, [&, count, tick](GtkWindow* box) {
             questions.push_back(StringProperty(box, "secondary-text"));
-            if (tick) TickCheckBox(box);
+            if (tick) {
+                EXPECT_TRUE(ClickCheckButtonTo(MessageBoxCheckButton(box), true));
+            }
             AnswerBox(box, 1);
             answer(count - 1, false);
         });
@@ -234,11 +228,11 @@ TEST_F(InvoiceListWindow, DeleteAsksOnceAboutPaidInvoicesAndGivesStockBack) {
     window.ready = [&](Probe* w) {
         w->SelectRows({"1", "2"});
         answer(2, true);
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
         // The tick skips the first question next time; the draft queues no stock.
         w->EnsureListViewRowVisible(kList, 0);
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 0; }, 5000);
     };
     Run(window);
@@ -370,7 +364,7 @@ TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
             if (pick) {
                 w->EnsureListViewRowVisible(kList, 0);
                 w->SendCommandToSelf(W::kCommandSelectionChanged);
-                w->SendCommandToSelf(W::kCommandPick);
+                EXPECT_TRUE(PressToolbarItem(w, "選択"));
             } else {
                 w->EndDialog(kCommandCancel);
             }
@@ -390,6 +384,7 @@ TEST_F(InvoiceListWindow, ThePickersListOnlyWhatTheirOpenerMayTake) {
 
 TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
     Invoice("Invoices", "1", "2024-05-01", "消えた取引先", 1000, 0);
+    Invoice("Invoices", "2", "2024-05-03", "消えた取引先", 800, 800);  // paid: the menu offers a credit note
     Invoice("InvoicesDrafts", "DFT1", "2024-05-02", "山田商店", 500, 0);
     std::vector<std::string> messages;
     bool assignOnDraft = false;
@@ -401,7 +396,7 @@ TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
             messages.push_back(StringProperty(box, "secondary-text"));
             AnswerBox(box, 1);
         });
-        w->SendCommandToSelf(W::kCommandCreateCreditNote);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), w->RowOf("2"), "貸方票を作成"));
         PumpUntil([&] { return messages.size() == 1; }, 5000);
         w->SelectRows({"DFT1"});
         assignOnDraft = w->IsItemEnabled(W::kCommandAssignCreditNote);
@@ -409,7 +404,7 @@ TEST_F(InvoiceListWindow, CreditNoteCommandsRefuseADraftAndAMissingCustomer) {
             messages.push_back(StringProperty(box, "secondary-text"));
             AnswerBox(box, 1);
         });
-        w->SendCommandToSelf(W::kCommandAssignCreditNote);
+        EXPECT_TRUE(PressToolbarItem(w, "貸方票"));
         PumpUntil([&] { return messages.size() == 2; }, 5000);
     };
     Run(window);
@@ -434,7 +429,7 @@ TEST_F(InvoiceListWindow, TheCsvImportRunsTheInvoiceWizardAndRefillsWhenItStored
     int rowsAfter = 0;
     Probe window(profile, LDocumentListMode());
     window.ready = [&](Probe* w) {
-        w->SendCommandToSelf(W::kCommandImportCsv);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), -1, "CSVから請求書をインポート"));
         PumpUntil([&] { return w->GetListViewRowCount(w->List()) == 2; }, 5000);
         rowsAfter = w->GetListViewRowCount(w->List());
     };
@@ -497,7 +492,7 @@ TEST_F(InvoiceListWindow, TheEdiCommandSavesTheOneSelectedInvoice) {
             });
             EXPECT_TRUE(SaveInChooserAs(chooser, out + "/inv2.txt"));
         });
-        w->SendCommandToSelf(W::kCommandExportEdi);
+        EXPECT_TRUE(PressToolbarItem(w, "EDI用の書式に保存"));
     };
     Run(window);
     EXPECT_EQ(enabled, (std::vector<bool>{false, true, false}));
@@ -525,7 +520,7 @@ TEST_F(InvoiceListWindow, FindNextPreviewCloseAndPickByKey) {
         };
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, "山田");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
         PumpUntil([&] { return selectedId() == "3"; }, kKeyWaitMs);

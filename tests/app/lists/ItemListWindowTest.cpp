@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -130,19 +131,20 @@ TEST_F(ItemListWindow, ATaxChosenInACellIsStoredAndADeleteStopsAtAnItemInUse) {
     std::string taxCell, storedRate, message;
     std::vector<std::string> left;
     window.ready = [&](Probe* w) {
-        w->OnTaxChosen(w->FindListViewRow(W::kListId, W::kColumnCode, "A1", 0), 1);
+        ChooseInListCell(w, w, W::kListId, w->FindListViewRow(W::kListId, W::kColumnCode, "A1", 0), W::kColumnTax,
+                         "無し");
         PumpUntilIdle();
         taxCell = Cell(w, "A1", W::kColumnTax);
         storedRate = Get("Items", "A1", "TaxRate");
         listtest::SelectNames(w, W::kListId, {"A1", "A2", "A3"});
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* second) {
                 message = StringProperty(second, "secondary-text") + StringProperty(second, "text");
-                gtk_dialog_response(GTK_DIALOG(second), 1);
+                EXPECT_TRUE(PressResponse(second, 1));
             });
         });
-        w->SendCommandToSelf(W::kCommandDelete);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         PumpUntil([&] { return !message.empty(); }, kWaitMs);
         PumpUntilIdle();
         left = Codes(w);
@@ -245,16 +247,20 @@ TEST_F(ItemListWindow, TheImportAndReportCommandsRunTheirOpenersOrStayDisabled) 
     ItemListOpeners().csvImport = FakeCsvImport;
     ItemListOpeners().importFromBusiness = FakeBusinessImport;
     ItemListOpeners().inventoryReport = FakeInventoryReport;
+    // Another business on this computer, whose items the menu offers to import.
+    std::string other = std::string(LSharedFolderPathCached()) + "/MultiBus/1";
+    std::filesystem::create_directories(other);
+    testsupport::PutValue(other.c_str(), "Misc", "Company", "Name", "他社");
     bool reportOn = false;
     std::vector<std::string> afterImport;
     Probe window(profile, false);
     window.ready = [&](Probe* w) {
         reportOn = w->IsItemEnabled(W::kCommandReport);
-        w->SendCommandToSelf(W::kCommandCsvImport);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, -1, "CSVから品目をインポート"));
         PumpUntil([&] { return Codes(w).size() == 4; }, kWaitMs);
         afterImport = Codes(w);
-        w->SendCommandToSelf(W::kCommandImportFromBusiness);
-        w->SendCommandToSelf(W::kCommandReport);
+        EXPECT_TRUE(listtest::ChooseFromRowMenu(w, W::kListId, -1, "他の会社から品目をインポート"));
+        EXPECT_TRUE(PressToolbarItem(w, "報告書"));
         PumpUntilIdle();
     };
     Run(window);

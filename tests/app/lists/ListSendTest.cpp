@@ -91,14 +91,20 @@ struct ListSend : testing::Test {
             w->SelectRows(rows);
             AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
                 boxes.push_back(StringProperty(box, "text"));
-                gtk_dialog_response(GTK_DIALOG(box), 1);
+                EXPECT_TRUE(PressResponse(box, 1));
             });
             if (multi)
                 AnswerModalOver(w, [&](LWindow* d) {
                     PumpUntilIdle();
                     multi(static_cast<LEmailMultiDialog*>(d));
                 });
-            w->OnCommand(command, 0);
+            if (command == kListCommandEmail) {
+                EXPECT_TRUE(listtest::ChooseFromRowMenu(w, w->List(), w->RowOf(*rows.begin()), "請求書をメールで送信"));
+            } else {
+                // The packing slips' items sit in a submenu, and the fax of two rows is
+                // disabled there: their commands are sent as the menu would.
+                w->OnCommand(command, 0);
+            }
             CancelPendingAnswers();
         };
         window.CreateAndRunModal(0, "InvoiceList", 140, 30, 135, 15);
@@ -120,7 +126,7 @@ TEST_F(ListSend, SeveralToOneAddressStopAtTheFirstFailure) {
     host.results = {0, 2, 0};
     Email({"1", "2", "3"}, [](LEmailMultiDialog* d) {
         d->SetControlText(LEmailMultiDialog::kAddressId, "all@customer.test");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_EQ(host.sends, 2) << "the third is not tried";
     EXPECT_EQ(host.asked, 0);
@@ -133,7 +139,7 @@ TEST_F(ListSend, SeveralToTheirCustomersSkipThoseWithoutAnAddress) {
         d->SetCheck(LEmailMultiDialog::kToCustomersId, 1);
         d->SetCheck(LEmailMultiDialog::kPromptId, 0);
         d->SetCheck(LEmailMultiDialog::kSkipId, 1);
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_EQ(host.sends, 2);
     EXPECT_EQ(host.asked, 0) << "no dialog for the customer without an address";
@@ -142,7 +148,7 @@ TEST_F(ListSend, SeveralToTheirCustomersSkipThoseWithoutAnAddress) {
 TEST_F(ListSend, PackingSlipsByMailAndNoFaxForTwoRows) {
     Email({"1", "3"}, [](LEmailMultiDialog* d) {
         d->SetControlText(LEmailMultiDialog::kAddressId, "all@customer.test");
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     }, kListCommandEmailPackingSlips);
     EXPECT_EQ(host.sends, 2);
     Email({"1", "3"}, nullptr, kListCommandFaxPackingSlip);

@@ -11,6 +11,7 @@
 #include "framework/cocoa/LCocoaOutlineGtkView.h"
 #include "framework/cocoa/LCustomCocoaScrollView.h"
 #include "framework/gui/LWindow.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 namespace listtest {
@@ -155,6 +156,20 @@ inline std::vector<windowtest::ShownMenuItem> RightClickMenu(LWindow* w, int lis
     if (!windowtest::PumpUntil([&] { return watch.read; }, 30000)) g_source_remove(source);
     windowtest::PumpUntil([] { return windowtest::ShownPopupMenu() == nullptr; }, 30000);
     return watch.items;
+}
+
+// A double click on row of list listId of w, as a user opens or picks a row.
+inline bool DoubleClickRow(LWindow* w, int listId, int row) {
+    int x = 0, y = 0;
+    return PointerOnRow(w, listId, row, &x, &y) && windowtest::ClickAt(w, x, y, 1, 2);
+}
+
+// A right click on row of list listId of w (-1: the empty space under the rows), then a
+// click on the item titled title (without its "(&F)" key) of the menu it shows.
+inline bool ChooseFromRowMenu(LWindow* w, int listId, int row, const std::string& title) {
+    int x = 0, y = 0;
+    return PointerOnRow(w, listId, row, &x, &y) &&
+           windowtest::ChooseFromMenuOpenedBy(title, [&] { return windowtest::RightClickUntilMenu(w, x, y); });
 }
 
 }  // namespace listtest

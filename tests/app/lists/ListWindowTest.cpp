@@ -204,8 +204,8 @@ TEST_F(ListWindowFixture, ToolbarTipsBannerSummaryAndInfoBarStrip) {
             ClickAt(l, x, y, 1, 1, row ? GDK_CONTROL_MASK : 0);
             PumpUntilIdle();
         }
-        PumpUntil([&] { return l->GetListViewSelectedCount(kList) == 2; }, 3000);
-        l->SendCommandToSelf(1022);
+        // The clicks' own selection change brings the summary of the two.
+        PumpUntil([&] { return std::string(l->GetPart(0).text) == "2件。合計金額：¥1,900"; }, 30000);
         selection = l->GetPart(0).text;
         int x = 0, w = 0, h = 0;
         l->GetControlRect(kList, &x, &listTopBefore, &w, &h);
@@ -301,13 +301,13 @@ TEST_F(ListWindowFixture, SortsMoneyAndFindsByColumnOrder) {
         l->sorter.SortByColumnAscending(0, true);
         AnswerModalOver(l, [](LWindow* w) {
             w->SetControlText(LTextEntryDialog::kTextId, "  NEEDLE ");
-            w->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(w, kCommandOK));
         });
         l->Find(columns, texts);
         found = l->GetListViewFirstSelectedRow(kList);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             endTitle = StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         l->FindNext(columns, texts);  // nothing after row 7: the end box
         l->FindNext(columns, texts);  // from the top again
@@ -338,7 +338,12 @@ TEST_F(ListWindowFixture, SelectModeHandsBackTheOneSelectedId) {
                 tipAtList = l->IsBubbleTipShown() && l->GetBubbleTipControl() == kList;
             }
             l->EnsureListViewRowVisible(kList, 1);
-            l->SendCommandToSelf(command);
+            if (command == 1004) {
+                EXPECT_TRUE(listtest::DoubleClickRow(l, kList, 1));
+            } else {
+                // This test window has no OK button: its command stands for one.
+                l->SendCommandToSelf(command);
+            }
             PumpUntil([&] { return l->IsDestroying() || !l->IsAlive(); }, 3000);
         };
         endedWithOK = Run();

@@ -34,6 +34,8 @@
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
 #include "support/window/CommandWindow.h"
+#include "support/window/ListCellInput.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -185,7 +187,7 @@ TEST_F(RecurringWindows, GenerateNowIssuesEveryDuePeriodOfTheSelectedProfile) {
         PumpUntil([&] { return bars.back() != w->infoBar.GetMessage(); }, 20000);
         bars.push_back(w->infoBar.GetMessage());
         listtest::SelectNames(w, kList, {"RCR1"});
-        w->SendCommandToSelf(W::kCommandGenerate);
+        EXPECT_TRUE(PressToolbarItem(w, "実行"));
         rcr1After = Row(w, "RCR1");
     };
     Run(window, "RecurringList");
@@ -204,12 +206,12 @@ TEST_F(RecurringWindows, DeleteAsksAndRemovesOnlyTheProfiles) {
     std::vector<std::string> left;
     window.ready = [&](auto* w) {
         listtest::SelectNames(w, kList, {"RCR1", "RCR3"});
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
-        w->SendCommandToSelf(W::kCommandDelete);
+        AnswerNextMessageBox(2);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             heading = StringProperty(box, "text");
             detail = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_BackSpace, GDK_CONTROL_MASK);
         PumpUntil([&] { return w->GetListViewRowCount(kList) == 1; }, 5000);
@@ -253,24 +255,24 @@ TEST_F(RecurringWindows, CommandsFollowTheSelectionAndTheSearch) {
         findNextBefore = w->IsItemEnabled(W::kCommandFindNext) || *w->findText;
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, " Zebra ");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             missTitle = StringProperty(box, "text");
             missText = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
         PumpUntil([&] { return !missText.empty(); }, 5000);
         AnswerModalOver(w, [](LWindow* d) {
             d->SetControlText(LTextEntryDialog::kTextId, "bolt");
-            d->SendCommandToSelf(kCommandOK);
+            EXPECT_TRUE(PressControl(d, kCommandOK));
         });
-        w->SendCommandToSelf(W::kCommandFind);
+        SendKey(w, GDK_KEY_f, GDK_CONTROL_MASK);
         findNextAfter = *w->findText != 0;
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             endTitle = StringProperty(box, "text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_g, GDK_CONTROL_MASK);
         PumpUntil([&] { return !endTitle.empty(); }, 5000);
@@ -332,7 +334,7 @@ TEST_F(RecurringWindows, InvoiceScheduleDialogShowsAndStoresTheSchedule) {
         d->SelectPullDownItem(kScheduleIntervalId, 4);
         d->SelectPullDownItem(kScheduleActionId, 0);
         d->SetCheck(kScheduleUpdatePricesId, 1);
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_TRUE(saved.second);
     EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurLast"), "2024-01-31");
@@ -347,16 +349,16 @@ TEST_F(RecurringWindows, InvoiceScheduleDialogShowsAndStoresTheSchedule) {
     saved = show("RCR1", "2024-04-01", [&](LWindow* d) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             questions.push_back(StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 2);
+            EXPECT_TRUE(PressResponse(box, 2));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
         openAfterCancel = d->IsAlive() && !d->IsDestroying();
         EXPECT_EQ(Get("InvoicesRecurring", "RCR1", "RecurStart"), "2024-01-31");
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             questions.push_back(StringProperty(box, "text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     });
     EXPECT_TRUE(openAfterCancel);
     EXPECT_TRUE(saved.second);
@@ -376,9 +378,9 @@ TEST_F(RecurringWindows, AScheduleChangedMeanwhileIsNotOverwritten) {
         d->SelectPullDownItem(kScheduleIntervalId, 0);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             message = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     };
     EXPECT_FALSE(dialog.Run(0));
     EXPECT_NE(seen, nullptr);
@@ -404,9 +406,9 @@ TEST_F(RecurringWindows, OrderScheduleDialogNeverRestartsAndStandsEightPointsLef
         d->GetControlRect(kScheduleStartLabelId, &x, &y, &labelW, &h);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             asked = true;
-            gtk_dialog_response(GTK_DIALOG(box), 2);
+            EXPECT_TRUE(PressResponse(box, 2));
         });
-        d->SendCommandToSelf(kCommandOK);
+        EXPECT_TRUE(PressControl(d, kCommandOK));
     };
     EXPECT_TRUE(dialog.Run(0));
     CancelPendingAnswers();
@@ -440,21 +442,27 @@ TEST_F(RecurringWindows, TheWindowOfDueInvoicesIssuesTheTickedOnes) {
     window.ready = [&](auto* w) {
         title = gtk_window_get_title(GtkWindowOf(w));
         due = listtest::ColumnTexts(w, kList);
-        for (int row = 0; row < w->GetListViewRowCount(kList); row++) w->SetListViewRowChecked(kList, row, false);
-        w->SendCommandToSelf(LRecurringInvoiceGenerateWindow::kCommandChecked);
+        // Each row's box unticked with a click.
+        for (int row = 0; row < w->GetListViewRowCount(kList); row++) {
+            EXPECT_TRUE(ClickListCell(w, w, kList, row, 0));
+            EXPECT_TRUE(PumpUntil([&] { return !w->IsListViewRowChecked(kList, row); }, 20000)) << row;
+        }
+        PumpUntilIdle();
         generateWithNone = w->IsItemEnabled(W::kCommandGenerate);
-        w->SendCommandToSelf(W::kCommandGenerate);
+        w->SendCommandToSelf(W::kCommandGenerate);  // disabled: no user can press it; the command alone is refused
         invoicesAfterNone = Count("Invoices");
         // RCR1 ticked again; the unticked RCR2 stays so across a refill.
         std::vector<std::string> ids = listtest::ColumnTexts(w, kList);
-        w->SetListViewRowChecked(kList, int(std::find(ids.begin(), ids.end(), "RCR1") - ids.begin()), true);
+        int rcr1 = int(std::find(ids.begin(), ids.end(), "RCR1") - ids.begin());
+        EXPECT_TRUE(ClickListCell(w, w, kList, rcr1, 0));
+        EXPECT_TRUE(PumpUntil([&] { return w->IsListViewRowChecked(kList, rcr1); }, 20000));
         w->FillList();
         for (int row = 0; row < w->GetListViewRowCount(kList); row++)
             tickedAfterRefill.push_back(w->IsListViewRowChecked(kList, row));
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             resultTitle = StringProperty(box, "text");
             resultText = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
         SendKey(w, GDK_KEY_r, GDK_CONTROL_MASK);
         PumpUntil([&] { return !resultText.empty(); }, 20000);
@@ -490,9 +498,9 @@ TEST_F(RecurringWindows, OrderListIssuesDuePeriodsAndStopsAtAFailedFax) {
         // A second box would wait here unanswered.
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             boxes.push_back(StringProperty(box, "text") + ":" + StringProperty(box, "secondary-text"));
-            gtk_dialog_response(GTK_DIALOG(box), 1);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
-        w->SendCommandToSelf(W::kCommandGenerate);
+        EXPECT_TRUE(PressToolbarItem(w, "実行"));
         bars.push_back(w->infoBar.GetMessage());
         rcr2Next = Row(w, "RCR2")[6];
     };
@@ -551,7 +559,7 @@ TEST_F(RecurringWindows, TheMainWindowOpensTheListsAndTheDueInvoices) {
     auto closeNext = [&] {
         AnswerModalOver(&parent, [&](LWindow* w) {
             titles.push_back(gtk_window_get_title(GtkWindowOf(w)));
-            w->SendCommandToSelf(LListWindow::kCommandCloseLikeCancel);
+            EXPECT_TRUE(PressCloseBox(GtkWindowOf(w)));
         });
     };
     for (int command : {1307, 1308, 1401}) {
@@ -615,9 +623,9 @@ TEST_F(RecurringWindows, ALongCatchUpIsAskedForAndTheSortComesBack) {
         listtest::SelectNames(w, kList, {"RCR4"});
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             question = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 2);  // "キャンセル"
+            EXPECT_TRUE(PressResponse(box, 2));  // "キャンセル"
         });
-        w->SendCommandToSelf(W::kCommandGenerate);
+        EXPECT_TRUE(PressToolbarItem(w, "実行"));
         bar = w->infoBar.IsShown() ? w->infoBar.GetMessage() : "";
     };
     Run(first, "RecurringList");

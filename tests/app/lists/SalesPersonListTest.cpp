@@ -15,8 +15,10 @@
 #include "framework/core/LStandardFolders.h"
 #include "framework/store/LRecord.h"
 #include "framework/store/LRecordTable.h"
+#include "ListTestSupport.h"
 #include "support/RecordValues.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -91,7 +93,7 @@ TEST_F(SalesPersonList, DeleteEmptiesTheExactNameEverywhereAndRemovesIt) {
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             heading = StringProperty(box, "text");
             detail = StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), 1);  // "削除"
+            EXPECT_TRUE(PressResponse(box, 1));  // "削除"
         });
         SendKey(w, GDK_KEY_Delete);
         PumpUntil([&] { return RowOf(w, "Sato") < 0; }, 5000);
@@ -119,8 +121,8 @@ TEST_F(SalesPersonList, CancelInTheQuestionOrTheTaskKeepsTheRecord) {
     Probe window(profile);
     window.ready = [&](Probe* w) {
         w->EnsureListViewRowVisible(W::kListId, RowOf(w, "Sato"));
-        AnswerWhenShown(LCocoaCurrentMessageBox, [](GtkWindow* box) { gtk_dialog_response(GTK_DIALOG(box), 2); });
-        w->SendCommandToSelf(W::kCommandDelete);
+        AnswerNextMessageBox(2);
+        EXPECT_TRUE(PressToolbarItem(w, "削除"));
     };
     Run(window);
     EXPECT_TRUE(Exists("Sato"));
@@ -156,4 +158,46 @@ TEST_F(SalesPersonList, WithoutRowsFindDoesNothing) {
     Run(window);
     EXPECT_EQ(rows, 0);
     EXPECT_STREQ(window.findText, "");
+}
+
+// A list window opened by an earlier click shows its row menu while that click is still
+// being handled (the window's modal run started there). The menu takes the release of
+// the right click that asked for it as the end of that click: it stays, and the item
+// clicked next runs.
+TEST_F(SalesPersonList, ARowMenuShownInsideAnOlderEventTakesTheItemClicked) {
+    Probe window(profile);
+    std::string question;
+    struct Scenario {
+        Probe* w;
+        std::string* question;
+        bool ran;
+    };
+    window.ready = [&](Probe* w) {
+        Scenario scenario{w, &question, false};
+        auto during = +[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+            auto* s = static_cast<Scenario*>(data);
+            AnswerNextMessageBox(2, [s](GtkWindow* box) { *s->question = StringProperty(box, "secondary-text"); });
+            EXPECT_TRUE(listtest::ChooseFromRowMenu(s->w, W::kListId, RowOf(s->w, "Sato"), "この営業担当者を削除"));
+            s->ran = true;
+            return TRUE;
+        };
+        GtkWidget* top = GTK_WIDGET(GtkWindowOf(w));
+        gulong handler = g_signal_connect(top, "key-press-event", G_CALLBACK(during), &scenario);
+        // A key pressed long ago, still being handled.
+        GdkEvent* old = gdk_event_new(GDK_KEY_PRESS);
+        old->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+        old->key.send_event = TRUE;
+        old->key.time = 1;
+        old->key.keyval = GDK_KEY_F13;
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(top));
+        gdk_event_set_device(old, gdk_seat_get_keyboard(seat));
+        gtk_main_do_event(old);
+        gdk_event_free(old);
+        g_signal_handler_disconnect(top, handler);
+        EXPECT_TRUE(scenario.ran);
+    };
+    Run(window);
+    EXPECT_EQ(question, "選択した営業担当者を削除します。よろしいですか？この営業担当者に関するデータが全て削除されます。")
+        << "the menu closed on the right click's release";
+    EXPECT_TRUE(Exists("Sato")) << "the question was answered キャンセル";
 }

@@ -32,6 +32,7 @@
 #include "support/TempDir.h"
 #include "framework/platform/LEngineAgent.h"
 #include "support/SourceDir.h"
+#include "support/window/UserInputLists.h"
 
 using namespace editortest;
 using namespace windowtest;
@@ -142,8 +143,10 @@ void FillTwoLines(LInvoiceWindow* e) {
 // The record button pressed on the business's first invoice, which asks how to record
 // (記録); the window ends once that answer returns to its loop.
 void RecordFirstInvoice(LInvoiceWindow* e, RunningMain& run) {
-    AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
+    // The first recording of the business asks how to record: 記録.
+    AnswerModalOver(e, [](LWindow* choice) { EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId)); });
     ASSERT_TRUE(ClickControl(e, kCommandOK));
+    // The window ends once this answer returns to its loop.
     ASSERT_TRUE(PumpUntil([&] { return run.Get("Invoices", "10000", "IsDraft") == "0"; }, kWaitMs));
 }
 
@@ -157,7 +160,7 @@ TEST(InvoiceDemonstration, RecordedFromTheMainWindowAndOpenedAgain) {
         RecordFirstInvoice(e, run);
         recorded = true;
     });
-    main->OnCommand(1001, 0);
+    EXPECT_TRUE(PressToolbarItem(main, "請求書"));
     ASSERT_TRUE(recorded);
     EXPECT_EQ(LInvoiceWindow::Current(), nullptr) << "recording closed the editor";
     EXPECT_EQ(run.Get("Invoices", "10000", "Customer"), "青葉商店");
@@ -249,7 +252,7 @@ TEST(InvoiceDemonstration, ANewInvoiceTypedOverTheMainWindow) {
         drive(e);
         e->EndDialog(kCommandCancel);
     });
-    main->OnCommand(1001, 0);
+    EXPECT_TRUE(PressToolbarItem(main, "請求書"));
     EXPECT_TRUE(shown);
 }
 
@@ -358,10 +361,10 @@ TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
         ASSERT_EQ(flock(holder, LOCK_EX), 0);
         AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
             refusal = StringProperty(box, "text") + "|" + StringProperty(box, "secondary-text");
-            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+            EXPECT_TRUE(PressResponse(box, 1));
         });
-        // As the record menu's item sends it: the choice records at once.
-        e->OnCommand(2010, 0);
+        // The record menu's item records at once.
+        EXPECT_TRUE(ChooseFromDropDownButton(e, kCommandOK, "記録してPDF保存"));
         EXPECT_TRUE(PumpUntil([&] { return !refusal.empty(); }, kWaitMs));
         PumpUntilIdle();
         close(holder);
@@ -369,11 +372,11 @@ TEST(InvoiceDemonstration, RecordedAndSavedAsPdfFromTheRecordMenu) {
         EXPECT_EQ(run.Get("Invoices", "10000", "IsDraft"), "0");
         EXPECT_EQ(FileText(target), "a file another program has open");
 
-        e->OnCommand(2010, 0);
+        EXPECT_TRUE(ChooseFromDropDownButton(e, kCommandOK, "記録してPDF保存"));
         ASSERT_TRUE(PumpUntil([&] { return FileText(target).rfind("%PDF", 0) == 0; }, kWaitMs));
         saved = true;
     });
-    main->OnCommand(1001, 0);
+    EXPECT_TRUE(PressToolbarItem(main, "請求書"));
     seams = kept;
     ASSERT_TRUE(saved);
     EXPECT_EQ(LInvoiceWindow::Current(), nullptr) << "a saved PDF closes the editor";
@@ -421,12 +424,14 @@ TEST(InvoiceDemonstration, RecordedAndPreviewedFromTheRecordMenu) {
         });
         // The business's first recording asks again how to record, offering the same
         // choice last.
-        AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId + 7, 0); });
+        AnswerModalOver(e, [](LWindow* choice) {
+            EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId + 7));
+        });
         chosen = true;
-        // As the record menu's item sends it: the choice records at once.
-        e->OnCommand(2008, 0);
+        // The record menu's item records at once.
+        EXPECT_TRUE(ChooseFromDropDownButton(e, kCommandOK, "記録してプレビュー表示"));
     });
-    main->OnCommand(1001, 0);
+    EXPECT_TRUE(PressToolbarItem(main, "請求書"));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(previewed, "10000");
     EXPECT_EQ(kind, "請求書");
@@ -451,7 +456,9 @@ TEST(InvoiceDemonstration, ThePreviewFollowsTheFirstPlainRecordingOnlyWhereTheSw
             LInvoiceWindow* e = LInvoiceWindow::Current();
             FillTwoLines(e);
             if (firstOfTheBusiness)
-                AnswerModalOver(e, [](LWindow* choice) { choice->OnCommand(LChoiceDialog::kFirstAnswerId, 0); });
+                AnswerModalOver(e, [](LWindow* choice) {
+                    EXPECT_TRUE(PressControl(choice, LChoiceDialog::kFirstAnswerId));
+                });
             AnswerWhenShown(PreviewWindow, [&](GtkWindow*) {
                 PumpUntilIdle();
                 previewed.push_back(ShownPreview()->documentId);
@@ -459,7 +466,7 @@ TEST(InvoiceDemonstration, ThePreviewFollowsTheFirstPlainRecordingOnlyWhereTheSw
             });
             pressed = ClickControl(e, kCommandOK);
         });
-        main->OnCommand(1001, 0);
+        EXPECT_TRUE(PressToolbarItem(main, "請求書"));
         CancelPendingAnswers();
         return pressed;
     };
@@ -487,6 +494,9 @@ struct RecordMenuSeen {
         auto* self = static_cast<RecordMenuSeen*>(data);
         GtkWidget* menu = ShownPopupMenu();
         if (!menu) return G_SOURCE_CONTINUE;
+        // Where the menu opened over the arrow that was clicked, the pointer leaves it:
+        // no item is lit in the picture.
+        MovePointer(self->editor, -30, -30);
         PumpUntilIdle();
         for (const ShownMenuItem& item : ShownMenuItems(menu)) {
             if (item.title.empty()) continue;
@@ -561,18 +571,14 @@ TEST(InvoiceDemonstration, TheRecordMenuOpensUnderTheRecordButton) {
         FillTwoLines(e);
         e->grid.GetListView(kGridListId)->SelectOnlyRow(-1, false);
         e->SetDefaultControl(kInvoiceTrackingId);
-        // The pointer away from where the menu opens: no item is lit in the picture.
-        ASSERT_TRUE(MovePointer(e, -30, -30));
-        PumpUntilIdle();
         menu.editor = e;
         menu.golden = Scaled("InvoiceRecordMenu", e);
         guint source = g_timeout_add(20, RecordMenuSeen::Read, &menu);
-        // What the button's arrow sends.
-        e->OnCommand(kRecordMenuCommand, 0);
+        EXPECT_TRUE(PressDropDownArrow(e, kCommandOK));
         if (!PumpUntil([&] { return menu.seen; }, kWaitMs)) g_source_remove(source);
         e->EndDialog(kCommandCancel);
     });
-    main->OnCommand(1001, 0);
+    EXPECT_TRUE(PressToolbarItem(main, "請求書"));
     ASSERT_TRUE(menu.seen) << "the record menu never showed";
     EXPECT_TRUE(menu.pictureMatched) << menu.pictureFailure;
     const std::vector<std::string> titles = {"記録",         "記録してメール送信", "記録して印刷",

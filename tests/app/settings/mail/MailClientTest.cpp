@@ -20,6 +20,7 @@
 #include "framework/net/LEmailMessage.h"
 #include "framework/net/MailTransports.h"
 #include "support/TempDir.h"
+#include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
 
 using namespace windowtest;
@@ -31,16 +32,6 @@ std::string ReadAll(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-GtkWidget* CheckBoxOf(GtkWindow* box) {
-    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
-    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
-    GtkWidget* found = nullptr;
-    for (GList* l = children; l; l = l->next)
-        if (GTK_IS_CHECK_BUTTON(l->data)) found = GTK_WIDGET(l->data);
-    g_list_free(children);
-    return found;
 }
 
 TEST(MailClient, AMessageReachesTheDesktopMailClientThroughTheShippedHelper) {
@@ -81,10 +72,13 @@ TEST(MailClient, TheAccessibilityNoticeShowsUntilItsBoxIsTicked) {
     bool hadBox = false;
     AnswerWhenShown(LCocoaCurrentMessageBox, [&](GtkWindow* box) {
         heading = StringProperty(box, "text");
-        GtkWidget* check = CheckBoxOf(box);
+        GtkWidget* check = MessageBoxCheckButton(box);
         hadBox = check != nullptr;
-        if (check) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), TRUE);
-        SendKeyTo(box, GDK_KEY_Return);
+        if (check) {
+            EXPECT_TRUE(ClickCheckButtonTo(check, true));
+        }
+        // The tick took the focus from the default button: the user clicks it.
+        EXPECT_TRUE(PressResponse(box, 1));
     });
     ShowAccessibilityNotice();
     EXPECT_EQ(heading.rfind("アクセシビリティは許可されていません。", 0), 0u) << heading;
