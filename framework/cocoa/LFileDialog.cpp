@@ -1,11 +1,10 @@
 #include "framework/cocoa/LFileDialog.h"
 
 #include <gtk/gtk.h>
-
-#include <algorithm>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,29 +82,27 @@ std::string StartFolder(const std::string& wanted) {
     return documents.GetText();
 }
 
-// GTK sizes its chooser for a large screen: on a small or scaled one its buttons would
-// lie beyond the edge, out of the user's reach. It is made to fit the screen's work
-// area and placed inside it.
-void FitChooserOnScreen(GtkWindow* dialog) {
+// GTK sizes its chooser for a large screen (and grows it again once it is shown): on a
+// small one, or a scaled one with fewer points, it ran past the screen's edges with its
+// buttons out of reach. Its size is bounded by the work area of its owner's screen, and
+// GTK then centres it there.
+void FitChooserToScreen(GtkWindow* dialog) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(dialog));
-    GtkWindow* parent = gtk_window_get_transient_for(dialog);
-    GdkWindow* parentWindow = parent ? gtk_widget_get_window(GTK_WIDGET(parent)) : nullptr;
-    GdkMonitor* monitor =
-        parentWindow ? gdk_display_get_monitor_at_window(display, parentWindow) : gdk_display_get_primary_monitor(display);
+    GtkWindow* owner = gtk_window_get_transient_for(dialog);
+    GdkWindow* ownerWindow = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+    GdkMonitor* monitor = ownerWindow ? gdk_display_get_monitor_at_window(display, ownerWindow)
+                                      : gdk_display_get_primary_monitor(display);
     if (!monitor) monitor = gdk_display_get_monitor(display, 0);
     if (!monitor) return;
     GdkRectangle area;
     gdk_monitor_get_workarea(monitor, &area);
-    int width = 0, height = 0, x = 0, y = 0;
-    gtk_window_get_size(dialog, &width, &height);
-    gtk_window_get_position(dialog, &x, &y);
-    if (width <= area.width && height <= area.height && x >= area.x && y >= area.y &&
-        x + width <= area.x + area.width && y + height <= area.y + area.height)
-        return;
-    width = std::min(width, area.width * 19 / 20);
-    height = std::min(height, area.height * 19 / 20);
-    gtk_window_resize(dialog, width, height);
-    gtk_window_move(dialog, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    // Never below what the chooser needs: a bound under its minimum would be ignored.
+    GtkRequisition minimum;
+    gtk_widget_get_preferred_size(GTK_WIDGET(dialog), &minimum, nullptr);
+    GdkGeometry bound{};
+    bound.max_width = std::max(area.width, minimum.width);
+    bound.max_height = std::max(area.height, minimum.height);
+    gtk_window_set_geometry_hints(dialog, nullptr, &bound, GDK_HINT_MAX_SIZE);
 }
 
 int RunChooser(GtkWidget* dialog) {
@@ -125,13 +122,13 @@ int RunChooser(GtkWidget* dialog) {
                                    nullptr);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    FitChooserToScreen(GTK_WINDOW(dialog));
     g_choosers.push_back(GTK_WINDOW(dialog));
     {
         // The chooser drops blocks of its own while it loads its icons (GIO's type
         // guessing keeps its caches) and lists folders.
         LLeakCheckPause chooserLeaks;
         gtk_widget_show(dialog);
-        FitChooserOnScreen(GTK_WINDOW(dialog));
         // The menu is greyed for exactly the run; the one main loop runs nested meanwhile.
         LMainMenuBeginModal();
         while (!run.done) LMainLoopIterate(true);
