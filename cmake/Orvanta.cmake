@@ -26,11 +26,16 @@ function(orvanta_library target)
   endif()
 endfunction()
 
-# orvanta_tests(<target> <folder under tests/> LIBS <targets...>)
-# One test executable per source folder, every .cpp of tests/<folder> in it.
+# orvanta_tests(<target> <folder under tests/> [SHARED <files...>] LIBS <targets...>)
+# One test executable per source folder, every .cpp of tests/<folder> in it but the
+# SHARED files, which an object library of their own compiles once for every program
+# that uses them (the program names that library among its LIBS).
 function(orvanta_tests target folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SHARED" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  foreach(shared IN LISTS ARG_SHARED)
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/tests/${folder}/${shared})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -50,7 +55,7 @@ function(orvanta_unoptimised_test_code)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
       get_target_property(type ${t} TYPE)
-      if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY")
+      if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
         target_compile_options(${t} PRIVATE -O0)
         orvanta_test_headers_precompiled(${t})
       endif()

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "support/SourceDir.h"
+
 extern char** environ;
 
 namespace testfakes {
@@ -82,7 +84,7 @@ int RunProgram(const char* const argv[], std::string* output) {
 CupsTestServer::~CupsTestServer() { Stop(); }
 
 std::string CupsTestServer::PrinterDescription() {
-    return std::string(ORVANTA_TEST_FAKES_DIR) + "/cups/OrvantaTestPrinter.ppd";
+    return testsupport::SourcePath("tests/fakes/cups/OrvantaTestPrinter.ppd");
 }
 
 bool CupsTestServer::Start(std::string* error) {

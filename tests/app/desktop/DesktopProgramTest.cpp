@@ -46,7 +46,7 @@ constexpr int kLoadedMs = 120000;
 struct Program {
     std::string home;
     std::string opener;  // a folder with a recording xdg-open; "" for none
-    std::string executable = ORVANTA_EXECUTABLE;
+    std::string executable = testsupport::BuiltPath("orvanta");
     std::string dataDirs;  // XDG_DATA_DIRS when not empty
 
     std::vector<std::string> Environment() const {
@@ -284,7 +284,7 @@ TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
     // The background agent installed at the first start is the entry program, which
     // serves "-service".
     EXPECT_EQ(testsupport::ReadFile(program.home + "/data/Solquen/Orvanta/OrvantaAgent").size(),
-              testsupport::ReadFile(ORVANTA_EXECUTABLE).size());
+              testsupport::ReadFile(testsupport::BuiltPath("orvanta")).size());
     // The program's own window: the seven menus, the toolbar with the items whose
     // windows are missing greyed, and the status bar with the product and the business.
     EXPECT_TRUE(WaitFor([&] { return bool(windowtest::MatchesGoldenX11(window, "MainWindowStarted")); }, kLoadedMs));
@@ -292,7 +292,7 @@ TEST_F(DesktopProgram, SecondStartsHandOverOrRaiseTheOneWindow) {
     // A command line goes to the first instance, whole, and the second one ends.
     pid_t second = program.Start({"a", "b c"});
     EXPECT_EQ(WaitForExit(second, kLoadedMs), 0);
-    std::string handed = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\" \"a\" \"b c\"";
+    std::string handed = std::string("Command line: \"") + testsupport::BuiltPath("orvanta") + "\" \"a\" \"b c\"";
     EXPECT_TRUE(WaitFor([&] { return program.Log().find(handed) != std::string::npos; }, kLoadedMs)) << program.Log();
     // Ctrl+W hides the window; a bare second start brings it back.
     TypeControlKey(window, XK_w);
@@ -338,7 +338,7 @@ TEST_F(DesktopProgram, BadPeersHoldNothingUpAndLongCommandLinesArriveCut) {
     args.push_back("past");
     pid_t second = program.Start(args);
     EXPECT_EQ(WaitForExit(second, kLoadedMs), 0);
-    std::string expected = std::string("Command line: \"") + ORVANTA_EXECUTABLE + "\" \"" + std::string(259, 'x') + "\"";
+    std::string expected = std::string("Command line: \"") + testsupport::BuiltPath("orvanta") + "\" \"" + std::string(259, 'x') + "\"";
     for (int i = 2; i < 128; i++) expected += " \"w" + std::to_string(i) + "\"";
     expected += "\r\n";
     EXPECT_TRUE(WaitFor([&] { return program.Log().find(expected) != std::string::npos; }, kLoadedMs)) << program.Log();
@@ -507,7 +507,7 @@ TEST_F(DesktopProgram, WithWebAccessOnASignalEndsTheProgramAtOnceWithoutTheQuest
 
 TEST_F(DesktopProgram, AnInstallerStartFromAnInstalledPrefixCopiesNothingAndPutsItInTheMenuOnce) {
     // The program as "cmake --install" places it.
-    std::string build = std::filesystem::path(ORVANTA_EXECUTABLE).parent_path().string();
+    std::string build = std::filesystem::path(testsupport::BuiltPath("orvanta")).parent_path().string();
     std::string prefix = dir.Path() + "/prefix";
     ASSERT_EQ(std::system(("cmake --install '" + build + "' --prefix '" + prefix + "' >/dev/null").c_str()), 0);
     program.executable = prefix + "/bin/orvanta";

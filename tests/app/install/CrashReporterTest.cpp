@@ -20,6 +20,7 @@
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TestMonitor.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -73,10 +74,11 @@ TEST_F(CrashReporter, ANullReadEndsBySignalWithOneReportAndStartsTheHandler) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's runtime takes the helper's SIGSEGV for itself";
 #endif
+    const char* helper = testsupport::BuiltPath("tests/crash_helper");
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        execl(ORVANTA_CRASH_HELPER, ORVANTA_CRASH_HELPER, "crash", ORVANTA_CRASH_HELPER, nullptr);
+        execl(helper, helper, "crash", helper, nullptr);
         _exit(99);
     }
     int status = 0;
@@ -88,9 +90,9 @@ TEST_F(CrashReporter, ANullReadEndsBySignalWithOneReportAndStartsTheHandler) {
     // The handler program gets exactly "-crashhandler".
     ASSERT_TRUE(WaitForFile(folder + "/handler-started"));
     std::string started = testsupport::ReadFile(folder + "/handler-started");
-    EXPECT_EQ(started, std::string("2 ") + ORVANTA_CRASH_HELPER + " -crashhandler\n");
+    EXPECT_EQ(started, std::string("2 ") + helper + " -crashhandler\n");
 
-    CrashReportsSetPlace(nullptr, ORVANTA_CRASH_HELPER);
+    CrashReportsSetPlace(nullptr, helper);
     char found[260];
     ASSERT_TRUE(FindCrashReports(found));
     struct stat st;

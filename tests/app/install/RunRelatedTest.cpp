@@ -41,7 +41,7 @@ struct RunRelated : testing::Test {
     std::string companion;  // a copy per test: its processes are told apart by their path
     void SetUp() override {
         companion = home.Home() + "/companion";
-        std::filesystem::copy_file(ORVANTA_COMPANION_HELPER, companion);
+        std::filesystem::copy_file(testsupport::BuiltPath("tests/companion_helper"), companion);
         std::filesystem::permissions(companion, std::filesystem::perms::owner_all);
         setenv("XDG_DATA_DIRS", (home.Home() + "/system").c_str(), 1);
         record = home.Home() + "/started";

@@ -18,6 +18,7 @@
 #include "framework/net/MailTestUtil.h"
 #include "framework/store/LRecordKeptListing.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 namespace outputtest {
 
@@ -124,7 +125,7 @@ protected:
 
     // Message n (from 1) as a mail reader shows it; attachments saved beside.
     std::string Check(int n) {
-        std::string checker = std::string(ORVANTA_FAKES_DIR) + "/mail_check.py";
+        std::string checker = std::string(testsupport::SourcePath("tests/fakes/mail_check.py"));
         return Shell("/usr/bin/python3 '" + checker + "' '" + sink->Message(n) + "' '" + out.Path() + "'");
     }
     // The text of message n's first attachment (after Check).

@@ -14,6 +14,7 @@
 #include "app/records/DocumentTaxes.h"
 #include "framework/core/LCurrencyFormat.h"
 #include "framework/store/LRecord.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ LCurrencyFormat FormatOf(const std::vector<std::string>& f) {
 }
 
 TEST(EditorMoneyVectors, TextsParsesAndLineAmountsMatchTheBrowserScript) {
-    std::ifstream file(ORVANTA_MONEY_VECTORS);
-    ASSERT_TRUE(file.good()) << ORVANTA_MONEY_VECTORS;
+    std::ifstream file(testsupport::SourcePath("tests/editorjs/money_vectors.tsv"));
+    ASSERT_TRUE(file.good()) << testsupport::SourcePath("tests/editorjs/money_vectors.tsv");
     LCurrencyFormat format{};
     int cases = 0;
     for (std::string line; std::getline(file, line);) {

@@ -17,6 +17,7 @@
 #include "framework/store/LRecordTable.h"
 #include "framework/core/LStandardFolders.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 extern char** environ;
 
@@ -68,7 +69,7 @@ struct Helper {
 
 inline Helper StartHelper(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                           bool withInput = false) {
-    std::vector<std::string> all = {ORVANTA_RECORDS_HELPER};
+    std::vector<std::string> all = {testsupport::BuiltPath("tests/records_helper")};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));

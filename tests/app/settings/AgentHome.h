@@ -55,7 +55,7 @@ protected:
         m_log = m_home.Home() + "/systemctl.log";
         setenv("FAKE_SYSTEMCTL_LOG", m_log.c_str(), 1);
         AgentSetBackend(AgentBackend::Spawner);
-        AgentSetProgramSource(ORVANTA_EXECUTABLE);
+        AgentSetProgramSource(testsupport::BuiltPath("orvanta"));
         AgentTimeouts timeouts;
         timeouts.startMs = 20000;
         timeouts.stopMs = 15000;

@@ -7,6 +7,7 @@
 #include "AgentHome.h"
 #include "framework/core/LSystem.h"
 #include "fakes/TestMonitor.h"
+#include "support/SourceDir.h"
 
 extern char** environ;
 
@@ -126,14 +127,14 @@ TEST_F(AgentTest, PidFileNamingAnotherProcessSignalsNothing) {
 
 TEST_F(AgentTest, ChangedProgramIsReplacedWhileTheOldAgentRuns) {
     setenv("FAKE_ENGINE_MODE", "old", 1);
-    AgentSetProgramSource(FAKE_ENGINE);
+    AgentSetProgramSource(testsupport::BuiltPath("tests/fake_engine"));
     ASSERT_TRUE(AgentInstall());
     LPlainTaskMonitor monitor;
     ASSERT_EQ(AgentStart(monitor), 0) << AgentLastFailure();
 
     // A new build of the program: same code, one more byte.
     std::string changed = m_home.Home() + "/changed-engine";
-    ASSERT_TRUE(testsupport::WriteFile(changed, ReadFile(FAKE_ENGINE) + "x"));
+    ASSERT_TRUE(testsupport::WriteFile(changed, ReadFile(testsupport::BuiltPath("tests/fake_engine")) + "x"));
     chmod(changed.c_str(), 0700);
     AgentSetProgramSource(changed.c_str());
     EXPECT_FALSE(AgentIsInstalled());

@@ -10,6 +10,7 @@
 #include "app/settings/WebAccessShell.h"
 #include "fakes/TestMonitor.h"
 #include "framework/web/LEngineProxy.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ protected:
     // An agent answering as mode says, started as the application would.
     void StartFake(const char* mode) {
         setenv("FAKE_ENGINE_MODE", mode, 1);
-        AgentSetProgramSource(FAKE_ENGINE);
+        AgentSetProgramSource(testsupport::BuiltPath("tests/fake_engine"));
         ASSERT_TRUE(AgentInstall());
         LPlainTaskMonitor monitor;
         ASSERT_EQ(AgentStart(monitor), 0) << AgentLastFailure();
@@ -167,7 +168,7 @@ TEST_F(ControlTest, RunningEngineFollowsTheSwitchAndThePort) {
 
 TEST_F(ControlTest, AgentEndingAtOnceIsShownAsAFailure) {
     setenv("FAKE_ENGINE_MODE", "exit", 1);
-    AgentSetProgramSource(FAKE_ENGINE);
+    AgentSetProgramSource(testsupport::BuiltPath("tests/fake_engine"));
     ASSERT_TRUE(AgentInstall());
     EXPECT_FALSE(EngineStartWithProgress());
     ASSERT_EQ(g_failures.size(), 1u);
@@ -229,7 +230,7 @@ TEST_F(ControlTest, StartUpStepsRemoveOnFirstRunInstallAndKeepOffWhileTheMarkerE
     Set("WebServer", "Enabled", "1");
     StartFake("old");
     // A new build of the program is what the application runs now.
-    AgentSetProgramSource(ORVANTA_EXECUTABLE);
+    AgentSetProgramSource(testsupport::BuiltPath("orvanta"));
     EXPECT_FALSE(AgentIsInstalled());
     WebAccessStartUpAgentSteps(true, CountMarker, MarkerExists);
     EXPECT_EQ(g_markers, 1);
@@ -245,7 +246,7 @@ TEST_F(ControlTest, UninstallStopsTheRunningAgentAndSwitchesTheWebServerOff) {
     StartFake("old");
     ASSERT_TRUE(AgentIsRunning());
     // Without a user service manager, as the command line finds it here.
-    std::string command = "FAKE_SYSTEMCTL_USER=1 " + std::string(ORVANTA_EXECUTABLE) + " -service -uninstall";
+    std::string command = "FAKE_SYSTEMCTL_USER=1 " + std::string(testsupport::BuiltPath("orvanta")) + " -service -uninstall";
     EXPECT_EQ(system(command.c_str()), 0);
     EXPECT_FALSE(AgentIsRunning());
     EXPECT_EQ(Setting("WebServer", "Enabled"), "0");

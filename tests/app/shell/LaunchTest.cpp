@@ -13,6 +13,7 @@
 #include "app/shell/LaunchArguments.h"
 #include "framework/core/LSettings.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 extern char** environ;
 
@@ -33,7 +34,7 @@ int RunProgram(const std::vector<const char*>& words, std::string& errors) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<char*> argv{const_cast<char*>(ORVANTA_EXECUTABLE)};
+    std::vector<char*> argv{const_cast<char*>(testsupport::BuiltPath("orvanta"))};
     for (const char* w : words) argv.push_back(const_cast<char*>(w));
     argv.push_back(nullptr);
     std::vector<char*> env;
@@ -41,7 +42,7 @@ int RunProgram(const std::vector<const char*>& words, std::string& errors) {
         if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
     env.push_back(nullptr);
     pid_t pid;
-    int spawned = posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, argv.data(), env.data());
+    int spawned = posix_spawn(&pid, testsupport::BuiltPath("orvanta"), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     close(err[1]);
     if (spawned != 0) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/SourceDir.h"
+
 extern char** environ;
 
 namespace servicetest {
@@ -43,7 +45,7 @@ inline pid_t SpawnService(const std::vector<const char*>& arguments, int* outFd,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<const char*> argv{ORVANTA_EXECUTABLE};
+    std::vector<const char*> argv{testsupport::BuiltPath("orvanta")};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     argv.push_back(nullptr);
     std::vector<char*> env;
@@ -51,7 +53,7 @@ inline pid_t SpawnService(const std::vector<const char*>& arguments, int* outFd,
         if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
     env.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv.data()), env.data()) != 0)
+    if (posix_spawn(&pid, testsupport::BuiltPath("orvanta"), &actions, nullptr, const_cast<char**>(argv.data()), env.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);

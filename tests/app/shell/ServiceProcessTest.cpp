@@ -181,14 +181,14 @@ TEST(ServiceProcess, ServesSocketAndWebAndStopsOnSigterm) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    const char* argv[] = {ORVANTA_EXECUTABLE, "-service", "-manual", "-anyport", nullptr};
+    const char* argv[] = {testsupport::BuiltPath("orvanta"), "-service", "-manual", "-anyport", nullptr};
     // The service runs where no display is, and never loads the window toolkit.
     std::vector<char*> env;
     for (char** e = environ; *e; e++)
         if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
     env.push_back(nullptr);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, ORVANTA_EXECUTABLE, &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid, testsupport::BuiltPath("orvanta"), &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 
@@ -247,7 +247,7 @@ TEST(ServiceProcess, WithoutServiceTheDesktopProgramTakesOver) {
     // display, the windowed face is reached and says what it lacks.
     testsupport::TempDir home;
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='" +
-                          home.Path() + "' " + ORVANTA_EXECUTABLE + " 2>&1";
+                          home.Path() + "' " + testsupport::BuiltPath("orvanta") + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buffer[512] = {};
@@ -274,12 +274,12 @@ TEST(ServiceProcess, InstallPutsTheEngineAgentInPlaceAndLeavesTheLogInAgent) {
         std::string command = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='" + home.Path() +
                               "' FAKE_SYSTEMCTL_USER=" + userManager + " FAKE_SYSTEMCTL_LOG='" + home.Path() +
                               "/systemctl.log' PATH='" + source + "/tests/fakes:" + getenv("PATH") + "' " +
-                              ORVANTA_EXECUTABLE + " -service -install";
+                              testsupport::BuiltPath("orvanta") + " -service -install";
         ASSERT_EQ(system(command.c_str()), 0);
 
         std::string program = home.Path() + "/.local/share/Solquen/Orvanta/OrvantaAgent";
         EXPECT_EQ(access(program.c_str(), X_OK), 0);
-        EXPECT_EQ(ReadFile(program), ReadFile(ORVANTA_EXECUTABLE));
+        EXPECT_EQ(ReadFile(program), ReadFile(testsupport::BuiltPath("orvanta")));
         std::string agent = ReadFile(units + kBundleIdentifier + ".agent" + extension);
         EXPECT_NE(agent.find("OrvantaAgent\" -service\n"), std::string::npos) << agent;
         if (systemd) {

@@ -18,6 +18,7 @@
 #include "fakes/FakeCloudServer.h"
 #include "fakes/TestPki.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 namespace synctest {
 
@@ -72,12 +73,13 @@ public:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(ORVANTA_SYNC_HELPER), nullptr};
+        const char* helper = testsupport::BuiltPath("tests/sync_device_helper");
+        char* argv[] = {const_cast<char*>(helper), nullptr};
         m_pid = fork();
         if (m_pid == 0) {
             dup2(toChild[0], 0);
             dup2(fromChild[1], 1);
-            execve(ORVANTA_SYNC_HELPER, argv, envp.data());
+            execve(helper, argv, envp.data());
             _exit(127);
         }
         close(toChild[0]);

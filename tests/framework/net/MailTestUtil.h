@@ -19,6 +19,7 @@
 #include "framework/net/LMailConfig.h"
 #include "framework/platform/LTlsSession.h"
 #include "support/TempDir.h"
+#include "support/SourceDir.h"
 
 // A loopback port nobody listens on (bound, then released).
 inline uint16_t UnusedPort() {
@@ -79,7 +80,7 @@ class AioSmtpd {
 public:
     explicit AioSmtpd(const testfakes::TestPki& pki) {
         mkdir(Spool().c_str(), 0700);
-        std::string script = std::string(ORVANTA_FAKES_DIR) + "/smtp_sink.py";
+        std::string script = std::string(testsupport::SourcePath("tests/fakes/smtp_sink.py"));
         std::string cert = pki.CertFile(testfakes::CertKind::Valid), key = pki.KeyFile(testfakes::CertKind::Valid);
         std::string spool = Spool();
         const char* argv[] = {"/usr/bin/python3", "-W", "ignore", script.c_str(), "--cert", cert.c_str(), "--key",
@@ -100,7 +101,7 @@ public:
     std::string Message(int n) const { return Spool() + "/" + std::to_string(n) + ".eml"; }
     // What Python's email package reads from message n (tests/fakes/mail_check.py).
     std::string Check(int n) const {
-        std::string checker = std::string(ORVANTA_FAKES_DIR) + "/mail_check.py";
+        std::string checker = std::string(testsupport::SourcePath("tests/fakes/mail_check.py"));
         std::string path = Message(n);
         const char* argv[] = {"/usr/bin/python3", checker.c_str(), path.c_str(), nullptr};
         LLongString out;

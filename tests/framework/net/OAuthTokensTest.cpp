@@ -18,6 +18,7 @@
 #include "framework/net/LSmtpSendRequest.h"
 #include "framework/net/OAuthTokens.h"
 #include "framework/net/SmtpClient.h"
+#include "support/SourceDir.h"
 
 using testfakes::FakeHttpServer;
 using testfakes::FakeSmtpServer;
@@ -233,7 +234,7 @@ TEST_F(OAuthTokensTest, MailApiScopesRefreshAndSend) {
     LBase64Decode(raw.c_str(), raw.size(), decoded);
     std::string eml = dir.Sub("api.eml");
     ASSERT_TRUE(testsupport::WriteFile(eml, std::string(reinterpret_cast<const char*>(decoded.data), decoded.size)));
-    std::string checker = std::string(ORVANTA_FAKES_DIR) + "/mail_check.py";
+    std::string checker = std::string(testsupport::SourcePath("tests/fakes/mail_check.py"));
     const char* argv[] = {"/usr/bin/python3", checker.c_str(), eml.c_str(), nullptr};
     LLongString report;
     int status = -1;

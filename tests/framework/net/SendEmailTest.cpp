@@ -24,6 +24,7 @@
 #include "framework/net/LEmailMessage.h"
 #include "framework/net/LOAuthProviders.h"
 #include "framework/net/OAuthTokens.h"
+#include "support/SourceDir.h"
 
 using testfakes::FakeSmtpServer;
 using testfakes::SmtpSinkOptions;
@@ -85,7 +86,7 @@ class SendEmailTest : public MailTest {};
 TEST_F(SendEmailTest, DebianSmtpServerReadsBackWhatWasSent) {
     testsupport::TempDir dir;
     std::string pdf = dir.Sub("ACME-請求書-10001.pdf");
-    ASSERT_EQ(RunProgram({ORVANTA_INVOICE_PDF_HELPER, pdf}), "");
+    ASSERT_EQ(RunProgram({testsupport::BuiltPath("tests/invoice_pdf_helper"), pdf}), "");
     std::string digest = Sha256(pdf);
     ASSERT_EQ(digest.size(), 64u);
 

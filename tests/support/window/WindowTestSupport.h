@@ -132,10 +132,22 @@ std::string StringProperty(GtkWindow* window, const char* name);
 // The font families that the text of a button actually uses, comma-separated.
 std::string ButtonFontFamilies(LWindow* window, int controlId);
 
+// A part of a golden picture judged on its own, in the picture's device pixels.
+struct GoldenRegion {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The text a window shows, one region per label on screen (static texts, the captions
+// of buttons, check boxes and group boxes, tabs), from the widgets' allocations, in
+// device pixels of the window's own picture.
+std::vector<GoldenRegion> TextRegions(GtkWindow* window);
+
 // Compares the window's current picture (device pixels, read from the X server) with
 // tests/framework/cocoa/golden/<name>.png: a pixel differs when a channel differs by
-// more than channelTolerance; at most maxDifferentFraction of the pixels may differ.
-// On a mismatch the actual picture and a difference picture are kept in the working
+// more than channelTolerance; at most maxDifferentFraction of the pixels may differ,
+// and in each text region (TextRegions) fewer than one glyph's stroke, so that a
+// changed character fails however large the window. On a mismatch the failure names
+// the regions, and the actual picture and a difference picture are kept in the working
 // folder. ORVANTA_UPDATE_GOLDEN=1 writes the golden instead.
 testing::AssertionResult MatchesGolden(LWindow* window, const std::string& name, int channelTolerance = 24,
                                        double maxDifferentFraction = 0.002);
@@ -151,6 +163,10 @@ testing::AssertionResult MatchesGoldenX11(unsigned long xid, const std::string& 
 // The same for the screen's pixels where the window is, so a menu open over it shows.
 testing::AssertionResult MatchesGoldenOnScreen(LWindow* window, const std::string& name, int channelTolerance = 24,
                                                double maxDifferentFraction = 0.002);
+// The same for the window in the frame its window manager draws (tools/with-xvfb.sh
+// --wm), read from the screen; the title bar is a region of its own.
+testing::AssertionResult MatchesGoldenWithFrame(LWindow* window, const std::string& name, int channelTolerance = 24,
+                                                double maxDifferentFraction = 0.002);
 
 // A dialog that runs init from OnInit and inspect once it is shown and the loop has
 // run, then ends itself with OK.

@@ -22,6 +22,7 @@
 #include "support/TempDir.h"
 #include "support/window/UserInputLists.h"
 #include "support/window/WindowTestSupport.h"
+#include "support/SourceDir.h"
 
 using namespace windowtest;
 
@@ -40,7 +41,7 @@ TEST(MailClient, AMessageReachesTheDesktopMailClientThroughTheShippedHelper) {
     chmod(bin.Sub("xdg-email").c_str(), 0755);
     std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (bin.Path() + ":" + savedPath).c_str(), 1);
-    LBundleSetResourcesPathOverride(ORVANTA_BUILD_RESOURCES);
+    LBundleSetResourcesPathOverride(testsupport::BuiltPath("resources"));
     LSettingsSetString(kSettingsCurrentUser, "Email", "UseAppleMail", "1");
     MailClientInstall();
     // A message opened in the client for the user to send reaches it...

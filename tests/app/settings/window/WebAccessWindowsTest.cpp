@@ -42,6 +42,7 @@
 #include "framework/net/Routing.h"
 #include "support/TempDir.h"
 #include "support/window/WindowTestSupport.h"
+#include "support/SourceDir.h"
 
 using namespace windowtest;
 using settingstest::AccountValue;
@@ -278,7 +279,7 @@ TEST_F(WebAccessWindows, AWebServerThatCannotStartLeavesTheSwitchOff) {
     // The engine's agent ends at once, as one that cannot run would.
     setenv("FAKE_ENGINE_MODE", "exit", 1);
     AgentSetBackend(AgentBackend::Spawner);
-    AgentSetProgramSource(FAKE_ENGINE);
+    AgentSetProgramSource(testsupport::BuiltPath("tests/fake_engine"));
     static std::vector<std::string> failures;
     failures.clear();
     EngineProgressSetFailureShower([](const char* heading, const char*) { failures.push_back(heading); });
