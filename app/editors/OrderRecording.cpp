@@ -23,6 +23,8 @@
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
 #include "app/records/Numbering.h"
+#include "app/records/OrderQuoteRoutines.h"
+#include "app/records/RecordingIntents.h"
 #include "app/records/RecordChanged.h"
 #include "app/records/RecurringRuns.h"
 #include "framework/core/LPlainTaskMonitor.h"
@@ -426,11 +428,33 @@ bool LOrderWindow::RecordOrder() {
     if (!AskCustomerQuestion(saveCustomer)) return false;
     bool wasDraft = (b.*kind.drafts)->RecordExists(orderId);
     bool wasRecorded = (b.*kind.recorded)->RecordExists(orderId);
+    // A recorded order's change moves stock after the order is stored: an intent ties
+    // the two together, begun once the checks passed.
+    LRecordingIntent intent;
+    if (!kind.isQuote && wasRecorded) {
+        char name[260], oldCustomer[260] = "";
+        GetComboText(kOrderCustomerId, name);
+        TrimBlanks(name);
+        KindDocument stored(kind);
+        if (kind.find(b, stored.doc, orderId)) stored.doc.record.GetString("Customer", "", oldCustomer);
+        stored.doc.record.Close();
+        if (!OrderBeginRecordedChange(b, intent, orderId, name, oldCustomer)) {
+            char message[260];
+            snprintf(message, sizeof message, "%sを記録できませんでした。", kind.word);
+            LMessageBoxOK(GetViewHandle(), message, kind.word);
+            return false;
+        }
+    }
     KindDocument before(kind);
-    if (!WriteAnswered(!kind.isQuote, saveCustomer, &before.doc)) return false;
-    // A recorded order's goods come back only now that the new lines are stored; they
-    // leave again below with the new quantities.
-    if (!kind.isQuote && wasRecorded && !before.doc.record.GetBool("IsDraft", 0)) OrderAdjustStock(b, before.doc, +1);
+    if (!WriteAnswered(!kind.isQuote, saveCustomer, &before.doc)) {
+        intent.Finish();
+        return false;
+    }
+    // A recorded order's goods come back only now that the new lines are stored and
+    // leave again with the new quantities.
+    bool movedStock = !kind.isQuote && wasRecorded && !before.doc.record.GetBool("IsDraft", 0);
+    if (movedStock) OrderMoveAfterRecordedChange(b, intent, orderId, before.doc);
+    else intent.Finish();
     if (wasDraft) {
         char id[260];
         LTextCopyUtf8(id, orderId, sizeof id);
@@ -445,7 +469,7 @@ bool LOrderWindow::RecordOrder() {
         snprintf(title, sizeof title, kind.titleEdit, orderId);
         SetTitle(title);
     }
-    if (!kind.isQuote && (b.*kind.recorded)->RecordExists(orderId)) OrderApplyToStock(b, orderId);
+    if (!movedStock && !kind.isQuote && (b.*kind.recorded)->RecordExists(orderId)) OrderApplyToStock(b, orderId);
     SetStoredDraftFlag(false);
     isNew = false;
     return true;

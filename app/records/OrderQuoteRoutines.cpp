@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/records/Inventory.h"
+#include "app/records/InvoiceRecording.h"
 #include "app/records/InvoiceRoutines.h"
 #include "app/records/LDocumentRecord.h"
 #include "app/records/LProfile.h"
@@ -50,3 +52,23 @@ const char* const kOrderRunningValues[] = {"Status", nullptr};
 void OrderEditorDigest(const LRecord& order, char out[33]) { LRecordDigest(order, kOrderRunningValues, out); }
 
 void QuoteEditorDigest(const LRecord& quote, char out[33]) { LRecordDigest(quote, nullptr, out); }
+
+bool OrderBeginRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* orderId,
+                              const char* customer, const char* oldCustomer) {
+    // The intent of an invoice's change: recovery recomputes the customers and treats
+    // stock alike for both.
+    return InvoiceBeginRecordedChange(profile, intent, orderId, customer, oldCustomer, true);
+}
+
+void OrderMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* orderId,
+                                  LDocumentRecord& previous) {
+    RecordingIntentStep("document");
+    // The old lines' goods come back only now that the new lines are stored; the new
+    // ones leave with them.
+    intent.Note(kIntentStockStarted, "1");
+    OrderAdjustStock(profile, previous, +1);
+    OrderApplyToStock(profile, orderId);
+    intent.Note(kIntentStockDone, "1");
+    RecordingIntentStep("stock");
+    intent.Finish();
+}

@@ -24,3 +24,17 @@ bool QuoteRecordDraft(LProfile& profile, char* id260, bool keepDraft);
 // counts every value. The windows and the web editors compare the same digest.
 void OrderEditorDigest(const LRecord& order, char out[33]);
 void QuoteEditorDigest(const LRecord& quote, char out[33]);
+
+// A saved change of a recorded order that moves stock: the intent is begun before the
+// order is replaced and names it and its customer (and the one it named before,
+// oldCustomer, may be ""), taking stock, so that a process killed between the order
+// and its stock leaves a note for the next start (RecordingIntents.h). False when the
+// intent could not be written: nothing may be saved then.
+class LRecordingIntent;
+bool OrderBeginRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* orderId,
+                              const char* customer, const char* oldCustomer);
+// What follows the replaced order orderId (previous as it was): the old lines' goods
+// come back and the stored lines' leave, noted started and done; then the intent is
+// finished.
+void OrderMoveAfterRecordedChange(LProfile& profile, LRecordingIntent& intent, const char* orderId,
+                                  LDocumentRecord& previous);

@@ -391,6 +391,47 @@ TEST_F(RecordingIntents, AChangedRecordedInvoiceKilledAfterEachStepKeepsBalances
     }
 }
 
+// The order window saving a recorded order with another quantity, killed after each
+// step: the order stands whole, its stock moved by the old and new lines together or
+// not at all, and never twice.
+TEST_F(RecordingIntents, AChangedRecordedOrderKilledAfterEachStepMovesStockOnceOrNotAtAll) {
+    struct Case {
+        const char* step;  // "" runs to the end
+        double quantity;
+        double stock;
+    } cases[] = {{"intent", 1, 9}, {"document", 3, 9}, {"stock", 3, 7}, {"", 3, 7}};
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = std::string("killed after ") + (c.step[0] ? c.step : "nothing");
+        std::string folder = NewBusiness("o" + std::to_string(n++));
+        LRecord order;
+        profile.recordedOrders->OpenOrCreateRecord(order, "O1");
+        order.SetString("Customer", "C1");
+        order.SetString("Date", "2024-03-01");
+        order.SetString("IsDraft", "0");
+        order.SetString("ItemCount", "1");
+        order.SetString("Item1Code", "A");
+        order.SetDouble("Item1Qty", 1);
+        ASSERT_TRUE(order.Flush());
+        order.Reset();
+        LRecordTable items;
+        items.OpenFolder(profile.dataFolder, "Items");
+        items.UpdateRecordWith("A", [](LRecord& item) { return item.SetString("Quantity", "9"), true; });
+        int status = 0;
+        std::vector<std::string> env;
+        if (c.step[0]) env.push_back(std::string("ORVANTA_INTENT_KILL_AT=") + c.step);
+        RunHelper({folder, "-", "changeorder", "O1", "3"}, &status, env);
+        ASSERT_EQ(c.step[0] ? kKilled : 0, status) << label;
+        ASSERT_EQ(c.step[0] ? 1 : 0, RecordingIntentsRecover(profile, 1000)) << label;
+        // A second start finds nothing left to move.
+        ASSERT_EQ(0, RecordingIntentsRecover(profile, 1000)) << label;
+        ExpectConsistent(label);
+        EXPECT_EQ("C1", Value(*profile.recordedOrders, "O1", "Customer")) << label;
+        EXPECT_DOUBLE_EQ(c.quantity, atof(Value(*profile.recordedOrders, "O1", "Item1Qty").c_str())) << label;
+        EXPECT_DOUBLE_EQ(c.stock, Stock()) << label;
+    }
+}
+
 TEST_F(RecordingIntents, APaymentKilledAfterEachStepIsAppliedOnceOrNotAtAll) {
     struct Case {
         const char* step;

@@ -8,7 +8,7 @@
 //           | bulkadd <rounds> <id>... (N of each id plus one, one batch a round)
 // Commands on a business (table "-"): record <kind> <count> <customer>... | pay <amount>
 //           <customer> [<payment id to re-record>] | change <invoice> <customer> <total>
-//           <qty> | recur <profile id> <now, seconds of the epoch> | batch <count> <customer>...
+//           <qty> | changeorder <order> <qty> | recur <profile id> <now, seconds of the epoch> | batch <count> <customer>...
 //           (new invoices of one line of item "A" recorded as one batch) | cashsale | unpay <id>
 // ORVANTA_RECORDS_KILL_AT=<point> makes a save kill its own process at that point;
 // ORVANTA_RECORDS_LOCK_MS sets the lock budget. Exit 0 on success, 3 on a failed step.
@@ -159,6 +159,33 @@ int ChangeRecordedInvoice(const char* folder, const char* invoiceId, const char*
     return 0;
 }
 
+// What the order window does when a recorded order is saved with another quantity of
+// its one line.
+int ChangeRecordedOrder(const char* folder, const char* orderId, double quantity) {
+    LProfile profile;
+    SelectBusiness(profile, folder);
+    RecordingIntentSetStepHook(KillAtStep);
+    LOrderRecord copy;
+    if (!profile.recordedOrders->OpenRecord(copy.record, orderId)) return 3;
+    char loaded[33], customer[260];
+    OrderEditorDigest(copy.record, loaded);
+    copy.record.GetString("Customer", "", customer);
+    LOrderRecord working;
+    working.record.CopyValuesFrom(copy.record);
+    copy.record.Reset();
+    working.record.SetDouble("Item1Qty", quantity);
+    LRecordingIntent intent;
+    if (!OrderBeginRecordedChange(profile, intent, orderId, customer, customer)) return 3;
+    LOrderRecord previous;
+    if (DocumentReplaceIfUnchanged(*profile.recordedOrders, orderId, working.record, nullptr, OrderEditorDigest,
+                                   loaded, nullptr, previous.record) != LRecordOutcome::kDone) {
+        intent.Finish();
+        return 3;
+    }
+    OrderMoveAfterRecordedChange(profile, intent, orderId, previous);
+    return 0;
+}
+
 int RecordBatch(const char* folder, int count, char** customers, int customerCount) {
     LProfile profile;
     SelectBusiness(profile, folder);
@@ -233,6 +260,8 @@ int main(int argc, char** argv) {
         return RecordPayment(argv[1], atoll(argv[4]), argv[5], argc == 7 ? argv[6] : nullptr);
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "change") == 0 && argc == 8)
         return ChangeRecordedInvoice(argv[1], argv[4], argv[5], atoll(argv[6]), atof(argv[7]));
+    if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "changeorder") == 0 && argc == 6)
+        return ChangeRecordedOrder(argv[1], argv[4], atof(argv[5]));
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "batch") == 0 && argc >= 6)
         return RecordBatch(argv[1], atoi(argv[4]), argv + 5, argc - 5);
     if (strcmp(argv[2], "-") == 0 && strcmp(argv[3], "cashsale") == 0 && argc == 4) return RecordSale(argv[1]);
