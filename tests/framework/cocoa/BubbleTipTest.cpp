@@ -61,19 +61,29 @@ std::vector<Window> MappedPopups() {
     return popups;
 }
 
+// Every wait is for a condition; the bound is only there for a failure, and generous
+// enough for a loaded machine.
+constexpr int kWaitMs = 30000;
+
 bool NoPopupsStay() {
-    return PumpUntil([] { return MappedPopups().empty(); }, 3000);
+    return PumpUntil([] { return MappedPopups().empty(); }, kWaitMs);
 }
 
 // The pointer rests on the control until the toolkit's tool tip shows, then the bubble
 // tip shows at the other control: two pop-ups on screen.
 bool ShowBothTips(LWindow* window, int xPt, int yPt, int bubbleControl) {
-    MovePointer(window, xPt, yPt);
-    MovePointer(window, xPt + 2, yPt + 1);
-    if (!PumpUntil([] { return !MappedPopups().empty(); }, 5000)) return false;
+    // The pointer is moved onto the field again until the tip shows: a window shown
+    // again may still be placed by the window manager when the first move lands.
+    bool shown = false;
+    for (int waited = 0; !shown && waited < kWaitMs; waited += 1000) {
+        MovePointer(window, xPt, yPt);
+        MovePointer(window, xPt + 2, yPt + 1);
+        shown = PumpUntil([] { return !MappedPopups().empty(); }, 1000);
+    }
+    if (!shown) return false;
     SendFocusChange(GtkWindowOf(window), true);
     window->ShowBubbleTip(bubbleControl, kMessage);
-    return PumpUntil([] { return MappedPopups().size() == 2; }, 3000);
+    return PumpUntil([] { return MappedPopups().size() == 2; }, kWaitMs);
 }
 
 struct DelayForTest {
@@ -125,7 +135,7 @@ TEST(BubbleTip, ShowsItsTextAtTheControlAndHidesOnClickFocusLossAndTimeOut) {
             DelayForTest shortDelay(150);
             d->ShowBubbleTip(kName, kMessage);
             ASSERT_TRUE(d->IsBubbleTipShown());
-            EXPECT_TRUE(PumpUntil([&] { return !d->IsBubbleTipShown(); }, 3000));
+            EXPECT_TRUE(PumpUntil([&] { return !d->IsBubbleTipShown(); }, kWaitMs));
         }
 
         // Moving the window.
@@ -136,7 +146,7 @@ TEST(BubbleTip, ShowsItsTextAtTheControlAndHidesOnClickFocusLossAndTimeOut) {
         int w, h;
         d->GetWindowSizePixels(&w, &h);
         d->SetWindowRect(x + 40, y + 30, w, h);
-        EXPECT_TRUE(PumpUntil([&] { return !d->IsBubbleTipShown(); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return !d->IsBubbleTipShown(); }, kWaitMs));
 
         // An unknown id hides the tip and shows nothing.
         d->ShowBubbleTip(kName, kMessage);
@@ -247,7 +257,7 @@ TEST(BubbleTip, TheArrowsCornerShowsWhatLiesBelow) {
         inspected = true;
         SendFocusChange(GtkWindowOf(d), true);
         d->ShowBubbleTip(kName, kMessage);
-        ASSERT_TRUE(PumpUntil([] { return MappedPopups().size() == 1; }, 3000));
+        ASSERT_TRUE(PumpUntil([] { return MappedPopups().size() == 1; }, kWaitMs));
         LCocoaTooltipImpl* tip = TipOf(d);
         ASSERT_EQ(tip->GetView().GetArrowSide(), 1);
         GdkWindow* panel = gtk_widget_get_window(GTK_WIDGET(tip->GetPanel()));

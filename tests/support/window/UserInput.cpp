@@ -93,8 +93,7 @@ bool TypeText(GtkWindow* window, const char* text) {
     if (!window || !PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, kChooserMs))
         return false;
     Display* display = XDisplayOfWidget(GTK_WIDGET(window));
-    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window))), RevertToPointerRoot,
-                   CurrentTime);
+    FocusForInput(window);
     for (const char* c = text; *c; c++) {
         unsigned keysym = static_cast<unsigned char>(*c);  // printable ASCII is its own keysym
         KeyCode code = XKeysymToKeycode(display, keysym);

@@ -84,10 +84,34 @@ bool PumpUntilChooserTakes(const std::function<void()>& request, const std::func
 namespace {
 // Synthesised input only reaches a window the X server shows.
 bool WaitUntilMapped(GtkWindow* window) {
-    return window && PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, 2000) &&
+    return window && PumpUntil([window] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, 30000) &&
            (PumpUntilIdle(), true);
 }
 }  // namespace
+
+// GTK marks a window mapped before the X server (and a window manager reparenting it)
+// shows it, and the X server refuses focus to a window it does not show: the request
+// waits for that, and an error then is ignored rather than ending the program.
+void FocusForInput(GtkWindow* window) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!gdkWindow) return;
+    GdkDisplay* gdkDisplay = gdk_window_get_display(gdkWindow);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+    Window xid = GDK_WINDOW_XID(gdkWindow);
+    PumpUntil(
+        [&] {
+            XWindowAttributes attributes{};
+            gdk_x11_display_error_trap_push(gdkDisplay);
+            bool viewable = XGetWindowAttributes(display, xid, &attributes) && attributes.map_state == IsViewable;
+            gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+            return viewable;
+        },
+        30000);
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    XSetInputFocus(display, xid, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+}
 
 namespace {
 // Input goes through the X server's own input path (XTest), as a user's would: the
@@ -119,8 +143,7 @@ bool SendKeyTo(GtkWindow* gtkWindow, unsigned keyval, unsigned modifiers) {
     gtk_window_get_size(gtkWindow, &w, &h);
     if (!MovePointerTo(gtkWindow, w / 2, h / 2)) return false;
     Display* display = XDisplayOf(gtkWindow);
-    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(gtkWindow))), RevertToPointerRoot,
-                   CurrentTime);
+    FocusForInput(gtkWindow);
     if (modifiers & GDK_SHIFT_MASK) FakeKey(display, XK_Shift_L, true);
     if (modifiers & GDK_CONTROL_MASK) FakeKey(display, XK_Control_L, true);
     if (modifiers & GDK_MOD1_MASK) FakeKey(display, XK_Alt_L, true);
@@ -188,8 +211,7 @@ bool TypeWherePointerIs(LWindow* window, const char* letters) {
     GtkWindow* gtkWindow = GtkWindowOf(window);
     if (!WaitUntilMapped(gtkWindow)) return false;
     Display* display = XDisplayOf(gtkWindow);
-    XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(gtkWindow))), RevertToPointerRoot,
-                   CurrentTime);
+    FocusForInput(gtkWindow);
     for (const char* c = letters; *c; c++) {
         FakeKey(display, KeySym(*c), true);
         FakeKey(display, KeySym(*c), false);

@@ -45,6 +45,9 @@ bool ClickAt(LWindow* window, int xPt, int yPt, unsigned button, int count = 1, 
 // Moves the pointer to a point of the window's client area in points (may be outside).
 bool MovePointer(LWindow* window, int xPt, int yPt);
 bool SendKeyTo(GtkWindow* window, unsigned keyval, unsigned modifiers = 0);
+// Gives the window the keyboard once the X server shows it (synthesised keys go to the
+// focused window).
+void FocusForInput(GtkWindow* window);
 // button 1 left, 3 right.
 bool ClickWidget(GtkWidget* widget, int button = 1);
 // Moves the pointer onto the middle of widget in two steps, so that the widget sees a
