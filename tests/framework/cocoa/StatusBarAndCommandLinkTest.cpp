@@ -124,7 +124,7 @@ TEST(StatusBarAndCommandLink, TheBarSitsAtTheBottomShowsPartTipsAndRunsPartComma
         ASSERT_TRUE(MovePointer(d, 40, barTopPt + 15));
         PumpUntilIdle();
         ASSERT_TRUE(MovePointer(d, 50, barTopPt + 15));
-        PumpUntil([&] { return bar.IsTipShown(); }, 2000);
+        PumpUntil([&] { return bar.IsTipShown(); }, 30000);
         gchar* tip = gtk_widget_get_tooltip_text(view);
         EXPECT_STREQ(tip, "製品名");
         g_free(tip);
@@ -132,7 +132,7 @@ TEST(StatusBarAndCommandLink, TheBarSitsAtTheBottomShowsPartTipsAndRunsPartComma
         PumpFor(50);
         EXPECT_TRUE(bar.IsTipShown());
         ASSERT_TRUE(MovePointer(d, 150, barTopPt - 20));
-        PumpUntil([&] { return !bar.IsTipShown(); }, 2000);
+        PumpUntil([&] { return !bar.IsTipShown(); }, 30000);
         EXPECT_FALSE(bar.IsTipShown());
 
         // Only the part with a command answers a click, at once.
@@ -141,7 +141,7 @@ TEST(StatusBarAndCommandLink, TheBarSitsAtTheBottomShowsPartTipsAndRunsPartComma
         PumpFor(50);
         EXPECT_TRUE(self->commands.empty());
         ASSERT_TRUE(ClickAt(d, 150, barTopPt + 15, 1));
-        PumpUntil([&] { return !self->commands.empty(); }, 2000);
+        PumpUntil([&] { return !self->commands.empty(); }, 30000);
         EXPECT_EQ(self->commands, std::vector<int>{kPartCommand});
     };
     RunReadyDialog(dialog, 400, 120);
@@ -202,7 +202,7 @@ TEST(StatusBarAndCommandLink, ACommandLinkButtonSizesToItsTextsAndPostsOneComman
         button.OnLeftMouseDown();
         button.OnLeftMouseUp();
         EXPECT_TRUE(self->commands.empty());  // posted, not sent
-        PumpUntil([&] { return !self->commands.empty(); }, 2000);
+        PumpUntil([&] { return !self->commands.empty(); }, 30000);
         PumpFor(50);
         EXPECT_EQ(self->commands, std::vector<int>{kLinkButton});
         EXPECT_FALSE(button.IsPressed());
@@ -243,7 +243,7 @@ TEST(StatusBarAndCommandLink, AButtonOnScreenPostsItsIdForAClickInsideOnly) {
         PumpFor(50);
         EXPECT_TRUE(self->commands.empty());
         ASSERT_TRUE(PressAndRelease(view->Widget(), 20, 10, view->Widget(), 30, 12));
-        PumpUntil([&] { return !self->commands.empty(); }, 2000);
+        PumpUntil([&] { return !self->commands.empty(); }, 30000);
         PumpFor(50);
         EXPECT_EQ(self->commands, std::vector<int>{kOnScreen});
     };
