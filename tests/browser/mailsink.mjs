@@ -39,7 +39,12 @@ export async function startSink(home, port) {
   check(await until(async () => ended || (await listens())) && !ended, `the SMTP sink listens on port ${port}`);
   const messages = () => {
     const folder = path.join(maildir, 'new');
-    return fs.existsSync(folder) ? fs.readdirSync(folder).map((n) => fs.readFileSync(path.join(folder, n), 'utf8')) : [];
+    if (!fs.existsSync(folder)) return [];
+    // In the order they arrived: a folder lists its files in no set order, and the sink
+    // numbers its deliveries ("…Q<n>.<host>").
+    const order = (name) => Number((/Q(\d+)\./.exec(name) || [0, 0])[1]);
+    return fs.readdirSync(folder).sort((a, b) => order(a) - order(b))
+      .map((n) => fs.readFileSync(path.join(folder, n), 'utf8'));
   };
   return {
     messages,

@@ -6,7 +6,6 @@
 // order editor's "記録してFax送信" records the order and faxes it through the gateway.
 import path from 'node:path';
 import fs from 'node:fs';
-import os from 'node:os';
 import { execFileSync } from 'node:child_process';
 import { runBrowserTest, standardHome, check, freePort, kUser, kViewer } from './kit.mjs';
 import { startSink, sinkSettings } from './mailsink.mjs';
@@ -44,7 +43,7 @@ async function submit(page) {
 function attachments(kit, message) {
   const file = path.join(kit.home, `mail-${Date.now()}.eml`);
   fs.writeFileSync(file, message);
-  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'mail-'));
+  const out = fs.mkdtempSync(path.join(kit.home, 'mail-'));
   return execFileSync('/usr/bin/python3', [mailCheck, file, out], { encoding: 'utf8' });
 }
 

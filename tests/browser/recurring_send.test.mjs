@@ -5,7 +5,6 @@
 // failure line.
 import path from 'node:path';
 import fs from 'node:fs';
-import os from 'node:os';
 import { execFileSync } from 'node:child_process';
 import { runBrowserTest, standardHome, check, freePort, kUser } from './kit.mjs';
 import { startSink, sinkSettings } from './mailsink.mjs';
@@ -39,7 +38,7 @@ const mailCheck = path.join(path.dirname(new URL(import.meta.url).pathname), '..
 function parts(kit, message) {
   const file = path.join(kit.home, `mail-${Date.now()}.eml`);
   fs.writeFileSync(file, message);
-  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'mail-'));
+  const out = fs.mkdtempSync(path.join(kit.home, 'mail-'));
   return execFileSync('/usr/bin/python3', [mailCheck, file, out], { encoding: 'utf8' });
 }
 
@@ -51,12 +50,16 @@ async function issue(kit, page, ids) {
   await page.goto(`${kit.base}/invoicelist?type=recurring`);
   for (const id of ids) await page.locator('table.hltbl tr', { hasText: id }).locator('input[type="checkbox"]').check();
   const answered = page.waitForEvent('dialog', { timeout: 120000 });
-  await page.getByRole('button', { name: '選択した請求書を発行' }).click();
-  const dialog = await answered;
+  // The click is not awaited before the alert: a click stays open until a dialog shown
+  // while it runs is answered, and the answer can come back before the click has ended.
+  const clicked = page.getByRole('button', { name: '選択した請求書を発行' }).click().then(() => null, (e) => e);
+  const dialog = await Promise.race([answered, clicked.then((e) => { if (e) throw e; return answered; })]);
   const text = dialog.message();
   // On OK the page goes back to the recurring list.
   const back = page.waitForEvent('load', { timeout: 120000 });
   await dialog.accept();
+  const failed = await clicked;
+  if (failed) throw failed;
   await back;
   return text;
 }
